@@ -1,0 +1,53 @@
+// gtest main of every test executable: a KxApplication on the offscreen
+// platform, and a fresh settings folder and temporary folder for each test.
+#include "kyextestutil.h"
+
+#include "mralite/kxapplication.h"
+#include "vrx/ksettingsroot.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<QTemporaryDir> g_settingsDir;
+std::unique_ptr<QTemporaryDir> g_tempDir;
+
+class FreshFolders : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        g_settingsDir = std::make_unique<QTemporaryDir>();
+        g_tempDir = std::make_unique<QTemporaryDir>();
+        vrx::setSettingsRoot(g_settingsDir->path());
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        g_tempDir.reset();
+        g_settingsDir.reset();
+    }
+};
+} // namespace
+
+namespace kyextest {
+QString settingsFolder()
+{
+    return g_settingsDir ? g_settingsDir->path() : QString();
+}
+QString tempFolder()
+{
+    return g_tempDir ? g_tempDir->path() : QString();
+}
+} // namespace kyextest
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    KxApplication app(argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFolders);
+    return RUN_ALL_TESTS();
+}
