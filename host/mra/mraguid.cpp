@@ -1,5 +1,7 @@
 #include "mra/mratypes.h"
 
+#include <QStringList>
+
 #include <cstring>
 
 bool GUID::operator==(const GUID &o) const
