@@ -4,6 +4,7 @@
 
 #include "mralite/kxapplication.h"
 #include "vrx/ksettingsroot.h"
+#include "vrx/kstandinreset.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ class FreshFolders : public ::testing::EmptyTestEventListener
         g_settingsDir = std::make_unique<QTemporaryDir>();
         g_tempDir = std::make_unique<QTemporaryDir>();
         vrx::setSettingsRoot(g_settingsDir->path());
+        vrx::standin::resetAll();
     }
     void OnTestEnd(const ::testing::TestInfo &) override
     {
