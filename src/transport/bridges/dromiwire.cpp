@@ -1,0 +1,69 @@
+#include "transport/bridges/dromiwire.h"
+
+using ::apache::thrift::protocol::TProtocol;
+using ::apache::thrift::protocol::TType;
+
+namespace zep {
+namespace dromi {
+namespace wire {
+
+uint32_t readStringMap(TProtocol *iprot, std::map<std::string, std::string> &map)
+{
+    uint32_t xfer = 0;
+    map.clear();
+    TType keyType = ::apache::thrift::protocol::T_STRING;
+    TType valueType = ::apache::thrift::protocol::T_STRING;
+    uint32_t size = 0;
+    xfer += iprot->readMapBegin(keyType, valueType, size);
+    for (uint32_t i = 0; i < size; ++i) {
+        std::string key;
+        xfer += iprot->readString(key);
+        std::string &value = map[key];
+        xfer += iprot->readString(value);
+    }
+    xfer += iprot->readMapEnd();
+    return xfer;
+}
+
+uint32_t writeStringMap(TProtocol *oprot, const std::map<std::string, std::string> &map)
+{
+    uint32_t xfer = 0;
+    xfer += oprot->writeMapBegin(::apache::thrift::protocol::T_STRING,
+                                 ::apache::thrift::protocol::T_STRING,
+                                 static_cast<uint32_t>(map.size()));
+    for (const auto &entry : map) {
+        xfer += oprot->writeString(entry.first);
+        xfer += oprot->writeString(entry.second);
+    }
+    xfer += oprot->writeMapEnd();
+    return xfer;
+}
+
+uint32_t readStringList(TProtocol *iprot, std::vector<std::string> &list)
+{
+    uint32_t xfer = 0;
+    list.clear();
+    TType elemType = ::apache::thrift::protocol::T_STRING;
+    uint32_t size = 0;
+    xfer += iprot->readListBegin(elemType, size);
+    list.resize(size);
+    for (uint32_t i = 0; i < size; ++i)
+        xfer += iprot->readString(list[i]);
+    xfer += iprot->readListEnd();
+    return xfer;
+}
+
+uint32_t writeStringList(TProtocol *oprot, const std::vector<std::string> &list)
+{
+    uint32_t xfer = 0;
+    xfer += oprot->writeListBegin(::apache::thrift::protocol::T_STRING,
+                                  static_cast<uint32_t>(list.size()));
+    for (const auto &item : list)
+        xfer += oprot->writeString(item);
+    xfer += oprot->writeListEnd();
+    return xfer;
+}
+
+} // namespace wire
+} // namespace dromi
+} // namespace zep
