@@ -1,0 +1,314 @@
+// The service emulator seen from a Qt Network client: routes, JSON, status
+// codes, streams, dropped connections, slow replies, the request log and TLS.
+#include "defaultscenario.h"
+#include "kyextestutil.h"
+#include "serviceemulator.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QSslConfiguration>
+
+#include <memory>
+
+using kyextest::EmulatorReply;
+using kyextest::EmulatorRequest;
+using kyextest::ServiceEmulator;
+
+namespace {
+
+struct Result
+{
+    int status = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray body;
+    QList<QByteArray> chunks;       // body as it arrived, one entry per readyRead
+    QList<qint64> chunkTimesMs;     // when each chunk arrived
+    qint64 firstByteMs = -1;
+    bool finished = false;
+};
+
+class EmulatorTest : public ::testing::Test
+{
+protected:
+    QNetworkAccessManager nam;
+
+    Result run(QNetworkReply *reply, int timeoutMs = 5000)
+    {
+        auto result = std::make_shared<Result>();
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        QObject::connect(reply, &QNetworkReply::readyRead, [reply, result, clock] {
+            const QByteArray part = reply->readAll();
+            if (result->firstByteMs < 0)
+                result->firstByteMs = clock->elapsed();
+            result->chunks.append(part);
+            result->chunkTimesMs.append(clock->elapsed());
+            result->body += part;
+        });
+        QObject::connect(reply, &QNetworkReply::finished, [reply, result] {
+            result->body += reply->readAll();
+            result->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            result->error = reply->error();
+            result->finished = true;
+        });
+        kyextest::waitFor([result] { return result->finished; }, timeoutMs);
+        reply->deleteLater();
+        return *result;
+    }
+
+    Result get(const QUrl &url) { return run(nam.get(QNetworkRequest(url))); }
+    Result post(const QUrl &url, const QByteArray &body, const QByteArray &type = "application/json")
+    {
+        QNetworkRequest req(url);
+        req.setHeader(QNetworkRequest::ContentTypeHeader, type);
+        return run(nam.post(req, body));
+    }
+};
+
+TEST_F(EmulatorTest, ListensOnLoopbackWithAFreePort)
+{
+    ServiceEmulator a;
+    ServiceEmulator b;
+    ASSERT_TRUE(a.isListening());
+    ASSERT_TRUE(b.isListening());
+    EXPECT_NE(a.port(), b.port());
+    EXPECT_EQ(a.baseUrl().host(), "127.0.0.1");
+    EXPECT_EQ(a.baseUrl().scheme(), "http");
+    EXPECT_EQ(a.url("/x?y=1").toString(), a.baseUrl().toString() + "/x?y=1");
+}
+
+TEST_F(EmulatorTest, AnswersCannedJsonWithStatus)
+{
+    ServiceEmulator emu;
+    emu.onJson("POST", "/v1/ok", QJsonObject{{"error_code", 0}, {"data", "hi"}});
+    emu.onJson("POST", "/v1/denied", QByteArray(R"({"error_code":"403"})"), 403);
+    emu.onStatus("GET", "/v1/gone", 500, "boom");
+
+    const Result ok = post(emu.url("/v1/ok"), "{}");
+    EXPECT_EQ(ok.status, 200);
+    EXPECT_EQ(QJsonDocument::fromJson(ok.body).object().value("data").toString(), "hi");
+
+    const Result denied = post(emu.url("/v1/denied"), "{}");
+    EXPECT_EQ(denied.status, 403);
+    EXPECT_EQ(denied.body, R"({"error_code":"403"})");
+
+    const Result gone = get(emu.url("/v1/gone"));
+    EXPECT_EQ(gone.status, 500);
+    EXPECT_EQ(gone.body, "boom");
+    EXPECT_NE(gone.error, QNetworkReply::NoError);
+
+    const Result unknown = get(emu.url("/nowhere"));
+    EXPECT_EQ(unknown.status, 404);
+    // Method is part of the route.
+    EXPECT_EQ(get(emu.url("/v1/ok")).status, 404);
+}
+
+TEST_F(EmulatorTest, ComputedRepliesSeeTheRequestAndRegexCaptures)
+{
+    ServiceEmulator emu;
+    emu.on("POST", QRegularExpression("^/echo/(\\w+)$"), [](const EmulatorRequest &r) {
+        return EmulatorReply::json(QJsonObject{{"name", r.captures.value(1)},
+                                               {"topic", r.json().value("topic")},
+                                               {"q", r.queryValue("q")},
+                                               {"token", QString::fromUtf8(r.header("x-token"))}})
+            .withHeader("X-Served-By", "emulator");
+    });
+    QNetworkRequest req(emu.url("/echo/alice?q=a%20b"));
+    req.setRawHeader("X-Token", "t1");
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply *reply = nam.post(req, R"({"topic":"cats"})");
+    QByteArray servedBy;
+    QObject::connect(reply, &QNetworkReply::finished, [&] { servedBy = reply->rawHeader("X-Served-By"); });
+    const Result res = run(reply);
+    ASSERT_EQ(res.status, 200);
+    const QJsonObject o = QJsonDocument::fromJson(res.body).object();
+    EXPECT_EQ(o.value("name").toString(), "alice");
+    EXPECT_EQ(o.value("topic").toString(), "cats");
+    EXPECT_EQ(o.value("q").toString(), "a b");
+    EXPECT_EQ(o.value("token").toString(), "t1");
+    EXPECT_EQ(servedBy, "emulator");
+}
+
+TEST_F(EmulatorTest, LaterRouteOverridesEarlierOne)
+{
+    ServiceEmulator emu;
+    kyextest::installDefaultScenario(emu);
+    EXPECT_EQ(QJsonDocument::fromJson(get(emu.url("/health")).body).object().value("status"), "ok");
+    emu.onStatus("GET", "/health", 503);
+    EXPECT_EQ(get(emu.url("/health")).status, 503);
+    emu.clearRoutes();
+    EXPECT_EQ(get(emu.url("/health")).status, 404);
+}
+
+TEST_F(EmulatorTest, LogsEveryRequest)
+{
+    ServiceEmulator emu;
+    emu.onJson("*", "/log", QJsonObject{});
+    QNetworkRequest req(emu.url("/log?a=1&b=two"));
+    req.setRawHeader("Authorization", "Bearer x");
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    nam.put(req, R"({"k":"v"})")->setParent(&nam);
+    ASSERT_TRUE(emu.waitForRequests(1));
+    get(emu.url("/other"));
+    ASSERT_EQ(emu.requestCount(), 2);
+
+    const EmulatorRequest r = emu.requests("/log").value(0);
+    EXPECT_EQ(r.method, "PUT");
+    EXPECT_EQ(r.path, "/log");
+    EXPECT_EQ(r.queryValue("a"), "1");
+    EXPECT_EQ(r.queryValue("b"), "two");
+    EXPECT_EQ(r.header("authorization"), "Bearer x");
+    EXPECT_EQ(r.json().value("k").toString(), "v");
+    EXPECT_EQ(emu.requests().value(1).path, "/other");  // unrouted requests are logged too
+
+    emu.clearRequests();
+    EXPECT_EQ(emu.requestCount(), 0);
+    EXPECT_FALSE(emu.waitForRequests(1, 50));
+}
+
+TEST_F(EmulatorTest, LogsMultipartBodiesRaw)
+{
+    ServiceEmulator emu;
+    emu.onJson("POST", "/upload", QJsonObject{});
+    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader, R"(form-data; name="file"; filename="a.txt")");
+    part.setBody("file-content-123");
+    multi->append(part);
+    QNetworkReply *reply = nam.post(QNetworkRequest(emu.url("/upload")), multi);
+    multi->setParent(reply);
+    EXPECT_EQ(run(reply).status, 200);
+    const EmulatorRequest r = emu.requests().value(0);
+    EXPECT_TRUE(r.header("Content-Type").startsWith("multipart/form-data; boundary="));
+    EXPECT_TRUE(r.body.contains("file-content-123"));
+    EXPECT_TRUE(r.body.contains(R"(filename="a.txt")"));
+}
+
+TEST_F(EmulatorTest, StreamsEventsChunkByChunk)
+{
+    struct Case
+    {
+        bool lastOpen;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {false, "data: 1\n\ndata: 2\n\ndata: 3\n\n"},
+        {true, "data: 1\n\ndata: 2\n\ndata: 3"},
+    };
+    for (const Case &c : cases) {
+        ServiceEmulator emu;
+        emu.onStream("POST", "/stream", {"data: 1", "data: 2", "data: 3"}, 60, c.lastOpen);
+        const Result res = post(emu.url("/stream"), "{}");
+        EXPECT_EQ(res.status, 200);
+        EXPECT_EQ(res.error, QNetworkReply::NoError);
+        EXPECT_EQ(res.body, c.expected);
+        // The events arrive apart, not as one block.
+        ASSERT_GE(res.chunks.size(), 3) << res.body.constData();
+        EXPECT_GE(res.chunkTimesMs.last() - res.chunkTimesMs.first(), 80);
+    }
+}
+
+TEST_F(EmulatorTest, DropsConnectionMidBodyAndMidEvent)
+{
+    ServiceEmulator emu;
+    emu.onReply("GET", "/body", EmulatorReply::text("0123456789").droppedAfter(4));
+    emu.onReply("GET", "/events", EmulatorReply::stream({"data: first", "data: second"}).droppedInEvent(1));
+
+    const Result body = get(emu.url("/body"));
+    EXPECT_NE(body.error, QNetworkReply::NoError);
+    EXPECT_TRUE(QByteArray("0123").startsWith(body.body)) << body.body.constData();
+
+    const Result events = get(emu.url("/events"));
+    EXPECT_NE(events.error, QNetworkReply::NoError);
+    EXPECT_TRUE(events.body.startsWith("data: first\n\n")) << events.body.constData();
+    EXPECT_FALSE(events.body.contains("second"));
+}
+
+TEST_F(EmulatorTest, SlowReplyDelaysTheFirstByte)
+{
+    ServiceEmulator emu;
+    emu.onReply("GET", "/slow", EmulatorReply::json(QJsonObject{{"a", 1}}).withDelay(300));
+    QElapsedTimer clock;
+    clock.start();
+    const Result res = get(emu.url("/slow"));
+    EXPECT_EQ(res.status, 200);
+    EXPECT_GE(clock.elapsed(), 280);
+    // The request is logged when it arrives, before the delay ends.
+    emu.onReply("GET", "/slower", EmulatorReply::text("x").withDelay(2000));
+    QNetworkReply *reply = nam.get(QNetworkRequest(emu.url("/slower")));
+    ASSERT_TRUE(emu.waitForRequests("/slower", 1, 1000));
+    reply->abort();
+    reply->deleteLater();
+}
+
+TEST_F(EmulatorTest, ShutsDownWhileRepliesAreStillPending)
+{
+    QElapsedTimer clock;
+    clock.start();
+    {
+        ServiceEmulator emu;
+        emu.onReply("GET", "/slow", EmulatorReply::text("x").withDelay(10000));
+        emu.onStream("GET", "/stream", {"a", "b", "c"}, 10000);
+        QNetworkReply *r1 = nam.get(QNetworkRequest(emu.url("/slow")));
+        QNetworkReply *r2 = nam.get(QNetworkRequest(emu.url("/stream")));
+        ASSERT_TRUE(emu.waitForRequests(2));
+        r1->setParent(&nam);
+        r2->setParent(&nam);
+    }
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST_F(EmulatorTest, ServesHttpsWithAThrowAwayCertificate)
+{
+    ServiceEmulator emu(ServiceEmulator::Https);
+    ASSERT_TRUE(emu.isListening());
+    EXPECT_EQ(emu.baseUrl().scheme(), "https");
+    ASSERT_FALSE(emu.certificate().isNull());
+    emu.onJson("GET", "/secure", QJsonObject{{"ok", true}});
+
+    // Untrusted: the TLS handshake fails.
+    const Result untrusted = get(emu.url("/secure"));
+    EXPECT_EQ(untrusted.error, QNetworkReply::SslHandshakeFailedError);
+
+    // Trusted through the request's own configuration.
+    QNetworkRequest req(emu.url("/secure"));
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.setCaCertificates({emu.certificate()});
+    req.setSslConfiguration(conf);
+    // (A manager keeps its first TLS configuration per host, hence a new one.)
+    QNetworkAccessManager fresh;
+    const Result trusted = run(fresh.get(req));
+    EXPECT_EQ(trusted.status, 200);
+    EXPECT_EQ(trusted.body, R"({"ok":true})");
+}
+
+TEST_F(EmulatorTest, TrustInProcessCoversEveryClient)
+{
+    // Changes this process's default TLS configuration: runs in a child.
+    if (qEnvironmentVariableIsSet("KYEX_EMULATOR_CHILD")) {
+        ServiceEmulator emu(ServiceEmulator::Https);
+        emu.onStream("GET", "/s", {"data: 1", "data: 2"}, 20, true);
+        emu.trustCertificateInProcess();
+        QNetworkAccessManager other;
+        const Result res = run(other.get(QNetworkRequest(emu.url("/s"))));
+        EXPECT_EQ(res.error, QNetworkReply::NoError);
+        EXPECT_EQ(res.body, "data: 1\n\ndata: 2");
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KYEX_EMULATOR_CHILD", "1");
+    child.setProcessEnvironment(env);
+    child.start(kyextest::testBinary(), {"--gtest_filter=EmulatorTest.TrustInProcessCoversEveryClient"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().constData();
+}
+
+} // namespace

@@ -1,0 +1,20 @@
+#include "defaultscenario.h"
+
+#include "serviceemulator.h"
+
+#include <QJsonObject>
+
+namespace kyextest {
+
+void installDefaultScenario(ServiceEmulator &emu)
+{
+    addHealthRoutes(emu);
+}
+
+void addHealthRoutes(ServiceEmulator &emu)
+{
+    emu.onJson(QStringLiteral("GET"), QStringLiteral("/health"),
+               QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
+}
+
+} // namespace kyextest

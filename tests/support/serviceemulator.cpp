@@ -1,0 +1,626 @@
+#include "serviceemulator.h"
+
+#include <httplib.h>
+
+#include <openssl/bn.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QSslConfiguration>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace kyextest {
+
+// ---------------------------------------------------------------- request
+
+QByteArray EmulatorRequest::header(const QByteArray &name) const
+{
+    for (const auto &h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    }
+    return QByteArray();
+}
+
+bool EmulatorRequest::hasHeader(const QByteArray &name) const
+{
+    for (const auto &h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString EmulatorRequest::queryValue(const QString &name) const
+{
+    return query.queryItemValue(name, QUrl::FullyDecoded);
+}
+
+QJsonObject EmulatorRequest::json() const
+{
+    return jsonDocument().object();
+}
+
+QJsonDocument EmulatorRequest::jsonDocument() const
+{
+    return QJsonDocument::fromJson(body);
+}
+
+// ---------------------------------------------------------------- reply
+
+EmulatorReply EmulatorReply::json(const QJsonValue &value, int status)
+{
+    QJsonDocument doc;
+    if (value.isArray())
+        doc = QJsonDocument(value.toArray());
+    else
+        doc = QJsonDocument(value.toObject());
+    return json(doc, status);
+}
+
+EmulatorReply EmulatorReply::json(const QJsonDocument &doc, int status)
+{
+    return raw(doc.toJson(QJsonDocument::Compact), "application/json", status);
+}
+
+EmulatorReply EmulatorReply::raw(const QByteArray &body, const QByteArray &contentType, int status)
+{
+    EmulatorReply r;
+    r.status = status;
+    r.body = body;
+    r.contentType = contentType;
+    return r;
+}
+
+EmulatorReply EmulatorReply::text(const QByteArray &body, int status)
+{
+    return raw(body, "text/plain; charset=utf-8", status);
+}
+
+EmulatorReply EmulatorReply::code(int status, const QByteArray &body)
+{
+    return raw(body, "text/plain; charset=utf-8", status);
+}
+
+EmulatorReply EmulatorReply::stream(const QList<QByteArray> &events, int eventDelayMs, bool lastEventOpen)
+{
+    EmulatorReply r;
+    r.contentType = "text/event-stream";
+    r.streamed = true;
+    r.events = events;
+    r.eventDelayMs = eventDelayMs;
+    r.lastEventOpen = lastEventOpen;
+    return r;
+}
+
+EmulatorReply &EmulatorReply::withStatus(int code)
+{
+    status = code;
+    return *this;
+}
+
+EmulatorReply &EmulatorReply::withHeader(const QByteArray &name, const QByteArray &value)
+{
+    headers.append(qMakePair(name, value));
+    return *this;
+}
+
+EmulatorReply &EmulatorReply::withDelay(int ms)
+{
+    delayMs = ms;
+    return *this;
+}
+
+EmulatorReply &EmulatorReply::droppedAfter(int bodyBytes)
+{
+    dropAfterBytes = bodyBytes;
+    return *this;
+}
+
+EmulatorReply &EmulatorReply::droppedInEvent(int eventIndex)
+{
+    dropInEvent = eventIndex;
+    return *this;
+}
+
+// ---------------------------------------------------------------- certificate
+
+namespace {
+
+struct Credentials
+{
+    EVP_PKEY *key = nullptr;
+    X509 *cert = nullptr;
+    QByteArray pem;
+
+    ~Credentials()
+    {
+        X509_free(cert);
+        EVP_PKEY_free(key);
+    }
+
+    bool addExtension(int nid, const char *value)
+    {
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+        X509_EXTENSION *ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+        if (!ext)
+            return false;
+        const bool ok = X509_add_ext(cert, ext, -1) == 1;
+        X509_EXTENSION_free(ext);
+        return ok;
+    }
+
+    // A self-signed certificate for 127.0.0.1 / localhost, valid for a week.
+    bool generate()
+    {
+        key = EVP_EC_gen("P-256");
+        cert = X509_new();
+        if (!key || !cert)
+            return false;
+        X509_set_version(cert, 2);
+        unsigned char serial[8];
+        RAND_bytes(serial, sizeof serial);
+        BIGNUM *bn = BN_bin2bn(serial, sizeof serial, nullptr);
+        BN_set_negative(bn, 0);
+        BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(cert));
+        BN_free(bn);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 7 * 24 * 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME *name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char *>("kyex test emulator"), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char *>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        if (!addExtension(NID_basic_constraints, "critical,CA:TRUE")
+            || !addExtension(NID_key_usage, "critical,digitalSignature,keyCertSign")
+            || !addExtension(NID_ext_key_usage, "serverAuth")
+            || !addExtension(NID_subject_key_identifier, "hash")
+            || !addExtension(NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"))
+            return false;
+        if (X509_sign(cert, key, EVP_sha256()) == 0)
+            return false;
+        BIO *bio = BIO_new(BIO_s_mem());
+        PEM_write_bio_X509(bio, cert);
+        char *data = nullptr;
+        const long len = BIO_get_mem_data(bio, &data);
+        pem = QByteArray(data, int(len));
+        BIO_free(bio);
+        return true;
+    }
+};
+
+struct Route
+{
+    QString method;
+    QString exactPath;
+    QRegularExpression pattern;
+    bool isPattern = false;
+    EmulatorHandler handler;
+};
+
+QByteArray qb(const std::string &s)
+{
+    return QByteArray(s.data(), int(s.size()));
+}
+
+std::string sb(const QByteArray &b)
+{
+    return std::string(b.constData(), size_t(b.size()));
+}
+
+// The header under which the real content type of a multipart request is
+// kept while the server reads its body as raw bytes.
+const char kOriginalContentType[] = "X-Kyex-Emulator-Content-Type";
+
+} // namespace
+
+// ---------------------------------------------------------------- emulator
+
+struct ServiceEmulator::Private
+{
+    Scheme scheme = Http;
+    std::unique_ptr<Credentials> credentials;
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    int port = 0;
+
+    mutable std::mutex mutex;
+    QList<Route> routes;
+    QList<EmulatorRequest> log;
+
+    std::mutex stopMutex;
+    std::condition_variable stopCv;
+    std::atomic<bool> stopping{false};
+
+    // Waits ms milliseconds unless the emulator is shutting down; returns
+    // false when it is.
+    bool pause(int ms)
+    {
+        if (ms <= 0)
+            return !stopping;
+        std::unique_lock<std::mutex> lock(stopMutex);
+        return !stopCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping.load(); });
+    }
+
+    void handle(const httplib::Request &req, httplib::Response &res);
+    void start(quint16 wanted);
+};
+
+void ServiceEmulator::Private::start(quint16 wanted)
+{
+    if (scheme == Https) {
+        credentials = std::make_unique<Credentials>();
+        if (!credentials->generate())
+            return;
+        server = std::make_unique<httplib::SSLServer>(credentials->cert, credentials->key);
+    } else {
+        server = std::make_unique<httplib::Server>();
+    }
+    if (!server->is_valid())
+        return;
+    server->new_task_queue = [] { return new httplib::ThreadPool(24); };
+    // One request per connection: the emulator then never waits on an idle
+    // client connection when it shuts down.
+    server->set_keep_alive_max_count(1);
+    server->set_keep_alive_timeout(1);
+    server->set_read_timeout(5, 0);
+    server->set_write_timeout(5, 0);
+    // Multipart bodies are logged as raw bytes: hide their content type from
+    // the server's own form parser and restore it in the log.
+    server->set_pre_routing_handler([](const httplib::Request &req, httplib::Response &) {
+        if (req.is_multipart_form_data()) {
+            auto &mutableReq = const_cast<httplib::Request &>(req);
+            const std::string original = req.get_header_value("Content-Type");
+            for (auto it = mutableReq.headers.begin(); it != mutableReq.headers.end();) {
+                if (QByteArray::fromStdString(it->first).compare("Content-Type", Qt::CaseInsensitive) == 0)
+                    it = mutableReq.headers.erase(it);
+                else
+                    ++it;
+            }
+            mutableReq.headers.emplace("Content-Type", "application/octet-stream");
+            mutableReq.headers.emplace(kOriginalContentType, original);
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    auto h = [this](const httplib::Request &req, httplib::Response &res) { handle(req, res); };
+    const std::string any = ".*";
+    server->Get(any, h);
+    server->Post(any, h);
+    server->Put(any, h);
+    server->Patch(any, h);
+    server->Delete(any, h);
+    server->Options(any, h);
+
+    if (wanted == 0) {
+        port = server->bind_to_any_port("127.0.0.1");
+    } else {
+        port = server->bind_to_port("127.0.0.1", wanted) ? wanted : -1;
+    }
+    if (port <= 0) {
+        port = 0;
+        return;
+    }
+    thread = std::thread([this] { server->listen_after_bind(); });
+    // stop() only works on a running server: wait until it runs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server->is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+void ServiceEmulator::Private::handle(const httplib::Request &req, httplib::Response &res)
+{
+    EmulatorRequest r;
+    r.method = QString::fromStdString(req.method);
+    r.path = QString::fromStdString(req.path);
+    const std::string &target = req.target;
+    const auto q = target.find('?');
+    if (q != std::string::npos)
+        r.query = QUrlQuery(QString::fromStdString(target.substr(q + 1)));
+    std::string originalType;
+    for (const auto &h : req.headers) {
+        if (h.first == kOriginalContentType) {
+            originalType = h.second;
+            continue;
+        }
+        r.headers.append(qMakePair(qb(h.first), qb(h.second)));
+    }
+    if (!originalType.empty()) {
+        for (auto &h : r.headers) {
+            if (h.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
+                h.second = qb(originalType);
+        }
+    }
+    r.body = qb(req.body);
+
+    EmulatorHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (int i = routes.size() - 1; i >= 0 && !handler; --i) {
+            const Route &route = routes.at(i);
+            if (route.method != QLatin1String("*") && route.method.compare(r.method, Qt::CaseInsensitive) != 0
+                && !(r.method == QLatin1String("HEAD") && route.method == QLatin1String("GET")))
+                continue;
+            if (route.isPattern) {
+                const QRegularExpressionMatch m = route.pattern.match(r.path);
+                if (m.hasMatch()) {
+                    r.captures = m.capturedTexts();
+                    handler = route.handler;
+                }
+            } else if (route.exactPath == r.path) {
+                r.captures = QStringList{r.path};
+                handler = route.handler;
+            }
+        }
+        log.append(r);
+    }
+
+    EmulatorReply reply;
+    if (handler) {
+        reply = handler(r);
+    } else {
+        reply = EmulatorReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("no route")},
+                                                {QStringLiteral("path"), r.path}},
+                                    404);
+    }
+
+    if (!pause(reply.delayMs))
+        return;
+
+    res.status = reply.status;
+    for (const auto &h : reply.headers)
+        res.set_header(sb(h.first), sb(h.second));
+    const std::string contentType = sb(reply.contentType);
+
+    if (reply.streamed) {
+        auto events = reply.events;
+        const int delay = reply.eventDelayMs;
+        const bool lastOpen = reply.lastEventOpen;
+        const int dropIn = reply.dropInEvent;
+        res.set_chunked_content_provider(contentType, [this, events, delay, lastOpen, dropIn](
+                                                          size_t, httplib::DataSink &sink) {
+            for (int i = 0; i < events.size(); ++i) {
+                if (!pause(delay))
+                    return false;
+                QByteArray chunk = events.at(i);
+                if (i == dropIn) {
+                    chunk.truncate(chunk.size() / 2);
+                    if (!chunk.isEmpty())
+                        sink.write(chunk.constData(), size_t(chunk.size()));
+                    return false;  // closes the connection mid-event
+                }
+                if (i + 1 < events.size() || !lastOpen)
+                    chunk += "\n\n";
+                if (!sink.write(chunk.constData(), size_t(chunk.size())))
+                    return false;
+            }
+            sink.done();
+            return true;
+        });
+        return;
+    }
+
+    if (reply.dropAfterBytes >= 0) {
+        const std::string body = sb(reply.body);
+        const size_t keep = std::min(body.size(), size_t(reply.dropAfterBytes));
+        res.set_content_provider(body.size(), contentType, [body, keep](size_t offset, size_t, httplib::DataSink &sink) {
+            if (offset < keep)
+                sink.write(body.data() + offset, keep - offset);
+            return false;  // closes the connection before the announced length
+        });
+        return;
+    }
+
+    if (reply.body.isEmpty() && reply.status >= 300)
+        res.set_content(std::string(), contentType);
+    else
+        res.set_content(sb(reply.body), contentType);
+}
+
+ServiceEmulator::ServiceEmulator(Scheme scheme)
+    : ServiceEmulator(scheme, 0)
+{
+}
+
+ServiceEmulator::ServiceEmulator(Scheme scheme, quint16 port)
+    : d(std::make_unique<Private>())
+{
+    d->scheme = scheme;
+    d->start(port);
+}
+
+ServiceEmulator::~ServiceEmulator()
+{
+    {
+        std::lock_guard<std::mutex> lock(d->stopMutex);
+        d->stopping = true;
+    }
+    d->stopCv.notify_all();
+    if (d->thread.joinable()) {
+        d->server->stop();
+        d->thread.join();
+    }
+    d->server.reset();
+}
+
+bool ServiceEmulator::isListening() const
+{
+    return d->port > 0 && d->thread.joinable();
+}
+
+quint16 ServiceEmulator::port() const
+{
+    return quint16(d->port);
+}
+
+ServiceEmulator::Scheme ServiceEmulator::scheme() const
+{
+    return d->scheme;
+}
+
+QUrl ServiceEmulator::baseUrl() const
+{
+    QUrl u;
+    u.setScheme(d->scheme == Https ? QStringLiteral("https") : QStringLiteral("http"));
+    u.setHost(QStringLiteral("127.0.0.1"));
+    u.setPort(d->port);
+    return u;
+}
+
+QUrl ServiceEmulator::url(const QString &pathAndQuery) const
+{
+    QUrl u = baseUrl();
+    const int q = pathAndQuery.indexOf(QLatin1Char('?'));
+    u.setPath(q < 0 ? pathAndQuery : pathAndQuery.left(q));
+    if (q >= 0)
+        u.setQuery(pathAndQuery.mid(q + 1));
+    return u;
+}
+
+void ServiceEmulator::on(const QString &method, const QString &path, EmulatorHandler handler)
+{
+    Route r;
+    r.method = method.toUpper();
+    r.exactPath = path;
+    r.handler = std::move(handler);
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->routes.append(r);
+}
+
+void ServiceEmulator::on(const QString &method, const QRegularExpression &path, EmulatorHandler handler)
+{
+    Route r;
+    r.method = method.toUpper();
+    r.pattern = path;
+    r.isPattern = true;
+    r.handler = std::move(handler);
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->routes.append(r);
+}
+
+void ServiceEmulator::onReply(const QString &method, const QString &path, const EmulatorReply &reply)
+{
+    on(method, path, [reply](const EmulatorRequest &) { return reply; });
+}
+
+void ServiceEmulator::onJson(const QString &method, const QString &path, const QJsonValue &value, int status)
+{
+    onReply(method, path, EmulatorReply::json(value, status));
+}
+
+void ServiceEmulator::onJson(const QString &method, const QString &path, const QByteArray &json, int status)
+{
+    onReply(method, path, EmulatorReply::raw(json, "application/json", status));
+}
+
+void ServiceEmulator::onStatus(const QString &method, const QString &path, int status, const QByteArray &body)
+{
+    onReply(method, path, EmulatorReply::code(status, body));
+}
+
+void ServiceEmulator::onStream(const QString &method, const QString &path, const QList<QByteArray> &events,
+                               int eventDelayMs, bool lastEventOpen)
+{
+    onReply(method, path, EmulatorReply::stream(events, eventDelayMs, lastEventOpen));
+}
+
+void ServiceEmulator::clearRoutes()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->routes.clear();
+}
+
+QList<EmulatorRequest> ServiceEmulator::requests() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->log;
+}
+
+QList<EmulatorRequest> ServiceEmulator::requests(const QString &path) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    QList<EmulatorRequest> out;
+    for (const auto &r : d->log) {
+        if (r.path == path)
+            out.append(r);
+    }
+    return out;
+}
+
+int ServiceEmulator::requestCount() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->log.size();
+}
+
+void ServiceEmulator::clearRequests()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->log.clear();
+}
+
+namespace {
+bool runEventsUntil(const std::function<bool()> &pred, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!pred()) {
+        if (deadline.hasExpired())
+            return pred();
+        if (QCoreApplication::instance()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (!pred())
+            QThread::usleep(500);
+    }
+    return true;
+}
+} // namespace
+
+bool ServiceEmulator::waitForRequests(int n, int timeoutMs)
+{
+    return runEventsUntil([this, n] { return requestCount() >= n; }, timeoutMs);
+}
+
+bool ServiceEmulator::waitForRequests(const QString &path, int n, int timeoutMs)
+{
+    return runEventsUntil([this, path, n] { return requests(path).size() >= n; }, timeoutMs);
+}
+
+QSslCertificate ServiceEmulator::certificate() const
+{
+    if (!d->credentials)
+        return QSslCertificate();
+    return QSslCertificate(d->credentials->pem, QSsl::Pem);
+}
+
+void ServiceEmulator::trustCertificateInProcess() const
+{
+    const QSslCertificate cert = certificate();
+    if (cert.isNull())
+        return;
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> cas = conf.caCertificates();
+    if (!cas.contains(cert)) {
+        cas.append(cert);
+        conf.setCaCertificates(cas);
+        QSslConfiguration::setDefaultConfiguration(conf);
+    }
+}
+
+} // namespace kyextest

@@ -1,0 +1,158 @@
+#pragma once
+// A small HTTP(S) service emulator for tests, the demo and the standalone
+// emulator program. It listens on 127.0.0.1 on a free port in its own thread,
+// answers routes (method + exact path or regular expression) with canned or
+// computed replies, and logs every request it receives.
+//
+//     kyextest::ServiceEmulator emu;
+//     emu.onJson("POST", "/v1/outline", QJsonObject{{"error_code", 0}});
+//     emu.onStream("POST", "/v1/chat", {"data: {\"a\":1}", "data: [DONE]"}, 20);
+//     emu.on("GET", QRegularExpression("^/files/(\\w+)$"), [](const kyextest::EmulatorRequest &r) {
+//         return kyextest::EmulatorReply::text(r.path.toUtf8());
+//     });
+//     ... point the code under test at emu.baseUrl() ...
+//     ASSERT_TRUE(emu.waitForRequests(1));
+//     EXPECT_EQ(emu.requests().first().json().value("topic"), "cats");
+//
+// Handlers run on the emulator's own threads: they must only touch data that
+// is safe to share (capture by value, or guard it).
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+
+namespace kyextest {
+
+// One request as the emulator received it.
+struct EmulatorRequest
+{
+    QString method;                                 // "GET", "POST", ...
+    QString path;                                   // decoded path, without the query
+    QUrlQuery query;                                // the query as sent
+    QList<QPair<QByteArray, QByteArray>> headers;   // in the order received
+    QByteArray body;                                // raw body (multipart bodies too)
+    QStringList captures;                           // regular-expression captures of the route (0 = whole path)
+
+    // Value of a header (case-insensitive name), empty when absent.
+    QByteArray header(const QByteArray &name) const;
+    bool hasHeader(const QByteArray &name) const;
+    // Value of a query item, empty when absent.
+    QString queryValue(const QString &name) const;
+    // The body parsed as a JSON object (empty when it is not one).
+    QJsonObject json() const;
+    QJsonDocument jsonDocument() const;
+};
+
+// What the emulator sends back. Built with the static makers and refined with
+// the with…() calls:
+//     EmulatorReply::json(obj).withDelay(200)          // slow reply
+//     EmulatorReply::text("partial body").droppedAfter(4)  // connection closed mid-body
+//     EmulatorReply::stream({"data: 1", "data: 2"}, 10).droppedInEvent(1)
+struct EmulatorReply
+{
+    int status = 200;
+    QByteArray contentType = "application/json";
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;       // plain replies
+    int delayMs = 0;       // wait before the first byte (status line) is sent
+
+    // Streamed replies (chunked transfer): each event is written as its own
+    // chunk followed by a blank line ("\n\n"), eventDelayMs before each one.
+    bool streamed = false;
+    QList<QByteArray> events;
+    int eventDelayMs = 0;
+    bool lastEventOpen = false;  // the last event goes without its closing blank line
+
+    // Dropped connections: the connection is closed without finishing the reply.
+    // Plain replies announce the full Content-Length and stop after dropAfterBytes
+    // bytes of body; streams stop in the middle of event dropInEvent (half of its
+    // bytes are written, the events before it are complete).
+    int dropAfterBytes = -1;
+    int dropInEvent = -1;
+
+    static EmulatorReply json(const QJsonValue &value, int status = 200);
+    static EmulatorReply json(const QJsonDocument &doc, int status = 200);
+    static EmulatorReply raw(const QByteArray &body, const QByteArray &contentType, int status = 200);
+    static EmulatorReply text(const QByteArray &body, int status = 200);
+    static EmulatorReply code(int status, const QByteArray &body = QByteArray());
+    static EmulatorReply stream(const QList<QByteArray> &events, int eventDelayMs = 0,
+                                bool lastEventOpen = false);
+
+    EmulatorReply &withStatus(int code);
+    EmulatorReply &withHeader(const QByteArray &name, const QByteArray &value);
+    EmulatorReply &withDelay(int ms);
+    EmulatorReply &droppedAfter(int bodyBytes);
+    EmulatorReply &droppedInEvent(int eventIndex);
+};
+
+using EmulatorHandler = std::function<EmulatorReply(const EmulatorRequest &)>;
+
+class ServiceEmulator
+{
+public:
+    enum Scheme { Http, Https };
+
+    // Starts listening at once; isListening() tells whether that worked.
+    explicit ServiceEmulator(Scheme scheme = Http);
+    // Same, on a given port (0 = a free one).
+    ServiceEmulator(Scheme scheme, quint16 port);
+    ~ServiceEmulator();
+    ServiceEmulator(const ServiceEmulator &) = delete;
+    ServiceEmulator &operator=(const ServiceEmulator &) = delete;
+
+    bool isListening() const;
+    quint16 port() const;
+    Scheme scheme() const;
+    // "http://127.0.0.1:<port>" or "https://127.0.0.1:<port>".
+    QUrl baseUrl() const;
+    // baseUrl() with the given path (and query, if the text has one).
+    QUrl url(const QString &pathAndQuery) const;
+
+    // Routes. method is "GET", "POST", ... or "*" for any. A route added later
+    // wins over an earlier one that matches the same request, so a test can
+    // override a route of the default scenario. Unknown routes answer 404.
+    void on(const QString &method, const QString &path, EmulatorHandler handler);
+    void on(const QString &method, const QRegularExpression &path, EmulatorHandler handler);
+    void onReply(const QString &method, const QString &path, const EmulatorReply &reply);
+    void onJson(const QString &method, const QString &path, const QJsonValue &value, int status = 200);
+    void onJson(const QString &method, const QString &path, const QByteArray &json, int status = 200);
+    void onStatus(const QString &method, const QString &path, int status, const QByteArray &body = QByteArray());
+    void onStream(const QString &method, const QString &path, const QList<QByteArray> &events,
+                  int eventDelayMs = 0, bool lastEventOpen = false);
+    void clearRoutes();
+
+    // The request log, oldest first.
+    QList<EmulatorRequest> requests() const;
+    QList<EmulatorRequest> requests(const QString &path) const;  // only those to this path
+    int requestCount() const;
+    void clearRequests();
+    // Runs the Qt event loop until at least n requests (to path, if given) were
+    // received or timeoutMs passed; returns whether they arrived.
+    bool waitForRequests(int n, int timeoutMs = 5000);
+    bool waitForRequests(const QString &path, int n, int timeoutMs = 5000);
+
+    // Https only: the throw-away certificate the emulator presents (made at
+    // start-up for 127.0.0.1 and localhost).
+    QSslCertificate certificate() const;
+    // Adds the certificate to the process's default TLS configuration, so that
+    // every QNetworkAccessManager of this process trusts the emulator.
+    void trustCertificateInProcess() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace kyextest
