@@ -574,6 +574,14 @@ void ServiceEmulator::clearRequests()
     d->log.clear();
 }
 
+QList<EmulatorRequest> ServiceEmulator::takeRequests()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    QList<EmulatorRequest> out;
+    out.swap(d->log);
+    return out;
+}
+
 namespace {
 bool runEventsUntil(const std::function<bool()> &pred, int timeoutMs)
 {

@@ -138,6 +138,8 @@ public:
     QList<EmulatorRequest> requests(const QString &path) const;  // only those to this path
     int requestCount() const;
     void clearRequests();
+    // The log so far, which is then emptied.
+    QList<EmulatorRequest> takeRequests();
     // Runs the Qt event loop until at least n requests (to path, if given) were
     // received or timeoutMs passed; returns whether they arrived.
     bool waitForRequests(int n, int timeoutMs = 5000);
