@@ -1,6 +1,6 @@
 #include "mralite/kxapplication.h"
 
-KxApplication::KxApplication(int &argc, char **argv) : QApplication(argc, argv)
+KxApplication::KxApplication(int &argc, char **argv) : KApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("kyexhost"));
     setOrganizationName(QStringLiteral("kyexhost"));
@@ -11,4 +11,34 @@ KxApplication::~KxApplication() = default;
 KxApplication *KxApplication::instance()
 {
     return qobject_cast<KxApplication *>(QCoreApplication::instance());
+}
+
+IKApplication *KxApplication::coreApplication() const
+{
+    return m_coreApplication;
+}
+
+KxMainWindow *KxApplication::currentMainWindow() const
+{
+    return m_currentMainWindow;
+}
+
+KVintraChildProcess *KxApplication::childProcess() const
+{
+    return m_childProcess;
+}
+
+void KxApplication::setCoreApplication(IKApplication *application)
+{
+    m_coreApplication = application;
+}
+
+void KxApplication::setCurrentMainWindow(KxMainWindow *window)
+{
+    m_currentMainWindow = window;
+}
+
+void KxApplication::setChildProcess(KVintraChildProcess *process)
+{
+    m_childProcess = process;
 }

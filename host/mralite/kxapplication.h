@@ -1,9 +1,13 @@
 #pragma once
 // The host's application object. The system reaches the host's application,
 // main window and shell child process through it.
-#include <QApplication>
+#include "mralite/kapplication.h"
 
-class KxApplication : public QApplication
+struct IKApplication;
+class KxMainWindow;
+class KVintraChildProcess;
+
+class KxApplication : public KApplication
 {
     Q_OBJECT
 public:
@@ -11,6 +15,24 @@ public:
     ~KxApplication() override;
 
     static KxApplication *instance();
+
+    // The core application of the document object model; null while none is set.
+    IKApplication *coreApplication() const;
+    // The main window that has the focus; null while none is set.
+    KxMainWindow *currentMainWindow() const;
+    // The shell's child process; null while none is set.
+    KVintraChildProcess *childProcess() const;
+
+    // --- Control API of the stand-in (tests, the demo host and the stand-ins
+    // that provide these objects). Not owned.
+    void setCoreApplication(IKApplication *application);
+    void setCurrentMainWindow(KxMainWindow *window);
+    void setChildProcess(KVintraChildProcess *process);
+
+private:
+    IKApplication *m_coreApplication = nullptr;
+    KxMainWindow *m_currentMainWindow = nullptr;
+    KVintraChildProcess *m_childProcess = nullptr;
 };
 
 #define kxApp (KxApplication::instance())

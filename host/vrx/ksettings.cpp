@@ -1,7 +1,18 @@
 #include "vrx/ksettings.h"
 #include "vrx/ksettingsroot.h"
+#include "vrx/kstandinreset.h"
+#include "mra/mrauserdircontrol.h"
 
 #include <QDir>
+
+namespace {
+// In tests the user folder lies inside the test's own settings folder.
+const bool g_userDirReset = [] {
+    vrx::standin::addResetHook(
+        [] { mra::userdir::setUserDir(vrx::settingsRoot() + QStringLiteral("/user")); });
+    return true;
+}();
+} // namespace
 
 namespace vrx {
 QString settingsFilePath(const QString &baseName, QSettings::Scope scope)

@@ -1,0 +1,5 @@
+#include "mralite/kapplication.h"
+
+KApplication::KApplication(int &argc, char **argv) : KCoreApplication(argc, argv) {}
+
+KApplication::~KApplication() = default;

@@ -1,0 +1,17 @@
+#pragma once
+// The host's core application object: the base of the host's application
+// class, through which the host's services are reached.
+#include <QApplication>
+
+class KDomainMgr;
+
+class KCoreApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    KCoreApplication(int &argc, char **argv);
+    ~KCoreApplication() override;
+
+    // The domain manager; null when the host has none.
+    KDomainMgr *getDomainMgr();
+};
