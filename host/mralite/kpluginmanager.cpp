@@ -1,5 +1,6 @@
 #include "mralite/kpluginmanager.h"
 #include "mralite/kpluginmanagercontrol.h"
+#include "vrx/kstandinreset.h"
 
 #include <QHash>
 #include <QMutex>
@@ -59,6 +60,12 @@ QString attrKey(const QString &plugin, const QString &host)
 {
     return plugin + QLatin1Char('\n') + host;
 }
+
+// Every test starts without plug-ins.
+const bool g_resetRegistered = [] {
+    vrx::standin::addResetHook([] { kyexhost::plugins::reset(); });
+    return true;
+}();
 } // namespace
 
 class KPluginManagerPrivateAccess

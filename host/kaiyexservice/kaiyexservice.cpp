@@ -1,0 +1,291 @@
+#include "kaiyexservice/kaiyexservice.h"
+#include "kaiyexservice/kaiyexservicecontrol.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr size_t kFileAnswerSize = 1024;
+
+struct State
+{
+    QMutex mutex;
+    int begins = 0;
+    int beginsWithApp = 0;
+    void *app = nullptr;
+    int ends = 0;
+    QHash<QString, QString> answers;
+    bool hasDefaultAnswer = false;
+    QString defaultAnswer;
+    bool hasSizeAnswer = false;
+    int sizeAnswer = 0;
+    int copyCode = 0;
+    int copySlideCount = 1;
+    uint64_t nextHandle = 0x1000;
+    QHash<uint64_t, QString> open;
+    QList<kaiyexservice::Call> calls;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+QString text(const char *p)
+{
+    return p ? QString::fromUtf8(p) : QString();
+}
+
+// The name a script is looked up by (see setDispatchAnswer).
+QString requestName(const QString &request)
+{
+    const QJsonObject root = QJsonDocument::fromJson(request.toUtf8()).object();
+    const QJsonObject item = root.value(QStringLiteral("methods")).toArray().at(0).toObject();
+    const QString method = item.value(QStringLiteral("method")).toString();
+    if (method.compare(QStringLiteral("DispatchService"), Qt::CaseInsensitive) == 0) {
+        const QJsonObject inner =
+            QJsonDocument::fromJson(item.value(QStringLiteral("params")).toString().toUtf8()).object();
+        const QString api =
+            inner.value(QStringLiteral("apis")).toArray().at(0).toObject().value(QStringLiteral("method")).toString();
+        if (!api.isEmpty())
+            return api;
+    }
+    return method;
+}
+
+QByteArray answerFor(State &s, uint64_t handle, const QString &request)
+{
+    const QString name = requestName(request);
+    auto it = s.answers.constFind(name);
+    if (it != s.answers.constEnd())
+        return it.value().toUtf8();
+    if (s.hasDefaultAnswer)
+        return s.defaultAnswer.toUtf8();
+    QJsonObject answer{{"result", true}, {"msg", ""}, {"handle", double(handle)}, {"methodsResult", QJsonArray()}};
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+}
+
+void writeAnswer(char *buffer, size_t size, const QByteArray &answer)
+{
+    if (!buffer || size == 0)
+        return;
+    const size_t n = std::min(size - 1, size_t(answer.size()));
+    std::memcpy(buffer, answer.constData(), n);
+    buffer[n] = '\0';
+}
+
+QByteArray handleAnswer(bool ok, uint64_t handle, const QString &msg)
+{
+    QJsonObject answer{{"result", ok}, {"msg", msg}, {"handle", double(handle)}};
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+}
+
+void record(State &s, const QString &entry, uint64_t handle, const QString &request,
+            const QString &second = QString(), uint64_t size = 0)
+{
+    kaiyexservice::Call call;
+    call.entry = entry;
+    call.handle = handle;
+    call.request = request;
+    call.second = second;
+    call.bufferSize = size;
+    s.calls.append(call);
+}
+} // namespace
+
+extern "C" {
+
+void BeginYexDynamicLib()
+{
+    QMutexLocker lock(&state().mutex);
+    ++state().begins;
+}
+
+void BeginYexDynamicLibWithApp(void *app)
+{
+    QMutexLocker lock(&state().mutex);
+    ++state().beginsWithApp;
+    state().app = app;
+}
+
+void EndYexDynamicLib()
+{
+    QMutexLocker lock(&state().mutex);
+    ++state().ends;
+}
+
+int GetBufferSizeForDispatch(uint64_t handle, const char *request, const char *second)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    record(s, QStringLiteral("GetBufferSizeForDispatch"), handle, text(request), text(second));
+    if (s.hasSizeAnswer)
+        return s.sizeAnswer;
+    return answerFor(s, handle, text(request)).size() + 1;
+}
+
+void Dispatch(uint64_t handle, const char *request, const char *second, char *buffer, uint64_t size)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    record(s, QStringLiteral("Dispatch"), handle, text(request), text(second), size);
+    writeAnswer(buffer, size, answerFor(s, handle, text(request)));
+}
+
+void ReadYexFile(const char *path, const char *extra, uint64_t, char *answer)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    const QString file = text(path);
+    record(s, QStringLiteral("ReadYexFile"), 0, file, text(extra), kFileAnswerSize);
+    if (!QFileInfo(file).isFile()) {
+        writeAnswer(answer, kFileAnswerSize, handleAnswer(false, 0, QStringLiteral("file not found")));
+        return;
+    }
+    const uint64_t handle = s.nextHandle++;
+    s.open.insert(handle, file);
+    writeAnswer(answer, kFileAnswerSize, handleAnswer(true, handle, QString()));
+}
+
+void CopyYexFile(const char *source, const char *target, const char *extra, char *answer)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    const QString from = text(source);
+    const QString to = text(target);
+    record(s, QStringLiteral("CopyYexFile"), 0, from, to, kFileAnswerSize);
+    Q_UNUSED(extra);
+    QFile::remove(to);
+    if (!QFileInfo(from).isFile() || !QFile::copy(from, to)) {
+        const QJsonObject msg{{"code", 1}, {"slideCount", 0}};
+        writeAnswer(answer, kFileAnswerSize,
+                    handleAnswer(false, 0, QString::fromUtf8(QJsonDocument(msg).toJson(QJsonDocument::Compact))));
+        return;
+    }
+    const uint64_t handle = s.nextHandle++;
+    s.open.insert(handle, to);
+    const QJsonObject msg{{"code", s.copyCode}, {"slideCount", s.copySlideCount}};
+    writeAnswer(answer, kFileAnswerSize,
+                handleAnswer(true, handle, QString::fromUtf8(QJsonDocument(msg).toJson(QJsonDocument::Compact))));
+}
+
+void CloseYexFile(uint64_t handle, char *answer)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    record(s, QStringLiteral("CloseYexFile"), handle, QString(), QString(), kFileAnswerSize);
+    const bool known = s.open.remove(handle) > 0;
+    writeAnswer(answer, kFileAnswerSize, handleAnswer(known, known ? handle : 0, QString()));
+}
+
+} // extern "C"
+
+namespace kaiyexservice {
+
+void reset()
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.begins = s.beginsWithApp = s.ends = 0;
+    s.app = nullptr;
+    s.answers.clear();
+    s.hasDefaultAnswer = false;
+    s.defaultAnswer.clear();
+    s.hasSizeAnswer = false;
+    s.sizeAnswer = 0;
+    s.copyCode = 0;
+    s.copySlideCount = 1;
+    s.open.clear();
+    s.calls.clear();
+}
+
+int beginCount()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().begins;
+}
+
+int beginWithAppCount()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().beginsWithApp;
+}
+
+void *lastApp()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().app;
+}
+
+int endCount()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().ends;
+}
+
+void setDispatchAnswer(const QString &name, const QString &answer)
+{
+    QMutexLocker lock(&state().mutex);
+    state().answers.insert(name, answer);
+}
+
+void setDefaultDispatchAnswer(const QString &answer)
+{
+    QMutexLocker lock(&state().mutex);
+    state().hasDefaultAnswer = true;
+    state().defaultAnswer = answer;
+}
+
+void setBufferSizeAnswer(int size)
+{
+    QMutexLocker lock(&state().mutex);
+    state().hasSizeAnswer = true;
+    state().sizeAnswer = size;
+}
+
+void clearBufferSizeAnswer()
+{
+    QMutexLocker lock(&state().mutex);
+    state().hasSizeAnswer = false;
+}
+
+void setCopyResult(int code, int slideCount)
+{
+    QMutexLocker lock(&state().mutex);
+    state().copyCode = code;
+    state().copySlideCount = slideCount;
+}
+
+QList<uint64_t> openHandles()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().open.keys();
+}
+
+QList<Call> calls()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().calls;
+}
+
+QList<Call> callsOf(const QString &entry)
+{
+    QMutexLocker lock(&state().mutex);
+    QList<Call> out;
+    for (const Call &c : qAsConst(state().calls))
+        if (c.entry == entry)
+            out.append(c);
+    return out;
+}
+
+} // namespace kaiyexservice

@@ -1,0 +1,56 @@
+#pragma once
+// Control API of the presentation-AI service library stand-in (tests and the
+// demo host): scripted answers and a record of every call. Not part of the
+// library's C interface.
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+#if defined(_WIN32)
+#define KAIYEX_CONTROL_EXPORT __declspec(dllexport)
+#else
+#define KAIYEX_CONTROL_EXPORT __attribute__((visibility("default")))
+#endif
+
+namespace kaiyexservice {
+
+struct Call
+{
+    QString entry;      // "Dispatch", "GetBufferSizeForDispatch", "ReadYexFile", ...
+    uint64_t handle = 0;
+    QString request;    // request text, or the path for the file functions
+    QString second;     // second text, or the target path of a copy
+    uint64_t bufferSize = 0;
+};
+
+// Back to the start state: no calls, no scripts, counters at zero.
+KAIYEX_CONTROL_EXPORT void reset();
+
+KAIYEX_CONTROL_EXPORT int beginCount();        // BeginYexDynamicLib
+KAIYEX_CONTROL_EXPORT int beginWithAppCount(); // BeginYexDynamicLibWithApp
+KAIYEX_CONTROL_EXPORT void *lastApp();
+KAIYEX_CONTROL_EXPORT int endCount();
+
+// The answer of "Dispatch" for a request whose name is `name`: the inner api
+// method of a "DispatchService"/"dispatchService" request, else the method of
+// the first method item. The answer is written as given (it need not be JSON).
+KAIYEX_CONTROL_EXPORT void setDispatchAnswer(const QString &name, const QString &answer);
+// The answer for requests without a scripted name. Starts as
+// {"result": true, "msg": "", "handle": <handle>, "methodsResult": []}.
+KAIYEX_CONTROL_EXPORT void setDefaultDispatchAnswer(const QString &answer);
+// What "GetBufferSizeForDispatch" answers: by default the answer's length
+// plus its ending zero byte; a scripted value replaces it (also 0 or less).
+KAIYEX_CONTROL_EXPORT void setBufferSizeAnswer(int size);
+KAIYEX_CONTROL_EXPORT void clearBufferSizeAnswer();
+
+// "ReadYexFile"/"CopyYexFile" open existing files under new handles; a copy
+// copies the file and reports this slide count and code in its "msg".
+KAIYEX_CONTROL_EXPORT void setCopyResult(int code, int slideCount);
+// Handles opened and not closed yet.
+KAIYEX_CONTROL_EXPORT QList<uint64_t> openHandles();
+
+KAIYEX_CONTROL_EXPORT QList<Call> calls();
+KAIYEX_CONTROL_EXPORT QList<Call> callsOf(const QString &entry);
+
+} // namespace kaiyexservice
