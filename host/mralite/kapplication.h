@@ -1,7 +1,10 @@
 #pragma once
 // The host's application class of the user-interface kit, between the core
 // application and the shell's application.
+#include "mralite/kappskin.h"
 #include "mralite/kcoreapplication.h"
+
+#include <QIcon>
 
 class KApplication : public KCoreApplication
 {
@@ -9,4 +12,9 @@ class KApplication : public KCoreApplication
 public:
     KApplication(int &argc, char **argv);
     ~KApplication() override;
+
+    // The icon of that name from the host's icon packages; null when unknown.
+    static QIcon loadIcon(const QString &name);
+    // The skin of the application; null when it has none.
+    static KAppSkin *skin();
 };

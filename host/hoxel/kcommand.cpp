@@ -1,0 +1,74 @@
+#include "hoxel/kcommand.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+KCommand::KCommand(QObject *parent, QObject *host) : QObject(parent), m_host(host) {}
+
+QWidget *KCommand::requestWidget(QWidget *, int)
+{
+    return nullptr;
+}
+
+void KCommand::trigger()
+{
+    emit triggered();
+}
+
+KListCommand::KListCommand(QObject *parent, QObject *host) : KCommand(parent, host) {}
+
+void KListCommand::addSubCommand(KCommand *command)
+{
+    if (command)
+        m_subCommands.append(command);
+}
+
+QList<KCommand *> KListCommand::subCommands() const
+{
+    QList<KCommand *> list;
+    for (const auto &c : m_subCommands) {
+        if (c)
+            list << c.data();
+    }
+    return list;
+}
+
+QWidget *KListCommand::requestWidget(QWidget *parent, int mode)
+{
+    return mode == 2 ? createExtendedWidget(parent) : nullptr;
+}
+
+QWidget *KListCommand::createExtendedWidget(QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(4, 4, 4, 4);
+    for (KCommand *c : subCommands()) {
+        auto *b = new QPushButton(c->icon(), c->text(), w);
+        b->setFlat(true);
+        QPointer<KCommand> guard(c);
+        QObject::connect(b, &QPushButton::clicked, w, [guard, w] {
+            if (QWidget *top = w->window())
+                top->hide();
+            if (guard)
+                guard->trigger();
+        });
+        layout->addWidget(b);
+    }
+    return w;
+}
+
+KTriggerCommand::KTriggerCommand(QObject *parent, QObject *host) : KCommand(parent, host) {}
+
+KCommands::KCommands(QObject *parent) : QObject(parent) {}
+
+KCommand *KCommands::command(const QString &name) const
+{
+    return m_commands.value(name);
+}
+
+void KCommands::addCommand(const QString &name, KCommand *command)
+{
+    m_commands.insert(name, command);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Commands of the host's application shell: a command has a text, an icon
+// and dynamic properties; a list command holds sub-commands and makes the
+// widget that shows them; a trigger command emits `triggered` when run.
+#include <QIcon>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+class KCommand : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KCommand(QObject *parent = nullptr, QObject *host = nullptr);
+
+    void setText(const QString &text) { m_text = text; }
+    QString text() const { return m_text; }
+    void setIcon(const QIcon &icon) { m_icon = icon; }
+    QIcon icon() const { return m_icon; }
+    QObject *host() const { return m_host; }
+
+    // The command whose widget a popup shows (a list command answers itself).
+    virtual KCommand *getPopupCommand() { return nullptr; }
+    // The widget of the command inside parent; mode 2 asks for the extended widget.
+    virtual QWidget *requestWidget(QWidget *parent, int mode);
+    // Runs the command.
+    virtual void trigger();
+
+signals:
+    void triggered();
+    void menuButtonPopUp();
+
+private:
+    QString m_text;
+    QIcon m_icon;
+    QPointer<QObject> m_host;
+};
+
+class KListCommand : public KCommand
+{
+    Q_OBJECT
+public:
+    explicit KListCommand(QObject *parent = nullptr, QObject *host = nullptr);
+
+    void addSubCommand(KCommand *command);
+    QList<KCommand *> subCommands() const;
+
+    KCommand *getPopupCommand() override { return this; }
+    QWidget *requestWidget(QWidget *parent, int mode) override;
+    // A column of buttons, one per sub-command, each running its command.
+    virtual QWidget *createExtendedWidget(QWidget *parent);
+
+private:
+    QList<QPointer<KCommand>> m_subCommands;
+};
+
+class KTriggerCommand : public KCommand
+{
+    Q_OBJECT
+public:
+    explicit KTriggerCommand(QObject *parent = nullptr, QObject *host = nullptr);
+};
+
+// The named commands of a main window.
+class KCommands : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KCommands(QObject *parent = nullptr);
+    KCommand *command(const QString &name) const;
+    void addCommand(const QString &name, KCommand *command);
+
+private:
+    QMap<QString, QPointer<KCommand>> m_commands;
+};

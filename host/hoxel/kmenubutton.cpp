@@ -1,0 +1,159 @@
+#include "hoxel/kmenubutton.h"
+
+#include "hoxel/kcommand.h"
+#include "hoxel/kmenubuttoncontrol.h"
+
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+struct MenuState
+{
+    std::function<void(KPopupWidget *)> script;
+    QPoint lastPos;
+    int execs = 0;
+};
+MenuState &mstate()
+{
+    static MenuState s;
+    return s;
+}
+} // namespace
+
+KToolButton::KToolButton(QWidget *parent) : QToolButton(parent) {}
+
+void KToolButton::setDefaultCommand(KCommand *command)
+{
+    m_command = command;
+    if (command) {
+        setIcon(command->icon());
+        setText(command->text());
+    }
+}
+
+void KToolButton::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = true;
+    QToolButton::mousePressEvent(event);
+}
+
+void KToolButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_pressed = false;
+    QToolButton::mouseReleaseEvent(event);
+}
+
+KPopupWidget::KPopupWidget(QWidget *parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+KPopupWidget::~KPopupWidget()
+{
+    if (m_loop)
+        m_loop->quit();
+}
+
+void KPopupWidget::setContentWidget(QWidget *content)
+{
+    m_content = content;
+    if (content) {
+        content->setParent(this);
+        layout()->addWidget(content);
+    }
+}
+
+QSize KPopupWidget::sizeHint() const
+{
+    return m_content ? m_content->sizeHint() : QWidget::sizeHint();
+}
+
+QPoint KPopupWidget::getWidgetGlobalPos(QWidget *widget)
+{
+    return widget ? widget->mapToGlobal(QPoint(0, 0)) : QPoint();
+}
+
+int KPopupWidget::exec(const QPoint &pos)
+{
+    mstate().lastPos = pos;
+    ++mstate().execs;
+    resize(sizeHint());
+    move(pos);
+    show();
+    QEventLoop loop;
+    m_loop = &loop;
+    if (mstate().script) {
+        auto script = mstate().script;
+        QPointer<KPopupWidget> self(this);
+        QTimer::singleShot(0, this, [script, self] {
+            if (self)
+                script(self);
+        });
+    }
+    if (isVisible())
+        loop.exec();
+    m_loop = nullptr;
+    return 0;
+}
+
+void KPopupWidget::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_loop)
+        m_loop->quit();
+}
+
+KMenuButton::KMenuButton(QWidget *parent) : KToolButton(parent)
+{
+    connect(this, &QToolButton::clicked, this, [this] { popupChildWidget(); });
+}
+
+void KMenuButton::initStyleOption(KStyleOptionToolButton *option) const
+{
+    QToolButton::initStyleOption(option);
+}
+
+KPopupWidget *KMenuButton::createPopupWidget()
+{
+    return new KPopupWidget(this);
+}
+
+void KMenuButton::popupChildWidget() {}
+
+void KComboBoxDrawHelper::drawKComboBoxArrow(const QString &, const QStyleOption *option, QPainter *painter)
+{
+    if (!option || !painter)
+        return;
+    const QRect r = option->rect;
+    const int cx = r.right() - 6;
+    const int cy = r.center().y();
+    QPainterPath path;
+    path.moveTo(cx - 3, cy - 1);
+    path.lineTo(cx + 3, cy - 1);
+    path.lineTo(cx, cy + 2);
+    path.closeSubpath();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillPath(path, option->palette.color(QPalette::ButtonText));
+    painter->restore();
+}
+
+namespace kmenubutton {
+void setPopupScript(const std::function<void(KPopupWidget *)> &script)
+{
+    mstate().script = script;
+}
+QPoint lastExecPos()
+{
+    return mstate().lastPos;
+}
+int execCount()
+{
+    return mstate().execs;
+}
+} // namespace kmenubutton

@@ -1,0 +1,349 @@
+#include "mralite/kjscore.h"
+
+#include "mralite/kjcextendjsobj.h"
+#include "mralite/kjscorecontrol.h"
+#include "mralite/kjsapiutil.h"
+#include "mralite/kzepextentionapimgr.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+class KJSJsonHolder : public IJSONValue
+{
+public:
+    explicit KJSJsonHolder(const QJsonValue &v) : m_value(v) {}
+    QJsonValue toQJsonValue() const override { return m_value; }
+    bool isObject() const override { return m_value.isObject(); }
+
+private:
+    QJsonValue m_value;
+};
+
+bool g_coreAvailable = true;
+
+struct BoundKey
+{
+    JSContextEnv page;
+    QString name;
+    bool operator<(const BoundKey &o) const { return page != o.page ? page < o.page : name < o.name; }
+};
+QMap<BoundKey, IJSExtentionObject *> &boundObjects()
+{
+    static QMap<BoundKey, IJSExtentionObject *> map;
+    return map;
+}
+} // namespace
+
+KJSVariant::KJSVariant(const QJsonValue &value)
+{
+    if (value.isUndefined())
+        return;
+    m_type = Json;
+    m_json = std::make_shared<KJSJsonHolder>(value);
+}
+
+KJSVariant KJSVariant::fromFunction(const KJSFunction &fn)
+{
+    KJSVariant v;
+    v.m_type = Function;
+    v.m_fn = std::make_shared<KJSFunction>(fn);
+    return v;
+}
+
+bool KJSVariant::isJsonObject() const
+{
+    return m_type == Json && m_json && m_json->isObject();
+}
+
+IJSONValue *KJSVariant::jsonValue() const
+{
+    return m_type == Json ? m_json.get() : nullptr;
+}
+
+QJsonValue KJSVariant::toJson() const
+{
+    return m_type == Json && m_json ? m_json->toQJsonValue() : QJsonValue(QJsonValue::Undefined);
+}
+
+QString KJSVariant::toString() const
+{
+    const QJsonValue v = toJson();
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble());
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.isObject())
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    if (v.isArray())
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    return QString();
+}
+
+bool KJSVariant::toBool() const
+{
+    return toJson().toBool();
+}
+
+void KJSVariant::call(const KJSArgs &args) const
+{
+    if (m_type == Function && m_fn && *m_fn)
+        (*m_fn)(args);
+}
+
+bool KJSVariant::sameFunction(const KJSVariant &o) const
+{
+    return m_type == Function && o.m_type == Function && m_fn == o.m_fn;
+}
+
+HRESULT KJSEventHub::addListener(const QString &eventName, const JSContextEnv &ctx, const KJSVariant &callback,
+                                 KJSVariant &)
+{
+    if (eventName.isEmpty() || !callback.isFunction())
+        return E_INVALIDARG;
+    auto &list = m_listeners[eventName];
+    for (const Listener &l : list) {
+        if (l.ctx == ctx && l.callback.sameFunction(callback))
+            return S_FALSE;
+    }
+    list.append({ctx, callback});
+    return S_OK;
+}
+
+HRESULT KJSEventHub::removeListener(const QString &eventName, const JSContextEnv &ctx, const KJSVariant &callback,
+                                    KJSVariant &)
+{
+    auto it = m_listeners.find(eventName);
+    if (it == m_listeners.end())
+        return S_FALSE;
+    bool removed = false;
+    for (int i = it->size() - 1; i >= 0; --i) {
+        const Listener &l = it->at(i);
+        if (l.ctx == ctx && (callback.isUndefined() || l.callback.sameFunction(callback))) {
+            it->removeAt(i);
+            removed = true;
+        }
+    }
+    if (it->isEmpty())
+        m_listeners.erase(it);
+    return removed ? S_OK : S_FALSE;
+}
+
+HRESULT KJSEventHub::fire(const QString &eventName, const JSContextEnv &target, const KJSArgs &values)
+{
+    const QList<Listener> list = m_listeners.value(eventName);
+    for (const Listener &l : list) {
+        if (target.isAllPages() || l.ctx == target)
+            l.callback.call(values);
+    }
+    return S_OK;
+}
+
+QStringList KJSEventHub::allEvents() const
+{
+    return m_listeners.keys();
+}
+
+int KJSEventHub::listenerCount(const QString &eventName) const
+{
+    return m_listeners.value(eventName).size();
+}
+
+int KJSCore::classId(const QString &className)
+{
+    auto it = m_classIds.find(className);
+    if (it != m_classIds.end())
+        return *it;
+    const int id = m_classIds.size() + 1;
+    m_classIds.insert(className, id);
+    m_classes[id].name = className;
+    m_classes[id].hub = std::make_shared<KJSEventHub>();
+    return id;
+}
+
+int KJSCore::defineMember(int classId, const QString &name, const QList<KJSParam> &params,
+                          const KJSMemberHandler &handler, int flags, int resultKind)
+{
+    auto it = m_classes.find(classId);
+    if (it == m_classes.end() || it->finished)
+        return -1;
+    it->members.append({name, params, handler, flags, resultKind});
+    return it->members.size() - 1;
+}
+
+void KJSCore::finishClass(int classId)
+{
+    auto it = m_classes.find(classId);
+    if (it != m_classes.end())
+        it->finished = true;
+}
+
+bool KJSCore::isClassFinished(int classId) const
+{
+    return m_classes.value(classId).finished;
+}
+
+int KJSCore::memberCount(int classId) const
+{
+    return m_classes.value(classId).members.size();
+}
+
+int KJSCore::memberId(int classId, const QString &name) const
+{
+    const auto members = m_classes.value(classId).members;
+    for (int i = 0; i < members.size(); ++i) {
+        if (members[i].name == name)
+            return i;
+    }
+    return -1;
+}
+
+QStringList KJSCore::memberNames(int classId) const
+{
+    QStringList names;
+    for (const Member &m : m_classes.value(classId).members)
+        names << m.name;
+    return names;
+}
+
+QList<KJSParam> KJSCore::memberParams(int classId, const QString &name) const
+{
+    for (const Member &m : m_classes.value(classId).members) {
+        if (m.name == name)
+            return m.params;
+    }
+    return {};
+}
+
+HRESULT KJSCore::invokeMember(int classId, int memberId, IJSExtentionObject *self, const JSContextEnv &ctx,
+                              const KJSArgs &args, KJSVariant &ret, KJSVariant &ex)
+{
+    auto it = m_classes.find(classId);
+    if (it == m_classes.end() || memberId < 0 || memberId >= it->members.size())
+        return E_INVALIDARG;
+    const KJSMemberHandler handler = it->members[memberId].handler;
+    return handler ? handler(self, ctx, args, ret, ex) : E_NOTIMPL;
+}
+
+KJSEventHub *KJSCore::eventHub(int classId)
+{
+    auto it = m_classes.find(classId);
+    return it == m_classes.end() ? nullptr : it->hub.get();
+}
+
+HRESULT KJSCore::bindObject(IJSExtentionObject *object, void *hostArg1, void *)
+{
+    auto *request = static_cast<kjscore::PageRequest *>(hostArg1);
+    if (!object || !request)
+        return E_POINTER;
+    const int id = object->classId();
+    if (memberCount(id) == 0 && !isClassFinished(id))
+        object->registerMembers();
+    object->AddRef();
+    IJSExtentionObject *&slot = boundObjects()[BoundKey{request->page, request->objectName}];
+    if (slot)
+        slot->Release();
+    slot = object;
+    request->bound = object;
+    object->onCreated();
+    return S_OK;
+}
+
+namespace mralite {
+KJSCore *GetMRAJSCore()
+{
+    static KJSCore core;
+    return g_coreAvailable ? &core : nullptr;
+}
+} // namespace mralite
+
+namespace kjscore {
+void setCoreAvailable(bool available)
+{
+    g_coreAvailable = available;
+}
+
+HRESULT requestObject(const QString &group, const QString &objectName, const JSContextEnv &page)
+{
+    const auto regs = KZepExtentionAPIMgr::getInstance()->registrations();
+    for (const auto &r : regs) {
+        if (r.objectName != objectName)
+            continue;
+        if (r.group && r.group->name != group)
+            continue;
+        PageRequest request{page, objectName, nullptr};
+        return r.factory ? r.factory(&request, nullptr) : E_FAIL;
+    }
+    return E_NOINTERFACE;
+}
+
+IJSExtentionObject *boundObject(const JSContextEnv &page, const QString &objectName)
+{
+    return boundObjects().value(BoundKey{page, objectName});
+}
+
+HRESULT call(const JSContextEnv &page, const QString &objectName, const QString &member, const KJSArgs &args,
+             KJSVariant &ret, KJSVariant &ex)
+{
+    IJSExtentionObject *obj = boundObject(page, objectName);
+    if (!obj)
+        return E_NOINTERFACE;
+    const int id = obj->memberIdOf(member);
+    if (id < 0)
+        return E_NOTIMPL;
+    return obj->invokeMethod(id, page, args, ret, ex);
+}
+
+HRESULT call(const JSContextEnv &page, const QString &objectName, const QString &member, const KJSArgs &args,
+             KJSVariant &ret)
+{
+    KJSVariant ex;
+    return call(page, objectName, member, args, ret, ex);
+}
+
+bool retOk(const KJSVariant &ret)
+{
+    return ret.toJson().toObject().value(QStringLiteral("ok")).toBool();
+}
+QString retMessage(const KJSVariant &ret)
+{
+    const QJsonObject o = ret.toJson().toObject();
+    return o.contains(QStringLiteral("message")) ? o.value(QStringLiteral("message")).toString()
+                                                 : o.value(QStringLiteral("msg")).toString();
+}
+QJsonValue retData(const KJSVariant &ret)
+{
+    return ret.toJson().toObject().value(QStringLiteral("data"));
+}
+int retCode(const KJSVariant &ret)
+{
+    return ret.toJson().toObject().value(QStringLiteral("code")).toInt();
+}
+} // namespace kjscore
+
+KBrowsersGroup *mralite::getDefaultBrowsersGroup(const QString &name)
+{
+    static QMap<QString, KBrowsersGroup *> groups;
+    KBrowsersGroup *&g = groups[name];
+    if (!g)
+        g = new KBrowsersGroup{name};
+    return g;
+}
+
+KZepExtentionAPIMgr *KZepExtentionAPIMgr::getInstance()
+{
+    static KZepExtentionAPIMgr mgr;
+    return &mgr;
+}
+
+HRESULT KZepExtentionAPIMgr::registerExtentionObject(const QString &objectName, const KJSExtentionFactory &factory,
+                                                     KBrowsersGroup *group)
+{
+    if (objectName.isEmpty() || !factory)
+        return E_INVALIDARG;
+    m_registrations.append({objectName, factory, group});
+    return S_OK;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The host's lite style: DPI scaling of logical pixel sizes.
+#include <QSize>
+#include <QSizeF>
+
+class QPainter;
+class QStyleOptionComplex;
+class QWidget;
+
+class KLiteStyle
+{
+public:
+    // The host style's own complex controls.
+    enum ComplexControl { CC_KMenuButton = 0xF0000015 };
+    // Draws a complex control of the host style (its own controls and Qt's).
+    static void drawComplexControl(int control, const QStyleOptionComplex *option, QPainter *painter,
+                                   const QWidget *widget);
+
+    static qreal dpiScaled(qreal value);
+    static QSize dpiScaledSize(const QSize &size);
+    static QSizeF dpiScaledSize(const QSizeF &size);
+};

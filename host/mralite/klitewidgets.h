@@ -1,0 +1,155 @@
+#pragma once
+// Lite widgets of the host's UI kit: the tool tip that pops up beside an
+// anchor widget, the toast, and the themed content dialog.
+#include <QDialog>
+#include <QMap>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+class KLiteToolTip : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KLiteToolTip(QWidget *parent = nullptr);
+
+    void applyThemeClass(const QString &themeClass);
+    void setPopupDirection(int direction, int align, int offsetX, int offsetY);
+    void presetPopupAnchor(QWidget *anchor, int mode, int margin);
+    void setDefaultText(const QString &text);
+    void popup(QWidget *anchor, int x, int y, int flags);
+    void hidePopup();
+
+    // -- stand-in observation (not host API) --
+    QString themeClass() const { return m_themeClass; }
+    QString defaultText() const { return m_text; }
+    QWidget *anchor() const { return m_anchor; }
+    int popupCount() const { return m_popups; }
+    int hideCount() const { return m_hides; }
+    bool isPoppedUp() const { return m_shown; }
+    QList<int> popupDirection() const { return m_direction; }
+
+private:
+    QString m_themeClass;
+    QString m_text;
+    QPointer<QWidget> m_anchor;
+    QList<int> m_direction;
+    int m_popups = 0;
+    int m_hides = 0;
+    bool m_shown = false;
+    QLabel *m_label = nullptr;
+};
+
+class KLiteToastWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KLiteToastWidget(QWidget *parent = nullptr);
+    ~KLiteToastWidget() override;
+
+    void setMessageType(int type) { m_messageType = type; }
+    void setIconType(int type) { m_iconType = type; }
+    void setText(const QString &text);
+    void setSubTitle(const QString &text) { m_subTitle = text; }
+    void setButtonText(const QString &text) { m_buttonText = text; }
+    void setShowUpTime(int ms) { m_showUpTime = ms; }
+    void setStayTime(int ms) { m_stayTime = ms; }
+    void setFadeOutTime(int ms) { m_fadeOutTime = ms; }
+    void setAutoHide(bool on) { m_autoHide = on; }
+    void setAutoVisible(bool on) { m_autoVisible = on; }
+    // Shows the toast with its top edge centred on the top edge of anchor
+    // (in global coordinates); it hides itself after the stay time when
+    // auto-hide is on.
+    void showAt(QWidget *anchor);
+
+    int messageType() const { return m_messageType; }
+    int iconType() const { return m_iconType; }
+    QString text() const { return m_text; }
+    QString subTitle() const { return m_subTitle; }
+    QString buttonText() const { return m_buttonText; }
+    int showUpTime() const { return m_showUpTime; }
+    int stayTime() const { return m_stayTime; }
+    int fadeOutTime() const { return m_fadeOutTime; }
+    bool autoHide() const { return m_autoHide; }
+    bool autoVisible() const { return m_autoVisible; }
+
+private:
+    int m_messageType = 0;
+    int m_iconType = 0;
+    QString m_text;
+    QString m_subTitle;
+    QString m_buttonText;
+    int m_showUpTime = 0;
+    int m_stayTime = 0;
+    int m_fadeOutTime = 0;
+    bool m_autoHide = false;
+    bool m_autoVisible = false;
+    QLabel *m_label = nullptr;
+    QTimer m_hideTimer;
+};
+
+class KLiteContentDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    enum ButtonType { Confirm = 0, Other = 1, Cancel = 2 };
+
+    KLiteContentDlg(QWidget *parent, int iconType);
+
+    void applyThemeClass(const QString &themeClass);
+    void setButtonResult(int buttonType, int result);
+    void setCloseButtonResult(int result);
+    void setButtonText(int buttonType, const QString &text);
+    void setButtonVisible(int buttonType, bool visible);
+    void setTitleDragArea(bool on);
+    void setTitle(const QString &title);
+    void setContent(const QString &content);
+
+    // -- stand-in observation (not host API) --
+    int iconType() const { return m_iconType; }
+    QString themeClass() const { return m_themeClass; }
+    QString title() const;
+    QString content() const;
+    bool titleDragArea() const { return m_drag; }
+    QPushButton *button(int buttonType) const { return m_buttons.value(buttonType); }
+    QPushButton *closeButton() const { return m_close; }
+    QList<QPushButton *> visibleButtons() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+
+private:
+    int m_iconType = 0;
+    QString m_themeClass;
+    bool m_drag = false;
+    QLabel *m_title = nullptr;
+    QLabel *m_content = nullptr;
+    QPushButton *m_close = nullptr;
+    QMap<int, QPushButton *> m_buttons;
+    QMap<int, int> m_results;
+    int m_closeResult = 0;
+};
+
+// The host's browser view. This stand-in has no browser engine: it is a plain
+// widget that knows its page address, its browsers group and the page context
+// that its page would have.
+class KCefViewWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KCefViewWidget(QWidget *parent = nullptr, const QString &browsersGroup = QString());
+    void loadUrl(const QString &url);
+    QString url() const { return m_url; }
+    QString browsersGroup() const { return m_group; }
+    int browserId() const { return m_browserId; }
+
+private:
+    QString m_url;
+    QString m_group;
+    int m_browserId = 0;
+};

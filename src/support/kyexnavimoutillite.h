@@ -1,0 +1,41 @@
+#pragma once
+// Helpers through which the features open the host's user interface: the
+// source-document chooser, the AI settings widget, the privacy page, themed
+// content dialogs, icons that follow the skin, the assistant task pane, the
+// satisfaction survey, usage events and messages to the assistant dock.
+#include <QIcon>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class QWidget;
+
+namespace KYexnavimoUtilLite {
+
+// The object whose icon colour the skin applies to the icons loaded here.
+class LoadIconHelp : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
+// The pattern text of a suffix list: "*.a; *.b; *.c" (no separator after the last one).
+QString suffixPatternText(const QStringList &suffixes);
+
+QStringList openDocumentFileDialog(QWidget *parent);
+bool openAISettingWidget(const QString &source);
+void openPrivacyPolicyPage();
+// 1 confirmed, 0 cancelled, 2 closed without a choice.
+int createLiteContentDialog(QWidget *parent, const QString &title, const QString &content,
+                            const QString &confirmText, const QString &cancelText, bool confirmOnly, int iconType);
+QIcon loadSkinIcon(const QString &name);
+QIcon loadThemeIcon(const QString &name);
+void hideTpNavimoPane();
+void showNpsSurvey(const QString &positionKey);
+void reportTelemetryEvent(const QString &eventName, const QVariantMap &fields);
+void sendOsmariDockMessage(const QJsonObject &data, const QJsonObject &fileInfo, const QString &taskId);
+
+} // namespace KYexnavimoUtilLite
