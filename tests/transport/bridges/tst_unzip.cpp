@@ -1,0 +1,151 @@
+// Zip extraction: files in subfolders, folder entries, damaged entries and
+// entry names that try to leave the target folder. Archives are made here
+// with minizip's writer.
+#include "transport/bridges/kyexunzip.h"
+
+#include "kyextestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <zip.h>
+#include <zlib.h>
+
+namespace {
+
+struct Entry
+{
+    QByteArray name;
+    QByteArray data;
+    bool wrongChecksum = false;  // stored with a CRC that does not match the data
+};
+
+QString makeZip(const QString &path, const QList<Entry> &entries)
+{
+    const QByteArray local = QFile::encodeName(path);
+    zipFile zf = zipOpen64(local.constData(), APPEND_STATUS_CREATE);
+    EXPECT_NE(zf, nullptr);
+    for (const Entry &e : entries) {
+        zip_fileinfo info{};
+        if (e.wrongChecksum) {
+            EXPECT_EQ(zipOpenNewFileInZip2(zf, e.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                           0 /* stored */, 0, 1 /* raw */),
+                      ZIP_OK);
+            zipWriteInFileInZip(zf, e.data.constData(), unsigned(e.data.size()));
+            const uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(e.data.constData()), uInt(e.data.size()));
+            zipCloseFileInZipRaw(zf, uLong(e.data.size()), crc ^ 0xffffu);
+        } else {
+            EXPECT_EQ(zipOpenNewFileInZip(zf, e.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                          Z_DEFLATED, Z_DEFAULT_COMPRESSION),
+                      ZIP_OK);
+            if (!e.data.isEmpty())
+                zipWriteInFileInZip(zf, e.data.constData(), unsigned(e.data.size()));
+            zipCloseFileInZip(zf);
+        }
+    }
+    zipClose(zf, nullptr);
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class UnzipTest : public ::testing::Test
+{
+protected:
+    QString base = kyextest::tempFolder();
+    QString target = base + "/out";
+};
+
+TEST_F(UnzipTest, ExtractsFilesIntoSubfoldersAndListsThem)
+{
+    const QString zip = makeZip(base + "/fonts.zip", {{"fonts/", ""},
+                                                     {"fonts/regular.ttf", QByteArray(20000, 'r')},
+                                                     {"readme.txt", "hello"},
+                                                     {"empty.bin", ""}});
+    QStringList names;
+    EXPECT_TRUE(unzipAll(zip, target, names));
+    // Folder entries create nothing themselves and add no name.
+    EXPECT_EQ(names, QStringList({"fonts/regular.ttf", "readme.txt", "empty.bin"}));
+    EXPECT_EQ(readFile(target + "/fonts/regular.ttf"), QByteArray(20000, 'r'));
+    EXPECT_EQ(readFile(target + "/readme.txt"), "hello");
+    EXPECT_TRUE(QFile::exists(target + "/empty.bin"));
+}
+
+TEST_F(UnzipTest, ReplacesAnExistingFile)
+{
+    QDir().mkpath(target);
+    QFile old(target + "/a.txt");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old content that is longer");
+    old.close();
+    QStringList names;
+    EXPECT_TRUE(unzipAll(makeZip(base + "/a.zip", {{"a.txt", "new"}}), target, names));
+    EXPECT_EQ(readFile(target + "/a.txt"), "new");
+}
+
+TEST_F(UnzipTest, NotAZipFileGivesFalseAndNoNames)
+{
+    QFile notZip(base + "/plain.zip");
+    ASSERT_TRUE(notZip.open(QIODevice::WriteOnly));
+    notZip.write("this is not an archive");
+    notZip.close();
+    for (const QString &path : {notZip.fileName(), base + "/missing.zip"}) {
+        QStringList names;
+        EXPECT_FALSE(unzipAll(path, target, names)) << path.toStdString();
+        EXPECT_TRUE(names.isEmpty());
+    }
+    EXPECT_FALSE(QDir(target).exists());
+}
+
+TEST_F(UnzipTest, DamagedEntryStopsTheRunAndLeavesNoPartialFile)
+{
+    QDir().mkpath(target);
+    QFile existing(target + "/second.txt");
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("kept");
+    existing.close();
+
+    const QString zip = makeZip(base + "/damaged.zip", {{"first.txt", "one"},
+                                                       {"second.txt", "two, damaged", true},
+                                                       {"third.txt", "three"}});
+    QStringList names;
+    EXPECT_FALSE(unzipAll(zip, target, names));
+    EXPECT_EQ(names, QStringList{"first.txt"});
+    EXPECT_EQ(readFile(target + "/first.txt"), "one");
+    EXPECT_EQ(readFile(target + "/second.txt"), "kept");  // not replaced by a bad copy
+    EXPECT_FALSE(QFile::exists(target + "/third.txt"));
+    EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no leftovers
+}
+
+TEST_F(UnzipTest, EntriesLeavingTheTargetFolderAreRefused)
+{
+    const QByteArray absolute = QFile::encodeName(base + "/absolute.txt");
+    const QList<QByteArray> hostile = {"../escaped.txt", "sub/../../escaped.txt", "./../escaped.txt",
+                                       absolute, "..", ""};
+    for (const QByteArray &name : hostile) {
+        const QString zip = makeZip(base + "/hostile.zip", {{"before.txt", "ok"}, {name, "evil"}, {"after.txt", "x"}});
+        QStringList names;
+        EXPECT_FALSE(unzipAll(zip, target, names)) << name.constData();
+        EXPECT_EQ(names, QStringList{"before.txt"}) << name.constData();
+        EXPECT_FALSE(QFile::exists(base + "/escaped.txt")) << name.constData();
+        EXPECT_FALSE(QFile::exists(base + "/absolute.txt")) << name.constData();
+        EXPECT_FALSE(QFile::exists(target + "/after.txt")) << name.constData();
+        QDir(target).removeRecursively();
+    }
+}
+
+TEST_F(UnzipTest, DotDotThatStaysInsideIsAccepted)
+{
+    QStringList names;
+    EXPECT_TRUE(unzipAll(makeZip(base + "/inside.zip", {{"a/../b.txt", "b"}, {"a/./c.txt", "c"}}), target, names));
+    EXPECT_EQ(names, QStringList({"a/../b.txt", "a/./c.txt"}));
+    EXPECT_EQ(readFile(target + "/b.txt"), "b");
+    EXPECT_EQ(readFile(target + "/a/c.txt"), "c");
+}
+
+} // namespace
