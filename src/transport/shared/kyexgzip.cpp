@@ -19,12 +19,23 @@ bool gzipUncompress(const QByteArray &in, QByteArray &out)
     if (inflateInit2(&stream, 32 + MAX_WBITS) != Z_OK)
         return false;
 
-    constexpr uInt chunk = 1024;
-    char buffer[chunk];
+    // Inflates straight into out, growing it whenever the space runs out.
+    constexpr int firstBlock = 1024;
+    int produced = 0;
     int ret = Z_OK;
+    out.resize(qMax(firstBlock, qMin(in.size() * 4, 64 << 20)));
     do {
-        stream.next_out = reinterpret_cast<Bytef *>(buffer);
-        stream.avail_out = chunk;
+        if (produced == out.size()) {
+            if (out.size() > (1 << 30)) {
+                inflateEnd(&stream);
+                out.clear();
+                qWarning("uncompress: Output data is too large");
+                return false;
+            }
+            out.resize(out.size() * 2);
+        }
+        stream.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
+        stream.avail_out = uInt(out.size() - produced);
         ret = inflate(&stream, Z_NO_FLUSH);
         if (ret == Z_NEED_DICT || ret == Z_DATA_ERROR || ret == Z_MEM_ERROR || ret == Z_STREAM_ERROR) {
             inflateEnd(&stream);
@@ -32,8 +43,9 @@ bool gzipUncompress(const QByteArray &in, QByteArray &out)
             qWarning("uncompress: Input data is damaged");
             return false;
         }
-        out.append(buffer, int(chunk - stream.avail_out));
+        produced = out.size() - int(stream.avail_out);
     } while (ret != Z_STREAM_END && stream.avail_out == 0);
+    out.resize(produced);
     inflateEnd(&stream);
 
     if (ret != Z_STREAM_END) {
