@@ -1,5 +1,6 @@
 #include "mralite/kcoreapplication.h"
 #include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kaccountsdkcontrol.h"
 
 KCoreApplication::KCoreApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -8,4 +9,9 @@ KCoreApplication::~KCoreApplication() = default;
 KDomainMgr *KCoreApplication::getDomainMgr()
 {
     return kdomainmgr::control::instance();
+}
+
+KAccountSDK *KCoreApplication::getAccountSDK()
+{
+    return kaccountsdk::control::instance();
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 class KDomainMgr;
+class KAccountSDK;
 
 class KCoreApplication : public QApplication
 {
@@ -14,4 +15,6 @@ public:
 
     // The domain manager; null when the host has none.
     KDomainMgr *getDomainMgr();
+    // The account service; null when the host has none.
+    KAccountSDK *getAccountSDK();
 };

@@ -1,0 +1,80 @@
+#include "vrx/kclientinfo.h"
+
+#include "vrx/kstandinreset.h"
+
+#include <QMutex>
+
+namespace {
+struct Store
+{
+    QMutex mutex;
+    QString version;
+    QString distrib;
+    QString language;
+    QString appName;
+    Store()
+    {
+        reset();
+        vrx::standin::addResetHook([] { vrx::clientinfo::reset(); });
+    }
+    void reset()
+    {
+        version = QStringLiteral("12.1.0.16000");
+        distrib = QStringLiteral("00100.12345678");
+        language = QStringLiteral("zh_CN");
+        appName = QStringLiteral("yex");
+    }
+};
+
+Store &store()
+{
+    static Store s;
+    return s;
+}
+
+QString read(QString Store::*field)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    return s.*field;
+}
+
+void write(QString Store::*field, const QString &value)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    s.*field = value;
+}
+} // namespace
+
+namespace vrx {
+namespace info {
+QString version() { return read(&Store::version); }
+} // namespace info
+namespace product {
+QString distribNumber() { return read(&Store::distrib); }
+} // namespace product
+namespace i18n {
+QString language(int format, bool flag)
+{
+    QString lang = read(&Store::language);
+    if (format == 1 && flag)
+        lang.replace(QLatin1Char('_'), QLatin1Char('-'));
+    return lang;
+}
+} // namespace i18n
+QString appName() { return read(&Store::appName); }
+
+namespace clientinfo {
+void setVersion(const QString &version) { write(&Store::version, version); }
+void setDistribNumber(const QString &number) { write(&Store::distrib, number); }
+void setLanguage(const QString &language) { write(&Store::language, language); }
+void setAppName(const QString &name) { write(&Store::appName, name); }
+void reset()
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    s.reset();
+}
+} // namespace clientinfo
+} // namespace vrx

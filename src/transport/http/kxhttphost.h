@@ -1,0 +1,38 @@
+#pragma once
+// The host services that the HTTP transport asks, gathered in one place: the
+// domain manager, the account's authorisation provider, the configuration
+// store and the client's identification.
+#include <QByteArray>
+#include <QNetworkRequest>
+#include <QString>
+#include <QUrl>
+
+namespace kxhttphost {
+// The address the host's domain manager gives for a service key; empty
+// without a domain manager.
+bool hasDomainManager();
+QString domainUrl(const QString &key);
+
+// Lets the host account's authorisation provider sign the request (it adds
+// its own headers). False, and nothing done, when the host gives no provider.
+bool signWithAuthProvider(QNetworkRequest &request, const QString &verbUpper, const QUrl &url);
+
+// The host's version, distribution number (channel), interface language,
+// device id, and the product version, channel code and hardware id of its
+// data-collection details.
+QString hostVersion();
+QString distribNumber();
+QString uiLanguage();
+QString deviceId();
+QString productVersion();
+QString channelCode();
+QString hardwareId();
+QString clientGuid();
+
+// True when the host runs as a private deployment.
+bool isIntranet();
+
+// True when the application setting "kYexNavimoBaseOpenWriteLog" is on (read
+// once per process): only then are user content and reply bodies logged.
+bool contentLogEnabled();
+} // namespace kxhttphost
