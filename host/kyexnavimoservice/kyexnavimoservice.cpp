@@ -1,0 +1,198 @@
+#include "kyexnavimoservice/kyexnavimoservice.h"
+#include "kyexnavimoservice/kyexnavimoservicecontrol.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace {
+struct State
+{
+    QMutex mutex;
+    int begins = 0;
+    int ends = 0;
+    void *owner = nullptr;
+    const KNavimoServiceCallbackRecord *record = nullptr;
+    QList<QString> async;
+    QList<QString> sync;
+    QHash<QString, QString> answers;
+    bool hasSizeAnswer = false;
+    int sizeAnswer = 0;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+QString methodOf(const QString &request)
+{
+    const QJsonObject root = QJsonDocument::fromJson(request.toUtf8()).object();
+    return root.value(QStringLiteral("methods")).toArray().at(0).toObject().value(QStringLiteral("method")).toString();
+}
+
+QByteArray syncAnswer(State &s, const QString &request)
+{
+    auto it = s.answers.constFind(methodOf(request));
+    if (it != s.answers.constEnd())
+        return it.value().toUtf8();
+    return QByteArrayLiteral("{\"result\":true}");
+}
+
+bool fire(const kyexnavimoservice::Result &result)
+{
+    KNavimoServiceResultCallback callback = nullptr;
+    {
+        QMutexLocker lock(&state().mutex);
+        if (state().record)
+            callback = state().record->callback;
+    }
+    if (!callback)
+        return false;
+    // The library owns these buffers only for the duration of the call.
+    QByteArray text = result.text;
+    QByteArray extraText = result.extra;
+    KNavimoServiceBuffer buffer{text.constData(), int32_t(text.size())};
+    KNavimoServiceEnvelope envelope{nullptr, &buffer};
+    KNavimoServiceExtra extra{extraText.constData(), int32_t(extraText.size())};
+    int32_t taskId = result.taskId;
+    callback(result.hasTaskId ? &taskId : nullptr, result.nullEnvelope ? nullptr : &envelope,
+             result.hasExtra ? &extra : nullptr);
+    std::memset(text.data(), 'X', size_t(text.size()));
+    return true;
+}
+} // namespace
+
+extern "C" {
+
+void Begin(const KNavimoServiceCallbackRecord *record, void *owner)
+{
+    QMutexLocker lock(&state().mutex);
+    ++state().begins;
+    state().record = record;
+    state().owner = owner;
+}
+
+void End()
+{
+    QMutexLocker lock(&state().mutex);
+    ++state().ends;
+}
+
+void Dispatch(void *, const KNavimoServiceBuffer *request, void *)
+{
+    if (!request || !request->text)
+        return;
+    QMutexLocker lock(&state().mutex);
+    state().async.append(QString::fromUtf8(request->text, request->length));
+}
+
+void DispatchSync(const char *request, char *buffer, int size)
+{
+    QMutexLocker lock(&state().mutex);
+    const QString text = QString::fromUtf8(request ? request : "");
+    state().sync.append(text);
+    if (!buffer || size <= 0)
+        return;
+    const QByteArray answer = syncAnswer(state(), text);
+    const size_t n = std::min(size_t(size) - 1, size_t(answer.size()));
+    std::memcpy(buffer, answer.constData(), n);
+    buffer[n] = '\0';
+}
+
+int GetDispatchBufferSize(const char *request)
+{
+    QMutexLocker lock(&state().mutex);
+    if (state().hasSizeAnswer)
+        return state().sizeAnswer;
+    return syncAnswer(state(), QString::fromUtf8(request ? request : "")).size() + 1;
+}
+
+} // extern "C"
+
+namespace kyexnavimoservice {
+
+void reset()
+{
+    QMutexLocker lock(&state().mutex);
+    State &s = state();
+    s.begins = s.ends = 0;
+    s.owner = nullptr;
+    s.async.clear();
+    s.sync.clear();
+    s.answers.clear();
+    s.hasSizeAnswer = false;
+    // The callback record stays: the add-on registered it for the process.
+}
+
+int beginCount()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().begins;
+}
+
+int endCount()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().ends;
+}
+
+void *lastOwner()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().owner;
+}
+
+bool hasCallback()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().record && state().record->callback;
+}
+
+QList<QString> asyncRequests()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().async;
+}
+
+QList<QString> syncRequests()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().sync;
+}
+
+void setSyncAnswer(const QString &method, const QString &answer)
+{
+    QMutexLocker lock(&state().mutex);
+    state().answers.insert(method, answer);
+}
+
+void setBufferSizeAnswer(int size)
+{
+    QMutexLocker lock(&state().mutex);
+    state().hasSizeAnswer = true;
+    state().sizeAnswer = size;
+}
+
+bool fireResult(const Result &result)
+{
+    return fire(result);
+}
+
+bool fireResultOnThread(const Result &result)
+{
+    bool fired = false;
+    std::thread worker([&] { fired = fire(result); });
+    worker.join();
+    return fired;
+}
+
+} // namespace kyexnavimoservice
