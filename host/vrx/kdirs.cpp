@@ -1,0 +1,61 @@
+#include "vrx/kdirs.h"
+#include "vrx/kstandinreset.h"
+
+#include <QHash>
+#include <QMutex>
+
+namespace vrx {
+namespace dirs {
+namespace {
+struct Store
+{
+    QMutex mutex;
+    QHash<QString, QString> folders;
+    int calls = 0;
+};
+Store &store()
+{
+    static Store s;
+    return s;
+}
+const bool g_reset = [] {
+    vrx::standin::addResetHook([] {
+        Store &s = store();
+        QMutexLocker lock(&s.mutex);
+        s.folders.clear();
+        s.calls = 0;
+    });
+    return true;
+}();
+} // namespace
+
+QString resources(const QString &plugin, const void *moduleAddress)
+{
+    Q_UNUSED(moduleAddress);
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    ++s.calls;
+    auto it = s.folders.constFind(plugin);
+    if (it != s.folders.constEnd())
+        return it.value();
+    const QString env = qEnvironmentVariable("KYEX_HOST_RESOURCES_DIR");
+    return env.isEmpty() ? QString() : env + QLatin1Char('/') + plugin;
+}
+
+namespace control {
+void setResources(const QString &plugin, const QString &folder)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    s.folders.insert(plugin, folder);
+}
+
+int resourcesCallCount()
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    return s.calls;
+}
+} // namespace control
+} // namespace dirs
+} // namespace vrx

@@ -1,0 +1,19 @@
+#pragma once
+// The host's folders.
+#include <QString>
+
+namespace vrx {
+namespace dirs {
+// The resource folder of a plug-in; moduleAddress is an address inside the
+// asking module. Empty while the host knows none.
+QString resources(const QString &plugin, const void *moduleAddress);
+
+// --- Control API of the stand-in (tests and the demo host only). Until set,
+// a plug-in's folder is $KYEX_HOST_RESOURCES_DIR/<plugin> when that variable
+// is set, else empty. Cleared before every test.
+namespace control {
+void setResources(const QString &plugin, const QString &folder);
+int resourcesCallCount();
+} // namespace control
+} // namespace dirs
+} // namespace vrx

@@ -1,0 +1,109 @@
+#include "support/kyexidentifiers.h"
+
+#include "mra/mrauserdir.h"
+#include "transport/shared/kyexbaselog.h"
+#include "vrx/kdirs.h"
+
+#include <QDir>
+#include <QHash>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace {
+QString userFolder()
+{
+    char16_t buffer[260] = {};
+    if (FAILED(_mra_GetUserDirInfo(1, 0, buffer, 260)))
+        buffer[0] = 0;
+    QString folder = QString::fromUtf16(buffer);
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return folder;
+}
+
+// The user folder + subPath, created when missing. The folder "yexai" gets the
+// hidden attribute where the file system has one; on this platform there is
+// none to set. Without a user folder nothing is created (the path would
+// otherwise land at the root of the file system).
+QString userSubFolder(const QString &subPath)
+{
+    const QString user = userFolder();
+    const QString path = user + subPath;
+    if (user.isEmpty()) {
+        logError(QStringLiteral("userSubFolder"), QStringLiteral("the host gave no user folder"));
+        return path;
+    }
+    if (!QDir(path).exists())
+        QDir().mkpath(path);
+    return path;
+}
+
+void moduleAnchor() {}
+} // namespace
+
+QString newUuidString()
+{
+    return QUuid::createUuid().toString(QUuid::Id128);
+}
+
+QString newUuidKey()
+{
+    static const QRegularExpression marks(QStringLiteral("\\{|\\}|\\-"));
+    return QUuid::createUuid().toString().remove(marks).toUpper();
+}
+
+QString newBubbleKey()
+{
+    return QStringLiteral("createbubblekey_%1").arg(newUuidKey());
+}
+
+QString newIntentionKey()
+{
+    return QStringLiteral("intention_%1").arg(newUuidKey());
+}
+
+QString generatePptTempDir()
+{
+    return userSubFolder(QStringLiteral("/yexai/generateppt/"));
+}
+
+QString figmaResourceDir()
+{
+    return userSubFolder(QStringLiteral("/yexai/figma_res"));
+}
+
+QString &pluginResourceDir()
+{
+    static QString folder;
+    if (folder.isEmpty())
+        folder = vrx::dirs::resources(QStringLiteral("kyexnavimo"), reinterpret_cast<const void *>(&moduleAnchor));
+    return folder;
+}
+
+QString fileBaseName(const QString &path)
+{
+    int dot = -1;
+    for (int i = path.size() - 1; i >= 0; --i) {
+        const QChar ch = path.at(i);
+        if (ch == QLatin1Char('/'))
+            return dot < 0 ? path.mid(i + 1) : path.mid(i + 1, dot - i - 1);
+        if (ch == QLatin1Char('.') && dot < 0)
+            dot = i;
+    }
+    int start = 0;
+    if (path.size() >= 2 && path.at(1) == QLatin1Char(':'))
+        start = 2;
+    if (dot < start)
+        return path.mid(start);
+    return path.mid(start, dot - start);
+}
+
+int fileTypeOfSuffix(const QString &suffix)
+{
+    static const QHash<QString, int> types = {
+        {QStringLiteral("doc"), 2},  {QStringLiteral("docx"), 2}, {QStringLiteral("dotx"), 2},
+        {QStringLiteral("zep"), 2},  {QStringLiteral("zet"), 2},  {QStringLiteral("pdf"), 1},
+        {QStringLiteral("otl"), 3},  {QStringLiteral("motl"), 3}, {QStringLiteral("pos"), 4},
+        {QStringLiteral("pof"), 4},  {QStringLiteral("xmind"), 4}, {QStringLiteral("mmap"), 4},
+    };
+    return types.value(suffix.toLower(), 0);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Random keys, the add-on's working folders, file names and file types.
+#include <QString>
+
+// A new random UUID as 32 lower-case hexadecimal digits.
+QString newUuidString();
+// A new random UUID as 32 upper-case hexadecimal digits.
+QString newUuidKey();
+// "createbubblekey_<newUuidKey>": the key of a new chat bubble.
+QString newBubbleKey();
+// "intention_<newUuidKey>": the key of a new intention.
+QString newIntentionKey();
+
+// The user folder + "/yexai/generateppt/", created when missing.
+QString generatePptTempDir();
+// The user folder + "/yexai/figma_res", created when missing.
+QString figmaResourceDir();
+// The host's resource folder of the plug-in "kyexnavimo"; asked again while it is empty.
+QString &pluginResourceDir();
+
+// The file name of the last "/"-separated part of path without its last suffix
+// ("C:/docs/report.final.docx" gives "report.final"; a leading drive is dropped).
+QString fileBaseName(const QString &path);
+
+// The kind of document a suffix names: 2 word processing, 1 PDF, 3 outline,
+// 4 mind map or diagram, 0 not supported. Case does not matter.
+int fileTypeOfSuffix(const QString &suffix);

@@ -1,0 +1,27 @@
+#pragma once
+// Text functions shared by the outline, notes and generation features.
+#include <QFontMetrics>
+#include <QString>
+#include <QStringList>
+
+#include <set>
+
+// The text without its leading heading number ("1.2 ", "（三）", "第2章 ", "2、", ...).
+QString removeLeadingNumbering(const QString &text);
+
+// Splits a page's text into its title (the first line, or what follows its
+// first ":" / "：") and its items (one per further non-empty line). Items are
+// appended to `items`.
+void parsePageText(const QString &text, QString &title, QStringList &items);
+
+// Parses a page list such as "1,3-5" for a presentation of pageCount pages:
+// 1-based numbers separated by ",", inclusive ranges A-B with A < B, nothing
+// else (no blanks, no empty items). True when the text is valid (an empty
+// text is); `pages` is emptied first and left empty when the text is invalid.
+bool parseSlideRangeText(const QString &text, int pageCount, std::set<int> &pages);
+
+// The text elided at the right to the width of n + 1 CJK characters (U+4E2D) in those metrics.
+QString elidedTextForChars(const QFontMetrics &metrics, const QString &text, int n);
+
+// Folds an AI service's error code into the codes the features handle.
+int mapAiErrorCode(int code);

@@ -1,0 +1,90 @@
+#include "support/kyexidentifiers.h"
+
+#include "mra/mrauserdircontrol.h"
+#include "vrx/kdirs.h"
+
+#include "kyextestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+TEST(Identifiers, UuidsAndKeys)
+{
+    const QString lower = newUuidString();
+    const QString upper = newUuidKey();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(lower).hasMatch()) << lower.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$")).match(upper).hasMatch()) << upper.toStdString();
+    EXPECT_NE(newUuidKey(), upper);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^createbubblekey_[0-9A-F]{32}$")).match(newBubbleKey()).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^intention_[0-9A-F]{32}$")).match(newIntentionKey()).hasMatch());
+}
+
+TEST(Identifiers, WorkingFoldersUnderTheUserFolder)
+{
+    const QString user = kyextest::tempFolder() + QStringLiteral("/u");
+    mra::userdir::setUserDir(user);
+    const QString gen = generatePptTempDir();
+    EXPECT_EQ(gen, user + QStringLiteral("/yexai/generateppt/"));
+    EXPECT_TRUE(QFileInfo(gen).isDir());
+    EXPECT_EQ(generatePptTempDir(), gen);
+    const QString figma = figmaResourceDir();
+    EXPECT_EQ(figma, user + QStringLiteral("/yexai/figma_res"));
+    EXPECT_TRUE(QFileInfo(figma).isDir());
+}
+
+TEST(Identifiers, BackslashesOfTheUserFolderBecomeSlashes)
+{
+    const QString root = kyextest::tempFolder();
+    mra::userdir::setUserDir(root + QStringLiteral("\\win"));
+    EXPECT_EQ(generatePptTempDir(), root + QStringLiteral("/win/yexai/generateppt/"));
+}
+
+TEST(Identifiers, NoUserFolderCreatesNothing)
+{
+    // A user folder longer than the host's buffer makes the query fail.
+    mra::userdir::setUserDir(kyextest::tempFolder() + QLatin1Char('/') + QString(300, QLatin1Char('x')));
+    EXPECT_EQ(generatePptTempDir(), QStringLiteral("/yexai/generateppt/"));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/yexai/generateppt")));
+}
+
+TEST(Identifiers, PluginResourceDirIsAskedUntilKnown)
+{
+    const int before = vrx::dirs::control::resourcesCallCount();
+    EXPECT_TRUE(pluginResourceDir().isEmpty());
+    vrx::dirs::control::setResources(QStringLiteral("kyexnavimo"), QStringLiteral("/res/kyexnavimo"));
+    EXPECT_EQ(pluginResourceDir(), QStringLiteral("/res/kyexnavimo"));
+    vrx::dirs::control::setResources(QStringLiteral("kyexnavimo"), QStringLiteral("/other"));
+    EXPECT_EQ(pluginResourceDir(), QStringLiteral("/res/kyexnavimo"));
+    EXPECT_EQ(vrx::dirs::control::resourcesCallCount() - before, 2);
+}
+
+TEST(Identifiers, FileBaseName)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"C:/docs/report.final.docx", "report.final"},
+        {"docs/readme", "readme"},
+        {"C:report.pdf", "report"},
+        {"archive.tar.gz", "archive.tar"},
+        {"dir/", ""},
+        {"a.b/c", "c"},
+        {"/x/.hidden", ""},
+        {"name", "name"},
+        {"", ""},
+        {"C:", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fileBaseName(QString::fromUtf8(c.first)), QString::fromUtf8(c.second)) << c.first;
+}
+
+TEST(Identifiers, FileTypeOfSuffix)
+{
+    const std::pair<const char *, int> cases[] = {
+        {"docx", 2}, {"DOC", 2}, {"zet", 2}, {"PDF", 1}, {"otl", 3}, {"motl", 3},
+        {"xmind", 4}, {"mmap", 4}, {"pptx", 0}, {"", 0}, {".pdf", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fileTypeOfSuffix(QString::fromUtf8(c.first)), c.second) << c.first;
+}
