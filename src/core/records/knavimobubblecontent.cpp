@@ -1,0 +1,179 @@
+#include "core/records/knavimobubblecontent.h"
+
+#include <QHash>
+#include <QJsonArray>
+
+namespace {
+const QHash<int, QString> &templateNames()
+{
+    static const QHash<int, QString> names = {
+        {0, QStringLiteral("text")},
+        {1, QStringLiteral("image")},
+        {2, QStringLiteral("graphic")},
+        {3, QStringLiteral("link_text")},
+        {4, QStringLiteral("article")},
+        {5, QStringLiteral("list_view")},
+        {6, QStringLiteral("rich_list_view")},
+        {7, QStringLiteral("suggest_question")},
+        {8, QStringLiteral("retry")},
+        {9, QStringLiteral("loading")},
+        {11, QStringLiteral("insight_analysis")},
+        {12, QStringLiteral("question_answer")},
+        {13, QStringLiteral("zelk_insight_conclusion")},
+        {14, QStringLiteral("insight_recommend")},
+        {15, QStringLiteral("zelk_insight_scanning")},
+        {16, QStringLiteral("zelk_insight_edit_industry")},
+        {17, QStringLiteral("markdown")},
+    };
+    return names;
+}
+} // namespace
+
+QString bubbleTemplateName(int templateNumber)
+{
+    return templateNames().value(templateNumber, QStringLiteral("templateUnknown"));
+}
+
+int bubbleTemplateFromName(const QString &name)
+{
+    // Only these templates are read back; the insight templates are written
+    // for the panel but not recognised again.
+    static const QHash<QString, int> readBack = {
+        {QStringLiteral("text"), 0},
+        {QStringLiteral("image"), 1},
+        {QStringLiteral("graphic"), 2},
+        {QStringLiteral("link_text"), 3},
+        {QStringLiteral("article"), 4},
+        {QStringLiteral("list_view"), 5},
+        {QStringLiteral("rich_list_view"), 6},
+        {QStringLiteral("suggest_question"), 7},
+        {QStringLiteral("retry"), 8},
+        {QStringLiteral("loading"), 9},
+        {QStringLiteral("markdown"), 17},
+    };
+    return readBack.value(name.toLower(), -1);
+}
+
+QString imageModeName(int mode)
+{
+    switch (mode) {
+    case 0: return QStringLiteral("default");
+    case 1: return QStringLiteral("overflow_clipping");
+    case 2: return QStringLiteral("proportional_scaling");
+    case 3: return QStringLiteral("fixed_size");
+    default: return QString();
+    }
+}
+
+QJsonObject KGraphicBubble::toJson() const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("title"), title);
+    o.insert(QStringLiteral("content"), content);
+    o.insert(QStringLiteral("default_selected_id"), defaultSelectedId);
+    if (column > 0)
+        o.insert(QStringLiteral("column"), column);
+    o.insert(QStringLiteral("mode"), imageModeName(mode));
+    QJsonArray array;
+    for (const KGraphicImage &image : images) {
+        QJsonObject item;
+        item.insert(QStringLiteral("id"), image.id);
+        item.insert(QStringLiteral("src"), image.src);
+        item.insert(QStringLiteral("origin_meta_data"), QJsonObject::fromVariantMap(image.originMetaData));
+        array.append(item);
+    }
+    o.insert(QStringLiteral("images"), array);
+    return o;
+}
+
+QJsonObject KLinkTextBubble::toJson() const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("content"), content);
+    QJsonArray array;
+    for (const KLinkArea &area : linkAreas) {
+        QJsonObject item;
+        item.insert(QStringLiteral("key"), area.key);
+        item.insert(QStringLiteral("idx"), area.idx);
+        item.insert(QStringLiteral("length"), area.length);
+        item.insert(QStringLiteral("origin_meta_data"), QJsonObject::fromVariantMap(area.originMetaData));
+        item.insert(QStringLiteral("style_type"), area.styleType);
+        item.insert(QStringLiteral("extra_style"), area.extraStyle);
+        array.append(item);
+    }
+    o.insert(QStringLiteral("linkArea"), array);
+    return o;
+}
+
+QJsonObject KArticleBubble::toJson() const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("title"), title);
+    o.insert(QStringLiteral("content"), content);
+    return o;
+}
+
+QJsonObject KListViewBubble::toJson() const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("title"), title);
+    o.insert(QStringLiteral("title_icon"), titleIcon);
+    QJsonArray array;
+    for (const KListViewItem &entry : list) {
+        QJsonObject item;
+        item.insert(QStringLiteral("key"), entry.key);
+        item.insert(QStringLiteral("content"), entry.content);
+        item.insert(QStringLiteral("origin_meta_data"), QJsonObject::fromVariantMap(entry.originMetaData));
+        array.append(item);
+    }
+    o.insert(QStringLiteral("list"), array);
+    return o;
+}
+
+QJsonObject KMarkdownBubble::toJson() const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("content"), content);
+    QJsonArray array;
+    for (const KMarkdownRef &ref : refs) {
+        QJsonObject item;
+        item.insert(QStringLiteral("key"), ref.key);
+        item.insert(QStringLiteral("content"), ref.content);
+        item.insert(QStringLiteral("type"), ref.type);
+        item.insert(QStringLiteral("extra_style"), ref.extraStyle);
+        item.insert(QStringLiteral("origin_meta_data"), QJsonObject::fromVariantMap(ref.originMetaData));
+        array.append(item);
+    }
+    o.insert(QStringLiteral("refs"), array);
+    return o;
+}
+
+QJsonObject KRichListViewBubble::toJson() const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("main_title"), mainTitle);
+    o.insert(QStringLiteral("title"), title);
+    QJsonArray items;
+    for (const KRichListItem &entry : list) {
+        QJsonObject item;
+        item.insert(QStringLiteral("key"), entry.key);
+        item.insert(QStringLiteral("sub_title"), entry.subTitle);
+        item.insert(QStringLiteral("content"), entry.content);
+        item.insert(QStringLiteral("icon"), entry.icon);
+        item.insert(QStringLiteral("origin_meta_data"), QJsonObject::fromVariantMap(entry.originMetaData));
+        items.append(item);
+    }
+    o.insert(QStringLiteral("list"), items);
+    QJsonArray buttons;
+    for (const KListBottomButton &button : listBottomButtons) {
+        QJsonObject item;
+        item.insert(QStringLiteral("key"), button.key);
+        item.insert(QStringLiteral("button_text"), button.buttonText);
+        item.insert(QStringLiteral("status"), button.status);
+        item.insert(QStringLiteral("icon"), button.icon);
+        item.insert(QStringLiteral("keepInHistory"), button.keepInHistory);
+        buttons.append(item);
+    }
+    o.insert(QStringLiteral("list_bottom_buttons"), buttons);
+    return o;
+}
