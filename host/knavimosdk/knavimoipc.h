@@ -31,6 +31,12 @@ struct KNavimoIpcResult
     KNavimoIpcResult(int c, const QVariantMap &map) : code(c), resultMap(map) {}
 };
 
+} // namespace knavimo
+
+Q_DECLARE_METATYPE(knavimo::KNavimoIpcArg)
+Q_DECLARE_METATYPE(knavimo::KNavimoIpcResult)
+
+namespace knavimo {
 // Registers the two records with Qt's meta-type system under the names the
 // channels use ("knavimo::KNavimoIpcArg", "knavimo::KNavimoIpcResult").
 inline void registerIpcTypes()
@@ -40,9 +46,6 @@ inline void registerIpcTypes()
 }
 
 } // namespace knavimo
-
-Q_DECLARE_METATYPE(knavimo::KNavimoIpcArg)
-Q_DECLARE_METATYPE(knavimo::KNavimoIpcResult)
 
 // The chat session behind a session channel.
 class INavimoSessionInfo

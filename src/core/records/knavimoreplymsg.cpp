@@ -1,0 +1,336 @@
+#include "core/records/knavimoreplymsg.h"
+
+#include "core/records/kserviceerrorcode.h"
+#include "mralite/jsonhelper.h"
+
+#include <QJsonValue>
+
+namespace {
+bool isSet(const QJsonValue &v)
+{
+    return !v.isNull() && !v.isUndefined();
+}
+
+QString textOf(const QJsonValue &v)
+{
+    return v.toVariant().toString();
+}
+} // namespace
+
+QString replyStatusName(int status)
+{
+    switch (status) {
+    case ReplyStatusError: return QStringLiteral("error");
+    case ReplyStatusLoading: return QStringLiteral("loading");
+    case ReplyStatusProcess: return QStringLiteral("process");
+    case ReplyStatusFinished: return QStringLiteral("finished");
+    default: return QString();
+    }
+}
+
+int replyStatusFromName(const QString &name)
+{
+    for (int status = ReplyStatusError; status <= ReplyStatusFinished; ++status) {
+        if (name == replyStatusName(status))
+            return status;
+    }
+    return ReplyStatusLoading;
+}
+
+int ipcResultError(const knavimo::KNavimoIpcResult &result, QString *code, QString *message)
+{
+    QString codeText;
+    if (!KServiceErrorCode::failed(result.resultMap, &codeText))
+        return 1;
+    if (code)
+        *code = codeText;
+    if (message)
+        *message = result.resultMap.value(QStringLiteral("error_message")).toString();
+    return 0;
+}
+
+KNavimoReplyMsg::KNavimoReplyMsg() = default;
+
+KNavimoReplyMsg::KNavimoReplyMsg(const knavimo::KNavimoIpcResult &result, bool auditCheck)
+    : m_auditCheck(auditCheck), m_code(result.code), m_resultMap(result.resultMap)
+{
+    m_data = JsonHelper::convertStringToQJson(m_resultMap.value(QStringLiteral("data")).toString());
+    readResult();
+}
+
+KNavimoReplyMsg::KNavimoReplyMsg(const QVariantMap &data, bool auditCheck) : m_auditCheck(auditCheck)
+{
+    m_data = QJsonObject::fromVariantMap(data);
+    m_resultMap.insert(QStringLiteral("data"), JsonHelper::convertQJsonToString(m_data));
+    readResult();
+}
+
+KNavimoReplyMsg::KNavimoReplyMsg(const QJsonObject &replyJson)
+    : m_reply(replyJson),
+      m_replyInput(replyJson.value(QStringLiteral("reply_input")).toObject()),
+      m_replyBubble(replyJson.value(QStringLiteral("reply_bubble")).toObject())
+{
+}
+
+void KNavimoReplyMsg::readResult()
+{
+    const QJsonValue msgSeq = m_data.value(QStringLiteral("msg_seq"));
+    m_reply.insert(QStringLiteral("msg_seq"), msgSeq.isString() ? msgSeq.toString() : QString());
+    m_reply.insert(QStringLiteral("stream"), m_data.value(QStringLiteral("stream")).toBool(false));
+
+    QString errorCode;
+    QString errorMessage;
+    const bool ok = ipcResultError(knavimo::KNavimoIpcResult(m_code, m_resultMap), &errorCode, &errorMessage) != 0;
+
+    const QJsonValue parentSeq = m_data.value(QStringLiteral("parent_msg_seq"));
+    if (isSet(parentSeq))
+        m_reply.insert(QStringLiteral("parent_msg_seq"), textOf(parentSeq));
+
+    const QJsonObject biz = m_data.value(QStringLiteral("biz_body")).toObject();
+    if (!biz.isEmpty()) {
+        const QJsonValue fc = biz.value(QStringLiteral("function_code"));
+        if (isSet(fc))
+            m_reply.insert(QStringLiteral("function_code"), textOf(fc));
+        const QJsonValue audit = biz.value(QStringLiteral("audit_no_pass"));
+        if (isSet(audit))
+            m_reply.insert(QStringLiteral("audit_no_pass"), audit.toBool(false));
+    }
+
+    int status = ReplyStatusError;
+    if (ok)
+        status = m_resultMap.value(QStringLiteral("msg_finished")).toBool() ? ReplyStatusFinished : ReplyStatusProcess;
+    m_reply.insert(QStringLiteral("reply_status"), replyStatusName(status));
+    m_reply.insert(QStringLiteral("error_code"), errorCode);
+    m_reply.insert(QStringLiteral("error_message"), errorMessage);
+
+    if (m_auditCheck) {
+        const QJsonValue auditStatus = m_data.value(QStringLiteral("business_data"))
+                                           .toObject()
+                                           .value(QStringLiteral("audit"))
+                                           .toObject()
+                                           .value(QStringLiteral("audit_status"));
+        if (isSet(auditStatus))
+            m_reply.insert(QStringLiteral("audit_no_pass"), auditStatus.toVariant().toInt() == 1);
+    }
+}
+
+void KNavimoReplyMsg::setFunctionCode(const QString &functionCode)
+{
+    m_reply.insert(QStringLiteral("function_code"), functionCode);
+}
+
+void KNavimoReplyMsg::setReplyStatus(int status)
+{
+    m_reply.insert(QStringLiteral("reply_status"), replyStatusName(status));
+}
+
+QString KNavimoReplyMsg::functionCode() const
+{
+    return textOf(m_reply.value(QStringLiteral("function_code")));
+}
+
+int KNavimoReplyMsg::replyStatus() const
+{
+    return replyStatusFromName(m_reply.value(QStringLiteral("reply_status")).toString());
+}
+
+int KNavimoReplyMsg::errorCode() const
+{
+    bool ok = false;
+    const int code = KServiceErrorCode::text(m_resultMap.value(KServiceErrorCode::key())).trimmed().toInt(&ok);
+    return ok ? code : 0;
+}
+
+QString KNavimoReplyMsg::errorMessage() const
+{
+    return m_resultMap.value(QStringLiteral("error_message")).toString();
+}
+
+QVariant KNavimoReplyMsg::value(const QString &key) const
+{
+    if (!m_data.contains(key))
+        return QVariant();
+    return m_data.value(key).toVariant();
+}
+
+QVariantMap KNavimoReplyMsg::bizBody() const
+{
+    return m_data.value(QStringLiteral("biz_body")).toObject().toVariantMap();
+}
+
+QVariantMap KNavimoReplyMsg::msgBody() const
+{
+    return m_data.value(QStringLiteral("msg_body")).toObject().toVariantMap();
+}
+
+QJsonObject KNavimoReplyMsg::toJson()
+{
+    m_reply.insert(QStringLiteral("reply_input"), m_replyInput);
+    m_reply.insert(QStringLiteral("reply_bubble"), m_replyBubble);
+    m_reply.insert(QStringLiteral("response_data"), QJsonObject::fromVariantMap(m_resultMap));
+    return m_reply;
+}
+
+QVariantMap KNavimoReplyMsg::toVariantMap()
+{
+    return toJson().toVariantMap();
+}
+
+// ---- bubble switches and panels
+
+void KNavimoReplyMsg::setBubbleId(const QString &bubbleId)
+{
+    m_replyBubble.insert(QStringLiteral("bubble_id"), bubbleId);
+}
+
+void KNavimoReplyMsg::setBubbleType(const QString &bubbleType)
+{
+    m_replyBubble.insert(QStringLiteral("bubble_type"), bubbleType);
+}
+
+void KNavimoReplyMsg::setEnableFeedback(bool enable)
+{
+    m_replyBubble.insert(QStringLiteral("enable_feedback"), enable);
+}
+
+void KNavimoReplyMsg::setEnableInput(bool enable)
+{
+    m_replyBubble.insert(QStringLiteral("enable_input"), enable);
+}
+
+void KNavimoReplyMsg::setEnableInteractive(bool enable)
+{
+    m_replyBubble.insert(QStringLiteral("enable_interactive"), enable);
+}
+
+void KNavimoReplyMsg::setEnableUpperscreenShow(bool enable)
+{
+    m_replyBubble.insert(QStringLiteral("enable_upperscreen_show"), enable);
+}
+
+void KNavimoReplyMsg::setNeedCreateBubble(bool need, const QString &key)
+{
+    m_replyBubble.insert(QStringLiteral("need_create_bubble"), need);
+    if (need)
+        m_replyBubble.insert(QStringLiteral("create_bubble_key"), key);
+}
+
+void KNavimoReplyMsg::setNeedDecision(bool need)
+{
+    m_replyBubble.insert(QStringLiteral("need_decision"), need);
+}
+
+void KNavimoReplyMsg::setNeedNonDecision(bool need)
+{
+    m_replyBubble.insert(QStringLiteral("need_non_decision"), need);
+}
+
+void KNavimoReplyMsg::setNeedProcessDecision(bool need)
+{
+    m_replyBubble.insert(QStringLiteral("need_process_decision"), need);
+}
+
+void KNavimoReplyMsg::setNeedRetryButton(bool need)
+{
+    m_replyBubble.insert(QStringLiteral("need_retry_button"), need);
+}
+
+void KNavimoReplyMsg::setNeedStopButton(bool need)
+{
+    m_replyBubble.insert(QStringLiteral("need_stop_button"), need);
+}
+
+void KNavimoReplyMsg::setDecisionPanel(const KDecisionPanel &panel)
+{
+    m_replyBubble.insert(QStringLiteral("decision_panel"), panel.toJson());
+}
+
+void KNavimoReplyMsg::setProcessDecisionPanel(const KProcessDecisionPanel &panel)
+{
+    m_replyBubble.insert(QStringLiteral("process_decision_panel"), panel.toJson());
+}
+
+void KNavimoReplyMsg::setNonDecisionPanel(const KNonDecisionPanel &panel)
+{
+    m_replyBubble.insert(QStringLiteral("non_decision_panel"), panel.toJson());
+}
+
+void KNavimoReplyMsg::setUpperscreenInfo(const KUpperScreenInfo &info)
+{
+    m_replyBubble.insert(QStringLiteral("upperscreen_info"), info.toJson());
+}
+
+// ---- bubble template and content
+
+void KNavimoReplyMsg::setBubbleTemplate(int templateNumber)
+{
+    m_replyBubble.insert(QStringLiteral("template"), bubbleTemplateName(templateNumber));
+}
+
+int KNavimoReplyMsg::bubbleTemplate() const
+{
+    return bubbleTemplateFromName(textOf(m_replyBubble.value(QStringLiteral("template"))));
+}
+
+void KNavimoReplyMsg::setBubbleData(int templateNumber, const QJsonValue &data)
+{
+    setBubbleTemplate(templateNumber);
+    m_replyBubble.insert(QStringLiteral("bubble_data"), data);
+}
+
+void KNavimoReplyMsg::setTextBubble(const QString &text)
+{
+    setBubbleData(BubbleTemplateText, text);
+}
+
+void KNavimoReplyMsg::setRetryBubble(const QString &text)
+{
+    setBubbleData(BubbleTemplateRetry, text);
+}
+
+void KNavimoReplyMsg::setArticleBubble(const KArticleBubble &article)
+{
+    setBubbleData(BubbleTemplateArticle, article.toJson());
+}
+
+void KNavimoReplyMsg::setGraphicBubble(const KGraphicBubble &graphic)
+{
+    setBubbleData(BubbleTemplateGraphic, graphic.toJson());
+}
+
+void KNavimoReplyMsg::setLinkTextBubble(const KLinkTextBubble &linkText)
+{
+    setBubbleData(BubbleTemplateLinkText, linkText.toJson());
+}
+
+void KNavimoReplyMsg::setListViewBubble(const KListViewBubble &listView)
+{
+    setBubbleData(BubbleTemplateListView, listView.toJson());
+}
+
+void KNavimoReplyMsg::setMarkdownBubble(const KMarkdownBubble &markdown)
+{
+    setBubbleData(BubbleTemplateMarkdown, markdown.toJson());
+}
+
+void KNavimoReplyMsg::setRichListViewBubble(const KRichListViewBubble &richListView)
+{
+    setBubbleData(BubbleTemplateRichListView, richListView.toJson());
+}
+
+void KNavimoReplyMsg::setBubbleContent(const KBubbleContent &content)
+{
+    setBubbleTemplate(content.kind);
+    switch (content.kind) {
+    case BubbleTemplateText: setTextBubble(content.text); break;
+    case BubbleTemplateImage: setBubbleData(BubbleTemplateImage, content.image); break;
+    case BubbleTemplateRetry: setRetryBubble(content.retryText); break;
+    case BubbleTemplateLoading: setBubbleData(BubbleTemplateLoading, content.loadingText); break;
+    case BubbleTemplateGraphic: setGraphicBubble(content.graphic); break;
+    case BubbleTemplateLinkText: setLinkTextBubble(content.linkText); break;
+    case BubbleTemplateArticle: setArticleBubble(content.article); break;
+    case BubbleTemplateListView: setListViewBubble(content.listView); break;
+    case BubbleTemplateMarkdown: setMarkdownBubble(content.markdown); break;
+    default: break; // the template alone; an earlier "bubble_data" stays
+    }
+}

@@ -1,0 +1,135 @@
+#include "core/records/knavimoreplymsg.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+
+namespace {
+QJsonObject parse(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+QJsonObject bubbleOf(KNavimoReplyMsg &msg)
+{
+    return msg.toJson().value("reply_bubble").toObject();
+}
+
+TEST(BubblePanels, decisionPanelChoosesNodeOverAction)
+{
+    KDecisionPanel panel;
+    panel.positiveAction = {QStringLiteral("ok.svg"), QStringLiteral("Keep"), QStringLiteral("never_written")};
+    panel.negativeAction = {QStringLiteral("no.svg"), QStringLiteral("Discard"), QString()};
+    panel.negativeNode.actionKey = QStringLiteral("discard");
+    KDecisionActionNode child;
+    child.text = QStringLiteral("sub");
+    panel.negativeNode.childNodes = {child, KDecisionActionNode()};
+    KCustomButtonNode button;
+    button.text = QStringLiteral("More");
+    button.keepPanel = true;
+    panel.customButtons = {button};
+
+    KNavimoReplyMsg msg;
+    msg.setDecisionPanel(panel);
+    msg.setNeedDecision(true);
+    EXPECT_EQ(bubbleOf(msg), parse(R"({
+        "need_decision": true,
+        "decision_panel": {
+            "positive": {"icon": "ok.svg", "text": "Keep"},
+            "negative": {"action_key": "discard", "child_nodes": [{"text": "sub"}]},
+            "custom_buttons": [{"text": "More", "side": "", "style_type": "", "keep_panel": true}]}})"));
+}
+
+TEST(BubblePanels, panelsWithNothingSet)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(KNavimoReplyMsg &)> set;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"decision", [](KNavimoReplyMsg &m) { m.setDecisionPanel(KDecisionPanel()); }, R"({"decision_panel": {}})"},
+        {"process", [](KNavimoReplyMsg &m) { m.setProcessDecisionPanel(KProcessDecisionPanel()); },
+         R"({"process_decision_panel": {}})"},
+        {"nonDecision", [](KNavimoReplyMsg &m) { m.setNonDecisionPanel(KNonDecisionPanel()); },
+         R"({"non_decision_panel": {"always_in_bottom": false}})"},
+        {"upperScreen", [](KNavimoReplyMsg &m) { m.setUpperscreenInfo(KUpperScreenInfo()); },
+         R"({"upperscreen_info": {}})"},
+        {"customButton",
+         [](KNavimoReplyMsg &m) {
+             KNonDecisionPanel p;
+             p.customButtons = {KCustomButtonNode()};
+             p.alwaysInBottom = true;
+             m.setNonDecisionPanel(p);
+         },
+         R"({"non_decision_panel": {"always_in_bottom": true, "custom_buttons": [{"side": "", "style_type": "", "keep_panel": false}]}})"},
+        {"createBubbleOff", [](KNavimoReplyMsg &m) { m.setNeedCreateBubble(false, QStringLiteral("k")); },
+         R"({"need_create_bubble": false})"},
+        {"createBubbleOn",
+         [](KNavimoReplyMsg &m) {
+             m.setNeedCreateBubble(true, QStringLiteral("k1"));
+             m.setNeedCreateBubble(false, QStringLiteral("k2"));
+         },
+         R"({"need_create_bubble": false, "create_bubble_key": "k1"})"},
+    };
+    for (const Case &c : cases) {
+        KNavimoReplyMsg msg;
+        c.set(msg);
+        EXPECT_EQ(bubbleOf(msg), parse(c.expected)) << c.name;
+    }
+}
+
+TEST(BubblePanels, processPanelAndUpperScreen)
+{
+    KProcessDecisionPanel panel;
+    panel.positiveAction.text = QStringLiteral("Apply");
+    panel.abortAction = {QStringLiteral("stop.svg"), QStringLiteral("Stop"), QStringLiteral("f")};
+    KUpperScreenInfo info;
+    info.bizData = QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    info.extInfo = {{QStringLiteral("k"), 1}};
+    KNavimoReplyMsg msg;
+    msg.setProcessDecisionPanel(panel);
+    msg.setUpperscreenInfo(info);
+    EXPECT_EQ(bubbleOf(msg), parse(R"({
+        "process_decision_panel": {"positive": {"icon": "", "text": "Apply"}, "abort": {"icon": "stop.svg", "text": "Stop"}},
+        "upperscreen_info": {"biz_data": ["a", "b"], "ext_info": {"k": 1}}})"));
+}
+
+TEST(BubblePanels, switchesWriteTheirKeys)
+{
+    KNavimoReplyMsg msg;
+    msg.setBubbleId(QStringLiteral("b"));
+    msg.setBubbleType(QStringLiteral("answer"));
+    msg.setEnableFeedback(true);
+    msg.setEnableInput(false);
+    msg.setEnableInteractive(true);
+    msg.setEnableUpperscreenShow(false);
+    msg.setNeedNonDecision(true);
+    msg.setNeedProcessDecision(false);
+    msg.setNeedRetryButton(true);
+    msg.setNeedStopButton(false);
+    EXPECT_EQ(bubbleOf(msg), parse(R"({"bubble_id": "b", "bubble_type": "answer", "enable_feedback": true,
+        "enable_input": false, "enable_interactive": true, "enable_upperscreen_show": false,
+        "need_non_decision": true, "need_process_decision": false, "need_retry_button": true,
+        "need_stop_button": false})"));
+}
+
+TEST(BubblePanels, eventNameTables)
+{
+    const std::pair<const char *, int> bubbleEvents[] = {
+        {"decision", 0}, {"custom_decision", 1}, {"retry", 8}, {"non_decision", 9},
+        {"zelk_insight_regenerate", 16}, {"context_menu", 17}, {"Decision", -1}, {"", -1}};
+    for (const auto &e : bubbleEvents)
+        EXPECT_EQ(bubbleEventTypeFromName(QString::fromUtf8(e.first)), e.second) << e.first;
+    const std::pair<const char *, int> panelEvents[] = {
+        {"stop_bubble", 0}, {"account_changed", 4}, {"preset_menu_change", 6}, {"ai_redirect", 16},
+        {"get_cot_status", 22}, {"Stop_bubble", -1}, {"unknown", -1}};
+    for (const auto &e : panelEvents)
+        EXPECT_EQ(panelEventTypeFromName(QString::fromUtf8(e.first)), e.second) << e.first;
+
+    const QVariantMap event{{QStringLiteral("action_key"), QStringLiteral("apply")}};
+    EXPECT_EQ(bubbleEventActionKey(event), QStringLiteral("apply"));
+    EXPECT_EQ(bubbleEventKey(event), QString());
+}
+} // namespace
