@@ -1,6 +1,7 @@
 #include "mralite/kcoreapplication.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kaccountsdkcontrol.h"
+#include "vrx/kapptranslators.h"
 
 KCoreApplication::KCoreApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -14,4 +15,10 @@ KDomainMgr *KCoreApplication::getDomainMgr()
 KAccountSDK *KCoreApplication::getAccountSDK()
 {
     return kaccountsdk::control::instance();
+}
+
+vrx::KAppTranslators *KCoreApplication::translator()
+{
+    static vrx::KAppTranslators translators;
+    return &translators;
 }

@@ -5,6 +5,9 @@
 
 class KDomainMgr;
 class KAccountSDK;
+namespace vrx {
+class KAppTranslators;
+}
 
 class KCoreApplication : public QApplication
 {
@@ -17,4 +20,6 @@ public:
     KDomainMgr *getDomainMgr();
     // The account service; null when the host has none.
     KAccountSDK *getAccountSDK();
+    // The translation service of the application; never null.
+    vrx::KAppTranslators *translator();
 };

@@ -2,7 +2,9 @@
 #include "vrx/klibrariescontrol.h"
 #include "vrx/kstandinreset.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -32,6 +34,10 @@ bool loadInto(const QString &entry, const QString &key, const QString &path)
     call.key = key;
     call.path = path;
     if (r.failing.contains(key)) {
+        r.calls.append(call);
+        return false;
+    }
+    if (path.isEmpty()) {
         r.calls.append(call);
         return false;
     }
@@ -91,10 +97,21 @@ bool KLibraries::load(const QString &fileName, const QString &folder)
 
 bool KLibraries::loadPluginByDllName(const QString &dllName, const QString &key, const QString &path)
 {
-    Q_UNUSED(dllName);
     if (key.isEmpty() || path.isEmpty())
         return false;
-    return loadInto(QStringLiteral("loadPluginByDllName"), key, path);
+    // Like the host, a relative path is taken from the application's own
+    // folder (never from the current directory), and a folder holds the
+    // library under its platform file name.
+    QString file = path;
+    if (QFileInfo(file).isRelative()) {
+        const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+        if (appDir.isEmpty())
+            return loadInto(QStringLiteral("loadPluginByDllName"), key, QString());
+        file = QDir::cleanPath(QDir(appDir).filePath(file));
+    }
+    if (QFileInfo(file).isDir() && !dllName.isEmpty())
+        file = QDir(file).filePath(vrx::getLibFileName(dllName));
+    return loadInto(QStringLiteral("loadPluginByDllName"), key, file);
 }
 
 QSharedPointer<QLibrary> KLibraries::item(const QString &key) const

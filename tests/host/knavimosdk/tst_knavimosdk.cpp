@@ -1,0 +1,220 @@
+// The assistant client SDK stand-in: its exports, and channels that forward
+// calls to the service emulator and deliver the answer parts by slot.
+#include "knavimosdk/knavimoipc.h"
+#include "knavimosdk/knavimosdkcontrol.h"
+#include "kyextestutil.h"
+#include "serviceemulator.h"
+#include "vrx/ksettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QLibrary>
+
+using kyextest::EmulatorReply;
+using kyextest::ServiceEmulator;
+
+namespace {
+class Receiver : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QPair<QString, knavimo::KNavimoIpcResult>> parts;
+public Q_SLOTS:
+    void onReply(const QString &taskId, const knavimo::KNavimoIpcResult &result) { parts.append({taskId, result}); }
+};
+
+struct Sdk
+{
+    QLibrary library{QStringLiteral(KYEXTEST_SDK_FILE)};
+    CreateNavimoSessionChannelFn createSession = nullptr;
+    CreateNavimoMsgHistoryChannelFn createHistory = nullptr;
+    DestroyNavimoChannelFn destroy = nullptr;
+    GetErrorMessageFn errorMessage = nullptr;
+    InitErrorMessageResourceFn initMessages = nullptr;
+    Sdk()
+    {
+        createSession = reinterpret_cast<CreateNavimoSessionChannelFn>(library.resolve("CreateNavimoSessionChannel"));
+        createHistory = reinterpret_cast<CreateNavimoMsgHistoryChannelFn>(library.resolve("CreateNavimoMsgHistoryChannel"));
+        destroy = reinterpret_cast<DestroyNavimoChannelFn>(library.resolve("DestroyNavimoChannel"));
+        errorMessage = reinterpret_cast<GetErrorMessageFn>(library.resolve("GetErrorMessage"));
+        initMessages = reinterpret_cast<InitErrorMessageResourceFn>(library.resolve("InitErrorMessageResource"));
+    }
+};
+
+class KNavimoSdkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sdk.createSession && sdk.createHistory && sdk.destroy && sdk.errorMessage && sdk.initMessages)
+            << sdk.library.errorString().toStdString();
+        ASSERT_TRUE(emu.isListening());
+        vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emu.baseUrl().toString());
+        channel = sdk.createSession();
+        ASSERT_NE(channel, nullptr);
+    }
+    void TearDown() override
+    {
+        if (channel)
+            sdk.destroy(channel);
+    }
+
+    QString send(const QString &ipcMethod, const QVariantMap &params)
+    {
+        knavimo::KNavimoIpcArg arg{ipcMethod, params};
+        QString taskId;
+        EXPECT_TRUE(channel->asyncCall(taskId, QStringLiteral("navimoIpcCall"), Q_ARG(const knavimo::KNavimoIpcArg &, arg),
+                                       &receiver, QStringLiteral("onReply")));
+        return taskId;
+    }
+
+    Sdk sdk;
+    ServiceEmulator emu;
+    INavimoChannel *channel = nullptr;
+    Receiver receiver;
+};
+
+TEST_F(KNavimoSdkTest, forwardsTheCallAndDeliversStreamedPartsInOrder)
+{
+    emu.onStream("POST", "/sdk/send_completion_msg",
+                 {R"({"data": {"msg_seq": "1", "stream": true}, "msg_finished": false})",
+                  R"(data: {"code": 3, "data": "{\"msg_seq\":\"2\"}", "msg_finished": true})"},
+                 10, true);
+    const QJsonObject data{{"chat_sess_id", "S1"}};
+    const QString taskId = send(QStringLiteral("send_completion_msg"),
+                                {{"data", QVariant::fromValue(data)}, {"source", "panel"}, {"ext", QVariant::fromValue(QJsonObject{{"use_http", true}})}});
+    EXPECT_FALSE(taskId.isEmpty());
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.parts.size() == 2; }));
+
+    const auto request = emu.requests("/sdk/send_completion_msg").value(0);
+    EXPECT_EQ(request.method, QStringLiteral("POST"));
+    EXPECT_EQ(request.json(), QJsonDocument::fromJson(R"({"data": {"chat_sess_id": "S1"}, "source": "panel", "ext": {"use_http": true}})").object());
+    EXPECT_EQ(request.header("X-Navimo-Task-Id"), taskId.toUtf8());
+    EXPECT_EQ(request.header("X-Navimo-Channel"), QByteArray("session"));
+
+    EXPECT_EQ(receiver.parts[0].first, taskId);
+    EXPECT_EQ(receiver.parts[0].second.code, 0);
+    EXPECT_EQ(QJsonDocument::fromJson(receiver.parts[0].second.resultMap.value("data").toString().toUtf8()).object(),
+              QJsonDocument::fromJson(R"({"msg_seq": "1", "stream": true})").object());
+    EXPECT_FALSE(receiver.parts[0].second.resultMap.value("msg_finished").toBool());
+    EXPECT_EQ(receiver.parts[1].second.code, 3);
+    EXPECT_EQ(receiver.parts[1].second.resultMap.value("data").toString(), QStringLiteral(R"({"msg_seq":"2"})"));
+    EXPECT_TRUE(receiver.parts[1].second.resultMap.value("msg_finished").toBool());
+}
+
+TEST_F(KNavimoSdkTest, failuresEndTheTaskWithOneErrorPart)
+{
+    struct Case
+    {
+        const char *name;
+        EmulatorReply reply;
+        const char *code;
+        int partsBefore;
+    };
+    const Case cases[] = {
+        {"httpError", EmulatorReply::code(500, "oops"), "500", 0},
+        {"serviceError", EmulatorReply::json(QJsonObject{{"error_code", "40302"}, {"error_message", "denied"}}, 403), "40302", 0},
+        {"malformed", EmulatorReply::stream({R"({"msg_finished": false})", "not json", R"({"msg_finished": true})"}), "-2", 1},
+        {"dropped", EmulatorReply::stream({R"({"msg_finished": false})", R"({"msg_finished": true, "data": "long enough"})"}).droppedInEvent(1), "-1", 1},
+    };
+    for (const Case &c : cases) {
+        receiver.parts.clear();
+        emu.onReply("POST", "/sdk/send_completion_msg", c.reply);
+        send(QStringLiteral("send_completion_msg"), {});
+        ASSERT_TRUE(kyextest::waitFor([&] { return receiver.parts.size() == c.partsBefore + 1; })) << c.name;
+        kyextest::waitFor([] { return false; }, 100); // nothing more arrives
+        ASSERT_EQ(receiver.parts.size(), c.partsBefore + 1) << c.name;
+        const QVariantMap last = receiver.parts.last().second.resultMap;
+        EXPECT_EQ(last.value("error_code").toString(), QString::fromUtf8(c.code)) << c.name;
+        EXPECT_TRUE(last.value("msg_failed").toBool()) << c.name;
+        EXPECT_TRUE(last.value("msg_finished").toBool()) << c.name;
+    }
+}
+
+TEST_F(KNavimoSdkTest, withoutServiceAddressTheTaskFails)
+{
+    vrx::KPluginsSettings().remove(QLatin1String(knavimosdk::control::kServiceUrlKey));
+    qunsetenv(knavimosdk::control::kServiceUrlEnv);
+    const QString taskId = send(QStringLiteral("send_completion_msg"), {});
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.parts.size() == 1; }));
+    EXPECT_EQ(receiver.parts[0].first, taskId);
+    EXPECT_EQ(receiver.parts[0].second.resultMap.value("error_code").toString(), QStringLiteral("-1"));
+    EXPECT_EQ(emu.requestCount(), 0);
+}
+
+TEST_F(KNavimoSdkTest, chatSessionAndServerVersion)
+{
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kChatSessionIdKey), "preset");
+    INavimoChannel *fresh = sdk.createSession();
+    ASSERT_NE(fresh->sessionInfo(), nullptr);
+    EXPECT_EQ(fresh->sessionInfo()->chatSessionId(), QStringLiteral("preset"));
+    EXPECT_FALSE(fresh->sessionInfo()->isAIServerV5());
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kAIServerV5Key), true);
+    EXPECT_TRUE(fresh->sessionInfo()->isAIServerV5());
+    sdk.destroy(fresh);
+
+    emu.onJson("POST", "/sdk/get_chat_session", QJsonObject{{"data", QJsonObject{{"chat_sess_id", "C42"}}}, {"msg_finished", true}});
+    send(QStringLiteral("get_chat_session"), {});
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.parts.size() == 1; }));
+    EXPECT_EQ(channel->sessionInfo()->chatSessionId(), QStringLiteral("C42"));
+
+    INavimoChannel *history = sdk.createHistory();
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->sessionInfo(), nullptr);
+    emu.onJson("POST", "/sdk/getSessMsgHistory", QJsonObject{{"data", QJsonObject{{"msg_list", QJsonArray()}}}});
+    QVariantMap map{{"data", QVariant::fromValue(QJsonObject{{"chat_sess_id", "C42"}})}};
+    QString taskId;
+    history->asyncCall(taskId, QStringLiteral("getSessMsgHistory"), Q_ARG(QVariantMap, map), &receiver, QStringLiteral("onReply"));
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.parts.size() == 2; }));
+    const auto request = emu.requests("/sdk/getSessMsgHistory").value(0);
+    EXPECT_EQ(request.header("X-Navimo-Channel"), QByteArray("history"));
+    EXPECT_EQ(request.json().value("data").toObject().value("chat_sess_id").toString(), QStringLiteral("C42"));
+    sdk.destroy(history);
+}
+
+TEST_F(KNavimoSdkTest, cancelledAndReceiverlessTasksDeliverNothing)
+{
+    emu.onReply("POST", "/sdk/send_completion_msg", EmulatorReply::json(QJsonObject{{"msg_finished", true}}).withDelay(100));
+    const QString taskId = send(QStringLiteral("send_completion_msg"), {});
+    channel->cancel(taskId);
+    knavimo::KNavimoIpcArg arg{QStringLiteral("close_session"), {}};
+    QString closeId;
+    channel->asyncCall(closeId, QStringLiteral("navimoIpcCall"), Q_ARG(const knavimo::KNavimoIpcArg &, arg), nullptr, QString());
+    ASSERT_TRUE(emu.waitForRequests("/sdk/close_session", 1));
+    kyextest::waitFor([] { return false; }, 300);
+    EXPECT_TRUE(receiver.parts.isEmpty());
+
+    // A receiver that goes away before the answer is not called.
+    emu.clearRequests();
+    auto *gone = new Receiver;
+    knavimo::KNavimoIpcArg later{QStringLiteral("send_completion_msg"), {}};
+    QString lateId;
+    channel->asyncCall(lateId, QStringLiteral("navimoIpcCall"), Q_ARG(const knavimo::KNavimoIpcArg &, later), gone, QStringLiteral("onReply"));
+    delete gone;
+    ASSERT_TRUE(emu.waitForRequests("/sdk/send_completion_msg", 1));
+    kyextest::waitFor([] { return false; }, 300);
+}
+
+TEST(KNavimoSdkExports, errorMessagesAndPartialLibrary)
+{
+    Sdk sdk;
+    QString message;
+    sdk.initMessages();
+    sdk.errorMessage(QStringLiteral("40302"), &message, 0);
+    EXPECT_FALSE(message.isEmpty());
+    message.clear();
+    sdk.errorMessage(QStringLiteral("12345"), &message, 0);
+    EXPECT_TRUE(message.isEmpty());
+    vrx::KPluginsSettings().setValue(QStringLiteral("knavimosdk/errorMessage/12345"), "scripted text");
+    sdk.errorMessage(QStringLiteral("12345"), &message, 0);
+    EXPECT_EQ(message, QStringLiteral("scripted text"));
+
+    QLibrary partial(QStringLiteral(KYEXTEST_SDK_NOHISTORY_FILE));
+    ASSERT_TRUE(partial.load()) << partial.errorString().toStdString();
+    EXPECT_NE(partial.resolve("CreateNavimoSessionChannel"), nullptr);
+    EXPECT_EQ(partial.resolve("CreateNavimoMsgHistoryChannel"), nullptr);
+}
+} // namespace
+
+#include "tst_knavimosdk.moc"
