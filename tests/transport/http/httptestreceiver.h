@@ -17,6 +17,7 @@ struct HttpDelivery
     QJsonObject object;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     int status = 0;
+    QByteArray etag; // the reply's "ETag" header
     bool replyKnown = false; // replyOf(requestId) gave the reply during the call
     QPointer<QNetworkReply> reply;
 };
@@ -42,6 +43,7 @@ public slots:
         if (reply) {
             d.error = reply->error();
             d.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            d.etag = reply->rawHeader("ETag");
             d.reply = reply;
         }
         calls.append(d);
