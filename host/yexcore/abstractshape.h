@@ -1,0 +1,155 @@
+#pragma once
+// The drawing layer of a shape: geometry, text body, tags, table cells,
+// SmartArt nodes, picture and fill. Every shape of the presentation core is
+// one of these; the host-facing shape object reaches it through
+// IKInternalShape and IKDrawingShape.
+#include <QColor>
+#include <QJsonObject>
+#include <QPair>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+
+namespace drawing {
+
+struct TextFont
+{
+    QString family = QStringLiteral("DejaVu Sans");
+    double size = 18; // points
+    bool bold = false;
+    bool italic = false;
+    QColor color = QColor(0, 0, 0);
+};
+
+struct TextParagraph
+{
+    QString text;
+    int level = 0; // indent level, 0 the outermost
+    int alignment = 1; // 1 left, 2 centre, 3 right, 4 justify
+};
+
+struct SmartArtNode
+{
+    QString text;
+    int level = 0;
+};
+
+class ChangeSink;
+
+// Tags of an object: names compare without regard to case, order kept.
+// Changes go through the owner's change sink when it has one.
+class TagList
+{
+public:
+    void setChangeSink(ChangeSink *sink) { m_sink = sink; }
+    int count() const { return m_items.size(); }
+    QString name(int i) const { return m_items.at(i).first; }
+    QString value(int i) const { return m_items.at(i).second; }
+    int indexOf(const QString &name) const;
+    QString value(const QString &name) const; // "" when missing
+    void set(const QString &name, const QString &value);
+    bool remove(const QString &name);
+    void clear() { m_items.clear(); }
+    // Changes the list without going through the sink (loading, restoring).
+    void setQuiet(const QString &name, const QString &value);
+    bool removeQuiet(const QString &name);
+
+private:
+    QVector<QPair<QString, QString>> m_items;
+    ChangeSink *m_sink = nullptr;
+};
+
+// Receives notice of every change made through the drawing layer so that it
+// is recorded and becomes part of an undo step.
+class ChangeSink
+{
+public:
+    virtual ~ChangeSink() = default;
+    // false when the change is refused (an injected failure).
+    virtual bool beginChange(const QString &call, const QString &detail) = 0;
+    virtual void endChange() = 0;
+};
+
+class AbstractShape
+{
+public:
+    virtual ~AbstractShape() = default;
+
+    uint32_t id() const { return m_id; }
+    QString name() const { return m_name; }
+    int kind() const { return m_kind; }
+    int placeholderType() const { return m_placeholderType; }
+    bool isPlaceholder() const { return m_placeholderType != 0; }
+    QRectF frame() const { return m_frame; } // points
+    bool isVisible() const { return m_visible; }
+    bool hasTextBody() const { return m_hasTextBody; }
+    TextFont font() const { return m_font; }
+
+    // Text body: paragraphs joined by "\r".
+    int paragraphCount() const { return m_paragraphs.size(); }
+    TextParagraph paragraph(int i) const { return m_paragraphs.value(i); }
+    QVector<TextParagraph> paragraphs() const { return m_paragraphs; }
+    QString text() const;
+    bool setParagraphLevel(int i, int level);
+
+    // Tags ("unit tags") of the shape; null without create when there is none.
+    TagList *tagList(bool create);
+    const TagList *tagList() const { return m_hasTags ? &m_tags : nullptr; }
+    bool setTag(const QString &name, const QString &value);
+
+    const QVector<SmartArtNode> &smartArtNodes() const { return m_smartArt; }
+    bool hasSmartArt() const { return m_hasSmartArt; }
+    int tableRows() const { return m_tableRows; }
+    int tableColumns() const { return m_tableColumns; }
+    bool hasTable() const { return m_tableRows > 0 && m_tableColumns > 0; }
+    QString pictureName() const { return m_picture; }
+    QColor fillColor() const { return m_fill; }
+    QColor lineColor() const { return m_line; }
+    // Fixture members the model does not read itself, kept as they came.
+    QJsonObject extra() const { return m_extra; }
+    // Members of a group, in order.
+    virtual QVector<AbstractShape *> memberShapes() const { return {}; }
+    // A table cell (1-based), null outside the table.
+    virtual AbstractShape *tableCell(int row, int column) const
+    {
+        Q_UNUSED(row)
+        Q_UNUSED(column)
+        return nullptr;
+    }
+
+    void setChangeSink(ChangeSink *sink)
+    {
+        m_sink = sink;
+        m_tags.setChangeSink(sink);
+    }
+
+protected:
+    bool change(const QString &call, const QString &detail = QString());
+    void changed();
+
+    uint32_t m_id = 0;
+    QString m_name;
+    int m_kind = 1;
+    int m_placeholderType = 0;
+    QRectF m_frame;
+    bool m_visible = true;
+    bool m_hasTextBody = false;
+    int m_autoSize = 0;
+    TextFont m_font;
+    QVector<TextParagraph> m_paragraphs;
+    bool m_hasTags = false;
+    TagList m_tags;
+    bool m_hasSmartArt = false;
+    QVector<SmartArtNode> m_smartArt;
+    int m_tableRows = 0;
+    int m_tableColumns = 0;
+    QString m_picture;
+    QColor m_fill;
+    QColor m_line;
+    QJsonObject m_extra;
+    ChangeSink *m_sink = nullptr;
+};
+
+} // namespace drawing

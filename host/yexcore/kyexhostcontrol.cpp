@@ -1,0 +1,369 @@
+#include "yexcore/kyexhostcontrol.h"
+
+#include "yexcore/kyexmodel_p.h"
+#include "yexcore/kyexslidefile.h"
+#include "yexcore/kyexsliderenderer.h"
+
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+using namespace yexcore;
+
+namespace {
+
+struct Failure
+{
+    HRESULT hr = E_FAIL;
+    int remaining = -1;
+};
+
+struct HostState
+{
+    KComPtr<KYexApplicationObj> app;
+    QVector<KYexCall> calls;
+    QHash<QString, Failure> failures;
+};
+
+HostState &state()
+{
+    static HostState s;
+    return s;
+}
+
+KYexPresentationObj *impl(IKPresentation *p)
+{
+    return dynamic_cast<KYexPresentationObj *>(p);
+}
+
+} // namespace
+
+namespace yexcore {
+KYexApplicationObj *applicationObject()
+{
+    HostState &s = state();
+    if (!s.app) {
+        s.app = KComPtr<KYexApplicationObj>::adopt(new KYexApplicationObj);
+        mra::setCoreApplication(s.app.get());
+    }
+    return s.app.get();
+}
+} // namespace yexcore
+
+void KYexHostControl::reset()
+{
+    HostState &s = state();
+    if (s.app) {
+        for (const KComPtr<KYexPresentationObj> &p : s.app->presentations)
+            p->close();
+        s.app->presentations.clear();
+        s.app->filters.clear();
+    }
+    s.app = KComPtr<KYexApplicationObj>::adopt(new KYexApplicationObj);
+    mra::setCoreApplication(s.app.get());
+    s.calls.clear();
+    s.failures.clear();
+}
+
+IKApplication *KYexHostControl::application()
+{
+    return applicationObject();
+}
+
+KComPtr<IKPresentation> KYexHostControl::openPresentation(const QJsonObject &fixture, QString *error)
+{
+    KYexApplicationObj *app = applicationObject();
+    KComPtr<KYexPresentationObj> p = KComPtr<KYexPresentationObj>::adopt(new KYexPresentationObj);
+    if (!p->load(fixture, error))
+        return {};
+    KComPtr<KYexWindowObj> w = KComPtr<KYexWindowObj>::adopt(new KYexWindowObj);
+    w->presentation = p.get();
+    w->id = app->nextWindowId++;
+    w->currentSlide = p->slides.isEmpty() ? 0 : 1;
+    p->windows().append(w);
+    app->presentations.append(p);
+    app->active = app->presentations.size() - 1;
+    return KComPtr<IKPresentation>(p.get());
+}
+
+KComPtr<IKPresentation> KYexHostControl::openFixtureFile(const QString &path, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot open %1").arg(path);
+        return {};
+    }
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
+    if (pe.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (error)
+            *error = QStringLiteral("%1: not a JSON object (%2)").arg(path, pe.errorString());
+        return {};
+    }
+    return openPresentation(doc.object(), error);
+}
+
+KComPtr<IKPresentation> KYexHostControl::openSlideFile(const QString &path, QString *error)
+{
+    KYexSlideFile file;
+    if (!file.read(path, error))
+        return {};
+    KComPtr<IKPresentation> p = openPresentation(file.presentation(), error);
+    if (p)
+        impl(p.get())->media = file.media();
+    return p;
+}
+
+bool KYexHostControl::saveSlideFile(IKPresentation *presentation, const QString &path, QString *error)
+{
+    KYexPresentationObj *p = impl(presentation);
+    if (!p) {
+        if (error)
+            *error = QStringLiteral("no presentation");
+        return false;
+    }
+    KYexSlideFile file;
+    file.setPresentation(p->toJson());
+    file.setMedia(p->media);
+    return file.write(path, error);
+}
+
+void KYexHostControl::closePresentation(IKPresentation *presentation)
+{
+    KYexPresentationObj *p = impl(presentation);
+    KYexApplicationObj *app = applicationObject();
+    if (!p || p->closed())
+        return;
+    KComPtr<KYexPresentationObj> keep(p);
+    p->notifyFilters(static_cast<IKDocument *>(p), kNotifyClosing, 0);
+    const int at = app->presentations.indexOf(keep);
+    if (at >= 0) {
+        app->presentations.remove(at);
+        if (app->active >= app->presentations.size() || app->active == at)
+            app->active = app->presentations.isEmpty() ? -1 : 0;
+        else if (app->active > at)
+            --app->active;
+    }
+    p->close();
+}
+
+void KYexHostControl::setActivePresentation(IKPresentation *presentation)
+{
+    KYexApplicationObj *app = applicationObject();
+    for (int i = 0; i < app->presentations.size(); ++i) {
+        if (app->presentations.at(i).get() == impl(presentation))
+            app->active = i;
+    }
+}
+
+KComPtr<IKPresentation> KYexHostControl::activePresentation()
+{
+    return KComPtr<IKPresentation>(applicationObject()->activePresentation());
+}
+
+QJsonObject KYexHostControl::presentationJson(IKPresentation *presentation)
+{
+    KYexPresentationObj *p = impl(presentation);
+    return p ? p->toJson() : QJsonObject();
+}
+
+QMap<QString, QByteArray> KYexHostControl::presentationMedia(IKPresentation *presentation)
+{
+    KYexPresentationObj *p = impl(presentation);
+    return p ? p->media : QMap<QString, QByteArray>();
+}
+
+KComPtr<IKDocument> KYexHostControl::documentOf(IKPresentation *presentation)
+{
+    return KComPtr<IKDocument>(impl(presentation));
+}
+
+QVector<KYexCall> KYexHostControl::calls()
+{
+    return state().calls;
+}
+
+QStringList KYexHostControl::callNames()
+{
+    QStringList out;
+    for (const KYexCall &c : state().calls)
+        out.append(c.name);
+    return out;
+}
+
+int KYexHostControl::callCount(const QString &name)
+{
+    int n = 0;
+    for (const KYexCall &c : state().calls)
+        n += c.name == name ? 1 : 0;
+    return n;
+}
+
+void KYexHostControl::clearCalls()
+{
+    state().calls.clear();
+}
+
+void KYexHostControl::failCall(const QString &name, HRESULT hr, int times)
+{
+    if (times == 0)
+        return;
+    state().failures.insert(name, Failure{hr, times});
+}
+
+void KYexHostControl::clearFailures()
+{
+    state().failures.clear();
+}
+
+HRESULT KYexHostControl::checkCall(const QString &name)
+{
+    HostState &s = state();
+    auto it = s.failures.find(name);
+    if (it == s.failures.end())
+        return S_OK;
+    const HRESULT hr = it->hr;
+    if (it->remaining > 0 && --it->remaining == 0)
+        s.failures.erase(it);
+    return hr;
+}
+
+void KYexHostControl::record(const QString &name, const QString &detail)
+{
+    state().calls.append(KYexCall{name, detail});
+}
+
+int KYexHostControl::fireNotify(IKCoreObject *source, int type, int64_t param)
+{
+    if (!source)
+        return 1;
+    if (auto *p = dynamic_cast<KYexPresentationObj *>(source))
+        return p->notifyFilters(source, type, param);
+    mraNotify n;
+    n.type = type;
+    n.source = source;
+    n.param = param;
+    QVector<IKCoreNotifyFilter *> *list = nullptr;
+    if (auto *w = dynamic_cast<KYexWindowObj *>(source))
+        list = &w->filters;
+    else if (auto *a = dynamic_cast<KYexApplicationObj *>(source))
+        list = &a->filters;
+    if (!list)
+        return 1;
+    KComPtr<IKCoreObject> keep(source);
+    int answer = 1;
+    const QVector<IKCoreNotifyFilter *> copy = *list;
+    for (IKCoreNotifyFilter *f : copy) {
+        if (list->contains(f))
+            answer = f->OnFilterNotify(&n);
+    }
+    return answer;
+}
+
+int KYexHostControl::notifyFilterCount(IKCoreObject *source)
+{
+    if (auto *p = dynamic_cast<KYexPresentationObj *>(source))
+        return p->filters.size();
+    if (auto *w = dynamic_cast<KYexWindowObj *>(source))
+        return w->filters.size();
+    if (auto *a = dynamic_cast<KYexApplicationObj *>(source))
+        return a->filters.size();
+    return 0;
+}
+
+int KYexHostControl::transactionSinkCount(IKPresentation *presentation)
+{
+    KYexPresentationObj *p = impl(presentation);
+    return p ? p->sinks.size() : 0;
+}
+
+QStringList KYexHostControl::undoStack(IKPresentation *presentation)
+{
+    KYexPresentationObj *p = impl(presentation);
+    return p ? p->undoNames() : QStringList();
+}
+
+QStringList KYexHostControl::redoStack(IKPresentation *presentation)
+{
+    KYexPresentationObj *p = impl(presentation);
+    return p ? p->redoNames() : QStringList();
+}
+
+void KYexHostControl::setUndoLimit(IKPresentation *presentation, int limit)
+{
+    if (KYexPresentationObj *p = impl(presentation))
+        p->undoLimit = qMax(1, limit);
+}
+
+int KYexHostControl::openTransactionDepth(IKPresentation *presentation)
+{
+    KYexPresentationObj *p = impl(presentation);
+    return p ? p->transactionDepth() : 0;
+}
+
+void KYexHostControl::setViewType(IKPresentation *presentation, int viewType)
+{
+    KYexPresentationObj *p = impl(presentation);
+    if (p && p->firstWindow())
+        p->firstWindow()->viewType = viewType;
+}
+
+int KYexHostControl::viewType(IKPresentation *presentation)
+{
+    KYexPresentationObj *p = impl(presentation);
+    return p && p->firstWindow() ? p->firstWindow()->viewType : 0;
+}
+
+void KYexHostControl::setCurrentSlide(IKPresentation *presentation, int index)
+{
+    KYexPresentationObj *p = impl(presentation);
+    if (p && p->firstWindow())
+        p->firstWindow()->currentSlide = index;
+}
+
+int KYexHostControl::currentSlide(IKPresentation *presentation)
+{
+    KYexPresentationObj *p = impl(presentation);
+    return p && p->firstWindow() ? p->firstWindow()->currentSlide : 0;
+}
+
+void KYexHostControl::setSlideShowRunning(IKPresentation *presentation, bool running)
+{
+    if (KYexPresentationObj *p = impl(presentation))
+        p->slideShowRunning = running;
+}
+
+void KYexHostControl::setSelectedShape(IKPresentation *presentation, uint32_t shapeId)
+{
+    KYexPresentationObj *p = impl(presentation);
+    if (p && p->firstWindow())
+        p->firstWindow()->selectedShape = shapeId;
+}
+
+void KYexHostControl::setSlideModelType(IKPresentation *presentation, uint32_t slideId, const QString &type,
+                                        const QString &second)
+{
+    if (KYexPresentationObj *p = impl(presentation))
+        p->modelTypes.insert(slideId, qMakePair(type, second));
+}
+
+QImage KYexHostControl::renderSlide(IKPresentation *presentation, int index, double scale)
+{
+    KYexPresentationObj *p = impl(presentation);
+    KYexSlideObj *slide = p ? p->slideAt(index) : nullptr;
+    if (!slide)
+        return QImage();
+    QVector<const drawing::AbstractShape *> shapes;
+    for (const KComPtr<KYexShapeObj> &s : slide->shapeList())
+        shapes.append(s.get());
+    KYexSlideRenderer renderer(p->pageSize, p->media);
+    return renderer.render(shapes, scale);
+}
+
+bool KYexHostControl::saveSlidePng(IKPresentation *presentation, int index, const QString &path, double scale)
+{
+    const QImage image = renderSlide(presentation, index, scale);
+    return !image.isNull() && image.save(path, "PNG");
+}

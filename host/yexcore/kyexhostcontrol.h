@@ -1,0 +1,108 @@
+#pragma once
+// Control side of the presentation core stand-in, for tests and the demo
+// host (not part of the host-facing interface): build presentations from
+// fixtures, make one active, read the record of mutating calls, inject
+// failures by call name, fire core notifications, look at undo stacks, save
+// and open slide files, render slides.
+//
+// Call names are "Interface::method", for example "IKTextRange::setText",
+// "IKSlides::getItem", "IKUndoTransaction::begin". A failure injected for
+// IKUndoTransaction::begin or ::commit makes it throw KYexHostError, as the
+// host's undo interface does; every other call returns the injected code.
+#include "yexcore/kyexcoreapi.h"
+
+#include "mra/kcomptr.h"
+
+#include <QImage>
+#include <QJsonObject>
+#include <QMap>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+
+#include <exception>
+
+// What the host's undo interface throws.
+struct KYexHostError : std::exception
+{
+    explicit KYexHostError(HRESULT code) : hr(code) {}
+    const char *what() const noexcept override { return "host undo failure"; }
+    HRESULT hr;
+};
+
+struct KYexCall
+{
+    QString name;
+    QString detail; // the call's arguments as text
+};
+
+class KYexHostControl
+{
+public:
+    // Drops every presentation, record, failure and setting; installs a
+    // fresh core application (mra::coreApplication()).
+    static void reset();
+    static IKApplication *application();
+
+    // Builds a presentation from the fixture JSON and makes it active; null
+    // with *error set for a malformed fixture.
+    static KComPtr<IKPresentation> openPresentation(const QJsonObject &fixture,
+                                                    QString *error = nullptr);
+    static KComPtr<IKPresentation> openFixtureFile(const QString &path, QString *error = nullptr);
+    // Opens a slide file (see KYexSlideFile).
+    static KComPtr<IKPresentation> openSlideFile(const QString &path, QString *error = nullptr);
+    static bool saveSlideFile(IKPresentation *presentation, const QString &path,
+                              QString *error = nullptr);
+    // Sends type 17 (closing) to the presentation's filters, then removes it.
+    static void closePresentation(IKPresentation *presentation);
+    static void setActivePresentation(IKPresentation *presentation);
+    static KComPtr<IKPresentation> activePresentation();
+    // The presentation as fixture JSON (the current state).
+    static QJsonObject presentationJson(IKPresentation *presentation);
+    static QMap<QString, QByteArray> presentationMedia(IKPresentation *presentation);
+    static KComPtr<IKDocument> documentOf(IKPresentation *presentation);
+
+    // The record of mutating calls since the last clear.
+    static QVector<KYexCall> calls();
+    static QStringList callNames();
+    static int callCount(const QString &name);
+    static void clearCalls();
+
+    // The next `times` calls of that name (all, when negative) fail with hr.
+    static void failCall(const QString &name, HRESULT hr = E_FAIL, int times = -1);
+    static void clearFailures();
+    // Used by the model itself: the injected result of a call, or S_OK.
+    static HRESULT checkCall(const QString &name);
+    static void record(const QString &name, const QString &detail = QString());
+
+    // Sends a core notification from the object to its filters; the answer
+    // of the last filter (1 without filters).
+    static int fireNotify(IKCoreObject *source, int type, int64_t param = 0);
+    static int notifyFilterCount(IKCoreObject *source);
+    static int transactionSinkCount(IKPresentation *presentation);
+
+    // Undo stack (oldest first) and redo stack (next redo last) by step name.
+    static QStringList undoStack(IKPresentation *presentation);
+    static QStringList redoStack(IKPresentation *presentation);
+    // Steps kept on the undo stack; older ones are dropped (notification 4).
+    static void setUndoLimit(IKPresentation *presentation, int limit);
+    static int openTransactionDepth(IKPresentation *presentation);
+
+    // Window state.
+    static void setViewType(IKPresentation *presentation, int viewType);
+    static int viewType(IKPresentation *presentation);
+    static void setCurrentSlide(IKPresentation *presentation, int index);
+    static int currentSlide(IKPresentation *presentation);
+    static void setSlideShowRunning(IKPresentation *presentation, bool running);
+    static void setSelectedShape(IKPresentation *presentation, uint32_t shapeId);
+
+    // Answers of the presentation service (else the slide's fixture members
+    // "model_type" and "type_record").
+    static void setSlideModelType(IKPresentation *presentation, uint32_t slideId,
+                                  const QString &type, const QString &second = QString());
+
+    // Renders the slide at index with its shapes as boxes and their text.
+    static QImage renderSlide(IKPresentation *presentation, int index, double scale = 1.0);
+    static bool saveSlidePng(IKPresentation *presentation, int index, const QString &path,
+                             double scale = 1.0);
+};

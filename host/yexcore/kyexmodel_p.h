@@ -1,0 +1,478 @@
+#pragma once
+// The in-memory objects of the presentation core. Each object is the model
+// node itself (a shape object holds the shape's data), so that identities
+// stay stable while it lives. Parents are held by plain pointers and cleared
+// when a node leaves the tree (the node then answers E_FAIL).
+#include "yexcore/abstractshape.h"
+#include "yexcore/kyexcoreapi.h"
+#include "yexcore/kyexhostcontrol.h"
+
+#include "mra/kcomptr.h"
+#include "mra/kunknownimpl.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QVector>
+
+namespace yexcore {
+
+class KYexPresentationObj;
+class KYexSlideObj;
+class KYexShapeObj;
+class KYexWindowObj;
+class KYexApplicationObj;
+
+// Returns the injected failure of a call, if any.
+#define KYEX_ENTER(name)                                                                  \
+    do {                                                                                  \
+        const HRESULT kyexEnterHr = KYexHostControl::checkCall(QStringLiteral(name));     \
+        if (FAILED(kyexEnterHr))                                                          \
+            return kyexEnterHr;                                                           \
+    } while (0)
+
+// A presentation edit: records the call, checks an injected failure and makes
+// the change part of the open transaction (or an undo step of its own).
+class KYexEditScope
+{
+public:
+    KYexEditScope(KYexPresentationObj *presentation, const QString &call,
+                  const QString &detail = QString());
+    ~KYexEditScope();
+    HRESULT result() const { return m_hr; }
+    bool ok() const { return SUCCEEDED(m_hr); }
+
+private:
+    KYexPresentationObj *m_presentation;
+    HRESULT m_hr = S_OK;
+};
+
+// Tag list wrapper over a tag list owned by another object.
+class KYexTagsObj : public KUnknownImpl<KYexTagsObj, IKTags>
+{
+public:
+    KYexTagsObj(IUnknown *owner, drawing::TagList *list, KYexPresentationObj *presentation);
+    ~KYexTagsObj() override;
+    HRESULT getCount(int *count) override;
+    HRESULT getName(int index, BSTR *name) override;
+    HRESULT getValue(int index, BSTR *value) override;
+    HRESULT getValueByName(const BSTR &name, BSTR *value) override;
+    HRESULT add(const BSTR &name, const BSTR &value) override;
+    HRESULT remove(const BSTR &name) override;
+
+private:
+    IUnknown *m_owner;
+    drawing::TagList *m_list;
+    KYexPresentationObj *m_presentation;
+};
+
+// Holds the shapes of a slide, a notes page or a group.
+class KYexShapeListOwner
+{
+public:
+    virtual ~KYexShapeListOwner() = default;
+    QVector<KComPtr<KYexShapeObj>> &shapeList() { return m_shapes; }
+    virtual KYexSlideObj *ownerSlide() = 0;
+    virtual IUnknown *ownerUnknown() = 0;
+
+protected:
+    QVector<KComPtr<KYexShapeObj>> m_shapes;
+};
+
+class KYexShapesObj : public KUnknownImpl<KYexShapesObj, IKShapes>
+{
+public:
+    explicit KYexShapesObj(KYexShapeListOwner *owner);
+    ~KYexShapesObj() override;
+    HRESULT getCount(int *count) override;
+    HRESULT getItem(const VARIANT &index, IKShape **shape) override;
+    HRESULT getHasTitle(int *hasTitle) override;
+    HRESULT getTitle(IKShape **title) override;
+    HRESULT getPlaceholders(IKPlaceholders **placeholders) override;
+    HRESULT addTextBox(int orientation, float left, float top, float width, float height,
+                       IKShape **shape) override;
+
+private:
+    KYexShapeObj *titleShape() const;
+    KYexShapeListOwner *m_owner;
+    IUnknown *m_keep;
+};
+
+class KYexShapeObj : public KUnknownImpl<KYexShapeObj, IKShape, IKTagOwner, IKInternalShape,
+                                         IKDrawingShape>,
+                     public drawing::AbstractShape,
+                     public drawing::ChangeSink,
+                     public KYexShapeListOwner
+{
+public:
+    KYexShapeObj();
+    ~KYexShapeObj() override;
+
+    static KComPtr<KYexShapeObj> fromJson(const QJsonObject &json, QString *error);
+    QJsonObject toJson() const;
+    void attach(KYexSlideObj *slide, KYexShapeObj *parent);
+    void detach();
+    // Takes the state of a freshly loaded shape, keeping this object (and the
+    // members whose ids match) so that references held by callers stay valid.
+    void adoptState(KYexShapeObj *fresh);
+    static QVector<KComPtr<KYexShapeObj>> mergeShapes(const QVector<KComPtr<KYexShapeObj>> &old,
+                                                      const QVector<KComPtr<KYexShapeObj>> &fresh);
+    void assignIds(uint32_t &next);
+    void collectIds(QVector<uint32_t> &ids) const;
+    KYexPresentationObj *presentation() const;
+    KYexShapeObj *parentShape() const { return m_parent; }
+    KYexSlideObj *slide() const { return m_slide; }
+    bool alive() const { return m_slide != nullptr; }
+    const QVector<KComPtr<KYexShapeObj>> &cells() const { return m_cells; }
+    KYexShapeObj *cell(int row, int column) const;
+    void setIdValue(uint32_t id) { m_id = id; }
+    void setTextValue(const QString &text);
+    void setKindValue(int kind) { m_kind = kind; }
+    void setFrameValue(const QRectF &r) { m_frame = r; }
+    void setTextBodyValue(bool on) { m_hasTextBody = on; }
+    void setPlaceholderValue(int kind) { m_placeholderType = kind; }
+    int autoSize() const { return m_autoSize; }
+    void setAutoSizeValue(int mode) { m_autoSize = mode; }
+
+    // IKShape
+    HRESULT getId(uint32_t *id) override;
+    HRESULT getName(BSTR *name) override;
+    HRESULT getType(int *kind) override;
+    HRESULT getLeft(float *value) override;
+    HRESULT getTop(float *value) override;
+    HRESULT getWidth(float *value) override;
+    HRESULT getHeight(float *value) override;
+    HRESULT setLeft(float value) override;
+    HRESULT setTop(float value) override;
+    HRESULT setWidth(float value) override;
+    HRESULT setHeight(float value) override;
+    HRESULT getVisible(int *visible) override;
+    HRESULT setVisible(int visible) override;
+    HRESULT getHasTextFrame(int *has) override;
+    HRESULT getTextFrame(IKTextFrame **frame) override;
+    HRESULT getGroupItems(IKShapes **items) override;
+    HRESULT getHasSmartArt(int *has) override;
+    HRESULT getSmartArtNodes(IKSmartArtNodes **nodes) override;
+    HRESULT getHasTable(int *has) override;
+    HRESULT getTable(IKTable **table) override;
+    HRESULT getPlaceholderFormat(IKPlaceholderFormat **format) override;
+    HRESULT getTags(IKTags **tags) override;
+    HRESULT deleteShape() override;
+    // IKTagOwner
+    HRESULT getTagList(BOOL create, IKTags **tags) override;
+    // IKInternalShape
+    HRESULT queryDrawingShape(REFIID riid, void **drawingShape) override;
+    // IKDrawingShape
+    drawing::AbstractShape *drawingShape() override { return this; }
+    // drawing::AbstractShape
+    QVector<drawing::AbstractShape *> memberShapes() const override;
+    drawing::AbstractShape *tableCell(int row, int column) const override { return cell(row, column); }
+    // ChangeSink
+    bool beginChange(const QString &call, const QString &detail) override;
+    void endChange() override;
+    // KYexShapeListOwner
+    KYexSlideObj *ownerSlide() override { return m_slide; }
+    IUnknown *ownerUnknown() override { return static_cast<IKShape *>(this); }
+
+private:
+    HRESULT setGeometry(const char *call, int which, float value);
+    KYexSlideObj *m_slide = nullptr;
+    KYexShapeObj *m_parent = nullptr;
+    QVector<KComPtr<KYexShapeObj>> m_cells; // table cells, row by row
+    QVector<KYexEditScope *> m_changes;
+};
+
+class KYexLayoutObj;
+class KYexDesignObj : public KUnknownImpl<KYexDesignObj, IKDesign, IKTagOwner>
+{
+public:
+    static KComPtr<KYexDesignObj> fromJson(const QJsonObject &json, QString *error);
+    QJsonObject toJson() const;
+    HRESULT getName(BSTR *name) override;
+    HRESULT getIndex(int *index) override;
+    HRESULT getCustomLayouts(IKCustomLayouts **layouts) override;
+    HRESULT getTagList(BOOL create, IKTags **tags) override;
+
+    KYexPresentationObj *presentation = nullptr;
+    QString name;
+    bool hasTags = false;
+    drawing::TagList tags;
+    QVector<KComPtr<KYexLayoutObj>> layouts;
+    QJsonObject extra;
+};
+
+class KYexLayoutObj : public KUnknownImpl<KYexLayoutObj, IKCustomLayout>
+{
+public:
+    HRESULT getName(BSTR *name) override;
+    HRESULT setName(const BSTR &name) override;
+    HRESULT getLayoutType(int *type) override;
+    HRESULT getIndex(int *index) override;
+    HRESULT getDesign(IKDesign **design) override;
+
+    KYexDesignObj *design = nullptr;
+    QString name;
+    int type = 0;
+    QJsonObject extra;
+};
+
+class KYexNotesPageObj : public KUnknownImpl<KYexNotesPageObj, IKNotesPage>,
+                         public KYexShapeListOwner
+{
+public:
+    HRESULT getShapes(IKShapes **shapes) override;
+    KYexSlideObj *ownerSlide() override { return slide; }
+    IUnknown *ownerUnknown() override { return static_cast<IKNotesPage *>(this); }
+    KYexSlideObj *slide = nullptr;
+};
+
+class KYexSlideObj : public KUnknownImpl<KYexSlideObj, IKSlide, IKSlideInterface, IKSlideBase,
+                                         IKTagOwner>,
+                     public KYexShapeListOwner
+{
+public:
+    KYexSlideObj();
+    ~KYexSlideObj() override;
+    static KComPtr<KYexSlideObj> fromJson(const QJsonObject &json, QString *error);
+    QJsonObject toJson() const;
+    void attach(KYexPresentationObj *presentation);
+    void detach();
+    void adoptState(KYexSlideObj *fresh);
+    bool alive() const { return m_presentation != nullptr; }
+    KYexPresentationObj *presentation() const { return m_presentation; }
+    uint32_t id() const { return m_id; }
+    void setId(uint32_t id) { m_id = id; }
+    int index() const;
+    KYexShapeObj *findShape(uint32_t id) const;
+    uint32_t nextShapeId() const;
+    KYexLayoutObj *layout() const;
+    QString modelType() const { return m_modelType; }
+    QStringList typeRecord() const { return m_typeRecord; }
+    KYexNotesPageObj *notes() const { return m_notes.get(); }
+
+    HRESULT getSlideId(uint32_t *id) override;
+    HRESULT getSlideIndex(int *index) override;
+    HRESULT getShapes(IKShapes **shapes) override;
+    HRESULT select() override;
+    HRESULT deleteSlide() override;
+    HRESULT getDesign(IKDesign **design) override;
+    HRESULT getCustomLayout(IKCustomLayout **layout) override;
+    HRESULT getNotesPage(IKNotesPage **notes) override;
+    HRESULT getTags(IKTags **tags) override;
+    HRESULT queryObject(REFIID riid, void **object) override;
+    HRESULT getSlideLayout(IKCustomLayout **layout) override;
+    HRESULT getTagList(BOOL create, IKTags **tags) override;
+    KYexSlideObj *ownerSlide() override { return this; }
+    IUnknown *ownerUnknown() override { return static_cast<IKSlide *>(this); }
+
+    int designIndex = 0; // 0-based
+    QString layoutName;  // resolved in the design by name, else by layoutIndex
+    int layoutIndex = 0; // 0-based
+
+private:
+    KYexPresentationObj *m_presentation = nullptr;
+    uint32_t m_id = 0;
+    bool m_hasTags = false;
+    drawing::TagList m_tags;
+    KComPtr<KYexNotesPageObj> m_notes;
+    QString m_modelType;
+    QStringList m_typeRecord;
+    QJsonObject m_extra;
+};
+
+class KYexViewObj;
+class KYexWindowObj : public KUnknownImpl<KYexWindowObj, IKDocumentWindow, IKViewState, IKCoreObject>
+{
+public:
+    KYexWindowObj();
+    ~KYexWindowObj() override;
+    HRESULT getWindowId(int *id) override;
+    HRESULT activate() override;
+    HRESULT getViewType(int *type) override;
+    HRESULT setViewType(int type, BOOL activate) override;
+    HRESULT getPresentation(IKPresentation **presentation) override;
+    HRESULT getView(IKView **view) override;
+    HRESULT prepare() override;
+    HRESULT getCurrentSlideIndex(int *index) override;
+    HRESULT refreshSlidePane() override;
+    HRESULT getCoreObjectKind(uint32_t *kind) override;
+    HRESULT registerNotifyFilter(IKCoreNotifyFilter *filter) override;
+    HRESULT removeNotifyFilter(IKCoreNotifyFilter *filter) override;
+
+    KYexPresentationObj *presentation = nullptr;
+    int id = 0;
+    int viewType = kViewNormal;
+    int currentSlide = 0; // 0: none
+    uint32_t selectedShape = 0;
+    QVector<IKCoreNotifyFilter *> filters;
+    KComPtr<KYexViewObj> view;
+};
+
+class KYexViewObj : public KUnknownImpl<KYexViewObj, IKView>
+{
+public:
+    HRESULT activate() override;
+    HRESULT goToSlide(int index) override;
+    HRESULT getSlide(IKSlide **slide) override;
+    HRESULT getSlideRange(IKSlideRange **range) override;
+    HRESULT getActiveObject(IUnknown **object) override;
+    KYexWindowObj *window = nullptr;
+};
+
+struct KYexUndoStep
+{
+    QString name;
+    int id = 0;
+    QJsonObject before;
+    QJsonObject after;
+};
+
+class KYexPresentationObj
+    : public KUnknownImpl<KYexPresentationObj, IKDocument, IKPresentation, ITransactionEventSource,
+                          IKInternalObject, IKTagOwner, IKSpecialModeHandler>
+{
+public:
+    KYexPresentationObj();
+    ~KYexPresentationObj() override;
+    bool load(const QJsonObject &json, QString *error);
+    QJsonObject toJson() const;
+    void restore(const QJsonObject &json);
+    void close();
+    bool closed() const { return m_closed; }
+
+    // Edits and undo.
+    bool beginEdit(const QString &call, const QString &detail, HRESULT *hr);
+    void endEdit();
+    void openTransaction();
+    void commitTransaction(const QString &name, int id);
+    void cancelTransaction();
+    int transactionDepth() const { return m_transactions.size(); }
+    void fireAdded(const QString &name, int id);
+
+    KYexSlideObj *slideAt(int index) const; // 1-based
+    int slideIndexOf(const KYexSlideObj *slide) const;
+    void removeSlide(KYexSlideObj *slide);
+    uint32_t nextSlideId() const;
+    KYexWindowObj *firstWindow() const { return m_windows.isEmpty() ? nullptr : m_windows.first().get(); }
+    KYexLayoutObj *layoutFor(const KYexSlideObj *slide) const;
+    int notifyFilters(IKCoreObject *source, int type, int64_t param);
+
+    // IKCoreObject / IKDocument
+    HRESULT getCoreObjectKind(uint32_t *kind) override;
+    HRESULT registerNotifyFilter(IKCoreNotifyFilter *filter) override;
+    HRESULT removeNotifyFilter(IKCoreNotifyFilter *filter) override;
+    HRESULT getSubWindowNumber(uint64_t *number) override;
+    HRESULT getFolder(BSTR *folder) override;
+    HRESULT getFileName(BSTR *name) override;
+    HRESULT getIntegrityCheckValue(BSTR *value) override;
+    HRESULT getCloudFileEntry(CloudFileEntry *entry) override;
+    // IKPresentation
+    HRESULT getName(BSTR *name) override;
+    HRESULT getSlides(IKSlides **slides) override;
+    HRESULT getWindows(IKDocumentWindows **windows) override;
+    HRESULT getDesigns(IKDesigns **designs) override;
+    HRESULT getSlideShowWindow(IKSlideShowWindow **window) override;
+    HRESULT getUndoTransaction(int kind, IKUndoTransaction **undo) override;
+    HRESULT undo(int count) override;
+    HRESULT redo(int count) override;
+    HRESULT getModificationState(int *state) override;
+    // ITransactionEventSource
+    HRESULT registerTransactionSink(ITransactionEvent *sink, int flags) override;
+    HRESULT unregisterTransactionSink(ITransactionEvent *sink) override;
+    // IKInternalObject
+    HRESULT getPageSize(int *widthTwips, int *heightTwips) override;
+    // IKTagOwner
+    HRESULT getTagList(BOOL create, IKTags **tags) override;
+    // IKSpecialModeHandler
+    HRESULT leaveMode() override;
+
+    QVector<KComPtr<KYexSlideObj>> slides;
+    QVector<KComPtr<KYexDesignObj>> designs;
+    QMap<QString, QByteArray> media;
+    QHash<uint32_t, QPair<QString, QString>> modelTypes;
+    QSizeF pageSize{960, 540}; // points
+    int undoLimit = 100;
+    bool slideShowRunning = false;
+    QStringList undoNames() const;
+    QStringList redoNames() const;
+    QVector<ITransactionEvent *> sinks;
+    QVector<IKCoreNotifyFilter *> filters;
+    QVector<KComPtr<KYexWindowObj>> &windows() { return m_windows; }
+
+protected:
+    HRESULT queryExtra(REFIID riid, void **ppv) override;
+
+private:
+    void pushStep(const KYexUndoStep &step);
+    template <class F> void eachSink(F f);
+
+    QString m_name;
+    QString m_folder;
+    QString m_integrity;
+    QString m_cloudId;
+    uint64_t m_subWindow = 0;
+    int m_modificationState = 0;
+    bool m_hasTags = false;
+    drawing::TagList m_tags;
+    QJsonObject m_theme;
+    QJsonObject m_extra;
+    QVector<KComPtr<KYexWindowObj>> m_windows;
+    QVector<KYexUndoStep> m_undo;
+    QVector<KYexUndoStep> m_redo;
+    QVector<QJsonObject> m_transactions; // snapshots of the open transactions
+    int m_editDepth = 0;
+    QJsonObject m_editBefore;
+    QString m_editCall;
+    bool m_restoring = false;
+    bool m_closed = false;
+};
+
+class KYexApplicationObj : public KUnknownImpl<KYexApplicationObj, IKApplication, IKYexApplication,
+                                               IKDocuments>
+{
+public:
+    HRESULT getDocuments(IKDocuments **documents) override;
+    HRESULT getActiveDocument(IKDocument **document) override;
+    HRESULT getActivePresentation(IKPresentation **presentation) override;
+    HRESULT getActiveWindow(IKDocumentWindow **window) override;
+    HRESULT getWindows(IKDocumentWindows **windows) override;
+    HRESULT getActiveView(IKView **view) override;
+    HRESULT getPresentationService(IKPresentationService **service) override;
+    // IKDocuments
+    HRESULT getCount(int *count) override;
+    HRESULT getItem(int index, IKDocument **document) override;
+    HRESULT getCoreObjectKind(uint32_t *kind) override;
+    HRESULT registerNotifyFilter(IKCoreNotifyFilter *filter) override;
+    HRESULT removeNotifyFilter(IKCoreNotifyFilter *filter) override;
+
+    KYexPresentationObj *activePresentation() const;
+    QVector<KComPtr<KYexPresentationObj>> presentations;
+    int active = -1;
+    int nextWindowId = 1001;
+    uint64_t nextSubWindow = 1;
+    QVector<IKCoreNotifyFilter *> filters;
+
+protected:
+    HRESULT queryExtra(REFIID riid, void **ppv) override;
+};
+
+// Helpers shared by the object files.
+inline HRESULT outPointer(void *p)
+{
+    return p ? S_OK : E_POINTER;
+}
+template <class I, class T> HRESULT giveOut(T *object, I **out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = static_cast<I *>(object);
+    if (!object)
+        return E_FAIL;
+    (*out)->AddRef();
+    return S_OK;
+}
+
+KYexApplicationObj *applicationObject();
+
+} // namespace yexcore

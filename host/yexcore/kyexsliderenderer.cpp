@@ -1,0 +1,151 @@
+#include "yexcore/kyexsliderenderer.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+namespace {
+
+const double kMarginX = 7.2;
+const double kMarginY = 3.6;
+const int kPointsDpm = 2835; // 72 dots per inch: one device unit per point
+
+QFont fontOf(const drawing::AbstractShape &shape)
+{
+    const drawing::TextFont tf = shape.font();
+    QFont f(tf.family);
+    f.setPointSizeF(tf.size > 0 ? tf.size : 18);
+    f.setBold(tf.bold);
+    f.setItalic(tf.italic);
+    return f;
+}
+
+QPaintDevice *metricsDevice()
+{
+    static QImage *device = [] {
+        auto *img = new QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        img->setDotsPerMeterX(kPointsDpm);
+        img->setDotsPerMeterY(kPointsDpm);
+        return img;
+    }();
+    return device;
+}
+
+// Lays out every paragraph; calls draw for each line (position in points).
+template <class F> KYexSlideRenderer::TextLines layoutParagraphs(const drawing::AbstractShape &shape, F draw)
+{
+    KYexSlideRenderer::TextLines result;
+    const QRectF frame = shape.frame();
+    const double width = qMax(1.0, frame.width() - 2 * kMarginX);
+    const QFont font = fontOf(shape);
+    double y = frame.top() + kMarginY;
+    for (const drawing::TextParagraph &p : shape.paragraphs()) {
+        const double indent = p.level * 18.0;
+        QTextLayout layout(p.text.isEmpty() ? QStringLiteral(" ") : p.text, font, metricsDevice());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setAlignment(p.alignment == 2 ? Qt::AlignHCenter : p.alignment == 3 ? Qt::AlignRight : Qt::AlignLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        double lineY = 0;
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(qMax(1.0, width - indent));
+            line.setPosition(QPointF(0, lineY));
+            lineY += line.height();
+            ++result.lineCount;
+        }
+        layout.endLayout();
+        const QPointF origin(frame.left() + kMarginX + indent, y);
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            if (!p.text.isEmpty())
+                result.bounds |= QRectF(origin.x() + line.naturalTextRect().left(), origin.y() + line.y(),
+                                        line.naturalTextWidth(), line.height());
+        }
+        draw(layout, origin);
+        y += lineY;
+    }
+    return result;
+}
+
+} // namespace
+
+KYexSlideRenderer::KYexSlideRenderer(const QSizeF &pagePoints, const QMap<QString, QByteArray> &media)
+    : m_page(pagePoints), m_media(media)
+{
+}
+
+KYexSlideRenderer::TextLines KYexSlideRenderer::layoutText(const drawing::AbstractShape &shape)
+{
+    return layoutParagraphs(shape, [](QTextLayout &, const QPointF &) {});
+}
+
+QImage KYexSlideRenderer::render(const QVector<const drawing::AbstractShape *> &shapes, double scale) const
+{
+    const double factor = scale * 4.0 / 3.0;
+    QImage image(qMax(1, qRound(m_page.width() * factor)), qMax(1, qRound(m_page.height() * factor)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(kPointsDpm);
+    image.setDotsPerMeterY(kPointsDpm);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(factor, factor);
+    for (const drawing::AbstractShape *s : shapes)
+        drawShape(painter, *s);
+    return image;
+}
+
+void KYexSlideRenderer::drawShape(QPainter &painter, const drawing::AbstractShape &shape) const
+{
+    if (!shape.isVisible())
+        return;
+    const QRectF frame = shape.frame();
+    if (shape.kind() == 6) {
+        for (const drawing::AbstractShape *m : shape.memberShapes())
+            drawShape(painter, *m);
+        return;
+    }
+    if (shape.hasTable()) {
+        for (int r = 1; r <= shape.tableRows(); ++r) {
+            for (int c = 1; c <= shape.tableColumns(); ++c) {
+                if (const drawing::AbstractShape *cell = shape.tableCell(r, c)) {
+                    painter.setPen(QPen(QColor(90, 90, 90), 0.75));
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawRect(cell->frame());
+                    drawShape(painter, *cell);
+                }
+            }
+        }
+        return;
+    }
+    painter.save();
+    painter.setBrush(shape.fillColor().isValid() ? QBrush(shape.fillColor()) : QBrush(Qt::NoBrush));
+    painter.setPen(QPen(shape.lineColor().isValid() ? shape.lineColor() : QColor(180, 180, 180), 0.75));
+    painter.drawRect(frame);
+    if (!shape.pictureName().isEmpty()) {
+        QImage picture;
+        if (picture.loadFromData(m_media.value(shape.pictureName())))
+            painter.drawImage(frame, picture);
+    }
+    if (shape.hasSmartArt()) {
+        const auto &nodes = shape.smartArtNodes();
+        const double h = nodes.isEmpty() ? 0 : frame.height() / nodes.size();
+        for (int i = 0; i < nodes.size(); ++i) {
+            const QRectF box(frame.left() + nodes.at(i).level * 18.0, frame.top() + i * h,
+                             frame.width() - nodes.at(i).level * 18.0, h);
+            painter.drawRect(box.adjusted(2, 2, -2, -2));
+            painter.setFont(fontOf(shape));
+            painter.drawText(box, Qt::AlignCenter, nodes.at(i).text);
+        }
+    }
+    if (shape.hasTextBody()) {
+        painter.setPen(shape.font().color);
+        painter.setClipRect(frame.adjusted(-1, -1, 1, 1));
+        layoutParagraphs(shape, [&](QTextLayout &layout, const QPointF &origin) { layout.draw(&painter, origin); });
+    }
+    painter.restore();
+}

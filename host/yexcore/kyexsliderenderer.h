@@ -1,0 +1,33 @@
+#pragma once
+// Draws a slide of the presentation core: every shape as a box with its
+// text, pictures from the presentation's media. Text is laid out with
+// QTextLayout in the shape's font, one unit per point, so that line counts
+// and text bounds come out the same wherever the fonts are the same.
+#include "yexcore/abstractshape.h"
+
+#include <QImage>
+#include <QMap>
+#include <QSizeF>
+
+class KYexSlideRenderer
+{
+public:
+    KYexSlideRenderer(const QSizeF &pagePoints, const QMap<QString, QByteArray> &media);
+
+    // An image of pagePoints × 4/3 × scale pixels.
+    QImage render(const QVector<const drawing::AbstractShape *> &shapes, double scale = 1.0) const;
+
+    struct TextLines
+    {
+        int lineCount = 0;
+        QRectF bounds; // in points, relative to the slide
+    };
+    // Lays the shape's paragraphs out in its frame (inner margins of 7.2 pt
+    // left and right, 3.6 pt top and bottom).
+    static TextLines layoutText(const drawing::AbstractShape &shape);
+
+private:
+    void drawShape(class QPainter &painter, const drawing::AbstractShape &shape) const;
+    QSizeF m_page;
+    QMap<QString, QByteArray> m_media;
+};

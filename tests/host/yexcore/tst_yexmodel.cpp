@@ -1,0 +1,279 @@
+#include "yextestdeck.h"
+
+#include "yexcore/abstractshape.h"
+#include "yexcore/kyexsliderenderer.h"
+
+#include "kyextestutil.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+TEST(YexModel, FixtureBuildsTheObjectTree)
+{
+    KComPtr<IKPresentation> p = openDeck();
+    ASSERT_TRUE(p);
+    KComPtr<IKSlides> slides;
+    ASSERT_EQ(p->getSlides(slides.put()), S_OK);
+    int count = 0;
+    slides->getCount(&count);
+    EXPECT_EQ(count, 3);
+
+    KComPtr<IKSlide> second = slideAt(p.get(), 2);
+    ASSERT_TRUE(second);
+    uint32_t id = 0;
+    second->getSlideId(&id);
+    EXPECT_EQ(id, 257u);
+    KComPtr<IKCustomLayout> layout;
+    ASSERT_EQ(second->getCustomLayout(layout.put()), S_OK);
+    int type = 0;
+    layout->getLayoutType(&type);
+    EXPECT_EQ(type, 2);
+
+    KComPtr<IKShapes> shapes;
+    second->getShapes(shapes.put());
+    int hasTitle = 0;
+    shapes->getHasTitle(&hasTitle);
+    EXPECT_EQ(hasTitle, KTRUE);
+    KComPtr<IKShape> title;
+    ASSERT_EQ(shapes->getTitle(title.put()), S_OK);
+    EXPECT_EQ(shapeText(title.get()), QStringLiteral("Results"));
+    EXPECT_EQ(shapeText(shapeAt(second.get(), 2).get()), QStringLiteral("Revenue up\rCosts down"));
+
+    // group two levels deep
+    KComPtr<IKShape> group = shapeAt(second.get(), 3);
+    int kind = 0;
+    group->getType(&kind);
+    EXPECT_EQ(kind, kShapeGroup);
+    KComPtr<IKShapes> members;
+    ASSERT_EQ(group->getGroupItems(members.put()), S_OK);
+    KComPtr<IKShape> inner;
+    members->getItem(VARIANT::fromI4(2), inner.put());
+    KComPtr<IKShapes> innerMembers;
+    ASSERT_EQ(inner->getGroupItems(innerMembers.put()), S_OK);
+    KComPtr<IKShape> deep;
+    innerMembers->getItem(VARIANT::fromI4(1), deep.put());
+    EXPECT_EQ(shapeText(deep.get()), QStringLiteral("deep box"));
+
+    // table and SmartArt
+    KComPtr<IKShape> table = shapeAt(second.get(), 4);
+    KComPtr<IKTable> t;
+    ASSERT_EQ(table->getTable(t.put()), S_OK);
+    int rows = 0, cols = 0;
+    t->getRowCount(&rows);
+    t->getColumnCount(&cols);
+    EXPECT_EQ(rows * 10 + cols, 22);
+    KComPtr<IKShape> cell;
+    t->getCellShape(2, 2, cell.put());
+    EXPECT_EQ(shapeText(cell.get()), QStringLiteral("d"));
+    EXPECT_NE(t->getCellShape(3, 1, cell.put()), S_OK);
+    KComPtr<IKShape> smart = shapeAt(second.get(), 5);
+    KComPtr<IKSmartArtNodes> nodes;
+    ASSERT_EQ(smart->getSmartArtNodes(nodes.put()), S_OK);
+    int nodeCount = 0;
+    nodes->getCount(&nodeCount);
+    EXPECT_EQ(nodeCount, 3);
+
+    // notes page body placeholder
+    KComPtr<IKSlide> first = slideAt(p.get(), 1);
+    KComPtr<IKNotesPage> notes;
+    ASSERT_EQ(first->getNotesPage(notes.put()), S_OK);
+    KComPtr<IKShapes> noteShapes;
+    notes->getShapes(noteShapes.put());
+    KComPtr<IKShape> body;
+    noteShapes->getItem(VARIANT::fromI4(1), body.put());
+    KComPtr<IKPlaceholderFormat> ph;
+    ASSERT_EQ(body->getPlaceholderFormat(ph.put()), S_OK);
+    int phType = 0;
+    ph->getType(&phType);
+    EXPECT_EQ(phType, kPhBody);
+    EXPECT_EQ(shapeText(body.get()), QStringLiteral("Welcome everyone"));
+
+    // the drawing layer behind a shape is the shape's own data
+    KComPtr<IKInternalShape> internal = title.query<IKInternalShape>();
+    ASSERT_TRUE(internal);
+    KComPtr<IKDrawingShape> drawingIf;
+    ASSERT_EQ(internal->queryDrawingShape(mra_iidof<IKDrawingShape>(), drawingIf.putVoid()), S_OK);
+    EXPECT_EQ(drawingIf->drawingShape()->text(), QStringLiteral("Results"));
+    EXPECT_TRUE(drawingIf->drawingShape()->isPlaceholder());
+}
+
+TEST(YexModel, DocumentAndApplicationInterfaces)
+{
+    KComPtr<IKPresentation> p = openDeck();
+    IKApplication *app = mra::coreApplication();
+    ASSERT_TRUE(app);
+    KComPtr<IKDocument> doc;
+    ASSERT_EQ(app->getActiveDocument(doc.put()), S_OK);
+    QString text;
+    doc->getFileName(&text);
+    EXPECT_EQ(text, QStringLiteral("deck.pptx"));
+    doc->getIntegrityCheckValue(&text);
+    EXPECT_EQ(text, QStringLiteral("ic-123"));
+    uint32_t kind = 0;
+    doc->getCoreObjectKind(&kind);
+    EXPECT_EQ(kind, uint32_t(kCoreKindDocument));
+    // the document answers the presentation and transaction source by IID
+    EXPECT_TRUE(KComPtr<IUnknown>(doc.get()).query<IKPresentation>());
+    EXPECT_TRUE(doc.query<ITransactionEventSource>());
+    EXPECT_TRUE(doc.query<IKInternalObject>());
+    EXPECT_FALSE(doc.query<IKShape>());
+
+    KComPtr<IKYexApplication> yex = KComPtr<IUnknown>(app).query<IKYexApplication>();
+    ASSERT_TRUE(yex);
+    KComPtr<IKPresentation> active;
+    yex->getActivePresentation(active.put());
+    EXPECT_EQ(active.get(), p.get());
+    KComPtr<IKView> view;
+    ASSERT_EQ(yex->getActiveView(view.put()), S_OK);
+    EXPECT_EQ(view->goToSlide(3), S_OK);
+    EXPECT_EQ(view->goToSlide(4), E_INVALIDARG);
+    EXPECT_EQ(KYexHostControl::currentSlide(p.get()), 3);
+}
+
+TEST(YexModel, MalformedFixturesAreRefused)
+{
+    KYexHostControl::reset();
+    const char *cases[] = {
+        R"({"slides": {}})",
+        R"({"slides": [1]})",
+        R"({"slides": [{"shapes": [{"tags": [["only-name"]]}]}]})",
+        R"({"slides": [{"shapes": [{"shapes": 3}]}]})",
+        R"({"masters": 2})",
+    };
+    for (const char *c : cases) {
+        QString error;
+        const QJsonObject json = QJsonDocument::fromJson(c).object();
+        EXPECT_FALSE(KYexHostControl::openPresentation(json, &error)) << c;
+        EXPECT_FALSE(error.isEmpty()) << c;
+    }
+}
+
+TEST(YexModel, JsonRoundTripKeepsEverything)
+{
+    KComPtr<IKPresentation> p = openDeck();
+    const QJsonObject first = KYexHostControl::presentationJson(p.get());
+    KComPtr<IKPresentation> copy = KYexHostControl::openPresentation(first);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(KYexHostControl::presentationJson(copy.get()), first);
+    // unknown members travel along
+    const QJsonObject picture = first.value("slides").toArray().at(1).toObject().value("shapes").toArray().at(5).toObject();
+    EXPECT_TRUE(picture.value("future_field").toObject().value("keep").toBool());
+    EXPECT_EQ(first.value("theme").toObject().value("colors").toObject().value("accent1").toString(),
+              QStringLiteral("#4472C4"));
+}
+
+TEST(YexModel, RecordsMutatingCallsOnly)
+{
+    KComPtr<IKPresentation> p = openDeck();
+    KYexHostControl::clearCalls();
+    KComPtr<IKShape> title = shapeAt(slideAt(p.get(), 2).get(), 1);
+    shapeText(title.get()); // reads are not recorded
+    EXPECT_TRUE(KYexHostControl::calls().isEmpty());
+    KComPtr<IKTextFrame> frame;
+    KComPtr<IKTextRange> range;
+    title->getTextFrame(frame.put());
+    frame->getTextRange(range.put());
+    EXPECT_EQ(range->setText(QStringLiteral("New")), S_OK);
+    KComPtr<IKTags> tags;
+    title->getTags(tags.put());
+    tags->add(QStringLiteral("MRA_WM_UNIT_TYPE"), QStringLiteral("a"));
+    EXPECT_EQ(KYexHostControl::callNames(),
+              (QStringList{QStringLiteral("IKTextRange::setText"), QStringLiteral("IKTags::add")}));
+    EXPECT_EQ(KYexHostControl::calls().first().detail, QStringLiteral("2 New"));
+}
+
+TEST(YexModel, InjectedFailuresByCallName)
+{
+    KComPtr<IKPresentation> p = openDeck();
+    KComPtr<IKSlides> slides;
+    p->getSlides(slides.put());
+    KComPtr<IKSlide> slide;
+    KYexHostControl::failCall(QStringLiteral("IKSlides::getItem"), E_ACCESSDENIED, 1);
+    EXPECT_EQ(slides->getItem(VARIANT::fromI4(1), slide.put()), E_ACCESSDENIED);
+    EXPECT_FALSE(slide);
+    EXPECT_EQ(slides->getItem(VARIANT::fromI4(1), slide.put()), S_OK);
+
+    KYexHostControl::failCall(QStringLiteral("IKTextRange::setText"));
+    KComPtr<IKShape> title = shapeAt(slide.get(), 1);
+    KComPtr<IKTextFrame> frame;
+    KComPtr<IKTextRange> range;
+    title->getTextFrame(frame.put());
+    frame->getTextRange(range.put());
+    EXPECT_EQ(range->setText(QStringLiteral("x")), E_FAIL);
+    EXPECT_EQ(shapeText(title.get()), QStringLiteral("Quarterly review"));
+    EXPECT_EQ(KYexHostControl::callCount(QStringLiteral("IKTextRange::setText")), 0);
+    KYexHostControl::clearFailures();
+    EXPECT_EQ(range->setText(QStringLiteral("x")), S_OK);
+}
+
+namespace {
+struct Filter : IKCoreNotifyFilter
+{
+    IKCoreObject *registeredWith = nullptr;
+    QVector<int> types;
+    int OnFilterNotify(mraNotify *n) override
+    {
+        types.append(n->type);
+        if (n->type == kNotifyClosing && registeredWith) {
+            registeredWith->removeNotifyFilter(this); // removing itself while notified
+            registeredWith = nullptr;
+        }
+        return 1;
+    }
+};
+} // namespace
+
+TEST(YexModel, NotifyFiltersHearTheClosingDocument)
+{
+    KComPtr<IKPresentation> p = openDeck();
+    KComPtr<IKDocument> doc = KYexHostControl::documentOf(p.get());
+    Filter a, b;
+    ASSERT_EQ(doc->registerNotifyFilter(&a), S_OK);
+    ASSERT_EQ(doc->registerNotifyFilter(&b), S_OK);
+    a.registeredWith = doc.get();
+    EXPECT_EQ(KYexHostControl::notifyFilterCount(doc.get()), 2);
+    EXPECT_EQ(KYexHostControl::fireNotify(doc.get(), kNotifySaved), 1);
+    KYexHostControl::closePresentation(p.get());
+    EXPECT_EQ(a.types, (QVector<int>{kNotifySaved, kNotifyClosing}));
+    EXPECT_EQ(b.types, (QVector<int>{kNotifySaved, kNotifyClosing}));
+    KComPtr<IKDocument> none;
+    EXPECT_EQ(mra::coreApplication()->getActiveDocument(none.put()), S_FALSE);
+    // a closed presentation answers with failures
+    KComPtr<IKSlides> slides;
+    EXPECT_EQ(p->getSlides(slides.put()), E_FAIL);
+}
+
+TEST(YexModel, RendersSlidesWithLaidOutText)
+{
+    KComPtr<IKPresentation> p = openDeck();
+    const QImage image = KYexHostControl::renderSlide(p.get(), 1);
+    ASSERT_EQ(image.size(), QSize(1280, 720));
+    // the bold title leaves dark pixels inside its box, none far outside
+    int dark = 0;
+    for (int y = 160 * 4 / 3; y < 250 * 4 / 3; ++y)
+        for (int x = 80 * 4 / 3; x < 880 * 4 / 3; ++x)
+            dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 100);
+    const QString path = kyextest::tempFolder() + QStringLiteral("/slide1.png");
+    EXPECT_TRUE(KYexHostControl::saveSlidePng(p.get(), 1, path, 0.5));
+    EXPECT_EQ(QImage(path).size(), QSize(640, 360));
+    EXPECT_TRUE(KYexHostControl::renderSlide(p.get(), 9).isNull());
+
+    // the same text takes more lines in a narrower frame
+    KComPtr<IKShape> body = shapeAt(slideAt(p.get(), 2).get(), 2);
+    KComPtr<IKTextFrame> frame;
+    KComPtr<IKTextRange> range;
+    body->getTextFrame(frame.put());
+    frame->getTextRange(range.put());
+    range->setText(QStringLiteral("one two three four five six seven eight nine ten eleven twelve"));
+    KComPtr<IKInternalShape> internal = body.query<IKInternalShape>();
+    KComPtr<IKDrawingShape> ds;
+    internal->queryDrawingShape(mra_iidof<IKDrawingShape>(), ds.putVoid());
+    drawing::AbstractShape *d = ds->drawingShape();
+    const int wide = KYexSlideRenderer::layoutText(*d).lineCount;
+    body->setWidth(120);
+    const KYexSlideRenderer::TextLines narrow = KYexSlideRenderer::layoutText(*d);
+    EXPECT_EQ(wide, 1);
+    EXPECT_GT(narrow.lineCount, wide);
+    EXPECT_LE(narrow.bounds.right(), 50 + 120 + 0.5);
+}
