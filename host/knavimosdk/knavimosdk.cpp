@@ -5,6 +5,7 @@
 #include "vrx/ksettings.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -78,6 +79,16 @@ QJsonObject argumentJson(QGenericArgument arg, QString *ipcMethod)
 
 class KNavimoSdkChannel;
 
+// One network manager for every channel, so that requests outlive the
+// channel that sent them.
+QNetworkAccessManager *network()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return manager;
+}
+
 // One forwarded call: reads the answer as it arrives and delivers its parts.
 class KNavimoSdkTask : public QObject
 {
@@ -85,6 +96,9 @@ public:
     KNavimoSdkTask(KNavimoSdkChannel *channel, const QString &taskId, const QString &ipcMethod, QObject *receiver,
                    const QString &slot, QNetworkReply *reply);
     void cancel();
+    // The channel goes away: the request still completes (a close sent on the
+    // way out must reach the service), but nothing is delivered any more.
+    void detach();
 
 private:
     void onReadyRead();
@@ -93,7 +107,7 @@ private:
     bool deliverEvent(const QByteArray &event);
     void deliver(int code, const QVariantMap &map);
 
-    KNavimoSdkChannel *m_channel;
+    QPointer<KNavimoSdkChannel> m_channel;
     QString m_taskId;
     QString m_ipcMethod;
     QPointer<QObject> m_receiver;
@@ -117,7 +131,7 @@ public:
     {
         for (const QPointer<KNavimoSdkTask> &task : m_tasks) {
             if (task)
-                task->cancel();
+                task->detach();
         }
     }
 
@@ -155,7 +169,7 @@ public:
         bool ok = false;
         const int timeout = vrx::KPluginsSettings().value(QLatin1String(kTimeoutKey)).toInt(&ok);
         request.setTransferTimeout(ok && timeout > 0 ? timeout : 30000);
-        QNetworkReply *reply = m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        QNetworkReply *reply = network()->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
         auto *task = new KNavimoSdkTask(this, taskId, ipcMethod, receiver, slotName, reply);
         m_tasks.insert(taskId, task);
         return true;
@@ -187,13 +201,12 @@ public:
 private:
     bool m_session;
     QString m_chatSessionId;
-    QNetworkAccessManager m_network;
     QHash<QString, QPointer<KNavimoSdkTask>> m_tasks;
 };
 
 KNavimoSdkTask::KNavimoSdkTask(KNavimoSdkChannel *channel, const QString &taskId, const QString &ipcMethod,
                                QObject *receiver, const QString &slot, QNetworkReply *reply)
-    : QObject(channel), m_channel(channel), m_taskId(taskId), m_ipcMethod(ipcMethod), m_receiver(receiver),
+    : QObject(network()), m_channel(channel), m_taskId(taskId), m_ipcMethod(ipcMethod), m_receiver(receiver),
       m_slot(slot.toLatin1()), m_reply(reply)
 {
     if (!reply) {
@@ -202,7 +215,8 @@ KNavimoSdkTask::KNavimoSdkTask(KNavimoSdkChannel *channel, const QString &taskId
             [this] {
                 deliver(1, errorPart(QStringLiteral("-1"), QStringLiteral("no service address")));
                 m_done = true;
-                m_channel->taskEnded(m_taskId);
+                if (m_channel)
+                    m_channel->taskEnded(m_taskId);
                 deleteLater();
             },
             Qt::QueuedConnection);
@@ -261,8 +275,15 @@ void KNavimoSdkTask::onFinished()
         takeEvents(true);
     }
     m_done = true;
-    m_channel->taskEnded(m_taskId);
+    if (m_channel)
+        m_channel->taskEnded(m_taskId);
     deleteLater();
+}
+
+void KNavimoSdkTask::detach()
+{
+    m_channel.clear();
+    m_receiver.clear();
 }
 
 void KNavimoSdkTask::takeEvents(bool atEnd)
@@ -326,7 +347,8 @@ bool KNavimoSdkTask::deliverEvent(const QByteArray &raw)
 
 void KNavimoSdkTask::deliver(int code, const QVariantMap &map)
 {
-    m_channel->answered(m_ipcMethod, map);
+    if (m_channel)
+        m_channel->answered(m_ipcMethod, map);
     if (!m_receiver || m_slot.isEmpty())
         return;
     const bool ok = QMetaObject::invokeMethod(m_receiver, m_slot.constData(), Qt::QueuedConnection,
