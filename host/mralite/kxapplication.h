@@ -6,6 +6,8 @@
 struct IKApplication;
 class KxMainWindow;
 class KVintraChildProcess;
+class KCloudDocChannel;
+class KIntranetDownloadService;
 
 class KxApplication : public KApplication
 {
@@ -22,6 +24,10 @@ public:
     KxMainWindow *currentMainWindow() const;
     // The shell's child process; null while none is set.
     KVintraChildProcess *childProcess() const;
+    // The inter-process channel to the cloud-document service, and the
+    // download service of the intranet build; null when the host has none.
+    KCloudDocChannel *cloudDocChannel() const;
+    KIntranetDownloadService *intranetDownloadService() const;
 
     // --- Control API of the stand-in (tests, the demo host and the stand-ins
     // that provide these objects). Not owned.

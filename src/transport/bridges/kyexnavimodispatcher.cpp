@@ -3,6 +3,8 @@
 #include "transport/http/kxrequestsign.h"
 #include "transport/shared/kyexbaselog.h"
 
+#include "mralite/kaccountsdk.h"
+#include "mralite/kcoreapplication.h"
 #include "mralite/kpluginmanager.h"
 #include "vrx/klibraries.h"
 
@@ -246,6 +248,19 @@ private:
     QTimer m_sweep;
 };
 
+// The sign-in id of the current account when it is signed in; empty otherwise.
+QString signedInZepSid()
+{
+    auto *core = qobject_cast<KCoreApplication *>(QCoreApplication::instance());
+    KAccountSDK *sdk = core ? core->getAccountSDK() : nullptr;
+    KAccount *account = sdk ? sdk->getAccount(QString()) : nullptr;
+    if (!account || !account->isSignedIn())
+        return QString();
+    KAccountRecord record;
+    account->getAccountRecord(record);
+    return record.zepSid;
+}
+
 void onNavimoDispatchResult(const int32_t *taskId, const ServiceEnvelope *envelope, const ServiceExtra *extra)
 {
     if (!envelope || !envelope->buffer || !envelope->buffer->text)
@@ -472,6 +487,9 @@ QString KYexNavimoDispatcher::generateFigmaPPTFromOutline(
                        {"templateStyle", templateStyle},
                        {"figmaCreateRequestInfo", m_extra},
                        {"extraObj", extraObj}};
+    const QString zepSid = signedInZepSid();
+    if (!zepSid.isNull())
+        params.insert(QStringLiteral("zepSid"), zepSid);
     if (isService && !needThumbnail)
         params.insert(QStringLiteral("userSlideInfo"), userSlideInfo);
     return startJob(dispatchId, QStringLiteral("GenerateFigmaPPTFromOutline"), params, receiver, slot);

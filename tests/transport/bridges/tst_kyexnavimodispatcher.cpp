@@ -5,6 +5,7 @@
 
 #include "kyexnavimoservice/kyexnavimoservicecontrol.h"
 #include "kyextestutil.h"
+#include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,25 @@ TEST_F(KYexNavimoDispatcherTest, FigmaRequestCarriesExtraAndUserSlideInfoOnlyFor
         EXPECT_EQ(sent.second.value("dispatchId").toString(), id);
         EXPECT_EQ(sent.second.contains("userSlideInfo"), c.hasUserSlideInfo);
     }
+}
+
+TEST_F(KYexNavimoDispatcherTest, FigmaRequestCarriesTheSignInIdOnlyWhenSignedIn)
+{
+    ResultReceiver receiver;
+    auto send = [&] {
+        QString id;
+        dispatcher->generateFigmaPPTFromOutline(id, "T", {}, {}, "f", 1, 0, false, false, false, false, 0, false,
+                                                {}, {}, QString(), QString(), &receiver, "onResult");
+        return lastAsync().second;
+    };
+    EXPECT_FALSE(send().contains("zepSid"));
+    KAccountRecord record;
+    record.zepSid = "sid-42";
+    record.loginState = 1;
+    kaccountsdk::control::setRecord(record);
+    EXPECT_EQ(send().value("zepSid").toString(), "sid-42");
+    kaccountsdk::control::setAccountAvailable(false);
+    EXPECT_FALSE(send().contains("zepSid"));
 }
 
 TEST_F(KYexNavimoDispatcherTest, ProgressUntilFinishThenDropped)

@@ -1,0 +1,273 @@
+// Cloud-document downloads over the host's inter-process channel, against the
+// scriptable channel and intranet service stand-ins.
+#include "transport/bridges/downloadhelper.h"
+
+#include "kyextestutil.h"
+#include "mralite/kclouddocchannelcontrol.h"
+#include "mralite/kxloggerlitecontrol.h"
+#include "mralite/mralitefeatures.h"
+#include "support/kyexidentifiers.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <functional>
+
+using namespace kclouddoc::control;
+
+namespace {
+const QString kTag = QStringLiteral("kyexnavimobase");
+
+Reply started(const std::string &taskId)
+{
+    Reply r;
+    r.taskIds = {taskId};
+    return r;
+}
+
+Reply state(const QString &jsonConten, bool ok = true)
+{
+    Reply r;
+    r.ok = ok;
+    r.values.insert("jsonConten", jsonConten);
+    return r;
+}
+
+Reply rpc(const QMap<QString, QString> &values, bool ok = true)
+{
+    Reply r;
+    r.ok = ok;
+    r.values = values;
+    return r;
+}
+
+class DownloadHelperTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        helper.setPollInterval(10);
+        helper.setAnswerTimeout(2000);
+    }
+
+    DownloadHelper helper;
+    QSignalSpy spy{&helper, &DownloadHelper::downloaded};
+
+    bool waitDownloaded(int count, int ms = 5000)
+    {
+        return kyextest::waitFor([&] { return spy.count() >= count; }, ms);
+    }
+};
+} // namespace
+
+TEST_F(DownloadHelperTest, CloudDownloadPollsUntilFinished)
+{
+    scriptReply("downloadCloudFiles", started("task-1"));
+    scriptReply("getBatchDownloadCloudFilesState", state("downloading|{}"));
+    scriptReply("getBatchDownloadCloudFilesState", state("waiting|"));
+    scriptReply("getBatchDownloadCloudFilesState", state(R"(notask|{"success":[{"filename":"a.pptx"}]})"));
+    ASSERT_EQ(helper.downloadFile("file-9", "/ignored/target.pptx"), DownloadHelper::StartResult::Started);
+    EXPECT_FALSE(helper.isIdle());
+
+    ASSERT_TRUE(waitDownloaded(1));
+    EXPECT_TRUE(spy.at(0).at(0).toBool());
+    EXPECT_EQ(spy.at(0).at(1).toString(), generatePptTempDir() + "a.pptx");
+    EXPECT_TRUE(helper.isIdle());
+
+    const auto starts = callsOf("downloadCloudFiles");
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].typeName, "DownloadCloudFilesArg");
+    EXPECT_EQ(starts[0].argument.toMap(),
+              (QVariantMap{{"downloadPath", generatePptTempDir()},
+                           {"fileIdList", QStringList{"file-9"}},
+                           {"historyId", ""},
+                           {"isDirPath", true},
+                           {"extraParam", QVariantMap{{"source", "hyperDownload"}}}}));
+    const auto polls = callsOf("getBatchDownloadCloudFilesState");
+    ASSERT_EQ(polls.size(), 3);
+    EXPECT_EQ(polls[0].typeName, "QStringList");
+    EXPECT_EQ(polls[0].argument.toStringList(), QStringList{"task-1"});
+    EXPECT_TRUE(kxloggerlite::contains(
+        kTag, "DownloadHelper::downloadFile The cloud file whose fileId is file-9 starts to download.Download path:"
+                  + generatePptTempDir()));
+    EXPECT_TRUE(kxloggerlite::contains(kTag, "DownloadHelper::onCheckDownloaded The cloud document is downloaded "
+                                             "successfully. Path:" + generatePptTempDir() + "a.pptx"));
+    spy.wait(50);
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(DownloadHelperTest, SecondRequestIsQueuedAndStartsAfterTheFirst)
+{
+    scriptReply("downloadCloudFiles", started("t1"));
+    scriptReply("downloadCloudFiles", started("t2"));
+    scriptReply("getBatchDownloadCloudFilesState", state(R"(finished|{"success":[{"filename":"one.pptx"}]})"));
+    scriptReply("getBatchDownloadCloudFilesState", state(R"(finished|{"success":[{"filename":"two.docx"}]})"));
+    ASSERT_EQ(helper.downloadFile("f1", QString()), DownloadHelper::StartResult::Started);
+    ASSERT_EQ(helper.downloadFile("f2", QString()), DownloadHelper::StartResult::Queued);
+    EXPECT_EQ(helper.pendingCount(), 1);
+    EXPECT_EQ(callsOf("downloadCloudFiles").size(), 1);
+    ASSERT_TRUE(waitDownloaded(2));
+    EXPECT_EQ(spy.at(0).at(1).toString(), generatePptTempDir() + "one.pptx");
+    EXPECT_EQ(spy.at(1).at(1).toString(), generatePptTempDir() + "two.docx");
+    const auto starts = callsOf("downloadCloudFiles");
+    ASSERT_EQ(starts.size(), 2);
+    EXPECT_EQ(starts[1].argument.toMap().value("fileIdList").toStringList(), QStringList{"f2"});
+}
+
+TEST_F(DownloadHelperTest, EveryFailureReportsOnceFreesTheHelperAndStartsTheNext)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void()> script;
+    };
+    const std::vector<Case> cases = {
+        {"start refused by the service", [] { Reply r; r.ok = false; scriptReply("downloadCloudFiles", r); }},
+        {"start without task id", [] { scriptReply("downloadCloudFiles", Reply()); }},
+        {"state without a second part",
+         [] { scriptReply("downloadCloudFiles", started("t")); scriptReply("getBatchDownloadCloudFilesState", state("finished")); }},
+        {"state answer not ok",
+         [] { scriptReply("downloadCloudFiles", started("t")); scriptReply("getBatchDownloadCloudFilesState", state("", false)); }},
+        {"finished with an empty success list",
+         [] { scriptReply("downloadCloudFiles", started("t")); scriptReply("getBatchDownloadCloudFilesState", state(R"(finished|{"success":[]})")); }},
+        {"finished with a name that is no file",
+         [] { scriptReply("downloadCloudFiles", started("t")); scriptReply("getBatchDownloadCloudFilesState", state(R"(finished|{"success":[{"filename":"a/.."}]})")); }},
+        {"state request refused",
+         [] { scriptReply("downloadCloudFiles", started("t")); refuse("getBatchDownloadCloudFilesState"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        kxloggerlite::clear();
+        DownloadHelper h;
+        h.setPollInterval(10);
+        QSignalSpy s(&h, &DownloadHelper::downloaded);
+        c.script();
+        ASSERT_EQ(h.downloadFile("bad", QString()), DownloadHelper::StartResult::Started);
+        ASSERT_EQ(h.downloadFile("next", QString()), DownloadHelper::StartResult::Queued);
+        ASSERT_TRUE(kyextest::waitFor([&] { return s.count() >= 1; }));
+        EXPECT_FALSE(s.at(0).at(0).toBool());
+        EXPECT_TRUE(s.at(0).at(1).toString().isEmpty());
+        EXPECT_TRUE(kxloggerlite::containsFragment(kTag, "The cloud document download failed."));
+        // The queued download started: a second start request went out.
+        ASSERT_TRUE(kyextest::waitFor([&] { return callsOf("downloadCloudFiles").size() == 2; }));
+        EXPECT_EQ(callsOf("downloadCloudFiles")[1].argument.toMap().value("fileIdList").toStringList(),
+                  QStringList{"next"});
+        s.wait(30);
+        EXPECT_EQ(s.count(), 1);
+    }
+}
+
+TEST_F(DownloadHelperTest, ReportedNameIsReducedToAFileNameInTheFolder)
+{
+    scriptReply("downloadCloudFiles", started("t"));
+    scriptReply("getBatchDownloadCloudFilesState",
+                state(R"(finished|{"success":[{"filename":"..\\..\\evil|name.pptx"}]})"));
+    ASSERT_EQ(helper.downloadFile("f", QString()), DownloadHelper::StartResult::Started);
+    ASSERT_TRUE(waitDownloaded(1));
+    EXPECT_TRUE(spy.at(0).at(0).toBool());
+    EXPECT_EQ(spy.at(0).at(1).toString(), generatePptTempDir() + "evil|name.pptx");
+}
+
+TEST_F(DownloadHelperTest, AnswersAreMatchedToTheirRequestAndUnansweredRequestsTimeOut)
+{
+    helper.setAnswerTimeout(150);
+    ASSERT_EQ(helper.downloadFile("f", QString()), DownloadHelper::StartResult::Started);
+    const QString startId = callsOf("downloadCloudFiles").first().requestId;
+    // An answer under another request id is not this download's.
+    Reply stray = started("stray");
+    stray.requestId = "cloud-unknown";
+    ASSERT_TRUE(reply(startId, stray));
+    ASSERT_TRUE(waitDownloaded(1, 3000));
+    EXPECT_FALSE(spy.at(0).at(0).toBool());
+    EXPECT_TRUE(callsOf("getBatchDownloadCloudFilesState").isEmpty());
+    EXPECT_TRUE(helper.isIdle());
+
+    // A late answer to the old request changes nothing.
+    ASSERT_TRUE(reply(startId, started("late")));
+    spy.wait(50);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(callsOf("getBatchDownloadCloudFilesState").isEmpty());
+}
+
+TEST_F(DownloadHelperTest, PollingHasALimit)
+{
+    helper.setPollLimit(3);
+    scriptReply("downloadCloudFiles", started("t"));
+    for (int i = 0; i < 10; ++i)
+        scriptReply("getBatchDownloadCloudFilesState", state("downloading|{}"));
+    ASSERT_EQ(helper.downloadFile("f", QString()), DownloadHelper::StartResult::Started);
+    ASSERT_TRUE(waitDownloaded(1));
+    EXPECT_FALSE(spy.at(0).at(0).toBool());
+    EXPECT_EQ(callsOf("getBatchDownloadCloudFilesState").size(), 3);
+}
+
+TEST_F(DownloadHelperTest, NoChannelOrRefusedStartFailsAtOnce)
+{
+    setChannelAvailable(false);
+    EXPECT_EQ(helper.downloadFile("f", QString()), DownloadHelper::StartResult::Failed);
+    setChannelAvailable(true);
+    refuse("downloadCloudFiles");
+    EXPECT_EQ(helper.downloadFile("f", QString()), DownloadHelper::StartResult::Failed);
+    EXPECT_TRUE(helper.isIdle());
+    spy.wait(30);
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(DownloadHelperTest, IntranetDownload)
+{
+    mralite::control::setSupported(0x40000, true);
+    scriptReply("startFileDownTask", rpc({{"taskid", "k7"}, {"fileCachePath", "/cache/x.pptx"}}));
+    scriptReply("getAllDowningFileProgress", rpc({{"k7_error_code", "0"}, {"k7_status", "downloading"}}));
+    scriptReply("getAllDowningFileProgress", rpc({{"k7_error_code", "0"}, {"k7_status", "finish"}}));
+    ASSERT_EQ(helper.downloadFile("f1", "/target/x.pptx"), DownloadHelper::StartResult::Started);
+    ASSERT_TRUE(waitDownloaded(1));
+    EXPECT_TRUE(spy.at(0).at(0).toBool());
+    EXPECT_EQ(spy.at(0).at(1).toString(), "/cache/x.pptx");
+
+    const auto starts = callsOf("startFileDownTask");
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].service, "intranet");
+    EXPECT_EQ(starts[0].argument.toStringList(),
+              (QStringList{"f1:/target/x.pptx:", QString::number(QCoreApplication::applicationPid()), "", "", "",
+                           "true", "false", "true", "false", "false", "false", "true"}));
+    const auto polls = callsOf("getAllDowningFileProgress");
+    ASSERT_EQ(polls.size(), 2);
+    EXPECT_EQ(polls[0].argument.toStringList(), QStringList{"k7"});
+    EXPECT_TRUE(callsOf("downloadCloudFiles").isEmpty());
+}
+
+TEST_F(DownloadHelperTest, IntranetFailuresFreeTheHelper)
+{
+    mralite::control::setSupported(0x40000, true);
+    struct Case
+    {
+        const char *what;
+        std::function<void()> script;
+    };
+    const std::vector<Case> cases = {
+        {"start error", [] { scriptReply("startFileDownTask", rpc({{"error_description", "denied"}, {"taskid", "k"}})); }},
+        {"start without task", [] { scriptReply("startFileDownTask", rpc({})); }},
+        {"progress error code",
+         [] { scriptReply("startFileDownTask", rpc({{"taskid", "k"}})); scriptReply("getAllDowningFileProgress", rpc({{"k_error_code", "12"}})); }},
+        {"progress not ok",
+         [] { scriptReply("startFileDownTask", rpc({{"taskid", "k"}})); scriptReply("getAllDowningFileProgress", rpc({}, false)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        mralite::control::setSupported(0x40000, true);
+        DownloadHelper h;
+        h.setPollInterval(10);
+        QSignalSpy s(&h, &DownloadHelper::downloaded);
+        c.script();
+        ASSERT_EQ(h.downloadFile("bad", "/t/a"), DownloadHelper::StartResult::Started);
+        ASSERT_EQ(h.downloadFile("next", "/t/b"), DownloadHelper::StartResult::Queued);
+        ASSERT_TRUE(kyextest::waitFor([&] { return s.count() >= 1; }));
+        EXPECT_FALSE(s.at(0).at(0).toBool());
+        ASSERT_TRUE(kyextest::waitFor([&] { return callsOf("startFileDownTask").size() == 2; }));
+        EXPECT_EQ(callsOf("startFileDownTask")[1].argument.toStringList().value(0), "next:/t/b:");
+    }
+}
