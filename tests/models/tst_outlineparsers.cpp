@@ -53,7 +53,7 @@ TEST(OutlineParsers, HeadingLevelsEdgeCases)
 
     // Items before any page go to the title page; after a section line they go
     // to the last content page; 1.1.1 lines and four '#' are ignored.
-    KGenerationSlidesInfo mixed(lines({"T: t", "### early", "# Intro", "## A", "# Next", "### late",
+    KGenerationSlidesInfo mixed(lines({"T: t", "### early", "# 1. Intro", "## A", "# Next", "### late",
                                        "1.1.1 skip", "#### four"}), noCaps());
     EXPECT_EQ(S(dumpPages(mixed)), S(QStringList{
         "title|t||0|early", "contents|目录||0|Intro,Next", "sectionTitle|Intro||2|",

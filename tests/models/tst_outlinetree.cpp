@@ -2,6 +2,8 @@
 // documents, attachments and the beautify family's own keys.
 #include "models/outlinetree/beautifycommondata.h"
 #include "models/outlinetree/kaiyexoutlinedata.h"
+#include "vrx/khostconfigcontrol.h"
+#include "vrx/konlineparamscontrol.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -337,4 +339,23 @@ TEST(BeautifyTree, RootRoundTrips)
     bd::Root again;
     ASSERT_TRUE(again.fromJson(first));
     EXPECT_EQ(write(again), first);
+}
+
+TEST(OutlineTree, PictureEditionRule)
+{
+    od::Picture picture;
+    picture.autoGeneratePicture = true;
+    bd::Picture beautify;
+    EXPECT_TRUE(write(picture).value("auto_generate_picture").toBool());
+    vrx::hostconfig::setValue("VOVARIvaredavOdi", "version", "vu");
+    // Special edition without the online parameter: false whatever the flag.
+    EXPECT_FALSE(write(picture).value("auto_generate_picture").toBool());
+    vrx::onlineparams::control::setParam("pc_yex_ai", "generate_picture", "on");
+    EXPECT_TRUE(write(picture).value("auto_generate_picture").toBool());
+    // The beautify family asks its own group.
+    EXPECT_FALSE(write(beautify).value("auto_generate_picture").toBool());
+    vrx::hostconfig::setValue("YEXBeautify", "version", "vu");
+    EXPECT_TRUE(write(beautify).value("auto_generate_picture").toBool());
+    vrx::onlineparams::control::setParam("pc_yex_ai", "generate_picture", QVariant(QVariant::String));
+    EXPECT_FALSE(write(beautify).value("auto_generate_picture").toBool());
 }

@@ -1,25 +1,14 @@
 #include "models/common/kmodelsenvironment.h"
 
 #include "vrx/khostconfig.h"
-#include "vrx/konlineparams.h"
 #include "vrx/ksettings.h"
 
-#include <QDebug>
-
-#if __has_include("support/kyextextutils.h")
+#include "support/kyexconfiggetters.h"
+#include "support/kyexremoteconfig.h"
 #include "support/kyextextutils.h"
-#define KMODELS_HAVE_TEXT_UTILS 1
-#endif
+#include "transport/shared/kyexbaselog.h"
 
 namespace kmodels {
-
-namespace {
-int onlineInt(const QString &key, int defaultValue)
-{
-    const QVariant v = hostOnlineParam(QStringLiteral("pc_yex_ai"), key);
-    return v.isValid() && !v.isNull() ? v.toInt() : defaultValue;
-}
-} // namespace
 
 QString hostEditionValue(const QString &group)
 {
@@ -33,7 +22,7 @@ bool isSpecialEdition()
 
 QVariant hostOnlineParam(const QString &group, const QString &key)
 {
-    return vrx::onlineparams::getParam_extra(group, key);
+    return ::onlineParam(group, key);
 }
 
 QString pluginSetting(const QString &key)
@@ -44,42 +33,37 @@ QString pluginSetting(const QString &key)
 
 int largerWordCount()
 {
-    return onlineInt(QStringLiteral("largerWordCount"), 80);
+    return ::largerWordCount();
 }
 
 int smallerWordCount()
 {
-    return onlineInt(QStringLiteral("smallerWordCount"), 60);
+    return ::smallerWordCount();
 }
 
 int totalWordCount()
 {
-    return onlineInt(QStringLiteral("totalWordCount"), 400);
+    return ::totalWordCount();
 }
 
 bool isIgnorePictureMatched()
 {
-    const QVariant v = hostOnlineParam(QStringLiteral("pc_yex_ai"), QStringLiteral("isIgnorePictureMatched"));
-    return v.isValid() && !v.isNull() ? v.toBool() : false;
+    return ::isIgnorePictureMatched();
 }
 
 bool isUseTransitonAnimation()
 {
-    return false;
+    return ::isUseTransitonAnimation();
 }
 
 QString removeLeadingNumbering(const QString &text)
 {
-#ifdef KMODELS_HAVE_TEXT_UTILS
     return ::removeLeadingNumbering(text);
-#else
-    return text;
-#endif
 }
 
 void logError(const QString &writer, const QString &text)
 {
-    qWarning().noquote() << writer << text;
+    ::logError(writer, text);
 }
 
 } // namespace kmodels
