@@ -14,6 +14,8 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QSslConfiguration>
+#include <QHostAddress>
+#include <QTcpSocket>
 
 #include <memory>
 
@@ -215,18 +217,52 @@ TEST_F(EmulatorTest, StreamsEventsChunkByChunk)
     }
 }
 
+// What a client reads from a plain socket until the emulator closes it.
+QByteArray rawGet(quint16 port, const QByteArray &path)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return QByteArray();
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray got;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+        got += socket.readAll();
+    return got + socket.readAll();
+}
+
 TEST_F(EmulatorTest, DropsConnectionMidBodyAndMidEvent)
 {
     ServiceEmulator emu;
-    emu.onReply("GET", "/body", EmulatorReply::text("0123456789").droppedAfter(4));
-    emu.onReply("GET", "/events", EmulatorReply::stream({"data: first", "data: second"}).droppedInEvent(1));
+    emu.onReply("*", "/body", EmulatorReply::text("0123456789").droppedAfter(4));
+    emu.onReply("*", "/events", EmulatorReply::stream({"data: first", "data: second"}).droppedInEvent(1));
 
-    const Result body = get(emu.url("/body"));
-    EXPECT_NE(body.error, QNetworkReply::NoError);
+    // On the wire: the announced length is not reached; the chunked stream
+    // stops inside its second event, without the closing zero-size chunk.
+    const QByteArray rawBody = rawGet(emu.port(), "/body");
+    EXPECT_TRUE(rawBody.contains("Content-Length: 10\r\n")) << rawBody.constData();
+    EXPECT_TRUE(rawBody.endsWith("\r\n\r\n0123")) << rawBody.constData();
+    const QByteArray rawEvents = rawGet(emu.port(), "/events");
+    EXPECT_TRUE(rawEvents.contains("Transfer-Encoding: chunked")) << rawEvents.constData();
+    EXPECT_TRUE(rawEvents.contains("data: first\n\n\r\n")) << rawEvents.constData();
+    EXPECT_TRUE(rawEvents.endsWith("\r\n6\r\ndata: \r\n")) << rawEvents.constData();
+    EXPECT_FALSE(rawEvents.contains("\r\n0\r\n\r\n"));
+
+    // A Qt client gets the bytes before the cut. (Qt 5 does not always report
+    // the cut as an error: it may finish the reply normally.)
+    QNetworkRequest req(emu.url("/body"));
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply *reply = nam.post(req, "{}");
+    qint64 announced = -1;
+    QObject::connect(reply, &QNetworkReply::finished,
+                     [&] { announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(); });
+    const Result body = run(reply);
+    EXPECT_TRUE(body.finished);
     EXPECT_TRUE(QByteArray("0123").startsWith(body.body)) << body.body.constData();
+    EXPECT_EQ(announced, 10);
 
-    const Result events = get(emu.url("/events"));
-    EXPECT_NE(events.error, QNetworkReply::NoError);
+    const Result events = post(emu.url("/events"), "{}");
+    EXPECT_TRUE(events.finished);
     EXPECT_TRUE(events.body.startsWith("data: first\n\n")) << events.body.constData();
     EXPECT_FALSE(events.body.contains("second"));
 }

@@ -78,7 +78,10 @@ struct EmulatorReply
     // Dropped connections: the connection is closed without finishing the reply.
     // Plain replies announce the full Content-Length and stop after dropAfterBytes
     // bytes of body; streams stop in the middle of event dropInEvent (half of its
-    // bytes are written, the events before it are complete).
+    // bytes are written, the events before it are complete). Note that Qt 5's
+    // HTTP client does not always report such a cut as an error: it may finish
+    // the reply normally with the bytes so far, and it may send a GET again
+    // after the cut (the log then holds it twice).
     int dropAfterBytes = -1;
     int dropInEvent = -1;
 
