@@ -1,5 +1,7 @@
 #include "mralite/kxapplication.h"
 
+#include "mra/mradocument.h"
+
 KxApplication::KxApplication(int &argc, char **argv) : KApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("kyexhost"));
@@ -15,7 +17,7 @@ KxApplication *KxApplication::instance()
 
 IKApplication *KxApplication::coreApplication() const
 {
-    return m_coreApplication;
+    return mra::coreApplication();
 }
 
 KxMainWindow *KxApplication::currentMainWindow() const
@@ -30,7 +32,7 @@ KVintraChildProcess *KxApplication::childProcess() const
 
 void KxApplication::setCoreApplication(IKApplication *application)
 {
-    m_coreApplication = application;
+    mra::setCoreApplication(application);
 }
 
 void KxApplication::setCurrentMainWindow(KxMainWindow *window)

@@ -18,7 +18,8 @@ public:
 
     static KxApplication *instance();
 
-    // The core application of the document object model; null while none is set.
+    // The core application of the document object model (mra::coreApplication,
+    // which the presentation core installs); null while none is set.
     IKApplication *coreApplication() const;
     // The main window that has the focus; null while none is set.
     KxMainWindow *currentMainWindow() const;
@@ -36,7 +37,6 @@ public:
     void setChildProcess(KVintraChildProcess *process);
 
 private:
-    IKApplication *m_coreApplication = nullptr;
     KxMainWindow *m_currentMainWindow = nullptr;
     KVintraChildProcess *m_childProcess = nullptr;
 };

@@ -1,9 +1,13 @@
 #include "support/kyexidentifiers.h"
 
+#include "mra/kcomptr.h"
+#include "mra/mradocument.h"
 #include "mra/mrauserdir.h"
+#include "mralite/kxapplication.h"
 #include "transport/shared/kyexbaselog.h"
 #include "vrx/kdirs.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
@@ -77,6 +81,50 @@ QString &pluginResourceDir()
     if (folder.isEmpty())
         folder = vrx::dirs::resources(QStringLiteral("kyexnavimo"), reinterpret_cast<const void *>(&moduleAnchor));
     return folder;
+}
+
+QString documentFullPath(IKDocument *document)
+{
+    if (!document)
+        return QString();
+    BSTR folder;
+    if (FAILED(document->getFolder(&folder)) || folder.isEmpty())
+        return QString();
+    BSTR name;
+    if (FAILED(document->getFileName(&name)))
+        name.clear();
+    if (!folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    return folder + name;
+}
+
+QString activeDocumentFullPath()
+{
+    KxApplication *app = KxApplication::instance();
+    IKApplication *core = app ? app->coreApplication() : nullptr;
+    if (!core)
+        return QString();
+    KComPtr<IKDocument> document;
+    if (FAILED(core->getActiveDocument(document.put())) || !document)
+        return QString();
+    return documentFullPath(document.get());
+}
+
+QString activeDocumentPathMd5()
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(activeDocumentFullPath().toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QString documentHashKey(IKDocument *document)
+{
+    if (!document)
+        return QString();
+    BSTR identifier;
+    if (FAILED(document->getIntegrityCheckValue(&identifier)))
+        identifier.clear();
+    const QString text = QStringLiteral("%1_%2").arg(identifier, documentFullPath(document));
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toBase64());
 }
 
 QString fileBaseName(const QString &path)

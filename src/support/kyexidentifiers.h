@@ -2,6 +2,8 @@
 // Random keys, the add-on's working folders, file names and file types.
 #include <QString>
 
+struct IKDocument;
+
 // A new random UUID as 32 lower-case hexadecimal digits.
 QString newUuidString();
 // A new random UUID as 32 upper-case hexadecimal digits.
@@ -17,6 +19,20 @@ QString generatePptTempDir();
 QString figmaResourceDir();
 // The host's resource folder of the plug-in "kyexnavimo"; asked again while it is empty.
 QString &pluginResourceDir();
+
+// Folder and file name of the active presentation, joined by the platform
+// separator; empty without an active presentation or when it has no folder
+// (never saved).
+QString activeDocumentFullPath();
+// Folder and file name of a document as activeDocumentFullPath joins them.
+QString documentFullPath(IKDocument *document);
+// Lower-case hexadecimal MD5 of the UTF-8 bytes of activeDocumentFullPath().
+QString activeDocumentPathMd5();
+
+// A stable key of a document: Base64 of the SHA-256 of
+// "<identifier text>_<full path>" (the identifier text is the document's
+// integrity check value); empty for a null document.
+QString documentHashKey(IKDocument *document);
 
 // The file name of the last "/"-separated part of path without its last suffix
 // ("C:/docs/report.final.docx" gives "report.final"; a leading drive is dropped).

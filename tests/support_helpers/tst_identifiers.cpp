@@ -2,11 +2,13 @@
 
 #include "mra/mrauserdircontrol.h"
 #include "vrx/kdirs.h"
+#include "yexcore/kyexhostcontrol.h"
 
 #include "kyextestutil.h"
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -87,4 +89,54 @@ TEST(Identifiers, FileTypeOfSuffix)
     };
     for (const auto &c : cases)
         EXPECT_EQ(fileTypeOfSuffix(QString::fromUtf8(c.first)), c.second) << c.first;
+}
+
+TEST(Identifiers, ActiveDocumentFullPath)
+{
+    KYexHostControl::reset();
+    EXPECT_TRUE(activeDocumentFullPath().isEmpty()); // nothing open
+
+    const QString sep = QDir::separator();
+    QString error;
+    auto saved = KYexHostControl::openPresentation(
+        QJsonObject{{"name", "deck.pptx"}, {"folder", "/docs/talks"}}, &error);
+    ASSERT_TRUE(saved) << error.toStdString();
+    EXPECT_EQ(activeDocumentFullPath(), QStringLiteral("/docs/talks") + sep + QStringLiteral("deck.pptx"));
+    EXPECT_EQ(activeDocumentPathMd5(),
+              QString::fromLatin1(QCryptographicHash::hash(activeDocumentFullPath().toUtf8(),
+                                                           QCryptographicHash::Md5).toHex()));
+
+    auto trailing = KYexHostControl::openPresentation(
+        QJsonObject{{"name", "b.pptx"}, {"folder", QStringLiteral("/docs") + sep}}, &error);
+    ASSERT_TRUE(trailing) << error.toStdString();
+    EXPECT_EQ(activeDocumentFullPath(), QStringLiteral("/docs") + sep + QStringLiteral("b.pptx"));
+
+    auto unsaved = KYexHostControl::openPresentation(QJsonObject{{"name", "Presentation1"}}, &error);
+    ASSERT_TRUE(unsaved) << error.toStdString();
+    EXPECT_TRUE(activeDocumentFullPath().isEmpty());
+    EXPECT_EQ(activeDocumentPathMd5(), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+}
+
+TEST(Identifiers, DocumentHashKey)
+{
+    KYexHostControl::reset();
+    EXPECT_TRUE(documentHashKey(nullptr).isEmpty());
+    QString error;
+    auto first = KYexHostControl::openPresentation(
+        QJsonObject{{"name", "deck.pptx"}, {"folder", "/docs"}, {"integrity", "icv-1"}}, &error);
+    ASSERT_TRUE(first) << error.toStdString();
+    auto doc = KYexHostControl::documentOf(first.get());
+    ASSERT_TRUE(doc);
+    const QString expected = QString::fromLatin1(
+        QCryptographicHash::hash((QStringLiteral("icv-1_/docs") + QDir::separator() + QStringLiteral("deck.pptx")).toUtf8(),
+                                 QCryptographicHash::Sha256)
+            .toBase64());
+    EXPECT_EQ(documentHashKey(doc.get()), expected);
+    EXPECT_EQ(documentHashKey(doc.get()), documentHashKey(doc.get()));
+
+    // The same document saved in another folder gets another key.
+    auto moved = KYexHostControl::openPresentation(
+        QJsonObject{{"name", "deck.pptx"}, {"folder", "/elsewhere"}, {"integrity", "icv-1"}}, &error);
+    ASSERT_TRUE(moved) << error.toStdString();
+    EXPECT_NE(documentHashKey(KYexHostControl::documentOf(moved.get()).get()), expected);
 }
