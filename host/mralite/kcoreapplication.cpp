@@ -2,6 +2,7 @@
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kaccountsdkcontrol.h"
 #include "vrx/kapptranslators.h"
+#include "mralite/kmxqinfoc.h"
 
 KCoreApplication::KCoreApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -21,4 +22,9 @@ vrx::KAppTranslators *KCoreApplication::translator()
 {
     static vrx::KAppTranslators translators;
     return &translators;
+}
+
+KMXqInfoC *KCoreApplication::getDcInfo()
+{
+    return KMXqInfoC::instance();
 }

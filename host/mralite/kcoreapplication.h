@@ -4,6 +4,7 @@
 #include <QApplication>
 
 class KDomainMgr;
+class KMXqInfoC;
 class KAccountSDK;
 namespace vrx {
 class KAppTranslators;
@@ -22,4 +23,6 @@ public:
     KAccountSDK *getAccountSDK();
     // The translation service of the application; never null.
     vrx::KAppTranslators *translator();
+    // The data collection; null when the host has none.
+    KMXqInfoC *getDcInfo();
 };

@@ -9,6 +9,7 @@ namespace kyextest {
 void installDefaultScenario(ServiceEmulator &emu)
 {
     addHealthRoutes(emu);
+    addSdkRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)

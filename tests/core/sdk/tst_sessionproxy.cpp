@@ -5,6 +5,7 @@
 #include "core/records/knavimorequestmsg.h"
 #include "core/sdk/kaiserverprotocol.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
+#include "defaultscenario.h"
 #include "knavimosdk/knavimosdkcontrol.h"
 #include "kyextestutil.h"
 #include "mralite/kxloggerlitecontrol.h"
@@ -209,6 +210,33 @@ TEST_F(SessionProxyTest, missingSdkGivesEmptyTaskIdsAndNoAnswer)
     kyextest::waitFor([] { return false; }, 100);
     EXPECT_TRUE(receiver.results.isEmpty());
     EXPECT_EQ(emu.requestCount(), 0);
+}
+
+TEST(SessionProxyDefaultScenario, recognitionAndCompletion)
+{
+    ServiceEmulator emu;
+    kyextest::installDefaultScenario(emu);
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emu.baseUrl().toString());
+    Receiver receiver;
+    KNavimoClientSessionProxy proxy;
+    proxy.getChatSession(QJsonObject(), &receiver, "onCompletionReply");
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.results.size() == 1; }));
+    EXPECT_EQ(proxy.chatSessionId(), QStringLiteral("emu-chat-1"));
+
+    KNavimoRequestMsg recognise({{"msg_content", "please change the colour scheme"}});
+    recognise.setIntention(true);
+    recognise.setFunctionParameters({{"question", "please change the colour scheme"}});
+    proxy.sendCompletionMsg(recognise.toJson(), &receiver, "onCompletionReply");
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.results.size() == 2; }));
+    EXPECT_EQ(KNavimoReplyMsg(receiver.results[1], false).functionCode(), QStringLiteral("ppt_change_color"));
+
+    KNavimoRequestMsg ask({{"msg_content", "owls"}, {"function_code", "ppt_generate_page"}});
+    proxy.sendCompletionMsg(ask.toJson(), &receiver, "onCompletionReply");
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.results.size() == 4; }));
+    KNavimoReplyMsg last(receiver.results[3], false);
+    EXPECT_EQ(last.replyStatus(), int(ReplyStatusFinished));
+    EXPECT_EQ(last.functionCode(), QStringLiteral("ppt_generate_page"));
+    EXPECT_EQ(last.msgBody().value("message").toMap().value("content").toString(), QStringLiteral("owls"));
 }
 
 TEST(ApiDescriptor, writesOnlyWhatIsSet)

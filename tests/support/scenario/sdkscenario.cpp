@@ -1,0 +1,120 @@
+// Default answers of the assistant session service behind the SDK stand-in
+// (POST /sdk/<method>, see host/knavimosdk/knavimosdkcontrol.h).
+#include "defaultscenario.h"
+#include "serviceemulator.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace kyextest {
+namespace {
+QByteArray part(const QJsonObject &data, bool finished)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("data"), data}, {QStringLiteral("msg_finished"), finished}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// The intention recognised for a question: by a few key words, else the
+// one-click presentation.
+QString recognisedCode(const QString &question)
+{
+    const QString q = question.toLower();
+    const std::pair<const char *, const char *> words[] = {
+        {"note", "ppt_generate_note"},
+        {"colour", "ppt_change_color"},
+        {"color", "ppt_change_color"},
+        {"font", "ppt_change_font"},
+        {"theme", "ppt_change_theme"},
+        {"picture", "yex_ai_generate_img_intention"},
+        {"image", "yex_ai_generate_img_intention"},
+        {"rewrite", "ppt_intention_change_page_nl_onetitle"},
+        {"expand", "ppt_intention_generate_text_nl_title"},
+        {"check", "ai_yex_check_ppt_intention"},
+        {"page", "ppt_generate_page"},
+        {"slide", "ppt_generate_page"},
+    };
+    for (const auto &w : words) {
+        if (q.contains(QLatin1String(w.first)))
+            return QLatin1String(w.second);
+    }
+    return QStringLiteral("ppt_generate_ppt_1_click");
+}
+
+EmulatorReply completion(const EmulatorRequest &request)
+{
+    const QJsonObject body = request.json().value(QStringLiteral("data")).toObject();
+    const QJsonObject biz = body.value(QStringLiteral("biz_body")).toObject();
+    const QString content =
+        body.value(QStringLiteral("msg_body")).toObject().value(QStringLiteral("message")).toObject().value(QStringLiteral("content")).toString();
+    const QString sessionId = body.value(QStringLiteral("chat_sess_id")).toString();
+    if (body.value(QStringLiteral("intention")).toBool()) {
+        QString question = biz.value(QStringLiteral("function_parameters")).toObject().value(QStringLiteral("question")).toString();
+        if (question.isEmpty())
+            question = content;
+        const QJsonObject data{{QStringLiteral("msg_seq"), QStringLiteral("1")},
+                               {QStringLiteral("stream"), false},
+                               {QStringLiteral("chat_sess_id"), sessionId},
+                               {QStringLiteral("biz_body"), QJsonObject{{QStringLiteral("function_code"), recognisedCode(question)}}}};
+        return EmulatorReply::raw(part(data, true), "application/json");
+    }
+    const QString functionCode = biz.value(QStringLiteral("function_code")).toString();
+    auto answer = [&](const QString &seq, const QString &text) {
+        return QJsonObject{{QStringLiteral("msg_seq"), seq},
+                           {QStringLiteral("stream"), true},
+                           {QStringLiteral("chat_sess_id"), sessionId},
+                           {QStringLiteral("biz_body"), QJsonObject{{QStringLiteral("function_code"), functionCode}}},
+                           {QStringLiteral("msg_body"), QJsonObject{{QStringLiteral("message"), QJsonObject{{QStringLiteral("content"), text}}}}}};
+    };
+    return EmulatorReply::stream({part(answer(QStringLiteral("1"), QStringLiteral("Generated answer for: ")), false),
+                                  part(answer(QStringLiteral("2"), content), true)},
+                                 10);
+}
+
+EmulatorReply genericRequest(const EmulatorRequest &request)
+{
+    const QString path = request.json().value(QStringLiteral("ext")).toObject().value(QStringLiteral("api_path")).toString();
+    if (path == QLatin1String("/office/v5/ai/sessions/create"))
+        return EmulatorReply::raw(part(QJsonObject{{QStringLiteral("session_id"), QStringLiteral("emu-ai-session-1")}}, true),
+                                  "application/json");
+    if (path.startsWith(QLatin1String("/office/v5/ai/sessions/")) && path.endsWith(QLatin1String("/close")))
+        return EmulatorReply::raw(part(QJsonObject(), true), "application/json");
+    if (path == QLatin1String("/office/v5/ai/aigc/completions/compose")) {
+        auto step = [](int seq, const char *status, const QString &full, const QString &delta) {
+            return QJsonObject{{QStringLiteral("sequence_num"), seq},
+                               {QStringLiteral("stream_status"), QLatin1String(status)},
+                               {QStringLiteral("message_data"),
+                                QJsonObject{{QStringLiteral("id"), QStringLiteral("emu-msg-1")},
+                                            {QStringLiteral("content"),
+                                             QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                                         {QStringLiteral("type"), QStringLiteral("text")},
+                                                         {QStringLiteral("full"), full},
+                                                         {QStringLiteral("delta"), delta}}}}}};
+        };
+        return EmulatorReply::stream({part(step(0, "begin", QString(), QString()), false),
+                                      part(step(1, "reply", QStringLiteral("Rewritten text."), QStringLiteral("Rewritten text.")), false),
+                                      part(step(2, "done", QStringLiteral("Rewritten text."), QString()), true)},
+                                     10);
+    }
+    return EmulatorReply::json(QJsonObject{{QStringLiteral("error_code"), QStringLiteral("404")},
+                                           {QStringLiteral("error_message"), QStringLiteral("unknown api path")}},
+                               404);
+}
+} // namespace
+
+void addSdkRoutes(ServiceEmulator &emu)
+{
+    emu.onJson(QStringLiteral("POST"), QStringLiteral("/sdk/get_chat_session"),
+               QJsonObject{{QStringLiteral("data"),
+                            QJsonObject{{QStringLiteral("chat_sess_id"), QStringLiteral("emu-chat-1")},
+                                        {QStringLiteral("sess_info"), QJsonObject{{QStringLiteral("expire_at"), 4102444800.0}}}}},
+                           {QStringLiteral("msg_finished"), true}});
+    emu.onJson(QStringLiteral("POST"), QStringLiteral("/sdk/close_session"),
+               QJsonObject{{QStringLiteral("msg_finished"), true}});
+    emu.onJson(QStringLiteral("POST"), QStringLiteral("/sdk/getSessMsgHistory"),
+               QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("msg_list"), QJsonArray()}}},
+                           {QStringLiteral("msg_finished"), true}});
+    emu.on(QStringLiteral("POST"), QStringLiteral("/sdk/send_completion_msg"), completion);
+    emu.on(QStringLiteral("POST"), QStringLiteral("/sdk/__request__"), genericRequest);
+}
+} // namespace kyextest
