@@ -178,14 +178,20 @@ TEST_F(SessionProxyTest, genericRequestsMergeTheCallersExt)
                   &receiver, "onCompletionReply");
     EXPECT_EQ(proxy.request(nullptr, QJsonObject(), &receiver, "onCompletionReply"), QString());
     ASSERT_TRUE(emu.waitForRequests("/sdk/__request__", 2));
-    const auto sent = emu.requests("/sdk/__request__");
-    const QJsonObject createBody = sent[0].json();
+    // The two requests travel on their own connections: take them by path.
+    QJsonObject createBody, composeBody;
+    for (const auto &r : emu.requests("/sdk/__request__")) {
+        if (r.json().value("ext").toObject().value("api_method").toString() == QLatin1String("POST"))
+            createBody = r.json();
+        else
+            composeBody = r.json();
+    }
     EXPECT_EQ(createBody.value("data").toObject(), create.requestJson());
     EXPECT_EQ(createBody.value("ext").toObject(), parse(R"({"use_http": false, "privatization": true, "use_sse": false,
         "api_path": "/office/v5/ai/sessions/create", "api_method": "POST", "enable_v5": true})"));
     EXPECT_FALSE(createBody.contains("source"));
-    EXPECT_EQ(sent[1].json().value("data").toObject(), compose.requestJson());
-    EXPECT_EQ(sent[1].json().value("ext").toObject(),
+    EXPECT_EQ(composeBody.value("data").toObject(), compose.requestJson());
+    EXPECT_EQ(composeBody.value("ext").toObject(),
               parse(R"({"enable_v5": true, "api_path": "/office/v5/ai/aigc/completions/compose"})"));
     ASSERT_TRUE(kyextest::waitFor([&] { return receiver.results.size() == 2; }));
     EXPECT_FALSE(proxy.isClosed());
