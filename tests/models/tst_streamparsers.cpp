@@ -81,6 +81,8 @@ TEST(StreamParsers, PageLines)
     info->parsePageLines(3, lines({"## A", "### a1", "### a2", "## B"}));
     EXPECT_EQ(S(dumpItems(info->pages[3].items)), S(QStringLiteral("A{a1,a2},B")));
     EXPECT_EQ(S(allEntries(spy)), S(QStringList{"3/A/a1/0", "3/A/a2/0"}));
+    EXPECT_EQ(S(spy.at(0).at(0).toString()),
+              S(QStringLiteral(R"({"code":0,"finish":false,"pageInfo":[{"content":"a1","cplIndex":0,"pageIndex":3,"title":"A"}]})")));
     EXPECT_TRUE(info->pages[3].contentDone);
 
     spy.clear();

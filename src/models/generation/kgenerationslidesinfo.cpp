@@ -3,6 +3,7 @@
 #include "models/common/kmodelsenvironment.h"
 
 #include <QJsonDocument>
+#include <QMetaMethod>
 #include <QRegularExpression>
 
 namespace {
@@ -153,6 +154,9 @@ QString KGenerationSlidesInfo::pageInfoMessage(const QJsonArray &entries)
 
 void KGenerationSlidesInfo::sendPageInfo(const QJsonArray &entries)
 {
+    // Nobody listens (a parse without a generation page): skip building the text.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&KGenerationSlidesInfo::sigSendPageInfo)))
+        return;
     Q_EMIT sigSendPageInfo(pageInfoMessage(entries));
 }
 
