@@ -1,0 +1,315 @@
+#include "support/kyexslidehelpers.h"
+
+#include "support/kyextaghelpers.h"
+
+#include "mra/kcomptr.h"
+#include "mralite/kxapplication.h"
+
+namespace {
+
+KComPtr<IKYexApplication> yexApplication()
+{
+    KxApplication *app = KxApplication::instance();
+    IKApplication *core = app ? app->coreApplication() : nullptr;
+    if (!core)
+        return {};
+    return KComPtr<IKApplication>(core).query<IKYexApplication>();
+}
+
+KComPtr<IKView> activeView()
+{
+    KComPtr<IKYexApplication> app = yexApplication();
+    KComPtr<IKView> view;
+    if (app)
+        app->getActiveView(view.put());
+    return view;
+}
+
+// The presentation's document window: the first of its windows.
+KComPtr<IKDocumentWindow> documentWindow(IKPresentation *presentation)
+{
+    KComPtr<IKDocumentWindows> windows;
+    KComPtr<IKDocumentWindow> window;
+    if (presentation && SUCCEEDED(presentation->getWindows(windows.put())) && windows)
+        windows->getItem(1, window.put());
+    return window;
+}
+
+} // namespace
+
+IKPresentationService *activePresentationObject()
+{
+    KComPtr<IKYexApplication> app = yexApplication();
+    KComPtr<IKPresentationService> service;
+    if (!app || FAILED(app->getPresentationService(service.put())))
+        return nullptr;
+    // The service lives as long as the application.
+    return service.get();
+}
+
+HRESULT activePresentation(IKPresentation **out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    KComPtr<IKYexApplication> app = yexApplication();
+    if (!app)
+        return E_FAIL;
+    const HRESULT hr = app->getActivePresentation(out);
+    return *out ? hr : E_FAIL;
+}
+
+HRESULT presentationSlides(IKPresentation *presentation, IKSlides **out)
+{
+    if (!out)
+        return E_FAIL;
+    *out = nullptr;
+    if (!presentation)
+        return E_FAIL;
+    return presentation->getSlides(out);
+}
+
+int slideCount(IKPresentation *presentation)
+{
+    KComPtr<IKSlides> slides;
+    if (FAILED(presentationSlides(presentation, slides.put())) || !slides)
+        return -1;
+    int count = -1;
+    if (FAILED(slides->getCount(&count)))
+        return -1;
+    return count;
+}
+
+void getSlideAt(IKPresentation *presentation, int index, IKSlide **out)
+{
+    KComPtr<IKSlides> slides;
+    if (!out || index < 1 || FAILED(presentationSlides(presentation, slides.put())) || !slides)
+        return;
+    int count = 0;
+    if (FAILED(slides->getCount(&count)) || count < 1 || index > count)
+        return;
+    KComPtr<IKSlide> slide;
+    if (SUCCEEDED(slides->getItem(VARIANT::fromI4(index), slide.put())) && slide)
+        *out = slide.detach();
+}
+
+int selectSlideAt(IKPresentation *presentation, int index)
+{
+    KComPtr<IKSlide> slide;
+    getSlideAt(presentation, index, slide.put());
+    if (!slide)
+        return 1;
+    return slide->select();
+}
+
+HRESULT goToSlide(int index, IKPresentation *presentation)
+{
+    KComPtr<IKSlide> slide;
+    getSlideAt(presentation, index, slide.put());
+    KComPtr<IKDocumentWindow> window = documentWindow(presentation);
+    KComPtr<IKView> view;
+    if (!slide || !window || FAILED(window->getView(view.put())) || !view)
+        return E_FAIL;
+    view->activate();
+    return view->goToSlide(index);
+}
+
+void switchToNormalView(IKPresentation *presentation)
+{
+    KComPtr<IKDocumentWindow> window = documentWindow(presentation);
+    int viewType = 0;
+    if (!window || FAILED(window->getViewType(&viewType)) || viewType == kViewNormal)
+        return;
+    if (viewType == kViewSpecialMode) {
+        if (KComPtr<IKSpecialModeHandler> mode = KComPtr<IKPresentation>(presentation).query<IKSpecialModeHandler>())
+            mode->leaveMode();
+    } else if (viewType == kViewSlideShowLike) {
+        if (KComPtr<IKPresentation> ex = KComPtr<IKPresentation>(presentation).query<IKPresentation>()) {
+            KComPtr<IKSlideShowWindow> show;
+            ex->getSlideShowWindow(show.put());
+            if (!show)
+                return;
+            KComPtr<IKSlideShowView> showView;
+            int state = 0;
+            if (SUCCEEDED(show->getView(showView.put())) && showView && SUCCEEDED(showView->getState(&state)))
+                return;
+        }
+    }
+    if (KComPtr<IKViewState> viewState = window.query<IKViewState>()) {
+        if (viewType == kViewNotesPage)
+            viewState->prepare();
+        if (viewType != kViewSlideSorter) {
+            int index = 0;
+            if (SUCCEEDED(viewState->getCurrentSlideIndex(&index)) && index != 0)
+                goToSlide(index, presentation);
+        }
+    }
+    window->setViewType(kViewNormal, KTRUE);
+}
+
+bool windowCurrentSlide(IKPresentation *presentation, IKSlide **out)
+{
+    KComPtr<IKDocumentWindow> window = documentWindow(presentation);
+    KComPtr<IKView> view;
+    if (!window || FAILED(window->getView(view.put())) || !view)
+        return false;
+    KComPtr<IKSlide> slide;
+    const HRESULT hr = view->getSlide(slide.put());
+    if (FAILED(hr) || !out || !slide)
+        return false;
+    *out = slide.detach();
+    return true;
+}
+
+int currentSlideIndex(IKPresentation *presentation)
+{
+    KComPtr<IKSlide> slide;
+    int index = -1;
+    if (!windowCurrentSlide(presentation, slide.put()) || FAILED(slide->getSlideIndex(&index)))
+        return -1;
+    return index;
+}
+
+QString activeWindowIdText()
+{
+    KComPtr<IKYexApplication> app = yexApplication();
+    KComPtr<IKDocumentWindow> window;
+    int id = 0;
+    if (!app || FAILED(app->getActiveWindow(window.put())) || !window || FAILED(window->getWindowId(&id)))
+        return QString();
+    return QString::number(id);
+}
+
+HRESULT viewSlideRange(IKSlideRange **out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    KComPtr<IKView> view = activeView();
+    if (!view)
+        return E_FAIL;
+    return view->getSlideRange(out);
+}
+
+HRESULT currentViewSlide(IKSlide **out)
+{
+    if (!out)
+        return E_POINTER;
+    KComPtr<IKSlideRange> range;
+    HRESULT hr = viewSlideRange(range.put());
+    if (FAILED(hr) || !range)
+        return E_FAIL;
+    int index = -1;
+    range->getCurrentIndex(&index);
+    if (index < 1)
+        return E_FAIL;
+    return range->getItem(VARIANT::fromI8(index), out);
+}
+
+HRESULT viewActiveObject(IUnknown **out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    KComPtr<IKView> view = activeView();
+    if (!view)
+        return E_FAIL;
+    return view->getActiveObject(out);
+}
+
+HRESULT viewSlideShapes(IKShapes **out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    KComPtr<IKSlideRange> range;
+    if (FAILED(viewSlideRange(range.put())) || !range)
+        return E_FAIL;
+    return range->getShapes(out);
+}
+
+HRESULT viewSlideShapeCount(int *out)
+{
+    if (!out)
+        return E_POINTER;
+    KComPtr<IKShapes> shapes;
+    const HRESULT hr = viewSlideShapes(shapes.put());
+    if (FAILED(hr) || !shapes)
+        return FAILED(hr) ? hr : E_FAIL;
+    return shapes->getCount(out);
+}
+
+int nextContentSlideIndex(IKPresentation *presentation, int from)
+{
+    KComPtr<IKSlides> slides;
+    if (!presentation || FAILED(presentationSlides(presentation, slides.put())) || !slides)
+        return -1;
+    int count = 0;
+    if (FAILED(slides->getCount(&count)))
+        return -1;
+    for (int i = qMax(from, 0) + 1; i <= count; ++i) {
+        KComPtr<IKSlide> slide;
+        if (FAILED(slides->getItem(VARIANT::fromI4(i), slide.put())) || !slide)
+            return -1;
+        KComPtr<IKShapes> shapes;
+        int shapeCount = 0;
+        if (FAILED(slide->getShapes(shapes.put())) || !shapes || FAILED(shapes->getCount(&shapeCount)))
+            continue;
+        for (int j = 1; j <= shapeCount; ++j) {
+            KComPtr<IKShape> shape;
+            KComPtr<IKTextFrame> frame;
+            int hasText = 0;
+            if (SUCCEEDED(shapes->getItem(VARIANT::fromI4(j), shape.put())) && shape
+                && SUCCEEDED(shape->getTextFrame(frame.put())) && frame
+                && SUCCEEDED(frame->getHasText(&hasText)) && hasText == KTRUE)
+                return i;
+        }
+    }
+    return -1;
+}
+
+QString slideModelType(IKPresentation *presentation, int index)
+{
+    QString type;
+    IKPresentationService *service = activePresentationObject();
+    KComPtr<IKSlide> slide;
+    getSlideAt(presentation, index, slide.put());
+    if (!presentation || !service || !slide)
+        return type;
+    QString second;
+    service->getSlideModelType(presentation, slide.get(), &type, &second);
+    if (!type.isEmpty() && type != QLatin1String("stripeEnum") && type != QLatin1String("invalid model type"))
+        return type;
+    KComPtr<IKSlideInterface> slideInterface = slide.query<IKSlideInterface>();
+    if (!slideInterface)
+        return type;
+    KComPtr<IKSlideBase> object;
+    if (FAILED(slideInterface->queryObject(mra_iidof<IKSlideBase>(), object.putVoid())) || !object)
+        return QString();
+    const QString tagged = readTagValue(KComPtr<IUnknown>(object.get()).detach(), QStringLiteral("MRA_WM_SLIDE_TYPE"));
+    if (!tagged.isEmpty())
+        return tagged;
+    KSlideTypeRecord record;
+    if (SUCCEEDED(service->getSlideTypeRecord(object.get(), &record)) && !record.third.isEmpty()
+        && record.third != QLatin1String("text"))
+        return record.third;
+    KComPtr<IKCustomLayout> layout;
+    int layoutType = 0;
+    if (FAILED(object->getSlideLayout(layout.put())) || !layout || FAILED(layout->getLayoutType(&layoutType)))
+        return QString();
+    switch (layoutType) {
+    case 2:
+    case 16:
+    case 29:
+    case 30:
+    case 31:
+    case 34:
+    case 35:
+    case 36:
+        return QStringLiteral("text");
+    case 33:
+        return QStringLiteral("sectionTitle");
+    default:
+        return QString();
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Helpers over the host's presentations, slides, views and windows. They hold
+// no state: every call asks the host afresh, releases every reference it took
+// and reports failure by its result (E_FAIL, -1, 0, false, null or "").
+// Slide indices are 1-based.
+#include "yexcore/kyexcoreapi.h"
+
+#include <QString>
+
+// The application's presentation service; null without application, core
+// application or service. Not reference counted for the caller.
+IKPresentationService *activePresentationObject();
+// The active presentation of the core application, with a reference.
+HRESULT activePresentation(IKPresentation **out);
+
+HRESULT presentationSlides(IKPresentation *presentation, IKSlides **out);
+int slideCount(IKPresentation *presentation);
+// Writes the slide at index (1..count) to *out; otherwise writes nothing.
+void getSlideAt(IKPresentation *presentation, int index, IKSlide **out);
+// Selects the slide at index; the host's answer, or 1 when there is nothing to select.
+int selectSlideAt(IKPresentation *presentation, int index);
+HRESULT goToSlide(int index, IKPresentation *presentation);
+// Brings the presentation's window back to the normal view (9).
+void switchToNormalView(IKPresentation *presentation);
+bool windowCurrentSlide(IKPresentation *presentation, IKSlide **out);
+int currentSlideIndex(IKPresentation *presentation);
+QString activeWindowIdText();
+HRESULT viewSlideRange(IKSlideRange **out);
+HRESULT currentViewSlide(IKSlide **out);
+HRESULT viewActiveObject(IUnknown **out);
+HRESULT viewSlideShapes(IKShapes **out);
+HRESULT viewSlideShapeCount(int *out);
+// Index of the first slide after `from` that holds text; -1 when none.
+int nextContentSlideIndex(IKPresentation *presentation, int from);
+// The kind of the slide for page-type decisions ("cover", "text", "sectionTitle", ...).
+QString slideModelType(IKPresentation *presentation, int index);
