@@ -1,5 +1,6 @@
 #include "core/intentions/kyexaihistorysession.h"
 
+#include "core/records/kserviceerrorcode.h"
 #include "transport/http/kxhttphost.h"
 #include "transport/http/kxrequestsign.h"
 #include "transport/http/kxyexaigcnetwork.h"
@@ -169,7 +170,8 @@ void KYexAiHistorySession::onCreateSession(const QString &requestId, const QByte
     bool isJson = false;
     const QJsonObject data = dataOf(body, &isJson);
     const QString sessionId = data.value(QStringLiteral("session_id")).toString();
-    if (failedReply || !isJson || sessionId.isEmpty()) {
+    const bool serviceError = isJson && KServiceErrorCode::failed(QJsonDocument::fromJson(body).object());
+    if (failedReply || !isJson || serviceError || sessionId.isEmpty()) {
         logLine(QStringLiteral("create failed: %1").arg(failedReply ? reply->errorString()
                                                                     : QStringLiteral("no session id in the reply")));
         emit sigHistorySessionFailed(requestId);

@@ -112,7 +112,8 @@ TEST_F(HistorySessionTest, FailedCreateIsReportedAndNothingIsSent)
 {
     const QList<EmulatorReply> replies = {EmulatorReply::text("not json"),
                                           EmulatorReply::json(QJsonObject{{"data", QJsonObject{}}}),
-                                          EmulatorReply::json(QJsonObject{{"error_code", 500}}, 500)};
+                                          EmulatorReply::json(QJsonObject{{"error_code", 500}}, 500),
+                                          EmulatorReply::json(QJsonObject{{"error_code", "E1"}, {"data", QJsonObject{{"session_id", "S9"}}}})};
     for (const EmulatorReply &reply : replies) {
         emu.clearRequests();
         emu.onReply("POST", "/office/v5/ai/sessions/create", reply);
