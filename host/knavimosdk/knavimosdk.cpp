@@ -372,15 +372,22 @@ ErrorTable &errorTable()
 }
 } // namespace
 
+namespace {
+bool channelsRefused()
+{
+    return truthy(vrx::KPluginsSettings().value(QLatin1String(kRefuseChannelsKey)));
+}
+} // namespace
+
 KNAVIMOSDK_EXPORT INavimoChannel *CreateNavimoSessionChannel()
 {
-    return new KNavimoSdkChannel(true);
+    return channelsRefused() ? nullptr : new KNavimoSdkChannel(true);
 }
 
 #ifndef KNAVIMOSDK_WITHOUT_HISTORY_CHANNEL
 KNAVIMOSDK_EXPORT INavimoChannel *CreateNavimoMsgHistoryChannel()
 {
-    return new KNavimoSdkChannel(false);
+    return channelsRefused() ? nullptr : new KNavimoSdkChannel(false);
 }
 #endif
 

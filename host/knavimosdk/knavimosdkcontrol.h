@@ -45,6 +45,8 @@ constexpr const char *kAIServerV5Env = "KNAVIMOSDK_AI_SERVER_V5";
 constexpr const char *kChatSessionIdKey = "knavimosdk/chatSessionId";
 // Time-out of one forwarded call in milliseconds (default 30000).
 constexpr const char *kTimeoutKey = "knavimosdk/timeoutMs";
+// Refuse new channels: both create exports give null while this is true.
+constexpr const char *kRefuseChannelsKey = "knavimosdk/refuseChannels";
 // The message of an error code, overriding the built-in table:
 // "knavimosdk/errorMessage/<code>".
 constexpr const char *kErrorMessagePrefix = "knavimosdk/errorMessage/";

@@ -245,6 +245,20 @@ TEST(SessionProxyDefaultScenario, recognitionAndCompletion)
     EXPECT_EQ(last.msgBody().value("message").toMap().value("content").toString(), QStringLiteral("owls"));
 }
 
+TEST_F(SessionProxyTest, refusedChannelIsNotAskedForAgain)
+{
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kRefuseChannelsKey), true);
+    KNavimoClientSessionProxy proxy;
+    EXPECT_EQ(proxy.sendCompletionMsg(QJsonObject(), &receiver, "onCompletionReply"), QString());
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kRefuseChannelsKey), false);
+    EXPECT_EQ(proxy.getChatSession(QJsonObject(), &receiver, "onCompletionReply"), QString());
+    EXPECT_EQ(kxloggerlite::linesOf("KNavimoClientProxyPrivate").size(), 2);
+    EXPECT_TRUE(kxloggerlite::linesOf("KNavimoClientModule").isEmpty()); // the library itself loaded
+    kyextest::waitFor([] { return false; }, 100);
+    EXPECT_EQ(emu.requestCount(), 0);
+    EXPECT_TRUE(receiver.results.isEmpty());
+}
+
 TEST(ApiDescriptor, writesOnlyWhatIsSet)
 {
     EXPECT_EQ(KNavimoApiDescriptor().toJson(), parse(R"({"use_sse": false})"));
