@@ -158,9 +158,17 @@ TEST(OutlineDocumentPages, LoadsPagesFromTheDocument)
     EXPECT_EQ(info.contentsPageCount(), 1);
     EXPECT_EQ(info.pages.at(1).outlineNode->childCount(), 2);
 
-    // A failed read keeps the pages.
+    // A failed read keeps the pages, and the nodes they point to.
     EXPECT_EQ(info.loadOutlineJson(parse(R"({"data_version":"2.0"})")), E_FAIL);
     EXPECT_EQ(info.pages.size(), 5);
+    EXPECT_EQ(info.loadOutlineJson(parse(R"({"data_version":"1.0","root_node":{"node_type":"nt_multi_page","children":[]},
+        "theme":[]})")), E_FAIL);
+    ASSERT_EQ(info.pages.size(), 5);
+    EXPECT_EQ(info.pages.at(1).outlineNode->childCount(), 2);
+
+    // A second outline does not inherit the attachments of the first.
+    ASSERT_EQ(info.loadOutlineJson(parse(kOutline)), S_OK);
+    EXPECT_EQ(info.outlineDocument->attachment()->childCount(), 1);
 
     EXPECT_EQ(info.loadOutlineJson(parse(R"({"data_version":"1.0","root_node":{"node_type":"nt_page","children":[]}})")),
               KGenerationSlidesInfov2::E_NOT_MULTI_PAGE);

@@ -29,8 +29,13 @@ HRESULT KGenerationSlidesInfov2::loadOutlineJson(const QJsonObject &outline)
 {
     if (!outlineDocument)
         return E_FAIL;
-    if (!outlineDocument->fromJson(outline))
+    // Read into a new document: a read that fails part way must not touch the
+    // nodes the current pages point to, and a second outline must not inherit
+    // the theme and attachments of the first.
+    auto document = std::make_shared<od::Document>();
+    if (!document->fromJson(outline))
         return E_FAIL;
+    outlineDocument = document;
     return rebuildPages(outlineDocument.get());
 }
 
