@@ -1,6 +1,7 @@
 #include "transport/http/kxhttphost.h"
 
 #include "support/kxdeployment.h"
+#include "transport/shared/kyexbaselog.h"
 
 #include "mralite/kaccountsdk.h"
 #include "mralite/kcoreapplication.h"
@@ -59,10 +60,7 @@ bool isIntranet()
 
 bool contentLogEnabled()
 {
-    static const bool on = [] {
-        vrx::KApplicationSettingsSettings settings;
-        return settings.value(QStringLiteral("kYexNavimoBaseOpenWriteLog"), false).toBool();
-    }();
+    static const bool on = isBaseWriteLogOn();
     return on;
 }
 } // namespace kxhttphost

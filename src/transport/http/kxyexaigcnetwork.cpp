@@ -5,8 +5,8 @@
 #include "transport/http/kxhttphost.h"
 #include "transport/http/kxrequestencrypt.h"
 #include "transport/http/kxrequestsign.h"
+#include "transport/shared/kyexbaselog.h"
 
-#include "mralite/kxloggerlite.h"
 #include "vrx/khostconfig.h"
 
 #include <QBuffer>
@@ -15,7 +15,6 @@
 #include <QUrlQuery>
 
 namespace {
-const char kLogTag[] = "kyexnavimobase";
 
 // The path put onto the private-deployment base with exactly one "/" between.
 QString joinBase(const QString &base, const QString &path)
@@ -43,7 +42,7 @@ QString rmsp(const QString &prefix)
 
 void networkLogInfo(const QString &who, const QString &text)
 {
-    KxLoggerLite::writeInfo(QLatin1String(kLogTag), QStringLiteral("%1 %2").arg(who, text));
+    logInfo(who, text);
 }
 
 KxYexAigcNetwork *KxYexAigcNetwork::instance()

@@ -11,6 +11,7 @@
 #include "mralite/kaesencrypt.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kmxqinfocdetail.h"
+#include "mralite/kxloggerlitecontrol.h"
 #include "mralite/mralitefeatures.h"
 #include "vrx/kclientinfo.h"
 #include "vrx/khostconfigcontrol.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 #include <QRegularExpression>
@@ -435,4 +437,43 @@ TEST_F(AigcNetworkTest, DestroyedReceiverGetsNothing)
     delete gone;
     ASSERT_TRUE(emu.waitForRequests(1));
     EXPECT_TRUE(kyextest::waitFor([] { return net()->runningCount() == 0; }));
+}
+
+namespace {
+bool streamContentLogged(AigcNetworkTest *, kyextest::ServiceEmulator &emu, HttpTestReceiver &receiver)
+{
+    kxloggerlite::clear();
+    emu.onStream("POST", "/stream", {"data: {\"secret\":\"user text\"}"});
+    KxYexAigcNetwork::instance()->request("POST", emu.url("/stream").toString(), {}, "{}", &receiver, "onBytes", {},
+                                          false, true);
+    EXPECT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() == 2; }));
+    return kxloggerlite::containsFragment("kyexnavimobase", "user text");
+}
+} // namespace
+
+TEST_F(AigcNetworkTest, StreamEventsAreNotLoggedWhileTheLogSwitchIsOff)
+{
+    EXPECT_FALSE(streamContentLogged(this, emu, receiver));
+}
+
+// Run in a child process: the log switch is read once per process.
+TEST_F(AigcNetworkTest, ChildStreamEventsLoggedWithTheSwitchOn)
+{
+    if (qEnvironmentVariableIsEmpty("KYEX_CHILD_LOGSWITCH"))
+        GTEST_SKIP() << "runs in a child process";
+    vrx::KApplicationSettingsSettings().setValue("kYexNavimoBaseOpenWriteLog", true);
+    EXPECT_TRUE(streamContentLogged(this, emu, receiver));
+}
+
+TEST(AigcNetworkLog, StreamEventsAreLoggedWithTheSwitchOn)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KYEX_CHILD_LOGSWITCH", "1");
+    child.setProcessEnvironment(env);
+    child.start(kyextest::testBinary(), {"--gtest_filter=AigcNetworkTest.ChildStreamEventsLoggedWithTheSwitchOn"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray out = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << out.constData();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
 }
