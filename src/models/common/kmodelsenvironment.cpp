@@ -61,6 +61,11 @@ QString removeLeadingNumbering(const QString &text)
     return ::removeLeadingNumbering(text);
 }
 
+void logInfo(const QString &writer, const QString &text)
+{
+    ::logInfo(writer, text);
+}
+
 void logError(const QString &writer, const QString &text)
 {
     ::logError(writer, text);

@@ -25,6 +25,7 @@ bool isUseTransitonAnimation();
 // The text without its leading heading number.
 QString removeLeadingNumbering(const QString &text);
 
-// Error lines of the models.
+// Log lines of the models (never user content).
+void logInfo(const QString &writer, const QString &text);
 void logError(const QString &writer, const QString &text);
 } // namespace kmodels

@@ -2,6 +2,8 @@
 // content text into items of a page and reports what it added.
 #include "models/generation/kgenerationslidesinfo.h"
 
+#include "models/common/kmodelsenvironment.h"
+
 #include <QRegularExpression>
 
 void KGenerationSlidesInfo::setPageTextDiagram(int pageIndex, const QString &text)
@@ -164,8 +166,15 @@ void KGenerationSlidesInfo::parseMarkedLines(const OutlinePosition &position, in
     int groupIndex = -1;
 
     auto moveCurrent = [&]() {
-        if (!current.isEmpty() && groupIndex >= 0 && groupIndex < n && groups.at(groupIndex).isEmpty())
+        if (!current.isEmpty() && groupIndex >= 0 && groupIndex < n && groups.at(groupIndex).isEmpty()) {
             groups[groupIndex] = current;
+        } else if (!current.isEmpty()) {
+            // A group is filled once; lines of a repeated group or of a group
+            // beyond the count are not placed.
+            kmodels::logInfo(QStringLiteral("KGenerationSlidesInfo::parseMarkedLines"),
+                             QStringLiteral("%1 detail lines of group %2 not placed (groups: %3)")
+                                 .arg(current.size()).arg(groupIndex).arg(n));
+        }
         current.clear();
         lineCount = 0;
     };
