@@ -10,6 +10,8 @@ void installDefaultScenario(ServiceEmulator &emu)
 {
     addHealthRoutes(emu);
     addSdkRoutes(emu);
+    addChatHistoryRoutes(emu);
+    addTemplateServiceRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)

@@ -6,8 +6,11 @@
 // Adding a flow: write one function `void addXxxRoutes(ServiceEmulator &emu)`
 // (in its own file under tests/support/scenario/ when it grows), declare it
 // below and call it from installDefaultScenario().
+#include <QString>
+
 namespace kyextest {
 class ServiceEmulator;
+struct EmulatorRequest;
 
 // Installs every flow below.
 void installDefaultScenario(ServiceEmulator &emu);
@@ -24,4 +27,25 @@ void addHealthRoutes(ServiceEmulator &emu);
 // session "emu-ai-session-1", sessions/<id>/close → finished,
 // aigc/completions/compose → begin, reply and done parts.
 void addSdkRoutes(ServiceEmulator &emu);
+
+// The chat server's history over HTTP (the address of the domain key
+// "aiapichatserverv5"): "/office/v5/ai/sessions/create" → session
+// "emu-history-1" expiring in an hour; ".../<id>/history/apply" → history ids
+// "emu-history-entry-<n>", counting from 1; ".../<id>/close" → {}.
+void addChatHistoryRoutes(ServiceEmulator &emu);
+
+// The template service at transport level (the address of "fenroapizep"):
+// theme recommendation → {"code": 0, "data": {"items": []}}; presentation
+// generation → two streamed "data:" events, the last one {"status": "done"}.
+// Feature scenarios override these with real content.
+void addTemplateServiceRoutes(ServiceEmulator &emu);
+
+// The signing credentials that the emulator's signed routes accept; the demo
+// host and the tests put them into the plug-in settings group "kyexaigc".
+QString emulatorAccessId();
+QString emulatorSigningSecret();
+// Whether "Date" and "Authorization: ZEP:<id>:<signature>" of the request are
+// those of the client's request signature (verb, path, date, "application/json",
+// "zep-pc", lower-cased, HMAC-SHA1 with the secret, Base64 of the hex digest).
+bool isSignatureValid(const EmulatorRequest &request, const QString &accessId, const QString &secret);
 } // namespace kyextest

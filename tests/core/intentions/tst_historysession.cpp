@@ -2,6 +2,7 @@
 #include "core/intentions/kyexaihistorysession.h"
 
 #include "kyextestutil.h"
+#include "defaultscenario.h"
 #include "serviceemulator.h"
 
 #include "mralite/kdomainmgrcontrol.h"
@@ -149,4 +150,24 @@ TEST_F(HistorySessionTest, ClosedOnDestructionUnlessExpired)
             EXPECT_TRUE(emu.requests("/office/v5/ai/sessions/S1/close").isEmpty());
         }
     }
+}
+
+TEST(HistoryDefaultScenario, ARoundTrip)
+{
+    kyextest::ServiceEmulator emu;
+    kyextest::installDefaultScenario(emu);
+    kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserverv5"), emu.baseUrl().toString());
+    auto *session = new history::KYexAiHistorySession(nullptr, "conv");
+    QSignalSpy finished(session, &history::KYexAiHistorySession::sigHistoryTaskFinish);
+    session->createSession(0);
+    history::KYexAiHistoryMessage question(0);
+    question.setTextContent("q");
+    const int task = session->applyHistory(question);
+    history::KYexAiHistoryMessage answer(1);
+    answer.setTextContent("a");
+    session->applyHistoryAfter(task, answer);
+    ASSERT_TRUE(kyextest::waitFor([&] { return finished.count() == 1; }));
+    EXPECT_EQ(session->historyIdForTask(task), "emu-history-entry-2");
+    delete session;
+    EXPECT_TRUE(emu.waitForRequests("/office/v5/ai/sessions/emu-history-1/close", 1));
 }

@@ -5,6 +5,7 @@
 #include "transport/http/kxrequestsign.h"
 
 #include "kyextestutil.h"
+#include "defaultscenario.h"
 #include "serviceemulator.h"
 
 #include "mralite/kaccountsdkcontrol.h"
@@ -476,4 +477,32 @@ TEST(AigcNetworkLog, StreamEventsAreLoggedWithTheSwitchOn)
     const QByteArray out = child.readAllStandardOutput();
     EXPECT_EQ(child.exitCode(), 0) << out.constData();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
+}
+
+TEST(DefaultScenario, SignedRequestsAndTheTemplateStream)
+{
+    kyextest::ServiceEmulator emu;
+    kyextest::installDefaultScenario(emu);
+    emu.on("GET", "/client/check", [](const EmulatorRequest &r) {
+        return EmulatorReply::json(QJsonObject{
+            {"valid", kyextest::isSignatureValid(r, kyextest::emulatorAccessId(), kyextest::emulatorSigningSecret())}});
+    });
+    setPluginSetting(QLatin1String(kxsignkeys::accessId()), kyextest::emulatorAccessId());
+    setPluginSetting(QLatin1String(kxsignkeys::signingSecret()), kyextest::emulatorSigningSecret());
+    kdomainmgr::control::setDomainUrl(QStringLiteral("fenroapizep"), emu.baseUrl().toString());
+    HttpTestReceiver receiver;
+    KxYexAigcNetwork::instance()->signedGet(emu.url("/client/check").toString(), &receiver, "onJson");
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() == 1; }));
+    EXPECT_EQ(receiver.calls[0].object.value("valid"), true);
+    // A wrong secret does not pass.
+    setPluginSetting(QLatin1String(kxsignkeys::signingSecret()), QStringLiteral("another secret"));
+    KxYexAigcNetwork::instance()->signedGet(emu.url("/client/check").toString(), &receiver, "onJson");
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() == 2; }));
+    EXPECT_EQ(receiver.calls[1].object.value("valid"), false);
+
+    KxYexAigcNetwork::instance()->postServiceJson(KxYexAigcNetwork::PptGenerateService, QJsonDocument(QJsonObject{}),
+                                                  &receiver, "onBytes", true);
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() == 5; }));
+    EXPECT_TRUE(receiver.calls[3].data.contains("\"done\""));
+    EXPECT_TRUE(receiver.calls[4].data.isEmpty());
 }
