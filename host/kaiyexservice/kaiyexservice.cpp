@@ -124,6 +124,7 @@ void EndYexDynamicLib()
     ++state().ends;
 }
 
+#ifndef KAIYEX_WITHOUT_BUFFER_SIZE
 int GetBufferSizeForDispatch(uint64_t handle, const char *request, const char *second)
 {
     State &s = state();
@@ -133,6 +134,7 @@ int GetBufferSizeForDispatch(uint64_t handle, const char *request, const char *s
         return s.sizeAnswer;
     return answerFor(s, handle, text(request)).size() + 1;
 }
+#endif
 
 void Dispatch(uint64_t handle, const char *request, const char *second, char *buffer, uint64_t size)
 {

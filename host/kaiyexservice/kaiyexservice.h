@@ -14,7 +14,9 @@ extern "C" {
 KAIYEX_EXPORT void BeginYexDynamicLib();
 KAIYEX_EXPORT void BeginYexDynamicLibWithApp(void *app);
 KAIYEX_EXPORT void EndYexDynamicLib();
+#ifndef KAIYEX_WITHOUT_BUFFER_SIZE
 KAIYEX_EXPORT int GetBufferSizeForDispatch(uint64_t handle, const char *request, const char *second);
+#endif
 KAIYEX_EXPORT void Dispatch(uint64_t handle, const char *request, const char *second, char *buffer,
                             uint64_t size);
 KAIYEX_EXPORT void ReadYexFile(const char *path, const char *extra, uint64_t reserved, char *answer);

@@ -8,6 +8,7 @@ class KxMainWindow;
 class KVintraChildProcess;
 class KCloudDocChannel;
 class KIntranetDownloadService;
+class KHostBrowser;
 
 class KxApplication : public KApplication
 {
@@ -29,6 +30,8 @@ public:
     // download service of the intranet build; null when the host has none.
     KCloudDocChannel *cloudDocChannel() const;
     KIntranetDownloadService *intranetDownloadService() const;
+    // The host's own browser; null when the host has none.
+    KHostBrowser *hostBrowser() const;
 
     // --- Control API of the stand-in (tests, the demo host and the stand-ins
     // that provide these objects). Not owned.

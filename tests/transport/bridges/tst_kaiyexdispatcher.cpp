@@ -368,6 +368,20 @@ TEST(KaiYexDispatcherChild, WithoutLibrary)
     EXPECT_TRUE(kxloggerlite::contains(kTag, "kaiyexdispatcher::KaiYexDispatcher::exec error: yexDispatch is null"));
 }
 
+// A library without "GetBufferSizeForDispatch": the answer gets the default buffer.
+TEST(KaiYexDispatcherChild, WithoutBufferSizeEntryPoint)
+{
+    if (qgetenv("KYEX_BRIDGES_CHILD") != "nosize")
+        GTEST_SKIP() << "runs only as a child process";
+    kyexhost::plugins::installPlugin("kyexnavimo", QCoreApplication::applicationDirPath() + "/kaiyexservice_nosize");
+    KaiYexDispatcher d(nullptr);
+    const DispatchResult r = d.exec(0x77, "{}");
+    EXPECT_TRUE(r.result);
+    EXPECT_EQ(r.handle, 0x77u);
+    // The copy of the test binary's own library saw nothing.
+    EXPECT_TRUE(kaiyexservice::calls().isEmpty());
+}
+
 TEST(KaiYexDispatcherLoading, MissingLibraryInChildProcesses)
 {
     for (const char *mode : {"noplugin", "nofolder", "emptyfolder"}) {
@@ -378,6 +392,21 @@ TEST(KaiYexDispatcherLoading, MissingLibraryInChildProcesses)
         child.setProcessEnvironment(env);
         child.start(kyextest::testBinary(), {"--gtest_filter=KaiYexDispatcherChild.WithoutLibrary"});
         ASSERT_TRUE(child.waitForFinished(60000));
-        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
     }
+}
+
+TEST(KaiYexDispatcherLoading, DefaultBufferWithoutTheSizeEntryPoint)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KYEX_BRIDGES_CHILD", "nosize");
+    child.setProcessEnvironment(env);
+    child.start(kyextest::testBinary(), {"--gtest_filter=KaiYexDispatcherChild.WithoutBufferSizeEntryPoint"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }

@@ -316,7 +316,7 @@ TEST(KYexNavimoDispatcherLoading, MissingLibraryAnswersAtOnceInAChildProcess)
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("1 test")) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
 
 #include "tst_kyexnavimodispatcher.moc"
