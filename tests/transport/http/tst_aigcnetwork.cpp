@@ -506,3 +506,26 @@ TEST(DefaultScenario, SignedRequestsAndTheTemplateStream)
     EXPECT_TRUE(receiver.calls[3].data.contains("\"done\""));
     EXPECT_TRUE(receiver.calls[4].data.isEmpty());
 }
+
+TEST(AigcNetworkTls, CertificateErrorsAbortTheRequest)
+{
+    kyextest::ServiceEmulator emu(kyextest::ServiceEmulator::Https);
+    ASSERT_TRUE(emu.isListening());
+    emu.onJson("POST", "/tls", QJsonObject{{"ok", true}});
+    HttpTestReceiver receiver;
+    // The emulator's throw-away certificate is not trusted here.
+    KxYexAigcNetwork::instance()->request("POST", emu.url("/tls").toString(), {}, "{}", &receiver, "onBytes");
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() == 1; }));
+    EXPECT_NE(receiver.calls[0].error, QNetworkReply::NoError);
+    EXPECT_TRUE(receiver.calls[0].data.isEmpty());
+    EXPECT_EQ(emu.requestCount(), 0);
+}
+
+TEST_F(AigcNetworkTest, ReceiverWithoutTheSlotGetsNothingAndTheQueueGoesOn)
+{
+    emu.onJson("POST", "/echo", QJsonObject{});
+    net()->request("POST", emu.url("/echo").toString(), {}, "{}", &receiver, "noSuchSlot");
+    net()->request("POST", emu.url("/echo").toString(), {}, "{}", &receiver, "onBytes");
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() == 1; }));
+    EXPECT_TRUE(kyextest::waitFor([] { return net()->runningCount() == 0; }));
+}
