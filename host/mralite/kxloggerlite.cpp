@@ -8,6 +8,8 @@
 #include <cstdio>
 
 namespace {
+const int kMaxLines = 50000;
+
 struct Store
 {
     QMutex mutex;
@@ -26,6 +28,9 @@ void write(int level, const QString &tag, const QString &text)
     Store &s = store();
     QMutexLocker lock(&s.mutex);
     s.lines.append({level, tag, text});
+    // A long-running demo host keeps only the newest lines.
+    if (s.lines.size() > kMaxLines)
+        s.lines.erase(s.lines.begin(), s.lines.begin() + (s.lines.size() - kMaxLines));
     if (s.echo) {
         static const char *names[] = {"info", "warning", "error", "fatal"};
         std::fprintf(stderr, "[%s] %s: %s\n", names[level], tag.toUtf8().constData(),

@@ -14,7 +14,7 @@ struct Line
     QString text;
 };
 
-// Every line written since the last clear(), oldest first.
+// Every line written since the last clear(), oldest first (the newest 50000).
 QList<Line> lines();
 // The lines of one tag (all tags when tag is empty) at one level (any level when level < 0).
 QList<Line> linesOf(const QString &tag, int level = -1);

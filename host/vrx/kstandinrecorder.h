@@ -23,6 +23,9 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         m_calls.append({name, args});
+        // A long-running demo host keeps only the newest calls.
+        if (m_calls.size() > kMaxCalls)
+            m_calls.erase(m_calls.begin(), m_calls.begin() + (m_calls.size() - kMaxCalls));
     }
     QList<Call> calls() const
     {
@@ -77,6 +80,7 @@ public:
     }
 
 private:
+    static constexpr int kMaxCalls = 50000;
     mutable QMutex m_mutex;
     QList<Call> m_calls;
     QSet<QString> m_failing;
