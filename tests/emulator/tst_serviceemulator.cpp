@@ -248,23 +248,23 @@ TEST_F(EmulatorTest, DropsConnectionMidBodyAndMidEvent)
     EXPECT_TRUE(rawEvents.endsWith("\r\n6\r\ndata: \r\n")) << rawEvents.constData();
     EXPECT_FALSE(rawEvents.contains("\r\n0\r\n\r\n"));
 
-    // A Qt client gets the bytes before the cut. (Qt 5 does not always report
-    // the cut as an error: it may finish the reply normally.)
-    QNetworkRequest req(emu.url("/body"));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply *reply = nam.post(req, "{}");
-    qint64 announced = -1;
-    QObject::connect(reply, &QNetworkReply::finished,
-                     [&] { announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(); });
-    const Result body = run(reply);
-    EXPECT_TRUE(body.finished);
-    EXPECT_TRUE(QByteArray("0123").startsWith(body.body)) << body.body.constData();
-    EXPECT_EQ(announced, 10);
+    // A Qt client gets the bytes before the cut and an error, for POST and GET.
+    for (const char *method : {"POST", "GET"}) {
+        const bool isPost = QByteArray(method) == "POST";
+        const Result body = isPost ? post(emu.url("/body"), "{}") : get(emu.url("/body"));
+        EXPECT_NE(body.error, QNetworkReply::NoError) << method;
+        EXPECT_TRUE(QByteArray("0123").startsWith(body.body)) << method << body.body.constData();
 
-    const Result events = post(emu.url("/events"), "{}");
-    EXPECT_TRUE(events.finished);
-    EXPECT_TRUE(events.body.startsWith("data: first\n\n")) << events.body.constData();
-    EXPECT_FALSE(events.body.contains("second"));
+        const Result events = isPost ? post(emu.url("/events"), "{}") : get(emu.url("/events"));
+        EXPECT_NE(events.error, QNetworkReply::NoError) << method;
+        EXPECT_TRUE(events.body.startsWith("data: first\n\n")) << method << events.body.constData();
+        EXPECT_FALSE(events.body.contains("second")) << method;
+    }
+    // A cut in the first event still sends a byte with the close.
+    emu.onReply("POST", "/first", EmulatorReply::stream({"x"}).droppedInEvent(0));
+    const Result first = post(emu.url("/first"), "{}");
+    EXPECT_NE(first.error, QNetworkReply::NoError);
+    EXPECT_EQ(first.body, "x");
 }
 
 TEST_F(EmulatorTest, SlowReplyDelaysTheFirstByte)

@@ -228,6 +228,12 @@ std::string sb(const QByteArray &b)
 // kept while the server reads its body as raw bytes.
 const char kOriginalContentType[] = "X-Kyex-Emulator-Content-Type";
 
+// A cut goes out as the bytes before it together with the close, a moment
+// after what came before: a Qt 5 client then reports it as an error. A close
+// that reaches it alone, after the bytes before it were read, it may take for
+// the normal end of the reply.
+constexpr int kDropPauseMs = 50;
+
 } // namespace
 
 // ---------------------------------------------------------------- emulator
@@ -399,7 +405,9 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, httplib::Resp
                     return false;
                 QByteArray chunk = events.at(i);
                 if (i == dropIn) {
-                    chunk.truncate(chunk.size() / 2);
+                    if (!pause(kDropPauseMs))
+                        return false;
+                    chunk.truncate((chunk.size() + 1) / 2);  // at least one byte goes with the close
                     if (!chunk.isEmpty())
                         sink.write(chunk.constData(), size_t(chunk.size()));
                     return false;  // closes the connection mid-event
@@ -418,7 +426,9 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, httplib::Resp
     if (reply.dropAfterBytes >= 0) {
         const std::string body = sb(reply.body);
         const size_t keep = std::min(body.size(), size_t(reply.dropAfterBytes));
-        res.set_content_provider(body.size(), contentType, [body, keep](size_t offset, size_t, httplib::DataSink &sink) {
+        res.set_content_provider(body.size(), contentType, [this, body, keep](size_t offset, size_t, httplib::DataSink &sink) {
+            if (keep > 0 && !pause(kDropPauseMs))
+                return false;
             if (offset < keep)
                 sink.write(body.data() + offset, keep - offset);
             return false;  // closes the connection before the announced length

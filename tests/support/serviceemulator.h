@@ -77,11 +77,12 @@ struct EmulatorReply
 
     // Dropped connections: the connection is closed without finishing the reply.
     // Plain replies announce the full Content-Length and stop after dropAfterBytes
-    // bytes of body; streams stop in the middle of event dropInEvent (half of its
-    // bytes are written, the events before it are complete). Note that Qt 5's
-    // HTTP client does not always report such a cut as an error: it may finish
-    // the reply normally with the bytes so far, and it may send a GET again
-    // after the cut (the log then holds it twice).
+    // bytes of body (0: right after the headers); streams stop in the middle of
+    // event dropInEvent (the first half of its bytes, at least one, is written;
+    // the events before it are complete). The last bytes go out together with
+    // the close, shortly after what came before, so that a Qt client reports
+    // the cut as an error (Qt 5 may take a close that comes alone for the end
+    // of the reply). Qt may send a cut GET again (the log then holds it twice).
     int dropAfterBytes = -1;
     int dropInEvent = -1;
 
