@@ -23,10 +23,10 @@ bool gzipUncompress(const QByteArray &in, QByteArray &out)
     constexpr int firstBlock = 1024;
     int produced = 0;
     int ret = Z_OK;
-    out.resize(qMax(firstBlock, qMin(in.size() * 4, 64 << 20)));
+    out.resize(int(qBound<qint64>(firstBlock, qint64(in.size()) * 4, 64 << 20)));
     do {
         if (produced == out.size()) {
-            if (out.size() > (1 << 30)) {
+            if (out.size() >= (1 << 30)) {  // a byte array holds less than 2 GiB
                 inflateEnd(&stream);
                 out.clear();
                 qWarning("uncompress: Output data is too large");
