@@ -179,12 +179,9 @@ void KxYexAigcNetwork::track(QNetworkReply *reply, ReplyRecord record)
 
 void KxYexAigcNetwork::startNextPending()
 {
-    while (!m_pending.isEmpty() && m_replies.size() < m_maxConcurrent) {
-        const PendingRequest p = m_pending.takeFirst();
-        sendRequest(p);
-        // One waiting request per finished reply.
-        break;
-    }
+    // One waiting request per finished reply.
+    if (!m_pending.isEmpty() && m_replies.size() < m_maxConcurrent)
+        sendRequest(m_pending.takeFirst());
 }
 
 void KxYexAigcNetwork::postServiceJson(int serviceId, const QJsonDocument &body, QObject *receiver,
