@@ -192,6 +192,14 @@ struct IKShapes : IUnknown
 };
 MRA_DECLARE_IID(IKShapes, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D000A}")
 
+// A range of shapes (of a selection); items from 1.
+struct IKShapeRange : IUnknown
+{
+    virtual HRESULT getCount(int *count) = 0;
+    virtual HRESULT getItem(const VARIANT &index, IKShape **shape) = 0;
+};
+MRA_DECLARE_IID(IKShapeRange, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0017}")
+
 // The internal side of a shape, reaching its drawing layer.
 struct IKInternalShape : IUnknown
 {

@@ -80,6 +80,7 @@ KComPtr<IKPresentation> KYexHostControl::openPresentation(const QJsonObject &fix
     KComPtr<KYexWindowObj> w = KComPtr<KYexWindowObj>::adopt(new KYexWindowObj);
     w->presentation = p.get();
     w->id = app->nextWindowId++;
+    p->setSubWindowNumber(app->nextSubWindow++);
     w->currentSlide = p->slides.isEmpty() ? 0 : 1;
     p->windows().append(w);
     app->presentations.append(p);

@@ -399,6 +399,7 @@ public:
     QVector<ITransactionEvent *> sinks;
     QVector<IKCoreNotifyFilter *> filters;
     QVector<KComPtr<KYexWindowObj>> &windows() { return m_windows; }
+    void setSubWindowNumber(uint64_t number) { m_subWindow = number; }
 
 protected:
     HRESULT queryExtra(REFIID riid, void **ppv) override;

@@ -113,6 +113,14 @@ HRESULT findShapeById(IKSlide *slide, uint32_t id, IKShape **out)
     return E_FAIL;
 }
 
+HRESULT findInShapeTree(IKShapeRange *range, ShapeTextRecord *record)
+{
+    KComPtr<IKShape> first;
+    if (!range || !record || FAILED(range->getItem(VARIANT::fromI4(1), first.put())) || !first)
+        return E_FAIL;
+    return matchShapeText(first.get(), record);
+}
+
 HRESULT matchShapeText(IKShape *shape, ShapeTextRecord *record)
 {
     if (!shape || !record)

@@ -33,6 +33,8 @@ struct ReadingOrderEntry
 HRESULT findShapeById(IKSlide *slide, uint32_t id, IKShape **out);
 // The holder's reference moves to *out when the holder itself matches.
 HRESULT findShapeInGroup(KComPtr<IKShape> holder, uint32_t id, IKShape **out);
+// Runs matchShapeText on item 1 of the range.
+HRESULT findInShapeTree(IKShapeRange *range, ShapeTextRecord *record);
 HRESULT matchShapeText(IKShape *shape, ShapeTextRecord *record);
 HRESULT appendShapeText(IKShape *shape, QString &out);
 HRESULT smartArtText(IKShape *shape, QString &out);

@@ -5,6 +5,8 @@
 
 #include "yexcore/abstractshape.h"
 
+#include "mra/kunknownimpl.h"
+
 namespace {
 KComPtr<IKSlide> slide(IKPresentation *p, int index)
 {
@@ -105,6 +107,39 @@ TEST(ShapeText, FindsShapesById)
     record.text = QStringLiteral("second");
     EXPECT_EQ(matchShapeText(shapeById(p.get(), 4, 10).get(), &record), S_OK);
     EXPECT_EQ(record.shapeId, 13);
+}
+
+namespace {
+// A selection's range holding one shape.
+class OneShapeRange : public KUnknownImpl<OneShapeRange, IKShapeRange>
+{
+public:
+    explicit OneShapeRange(IKShape *shape) : m_shape(shape) {}
+    HRESULT getCount(int *count) override { return *count = m_shape ? 1 : 0, S_OK; }
+    HRESULT getItem(const VARIANT &index, IKShape **shape) override
+    {
+        *shape = nullptr;
+        if (!m_shape || index.toInteger() != 1)
+            return E_INVALIDARG;
+        *shape = KComPtr<IKShape>(m_shape).detach();
+        return S_OK;
+    }
+
+private:
+    KComPtr<IKShape> m_shape;
+};
+} // namespace
+
+TEST(ShapeText, FindsTheSelectedShapeByItsText)
+{
+    KComPtr<IKPresentation> p = openDocFixture("texts.json");
+    KComPtr<OneShapeRange> range = KComPtr<OneShapeRange>::adopt(new OneShapeRange(shapeById(p.get(), 4, 10).get()));
+    ShapeTextRecord record{0, QStringLiteral("first")};
+    EXPECT_EQ(findInShapeTree(range.get(), &record), S_OK);
+    EXPECT_EQ(record.shapeId, 11);
+    KComPtr<OneShapeRange> empty = KComPtr<OneShapeRange>::adopt(new OneShapeRange(nullptr));
+    EXPECT_EQ(findInShapeTree(empty.get(), &record), E_FAIL);
+    EXPECT_EQ(findInShapeTree(nullptr, &record), E_FAIL);
 }
 
 TEST(ShapeText, NotesPages)

@@ -3,6 +3,8 @@
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexsliderenderer.h"
 
+#include "mra/kcorenotifyfilterbase.h"
+
 #include "kyextestutil.h"
 
 #include <QJsonArray>
@@ -276,4 +278,26 @@ TEST(YexModel, RendersSlidesWithLaidOutText)
     EXPECT_EQ(wide, 1);
     EXPECT_GT(narrow.lineCount, wide);
     EXPECT_LE(narrow.bounds.right(), 50 + 120 + 0.5);
+}
+
+TEST(YexModel, NotifyFilterBaseUnregistersOnDestruction)
+{
+    KComPtr<IKPresentation> p = openDeck();
+    KComPtr<IKDocument> doc = KYexHostControl::documentOf(p.get());
+    struct Counting : KCoreNotifyFilterBase
+    {
+        int seen = 0;
+        int OnFilterNotify(mraNotify *) override { return ++seen, 1; }
+    };
+    {
+        Counting filter;
+        EXPECT_TRUE(filter.registerToCoreObject(doc.get()));
+        EXPECT_FALSE(filter.registerToCoreObject(doc.get())); // once per object
+        KYexHostControl::fireNotify(doc.get(), kNotifyActivated);
+        EXPECT_EQ(filter.seen, 1);
+    }
+    EXPECT_EQ(KYexHostControl::notifyFilterCount(doc.get()), 0);
+    uint64_t number = 0;
+    doc->getSubWindowNumber(&number);
+    EXPECT_GT(number, 0u);
 }
