@@ -13,4 +13,7 @@ public:
     // The icon bound to the icon colour of the group object.
     QIcon bindIconColor(const QIcon &icon, QObject *groupObject, bool inherit);
     bool isDarkSkin() const;
+    // Skin sub-packages (theme resources of an add-on), counted per name.
+    void addSubPackage(const QString &name);
+    void releaseSubPackage(const QString &name);
 };

@@ -136,7 +136,9 @@ HRESULT KJSEventHub::fire(const QString &eventName, const JSContextEnv &target, 
 {
     const QList<Listener> list = m_listeners.value(eventName);
     for (const Listener &l : list) {
-        if (target.isAllPages() || l.ctx == target)
+        const bool match = target.isAllPages() || l.ctx == target
+                           || (target.frameId == -1 && l.ctx.browserId == target.browserId);
+        if (match)
             l.callback.call(values);
     }
     return S_OK;

@@ -101,7 +101,8 @@ public:
     // An undefined callback removes every listener of the name in that context.
     HRESULT removeListener(const QString &eventName, const JSContextEnv &ctx, const KJSVariant &callback,
                            KJSVariant &ex);
-    // target (-1, -1): every context; otherwise only that context.
+    // target (-1, -1): every context; (browser, -1): every frame of that
+    // browser; otherwise only that context.
     HRESULT fire(const QString &eventName, const JSContextEnv &target, const KJSArgs &values);
     QStringList allEvents() const;
     int listenerCount(const QString &eventName) const;

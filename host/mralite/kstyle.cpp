@@ -20,6 +20,7 @@ struct StyleState
     bool dark = false;
     QMap<QString, QObject *> groups;
     int bindCalls = 0;
+    QMap<QString, int> packages;
 };
 StyleState &state()
 {
@@ -105,6 +106,16 @@ bool KAppSkin::isDarkSkin() const
     return state().dark;
 }
 
+void KAppSkin::addSubPackage(const QString &name)
+{
+    ++state().packages[name];
+}
+void KAppSkin::releaseSubPackage(const QString &name)
+{
+    if (state().packages.value(name) > 0)
+        --state().packages[name];
+}
+
 QIcon KApplication::loadIcon(const QString &name)
 {
     return state().icons.value(name);
@@ -160,5 +171,9 @@ QObject *iconColorGroupObject(const QString &group)
 int bindIconColorCalls()
 {
     return state().bindCalls;
+}
+int subPackageCount(const QString &name)
+{
+    return state().packages.value(name);
 }
 } // namespace kstylecontrol

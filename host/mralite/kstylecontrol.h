@@ -26,4 +26,6 @@ void setDarkSkin(bool dark);
 int iconColorGroupCount();
 QObject *iconColorGroupObject(const QString &group);
 int bindIconColorCalls();
+// How many times a skin sub-package is held now.
+int subPackageCount(const QString &name);
 } // namespace kstylecontrol

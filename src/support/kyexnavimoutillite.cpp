@@ -1,11 +1,35 @@
 #include "support/kyexnavimoutillite.h"
 
-#include "mralite/kapplication.h"
-#include "mralite/klitewidgets.h"
+#include "panels/kyexcfdinputboxfactory.h"
+#include "core/context/kdockpanelmsg.h"
+#include "panels/kyexdockpanelstate.h"
+#include "panels/kyexpanelhost.h"
+#include "support/kyexconfiggetters.h"
+#include "usage/knpsmanager.h"
 
+#include "hoxel/kcommand.h"
+#include "hoxel/kxmainwindow.h"
+#include "kcfdinputbox/kcfdinputboxbase.h"
+#include "mra/mradocument.h"
+#include "mralite/kapplication.h"
+#include "mralite/kdrawhelper.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/kpluginmanager.h"
+#include "mralite/kxapplication.h"
+#include "vrx/kclientinfo.h"
+#include "vrx/khostconfig.h"
+#include "vrx/kprocess.h"
+#include "yexcore/kyexcoreapi.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QJsonDocument>
 #include <QPushButton>
+#include <QUrl>
 #include <QWidget>
+
+#include <memory>
 
 namespace KYexnavimoUtilLite {
 
@@ -70,6 +94,162 @@ QIcon loadThemeIcon(const QString &name)
             return loadSkinIcon(name + QStringLiteral("_dark"));
     }
     return loadSkinIcon(name);
+}
+
+QStringList openDocumentFileDialog(QWidget *parent)
+{
+    std::unique_ptr<KCfdInputBoxBase> dialog(cfdInputBoxProxyFactory());
+    if (!dialog)
+        return {};
+    const QString pattern = suffixPatternText(supportedSuffixes());
+    const QString filter = QStringLiteral("%1(%2)|%2").arg(QObject::tr("Doc Pages"), pattern);
+    QMap<QString, QString> options;
+    options.insert(QStringLiteral("Title"), QObject::tr("Open File"));
+    options.insert(QStringLiteral("Filter"), filter);
+    options.insert(QStringLiteral("Filters"), filter);
+    options.insert(QStringLiteral("Index"), QStringLiteral("1"));
+    options.insert(QStringLiteral("IsReturnCloudInfo"), QStringLiteral("1"));
+    options.insert(QStringLiteral("returnFilePath"), QStringLiteral("1"));
+    options.insert(QStringLiteral("CloudAsInitialDir"), QStringLiteral("0"));
+    options.insert(QStringLiteral("IsHideLocalTab"), QStringLiteral("0"));
+    options.insert(QStringLiteral("IsShowRecentTab"), QStringLiteral("1"));
+    options.insert(QStringLiteral("IsShowShareFolderTab"), QStringLiteral("0"));
+    options.insert(QStringLiteral("IsShowFavoriteTab"), QStringLiteral("0"));
+    options.insert(QStringLiteral("BusinessFrom"), QStringLiteral("FD_YEXAI_TEST"));
+    options.insert(QStringLiteral("SupportCfdMacFinder"), QStringLiteral("1"));
+    dialog->init(0, 0, options, parent, 0);
+    dialog->setPalette(KDrawHelper::getPaletteFromTheme(QStringLiteral("FileDialog")));
+    dialog->setSetting(1);
+    QStringList files;
+    QVariantMap record;
+    dialog->run(files, kyexpanels::currentMainWindow(), 1, record);
+    return files;
+}
+
+bool openAISettingWidget(const QString &source)
+{
+    KPluginManager *plugins = KPluginManager::getInstance();
+    QObject *plugin = plugins ? plugins->getPluginInstanceObject(QStringLiteral("deruduvoriruzovo")) : nullptr;
+    if (!plugin)
+        return false;
+    const QVariantMap request{
+        {QStringLiteral("method"), QStringLiteral("showAISettingWidget")},
+        {QStringLiteral("extraArg"),
+         QVariantMap{{QStringLiteral("component"), vrx::appName()}, {QStringLiteral("pos"), source}}}};
+    return QMetaObject::invokeMethod(plugin, "showAISettingWidget", Qt::QueuedConnection, Q_ARG(QVariantMap, request));
+}
+
+void openPrivacyPolicyPage()
+{
+    const QString address = aiPrivacySecurityWebSite();
+    if (!KProcess::checkUrl(address))
+        return;
+    QDesktopServices::openUrl(QUrl(address));
+}
+
+void hideTpNavimoPane()
+{
+    KxMainWindow *window = kyexpanels::currentMainWindow();
+    if (!window || !window->commands())
+        return;
+    KCommand *command = window->commands()->command(QStringLiteral("TpNavimo"));
+    KxTaskPaneContainer *pane = window->taskpaneContainer();
+    if (!command || !pane)
+        return;
+    KxTaskPaneApiAdapter *item = pane->activeItem();
+    if (item && pane->GetVisible() == 2 && item->command() == command)
+        pane->hidePane();
+}
+
+void showNpsSurvey(const QString &positionKey)
+{
+    if (!vrx::KHostConfig::supports(QStringLiteral("YexNps")))
+        return;
+    IKApplication *app = kyexpanels::coreApplication();
+    if (!app)
+        return;
+    KComPtr<IKDocument> doc = kyexpanels::activeDocument();
+    if (!doc)
+        return;
+    CloudFileEntry entry;
+    doc->getCloudFileEntry(&entry);
+    const QVariantMap params{{QStringLiteral("component"), QStringLiteral("yex")},
+                             {QStringLiteral("position_key"), positionKey},
+                             {QStringLiteral("integritycheckvalue"), kyexpanels::documentId(doc.get())},
+                             {QStringLiteral("fileid"), entry.cloudFileId}};
+    KNpsManager *manager = KNpsManager::instance(QStringLiteral("yex"));
+    KxMainWindow *window = kyexpanels::currentMainWindow();
+    if (manager && window)
+        manager->tryShowNps(params, window);
+}
+
+void reportTelemetryEvent(const QString &eventName, const QVariantMap &fields)
+{
+    QHash<QString, QString> hash;
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        hash.insert(it.key(), it.value().toString());
+    hash.insert(QStringLiteral("comp"), QStringLiteral("yex"));
+    hash.insert(QStringLiteral("rp"), QStringLiteral("1"));
+    kyexpanels::postUsageEvent(eventName, hash);
+}
+
+namespace {
+// The main window that shows the document of the core window with that id.
+KxMainWindow *mainWindowOfCoreWindow(quint64 windowId)
+{
+    IKApplication *app = kyexpanels::coreApplication();
+    KComPtr<IKYexApplication> yex;
+    if (!app || FAILED(app->QueryInterface(mra_iidof<IKYexApplication>(), yex.putVoid())) || !yex)
+        return nullptr;
+    KComPtr<IKDocumentWindows> windows;
+    int count = 0;
+    if (FAILED(yex->getWindows(windows.put())) || !windows || FAILED(windows->getCount(&count)))
+        return nullptr;
+    for (int i = 1; i <= count; ++i) {
+        KComPtr<IKDocumentWindow> w;
+        int id = 0;
+        if (FAILED(windows->getItem(i, w.put())) || !w || FAILED(w->getWindowId(&id)) || quint64(id) != windowId)
+            continue;
+        KComPtr<IKPresentation> p;
+        KComPtr<IKDocument> doc;
+        if (SUCCEEDED(w->getPresentation(p.put())) && p)
+            p->QueryInterface(mra_iidof<IKDocument>(), doc.putVoid());
+        const auto tops = QApplication::topLevelWidgets();
+        for (QWidget *top : tops) {
+            auto *mw = qobject_cast<KxMainWindow *>(top);
+            if (!mw)
+                continue;
+            for (KxSubWindow *sub : mw->getMdiArea()->subWindowList()) {
+                if (doc && sub->view()->coreDocument() == doc.get())
+                    return mw;
+            }
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+} // namespace
+
+void sendOsmariDockMessage(const QJsonObject &data, const QJsonObject &fileInfo, const QString &taskId)
+{
+    if (!isDockPanelShown() || taskId.isEmpty())
+        return;
+    KDockPanelEventMsg msg;
+    msg.stream = false;
+    msg.msgFinished = true;
+    msg.taskId = taskId;
+    msg.eventName = data.value(QStringLiteral("method")).toString();
+    msg.basicInfo.fromJson(fileInfo);
+    msg.businessInfo = data;
+    const QByteArray json = QJsonDocument(msg.toJson()).toJson(QJsonDocument::Compact);
+    KxApplication *app = KxApplication::instance();
+    KVintraChildProcess *child = app ? app->childProcess() : nullptr;
+    if (!child)
+        return;
+    bool ok = false;
+    const quint64 id = msg.basicInfo.subwindowId.toULongLong(&ok, 10);
+    KxMainWindow *mainWindow = ok ? mainWindowOfCoreWindow(id) : nullptr;
+    child->sendOsMariDockPanelMsg(json, QStringLiteral("yex"), mainWindow);
 }
 
 } // namespace KYexnavimoUtilLite

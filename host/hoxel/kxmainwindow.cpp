@@ -1,0 +1,121 @@
+#include "hoxel/kxmainwindow.h"
+
+#include "hoxel/kcommand.h"
+
+#include "mra/mradocument.h"
+
+#include <QVBoxLayout>
+
+KxView::KxView(IKDocument *doc, QWidget *parent) : QWidget(parent), m_doc(doc)
+{
+    if (m_doc)
+        m_doc->AddRef();
+}
+
+KxView::~KxView()
+{
+    if (m_doc)
+        m_doc->Release();
+}
+
+KxSubWindow::KxSubWindow(IKDocument *doc, QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new KxView(doc, this);
+    layout->addWidget(m_view);
+}
+
+KMdiArea::KMdiArea(QWidget *parent) : QWidget(parent) {}
+
+QList<KxSubWindow *> KMdiArea::subWindowList() const
+{
+    QList<KxSubWindow *> list;
+    for (const auto &w : m_windows) {
+        if (w)
+            list << w.data();
+    }
+    return list;
+}
+
+KxSubWindow *KMdiArea::addDocument(IKDocument *doc)
+{
+    auto *w = new KxSubWindow(doc, this);
+    w->setGeometry(rect());
+    m_windows.append(w);
+    setActiveSubWindow(w);
+    return w;
+}
+
+void KMdiArea::removeDocument(IKDocument *doc)
+{
+    for (const auto &w : subWindowList()) {
+        if (w->view()->coreDocument() == doc) {
+            m_windows.removeAll(w);
+            if (m_active == w)
+                m_active = m_windows.isEmpty() ? nullptr : m_windows.last();
+            delete w;
+        }
+    }
+}
+
+void KMdiArea::setActiveSubWindow(KxSubWindow *window)
+{
+    m_active = window;
+    if (window)
+        window->raise();
+}
+
+KxTaskPaneApiAdapter::KxTaskPaneApiAdapter(KCommand *command, QObject *parent) : QObject(parent), m_command(command) {}
+
+KxTaskPaneContainer::KxTaskPaneContainer(QWidget *parent) : QWidget(parent) {}
+
+void KxTaskPaneContainer::showItem(KCommand *command)
+{
+    delete m_active;
+    m_active = new KxTaskPaneApiAdapter(command, this);
+    m_shown = true;
+    show();
+}
+
+void KxTaskPaneContainer::hidePane()
+{
+    m_shown = false;
+    hide();
+}
+
+static quint64 g_nextIdentity = 1001;
+
+KMainWindow::KMainWindow(QWidget *parent) : QMainWindow(parent), m_identity(g_nextIdentity++)
+{
+    m_commands = new KCommands(this);
+    m_mdi = new KMdiArea(this);
+    setCentralWidget(m_mdi);
+    resize(1024, 768);
+}
+
+void KMainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    emit sizeChange();
+}
+
+KxMainWindow::KxMainWindow(QWidget *parent) : KMainWindow(parent)
+{
+    m_taskpane = new KxTaskPaneContainer(this);
+    m_taskpane->hide();
+}
+
+KxView *KxMainWindow::getActiveCoreView() const
+{
+    KxSubWindow *w = getMdiArea()->activeSubWindow();
+    return w ? w->view() : nullptr;
+}
+
+KVintraChildProcess::KVintraChildProcess(QObject *parent) : QObject(parent) {}
+
+void KVintraChildProcess::sendOsMariDockPanelMsg(const QByteArray &json, const QString &component,
+                                                 KxMainWindow *mainWindow)
+{
+    m_sent.append({json, component, mainWindow, mainWindow != nullptr});
+}

@@ -1,0 +1,140 @@
+#pragma once
+// Main windows of the host's application shell: the work area with its MDI
+// sub-windows (each showing a view of one document), the named commands, the
+// task pane container and the size-change signal.
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QWidget>
+
+#include "hoxel/kcommand.h"
+
+struct IKDocument;
+
+// The view of a document inside a sub-window. Holds a reference on its document.
+class KxView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KxView(IKDocument *doc, QWidget *parent = nullptr);
+    ~KxView() override;
+    IKDocument *coreDocument() const { return m_doc; }
+
+private:
+    IKDocument *m_doc = nullptr;
+};
+
+class KxSubWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KxSubWindow(IKDocument *doc, QWidget *parent = nullptr);
+    KxView *view() const { return m_view; }
+
+private:
+    KxView *m_view = nullptr;
+};
+
+class KMdiArea : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KMdiArea(QWidget *parent = nullptr);
+    QList<KxSubWindow *> subWindowList() const;
+    KxSubWindow *addDocument(IKDocument *doc);
+    void removeDocument(IKDocument *doc);
+    KxSubWindow *activeSubWindow() const { return m_active; }
+    void setActiveSubWindow(KxSubWindow *window);
+
+private:
+    QList<QPointer<KxSubWindow>> m_windows;
+    QPointer<KxSubWindow> m_active;
+};
+
+// An item of the task pane: the command that opened it.
+class KxTaskPaneApiAdapter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KxTaskPaneApiAdapter(KCommand *command, QObject *parent = nullptr);
+    KCommand *command() const { return m_command; }
+
+private:
+    QPointer<KCommand> m_command;
+};
+
+class KxTaskPaneContainer : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KxTaskPaneContainer(QWidget *parent = nullptr);
+    // 2 while the container is shown, 0 otherwise.
+    int GetVisible() const { return isVisibleTo(parentWidget()) && m_shown ? 2 : 0; }
+    KxTaskPaneApiAdapter *activeItem() const { return m_active; }
+    // Shows the pane with the item of command (an adapter owned by the pane).
+    void showItem(KCommand *command);
+    void hidePane();
+
+private:
+    QPointer<KxTaskPaneApiAdapter> m_active;
+    bool m_shown = false;
+};
+
+class KMainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit KMainWindow(QWidget *parent = nullptr);
+    KCommands *commands() const { return m_commands; }
+    KMdiArea *getMdiArea() const { return m_mdi; }
+    // The widget of the work area (where documents are shown).
+    QWidget *workAreaWidget() const { return m_mdi; }
+    // The numeric identity of the window.
+    quint64 windowIdentity() const { return m_identity; }
+
+signals:
+    void sizeChange();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    KCommands *m_commands = nullptr;
+    KMdiArea *m_mdi = nullptr;
+    quint64 m_identity = 0;
+};
+
+class KxMainWindow : public KMainWindow
+{
+    Q_OBJECT
+public:
+    explicit KxMainWindow(QWidget *parent = nullptr);
+    // The view of the active sub-window; null when none.
+    KxView *getActiveCoreView() const;
+    KxTaskPaneContainer *taskpaneContainer() const { return m_taskpane; }
+
+private:
+    KxTaskPaneContainer *m_taskpane = nullptr;
+};
+
+// The shell's child process, through which dock-panel messages go.
+class KVintraChildProcess : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KVintraChildProcess(QObject *parent = nullptr);
+    void sendOsMariDockPanelMsg(const QByteArray &json, const QString &component, KxMainWindow *mainWindow);
+
+    // -- stand-in observation (not host API) --
+    struct Message
+    {
+        QByteArray json;
+        QString component;
+        QPointer<KxMainWindow> mainWindow;
+        bool hadMainWindow = false;
+    };
+    QList<Message> sentMessages() const { return m_sent; }
+
+private:
+    QList<Message> m_sent;
+};

@@ -1,0 +1,63 @@
+#include "kcfdinputbox/kcfdinputboxbase.h"
+
+namespace {
+struct DialogState
+{
+    QStringList chosen;
+    QMap<QString, QString> options;
+    QStringList calls;
+    int created = 0;
+};
+DialogState &dstate()
+{
+    static DialogState s;
+    return s;
+}
+
+class KCfdInputBox : public KCfdInputBoxBase
+{
+public:
+    int init(int, int, const QMap<QString, QString> &options, QWidget *, int) override
+    {
+        dstate().calls = QStringList{QStringLiteral("init")};
+        dstate().options = options;
+        return 0;
+    }
+    void setPalette(const QPalette &) override { dstate().calls << QStringLiteral("setPalette"); }
+    void setSetting(int value) override { dstate().calls << QStringLiteral("setSetting:%1").arg(value); }
+    int run(QStringList &files, QObject *, int, QVariantMap &record) override
+    {
+        dstate().calls << QStringLiteral("run");
+        files = dstate().chosen;
+        record.insert(QStringLiteral("count"), files.size());
+        return files.isEmpty() ? 0 : 1;
+    }
+};
+} // namespace
+
+extern "C" Q_DECL_EXPORT KCfdInputBoxBase *CreateCfdInputBoxProxy()
+{
+    ++dstate().created;
+    return new KCfdInputBox;
+}
+
+namespace kcfdinputbox {
+namespace control {
+Q_DECL_EXPORT void setChosenFiles(const QStringList &files)
+{
+    dstate().chosen = files;
+}
+Q_DECL_EXPORT QMap<QString, QString> lastOptions()
+{
+    return dstate().options;
+}
+Q_DECL_EXPORT QStringList lastCalls()
+{
+    return dstate().calls;
+}
+Q_DECL_EXPORT int createdCount()
+{
+    return dstate().created;
+}
+} // namespace control
+} // namespace kcfdinputbox

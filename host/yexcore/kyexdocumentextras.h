@@ -1,0 +1,24 @@
+#pragma once
+// Further host operations of the presentation core that the AI boxes use: the
+// document's AI-used mark (set when generated content went into it) and the
+// creation of a new, empty presentation.
+#include "yexcore/kyexcoreapi.h"
+
+#include "mra/kcomptr.h"
+#include "mra/mradocument.h"
+
+struct IKAiUsedMark : IUnknown
+{
+    virtual HRESULT getAiUsed(BOOL *used) = 0;
+    virtual HRESULT setAiUsed(BOOL used) = 0;
+};
+MRA_DECLARE_IID(IKAiUsedMark, "{EADC2B49-3248-460B-896D-25824452C5AD}")
+
+namespace yexcore {
+// The AI-used mark of the document (one per document, false at first); null for null.
+KComPtr<IKAiUsedMark> aiUsedMarkOf(IKDocument *doc);
+// Creates a new empty presentation in the application and makes it active.
+KComPtr<IKDocument> newPresentation(IKApplication *app);
+// Starts the host's picture command (picture expansion) on the drawing object.
+HRESULT startPictureCommand(IKDrawingShape *drawing);
+} // namespace yexcore

@@ -1,0 +1,123 @@
+#pragma once
+// The feature controllers that the box manager creates, as far as the box
+// side drives them: each opens its box with the request, shows and hides it
+// with its document and ends it with `destroy`. Their features (presentation
+// and slide generation, text to text, speaker notes) grow them further.
+#include "panels/iyexaigcwebboxcontroller.h"
+
+#include <memory>
+
+class KYexNavimoDispatcher;
+class QWidget;
+namespace kaiyexdispatcher {
+class KaiYexDispatcher;
+}
+
+// What a box of these controllers has lived through (read by its owner's tests).
+struct KYexBoxRecord
+{
+    int opened = 0;
+    int shown = 0;
+    int hidden = 0;
+    QVariantMap lastParams;
+};
+
+class KYexFeatureBoxWidget;
+
+// The common part of the web-page controllers here: the box widget with its page.
+class KYexWebFeatureController : public IYexAigcWebBoxController
+{
+    Q_OBJECT
+public:
+    KYexWebFeatureController(IKDocument *doc, int boxType, const QString &pageUrl);
+    ~KYexWebFeatureController() override;
+
+    int boxType() const override { return m_boxType; }
+    void showBox() override;
+    void closeBox() override;
+    QWidget *boxWidget() const override;
+    void onBoxShown() override;
+    void onBoxHidden() override;
+    KCefViewWidget *pageView() const;
+    const KYexBoxRecord &record() const { return m_record; }
+
+protected:
+    int m_boxType;
+    QString m_pageUrl;
+    KYexFeatureBoxWidget *m_widget = nullptr;
+    KYexBoxRecord m_record;
+};
+
+class KGeneratePptControllerBase : public KYexWebFeatureController
+{
+    Q_OBJECT
+public:
+    KGeneratePptControllerBase(IKDocument *doc, std::shared_ptr<KYexNavimoDispatcher> navimo,
+                               std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai);
+    std::shared_ptr<KYexNavimoDispatcher> navimoDispatcher() const { return m_navimo; }
+    std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> aiDispatcher() const { return m_ai; }
+    // Sets the document's AI-used mark and reports it (while "YexAINpsDlg" is on).
+    void markAiUsed();
+
+signals:
+    void aiUsed();
+
+private:
+    std::shared_ptr<KYexNavimoDispatcher> m_navimo;
+    std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
+};
+
+// Presentation generation of the special edition.
+class KGeneratePptController : public KGeneratePptControllerBase
+{
+    Q_OBJECT
+public:
+    using KGeneratePptControllerBase::KGeneratePptControllerBase;
+};
+
+// Presentation generation of every other edition.
+class KGeneratePptControllerV2 : public KGeneratePptControllerBase
+{
+    Q_OBJECT
+public:
+    using KGeneratePptControllerBase::KGeneratePptControllerBase;
+};
+
+class KGenerateSlideController : public KYexWebFeatureController
+{
+    Q_OBJECT
+public:
+    KGenerateSlideController(IKDocument *doc, std::shared_ptr<KYexNavimoDispatcher> navimo,
+                             std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai);
+
+private:
+    std::shared_ptr<KYexNavimoDispatcher> m_navimo;
+    std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
+};
+
+class KText2TextController : public KYexWebFeatureController
+{
+    Q_OBJECT
+public:
+    explicit KText2TextController(IKDocument *doc);
+};
+
+// Speaker notes: a box without a web page.
+class KGenerateNoteController : public IYexAigcBoxController
+{
+    Q_OBJECT
+public:
+    explicit KGenerateNoteController(IKDocument *doc);
+    ~KGenerateNoteController() override;
+    int boxType() const override { return GenerateNotes; }
+    void showBox() override;
+    void closeBox() override;
+    QWidget *boxWidget() const override;
+    void onBoxShown() override;
+    void onBoxHidden() override;
+    const KYexBoxRecord &record() const { return m_record; }
+
+private:
+    QWidget *m_widget = nullptr;
+    KYexBoxRecord m_record;
+};
