@@ -81,7 +81,12 @@ KComPtr<IKPresentation> KYexHostControl::openPresentation(const QJsonObject &fix
     w->presentation = p.get();
     w->id = app->nextWindowId++;
     p->setSubWindowNumber(app->nextSubWindow++);
-    w->currentSlide = p->slides.isEmpty() ? 0 : 1;
+    // The window's state is no part of the document: read here only.
+    const QJsonObject window = fixture.value(QStringLiteral("window")).toObject();
+    w->viewType = window.value(QStringLiteral("view_type")).toInt(kViewNormal);
+    w->currentSlide = qBound(0, window.value(QStringLiteral("current_slide")).toInt(p->slides.isEmpty() ? 0 : 1),
+                             int(p->slides.size()));
+    w->selectedShape = uint32_t(window.value(QStringLiteral("selected_shape")).toDouble(0));
     p->windows().append(w);
     app->presentations.append(p);
     app->active = app->presentations.size() - 1;

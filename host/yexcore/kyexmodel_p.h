@@ -115,9 +115,13 @@ public:
     void detach();
     // Takes the state of a freshly loaded shape, keeping this object (and the
     // members whose ids match) so that references held by callers stay valid.
-    void adoptState(KYexShapeObj *fresh);
-    static QVector<KComPtr<KYexShapeObj>> mergeShapes(const QVector<KComPtr<KYexShapeObj>> &old,
+    using ShapePool = QHash<uint32_t, KComPtr<KYexShapeObj>>;
+    void adoptState(KYexShapeObj *fresh, ShapePool &pool);
+    // The fresh shapes, each replaced by the pooled object of its id (taken
+    // out of the pool), which adopts the fresh state.
+    static QVector<KComPtr<KYexShapeObj>> mergeShapes(ShapePool &pool,
                                                       const QVector<KComPtr<KYexShapeObj>> &fresh);
+    static void addToPool(const QVector<KComPtr<KYexShapeObj>> &shapes, ShapePool &pool);
     void assignIds(uint32_t &next);
     void collectIds(QVector<uint32_t> &ids) const;
     KYexPresentationObj *presentation() const;
@@ -240,6 +244,8 @@ public:
     void detach();
     void adoptState(KYexSlideObj *fresh);
     bool alive() const { return m_presentation != nullptr; }
+    // Deleted shapes, kept so that an undo brings back the same objects.
+    QVector<KComPtr<KYexShapeObj>> removedShapes;
     KYexPresentationObj *presentation() const { return m_presentation; }
     uint32_t id() const { return m_id; }
     void setId(uint32_t id) { m_id = id; }
@@ -388,6 +394,8 @@ public:
     HRESULT leaveMode() override;
 
     QVector<KComPtr<KYexSlideObj>> slides;
+    // Deleted slides, kept so that an undo brings back the same objects.
+    QVector<KComPtr<KYexSlideObj>> removedSlides;
     QVector<KComPtr<KYexDesignObj>> designs;
     QMap<QString, QByteArray> media;
     QHash<uint32_t, QPair<QString, QString>> modelTypes;

@@ -388,7 +388,7 @@ bool KYexPresentationObj::load(const QJsonObject &json, QString *error)
         QStringLiteral("name"), QStringLiteral("folder"), QStringLiteral("integrity"),
         QStringLiteral("cloud_file_id"), QStringLiteral("slide_size"), QStringLiteral("tags"),
         QStringLiteral("theme"), QStringLiteral("masters"), QStringLiteral("slides"),
-        QStringLiteral("modification_state")};
+        QStringLiteral("modification_state"), QStringLiteral("window")};
     const QJsonValue slidesValue = json.value(QStringLiteral("slides"));
     if (!slidesValue.isUndefined() && !slidesValue.isArray()) {
         *error = QStringLiteral("\"slides\" must be an array");
@@ -500,7 +500,7 @@ void KYexPresentationObj::restore(const QJsonObject &json)
 {
     // Slides and shapes whose ids come back keep their objects.
     m_restoring = true;
-    const QVector<KComPtr<KYexSlideObj>> old = slides;
+    const QVector<KComPtr<KYexSlideObj>> old = slides + removedSlides;
     QString error;
     if (load(json, &error)) {
         for (KComPtr<KYexSlideObj> &s : slides) {
@@ -515,6 +515,12 @@ void KYexPresentationObj::restore(const QJsonObject &json)
         }
         for (const KComPtr<KYexSlideObj> &s : slides)
             s->attach(this);
+        QVector<KComPtr<KYexSlideObj>> still;
+        for (const KComPtr<KYexSlideObj> &r : removedSlides) {
+            if (!r->alive())
+                still.append(r);
+        }
+        removedSlides = still;
     }
     m_restoring = false;
 }
@@ -529,6 +535,7 @@ void KYexPresentationObj::close()
     for (const KComPtr<KYexWindowObj> &w : m_windows)
         w->presentation = nullptr;
     slides.clear();
+    removedSlides.clear();
     designs.clear();
     m_windows.clear();
     filters.clear();
@@ -664,6 +671,7 @@ void KYexPresentationObj::removeSlide(KYexSlideObj *slide)
     KComPtr<KYexSlideObj> keep(slide);
     slides.remove(at - 1);
     slide->detach();
+    removedSlides.append(keep);
     for (const KComPtr<KYexWindowObj> &w : m_windows) {
         if (w->currentSlide > slides.size())
             w->currentSlide = slides.size();
@@ -674,6 +682,8 @@ uint32_t KYexPresentationObj::nextSlideId() const
 {
     uint32_t next = 256;
     for (const KComPtr<KYexSlideObj> &s : slides)
+        next = qMax(next, s->id() + 1);
+    for (const KComPtr<KYexSlideObj> &s : removedSlides)
         next = qMax(next, s->id() + 1);
     return next;
 }

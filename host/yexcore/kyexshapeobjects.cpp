@@ -763,40 +763,42 @@ void KYexShapeObj::attach(KYexSlideObj *slide, KYexShapeObj *parent)
         c->attach(slide, this);
 }
 
-void KYexShapeObj::adoptState(KYexShapeObj *fresh)
+void KYexShapeObj::adoptState(KYexShapeObj *fresh, ShapePool &pool)
 {
     static_cast<drawing::AbstractShape &>(*this) = static_cast<const drawing::AbstractShape &>(*fresh);
     setChangeSink(this);
-    m_shapes = mergeShapes(m_shapes, fresh->m_shapes);
+    m_shapes = mergeShapes(pool, fresh->m_shapes);
     if (m_cells.size() == fresh->m_cells.size()) {
         for (int i = 0; i < m_cells.size(); ++i)
-            m_cells[i]->adoptState(fresh->m_cells.at(i).get());
+            m_cells[i]->adoptState(fresh->m_cells.at(i).get(), pool);
     } else {
         m_cells = fresh->m_cells;
     }
 }
 
-QVector<KComPtr<KYexShapeObj>> KYexShapeObj::mergeShapes(const QVector<KComPtr<KYexShapeObj>> &old,
-                                                         const QVector<KComPtr<KYexShapeObj>> &fresh)
+void KYexShapeObj::addToPool(const QVector<KComPtr<KYexShapeObj>> &shapes, ShapePool &pool)
+{
+    for (const KComPtr<KYexShapeObj> &s : shapes) {
+        if (s->id() && !pool.contains(s->id()))
+            pool.insert(s->id(), s);
+        addToPool(s->m_shapes, pool);
+    }
+}
+
+QVector<KComPtr<KYexShapeObj>> KYexShapeObj::mergeShapes(ShapePool &pool, const QVector<KComPtr<KYexShapeObj>> &fresh)
 {
     QVector<KComPtr<KYexShapeObj>> out;
-    QVector<KYexShapeObj *> used;
     out.reserve(fresh.size());
     for (const KComPtr<KYexShapeObj> &f : fresh) {
-        KYexShapeObj *match = nullptr;
-        for (const KComPtr<KYexShapeObj> &o : old) {
-            if (f->id() && o->id() == f->id() && !used.contains(o.get())) {
-                match = o.get();
-                break;
-            }
-        }
-        if (match) {
-            used.append(match);
-            match->adoptState(f.get());
-            out.append(KComPtr<KYexShapeObj>(match));
-        } else {
+        const auto it = f->id() ? pool.find(f->id()) : pool.end();
+        if (it == pool.end()) {
             out.append(f);
+            continue;
         }
+        KComPtr<KYexShapeObj> match = it.value();
+        pool.erase(it);
+        match->adoptState(f.get(), pool);
+        out.append(match);
     }
     return out;
 }
@@ -1091,7 +1093,10 @@ HRESULT KYexShapeObj::deleteShape()
     KYexEditScope edit(presentation(), QStringLiteral("IKShape::deleteShape"), QString::number(m_id));
     if (!edit.ok())
         return edit.result();
+    if (m_parent && m_parent->m_cells.contains(KComPtr<KYexShapeObj>(this)))
+        return E_FAIL; // a table cell goes with its table
     KComPtr<KYexShapeObj> keep(this);
+    m_slide->removedShapes.append(keep);
     KYexShapeListOwner *owner = m_parent ? static_cast<KYexShapeListOwner *>(m_parent)
                                          : static_cast<KYexShapeListOwner *>(m_slide);
     auto &list = owner->shapeList();

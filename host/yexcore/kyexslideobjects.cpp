@@ -330,8 +330,19 @@ void KYexSlideObj::adoptState(KYexSlideObj *fresh)
     m_modelType = fresh->m_modelType;
     m_typeRecord = fresh->m_typeRecord;
     m_extra = fresh->m_extra;
-    m_shapes = KYexShapeObj::mergeShapes(m_shapes, fresh->m_shapes);
-    m_notes->shapeList() = KYexShapeObj::mergeShapes(m_notes->shapeList(), fresh->m_notes->shapeList());
+    KYexShapeObj::ShapePool pool;
+    KYexShapeObj::addToPool(m_shapes, pool);
+    KYexShapeObj::addToPool(m_notes->shapeList(), pool);
+    KYexShapeObj::addToPool(removedShapes, pool);
+    m_shapes = KYexShapeObj::mergeShapes(pool, fresh->m_shapes);
+    m_notes->shapeList() = KYexShapeObj::mergeShapes(pool, fresh->m_notes->shapeList());
+    // What did not come back stays deleted.
+    QVector<KComPtr<KYexShapeObj>> still;
+    for (const KComPtr<KYexShapeObj> &s : removedShapes) {
+        if (pool.contains(s->id()))
+            still.append(s);
+    }
+    removedShapes = still;
 }
 
 void KYexSlideObj::detach()
@@ -365,7 +376,10 @@ KYexShapeObj *KYexSlideObj::findShape(uint32_t id) const
 
 uint32_t KYexSlideObj::nextShapeId() const
 {
+    // Ids of deleted shapes are not given again.
     QVector<uint32_t> ids;
+    for (const KComPtr<KYexShapeObj> &s : removedShapes)
+        s->collectIds(ids);
     for (const KComPtr<KYexShapeObj> &s : m_shapes)
         s->collectIds(ids);
     for (const KComPtr<KYexShapeObj> &s : m_notes->shapeList())

@@ -132,6 +132,17 @@ TEST(YexModel, DocumentAndApplicationInterfaces)
     EXPECT_EQ(KYexHostControl::currentSlide(p.get()), 3);
 }
 
+TEST(YexModel, FixtureSetsTheWindowState)
+{
+    KYexHostControl::reset();
+    KComPtr<IKPresentation> p = KYexHostControl::openPresentation(QJsonDocument::fromJson(
+        R"({"window": {"view_type": 7, "current_slide": 2}, "slides": [{}, {}]})").object());
+    ASSERT_TRUE(p);
+    EXPECT_EQ(KYexHostControl::viewType(p.get()), 7);
+    EXPECT_EQ(KYexHostControl::currentSlide(p.get()), 2);
+    EXPECT_FALSE(KYexHostControl::presentationJson(p.get()).contains("window"));
+}
+
 TEST(YexModel, MalformedFixturesAreRefused)
 {
     KYexHostControl::reset();

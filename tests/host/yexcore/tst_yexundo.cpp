@@ -162,3 +162,37 @@ TEST_F(UndoFixture, UnregisteredSinksHearNothing)
     EXPECT_TRUE(sink->events.isEmpty());
     EXPECT_EQ(sink->refCount(), 1u);
 }
+
+TEST_F(UndoFixture, UndoBringsBackTheSameObjects)
+{
+    KComPtr<IKSlide> third = slideAt(p.get(), 3);
+    KComPtr<IKShape> deep;
+    {
+        KComPtr<IKShape> group = shapeAt(slideAt(p.get(), 2).get(), 3);
+        KComPtr<IKShapes> members;
+        group->getGroupItems(members.put());
+        members->getItem(VARIANT::fromI4(1), deep.put());
+    }
+    ASSERT_EQ(third->deleteSlide(), S_OK);
+    ASSERT_EQ(deep->deleteShape(), S_OK);
+    int index = 0;
+    EXPECT_EQ(third->getSlideIndex(&index), E_FAIL); // gone
+    ASSERT_EQ(p->undo(2), S_OK);
+    EXPECT_EQ(third->getSlideIndex(&index), S_OK);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(slideAt(p.get(), 3).get(), third.get());
+    EXPECT_EQ(shapeText(deep.get()), QStringLiteral("left box"));
+    KComPtr<IKTextFrame> frame;
+    EXPECT_EQ(deep->getTextFrame(frame.put()), S_OK);
+    // a new shape does not take the id of a deleted one
+    KComPtr<IKShapes> shapes;
+    slideAt(p.get(), 2)->getShapes(shapes.put());
+    KComPtr<IKShape> box, next;
+    ASSERT_EQ(shapes->addTextBox(1, 0, 0, 10, 10, box.put()), S_OK);
+    uint32_t first = 0, second = 0;
+    box->getId(&first);
+    box->deleteShape();
+    shapes->addTextBox(1, 0, 0, 10, 10, next.put());
+    next->getId(&second);
+    EXPECT_EQ(second, first + 1);
+}
