@@ -2,8 +2,11 @@
 
 #include "support/kyextaghelpers.h"
 
+#include "hoxel/kxmainwindow.h"
 #include "mra/kcomptr.h"
 #include "mralite/kxapplication.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -178,6 +181,46 @@ QString activeWindowIdText()
     if (!app || FAILED(app->getActiveWindow(window.put())) || !window || FAILED(window->getWindowId(&id)))
         return QString();
     return QString::number(id);
+}
+
+int currentWindowViewType()
+{
+    KxApplication *app = KxApplication::instance();
+    KxMainWindow *mainWindow = app ? app->currentMainWindow() : nullptr;
+    KxView *view = mainWindow ? mainWindow->getActiveCoreView() : nullptr;
+    IKDocument *document = view ? view->coreDocument() : nullptr;
+    if (!document)
+        return 0;
+    KComPtr<IKPresentation> presentation = KComPtr<IKDocument>(document).query<IKPresentation>();
+    KComPtr<IKDocumentWindow> window = documentWindow(presentation.get());
+    int viewType = 0;
+    if (!window || FAILED(window->getViewType(&viewType)))
+        return 0;
+    return viewType;
+}
+
+quint64 documentWindowOf(KxMainWindow *mainWindow)
+{
+    KxView *view = mainWindow ? mainWindow->getActiveCoreView() : nullptr;
+    return view ? quint64(reinterpret_cast<quintptr>(view->coreDocument())) : 0;
+}
+
+KxSubWindow *findSubWindowForDocument(quint64 document, KxSubWindow *skip)
+{
+    // The application's main windows are its top-level shell windows.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *mainWindow = qobject_cast<KMainWindow *>(top);
+        KMdiArea *mdi = mainWindow ? mainWindow->getMdiArea() : nullptr;
+        if (!mdi)
+            continue;
+        for (KxSubWindow *sub : mdi->subWindowList()) {
+            if (!sub || sub == skip || !sub->view())
+                continue;
+            if (quint64(reinterpret_cast<quintptr>(sub->view()->coreDocument())) == document)
+                return sub;
+        }
+    }
+    return nullptr;
 }
 
 HRESULT viewSlideRange(IKSlideRange **out)

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+class KxMainWindow;
+class KxSubWindow;
+
 // The application's presentation service; null without application, core
 // application or service. Not reference counted for the caller.
 IKPresentationService *activePresentationObject();
@@ -25,6 +28,14 @@ void switchToNormalView(IKPresentation *presentation);
 bool windowCurrentSlide(IKPresentation *presentation, IKSlide **out);
 int currentSlideIndex(IKPresentation *presentation);
 QString activeWindowIdText();
+// View type of the document window behind the current main window's active
+// view; 0 when any link is missing.
+int currentWindowViewType();
+// The document the main window's active view shows, as an identity value
+// (its IKDocument pointer as a number, no reference taken); 0 when missing.
+quint64 documentWindowOf(KxMainWindow *mainWindow);
+// The sub-window (other than skip) of any main window that shows the document.
+KxSubWindow *findSubWindowForDocument(quint64 document, KxSubWindow *skip);
 HRESULT viewSlideRange(IKSlideRange **out);
 HRESULT currentViewSlide(IKSlide **out);
 HRESULT viewActiveObject(IUnknown **out);

@@ -2,7 +2,10 @@
 
 #include "support/kyexslidehelpers.h"
 
+#include "hoxel/kxmainwindow.h"
 #include "mralite/kxapplication.h"
+
+#include <memory>
 
 namespace {
 uint32_t slideId(IKSlide *slide)
@@ -156,4 +159,34 @@ TEST(SlideHelpers, SlideModelTypes)
     KYexHostControl::setSlideModelType(p.get(), id, QString());
     KYexHostControl::failCall(QStringLiteral("IKSlideBase::getSlideLayout"));
     EXPECT_EQ(slideModelType(p.get(), 2), QStringLiteral("sectionTitle"));
+}
+
+TEST(SlideHelpers, MainWindowsAndTheirDocuments)
+{
+    KComPtr<IKPresentation> p = openDocFixture("texts.json");
+    KComPtr<IKDocument> doc = KYexHostControl::documentOf(p.get());
+    KComPtr<IKPresentation> other = KYexHostControl::openPresentation(QJsonObject{});
+    KComPtr<IKDocument> otherDoc = KYexHostControl::documentOf(other.get());
+    EXPECT_EQ(currentWindowViewType(), 0); // no main window
+
+    auto first = std::make_unique<KxMainWindow>();
+    auto second = std::make_unique<KxMainWindow>();
+    KxSubWindow *shown = first->getMdiArea()->addDocument(doc.get());
+    KxSubWindow *again = second->getMdiArea()->addDocument(doc.get());
+    second->getMdiArea()->addDocument(otherDoc.get());
+    KxApplication::instance()->setCurrentMainWindow(first.get());
+    KYexHostControl::setViewType(p.get(), 7);
+    EXPECT_EQ(currentWindowViewType(), 7);
+
+    const quint64 identity = documentWindowOf(first.get());
+    EXPECT_EQ(identity, quint64(reinterpret_cast<quintptr>(doc.get())));
+    EXPECT_EQ(documentWindowOf(nullptr), 0u);
+    EXPECT_EQ(documentWindowOf(second.get()), quint64(reinterpret_cast<quintptr>(otherDoc.get())));
+
+    KxSubWindow *found = findSubWindowForDocument(identity, nullptr);
+    EXPECT_TRUE(found == shown || found == again);
+    KxSubWindow *besides = findSubWindowForDocument(identity, found);
+    EXPECT_TRUE(besides && besides != found);
+    EXPECT_EQ(findSubWindowForDocument(12345, nullptr), nullptr);
+    KxApplication::instance()->setCurrentMainWindow(nullptr);
 }
