@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
+#include <QMultiMap>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTranslator>
@@ -13,6 +14,9 @@ struct Record
 {
     QMutex mutex;
     QList<vrx::apptranslators::InstallCall> calls;
+    QStringList installed;
+    QStringList uninstalled;
+    QMultiMap<QString, QTranslator *> byFolder;
 };
 
 Record &record()
@@ -52,7 +56,50 @@ bool KAppTranslators::installPluginTranslation(const QString &pluginName, const 
     return true;
 }
 
+bool KAppTranslators::installTranslation(const QString &folder, const QStringList &files)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    QMutexLocker lock(&record().mutex);
+    record().installed << folder;
+    for (const QString &file : files) {
+        auto *translator = new QTranslator(app);
+        if (translator->load(file, folder)) {
+            QCoreApplication::installTranslator(translator);
+            record().byFolder.insert(folder, translator);
+        } else {
+            delete translator;
+        }
+    }
+    return true;
+}
+
+void KAppTranslators::uninstallTranslation(const QString &folder)
+{
+    QMutexLocker lock(&record().mutex);
+    record().installed.removeAll(folder);
+    record().uninstalled << folder;
+    for (QTranslator *t : record().byFolder.values(folder)) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    record().byFolder.remove(folder);
+}
+
 namespace apptranslators {
+QStringList installedFolders()
+{
+    QMutexLocker lock(&record().mutex);
+    return record().installed;
+}
+
+QStringList uninstalledFolders()
+{
+    QMutexLocker lock(&record().mutex);
+    return record().uninstalled;
+}
+
 QList<InstallCall> installCalls()
 {
     QMutexLocker lock(&record().mutex);
@@ -63,6 +110,8 @@ void reset()
 {
     QMutexLocker lock(&record().mutex);
     record().calls.clear();
+    record().installed.clear();
+    record().uninstalled.clear();
 }
 } // namespace apptranslators
 } // namespace vrx

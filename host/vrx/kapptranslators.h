@@ -17,6 +17,11 @@ public:
     // and installs those found; module identifies the caller's module.
     // True when the request was taken (also when no file exists).
     bool installPluginTranslation(const QString &pluginName, const QStringList &files, const void *module);
+    // Installs the translation files found in folder (each "<file>" as it is);
+    // true when the request was taken.
+    bool installTranslation(const QString &folder, const QStringList &files);
+    // Removes the translations installed from folder.
+    void uninstallTranslation(const QString &folder);
 
 private:
     KAppTranslators(const KAppTranslators &) = delete;
@@ -32,6 +37,10 @@ struct InstallCall
 };
 // --- Control API: the installs asked for since the last reset.
 QList<InstallCall> installCalls();
+// Folders installed with installTranslation and not uninstalled yet, and
+// every folder uninstalled, since the last reset.
+QStringList installedFolders();
+QStringList uninstalledFolders();
 void reset();
 } // namespace apptranslators
 } // namespace vrx

@@ -301,11 +301,11 @@ HRESULT KjYexAiWebHandle::showToastTip(const JSContextEnv &ctx, const KJSArgs &a
     if (!kyexpanels::activeDocumentId(&activeId) || !KJSApiUtil::isJsonArgs(args))
         return E_FAIL;
     QVariantMap map = KJSApiUtil::v8JsonValueToQVariantMap(args[0]);
-    // The toast goes to the calling page's own box (the active document's
-    // box for a page that belongs to no document).
-    QString docId = activeId;
-    KYexAiWebManager::instance()->pageDocId(ctx, &docId);
-    IYexAigcWebBoxController *controller = KYexAiWebManager::instance()->controller(docId);
+    // The toast goes to the calling page's own box; a page of no box reaches none.
+    QString docId;
+    IYexAigcWebBoxController *controller = nullptr;
+    if (KYexAiWebManager::instance()->pageDocId(ctx, &docId))
+        controller = KYexAiWebManager::instance()->controller(docId);
     if (!controller) {
         fail(ret, QStringLiteral("No Active Controller"));
         return E_FAIL;
