@@ -11,5 +11,5 @@ bool isDockPanelShown()
     KAccount *account = sdk ? sdk->getAccount(QString()) : nullptr;
     if (!account || account->id().isEmpty())
         return false;
-    return vrx::kcc::flushRead(QStringLiteral("kzeposmari/dockpanelshow"), false).toBool();
+    return vrx::kcc::flushRead(vrx::kcc::pluginPerfix() + QStringLiteral("kzeposmari/dockpanelshow"), false).toBool();
 }

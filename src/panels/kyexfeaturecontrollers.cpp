@@ -31,7 +31,7 @@ KYexWebFeatureController::KYexWebFeatureController(IKDocument *doc, int boxType,
 
 KYexWebFeatureController::~KYexWebFeatureController()
 {
-    delete m_widget;
+    delete m_widget.data();
 }
 
 void KYexWebFeatureController::showBox()
@@ -108,7 +108,7 @@ KGenerateNoteController::KGenerateNoteController(IKDocument *doc) : IYexAigcBoxC
 
 KGenerateNoteController::~KGenerateNoteController()
 {
-    delete m_widget;
+    delete m_widget.data();
 }
 
 void KGenerateNoteController::showBox()

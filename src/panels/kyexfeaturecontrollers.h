@@ -5,6 +5,8 @@
 // and slide generation, text to text, speaker notes) grow them further.
 #include "panels/iyexaigcwebboxcontroller.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class KYexNavimoDispatcher;
@@ -44,7 +46,7 @@ public:
 protected:
     int m_boxType;
     QString m_pageUrl;
-    KYexFeatureBoxWidget *m_widget = nullptr;
+    QPointer<KYexFeatureBoxWidget> m_widget; // may go with its parent window first
     KYexBoxRecord m_record;
 };
 
@@ -118,6 +120,6 @@ public:
     const KYexBoxRecord &record() const { return m_record; }
 
 private:
-    QWidget *m_widget = nullptr;
+    QPointer<QWidget> m_widget;
     KYexBoxRecord m_record;
 };

@@ -1,0 +1,271 @@
+// The instruction-centre bridge: the page object "ZepAIGC" and its test
+// command, run against the service emulator through the SDK stand-in.
+#include "panels/kxyexaigcboxmanager.h"
+#include "panels/kyexaigcinstructionmanager.h"
+#include "panels/kyexfeaturecontrollers.h"
+#include "panels/kyexinstructionhelper.h"
+
+#include "panelstestenv.h"
+#include "kyextestutil.h"
+#include "serviceemulator.h"
+
+#include "knavimosdk/knavimosdkcontrol.h"
+#include "mralite/kdatacollection.h"
+#include "mralite/kjscorecontrol.h"
+#include "mralite/kpluginmanagercontrol.h"
+#include "vrx/ksettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTest>
+
+using kjscore::Recorder;
+using kyextest::EmulatorReply;
+using kyextest::EmulatorRequest;
+
+class SearchReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList keywords;
+    QList<InstructionData> results;
+public slots:
+    void onResult(const QString &keyword, const QList<InstructionData> &list)
+    {
+        keywords << keyword;
+        results = list;
+    }
+};
+
+namespace {
+const QString kGroup = QStringLiteral("kwebzepinstructioncenter");
+const QString kObject = QStringLiteral("ZepAIGC");
+
+QByteArray part(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+QJsonObject content(const QString &text, bool finished)
+{
+    return {{"data", QJsonObject{{"msg_body", QJsonObject{{"message", QJsonObject{{"content", text}}}}}}},
+            {"msg_finished", finished}};
+}
+
+class InstructionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(emu.isListening());
+        vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emu.baseUrl().toString());
+        emu.onJson("POST", "/sdk/get_chat_session",
+                   QJsonObject{{"data", QJsonObject{{"chat_sess_id", "C1"}}}, {"msg_finished", true}});
+        emu.onJson("POST", "/sdk/close_session", QJsonObject{});
+        host = std::make_unique<PanelsHost>();
+        doc = host->open(QStringLiteral("7"));
+        host->activate(doc.get());
+        KYexAigcInstructionManager::instance()->registerJsExtension();
+        ASSERT_EQ(kjscore::requestObject(kGroup, kObject, page), S_OK);
+    }
+    void TearDown() override
+    {
+        if (KInstructionManagerControl *c = KYexAigcInstructionManager::instance()->control(doc.get()))
+            c->closeBox();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        host.reset();
+    }
+    HRESULT call(const QString &member, const KJSArgs &args, KJSVariant &ret)
+    {
+        return kjscore::call(page, kObject, member, args, ret);
+    }
+
+    kyextest::ServiceEmulator emu;
+    std::unique_ptr<PanelsHost> host;
+    KComPtr<IKDocument> doc;
+    JSContextEnv page{300, 0};
+};
+} // namespace
+
+TEST_F(InstructionTest, TestCommandStreamsTheAnswerToThePage)
+{
+    emu.onStream("POST", "/sdk/send_completion_msg",
+                 {part(content("He", false)), part(QJsonObject{{"data", QJsonObject{}}, {"msg_finished", false}}),
+                  part(content("Hello", true))},
+                 10);
+    KJSVariant ret;
+    // Before any listener: fails and sends nothing.
+    EXPECT_EQ(call(QStringLiteral("testCmd"), {KJSVariant(QJsonValue("hi"))}, ret), S_FALSE);
+    Recorder events;
+    const KJSVariant cb = events.callback();
+    ASSERT_EQ(call(QStringLiteral("addTestCmdListener"), {cb}, ret), S_OK);
+    EXPECT_EQ(kjscore::retCode(ret), -1);
+    KInstructionManagerControl *control = KYexAigcInstructionManager::instance()->control(doc.get());
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(call(QStringLiteral("addTestCmdListener"), {cb}, ret), S_OK);
+    EXPECT_EQ(KYexAigcInstructionManager::instance()->control(doc.get()), control); // one control per document
+
+    EXPECT_EQ(call(QStringLiteral("testCmd"), {KJSVariant(QJsonValue(""))}, ret), S_FALSE);
+    // Sent while the session is still being created: it goes out once, when it is there.
+    ASSERT_EQ(call(QStringLiteral("testCmd"), {KJSVariant(QJsonValue("hi"))}, ret), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return events.count() >= 2; }, 5000));
+    QTest::qWait(50);
+    const auto sent = emu.requests(QStringLiteral("/sdk/send_completion_msg"));
+    ASSERT_EQ(sent.size(), 1);
+    const QString body = QString::fromUtf8(sent[0].body);
+    EXPECT_TRUE(body.contains(QStringLiteral("yex_generate_text_commandcenter")));
+    EXPECT_TRUE(body.contains(QStringLiteral("\"require\":\"hi\"")));
+    EXPECT_EQ(emu.requests(QStringLiteral("/sdk/get_chat_session")).size(), 1);
+
+    ASSERT_EQ(events.count(), 2); // the part without a message body fires nothing
+    const QJsonObject first = events.calls->at(0).at(0).toJson().toObject();
+    const QJsonObject last = events.calls->at(1).at(0).toJson().toObject();
+    EXPECT_EQ(first.value("event").toString(), QStringLiteral("event.zepaigc.testcmdaireply"));
+    EXPECT_EQ(first.value("content").toString(), QStringLiteral("He"));
+    EXPECT_EQ(last.value("event").toString(), QStringLiteral("event.zepaigc.testcmdfinished"));
+    EXPECT_EQ(last.value("content").toString(), QStringLiteral("Hello"));
+
+    // Once the session is there a request goes out at once, still only once.
+    ASSERT_EQ(call(QStringLiteral("testCmd"), {KJSVariant(QJsonValue("again"))}, ret), S_OK);
+    ASSERT_TRUE(emu.waitForRequests(QStringLiteral("/sdk/send_completion_msg"), 2, 5000));
+    ASSERT_TRUE(kyextest::waitFor([&] { return events.count() >= 4; }, 5000));
+    EXPECT_EQ(emu.requests(QStringLiteral("/sdk/send_completion_msg")).size(), 2);
+
+    // Removed listeners hear nothing more.
+    ASSERT_EQ(call(QStringLiteral("removeTestCmdListener"), {cb}, ret), S_OK);
+    call(QStringLiteral("testCmd"), {KJSVariant(QJsonValue("three"))}, ret);
+    ASSERT_TRUE(emu.waitForRequests(QStringLiteral("/sdk/send_completion_msg"), 3, 5000));
+    QTest::qWait(200);
+    EXPECT_EQ(events.count(), 4);
+}
+
+TEST_F(InstructionTest, ErrorRepliesReachThePage)
+{
+    int n = 0;
+    emu.on("POST", "/sdk/send_completion_msg", [&n](const EmulatorRequest &) {
+        return EmulatorReply::json(QJsonObject{{"error_code", ++n == 1 ? 50014 : 40001}, {"error_message", "no"}}, 400);
+    });
+    Recorder events;
+    KJSVariant ret;
+    ASSERT_EQ(call(QStringLiteral("addTestCmdListener"), {events.callback()}, ret), S_OK);
+    KInstructionManagerControl *control = KYexAigcInstructionManager::instance()->control(doc.get());
+    ASSERT_TRUE(kyextest::waitFor([&] { return control && !control->isSessionPending(); }, 5000));
+    ASSERT_EQ(call(QStringLiteral("testCmd"), {KJSVariant(QJsonValue("q"))}, ret), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return events.count() >= 1; }, 5000));
+    ASSERT_EQ(call(QStringLiteral("testCmd"), {KJSVariant(QJsonValue("q"))}, ret), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return events.count() >= 2; }, 5000));
+    const QJsonObject audit = events.calls->at(0).at(0).toJson().toObject();
+    EXPECT_EQ(audit.value("event").toString(), QStringLiteral("event.zepaigc.testcmderror"));
+    EXPECT_EQ(audit.value("content").toString(), QStringLiteral("audit_no_pass"));
+    EXPECT_EQ(events.calls->at(1).at(0).toJson().toObject().value("content").toString(), QString());
+}
+
+TEST_F(InstructionTest, NoSessionMeansNothingSentAndAFailure)
+{
+    emu.onJson("POST", "/sdk/get_chat_session", QJsonObject{{"error_code", 500}, {"error_message", "down"}}, 500);
+    Recorder events;
+    KJSVariant ret;
+    ASSERT_EQ(call(QStringLiteral("addTestCmdListener"), {events.callback()}, ret), S_OK);
+    QPointer<KInstructionManagerControl> control = KYexAigcInstructionManager::instance()->control(doc.get());
+    // The session fails: the control ends; a test command then fails and sends nothing.
+    ASSERT_TRUE(kyextest::waitFor([&] { return control.isNull(); }, 5000));
+    EXPECT_EQ(call(QStringLiteral("testCmd"), {KJSVariant(QJsonValue("q"))}, ret), S_FALSE);
+    QTest::qWait(50);
+    EXPECT_TRUE(emu.requests(QStringLiteral("/sdk/send_completion_msg")).isEmpty());
+}
+
+TEST_F(InstructionTest, PageMethods)
+{
+    KJSVariant ret;
+    KJSCore *core = mralite::GetMRAJSCore();
+    const int id = kjscore::boundObject(page, kObject)->classId();
+    EXPECT_EQ(core->memberNames(id).mid(0, 12),
+              QStringList({"addFileObjectChangedListener", "removeFileObjectChangedListener", "setDocumentInfo",
+                           "getCurWindowId", "getFetcherOptions", "applyCmd", "updateInstructionList", "reportInfoC",
+                           "testCmd", "addTestCmdListener", "removeTestCmdListener", "instructionCenterClosed"}));
+    EXPECT_EQ(core->memberParams(id, QStringLiteral("applyCmd")).value(0).kind, 0x8004);
+    EXPECT_EQ(core->memberParams(id, QStringLiteral("addTestCmdListener")).value(0).kind, 13);
+    EXPECT_EQ(call(QStringLiteral("setDocumentInfo"), {KJSVariant(QJsonObject{})}, ret), E_NOTIMPL);
+    EXPECT_EQ(call(QStringLiteral("updateInstructionList"), {}, ret), E_NOTIMPL);
+    ASSERT_EQ(call(QStringLiteral("getCurWindowId"), {}, ret), S_OK);
+    EXPECT_EQ(kjscore::retData(ret).toString(), QString::number(host->window->windowIdentity()));
+    ASSERT_EQ(call(QStringLiteral("instructionCenterClosed"), {}, ret), S_OK);
+    EXPECT_EQ(kjscore::retCode(ret), -1);
+
+    kdatacollection::control::clear();
+    ASSERT_EQ(call(QStringLiteral("reportInfoC"), {KJSVariant(QJsonValue("ic_ev")), KJSVariant(QJsonObject{{"k", "v"}})}, ret),
+              S_OK);
+    ASSERT_EQ(kdatacollection::control::eventsNamed(QStringLiteral("ic_ev")).size(), 1);
+
+    // applyCmd opens a text box; with no text selected the button type is 4.
+    const QJsonObject cmd{{"instruction_id", "i1"},
+                          {"ButtonType", 7},
+                          {"base_info", QJsonObject{{"name", "Summarise"},
+                                                    {"composition_info", QJsonObject{{"data", QJsonArray{1, 2}}}}}}};
+    ASSERT_EQ(call(QStringLiteral("applyCmd"), {KJSVariant(cmd)}, ret), S_OK);
+    IYexAigcBoxController *box = KxYexAigcBoxManager::instance()->box(doc.get(), GenerateText);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->params().value("Title").toString(), QStringLiteral("Summarise"));
+    EXPECT_EQ(box->params().value("ButtonType").toInt(), 4);
+    EXPECT_EQ(box->params().value("TextData").toList().size(), 2);
+    KxYexAigcBoxManager::instance()->destroy(doc.get(), GenerateText);
+
+    // The plug-in is run once it has loaded.
+    kyexhost::plugins::installPlugin(kGroup, kyextest::tempFolder());
+    KYexAigcInstructionManager::instance()->registerJsExtension();
+    ASSERT_TRUE(kyextest::waitFor([] { return !kyexhost::plugins::runCalls().isEmpty(); }, 1000));
+    EXPECT_EQ(kyexhost::plugins::runCalls().first().first, kGroup);
+    // "ZepAIGC" is offered to the instruction centre's browsers only.
+    EXPECT_EQ(kjscore::requestObject(QStringLiteral("YexAiPage"), kObject, {301, 0}), E_NOINTERFACE);
+}
+
+TEST(InstructionHelper, ReadsInstructionsAndSearchesLater)
+{
+    KYexInstructionHelper *h = KYexInstructionHelper::instance();
+    const InstructionData d = h->parseInstructionItem(QJsonObject{
+        {"instruction_id", "x"},
+        {"base_info", QJsonObject{{"name", "Shorten"}, {"composition_info", QJsonObject{{"data", QJsonArray{"a"}}}}}},
+        {"ext", QJsonObject{{"item_content", "[{\"type\":\"text\"}]"}}}});
+    EXPECT_EQ(d.id, QStringLiteral("x"));
+    EXPECT_EQ(d.name, QStringLiteral("Shorten"));
+    EXPECT_EQ(d.buttonType, 0);
+    EXPECT_EQ(h->parseInstructionContent(d.itemContent).size(), 1);
+    h->setPresetInstructions({d});
+    SearchReceiver receiver;
+    h->searchInstruction(&receiver, QStringLiteral("Sho"), QStringLiteral("onResult"));
+    h->searchInstruction(&receiver, QString(), QStringLiteral("onResult")); // ignored
+    EXPECT_TRUE(receiver.keywords.isEmpty());
+    ASSERT_TRUE(kyextest::waitFor([&] { return !receiver.keywords.isEmpty(); }, 2000));
+    EXPECT_EQ(receiver.keywords, QStringList{QStringLiteral("Sho")});
+    ASSERT_EQ(receiver.results.size(), 1);
+    EXPECT_EQ(receiver.results[0].name, QStringLiteral("Shorten"));
+    // The same keyword again sends nothing; a cancelled search sends nothing.
+    h->searchInstruction(&receiver, QStringLiteral("Sho"), QStringLiteral("onResult"));
+    QTest::qWait(400);
+    h->searchInstruction(&receiver, QStringLiteral("Pol"), QStringLiteral("onResult"));
+    h->cancelSearchInstruction(&receiver);
+    QTest::qWait(400);
+    EXPECT_EQ(receiver.keywords.size(), 1);
+}
+
+TEST(InstructionChild, RemoveBeforeAnyObject)
+{
+    QProcess child;
+    child.start(kyextest::testBinary(), {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                         QStringLiteral("--gtest_filter=InstructionChild.DISABLED_remove")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
+}
+
+TEST(InstructionChild, DISABLED_remove)
+{
+    KJSVariant ret;
+    EXPECT_EQ(KYexAigcInstructionManager::instance()->removeTestCmdListener({1, 0}, {}, ret), S_FALSE);
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("m_jsApiEvent is null"));
+    Recorder r;
+    EXPECT_EQ(KYexAigcInstructionManager::instance()->addTestCmdListener({1, 0}, {r.callback()}, ret), S_FALSE);
+}
+
+#include "tst_instruction.moc"
