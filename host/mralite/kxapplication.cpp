@@ -44,3 +44,99 @@ void KxApplication::setChildProcess(KVintraChildProcess *process)
 {
     m_childProcess = process;
 }
+
+// ---- document lock and interface refresh
+
+#include "mralite/kxapplicationcontrol.h"
+#include "vrx/kstandinreset.h"
+
+#include <QHash>
+
+namespace {
+struct LockState
+{
+    QHash<IKDocument *, int> modes; // locked documents and their mode
+};
+
+LockState &lockState()
+{
+    static LockState s;
+    return s;
+}
+
+const bool g_lockResetRegistered = [] {
+    vrx::standin::addResetHook([] { kxapplication::control::reset(); });
+    return true;
+}();
+} // namespace
+
+namespace kxapplication {
+namespace control {
+vrx::standin::Recorder &recorder()
+{
+    static vrx::standin::Recorder r;
+    return r;
+}
+
+bool isLocked(IKDocument *document)
+{
+    return lockState().modes.contains(document);
+}
+
+int lockMode(IKDocument *document)
+{
+    return lockState().modes.value(document, 0);
+}
+
+void reset()
+{
+    recorder().reset();
+    lockState().modes.clear();
+}
+} // namespace control
+} // namespace kxapplication
+
+void KxApplication::lockDocument(IKDocument *document, int mode, bool unlock)
+{
+    kxapplication::control::recorder().record(QStringLiteral("lockDocument"),
+                                              {quintptr(document), mode, unlock});
+    if (!document)
+        return;
+    if (unlock)
+        lockState().modes.remove(document);
+    else
+        lockState().modes.insert(document, mode);
+}
+
+void KxApplication::refreshUI()
+{
+    kxapplication::control::recorder().record(QStringLiteral("refreshUI"));
+}
+
+// ---- assistant managers by component
+
+#include "mralite/knavimomanager.h"
+
+#include <QMap>
+#include <QPointer>
+
+namespace {
+QMap<QString, QPointer<KNavimoManager>> &navimoManagers()
+{
+    static QMap<QString, QPointer<KNavimoManager>> managers;
+    return managers;
+}
+} // namespace
+
+KNavimoManager *KxApplication::navimoManager(const QString &component) const
+{
+    return navimoManagers().value(component).data();
+}
+
+void KxApplication::setNavimoManager(const QString &component, KNavimoManager *manager)
+{
+    if (manager)
+        navimoManagers().insert(component, manager);
+    else
+        navimoManagers().remove(component);
+}

@@ -4,6 +4,8 @@
 #include "mralite/kapplication.h"
 
 struct IKApplication;
+struct IKDocument;
+class KNavimoManager;
 class KxMainWindow;
 class KVintraChildProcess;
 class KCloudDocChannel;
@@ -32,12 +34,22 @@ public:
     KIntranetDownloadService *intranetDownloadService() const;
     // The host's own browser; null when the host has none.
     KHostBrowser *hostBrowser() const;
+    // Locks the document against the user's edits in a mode (1 or 2), or
+    // takes the lock away again (unlock true; the mode is then not read).
+    void lockDocument(IKDocument *document, int mode, bool unlock);
+    // Redraws the application's interface after a change of the document.
+    void refreshUI();
+    // The assistant manager that serves a component ("" for the assistant
+    // panel); null when none is registered.
+    KNavimoManager *navimoManager(const QString &component) const;
 
     // --- Control API of the stand-in (tests, the demo host and the stand-ins
     // that provide these objects). Not owned.
     void setCoreApplication(IKApplication *application);
     void setCurrentMainWindow(KxMainWindow *window);
     void setChildProcess(KVintraChildProcess *process);
+    // The host registers the manager it created for a component (null removes it).
+    void setNavimoManager(const QString &component, KNavimoManager *manager);
 
 private:
     KxMainWindow *m_currentMainWindow = nullptr;

@@ -1,0 +1,26 @@
+#pragma once
+// IUnknown for an object that lives by other means (a QObject owned by its
+// parent, a member): QueryInterface answers IUnknown and the listed
+// interface, AddRef and Release count nothing and never delete.
+#include "mra/mratypes.h"
+
+template <class Interface> class KFakeUnknown : public Interface
+{
+public:
+    HRESULT QueryInterface(REFIID riid, void **ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (riid == mra_iidof<IUnknown>() || riid == mra_iidof<Interface>()) {
+            *ppv = static_cast<Interface *>(this);
+            return S_OK;
+        }
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+
+protected:
+    ~KFakeUnknown() override = default;
+};

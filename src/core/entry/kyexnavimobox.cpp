@@ -1,0 +1,43 @@
+// The assistant's entry to the floating presentation-generation box.
+#include "core/entry/kyexnavimo.h"
+
+#include "mralite/kpluginmanager.h"
+
+#if __has_include("panels/kxyexaigcboxmanager.h")
+#include "panels/kxyexaigcboxmanager.h"
+#define KYEX_HAVE_BOX_MANAGER 1
+#endif
+
+void KYexNavimo::openGeneratePptBox(const QVariantMap &params)
+{
+    KPluginManager *plugins = KPluginManager::getInstance();
+    if (!plugins || !plugins->getPluginInstanceObject(QStringLiteral("KxYexAigcBoxManagerHelper")))
+        return;
+#ifdef KYEX_HAVE_BOX_MANAGER
+    postInputState(params, false);
+    // The input comes back on in the bubble of the latest box opened from
+    // here; one connection serves every box.
+    m_boxParams = params;
+    KxYexAigcBoxManager *boxes = KxYexAigcBoxManager::instance();
+    if (!m_boxChangeConnection)
+        m_boxChangeConnection = connect(boxes, &KxYexAigcBoxManager::notifyNavimoChange, this,
+                                        [this](bool) { postInputState(m_boxParams, true); });
+    boxes->showYexAigcBox(params);
+#endif
+}
+
+void KYexNavimo::onEntryGeneratePptClick(const QString &functionCode)
+{
+    if (functionCode != QLatin1String("ppt_generate_ppt_1_click"))
+        return;
+    resetBusinessKey();
+#ifdef KYEX_HAVE_BOX_MANAGER
+    KxYexAigcBoxManager *boxes = KxYexAigcBoxManager::instance();
+    if (!boxes->isGeneratePptBoxOpen()) {
+        onAITaskPaneVisibleChange(false);
+        connect(boxes, &KxYexAigcBoxManager::notifyNavimoChange, this, &KYexNavimo::onAITaskPaneVisibleChange,
+                Qt::UniqueConnection);
+    }
+    boxes->showYexAigcBox(QVariantMap{{QStringLiteral("AigcWidgetBoxType"), 1}});
+#endif
+}

@@ -1,0 +1,535 @@
+#include "core/intentions/iintention.h"
+
+#include "core/entry/kyexnavimo.h"
+#include "core/records/knavimobubblecontent.h"
+#include "core/sdk/knavimoclientsessionproxy.h"
+#include "mralite/jsonhelper.h"
+#include "mralite/kxapplication.h"
+#include "support/ktransactioncontroller.h"
+#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexbaselog.h"
+#include "usage/kyexnavimoinfocollect.h"
+#include "yexcore/kyexcoreapi.h"
+
+#include "mra/kcomptr.h"
+
+#include <QJsonDocument>
+#include <QMetaObject>
+
+IIntention::IIntention(const QString &intentionCode, KYexNavimo *navimo, QObject *parent)
+    : QObject(parent),
+      m_navimo(navimo),
+      m_intentionCode(intentionCode),
+      m_intentionId(newIntentionKey()),
+      m_traceId(newUuidString()),
+      m_requestState(QStringLiteral("request"))
+{
+    if (navimo) {
+        m_session = navimo->session();
+        const KNavimoCallback cb = navimo->callback();
+        m_callbackReceiver = cb.receiver;
+        m_callbackMethod = cb.method;
+        m_questionText = navimo->messageText();
+        m_document = navimo->document();
+    }
+    m_channelHandle = makeChannelHandle(m_session.data());
+    if (m_document)
+        m_document->AddRef();
+    m_infoCollect = navimo_info_collect::createInfoCollect();
+    if (m_infoCollect)
+        m_infoCollect->requestContent = m_questionText;
+    m_transaction = std::make_shared<KTransactionController>(m_document);
+}
+
+IIntention::~IIntention()
+{
+    releaseChannelHandle(&m_channelHandle);
+    unlock();
+    m_transaction.reset();
+    m_infoCollect.reset();
+    m_upperScreenInfo = KUpperScreenInfo();
+    if (m_document) {
+        m_document->Release();
+        m_document = nullptr;
+    }
+}
+
+KYexNavimo *IIntention::navimo() const
+{
+    return m_navimo.data();
+}
+
+// ---- base behaviour of the virtual operations
+
+bool IIntention::handleMethodMessage(const QVariantMap &)
+{
+    return false;
+}
+
+bool IIntention::handleEntryPanelClick(const QString &, const QVariantMap &)
+{
+    return false;
+}
+
+QVariant IIntention::callFunction(const QString &, const QVariantMap &)
+{
+    return QVariant();
+}
+
+void IIntention::handleRequest(const knavimo::KNavimoIpcResult &) {}
+
+void IIntention::requestDestroy(const QVariantMap &)
+{
+    emit sigRequestDestroy(m_intentionId);
+}
+
+void IIntention::dispatchEvent(const QString &eventName, const QVariantMap &event, const KNavimoCallback &callback)
+{
+    switch (bubbleEventTypeFromName(eventName)) {
+    case 0: onDecisionEvent(event); break;
+    case 1: onActionEvent(event); break;
+    case 2: onProcessDecisionEvent(event); break;
+    case 3: onSwitchAction(event, callback); break;
+    case 4: onLinkTextEvent(event); break;
+    case 5: onFeedbackEvent(event); break;
+    case 8: setFailRetry(event); break;
+    default: break;
+    }
+}
+
+void IIntention::onBubbleCreated(const QVariantMap &event)
+{
+    const QString key = event.value(QStringLiteral("create_bubble_key")).toString();
+    const QString bubbleId = event.value(QStringLiteral("bubble_id")).toString();
+    if (m_pendingBubbles.contains(key)) {
+        m_createdBubbles.insert(bubbleId, m_pendingBubbles.value(key));
+        m_pendingBubbles.remove(key);
+    }
+    if (!bubbleId.isEmpty())
+        m_bubbleId = bubbleId;
+}
+
+void IIntention::onUndoStepAdded()
+{
+    if (m_transaction)
+        m_transaction->onStepAdded();
+}
+
+void IIntention::onUndoStepsRemoved(int count)
+{
+    if (m_transaction)
+        m_transaction->onStepsRemoved(count);
+}
+
+void IIntention::onUndoStepRemoved(int kind)
+{
+    if (m_transaction)
+        m_transaction->onStepRemoved(kind);
+}
+
+void IIntention::onUndoStepRestored()
+{
+    if (m_transaction)
+        m_transaction->onStepAdded();
+}
+
+void IIntention::onUndoNotice() {}
+
+void IIntention::onDecisionEvent(const QVariantMap &event)
+{
+    const QString decision = event.value(QStringLiteral("decision_code")).toString();
+    if (m_infoCollect)
+        m_infoCollect->reportResultUse(decision,
+                                       event.value(QStringLiteral("infocollect_contend_detail")).toString());
+    if (decision == QLatin1String("positive")) {
+        KNavimoReplyMsg reply(knavimo::KNavimoIpcResult(0, event), false);
+        sendReplyBubble(reply, completionText(), BubbleStateFinalNewBubble2, false);
+    } else if (decision == QLatin1String("negative")) {
+        if (m_transaction)
+            m_transaction->undoAll();
+        KNavimoReplyMsg reply(knavimo::KNavimoIpcResult(0, event), false);
+        sendReplyBubble(reply, tr("discarded"), BubbleStateFinalNewBubble, false);
+        if (KxApplication *app = KxApplication::instance())
+            app->refreshUI();
+    }
+    emit sigRequestDestroy(m_intentionId);
+}
+
+void IIntention::onActionEvent(const QVariantMap &event)
+{
+    if (bubbleEventActionKey(event) == QLatin1String("retry"))
+        m_requestState = QStringLiteral("retry");
+}
+
+void IIntention::onProcessDecisionEvent(const QVariantMap &) {}
+void IIntention::onSwitchAction(const QVariantMap &, const KNavimoCallback &) {}
+void IIntention::onLinkTextEvent(const QVariantMap &) {}
+
+void IIntention::setFailRetry(const QVariantMap &)
+{
+    m_requestState = QStringLiteral("fail_retry");
+}
+
+void IIntention::onFeedbackEvent(const QVariantMap &) {}
+
+bool IIntention::isAvailable()
+{
+    return true;
+}
+
+QString IIntention::completionText()
+{
+    return QString();
+}
+
+const char *IIntention::defaultFunctionCode()
+{
+    return nullptr;
+}
+
+// ---- identity and bubbles
+
+bool IIntention::hasBubble(const QString &bubbleId) const
+{
+    return bubbleId == m_bubbleId || m_createdBubbles.contains(bubbleId);
+}
+
+void IIntention::setIntentionBubbleId(const QString &bubbleId)
+{
+    m_bubbleId = bubbleId;
+}
+
+void IIntention::setIntentionChatSessionId(const QString &chatSessionId)
+{
+    m_chatSessionId = chatSessionId;
+    if (!chatSessionId.isEmpty() && m_infoCollect)
+        m_infoCollect->chatSessionId = chatSessionId;
+}
+
+void IIntention::postToHostCallback(const QVariantMap &map)
+{
+    if (!m_callbackReceiver || m_callbackMethod.isEmpty())
+        return;
+    QMetaObject::invokeMethod(m_callbackReceiver.data(), m_callbackMethod.toLatin1().constData(),
+                              Qt::DirectConnection, Q_ARG(QVariantMap, map));
+}
+
+void IIntention::postReply(KNavimoReplyMsg &reply, Qt::ConnectionType type)
+{
+    if (!m_callbackReceiver || m_callbackMethod.isEmpty())
+        return;
+    QMetaObject::invokeMethod(m_callbackReceiver.data(), m_callbackMethod.toLatin1().constData(), type,
+                              Q_ARG(QVariantMap, reply.toVariantMap()));
+}
+
+void IIntention::setBubblesInteractive(bool interactive)
+{
+    if (m_navimo)
+        m_navimo->setBubblesInteractive(interactive);
+}
+
+// ---- document
+
+void IIntention::lock(int mode)
+{
+    // The in-place editing of the current view is ended through the shell's
+    // pane list when the host has one; the stand-in shell has none.
+    if (KxApplication *app = KxApplication::instance())
+        app->lockDocument(m_document, mode, false);
+}
+
+void IIntention::unlock()
+{
+    if (KxApplication *app = KxApplication::instance())
+        app->lockDocument(m_document, 0, true);
+}
+
+void IIntention::switchToNormalView()
+{
+    if (!m_document)
+        return;
+    const KComPtr<IKPresentation> presentation = KComPtr<IKDocument>(m_document).query<IKPresentation>();
+    if (!presentation)
+        return;
+    KComPtr<IKDocumentWindows> windows;
+    if (FAILED(presentation->getWindows(windows.put())) || !windows)
+        return;
+    KComPtr<IKDocumentWindow> window;
+    if (FAILED(windows->getItem(1, window.put())) || !window)
+        return;
+    int kind = 0;
+    if (FAILED(window->getViewType(&kind)) || kind == kViewNormal)
+        return;
+    if (kind != kViewSlideSorter) {
+        KComPtr<IKView> view;
+        if (FAILED(window->getView(view.put())) || !view)
+            return;
+        KComPtr<IKSlide> slide;
+        int index = 0;
+        if (SUCCEEDED(view->getSlide(slide.put())) && slide)
+            slide->getSlideIndex(&index);
+        if (index != 0)
+            view->goToSlide(index);
+    }
+    window->setViewType(kViewNormal, 0);
+}
+
+void IIntention::takeUpperScreenInfo(KNavimoReplyMsg &reply)
+{
+    if (!m_upperScreenPending)
+        return;
+    reply.setEnableUpperscreenShow(true);
+    reply.setUpperscreenInfo(m_upperScreenInfo);
+    m_upperScreenPending = false;
+    m_upperScreenInfo = KUpperScreenInfo();
+}
+
+void IIntention::discardIfEnded()
+{
+    if (!m_transactionOpen)
+        return;
+    if (m_transaction)
+        m_transaction->undoAllIfEnded();
+    m_transactionOpen = false;
+}
+
+// ---- usage reports
+
+void IIntention::reportRequestResult(const knavimo::KNavimoIpcResult &result)
+{
+    if (m_infoCollect)
+        m_infoCollect->reportRequestResult(result);
+}
+
+void IIntention::reportFinishRequest()
+{
+    if (m_infoCollect)
+        m_infoCollect->reportFinishRequest();
+}
+
+void IIntention::reportIntercept()
+{
+    if (m_infoCollect)
+        m_infoCollect->reportIntercept();
+}
+
+// ---- requests and replies
+
+QString IIntention::sendCompletionMsg(KNavimoRequestMsg &request, QObject *receiver, const char *slot, int lockMode,
+                                      bool stream)
+{
+    m_requestId = newUuidString();
+    request.setStream(stream);
+    request.setBubbleId(m_bubbleId);
+    request.setIntention(false);
+    if (!m_billingKey.isEmpty())
+        request.setBillingData({{QStringLiteral("intention_code"), m_billingKey}});
+    const QJsonObject json = request.toJson();
+    logVariantMap(QStringLiteral("IIntention::sendCompletionMsg"), json.toVariantMap());
+
+    QString taskId;
+    if (m_session) {
+        KNavimoApiDescriptor descriptor;
+        descriptor.useHttp = 1;
+        taskId = m_session->sendCompletionMsg(json, receiver, QLatin1String(slot), QString(), descriptor.toJson());
+    }
+    // The document is locked only for a request that is on its way: a lock
+    // without a request would never be answered by a final bubble.
+    if (lockMode != 0 && !taskId.isEmpty())
+        lock(lockMode);
+    if (m_infoCollect) {
+        m_infoCollect->taskId = taskId;
+        if (m_billingKey != QLatin1String("zep_yex_generate_picture"))
+            m_infoCollect->reportCreateRequest(request);
+    }
+    return taskId;
+}
+
+void IIntention::sendQuestion(const QVariantMap &message, QObject *receiver, const char *slot)
+{
+    KNavimoRequestMsg request(message);
+    request.setFunctionParameters(
+        {{QStringLiteral("question"), message.value(QStringLiteral("msg_content")).toString()}});
+    sendCompletionMsg(request, receiver, slot, 1, false);
+}
+
+bool IIntention::getResponseData(const QString &taskId, const knavimo::KNavimoIpcResult &result, QString &content)
+{
+    if (taskId.isEmpty())
+        return false;
+    KNavimoReplyMsg reply(result, false);
+    const int status = reply.replyStatus();
+    const bool failed = status == ReplyStatusError || result.resultMap.value(QStringLiteral("msg_failed")).toBool();
+    if (!failed) {
+        if (status != ReplyStatusFinished)
+            return false;
+        content = reply.msgBody()
+                      .value(QStringLiteral("message"))
+                      .toMap()
+                      .value(QStringLiteral("content"))
+                      .toString();
+        return true;
+    }
+    const int code = reply.errorCode();
+    const QString text = errorTextForCode(code, reply);
+    sendErrorBubble(reply, text);
+    if (isBaseWriteLogOn())
+        logInfo(QStringLiteral("IIntention::getResponseData"),
+                QStringLiteral("reply status error msg: ") +
+                    QString::fromUtf8(QJsonDocument::fromVariant(result.resultMap).toJson(QJsonDocument::Compact)));
+    else
+        logInfo(QStringLiteral("IIntention::getResponseData"),
+                QStringLiteral("reply status error, error_code: %1").arg(code));
+    return false;
+}
+
+QString IIntention::errorTextForCode(int code, KNavimoReplyMsg &reply)
+{
+    QString text;
+    switch (code) {
+    case 40302:
+    case 50008:
+    case 50019:
+        text = tr("ai permission denied, The feature is temporarily unavailable. please try again later.");
+        break;
+    case 50014:
+        text = tr("unable to analyze the issue. Please try again with a different one");
+        reply.setReplyStatus(ReplyStatusFinished);
+        if (m_navimo) {
+            const char *own = defaultFunctionCode();
+            m_navimo->buildExampleAnswer(reply, own ? QString::fromLatin1(own) : QString());
+        }
+        reply.setEnableFeedback(false);
+        setBubblesInteractive(true);
+        break;
+    default:
+        return QString();
+    }
+    return text + QStringLiteral(" (") + QString::number(code) + QStringLiteral(")");
+}
+
+QVariantMap IIntention::completeIpcResultMap(const knavimo::KNavimoIpcResult &result)
+{
+    QVariantMap map = result.resultMap;
+    const QVariant existing = map.value(QStringLiteral("chat_sess_id"));
+    if (existing.isValid() && !existing.isNull())
+        return map;
+    KNavimoReplyMsg reply(result, false);
+    map.insert(QStringLiteral("msg_content"), m_questionText);
+    map.insert(QStringLiteral("chat_sess_id"), reply.value(QStringLiteral("chat_sess_id")));
+    return map;
+}
+
+// ---- reply bubbles
+
+KDecisionPanel IIntention::decisionPanel()
+{
+    KDecisionPanel panel;
+    panel.positiveAction.text = tr("apply");
+    panel.negativeAction.text = tr("discard");
+    KCustomButtonNode retry;
+    retry.keepPanel = false;
+    retry.text = tr("retry");
+    retry.actionKey = QStringLiteral("retry");
+    retry.side = QStringLiteral("left");
+    retry.styleType = QStringLiteral("button");
+    panel.customButtons.append(retry);
+    return panel;
+}
+
+void IIntention::sendReplyBubble(KNavimoReplyMsg &reply, const QString &text, int state, bool queued)
+{
+    reply.setBubbleTemplate(BubbleTemplateText);
+    reply.setBubbleId(m_bubbleId);
+    reply.setFunctionCode(m_intentionCode);
+    switch (state) {
+    case BubbleStateWorking:
+    case BubbleStateRetrying:
+        reply.setEnableInput(false);
+        reply.setReplyStatus(ReplyStatusProcess);
+        break;
+    case BubbleStateDecision:
+        takeUpperScreenInfo(reply);
+        reply.setDecisionPanel(decisionPanel());
+        reply.setNeedDecision(true);
+        setBubblesInteractive(false);
+        reply.setReplyStatus(ReplyStatusFinished);
+        reply.setEnableInput(false);
+        reply.setEnableInteractive(true);
+        break;
+    case BubbleStateFinalNewBubble:
+    case BubbleStateFinalNewBubble2:
+        reply.setNeedCreateBubble(true, newBubbleKey());
+        Q_FALLTHROUGH();
+    case BubbleStateFinal:
+        reply.setNeedDecision(false);
+        setBubblesInteractive(true);
+        reply.setEnableInput(true);
+        unlock();
+        reply.setReplyStatus(ReplyStatusFinished);
+        break;
+    case BubbleStateFailure:
+        reply.setEnableInput(true);
+        unlock();
+        reply.setReplyStatus(ReplyStatusError);
+        break;
+    default:
+        break;
+    }
+    reply.setTextBubble(text);
+    postReply(reply, queued ? Qt::QueuedConnection : Qt::DirectConnection);
+}
+
+void IIntention::sendTextReply(KNavimoReplyMsg &reply, const QString &text, int replyStatus, bool enableInput)
+{
+    reply.setReplyStatus(replyStatus);
+    reply.setBubbleId(m_bubbleId);
+    if (!text.isEmpty())
+        reply.setTextBubble(text);
+    reply.setEnableInput(enableInput);
+    postReply(reply, Qt::DirectConnection);
+}
+
+void IIntention::sendErrorBubble(KNavimoReplyMsg &reply, const QString &message)
+{
+    if (message.isEmpty()) {
+        reply.setRetryBubble(tr("network anomaly, please check the network connection or try again."));
+        reply.setNeedRetryButton(true);
+        reply.setBubbleTemplate(BubbleTemplateRetry);
+        reply.setReplyStatus(ReplyStatusError);
+    } else if (reply.bubbleTemplate() != BubbleTemplateLinkText) {
+        reply.setBubbleTemplate(BubbleTemplateText);
+        reply.setTextBubble(message);
+        reply.setReplyStatus(ReplyStatusError);
+    }
+    reply.setEnableInput(true);
+    unlock();
+    reply.setBubbleId(m_bubbleId);
+    postReply(reply, Qt::DirectConnection);
+}
+
+void IIntention::sendRetryingBubble(const QVariantMap &resultMap, bool needStop)
+{
+    KNavimoReplyMsg reply(knavimo::KNavimoIpcResult(0, resultMap), false);
+    reply.setNeedStopButton(needStop);
+    reply.setEnableFeedback(false);
+    sendReplyBubble(reply, tr("retrying"), BubbleStateRetrying, false);
+}
+
+void IIntention::sendProgressBubble(const knavimo::KNavimoIpcResult &result, const QString &text)
+{
+    KNavimoReplyMsg reply(result, false);
+    reply.setTextBubble(text);
+    reply.setNeedStopButton(true);
+    reply.setBubbleId(result.resultMap.value(QStringLiteral("bubble_id")).toString());
+    postToHostCallback(reply.toVariantMap());
+}
+
+void IIntention::sendRecommendingBubble(const QVariantMap &data, const QString &what)
+{
+    KNavimoReplyMsg reply(data, false);
+    reply.setBubbleId(m_bubbleId);
+    reply.setTextBubble(tr("recommending suitable %1 for you, please wait...").arg(what));
+    setBubblesInteractive(false);
+    postToHostCallback(reply.toVariantMap());
+}

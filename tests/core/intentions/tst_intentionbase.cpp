@@ -1,0 +1,309 @@
+// The intention base through an assistant of the stand-in host: the
+// registry, completion requests and their replies, reply bubbles, decisions,
+// document locks and the edits a discarded result takes back.
+#include "core/entry/navimotestkit.h"
+
+#include "core/intentions/kintentionregistry.h"
+#include "core/intentions/knullintention.h"
+#include "kyextestutil.h"
+#include "mralite/kmxqinfoc.h"
+#include "mralite/kxapplicationcontrol.h"
+#include "support/ktransactioncontroller.h"
+
+#include <QJsonArray>
+
+using namespace navimotest;
+
+namespace {
+class BaseTest : public NavimoFixture
+{
+protected:
+    KYexNavimo *navimo = nullptr;
+    TestIntention *echo = nullptr;
+    void SetUp() override
+    {
+        NavimoFixture::SetUp();
+        navimo = openSession("s1");
+        ASSERT_TRUE(navimo);
+        manager->handleMessage("s1", {{"function_code", kEchoCode}, {"msg_content", "hello"}, {"bubble_id", "B1"}},
+                               panel.callback());
+        ASSERT_EQ(TestIntention::living().size(), 1);
+        echo = TestIntention::living()[0];
+    }
+    bool locked() const { return kxapplication::control::isLocked(document()); }
+    QList<kyextest::EmulatorRequest> completions() const { return emu->requests("/sdk/send_completion_msg"); }
+    void answerWith(const QJsonObject &part)
+    {
+        emu->onJson("POST", "/sdk/send_completion_msg", part);
+        echo->sendQuestion({{"msg_content", "q"}}, echo, "onAnswer");
+        ASSERT_TRUE(kyextest::waitFor([&] { return !echo->results.isEmpty(); }));
+    }
+    int addSlides(int count)
+    {
+        KComPtr<IKSlides> slides;
+        presentation->getSlides(slides.put());
+        auto scope = echo->transactionScope();
+        scope->setCounting(true);
+        for (int i = 0; i < count; ++i) {
+            scope->begin(0);
+            KComPtr<IKSlide> slide;
+            slides->addSlide(1, nullptr, slide.put());
+            scope->end(true);
+        }
+        int n = 0;
+        slides->getCount(&n);
+        return n;
+    }
+};
+
+// An item and a class for the registry's own rules.
+class OtherIntention : public IIntention
+{
+public:
+    OtherIntention(const QString &code, KYexNavimo *navimo, QObject *parent) : IIntention(code, navimo, parent) {}
+};
+} // namespace
+
+TEST_F(BaseTest, registryRules)
+{
+    EXPECT_EQ(createIntention("TEST_ECHO_INTENTION", navimo, nullptr), nullptr);
+    EXPECT_EQ(createIntention(kEchoCode, &panel, nullptr), nullptr); // not an assistant
+
+    std::unique_ptr<IIntention> fallback(createIntention(QString(), navimo, nullptr));
+    ASSERT_TRUE(qobject_cast<KNullIntention *>(fallback.get()));
+    std::unique_ptr<IIntention> unavailable(createIntention(kUnavailableCode, navimo, nullptr));
+    ASSERT_TRUE(qobject_cast<KNullIntention *>(unavailable.get()));
+    EXPECT_TRUE(unavailable->intentionCode().isEmpty());
+
+    {
+        KIntentionFactoryItem<OtherIntention> second(u"OtherIntention", u"test_echo_intention");
+        std::unique_ptr<IIntention> made(createIntention(kEchoCode, navimo, nullptr));
+        EXPECT_FALSE(qobject_cast<TestIntention *>(made.get()));
+        EXPECT_EQ(made->intentionCode(), QString::fromLatin1(kEchoCode));
+        // Unregistering an item that is no longer registered leaves the other.
+        KIntentionFactoryItem<TestIntention> third(u"TestIntention", u"test_echo_intention");
+        unregisterIntentionFactoryItem(&second);
+        std::unique_ptr<IIntention> again(createIntention(kEchoCode, navimo, nullptr));
+        EXPECT_TRUE(qobject_cast<TestIntention *>(again.get()));
+    }
+    // Both scoped items are gone now: the code is unknown until it registers again.
+    EXPECT_EQ(createIntention(kEchoCode, navimo, nullptr), nullptr);
+    static KIntentionFactoryItem<TestIntention> restored(u"TestIntention", u"test_echo_intention");
+}
+
+TEST_F(BaseTest, requestsCarryTheIntentionsSettingsAndLockOnlyWhenSent)
+{
+    echo->setBillingKey("zep_yex_test");
+    KNavimoRequestMsg request(QVariantMap{{"msg_content", "q"}});
+    const QString taskId = echo->sendCompletionMsg(request, echo, "onAnswer", 2, true);
+    ASSERT_FALSE(taskId.isEmpty());
+    EXPECT_EQ(kxapplication::control::lockMode(document()), 2);
+    ASSERT_TRUE(emu->waitForRequests("/sdk/send_completion_msg", 1));
+    const QJsonObject data = completions()[0].json().value("data").toObject();
+    EXPECT_TRUE(data.value("stream").toBool());
+    EXPECT_FALSE(data.value("intention").toBool(true));
+    EXPECT_EQ(data.value("bubble_id").toString(), QStringLiteral("B1"));
+    EXPECT_EQ(data.value("biz_body").toObject().value("billing_data").toObject(),
+              (QJsonObject{{"intention_code", "zep_yex_test"}}));
+    EXPECT_EQ(completions()[0].json().value("ext").toObject().value("use_http").toBool(), true);
+    EXPECT_EQ(kmxqinfoc::control::eventsNamed("ai_createrequest").size(), 1);
+    EXPECT_EQ(kmxqinfoc::control::eventsNamed("ai_createrequest")[0].fields.value("task_id"), taskId);
+
+    // Pictures are not reported; an empty billing key sends no billing data.
+    echo->setBillingKey("zep_yex_generate_picture");
+    echo->sendCompletionMsg(request, echo, "onAnswer", 0, false);
+    EXPECT_EQ(kmxqinfoc::control::eventsNamed("ai_createrequest").size(), 1);
+    echo->setBillingKey(QString());
+    KNavimoRequestMsg plain(QVariantMap{{"msg_content", "q"}});
+    echo->sendCompletionMsg(plain, echo, "onAnswer", 0, false);
+    ASSERT_TRUE(emu->waitForRequests("/sdk/send_completion_msg", 3));
+    EXPECT_FALSE(completions()[2].json().value("data").toObject().value("biz_body").toObject().contains("billing_data"));
+}
+
+TEST_F(BaseTest, withoutSessionNothingIsSentAndNothingLocked)
+{
+    KYexNavimo *lonely = openSession("s2", false);
+    manager->handleMessage("s2", {{"function_code", kEchoCode}, {"msg_content", "x"}}, panel.callback());
+    TestIntention *orphan = TestIntention::living().last();
+    ASSERT_EQ(orphan->navimo(), lonely);
+    KNavimoRequestMsg request;
+    EXPECT_TRUE(orphan->sendCompletionMsg(request, orphan, "onAnswer", 1, false).isEmpty());
+    EXPECT_FALSE(locked());
+}
+
+TEST_F(BaseTest, finishedAnswerGivesItsContentAndADecisionBubble)
+{
+    KUpperScreenInfo info;
+    info.bizData = QStringList{"d1"};
+    echo->setUpperScreen(info);
+    answerWith(QJsonObject{{"data", QJsonObject{{"msg_body", QJsonObject{{"message", QJsonObject{{"content", "Answer"}}}}}}},
+                           {"msg_finished", true}});
+    ASSERT_EQ(echo->contents, QStringList{"Answer"});
+    EXPECT_TRUE(locked());
+    const QVariantMap bubble = panel.lastBubble();
+    EXPECT_EQ(bubble.value("bubble_data").toString(), QStringLiteral("Answer"));
+    EXPECT_TRUE(bubble.value("need_decision").toBool());
+    EXPECT_FALSE(bubble.value("enable_input").toBool());
+    EXPECT_TRUE(bubble.value("enable_interactive").toBool());
+    EXPECT_TRUE(bubble.value("enable_upperscreen_show").toBool());
+    EXPECT_EQ(bubble.value("upperscreen_info").toMap().value("biz_data").toStringList(), QStringList{"d1"});
+    const QVariantMap decision = bubble.value("decision_panel").toMap();
+    EXPECT_FALSE(decision.isEmpty());
+    EXPECT_EQ(panel.replies.last().value("reply_status").toString(), QStringLiteral("finished"));
+    EXPECT_EQ(panel.replies.last().value("function_code").toString(), QString::fromLatin1(kEchoCode));
+
+    KNavimoReplyMsg second;
+    echo->sendReplyBubble(second, "again", BubbleStateDecision, false);
+    EXPECT_FALSE(panel.lastBubble().contains("enable_upperscreen_show"));
+}
+
+TEST_F(BaseTest, failedAnswersShowTheirErrorBubble)
+{
+    struct Case
+    {
+        QJsonObject part;
+        QString text;
+        QString templ;
+    };
+    const QList<Case> cases{
+        {{{"error_code", "50019"}, {"msg_finished", true}},
+         "ai permission denied, The feature is temporarily unavailable. please try again later. (50019)", "text"},
+        {{{"data", QJsonObject{{"msg_body", QJsonObject()}}}, {"msg_finished", true}, {"msg_failed", true}},
+         "network anomaly, please check the network connection or try again.", "retry"},
+        {{{"error_code", "777"}, {"msg_finished", true}},
+         "network anomaly, please check the network connection or try again.", "retry"},
+    };
+    for (const Case &c : cases) {
+        echo->results.clear();
+        KNavimoRequestMsg lockIt;
+        echo->sendCompletionMsg(lockIt, nullptr, "none", 1, false);
+        ASSERT_TRUE(locked());
+        answerWith(c.part);
+        EXPECT_TRUE(echo->contents.isEmpty());
+        const QVariantMap bubble = panel.lastBubble();
+        EXPECT_EQ(bubble.value("template").toString(), c.templ) << c.text.toStdString();
+        EXPECT_EQ(bubble.value("bubble_data").toString(), c.text);
+        EXPECT_EQ(bubble.value("need_retry_button").toBool(), c.templ == "retry");
+        EXPECT_TRUE(bubble.value("enable_input").toBool());
+        EXPECT_EQ(bubble.value("bubble_id").toString(), QStringLiteral("B1"));
+        EXPECT_EQ(panel.replies.last().value("reply_status").toString(), QStringLiteral("error"));
+        EXPECT_FALSE(locked());
+    }
+}
+
+TEST_F(BaseTest, intermediateAndEmptyAnswers)
+{
+    QString content = "untouched";
+    EXPECT_FALSE(echo->getResponseData(QString(), knavimo::KNavimoIpcResult(0, {{"msg_finished", true}}), content));
+    EXPECT_FALSE(echo->getResponseData("t", knavimo::KNavimoIpcResult(0, {{"msg_finished", false}}), content));
+    EXPECT_EQ(content, QStringLiteral("untouched"));
+    EXPECT_TRUE(echo->getResponseData("t", knavimo::KNavimoIpcResult(0, {{"msg_finished", true}, {"data", "{\"msg_body\": {}}"}}),
+                                      content));
+    EXPECT_TRUE(content.isEmpty());
+    EXPECT_TRUE(panel.replies.isEmpty());
+}
+
+TEST_F(BaseTest, positiveDecisionEndsWithTheCompletionTextInANewBubble)
+{
+    KNavimoRequestMsg request;
+    echo->sendCompletionMsg(request, nullptr, "none", 1, false);
+    QPointer<TestIntention> guard(echo);
+    manager->handleBubbleEvent("s1", "decision", {{"bubble_id", "B1"}, {"decision_code", "positive"}},
+                               panel.callback());
+    const QVariantMap bubble = panel.lastBubble();
+    EXPECT_EQ(bubble.value("bubble_data").toString(), QStringLiteral("Echo is complete"));
+    EXPECT_TRUE(bubble.value("need_create_bubble").toBool());
+    EXPECT_TRUE(bubble.value("create_bubble_key").toString().startsWith("createbubblekey_"));
+    EXPECT_FALSE(bubble.value("need_decision").toBool());
+    EXPECT_TRUE(bubble.value("enable_input").toBool());
+    EXPECT_FALSE(locked());
+    const auto uses = kmxqinfoc::control::eventsNamed("ai_resultuse");
+    ASSERT_EQ(uses.size(), 1);
+    EXPECT_EQ(uses[0].fields.value("answer_use"), QStringLiteral("positive"));
+    ASSERT_TRUE(kyextest::waitFor([&] { return guard.isNull(); }));
+}
+
+TEST_F(BaseTest, negativeDecisionTakesTheEditsBack)
+{
+    int before = 0;
+    {
+        KComPtr<IKSlides> slides;
+        presentation->getSlides(slides.put());
+        slides->getCount(&before);
+    }
+    EXPECT_EQ(addSlides(3), before + 3);
+    EXPECT_EQ(echo->transactionScope()->steps(), 3);
+    QPointer<TestIntention> guard(echo);
+    manager->handleBubbleEvent("s1", "decision", {{"bubble_id", "B1"}, {"decision_code", "negative"}},
+                               panel.callback());
+    KComPtr<IKSlides> slides;
+    presentation->getSlides(slides.put());
+    int after = 0;
+    slides->getCount(&after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(panel.lastBubble().value("bubble_data").toString(), QStringLiteral("discarded"));
+    EXPECT_TRUE(panel.lastBubble().value("need_create_bubble").toBool());
+    EXPECT_EQ(kxapplication::control::recorder().count("refreshUI"), 1);
+    ASSERT_TRUE(kyextest::waitFor([&] { return guard.isNull(); }));
+}
+
+TEST_F(BaseTest, otherDecisionsOnlyReportAndEnd)
+{
+    QPointer<TestIntention> guard(echo);
+    manager->handleBubbleEvent("s1", "decision", {{"bubble_id", "B1"}, {"decision_code", "maybe"}}, panel.callback());
+    EXPECT_TRUE(panel.replies.isEmpty());
+    ASSERT_TRUE(kyextest::waitFor([&] { return guard.isNull(); }));
+}
+
+TEST_F(BaseTest, bubbleStates)
+{
+    struct Case
+    {
+        int state;
+        QString status;
+        QVariant input;
+        bool newBubble;
+    };
+    const QList<Case> cases{{BubbleStateWorking, "process", false, false},
+                            {BubbleStateRetrying, "process", false, false},
+                            {BubbleStateFinalNewBubble, "finished", true, true},
+                            {BubbleStateFinal, "finished", true, false},
+                            {BubbleStateFailure, "error", true, false}};
+    for (const Case &c : cases) {
+        KNavimoReplyMsg reply;
+        echo->sendReplyBubble(reply, "t", c.state, false);
+        EXPECT_EQ(panel.replies.last().value("reply_status").toString(), c.status) << c.state;
+        EXPECT_EQ(panel.lastBubble().value("enable_input"), c.input) << c.state;
+        EXPECT_EQ(panel.lastBubble().value("need_create_bubble").toBool(), c.newBubble) << c.state;
+        EXPECT_EQ(panel.lastBubble().value("template").toString(), QStringLiteral("text"));
+    }
+    // A queued post arrives from the event loop.
+    const int before = panel.replies.size();
+    KNavimoReplyMsg queued;
+    echo->sendReplyBubble(queued, "later", BubbleStateWorking, true);
+    EXPECT_EQ(panel.replies.size(), before);
+    ASSERT_TRUE(kyextest::waitFor([&] { return panel.replies.size() == before + 1; }));
+}
+
+TEST_F(BaseTest, destroyingALockingIntentionUnlocksTheDocument)
+{
+    KNavimoRequestMsg request;
+    echo->sendCompletionMsg(request, nullptr, "none", 1, false);
+    ASSERT_TRUE(locked());
+    manager->destroyNavimo("s1", {});
+    EXPECT_FALSE(locked());
+}
+
+TEST_F(BaseTest, recognitionRequestRecord)
+{
+    std::unique_ptr<IIntention> made(createIntention(QString(), navimo, nullptr));
+    auto *fallback = qobject_cast<KNullIntention *>(made.get());
+    ASSERT_TRUE(fallback);
+    fallback->setIntentionBubbleId("B4");
+    const QJsonObject request = fallback->buildRecognitionRequest({{"msg_content", "what now"}});
+    EXPECT_TRUE(request.value("intention").toBool());
+    EXPECT_FALSE(request.value("stream").toBool(true));
+    EXPECT_EQ(request.value("bubble_id").toString(), QStringLiteral("B4"));
+    EXPECT_EQ(request.value("biz_body").toObject().value("function_parameters").toObject(),
+              (QJsonObject{{"question", "what now"}}));
+}
