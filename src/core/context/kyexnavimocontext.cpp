@@ -5,10 +5,7 @@
 #include "mralite/kvivaror.h"
 #include "mralite/kxapplication.h"
 
-#if __has_include("hoxel/kxmainwindow.h")
 #include "hoxel/kxmainwindow.h"
-#define KYEX_HAVE_MAIN_WINDOW 1
-#endif
 
 #include <QHash>
 #include <QMap>
@@ -44,14 +41,10 @@ QStringList exampleSentences(const QString &intentionCode)
 
 QObject *tpCommand()
 {
-#ifdef KYEX_HAVE_MAIN_WINDOW
     KxApplication *app = KxApplication::instance();
     KxMainWindow *window = app ? app->currentMainWindow() : nullptr;
     KCommands *commands = window ? window->commands() : nullptr;
     return commands ? commands->command(QStringLiteral("TpNavimo")) : nullptr;
-#else
-    return nullptr;
-#endif
 }
 
 QString tpCommandPluginName()

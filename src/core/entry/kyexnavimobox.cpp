@@ -3,17 +3,13 @@
 
 #include "mralite/kpluginmanager.h"
 
-#if __has_include("panels/kxyexaigcboxmanager.h")
 #include "panels/kxyexaigcboxmanager.h"
-#define KYEX_HAVE_BOX_MANAGER 1
-#endif
 
 void KYexNavimo::openGeneratePptBox(const QVariantMap &params)
 {
     KPluginManager *plugins = KPluginManager::getInstance();
     if (!plugins || !plugins->getPluginInstanceObject(QStringLiteral("KxYexAigcBoxManagerHelper")))
         return;
-#ifdef KYEX_HAVE_BOX_MANAGER
     postInputState(params, false);
     // The input comes back on in the bubble of the latest box opened from
     // here; one connection serves every box.
@@ -23,7 +19,6 @@ void KYexNavimo::openGeneratePptBox(const QVariantMap &params)
         m_boxChangeConnection = connect(boxes, &KxYexAigcBoxManager::notifyNavimoChange, this,
                                         [this](bool) { postInputState(m_boxParams, true); });
     boxes->showYexAigcBox(params);
-#endif
 }
 
 void KYexNavimo::onEntryGeneratePptClick(const QString &functionCode)
@@ -31,7 +26,6 @@ void KYexNavimo::onEntryGeneratePptClick(const QString &functionCode)
     if (functionCode != QLatin1String("ppt_generate_ppt_1_click"))
         return;
     resetBusinessKey();
-#ifdef KYEX_HAVE_BOX_MANAGER
     KxYexAigcBoxManager *boxes = KxYexAigcBoxManager::instance();
     if (!boxes->isGeneratePptBoxOpen()) {
         onAITaskPaneVisibleChange(false);
@@ -39,5 +33,4 @@ void KYexNavimo::onEntryGeneratePptClick(const QString &functionCode)
                 Qt::UniqueConnection);
     }
     boxes->showYexAigcBox(QVariantMap{{QStringLiteral("AigcWidgetBoxType"), 1}});
-#endif
 }

@@ -4,6 +4,7 @@
 #include "navimotestkit.h"
 
 #include "core/entry/kyexnavimoaction.h"
+#include "core/intentions/kintentionregistry.h"
 #include "core/intentions/knullintention.h"
 #include "kyextestutil.h"
 #include "mralite/knavimomanagercontrol.h"
@@ -449,4 +450,176 @@ TEST_F(NavimoTest, presetDataWithoutTheCommandIsEmpty)
 {
     EXPECT_EQ(manager->getPresetData("s1", "preset"), (QVariantMap{{"action_data", QVariantMap()}}));
     EXPECT_EQ(manager->getPresetData("s1", "other"), (QVariantMap{{"action_data", QVariantMap()}}));
+}
+
+// ---- the generation box
+
+#include "panels/kxyexaigcboxmanager.h"
+
+namespace {
+int inputPosts(const navimotest::Panel &panel, bool enable)
+{
+    int n = 0;
+    for (int i = 0; i < panel.replies.size(); ++i) {
+        const QVariantMap bubble = panel.bubble(i);
+        if (bubble.contains("enable_input") && bubble.value("enable_input").toBool() == enable &&
+            !bubble.contains("bubble_data"))
+            ++n;
+    }
+    return n;
+}
+
+QString funcKeyOf(const QVariantMap &reply)
+{
+    const QJsonObject data =
+        QJsonDocument::fromJson(reply.value("response_data").toMap().value("data").toString().toUtf8()).object();
+    return data.value("ai_func_key").toString();
+}
+} // namespace
+
+TEST_F(NavimoTest, homepageEntriesOpenTheGenerationBoxAndTheInputComesBackOnce)
+{
+    KxYexAigcBoxManager *boxes = KxYexAigcBoxManager::instance();
+    manager->handleBubbleEvent("s1", "homepage_guide",
+                               {{"custom_params", QVariantMap{{"ai_func_key", "yex_ai_navimo"}}}}, panel.callback());
+    panel.replies.clear();
+    // Without the box manager's helper an entry does nothing at all.
+    boxes->showYexAigcBox({{"AigcWidgetBoxType", 3}});
+    manager->handleBubbleEvent("s1", "list_view", {{"key", "1"}}, panel.callback());
+    EXPECT_TRUE(panel.replies.isEmpty());
+    EXPECT_EQ(boxes->lastParams().value("AigcWidgetBoxType").toInt(), 3);
+
+    QObject helper;
+    KPluginManager::getInstance()->registerPluginInstanceObject("KxYexAigcBoxManagerHelper", &helper);
+
+    manager->handleBubbleEvent("s1", "list_view", {{"key", "1"}, {"bubble_id", "G1"}}, panel.callback());
+    EXPECT_EQ(boxes->lastParams().value("AigcWidgetBoxType").toInt(), 1);
+    EXPECT_EQ(boxes->lastParams().value("ai_func_key").toString(), QStringLiteral("ai_yex_doc_to_ppt"));
+    EXPECT_EQ(boxes->lastParams().value("bubble_id").toString(), QStringLiteral("G1"));
+    EXPECT_EQ(inputPosts(panel, false), 1);
+
+    manager->handleBubbleEvent("s1", "list_view", {{"key", "0"}, {"bubble_id", "G2"}}, panel.callback());
+    EXPECT_EQ(boxes->lastParams().value("ai_func_key").toString(), QStringLiteral("ai_yex_theme_to_ppt"));
+    panel.replies.clear();
+    emit boxes->notifyNavimoChange(true);
+    ASSERT_EQ(inputPosts(panel, true), 1);
+    EXPECT_EQ(funcKeyOf(panel.replies.last()), QStringLiteral("ai_yex_theme_to_ppt"));
+
+    // "Add a slide about" does nothing.
+    panel.replies.clear();
+    boxes->showYexAigcBox({{"AigcWidgetBoxType", 3}});
+    manager->handleBubbleEvent("s1", "list_view", {{"key", "2"}}, panel.callback());
+    EXPECT_TRUE(panel.replies.isEmpty());
+    EXPECT_EQ(boxes->lastParams().value("AigcWidgetBoxType").toInt(), 3);
+}
+
+TEST_F(NavimoTest, readingEntriesRunTheirOwnActions)
+{
+    KxYexAigcBoxManager *boxes = KxYexAigcBoxManager::instance();
+    auto guide = [&](const char *key) {
+        manager->handleBubbleEvent("s1", "homepage_guide", {{"custom_params", QVariantMap{{"ai_func_key", key}}}},
+                                   panel.callback());
+    };
+    QObject helper;
+    KPluginManager::getInstance()->registerPluginInstanceObject("KxYexAigcBoxManagerHelper", &helper);
+    guide("yex_ai_reading");
+    guide("yex_ai_navimo");
+    boxes->showYexAigcBox({{"AigcWidgetBoxType", 3}});
+    panel.replies.clear();
+    for (const char *key : {"0", "1", "", "x"})
+        manager->handleBubbleEvent("s1", "list_view", {{"key", key}}, panel.callback());
+    EXPECT_TRUE(panel.replies.isEmpty());
+    EXPECT_EQ(boxes->lastParams().value("AigcWidgetBoxType").toInt(), 3);
+    manager->handleBubbleEvent("s1", "list_view", {{"key", "2"}}, panel.callback());
+    EXPECT_EQ(boxes->lastParams().value("ai_func_key").toString(), QStringLiteral("ai_yex_theme_to_ppt"));
+}
+
+TEST_F(NavimoTest, generationEntryClickTurnsTheExampleBubbleOffOnceAndListensOnce)
+{
+    KxYexAigcBoxManager *boxes = KxYexAigcBoxManager::instance();
+    KNavimoReplyMsg example(QVariantMap{{"bubble_id", "E1"}}, false);
+    navimo->buildExampleAnswer(example, "none");
+    manager->registerSceneNotify("s1", panel.sceneCallback());
+    panel.scenes.clear();
+    for (int i = 0; i < 2; ++i)
+        navimo->handleEntryPanelClick("preset_menu_change",
+                                      {{"data", QVariantMap{{"function_code", "ppt_generate_ppt_1_click"}}}});
+    EXPECT_EQ(boxes->lastParams().value("AigcWidgetBoxType").toInt(), 1);
+    EXPECT_EQ(panel.scenes.size(), 2); // the business key is reset on each click
+    ASSERT_EQ(panel.replies.size(), 2);
+    EXPECT_EQ(panel.lastBubble().value("enable_interactive"), QVariant(false));
+    panel.replies.clear();
+    emit boxes->notifyNavimoChange(true);
+    ASSERT_EQ(panel.replies.size(), 1);
+    EXPECT_EQ(panel.lastBubble(),
+              (QVariantMap{{"bubble_id", "E1"}, {"enable_interactive", true}, {"enable_input", true}}));
+
+    // Other codes open nothing.
+    boxes->showYexAigcBox({{"AigcWidgetBoxType", 3}});
+    navimo->onEntryGeneratePptClick("ppt_change_color");
+    EXPECT_EQ(boxes->lastParams().value("AigcWidgetBoxType").toInt(), 3);
+}
+
+// ---- the assistant's toolbar command
+
+#include "hoxel/kxmainwindow.h"
+#include "mralite/kxapplication.h"
+
+namespace {
+class CommandTest : public NavimoTest
+{
+protected:
+    void SetUp() override
+    {
+        NavimoTest::SetUp();
+        window = std::make_unique<KxMainWindow>();
+        command = new KCommand(window.get());
+        window->commands()->addCommand("TpNavimo", command);
+        KxApplication::instance()->setCurrentMainWindow(window.get());
+    }
+    void TearDown() override
+    {
+        KxApplication::instance()->setCurrentMainWindow(nullptr);
+        window.reset();
+        NavimoTest::TearDown();
+    }
+    std::unique_ptr<KxMainWindow> window;
+    KCommand *command = nullptr;
+};
+
+// Stands for the picture-generation page's intention in these tests.
+const KIntentionFactoryItem<TestIntention> s_picturePageItem(u"TestIntention",
+                                                             u"kwebaigenerateimage_yex_ai_generate_img_intention");
+} // namespace
+
+TEST_F(CommandTest, presetDataIsHandedOutOnce)
+{
+    command->setProperty("preset_data", QVariantMap{{"topic", "owls"}});
+    EXPECT_EQ(manager->getPresetData("s1", "preset"), (QVariantMap{{"action_data", QVariantMap{{"topic", "owls"}}}}));
+    EXPECT_EQ(manager->getPresetData("s1", "preset"), (QVariantMap{{"action_data", QVariantMap()}}));
+}
+
+TEST_F(CommandTest, picturePageCodesAreLookedUpUnderThePage)
+{
+    command->setProperty("plugin_name", "kwebaigenerateimage");
+    send({{"function_code", "yex_ai_generate_img_intention"}, {"msg_content", "a cat"}});
+    ASSERT_EQ(TestIntention::living().size(), 1);
+    EXPECT_EQ(TestIntention::living()[0]->intentionCode(),
+              QStringLiteral("kwebaigenerateimage_yex_ai_generate_img_intention"));
+
+    TestIntention::nextCallValue = QStringLiteral("shown");
+    const QVariantMap answer = navimo->callFunction(
+        "anything", {{"method", "m"}, {"function_code", "yex_ai_generate_img_intention"}});
+    EXPECT_TRUE(answer.value("call_success").toBool());
+    EXPECT_EQ(answer.value("func_return").toString(), QStringLiteral("shown"));
+    EXPECT_EQ(TestIntention::living().size(), 1);
+
+    TestIntention::nextClickAnswer = true;
+    navimo->handleEntryPanelClick("some_click", {{"function_code", "yex_ai_generate_img_intention"}});
+    EXPECT_EQ(TestIntention::living().size(), 1);
+
+    // Without the page the code stays as it is (and is not registered).
+    command->setProperty("plugin_name", QString());
+    send({{"function_code", "yex_ai_generate_img_intention"}, {"msg_content", "a dog"}});
+    EXPECT_TRUE(qobject_cast<KNullIntention *>(navimo->currentIntention()));
 }
