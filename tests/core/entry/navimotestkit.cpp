@@ -11,6 +11,12 @@ const KIntentionFactoryItem<TestIntention> s_echoItem(u"TestIntention", u"test_e
 const KIntentionFactoryItem<TestIntention> s_unavailableItem(u"TestIntention", u"test_unavailable_intention");
 } // namespace
 
+void registerTestIntentions()
+{
+    registerIntentionFactoryItem(const_cast<KIntentionFactoryItem<TestIntention> *>(&s_echoItem));
+    registerIntentionFactoryItem(const_cast<KIntentionFactoryItem<TestIntention> *>(&s_unavailableItem));
+}
+
 QString Panel::text(int i) const
 {
     return bubble(i).value(QStringLiteral("bubble_data")).toString();
@@ -80,6 +86,7 @@ void TestIntention::onAnswer(QString taskId, knavimo::KNavimoIpcResult result)
 
 void NavimoFixture::SetUp()
 {
+    registerTestIntentions();
     KYexHostControl::reset();
     TestIntention::living().clear();
     TestIntention::destroyedCount = 0;

@@ -29,6 +29,10 @@ namespace navimotest {
 constexpr const char *kEchoCode = "test_echo_intention";
 constexpr const char *kUnavailableCode = "test_unavailable_intention";
 
+// Registers the test intention under both codes again (a test that plays
+// with the registry may have taken them away).
+void registerTestIntentions();
+
 // The host panel: records every posted map and every panel event.
 class Panel : public QObject
 {

@@ -88,7 +88,7 @@ TEST_F(BaseTest, registryRules)
     }
     // Both scoped items are gone now: the code is unknown until it registers again.
     EXPECT_EQ(createIntention(kEchoCode, navimo, nullptr), nullptr);
-    static KIntentionFactoryItem<TestIntention> restored(u"TestIntention", u"test_echo_intention");
+    registerTestIntentions();
 }
 
 TEST_F(BaseTest, requestsCarryTheIntentionsSettingsAndLockOnlyWhenSent)
@@ -99,6 +99,7 @@ TEST_F(BaseTest, requestsCarryTheIntentionsSettingsAndLockOnlyWhenSent)
     ASSERT_FALSE(taskId.isEmpty());
     EXPECT_EQ(kxapplication::control::lockMode(document()), 2);
     ASSERT_TRUE(emu->waitForRequests("/sdk/send_completion_msg", 1));
+    ASSERT_EQ(completions().size(), 1);
     const QJsonObject data = completions()[0].json().value("data").toObject();
     EXPECT_TRUE(data.value("stream").toBool());
     EXPECT_FALSE(data.value("intention").toBool(true));
@@ -117,7 +118,10 @@ TEST_F(BaseTest, requestsCarryTheIntentionsSettingsAndLockOnlyWhenSent)
     KNavimoRequestMsg plain(QVariantMap{{"msg_content", "q"}});
     echo->sendCompletionMsg(plain, echo, "onAnswer", 0, false);
     ASSERT_TRUE(emu->waitForRequests("/sdk/send_completion_msg", 3));
-    EXPECT_FALSE(completions()[2].json().value("data").toObject().value("biz_body").toObject().contains("billing_data"));
+    int withoutBilling = 0; // the requests may arrive in any order
+    for (const auto &sent : completions())
+        withoutBilling += sent.json().value("data").toObject().value("biz_body").toObject().contains("billing_data") ? 0 : 1;
+    EXPECT_EQ(withoutBilling, 1);
 }
 
 TEST_F(BaseTest, withoutSessionNothingIsSentAndNothingLocked)
