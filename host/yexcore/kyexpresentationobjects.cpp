@@ -1,5 +1,6 @@
 // Presentations with their undo stack, windows and views, the application.
 #include "yexcore/kyexmodel_p.h"
+#include "yexcore/kyexdatachange_p.h"
 
 #include <QJsonArray>
 
@@ -375,6 +376,7 @@ KYexPresentationObj::KYexPresentationObj() = default;
 
 KYexPresentationObj::~KYexPresentationObj()
 {
+    dropDataChangeState(this);
     for (ITransactionEvent *s : sinks)
         s->Release();
 }
@@ -528,6 +530,7 @@ void KYexPresentationObj::restore(const QJsonObject &json)
 void KYexPresentationObj::close()
 {
     m_closed = true;
+    dropDataChangeState(this);
     for (const KComPtr<KYexSlideObj> &s : slides)
         s->detach();
     for (const KComPtr<KYexDesignObj> &d : designs)
@@ -567,8 +570,10 @@ void KYexPresentationObj::endEdit()
     step.after = toJson();
     m_editCall.clear();
     m_editBefore = QJsonObject();
-    if (step.after != step.before)
+    if (step.after != step.before) {
         pushStep(step);
+        reportDataChanges(this, step.before, 1);
+    }
 }
 
 template <class F> void KYexPresentationObj::eachSink(F f)
@@ -619,6 +624,7 @@ void KYexPresentationObj::commitTransaction(const QString &name, int id)
         step.after = toJson();
         if (step.after != step.before)
             pushStep(step);
+        reportDataChanges(this, step.before, 1);
     }
     IUnknown *doc = static_cast<IKDocument *>(this);
     eachSink([&](ITransactionEvent *s) { s->OnTransactionNotice(doc, kNoticeCommitted); });
@@ -629,6 +635,8 @@ void KYexPresentationObj::cancelTransaction()
     if (m_transactions.isEmpty())
         return;
     restore(m_transactions.takeLast());
+    if (m_transactions.isEmpty() && hasDataChangeSinks(this))
+        reportDataChanges(this, toJson(), 2);
     IUnknown *doc = static_cast<IKDocument *>(this);
     eachSink([&](ITransactionEvent *s) { s->OnTransactionNotice(doc, kNoticeCancelled); });
 }
@@ -882,7 +890,9 @@ HRESULT KYexPresentationObj::undo(int count)
             break;
         }
         KYexUndoStep step = m_undo.takeLast();
+        const QJsonObject changedFrom = hasDataChangeSinks(this) ? toJson() : QJsonObject();
         restore(step.before);
+        reportDataChanges(this, changedFrom, 3);
         m_redo.append(step);
         IUnknown *doc = static_cast<IKDocument *>(this);
         eachSink([&](ITransactionEvent *s) { s->OnTransactionRemoved(doc, step.name, kRemoveUndone); });
@@ -903,7 +913,9 @@ HRESULT KYexPresentationObj::redo(int count)
             break;
         }
         KYexUndoStep step = m_redo.takeLast();
+        const QJsonObject changedFrom = hasDataChangeSinks(this) ? toJson() : QJsonObject();
         restore(step.after);
+        reportDataChanges(this, changedFrom, 3);
         m_undo.append(step);
         IUnknown *doc = static_cast<IKDocument *>(this);
         eachSink([&](ITransactionEvent *s) { s->OnTransactionRestored(doc, step.name, step.id); });

@@ -1,0 +1,12 @@
+#pragma once
+// Hooks of the presentation's edits into its document layer.
+#include <QJsonObject>
+
+namespace yexcore {
+class KYexPresentationObj;
+bool hasDataChangeSinks(KYexPresentationObj *p);
+// Reports the changes of the slides since `before` (a presentation snapshot)
+// to the sinks, then the transaction notification `code`.
+void reportDataChanges(KYexPresentationObj *p, const QJsonObject &before, int code);
+void dropDataChangeState(KYexPresentationObj *p);
+} // namespace yexcore
