@@ -155,8 +155,10 @@ struct KYexLayerState
 
 QHash<KYexPresentationObj *, KYexLayerState *> &layerStates()
 {
-    static QHash<KYexPresentationObj *, KYexLayerState *> states;
-    return states;
+    // Kept until the process ends: presentations may still be released
+    // while static objects are destroyed.
+    static auto *states = new QHash<KYexPresentationObj *, KYexLayerState *>;
+    return *states;
 }
 
 KYexLayerState *stateOf(KYexPresentationObj *p, bool create)
