@@ -3,6 +3,8 @@
 #include "hoxel/kcommand.h"
 #include "hoxel/kmenubuttoncontrol.h"
 
+#include "vrx/kstandinreset.h"
+
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +22,11 @@ struct MenuState
 MenuState &mstate()
 {
     static MenuState s;
+    static const bool hooked = [] {
+        vrx::standin::addResetHook([] { mstate() = MenuState(); });
+        return true;
+    }();
+    Q_UNUSED(hooked);
     return s;
 }
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "mralite/klitewidgetscontrol.h"
 
+#include "vrx/kstandinreset.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +20,14 @@ struct WidgetState
 WidgetState &wstate()
 {
     static WidgetState s;
+    static const bool hooked = [] {
+        vrx::standin::addResetHook([] {
+            wstate().toasts.clear();
+            wstate().dialogScript = nullptr;
+        });
+        return true;
+    }();
+    Q_UNUSED(hooked);
     return s;
 }
 int g_nextBrowserId = 1;

@@ -3,6 +3,8 @@
 #include "mralite/klitestyle.h"
 #include "mralite/kstylecontrol.h"
 
+#include "vrx/kstandinreset.h"
+
 #include <QApplication>
 #include <QMap>
 #include <QPair>
@@ -25,6 +27,19 @@ struct StyleState
 StyleState &state()
 {
     static StyleState s;
+    static const bool hooked = [] {
+        vrx::standin::addResetHook([] {
+            StyleState &st = state();
+            st.dpi = 1.0;
+            st.theme.clear();
+            st.fonts.clear();
+            st.icons.clear();
+            st.skinPresent = true;
+            st.dark = false;
+        });
+        return true;
+    }();
+    Q_UNUSED(hooked);
     return s;
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "vrx/kprocess.h"
+#include "vrx/kstandinreset.h"
 
 namespace {
 struct ProcessState
@@ -9,6 +10,11 @@ struct ProcessState
 ProcessState &pstate()
 {
     static ProcessState s;
+    static const bool hooked = [] {
+        vrx::standin::addResetHook([] { pstate() = ProcessState(); });
+        return true;
+    }();
+    Q_UNUSED(hooked);
     return s;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "panels/kyexpanelhost.h"
 
 #include "transport/http/kxrequestencrypt.h"
+#include "transport/shared/kyexfeedback.h"
 #include "transport/http/kxaiserverconfig.h"
 
 #include "hoxel/kcommand.h"
@@ -277,24 +278,7 @@ QVariantMap clientInfos()
 
 void openFeedbackPage(int commandId)
 {
-    // The feedback page of the host's domain manager, with the client fields
-    // as encoded query items.
-    KxApplication *app = KxApplication::instance();
-    KDomainMgr *domains = app ? app->getDomainMgr() : nullptr;
-    if (!domains)
-        return;
-    QUrl url(domains->getDomainUrl(QStringLiteral("feedback")) + QStringLiteral("/feedback/pc"));
-    if (!url.isValid() || url.host().isEmpty())
-        return;
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("product_id"), QString::number(commandId));
-    query.addQueryItem(QStringLiteral("product_name"), QStringLiteral("yex"));
-    query.addQueryItem(QStringLiteral("client"), QStringLiteral("zep-pc"));
-    query.addQueryItem(QStringLiteral("app_type"), QStringLiteral("yex"));
-    query.addQueryItem(QStringLiteral("app_name"), vrx::appName());
-    query.addQueryItem(QStringLiteral("app_version"), vrx::info::version());
-    url.setQuery(query);
-    QDesktopServices::openUrl(url);
+    openFeedback(commandId, QVariantMap());
 }
 
 QString csource(const QString &intentionCode)

@@ -15,6 +15,7 @@
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
 #include "mralite/kvivarorcontrol.h"
+#include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kxloggerlitecontrol.h"
 #include "transport/http/kxrequestencrypt.h"
 #include "vrx/khostconfigcontrol.h"
@@ -28,6 +29,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLibrary>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
@@ -554,3 +556,58 @@ TEST(BoxManagerChild, DISABLED_redirect)
 }
 
 #include "tst_boxmanager.moc"
+
+TEST(BoxManagerExpand, PictureCommandRunsOnTheSelectedShape)
+{
+    PanelsHost host;
+    KComPtr<IKPresentation> p = KYexHostControl::openPresentation(QJsonObject{
+        {QStringLiteral("slides"),
+         QJsonArray{QJsonObject{{QStringLiteral("id"), 256},
+                                {QStringLiteral("shapes"),
+                                 QJsonArray{QJsonObject{{QStringLiteral("id"), 5}, {QStringLiteral("kind"), 13}}}}}}}});
+    ASSERT_TRUE(p);
+    KYexHostControl::clearCalls();
+    mgr()->startExpandImg(); // the slide, not a shape: nothing starts
+    EXPECT_EQ(KYexHostControl::callCount(QStringLiteral("IKYexApplication::startPictureCommand")), 0);
+    KYexHostControl::setSelectedShape(p.get(), 5);
+    mgr()->startExpandImg();
+    EXPECT_EQ(KYexHostControl::callCount(QStringLiteral("IKYexApplication::startPictureCommand")), 1);
+}
+
+TEST(BoxManagerSelectContent, OpensThroughTheAddonLibrary)
+{
+    runChild("BoxManagerChild.DISABLED_selectContent");
+}
+
+TEST(BoxManagerChild, DISABLED_selectContent)
+{
+    PanelsHost host;
+    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/libkyexselectcontent.so");
+    ASSERT_TRUE(QFile::exists(built));
+    const QVariantMap params{{QStringLiteral("showpubaigcbox"), true}, {QStringLiteral("x"), 1}};
+    const QString addon = QCoreApplication::applicationDirPath() + QStringLiteral("/addons/vuruvuzered");
+    QFile::remove(addon + QStringLiteral("/libvuruvuzered.so"));
+    // No "vuruvuzered" beside the application: gives up without a line.
+    kxloggerlite::clear();
+    mgr()->showYexAigcBox(params);
+    EXPECT_TRUE(kxloggerlite::linesOf(QStringLiteral("kyexnavimobase")).isEmpty());
+
+    QDir().mkpath(addon);
+    ASSERT_TRUE(QFile::copy(built, addon + QStringLiteral("/libvuruvuzered.so")));
+    mgr()->showYexAigcBox(params);
+    EXPECT_TRUE(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"), QStringLiteral("plugin is null")));
+
+    const QString pluginDir = kyextest::tempFolder();
+    QDir(pluginDir).mkpath(QStringLiteral("kyexselectcontent"));
+    ASSERT_TRUE(QFile::copy(built, pluginDir + QStringLiteral("/kyexselectcontent/libkyexselectcontent.so")));
+    kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), pluginDir);
+    mgr()->showYexAigcBox(params);
+    QLibrary lib(pluginDir + QStringLiteral("/kyexselectcontent/libkyexselectcontent.so"));
+    auto count = reinterpret_cast<int (*)()>(lib.resolve("selectContentCallCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count(), 1);
+    mgr()->showYexAigcBox(params); // the entry is kept
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(mgr()->boxCount(), 0);
+    QFile::remove(addon + QStringLiteral("/libvuruvuzered.so"));
+}

@@ -364,3 +364,17 @@ TEST_F(WidgetsTest, ThemeIconTakesTheDarkVariantOnDarkSkins)
     EXPECT_EQ(colour(KYexnavimoUtilLite::loadThemeIcon(QStringLiteral("more_action"))), QColor(Qt::blue));
     EXPECT_NE(kstylecontrol::iconColorGroupObject(QStringLiteral("Default")), nullptr);
 }
+
+TEST_F(WidgetsTest, MenuButtonPaintsItsArrow)
+{
+    KxYexMenuButton b;
+    b.resize(40, 24);
+    QImage img(b.size(), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    b.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    bool dark = false;
+    for (int x = 28; x < 40 && !dark; ++x)
+        for (int y = 8; y < 16 && !dark; ++y)
+            dark = QColor(img.pixel(x, y)).lightness() < 160;
+    EXPECT_TRUE(dark); // the drop-down arrow at the right edge
+}
