@@ -3,6 +3,9 @@
 #include "panels/iyexaigcwebboxcontroller.h"
 #include "panels/kjyexaiwebeventobj.h"
 
+#include "models/docoutline/kyexdocumentoutlines.h"
+
+#include "mra/mradocument.h"
 #include "mralite/kjscore.h"
 
 KYexAiWebManager *KYexAiWebManager::instance()
@@ -86,4 +89,24 @@ QList<int> KYexAiWebManager::pagesOf(const QString &docId) const
 bool KYexAiWebManager::isExtensionRegistered() const
 {
     return registrationResult();
+}
+
+yexaioutline::IKYexDocumentOutlines *KYexAiWebManager::documentOutlines(IKDocument *doc)
+{
+    if (!doc)
+        return nullptr;
+    auto it = m_outlinesMap.find(doc);
+    if (it != m_outlinesMap.end())
+        return it->get();
+    yexaioutline::KYexDocumentOutlines *outlines = nullptr;
+    yexaioutline::KYexDocumentOutlines::create(&outlines, doc);
+    if (!outlines)
+        return nullptr; // asked again next time
+    // When the document closes its outline goes too, so that a later
+    // document never gets the outline of a closed one.
+    outlines->setClosedHandler([this, doc] {
+        QMetaObject::invokeMethod(this, [this, doc] { m_outlinesMap.remove(doc); }, Qt::QueuedConnection);
+    });
+    m_outlinesMap.insert(doc, std::shared_ptr<yexaioutline::IKYexDocumentOutlines>(outlines));
+    return outlines;
 }

@@ -8,7 +8,13 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
+struct IKDocument;
 struct JSContextEnv;
+namespace yexaioutline {
+class IKYexDocumentOutlines;
+}
 class IYexAigcWebBoxController;
 
 class KYexAiWebManager : public QObject
@@ -35,10 +41,17 @@ public:
 
     bool isExtensionRegistered() const;
 
+    // The live outline of the document, made on first need and kept (owned
+    // here) until the document closes; null for a null document or one that
+    // has no outline.
+    yexaioutline::IKYexDocumentOutlines *documentOutlines(IKDocument *doc);
+    int outlinesCount() const { return m_outlinesMap.size(); }
+
 private:
     KYexAiWebManager();
     ~KYexAiWebManager() override;
 
     QMap<QString, QPointer<IYexAigcWebBoxController>> m_controllerMap;
     QMap<int, QString> m_pageDocs;
+    QMap<IKDocument *, std::shared_ptr<yexaioutline::IKYexDocumentOutlines>> m_outlinesMap;
 };

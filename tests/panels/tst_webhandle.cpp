@@ -405,3 +405,17 @@ TEST(WebManager, ControllerDirectory)
     EXPECT_EQ(m->controller(QStringLiteral("42")), third);
     delete third;
 }
+
+TEST(WebManager, DocumentOutlinesLiveWhileTheDocumentIsOpen)
+{
+    PanelsHost host;
+    auto doc = host.open(QStringLiteral("55"));
+    KYexAiWebManager *m = KYexAiWebManager::instance();
+    EXPECT_EQ(m->documentOutlines(nullptr), nullptr);
+    yexaioutline::IKYexDocumentOutlines *first = m->documentOutlines(doc.get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(m->documentOutlines(doc.get()), first);
+    const int before = m->outlinesCount();
+    host.close(doc.get());
+    EXPECT_TRUE(kyextest::waitFor([&] { return m->outlinesCount() == before - 1; }, 2000));
+}
