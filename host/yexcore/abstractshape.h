@@ -14,6 +14,11 @@
 
 namespace drawing {
 
+class Blip;
+class Fill;
+struct FrameRect;
+struct ParagraphProperties;
+
 struct TextFont
 {
     QString family = QStringLiteral("DejaVu Sans");
@@ -118,6 +123,50 @@ public:
         Q_UNUSED(column)
         return nullptr;
     }
+
+    // Text editing, layout flags, pictures and fills (drawingpicture.h;
+    // defined in abstractshapeext.cpp). Fixture members read here: "decorative",
+    // "refuse_text", "text_flag", "locked_text", "refuse_fill".
+    bool isDecorativePlaceholderExt() const;
+    // The host refuses text features on the shape.
+    bool refusesTextFeatures() const;
+    // The shape shows text that text features may work on.
+    bool hasTextFlag() const;
+    // A notes body the host lets write into.
+    bool acceptsNotesText() const;
+    bool isPicture() const;
+    bool refusesPictureFill() const;
+    // Lays the text out again (recorded as "drawing::AbstractShape::updateTextLayout").
+    bool updateTextLayout();
+    // Paragraph (0-based) holding the character position; -1 without text body.
+    int paragraphIndexAt(int position) const;
+    ParagraphProperties paragraphProperties(int i) const;
+    bool applyParagraphProperties(int i, const ParagraphProperties &properties);
+    // Replaces length characters at start (positions in text()); paragraphs
+    // keep their properties by index.
+    bool replaceText(int start, int length, const QString &text, const QString &call);
+    // Colour of a character (the font colour unless a run sets another).
+    QColor characterColor(int position) const;
+    bool setCharacterColor(int start, int length, const QColor &color);
+    bool setSmartArtNodeText(int node, const QString &text);
+    // Geometry in points (the frame) and in twips.
+    QRectF geometryRect() const { return m_frame; }
+    bool setGeometryRect(const QRectF &rect);
+    FrameRect frameTwips() const;
+    bool setFrameTwips(const FrameRect &frame, int flags);
+    bool setLock(int lock, bool on);
+    bool isLocked(int lock) const;
+    // The bytes of the shape's own picture (a picture shape or placeholder).
+    virtual QByteArray pictureData() const { return QByteArray(); }
+    bool hasSvgBlip() const;
+    Blip svgBlip() const;
+    Blip pictureBlip() const;
+    // The picture fill (valid while the shape is filled with a picture).
+    Fill mutablePicture();
+    QString fillPictureName() const;
+    bool setFillPicture(const QString &mediaName);
+    // Writes a fixture member kept in extra() as one change.
+    bool setExtraValue(const QString &key, const QJsonValue &value, const QString &call);
 
     void setChangeSink(ChangeSink *sink)
     {

@@ -6,6 +6,7 @@
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexcoreapi.h"
 #include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexselectionapi.h"
 
 #include "mra/kcomptr.h"
 #include "mra/kunknownimpl.h"
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
+#include <QPoint>
 #include <QVector>
 
 namespace yexcore {
@@ -80,7 +82,7 @@ protected:
     QVector<KComPtr<KYexShapeObj>> m_shapes;
 };
 
-class KYexShapesObj : public KUnknownImpl<KYexShapesObj, IKShapes>
+class KYexShapesObj : public KUnknownImpl<KYexShapesObj, IKShapes, IKPictureAdder>
 {
 public:
     explicit KYexShapesObj(KYexShapeListOwner *owner);
@@ -92,6 +94,9 @@ public:
     HRESULT getPlaceholders(IKPlaceholders **placeholders) override;
     HRESULT addTextBox(int orientation, float left, float top, float width, float height,
                        IKShape **shape) override;
+    // IKPictureAdder (kyexselectionobjects.cpp)
+    HRESULT addPicture(const QImage &image, int format, float left, float top, float width, float height,
+                       IKShape **shape) override;
 
 private:
     KYexShapeObj *titleShape() const;
@@ -100,7 +105,7 @@ private:
 };
 
 class KYexShapeObj : public KUnknownImpl<KYexShapeObj, IKShape, IKTagOwner, IKInternalShape,
-                                         IKDrawingShape>,
+                                         IKDrawingShape, IKShapeEx, IKInternalShapeInfo, IKFillFormat>,
                      public drawing::AbstractShape,
                      public drawing::ChangeSink,
                      public KYexShapeListOwner
@@ -178,6 +183,16 @@ public:
     // KYexShapeListOwner
     KYexSlideObj *ownerSlide() override { return m_slide; }
     IUnknown *ownerUnknown() override { return static_cast<IKShape *>(this); }
+    // Selection, pictures and fills (kyexselectionobjects.cpp).
+    HRESULT getTextFrame2(IKTextFrame **frame) override;
+    HRESULT getInsertionContainer(IUnknown **container) override;
+    HRESULT getInternalKind(int *kind) override;
+    HRESULT getExclusionFlag(int *flag) override;
+    HRESULT userPicture(IKMediaObject *media) override;
+    QByteArray pictureData() const override;
+    void setPictureValue(const QString &name) { m_picture = name; }
+    // The list this shape sits in (its group's or its slide's or notes page's).
+    KYexShapeListOwner *listOwner() const;
 
 private:
     HRESULT setGeometry(const char *call, int which, float value);
@@ -232,7 +247,7 @@ public:
 };
 
 class KYexSlideObj : public KUnknownImpl<KYexSlideObj, IKSlide, IKSlideInterface, IKSlideBase,
-                                         IKTagOwner>,
+                                         IKTagOwner, IKNotesPagePreparer>,
                      public KYexShapeListOwner
 {
 public:
@@ -271,6 +286,8 @@ public:
     HRESULT getTagList(BOOL create, IKTags **tags) override;
     KYexSlideObj *ownerSlide() override { return this; }
     IUnknown *ownerUnknown() override { return static_cast<IKSlide *>(this); }
+    // IKNotesPagePreparer (kyexselectionobjects.cpp)
+    HRESULT prepareNotesPage() override;
 
     int designIndex = 0; // 0-based
     QString layoutName;  // resolved in the design by name, else by layoutIndex
@@ -287,8 +304,27 @@ private:
     QJsonObject m_extra;
 };
 
+// What a window has selected and how it shows the slide (kyexselectionobjects.cpp).
+struct KYexSelectionState
+{
+    uint32_t slideId = 0;     // the slide the selection belongs to; another current slide: nothing selected
+    QVector<uint32_t> shapes; // selected shapes: top level, or members of `group`
+    uint32_t group = 0;       // the group whose members are selected (a child range)
+    bool textEdit = false;    // the text of the first shape (its cell, its node) is edited
+    int textStart = 0;        // selected characters while text is edited
+    int textLength = 0;
+    int cellBlock[4] = {0, 0, 0, 0}; // table: first row, last row, first column, last column; 0: none
+    int smartArtNode = 0;     // 1-based edited node; 0: none
+    int viewState = -1;       // -1: from the selection (0 nothing, 1 shapes, 2 text)
+    float zoom = 100;         // percent
+    QPoint origin;            // screen pixel of the slide's top-left corner
+    double dpiX = 0;          // 0: the dots per inch of the screen at the origin
+    double dpiY = 0;
+};
+
 class KYexViewObj;
-class KYexWindowObj : public KUnknownImpl<KYexWindowObj, IKDocumentWindow, IKViewState, IKCoreObject>
+class KYexWindowObj : public KUnknownImpl<KYexWindowObj, IKDocumentWindow, IKViewState, IKCoreObject,
+                                          IKDocumentWindowEx>
 {
 public:
     KYexWindowObj();
@@ -305,6 +341,15 @@ public:
     HRESULT getCoreObjectKind(uint32_t *kind) override;
     HRESULT registerNotifyFilter(IKCoreNotifyFilter *filter) override;
     HRESULT removeNotifyFilter(IKCoreNotifyFilter *filter) override;
+    // IKDocumentWindowEx (kyexselectionobjects.cpp)
+    HRESULT getSelection(IKSelection **selection) override;
+    HRESULT pointsToScreenPixelsX(float points, int *pixels) override;
+    HRESULT pointsToScreenPixelsY(float points, int *pixels) override;
+    HRESULT getScreenDpi(double *dpiX, double *dpiY) override;
+    HRESULT sendNotification(int code) override;
+    // The selection when it belongs to the current slide, else an empty one.
+    KYexSelectionState currentSelection() const;
+    KYexSelectionState selectionState;
 
     KYexPresentationObj *presentation = nullptr;
     int id = 0;
@@ -315,9 +360,12 @@ public:
     KComPtr<KYexViewObj> view;
 };
 
-class KYexViewObj : public KUnknownImpl<KYexViewObj, IKView>
+class KYexViewObj : public KUnknownImpl<KYexViewObj, IKView, IKCoreView, IKZoomHolder>
 {
 public:
+    // IKCoreView, IKZoomHolder (kyexselectionobjects.cpp)
+    HRESULT getWindowObject(IUnknown **window) override;
+    HRESULT getZoom(float *zoom) override;
     HRESULT activate() override;
     HRESULT goToSlide(int index) override;
     HRESULT getSlide(IKSlide **slide) override;
@@ -336,7 +384,7 @@ struct KYexUndoStep
 
 class KYexPresentationObj
     : public KUnknownImpl<KYexPresentationObj, IKDocument, IKPresentation, ITransactionEventSource,
-                          IKInternalObject, IKTagOwner, IKSpecialModeHandler>
+                          IKInternalObject, IKTagOwner, IKSpecialModeHandler, IKObjectFactory>
 {
 public:
     KYexPresentationObj();
@@ -392,6 +440,10 @@ public:
     HRESULT getTagList(BOOL create, IKTags **tags) override;
     // IKSpecialModeHandler
     HRESULT leaveMode() override;
+    // IKObjectFactory (kyexselectionobjects.cpp)
+    HRESULT createObject(int kind, IKNewObject **object) override;
+    // Stores picture bytes under a new media name.
+    QString addMediaBytes(const QByteArray &bytes, const QString &suffix);
 
     QVector<KComPtr<KYexSlideObj>> slides;
     // Deleted slides, kept so that an undo brings back the same objects.
@@ -438,9 +490,12 @@ private:
 };
 
 class KYexApplicationObj : public KUnknownImpl<KYexApplicationObj, IKApplication, IKYexApplication,
-                                               IKDocuments>
+                                               IKDocuments, IKSelectionApp>
 {
 public:
+    // IKSelectionApp (kyexselectionobjects.cpp)
+    HRESULT getCurrentSelection(IKCurrentSelection **selection) override;
+    HRESULT getViewStateObject(IKSelectionViewState **state) override;
     HRESULT getDocuments(IKDocuments **documents) override;
     HRESULT getActiveDocument(IKDocument **document) override;
     HRESULT getActivePresentation(IKPresentation **presentation) override;
@@ -483,5 +538,9 @@ template <class I, class T> HRESULT giveOut(T *object, I **out)
 }
 
 KYexApplicationObj *applicationObject();
+
+// The selected cell block of a table shape (IKTableCellBlock; kyexselectionobjects.cpp).
+HRESULT tableSelectedCells(KYexShapeObj *table, int *firstRow, int *lastRow, int *firstColumn,
+                           int *lastColumn);
 
 } // namespace yexcore

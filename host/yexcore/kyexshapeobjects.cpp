@@ -346,10 +346,15 @@ private:
     KComPtr<KYexShapeObj> m_shape;
 };
 
-class KYexTableObj : public KUnknownImpl<KYexTableObj, IKTable>
+class KYexTableObj : public KUnknownImpl<KYexTableObj, IKTable, IKTableCellBlock>
 {
 public:
     explicit KYexTableObj(KYexShapeObj *shape) : m_shape(shape) {}
+    HRESULT getSelectedCells(int *firstRow, int *lastRow, int *firstColumn, int *lastColumn) override
+    {
+        KYEX_ENTER("IKTableCellBlock::getSelectedCells");
+        return tableSelectedCells(m_shape.get(), firstRow, lastRow, firstColumn, lastColumn);
+    }
     HRESULT getRowCount(int *rows) override
     {
         KYEX_ENTER("IKTable::getRowCount");
