@@ -78,7 +78,7 @@ bool AbstractShape::hasTextFlag() const
 {
     if (m_extra.contains(QStringLiteral("text_flag")))
         return m_extra.value(QStringLiteral("text_flag")).toBool(false);
-    return m_hasTextBody || (m_hasSmartArt && !m_smartArt.isEmpty());
+    return m_hasTextBody || (m_hasSmartArt && !m_smartArt.isEmpty()) || hasTable();
 }
 
 bool AbstractShape::acceptsNotesText() const

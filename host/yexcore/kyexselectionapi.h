@@ -293,6 +293,12 @@ struct IKFillFormat : IUnknown
 };
 MRA_DECLARE_IID(IKFillFormat, "{000C031C-FFFF-0000-C000-000000000046}")
 
+namespace vrx {
+// The logical dots per inch of the screen (the primary screen).
+double logicalDpiX();
+double logicalDpiY();
+} // namespace vrx
+
 namespace fmt_helper {
 // The native shape range of the active window's selection: its child range
 // inside a group, else its shape range; the caller releases it.

@@ -36,6 +36,9 @@ public:
     static void setZoom(IKPresentation *presentation, float zoom);
     static void setScreenOrigin(IKPresentation *presentation, const QPoint &origin);
     static void setScreenDpi(IKPresentation *presentation, double dpiX, double dpiY);
+    // What vrx::logicalDpiX/Y report (0: the primary screen's); negative
+    // values stand for a screen that reports none.
+    static void setLogicalDpi(double dpiX, double dpiY);
     // Global memory blocks not freed yet.
     static int liveMemoryBlocks();
     // The laid-out box of characters of a shape's text, in points (length

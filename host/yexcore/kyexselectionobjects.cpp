@@ -527,7 +527,7 @@ bool editedHolder(const KYexWindowObj *w, TextHolder *holder)
     return true;
 }
 
-class KYexShapeRangeObj : public KUnknownImpl<KYexShapeRangeObj, IKShapeRangeEx>
+class KYexShapeRangeObj : public KUnknownImpl<KYexShapeRangeObj, IKShapeRangeEx, IKShapeRange>
 {
 public:
     KYexShapeRangeObj(KYexWindowObj *window, QVector<KComPtr<KYexShapeObj>> shapes)
@@ -1369,6 +1369,35 @@ IKMediaManage *_dg_GetMediaManage()
         return nullptr;
     static KYexMediaManageObj *manager = new KYexMediaManageObj; // lives with the process
     return manager;
+}
+
+namespace {
+double s_logicalDpiX = 0;
+double s_logicalDpiY = 0;
+
+double primaryDpi(bool x)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 0;
+    return x ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
+}
+} // namespace
+
+double vrx::logicalDpiX()
+{
+    return s_logicalDpiX != 0 ? s_logicalDpiX : primaryDpi(true);
+}
+
+double vrx::logicalDpiY()
+{
+    return s_logicalDpiY != 0 ? s_logicalDpiY : primaryDpi(false);
+}
+
+void KYexSelectionControl::setLogicalDpi(double dpiX, double dpiY)
+{
+    s_logicalDpiX = dpiX;
+    s_logicalDpiY = dpiY;
 }
 
 HRESULT fmt_helper::GetShapeRange(IKShapeRangeEx **range)

@@ -272,7 +272,10 @@ public:
         KYEX_ENTER("IKPlaceholderFormat::getContainedType");
         if (!kind)
             return E_POINTER;
-        *kind = m_shape->hasTable()        ? int(kShapeTable)
+        // "contained" of the fixture names what else a placeholder holds (3 chart, 7 embedded object, 16 media)
+        *kind = m_shape->extra().contains(QStringLiteral("contained"))
+                    ? m_shape->extra().value(QStringLiteral("contained")).toInt()
+                : m_shape->hasTable()      ? int(kShapeTable)
                 : m_shape->hasSmartArt()   ? int(kShapeSmartArt)
                 : !m_shape->pictureName().isEmpty() ? int(kShapePicture)
                                                     : 0;

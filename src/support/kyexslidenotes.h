@@ -1,0 +1,20 @@
+#pragma once
+// Writing generated speaker notes into the notes page of a slide: the text
+// replaces the notes or is appended as a new paragraph of the first body
+// placeholder; on request the new text is coloured and its place reported
+// through the caller's option map.
+//
+// Options (in): "replaceOldText" (bool), "hightLight" (bool), "brightness"
+// (0xRRGGBB). Out, with "hightLight" only: "begin", "end" (the new text's
+// start and the notes' length after the write) and "shapeIndex" (1-based).
+#include "yexcore/kyexcoreapi.h"
+
+#include <QString>
+#include <QVariantMap>
+
+// Selects slide number index (1-based) and writes its notes.
+void writeSlideNotes(IKPresentation *presentation, const QString &text, int index, QVariantMap &options);
+void writeNotesText(IKPresentation *presentation, IKSlide *slide, const QString &text, QVariantMap &options);
+
+// The host's notification that the notes of the window's slide changed.
+constexpr int kNotesChangedNotification = 8276;
