@@ -122,7 +122,7 @@ void KJCExtendJsObj_EventBase::defineEventMembers()
 
 HRESULT KJCExtendJsObj_EventBase::registerMembers()
 {
-    if (membersEmpty())
+    if (memberIdOf(QStringLiteral("addEventListener")) < 0)
         defineEventMembers();
     finishClass();
     return S_OK;

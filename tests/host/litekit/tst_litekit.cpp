@@ -1,0 +1,135 @@
+// The stand-ins of the lite UI kit, the script bridge and the shell: event
+// hub delivery, the extension registry's groups, toasts that hide
+// themselves, popups, main windows and the URL check.
+#include "hoxel/kcommand.h"
+#include "hoxel/kmenubutton.h"
+#include "hoxel/kmenubuttoncontrol.h"
+#include "hoxel/kxmainwindow.h"
+#include "mralite/kjcextendjsobj.h"
+#include "mralite/kjsapiutil.h"
+#include "mralite/kjscorecontrol.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/klitewidgetscontrol.h"
+#include "vrx/kprocess.h"
+
+#include "kyextestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QTimer>
+
+using kjscore::Recorder;
+
+TEST(LiteKitJs, HubDeliversByContextAndRemovesByIdentity)
+{
+    KJSEventHub hub;
+    Recorder a, b;
+    const KJSVariant ca = a.callback(), cb = b.callback();
+    KJSVariant ex;
+    const JSContextEnv pageA{1, 0}, pageAFrame{1, 2}, pageB{2, 0};
+    EXPECT_EQ(hub.addListener("e", pageA, ca, ex), S_OK);
+    EXPECT_EQ(hub.addListener("e", pageA, ca, ex), S_FALSE); // once per context and function
+    EXPECT_EQ(hub.addListener("e", pageAFrame, ca, ex), S_OK);
+    EXPECT_EQ(hub.addListener("e", pageB, cb, ex), S_OK);
+    EXPECT_EQ(hub.addListener("e", pageB, KJSVariant(QJsonValue(1)), ex), E_INVALIDARG);
+
+    hub.fire("e", pageB, {KJSVariant(QJsonValue("x"))});
+    EXPECT_EQ(a.count(), 0);
+    EXPECT_EQ(b.count(), 1);
+    hub.fire("e", JSContextEnv{1, -1}, {}); // every frame of browser 1
+    EXPECT_EQ(a.count(), 2);
+    hub.fire("e", JSContextEnv::allPages(), {});
+    EXPECT_EQ(a.count(), 4);
+    EXPECT_EQ(b.count(), 2);
+
+    EXPECT_EQ(hub.removeListener("e", pageB, a.callback(), ex), S_FALSE); // another function object
+    EXPECT_EQ(hub.removeListener("e", pageA, KJSVariant(), ex), S_OK);     // undefined: all of the context
+    EXPECT_EQ(hub.listenerCount("e"), 2);
+    EXPECT_EQ(hub.allEvents(), QStringList{"e"});
+}
+
+namespace {
+class KTestJsObj : public KJCExtendJsEventObj<KTestJsObj>
+{
+public:
+    int created = 0;
+    HRESULT registerMembers() override
+    {
+        defineMember("hello", {}, [](IJSExtentionObject *, const JSContextEnv &, const KJSArgs &, KJSVariant &ret, KJSVariant &) {
+            KJSApiUtil::setRetVal(ret, true, QString(), QStringLiteral("world"));
+            return HRESULT(S_OK);
+        });
+        return KJCExtendJsObj_EventBase::registerMembers();
+    }
+    void onCreated() override { ++created; }
+};
+} // namespace
+
+TEST(LiteKitJs, RegistryOffersObjectsToTheirGroupAndPagesCallMembers)
+{
+    auto *obj = new KTestJsObj;
+    KZepExtentionAPIMgr::getInstance()->registerExtentionObject(
+        "TestObj", [obj](void *a1, void *a2) { return mralite::GetMRAJSCore()->bindObject(obj, a1, a2); },
+        mralite::getDefaultBrowsersGroup("G1"));
+    EXPECT_EQ(kjscore::requestObject("G2", "TestObj", {7, 0}), E_NOINTERFACE);
+    ASSERT_EQ(kjscore::requestObject("G1", "TestObj", {7, 0}), S_OK);
+    EXPECT_EQ(obj->created, 1);
+    KJSVariant ret;
+    ASSERT_EQ(kjscore::call({7, 0}, "TestObj", "hello", {}, ret), S_OK);
+    EXPECT_EQ(kjscore::retData(ret).toString(), QStringLiteral("world"));
+    EXPECT_EQ(kjscore::call({7, 0}, "TestObj", "nope", {}, ret), E_NOTIMPL);
+    // The generic event members of the template.
+    Recorder r;
+    kjscore::call({7, 0}, "TestObj", "addEventListener", {KJSVariant(QJsonValue("ev")), r.callback()}, ret);
+    kjscore::call({7, 0}, "TestObj", "dispatchEvent", {KJSVariant(QJsonValue("ev")), KJSVariant(QJsonValue(true)),
+                                                      KJSVariant(QJsonValue(5))}, ret);
+    ASSERT_EQ(r.count(), 1);
+    EXPECT_EQ(r.calls->at(0).at(0).toJson().toInt(), 5);
+    kjscore::setCoreAvailable(false);
+    EXPECT_EQ(mralite::GetMRAJSCore(), nullptr);
+    kjscore::setCoreAvailable(true);
+    obj->Release();
+}
+
+TEST(LiteKitWidgets, ToastHidesItselfAfterItsTimes)
+{
+    QWidget anchor;
+    anchor.resize(300, 100);
+    QPointer<KLiteToastWidget> toast = new KLiteToastWidget;
+    toast->setAttribute(Qt::WA_DeleteOnClose);
+    toast->setText("hi");
+    toast->setShowUpTime(10);
+    toast->setStayTime(20);
+    toast->setFadeOutTime(10);
+    toast->setAutoHide(true);
+    toast->showAt(&anchor);
+    EXPECT_EQ(klitewidgets::shownToastCount(), 1);
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_TRUE(kyextest::waitFor([&] { return toast.isNull(); }, 2000));
+}
+
+TEST(LiteKitShell, PopupRunsUntilItHidesAndWindowsFollowTheirDocuments)
+{
+    KPopupWidget popup;
+    kmenubutton::setPopupScript([](KPopupWidget *p) { p->hide(); });
+    popup.exec(QPoint(10, 20));
+    EXPECT_EQ(kmenubutton::lastExecPos(), QPoint(10, 20));
+    kmenubutton::setPopupScript(nullptr);
+
+    KxMainWindow window;
+    EXPECT_EQ(window.getActiveCoreView(), nullptr);
+    KxTaskPaneContainer *pane = window.taskpaneContainer();
+    window.show();
+    KCommand cmd;
+    pane->showItem(&cmd);
+    EXPECT_EQ(pane->GetVisible(), 2);
+    EXPECT_EQ(pane->activeItem()->command(), &cmd);
+    pane->hidePane();
+    EXPECT_EQ(pane->GetVisible(), 0);
+
+    EXPECT_TRUE(KProcess::checkUrl("https://a.example.test"));
+    kprocess::control::refuseUrlPrefix("https://a.");
+    EXPECT_FALSE(KProcess::checkUrl("https://a.example.test"));
+    EXPECT_FALSE(KProcess::checkUrl(QString()));
+}
