@@ -1,0 +1,348 @@
+#include "demohost.h"
+
+#include "core/sdk/knavimoclientsessionproxy.h"
+#include "knavimosdk/knavimosdkcontrol.h"
+#include "mralite/kxapplication.h"
+#include "mralite/kxloggerlitecontrol.h"
+#include "vrx/ksettings.h"
+#include "vrx/ksettingsroot.h"
+#include "yexcore/kyexhostcontrol.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <cstdio>
+#include <dlfcn.h>
+
+namespace {
+QString binFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString indent(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\n'), QStringLiteral("\n    "));
+    return QStringLiteral("    ") + out;
+}
+
+qint64 now()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+} // namespace
+
+DemoHost::DemoHost() = default;
+
+DemoHost::~DemoHost()
+{
+    stop();
+}
+
+void DemoHost::print(const QString &line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+bool DemoHost::start(const Options &options, QString *error)
+{
+    kxloggerlite::setEcho(options.log);
+    m_log = options.log;
+    m_settings = std::make_unique<QTemporaryDir>();
+    vrx::setSettingsRoot(m_settings->path());
+
+    m_serviceUrl = options.serviceUrl;
+    if (m_serviceUrl.isEmpty() && !startEmulator(error))
+        return false;
+    print(QStringLiteral("host: assistant service at %1").arg(m_serviceUrl));
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), m_serviceUrl);
+
+    KYexHostControl::reset();
+    QString fixtureError;
+    m_presentation = KYexHostControl::openFixtureFile(options.fixture, &fixtureError);
+    if (!m_presentation) {
+        *error = QStringLiteral("cannot open the presentation %1: %2").arg(options.fixture, fixtureError);
+        return false;
+    }
+    m_document = KYexHostControl::documentOf(m_presentation.get());
+    KComPtr<IKSlides> slides;
+    int count = 0;
+    if (SUCCEEDED(m_presentation->getSlides(slides.put())) && slides)
+        slides->getCount(&count);
+    BSTR name;
+    m_presentation->getName(&name);
+    print(QStringLiteral("host: opened %1 (%2 slides)").arg(name).arg(count));
+
+    if (!loadLibrary(error))
+        return false;
+    if (KxApplication *app = KxApplication::instance())
+        app->setNavimoManager(QString(), m_manager);
+    connect(m_manager, SIGNAL(sigEventDispatch(QString, QVariant)), this, SLOT(onEventDispatch(QString, QVariant)));
+    return true;
+}
+
+bool DemoHost::startEmulator(QString *error)
+{
+    const QString program = binFolder() + QStringLiteral("/kyex-emulator");
+    if (!QFileInfo(program).isExecutable()) {
+        *error = QStringLiteral("the service emulator %1 is missing").arg(program);
+        return false;
+    }
+    m_emulator.setProcessChannelMode(QProcess::SeparateChannels);
+    m_emulator.start(program, {QStringLiteral("--stdin")});
+    if (!m_emulator.waitForStarted(5000)) {
+        *error = QStringLiteral("cannot start %1").arg(program);
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_emulator.canReadLine() && timer.elapsed() < 10000)
+        m_emulator.waitForReadyRead(200);
+    const QString first = QString::fromUtf8(m_emulator.readLine()).trimmed();
+    if (!first.startsWith(QLatin1String("http://127.0.0.1:"))) {
+        *error = QStringLiteral("the service emulator did not start: %1")
+                     .arg(first.isEmpty() ? QString::fromUtf8(m_emulator.readAllStandardError()) : first);
+        return false;
+    }
+    m_serviceUrl = first;
+    // The emulator prints one line per request it answers (shown with --log).
+    connect(&m_emulator, &QProcess::readyReadStandardOutput, this, [this] {
+        while (m_emulator.canReadLine()) {
+            const QString line = QString::fromUtf8(m_emulator.readLine()).trimmed();
+            if (!line.isEmpty() && m_log)
+                std::fprintf(stderr, "[service] %s\n", line.toUtf8().constData());
+        }
+    });
+    return true;
+}
+
+bool DemoHost::loadLibrary(QString *error)
+{
+    const QString path = binFolder() + QStringLiteral("/libkyexnavimo.so");
+    m_library = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_GLOBAL);
+    if (!m_library) {
+        *error = QStringLiteral("cannot load %1: %2").arg(path, QString::fromLocal8Bit(dlerror()));
+        return false;
+    }
+    using CreateFn = KNavimoManager *(*)();
+    auto create = reinterpret_cast<CreateFn>(dlsym(m_library, "CreateNavimoManager"));
+    m_destroy = reinterpret_cast<void (*)(KNavimoManager **)>(dlsym(m_library, "DestoryNavimoManager"));
+    if (!create || !m_destroy) {
+        *error = QStringLiteral("%1 does not export CreateNavimoManager and DestoryNavimoManager").arg(path);
+        return false;
+    }
+    m_manager = create();
+    if (!m_manager) {
+        *error = QStringLiteral("CreateNavimoManager gave no manager");
+        return false;
+    }
+    print(QStringLiteral("host: loaded %1, manager created").arg(QFileInfo(path).fileName()));
+    return true;
+}
+
+void DemoHost::stop()
+{
+    const QStringList keys = m_sessions.keys();
+    for (const QString &key : keys)
+        closeSession(key);
+    if (m_manager && m_destroy) {
+        if (KxApplication *app = KxApplication::instance())
+            app->setNavimoManager(QString(), nullptr);
+        m_destroy(&m_manager);
+        print(QStringLiteral("host: manager destroyed"));
+    }
+    m_manager = nullptr;
+    m_document.reset();
+    m_presentation.reset();
+    if (m_emulator.state() != QProcess::NotRunning) {
+        m_emulator.closeWriteChannel();
+        if (!m_emulator.waitForFinished(3000)) {
+            m_emulator.terminate();
+            m_emulator.waitForFinished(2000);
+        }
+    }
+}
+
+bool DemoHost::openSession(const QString &key, QString *error)
+{
+    const QString docId = QString::number(qint64(reinterpret_cast<quintptr>(m_document.get())));
+    m_manager->createNavimo(key, {{QStringLiteral("doc_id"), docId}},
+                            KNavimoCallback(this, QStringLiteral("onPanelReply")));
+    m_manager->registerEventNotify(key, KNavimoCallback(this, QStringLiteral("onPanelEvent")));
+    m_manager->registerSceneNotify(key, KNavimoCallback(this, QStringLiteral("onSceneNotice")));
+
+    // The host's SDK client opens the chat session of the panel.
+    auto *session = new KNavimoClientSessionProxy;
+    m_sessions.insert(key, session);
+    m_chatSessionAnswered = false;
+    const QString taskId = session->getChatSession(QJsonObject{{QStringLiteral("sess_type"), 2}}, this,
+                                                   QStringLiteral("onChatSession"));
+    if (taskId.isEmpty()) {
+        *error = QStringLiteral("the SDK gave no session channel");
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_chatSessionAnswered && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (session->chatSessionId().isEmpty()) {
+        *error = QStringLiteral("the assistant session service opened no chat session");
+        return false;
+    }
+    m_manager->setSession(key, QPointer<KNavimoClientSessionProxy>(session));
+    print(QStringLiteral("host: session \"%1\" open on the presentation, chat session %2")
+              .arg(key, session->chatSessionId()));
+    return true;
+}
+
+void DemoHost::closeSession(const QString &key)
+{
+    if (!m_manager)
+        return;
+    m_manager->destroyNavimo(key, {});
+    delete m_sessions.take(key);
+    print(QStringLiteral("host: session \"%1\" ended").arg(key));
+}
+
+void DemoHost::sendMessage(const QString &key, const QVariantMap &message)
+{
+    QVariantMap full = message;
+    if (KNavimoClientSessionProxy *session = m_sessions.value(key))
+        full.insert(QStringLiteral("chat_sess_id"), session->chatSessionId());
+    if (!full.contains(QStringLiteral("bubble_id")))
+        full.insert(QStringLiteral("bubble_id"), QStringLiteral("bubble-%1").arg(++m_bubbleCounter));
+    print(QString());
+    print(QStringLiteral("you> %1").arg(full.value(QStringLiteral("msg_content")).toString()));
+    m_final = false;
+    m_lastActivity = now();
+    m_currentKey = key;
+    m_manager->handleMessage(key, full, KNavimoCallback(this, QStringLiteral("onPanelReply")));
+}
+
+bool DemoHost::waitForAnswer(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (m_final && now() - m_lastActivity > 500)
+            return true;
+    }
+    print(QStringLiteral("host: no final answer within %1 s").arg(timeoutMs / 1000));
+    return false;
+}
+
+void DemoHost::onChatSession(QString, knavimo::KNavimoIpcResult)
+{
+    m_chatSessionAnswered = true;
+}
+
+void DemoHost::onPanelReply(const QVariantMap &reply)
+{
+    m_lastActivity = now();
+    printReply(reply);
+    const QVariantMap bubble = reply.value(QStringLiteral("reply_bubble")).toMap();
+    const QString status = reply.value(QStringLiteral("reply_status")).toString();
+    if ((status == QLatin1String("finished") || status == QLatin1String("error")) &&
+        bubble.value(QStringLiteral("enable_input")).toBool())
+        m_final = true;
+    if (bubble.value(QStringLiteral("need_create_bubble")).toBool())
+        createRequestedBubble(bubble);
+}
+
+void DemoHost::createRequestedBubble(const QVariantMap &bubble)
+{
+    // The panel makes the bubble and reports it, from its own event loop.
+    const QString key = bubble.value(QStringLiteral("create_bubble_key")).toString();
+    const QString id = QStringLiteral("bubble-%1").arg(++m_bubbleCounter);
+    const QString session = m_currentKey;
+    QTimer::singleShot(0, this, [this, key, id, session] {
+        if (m_manager)
+            m_manager->createBubble(session, {{QStringLiteral("create_bubble_key"), key},
+                                              {QStringLiteral("bubble_id"), id}});
+    });
+}
+
+void DemoHost::printReply(const QVariantMap &reply)
+{
+    const QVariantMap bubble = reply.value(QStringLiteral("reply_bubble")).toMap();
+    QStringList head;
+    head << QStringLiteral("panel: reply");
+    const QString bubbleId = bubble.value(QStringLiteral("bubble_id")).toString();
+    if (!bubbleId.isEmpty())
+        head << QStringLiteral("in %1").arg(bubbleId);
+    if (bubble.value(QStringLiteral("need_create_bubble")).toBool())
+        head << QStringLiteral("(new bubble)");
+    const QString status = reply.value(QStringLiteral("reply_status")).toString();
+    if (!status.isEmpty())
+        head << QStringLiteral("[%1]").arg(status);
+    const QString templ = bubble.value(QStringLiteral("template")).toString();
+    if (!templ.isEmpty())
+        head << templ;
+    if (bubble.contains(QStringLiteral("enable_input")))
+        head << (bubble.value(QStringLiteral("enable_input")).toBool() ? QStringLiteral("input on")
+                                                                       : QStringLiteral("input off"));
+    if (bubble.contains(QStringLiteral("enable_interactive")))
+        head << (bubble.value(QStringLiteral("enable_interactive")).toBool() ? QStringLiteral("interactive")
+                                                                             : QStringLiteral("not interactive"));
+    print(head.join(QLatin1Char(' ')));
+
+    const QVariant data = bubble.value(QStringLiteral("bubble_data"));
+    if (data.type() == QVariant::String) {
+        print(indent(data.toString()));
+    } else if (data.type() == QVariant::Map) {
+        const QVariantMap map = data.toMap();
+        if (map.contains(QStringLiteral("content")))
+            print(indent(map.value(QStringLiteral("content")).toString()));
+        if (!map.value(QStringLiteral("title")).toString().isEmpty())
+            print(indent(map.value(QStringLiteral("title")).toString()));
+        for (const QVariant &item : map.value(QStringLiteral("list")).toList()) {
+            const QVariantMap entry = item.toMap();
+            print(QStringLiteral("      [%1] %2").arg(entry.value(QStringLiteral("key")).toString(),
+                                                    entry.value(QStringLiteral("content")).toString()));
+        }
+        for (const QVariant &item : map.value(QStringLiteral("linkArea")).toList())
+            print(QStringLiteral("      link %1").arg(item.toMap().value(QStringLiteral("key")).toString()));
+    }
+    if (bubble.value(QStringLiteral("need_decision")).toBool())
+        print(QStringLiteral("    [apply] [discard] [retry]"));
+
+    // The answer of the assistant session service behind the reply.
+    const QString answer = reply.value(QStringLiteral("response_data"))
+                               .toMap()
+                               .value(QStringLiteral("data"))
+                               .toString();
+    const QJsonObject answerJson = QJsonDocument::fromJson(answer.toUtf8()).object();
+    QString code = answerJson.value(QStringLiteral("function_code")).toString();
+    if (code.isEmpty())
+        code = answerJson.value(QStringLiteral("biz_body")).toObject().value(QStringLiteral("function_code")).toString();
+    if (!code.isEmpty())
+        print(QStringLiteral("    recognised intention: %1").arg(code));
+}
+
+void DemoHost::onPanelEvent(const QString &name, const QVariantMap &data)
+{
+    m_lastActivity = now();
+    print(QStringLiteral("panel: event %1 %2")
+              .arg(name, QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(data)).toJson(QJsonDocument::Compact))));
+}
+
+void DemoHost::onSceneNotice(const QVariantMap &notice)
+{
+    print(QStringLiteral("panel: scene %1")
+              .arg(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(notice)).toJson(QJsonDocument::Compact))));
+}
+
+void DemoHost::onEventDispatch(QString name, QVariant data)
+{
+    m_lastActivity = now();
+    print(QStringLiteral("host: assistant event %1 %2").arg(name, data.toString()));
+}

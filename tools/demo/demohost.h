@@ -1,0 +1,90 @@
+#pragma once
+// The demo host: plays the presentation application around the add-on. It
+// starts the standalone service emulator (or uses a given address), points
+// the SDK stand-in at it, opens a presentation from a fixture, loads
+// libkyexnavimo.so with dlopen and creates the manager through its export,
+// opens assistant sessions with their callback pairs and prints, as the host
+// panel would show them, every reply, bubble and event that comes back.
+#include "knavimosdk/knavimoipc.h"
+#include "mra/kcomptr.h"
+#include "mralite/knavimomanager.h"
+#include "yexcore/kyexcoreapi.h"
+
+#include <QMap>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <memory>
+
+class KNavimoClientSessionProxy;
+
+class DemoHost : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        QString serviceUrl; // empty: start the standalone emulator
+        QString fixture;    // the presentation fixture (JSON)
+        bool log = false;   // echo the host log to stderr
+    };
+
+    DemoHost();
+    ~DemoHost() override;
+
+    // Emulator, settings, presentation, library and manager; false with *error.
+    bool start(const Options &options, QString *error);
+    // Ends every open session, destroys the manager, unloads nothing (the
+    // host keeps its add-ons), stops the emulator.
+    void stop();
+
+    // Opens the assistant session of key on the presentation, with a session
+    // proxy whose chat session is open.
+    bool openSession(const QString &key, QString *error);
+    void closeSession(const QString &key);
+    // Hands a panel message to the session (printed as the user's line).
+    void sendMessage(const QString &key, const QVariantMap &message);
+    // Runs the event loop until the assistant has given its final answer and
+    // nothing more arrived for a moment; false on time-out.
+    bool waitForAnswer(int timeoutMs = 20000);
+
+    KNavimoManager *manager() const { return m_manager; }
+    IKPresentation *presentation() const { return m_presentation.get(); }
+    IKDocument *document() const { return m_document.get(); }
+    QString serviceUrl() const { return m_serviceUrl; }
+
+    static void print(const QString &line);
+
+public Q_SLOTS:
+    // The host panel's side of the callback pairs.
+    void onPanelReply(const QVariantMap &reply);
+    void onPanelEvent(const QString &name, const QVariantMap &data);
+    void onSceneNotice(const QVariantMap &notice);
+    void onChatSession(QString taskId, knavimo::KNavimoIpcResult result);
+    void onEventDispatch(QString name, QVariant data);
+
+private:
+    bool startEmulator(QString *error);
+    bool loadLibrary(QString *error);
+    void printReply(const QVariantMap &reply);
+    void createRequestedBubble(const QVariantMap &bubble);
+
+    QString m_serviceUrl;
+    QProcess m_emulator;
+    std::unique_ptr<QTemporaryDir> m_settings;
+    KComPtr<IKPresentation> m_presentation;
+    KComPtr<IKDocument> m_document;
+    void *m_library = nullptr;
+    KNavimoManager *m_manager = nullptr;
+    void (*m_destroy)(KNavimoManager **) = nullptr;
+    QMap<QString, KNavimoClientSessionProxy *> m_sessions;
+    int m_bubbleCounter = 0;
+    bool m_final = false;
+    qint64 m_lastActivity = 0;
+    bool m_chatSessionAnswered = false;
+    QString m_currentKey;
+    bool m_log = false;
+};

@@ -1,0 +1,62 @@
+// kyex-demo: the demo host of the assistant add-on.
+//
+//   kyex-demo [--service URL] [--fixture FILE] [--log] [flow] [arguments...]
+//
+// Without a flow name the arguments are the message of the default flow
+// "ask" ("make this deck shorter" without arguments).
+#include "demoflows.h"
+#include "demohost.h"
+
+#include "mralite/kxapplication.h"
+
+#include <QCommandLineParser>
+#include <QTemporaryDir>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform wants a runtime folder of the user's own.
+    QTemporaryDir runtimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
+        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+    KxApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    QString flowsHelp;
+    for (const DemoFlow &flow : demoFlows())
+        flowsHelp += QStringLiteral("\n  %1 %2\n      %3").arg(flow.name, flow.usage, flow.summary);
+    parser.setApplicationDescription(QStringLiteral("Demo host of the assistant add-on. Flows:") + flowsHelp);
+    parser.addHelpOption();
+    const QCommandLineOption serviceOption(QStringLiteral("service"),
+                                           QStringLiteral("Use the assistant service at URL instead of starting the emulator."),
+                                           QStringLiteral("URL"));
+    const QCommandLineOption fixtureOption(QStringLiteral("fixture"), QStringLiteral("The presentation to open (JSON fixture)."),
+                                           QStringLiteral("FILE"), QStringLiteral(KYEX_DEMO_FIXTURE));
+    const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Echo the host log and the service requests to stderr."));
+    parser.addOptions({serviceOption, fixtureOption, logOption});
+    parser.addPositionalArgument(QStringLiteral("flow"), QStringLiteral("The flow to run (default: ask)."));
+    parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("The flow's arguments."));
+    parser.process(app);
+
+    QStringList args = parser.positionalArguments();
+    const DemoFlow *flow = args.isEmpty() ? nullptr : findDemoFlow(args.first());
+    if (flow)
+        args.removeFirst();
+    else
+        flow = findDemoFlow(QStringLiteral("ask"));
+
+    DemoHost host;
+    DemoHost::Options options;
+    options.serviceUrl = parser.value(serviceOption);
+    options.fixture = parser.value(fixtureOption);
+    options.log = parser.isSet(logOption);
+    QString error;
+    if (!host.start(options, &error)) {
+        DemoHost::print(QStringLiteral("host: %1").arg(error));
+        return 1;
+    }
+    const int rc = flow->run(host, args);
+    host.stop();
+    return rc;
+}
