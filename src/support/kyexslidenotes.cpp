@@ -78,7 +78,7 @@ void writeNotesText(IKPresentation *presentation, IKSlide *slide, const QString 
             last = E_NOINTERFACE;
         }
         if (FAILED(last))
-            continue;
+            break; // the notes' body refused the text: no other body gets it
         int end = 0;
         range->getLength(&end);
         KComPtr<IKTextRange> part;
