@@ -222,10 +222,9 @@ bool KYexNavimo::routeEntryPanelClick(const QString &clickName, const QVariantMa
     if (clickName != QLatin1String("open_image_viewer") && code != QLatin1String(kPictureCode))
         return false;
     code = applyPicturePageRule(code);
-    if (IIntention *existing = findIntentionByCode(code)) {
-        m_currentIntention = existing;
-        return existing->handleEntryPanelClick(clickName, params);
-    }
+    m_currentIntention = findIntentionByCode(code);
+    if (m_currentIntention)
+        return m_currentIntention->handleEntryPanelClick(clickName, params);
     IIntention *intention = createIntention(code, this, nullptr);
     if (!intention)
         return false;

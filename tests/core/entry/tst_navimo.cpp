@@ -206,6 +206,14 @@ TEST_F(NavimoTest, entryPanelClicks)
     TestIntention::nextClickAnswer = false;
     navimo->handleEntryPanelClick("open_image_viewer", {{"function_code", kEchoCode}});
     ASSERT_TRUE(kyextest::waitFor([&] { return navimo->intentions().isEmpty(); }));
+    // A click for a code nobody serves leaves no current intention.
+    send({{"function_code", kEchoCode}, {"msg_content", "x"}});
+    ASSERT_TRUE(navimo->currentIntention());
+    navimo->handleEntryPanelClick("open_image_viewer", {{"function_code", "no_such_code"}});
+    EXPECT_EQ(navimo->currentIntention(), nullptr);
+    TestIntention::nextClickAnswer = true;
+    navimo->handleEntryPanelClick("open_image_viewer", {{"function_code", kEchoCode}});
+    EXPECT_EQ(navimo->currentIntention(), TestIntention::living().last().data());
 
     manager->registerEventNotify("s1", panel.eventCallback());
     manager->handleEntryPanelClick("s1", "ai_redirect", {{"route_name", "x"}});
@@ -622,4 +630,35 @@ TEST_F(CommandTest, picturePageCodesAreLookedUpUnderThePage)
     command->setProperty("plugin_name", QString());
     send({{"function_code", "yex_ai_generate_img_intention"}, {"msg_content", "a dog"}});
     EXPECT_TRUE(qobject_cast<KNullIntention *>(navimo->currentIntention()));
+}
+
+// ---- codes the host turns off (read once per process: in a child process)
+
+#include "mralite/kpluginmanager.h"
+
+#include <QProcess>
+
+TEST_F(NavimoTest, DISABLED_childRecognisedCodeThatTheHostTurnedOff)
+{
+    KPluginManager::Attribute attr;
+    attr.functionCode = QStringLiteral("ppt_icon, test_echo_intention");
+    kyexhost::plugins::setPluginAttr("ktaskpanelnavimo", "yex", attr);
+    scriptRecognition(kEchoCode);
+    send({{"msg_content", "hello"}});
+    ASSERT_TRUE(kyextest::waitFor([&] { return !panel.replies.isEmpty(); }));
+    EXPECT_TRUE(panel.text(0).startsWith("Sorry, this function is currently not supported"));
+    EXPECT_TRUE(TestIntention::living().isEmpty());
+    EXPECT_EQ(KNullIntention::disabledFunctionCodes(), (QStringList{"ppt_icon", "test_echo_intention"}));
+}
+
+TEST(NavimoChildren, recognisedCodeThatTheHostTurnedOff)
+{
+    QProcess child;
+    child.start(kyextest::testBinary(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=NavimoTest.DISABLED_childRecognisedCodeThatTheHostTurnedOff")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
+    EXPECT_EQ(child.exitCode(), 0) << out.constData();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
 }
