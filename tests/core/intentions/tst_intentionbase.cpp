@@ -311,3 +311,63 @@ TEST_F(BaseTest, recognitionRequestRecord)
     EXPECT_EQ(request.value("biz_body").toObject().value("function_parameters").toObject(),
               (QJsonObject{{"question", "what now"}}));
 }
+
+TEST_F(BaseTest, progressRetryingAndRecommendingBubbles)
+{
+    echo->sendRetryingBubble({{"bubble_id", "X"}}, true);
+    QVariantMap bubble = panel.lastBubble();
+    EXPECT_EQ(bubble.value("bubble_data").toString(), QStringLiteral("retrying"));
+    EXPECT_TRUE(bubble.value("need_stop_button").toBool());
+    EXPECT_EQ(bubble.value("enable_feedback"), QVariant(false));
+    EXPECT_EQ(bubble.value("bubble_id").toString(), QStringLiteral("B1"));
+    EXPECT_EQ(panel.replies.last().value("reply_status").toString(), QStringLiteral("process"));
+
+    echo->sendProgressBubble(knavimo::KNavimoIpcResult(0, {{"bubble_id", "B9"}}), "working");
+    bubble = panel.lastBubble();
+    EXPECT_EQ(bubble.value("bubble_data").toString(), QStringLiteral("working"));
+    EXPECT_EQ(bubble.value("bubble_id").toString(), QStringLiteral("B9"));
+    EXPECT_TRUE(bubble.value("need_stop_button").toBool());
+
+    KNavimoReplyMsg example(QVariantMap{{"bubble_id", "E1"}}, false);
+    navimo->buildExampleAnswer(example, "none");
+    panel.replies.clear();
+    echo->sendRecommendingBubble({}, "icons");
+    ASSERT_EQ(panel.replies.size(), 2); // the example bubble off, then the text
+    EXPECT_EQ(panel.bubble(0).value("enable_interactive"), QVariant(false));
+    EXPECT_EQ(panel.text(1), QStringLiteral("recommending suitable icons for you, please wait..."));
+    EXPECT_EQ(panel.bubble(1).value("bubble_id").toString(), QStringLiteral("B1"));
+}
+
+TEST_F(BaseTest, bubblesOfAnIntention)
+{
+    echo->putPendingBubble("K1");
+    EXPECT_TRUE(echo->hasBubble("B1"));
+    EXPECT_FALSE(echo->hasBubble("K1"));
+    echo->onBubbleCreated({{"create_bubble_key", "K1"}, {"bubble_id", "B2"}});
+    EXPECT_TRUE(echo->hasBubble("B2"));
+    EXPECT_FALSE(echo->hasBubble("B1"));
+    echo->setIntentionBubbleId("B3");
+    EXPECT_TRUE(echo->hasBubble("B2")); // a created bubble stays the intention's
+
+    // A second intention answering in B2 too: the current one takes the event.
+    manager->handleMessage("s1", {{"msg_content", "other"}, {"bubble_id", "B2"}}, panel.callback());
+    auto *fallback = qobject_cast<KNullIntention *>(navimo->currentIntention());
+    ASSERT_TRUE(fallback);
+    manager->handleBubbleEvent("s1", "retry", {{"bubble_id", "B2"}}, panel.callback());
+    EXPECT_EQ(echo->requestState(), QStringLiteral("request"));
+    // Events for bubbles only the other intention has still reach it.
+    manager->handleBubbleEvent("s1", "retry", {{"bubble_id", "B3"}}, panel.callback());
+    EXPECT_EQ(echo->requestState(), QStringLiteral("fail_retry"));
+    // "list_view" reaches no operation of an intention.
+    echo->dispatchEvent("list_view", {{"bubble_id", "B3"}}, panel.callback());
+}
+
+TEST_F(BaseTest, completedResultMaps)
+{
+    const QVariantMap kept = echo->completeIpcResultMap(knavimo::KNavimoIpcResult(0, {{"chat_sess_id", "S1"}}));
+    EXPECT_EQ(kept, (QVariantMap{{"chat_sess_id", "S1"}}));
+    const QVariantMap filled = echo->completeIpcResultMap(
+        knavimo::KNavimoIpcResult(0, {{"data", "{\"chat_sess_id\": \"S2\"}"}}));
+    EXPECT_EQ(filled.value("chat_sess_id").toString(), QStringLiteral("S2"));
+    EXPECT_EQ(filled.value("msg_content").toString(), QStringLiteral("hello"));
+}
