@@ -1,4 +1,5 @@
 #include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexselectioncontrol.h"
 
 #include "yexcore/kyexmodel_p.h"
 #include "yexcore/kyexslidefile.h"
@@ -64,6 +65,7 @@ void KYexHostControl::reset()
     mra::setCoreApplication(s.app.get());
     s.calls.clear();
     s.failures.clear();
+    KYexSelectionControl::setLogicalDpi(0, 0);
 }
 
 IKApplication *KYexHostControl::application()
