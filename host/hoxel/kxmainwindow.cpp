@@ -3,13 +3,20 @@
 #include "hoxel/kcommand.h"
 
 #include "mra/mradocument.h"
+#include "mralite/kxapplication.h"
+#include "yexcore/kyexhostcontrol.h"
+
+#include <QJsonDocument>
 
 #include <QVBoxLayout>
 
 KxView::KxView(IKDocument *doc, QWidget *parent) : QWidget(parent), m_doc(doc)
 {
-    if (m_doc)
+    if (m_doc) {
         m_doc->AddRef();
+        // The document's core view is shown by this widget.
+        KYexHostControl::setViewWidget(m_doc, this);
+    }
 }
 
 KxView::~KxView()
@@ -104,6 +111,24 @@ KxMainWindow::KxMainWindow(QWidget *parent) : KMainWindow(parent)
 {
     m_taskpane = new KxTaskPaneContainer(this);
     m_taskpane->hide();
+    m_native = new KxNativeWindow(windowIdentity(), this);
+    if (KxApplication *app = KxApplication::instance())
+        app->registerMainWindow(this, this);
+}
+
+bool KxMainWindow::checkDocument(IKCoreObject *document, int *state)
+{
+    Q_UNUSED(document);
+    ++m_checkCount;
+    if (state)
+        *state = m_checkState;
+    return m_checkAnswer;
+}
+
+void KxMainWindow::setNativeHandle(quint64 handle)
+{
+    delete m_native;
+    m_native = handle ? new KxNativeWindow(handle, this) : nullptr;
 }
 
 KxView *KxMainWindow::getActiveCoreView() const
@@ -118,4 +143,24 @@ void KVintraChildProcess::sendOsMariDockPanelMsg(const QByteArray &json, const Q
                                                  KxMainWindow *mainWindow)
 {
     m_sent.append({json, component, mainWindow, mainWindow != nullptr});
+}
+
+bool KVintraChildProcess::sendOsMariDockPanelMsg(const QJsonObject &message, const QString &component,
+                                                 KxMainWindow *mainWindow)
+{
+    m_sent.append({QJsonDocument(message).toJson(QJsonDocument::Compact), component, mainWindow,
+                   mainWindow != nullptr});
+    return true;
+}
+
+bool KVintraChildProcess::notifyGetMxqResult(const QJsonObject &result, KxMainWindow *mainWindow)
+{
+    m_notices.append({QStringLiteral("notifyGetMxqResult"), result, mainWindow, mainWindow != nullptr});
+    return true;
+}
+
+bool KVintraChildProcess::notifyDocumentModified(const QJsonObject &notice, KxMainWindow *mainWindow)
+{
+    m_notices.append({QStringLiteral("notifyDocumentModified"), notice, mainWindow, mainWindow != nullptr});
+    return true;
 }

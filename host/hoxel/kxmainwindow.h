@@ -2,6 +2,7 @@
 // Main windows of the host's application shell: the work area with its MDI
 // sub-windows (each showing a view of one document), the named commands, the
 // task pane container and the size-change signal.
+#include <QJsonObject>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include "hoxel/kcommand.h"
 
 struct IKDocument;
+struct IKCoreObject;
 
 // The view of a document inside a sub-window. Holds a reference on its document.
 class KxView : public QWidget
@@ -104,6 +106,18 @@ private:
     quint64 m_identity = 0;
 };
 
+// The native side of a main window: its window handle number.
+class KxNativeWindow : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KxNativeWindow(quint64 handle, QObject *parent = nullptr) : QObject(parent), m_handle(handle) {}
+    quint64 handle() const { return m_handle; }
+
+private:
+    quint64 m_handle = 0;
+};
+
 class KxMainWindow : public KMainWindow
 {
     Q_OBJECT
@@ -112,9 +126,26 @@ public:
     // The view of the active sub-window; null when none.
     KxView *getActiveCoreView() const;
     KxTaskPaneContainer *taskpaneContainer() const { return m_taskpane; }
+    // The native window of the main window; null while it has none.
+    KxNativeWindow *nativeWindow() const { return m_native; }
+    // The shell's check of a document (its core object) before its data is
+    // exported: true when the shell answers the export itself; state gets the
+    // shell's reason.
+    bool checkDocument(IKCoreObject *document, int *state);
+
+    // -- stand-in control (not host API) --
+    // What checkDocument answers (false and 0 by default), and its calls.
+    void setDocumentCheck(bool answer, int state) { m_checkAnswer = answer; m_checkState = state; }
+    int documentCheckCount() const { return m_checkCount; }
+    // The handle number of the native window; 0 removes the native window.
+    void setNativeHandle(quint64 handle);
 
 private:
     KxTaskPaneContainer *m_taskpane = nullptr;
+    KxNativeWindow *m_native = nullptr;
+    bool m_checkAnswer = false;
+    int m_checkState = 0;
+    int m_checkCount = 0;
 };
 
 // The shell's child process, through which dock-panel messages go.
@@ -124,6 +155,11 @@ class KVintraChildProcess : public QObject
 public:
     explicit KVintraChildProcess(QObject *parent = nullptr);
     void sendOsMariDockPanelMsg(const QByteArray &json, const QString &component, KxMainWindow *mainWindow);
+    // A message to the dock panel of the main window; true when it was sent.
+    bool sendOsMariDockPanelMsg(const QJsonObject &message, const QString &component, KxMainWindow *mainWindow);
+    // The result of a document-data task and a document-modified notice, to the shell.
+    bool notifyGetMxqResult(const QJsonObject &result, KxMainWindow *mainWindow);
+    bool notifyDocumentModified(const QJsonObject &notice, KxMainWindow *mainWindow);
 
     // -- stand-in observation (not host API) --
     struct Message
@@ -134,7 +170,18 @@ public:
         bool hadMainWindow = false;
     };
     QList<Message> sentMessages() const { return m_sent; }
+    // What went to the shell: "notifyGetMxqResult" and "notifyDocumentModified"
+    // calls, in order.
+    struct ShellNotice
+    {
+        QString kind;
+        QJsonObject json;
+        QPointer<KxMainWindow> mainWindow;
+        bool hadMainWindow = false;
+    };
+    QList<ShellNotice> shellNotices() const { return m_notices; }
 
 private:
     QList<Message> m_sent;
+    QList<ShellNotice> m_notices;
 };

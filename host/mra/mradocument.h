@@ -140,3 +140,26 @@ namespace mra {
 IKApplication *coreApplication();
 void setCoreApplication(IKApplication *app);
 } // namespace mra
+
+// A view of a document in the host core. Its notification entry answers
+// kNotifyViewWidget (an mraNotfiyArg1<QWidget **>) by writing the view's
+// widget; the window accessor (windowObject) gives the document window that shows the view
+// (not counted for the caller).
+struct IKHostView : IUnknown
+{
+    // The document the view shows, with a reference for the caller; S_FALSE and null when none.
+    virtual HRESULT getCoreDocument(IKDocument **document) = 0;
+    virtual int notify(mraNotify *notify, IUnknown *sender) = 0;
+    virtual IUnknown *windowObject() = 0;
+};
+MRA_DECLARE_IID(IKHostView, "{1C3A6B10-5E2D-4F0B-9A61-2B7C0D4E8A06}")
+
+// The views of a document (asked of the document by IID); items from 0.
+struct IKDocumentViews : IUnknown
+{
+    // S_FALSE and null when the document shows no view.
+    virtual HRESULT getActiveView(IKHostView **view) = 0;
+    virtual HRESULT getViewCount(int *count) = 0;
+    virtual HRESULT getViewItem(int index, IKHostView **view) = 0;
+};
+MRA_DECLARE_IID(IKDocumentViews, "{1C3A6B10-5E2D-4F0B-9A61-2B7C0D4E8A07}")

@@ -6,6 +6,12 @@
 #include <QMutex>
 
 namespace {
+class StandInAccountInterface : public IKAccountInterface
+{
+public:
+    KAccount *getCurrentAccount() override;
+};
+
 class StandInProvider : public IKAuthorizationProvider
 {
 public:
@@ -18,10 +24,12 @@ struct Store
     bool available = true;
     bool providerAvailable = true;
     bool accountAvailable = true;
+    bool interfaceAvailable = true;
     KAccountRecord record;
     KAccountSDK sdk;
     KAccount account;
     StandInProvider provider;
+    StandInAccountInterface accountInterface;
     vrx::standin::Recorder recorder;
 
     Store()
@@ -47,7 +55,27 @@ void StandInProvider::signRequest(QNetworkRequest &request, const QString &verb,
     s.recorder.record(QStringLiteral("signRequest"), {verb, url.toString()});
     request.setRawHeader("X-Account-Auth", QStringLiteral("%1:%2:%3").arg(sid, verb, url.path()).toUtf8());
 }
+
+KAccount *StandInAccountInterface::getCurrentAccount()
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    if (!s.accountAvailable || s.record.loginState != 1)
+        return nullptr;
+    return &s.account;
+}
 } // namespace
+
+bool GetAccountInterface(IKAccountInterface **out)
+{
+    Store &s = store();
+    s.recorder.record(QStringLiteral("GetAccountInterface"));
+    QMutexLocker lock(&s.mutex);
+    if (!out || !s.interfaceAvailable)
+        return false;
+    *out = &s.accountInterface;
+    return true;
+}
 
 QString KAccount::id() const
 {
@@ -134,6 +162,13 @@ void setRecord(const KAccountRecord &record)
     s.record = record;
 }
 
+void setAccountInterfaceAvailable(bool available)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    s.interfaceAvailable = available;
+}
+
 KAccountRecord record()
 {
     Store &s = store();
@@ -149,6 +184,7 @@ void reset()
         s.available = true;
         s.providerAvailable = true;
         s.accountAvailable = true;
+        s.interfaceAvailable = true;
         s.record = KAccountRecord();
     }
     s.recorder.reset();

@@ -57,3 +57,18 @@ public:
     // The record of the current account (an empty record without one).
     void fillAccountRecord(KAccountRecord &record);
 };
+
+// The account library's own interface, reached through its export
+// GetAccountInterface (looked up among the modules already loaded).
+class IKAccountInterface
+{
+public:
+    // The signed-in account; null while nobody is signed in.
+    virtual KAccount *getCurrentAccount() = 0;
+
+protected:
+    ~IKAccountInterface() = default;
+};
+
+// The export of the account library: true and the interface, or false.
+extern "C" __attribute__((visibility("default"))) bool GetAccountInterface(IKAccountInterface **out);

@@ -18,9 +18,13 @@ void setProviderAvailable(bool available);
 // False: the SDK gives no current account.
 void setAccountAvailable(bool available);
 void setRecord(const KAccountRecord &record);
+// False: the export GetAccountInterface answers false (as when the account
+// library cannot give its interface).
+void setAccountInterfaceAvailable(bool available);
 KAccountRecord record();
 void reset();
-// Calls: "signRequest" (verb, url), "getAccount" (name), "fillAccountRecord".
+// Calls: "signRequest" (verb, url), "getAccount" (name), "fillAccountRecord",
+// "GetAccountInterface".
 vrx::standin::Recorder &recorder();
 } // namespace control
 } // namespace kaccountsdk

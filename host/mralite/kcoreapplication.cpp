@@ -3,6 +3,7 @@
 #include "mralite/kaccountsdkcontrol.h"
 #include "vrx/kapptranslators.h"
 #include "mralite/kmxqinfoc.h"
+#include "mralite/kcefviewmanagercontrol.h"
 
 KCoreApplication::KCoreApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -27,4 +28,14 @@ vrx::KAppTranslators *KCoreApplication::translator()
 KMXqInfoC *KCoreApplication::getDcInfo()
 {
     return KMXqInfoC::instance();
+}
+
+KCefViewManager *KCoreApplication::getWebviewManager()
+{
+    return kcefviewmanager::control::instance();
+}
+
+quint64 KCoreApplication::webviewApplicationId() const
+{
+    return kcefviewmanager::control::applicationId();
 }

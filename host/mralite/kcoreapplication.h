@@ -6,6 +6,7 @@
 class KDomainMgr;
 class KMXqInfoC;
 class KAccountSDK;
+class KCefViewManager;
 namespace vrx {
 class KAppTranslators;
 }
@@ -25,4 +26,8 @@ public:
     vrx::KAppTranslators *translator();
     // The data collection; null when the host has none.
     KMXqInfoC *getDcInfo();
+    // The manager of the embedded browser views; null when the host has none.
+    KCefViewManager *getWebviewManager();
+    // The number by which the browser view manager knows this application.
+    quint64 webviewApplicationId() const;
 };

@@ -15,6 +15,24 @@ KxApplication *KxApplication::instance()
     return qobject_cast<KxApplication *>(QCoreApplication::instance());
 }
 
+KxMainWindow *KxApplication::findRelativeMainWindowX(QObject *object) const
+{
+    for (QObject *o = object; o; o = o->parent()) {
+        const auto it = m_mainWindows.constFind(o);
+        if (it != m_mainWindows.constEnd())
+            return it.value();
+    }
+    return nullptr;
+}
+
+void KxApplication::registerMainWindow(QObject *windowObject, KxMainWindow *window)
+{
+    if (!windowObject)
+        return;
+    m_mainWindows.insert(windowObject, window);
+    connect(windowObject, &QObject::destroyed, this, [this, windowObject] { m_mainWindows.remove(windowObject); });
+}
+
 IKApplication *KxApplication::coreApplication() const
 {
     return mra::coreApplication();

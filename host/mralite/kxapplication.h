@@ -3,6 +3,9 @@
 // main window and shell child process through it.
 #include "mralite/kapplication.h"
 
+#include <QHash>
+#include <QPointer>
+
 struct IKApplication;
 struct IKDocument;
 class KNavimoManager;
@@ -20,6 +23,13 @@ public:
     ~KxApplication() override;
 
     static KxApplication *instance();
+
+    // The main window that holds the object (the object itself or one of its
+    // parents); null when no main window holds it.
+    KxMainWindow *findRelativeMainWindowX(QObject *object) const;
+    // The shell's main windows register themselves here (stand-in wiring;
+    // a window leaves the list when it is destroyed).
+    void registerMainWindow(QObject *windowObject, KxMainWindow *window);
 
     // The core application of the document object model (mra::coreApplication,
     // which the presentation core installs); null while none is set.
@@ -54,6 +64,7 @@ public:
 private:
     KxMainWindow *m_currentMainWindow = nullptr;
     KVintraChildProcess *m_childProcess = nullptr;
+    QHash<QObject *, KxMainWindow *> m_mainWindows;
 };
 
 #define kxApp (KxApplication::instance())

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
+#include <QStringList>
 
 namespace {
 class KYexAiUsedMarkObj : public KUnknownImpl<KYexAiUsedMarkObj, IKAiUsedMark>
@@ -78,6 +79,55 @@ HRESULT startPictureCommand(IKDrawingShape *drawing)
     if (FAILED(hr))
         return hr;
     KYexHostControl::record(QStringLiteral("IKYexApplication::startPictureCommand"));
+    return S_OK;
+}
+} // namespace yexcore
+
+namespace yexcore {
+HRESULT exportPresentationContent(IKDocument *doc, const KPresentationExportOptions &options, QJsonObject *out)
+{
+    if (!out)
+        return E_POINTER;
+    const HRESULT hr = KYexHostControl::checkCall(QStringLiteral("yexcore::exportPresentationContent"));
+    if (FAILED(hr))
+        return hr;
+    KComPtr<IKPresentation> presentation;
+    if (!doc || FAILED(doc->QueryInterface(mra_iidof<IKPresentation>(), presentation.putVoid())) || !presentation)
+        return E_INVALIDARG;
+    KYexHostControl::record(QStringLiteral("yexcore::exportPresentationContent"),
+                            QStringLiteral("%1 %2").arg(options.beginIndex).arg(options.endIndex));
+    const QJsonObject json = KYexHostControl::presentationJson(presentation.get());
+    const QJsonArray slides = json.value(QStringLiteral("slides")).toArray();
+    const int last = options.endIndex < 0 ? slides.size() - 1 : qMin(options.endIndex, slides.size() - 1);
+    QJsonArray exported;
+    for (int i = qMax(0, options.beginIndex); i <= last; ++i) {
+        const QJsonObject slide = slides.at(i).toObject();
+        QJsonObject entry{{QStringLiteral("index"), i},
+                          {QStringLiteral("id"), slide.value(QStringLiteral("id"))}};
+        if (options.enableComponent) {
+            QJsonArray shapes;
+            for (const QJsonValue &shape : slide.value(QStringLiteral("shapes")).toArray()) {
+                const QJsonObject s = shape.toObject();
+                QStringList paragraphs;
+                for (const QJsonValue &p : s.value(QStringLiteral("paragraphs")).toArray())
+                    paragraphs.append(p.toObject().value(QStringLiteral("text")).toString());
+                shapes.append(QJsonObject{{QStringLiteral("id"), s.value(QStringLiteral("id"))},
+                                          {QStringLiteral("name"), s.value(QStringLiteral("name"))},
+                                          {QStringLiteral("text"), paragraphs.join(QLatin1Char('\r'))}});
+            }
+            entry.insert(options.embedComponent ? QStringLiteral("embedded_components") : QStringLiteral("components"),
+                         shapes);
+        }
+        if (options.enableBackground)
+            entry.insert(QStringLiteral("background"), slide.value(QStringLiteral("fill")));
+        exported.append(entry);
+    }
+    QJsonObject content{{QStringLiteral("name"), json.value(QStringLiteral("name"))},
+                        {QStringLiteral("slide_count"), slides.size()},
+                        {QStringLiteral("slides"), exported}};
+    if (options.exportRawData)
+        content.insert(QStringLiteral("raw_data"), json);
+    *out = content;
     return S_OK;
 }
 } // namespace yexcore

@@ -7,6 +7,8 @@
 #include "mra/kcomptr.h"
 #include "mra/mradocument.h"
 
+#include <QJsonObject>
+
 struct IKAiUsedMark : IUnknown
 {
     virtual HRESULT getAiUsed(BOOL *used) = 0;
@@ -14,7 +16,24 @@ struct IKAiUsedMark : IUnknown
 };
 MRA_DECLARE_IID(IKAiUsedMark, "{EADC2B49-3248-460B-896D-25824452C5AD}")
 
+// What the host's content export writes: the slides from beginIndex to
+// endIndex (0-based, endIndex -1 for the last), their shapes (component) and
+// backgrounds, components embedded in their slides, and the raw document
+// data beside.
+struct KPresentationExportOptions
+{
+    bool enableComponent = true;
+    bool enableBackground = false;
+    bool embedComponent = false;
+    bool exportRawData = false;
+    int beginIndex = 0;
+    int endIndex = -1;
+};
+
 namespace yexcore {
+// The host's export of a presentation's content as a JSON object: its name,
+// slide count and the exported slides with their texts.
+HRESULT exportPresentationContent(IKDocument *doc, const KPresentationExportOptions &options, QJsonObject *out);
 // The AI-used mark of the document (one per document, false at first); null for null.
 KComPtr<IKAiUsedMark> aiUsedMarkOf(IKDocument *doc);
 // Creates a new empty presentation in the application and makes it active.

@@ -375,3 +375,46 @@ bool KYexHostControl::saveSlidePng(IKPresentation *presentation, int index, cons
     const QImage image = renderSlide(presentation, index, scale);
     return !image.isNull() && image.save(path, "PNG");
 }
+
+KComPtr<IKHostView> KYexHostControl::activeViewOf(IKPresentation *presentation)
+{
+    KYexPresentationObj *p = impl(presentation);
+    KYexWindowObj *w = p ? p->firstWindow() : nullptr;
+    return w && w->view ? KComPtr<IKHostView>(w->view.get()) : KComPtr<IKHostView>();
+}
+
+void KYexHostControl::setViewWidget(IKDocument *document, QWidget *widget)
+{
+    KYexPresentationObj *p = dynamic_cast<KYexPresentationObj *>(document);
+    KYexWindowObj *w = p ? p->firstWindow() : nullptr;
+    if (w && w->view)
+        w->view->widget = widget;
+}
+
+void KYexHostControl::setViewGivesNoDocument(IKPresentation *presentation, bool noDocument)
+{
+    KYexPresentationObj *p = impl(presentation);
+    KYexWindowObj *w = p ? p->firstWindow() : nullptr;
+    if (w && w->view)
+        w->view->noDocument = noDocument;
+}
+
+void KYexHostControl::listView(IKPresentation *presentation, IKHostView *view)
+{
+    if (KYexPresentationObj *p = impl(presentation))
+        p->extraViews.append(KComPtr<IKHostView>(view));
+}
+
+void KYexHostControl::setSubWindowNumber(IKPresentation *presentation, uint64_t number)
+{
+    if (KYexPresentationObj *p = impl(presentation))
+        p->setSubWindowNumber(number);
+}
+
+uint64_t KYexHostControl::subWindowNumber(IKPresentation *presentation)
+{
+    uint64_t number = 0;
+    if (KYexPresentationObj *p = impl(presentation))
+        p->getSubWindowNumber(&number);
+    return number;
+}

@@ -22,6 +22,8 @@
 
 #include <exception>
 
+class QWidget;
+
 // What the host's undo interface throws.
 struct KYexHostError : std::exception
 {
@@ -100,6 +102,19 @@ public:
     // "model_type" and "type_record").
     static void setSlideModelType(IKPresentation *presentation, uint32_t slideId,
                                   const QString &type, const QString &second = QString());
+
+    // Views. Each window of a presentation has one view; the first window's
+    // view is the document's active view.
+    static KComPtr<IKHostView> activeViewOf(IKPresentation *presentation);
+    // The shell widget that shows the document's active view (what the view
+    // writes for kNotifyViewWidget); the shell's views call it for themselves.
+    static void setViewWidget(IKDocument *document, QWidget *widget);
+    // The active view answers no document while set.
+    static void setViewGivesNoDocument(IKPresentation *presentation, bool noDocument);
+    // Lists a further view (of any document) among the presentation's views.
+    static void listView(IKPresentation *presentation, IKHostView *view);
+    static void setSubWindowNumber(IKPresentation *presentation, uint64_t number);
+    static uint64_t subWindowNumber(IKPresentation *presentation);
 
     // Renders the slide at index with its shapes as boxes and their text.
     static QImage renderSlide(IKPresentation *presentation, int index, double scale = 1.0);

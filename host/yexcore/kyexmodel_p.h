@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QPoint>
+#include <QPointer>
+#include <QWidget>
 #include <QVector>
 
 namespace yexcore {
@@ -360,7 +362,7 @@ public:
     KComPtr<KYexViewObj> view;
 };
 
-class KYexViewObj : public KUnknownImpl<KYexViewObj, IKView, IKCoreView, IKZoomHolder>
+class KYexViewObj : public KUnknownImpl<KYexViewObj, IKView, IKCoreView, IKZoomHolder, IKHostView>
 {
 public:
     // IKCoreView, IKZoomHolder (kyexselectionobjects.cpp)
@@ -371,7 +373,15 @@ public:
     HRESULT getSlide(IKSlide **slide) override;
     HRESULT getSlideRange(IKSlideRange **range) override;
     HRESULT getActiveObject(IUnknown **object) override;
+    // IKHostView
+    HRESULT getCoreDocument(IKDocument **document) override;
+    int notify(mraNotify *notify, IUnknown *sender) override;
+    IUnknown *windowObject() override;
     KYexWindowObj *window = nullptr;
+    // The shell's widget that shows the view.
+    QPointer<QWidget> widget;
+    // The view answers no document (a view being torn down).
+    bool noDocument = false;
 };
 
 struct KYexUndoStep
@@ -384,7 +394,8 @@ struct KYexUndoStep
 
 class KYexPresentationObj
     : public KUnknownImpl<KYexPresentationObj, IKDocument, IKPresentation, ITransactionEventSource,
-                          IKInternalObject, IKTagOwner, IKSpecialModeHandler, IKObjectFactory>
+                          IKInternalObject, IKTagOwner, IKSpecialModeHandler, IKObjectFactory,
+                          IKDocumentViews>
 {
 public:
     KYexPresentationObj();
@@ -444,6 +455,11 @@ public:
     HRESULT createObject(int kind, IKNewObject **object) override;
     // Stores picture bytes under a new media name.
     QString addMediaBytes(const QByteArray &bytes, const QString &suffix);
+    // IKDocumentViews: the views of its windows, then the views listed besides.
+    HRESULT getActiveView(IKHostView **view) override;
+    HRESULT getViewCount(int *count) override;
+    HRESULT getViewItem(int index, IKHostView **view) override;
+    QVector<KComPtr<IKHostView>> extraViews;
 
     QVector<KComPtr<KYexSlideObj>> slides;
     // Deleted slides, kept so that an undo brings back the same objects.

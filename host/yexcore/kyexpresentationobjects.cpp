@@ -541,6 +541,7 @@ void KYexPresentationObj::close()
     removedSlides.clear();
     designs.clear();
     m_windows.clear();
+    extraViews.clear();
     filters.clear();
     for (ITransactionEvent *s : sinks)
         s->Release();
@@ -1309,6 +1310,79 @@ HRESULT KYexApplicationObj::removeNotifyFilter(IKCoreNotifyFilter *filter)
 {
     KYEX_ENTER("IKDocuments::removeNotifyFilter");
     return filters.removeAll(filter) > 0 ? S_OK : S_FALSE;
+}
+
+
+// ---------------------------------------------------------------- core views
+
+HRESULT KYexViewObj::getCoreDocument(IKDocument **document)
+{
+    KYEX_ENTER("IKHostView::getCoreDocument");
+    if (!document)
+        return E_POINTER;
+    *document = nullptr;
+    if (noDocument || !window || !window->presentation)
+        return S_FALSE;
+    return giveOut<IKDocument>(window->presentation, document);
+}
+
+int KYexViewObj::notify(mraNotify *n, IUnknown *sender)
+{
+    Q_UNUSED(sender);
+    if (!n)
+        return 0;
+    KYexHostControl::record(QStringLiteral("IKHostView::notify"), QString::number(n->type));
+    if (n->type == kNotifyViewWidget) {
+        auto *arg = static_cast<mraNotfiyArg1<QWidget **> *>(n);
+        if (arg->arg1)
+            *arg->arg1 = widget.data();
+        return 1;
+    }
+    return 0;
+}
+
+IUnknown *KYexViewObj::windowObject()
+{
+    return window ? static_cast<IKDocumentWindow *>(window) : nullptr;
+}
+
+HRESULT KYexPresentationObj::getActiveView(IKHostView **view)
+{
+    KYEX_ENTER("IKDocumentViews::getActiveView");
+    if (!view)
+        return E_POINTER;
+    *view = nullptr;
+    KYexWindowObj *w = firstWindow();
+    if (m_closed || !w || !w->view)
+        return S_FALSE;
+    return giveOut<IKHostView>(w->view.get(), view);
+}
+
+HRESULT KYexPresentationObj::getViewCount(int *count)
+{
+    KYEX_ENTER("IKDocumentViews::getViewCount");
+    if (!count)
+        return E_POINTER;
+    *count = m_closed ? 0 : int(m_windows.size() + extraViews.size());
+    return S_OK;
+}
+
+HRESULT KYexPresentationObj::getViewItem(int index, IKHostView **view)
+{
+    KYEX_ENTER("IKDocumentViews::getViewItem");
+    if (!view)
+        return E_POINTER;
+    *view = nullptr;
+    if (m_closed || index < 0)
+        return E_INVALIDARG;
+    if (index < m_windows.size())
+        return giveOut<IKHostView>(m_windows.at(index)->view.get(), view);
+    index -= m_windows.size();
+    if (index >= extraViews.size())
+        return E_INVALIDARG;
+    *view = extraViews.at(index).get();
+    (*view)->AddRef();
+    return S_OK;
 }
 
 } // namespace yexcore

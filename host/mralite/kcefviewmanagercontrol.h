@@ -1,0 +1,20 @@
+#pragma once
+// Control API of the browser view manager stand-in (tests and the demo host only).
+#include "mralite/kcefviewmanager.h"
+#include "vrx/kstandinrecorder.h"
+
+namespace kcefviewmanager {
+namespace control {
+// False: KCoreApplication::getWebviewManager answers null.
+void setAvailable(bool available);
+KCefViewManager *instance();
+// The id isNavimoWebviewInited writes (empty: it writes nothing and answers false).
+void setWebviewId(const QString &id);
+// The number KCoreApplication::webviewApplicationId reports (1 by default).
+void setApplicationId(quint64 id);
+quint64 applicationId();
+void reset();
+// Calls: "isNavimoWebviewInited" (appId, windowId, options).
+vrx::standin::Recorder &recorder();
+} // namespace control
+} // namespace kcefviewmanager
