@@ -143,14 +143,12 @@ void setCoreApplication(IKApplication *app);
 
 // A view of a document in the host core. Its notification entry answers
 // kNotifyViewWidget (an mraNotfiyArg1<QWidget **>) by writing the view's
-// widget; the window accessor (windowObject) gives the document window that shows the view
-// (not counted for the caller).
+// widget.
 struct IKHostView : IUnknown
 {
     // The document the view shows, with a reference for the caller; S_FALSE and null when none.
     virtual HRESULT getCoreDocument(IKDocument **document) = 0;
     virtual int notify(mraNotify *notify, IUnknown *sender) = 0;
-    virtual IUnknown *windowObject() = 0;
 };
 MRA_DECLARE_IID(IKHostView, "{1C3A6B10-5E2D-4F0B-9A61-2B7C0D4E8A06}")
 

@@ -376,7 +376,6 @@ public:
     // IKHostView
     HRESULT getCoreDocument(IKDocument **document) override;
     int notify(mraNotify *notify, IUnknown *sender) override;
-    IUnknown *windowObject() override;
     KYexWindowObj *window = nullptr;
     // The shell's widget that shows the view.
     QPointer<QWidget> widget;

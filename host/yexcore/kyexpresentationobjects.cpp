@@ -1341,11 +1341,6 @@ int KYexViewObj::notify(mraNotify *n, IUnknown *sender)
     return 0;
 }
 
-IUnknown *KYexViewObj::windowObject()
-{
-    return window ? static_cast<IKDocumentWindow *>(window) : nullptr;
-}
-
 HRESULT KYexPresentationObj::getActiveView(IKHostView **view)
 {
     KYEX_ENTER("IKDocumentViews::getActiveView");
