@@ -44,7 +44,7 @@ struct IKYexModel : IUnknown
     // S_FALSE and null outside any slide.
     virtual HRESULT getSlideBase(IKSlide **slide) = 0;
 };
-MRA_DECLARE_IID(IKYexModel, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0101}")
+MRA_DECLARE_IID(IKYexModel, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0201}")
 
 // A slide list (asked of a model of kind kModelSlideList). Indices from 0.
 struct IKYexSlideList : IUnknown
@@ -56,7 +56,7 @@ struct IKYexSlideList : IUnknown
     virtual HRESULT indexOfSlideId(uint32_t id, int *index) = 0;
     virtual HRESULT getSlideAt(int index, IKSlide **slide) = 0;
 };
-MRA_DECLARE_IID(IKYexSlideList, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0102}")
+MRA_DECLARE_IID(IKYexSlideList, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0202}")
 
 // Hears the changes of a document layer; called on the GUI thread.
 struct IYexDataChangeNotify : IUnknown
@@ -71,7 +71,7 @@ struct IYexDataChangeNotify : IUnknown
     virtual HRESULT onModelDeleting(IKYexModel *model) = 0;
     virtual HRESULT onPropertyChanged(IKYexModel *model, int property) = 0;
 };
-MRA_DECLARE_IID(IYexDataChangeNotify, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0103}")
+MRA_DECLARE_IID(IYexDataChangeNotify, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0203}")
 
 struct IKYexDocumentLayer : IUnknown
 {
@@ -83,7 +83,7 @@ struct IKYexDocumentLayer : IUnknown
     // A value of the layer the host passes around (its change counter).
     virtual HRESULT getLayerValue(int64_t *value) = 0;
 };
-MRA_DECLARE_IID(IKYexDocumentLayer, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0104}")
+MRA_DECLARE_IID(IKYexDocumentLayer, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0204}")
 
 // The document layer of a presentation's internal document interface
 // (IKInternalObject); E_FAIL when it has none (a closed document).
