@@ -7,6 +7,7 @@
 #include "yexcore/kyexcoreapi.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectionapi.h"
+#include "yexcore/kyexlayoutapi.h"
 
 #include "mra/kcomptr.h"
 #include "mra/kunknownimpl.h"
@@ -205,9 +206,12 @@ private:
 };
 
 class KYexLayoutObj;
-class KYexDesignObj : public KUnknownImpl<KYexDesignObj, IKDesign, IKTagOwner>
+class KYexDesignObj : public KUnknownImpl<KYexDesignObj, IKDesign, IKTagOwner, IKDrawingObjectSource>
 {
 public:
+    // IKDrawingObjectSource (kyexlayoutobjects.cpp)
+    HRESULT queryObject(REFIID riid, void **object) override;
+    HRESULT copy() override;
     static KComPtr<KYexDesignObj> fromJson(const QJsonObject &json, QString *error);
     QJsonObject toJson() const;
     HRESULT getName(BSTR *name) override;
@@ -223,9 +227,12 @@ public:
     QJsonObject extra;
 };
 
-class KYexLayoutObj : public KUnknownImpl<KYexLayoutObj, IKCustomLayout>
+class KYexLayoutObj : public KUnknownImpl<KYexLayoutObj, IKCustomLayout, IKDrawingObjectSource>
 {
 public:
+    // IKDrawingObjectSource (kyexlayoutobjects.cpp)
+    HRESULT queryObject(REFIID riid, void **object) override;
+    HRESULT copy() override;
     HRESULT getName(BSTR *name) override;
     HRESULT setName(const BSTR &name) override;
     HRESULT getLayoutType(int *type) override;
@@ -249,10 +256,17 @@ public:
 };
 
 class KYexSlideObj : public KUnknownImpl<KYexSlideObj, IKSlide, IKSlideInterface, IKSlideBase,
-                                         IKTagOwner, IKNotesPagePreparer>,
+                                         IKTagOwner, IKNotesPagePreparer, IKContentLists, IKPictureFromFile>,
                      public KYexShapeListOwner
 {
 public:
+    // IKPictureFromFile (kyexlayoutobjects.cpp)
+    HRESULT addPictureFromFile(const BSTR &path, int link, int save, float left, float top, float width,
+                               float height, IKShape **shape) override;
+    // IKContentLists (kyexlayoutobjects.cpp)
+    HRESULT getFirstItemList(IKItemList **list) override;
+    HRESULT getTimeline(IKTimeline **timeline) override;
+    QJsonObject extraJson() const { return m_extra; }
     KYexSlideObj();
     ~KYexSlideObj() override;
     static KComPtr<KYexSlideObj> fromJson(const QJsonObject &json, QString *error);
@@ -326,9 +340,11 @@ struct KYexSelectionState
 
 class KYexViewObj;
 class KYexWindowObj : public KUnknownImpl<KYexWindowObj, IKDocumentWindow, IKViewState, IKCoreObject,
-                                          IKDocumentWindowEx>
+                                          IKDocumentWindowEx, IKWindowFrame>
 {
 public:
+    // IKWindowFrame (kyexlayoutobjects.cpp)
+    HRESULT update(int what, int flags) override;
     KYexWindowObj();
     ~KYexWindowObj() override;
     HRESULT getWindowId(int *id) override;
@@ -394,9 +410,13 @@ struct KYexUndoStep
 class KYexPresentationObj
     : public KUnknownImpl<KYexPresentationObj, IKDocument, IKPresentation, ITransactionEventSource,
                           IKInternalObject, IKTagOwner, IKSpecialModeHandler, IKObjectFactory,
-                          IKDocumentViews>
+                          IKDocumentViews, IKContentLists>
 {
 public:
+    // IKContentLists (kyexlayoutobjects.cpp)
+    HRESULT getFirstItemList(IKItemList **list) override;
+    HRESULT getTimeline(IKTimeline **timeline) override;
+    QJsonObject extraJson() const { return m_extra; }
     KYexPresentationObj();
     ~KYexPresentationObj() override;
     bool load(const QJsonObject &json, QString *error);

@@ -1,6 +1,7 @@
 // Presentations with their undo stack, windows and views, the application.
 #include "yexcore/kyexmodel_p.h"
 #include "yexcore/kyexdatachange_p.h"
+#include "yexcore/kyexlayout_p.h"
 
 #include <QJsonArray>
 
@@ -51,10 +52,14 @@ QJsonArray placeholdersFor(int layoutType)
     }
 }
 
-class KYexSlidesObj : public KUnknownImpl<KYexSlidesObj, IKSlides>
+class KYexSlidesObj : public KUnknownImpl<KYexSlidesObj, IKSlides, IKSlideRanges>
 {
 public:
     explicit KYexSlidesObj(KYexPresentationObj *p) : m_p(p) {}
+    HRESULT getRange(int from, int to, IUnknown **range) override
+    {
+        return makeSlideRange(m_p.get(), from, to, range);
+    }
     HRESULT getCount(int *count) override
     {
         KYEX_ENTER("IKSlides::getCount");
@@ -331,9 +336,23 @@ private:
     KComPtr<KYexWindowObj> m_w;
 };
 
-class KYexPresentationServiceObj : public KUnknownImpl<KYexPresentationServiceObj, IKPresentationService>
+class KYexPresentationServiceObj
+    : public KUnknownImpl<KYexPresentationServiceObj, IKPresentationService, IKSlideInsertService>
 {
 public:
+    HRESULT insertSlidesFromFile(IKPresentation *presentation, int position, const BSTR &path, const BSTR &text,
+                                 const QList<int> &sourceSlides, int titleFlag, int reserved1,
+                                 int reserved2) override
+    {
+        return insertSlideFile(presentation, position, path, text, sourceSlides, titleFlag, reserved1, reserved2);
+    }
+    HRESULT insertSlidesFromStream(IKPresentation *presentation, int position, IKStream *stream,
+                                   const BSTR &text, const QList<int> &sourceSlides, int titleFlag,
+                                   int reserved1, int reserved2) override
+    {
+        return insertSlideStream(presentation, position, stream, text, sourceSlides, titleFlag, reserved1,
+                                 reserved2);
+    }
     HRESULT getSlideModelType(IKPresentation *presentation, IKSlide *slide, BSTR *type, BSTR *second) override
     {
         KYEX_ENTER("IKPresentationService::getSlideModelType");

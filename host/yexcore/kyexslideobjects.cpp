@@ -1,5 +1,6 @@
 // Slides, notes pages, designs and layouts.
 #include "yexcore/kyexmodel_p.h"
+#include "yexcore/kyexlayout_p.h"
 
 #include <QJsonArray>
 
@@ -86,10 +87,18 @@ HRESULT KYexDesignObj::getIndex(int *index)
 }
 
 namespace {
-class KYexLayoutsObj : public KUnknownImpl<KYexLayoutsObj, IKCustomLayouts>
+class KYexLayoutsObj : public KUnknownImpl<KYexLayoutsObj, IKCustomLayouts, IKCustomLayoutsEdit>
 {
 public:
     explicit KYexLayoutsObj(KYexDesignObj *design) : m_design(design) {}
+    HRESULT addLayout(int type, int position, IKCustomLayout **layout) override
+    {
+        return addDesignLayout(m_design.get(), type, position, layout);
+    }
+    HRESULT paste(int position, IKCustomLayout **layout) override
+    {
+        return pasteDesignLayout(m_design.get(), position, layout);
+    }
     HRESULT getCount(int *count) override
     {
         KYEX_ENTER("IKCustomLayouts::getCount");
@@ -153,6 +162,14 @@ HRESULT KYexLayoutObj::setName(const BSTR &value)
                        name + QLatin1String(" -> ") + value);
     if (!edit.ok())
         return edit.result();
+    // Slides keep their layout across a rename.
+    if (design && design->presentation) {
+        const int designIndex = design->presentation->designs.indexOf(KComPtr<KYexDesignObj>(design));
+        for (const KComPtr<KYexSlideObj> &slide : design->presentation->slides) {
+            if (slide->designIndex == designIndex && slide->layoutName == name)
+                slide->layoutName = value;
+        }
+    }
     name = value;
     return S_OK;
 }
@@ -460,7 +477,9 @@ HRESULT KYexSlideObj::getDesign(IKDesign **design)
         return E_POINTER;
     *design = nullptr;
     KYexLayoutObj *l = layout();
-    return giveOut<IKDesign>(l ? l->design : nullptr, design);
+    // A slide whose layout is gone still belongs to its design.
+    KYexDesignObj *d = l ? l->design : (m_presentation ? m_presentation->designs.value(designIndex).get() : nullptr);
+    return giveOut<IKDesign>(d, design);
 }
 
 HRESULT KYexSlideObj::getCustomLayout(IKCustomLayout **out)
