@@ -3,6 +3,8 @@
 #include "core/entry/kyexnavimo.h"
 #include "core/records/knavimobubblecontent.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
+#include "hoxel/kxmainwindow.h"
+#include "hoxel/kxpanelist.h"
 #include "mralite/jsonhelper.h"
 #include "mralite/kxapplication.h"
 #include "support/ktransactioncontroller.h"
@@ -232,9 +234,19 @@ void IIntention::setBubblesInteractive(bool interactive)
 
 void IIntention::lock(int mode)
 {
-    // The in-place editing of the current view is ended through the shell's
-    // pane list when the host has one; the stand-in shell has none.
-    if (KxApplication *app = KxApplication::instance())
+    KxApplication *app = KxApplication::instance();
+    // End the in-place editing of the document pane's view first.
+    KxPaneList *panes = app ? KxPaneList::of(app->currentMainWindow()) : nullptr;
+    if (panes && panes->queryHost()) {
+        const KxPane *pane = panes->firstPaneOfKind(1);
+        KxView *view = pane ? pane->view.data() : nullptr;
+        if (view && kxviews::isAcceptedView(view)) {
+            kxviews::sendViewEvent(view, 812, 0, 2048);
+            kxviews::sendViewEvent(view, 813, 0, 0);
+            kxviews::clearEditing(view);
+        }
+    }
+    if (app)
         app->lockDocument(m_document, mode, false);
 }
 

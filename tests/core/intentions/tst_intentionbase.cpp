@@ -371,3 +371,42 @@ TEST_F(BaseTest, completedResultMaps)
     EXPECT_EQ(filled.value("chat_sess_id").toString(), QStringLiteral("S2"));
     EXPECT_EQ(filled.value("msg_content").toString(), QStringLiteral("hello"));
 }
+
+// ---- the document pane's editing ends before the lock
+
+#include "hoxel/kxmainwindow.h"
+#include "hoxel/kxpanelist.h"
+#include "mralite/kxapplication.h"
+
+TEST_F(BaseTest, lockEndsTheInPlaceEditingOfTheDocumentPane)
+{
+    KxMainWindow window;
+    KxView view(document());
+    KxView other(document());
+    KxApplication::instance()->setCurrentMainWindow(&window);
+    KxPaneList *panes = KxPaneList::of(&window, true);
+    panes->addPane(2, &other);
+    panes->addPane(1, &view);
+    kxviews::control::setEditing(&view, true);
+
+    echo->lock(1);
+    const auto events = kxviews::control::events();
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[0].view.data(), &view);
+    EXPECT_EQ(events[0].event, 812);
+    EXPECT_EQ(events[0].second, 2048);
+    EXPECT_EQ(events[1].event, 813);
+    EXPECT_EQ(events[1].second, 0);
+    EXPECT_FALSE(kxviews::isEditing(&view));
+    EXPECT_TRUE(locked());
+
+    // A view the application refuses, or a host that says no, only locks.
+    kxviews::control::setAccepted(&view, false);
+    echo->lock(1);
+    kxviews::control::setAccepted(&view, true);
+    panes->setHostAnswer(false);
+    echo->lock(2);
+    EXPECT_EQ(kxviews::control::events().size(), 2);
+    EXPECT_EQ(kxapplication::control::lockMode(document()), 2);
+    KxApplication::instance()->setCurrentMainWindow(nullptr);
+}
