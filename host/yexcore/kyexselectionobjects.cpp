@@ -453,6 +453,7 @@ HRESULT KYexTextSpanObj::select()
     st.textEdit = true;
     st.textStart = start();
     st.textLength = length();
+    w->selectedShape = owner->id();
     return S_OK;
 }
 
@@ -1019,12 +1020,19 @@ private:
 
 KYexSelectionState KYexWindowObj::currentSelection() const
 {
+    // The state holds while it is the window's selection: made on the current
+    // slide, and its first shape is the one the window reports as selected
+    // (going to another slide or selecting through the host control resets that).
     KYexSlideObj *slide = currentSlideOf(this);
-    if (slide && selectionState.slideId == slide->id() && !selectionState.shapes.isEmpty())
-        return selectionState;
-    KYexSelectionState none;
-    none.zoom = selectionState.zoom;
-    none.origin = selectionState.origin;
+    KYexSelectionState none = selectionState;
+    none.slideId = 0;
+    none.shapes.clear();
+    none.group = 0;
+    none.textEdit = false;
+    none.smartArtNode = 0;
+    none.cellBlock[0] = none.cellBlock[1] = none.cellBlock[2] = none.cellBlock[3] = 0;
+    if (slide && !selectionState.shapes.isEmpty() && selectedShape == selectionState.shapes.first())
+        return selectionState.slideId == slide->id() ? selectionState : none;
     if (slide && selectedShape && slide->findShape(selectedShape)) {
         // a shape selected through the host control's single selection
         none.slideId = slide->id();
@@ -1458,6 +1466,7 @@ bool KYexSelectionControl::selectShapes(IKPresentation *presentation, const QVec
     }
     st.group = parent ? parent->id() : 0;
     w->selectionState = st;
+    w->selectedShape = st.shapes.isEmpty() ? 0 : st.shapes.first();
     return true;
 }
 

@@ -91,6 +91,15 @@ TEST(YexSelection, SelectionBelongsToItsSlide)
     EXPECT_EQ(type, kSelectionShapes);
     KComPtr<IKView> view = selection.query<IKView>();
     ASSERT_TRUE(view);
+    KComPtr<IUnknown> active;
+    ASSERT_EQ(view->getActiveObject(active.put()), S_OK);
+    uint32_t activeId = 0;
+    active.query<IKShape>()->getId(&activeId);
+    EXPECT_EQ(activeId, 4u);
+    // the host control's single selection replaces it
+    ASSERT_TRUE(KYexSelectionControl::selectText(p.get(), 2, 0, 3));
+    KYexHostControl::setSelectedShape(p.get(), 5);
+    EXPECT_EQ(KYexSelectionControl::selectionText(p.get()), QStringLiteral("shapes 5"));
     ASSERT_EQ(view->goToSlide(2), S_OK);
     EXPECT_EQ(selection->getShapeRange(range.put()), E_FAIL);
     selection->getType(&type);
