@@ -13,6 +13,7 @@
 // ({"main": n, "interactive": n}); presentations: "first_items".
 #include "yexcore/drawingtheme.h"
 #include "yexcore/kyexcoreapi.h"
+#include "yexcore/kyexselectionapi.h"
 
 #include <QByteArray>
 #include <QList>
@@ -136,8 +137,10 @@ struct IKPictureFromFile : IUnknown
 };
 MRA_DECLARE_IID(IKPictureFromFile, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0215}")
 
-// A stream over a copy of the bytes; "_XCreateStreamOnBytes" failures can be injected.
-HRESULT kyexCreateStreamOnBytes(const QByteArray &bytes, IKStream **stream);
+// A stream over the bytes of a global memory block (kyexselectionapi.h);
+// with deleteOnRelease the stream frees the block when it is released.
+// Failures of "_XCreateStreamOnHGBL" can be injected.
+HRESULT _XCreateStreamOnHGBL(HGLOBAL block, BOOL deleteOnRelease, IKStream **stream);
 
 // Opens slide-file bytes as a separate presentation that no window shows
 // and that is not among the application's documents.

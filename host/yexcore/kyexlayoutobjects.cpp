@@ -338,7 +338,12 @@ private:
 class KYexStreamObj : public KUnknownImpl<KYexStreamObj, IKStream>
 {
 public:
-    explicit KYexStreamObj(const QByteArray &bytes) : m_bytes(bytes) {}
+    KYexStreamObj(const QByteArray &bytes, HGLOBAL owned) : m_bytes(bytes), m_owned(owned) {}
+    ~KYexStreamObj() override
+    {
+        if (m_owned)
+            _XGblFree(m_owned);
+    }
     HRESULT read(char *buffer, int size, int *read) override
     {
         if (!buffer || size < 0)
@@ -367,6 +372,7 @@ public:
 
 private:
     QByteArray m_bytes;
+    HGLOBAL m_owned;
     int64_t m_pos = 0;
 };
 
@@ -678,13 +684,18 @@ HRESULT insertSlideStream(IKPresentation *presentation, int position, IKStream *
 
 using namespace yexcore;
 
-HRESULT kyexCreateStreamOnBytes(const QByteArray &bytes, IKStream **stream)
+HRESULT _XCreateStreamOnHGBL(HGLOBAL block, BOOL deleteOnRelease, IKStream **stream)
 {
     if (!stream)
         return E_POINTER;
     *stream = nullptr;
-    KYEX_ENTER("kyexCreateStreamOnBytes");
-    *stream = new KYexStreamObj(bytes);
+    KYEX_ENTER("_XCreateStreamOnHGBL");
+    const void *data = block ? _XGblLock(block) : nullptr;
+    if (!data)
+        return E_INVALIDARG;
+    const QByteArray bytes(static_cast<const char *>(data), int(_XGblSize(block)));
+    _XGblUnlock(block);
+    *stream = new KYexStreamObj(bytes, deleteOnRelease ? block : nullptr);
     return S_OK;
 }
 

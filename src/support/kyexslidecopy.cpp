@@ -7,6 +7,8 @@
 
 #include "yexcore/kyexlayoutapi.h"
 
+#include <cstring>
+
 #include <QFile>
 
 namespace {
@@ -16,6 +18,28 @@ KComPtr<IKYexApplication> yexApp(IKApplication *core)
     if (core)
         core->QueryInterface(mra_iidof<IKYexApplication>(), (void **)app.put());
     return app;
+}
+
+// A stream over a movable memory block holding a copy of the bytes; the
+// stream frees the block.
+HRESULT streamOverCopy(const QByteArray &bytes, IKStream **stream)
+{
+    HGLOBAL block = _XGblAlloc(kGmemMoveable, size_t(bytes.size()));
+    if (!block)
+        return E_OUTOFMEMORY;
+    void *data = _XGblLock(block);
+    if (!data) {
+        _XGblFree(block);
+        return E_OUTOFMEMORY;
+    }
+    memcpy(data, bytes.constData(), size_t(bytes.size()));
+    _XGblUnlock(block);
+    const HRESULT hr = _XCreateStreamOnHGBL(block, KTRUE, stream);
+    if (FAILED(hr) || !*stream) {
+        _XGblFree(block);
+        return FAILED(hr) ? hr : E_FAIL;
+    }
+    return S_OK;
 }
 
 KTelemetryReporter reporterOr(const KTelemetryReporter &report)
@@ -144,8 +168,9 @@ HRESULT insertSlidesFromFile(IKPresentation *presentation, const QString &path, 
 HRESULT insertSlidesFromMemory(IKPresentation *presentation, const QByteArray &bytes, int position, int titleFlag)
 {
     KComPtr<IKStream> stream;
-    if (FAILED(kyexCreateStreamOnBytes(bytes, stream.put())) || !stream)
-        return E_OUTOFMEMORY;
+    const HRESULT made = streamOverCopy(bytes, stream.put());
+    if (FAILED(made))
+        return made;
     KComPtr<IKSlideInsertService> service = insertService();
     if (!service || !presentation)
         return E_FAIL;
@@ -195,7 +220,7 @@ HRESULT copySlidesFromPptxData(IUnknown *document, const QByteArray &bytes, int 
     if (!document || !target)
         return E_FAIL;
     KComPtr<IKStream> stream;
-    if (FAILED(kyexCreateStreamOnBytes(bytes, stream.put())) || !stream)
+    if (FAILED(streamOverCopy(bytes, stream.put())))
         return E_FAIL;
     OpenFreePresentationFileHelper helper(mra::coreApplication(), stream.get(), QString());
     IKPresentation *source = helper.presentation();

@@ -1,5 +1,7 @@
 #include "support/kyexslidelayouts.h"
 
+#include "support/kyexpictures.h"
+#include "support/kyexselectionwrite.h"
 #include "support/kyexshapetext.h"
 #include "support/kyextaghelpers.h"
 
@@ -19,21 +21,6 @@ const QHash<QString, int> &layoutTypes()
                                            {kyexlayouts::titleOnly(), 11},
                                            {kyexlayouts::twoContents(), 3}};
     return types;
-}
-
-HRESULT writeShapeText(IKShape *shape, const QString &text)
-{
-    KComPtr<IKTextFrame> frame;
-    KComPtr<IKTextRange> range;
-    if (!shape)
-        return E_FAIL;
-    HRESULT hr = shape->getTextFrame(frame.put());
-    if (FAILED(hr) || !frame)
-        return FAILED(hr) ? hr : E_FAIL;
-    hr = frame->getTextRange(range.put());
-    if (FAILED(hr) || !range)
-        return FAILED(hr) ? hr : E_FAIL;
-    return range->setText(text);
 }
 
 void setShrinkToFit(IKShape *shape)
@@ -64,27 +51,6 @@ bool isBodyKind(int kind)
     return kind == kPhBody || kind == kPhObject;
 }
 
-// The first body or object placeholder that takes the text.
-bool fillBodyPlaceholder(IKShapes *shapes, const QString &text, const QStringList &items)
-{
-    KComPtr<IKPlaceholders> placeholders;
-    int count = 0;
-    if (!shapes || FAILED(shapes->getPlaceholders(placeholders.put())) || !placeholders
-        || FAILED(placeholders->getCount(&count)) || count < 1)
-        return false;
-    for (int i = 1; i <= count; ++i) {
-        KComPtr<IKShape> shape;
-        if (FAILED(placeholders->getItem(i, shape.put())) || !shape || !isBodyKind(placeholderKind(shape.get())))
-            continue;
-        if (FAILED(writeShapeText(shape.get(), text)))
-            continue;
-        applyTabIndents(shape.get(), items);
-        setShrinkToFit(shape.get());
-        return true;
-    }
-    return false;
-}
-
 HRESULT markTitle(IKShape *title, const QString &text)
 {
     KComPtr<IKTags> tags;
@@ -92,7 +58,7 @@ HRESULT markTitle(IKShape *title, const QString &text)
         tags->add(kyextags::unitType(), QStringLiteral("a"));
         tags->add(kyextags::unitIndex(), QStringLiteral("1"));
     }
-    const HRESULT hr = writeShapeText(title, text);
+    const HRESULT hr = setShapeText(title, text);
     setShrinkToFit(title);
     return hr;
 }
@@ -241,13 +207,13 @@ HRESULT addTitleBodySlide(IKPresentation *presentation, const QString &title, co
     if (FAILED(hr))
         return hr;
     const QString body = bodyText(items);
-    if (fillBodyPlaceholder(shapes.get(), body, items))
+    if (setBodyPlaceholderText(shapes.get(), body, items))
         return S_OK;
     KComPtr<IKShape> box;
     hr = shapes->addTextBox(1, 50, 110, 860, 380, box.put());
     if (FAILED(hr) || !box)
         return FAILED(hr) ? hr : E_FAIL;
-    hr = writeShapeText(box.get(), body);
+    hr = setShapeText(box.get(), body);
     if (FAILED(hr))
         return hr;
     applyTabIndents(box.get(), items);
@@ -310,7 +276,7 @@ HRESULT appendSlideWithLayout(IKPresentation *presentation, IKSlide *source, con
     }
     if (!pictureColumn || !textColumn)
         return E_FAIL;
-    hr = writeShapeText(textColumn.get(), bodyText(items));
+    hr = setShapeText(textColumn.get(), bodyText(items));
     if (FAILED(hr))
         return hr;
     applyTabIndents(textColumn.get(), items);
@@ -329,6 +295,7 @@ HRESULT appendSlideWithLayout(IKPresentation *presentation, IKSlide *source, con
     if (FAILED(hr) || !picture)
         return FAILED(hr) ? hr : E_FAIL;
     pictureColumn->deleteShape();
+    fitPictureToFrame(drawingShapeOf(picture.get()));
     if (out)
         *out = slide.detach();
     return S_OK;

@@ -283,8 +283,12 @@ TEST(SlideCopy, FromFilesAndBytes)
     EXPECT_EQ(slideCount(target.get()), 5);
     EXPECT_EQ(events.names.size(), 2);
     EXPECT_EQ(insertSlidesFromMemory(target.get(), QByteArray("not a slide file"), 0, 0), E_FAIL);
-    KYexHostControl::failCall(QStringLiteral("kyexCreateStreamOnBytes"), E_OUTOFMEMORY, 1);
-    EXPECT_TRUE(FAILED(insertSlidesFromBytes(target.get(), bytes, 0, 0, target.get(), QString(), events.reporter())));
+    // Memory and stream failures are failures, and nothing is inserted.
+    for (const char *call : {"_XGblAlloc", "_XCreateStreamOnHGBL"}) {
+        KYexHostControl::failCall(QString::fromLatin1(call), E_OUTOFMEMORY, 1);
+        EXPECT_TRUE(FAILED(insertSlidesFromBytes(target.get(), bytes, 0, 0, target.get(), QString(), events.reporter())))
+            << call;
+    }
     EXPECT_EQ(insertSlidesFromMemory(nullptr, bytes, 0, 0), E_FAIL);
     EXPECT_EQ(slideCount(target.get()), 5);
     EXPECT_EQ(events.names.size(), 2);
