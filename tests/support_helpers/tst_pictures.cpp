@@ -228,6 +228,13 @@ TEST(Pictures, FillOfTheSelectedShape)
     EXPECT_DOUBLE_EQ(d->mutablePicture().sourceRectangle().top, 0.375);
     EXPECT_DOUBLE_EQ(d->mutablePicture().sourceRectangle().left, 0);
 
+    // through the drawing object the picture features get from the selection
+    ASSERT_TRUE(KYexSelectionControl::selectShapes(p.get(), {15}));
+    KComPtr<IKDrawingShape> selected = selectedPictureShape();
+    ASSERT_TRUE(selected);
+    EXPECT_TRUE(fillShapeWithPicture(selected.get(), png(300, 100)));
+    EXPECT_NEAR(d->mutablePicture().sourceRectangle().left, 1.0 / 3, 1e-9);
+
     EXPECT_FALSE(fillShapeWithPicture(nullptr, png(4, 4)));
     EXPECT_FALSE(fillShapeWithPicture(square.get(), QByteArray()));
     EXPECT_FALSE(fillShapeWithPicture(shapeAt(p.get(), 1, 8).get(), png(4, 4))); // a table takes no fill
