@@ -1,6 +1,8 @@
 #include "vrx/kdirs.h"
 #include "vrx/kstandinreset.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 
@@ -12,6 +14,7 @@ struct Store
     QMutex mutex;
     QHash<QString, QString> folders;
     int calls = 0;
+    QStringList blackDownloadDirs;
 };
 Store &store()
 {
@@ -24,6 +27,7 @@ const bool g_reset = [] {
         QMutexLocker lock(&s.mutex);
         s.folders.clear();
         s.calls = 0;
+        s.blackDownloadDirs.clear();
     });
     return true;
 }();
@@ -42,7 +46,27 @@ QString resources(const QString &plugin, const void *moduleAddress)
     return env.isEmpty() ? QString() : env + QLatin1Char('/') + plugin;
 }
 
+bool inBlackDownloadDir(const QString &path)
+{
+    const QString target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    for (const QString &folder : qAsConst(s.blackDownloadDirs)) {
+        const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        if (target == root || target.startsWith(root + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
 namespace control {
+void setBlackDownloadDirs(const QStringList &folders)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    s.blackDownloadDirs = folders;
+}
+
 void setResources(const QString &plugin, const QString &folder)
 {
     Store &s = store();

@@ -1,12 +1,15 @@
 #pragma once
 // The host's folders.
 #include <QString>
+#include <QStringList>
 
 namespace vrx {
 namespace dirs {
 // The resource folder of a plug-in; moduleAddress is an address inside the
 // asking module. Empty while the host knows none.
 QString resources(const QString &plugin, const void *moduleAddress);
+// Whether the host forbids downloads into this folder (or a file path inside it).
+bool inBlackDownloadDir(const QString &path);
 
 // --- Control API of the stand-in (tests and the demo host only). Until set,
 // a plug-in's folder is $KYEX_HOST_RESOURCES_DIR/<plugin> when that variable
@@ -14,6 +17,9 @@ QString resources(const QString &plugin, const void *moduleAddress);
 namespace control {
 void setResources(const QString &plugin, const QString &folder);
 int resourcesCallCount();
+// Folders (and everything below them) that inBlackDownloadDir refuses; none
+// before each test.
+void setBlackDownloadDirs(const QStringList &folders);
 } // namespace control
 } // namespace dirs
 } // namespace vrx

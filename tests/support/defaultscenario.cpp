@@ -1,5 +1,6 @@
 #include "defaultscenario.h"
 
+#include "filescenario.h"
 #include "serviceemulator.h"
 
 #include <QJsonObject>
@@ -12,6 +13,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addSdkRoutes(emu);
     addChatHistoryRoutes(emu);
     addTemplateServiceRoutes(emu);
+    addFileTransferRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)

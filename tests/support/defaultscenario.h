@@ -40,6 +40,10 @@ void addChatHistoryRoutes(ServiceEmulator &emu);
 // Feature scenarios override these with real content.
 void addTemplateServiceRoutes(ServiceEmulator &emu);
 
+// File transfers (filescenario.h): the file routes "/files/<name>", the
+// object-storage file API and the chat server's part upload, on one store.
+void addFileTransferRoutes(ServiceEmulator &emu);
+
 // The signing credentials that the emulator's signed routes accept; the demo
 // host and the tests put them into the plug-in settings group "kyexaigc".
 QString emulatorAccessId();

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QSslConfiguration>
 #include <QThread>
 
@@ -102,6 +103,18 @@ EmulatorReply EmulatorReply::stream(const QList<QByteArray> &events, int eventDe
     r.events = events;
     r.eventDelayMs = eventDelayMs;
     r.lastEventOpen = lastEventOpen;
+    return r;
+}
+
+EmulatorReply EmulatorReply::file(const QString &path, const QByteArray &contentType, qint64 offset,
+                                  qint64 length, int status)
+{
+    EmulatorReply r;
+    r.status = status;
+    r.contentType = contentType;
+    r.bodyFile = path;
+    r.bodyFileOffset = offset;
+    r.bodyFileLength = length;
     return r;
 }
 
@@ -249,6 +262,7 @@ struct ServiceEmulator::Private
     mutable std::mutex mutex;
     QList<Route> routes;
     QList<EmulatorRequest> log;
+    int loggedBodyLimit = -1;
 
     std::mutex stopMutex;
     std::condition_variable stopCv;
@@ -290,6 +304,9 @@ void ServiceEmulator::Private::start(quint16 wanted)
     // Multipart bodies are logged as raw bytes: hide their content type from
     // the server's own form parser and restore it in the log.
     server->set_pre_routing_handler([](const httplib::Request &req, httplib::Response &) {
+        // A "Range" header is the route's business (the file routes answer
+        // it); the server itself must not cut other replies to the range.
+        const_cast<httplib::Request &>(req).ranges.clear();
         if (req.is_multipart_form_data()) {
             auto &mutableReq = const_cast<httplib::Request &>(req);
             const std::string original = req.get_header_value("Content-Type");
@@ -373,7 +390,13 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, httplib::Resp
                 handler = route.handler;
             }
         }
-        log.append(r);
+        if (loggedBodyLimit >= 0 && r.body.size() > loggedBodyLimit) {
+            EmulatorRequest logged = r;
+            logged.body.truncate(loggedBodyLimit);
+            log.append(logged);
+        } else {
+            log.append(r);
+        }
     }
 
     EmulatorReply reply;
@@ -420,6 +443,35 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, httplib::Resp
             sink.done();
             return true;
         });
+        return;
+    }
+
+    if (!reply.bodyFile.isEmpty()) {
+        auto file = std::make_shared<QFile>(reply.bodyFile);
+        const qint64 fileSize = file->open(QIODevice::ReadOnly) ? file->size() : -1;
+        const qint64 start = qMax<qint64>(0, reply.bodyFileOffset);
+        if (fileSize < 0 || start > fileSize) {
+            res.status = 500;
+            res.set_content("cannot read the body file", "text/plain");
+            return;
+        }
+        const qint64 length = reply.bodyFileLength < 0 ? fileSize - start : qMin(reply.bodyFileLength, fileSize - start);
+        const qint64 keep = reply.dropAfterBytes >= 0 ? qMin<qint64>(reply.dropAfterBytes, length) : length;
+        const bool drop = reply.dropAfterBytes >= 0;
+        res.set_content_provider(size_t(length), contentType,
+                                 [this, file, start, keep, drop](size_t offset, size_t want, httplib::DataSink &sink) {
+                                     if (qint64(offset) >= keep)
+                                         return !drop; // a cut closes the connection here
+                                     const qint64 n = qMin<qint64>(qint64(want), qMin<qint64>(keep - qint64(offset), 256 * 1024));
+                                     if (!file->seek(start + qint64(offset)))
+                                         return false;
+                                     const QByteArray bytes = file->read(n);
+                                     if (bytes.isEmpty())
+                                         return false;
+                                     if (drop && qint64(offset) + bytes.size() >= keep && !pause(kDropPauseMs))
+                                         return false;
+                                     return sink.write(bytes.constData(), size_t(bytes.size()));
+                                 });
         return;
     }
 
@@ -576,6 +628,12 @@ int ServiceEmulator::requestCount() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->log.size();
+}
+
+void ServiceEmulator::setLoggedBodyLimit(int bytes)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->loggedBodyLimit = bytes;
 }
 
 void ServiceEmulator::clearRequests()

@@ -14,6 +14,9 @@
 //     ASSERT_TRUE(emu.waitForRequests(1));
 //     EXPECT_EQ(emu.requests().first().json().value("topic"), "cats");
 //
+// A request's "Range" header is left to the routes: replies go out as the
+// handler made them (the file routes of filescenario.h answer ranges).
+//
 // Handlers run on the emulator's own threads: they must only touch data that
 // is safe to share (capture by value, or guard it).
 #include <QByteArray>
@@ -86,6 +89,14 @@ struct EmulatorReply
     int dropAfterBytes = -1;
     int dropInEvent = -1;
 
+    // Large bodies: the body is read from this file while it is sent,
+    // bodyFileLength bytes from bodyFileOffset (-1: to the end of the file),
+    // so the emulator never holds it whole. dropAfterBytes applies to it too.
+    // A file that cannot be read answers 500.
+    QString bodyFile;
+    qint64 bodyFileOffset = 0;
+    qint64 bodyFileLength = -1;
+
     static EmulatorReply json(const QJsonValue &value, int status = 200);
     static EmulatorReply json(const QJsonDocument &doc, int status = 200);
     static EmulatorReply raw(const QByteArray &body, const QByteArray &contentType, int status = 200);
@@ -93,6 +104,8 @@ struct EmulatorReply
     static EmulatorReply code(int status, const QByteArray &body = QByteArray());
     static EmulatorReply stream(const QList<QByteArray> &events, int eventDelayMs = 0,
                                 bool lastEventOpen = false);
+    static EmulatorReply file(const QString &path, const QByteArray &contentType, qint64 offset = 0,
+                              qint64 length = -1, int status = 200);
 
     EmulatorReply &withStatus(int code);
     EmulatorReply &withHeader(const QByteArray &name, const QByteArray &value);
@@ -142,6 +155,9 @@ public:
     QList<EmulatorRequest> requests(const QString &path) const;  // only those to this path
     int requestCount() const;
     void clearRequests();
+    // Bodies longer than this many bytes are cut to it in the request log (the
+    // handlers still get the whole body); -1, the default, keeps them whole.
+    void setLoggedBodyLimit(int bytes);
     // The log so far, which is then emptied.
     QList<EmulatorRequest> takeRequests();
     // Runs the Qt event loop until at least n requests (to path, if given) were

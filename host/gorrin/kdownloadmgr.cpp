@@ -1,0 +1,383 @@
+#include "gorrin/kdownloadmgr.h"
+#include "gorrin/kdownloadmgrcontrol.h"
+#include "vrx/kstandinreset.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+constexpr int kTransferTimeoutMs = 60000;
+constexpr qint64 kReadBufferSize = 256 * 1024;
+
+struct Task
+{
+    KDownloadParams params;
+    QPointer<KMultiDownloadTasks> owner;
+    QPointer<QNetworkReply> reply;
+    QSaveFile *file = nullptr;
+    QByteArray data;
+    bool started = false;
+    bool cancelled = false;
+    int writeError = 0;
+};
+
+struct Store
+{
+    QMutex mutex;
+    QHash<QString, int> urlFailures;
+    vrx::standin::Recorder recorder;
+    static Store &get()
+    {
+        static Store s;
+        return s;
+    }
+};
+
+QNetworkRequest::Priority requestPriority(int priority)
+{
+    if (priority >= 4)
+        return QNetworkRequest::HighPriority;
+    if (priority <= 2)
+        return QNetworkRequest::LowPriority;
+    return QNetworkRequest::NormalPriority;
+}
+
+const bool g_reset = [] {
+    vrx::standin::addResetHook([] { kdownloadmgr::control::reset(); });
+    qRegisterMetaType<KDownloadErrorInfo>("KDownloadErrorInfo");
+    qRegisterMetaType<TASKID>("TASKID");
+    return true;
+}();
+} // namespace
+
+struct KDownloadMgrPrivate
+{
+    KDownloadMgr *q = nullptr;
+    QNetworkAccessManager *manager = nullptr;
+    QHash<TASKID, Task> tasks;
+    TASKID nextId = 1;
+
+    static KDownloadMgrPrivate *of(KDownloadMgr *mgr) { return mgr->d; }
+
+    void finish(TASKID id, const KDownloadErrorInfo &error, const QString &path, const QByteArray &data)
+    {
+        auto it = tasks.find(id);
+        if (it == tasks.end())
+            return;
+        Task task = it.value();
+        tasks.erase(it);
+        if (task.reply) {
+            task.reply->disconnect(q);
+            task.reply->deleteLater();
+        }
+        delete task.file;
+        Store::get().recorder.record(QStringLiteral("finished"), {id, error.errorCode});
+        KMultiDownloadTasks *owner = task.owner.data();
+        if (!owner)
+            return;
+        owner->taskEnded(id);
+        if (error.errorCode == 0)
+            emit owner->onSuccess(id, path, data);
+        else
+            emit owner->onError(id, error);
+    }
+
+    // Reports later, from the event loop, as a download that ends would.
+    void finishLater(TASKID id, const KDownloadErrorInfo &error)
+    {
+        QTimer::singleShot(0, q, [this, id, error] { finish(id, error, QString(), QByteArray()); });
+    }
+
+    void onReadyRead(TASKID id)
+    {
+        auto it = tasks.find(id);
+        if (it == tasks.end() || !it->reply)
+            return;
+        const QByteArray bytes = it->reply->readAll();
+        if (it->file) {
+            if (!it->writeError && it->file->write(bytes) != bytes.size())
+                it->writeError = kdownload::ErrorWriteFile;
+        } else {
+            it->data += bytes;
+        }
+    }
+
+    void onFinished(TASKID id)
+    {
+        auto it = tasks.find(id);
+        if (it == tasks.end() || !it->reply)
+            return;
+        onReadyRead(id);
+        it = tasks.find(id);
+        QNetworkReply *reply = it->reply;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        KDownloadErrorInfo error;
+        if (it->cancelled) {
+            error.errorCode = kdownload::ErrorCancelled;
+            error.errorMessage = QStringLiteral("cancelled");
+        } else if (reply->error() != QNetworkReply::NoError && status < 400) {
+            error.errorCode = kdownload::ErrorNetwork;
+            error.errorMessage = reply->errorString();
+        } else if (status >= 400) {
+            error.errorCode = kdownload::ErrorHttpStatus;
+            error.httpStatus = status;
+            error.errorMessage = QStringLiteral("HTTP status %1").arg(status);
+        } else if (it->writeError) {
+            error.errorCode = it->writeError;
+            error.errorMessage = QStringLiteral("cannot write %1").arg(it->params.savePath());
+        }
+        QString path;
+        QByteArray data;
+        if (it->file) {
+            if (error.errorCode == 0 && !it->file->commit()) {
+                error.errorCode = kdownload::ErrorWriteFile;
+                error.errorMessage = it->file->errorString();
+            } else if (error.errorCode != 0) {
+                it->file->cancelWriting();
+            }
+            path = it->params.savePath();
+        } else {
+            data = it->data;
+        }
+        finish(id, error, path, data);
+    }
+
+    void start(TASKID id)
+    {
+        auto it = tasks.find(id);
+        Task &task = it.value();
+        task.started = true;
+        const QUrl url(task.params.url());
+        KDownloadErrorInfo error;
+        {
+            Store &s = Store::get();
+            QMutexLocker lock(&s.mutex);
+            if (s.urlFailures.contains(task.params.url())) {
+                error.errorCode = s.urlFailures.value(task.params.url());
+                error.errorMessage = QStringLiteral("injected failure");
+            }
+        }
+        if (!error.errorCode) {
+            const QString scheme = url.scheme().toLower();
+            if (task.params.operation() != kdownload::OperationHttpGet || !url.isValid()
+                || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+                || (scheme == QLatin1String("https") && !task.params.enableSSL())) {
+                error.errorCode = kdownload::ErrorBadParams;
+                error.errorMessage = QStringLiteral("unusable download parameters");
+            }
+        }
+        if (!error.errorCode && !task.params.savePath().isEmpty()) {
+            QDir().mkpath(QFileInfo(task.params.savePath()).absolutePath());
+            task.file = new QSaveFile(task.params.savePath());
+            if (!task.file->open(QIODevice::WriteOnly)) {
+                error.errorCode = kdownload::ErrorWriteFile;
+                error.errorMessage = task.file->errorString();
+            }
+        }
+        if (error.errorCode) {
+            finishLater(id, error);
+            return;
+        }
+        if (!manager)
+            manager = new QNetworkAccessManager(q);
+        QNetworkRequest request(url);
+        request.setPriority(requestPriority(task.params.priority()));
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setTransferTimeout(kTransferTimeoutMs);
+        QNetworkReply *reply = manager->get(request);
+        reply->setReadBufferSize(kReadBufferSize);
+        task.reply = reply;
+        QObject::connect(reply, &QNetworkReply::readyRead, q, [this, id] { onReadyRead(id); });
+        QObject::connect(reply, &QNetworkReply::finished, q, [this, id] { onFinished(id); });
+    }
+};
+
+KDownloadMgr::KDownloadMgr()
+    : d(new KDownloadMgrPrivate)
+{
+    d->q = this;
+}
+
+KDownloadMgr::~KDownloadMgr()
+{
+    delete d;
+}
+
+KDownloadMgr *KDownloadMgr::defaultInstance()
+{
+    static KDownloadMgr *mgr = new KDownloadMgr;
+    return mgr;
+}
+
+TASKID KDownloadMgr::createTask(const KDownloadParams &params)
+{
+    Store &s = Store::get();
+    s.recorder.record(QStringLiteral("createTask"),
+                      {params.url(), params.savePath(), params.operation(), params.priority(), params.enableSSL(),
+                       QString::fromStdWString(params.tag())});
+    if (s.recorder.shouldFail(QStringLiteral("createTask")))
+        return 0;
+    const TASKID id = d->nextId++;
+    Task task;
+    task.params = params;
+    d->tasks.insert(id, task);
+    return id;
+}
+
+void KDownloadMgr::startTask(TASKID task, KMultiDownloadTasks *owner)
+{
+    auto it = d->tasks.find(task);
+    if (it == d->tasks.end()) {
+        // Unknown task: the owner hears of it all the same.
+        Task unknown;
+        unknown.owner = owner;
+        d->tasks.insert(task, unknown);
+        KDownloadErrorInfo error;
+        error.errorCode = kdownload::ErrorBadParams;
+        error.errorMessage = QStringLiteral("no such task");
+        d->finishLater(task, error);
+        return;
+    }
+    if (it->started)
+        return;
+    it->owner = owner;
+    d->start(task);
+}
+
+bool KDownloadMgr::cancelTask(TASKID task, bool report)
+{
+    auto it = d->tasks.find(task);
+    if (it == d->tasks.end())
+        return false;
+    if (!report)
+        it->owner = nullptr;
+    if (it->cancelled)
+        return true;
+    it->cancelled = true;
+    if (it->reply) {
+        QNetworkReply *reply = it->reply;
+        it->reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    if (it->file)
+        it->file->cancelWriting();
+    KDownloadErrorInfo error;
+    error.errorCode = kdownload::ErrorCancelled;
+    error.errorMessage = QStringLiteral("cancelled");
+    d->finishLater(task, error);
+    return true;
+}
+
+KMultiDownloadTasks::KMultiDownloadTasks(const std::wstring &tag, QObject *parent)
+    : QObject(parent)
+    , m_tag(tag)
+{
+}
+
+KMultiDownloadTasks::~KMultiDownloadTasks()
+{
+    const QSet<TASKID> running = m_running;
+    for (TASKID task : running)
+        KDownloadMgr::defaultInstance()->cancelTask(task, false);
+}
+
+void KMultiDownloadTasks::append(TASKID task)
+{
+    Store::get().recorder.record(QStringLiteral("append"), {task});
+    if (!m_waiting.contains(task) && !m_running.contains(task))
+        m_waiting.append(task);
+}
+
+void KMultiDownloadTasks::run()
+{
+    const QList<TASKID> waiting = m_waiting;
+    m_waiting.clear();
+    Store::get().recorder.record(QStringLiteral("run"), {waiting.size()});
+    for (TASKID task : waiting) {
+        m_running.insert(task);
+        KDownloadMgr::defaultInstance()->startTask(task, this);
+    }
+}
+
+bool KMultiDownloadTasks::cancel()
+{
+    Store::get().recorder.record(QStringLiteral("cancel"), {TASKID(0)});
+    m_waiting.clear();
+    const QSet<TASKID> running = m_running;
+    for (TASKID task : running)
+        KDownloadMgr::defaultInstance()->cancelTask(task, true);
+    return true;
+}
+
+bool KMultiDownloadTasks::cancel(TASKID task)
+{
+    Store::get().recorder.record(QStringLiteral("cancel"), {task});
+    if (m_waiting.removeAll(task) > 0)
+        return true;
+    if (!m_running.contains(task))
+        return false;
+    return KDownloadMgr::defaultInstance()->cancelTask(task, true);
+}
+
+void KMultiDownloadTasks::taskEnded(TASKID task)
+{
+    m_running.remove(task);
+}
+
+namespace kdownloadmgr {
+namespace control {
+void setUrlFailure(const QString &url, int errorCode)
+{
+    Store &s = Store::get();
+    QMutexLocker lock(&s.mutex);
+    s.urlFailures.insert(url, errorCode);
+}
+
+int runningCount()
+{
+    KDownloadMgrPrivate *d = KDownloadMgrPrivate::of(KDownloadMgr::defaultInstance());
+    int n = 0;
+    for (const Task &task : qAsConst(d->tasks))
+        n += task.started ? 1 : 0;
+    return n;
+}
+
+void reset()
+{
+    Store &s = Store::get();
+    {
+        QMutexLocker lock(&s.mutex);
+        s.urlFailures.clear();
+    }
+    s.recorder.reset();
+    KDownloadMgrPrivate *d = KDownloadMgrPrivate::of(KDownloadMgr::defaultInstance());
+    const QList<TASKID> ids = d->tasks.keys();
+    for (TASKID id : ids) {
+        Task task = d->tasks.take(id);
+        if (task.reply) {
+            task.reply->disconnect(d->q);
+            task.reply->abort();
+            task.reply->deleteLater();
+        }
+        if (task.file)
+            task.file->cancelWriting();
+        delete task.file;
+    }
+}
+
+vrx::standin::Recorder &recorder()
+{
+    return Store::get().recorder;
+}
+} // namespace control
+} // namespace kdownloadmgr

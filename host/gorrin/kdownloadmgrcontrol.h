@@ -1,0 +1,20 @@
+#pragma once
+// Control API of the stand-in download service (tests and the demo host only).
+#include "gorrin/kdownloadmgr.h"
+#include "vrx/kstandinrecorder.h"
+
+namespace kdownloadmgr {
+namespace control {
+// Every task for this exact URL fails with the code, without any request.
+void setUrlFailure(const QString &url, int errorCode);
+// Tasks running now (all multi-downloads).
+int runningCount();
+// Clears failures and the record; running tasks are ended without a report.
+void reset();
+// Calls: "createTask" (url, savePath, operation, priority, enableSSL, tag as
+// text), "append" (task), "run" (number of tasks started), "cancel" (task,
+// 0 for all), "finished" (task, error code: 0 for success). A failing
+// "createTask" answers 0.
+vrx::standin::Recorder &recorder();
+} // namespace control
+} // namespace kdownloadmgr

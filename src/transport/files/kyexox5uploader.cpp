@@ -1,0 +1,399 @@
+#include "transport/files/kyexox5uploader.h"
+
+#include "transport/http/kxaiserverconfig.h"
+#include "transport/http/kxhttphost.h"
+#include "transport/http/kxrequestsign.h"
+#include "transport/http/kxyexaigcnetwork.h"
+#include "transport/shared/kyexbaselog.h"
+
+#include "mralite/kthreadpool.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QUrlQuery>
+
+namespace {
+const QString kFileApiPath = QStringLiteral("/office/v5/ai/ext/file");
+
+QJsonObject dataOf(const QJsonObject &reply)
+{
+    return reply.value(QStringLiteral("data")).toObject();
+}
+
+QString textOf(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue v = object.value(key);
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(qint64(v.toDouble()));
+    return QString();
+}
+
+// The reply body as the log may show it: whole only while the content log is on.
+QString loggedBody(const QByteArray &data)
+{
+    if (kxhttphost::contentLogEnabled())
+        return QString::fromUtf8(data);
+    return QStringLiteral("<%1 bytes>").arg(data.size());
+}
+} // namespace
+
+// ---------------------------------------------------------------- uploader
+
+KYexOx5Uploader::KYexOx5Uploader(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KYexOx5Uploader::~KYexOx5Uploader() = default;
+
+QString KYexOx5Uploader::uploadFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile() || info.size() == 0)
+        return QString();
+    const QString key = Ox5UploadTask::calculateMD5(path);
+    if (key.isEmpty())
+        return QString();
+    auto it = m_waitingPaths.find(key);
+    if (it != m_waitingPaths.end()) {
+        it->append(path);
+        return key;
+    }
+    m_waitingPaths[key].append(path);
+    auto *task = new Ox5UploadTask(key, path, this);
+    connect(task, &Ox5UploadTask::sigUploadSuccess, this, &KYexOx5Uploader::onUploadTaskSuccess);
+    connect(task, &Ox5UploadTask::sigUploadFailed, this, &KYexOx5Uploader::onUploadFailed);
+    logInfo(QStringLiteral("KYexOx5Uploader::uploadFile"),
+            QStringLiteral("Ox5Uploader::uploadFile, filePath:") + path + QStringLiteral(", taskId:") + key);
+    task->setFileNameUtf8(path.toUtf8());
+    const QFileInfo named(QString::fromUtf8(path.toUtf8()));
+    Ox5UploadFileInfo fileInfo;
+    fileInfo.fileName = named.baseName();
+    fileInfo.size = named.size();
+    fileInfo.ext = named.suffix();
+    fileInfo.md5 = key; // the content's MD5, computed just above
+    task->doStartUpload(fileInfo);
+    return key;
+}
+
+void KYexOx5Uploader::onUploadTaskSuccess(const QString &key, const QString &path, const QString &url)
+{
+    logInfo(QStringLiteral("KYexOx5Uploader::onUploadTaskSuccess"),
+            QStringLiteral("Ox5Uploader::uploadFile, file:") + path + QStringLiteral(" ,url:")
+                + (kxhttphost::contentLogEnabled() ? url : QStringLiteral("<hidden>")));
+    auto it = m_waitingPaths.find(key);
+    if (it == m_waitingPaths.end())
+        return;
+    const QStringList paths = it.value();
+    m_waitingPaths.erase(it);
+    for (const QString &waiting : paths)
+        emit sigUploadSuccess(key, waiting, url);
+}
+
+void KYexOx5Uploader::onUploadFailed(const QString &key)
+{
+    logError(QStringLiteral("KYexOx5Uploader::onUploadFailed"), QStringLiteral("Ox5Uploader::uploadFile, id:") + key);
+    if (m_waitingPaths.remove(key) > 0)
+        emit sigUploadFailed(key);
+}
+
+// ---------------------------------------------------------------- file info
+
+QVariantMap Ox5UploadFileInfo::toVariantMap() const
+{
+    return QVariantMap{{QStringLiteral("ext"), ext},
+                       {QStringLiteral("size"), size},
+                       {QStringLiteral("file_name"), fileName},
+                       {QStringLiteral("md5"), md5}};
+}
+
+// ---------------------------------------------------------------- read task
+
+Ox5UploadTask::ReadFileAsyncTask::ReadFileAsyncTask(Ox5UploadTask *owner, int chunkSize)
+    : owner(owner)
+    , chunkSize(chunkSize)
+{
+    // The upload task reads the result and deletes this object itself.
+    setAutoDelete(false);
+}
+
+Ox5UploadTask::ReadFileAsyncTask::~ReadFileAsyncTask() = default;
+
+void Ox5UploadTask::ReadFileAsyncTask::run()
+{
+    // Only this read touches the owner's file until it has completed.
+    if (owner->m_fileNameUtf8.isEmpty() || chunkSize <= 0)
+        return;
+    const qint64 offset = owner->m_offset.loadAcquire();
+    if (!owner->m_file.seek(offset))
+        return;
+    chunkData = owner->m_file.read(chunkSize);
+    bytesRead = chunkData.size();
+    if (bytesRead <= 0) {
+        chunkData.clear();
+        bytesRead = 0;
+        return;
+    }
+    owner->m_offset.fetchAndAddOrdered(bytesRead);
+    chunkData = chunkData.toBase64();
+}
+
+// ---------------------------------------------------------------- task
+
+Ox5UploadTask::Ox5UploadTask(const QString &key, const QString &path, QObject *owner)
+    : m_taskKey(key)
+    , m_filePath(path)
+{
+    if (owner)
+        m_apiUrl = aiServerBaseUrl() + kFileApiPath;
+    connect(this, &Ox5UploadTask::sigUploadSuccess, this, &QObject::deleteLater);
+    connect(this, &Ox5UploadTask::sigUploadFailed, this, &QObject::deleteLater);
+}
+
+Ox5UploadTask::~Ox5UploadTask()
+{
+    // A read still under way uses this object: let it end first (only at
+    // shutdown can a task go while it reads).
+    bool reading = false;
+    for (const QPointer<ReadFileAsyncTask> &read : qAsConst(m_readTasks))
+        reading = reading || !read.isNull();
+    if (reading)
+        KThreadPool::globalInstance()->waitForDone();
+    for (const QPointer<ReadFileAsyncTask> &read : qAsConst(m_readTasks))
+        delete read.data();
+}
+
+QString Ox5UploadTask::calculateMD5(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logError(QStringLiteral("calculateMD5"), QStringLiteral("Failed to open file: %1").arg(file.errorString()));
+        return QString();
+    }
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!hash.addData(&file)) {
+        logError(QStringLiteral("calculateMD5"), QStringLiteral("Failed to open file: %1").arg(file.errorString()));
+        return QString();
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+void Ox5UploadTask::setFileNameUtf8(const QByteArray &name)
+{
+    m_fileNameUtf8 = name;
+}
+
+void Ox5UploadTask::buildHeaders(const QString &method, QMap<QString, QVariant> &headers) const
+{
+    Q_UNUSED(method);
+    headers.insert(QStringLiteral("Date"), httpDateNow());
+    headers.insert(QStringLiteral("Range"), QStringLiteral("bytes=0-0"));
+    headers.insert(QStringLiteral("X-Client-Product"), QStringLiteral("ZEP"));
+    headers.insert(QStringLiteral("X-Client-Type"), QStringLiteral("zep-pc"));
+    headers.insert(QStringLiteral("X-Component"), QStringLiteral("yex"));
+    headers.insert(QStringLiteral("X-Product"), QStringLiteral("zep-yex-pc"));
+    headers.insert(QStringLiteral("X-Client-Ver"), kxhttphost::hostVersion());
+    headers.insert(QStringLiteral("X-Client-Chan"), kxhttphost::distribNumber());
+    headers.insert(QStringLiteral("X-Client-Lang"), kxhttphost::uiLanguage());
+    headers.insert(QStringLiteral("X-Device-Id"), kxhttphost::deviceId());
+    headers.insert(QStringLiteral("X-Client-Request-ID"), newClientRequestId());
+    // The bodies are JSON (the information request has none).
+    headers.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+}
+
+void Ox5UploadTask::send(const QString &method, const QString &url, const QByteArray &body)
+{
+    QMap<QString, QVariant> headers;
+    buildHeaders(method, headers);
+    KxYexAigcNetwork::instance()->request(method, url, headers, body, this,
+                                          QStringLiteral("onIntranetRequestFinished"), QVariantMap(), true, false,
+                                          aiServerBaseUrl());
+}
+
+void Ox5UploadTask::fail(const QString &reason)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (!reason.isEmpty())
+        logError(QStringLiteral("Ox5UploadTask::onIntranetRequestFinished"), reason);
+    if (m_file.isOpen())
+        m_file.close();
+    emit sigUploadFailed(m_taskKey);
+}
+
+void Ox5UploadTask::doStartUpload(const Ox5UploadFileInfo &info)
+{
+    logInfo(QStringLiteral("Ox5UploadTask::doStartUpload"), QStringLiteral("doStartUpload"));
+    m_offset.fetchAndStoreOrdered(0);
+    m_step = StepCreate;
+    m_file.setFileName(QString::fromUtf8(m_fileNameUtf8.isEmpty() ? m_filePath.toUtf8() : m_fileNameUtf8));
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        // Reported after the caller has the key, so that it can match it.
+        const QString reason = QStringLiteral("cannot open %1: %2, sigUploadFailed id:%3")
+                                   .arg(m_filePath, m_file.errorString(), m_taskKey);
+        QMetaObject::invokeMethod(this, [this, reason] { fail(reason); }, Qt::QueuedConnection);
+        return;
+    }
+    const QByteArray body = QJsonDocument(QJsonObject::fromVariantMap(info.toVariantMap())).toJson(QJsonDocument::Compact);
+    send(QStringLiteral("POST"), m_apiUrl + QStringLiteral("/uploads"), body);
+}
+
+void Ox5UploadTask::doStartChunkUpload()
+{
+    logInfo(QStringLiteral("Ox5UploadTask::doStartChunkUpload"), QStringLiteral("Ox5UploadTask::doStartChunkUpload"));
+    m_step = StepParts;
+    auto *read = new ReadFileAsyncTask(this, m_chunkSize);
+    m_readTasks.append(read);
+    // The read completes on a pool thread: its part goes out from this
+    // object's (the GUI) thread, where the HTTP client lives.
+    QPointer<ReadFileAsyncTask> guarded(read);
+    connect(read, &KAsyncTask::signalRunComplete, this, [this, guarded] { onChunkRead(guarded.data()); },
+            Qt::QueuedConnection);
+    KThreadPool::globalInstance()->start(read);
+}
+
+void Ox5UploadTask::onChunkRead(ReadFileAsyncTask *readTask)
+{
+    if (!readTask)
+        return;
+    m_readTasks.removeAll(QPointer<ReadFileAsyncTask>(readTask));
+    const QByteArray base64 = readTask->chunkData;
+    const qint64 bytesRead = readTask->bytesRead;
+    readTask->deleteLater();
+    if (m_finished)
+        return;
+    if (bytesRead <= 0) {
+        fail(QStringLiteral("no bytes read at offset %1 of %2, sigUploadFailed id:%3")
+                 .arg(m_offset.loadAcquire())
+                 .arg(m_filePath, m_taskKey));
+        return;
+    }
+    // {"chunk_number":n,"upload_id":"…","data":"<Base64>"}: the Base64 text
+    // needs no escaping, so it is put in without another copy through JSON.
+    QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("upload_id"), m_uploadId},
+                                                {QStringLiteral("chunk_number"), m_chunkNumber}})
+                          .toJson(QJsonDocument::Compact);
+    body.chop(1);
+    body.reserve(body.size() + base64.size() + 12);
+    body += ",\"data\":\"";
+    body += base64;
+    body += "\"}";
+    send(QStringLiteral("POST"), m_apiUrl + QStringLiteral("/uploads/parts"), body);
+}
+
+void Ox5UploadTask::doFinishUpload()
+{
+    logInfo(QStringLiteral("Ox5UploadTask::doFinishUpload"), QStringLiteral("doFinishUpload"));
+    m_step = StepComplete;
+    m_file.close();
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("upload_id"), m_uploadId}}).toJson(QJsonDocument::Compact);
+    send(QStringLiteral("POST"), m_apiUrl + QStringLiteral("/uploads/complete"), body);
+}
+
+void Ox5UploadTask::doQueryFileInfo()
+{
+    logInfo(QStringLiteral("Ox5UploadTask::doQueryFileInfo"), QStringLiteral("doQueryFileInfo"));
+    if (m_fileId.isEmpty()) {
+        logError(QStringLiteral("Ox5UploadTask::doQueryFileInfo"), QStringLiteral("upload file failed, uploadFileId is empty"));
+        fail(QString());
+        return;
+    }
+    m_step = StepInfo;
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("upload_file_id"), m_uploadFileId);
+    send(QStringLiteral("GET"), m_apiUrl + QStringLiteral("/info"), query.toString(QUrl::FullyEncoded).toUtf8());
+}
+
+int Ox5UploadTask::parseReplyData(int step, const QJsonObject &reply)
+{
+    const QJsonObject data = dataOf(reply);
+    switch (step) {
+    case StepCreate:
+        if (!data.contains(QStringLiteral("upload_id")) || !data.contains(QStringLiteral("chunk_size")))
+            return -1;
+        m_uploadId = textOf(data, QStringLiteral("upload_id"));
+        m_chunkSize = data.value(QStringLiteral("chunk_size")).toInt();
+        m_uploadFileId = textOf(data, QStringLiteral("upload_file_id"));
+        m_chunkNumber = 1;
+        return 0;
+    case StepParts:
+        if (!data.contains(QStringLiteral("upload_id")))
+            return -1;
+        m_uploadId = textOf(data, QStringLiteral("upload_id"));
+        ++m_chunkNumber;
+        return 0;
+    case StepComplete:
+        if (!data.contains(QStringLiteral("upload_file_id")))
+            return -1;
+        m_uploadFileId = textOf(data, QStringLiteral("upload_file_id"));
+        return 0;
+    case StepInfo:
+        m_fileUrl = textOf(data, QStringLiteral("url"));
+        m_previewLink = textOf(data, QStringLiteral("open_preview_link"));
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+void Ox5UploadTask::onIntranetRequestFinished(const QString &requestId, const QByteArray &data)
+{
+    logInfo(QStringLiteral("Ox5UploadTask::onIntranetRequestFinished"),
+            QStringLiteral("Ox5UploadTask::onIntranetRequestFinished, requestId:") + requestId + QStringLiteral(" ,data:")
+                + loggedBody(data));
+    if (m_finished)
+        return;
+    const QString failedLine = QStringLiteral("Ox5UploadTask::onIntranetRequestFinished, sigUploadFailed id:") + m_taskKey;
+    QNetworkReply *reply = KxYexAigcNetwork::instance()->replyOf(requestId);
+    if (!reply || reply->error() != QNetworkReply::NoError) {
+        fail(failedLine);
+        return;
+    }
+    const QJsonObject object = QJsonDocument::fromJson(data).object();
+    if (parseReplyData(m_step, object) != 0) {
+        fail(failedLine);
+        return;
+    }
+    switch (m_step) {
+    case StepCreate:
+        m_offset.fetchAndStoreOrdered(0);
+        m_fileId = m_uploadFileId;
+        if (!m_fileId.isEmpty()) {
+            doQueryFileInfo(); // the service has the file already
+        } else if (m_chunkSize <= 0) {
+            fail(QStringLiteral("chunk size %1 is not positive, sigUploadFailed id:%2").arg(m_chunkSize).arg(m_taskKey));
+        } else {
+            doStartChunkUpload();
+        }
+        break;
+    case StepParts:
+        if (m_offset.loadAcquire() < QFileInfo(m_file.fileName()).size())
+            doStartChunkUpload();
+        else
+            doFinishUpload();
+        break;
+    case StepComplete:
+        m_fileId = m_uploadFileId;
+        doQueryFileInfo();
+        break;
+    case StepInfo:
+        if (!m_fileUrl.isEmpty()) {
+            m_finished = true;
+            emit sigUploadSuccess(m_taskKey, m_filePath, m_fileUrl);
+        } else {
+            logError(QStringLiteral("Ox5UploadTask::onIntranetRequestFinished"),
+                     QStringLiteral("upload file failed, response is: %1")
+                         .arg(kxhttphost::contentLogEnabled() ? QString::fromLatin1(data.constData())
+                                                               : QStringLiteral("<%1 bytes>").arg(data.size())));
+            fail(QString());
+        }
+        break;
+    default:
+        break;
+    }
+}

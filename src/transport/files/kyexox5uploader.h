@@ -1,0 +1,139 @@
+#pragma once
+// Uploads of local files to the AI services' object storage.
+//
+// KYexOx5Uploader names every upload by the hex MD5 of the file's content
+// (the key), runs one Ox5UploadTask per key, and reports the file's URL once
+// per path that asked for it. A task creates the upload, sends the file in
+// Base64 parts of the size the service dictates, one at a time, completes it
+// and asks for the file's information, which holds the URL. The parts are
+// read on the host's thread pool and handed back to the GUI thread, where
+// every request goes out through KxYexAigcNetwork.
+//
+// Every started upload ends in exactly one signal: a file that cannot be
+// opened, a create reply without a usable chunk size, or a read that makes no
+// progress fail the upload (and free its waiting paths) instead of hanging or
+// sending parts without end.
+#include <QAtomicInteger>
+#include <QByteArray>
+#include <QFile>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include "mralite/kasynctask.h"
+
+class KYexOx5Uploader : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KYexOx5Uploader(QObject *parent = nullptr);
+    ~KYexOx5Uploader() override;
+
+    // Starts or joins the upload of the file; gives its key, or an empty key
+    // when nothing was started (the file is missing, empty or unreadable).
+    // The result arrives later, by signal, with that key.
+    QString uploadFile(const QString &path);
+
+    // Keys of the uploads under way and the paths waiting for each.
+    QMap<QString, QStringList> waitingPaths() const { return m_waitingPaths; }
+
+signals:
+    void sigUploadSuccess(const QString &key, const QString &path, const QString &url);
+    void sigUploadFailed(const QString &key);
+
+public slots:
+    void onUploadTaskSuccess(const QString &key, const QString &path, const QString &url);
+    void onUploadFailed(const QString &key);
+
+private:
+    QMap<QString, QStringList> m_waitingPaths;
+};
+
+// The description of a file in the create request.
+struct Ox5UploadFileInfo
+{
+    QString fileName; // the name up to its first dot
+    qint64 size = 0;
+    QString ext;      // the text after the last dot
+    QString md5;
+    QVariantMap toVariantMap() const;
+};
+
+class Ox5UploadTask : public QObject
+{
+    Q_OBJECT
+public:
+    // Reads one part of the owner's file on a pool thread.
+    class ReadFileAsyncTask : public KAsyncTask
+    {
+    public:
+        ReadFileAsyncTask(Ox5UploadTask *owner, int chunkSize);
+        ~ReadFileAsyncTask() override;
+        void run() override;
+
+        Ox5UploadTask *owner;
+        int chunkSize;
+        QByteArray chunkData; // the bytes read, then their Base64 text
+        qint64 bytesRead = 0;
+    };
+
+    enum Step { StepCreate = 0, StepParts = 1, StepComplete = 2, StepInfo = 3 };
+
+    // With an owner, the requests go to the AI server's file API; the task
+    // has no parent and deletes itself after its one signal.
+    Ox5UploadTask(const QString &key, const QString &path, QObject *owner);
+    ~Ox5UploadTask() override;
+
+    // Lower-case hex MD5 of the whole file, read in pieces; empty (and an
+    // error line) when the file cannot be opened.
+    static QString calculateMD5(const QString &path);
+
+    void setFileNameUtf8(const QByteArray &name);
+    void doStartUpload(const Ox5UploadFileInfo &info);
+    void doStartChunkUpload();
+    void doFinishUpload();
+    void doQueryFileInfo();
+
+    // 0 when the reply of the step is good (and its fields taken), -1 otherwise.
+    int parseReplyData(int step, const QJsonObject &reply);
+    // The header set of every request of the task.
+    void buildHeaders(const QString &method, QMap<QString, QVariant> &headers) const;
+
+    QString key() const { return m_taskKey; }
+    QString apiUrl() const { return m_apiUrl; }
+    int step() const { return m_step; }
+
+signals:
+    void sigUploadSuccess(const QString &key, const QString &path, const QString &url);
+    void sigUploadFailed(const QString &key);
+
+public slots:
+    void onIntranetRequestFinished(const QString &requestId, const QByteArray &data);
+
+private:
+    void onChunkRead(ReadFileAsyncTask *readTask);
+    void send(const QString &method, const QString &url, const QByteArray &body);
+    void fail(const QString &reason);
+
+    QString m_taskKey;
+    QString m_filePath;
+    QString m_apiUrl;
+    int m_step = StepCreate;
+    QString m_fileId;
+    QFile m_file;
+    QByteArray m_fileNameUtf8;
+    QAtomicInteger<qint64> m_offset{0};
+    int m_chunkSize = 0;
+    int m_chunkNumber = 1;
+    QString m_uploadId;
+    QString m_uploadFileId;
+    QString m_fileUrl;
+    QString m_previewLink;
+    QList<QPointer<ReadFileAsyncTask>> m_readTasks;
+    bool m_finished = false;
+};

@@ -1,0 +1,546 @@
+// File routes, the object-storage file API and the chat server's part upload.
+#include "defaultscenario.h"
+#include "filescenario.h"
+#include "serviceemulator.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageAuthenticationCode>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace kyextest {
+
+namespace {
+const QString kObjectStoragePrefix = QStringLiteral("/office/v5/ai/ext/file");
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray errorBody(const QString &message)
+{
+    return compact(QJsonObject{{QStringLiteral("msg"), message}});
+}
+
+bool isPlainName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+// "bytes=a-b" / "bytes=a-" / "bytes=-n" of a file of total bytes; false when
+// it is not one range inside the file.
+bool parseRange(const QByteArray &header, qint64 total, qint64 *first, qint64 *last)
+{
+    static const QRegularExpression re(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
+    const QRegularExpressionMatch m = re.match(QString::fromLatin1(header).trimmed());
+    if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty()))
+        return false;
+    if (m.captured(1).isEmpty()) {
+        const qint64 n = m.captured(2).toLongLong();
+        *first = qMax<qint64>(0, total - n);
+        *last = total - 1;
+    } else {
+        *first = m.captured(1).toLongLong();
+        *last = m.captured(2).isEmpty() ? total - 1 : qMin(m.captured(2).toLongLong(), total - 1);
+    }
+    return *first <= *last && *first < total;
+}
+
+QString hexMd5OfFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex());
+}
+} // namespace
+
+// ---------------------------------------------------------------- file store
+
+EmulatorFileStore::EmulatorFileStore(const QString &folder)
+{
+    if (folder.isEmpty()) {
+        m_temp = std::make_unique<QTemporaryDir>();
+        m_folder = m_temp->path();
+    } else {
+        m_folder = folder;
+        QDir().mkpath(folder);
+    }
+}
+
+EmulatorFileStore::~EmulatorFileStore() = default;
+
+QString EmulatorFileStore::folder() const
+{
+    return m_folder;
+}
+
+QString EmulatorFileStore::pathOf(const QString &name) const
+{
+    return isPlainName(name) ? m_folder + QLatin1Char('/') + name : QString();
+}
+
+QString EmulatorFileStore::put(const QString &name, const QByteArray &content)
+{
+    const QString path = pathOf(name);
+    if (path.isEmpty())
+        return QString();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        return QString();
+    return path;
+}
+
+bool EmulatorFileStore::append(const QString &name, const QByteArray &bytes)
+{
+    const QString path = pathOf(name);
+    if (path.isEmpty())
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size();
+}
+
+bool EmulatorFileStore::rename(const QString &from, const QString &to)
+{
+    const QString a = pathOf(from);
+    const QString b = pathOf(to);
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QFile::remove(b);
+    return QFile::rename(a, b);
+}
+
+void EmulatorFileStore::remove(const QString &name)
+{
+    const QString path = pathOf(name);
+    if (path.isEmpty())
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QFile::remove(path);
+    m_options.remove(name);
+}
+
+bool EmulatorFileStore::contains(const QString &name) const
+{
+    const QString path = pathOf(name);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+qint64 EmulatorFileStore::size(const QString &name) const
+{
+    return contains(name) ? QFileInfo(pathOf(name)).size() : -1;
+}
+
+QByteArray EmulatorFileStore::content(const QString &name) const
+{
+    QFile file(pathOf(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString EmulatorFileStore::md5(const QString &name) const
+{
+    return contains(name) ? hexMd5OfFile(pathOf(name)) : QString();
+}
+
+void EmulatorFileStore::setOptions(const QString &name, const Options &options)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_options.insert(name, options);
+}
+
+EmulatorFileStore::Options EmulatorFileStore::options(const QString &name) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_options.value(name);
+}
+
+// ---------------------------------------------------------------- file routes
+
+QString emulatorFileUrl(const ServiceEmulator &emu, const QString &name)
+{
+    return emu.url(QStringLiteral("/files/") + name).toString();
+}
+
+std::shared_ptr<EmulatorFileStore> addFileRoutes(ServiceEmulator &emu, std::shared_ptr<EmulatorFileStore> store)
+{
+    if (!store)
+        store = std::make_shared<EmulatorFileStore>();
+    const QRegularExpression route(QStringLiteral("^/files/([^/]+)$"));
+    emu.on(QStringLiteral("GET"), route, [store](const EmulatorRequest &r) {
+        const QString name = r.captures.value(1);
+        if (!store->contains(name))
+            return EmulatorReply::json(QJsonObject{{QStringLiteral("msg"), QStringLiteral("no such file")}}, 404);
+        const EmulatorFileStore::Options opt = store->options(name);
+        if (opt.status != 0)
+            return EmulatorReply::code(opt.status).withDelay(opt.delayMs);
+        const qint64 total = store->size(name);
+        const QByteArray etag = opt.etag.isEmpty() ? '"' + store->md5(name).toLatin1() + '"' : opt.etag;
+        EmulatorReply reply;
+        const QByteArray range = r.header("Range");
+        if (!range.isEmpty()) {
+            qint64 first = 0;
+            qint64 last = 0;
+            if (!parseRange(range, total, &first, &last))
+                return EmulatorReply::code(416).withHeader("Content-Range", "bytes */" + QByteArray::number(total));
+            reply = EmulatorReply::file(store->pathOf(name), "application/octet-stream", first, last - first + 1, 206);
+            if (opt.sendContentRange) {
+                reply.withHeader("Content-Range",
+                                 opt.contentRange.isEmpty() ? "bytes " + QByteArray::number(first) + '-'
+                                         + QByteArray::number(last) + '/' + QByteArray::number(total)
+                                                            : opt.contentRange);
+            }
+        } else {
+            reply = EmulatorReply::file(store->pathOf(name), "application/octet-stream");
+        }
+        reply.withHeader("Accept-Ranges", "bytes");
+        if (opt.sendEtag)
+            reply.withHeader("ETag", etag);
+        reply.dropAfterBytes = opt.dropAfterBytes;
+        reply.delayMs = opt.delayMs;
+        return reply;
+    });
+    emu.on(QStringLiteral("PUT"), route, [store](const EmulatorRequest &r) {
+        const QString name = r.captures.value(1);
+        if (store->put(name, r.body).isEmpty())
+            return EmulatorReply::json(QJsonObject{{QStringLiteral("msg"), QStringLiteral("cannot store")}}, 500);
+        return EmulatorReply::json(QJsonObject{{QStringLiteral("name"), name},
+                                               {QStringLiteral("size"), double(r.body.size())}},
+                                   201);
+    });
+    return store;
+}
+
+// ---------------------------------------------------------------- object storage
+
+EmulatorObjectStorage::EmulatorObjectStorage(std::shared_ptr<EmulatorFileStore> files)
+    : m_files(std::move(files))
+{
+}
+
+void EmulatorObjectStorage::setChunkSize(int bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_chunkSize = bytes;
+}
+
+int EmulatorObjectStorage::chunkSize() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_chunkSize;
+}
+
+void EmulatorObjectStorage::setReuseStoredContent(bool reuse)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_reuse = reuse;
+}
+
+QMap<QString, QString> EmulatorObjectStorage::storedFiles() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stored;
+}
+
+QList<EmulatorObjectStorage::Upload> EmulatorObjectStorage::uploads() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_uploads.values();
+}
+
+QByteArray EmulatorObjectStorage::create(const EmulatorRequest &request, int *status)
+{
+    const QJsonObject body = request.json();
+    const QString md5 = body.value(QStringLiteral("md5")).toString().toLower();
+    if (md5.isEmpty() || !body.contains(QStringLiteral("size"))) {
+        *status = 400;
+        return errorBody(QStringLiteral("md5 and size are required"));
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Upload up;
+    up.uploadId = QStringLiteral("emu-upload-%1").arg(++m_counter);
+    up.md5 = md5;
+    up.size = qint64(body.value(QStringLiteral("size")).toDouble());
+    up.ext = body.value(QStringLiteral("ext")).toString();
+    up.fileName = body.value(QStringLiteral("file_name")).toString();
+    QJsonObject data{{QStringLiteral("upload_id"), up.uploadId}, {QStringLiteral("chunk_size"), m_chunkSize}};
+    if (m_reuse && m_fileIdByMd5.contains(md5)) {
+        up.fileId = m_fileIdByMd5.value(md5);
+        data.insert(QStringLiteral("upload_file_id"), up.fileId);
+    } else {
+        m_files->put(up.uploadId + QStringLiteral(".part"), QByteArray());
+    }
+    m_uploads.insert(up.uploadId, up);
+    *status = 200;
+    return compact(QJsonObject{{QStringLiteral("data"), data}});
+}
+
+QByteArray EmulatorObjectStorage::part(const EmulatorRequest &request, int *status)
+{
+    const QJsonObject body = request.json();
+    const QString id = body.value(QStringLiteral("upload_id")).toString();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_uploads.find(id);
+    if (it == m_uploads.end() || !it->fileId.isEmpty()) {
+        *status = 404;
+        return errorBody(QStringLiteral("no such upload"));
+    }
+    if (body.value(QStringLiteral("chunk_number")).toInt() != it->nextChunk) {
+        *status = 409;
+        return errorBody(QStringLiteral("expected chunk %1").arg(it->nextChunk));
+    }
+    const QByteArray bytes =
+        QByteArray::fromBase64(body.value(QStringLiteral("data")).toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (bytes.isEmpty() || bytes.size() > m_chunkSize || it->received + bytes.size() > it->size) {
+        *status = 413;
+        return errorBody(QStringLiteral("bad chunk size"));
+    }
+    if (!m_files->append(id + QStringLiteral(".part"), bytes)) {
+        *status = 500;
+        return errorBody(QStringLiteral("cannot store"));
+    }
+    it->received += bytes.size();
+    ++it->nextChunk;
+    *status = 200;
+    return compact(QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("upload_id"), id}}}});
+}
+
+QByteArray EmulatorObjectStorage::complete(const EmulatorRequest &request, int *status)
+{
+    const QString id = request.json().value(QStringLiteral("upload_id")).toString();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_uploads.find(id);
+    if (it == m_uploads.end()) {
+        *status = 404;
+        return errorBody(QStringLiteral("no such upload"));
+    }
+    if (it->fileId.isEmpty()) {
+        const QString partName = id + QStringLiteral(".part");
+        if (it->received != it->size || m_files->md5(partName) != it->md5) {
+            *status = 422;
+            return errorBody(QStringLiteral("size or md5 differ"));
+        }
+        it->fileId = QStringLiteral("emu-file-%1").arg(++m_counter);
+        const QString storeName = it->fileId + (it->ext.isEmpty() ? QString() : QLatin1Char('.') + it->ext);
+        m_files->rename(partName, storeName);
+        m_stored.insert(it->fileId, storeName);
+        m_fileIdByMd5.insert(it->md5, it->fileId);
+    }
+    *status = 200;
+    return compact(
+        QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("upload_file_id"), it->fileId}}}});
+}
+
+QByteArray EmulatorObjectStorage::info(const EmulatorRequest &request, const QString &baseUrl, int *status)
+{
+    const QString id = request.queryValue(QStringLiteral("upload_file_id"));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_stored.contains(id)) {
+        *status = 404;
+        return errorBody(QStringLiteral("no such file"));
+    }
+    *status = 200;
+    return compact(QJsonObject{
+        {QStringLiteral("data"),
+         QJsonObject{{QStringLiteral("url"), baseUrl + QStringLiteral("/files/") + m_stored.value(id)},
+                     {QStringLiteral("open_preview_link"), baseUrl + QStringLiteral("/preview/") + id}}}});
+}
+
+std::shared_ptr<EmulatorObjectStorage> addObjectStorageRoutes(ServiceEmulator &emu,
+                                                              std::shared_ptr<EmulatorFileStore> files)
+{
+    if (!files)
+        files = addFileRoutes(emu);
+    auto storage = std::make_shared<EmulatorObjectStorage>(files);
+    const QString base = emu.baseUrl().toString();
+    auto reply = [](const QByteArray &body, int status) {
+        return EmulatorReply::raw(body, "application/json", status);
+    };
+    emu.on(QStringLiteral("POST"), kObjectStoragePrefix + QStringLiteral("/uploads"), [storage, reply](const EmulatorRequest &r) {
+        int status = 200;
+        const QByteArray body = storage->create(r, &status);
+        return reply(body, status);
+    });
+    emu.on(QStringLiteral("POST"), kObjectStoragePrefix + QStringLiteral("/uploads/parts"),
+           [storage, reply](const EmulatorRequest &r) {
+               int status = 200;
+               const QByteArray body = storage->part(r, &status);
+               return reply(body, status);
+           });
+    emu.on(QStringLiteral("POST"), kObjectStoragePrefix + QStringLiteral("/uploads/complete"),
+           [storage, reply](const EmulatorRequest &r) {
+               int status = 200;
+               const QByteArray body = storage->complete(r, &status);
+               return reply(body, status);
+           });
+    emu.on(QStringLiteral("GET"), kObjectStoragePrefix + QStringLiteral("/info"), [storage, reply, base](const EmulatorRequest &r) {
+        int status = 200;
+        const QByteArray body = storage->info(r, base, &status);
+        return reply(body, status);
+    });
+    return storage;
+}
+
+// ---------------------------------------------------------------- part upload
+
+bool isPartUploadSignatureValid(const EmulatorRequest &request, const QString &accessId, const QString &secret)
+{
+    const QList<QByteArray> parts = request.header("Authorization").split(':');
+    if (parts.size() != 3 || parts[0] != "ZEP" || parts[1] != accessId.toUtf8())
+        return false;
+    const QByteArray md5 = request.body.isEmpty()
+        ? QByteArray()
+        : QCryptographicHash::hash(request.body, QCryptographicHash::Md5).toHex();
+    if (request.header("Content-MD5") != md5)
+        return false;
+    QStringList fields;
+    for (const QString &f : {request.method, request.path, QString::fromUtf8(request.header("Date")),
+                             QString::fromLatin1(md5), QString::fromUtf8(request.header("Content-Type")),
+                             QStringLiteral("zep-pc")}) {
+        if (!f.isEmpty())
+            fields << f;
+    }
+    const QByteArray hex = QMessageAuthenticationCode::hash(fields.join(QLatin1Char('&')).toLower().toUtf8(),
+                                                            secret.toUtf8(), QCryptographicHash::Sha1)
+                               .toHex();
+    return parts[2] == hex.toBase64();
+}
+
+EmulatorPartUpload::EmulatorPartUpload(std::shared_ptr<EmulatorFileStore> files)
+    : m_files(std::move(files))
+{
+}
+
+void EmulatorPartUpload::setPartSize(int bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_partSize = bytes;
+}
+
+void EmulatorPartUpload::setCredentials(const QString &accessId, const QString &secret)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_accessId = accessId;
+    m_secret = secret;
+}
+
+QMap<QString, QString> EmulatorPartUpload::finishedFiles() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_finished;
+}
+
+bool EmulatorPartUpload::signatureOk(const EmulatorRequest &request) const
+{
+    return m_accessId.isEmpty() || isPartUploadSignatureValid(request, m_accessId, m_secret);
+}
+
+int EmulatorPartUpload::nextSize(const Upload &upload) const
+{
+    return int(qMin<qint64>(m_partSize, upload.size - upload.received));
+}
+
+namespace {
+QByteArray partReply(int code, const QString &msg, const QJsonObject &data)
+{
+    return compact(QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("msg"), msg}, {QStringLiteral("data"), data}});
+}
+} // namespace
+
+QByteArray EmulatorPartUpload::open(const EmulatorRequest &request)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!signatureOk(request))
+        return partReply(401, QStringLiteral("bad signature"), QJsonObject{});
+    const QJsonObject body = request.json();
+    Upload up;
+    up.size = qint64(body.value(QStringLiteral("size")).toDouble());
+    up.md5 = body.value(QStringLiteral("md5")).toString().toLower();
+    if (up.size <= 0)
+        return partReply(1001, QStringLiteral("size is required"), QJsonObject{});
+    const QString id = QStringLiteral("emu-part-file-%1").arg(++m_counter);
+    m_uploads.insert(id, up);
+    m_files->put(id, QByteArray());
+    return partReply(0, QStringLiteral("ok"),
+                     QJsonObject{{QStringLiteral("file_id"), id}, {QStringLiteral("size"), double(up.size)},
+                                 {QStringLiteral("nextpart"), 1}, {QStringLiteral("nextsize"), nextSize(up)},
+                                 {QStringLiteral("nextsleep"), 0}});
+}
+
+QByteArray EmulatorPartUpload::part(const EmulatorRequest &request, const QString &fileId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!signatureOk(request))
+        return partReply(401, QStringLiteral("bad signature"), QJsonObject{});
+    auto it = m_uploads.find(fileId);
+    if (it == m_uploads.end())
+        return partReply(1004, QStringLiteral("no such upload"), QJsonObject{});
+    if (request.header("Upload-Part").toInt() != it->nextPart || request.body.size() != nextSize(*it))
+        return partReply(1002, QStringLiteral("unexpected part"), QJsonObject{});
+    m_files->append(fileId, request.body);
+    it->received += request.body.size();
+    const bool whole = it->received >= it->size;
+    it->nextPart = whole ? 0 : it->nextPart + 1;
+    return partReply(0, QStringLiteral("ok"),
+                     QJsonObject{{QStringLiteral("size"), double(it->received)},
+                                 {QStringLiteral("nextpart"), it->nextPart},
+                                 {QStringLiteral("nextsize"), whole ? 0 : nextSize(*it)},
+                                 {QStringLiteral("nextsleep"), 0}});
+}
+
+QByteArray EmulatorPartUpload::finish(const EmulatorRequest &request, const QString &fileId, const QString &baseUrl)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!signatureOk(request))
+        return partReply(401, QStringLiteral("bad signature"), QJsonObject{});
+    auto it = m_uploads.find(fileId);
+    if (it == m_uploads.end())
+        return partReply(1004, QStringLiteral("no such upload"), QJsonObject{});
+    if (it->received != it->size || (!it->md5.isEmpty() && m_files->md5(fileId) != it->md5))
+        return partReply(1003, QStringLiteral("file is not whole"), QJsonObject{});
+    m_finished.insert(fileId, fileId);
+    return partReply(0, QStringLiteral("ok"),
+                     QJsonObject{{QStringLiteral("file_id"), fileId},
+                                 {QStringLiteral("file_url"), baseUrl + QStringLiteral("/files/") + fileId},
+                                 {QStringLiteral("expires"), 3600}});
+}
+
+std::shared_ptr<EmulatorPartUpload> addPartUploadRoutes(ServiceEmulator &emu, std::shared_ptr<EmulatorFileStore> files)
+{
+    if (!files)
+        files = addFileRoutes(emu);
+    auto upload = std::make_shared<EmulatorPartUpload>(files);
+    const QString base = emu.baseUrl().toString();
+    emu.on(QStringLiteral("POST"), QStringLiteral("/api/v1/upload"), [upload](const EmulatorRequest &r) {
+        return EmulatorReply::raw(upload->open(r), "application/json");
+    });
+    const QRegularExpression byId(QStringLiteral("^/api/v1/upload/([^/]+)$"));
+    emu.on(QStringLiteral("POST"), byId, [upload](const EmulatorRequest &r) {
+        return EmulatorReply::raw(upload->part(r, r.captures.value(1)), "application/json");
+    });
+    emu.on(QStringLiteral("PUT"), byId, [upload, base](const EmulatorRequest &r) {
+        return EmulatorReply::raw(upload->finish(r, r.captures.value(1), base), "application/json");
+    });
+    return upload;
+}
+
+void addFileTransferRoutes(ServiceEmulator &emu)
+{
+    auto files = addFileRoutes(emu);
+    addObjectStorageRoutes(emu, files);
+    auto parts = addPartUploadRoutes(emu, files);
+    parts->setCredentials(emulatorAccessId(), emulatorSigningSecret());
+}
+
+} // namespace kyextest

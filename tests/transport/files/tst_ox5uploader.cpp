@@ -1,0 +1,257 @@
+// Chunked uploads to the object storage of the service emulator.
+#include "filetestsupport.h"
+
+#include "transport/files/kyexox5uploader.h"
+#include "transport/http/kxyexaigcnetwork.h"
+
+#include "kyextestutil.h"
+
+#include "mralite/kthreadpoolcontrol.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+using kyextest::EmulatorReply;
+using kyextest::EmulatorRequest;
+
+namespace {
+const QString kPrefix = QStringLiteral("/office/v5/ai/ext/file");
+
+class Ox5UploaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        filetest::resetEmulator();
+        storage = kyextest::addObjectStorageRoutes(emu());
+        storage->setChunkSize(1000);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(kyextest::waitFor([] {
+            return KxYexAigcNetwork::instance()->runningCount() == 0 && KxYexAigcNetwork::instance()->pendingCount() == 0;
+        }));
+    }
+    static kyextest::ServiceEmulator &emu() { return filetest::emulator(); }
+    QList<EmulatorRequest> apiRequests() const
+    {
+        QList<EmulatorRequest> out;
+        for (const EmulatorRequest &r : emu().requests()) {
+            if (r.path.startsWith(kPrefix))
+                out << r;
+        }
+        return out;
+    }
+    QStringList apiPaths() const
+    {
+        QStringList out;
+        for (const EmulatorRequest &r : apiRequests())
+            out << r.path.mid(kPrefix.size());
+        return out;
+    }
+
+    std::shared_ptr<kyextest::EmulatorObjectStorage> storage;
+    KYexOx5Uploader uploader;
+    QSignalSpy succeeded{&uploader, &KYexOx5Uploader::sigUploadSuccess};
+    QSignalSpy failed{&uploader, &KYexOx5Uploader::sigUploadFailed};
+};
+
+struct ChunkCase
+{
+    qint64 size;
+    QList<int> partSizes;
+};
+
+class Ox5UploaderChunks : public Ox5UploaderTest, public ::testing::WithParamInterface<ChunkCase>
+{
+};
+} // namespace
+
+TEST_P(Ox5UploaderChunks, SendsThePartsInOrderAndReportsTheUrl)
+{
+    const ChunkCase c = GetParam();
+    const QString path = filetest::writeFile(QStringLiteral("deck.final.pptx"), c.size);
+    const QByteArray content = filetest::fileBytes(path);
+    const QString key = uploader.uploadFile(path);
+    EXPECT_EQ(key, filetest::md5Hex(content));
+    ASSERT_TRUE(kyextest::waitFor([&] { return succeeded.size() + failed.size() > 0; }));
+    ASSERT_EQ(failed.size(), 0);
+    ASSERT_EQ(succeeded.size(), 1);
+    EXPECT_EQ(succeeded[0][0].toString(), key);
+    EXPECT_EQ(succeeded[0][1].toString(), path);
+
+    QStringList expected{QStringLiteral("/uploads")};
+    for (int i = 0; i < c.partSizes.size(); ++i)
+        expected << QStringLiteral("/uploads/parts");
+    expected << QStringLiteral("/uploads/complete") << QStringLiteral("/info");
+    EXPECT_EQ(apiPaths(), expected);
+
+    const QList<EmulatorRequest> reqs = apiRequests();
+    const QJsonObject create = reqs[0].json();
+    EXPECT_EQ(create.value("file_name").toString(), "deck");
+    EXPECT_EQ(create.value("ext").toString(), "pptx");
+    EXPECT_EQ(qint64(create.value("size").toDouble()), c.size);
+    EXPECT_EQ(create.value("md5").toString(), key);
+    for (int i = 0; i < c.partSizes.size(); ++i) {
+        const QJsonObject part = reqs[1 + i].json();
+        EXPECT_EQ(part.value("chunk_number").toInt(), i + 1);
+        EXPECT_EQ(QByteArray::fromBase64(part.value("data").toString().toLatin1()).size(), c.partSizes[i]);
+    }
+    for (const EmulatorRequest &r : reqs) {
+        EXPECT_EQ(r.header("Content-Type"), "application/json") << r.path.toStdString();
+        EXPECT_EQ(r.header("X-Client-Type"), "zep-pc");
+        EXPECT_EQ(r.header("X-Product"), "zep-yex-pc");
+        EXPECT_FALSE(r.header("X-Client-Request-ID").isEmpty());
+        EXPECT_TRUE(r.hasHeader("X-Account-Auth")) << "signed by the host account";
+    }
+    EXPECT_FALSE(reqs.last().queryValue("upload_file_id").isEmpty());
+
+    // The service holds the same bytes under the reported URL.
+    ASSERT_EQ(storage->storedFiles().size(), 1);
+    const QString storeName = storage->storedFiles().first();
+    EXPECT_EQ(storage->files()->content(storeName), content);
+    EXPECT_EQ(succeeded[0][2].toString(), kyextest::emulatorFileUrl(emu(), storeName));
+
+    // Every part was read on a pool thread.
+    const auto runs = kthreadpool::control::recorder().callsOf("run");
+    EXPECT_EQ(runs.size(), c.partSizes.size());
+    for (const auto &run : runs)
+        EXPECT_FALSE(run.args.value(1).toBool());
+    EXPECT_TRUE(uploader.waitingPaths().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Ox5UploaderChunks,
+                         ::testing::Values(ChunkCase{2500, {1000, 1000, 500}}, ChunkCase{1000, {1000}},
+                                           ChunkCase{1, {1}}, ChunkCase{3000, {1000, 1000, 1000}}));
+
+TEST_F(Ox5UploaderTest, SameContentFromTwoPathsSharesOneUpload)
+{
+    const QString a = filetest::writeFile(QStringLiteral("a.png"), 1500, 7);
+    const QString b = filetest::writeFile(QStringLiteral("b.png"), 1500, 7);
+    const QString k1 = uploader.uploadFile(a);
+    const QString k2 = uploader.uploadFile(b);
+    const QString k3 = uploader.uploadFile(a);
+    EXPECT_EQ(k1, k2);
+    EXPECT_EQ(k1, k3);
+    EXPECT_EQ(uploader.waitingPaths().value(k1), (QStringList{a, b, a}));
+    ASSERT_TRUE(kyextest::waitFor([&] { return succeeded.size() == 3; }));
+    EXPECT_EQ(succeeded[0][1].toString(), a);
+    EXPECT_EQ(succeeded[1][1].toString(), b);
+    EXPECT_EQ(succeeded[2][1].toString(), a);
+    EXPECT_EQ(apiPaths().count("/uploads"), 1);
+    EXPECT_EQ(apiPaths().count("/uploads/parts"), 2);
+    EXPECT_EQ(failed.size(), 0);
+}
+
+TEST_F(Ox5UploaderTest, StoredContentSkipsTheParts)
+{
+    const QString path = filetest::writeFile(QStringLiteral("pic.jpg"), 2000, 3);
+    uploader.uploadFile(path);
+    ASSERT_TRUE(kyextest::waitFor([&] { return succeeded.size() == 1; }));
+    emu().clearRequests();
+    // A later upload of the same content starts anew; the service already has it.
+    uploader.uploadFile(path);
+    ASSERT_TRUE(kyextest::waitFor([&] { return succeeded.size() == 2; }));
+    EXPECT_EQ(apiPaths(), (QStringList{"/uploads", "/info"}));
+    EXPECT_EQ(succeeded[1][2], succeeded[0][2]);
+}
+
+TEST_F(Ox5UploaderTest, MissingOrEmptyFileStartsNothing)
+{
+    EXPECT_TRUE(uploader.uploadFile(kyextest::tempFolder() + "/missing.png").isEmpty());
+    EXPECT_TRUE(uploader.uploadFile(filetest::writeFile(QStringLiteral("empty.png"), 0)).isEmpty());
+    EXPECT_TRUE(uploader.uploadFile(kyextest::tempFolder()).isEmpty()) << "a folder";
+    QTest::qWait(50);
+    EXPECT_EQ(emu().requestCount(), 0);
+    EXPECT_EQ(succeeded.size() + failed.size(), 0);
+}
+
+struct FaultCase
+{
+    const char *name;
+    QString path;       // route to replace
+    EmulatorReply reply;
+    QStringList sent;   // requests that reach the service
+};
+
+class Ox5UploaderFaults : public Ox5UploaderTest, public ::testing::WithParamInterface<FaultCase>
+{
+};
+
+TEST_P(Ox5UploaderFaults, FailOnceWithTheKeyAndFreeTheWaiters)
+{
+    const FaultCase c = GetParam();
+    emu().onReply(c.path.startsWith("/info") ? "GET" : "POST", kPrefix + c.path, c.reply);
+    const QString path = filetest::writeFile(QStringLiteral("f.bin"), 2500);
+    const QString key = uploader.uploadFile(path);
+    uploader.uploadFile(path);
+    ASSERT_TRUE(kyextest::waitFor([&] { return failed.size() > 0; }));
+    QTest::qWait(100);
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0][0].toString(), key);
+    EXPECT_EQ(succeeded.size(), 0);
+    EXPECT_EQ(apiPaths(), c.sent);
+    EXPECT_TRUE(uploader.waitingPaths().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, Ox5UploaderFaults,
+    ::testing::Values(
+        FaultCase{"PartWithoutId", "/uploads/parts", EmulatorReply::json(QJsonObject{{"data", QJsonObject{}}}),
+                  {"/uploads", "/uploads/parts"}},
+        FaultCase{"CreateWithoutChunkSize", "/uploads",
+                  EmulatorReply::json(QJsonObject{{"data", QJsonObject{{"upload_id", "u1"}}}}), {"/uploads"}},
+        FaultCase{"ZeroChunkSize", "/uploads",
+                  EmulatorReply::json(QJsonObject{{"data", QJsonObject{{"upload_id", "u1"}, {"chunk_size", 0}}}}),
+                  {"/uploads"}},
+        FaultCase{"NegativeChunkSize", "/uploads",
+                  EmulatorReply::json(QJsonObject{{"data", QJsonObject{{"upload_id", "u1"}, {"chunk_size", -5}}}}),
+                  {"/uploads"}},
+        FaultCase{"ServerError", "/uploads/complete", EmulatorReply::code(500),
+                  {"/uploads", "/uploads/parts", "/uploads/parts", "/uploads/parts", "/uploads/complete"}},
+        FaultCase{"CompleteWithoutFileId", "/uploads/complete", EmulatorReply::json(QJsonObject{{"data", QJsonObject{}}}),
+                  {"/uploads", "/uploads/parts", "/uploads/parts", "/uploads/parts", "/uploads/complete"}},
+        FaultCase{"EmptyUrl", "/info", EmulatorReply::json(QJsonObject{{"data", QJsonObject{{"url", ""}}}}),
+                  {"/uploads", "/uploads/parts", "/uploads/parts", "/uploads/parts", "/uploads/complete", "/info"}},
+        FaultCase{"CutReply", "/uploads/parts", EmulatorReply::json(QJsonObject{{"data", QJsonObject{{"upload_id", "x"}}}}).droppedAfter(3),
+                  {"/uploads", "/uploads/parts"}}),
+    [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
+
+TEST_F(Ox5UploaderTest, ReadWithoutProgressFailsInsteadOfLooping)
+{
+    const QString path = filetest::writeFile(QStringLiteral("shrinks.bin"), 2500);
+    // The file loses its bytes while the service creates the upload.
+    emu().on("POST", kPrefix + "/uploads", [this, path](const EmulatorRequest &r) {
+        QFile(path).resize(0);
+        int status = 200;
+        const QByteArray body = storage->create(r, &status);
+        return EmulatorReply::raw(body, "application/json", status);
+    });
+    const QString key = uploader.uploadFile(path);
+    ASSERT_FALSE(key.isEmpty());
+    ASSERT_TRUE(kyextest::waitFor([&] { return failed.size() == 1; }));
+    EXPECT_EQ(failed[0][0].toString(), key);
+    EXPECT_EQ(apiPaths(), QStringList{"/uploads"});
+}
+
+TEST_F(Ox5UploaderTest, FailedUploadCanStartAgain)
+{
+    emu().onReply("POST", kPrefix + "/uploads", EmulatorReply::code(503));
+    const QString path = filetest::writeFile(QStringLiteral("retry.bin"), 500);
+    uploader.uploadFile(path);
+    ASSERT_TRUE(kyextest::waitFor([&] { return failed.size() == 1; }));
+    emu().clearRoutes();
+    storage = kyextest::addObjectStorageRoutes(emu());
+    uploader.uploadFile(path);
+    ASSERT_TRUE(kyextest::waitFor([&] { return succeeded.size() == 1; }));
+}
+
+TEST(Ox5UploadTaskMd5, OfTheWholeFileAndEmptyWhenUnreadable)
+{
+    const QString path = filetest::writeFile(QStringLiteral("m.bin"), 300000, 5);
+    EXPECT_EQ(Ox5UploadTask::calculateMD5(path), filetest::md5Hex(filetest::fileBytes(path)));
+    EXPECT_TRUE(Ox5UploadTask::calculateMD5(kyextest::tempFolder() + "/none").isEmpty());
+}
