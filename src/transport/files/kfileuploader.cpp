@@ -1,0 +1,285 @@
+#include "transport/files/kfileuploader.h"
+
+#include "transport/files/kyexox5uploader.h"
+#include "transport/http/kxaiserverconfig.h"
+#include "transport/http/kxhttphost.h"
+#include "transport/http/kxrequestsign.h"
+#include "transport/shared/kyexbaselog.h"
+
+#include "mralite/kthreadpool.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+const QString kUploadPath = QStringLiteral("/api/v1/upload");
+constexpr int kTransferTimeoutMs = 60000;
+} // namespace
+
+// ---------------------------------------------------------------- read task
+
+KReadBinaryDataTask::KReadBinaryDataTask(qint64 offset, qint64 size, const QString &filePath)
+    : m_offset(offset)
+    , m_size(size)
+    , m_filePath(filePath)
+{
+}
+
+KReadBinaryDataTask::~KReadBinaryDataTask() = default;
+
+void KReadBinaryDataTask::run()
+{
+    if (m_size <= 0)
+        return;
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_offset))
+        return;
+    m_data = file.read(m_size);
+    file.close();
+    // A short read would send a part of another size than the server asked for.
+    m_succeeded = m_data.size() == m_size;
+}
+
+void KReadBinaryDataTask::onRunComplete()
+{
+    if (m_succeeded)
+        emit sigSucceed(m_data);
+    else
+        emit sigFaild();
+    KAsyncTask::onRunComplete();
+}
+
+// ---------------------------------------------------------------- uploader
+
+KFileUploader::KFileUploader(const QString &filePath, QObject *parent)
+    : QObject(parent)
+    , m_networkManager(new QNetworkAccessManager(this))
+{
+    qRegisterMetaType<CloudFile>("CloudFile");
+    m_part.filePath = filePath;
+    connect(m_networkManager, &QNetworkAccessManager::finished, this, &KFileUploader::onRequestFinished);
+}
+
+KFileUploader::~KFileUploader()
+{
+    for (QNetworkReply *reply : m_pendingRequests.keys()) {
+        reply->disconnect(this);
+        reply->abort();
+    }
+}
+
+void KFileUploader::fail(int code)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    logError(QStringLiteral("KFileUploader::sigUploadFaild"), QStringLiteral("code %1").arg(code));
+    emit sigUploadFaild(code);
+}
+
+void KFileUploader::startUpload()
+{
+    const QFileInfo info(m_part.filePath);
+    const QString md5 = info.isFile() && info.size() > 0 ? Ox5UploadTask::calculateMD5(m_part.filePath) : QString();
+    if (md5.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { fail(1); });
+        return;
+    }
+    KFileUploadRequest request;
+    request.path = kUploadPath;
+    request.method = QStringLiteral("post");
+    request.body = QJsonDocument(QJsonObject{{QStringLiteral("file_name"), info.fileName()},
+                                             {QStringLiteral("size"), double(info.size())},
+                                             {QStringLiteral("md5"), md5}})
+                       .toJson(QJsonDocument::Compact);
+    request.slotName = QStringLiteral("onStartUpload");
+    sendRequest(request);
+}
+
+QMap<QString, QString> KFileUploader::buildHeaders()
+{
+    return {{QStringLiteral("X-Client-Type"), QStringLiteral("zep-pc")},
+            {QStringLiteral("X-Component"), QStringLiteral("yex")},
+            {QStringLiteral("X-Product"), QStringLiteral("zep-yex-pc")},
+            {QStringLiteral("X-Client-Ver"), kxhttphost::hostVersion()},
+            {QStringLiteral("X-Client-Chan"), kxhttphost::distribNumber()},
+            {QStringLiteral("X-Client-Lang"), kxhttphost::uiLanguage()},
+            {QStringLiteral("X-Device-Id"), kxhttphost::deviceId()},
+            {QStringLiteral("X-Client-Request-ID"), newClientRequestId()},
+            {QStringLiteral("Date"), httpDateNow()},
+            {QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+}
+
+bool KFileUploader::buildSignedRequest(const KFileUploadRequest &request, QNetworkRequest *out) const
+{
+    const KxSigningCredentials credentials = signingCredentials();
+    if (!credentials.ok)
+        return false;
+    QUrl url(aiChatServerUrl());
+    url.setPath(request.path);
+    QNetworkRequest r(url);
+    const QMap<QString, QString> headers = buildHeaders();
+    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
+        r.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    const QString contentMd5 = request.body.isEmpty()
+        ? QString()
+        : QString::fromLatin1(QCryptographicHash::hash(request.body, QCryptographicHash::Md5).toHex());
+    const QString signature =
+        buildRequestSignature(credentials.secret, request.method, request.path, headers.value(QStringLiteral("Date")),
+                              contentMd5, headers.value(QStringLiteral("Content-Type")), QStringLiteral("zep-pc"));
+    r.setRawHeader("Authorization", QStringLiteral("ZEP:%1:%2").arg(credentials.accessId, signature).toUtf8());
+    r.setRawHeader("Content-MD5", contentMd5.toLatin1());
+    // Signed by the account as well, when the host has a provider.
+    kxhttphost::signWithAuthProvider(r, request.method.toUpper(), url);
+    r.setTransferTimeout(kTransferTimeoutMs);
+    *out = r;
+    return true;
+}
+
+void KFileUploader::sendRequest(KFileUploadRequest request)
+{
+    if (m_finished)
+        return;
+    QNetworkRequest r;
+    if (!buildSignedRequest(request, &r)) {
+        logError(QStringLiteral("KFileUploader::sendRequest"), QStringLiteral("the request cannot be signed"));
+        QTimer::singleShot(0, this, [this] { fail(2); });
+        return;
+    }
+    for (auto it = request.headers.constBegin(); it != request.headers.constEnd(); ++it)
+        r.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    QNetworkReply *reply = m_networkManager->sendCustomRequest(r, request.method.toUpper().toLatin1(), request.body);
+    ++request.sendCount;
+    m_pendingRequests.insert(reply, request);
+}
+
+void KFileUploader::readPart(const KFileUploadPart &part)
+{
+    auto *task = new KReadBinaryDataTask(part.offset, part.nextSize, part.filePath);
+    // The task completes on a pool thread: the part goes out from here.
+    connect(task, &KReadBinaryDataTask::sigSucceed, this, [this, part](const QByteArray &data) { uploadPart(part, data); },
+            Qt::QueuedConnection);
+    connect(task, &KReadBinaryDataTask::sigFaild, this, [this] { fail(1); }, Qt::QueuedConnection);
+    KThreadPool::globalInstance()->start(task);
+}
+
+void KFileUploader::uploadPart(const KFileUploadPart &part, const QByteArray &data)
+{
+    KFileUploadRequest request;
+    request.path = QStringLiteral("%1/%2").arg(kUploadPath, part.fileId);
+    request.method = QStringLiteral("post");
+    request.body = data;
+    request.slotName = QStringLiteral("onUpload");
+    request.headers.insert(QStringLiteral("Upload-Part"), QString::number(part.nextPart));
+    sendRequest(request);
+}
+
+void KFileUploader::finishUpload(const QString &fileId)
+{
+    KFileUploadRequest request;
+    request.path = QStringLiteral("%1/%2").arg(kUploadPath, fileId);
+    request.method = QStringLiteral("put");
+    request.slotName = QStringLiteral("onFinishUpload");
+    sendRequest(request);
+}
+
+int KFileUploader::replyCode(const QJsonObject &object)
+{
+    if (!object.contains(QStringLiteral("code")) || !object.contains(QStringLiteral("msg"))
+        || !object.contains(QStringLiteral("data")))
+        return 3;
+    return object.value(QStringLiteral("code")).toInt(0);
+}
+
+void KFileUploader::onRequestFinished(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (!m_pendingRequests.contains(reply))
+        return;
+    const KFileUploadRequest request = m_pendingRequests.take(reply);
+    if (reply->error() != QNetworkReply::NoError) {
+        fail(2);
+        return;
+    }
+    // Only the three reply slots of this class are called by name.
+    static const QStringList allowedSlots{QStringLiteral("onStartUpload"), QStringLiteral("onUpload"),
+                                   QStringLiteral("onFinishUpload")};
+    if (!allowedSlots.contains(request.slotName))
+        return;
+    QMetaObject::invokeMethod(this, request.slotName.toLatin1().constData(), Qt::DirectConnection,
+                              Q_ARG(QNetworkReply *, reply));
+}
+
+bool KFileUploader::readReply(QNetworkReply *reply, QJsonObject *data, const QStringList &required)
+{
+    if (m_finished)
+        return false;
+    const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
+    const int code = replyCode(object);
+    if (code != 0) {
+        fail(code);
+        return false;
+    }
+    *data = object.value(QStringLiteral("data")).toObject();
+    for (const QString &key : required) {
+        if (!data->contains(key)) {
+            fail(4);
+            return false;
+        }
+    }
+    return true;
+}
+
+void KFileUploader::onStartUpload(QNetworkReply *reply)
+{
+    QJsonObject data;
+    if (!readReply(reply, &data,
+                   {QStringLiteral("file_id"), QStringLiteral("size"), QStringLiteral("nextpart"),
+                    QStringLiteral("nextsize"), QStringLiteral("nextsleep")}))
+        return;
+    m_part.fileId = data.value(QStringLiteral("file_id")).toString();
+    m_part.nextSize = data.value(QStringLiteral("nextsize")).toInt();
+    m_part.nextPart = data.value(QStringLiteral("nextpart")).toInt();
+    m_part.nextSleep = data.value(QStringLiteral("nextsleep")).toInt();
+    readPart(m_part);
+}
+
+void KFileUploader::onUpload(QNetworkReply *reply)
+{
+    QJsonObject data;
+    if (!readReply(reply, &data,
+                   {QStringLiteral("size"), QStringLiteral("nextpart"), QStringLiteral("nextsize"),
+                    QStringLiteral("nextsleep")}))
+        return;
+    const int nextSize = data.value(QStringLiteral("nextsize")).toInt();
+    const int nextPart = data.value(QStringLiteral("nextpart")).toInt();
+    if (nextSize == 0 && nextPart == 0) {
+        finishUpload(m_part.fileId);
+        return;
+    }
+    m_part.nextPart = nextPart;
+    m_part.offset += m_part.nextSize;
+    m_part.nextSize = nextSize;
+    m_part.nextSleep = data.value(QStringLiteral("nextsleep")).toInt();
+    readPart(m_part);
+}
+
+void KFileUploader::onFinishUpload(QNetworkReply *reply)
+{
+    QJsonObject data;
+    if (!readReply(reply, &data, {QStringLiteral("file_id"), QStringLiteral("file_url")}))
+        return;
+    CloudFile file;
+    file.expires = data.value(QStringLiteral("expires")).toInt(0);
+    file.fileId = data.value(QStringLiteral("file_id")).toString();
+    file.fileUrl = data.value(QStringLiteral("file_url")).toString();
+    m_finished = true;
+    emit sigUploadSucceed(file);
+}
