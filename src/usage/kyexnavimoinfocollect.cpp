@@ -18,9 +18,12 @@ KYexNavimoInfoCollect::~KYexNavimoInfoCollect() = default;
 
 QHash<QString, QString> KYexNavimoInfoCollect::commonFields() const
 {
-    return {{QStringLiteral("chat_session_id"), chatSessionId},
-            {QStringLiteral("task_id"), taskId},
-            {QStringLiteral("request_content"), requestContent}};
+    QHash<QString, QString> fields{{QStringLiteral("chat_session_id"), chatSessionId},
+                                   {QStringLiteral("task_id"), taskId},
+                                   {QStringLiteral("request_content"), requestContent}};
+    if (!functionCode.isEmpty())
+        fields.insert(QStringLiteral("function_code"), functionCode);
+    return fields;
 }
 
 void KYexNavimoInfoCollect::send(const QString &eventName, const QHash<QString, QString> &fields)

@@ -23,6 +23,9 @@ public:
     QString chatSessionId;
     QString taskId;
     QString requestContent;
+    // The intention's function code, sent as "function_code" with its
+    // events when set (an event's own function code wins).
+    QString functionCode;
 
     // "ai_createrequest": request content, function code and language of the request.
     void reportCreateRequest(const KNavimoRequestMsg &request);

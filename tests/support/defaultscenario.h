@@ -6,11 +6,13 @@
 // Adding a flow: write one function `void addXxxRoutes(ServiceEmulator &emu)`
 // (in its own file under tests/support/scenario/ when it grows), declare it
 // below and call it from installDefaultScenario().
+#include <QJsonObject>
 #include <QString>
 
 namespace kyextest {
 class ServiceEmulator;
 struct EmulatorRequest;
+struct EmulatorReply;
 
 // Installs every flow below.
 void installDefaultScenario(ServiceEmulator &emu);
@@ -27,6 +29,18 @@ void addHealthRoutes(ServiceEmulator &emu);
 // session "emu-ai-session-1", sessions/<id>/close → finished,
 // aigc/completions/compose → begin, reply and done parts.
 void addSdkRoutes(ServiceEmulator &emu);
+// The default answer of "POST /sdk/send_completion_msg", for tests that
+// override the route for some requests and keep it for the others.
+EmulatorReply sdkCompletionReply(const EmulatorRequest &request);
+// The answer text of the text features' request codes (function_parameters
+// as sent), made from the request alone; false for other codes:
+// "ppt_change_page_nl_onetitleone" → every line of "title" as "Revised: <line>";
+// "ppt_generate_text_nl_title" → three points about the first line of "title";
+// "ppt_note_request" → "Requirement: <question>"; "ppt_note_theme" → "Topic:
+// <first line of the slide>"; "ppt_note_type" → "startpage" for slide 1, else
+// "contentpage"; "ppt_note_*page" → "Slide <n> (<kind>): introduce "<first
+// line>", then walk through <other lines>."
+bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameters, QString *answer);
 
 // The chat server's history over HTTP (the address of the domain key
 // "aiapichatserverv5"): "/office/v5/ai/sessions/create" → session

@@ -59,6 +59,12 @@ EmulatorReply completion(const EmulatorRequest &request)
         return EmulatorReply::raw(part(data, true), "application/json");
     }
     const QString functionCode = biz.value(QStringLiteral("function_code")).toString();
+    const QJsonValue parameterValue = biz.value(QStringLiteral("function_parameters"));
+    const QJsonObject parameters = parameterValue.isObject()
+                                       ? parameterValue.toObject()
+                                       : QJsonDocument::fromJson(parameterValue.toString().toUtf8()).object();
+    QString featureText;
+    const bool feature = textFeatureAnswer(functionCode, parameters, &featureText);
     auto answer = [&](const QString &seq, const QString &text) {
         return QJsonObject{{QStringLiteral("msg_seq"), seq},
                            {QStringLiteral("stream"), true},
@@ -66,6 +72,10 @@ EmulatorReply completion(const EmulatorRequest &request)
                            {QStringLiteral("biz_body"), QJsonObject{{QStringLiteral("function_code"), functionCode}}},
                            {QStringLiteral("msg_body"), QJsonObject{{QStringLiteral("message"), QJsonObject{{QStringLiteral("content"), text}}}}}};
     };
+    if (feature)
+        return EmulatorReply::stream({part(answer(QStringLiteral("1"), QString()), false),
+                                      part(answer(QStringLiteral("2"), featureText), true)},
+                                     10);
     return EmulatorReply::stream({part(answer(QStringLiteral("1"), QStringLiteral("Generated answer for: ")), false),
                                   part(answer(QStringLiteral("2"), content), true)},
                                  10);
@@ -102,6 +112,11 @@ EmulatorReply genericRequest(const EmulatorRequest &request)
 }
 } // namespace
 
+EmulatorReply sdkCompletionReply(const EmulatorRequest &request)
+{
+    return completion(request);
+}
+
 void addSdkRoutes(ServiceEmulator &emu)
 {
     emu.onJson(QStringLiteral("POST"), QStringLiteral("/sdk/get_chat_session"),
@@ -114,7 +129,7 @@ void addSdkRoutes(ServiceEmulator &emu)
     emu.onJson(QStringLiteral("POST"), QStringLiteral("/sdk/getSessMsgHistory"),
                QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("msg_list"), QJsonArray()}}},
                            {QStringLiteral("msg_finished"), true}});
-    emu.on(QStringLiteral("POST"), QStringLiteral("/sdk/send_completion_msg"), completion);
+    emu.on(QStringLiteral("POST"), QStringLiteral("/sdk/send_completion_msg"), sdkCompletionReply);
     emu.on(QStringLiteral("POST"), QStringLiteral("/sdk/__request__"), genericRequest);
 }
 } // namespace kyextest

@@ -1,0 +1,12 @@
+#include "usage/kslideprogressdetail.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+QString makeSlideProgressDetail(int done, int total)
+{
+    if (done > total)
+        return QString();
+    const QJsonObject detail{{QStringLiteral("generate_slide"), done}, {QStringLiteral("total_page"), total}};
+    return QString::fromUtf8(QJsonDocument(detail).toJson(QJsonDocument::Compact));
+}

@@ -1,0 +1,98 @@
+// Default answers of the text features behind the assistant session service:
+// rewriting and expanding text, and the steps of the speaker notes. Every
+// answer is made from the request alone, so runs are repeatable.
+#include "defaultscenario.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace kyextest {
+namespace {
+QStringList lines(const QString &text)
+{
+    QStringList out;
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        if (!line.trimmed().isEmpty())
+            out.append(line.trimmed());
+    }
+    return out;
+}
+
+// "slide4 Budget\rplan" → slide 4 and the lines of its text.
+int splitSlideLabel(const QString &label, QStringList *textLines)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^\\D*?(\\d+) (.*)$"), QRegularExpression::DotMatchesEverythingOption)
+            .match(label);
+    if (!m.hasMatch()) {
+        *textLines = lines(label);
+        return 0;
+    }
+    *textLines = lines(m.captured(2));
+    return m.captured(1).toInt();
+}
+
+QString pageKind(const QString &code)
+{
+    if (code == QLatin1String("ppt_note_startpage"))
+        return QStringLiteral("opening");
+    if (code == QLatin1String("ppt_note_catalogpage"))
+        return QStringLiteral("agenda");
+    if (code == QLatin1String("ppt_note_transitionpage"))
+        return QStringLiteral("transition");
+    if (code == QLatin1String("ppt_note_endpage"))
+        return QStringLiteral("closing");
+    return QStringLiteral("content");
+}
+} // namespace
+
+bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameters, QString *answer)
+{
+    const QString input = parameters.value(QStringLiteral("input")).toString();
+    const QString title = parameters.value(QStringLiteral("title")).toString();
+    const QString text = parameters.value(QStringLiteral("text")).toString();
+    if (functionCode == QLatin1String("ppt_change_page_nl_onetitleone")) {
+        QStringList out;
+        for (const QString &line : lines(title))
+            out.append(QStringLiteral("Revised: %1").arg(line));
+        if (out.isEmpty())
+            out.append(QStringLiteral("Revised text"));
+        *answer = out.join(QLatin1Char('\n'));
+        return true;
+    }
+    if (functionCode == QLatin1String("ppt_generate_text_nl_title")) {
+        const QString subject = lines(title).value(0, QStringLiteral("this topic"));
+        *answer = QStringLiteral("%1 in three points:\n1. Why %1 matters\n2. What has changed\n3. Next steps")
+                      .arg(subject);
+        return true;
+    }
+    if (functionCode == QLatin1String("ppt_note_request")) {
+        const QString question = parameters.value(QStringLiteral("question")).toString();
+        *answer = QStringLiteral("Requirement: %1").arg(question.isEmpty() ? QStringLiteral("none") : question);
+        return true;
+    }
+    if (functionCode == QLatin1String("ppt_note_theme")) {
+        QStringList textLines;
+        splitSlideLabel(text, &textLines);
+        *answer = QStringLiteral("Topic: %1").arg(textLines.value(0, QStringLiteral("the presentation")));
+        return true;
+    }
+    if (functionCode == QLatin1String("ppt_note_type")) {
+        QStringList textLines;
+        *answer = splitSlideLabel(text, &textLines) == 1 ? QStringLiteral("startpage") : QStringLiteral("contentpage");
+        return true;
+    }
+    if (functionCode.startsWith(QLatin1String("ppt_note_")) && functionCode.endsWith(QLatin1String("page"))) {
+        QStringList textLines;
+        const int slide = splitSlideLabel(text, &textLines);
+        const QString first = textLines.value(0, QStringLiteral("this slide"));
+        QString note = QStringLiteral("Slide %1 (%2): introduce \"%3\"").arg(slide).arg(pageKind(functionCode), first);
+        if (textLines.size() > 1)
+            note += QStringLiteral(", then walk through %1").arg(textLines.mid(1).join(QStringLiteral(", ")));
+        *answer = note + QLatin1Char('.');
+        return true;
+    }
+    return false;
+}
+
+} // namespace kyextest
