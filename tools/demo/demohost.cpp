@@ -222,6 +222,7 @@ void DemoHost::sendMessage(const QString &key, const QVariantMap &message)
     print(QString());
     print(QStringLiteral("you> %1").arg(full.value(QStringLiteral("msg_content")).toString()));
     m_final = false;
+    m_decision = false;
     m_lastActivity = now();
     m_currentKey = key;
     m_manager->handleMessage(key, full, KNavimoCallback(this, QStringLiteral("onPanelReply")));
@@ -254,8 +255,43 @@ void DemoHost::onPanelReply(const QVariantMap &reply)
     if ((status == QLatin1String("finished") || status == QLatin1String("error")) &&
         bubble.value(QStringLiteral("enable_input")).toBool())
         m_final = true;
+    if (bubble.value(QStringLiteral("need_decision")).toBool()) {
+        m_decision = true;
+        m_decisionBubbleId = bubble.value(QStringLiteral("bubble_id")).toString();
+    }
     if (bubble.value(QStringLiteral("need_create_bubble")).toBool())
         createRequestedBubble(bubble);
+}
+
+bool DemoHost::waitForDecision(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (m_decision && now() - m_lastActivity > 500)
+            return true;
+        if (m_final && now() - m_lastActivity > 500) {
+            print(QStringLiteral("host: the assistant finished without asking for a decision"));
+            return false;
+        }
+    }
+    print(QStringLiteral("host: no decision asked within %1 s").arg(timeoutMs / 1000));
+    return false;
+}
+
+void DemoHost::sendBubbleEvent(const QString &key, const QString &name, const QVariantMap &event)
+{
+    print(QString());
+    QString what = event.value(QStringLiteral("decision_code")).toString();
+    if (what.isEmpty())
+        what = event.value(QStringLiteral("action_key")).toString();
+    print(QStringLiteral("you> [%1] %2").arg(name, what));
+    m_final = false;
+    m_decision = false;
+    m_lastActivity = now();
+    m_currentKey = key;
+    m_manager->handleBubbleEvent(key, name, event, KNavimoCallback(this, QStringLiteral("onPanelReply")));
 }
 
 void DemoHost::createRequestedBubble(const QVariantMap &bubble)

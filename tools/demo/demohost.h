@@ -50,6 +50,13 @@ public:
     // Runs the event loop until the assistant has given its final answer and
     // nothing more arrived for a moment; false on time-out.
     bool waitForAnswer(int timeoutMs = 20000);
+    // Runs the event loop until a reply asks the user to decide (apply or
+    // discard) and nothing more arrived for a moment; false on time-out.
+    bool waitForDecision(int timeoutMs = 30000);
+    // The bubble of the last reply that asked for a decision.
+    QString decisionBubbleId() const { return m_decisionBubbleId; }
+    // The panel's bubble event (printed as the user's click).
+    void sendBubbleEvent(const QString &key, const QString &name, const QVariantMap &event);
 
     KNavimoManager *manager() const { return m_manager; }
     IKPresentation *presentation() const { return m_presentation.get(); }
@@ -83,6 +90,8 @@ private:
     QMap<QString, KNavimoClientSessionProxy *> m_sessions;
     int m_bubbleCounter = 0;
     bool m_final = false;
+    bool m_decision = false;
+    QString m_decisionBubbleId;
     qint64 m_lastActivity = 0;
     bool m_chatSessionAnswered = false;
     QString m_currentKey;
