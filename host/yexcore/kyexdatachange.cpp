@@ -63,6 +63,7 @@ class KYexSlideListObj : public KUnknownImpl<KYexSlideListObj, IKYexModel, IKYex
 public:
     explicit KYexSlideListObj(KYexPresentationObj *p) : m_p(p) {}
     void forget() { m_p = nullptr; }
+    uint32_t category = kCategorySlides;
     KYexPresentationObj *presentation() const { return m_p; }
 
     HRESULT getModelKind(uint32_t *kind) override
@@ -91,7 +92,7 @@ public:
         KYEX_ENTER("IKYexSlideList::getCategory");
         if (!category)
             return E_POINTER;
-        *category = kCategorySlides;
+        *category = this->category;
         return S_OK;
     }
     HRESULT getCount(int *count) override
@@ -195,7 +196,7 @@ public:
             return E_POINTER;
         *list = nullptr;
         KYexLayerState *s = state();
-        if (!s || category != kCategorySlides)
+        if (!s || category != s->list->category)
             return E_FAIL;
         *list = s->list.get();
         (*list)->AddRef();
@@ -441,6 +442,13 @@ HRESULT KYexDataChangeControl::moveSlide(IKPresentation *presentation, int from,
     KComPtr<KYexSlideObj> s = p->slides.takeAt(from - 1);
     p->slides.insert(to - 1, s);
     return S_OK;
+}
+
+void KYexDataChangeControl::setSlideListCategory(IKPresentation *presentation, uint32_t category)
+{
+    KYexLayerState *s = stateOf(presentationOf(presentation), true);
+    if (s)
+        s->list->category = category;
 }
 
 void KYexDataChangeControl::setLayerMissing(IKPresentation *presentation, bool missing)

@@ -3,9 +3,9 @@
 // of a presentation with its slide lists, the models that changes are
 // reported on, and the sink interface that hears them.
 //
-// The host reports a batch of changes as they happen (children inserted,
-// removed or moved in their parent, models changed) and ends the batch with
-// a transaction notification: 1 after a committed edit, 2 after a cancelled
+// The host reports the changes of a batch (children inserted, removed or
+// moved in their parent, models changed) and ends the batch with a
+// transaction notification: 1 after a committed edit, 2 after a cancelled
 // transaction, 3 after undo or redo.
 #include "yexcore/kyexcoreapi.h"
 
@@ -63,7 +63,6 @@ struct IYexDataChangeNotify : IUnknown
 {
     virtual HRESULT onModelChanged(IKYexModel *model) = 0;
     virtual HRESULT onChildInserted(IKYexModel *parent, IKYexModel *child, int index) = 0;
-    // Sent while the child is still there.
     virtual HRESULT onChildRemoved(IKYexModel *parent, IKYexModel *child, int index) = 0;
     virtual HRESULT onChildMoved(IKYexModel *parent, IKYexModel *child, int from, int to) = 0;
     virtual HRESULT onTransactionNotify(int code) = 0;
@@ -109,6 +108,8 @@ public:
     static int sinkCount(IKPresentation *presentation);
     // Moves the slide at from to to (1-based) as one edit, as the user does in the slide pane.
     static HRESULT moveSlide(IKPresentation *presentation, int from, int to);
+    // The category the presentation's slide list reports (and is asked by); 9 by default.
+    static void setSlideListCategory(IKPresentation *presentation, uint32_t category);
     // Makes the document answer no document layer.
     static void setLayerMissing(IKPresentation *presentation, bool missing);
 };

@@ -187,6 +187,28 @@ TEST(DocumentOutlines, BatchesDelayEventsToTheOutermostEnd)
     EXPECT_EQ(second.events.size(), 2);
 }
 
+TEST(DocumentOutlines, CategoriesOfOtherLists)
+{
+    KComPtr<IKPresentation> p = openOutlineFixture("outline.json");
+    KYexDataChangeControl::setSlideListCategory(p.get(), kCategoryNotesMasters);
+    auto outlines = outlinesOf(p.get());
+    Recorder r;
+    outlines->addListener(&r);
+    EXPECT_EQ(outlines->slidesOutline(kCategorySlides), nullptr);
+    KComPtr<IKYexModel> m1 = KYexDataChangeControl::modelOf(slideAt(p.get(), 1).get());
+    KYexDataChangeControl::fireModelChanged(p.get(), m1.get());
+    KYexDataChangeControl::fireTransactionNotify(p.get(), 1);
+    KYexDataChangeControl::setSlideListCategory(p.get(), 3);
+    KYexDataChangeControl::fireModelChanged(p.get(), m1.get());
+    KYexDataChangeControl::fireTransactionNotify(p.get(), 1);
+    EXPECT_EQ(r.events, (QList<QByteArray>{event({op("notesMasters", 5, "modify", 0, 256)}),
+                                           event({op("", 3, "modify", 0, 256)})}));
+    ASSERT_TRUE(outlines->slidesOutline(3));
+    QByteArray json;
+    ASSERT_TRUE(outlines->slidesOutline(3)->toJson(json, 0, 1));
+    EXPECT_TRUE(json.contains("\"category\":\"\",")) << json.toStdString();
+}
+
 TEST(DocumentOutlines, NamesOfCategoriesAndOperations)
 {
     EXPECT_EQ(KYexDocumentOutlines::categoryName(5), QStringLiteral("notesMasters"));

@@ -155,7 +155,7 @@ void KYexSlidesOutline::synchronise()
             if (e->state == 3)
                 kept[e->slideId].assign(first, last);
             m_items.erase(first, last);
-            if (e->state == 2) {
+            if (e->state == 2 && std::find(m_order.begin(), m_order.end(), e) == m_order.end()) {
                 m_entries.erase(e->slideId);
             } else {
                 e->itemStart = -1;
