@@ -262,7 +262,9 @@ void Ox5UploadTask::onChunkRead(ReadFileAsyncTask *readTask)
     if (!readTask)
         return;
     m_readTasks.removeAll(QPointer<ReadFileAsyncTask>(readTask));
-    const QByteArray base64 = readTask->chunkData;
+    // Taken out, so that the part is held once, by its request.
+    const QByteArray base64 = std::move(readTask->chunkData);
+    readTask->chunkData = QByteArray();
     const qint64 bytesRead = readTask->bytesRead;
     readTask->deleteLater();
     if (m_finished)
