@@ -1,0 +1,113 @@
+// The stand-in download service against the emulator's file routes.
+#include "filescenario.h"
+#include "serviceemulator.h"
+
+#include "kyextestutil.h"
+
+#include "gorrin/kdownloadmgr.h"
+#include "gorrin/kdownloadmgrcontrol.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+namespace {
+class DownloadMgrTest : public ::testing::Test
+{
+protected:
+    TASKID task(const QString &url, const QString &savePath = QString(), bool ssl = true)
+    {
+        KDownloadParams p;
+        p.setUrl(url);
+        p.setOperation(kdownload::OperationHttpGet);
+        p.setEnableSSL(ssl);
+        p.setTag(L"test");
+        p.setSavePath(savePath);
+        return KDownloadMgr::defaultInstance()->createTask(p);
+    }
+    QString url(const QString &name) const { return kyextest::emulatorFileUrl(emu, name); }
+    int errorOf(TASKID id) const
+    {
+        for (const auto &e : errors) {
+            if (e[0].value<TASKID>() == id)
+                return e[1].value<KDownloadErrorInfo>().errorCode;
+        }
+        return 1;
+    }
+
+    kyextest::ServiceEmulator emu;
+    std::shared_ptr<kyextest::EmulatorFileStore> store = kyextest::addFileRoutes(emu);
+    KMultiDownloadTasks tasks{L"test"};
+    QSignalSpy ok{&tasks, &KMultiDownloadTasks::onSuccess};
+    QSignalSpy errors{&tasks, &KMultiDownloadTasks::onError};
+};
+} // namespace
+
+TEST_F(DownloadMgrTest, DownloadsToMemoryOrToTheSavePath)
+{
+    store->put("a.bin", "AAAA");
+    const QString path = kyextest::tempFolder() + "/sub/a.bin";
+    const TASKID toMemory = task(url("a.bin"));
+    const TASKID toFile = task(url("a.bin"), path);
+    tasks.append(toMemory);
+    tasks.append(toFile);
+    tasks.run();
+    ASSERT_TRUE(kyextest::waitFor([&] { return ok.size() == 2; }));
+    QMap<TASKID, QPair<QString, QByteArray>> got;
+    for (const auto &s : ok)
+        got.insert(s[0].value<TASKID>(), {s[1].toString(), s[2].toByteArray()});
+    EXPECT_EQ(got[toMemory], qMakePair(QString(), QByteArray("AAAA")));
+    EXPECT_EQ(got[toFile], qMakePair(path, QByteArray()));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "AAAA");
+    EXPECT_EQ(kdownloadmgr::control::recorder().count("createTask"), 2);
+}
+
+TEST_F(DownloadMgrTest, EveryTaskEndsOnceWithItsErrorCode)
+{
+    store->put("b.bin", QByteArray(100000, 'b'));
+    kyextest::EmulatorFileStore::Options cut;
+    cut.dropAfterBytes = 10;
+    store->setOptions("b.bin", cut);
+    kdownloadmgr::control::setUrlFailure(url("x.bin"), -42);
+    const TASKID missing = task(url("none.bin"));
+    const TASKID cutTask = task(url("b.bin"), kyextest::tempFolder() + "/b.bin");
+    const TASKID injected = task(url("x.bin"));
+    const TASKID noSsl = task("https://127.0.0.1:1/x", QString(), false);
+    for (TASKID t : {missing, cutTask, injected, noSsl})
+        tasks.append(t);
+    tasks.run();
+    ASSERT_TRUE(kyextest::waitFor([&] { return errors.size() == 4; }));
+    EXPECT_EQ(errorOf(missing), kdownload::ErrorHttpStatus);
+    EXPECT_EQ(errorOf(cutTask), kdownload::ErrorNetwork);
+    EXPECT_EQ(errorOf(injected), -42);
+    EXPECT_EQ(errorOf(noSsl), kdownload::ErrorBadParams);
+    EXPECT_FALSE(QFileInfo::exists(kyextest::tempFolder() + "/b.bin")) << "no partial file";
+    EXPECT_EQ(ok.size(), 0);
+}
+
+TEST_F(DownloadMgrTest, CancelOneOrAll)
+{
+    store->put("s.bin", "slow");
+    kyextest::EmulatorFileStore::Options slow;
+    slow.delayMs = 2000;
+    store->setOptions("s.bin", slow);
+    store->put("f.bin", "fast");
+    const TASKID a = task(url("s.bin"));
+    const TASKID b = task(url("s.bin"));
+    const TASKID c = task(url("f.bin"));
+    for (TASKID t : {a, b, c})
+        tasks.append(t);
+    tasks.run();
+    EXPECT_TRUE(tasks.cancel(a));
+    EXPECT_FALSE(tasks.cancel(TASKID(999999)));
+    ASSERT_TRUE(kyextest::waitFor([&] { return errors.size() == 1 && ok.size() == 1; }));
+    EXPECT_EQ(errorOf(a), kdownload::ErrorCancelled);
+    EXPECT_TRUE(tasks.cancel());
+    ASSERT_TRUE(kyextest::waitFor([&] { return errors.size() == 2; }));
+    EXPECT_EQ(errorOf(b), kdownload::ErrorCancelled);
+    EXPECT_EQ(kdownloadmgr::control::runningCount(), 0);
+}
