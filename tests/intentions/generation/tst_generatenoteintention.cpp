@@ -318,3 +318,12 @@ TEST(NoteGenerator, pageTypeWordsAndSlideKinds)
     KYexNoteGenerator generator(4, "Budget", nullptr);
     EXPECT_EQ(generator.slideLabel(), QCoreApplication::translate("KYexNoteGenerator", "slide") + "4 Budget");
 }
+
+TEST_F(NoteTest, aFreeQuestionIsRecognisedAsTheNotesIntention)
+{
+    openDeck(deck(2));
+    send({{"msg_content", "please write my speaker notes"}, {"bubble_id", "B1"}});
+    ASSERT_TRUE(waitForDecision()) << panel.texts().join(" | ").toStdString();
+    EXPECT_TRUE(qobject_cast<KGenerateNoteIntention *>(current()));
+    EXPECT_TRUE(notesOf(2).startsWith("Slide 2 ("));
+}

@@ -220,3 +220,19 @@ TEST_F(TextTest, stopWithAnEmptyEventKeepsTheIntentionAndWithAnEventEndsIt)
     ASSERT_TRUE(waitForText("stopped rewriteText"));
     EXPECT_TRUE(kyextest::waitFor([&] { return intention.isNull(); }, 2000));
 }
+
+TEST_F(TextTest, freeQuestionsAreRecognisedAsTheTextIntentions)
+{
+    KYexHostControl::setCurrentSlide(presentation.get(), 1);
+    ASSERT_TRUE(KYexSelectionControl::selectShapes(presentation.get(), {4}));
+    send({{"msg_content", "rewrite this box"}, {"bubble_id", "B1"}});
+    ASSERT_TRUE(waitForDecision()) << panel.texts().join(" | ").toStdString();
+    EXPECT_TRUE(qobject_cast<KRewriteTextIntention *>(current()));
+    bubbleEvent("decision", {{"decision_code", "positive"}, {"bubble_id", "B1"}});
+    ASSERT_TRUE(kyextest::waitFor([&] { return current() == nullptr; }, 2000));
+    panel.replies.clear();
+    KYexSelectionControl::clearSelection(presentation.get());
+    send({{"msg_content", "expand the title"}, {"bubble_id", "B2"}});
+    ASSERT_TRUE(waitForDecision()) << panel.texts().join(" | ").toStdString();
+    EXPECT_TRUE(qobject_cast<KExtendTextIntention *>(current()));
+}
