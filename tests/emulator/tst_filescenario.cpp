@@ -1,0 +1,111 @@
+// The emulator's file routes: bodies from files, ranges, stored uploads, and
+// the request log's body limit.
+#include "filescenario.h"
+#include "serviceemulator.h"
+
+#include "kyextestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+using kyextest::EmulatorFileStore;
+
+namespace {
+struct Got
+{
+    int status = 0;
+    QByteArray body;
+    QByteArray contentRange;
+    QByteArray etag;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+};
+
+Got send(const QString &verb, const QUrl &url, const QByteArray &range = QByteArray(), const QByteArray &body = QByteArray())
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest req(url);
+    if (!range.isEmpty())
+        req.setRawHeader("Range", range);
+    QNetworkReply *reply = nam.sendCustomRequest(req, verb.toLatin1(), body);
+    kyextest::waitFor([reply] { return reply->isFinished(); }, 10000);
+    Got g;
+    g.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    g.body = reply->readAll();
+    g.contentRange = reply->rawHeader("Content-Range");
+    g.etag = reply->rawHeader("ETag");
+    g.error = reply->error();
+    delete reply;
+    return g;
+}
+} // namespace
+
+TEST(FileRoutes, RangesOfAStoredFile)
+{
+    kyextest::ServiceEmulator emu;
+    auto store = kyextest::addFileRoutes(emu);
+    store->put("f.bin", "0123456789");
+    const QUrl url = emu.url("/files/f.bin?sig=abc");
+    struct Case
+    {
+        QByteArray range;
+        int status;
+        QByteArray body;
+        QByteArray contentRange;
+    };
+    const QList<Case> cases{
+        {"", 200, "0123456789", ""},
+        {"bytes=0-0", 206, "0", "bytes 0-0/10"},
+        {"bytes=2-5", 206, "2345", "bytes 2-5/10"},
+        {"bytes=7-", 206, "789", "bytes 7-9/10"},
+        {"bytes=-2", 206, "89", "bytes 8-9/10"},
+        {"bytes=4-100", 206, "456789", "bytes 4-9/10"},
+        {"bytes=10-12", 416, "", "bytes */10"},
+    };
+    for (const Case &c : cases) {
+        const Got g = send("GET", url, c.range);
+        EXPECT_EQ(g.status, c.status) << c.range.constData();
+        EXPECT_EQ(g.body, c.body) << c.range.constData();
+        EXPECT_EQ(g.contentRange, c.contentRange) << c.range.constData();
+    }
+    EXPECT_EQ(send("GET", url).etag, "\"781e5e245d69b566979b86e28d23f2c7\"");
+    EXPECT_EQ(send("GET", emu.url("/files/none.bin")).status, 404);
+}
+
+TEST(FileRoutes, PutStoresAndOptionsChangeTheReply)
+{
+    kyextest::ServiceEmulator emu;
+    auto store = kyextest::addFileRoutes(emu);
+    EXPECT_EQ(send("PUT", emu.url("/files/up.bin"), QByteArray(), "uploaded").status, 201);
+    EXPECT_EQ(store->content("up.bin"), "uploaded");
+    EXPECT_EQ(store->md5("up.bin"), QCryptographicHash::hash("uploaded", QCryptographicHash::Md5).toHex());
+
+    EmulatorFileStore::Options o;
+    o.sendEtag = false;
+    o.contentRange = "bytes 0-0";
+    store->setOptions("up.bin", o);
+    const Got g = send("GET", emu.url("/files/up.bin"), "bytes=0-0");
+    EXPECT_TRUE(g.etag.isEmpty());
+    EXPECT_EQ(g.contentRange, "bytes 0-0");
+
+    o = EmulatorFileStore::Options();
+    o.dropAfterBytes = 3;
+    store->put("big.bin", QByteArray(100000, 'x'));
+    store->setOptions("big.bin", o);
+    EXPECT_NE(send("GET", emu.url("/files/big.bin")).error, QNetworkReply::NoError);
+    EXPECT_TRUE(store->pathOf("../x").isEmpty()) << "store names are plain file names";
+}
+
+TEST(Emulator, RangeOfOtherRoutesIsTheirsAndBodiesCanBeCutInTheLog)
+{
+    kyextest::ServiceEmulator emu;
+    emu.onJson("POST", "/api", QJsonObject{{"answer", "whole"}});
+    emu.setLoggedBodyLimit(4);
+    const Got g = send("POST", emu.url("/api"), "bytes=0-0", "0123456789");
+    EXPECT_EQ(g.status, 200);
+    EXPECT_EQ(g.body, "{\"answer\":\"whole\"}") << "the server does not cut replies to the range";
+    ASSERT_EQ(emu.requestCount(), 1);
+    EXPECT_EQ(emu.requests().first().body, "0123");
+}
