@@ -121,14 +121,20 @@ QString translated(const char *key)
     return QCoreApplication::translate("kyexnavimo_translate", key);
 }
 
-void sendTextRequest(IIntention *intention, const QVariantMap &map, const char *requestCode, const QString &title)
+// Sends the request; a request that cannot be sent is answered at once
+// with the retry bubble instead of leaving the panel waiting.
+void sendTextRequest(IIntention *intention, const QVariantMap &map, const char *requestCode, const QString &title,
+                     const knavimo::KNavimoIpcResult &panelRequest)
 {
     KNavimoRequestMsg request(map);
     request.setFunctionCode(QLatin1String(requestCode));
     request.setFunctionParameters({{QStringLiteral("input"), map.value(QStringLiteral("msg_content")).toString()},
                                    {QStringLiteral("title"), title}});
     request.setStream(false);
-    intention->sendCompletionMsg(request, intention, kReplySlot, 1, false);
+    if (intention->sendCompletionMsg(request, intention, kReplySlot, 1, false).isEmpty()) {
+        KNavimoReplyMsg reply(panelRequest, false);
+        intention->sendErrorBubble(reply, QString());
+    }
 }
 
 IKPresentation *presentationOf(const std::shared_ptr<KTransactionController> &transaction)
@@ -187,7 +193,7 @@ void KRewriteTextIntention::handleRequest(const knavimo::KNavimoIpcResult &reque
         return;
     }
     sendProgressBubble(request, tr("Please wait while you rewrite the text"));
-    sendTextRequest(this, map, kRewriteRequestCode, m_target.text);
+    sendTextRequest(this, map, kRewriteRequestCode, m_target.text, m_request);
     m_requestText = m_target.text;
     m_target.text.clear();
 }
@@ -262,7 +268,7 @@ void KRewriteTextIntention::resendRequest(const QVariantMap &event)
     map.insert(QStringLiteral("function_code"), m_intentionCode);
     map.insert(QStringLiteral("msg_content"), m_questionText);
     sendRetryingBubble(map, true);
-    sendTextRequest(this, map, kRewriteRequestCode, m_requestText);
+    sendTextRequest(this, map, kRewriteRequestCode, m_requestText, m_request);
 }
 
 void KRewriteTextIntention::requestDestroy(const QVariantMap &stopEvent)
@@ -352,7 +358,7 @@ void KExtendTextIntention::handleRequest(const knavimo::KNavimoIpcResult &reques
         return;
     }
     sendProgressBubble(request, tr("expanding the text for you, please wait"));
-    sendTextRequest(this, map, kExtendRequestCode, m_target.text);
+    sendTextRequest(this, map, kExtendRequestCode, m_target.text, m_request);
     m_requestText = m_target.text;
     m_target.text.clear();
 }
@@ -446,7 +452,7 @@ void KExtendTextIntention::resendRequest(const QVariantMap &event)
     map.insert(QStringLiteral("function_code"), m_intentionCode);
     map.insert(QStringLiteral("msg_content"), m_questionText);
     sendRetryingBubble(map, true);
-    sendTextRequest(this, map, kExtendRequestCode, m_requestText);
+    sendTextRequest(this, map, kExtendRequestCode, m_requestText, m_request);
 }
 
 void KExtendTextIntention::requestDestroy(const QVariantMap &stopEvent)

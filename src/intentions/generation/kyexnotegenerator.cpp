@@ -51,7 +51,24 @@ QString KYexNoteGenerator::execRequest(const QVariantMap &requestMap, const char
     request.setStream(false);
     if (isBaseWriteLogOn())
         logInfo(QStringLiteral("KYexNoteGenerator::execRequest"), QString::fromUtf8(request.toJsonBytes()));
-    return owner->sendCompletionMsg(request, this, replySlot, 2, false);
+    const QString requestId = owner->sendCompletionMsg(request, this, replySlot, 2, false);
+    if (requestId.isEmpty()) {
+        // Nothing was sent, so no reply will come: the step fails (later, so
+        // that the owner finishes starting its batch first).
+        const bool chainStep = code == QLatin1String("ppt_note_request") || code == QLatin1String("ppt_note_theme");
+        QMetaObject::invokeMethod(
+            this,
+            [this, chainStep] {
+                if (m_stopped)
+                    return;
+                if (chainStep)
+                    emit errorFinished(0);
+                else
+                    emit errorOccur(m_slideIndex, 0);
+            },
+            Qt::QueuedConnection);
+    }
+    return requestId;
 }
 
 QString KYexNoteGenerator::noteCodeForSlideKind(const QString &kind)

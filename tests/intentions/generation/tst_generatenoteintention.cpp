@@ -11,6 +11,9 @@
 #include "mralite/kmxqinfoc.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
+#include "knavimosdk/knavimosdkcontrol.h"
+#include "vrx/ksettings.h"
+#include "yexcore/kyexselectioncontrol.h"
 
 #include <QRegularExpression>
 #include <QJsonDocument>
@@ -326,4 +329,22 @@ TEST_F(NoteTest, aFreeQuestionIsRecognisedAsTheNotesIntention)
     ASSERT_TRUE(waitForDecision()) << panel.texts().join(" | ").toStdString();
     EXPECT_TRUE(qobject_cast<KGenerateNoteIntention *>(current()));
     EXPECT_TRUE(notesOf(2).startsWith("Slide 2 ("));
+}
+
+TEST_F(NoteTest, requestsThatCannotBeSentAreAnsweredWithTheRetryBubble)
+{
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kRefuseChannelsKey), true);
+    openDeck(deck(2));
+    ask();
+    ASSERT_TRUE(waitForText("network anomaly")) << panel.texts().join(" | ").toStdString();
+    EXPECT_TRUE(completionRequests().isEmpty());
+    stop({{"bubble_id", "B1"}});
+    ASSERT_TRUE(kyextest::waitFor([&] { return current() == nullptr; }, 2000));
+
+    panel.replies.clear();
+    KYexHostControl::setCurrentSlide(presentation.get(), 1);
+    ASSERT_TRUE(KYexSelectionControl::selectShapes(presentation.get(), {3}));
+    send({{"function_code", "ppt_intention_change_page_nl_onetitle"}, {"msg_content", "shorter"}, {"bubble_id", "B2"}});
+    ASSERT_TRUE(waitForText("network anomaly")) << panel.texts().join(" | ").toStdString();
+    EXPECT_EQ(shapeText(1, 3), QString("Point 1a\rPoint 1b"));
 }
