@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -13,6 +14,7 @@ struct Shared
 {
     QMutex mutex;
     QMap<QString, QByteArray> memory;
+    QSet<IKDocument *> encrypted;
 };
 
 Shared &shared()
@@ -57,6 +59,16 @@ void reset()
     recorder().reset();
     QMutexLocker lock(&shared().mutex);
     shared().memory.clear();
+    shared().encrypted.clear();
+}
+
+void setDocumentEncrypted(IKDocument *document, bool encrypted)
+{
+    QMutexLocker lock(&shared().mutex);
+    if (encrypted)
+        shared().encrypted.insert(document);
+    else
+        shared().encrypted.remove(document);
 }
 } // namespace control
 } // namespace knavimohost
@@ -71,7 +83,25 @@ KNavimo::KNavimo(const QString &navimoId, const QVariantMap &properties, const K
 {
 }
 
-KNavimo::~KNavimo() = default;
+KNavimo::~KNavimo()
+{
+    delete m_historyProxy;
+}
+
+void KNavimo::setHistoryProxy(QObject *proxy)
+{
+    if (proxy == m_historyProxy)
+        return;
+    delete m_historyProxy;
+    m_historyProxy = proxy;
+}
+
+QList<KNavimoSceneEntry> KNavimo::sceneList()
+{
+    return {};
+}
+
+void KNavimo::messageHistory(const QVariantMap &, const KNavimoCallback &) {}
 
 void KNavimo::setSession(const QPointer<KNavimoClientSessionProxy> &) {}
 
@@ -388,11 +418,17 @@ void KNavimoManager::onGetMxqDataFinished(bool ok, double, const QString &conten
             QMutexLocker lock(&shared().mutex);
             shared().memory.insert(key, bytes);
         }
-        QJsonObject business = answer.value(QStringLiteral("business_info")).toObject();
+        // The reply's data.business_info.biz_data describes the shared memory.
+        QJsonObject data = answer.value(QStringLiteral("data")).toObject();
+        QJsonObject business = data.value(QStringLiteral("business_info")).toObject();
         business.insert(QStringLiteral("biz_data"),
-                        QJsonObject{{QStringLiteral("shared_memory_key"), key},
-                                    {QStringLiteral("shared_memory_size"), bytes.size()}});
-        answer.insert(QStringLiteral("business_info"), business);
+                        QJsonObject{{QStringLiteral("is_shared_memory"), true},
+                                    {QStringLiteral("data_type"), QStringLiteral("text")},
+                                    {QStringLiteral("shared_memory_data"),
+                                     QJsonObject{{QStringLiteral("key"), key},
+                                                 {QStringLiteral("size"), bytes.size()}}}});
+        data.insert(QStringLiteral("business_info"), business);
+        answer.insert(QStringLiteral("data"), data);
     }
     const QStringList requesters = m_waiting.take(taskId);
     for (const QString &requester : requesters) {
@@ -401,4 +437,76 @@ void KNavimoManager::onGetMxqDataFinished(bool ok, double, const QString &conten
         else
             documentDataReply(answer, nullptr);
     }
+}
+
+// ---- scenes, configuration and document context (empty in the base)
+
+int KNavimoManager::documentKind(const QString &key)
+{
+    KNavimo *n = navimo(key);
+    return n ? n->documentKind() : 0;
+}
+
+QList<KNavimoSceneEntry> KNavimoManager::getSessionScene(const QString &key)
+{
+    KNavimo *n = navimo(key);
+    return n ? n->sceneList() : QList<KNavimoSceneEntry>();
+}
+
+QList<int> KNavimoManager::platformClientTypes()
+{
+    return QList<int>{0};
+}
+
+void KNavimoManager::getMessageHistory(const QString &key, const QVariantMap &request, const KNavimoCallback &callback)
+{
+    if (KNavimo *n = navimo(key))
+        n->messageHistory(request, callback);
+}
+
+QVariantMap KNavimoManager::functionCodeList(const QVariantMap &)
+{
+    return QVariantMap();
+}
+
+QVariantMap KNavimoManager::entryConfig(int)
+{
+    return QVariantMap();
+}
+
+bool KNavimoManager::aiFunctionSettings(const QVariantMap &)
+{
+    return false;
+}
+
+QString KNavimoManager::version()
+{
+    return QString();
+}
+
+void KNavimoManager::handleDockPanelEvent(const QJsonObject &, const QString &) {}
+
+bool KNavimoManager::supportsMxqData()
+{
+    return false;
+}
+
+void KNavimoManager::handleTaskEvent(const QJsonObject &) {}
+
+void KNavimoManager::notifyShellDocumentModified(const QJsonObject &, KxMainWindow *) {}
+
+bool KNavimoManager::isAllowModify(quintptr)
+{
+    return false;
+}
+
+bool KNavimoManager::isDocumentEncrypted(IKDocument *document)
+{
+    QMutexLocker lock(&shared().mutex);
+    return document && shared().encrypted.contains(document);
+}
+
+QJsonObject KNavimoManager::currentFileInfoJson(IKHostView *)
+{
+    return QJsonObject();
 }

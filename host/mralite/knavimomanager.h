@@ -23,6 +23,18 @@
 
 class KNavimoClientSessionProxy;
 class KxMainWindow;
+struct IKDocument;
+struct IKHostView;
+
+// What a session is about, as the framework lists it: type 2 a cloud
+// document (symbol its cloud file id), type 3 a local document (symbol its
+// document key).
+struct KNavimoSceneEntry
+{
+    int type = 0;
+    QString symbol;
+    bool operator==(const KNavimoSceneEntry &o) const { return type == o.type && symbol == o.symbol; }
+};
 
 // A host callback pair: a receiver and the name of its method. The host
 // answers through it by invoking the method by name with one argument.
@@ -73,6 +85,19 @@ public:
     // (method invoked with the answer map) when it is alive.
     virtual void navimoQueueCallFunc(const QString &name, const QVariantMap &args, const KNavimoCallback &callback);
 
+    // The scenes of the session (empty in the base).
+    virtual QList<KNavimoSceneEntry> sceneList();
+    // Asks for the message history of the session's chat; the answer goes to
+    // the callback pair (nothing in the base).
+    virtual void messageHistory(const QVariantMap &request, const KNavimoCallback &callback);
+
+    // The message-history state: the history proxy (owned; a proxy set
+    // before is deleted) and the callback pair of the latest history request.
+    QObject *historyProxy() const { return m_historyProxy; }
+    void setHistoryProxy(QObject *proxy);
+    KNavimoCallback historyCallback() const { return m_historyCallback; }
+    void setHistoryCallback(const KNavimoCallback &callback) { m_historyCallback = callback; }
+
     // Passes an event to the host's panel: the event receiver's method is
     // invoked with (const QString& name, const QVariantMap& data).
     void responseEventNotify(const QString &eventName, const QVariantMap &data);
@@ -89,6 +114,8 @@ private:
     KNavimoCallback m_callback;
     KNavimoCallback m_sceneCallback;
     KNavimoCallback m_eventCallback;
+    QObject *m_historyProxy = nullptr;
+    KNavimoCallback m_historyCallback;
 };
 
 class KNavimoManager : public QObject
@@ -125,6 +152,30 @@ public:
                                      const KNavimoCallback &callback);
     virtual bool needDownloadRemotePluginFirst();
 
+    // Sessions' scenes, document kinds and message history (the base asks
+    // the assistant of the key; 0, empty or nothing without one).
+    virtual int documentKind(const QString &key);
+    virtual QList<KNavimoSceneEntry> getSessionScene(const QString &key);
+    virtual QList<int> platformClientTypes();
+    virtual void getMessageHistory(const QString &key, const QVariantMap &request, const KNavimoCallback &callback);
+    // Configuration queries (empty answers in the base).
+    virtual QVariantMap functionCodeList(const QVariantMap &request);
+    virtual QVariantMap entryConfig(int kind);
+    virtual bool aiFunctionSettings(const QVariantMap &request);
+    // The document-data exchange's version and support, the dock panel's
+    // and the shell's events (ignored by the base).
+    virtual QString version();
+    virtual void handleDockPanelEvent(const QJsonObject &message, const QString &component);
+    virtual bool supportsMxqData();
+    virtual void handleTaskEvent(const QJsonObject &task);
+    virtual void notifyShellDocumentModified(const QJsonObject &notice, KxMainWindow *window);
+    // Whether the view (an address-sized number) may be modified; whether a
+    // document is encrypted (the host's own answer: false, unless a test
+    // marks the document); the current-file information of a view.
+    virtual bool isAllowModify(quintptr view);
+    virtual bool isDocumentEncrypted(IKDocument *document);
+    virtual QJsonObject currentFileInfoJson(IKHostView *view);
+
     // The add-on's side of the document-data exchange (empty in the base).
     // documentData exports the content of a task and answers through the
     // callback with (bool ok, double progress, const QString& content,
@@ -139,8 +190,9 @@ public:
     // Document-data exchange of the host base. asyncGetMxqData asks the
     // add-on for the content of the request's task ("task_id") from the
     // event loop; the content is kept as the task's shared data, and each
-    // requester waiting for the task gets the reply with business_info
-    // "biz_data" {"shared_memory_key", "shared_memory_size"}.
+    // requester waiting for the task gets the reply with data.business_info
+    // "biz_data" {"is_shared_memory": true, "data_type": "text",
+    // "shared_memory_data": {"key", "size"}}.
     void asyncGetMxqData(const QJsonObject &request, const QString &component, bool force);
     void asyncStopGetMxqData(const QJsonObject &request, const QString &component);
     void detachSharedMemory(const QString &taskId);

@@ -23,5 +23,7 @@ QStringList sharedMemoryKeys();
 // The key under which the data of a task is kept.
 QString sharedMemoryKeyOf(const QString &taskId);
 void reset();
+// Marks a document encrypted for KNavimoManager::isDocumentEncrypted.
+void setDocumentEncrypted(IKDocument *document, bool encrypted);
 } // namespace control
 } // namespace knavimohost

@@ -3,6 +3,7 @@
 #include "hoxel/kaxentry.h"
 #include "hoxel/kxmainwindow.h"
 #include "mra/mradocument.h"
+#include "mralite/knavimomanager.h"
 #include "mralite/kxapplication.h"
 #include "transport/shared/kyexhostdocument.h"
 #include "yexcore/kyexcoreapi.h"
@@ -31,7 +32,9 @@ KComPtr<IKDocumentViews> viewsOf(IKDocument *document)
     return views;
 }
 
-KComPtr<IKHostView> activeViewOf(IKDocument *document)
+} // namespace
+
+KComPtr<IKHostView> activeViewOfDocument(IKDocument *document)
 {
     KComPtr<IKHostView> view;
     if (KComPtr<IKDocumentViews> views = viewsOf(document)) {
@@ -41,6 +44,7 @@ KComPtr<IKHostView> activeViewOf(IKDocument *document)
     return view;
 }
 
+namespace {
 KComPtr<IKDocument> documentOfView(IKHostView *view)
 {
     KComPtr<IKDocument> document;
@@ -102,6 +106,12 @@ KCurrentFileInfo fillFileInfo(IKDocument *core, IKHostView *view, const QString 
     KAxServer *server = KAxEntry::getServerFromCoreDoc(core);
     info.isOleDoc = server && server->isOleDoc();
     info.processId = QString::number(QCoreApplication::applicationPid());
+    KxApplication *app = KxApplication::instance();
+    if (KNavimoManager *manager = app ? app->navimoManager(component) : nullptr) {
+        info.isAllowModify = manager->isAllowModify(quintptr(view));
+        info.mxqVersion = manager->version();
+        info.isDocEncrypted = manager->isDocumentEncrypted(core);
+    }
     return info;
 }
 } // namespace
@@ -122,7 +132,7 @@ KCurrentFileInfo makeCurrentFileInfo(IKDocument *document, const QString &compon
 {
     if (!document || !KxApplication::instance())
         return unresolvedFileInfo();
-    KComPtr<IKHostView> view = activeViewOf(document);
+    KComPtr<IKHostView> view = activeViewOfDocument(document);
     KComPtr<IKDocument> core = documentOfView(view.get());
     if (!view || !core)
         return unresolvedFileInfo();
@@ -180,7 +190,7 @@ KxMainWindow *findMainWindowOfFileInfo(const KCurrentFileInfo &info)
     KComPtr<IKDocument> document = findDocumentById(info.subwindowId);
     if (!document)
         return nullptr;
-    KComPtr<IKHostView> view = activeViewOf(document.get());
+    KComPtr<IKHostView> view = activeViewOfDocument(document.get());
     if (!view)
         return nullptr;
     QWidget *widget = nullptr;

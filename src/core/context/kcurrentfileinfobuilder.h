@@ -15,9 +15,13 @@ struct IKDocument;
 struct IKHostView;
 class KxMainWindow;
 
+// The active view of a document; null when it shows none.
+KComPtr<IKHostView> activeViewOfDocument(IKDocument *document);
 // The record of a document that cannot be resolved.
 KCurrentFileInfo unresolvedFileInfo();
-// The record of the document's active view.
+// The record of the document's active view. When the application has a
+// navimo manager for the component, it answers "is_allow_modify",
+// "mxq_version" and "is_doc_encrypted".
 KCurrentFileInfo makeCurrentFileInfo(IKDocument *document, const QString &component);
 // The record of a view, with the sub-window number of the (last) open
 // document that lists it.

@@ -1,7 +1,9 @@
 #include "core/context/kyexnavimocontext.h"
 
 #include "hoxel/kcommand.h"
+#include "mralite/kcefviewmanager.h"
 #include "mralite/knavimomanager.h"
+#include "mralite/kpluginmanager.h"
 #include "mralite/kvivaror.h"
 #include "mralite/kxapplication.h"
 
@@ -61,5 +63,21 @@ KNavimoManager *hostNavimoManager(const QString &component)
 
 QString navimoWebviewId()
 {
-    return QString();
+    KxApplication *app = KxApplication::instance();
+    KPluginManager *plugins = KPluginManager::getInstance();
+    if (!plugins || !plugins->getPluginInstanceObject(QStringLiteral("deruduvoriruzovo")) || !app)
+        return QString();
+    KCefViewManager *webviews = app->getWebviewManager();
+    if (!webviews)
+        return QString();
+    const QString appId = QString::number(app->webviewApplicationId());
+    QString windowId;
+    KxMainWindow *window = app->currentMainWindow();
+    KxNativeWindow *native = window ? window->nativeWindow() : nullptr;
+    if (native && native->handle() != 0)
+        windowId = QString::number(native->handle());
+    QString webviewId;
+    if (!appId.isEmpty() && !windowId.isEmpty())
+        webviews->isNavimoWebviewInited(appId, windowId, QVariantMap(), webviewId, nullptr);
+    return webviewId;
 }

@@ -56,6 +56,12 @@ public:
     QVariantMap presetData(const QString &kind) override;
     void sessionHook3(const QVariant &arg) override;
     QVariantMap callFunction(const QString &name, const QVariantMap &args) override;
+    // Scenes and message history (core/context/kyexnavimoscenes.cpp).
+    int documentKind() override;
+    QList<KNavimoSceneEntry> sceneList() override;
+    // Each history request keeps its own callback pair by its task id, so an
+    // answer goes to the receiver of the request it answers.
+    void messageHistory(const QVariantMap &request, const KNavimoCallback &callback) override;
 
     // ---- ITransactionEvent: forwarded to the current intention, answered 0
     HRESULT OnTransactionAdded(IUnknown *document, const BSTR &name, int id) override;
@@ -107,6 +113,7 @@ public Q_SLOTS:
     void onDestroyIntention(QString intentionId);
     void onAITaskPaneVisibleChange(bool visible);
     void onSendMessage(QVariantMap message);
+    void onGetSessMsgHistoryCallback(QString taskId, knavimo::KNavimoIpcResult result);
 
 private:
     bool dispatchToIntention(const QVariantMap &message);
@@ -137,4 +144,8 @@ private:
     // back on with the parameters of the latest box opened from here.
     QMetaObject::Connection m_boxChangeConnection;
     QVariantMap m_boxParams;
+    // The callback pair of each history request still waiting, by task id.
+    QMap<QString, KNavimoCallback> m_historyCallbacks;
+
+    void reportHistoryError(const QString &code);
 };

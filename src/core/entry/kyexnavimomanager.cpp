@@ -6,7 +6,10 @@
 
 #include <QCoreApplication>
 
-KYexNavimoManager::KYexNavimoManager(QObject *parent) : KNavimoManager(parent) {}
+KYexNavimoManager::KYexNavimoManager(QObject *parent) : KNavimoManager(parent)
+{
+    connect(&m_osmari, &KxYexOsmariHandler::sigDocumentModified, this, &KYexNavimoManager::onOsmariDocumentModified);
+}
 
 KYexNavimoManager::~KYexNavimoManager()
 {

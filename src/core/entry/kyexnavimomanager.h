@@ -6,6 +6,8 @@
 // filter) and re-emits its assistants' events.
 #include "mralite/knavimomanager.h"
 #include "mra/kcorenotifyfilterbase.h"
+#include "assist/kxyexosmarihandler.h"
+#include "core/context/kcurrentfileinfo.h"
 
 #include <QHash>
 #include <QVariantMap>
@@ -37,6 +39,34 @@ public:
     QVariantMap getPresetData(const QString &key, const QString &kind) override;
     void sessionHook3(const QString &key, const QVariant &arg) override;
 
+    // ---- scenes, configuration, document data and the dock panel
+    // (core/context/kyexnavimomanagercontext.cpp)
+    int documentKind(const QString &key) override;
+    QList<KNavimoSceneEntry> getSessionScene(const QString &key) override;
+    QList<int> platformClientTypes() override;
+    void getMessageHistory(const QString &key, const QVariantMap &request, const KNavimoCallback &callback) override;
+    QVariantMap functionCodeList(const QVariantMap &request) override;
+    QVariantMap entryConfig(int kind) override;
+    bool aiFunctionSettings(const QVariantMap &request) override;
+    void sendDockPanelMessage(const QJsonObject &message, const QString &component, KxMainWindow *window) override;
+    void documentData(const QString &taskId, const QJsonObject &request, const QString &caller,
+                      const KNavimoCallback &callback) override;
+    QString version() override;
+    // Dock-panel messages: the current file's information and the document-data
+    // exchange here; every other message goes to the dock bridge. Document
+    // data is exported only while the dock panel is shown to a signed-in user.
+    void handleDockPanelEvent(const QJsonObject &message, const QString &component) override;
+    bool supportsMxqData() override;
+    bool isAllowModify(quintptr view) override;
+    QJsonObject currentFileInfoJson(IKHostView *view) override;
+    // The shell's task events; "get_mxq_data" for a sub-window number that no
+    // open document has is answered at once with an error.
+    void handleTaskEvent(const QJsonObject &task) override;
+    void documentDataReply(const QJsonObject &reply, KxMainWindow *window) override;
+    void notifyShellDocumentModified(const QJsonObject &notice, KxMainWindow *window) override;
+    KxMainWindow *findMainWindow(const KCurrentFileInfo &info);
+    KxYexOsmariHandler &dockBridge() { return m_osmari; }
+
     // Type 17 (closing): ends every assistant of the document and removes the
     // filter from it. Always answers 1.
     int OnFilterNotify(mraNotify *notify) override;
@@ -56,4 +86,11 @@ Q_SIGNALS:
 private:
     // Removes the filter from the document when no assistant works on it any more.
     void releaseDocumentIfUnused(IKDocument *document);
+    // A followed document changed: its current-file information goes to the
+    // document-modified requesters.
+    void onOsmariDocumentModified(IKDocument *document);
+
+    QVariantMap m_sceneConfig;
+    QVariantMap m_entryConfig;
+    KxYexOsmariHandler m_osmari;
 };

@@ -82,10 +82,10 @@ TEST(NavimoFramework, documentDataExchange)
     manager.asyncGetMxqData(QJsonObject{{"task_id", "T1"}}, QString(), false);
     manager.addWaitingGetMxqDataObject("T1", "vintrahub");
     ASSERT_TRUE(kyextest::waitFor([&] { return manager.replies.size() == 1; }));
-    const QJsonObject biz = manager.replies[0].value("business_info").toObject().value("biz_data").toObject();
-    const QString key = biz.value("shared_memory_key").toString();
+    const QJsonObject biz = manager.replies[0]["data"].toObject()["business_info"].toObject()["biz_data"].toObject();
+    const QString key = biz["shared_memory_data"].toObject().value("key").toString();
     EXPECT_EQ(key, knavimohost::control::sharedMemoryKeyOf("T1"));
-    EXPECT_EQ(biz.value("shared_memory_size").toInt(), manager.content.toUtf8().size());
+    EXPECT_EQ(biz["shared_memory_data"].toObject().value("size").toInt(), manager.content.toUtf8().size());
     EXPECT_EQ(knavimohost::control::sharedMemory(key), manager.content.toUtf8());
     manager.detachSharedMemory("T1");
     EXPECT_TRUE(knavimohost::control::sharedMemory(key).isEmpty());
