@@ -3,6 +3,12 @@
 // resources with their caches, the intranet entry filter and the AI function
 // settings.
 #include "core/context/kyexconfigqueries.h"
+#include "core/context/kyexnavimocontext.h"
+
+#include "hoxel/kcommand.h"
+#include "hoxel/kxmainwindow.h"
+#include "mralite/kvivarorcontrol.h"
+#include "mralite/kxapplication.h"
 
 #include "kyextestutil.h"
 #include "mralite/kpluginmanagercontrol.h"
@@ -180,4 +186,45 @@ TEST(AiFunctionSettings, offersOnlyTheListedFunctions)
         EXPECT_EQ(isAiFunctionSettingAllowed({{"ai_func_key", c.key}}), c.allowed) << c.key;
     EXPECT_FALSE(isAiFunctionSettingAllowed({}));
     EXPECT_EQ(mxqDataVersion(), "1.0.0");
+}
+
+TEST(ExampleSentences, askTheProjectOfTheCodeAndKeepWhatTheyFound)
+{
+    kvivaror::control::setMapData(
+        43578, QJsonObject{{"example_sentence", QJsonArray{"Use a serif font", 3, "Bigger titles"}}});
+    const QStringList font{"Use a serif font", "Bigger titles"};
+    EXPECT_EQ(exampleSentences("ppt_change_font"), font);
+    kvivaror::control::setMapData(43578, QJsonObject{{"example_sentence", QJsonArray{"changed"}}});
+    EXPECT_EQ(exampleSentences("ppt_change_font"), font); // kept
+    const auto asked = kvivaror::control::recorder().callsOf("getData");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].args.value(0).toLongLong(), 43578);
+
+    // A code outside the table asks project 0; an empty answer is asked again.
+    EXPECT_TRUE(exampleSentences("launch_app").isEmpty());
+    EXPECT_EQ(kvivaror::control::recorder().callsOf("getData").last().args.value(0).toLongLong(), 0);
+    kvivaror::control::setMapData(0, QJsonObject{{"example_sentence", QJsonArray{"Open the app"}}});
+    EXPECT_EQ(exampleSentences("launch_app"), QStringList{"Open the app"});
+
+    // Not an array, or no remote configuration at all: nothing.
+    kvivaror::control::setMapData(43575, QJsonObject{{"example_sentence", "one page"}});
+    EXPECT_TRUE(exampleSentences("ppt_generate_page").isEmpty());
+    kvivaror::control::setMapData(43576, QJsonObject{{"example_sentence", QJsonArray{"Dark theme"}}});
+    kvivaror::control::setAvailable(false);
+    EXPECT_TRUE(exampleSentences("ppt_change_theme").isEmpty());
+    kvivaror::control::setAvailable(true);
+    EXPECT_EQ(exampleSentences("ppt_change_theme"), QStringList{"Dark theme"});
+}
+
+TEST(ToolbarCommand, pluginNameOfTheAssistantsCommand)
+{
+    EXPECT_TRUE(tpCommandPluginName().isEmpty());
+    KxMainWindow window;
+    kxApp->setCurrentMainWindow(&window);
+    auto *command = new KCommand(&window);
+    window.commands()->addCommand("TpNavimo", command);
+    EXPECT_TRUE(tpCommandPluginName().isEmpty());
+    command->setProperty("plugin_name", "kwebaigenerateimage");
+    EXPECT_EQ(tpCommandPluginName(), "kwebaigenerateimage");
+    kxApp->setCurrentMainWindow(nullptr);
 }
