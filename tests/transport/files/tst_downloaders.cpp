@@ -177,6 +177,32 @@ TEST_F(DownloadTest, SlideDownloadsReportBytesOrTheHostsErrorCode)
     EXPECT_TRUE(created[0].args.value(1).toString().isEmpty()) << "bytes, no save path";
 }
 
+TEST_F(DownloadTest, CancelAnswersTheRunningDownloadsAndFailedFilesAnswerEveryWaiter)
+{
+    store->put("slow.png", "s");
+    slow("slow.png", 3000);
+    QMap<int, int> slides;
+    KxDocDownloadManger slideMgr(nullptr, KxDocDownloadManger::SlideCallback(
+                                              [&](int i, const QByteArray &, int e) { slides.insert(i, e); }));
+    EXPECT_TRUE(slideMgr.cancel()) << "nothing made yet";
+    slideMgr.downloadSlide(7, url("slow.png"));
+    ASSERT_TRUE(emu().waitForRequests(1));
+    EXPECT_TRUE(slideMgr.cancel());
+    ASSERT_TRUE(kyextest::waitFor([&] { return slides.size() == 1; }));
+    EXPECT_EQ(slides.value(7), int(kdownload::ErrorCancelled));
+
+    QList<Answer> answers;
+    KxDocDownloadManger mgr(nullptr, KxDocDownloadManger::TagCallback(
+                                         [&](const QVariant &t, const QByteArray &d, bool ok) { answers << Answer{t, d, ok}; }));
+    mgr.downloadFile(1, url("gone.png"));
+    mgr.downloadFile(2, url("gone.png"));
+    ASSERT_TRUE(kyextest::waitFor([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers[0].tag.toInt(), 2);
+    EXPECT_EQ(answers[1].tag.toInt(), 1);
+    EXPECT_FALSE(answers[0].ok || answers[1].ok);
+    EXPECT_FALSE(QFileInfo::exists(KxDocDownloadManger::savePathOfUrl(url("gone.png"))));
+}
+
 // ---------------------------------------------------------------- range-probing downloader
 
 namespace {
