@@ -17,4 +17,8 @@ public:
     static QIcon loadIcon(const QString &name);
     // The skin of the application; null when it has none.
     static KAppSkin *skin();
+    // Whether the host opens web addresses itself (in its own browser), and
+    // that opening operation.
+    static bool opensUrlsItself();
+    static void openUrl(const QString &url);
 };

@@ -23,6 +23,8 @@ struct StyleState
     QMap<QString, QObject *> groups;
     int bindCalls = 0;
     QMap<QString, int> packages;
+    bool opensUrls = false;
+    QStringList openedUrls;
 };
 StyleState &state()
 {
@@ -36,6 +38,8 @@ StyleState &state()
             st.icons.clear();
             st.skinPresent = true;
             st.dark = false;
+            st.opensUrls = false;
+            st.openedUrls.clear();
         });
         return true;
     }();
@@ -135,6 +139,16 @@ QIcon KApplication::loadIcon(const QString &name)
 {
     return state().icons.value(name);
 }
+bool KApplication::opensUrlsItself()
+{
+    return state().opensUrls;
+}
+
+void KApplication::openUrl(const QString &url)
+{
+    state().openedUrls << url;
+}
+
 KAppSkin *KApplication::skin()
 {
     static KAppSkin skin;
@@ -186,6 +200,14 @@ QObject *iconColorGroupObject(const QString &group)
 int bindIconColorCalls()
 {
     return state().bindCalls;
+}
+void setOpensUrlsItself(bool on)
+{
+    state().opensUrls = on;
+}
+QStringList hostOpenedUrls()
+{
+    return state().openedUrls;
 }
 int subPackageCount(const QString &name)
 {

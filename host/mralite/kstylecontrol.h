@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -26,6 +27,10 @@ void setDarkSkin(bool dark);
 int iconColorGroupCount();
 QObject *iconColorGroupObject(const QString &group);
 int bindIconColorCalls();
+// Whether the application opens web addresses itself (false by default), and
+// the addresses it opened.
+void setOpensUrlsItself(bool on);
+QStringList hostOpenedUrls();
 // How many times a skin sub-package is held now.
 int subPackageCount(const QString &name);
 } // namespace kstylecontrol

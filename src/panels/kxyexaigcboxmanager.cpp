@@ -299,7 +299,10 @@ bool KxYexAigcBoxManager::openRevisionWebPage(const QVariantMap &params, bool cm
     url.setQuery(query);
     if (!KProcess::checkUrl(url.toString()))
         return false;
-    QDesktopServices::openUrl(url);
+    if (KApplication::opensUrlsItself())
+        KApplication::openUrl(url.toString());
+    else
+        QDesktopServices::openUrl(url);
     return true;
 }
 

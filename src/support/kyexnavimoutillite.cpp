@@ -144,7 +144,10 @@ void openPrivacyPolicyPage()
     const QString address = aiPrivacySecurityWebSite();
     if (!KProcess::checkUrl(address))
         return;
-    QDesktopServices::openUrl(QUrl(address));
+    if (QCoreApplication::instance() && KApplication::opensUrlsItself())
+        KApplication::openUrl(address);
+    else
+        QDesktopServices::openUrl(QUrl(address));
 }
 
 void hideTpNavimoPane()

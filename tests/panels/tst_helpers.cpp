@@ -18,6 +18,7 @@
 #include "mralite/kaifunccaller.h"
 #include "mralite/kdatacollection.h"
 #include "mralite/kpluginmanagercontrol.h"
+#include "mralite/kstylecontrol.h"
 #include "vrx/kapptranslators.h"
 #include "vrx/kclientinfo.h"
 #include "vrx/kdirs.h"
@@ -217,6 +218,11 @@ TEST(UiHelpers, PrivacyPageOnlyWhenTheAddressPassesTheCheck)
     openPrivacyPolicyPage();
     ASSERT_EQ(sink.urls.size(), 1);
     EXPECT_EQ(sink.urls[0].toString(), QStringLiteral("https://privacy.example.test/ai"));
+    // A host that opens addresses itself gets the address instead.
+    kstylecontrol::setOpensUrlsItself(true);
+    openPrivacyPolicyPage();
+    EXPECT_EQ(sink.urls.size(), 1);
+    EXPECT_EQ(kstylecontrol::hostOpenedUrls(), QStringList{QStringLiteral("https://privacy.example.test/ai")});
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
