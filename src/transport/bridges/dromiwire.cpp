@@ -46,9 +46,14 @@ uint32_t readStringList(TProtocol *iprot, std::vector<std::string> &list)
     TType elemType = ::apache::thrift::protocol::T_STRING;
     uint32_t size = 0;
     xfer += iprot->readListBegin(elemType, size);
-    list.resize(size);
-    for (uint32_t i = 0; i < size; ++i)
-        xfer += iprot->readString(list[i]);
+    // The count comes from the wire: the list grows by what is actually read
+    // (a short input ends with the transport's exception) instead of being
+    // sized to the count first.
+    for (uint32_t i = 0; i < size; ++i) {
+        std::string item;
+        xfer += iprot->readString(item);
+        list.push_back(std::move(item));
+    }
     xfer += iprot->readListEnd();
     return xfer;
 }

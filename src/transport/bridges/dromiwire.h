@@ -18,8 +18,8 @@ uint32_t readStringMap(::apache::thrift::protocol::TProtocol *iprot,
 uint32_t writeStringMap(::apache::thrift::protocol::TProtocol *oprot,
                         const std::map<std::string, std::string> &map);
 
-// Reads a string list: clears it, sizes it to the announced count and reads
-// that many strings. The element type announced is not looked at.
+// Reads a string list: clears it and reads the announced count of strings,
+// growing the list as each one arrives. The element type announced is not looked at.
 uint32_t readStringList(::apache::thrift::protocol::TProtocol *iprot,
                         std::vector<std::string> &list);
 uint32_t writeStringList(::apache::thrift::protocol::TProtocol *oprot,

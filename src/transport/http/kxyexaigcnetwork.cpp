@@ -76,6 +76,10 @@ void KxYexAigcNetwork::setTransferTimeout(int ms)
 void KxYexAigcNetwork::prepare(QNetworkRequest &request) const
 {
     request.setTransferTimeout(m_transferTimeoutMs);
+    // Redirects are followed within the request's origin only; one to another
+    // host ends the request with an error instead of passing as an answer.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 QString KxYexAigcNetwork::request(const QString &method, const QString &url,
@@ -408,8 +412,13 @@ void KxYexAigcNetwork::onRequestFinished(QNetworkReply *reply)
 
     if (record.receiver) {
         if (record.kind == ClientService) {
-            deliverJson(reply, record.receiver, record.slotName, error,
-                        QJsonDocument::fromJson(data).object());
+            // A body that is not JSON is a failed answer, not an empty one.
+            QJsonParseError parseError{};
+            const QJsonObject object = QJsonDocument::fromJson(data, &parseError).object();
+            const bool unreadable = parseError.error != QJsonParseError::NoError && !data.trimmed().isEmpty();
+            deliverJson(reply, record.receiver, record.slotName,
+                        error == QNetworkReply::NoError && unreadable ? QNetworkReply::UnknownContentError : error,
+                        object);
         } else if (record.stream) {
             if (error == QNetworkReply::NoError) {
                 QList<QByteArray> tail = record.framer.append(data);

@@ -14,7 +14,10 @@
 // Replies go to a receiver by calling its method by name, directly:
 //  - bytes form: slot(const QString &requestId, const QByteArray &data);
 //  - JSON form (signed requests and service id 1):
-//    slot(QNetworkReply::NetworkError error, const QJsonObject &object).
+//    slot(QNetworkReply::NetworkError error, const QJsonObject &object); a
+//    body that is not JSON comes with UnknownContentError and an empty object.
+// Redirects are followed within the request's origin only; a redirect to
+// another host fails the request.
 // A streamed reply is cut into events at each blank line; each event is
 // handed over with its closing "\n\n" as soon as it is complete. When the
 // stream ends, a last event without a closing blank line is handed over too,

@@ -72,6 +72,9 @@ void KxYexServerAigcNetwork::doRequest(const QString &requestId, const QString &
 {
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(m_transferTimeoutMs);
+    // Redirects are followed within the request's origin only; one to another
+    // host ends the request with an error.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toString().toUtf8());
     const QString verb = method.toUpper();

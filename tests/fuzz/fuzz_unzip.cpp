@@ -1,0 +1,57 @@
+// Zip extraction: the input is written as an archive and extracted into a
+// folder inside a fresh sandbox; nothing may appear in the sandbox outside
+// that folder, every name given back must be a file inside it, and a failed
+// extraction leaves no temporary file behind.
+#include "fuzzsupport.h"
+
+#include "transport/bridges/kyexunzip.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString base = kyexfuzz::processFolder() + QStringLiteral("/unzip");
+    QDir(base).removeRecursively();
+    const QString sandbox = base + QStringLiteral("/sandbox");
+    const QString target = sandbox + QStringLiteral("/target");
+    QDir().mkpath(target);
+    const QString zipPath = base + QStringLiteral("/in.zip");
+    {
+        QFile zip(zipPath);
+        kyexfuzz::check(zip.open(QIODevice::WriteOnly), "the archive can be written");
+        zip.write(kyexfuzz::bytes(data, size));
+    }
+
+    QStringList names;
+    unzipAll(zipPath, target, names);
+
+    const QStringList top = QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    kyexfuzz::check(top == QStringList({QStringLiteral("in.zip"), QStringLiteral("sandbox")}),
+                    "nothing is written beside the sandbox");
+    const QStringList inSandbox = QDir(sandbox).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    kyexfuzz::check(inSandbox == QStringList(QStringLiteral("target")), "nothing is written beside the target folder");
+
+    const QString rootPrefix = QDir(target).canonicalPath() + QLatin1Char('/');
+    QStringList namedPaths;
+    for (const QString &name : names) {
+        namedPaths << QDir::cleanPath(QDir(target).absoluteFilePath(name));
+        const QFileInfo file(QDir(target).absoluteFilePath(name));
+        kyexfuzz::check(file.isFile() && !file.isSymLink(), "a given name is an extracted file");
+        kyexfuzz::check(file.canonicalFilePath().startsWith(rootPrefix), "a given name lies inside the target");
+    }
+    QDirIterator it(target, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        kyexfuzz::check(!entry.isSymLink(), "no link is made");
+        // Every file is one that was reported: a failed entry (and QSaveFile's
+        // temporary file beside it) leaves nothing behind.
+        if (entry.isFile())
+            kyexfuzz::check(namedPaths.contains(QDir::cleanPath(entry.filePath())), "only reported files exist");
+    }
+    QDir(base).removeRecursively();
+    return 0;
+}

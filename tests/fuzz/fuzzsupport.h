@@ -1,0 +1,28 @@
+#pragma once
+// Shared setup of the fuzz targets: one Qt application object for the whole
+// run, a settings folder of its own, and Qt's messages kept quiet (they would
+// only slow the runs down; a fatal message still aborts).
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kyexfuzz {
+// Creates the application object and the folders once; later calls return at once.
+void ensureApp();
+// A folder that lives as long as the process (under the system temp folder).
+QString processFolder();
+// The input as a byte array (deep copy).
+inline QByteArray bytes(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), static_cast<int>(size));
+}
+// Stops the run with a message when a property of a parser does not hold.
+[[noreturn]] void fail(const char *what);
+inline void check(bool condition, const char *what)
+{
+    if (!condition)
+        fail(what);
+}
+} // namespace kyexfuzz

@@ -1,0 +1,223 @@
+// Faults of the service against both HTTP clients: each faulty reply ends on
+// the failure path with an error, once, and frees its place in the queue so
+// that a request waiting behind a full queue still goes through.
+#include "transport/http/kxrequestsign.h"
+#include "transport/http/kxyexaigcnetwork.h"
+#include "transport/http/kxyexserveraigcnetwork.h"
+
+#include "kyextestutil.h"
+#include "serviceemulator.h"
+
+#include "vrx/ksettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTest>
+
+using kyextest::EmulatorReply;
+using kyextest::ServiceEmulator;
+
+namespace {
+struct Delivery
+{
+    QString requestId;
+    QByteArray data;
+    QJsonObject object;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+};
+
+class FaultReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    KxYexServerAigcNetwork *serverClient = nullptr;
+    QList<Delivery> calls;
+
+public slots:
+    void onBytes(const QString &requestId, const QByteArray &data)
+    {
+        QNetworkReply *reply = serverClient ? serverClient->replyOf(requestId)
+                                            : KxYexAigcNetwork::instance()->currentReply();
+        calls.append({requestId, data, {}, reply ? reply->error() : QNetworkReply::UnknownNetworkError});
+    }
+    void onJson(QNetworkReply::NetworkError error, const QJsonObject &object)
+    {
+        calls.append({QString(), QByteArray(), object, error});
+    }
+};
+
+enum class Fault { DroppedMidBody, CutMidEvent, ServerErrorJson, ServerErrorEmpty, TooSlow, RedirectAway, NotJson };
+
+struct FaultCase
+{
+    const char *name;
+    Fault fault;
+};
+
+const FaultCase kFaults[] = {
+    {"droppedMidBody", Fault::DroppedMidBody}, {"cutMidEvent", Fault::CutMidEvent},
+    {"serverErrorJson", Fault::ServerErrorJson}, {"serverErrorEmpty", Fault::ServerErrorEmpty},
+    {"tooSlow", Fault::TooSlow}, {"redirectAway", Fault::RedirectAway}, {"notJson", Fault::NotJson},
+};
+
+constexpr int kTimeoutMs = 400;
+
+class HttpFaults : public ::testing::TestWithParam<FaultCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(emu.isListening());
+        ASSERT_TRUE(elsewhere.isListening());
+        elsewhere.on("*", QRegularExpression(".*"), [](const kyextest::EmulatorRequest &) {
+            return EmulatorReply::json(QJsonObject{{"elsewhere", true}});
+        });
+        emu.onJson("*", "/healthy", QJsonObject{{"ok", true}});
+        emu.onReply("*", "/fault", faultReply());
+        KxYexAigcNetwork::instance()->setTransferTimeout(kTimeoutMs);
+        server.setTransferTimeout(kTimeoutMs);
+    }
+    void TearDown() override
+    {
+        KxYexAigcNetwork::instance()->setTransferTimeout(60000);
+        EXPECT_TRUE(kyextest::waitFor([] {
+            return KxYexAigcNetwork::instance()->runningCount() == 0 && KxYexAigcNetwork::instance()->pendingCount() == 0;
+        }));
+        // The redirect is refused, never followed.
+        EXPECT_EQ(elsewhere.requestCount(), 0);
+    }
+
+    EmulatorReply faultReply() const
+    {
+        switch (GetParam().fault) {
+        case Fault::DroppedMidBody:
+            return EmulatorReply::text("{\"data\": \"0123456789abcdef\"}").droppedAfter(6);
+        case Fault::CutMidEvent:
+            return EmulatorReply::stream({"data: {\"n\":1}", "data: {\"n\":2}", "data: {\"n\":3}"}, 10).droppedInEvent(1);
+        case Fault::ServerErrorJson:
+            return EmulatorReply::json(QJsonObject{{"error_code", 50001}, {"msg", "busy"}}, 503);
+        case Fault::ServerErrorEmpty:
+            return EmulatorReply::code(502);
+        case Fault::TooSlow:
+            return EmulatorReply::json(QJsonObject{{"late", true}}).withDelay(4 * kTimeoutMs + 1500);
+        case Fault::RedirectAway:
+            return EmulatorReply::code(302).withHeader(
+                "Location", QStringLiteral("http://localhost:%1/landing").arg(elsewhere.port()).toUtf8());
+        case Fault::NotJson:
+            return EmulatorReply::raw("<html>busy</html>", "text/html");
+        }
+        return EmulatorReply::code(500);
+    }
+    // Whether the fault is one the transport itself must report (a body that
+    // is not JSON is the reader's to refuse, see the JSON form).
+    bool transportFault() const { return GetParam().fault != Fault::NotJson; }
+
+    ServiceEmulator emu;
+    ServiceEmulator elsewhere;
+    KxYexServerAigcNetwork server;
+};
+
+// Fills the client's queue with faulty requests and puts one healthy request
+// behind them; the healthy one must be answered.
+TEST_P(HttpFaults, SharedClientGenericRequests)
+{
+    KxYexAigcNetwork *net = KxYexAigcNetwork::instance();
+    const bool stream = GetParam().fault == Fault::CutMidEvent;
+    FaultReceiver receiver;
+    QStringList faulty;
+    for (int i = 0; i < net->maxConcurrent(); ++i)
+        faulty << net->request("POST", emu.url("/fault").toString(), {}, "{}", &receiver, "onBytes", {}, false, stream);
+    const QString healthy = net->request("POST", emu.url("/healthy").toString(), {}, "{}", &receiver, "onBytes");
+    EXPECT_EQ(net->pendingCount(), 1);
+
+    auto callsOf = [&](const QString &id) {
+        QList<Delivery> out;
+        for (const Delivery &d : receiver.calls)
+            if (d.requestId == id)
+                out << d;
+        return out;
+    };
+    auto ended = [&](const QString &id) {
+        const QList<Delivery> c = callsOf(id);
+        return !c.isEmpty() && (id == healthy || !stream || c.last().data.isEmpty());
+    };
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        for (const QString &id : faulty)
+            if (!ended(id))
+                return false;
+        return ended(healthy);
+    }, 15000));
+    for (const QString &id : faulty) {
+        const QList<Delivery> c = callsOf(id);
+        if (transportFault()) {
+            EXPECT_NE(c.last().error, QNetworkReply::NoError) << qPrintable(id);
+        }
+        if (stream) {
+            // The events before the cut come whole; the cut one never does.
+            for (int i = 0; i + 1 < c.size(); ++i)
+                EXPECT_TRUE(c[i].data.endsWith("\n\n")) << c[i].data.constData();
+            EXPECT_LE(c.size(), 2);
+        } else {
+            EXPECT_EQ(c.size(), 1);
+        }
+    }
+    ASSERT_EQ(callsOf(healthy).size(), 1);
+    // Behind cut streams Qt may hand the waiting request to a connection that
+    // the emulator is just closing; it is then answered with that error, once.
+    if (!stream)
+        EXPECT_EQ(callsOf(healthy).first().error, QNetworkReply::NoError);
+    EXPECT_EQ(net->runningCount(), 0);
+}
+
+TEST_P(HttpFaults, SharedClientSignedJsonForm)
+{
+    if (GetParam().fault == Fault::CutMidEvent)
+        GTEST_SKIP() << "the JSON form is never streamed";
+    vrx::KPluginsSettings settings;
+    settings.beginGroup(QStringLiteral("kyexaigc"));
+    settings.setValue(QLatin1String(kxsignkeys::accessId()), QStringLiteral("test-access-id"));
+    settings.setValue(QLatin1String(kxsignkeys::signingSecret()), QStringLiteral("test-signing-secret-0123456789ab"));
+    settings.sync();
+    FaultReceiver receiver;
+    KxYexAigcNetwork::instance()->signedGet(emu.url("/fault").toString(), &receiver, "onJson");
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() == 1; }, 15000));
+    EXPECT_NE(receiver.calls[0].error, QNetworkReply::NoError);
+    EXPECT_TRUE(receiver.calls[0].object.isEmpty() || GetParam().fault == Fault::ServerErrorJson);
+    EXPECT_TRUE(kyextest::waitFor([] { return KxYexAigcNetwork::instance()->runningCount() == 0; }));
+    // No second answer comes later.
+    QTest::qWait(50);
+    EXPECT_EQ(receiver.calls.size(), 1);
+}
+
+TEST_P(HttpFaults, ServerClient)
+{
+    if (GetParam().fault == Fault::CutMidEvent)
+        GTEST_SKIP() << "this client does not stream";
+    FaultReceiver receiver;
+    receiver.serverClient = &server;
+    QStringList faulty;
+    for (int i = 0; i < 10; ++i)
+        faulty << server.request("GET", emu.url("/fault").toString(), {}, {}, &receiver, "onBytes");
+    const QString healthy = server.request("GET", emu.url("/healthy").toString(), {}, {}, &receiver, "onBytes");
+    EXPECT_EQ(server.pendingCount(), 1);
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() >= 11; }, 15000));
+    QTest::qWait(50);
+    ASSERT_EQ(receiver.calls.size(), 11);
+    for (const Delivery &d : receiver.calls) {
+        if (d.requestId == healthy)
+            EXPECT_EQ(d.error, QNetworkReply::NoError);
+        else if (transportFault())
+            EXPECT_NE(d.error, QNetworkReply::NoError);
+    }
+    EXPECT_EQ(server.runningCount(), 0);
+    EXPECT_EQ(server.pendingCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, HttpFaults, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
+} // namespace
+
+#include "tst_httpfaults.moc"
