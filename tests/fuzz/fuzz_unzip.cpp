@@ -37,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString rootPrefix = QDir(target).canonicalPath() + QLatin1Char('/');
     QStringList namedPaths;
     for (const QString &name : names) {
+        // Names are the archive's own ("a/../b" included): cleaned, they lead to the file.
         namedPaths << QDir::cleanPath(QDir(target).absoluteFilePath(name));
-        const QFileInfo file(QDir(target).absoluteFilePath(name));
+        const QFileInfo file(namedPaths.last());
         kyexfuzz::check(file.isFile() && !file.isSymLink(), "a given name is an extracted file");
         kyexfuzz::check(file.canonicalFilePath().startsWith(rootPrefix), "a given name lies inside the target");
     }

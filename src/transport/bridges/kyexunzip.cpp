@@ -80,9 +80,7 @@ int extractCurrentEntry(unzFile archive, const QDir &targetFolder, QString &entr
     }
     if (!out.commit())
         return UNZ_INTERNALERROR;
-    // The name of the file written, relative to the folder ("a/../b" gives "b"),
-    // so that folder + name always leads to it.
-    entryName = QDir(QDir::cleanPath(targetFolder.absolutePath())).relativeFilePath(target);
+    entryName = name;
     return UNZ_OK;
 }
 

@@ -13,7 +13,7 @@
 bool unzipAll(const QString &zipPath, const QString &targetFolder, QStringList &names);
 
 // Extracts the archive's current entry into targetFolder and sets entryName
-// to the name (UTF-8) of the file written, relative to targetFolder, on success. Returns a minizip status, UNZ_OK for
+// to its name (UTF-8) on success. Returns a minizip status, UNZ_OK for
 // success. An entry whose name is absolute or leads out of targetFolder is
 // refused with UNZ_PARAMERROR and nothing is written for it; a file entry
 // that fails (read error, checksum error) leaves no file behind and keeps an
