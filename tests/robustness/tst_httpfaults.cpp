@@ -114,6 +114,10 @@ protected:
     // Whether the fault is one the transport itself must report (a body that
     // is not JSON is the reader's to refuse, see the JSON form).
     bool transportFault() const { return GetParam().fault != Fault::NotJson; }
+    bool connectionCut() const
+    {
+        return GetParam().fault == Fault::DroppedMidBody || GetParam().fault == Fault::CutMidEvent;
+    }
 
     ServiceEmulator emu;
     ServiceEmulator elsewhere;
@@ -165,9 +169,9 @@ TEST_P(HttpFaults, SharedClientGenericRequests)
         }
     }
     ASSERT_EQ(callsOf(healthy).size(), 1);
-    // Behind cut streams Qt may hand the waiting request to a connection that
-    // the emulator is just closing; it is then answered with that error, once.
-    if (!stream)
+    // Behind cut connections Qt may hand the waiting request to a connection
+    // that the emulator is just closing; it is then answered with that error, once.
+    if (!connectionCut())
         EXPECT_EQ(callsOf(healthy).first().error, QNetworkReply::NoError);
     EXPECT_EQ(net->runningCount(), 0);
 }
@@ -207,7 +211,7 @@ TEST_P(HttpFaults, ServerClient)
     QTest::qWait(50);
     ASSERT_EQ(receiver.calls.size(), 11);
     for (const Delivery &d : receiver.calls) {
-        if (d.requestId == healthy)
+        if (d.requestId == healthy && !connectionCut())
             EXPECT_EQ(d.error, QNetworkReply::NoError);
         else if (transportFault())
             EXPECT_NE(d.error, QNetworkReply::NoError);

@@ -114,6 +114,11 @@ TEST_F(AigcSessionsTest, FailuresGiveEmptyTexts)
         ASSERT_TRUE(kyextest::waitFor([&] { return !got.isEmpty(); })) << QJsonDocument(answer).toJson().constData();
         EXPECT_EQ(got, (QStringList{"", ""}));
     }
+    // Each proxy above closed its session when it went; those requests may
+    // still be on their way.
+    ASSERT_TRUE(emu.waitForRequests(QStringLiteral("/sdk/close_session"), int(answers.size())));
+    kyextest::waitFor([&] { return emu.requests(QStringLiteral("/sdk/close_session")).size() > answers.size(); }, 100);
+    ASSERT_EQ(emu.requests(QStringLiteral("/sdk/close_session")).size(), answers.size());
     // Without parameters nothing is sent, and the callback still hears of it.
     emu.clearRequests();
     QStringList got;
