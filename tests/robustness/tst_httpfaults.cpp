@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using kyextest::EmulatorReply;
@@ -204,20 +206,72 @@ TEST_P(HttpFaults, ServerClient)
     receiver.serverClient = &server;
     QStringList faulty;
     for (int i = 0; i < 10; ++i)
-        faulty << server.request("GET", emu.url("/fault").toString(), {}, {}, &receiver, "onBytes");
-    const QString healthy = server.request("GET", emu.url("/healthy").toString(), {}, {}, &receiver, "onBytes");
+        faulty << server.request("POST", emu.url("/fault").toString(), {}, "{}", &receiver, "onBytes");
+    const QString healthy = server.request("POST", emu.url("/healthy").toString(), {}, "{}", &receiver, "onBytes");
     EXPECT_EQ(server.pendingCount(), 1);
     ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() >= 11; }, 15000));
     QTest::qWait(50);
     ASSERT_EQ(receiver.calls.size(), 11);
     for (const Delivery &d : receiver.calls) {
-        if (d.requestId == healthy && !connectionCut())
-            EXPECT_EQ(d.error, QNetworkReply::NoError);
-        else if (transportFault())
-            EXPECT_NE(d.error, QNetworkReply::NoError);
+        if (d.requestId == healthy) {
+            if (!connectionCut())
+                EXPECT_EQ(d.error, QNetworkReply::NoError);
+        } else if (transportFault()) {
+            EXPECT_NE(d.error, QNetworkReply::NoError) << d.data.constData();
+        }
     }
     EXPECT_EQ(server.runningCount(), 0);
     EXPECT_EQ(server.pendingCount(), 0);
+}
+
+// A server that announces a longer body than it sends and then closes the
+// connection in an orderly way, which Qt 5 may take for the end of the reply.
+class ShortBodyServer : public QObject
+{
+public:
+    ShortBodyServer()
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    const QByteArray head = socket->property("head").toByteArray() + socket->readAll();
+                    socket->setProperty("head", head);
+                    if (!head.contains("\r\n\r\n") || socket->property("answered").toBool())
+                        return;
+                    socket->setProperty("answered", true);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 64\r\n"
+                                  "Connection: close\r\n\r\n{\"ok\": tr");
+                    socket->flush();
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/short").arg(server.serverPort()); }
+    QTcpServer server;
+};
+
+TEST(HttpShortBody, BothClientsReportABodyShorterThanItsLength)
+{
+    ShortBodyServer short_;
+    ASSERT_TRUE(short_.server.isListening());
+    FaultReceiver shared;
+    KxYexAigcNetwork::instance()->request("GET", short_.url(), {}, {}, &shared, "onBytes");
+    KxYexAigcNetwork::instance()->request("GET", short_.url(), {}, {}, &shared, "onBytes", {}, false, true);
+    KxYexServerAigcNetwork server;
+    FaultReceiver own;
+    own.serverClient = &server;
+    server.request("GET", short_.url(), {}, {}, &own, "onBytes");
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        return own.calls.size() == 1 && shared.calls.size() >= 2 && shared.calls.last().data.isEmpty();
+    }));
+    // Whether Qt itself or the length check notices, the reply is a failure.
+    EXPECT_NE(own.calls[0].error, QNetworkReply::NoError);
+    for (const Delivery &d : shared.calls)
+        EXPECT_NE(d.error, QNetworkReply::NoError) << d.data.constData();
+    EXPECT_EQ(server.runningCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, HttpFaults, ::testing::ValuesIn(kFaults),

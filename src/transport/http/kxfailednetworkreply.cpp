@@ -28,3 +28,27 @@ qint64 KxFailedNetworkReply::readData(char *, qint64)
 {
     return -1;
 }
+
+KxFailedNetworkReply *KxFailedNetworkReply::cutShort(QNetworkReply *original, QObject *parent)
+{
+    auto *reply = new KxFailedNetworkReply(original->request(), original->operation(),
+                                           QNetworkReply::RemoteHostClosedError,
+                                           tr("The connection closed before the whole reply arrived."), parent);
+    reply->setUrl(original->url());
+    for (const QNetworkReply::RawHeaderPair &header : original->rawHeaderPairs())
+        reply->setRawHeader(header.first, header.second);
+    for (const QNetworkRequest::Attribute attribute :
+         {QNetworkRequest::HttpStatusCodeAttribute, QNetworkRequest::HttpReasonPhraseAttribute}) {
+        reply->setAttribute(attribute, original->attribute(attribute));
+    }
+    return reply;
+}
+
+bool kxReplyCutShort(const QNetworkReply *reply, qint64 receivedBytes)
+{
+    if (!reply || reply->error() != QNetworkReply::NoError || !reply->hasRawHeader("Content-Length"))
+        return false;
+    bool ok = false;
+    const qint64 announced = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    return ok && receivedBytes < announced;
+}

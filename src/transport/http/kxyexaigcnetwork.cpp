@@ -382,7 +382,9 @@ void KxYexAigcNetwork::onReadyRead()
         return;
     if (!it->receiver)
         return; // nobody to hand the bytes to; they stay in the reply
-    const QList<QByteArray> events = it->framer.append(decryptResponseV7(reply->readAll()));
+    const QByteArray raw = reply->readAll();
+    it->received += raw.size();
+    const QList<QByteArray> events = it->framer.append(decryptResponseV7(raw));
     const QPointer<QObject> receiver = it->receiver;
     const QString slot = it->slotName;
     const QString requestId = it->requestId;
@@ -405,10 +407,21 @@ void KxYexAigcNetwork::onRequestFinished(QNetworkReply *reply)
         startNextPending();
         return;
     }
-    const QByteArray data = decryptResponseV7(reply->readAll());
+    const QByteArray raw = reply->readAll();
     ReplyRecord record = std::move(it.value());
     m_replies.erase(it);
-    const QNetworkReply::NetworkError error = reply->error();
+    // A body that came short of its announced length is a failure, whatever
+    // Qt made of the close: the receiver sees a stand-in with the error.
+    KxFailedNetworkReply *cut = kxReplyCutShort(reply, record.received + raw.size())
+                                    ? KxFailedNetworkReply::cutShort(reply, this) : nullptr;
+    QNetworkReply *shown = reply;
+    if (cut) {
+        shown = cut;
+        if (!record.requestId.isEmpty())
+            m_requestIds.insert(record.requestId, cut);
+    }
+    const QByteArray data = cut ? QByteArray() : decryptResponseV7(raw);
+    const QNetworkReply::NetworkError error = shown->error();
 
     if (record.receiver) {
         if (record.kind == ClientService) {
@@ -416,7 +429,7 @@ void KxYexAigcNetwork::onRequestFinished(QNetworkReply *reply)
             QJsonParseError parseError{};
             const QJsonObject object = QJsonDocument::fromJson(data, &parseError).object();
             const bool unreadable = parseError.error != QJsonParseError::NoError && !data.trimmed().isEmpty();
-            deliverJson(reply, record.receiver, record.slotName,
+            deliverJson(shown, record.receiver, record.slotName,
                         error == QNetworkReply::NoError && unreadable ? QNetworkReply::UnknownContentError : error,
                         object);
         } else if (record.stream) {
@@ -431,17 +444,19 @@ void KxYexAigcNetwork::onRequestFinished(QNetworkReply *reply)
                     if (kxhttphost::contentLogEnabled())
                         networkLogInfo(QStringLiteral("KxYexAigcNetwork::onRequestFinished"),
                                        QString::fromUtf8(event));
-                    deliverBytes(reply, record.receiver, record.slotName, record.requestId, event);
+                    deliverBytes(shown, record.receiver, record.slotName, record.requestId, event);
                 }
             }
             // The end of the stream (or its failure): one call with empty data.
-            deliverBytes(reply, record.receiver, record.slotName, record.requestId, QByteArray());
+            deliverBytes(shown, record.receiver, record.slotName, record.requestId, QByteArray());
         } else {
-            deliverBytes(reply, record.receiver, record.slotName, record.requestId, data);
+            deliverBytes(shown, record.receiver, record.slotName, record.requestId, data);
         }
     }
     if (!record.requestId.isEmpty())
         m_requestIds.remove(record.requestId);
+    if (cut)
+        cut->deleteLater();
     reply->deleteLater();
     startNextPending();
 }

@@ -119,6 +119,7 @@ private:
         bool stream = false;
         QString requestId;
         KxStreamFramer framer;
+        qint64 received = 0; // body bytes read so far (as sent)
     };
     struct PendingRequest
     {

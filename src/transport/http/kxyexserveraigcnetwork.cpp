@@ -148,11 +148,18 @@ void KxYexServerAigcNetwork::onRequestFinished(QNetworkReply *reply)
     const QByteArray data = reply->readAll();
     const ReplyRecord record = it.value();
     m_replies.erase(it);
+    // A body that came short of its announced length is a failure, whatever
+    // Qt made of the close: the receiver reads the error of a stand-in.
+    KxFailedNetworkReply *cut = kxReplyCutShort(reply, data.size()) ? KxFailedNetworkReply::cutShort(reply, this) : nullptr;
+    if (cut)
+        m_requestIds.insert(record.requestId, cut);
     if (record.receiver && !record.slotName.isEmpty()) {
         QMetaObject::invokeMethod(record.receiver.data(), record.slotName.toLatin1().constData(),
                                   Qt::DirectConnection, Q_ARG(QString, record.requestId),
-                                  Q_ARG(QByteArray, data));
+                                  Q_ARG(QByteArray, cut ? QByteArray() : data));
     }
+    if (cut)
+        cut->deleteLater();
     m_requestIds.remove(record.requestId);
     reply->deleteLater();
     doNextPendingRequest();
