@@ -27,6 +27,7 @@ struct Task
     bool started = false;
     bool cancelled = false;
     int writeError = 0;
+    qint64 received = 0; // body bytes read
 };
 
 struct Store
@@ -102,12 +103,20 @@ struct KDownloadMgrPrivate
         if (it == tasks.end() || !it->reply)
             return;
         const QByteArray bytes = it->reply->readAll();
+        it->received += bytes.size();
         if (it->file) {
             if (!it->writeError && it->file->write(bytes) != bytes.size())
                 it->writeError = kdownload::ErrorWriteFile;
         } else {
             it->data += bytes;
         }
+    }
+
+    static bool cutShort(QNetworkReply *reply, qint64 received)
+    {
+        bool ok = false;
+        const qint64 announced = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+        return reply->hasRawHeader("Content-Length") && ok && received < announced;
     }
 
     void onFinished(TASKID id)
@@ -126,6 +135,11 @@ struct KDownloadMgrPrivate
         } else if (reply->error() != QNetworkReply::NoError && status < 400) {
             error.errorCode = kdownload::ErrorNetwork;
             error.errorMessage = reply->errorString();
+        } else if (status < 400 && cutShort(reply, it->received)) {
+            // Qt 5 may take a connection closed in the middle of the body for
+            // the end of the reply: the announced length tells.
+            error.errorCode = kdownload::ErrorNetwork;
+            error.errorMessage = QStringLiteral("the connection closed before the whole file arrived");
         } else if (status >= 400) {
             error.errorCode = kdownload::ErrorHttpStatus;
             error.httpStatus = status;
@@ -190,7 +204,8 @@ struct KDownloadMgrPrivate
             manager = new QNetworkAccessManager(q);
         QNetworkRequest request(url);
         request.setPriority(requestPriority(task.params.priority()));
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        // Redirects stay within the origin of the download: one to another host fails it.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
         request.setTransferTimeout(kTransferTimeoutMs);
         QNetworkReply *reply = manager->get(request);
         reply->setReadBufferSize(kReadBufferSize);
