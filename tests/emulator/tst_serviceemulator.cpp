@@ -277,9 +277,10 @@ TEST_F(EmulatorTest, SlowReplyDelaysTheFirstByte)
     EXPECT_EQ(res.status, 200);
     EXPECT_GE(clock.elapsed(), 280);
     // The request is logged when it arrives, before the delay ends.
-    emu.onReply("GET", "/slower", EmulatorReply::text("x").withDelay(2000));
+    emu.onReply("GET", "/slower", EmulatorReply::text("x").withDelay(30000));
     QNetworkReply *reply = nam.get(QNetworkRequest(emu.url("/slower")));
-    ASSERT_TRUE(emu.waitForRequests("/slower", 1, 1000));
+    ASSERT_TRUE(emu.waitForRequests("/slower", 1, 15000));
+    EXPECT_FALSE(reply->isFinished());
     reply->abort();
     reply->deleteLater();
 }

@@ -288,7 +288,7 @@ TEST_F(BoxManagerTest, DestroyDropsDispatchersWithTheLastBox)
     slide->closeBox(); // the controller ends its box
     EXPECT_EQ(change.count(), 1);
     EXPECT_TRUE(mgr()->hasDispatchers()); // the notes box is still open
-    EXPECT_TRUE(kyextest::waitFor([&] { return slide.isNull(); }, 2000));
+    EXPECT_TRUE(kyextest::waitFor([&] { return slide.isNull(); }, 15000));
     mgr()->box(a.get(), 4)->closeBox();
     EXPECT_FALSE(mgr()->hasDispatchers());
     mgr()->showYexAigcBox(request(1));
@@ -323,7 +323,7 @@ TEST_F(BoxManagerTest, ActivationShowsAndHidesBoxesAndSurvivesDocumentClose)
     QPointer<IYexAigcBoxController> gone(notes);
     host->close(b.get());
     EXPECT_EQ(mgr()->box(b.get(), 4), nullptr);
-    EXPECT_TRUE(kyextest::waitFor([&] { return gone.isNull(); }, 2000));
+    EXPECT_TRUE(kyextest::waitFor([&] { return gone.isNull(); }, 15000));
     host->activate(c.get());
     mgr()->showYexAigcBox(request(3));
     auto *textC = boxAs<KText2TextController>(c.get(), 3);

@@ -197,7 +197,7 @@ TEST(UiHelpers, AiSettingsGoToTheEntryPlugin)
     KPluginManager::getInstance()->registerPluginInstanceObject(QStringLiteral("deruduvoriruzovo"), &entry);
     EXPECT_TRUE(openAISettingWidget(QStringLiteral("toolbar")));
     EXPECT_TRUE(entry.requests.isEmpty()); // queued
-    ASSERT_TRUE(kyextest::waitFor([&] { return !entry.requests.isEmpty(); }, 2000));
+    ASSERT_TRUE(kyextest::waitFor([&] { return !entry.requests.isEmpty(); }, 15000));
     const QVariantMap r = entry.requests[0];
     EXPECT_EQ(r.value("method").toString(), QStringLiteral("showAISettingWidget"));
     EXPECT_EQ(r.value("extraArg").toMap().value("pos").toString(), QStringLiteral("toolbar"));

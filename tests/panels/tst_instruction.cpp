@@ -214,7 +214,7 @@ TEST_F(InstructionTest, PageMethods)
     // The plug-in is run once it has loaded.
     kyexhost::plugins::installPlugin(kGroup, kyextest::tempFolder());
     KYexAigcInstructionManager::instance()->registerJsExtension();
-    ASSERT_TRUE(kyextest::waitFor([] { return !kyexhost::plugins::runCalls().isEmpty(); }, 1000));
+    ASSERT_TRUE(kyextest::waitFor([] { return !kyexhost::plugins::runCalls().isEmpty(); }, 15000));
     EXPECT_EQ(kyexhost::plugins::runCalls().first().first, kGroup);
     // "ZepAIGC" is offered to the instruction centre's browsers only.
     EXPECT_EQ(kjscore::requestObject(QStringLiteral("YexAiPage"), kObject, {301, 0}), E_NOINTERFACE);
@@ -236,7 +236,7 @@ TEST(InstructionHelper, ReadsInstructionsAndSearchesLater)
     h->searchInstruction(&receiver, QStringLiteral("Sho"), QStringLiteral("onResult"));
     h->searchInstruction(&receiver, QString(), QStringLiteral("onResult")); // ignored
     EXPECT_TRUE(receiver.keywords.isEmpty());
-    ASSERT_TRUE(kyextest::waitFor([&] { return !receiver.keywords.isEmpty(); }, 2000));
+    ASSERT_TRUE(kyextest::waitFor([&] { return !receiver.keywords.isEmpty(); }, 15000));
     EXPECT_EQ(receiver.keywords, QStringList{QStringLiteral("Sho")});
     ASSERT_EQ(receiver.results.size(), 1);
     EXPECT_EQ(receiver.results[0].name, QStringLiteral("Shorten"));

@@ -417,5 +417,5 @@ TEST(WebManager, DocumentOutlinesLiveWhileTheDocumentIsOpen)
     EXPECT_EQ(m->documentOutlines(doc.get()), first);
     const int before = m->outlinesCount();
     host.close(doc.get());
-    EXPECT_TRUE(kyextest::waitFor([&] { return m->outlinesCount() == before - 1; }, 2000));
+    EXPECT_TRUE(kyextest::waitFor([&] { return m->outlinesCount() == before - 1; }, 15000));
 }

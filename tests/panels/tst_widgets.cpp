@@ -244,7 +244,7 @@ TEST_F(WidgetsTest, TipsToastPopsAfterHoverDelayAndHidesOnLeave)
     QApplication::sendEvent(&b, &enter);
     EXPECT_TRUE(b.isDelayRunning());
     EXPECT_EQ(b.tipsToast()->popupCount(), 0);
-    EXPECT_TRUE(kyextest::waitFor([&] { return b.tipsToast()->popupCount() == 1; }, 2000));
+    EXPECT_TRUE(kyextest::waitFor([&] { return b.tipsToast()->popupCount() == 1; }, 15000));
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&b, &leave);

@@ -7,7 +7,8 @@
 
 namespace kyextest {
 // Runs the event loop until pred() is true or timeoutMs passed; returns pred().
-bool waitFor(const std::function<bool()> &pred, int timeoutMs = 5000);
+// The default deadline is generous: it only costs time when the wait fails.
+bool waitFor(const std::function<bool()> &pred, int timeoutMs = 15000);
 // The settings folder of the running test (fresh for every test).
 QString settingsFolder();
 // A temporary folder of the running test (fresh for every test, removed after it).

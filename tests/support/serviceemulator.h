@@ -162,8 +162,8 @@ public:
     QList<EmulatorRequest> takeRequests();
     // Runs the Qt event loop until at least n requests (to path, if given) were
     // received or timeoutMs passed; returns whether they arrived.
-    bool waitForRequests(int n, int timeoutMs = 5000);
-    bool waitForRequests(const QString &path, int n, int timeoutMs = 5000);
+    bool waitForRequests(int n, int timeoutMs = 15000);
+    bool waitForRequests(const QString &path, int n, int timeoutMs = 15000);
 
     // Https only: the throw-away certificate the emulator presents (made at
     // start-up for 127.0.0.1 and localhost).

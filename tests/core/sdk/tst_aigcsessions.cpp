@@ -232,7 +232,7 @@ TEST_F(AigcSessionsTest, AiSessionErrorAnswersAreNotSessions)
         QSignalSpy created(session, &KYexAiSession::sigSessionCreated);
         session->createSession();
         ASSERT_TRUE(emu.waitForRequests(1));
-        kyextest::waitFor([&] { return created.count() > 0; }, 300);
+        kyextest::waitFor([&] { return created.count() > 0; }, c.created ? 15000 : 300);
         EXPECT_EQ(created.count(), c.created ? 1 : 0) << c.code.toVariant().toString().toStdString();
         delete session;
         kyextest::waitFor([] { return false; }, 100);

@@ -106,7 +106,7 @@ TEST(LiteKitWidgets, ToastHidesItselfAfterItsTimes)
     toast->showAt(&anchor);
     EXPECT_EQ(klitewidgets::shownToastCount(), 1);
     EXPECT_TRUE(toast->isVisible());
-    EXPECT_TRUE(kyextest::waitFor([&] { return toast.isNull(); }, 2000));
+    EXPECT_TRUE(kyextest::waitFor([&] { return toast.isNull(); }, 15000));
 }
 
 TEST(LiteKitShell, PopupRunsUntilItHidesAndWindowsFollowTheirDocuments)

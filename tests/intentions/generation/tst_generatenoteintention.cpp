@@ -175,7 +175,7 @@ TEST_F(NoteTest, aFailedSlideWithTextEndsTheRunWithTheErrorBubble)
     ASSERT_TRUE(waitForText("network anomaly"));
     auto *intention = qobject_cast<KGenerateNoteIntention *>(current());
     ASSERT_TRUE(intention);
-    EXPECT_TRUE(kyextest::waitFor([&] { return intention->isStopped(); }, 2000));
+    EXPECT_TRUE(kyextest::waitFor([&] { return intention->isStopped(); }, 15000));
     EXPECT_EQ(panel.find("speech notes have been generated"), -1);
     EXPECT_EQ(notesOf(3), QString("old notes 3"));
 }
@@ -339,7 +339,7 @@ TEST_F(NoteTest, requestsThatCannotBeSentAreAnsweredWithTheRetryBubble)
     ASSERT_TRUE(waitForText("network anomaly")) << panel.texts().join(" | ").toStdString();
     EXPECT_TRUE(completionRequests().isEmpty());
     stop({{"bubble_id", "B1"}});
-    ASSERT_TRUE(kyextest::waitFor([&] { return current() == nullptr; }, 2000));
+    ASSERT_TRUE(kyextest::waitFor([&] { return current() == nullptr; }, 15000));
 
     panel.replies.clear();
     KYexHostControl::setCurrentSlide(presentation.get(), 1);

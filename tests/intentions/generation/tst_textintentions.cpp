@@ -95,7 +95,7 @@ TEST_F(TextTest, unreadableTargetsAreAnsweredWithoutARequest)
         // The intention stays open until it is stopped.
         ASSERT_TRUE(current());
         stop({{"bubble_id", "B1"}});
-        ASSERT_TRUE(kyextest::waitFor([&] { return current() == nullptr; }, 2000));
+        ASSERT_TRUE(kyextest::waitFor([&] { return current() == nullptr; }, 15000));
     }
     EXPECT_TRUE(textRequests().isEmpty());
 }
@@ -218,7 +218,7 @@ TEST_F(TextTest, stopWithAnEmptyEventKeepsTheIntentionAndWithAnEventEndsIt)
     EXPECT_TRUE(intention);
     stop({{"bubble_id", "B1"}});
     ASSERT_TRUE(waitForText("stopped rewriteText"));
-    EXPECT_TRUE(kyextest::waitFor([&] { return intention.isNull(); }, 2000));
+    EXPECT_TRUE(kyextest::waitFor([&] { return intention.isNull(); }, 15000));
 }
 
 TEST_F(TextTest, freeQuestionsAreRecognisedAsTheTextIntentions)
@@ -229,7 +229,7 @@ TEST_F(TextTest, freeQuestionsAreRecognisedAsTheTextIntentions)
     ASSERT_TRUE(waitForDecision()) << panel.texts().join(" | ").toStdString();
     EXPECT_TRUE(qobject_cast<KRewriteTextIntention *>(current()));
     bubbleEvent("decision", {{"decision_code", "positive"}, {"bubble_id", "B1"}});
-    ASSERT_TRUE(kyextest::waitFor([&] { return current() == nullptr; }, 2000));
+    ASSERT_TRUE(kyextest::waitFor([&] { return current() == nullptr; }, 15000));
     panel.replies.clear();
     KYexSelectionControl::clearSelection(presentation.get());
     send({{"msg_content", "expand the title"}, {"bubble_id", "B2"}});

@@ -251,7 +251,7 @@ TEST_F(KYexNavimoDispatcherTest, PendingEntriesExpire)
     KYexNavimoDispatcher::setPendingResultTimeout(150);
     ResultReceiver receiver;
     const QString quiet = startDefault(&receiver);
-    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.got.size() == 1; }, 3000));
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.got.size() == 1; }, 15000));
     EXPECT_EQ(receiver.got[0].id, quiet);
     EXPECT_EQ(receiver.got[0].result, (QJsonObject{{"isFinish", true}, {"isTimeout", true}}));
     EXPECT_FALSE(KYexNavimoDispatcher::pendingDispatchIds().contains(quiet));

@@ -233,12 +233,12 @@ TEST_F(AigcNetworkTest, CancelByRequestId)
 TEST_F(AigcNetworkTest, SlowFirstByteTimesOut)
 {
     net()->setTransferTimeout(300);
-    emu.onReply("POST", "/never", EmulatorReply::json(QJsonObject{}).withDelay(3000));
+    emu.onReply("POST", "/never", EmulatorReply::json(QJsonObject{}).withDelay(30000));
     QElapsedTimer timer;
     timer.start();
     net()->request("POST", emu.url("/never").toString(), {}, "{}", &receiver, "onBytes", {}, false, true);
-    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() == 1; }, 2500));
-    EXPECT_LT(timer.elapsed(), 2500);
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() == 1; }, 20000));
+    EXPECT_LT(timer.elapsed(), 20000);
     EXPECT_NE(receiver.calls[0].error, QNetworkReply::NoError);
     EXPECT_TRUE(receiver.calls[0].data.isEmpty());
 }

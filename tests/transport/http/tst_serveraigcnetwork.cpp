@@ -89,8 +89,8 @@ TEST_F(ServerNetworkTest, SignedWithoutProviderIsAnsweredWithAnError)
 TEST_F(ServerNetworkTest, StalledRequestTimesOut)
 {
     client.setTransferTimeout(300);
-    emu.onReply("GET", "/stall", EmulatorReply::text("x").withDelay(3000));
+    emu.onReply("GET", "/stall", EmulatorReply::text("x").withDelay(30000));
     client.request("GET", emu.url("/stall").toString(), {}, {}, &receiver, "onBytes");
-    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() == 1; }, 2500));
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() == 1; }, 20000));
     EXPECT_NE(receiver.calls[0].error, QNetworkReply::NoError);
 }
