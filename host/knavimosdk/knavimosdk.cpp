@@ -251,8 +251,13 @@ void KNavimoSdkTask::onReadyRead()
 
 void KNavimoSdkTask::onFinished()
 {
-    if (m_done)
+    if (m_done) {
+        // Ended by a malformed part (which aborted the reply): the task goes all the same.
+        if (m_channel)
+            m_channel->taskEnded(m_taskId);
+        deleteLater();
         return;
+    }
     m_buffer += m_reply->readAll();
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = m_reply->error();

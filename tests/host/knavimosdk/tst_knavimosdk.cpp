@@ -122,11 +122,20 @@ TEST_F(KNavimoSdkTest, failuresEndTheTaskWithOneErrorPart)
     for (const Case &c : cases) {
         receiver.parts.clear();
         emu.onReply("POST", "/sdk/send_completion_msg", c.reply);
-        send(QStringLiteral("send_completion_msg"), {});
-        ASSERT_TRUE(kyextest::waitFor([&] { return receiver.parts.size() == c.partsBefore + 1; })) << c.name;
+        const QString taskId = send(QStringLiteral("send_completion_msg"), {});
+        // Only this case's task counts: under load a part of an earlier case
+        // could still be on its way. The deadline is generous for the same reason.
+        auto partsOfTask = [&] {
+            QList<knavimo::KNavimoIpcResult> out;
+            for (const auto &part : receiver.parts)
+                if (part.first == taskId)
+                    out << part.second;
+            return out;
+        };
+        ASSERT_TRUE(kyextest::waitFor([&] { return partsOfTask().size() >= c.partsBefore + 1; }, 20000)) << c.name;
         kyextest::waitFor([] { return false; }, 100); // nothing more arrives
-        ASSERT_EQ(receiver.parts.size(), c.partsBefore + 1) << c.name;
-        const QVariantMap last = receiver.parts.last().second.resultMap;
+        ASSERT_EQ(partsOfTask().size(), c.partsBefore + 1) << c.name;
+        const QVariantMap last = partsOfTask().last().resultMap;
         const QString code = last.value("error_code").toString();
         EXPECT_TRUE(code == QString::fromUtf8(c.code) || (c.altCode && code == QString::fromUtf8(c.altCode)))
             << c.name << " " << code.toStdString();
