@@ -288,7 +288,6 @@ TEST_F(EmulatorTest, SlowReplyDelaysTheFirstByte)
 TEST_F(EmulatorTest, ShutsDownWhileRepliesAreStillPending)
 {
     QElapsedTimer clock;
-    clock.start();
     {
         ServiceEmulator emu;
         emu.onReply("GET", "/slow", EmulatorReply::text("x").withDelay(10000));
@@ -298,6 +297,7 @@ TEST_F(EmulatorTest, ShutsDownWhileRepliesAreStillPending)
         ASSERT_TRUE(emu.waitForRequests(2));
         r1->setParent(&nam);
         r2->setParent(&nam);
+        clock.start(); // the emulator goes now, with both replies still held back
     }
     EXPECT_LT(clock.elapsed(), 5000);
 }

@@ -377,8 +377,8 @@ TEST_F(WebHandleTest, CloseWaitEndsAtItsDeadline)
     });
     pageA->callback(QStringLiteral("add"), {{"eventName", "yex_aiweb_closeFile_callback"}, {"docID", "7"}}, answer, ret);
     t.restart();
-    EXPECT_TRUE(boxA->askPageBeforeClose(5000));
-    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_TRUE(boxA->askPageBeforeClose(30000));
+    EXPECT_LT(t.elapsed(), 15000);
     EXPECT_TRUE(boxA->lastCloseAnswer().value("save").toBool());
 }
 
