@@ -1,7 +1,8 @@
 #include "panels/kxyexaigcboxmanager.h"
 
+#include "core/sdk/kxexpandimage.h"
+
 #include "panels/iyexaigcboxcontroller.h"
-#include "panels/kxyexaigcexpandimagehelper.h"
 #include "panels/kyexfeaturecontrollers.h"
 #include "panels/kyexinstructiondata.h"
 #include "panels/kyexpanelhost.h"
@@ -93,7 +94,6 @@ KxYexAigcBoxManager::~KxYexAigcBoxManager()
 {
     if (QCoreApplication::instance())
         unregisterFromAll();
-    delete m_expandImgHelper;
     delete m_docOperationInfo;
     m_navimoDispatcher.reset();
     m_aiDispatcher.reset();
@@ -427,9 +427,7 @@ void KxYexAigcBoxManager::endBoxesOf(IKDocument *doc)
 
 void KxYexAigcBoxManager::startExpandImg()
 {
-    if (!m_expandImgHelper)
-        m_expandImgHelper = new KxYexAigcExpandImageHelper;
-    m_expandImgHelper->startExpandImage();
+    ::startExpandImage();
 }
 
 void KxYexAigcBoxManager::ensureDispatchers()

@@ -27,7 +27,6 @@ namespace kaiyexdispatcher {
 class KaiYexDispatcher;
 }
 
-class KxYexAigcExpandImageHelper;
 
 class KxYexAigcBoxManager : public QObject, public KCoreNotifyFilterBase
 {
@@ -88,6 +87,5 @@ private:
     std::shared_ptr<KYexNavimoDispatcher> m_navimoDispatcher;
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_aiDispatcher;
     KYexDocOperationInfo *m_docOperationInfo = nullptr;
-    KxYexAigcExpandImageHelper *m_expandImgHelper = nullptr;
     QSet<IKDocument *> m_wiredDocs;
 };
