@@ -3,7 +3,10 @@
 #include "core/records/kserviceerrorcode.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
 #include "transport/shared/kyexbaselog.h"
+#include "transport/shared/kyexhostdocument.h"
 
+#include "mra/kcomptr.h"
+#include "mra/mradocument.h"
 #include "vrx/kclientinfo.h"
 
 #include <QJsonDocument>
@@ -97,6 +100,12 @@ ChatSessionCreator::ChatSessionCreator(const QJsonObject &params, QObject *paren
     : QObject(parent)
     , m_params(params)
 {
+    // Without parameters of its own the session describes the active document.
+    if (m_params.isEmpty()) {
+        KComPtr<IKDocument> doc;
+        if (hostdoc::activeCoreDocument(doc.put()))
+            m_params = hostdoc::buildClientInfoJson(doc.get());
+    }
     // The user's certification is the host's own flow before a chat session
     // is offered; the creator goes on as certified.
     onCertifyFinished(true);

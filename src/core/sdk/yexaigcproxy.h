@@ -73,8 +73,10 @@ class ChatSessionCreator : public QObject
 {
     Q_OBJECT
 public:
-    // Sends "get_chat_session" with the parameters during construction; empty
-    // parameters send nothing and report failure.
+    // Sends "get_chat_session" with the parameters during construction. Empty
+    // parameters are replaced by the client description of the active
+    // document; without a document to describe nothing is sent and failure
+    // is reported.
     ChatSessionCreator(const QJsonObject &params, QObject *parent);
     ~ChatSessionCreator() override;
 

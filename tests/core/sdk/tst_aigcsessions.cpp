@@ -7,11 +7,17 @@
 #include "kyextestutil.h"
 #include "serviceemulator.h"
 
+#include "transport/shared/kyexhostdocument.h"
+
 #include "knavimosdk/knavimosdkcontrol.h"
+#include "mra/kcomptr.h"
+#include "mra/mradocument.h"
+#include "yexcore/kyexhostcontrol.h"
 #include "vrx/ksettings.h"
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
@@ -119,7 +125,9 @@ TEST_F(AigcSessionsTest, FailuresGiveEmptyTexts)
     ASSERT_TRUE(emu.waitForRequests(QStringLiteral("/sdk/close_session"), int(answers.size())));
     kyextest::waitFor([&] { return emu.requests(QStringLiteral("/sdk/close_session")).size() > answers.size(); }, 100);
     ASSERT_EQ(emu.requests(QStringLiteral("/sdk/close_session")).size(), answers.size());
-    // Without parameters nothing is sent, and the callback still hears of it.
+    // Without parameters and without a document to describe nothing is sent,
+    // and the callback still hears of it.
+    KYexHostControl::reset();
     emu.clearRequests();
     QStringList got;
     std::unique_ptr<yex_aigc::IYexAigcProxy> proxy(
@@ -127,6 +135,27 @@ TEST_F(AigcSessionsTest, FailuresGiveEmptyTexts)
     ASSERT_TRUE(kyextest::waitFor([&] { return !got.isEmpty(); }));
     EXPECT_EQ(got, QStringList{""});
     EXPECT_EQ(emu.requestCount(), 0);
+}
+
+TEST_F(AigcSessionsTest, EmptyParametersDescribeTheActiveDocument)
+{
+    KYexHostControl::reset();
+    KComPtr<IKPresentation> p = KYexHostControl::openPresentation(
+        QJsonObject{{"name", "deck.pptx"}, {"folder", "/docs"}, {"integrity", "I1"}, {"slides", QJsonArray{QJsonObject{}}}});
+    ASSERT_TRUE(p);
+    KComPtr<IKDocument> doc;
+    ASSERT_TRUE(hostdoc::activeCoreDocument(doc.put()));
+    const QJsonObject described = hostdoc::buildClientInfoJson(doc.get());
+    ASSERT_FALSE(described.isEmpty());
+
+    QStringList got;
+    std::unique_ptr<yex_aigc::IYexAigcProxy> proxy(
+        yex_aigc::createAigcProxy<IYexAigcBoxController>(QJsonObject(), [&](const QString &id) { got << id; }));
+    ASSERT_TRUE(kyextest::waitFor([&] { return !got.isEmpty(); }));
+    EXPECT_EQ(got, QStringList{"C1"});
+    const QList<QJsonObject> requests = sent(emu, "get_chat_session");
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].value("data").toObject(), described);
 }
 
 TEST_F(AigcSessionsTest, CompletionCarriesTheSessionAndTheCallersExt)
