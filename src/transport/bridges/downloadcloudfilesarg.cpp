@@ -4,7 +4,6 @@
 
 #include <thrift/protocol/TProtocolException.h>
 
-using ::apache::thrift::protocol::TInputRecursionTracker;
 using ::apache::thrift::protocol::TOutputRecursionTracker;
 using ::apache::thrift::protocol::TProtocol;
 using ::apache::thrift::protocol::TProtocolException;
@@ -18,70 +17,36 @@ DownloadCloudFilesArg::~DownloadCloudFilesArg() = default;
 
 uint32_t DownloadCloudFilesArg::read(TProtocol *iprot)
 {
-    TInputRecursionTracker tracker(*iprot);
-    uint32_t xfer = 0;
-    std::string fname;
-    TType ftype = tp::T_STOP;
-    int16_t fid = 0;
-
     bool haveDownloadPath = false;
     bool haveFileIdList = false;
     bool haveHistoryId = false;
-
-    xfer += iprot->readStructBegin(fname);
-    while (true) {
-        xfer += iprot->readFieldBegin(fname, ftype, fid);
-        if (ftype == tp::T_STOP)
-            break;
+    const uint32_t xfer = wire::readStruct(iprot, [&](int16_t fid, TType ftype) -> uint32_t {
         switch (fid) {
         case DownloadPathId:
-            if (ftype == tp::T_STRING) {
-                xfer += iprot->readString(downloadPath);
-                haveDownloadPath = true;
-            } else {
-                xfer += iprot->skip(ftype);
-            }
-            break;
+            return wire::readFieldAs(iprot, ftype, tp::T_STRING, &haveDownloadPath,
+                                     [&] { return iprot->readString(downloadPath); });
         case FileIdListId:
-            if (ftype == tp::T_LIST) {
-                xfer += wire::readStringList(iprot, fileIdList);
-                haveFileIdList = true;
-            } else {
-                xfer += iprot->skip(ftype);
-            }
-            break;
+            return wire::readFieldAs(iprot, ftype, tp::T_LIST, &haveFileIdList,
+                                     [&] { return wire::readStringList(iprot, fileIdList); });
         case HistoryIdId:
-            if (ftype == tp::T_STRING) {
-                xfer += iprot->readString(historyId);
-                haveHistoryId = true;
-            } else {
-                xfer += iprot->skip(ftype);
-            }
-            break;
+            return wire::readFieldAs(iprot, ftype, tp::T_STRING, &haveHistoryId,
+                                     [&] { return iprot->readString(historyId); });
         case IsDirPathId:
-            if (ftype == tp::T_BOOL) {
-                xfer += iprot->readBool(isDirPath);
+            return wire::readFieldAs(iprot, ftype, tp::T_BOOL, nullptr, [&] {
+                const uint32_t n = iprot->readBool(isDirPath);
                 isset.isDirPath = true;
-            } else {
-                xfer += iprot->skip(ftype);
-            }
-            break;
+                return n;
+            });
         case ExtraParamId:
-            if (ftype == tp::T_MAP) {
-                xfer += wire::readStringMap(iprot, extraParam);
+            return wire::readFieldAs(iprot, ftype, tp::T_MAP, nullptr, [&] {
+                const uint32_t n = wire::readStringMap(iprot, extraParam);
                 isset.extraParam = true;
-            } else {
-                xfer += iprot->skip(ftype);
-            }
-            break;
+                return n;
+            });
         default:
-            xfer += iprot->skip(ftype);
-            break;
+            return iprot->skip(ftype);
         }
-        xfer += iprot->readFieldEnd();
-    }
-    xfer += iprot->readStructEnd();
-
+    });
     if (!haveDownloadPath || !haveFileIdList || !haveHistoryId)
         throw TProtocolException(TProtocolException::INVALID_DATA);
     return xfer;

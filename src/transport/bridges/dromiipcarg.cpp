@@ -4,7 +4,6 @@
 
 #include <thrift/protocol/TProtocolException.h>
 
-using ::apache::thrift::protocol::TInputRecursionTracker;
 using ::apache::thrift::protocol::TOutputRecursionTracker;
 using ::apache::thrift::protocol::TProtocol;
 using ::apache::thrift::protocol::TProtocolException;
@@ -18,54 +17,24 @@ DromiIpcArg::~DromiIpcArg() = default;
 
 uint32_t DromiIpcArg::read(TProtocol *iprot)
 {
-    TInputRecursionTracker tracker(*iprot);
-    uint32_t xfer = 0;
-    std::string fname;
-    TType ftype = tp::T_STOP;
-    int16_t fid = 0;
-
     bool haveNameSpace = false;
     bool haveMethod = false;
     bool haveArgMap = false;
-
-    xfer += iprot->readStructBegin(fname);
-    while (true) {
-        xfer += iprot->readFieldBegin(fname, ftype, fid);
-        if (ftype == tp::T_STOP)
-            break;
+    const uint32_t xfer = wire::readStruct(iprot, [&](int16_t fid, TType ftype) -> uint32_t {
         switch (fid) {
         case NameSpaceId:
-            if (ftype == tp::T_STRING) {
-                xfer += iprot->readString(nameSpace);
-                haveNameSpace = true;
-            } else {
-                xfer += iprot->skip(ftype);
-            }
-            break;
+            return wire::readFieldAs(iprot, ftype, tp::T_STRING, &haveNameSpace,
+                                     [&] { return iprot->readString(nameSpace); });
         case MethodId:
-            if (ftype == tp::T_STRING) {
-                xfer += iprot->readString(method);
-                haveMethod = true;
-            } else {
-                xfer += iprot->skip(ftype);
-            }
-            break;
+            return wire::readFieldAs(iprot, ftype, tp::T_STRING, &haveMethod,
+                                     [&] { return iprot->readString(method); });
         case ArgMapId:
-            if (ftype == tp::T_MAP) {
-                xfer += wire::readStringMap(iprot, argMap);
-                haveArgMap = true;
-            } else {
-                xfer += iprot->skip(ftype);
-            }
-            break;
+            return wire::readFieldAs(iprot, ftype, tp::T_MAP, &haveArgMap,
+                                     [&] { return wire::readStringMap(iprot, argMap); });
         default:
-            xfer += iprot->skip(ftype);
-            break;
+            return iprot->skip(ftype);
         }
-        xfer += iprot->readFieldEnd();
-    }
-    xfer += iprot->readStructEnd();
-
+    });
     if (!haveNameSpace || !haveMethod || !haveArgMap)
         throw TProtocolException(TProtocolException::INVALID_DATA);
     return xfer;

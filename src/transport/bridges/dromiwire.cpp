@@ -7,6 +7,25 @@ namespace zep {
 namespace dromi {
 namespace wire {
 
+uint32_t readStruct(TProtocol *iprot, const std::function<uint32_t(int16_t, TType)> &field)
+{
+    ::apache::thrift::protocol::TInputRecursionTracker tracker(*iprot);
+    uint32_t xfer = 0;
+    std::string fname;
+    TType ftype = ::apache::thrift::protocol::T_STOP;
+    int16_t fid = 0;
+    xfer += iprot->readStructBegin(fname);
+    while (true) {
+        xfer += iprot->readFieldBegin(fname, ftype, fid);
+        if (ftype == ::apache::thrift::protocol::T_STOP)
+            break;
+        xfer += field(fid, ftype);
+        xfer += iprot->readFieldEnd();
+    }
+    xfer += iprot->readStructEnd();
+    return xfer;
+}
+
 uint32_t readStringMap(TProtocol *iprot, std::map<std::string, std::string> &map)
 {
     uint32_t xfer = 0;

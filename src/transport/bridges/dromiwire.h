@@ -3,6 +3,7 @@
 #include <thrift/protocol/TProtocol.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,25 @@ uint32_t readStringList(::apache::thrift::protocol::TProtocol *iprot,
                         std::vector<std::string> &list);
 uint32_t writeStringList(::apache::thrift::protocol::TProtocol *oprot,
                          const std::vector<std::string> &list);
+
+// Reads a struct field by field up to its stop marker: field (id, type) reads
+// one field and gives the bytes it read (a field it does not know it skips). Guards the protocol's recursion depth.
+uint32_t readStruct(::apache::thrift::protocol::TProtocol *iprot,
+                    const std::function<uint32_t(int16_t id, ::apache::thrift::protocol::TType type)> &field);
+
+// One known field: read() reads it when it came with the expected type and
+// *seen is then set; a field of another type is skipped.
+template <typename Read>
+uint32_t readFieldAs(::apache::thrift::protocol::TProtocol *iprot, ::apache::thrift::protocol::TType type,
+                     ::apache::thrift::protocol::TType expected, bool *seen, Read read)
+{
+    if (type != expected)
+        return iprot->skip(type);
+    const uint32_t xfer = read();
+    if (seen)
+        *seen = true;
+    return xfer;
+}
 
 } // namespace wire
 } // namespace dromi
