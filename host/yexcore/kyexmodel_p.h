@@ -571,6 +571,29 @@ template <class I, class T> HRESULT giveOut(T *object, I **out)
     (*out)->AddRef();
     return S_OK;
 }
+// Gives out item index (1-based) of a list of counted pointers; E_INVALIDARG
+// outside the list.
+template <class I, class List> HRESULT giveItem(const List &list, int64_t index, I **out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    if (index < 1 || index > list.size())
+        return E_INVALIDARG;
+    return giveOut<I>(list.at(int(index - 1)).get(), out);
+}
+// The same for an index given as a variant; E_INVALIDARG unless it holds an integer.
+template <class I, class List> HRESULT giveItem(const List &list, const VARIANT &index, I **out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    bool ok = false;
+    const int64_t i = index.toInteger(&ok);
+    if (!ok)
+        return E_INVALIDARG;
+    return giveItem<I>(list, i, out);
+}
 
 KYexApplicationObj *applicationObject();
 

@@ -71,14 +71,7 @@ public:
     HRESULT getItem(const VARIANT &index, IKSlide **slide) override
     {
         KYEX_ENTER("IKSlides::getItem");
-        if (!slide)
-            return E_POINTER;
-        *slide = nullptr;
-        bool ok = false;
-        const int64_t i = index.toInteger(&ok);
-        if (!ok || i < 1 || i > m_p->slides.size())
-            return E_INVALIDARG;
-        return giveOut<IKSlide>(m_p->slides.at(int(i - 1)).get(), slide);
+        return giveItem<IKSlide>(m_p->slides, index, slide);
     }
     HRESULT findBySlideId(uint32_t id, IKSlide **slide) override
     {
@@ -143,14 +136,7 @@ public:
     HRESULT getItem(const VARIANT &index, IKDesign **design) override
     {
         KYEX_ENTER("IKDesigns::getItem");
-        if (!design)
-            return E_POINTER;
-        *design = nullptr;
-        bool ok = false;
-        const int64_t i = index.toInteger(&ok);
-        if (!ok || i < 1 || i > m_p->designs.size())
-            return E_INVALIDARG;
-        return giveOut<IKDesign>(m_p->designs.at(int(i - 1)).get(), design);
+        return giveItem<IKDesign>(m_p->designs, index, design);
     }
 
 private:

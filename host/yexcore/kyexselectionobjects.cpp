@@ -546,14 +546,7 @@ public:
     HRESULT getItem(const VARIANT &index, IKShape **shape) override
     {
         KYEX_ENTER("IKShapeRangeEx::getItem");
-        if (!shape)
-            return E_POINTER;
-        *shape = nullptr;
-        bool ok = false;
-        const int64_t i = index.toInteger(&ok);
-        if (!ok || i < 1 || i > m_shapes.size())
-            return E_INVALIDARG;
-        return giveOut<IKShape>(m_shapes.at(int(i - 1)).get(), shape);
+        return giveItem<IKShape>(m_shapes, index, shape);
     }
     HRESULT getType(int *kind) override
     {
@@ -656,12 +649,7 @@ public:
     HRESULT getItem(int index, IKInternalShape **shape) override
     {
         KYEX_ENTER("IKSelectedShapes::getItem");
-        if (!shape)
-            return E_POINTER;
-        *shape = nullptr;
-        if (index < 1 || index > m_shapes.size())
-            return E_INVALIDARG;
-        return giveOut<IKInternalShape>(m_shapes.at(index - 1).get(), shape);
+        return giveItem<IKInternalShape>(m_shapes, index, shape);
     }
 
 private:

@@ -458,15 +458,7 @@ HRESULT KYexShapesObj::getCount(int *count)
 HRESULT KYexShapesObj::getItem(const VARIANT &index, IKShape **shape)
 {
     KYEX_ENTER("IKShapes::getItem");
-    if (!shape)
-        return E_POINTER;
-    *shape = nullptr;
-    bool ok = false;
-    const int64_t i = index.toInteger(&ok);
-    const auto &list = m_owner->shapeList();
-    if (!ok || i < 1 || i > list.size())
-        return E_INVALIDARG;
-    return giveOut<IKShape>(list.at(int(i - 1)).get(), shape);
+    return giveItem<IKShape>(m_owner->shapeList(), index, shape);
 }
 
 KYexShapeObj *KYexShapesObj::titleShape() const

@@ -110,14 +110,7 @@ public:
     HRESULT getItem(const VARIANT &index, IKCustomLayout **layout) override
     {
         KYEX_ENTER("IKCustomLayouts::getItem");
-        if (!layout)
-            return E_POINTER;
-        *layout = nullptr;
-        bool ok = false;
-        const int64_t i = index.toInteger(&ok);
-        if (!ok || i < 1 || i > m_design->layouts.size())
-            return E_INVALIDARG;
-        return giveOut<IKCustomLayout>(m_design->layouts.at(int(i - 1)).get(), layout);
+        return giveItem<IKCustomLayout>(m_design->layouts, index, layout);
     }
 
 private:
