@@ -2,15 +2,10 @@
 
 #include "transport/shared/kyexbaselog.h"
 
-#include "mralite/kpluginmanager.h"
-#include "vrx/klibraries.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QLibrary>
-#include <QMutexLocker>
 #include <QVariant>
 
 #include <cstring>
@@ -84,76 +79,12 @@ LoadKaiyexServiceManage &LoadKaiyexServiceManage::instance()
 }
 
 LoadKaiyexServiceManage::LoadKaiyexServiceManage()
+    : KServiceLibraryLoader(QStringLiteral("kaiyexservice"), kLoaderWho,
+                            {"ReadYexFile", "CopyYexFile", "CloseYexFile", "Dispatch", "GetBufferSizeForDispatch"})
 {
-    KPluginManager *plugins = KPluginManager::getInstance();
-    KPlugin *plugin = plugins ? plugins->getPlugin(QStringLiteral("kyexnavimo")) : nullptr;
-    if (!plugin) {
-        logInfo(QLatin1String(kLoaderWho), QStringLiteral(" info: %1").arg(QStringLiteral("plugin is null")));
-        return;
-    }
-    QString folder = plugin->localPath();
-    if (folder.isEmpty()) {
-        logInfo(QLatin1String(kLoaderWho), QStringLiteral(" info: %1").arg(QStringLiteral("pluginPath empty")));
-        return;
-    }
-    folder += QLatin1Char('/');
-    const QString fileName = vrx::getLibFileName(QStringLiteral("kaiyexservice"));
-    if (!KLibraries::instance()->load(fileName, folder)) {
-        logInfo(QLatin1String(kLoaderWho),
-                QStringLiteral("function: %1, info: %2").arg(QStringLiteral("load fail"), folder));
-        return;
-    }
-    m_library = KLibraries::instance()->item(fileName);
 }
 
 LoadKaiyexServiceManage::~LoadKaiyexServiceManage() = default;
-
-bool LoadKaiyexServiceManage::isLoaded() const
-{
-    return m_library && m_library->isLoaded();
-}
-
-QFunctionPointer LoadKaiyexServiceManage::entry(const char *name)
-{
-    QMutexLocker lock(&m_mutex);
-    QFunctionPointer *slot = nullptr;
-    if (qstrcmp(name, "ReadYexFile") == 0)
-        slot = &m_readYexFile;
-    else if (qstrcmp(name, "CopyYexFile") == 0)
-        slot = &m_copyYexFile;
-    else if (qstrcmp(name, "CloseYexFile") == 0)
-        slot = &m_closeYexFile;
-    else if (qstrcmp(name, "Dispatch") == 0)
-        slot = &m_dispatch;
-    else if (qstrcmp(name, "GetBufferSizeForDispatch") == 0)
-        slot = &m_bufferSize;
-    if (!slot)
-        return nullptr;
-    if (!*slot && isLoaded())
-        *slot = m_library->resolve(name);
-    return *slot;
-}
-
-QFunctionPointer LoadKaiyexServiceManage::resolveUncached(const char *name)
-{
-    QMutexLocker lock(&m_mutex);
-    return isLoaded() ? m_library->resolve(name) : nullptr;
-}
-
-void LoadKaiyexServiceManage::addUser()
-{
-    QMutexLocker lock(&m_mutex);
-    ++m_users;
-}
-
-bool LoadKaiyexServiceManage::removeUser()
-{
-    QMutexLocker lock(&m_mutex);
-    if (m_users == 0)
-        return false;
-    --m_users;
-    return m_users == 0;
-}
 
 // ---------------------------------------------------------------------------
 // Dispatcher

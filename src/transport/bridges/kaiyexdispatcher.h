@@ -2,15 +2,14 @@
 // The door to the host's presentation-AI service library "kaiyexservice":
 // loaded at run time from the folder of the add-on's plug-in, spoken to in
 // JSON text through a handful of C entry points.
+#include "transport/bridges/kservicelibraryloader.h"
+
 #include <QJsonObject>
 #include <QList>
-#include <QMutex>
-#include <QSharedPointer>
 #include <QString>
 
 #include <cstdint>
 
-class QLibrary;
 struct IKApplication;
 
 namespace kaiyexdispatcher {
@@ -45,42 +44,18 @@ struct MethodsRequest
     QList<MethodItem> items;
 };
 
-// The process-wide loader: loads the library once and resolves its entry
-// points. Entry points are resolved under a lock, because one caller copies
-// files from its worker thread.
-class LoadKaiyexServiceManage
+// The process-wide loader of "kaiyexservice". Its cached entry points are
+// "ReadYexFile", "CopyYexFile", "CloseYexFile", "Dispatch" and
+// "GetBufferSizeForDispatch"; the begin and end entry points are resolved
+// anew at each use. One caller copies files from its worker thread.
+class LoadKaiyexServiceManage : public KServiceLibraryLoader
 {
 public:
     static LoadKaiyexServiceManage &instance();
 
-    bool isLoaded() const;
-    // A cached entry point of the library ("ReadYexFile", "CopyYexFile",
-    // "CloseYexFile", "Dispatch", "GetBufferSizeForDispatch"); a null
-    // result is resolved again on the next call. Null when not loaded.
-    QFunctionPointer entry(const char *name);
-    // Resolved anew at each use, never cached (the begin and end entry points).
-    QFunctionPointer resolveUncached(const char *name);
-
-    // Live dispatchers; the first construction and the last destruction
-    // matter for the library's begin and end calls.
-    void addUser();
-    // Lowers the count when it is not 0; true when it reached 0 by this call.
-    bool removeUser();
-
 private:
     LoadKaiyexServiceManage();
     ~LoadKaiyexServiceManage();
-    LoadKaiyexServiceManage(const LoadKaiyexServiceManage &) = delete;
-    LoadKaiyexServiceManage &operator=(const LoadKaiyexServiceManage &) = delete;
-
-    QSharedPointer<QLibrary> m_library;
-    mutable QMutex m_mutex;
-    QFunctionPointer m_readYexFile = nullptr;
-    QFunctionPointer m_copyYexFile = nullptr;
-    QFunctionPointer m_closeYexFile = nullptr;
-    QFunctionPointer m_dispatch = nullptr;
-    QFunctionPointer m_bufferSize = nullptr;
-    quint32 m_users = 0;
 };
 
 class KaiYexDispatcher

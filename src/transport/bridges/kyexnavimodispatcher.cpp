@@ -5,15 +5,12 @@
 
 #include "mralite/kaccountsdk.h"
 #include "mralite/kcoreapplication.h"
-#include "mralite/kpluginmanager.h"
-#include "vrx/klibraries.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QLibrary>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QTimer>
@@ -293,72 +290,12 @@ LoadKYexNavimoServiceManage &LoadKYexNavimoServiceManage::instance()
 }
 
 LoadKYexNavimoServiceManage::LoadKYexNavimoServiceManage()
+    : KServiceLibraryLoader(QStringLiteral("kyexnavimoservice"), kLoaderWho,
+                            {"Dispatch", "DispatchSync", "GetDispatchBufferSize"})
 {
-    KPluginManager *plugins = KPluginManager::getInstance();
-    KPlugin *plugin = plugins ? plugins->getPlugin(QStringLiteral("kyexnavimo")) : nullptr;
-    if (!plugin) {
-        logInfo(QLatin1String(kLoaderWho), QStringLiteral(" info: %1").arg(QStringLiteral("plugin is null")));
-        return;
-    }
-    QString folder = plugin->localPath();
-    if (folder.isEmpty()) {
-        logInfo(QLatin1String(kLoaderWho), QStringLiteral(" info: %1").arg(QStringLiteral("pluginPath empty")));
-        return;
-    }
-    folder += QLatin1Char('/');
-    const QString fileName = vrx::getLibFileName(QStringLiteral("kyexnavimoservice"));
-    if (!KLibraries::instance()->load(fileName, folder)) {
-        logInfo(QLatin1String(kLoaderWho),
-                QStringLiteral("function: %1, info: %2").arg(QStringLiteral("load fail"), folder));
-        return;
-    }
-    m_library = KLibraries::instance()->item(fileName);
 }
 
 LoadKYexNavimoServiceManage::~LoadKYexNavimoServiceManage() = default;
-
-bool LoadKYexNavimoServiceManage::isLoaded() const
-{
-    return m_library && m_library->isLoaded();
-}
-
-QFunctionPointer LoadKYexNavimoServiceManage::entry(const char *name)
-{
-    QMutexLocker lock(&m_mutex);
-    QFunctionPointer *slot = nullptr;
-    if (qstrcmp(name, "Dispatch") == 0)
-        slot = &m_dispatch;
-    else if (qstrcmp(name, "DispatchSync") == 0)
-        slot = &m_dispatchSync;
-    else if (qstrcmp(name, "GetDispatchBufferSize") == 0)
-        slot = &m_bufferSize;
-    if (!slot)
-        return nullptr;
-    if (!*slot && isLoaded())
-        *slot = m_library->resolve(name);
-    return *slot;
-}
-
-QFunctionPointer LoadKYexNavimoServiceManage::resolveUncached(const char *name)
-{
-    QMutexLocker lock(&m_mutex);
-    return isLoaded() ? m_library->resolve(name) : nullptr;
-}
-
-void LoadKYexNavimoServiceManage::addUser()
-{
-    QMutexLocker lock(&m_mutex);
-    ++m_users;
-}
-
-bool LoadKYexNavimoServiceManage::removeUser()
-{
-    QMutexLocker lock(&m_mutex);
-    if (m_users == 0)
-        return false;
-    --m_users;
-    return m_users == 0;
-}
 
 // ---------------------------------------------------------------------------
 // Dispatcher

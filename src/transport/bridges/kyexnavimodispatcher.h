@@ -4,44 +4,26 @@
 // answer in a buffer; asynchronous jobs report through one process-wide
 // callback, whose results are routed by dispatch id to the object that asked,
 // always on the GUI thread.
+#include "transport/bridges/kservicelibraryloader.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QMutex>
-#include <QSharedPointer>
 #include <QString>
 
-class QLibrary;
 class QObject;
 struct IKApplication;
 
-class LoadKYexNavimoServiceManage
+// The process-wide loader of "kyexnavimoservice". Its cached entry points
+// are "Dispatch", "DispatchSync" and "GetDispatchBufferSize"; "Begin" and
+// "End" are resolved anew at each use.
+class LoadKYexNavimoServiceManage : public KServiceLibraryLoader
 {
 public:
     static LoadKYexNavimoServiceManage &instance();
 
-    bool isLoaded() const;
-    // "Dispatch", "DispatchSync", "GetDispatchBufferSize": cached once
-    // resolved, resolved again while null. Null when not loaded.
-    QFunctionPointer entry(const char *name);
-    // Resolved at each use ("Begin", "End").
-    QFunctionPointer resolveUncached(const char *name);
-
-    void addUser();
-    // Lowers the count when it is not 0; true when it reached 0 by this call.
-    bool removeUser();
-
 private:
     LoadKYexNavimoServiceManage();
     ~LoadKYexNavimoServiceManage();
-    LoadKYexNavimoServiceManage(const LoadKYexNavimoServiceManage &) = delete;
-    LoadKYexNavimoServiceManage &operator=(const LoadKYexNavimoServiceManage &) = delete;
-
-    QSharedPointer<QLibrary> m_library;
-    mutable QMutex m_mutex;
-    QFunctionPointer m_dispatch = nullptr;
-    QFunctionPointer m_dispatchSync = nullptr;
-    QFunctionPointer m_bufferSize = nullptr;
-    quint32 m_users = 0;
 };
 
 class KYexNavimoDispatcher
