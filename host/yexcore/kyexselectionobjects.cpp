@@ -4,6 +4,7 @@
 #include "yexcore/drawingpicture.h"
 #include "yexcore/kyexmodel_p.h"
 #include "yexcore/kyexselectioncontrol.h"
+#include "yexcore/kyextextlayout_p.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -19,28 +20,8 @@ namespace {
 
 // ---------------------------------------------------------------- text layout
 
-const double kMarginX = 7.2;
-const double kMarginY = 3.6;
-
-QPaintDevice *pointsDevice()
-{
-    static QImage *device = [] {
-        auto *img = new QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-        img->setDotsPerMeterX(2835); // 72 dots per inch: one unit per point
-        img->setDotsPerMeterY(2835);
-        return img;
-    }();
-    return device;
-}
-
-QFont layoutFont(const drawing::TextFont &tf)
-{
-    QFont f(tf.family);
-    f.setPointSizeF(tf.size > 0 ? tf.size : 18);
-    f.setBold(tf.bold);
-    f.setItalic(tf.italic);
-    return f;
-}
+using textlayout::kMarginX;
+using textlayout::kMarginY;
 
 // The box of the characters [start, start + length) of the paragraphs laid
 // out in the frame, as the slide renderer lays them out; a caret (length 0)
@@ -48,54 +29,34 @@ QFont layoutFont(const drawing::TextFont &tf)
 QRectF characterBounds(const QRectF &frame, const drawing::TextFont &tf,
                        const QVector<drawing::TextParagraph> &paragraphs, int start, int length)
 {
-    const double width = qMax(1.0, frame.width() - 2 * kMarginX);
-    const QFont font = layoutFont(tf);
     const int end = start + length;
-    double y = frame.top() + kMarginY;
     int offset = 0;
     QRectF bounds;
     bool found = false;
     QVector<drawing::TextParagraph> list = paragraphs;
     if (list.isEmpty())
         list.append(drawing::TextParagraph());
-    for (const drawing::TextParagraph &p : list) {
-        const double indent = p.level * 18.0;
-        QTextLayout layout(p.text.isEmpty() ? QStringLiteral(" ") : p.text, font, pointsDevice());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setAlignment(p.alignment == 2 ? Qt::AlignHCenter : p.alignment == 3 ? Qt::AlignRight : Qt::AlignLeft);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        double lineY = 0;
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(qMax(1.0, width - indent));
-            line.setPosition(QPointF(0, lineY));
-            lineY += line.height();
-        }
-        layout.endLayout();
-        const QPointF origin(frame.left() + kMarginX + indent, y);
-        const int pEnd = offset + p.text.size();
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            const QTextLine line = layout.lineAt(i);
-            const int ls = offset + line.textStart();
-            const int le = p.text.isEmpty() ? ls : qMin(pEnd, ls + line.textLength());
-            const int a = qMax(start, ls);
-            const int b = qMin(end, le);
-            const bool caretHere = length == 0 && start >= ls && start <= le && !found;
-            if (a < b || caretHere) {
-                const double x1 = line.cursorToX(a - offset);
-                const double x2 = line.cursorToX((caretHere ? a : b) - offset);
-                const QRectF r(origin.x() + qMin(x1, x2), origin.y() + line.y(), qAbs(x2 - x1), line.height());
-                bounds = found ? bounds.united(r) : r;
-                found = true;
+    textlayout::layOutParagraphs(
+        frame, textlayout::fontOf(tf), list,
+        [&](QTextLayout &layout, const QPointF &origin, const drawing::TextParagraph &p) {
+            const int pEnd = offset + p.text.size();
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                const QTextLine line = layout.lineAt(i);
+                const int ls = offset + line.textStart();
+                const int le = p.text.isEmpty() ? ls : qMin(pEnd, ls + line.textLength());
+                const int a = qMax(start, ls);
+                const int b = qMin(end, le);
+                const bool caretHere = length == 0 && start >= ls && start <= le && !found;
+                if (a < b || caretHere) {
+                    const double x1 = line.cursorToX(a - offset);
+                    const double x2 = line.cursorToX((caretHere ? a : b) - offset);
+                    const QRectF r(origin.x() + qMin(x1, x2), origin.y() + line.y(), qAbs(x2 - x1), line.height());
+                    bounds = found ? bounds.united(r) : r;
+                    found = true;
+                }
             }
-        }
-        y += lineY;
-        offset = pEnd + 1;
-    }
+            offset = pEnd + 1;
+        });
     return found ? bounds : QRectF(frame.left() + kMarginX, frame.top() + kMarginY, 0, 0);
 }
 

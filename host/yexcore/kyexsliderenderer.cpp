@@ -1,72 +1,35 @@
 #include "yexcore/kyexsliderenderer.h"
 
+#include "yexcore/kyextextlayout_p.h"
+
 #include <QPainter>
 #include <QTextLayout>
 
 namespace {
 
-const double kMarginX = 7.2;
-const double kMarginY = 3.6;
 const int kPointsDpm = 2835; // 72 dots per inch: one device unit per point
 
 QFont fontOf(const drawing::AbstractShape &shape)
 {
-    const drawing::TextFont tf = shape.font();
-    QFont f(tf.family);
-    f.setPointSizeF(tf.size > 0 ? tf.size : 18);
-    f.setBold(tf.bold);
-    f.setItalic(tf.italic);
-    return f;
+    return yexcore::textlayout::fontOf(shape.font());
 }
 
-QPaintDevice *metricsDevice()
-{
-    static QImage *device = [] {
-        auto *img = new QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-        img->setDotsPerMeterX(kPointsDpm);
-        img->setDotsPerMeterY(kPointsDpm);
-        return img;
-    }();
-    return device;
-}
-
-// Lays out every paragraph; calls draw for each line (position in points).
+// Lays out every paragraph; calls draw for each (position in points).
 template <class F> KYexSlideRenderer::TextLines layoutParagraphs(const drawing::AbstractShape &shape, F draw)
 {
     KYexSlideRenderer::TextLines result;
-    const QRectF frame = shape.frame();
-    const double width = qMax(1.0, frame.width() - 2 * kMarginX);
-    const QFont font = fontOf(shape);
-    double y = frame.top() + kMarginY;
-    for (const drawing::TextParagraph &p : shape.paragraphs()) {
-        const double indent = p.level * 18.0;
-        QTextLayout layout(p.text.isEmpty() ? QStringLiteral(" ") : p.text, font, metricsDevice());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setAlignment(p.alignment == 2 ? Qt::AlignHCenter : p.alignment == 3 ? Qt::AlignRight : Qt::AlignLeft);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        double lineY = 0;
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(qMax(1.0, width - indent));
-            line.setPosition(QPointF(0, lineY));
-            lineY += line.height();
-            ++result.lineCount;
-        }
-        layout.endLayout();
-        const QPointF origin(frame.left() + kMarginX + indent, y);
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            const QTextLine line = layout.lineAt(i);
-            if (!p.text.isEmpty())
-                result.bounds |= QRectF(origin.x() + line.naturalTextRect().left(), origin.y() + line.y(),
-                                        line.naturalTextWidth(), line.height());
-        }
-        draw(layout, origin);
-        y += lineY;
-    }
+    yexcore::textlayout::layOutParagraphs(
+        shape.frame(), fontOf(shape), shape.paragraphs(),
+        [&](QTextLayout &layout, const QPointF &origin, const drawing::TextParagraph &p) {
+            result.lineCount += layout.lineCount();
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                const QTextLine line = layout.lineAt(i);
+                if (!p.text.isEmpty())
+                    result.bounds |= QRectF(origin.x() + line.naturalTextRect().left(), origin.y() + line.y(),
+                                            line.naturalTextWidth(), line.height());
+            }
+            draw(layout, origin);
+        });
     return result;
 }
 

@@ -1,0 +1,77 @@
+#pragma once
+// How the presentation core lays out the text of a shape. The slide renderer
+// and the bounds of text ranges both lay text out through this, so that what
+// a range reports is where the renderer draws it.
+#include "yexcore/abstractshape.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QTextLayout>
+#include <QTextOption>
+#include <QVector>
+
+namespace yexcore {
+namespace textlayout {
+
+// Inner margins of a shape's text, in points.
+const double kMarginX = 7.2;
+const double kMarginY = 3.6;
+
+// A device of 72 dots per inch: one unit per point.
+inline QPaintDevice *pointsDevice()
+{
+    static QImage *device = [] {
+        auto *img = new QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        img->setDotsPerMeterX(2835);
+        img->setDotsPerMeterY(2835);
+        return img;
+    }();
+    return device;
+}
+
+inline QFont fontOf(const drawing::TextFont &tf)
+{
+    QFont f(tf.family);
+    f.setPointSizeF(tf.size > 0 ? tf.size : 18);
+    f.setBold(tf.bold);
+    f.setItalic(tf.italic);
+    return f;
+}
+
+// Lays the paragraphs out top-down in the frame: each in the font (an empty
+// one as a space), wrapped at the frame's width less the margins and its
+// indent, aligned as it says. visit (layout, origin, paragraph) sees each laid
+// out paragraph with the top left of its lines, in points.
+template <class F>
+void layOutParagraphs(const QRectF &frame, const QFont &font, const QVector<drawing::TextParagraph> &paragraphs,
+                      F visit)
+{
+    const double width = qMax(1.0, frame.width() - 2 * kMarginX);
+    double y = frame.top() + kMarginY;
+    for (const drawing::TextParagraph &p : paragraphs) {
+        const double indent = p.level * 18.0;
+        QTextLayout layout(p.text.isEmpty() ? QStringLiteral(" ") : p.text, font, pointsDevice());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setAlignment(p.alignment == 2 ? Qt::AlignHCenter : p.alignment == 3 ? Qt::AlignRight : Qt::AlignLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        double lineY = 0;
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(qMax(1.0, width - indent));
+            line.setPosition(QPointF(0, lineY));
+            lineY += line.height();
+        }
+        layout.endLayout();
+        visit(layout, QPointF(frame.left() + kMarginX + indent, y), p);
+        y += lineY;
+    }
+}
+
+} // namespace textlayout
+} // namespace yexcore
