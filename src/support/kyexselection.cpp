@@ -138,6 +138,19 @@ int currentTableBlock()
     return singleCellBlock(block) ? 1 : 0;
 }
 
+// Item 1 of a range that holds any shape; E_FAIL otherwise.
+HRESULT firstItemOf(IKShapeRangeEx *range, IKShape **out)
+{
+    int count = 0;
+    if (!range || FAILED(range->getCount(&count)) || count == 0)
+        return E_FAIL;
+    KComPtr<IKShape> item = rangeItem(range, 1);
+    if (!item)
+        return E_FAIL;
+    *out = item.detach();
+    return S_OK;
+}
+
 bool oneOf(int value, std::initializer_list<int> list)
 {
     for (int v : list) {
@@ -214,14 +227,9 @@ HRESULT firstSelectedItem(IKShape **out)
         return E_FAIL;
     *out = nullptr;
     KComPtr<IKShapeRangeEx> range;
-    int count = 0;
-    if (FAILED(activeSelectionShapeRange(range.put())) || FAILED(range->getCount(&count)) || count == 0)
+    if (FAILED(activeSelectionShapeRange(range.put())))
         return E_FAIL;
-    KComPtr<IKShape> item = rangeItem(range.get(), 1);
-    if (!item)
-        return E_FAIL;
-    *out = item.detach();
-    return S_OK;
+    return firstItemOf(range.get(), out);
 }
 
 HRESULT firstSelectedShapeOfView(IUnknown *view, IKShape **out)
@@ -232,15 +240,7 @@ HRESULT firstSelectedShapeOfView(IUnknown *view, IKShape **out)
     KComPtr<IKSelection> selection;
     if (!view || FAILED(queryDocumentObject(view, selection.put())) || !selection)
         return E_FAIL;
-    KComPtr<IKShapeRangeEx> range = shapeRange(selection.get());
-    int count = 0;
-    if (!range || FAILED(range->getCount(&count)) || count == 0)
-        return E_FAIL;
-    KComPtr<IKShape> item = rangeItem(range.get(), 1);
-    if (!item)
-        return E_FAIL;
-    *out = item.detach();
-    return S_OK;
+    return firstItemOf(shapeRange(selection.get()).get(), out);
 }
 
 HRESULT firstSelectedSlide(IKSlide **out)
@@ -455,6 +455,14 @@ bool isTextSelectionSupported()
 
 HRESULT shapeRangeTextStatus()
 {
+    KComPtr<IKTextRange> text;
+    const HRESULT hr = shapeRangeTextRange(text.put());
+    return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT shapeRangeTextRange(IKTextRange **out)
+{
+    *out = nullptr;
     KComPtr<IKShapeRangeEx> range;
     HRESULT hr = fmt_helper::GetShapeRange(range.put());
     if (FAILED(hr) || !range)
@@ -463,11 +471,8 @@ HRESULT shapeRangeTextStatus()
     hr = range->getTextFrame(frame.put());
     if (FAILED(hr) || !frame)
         return FAILED(hr) ? hr : E_FAIL;
-    KComPtr<IKTextRange> text;
-    hr = frame->getTextRange(text.put());
-    if (FAILED(hr) || !text)
-        return FAILED(hr) ? hr : E_FAIL;
-    return S_OK;
+    hr = frame->getTextRange(out);
+    return SUCCEEDED(hr) && !*out ? E_FAIL : hr;
 }
 
 bool firstRangeShapeTextFlag()

@@ -43,6 +43,9 @@ bool canUseSelectionForText();
 bool isTextSelectionSupported();
 // S_OK when the native shape range has a text frame with a text range.
 HRESULT shapeRangeTextStatus();
+// That text range (of fmt_helper::GetShapeRange's range); the host's result,
+// or E_FAIL when a step gives no object.
+HRESULT shapeRangeTextRange(IKTextRange **out);
 // The host's text flag of item 1 of the native shape range.
 bool firstRangeShapeTextFlag();
 

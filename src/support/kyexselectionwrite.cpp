@@ -33,21 +33,6 @@ HRESULT selectionFrameRange(IKTextRange **out)
     return SUCCEEDED(hr) && !*out ? E_FAIL : hr;
 }
 
-HRESULT nativeFrameRange(IKTextRange **out)
-{
-    *out = nullptr;
-    KComPtr<IKShapeRangeEx> range;
-    HRESULT hr = fmt_helper::GetShapeRange(range.put());
-    if (FAILED(hr) || !range)
-        return FAILED(hr) ? hr : E_FAIL;
-    KComPtr<IKTextFrame> frame;
-    hr = range->getTextFrame(frame.put());
-    if (FAILED(hr) || !frame)
-        return FAILED(hr) ? hr : E_FAIL;
-    hr = frame->getTextRange(out);
-    return SUCCEEDED(hr) && !*out ? E_FAIL : hr;
-}
-
 HRESULT insertAfter(IKTextRange *range, const QString &text)
 {
     KComPtr<IKTextRangeEx> ex = KComPtr<IKTextRange>(range).query<IKTextRangeEx>();
@@ -143,7 +128,7 @@ HRESULT insertTextAfterSmartArt(const QString &text)
         KComPtr<IKSelection> selection = activeWindowSelection();
         hr = selection ? selection->getSelectedTextRange(range.put()) : E_FAIL;
     } else {
-        hr = nativeFrameRange(range.put());
+        hr = shapeRangeTextRange(range.put());
     }
     if (FAILED(hr) || !range)
         return FAILED(hr) ? hr : E_FAIL;
@@ -171,7 +156,7 @@ HRESULT appendSelectionText(const QString &text)
     combined += QLatin1Char('\n') + text;
     if (target == Target::SmartArt) {
         KComPtr<IKTextRange> range;
-        hr = nativeFrameRange(range.put());
+        hr = shapeRangeTextRange(range.put());
         return FAILED(hr) ? hr : range->setText(combined);
     }
     if (target == Target::Table)
@@ -189,7 +174,7 @@ HRESULT setSelectionText(const QString &text)
         KComPtr<IKSelection> selection = activeWindowSelection();
         hr = selection ? selection->getSelectedTextRange(range.put()) : E_FAIL;
     } else {
-        hr = nativeFrameRange(range.put());
+        hr = shapeRangeTextRange(range.put());
     }
     if (FAILED(hr) || !range)
         return FAILED(hr) ? hr : E_FAIL;
@@ -231,7 +216,7 @@ HRESULT setShapeText(IKShape *shape, const QString &text)
 HRESULT selectWholeShapesText()
 {
     KComPtr<IKTextRange> range;
-    const HRESULT hr = nativeFrameRange(range.put());
+    const HRESULT hr = shapeRangeTextRange(range.put());
     return FAILED(hr) ? hr : selectRange(range.get());
 }
 
