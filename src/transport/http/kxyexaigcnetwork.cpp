@@ -3,13 +3,13 @@
 #include "transport/http/kxaiserverconfig.h"
 #include "transport/http/kxfailednetworkreply.h"
 #include "transport/http/kxhttphost.h"
+#include "transport/http/kxhttpverb.h"
 #include "transport/http/kxrequestencrypt.h"
 #include "transport/http/kxrequestsign.h"
 #include "transport/shared/kyexbaselog.h"
 
 #include "vrx/khostconfig.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QUrlQuery>
@@ -133,32 +133,10 @@ void KxYexAigcNetwork::sendRequest(const PendingRequest &p)
     }
 
     QByteArray body = p.body;
-    if (verb == QLatin1String("GET") && !body.isEmpty()) {
-        QUrl withQuery = request.url();
-        withQuery.setQuery(QUrlQuery(QString::fromUtf8(body)));
-        request.setUrl(withQuery);
-        body.clear();
-    }
+    kxhttpverb::moveGetBodyToQuery(verb, request, body);
     encryptRequestV7(request, verb, p.encryptBaseUrl, body);
 
-    QNetworkReply *reply = nullptr;
-    if (verb == QLatin1String("GET")) {
-        reply = m_accessManager->get(request);
-    } else if (verb == QLatin1String("HEAD")) {
-        reply = m_accessManager->head(request);
-    } else if (verb == QLatin1String("POST")) {
-        reply = m_accessManager->post(request, body);
-    } else if (verb == QLatin1String("PUT")) {
-        reply = m_accessManager->put(request, body);
-    } else if (verb == QLatin1String("DELETE")) {
-        reply = m_accessManager->deleteResource(request);
-    } else {
-        auto *buffer = new QBuffer;
-        buffer->setData(body);
-        buffer->open(QIODevice::ReadOnly);
-        reply = m_accessManager->sendCustomRequest(request, verb.toUtf8(), buffer);
-        buffer->setParent(reply);
-    }
+    QNetworkReply *reply = kxhttpverb::send(m_accessManager, verb, request, body);
     connect(reply, &QNetworkReply::sslErrors, this, &KxYexAigcNetwork::onSslErrors);
     if (p.stream)
         connect(reply, &QNetworkReply::readyRead, this, &KxYexAigcNetwork::onReadyRead);

@@ -2,15 +2,14 @@
 
 #include "transport/http/kxfailednetworkreply.h"
 #include "transport/http/kxhttphost.h"
+#include "transport/http/kxhttpverb.h"
 #include "transport/http/kxrequestsign.h"
 #include "transport/http/kxuniqueid.h"
 
 #include "mralite/kxloggerlite.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QNetworkAccessManager>
-#include <QUrlQuery>
 #include <QUuid>
 
 KxYexServerAigcNetwork::KxYexServerAigcNetwork()
@@ -94,30 +93,8 @@ void KxYexServerAigcNetwork::doRequest(const QString &requestId, const QString &
     }
 
     QByteArray data = body;
-    if (verb == QLatin1String("GET") && !data.isEmpty()) {
-        QUrl withQuery = request.url();
-        withQuery.setQuery(QUrlQuery(QString::fromUtf8(data)));
-        request.setUrl(withQuery);
-        data.clear();
-    }
-    QNetworkReply *reply = nullptr;
-    if (verb == QLatin1String("GET")) {
-        reply = m_accessManager->get(request);
-    } else if (verb == QLatin1String("HEAD")) {
-        reply = m_accessManager->head(request);
-    } else if (verb == QLatin1String("POST")) {
-        reply = m_accessManager->post(request, data);
-    } else if (verb == QLatin1String("PUT")) {
-        reply = m_accessManager->put(request, data);
-    } else if (verb == QLatin1String("DELETE")) {
-        reply = m_accessManager->deleteResource(request);
-    } else {
-        auto *buffer = new QBuffer;
-        buffer->setData(data);
-        buffer->open(QIODevice::ReadOnly);
-        reply = m_accessManager->sendCustomRequest(request, verb.toUtf8(), buffer);
-        buffer->setParent(reply);
-    }
+    kxhttpverb::moveGetBodyToQuery(verb, request, data);
+    QNetworkReply *reply = kxhttpverb::send(m_accessManager, verb, request, data);
     for (auto it = replyProperties.constBegin(); it != replyProperties.constEnd(); ++it)
         reply->setProperty(it.key().toUtf8().constData(), it.value().toString());
     m_replies.insert(reply, record);
