@@ -154,6 +154,14 @@ bool DownloadHelper::startIntranetDownload(const QString &fileId, const QString 
     return true;
 }
 
+bool DownloadHelper::takeAnswer(const QString &requestId)
+{
+    if (m_idle || requestId.isEmpty() || requestId != m_requestId)
+        return false;
+    m_answerTimer.stop();
+    return true;
+}
+
 void DownloadHelper::awaitAnswer(const QString &requestId)
 {
     m_requestId = requestId;
@@ -174,9 +182,8 @@ void DownloadHelper::schedulePoll()
 void DownloadHelper::onDownloaded(bool ok, const QString &requestId, const DownloadCloudFilesResult &result)
 {
     // Only the answer to the running download's start request counts.
-    if (m_idle || requestId.isEmpty() || requestId != m_requestId)
+    if (!takeAnswer(requestId))
         return;
-    m_answerTimer.stop();
     if (ok && !result.taskIds.empty()) {
         m_taskId = QString::fromUtf8(result.taskIds.front().c_str());
         schedulePoll();
@@ -216,9 +223,8 @@ void DownloadHelper::onCheckDownloadState()
 
 void DownloadHelper::onCheckDownloaded(bool ok, const QString &requestId, const KRpcResponse &response)
 {
-    if (m_idle || requestId.isEmpty() || requestId != m_requestId)
+    if (!takeAnswer(requestId))
         return;
-    m_answerTimer.stop();
     const QString who = QStringLiteral("DownloadHelper::onCheckDownloaded");
     if (!ok) {
         fail(who);
@@ -256,9 +262,8 @@ void DownloadHelper::onCheckDownloaded(bool ok, const QString &requestId, const 
 
 void DownloadHelper::onIntranetDownloaded(bool ok, const QString &requestId, const KRpcResponse &response)
 {
-    if (m_idle || requestId.isEmpty() || requestId != m_requestId)
+    if (!takeAnswer(requestId))
         return;
-    m_answerTimer.stop();
     const QString error = response.values.value(QStringLiteral("error_description"));
     m_filePath = response.values.value(QStringLiteral("fileCachePath"));
     m_taskId = response.values.value(QStringLiteral("taskid"));
@@ -271,9 +276,8 @@ void DownloadHelper::onIntranetDownloaded(bool ok, const QString &requestId, con
 
 void DownloadHelper::onCheckIntranetDownloaded(bool ok, const QString &requestId, const KRpcResponse &response)
 {
-    if (m_idle || requestId.isEmpty() || requestId != m_requestId)
+    if (!takeAnswer(requestId))
         return;
-    m_answerTimer.stop();
     const QString who = QStringLiteral("DownloadHelper::onCheckIntranetDownloaded");
     if (!ok) {
         fail(who);

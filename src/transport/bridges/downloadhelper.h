@@ -52,6 +52,9 @@ private:
     bool startIntranetDownload(const QString &fileId, const QString &targetPath);
     void schedulePoll();
     void awaitAnswer(const QString &requestId);
+    // True for the answer to the request awaited (the answer timer then stops);
+    // false for any other, and while idle.
+    bool takeAnswer(const QString &requestId);
     // Ends the running download: reports it (once), frees the helper and
     // starts the next pending download.
     void finish(bool ok, const QString &path);
