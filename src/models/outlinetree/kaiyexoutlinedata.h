@@ -21,41 +21,8 @@ struct Family
 };
 
 using NodeType = int;
-using outline_tree::DataDescribeType;
-using outline_tree::PageType;
-using outline_tree::DiagramType;
-using outline_tree::AttachmentFormat;
-using outline_tree::StressType;
-using outline_tree::StressStyle;
-// The enumerators, so that users write kaiyex_outline_data::pt_text.
-using outline_tree::dt_page;
-using outline_tree::dt_multi_page;
-using outline_tree::dt_diagram;
-using outline_tree::pt_title;
-using outline_tree::pt_contents;
-using outline_tree::pt_section_title;
-using outline_tree::pt_text;
-using outline_tree::pt_end;
-using outline_tree::dt_seq;
-using outline_tree::dt_stp;
-using outline_tree::dt_cir;
-using outline_tree::dt_pyr;
-using outline_tree::dt_dis;
-using outline_tree::dt_cst;
-using outline_tree::dt_hie;
-using outline_tree::dt_pic;
-using outline_tree::dt_mat;
-using outline_tree::af_pic;
-using outline_tree::af_mra_table_clip_bin;
-using outline_tree::af_mra_table_clip_html;
-using outline_tree::af_mra_chart_clip_bin;
-using outline_tree::af_pptx;
-using outline_tree::st_row;
-using outline_tree::st_column;
-using outline_tree::ss_bottom_border;
-using outline_tree::ss_fill_background;
-using outline_tree::ss_outer_border;
-using outline_tree::ss_float;
+// The enumerations and their enumerators, so that users write kaiyex_outline_data::pt_text.
+using namespace outline_tree::kinds;
 
 using ContainerNode = outline_tree::ContainerNodeT<Family>;
 using Span = outline_tree::SpanT<Family>;

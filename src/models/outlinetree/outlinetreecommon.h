@@ -48,6 +48,9 @@ enum NodeTypeId {
     NT_OutLine = 601,
 };
 
+// The enumerations with their enumerators, which the tree families take
+// over whole (beautify_common_data::pt_text is outline_tree::pt_text).
+namespace kinds {
 enum DataDescribeType { dt_page = 0, dt_multi_page = 1, dt_diagram = 2 };
 enum PageType { pt_title = 0, pt_contents = 1, pt_section_title = 2, pt_text = 3, pt_end = 4 };
 enum DiagramType { dt_seq = 0, dt_stp, dt_cir, dt_pyr, dt_dis, dt_cst, dt_hie, dt_pic, dt_mat };
@@ -60,6 +63,8 @@ enum AttachmentFormat {
 };
 enum StressType { st_row = 0, st_column };
 enum StressStyle { ss_bottom_border = 0, ss_fill_background, ss_outer_border, ss_float };
+} // namespace kinds
+using namespace kinds;
 
 // Names of the enumerations, index = value.
 const QStringList &dataDescribeTypeNames();
