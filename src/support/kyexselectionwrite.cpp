@@ -88,6 +88,24 @@ HRESULT selectionTarget(Target *target)
     return S_OK;
 }
 
+// The selected characters while some are selected, else the text range of
+// the native range's frame; the host's result, or E_FAIL without a range.
+HRESULT selectedOrFrameRange(IKTextRange **out)
+{
+    KComPtr<IKTextRange> range;
+    HRESULT hr = E_FAIL;
+    if (!activeSelectionText().isEmpty()) {
+        KComPtr<IKSelection> selection = activeWindowSelection();
+        hr = selection ? selection->getSelectedTextRange(range.put()) : E_FAIL;
+    } else {
+        hr = shapeRangeTextRange(range.put());
+    }
+    if (FAILED(hr) || !range)
+        return FAILED(hr) ? hr : E_FAIL;
+    *out = range.detach();
+    return hr;
+}
+
 } // namespace
 
 HRESULT insertTextAfterSelection(const QString &text)
@@ -123,15 +141,9 @@ HRESULT insertTextAfterSelection(const QString &text)
 HRESULT insertTextAfterSmartArt(const QString &text)
 {
     KComPtr<IKTextRange> range;
-    HRESULT hr = E_FAIL;
-    if (!activeSelectionText().isEmpty()) {
-        KComPtr<IKSelection> selection = activeWindowSelection();
-        hr = selection ? selection->getSelectedTextRange(range.put()) : E_FAIL;
-    } else {
-        hr = shapeRangeTextRange(range.put());
-    }
-    if (FAILED(hr) || !range)
-        return FAILED(hr) ? hr : E_FAIL;
+    const HRESULT hr = selectedOrFrameRange(range.put());
+    if (FAILED(hr))
+        return hr;
     return insertAfter(range.get(), text);
 }
 
@@ -169,15 +181,9 @@ HRESULT appendSelectionText(const QString &text)
 HRESULT setSelectionText(const QString &text)
 {
     KComPtr<IKTextRange> range;
-    HRESULT hr = E_FAIL;
-    if (!activeSelectionText().isEmpty()) {
-        KComPtr<IKSelection> selection = activeWindowSelection();
-        hr = selection ? selection->getSelectedTextRange(range.put()) : E_FAIL;
-    } else {
-        hr = shapeRangeTextRange(range.put());
-    }
-    if (FAILED(hr) || !range)
-        return FAILED(hr) ? hr : E_FAIL;
+    const HRESULT hr = selectedOrFrameRange(range.put());
+    if (FAILED(hr))
+        return hr;
     return range->setText(text);
 }
 
