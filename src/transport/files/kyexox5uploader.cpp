@@ -117,8 +117,8 @@ Ox5UploadTask::ReadFileAsyncTask::ReadFileAsyncTask(Ox5UploadTask *owner, int ch
     : owner(owner)
     , chunkSize(chunkSize)
 {
-    // The upload task reads the result and deletes this object itself.
-    setAutoDelete(false);
+    // The pool deletes it after its run: it still uses it after the run has
+    // completed (it asks needRunAgain), so nobody else may delete it then.
 }
 
 Ox5UploadTask::ReadFileAsyncTask::~ReadFileAsyncTask() = default;
@@ -140,6 +140,18 @@ void Ox5UploadTask::ReadFileAsyncTask::run()
     }
     owner->m_offset.fetchAndAddOrdered(bytesRead);
     chunkData = chunkData.toBase64();
+}
+
+void Ox5UploadTask::ReadFileAsyncTask::onRunComplete()
+{
+    // Taken out, so that the part is held once, by its request. The owner
+    // outlives the read (it waits for reads under way when it goes).
+    const QByteArray base64 = std::move(chunkData);
+    chunkData = QByteArray();
+    const qint64 n = bytesRead;
+    Ox5UploadTask *o = owner;
+    QMetaObject::invokeMethod(o, [o, base64, n] { o->onChunkRead(base64, n); }, Qt::QueuedConnection);
+    KAsyncTask::onRunComplete();
 }
 
 // ---------------------------------------------------------------- task
@@ -251,22 +263,12 @@ void Ox5UploadTask::doStartChunkUpload()
     m_readTasks.append(read);
     // The read completes on a pool thread: its part goes out from this
     // object's (the GUI) thread, where the HTTP client lives.
-    QPointer<ReadFileAsyncTask> guarded(read);
-    connect(read, &KAsyncTask::signalRunComplete, this, [this, guarded] { onChunkRead(guarded.data()); },
-            Qt::QueuedConnection);
     KThreadPool::globalInstance()->start(read);
 }
 
-void Ox5UploadTask::onChunkRead(ReadFileAsyncTask *readTask)
+void Ox5UploadTask::onChunkRead(const QByteArray &base64, qint64 bytesRead)
 {
-    if (!readTask)
-        return;
-    m_readTasks.removeAll(QPointer<ReadFileAsyncTask>(readTask));
-    // Taken out, so that the part is held once, by its request.
-    const QByteArray base64 = std::move(readTask->chunkData);
-    readTask->chunkData = QByteArray();
-    const qint64 bytesRead = readTask->bytesRead;
-    readTask->deleteLater();
+    m_readTasks.removeAll(QPointer<ReadFileAsyncTask>()); // the reads the pool has deleted
     if (m_finished)
         return;
     if (bytesRead <= 0) {

@@ -75,6 +75,9 @@ public:
         ReadFileAsyncTask(Ox5UploadTask *owner, int chunkSize);
         ~ReadFileAsyncTask() override;
         void run() override;
+        // Hands the part to the owner's thread by value: the pool still uses
+        // this object after this call (and then deletes it).
+        void onRunComplete() override;
 
         Ox5UploadTask *owner;
         int chunkSize;
@@ -116,7 +119,7 @@ public slots:
     void onIntranetRequestFinished(const QString &requestId, const QByteArray &data);
 
 private:
-    void onChunkRead(ReadFileAsyncTask *readTask);
+    void onChunkRead(const QByteArray &base64, qint64 bytesRead);
     void send(const QString &method, const QString &url, const QByteArray &body);
     void fail(const QString &reason);
 
