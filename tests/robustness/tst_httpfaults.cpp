@@ -258,14 +258,27 @@ TEST(HttpShortBody, BothClientsReportABodyShorterThanItsLength)
     ShortBodyServer short_;
     ASSERT_TRUE(short_.server.isListening());
     FaultReceiver shared;
-    KxYexAigcNetwork::instance()->request("GET", short_.url(), {}, {}, &shared, "onBytes");
-    KxYexAigcNetwork::instance()->request("GET", short_.url(), {}, {}, &shared, "onBytes", {}, false, true);
+    const QString plainId = KxYexAigcNetwork::instance()->request("GET", short_.url(), {}, {}, &shared, "onBytes");
+    const QString streamId =
+        KxYexAigcNetwork::instance()->request("GET", short_.url(), {}, {}, &shared, "onBytes", {}, false, true);
+    ASSERT_NE(plainId, streamId);
     KxYexServerAigcNetwork server;
     FaultReceiver own;
     own.serverClient = &server;
     server.request("GET", short_.url(), {}, {}, &own, "onBytes");
+    // The two shared requests end in either order: each is awaited by its id
+    // (the plain one has its one call, the stream its closing empty call).
+    auto callsOf = [&](const QString &id) {
+        QList<Delivery> out;
+        for (const Delivery &d : qAsConst(shared.calls)) {
+            if (d.requestId == id)
+                out << d;
+        }
+        return out;
+    };
     ASSERT_TRUE(kyextest::waitFor([&] {
-        return own.calls.size() == 1 && shared.calls.size() >= 2 && shared.calls.last().data.isEmpty();
+        const QList<Delivery> stream = callsOf(streamId);
+        return own.calls.size() == 1 && callsOf(plainId).size() == 1 && !stream.isEmpty() && stream.last().data.isEmpty();
     }));
     // Whether Qt itself or the length check notices, the reply is a failure.
     EXPECT_NE(own.calls[0].error, QNetworkReply::NoError);
