@@ -143,19 +143,151 @@ IKPresentation *presentationOf(const std::shared_ptr<KTransactionController> &tr
 }
 } // namespace
 
+// ---- KTextIntention
+
+KTextIntention::KTextIntention(const QString &intentionCode, KYexNavimo *navimo, QObject *parent,
+                               const char *className, const char *requestCode)
+    : IIntention(intentionCode, navimo, parent)
+    , m_className(className)
+    , m_requestCode(requestCode)
+{
+}
+
+IKPresentation *KTextIntention::presentation() const
+{
+    return presentationOf(m_transaction);
+}
+
+void KTextIntention::writeAnswer()
+{
+    writeTextTarget(presentation(), m_target);
+}
+
+void KTextIntention::handleRequest(const knavimo::KNavimoIpcResult &request)
+{
+    logVariantMap(QLatin1String(m_className) + QLatin1String("::exec"), request.resultMap);
+    if (m_infoCollect)
+        m_infoCollect->functionCode = QLatin1String(m_requestCode);
+    m_request = request;
+    const QVariantMap map = completeIpcResultMap(request);
+    QString error;
+    if (!readTextTarget(error)) {
+        KNavimoReplyMsg reply(m_request, false);
+        reply.setEnableFeedback(false);
+        sendReplyBubble(reply, error, BubbleStateFinal, false);
+        reportIntercept();
+        return;
+    }
+    sendProgressBubble(request, words().progress);
+    sendTextRequest(this, map, m_requestCode, m_target.text, m_request);
+    m_requestText = m_target.text;
+    m_target.text.clear();
+}
+
+void KTextIntention::onHandleResponseResult(QString taskId, knavimo::KNavimoIpcResult result)
+{
+    reportRequestResult(result);
+    QString answer;
+    if (!getResponseData(taskId, result, answer))
+        return;
+    logVariantMap(QLatin1String(m_className) + QLatin1String("::onHandleResponseResult"), result.resultMap);
+    if (!m_transactionOpen)
+        m_target.text = m_requestText;
+    const Words texts = words();
+    if (FAILED(verifyTextTarget(presentation(), m_target))) {
+        KNavimoReplyMsg reply(result, false);
+        sendReplyBubble(reply, texts.changed, BubbleStateFailure, texts.changedQueued);
+        return;
+    }
+    discardIfEnded();
+    m_target.text = answer;
+    if (m_transaction)
+        m_transaction->begin(0);
+    writeAnswer();
+    if (m_transaction)
+        m_transaction->end(true);
+    m_upperScreenPending = true;
+    m_upperScreenInfo.bizData.append(answer);
+    KNavimoReplyMsg reply(result, false);
+    reply.setEnableFeedback(true);
+    sendReplyBubble(reply, texts.finished, BubbleStateDecision, texts.finishedQueued);
+}
+
+void KTextIntention::onDecisionEvent(const QVariantMap &event)
+{
+    if (event.value(QStringLiteral("decision_code")).toString() == QLatin1String("positive")) {
+        KNavimoReplyMsg reply(knavimo::KNavimoIpcResult(0, event), false);
+        reply.setBubbleId(event.value(QStringLiteral("bubble_id")).toString());
+        reply.setTextBubble(words().applied);
+        postToHostCallback(reply.toVariantMap());
+    }
+    IIntention::onDecisionEvent(event);
+}
+
+void KTextIntention::onActionEvent(const QVariantMap &event)
+{
+    if (bubbleEventActionKey(event) == QLatin1String("retry")) {
+        if (m_infoCollect)
+            m_infoCollect->reportResultUse(QStringLiteral("retry"), QString());
+        m_transactionOpen = true; // the new answer replaces the previous attempt's edits
+    }
+    IIntention::onActionEvent(event);
+    resendRequest(event);
+}
+
+void KTextIntention::setFailRetry(const QVariantMap &event)
+{
+    IIntention::setFailRetry(event);
+    resendRequest(event);
+}
+
+void KTextIntention::resendRequest(const QVariantMap &event)
+{
+    QString error;
+    if (!readTextTarget(error)) {
+        KNavimoReplyMsg reply(m_request, false);
+        reply.setEnableFeedback(false);
+        sendReplyBubble(reply, error, BubbleStateFinal, false);
+        return;
+    }
+    QVariantMap map = event;
+    map.insert(QStringLiteral("function_code"), m_intentionCode);
+    map.insert(QStringLiteral("msg_content"), m_questionText);
+    sendRetryingBubble(map, true);
+    sendTextRequest(this, map, m_requestCode, m_requestText, m_request);
+}
+
+void KTextIntention::requestDestroy(const QVariantMap &stopEvent)
+{
+    if (stopEvent.isEmpty())
+        return;
+    KNavimoReplyMsg reply(stopEvent, false);
+    reply.setEnableFeedback(false);
+    sendReplyBubble(reply, words().stopped, BubbleStateFinal, true);
+    IIntention::requestDestroy(stopEvent);
+}
+
 // ---- KRewriteTextIntention
 
 KRewriteTextIntention::KRewriteTextIntention(const QString &intentionCode, KYexNavimo *navimo, QObject *parent)
-    : IIntention(intentionCode, navimo, parent)
+    : KTextIntention(intentionCode, navimo, parent, "KRewriteTextIntention", kRewriteRequestCode)
 {
     m_billingKey = QStringLiteral("zep_yex_change_page");
     if (m_transaction)
         m_transaction->setName(translated("rewriteText"));
 }
 
-IKPresentation *KRewriteTextIntention::presentation() const
+KTextIntention::Words KRewriteTextIntention::words() const
 {
-    return presentationOf(m_transaction);
+    Words texts;
+    texts.progress = tr("Please wait while you rewrite the text");
+    texts.changed = tr("Sorry, you may have changed the text you need to rewrite, unable to rewrite");
+    texts.finished = tr("rewrite have been finished, please review");
+    texts.applied = tr("RewriteText have been apply, please review");
+    texts.stopped = tr("stopped rewriteText");
+    texts.changedQueued = true;
+    texts.finishedQueued = false;
+    return texts;
 }
 
 bool KRewriteTextIntention::readTextTarget(QString &error)
@@ -177,110 +309,6 @@ bool KRewriteTextIntention::readTextTarget(QString &error)
     return true;
 }
 
-void KRewriteTextIntention::handleRequest(const knavimo::KNavimoIpcResult &request)
-{
-    logVariantMap(QStringLiteral("KRewriteTextIntention::exec"), request.resultMap);
-    if (m_infoCollect)
-        m_infoCollect->functionCode = QLatin1String(kRewriteRequestCode);
-    m_request = request;
-    const QVariantMap map = completeIpcResultMap(request);
-    QString error;
-    if (!readTextTarget(error)) {
-        KNavimoReplyMsg reply(m_request, false);
-        reply.setEnableFeedback(false);
-        sendReplyBubble(reply, error, BubbleStateFinal, false);
-        reportIntercept();
-        return;
-    }
-    sendProgressBubble(request, tr("Please wait while you rewrite the text"));
-    sendTextRequest(this, map, kRewriteRequestCode, m_target.text, m_request);
-    m_requestText = m_target.text;
-    m_target.text.clear();
-}
-
-void KRewriteTextIntention::onHandleResponseResult(QString taskId, knavimo::KNavimoIpcResult result)
-{
-    reportRequestResult(result);
-    QString answer;
-    if (!getResponseData(taskId, result, answer))
-        return;
-    logVariantMap(QStringLiteral("KRewriteTextIntention::onHandleResponseResult"), result.resultMap);
-    if (!m_transactionOpen)
-        m_target.text = m_requestText;
-    if (FAILED(verifyTextTarget(presentation(), m_target))) {
-        KNavimoReplyMsg reply(result, false);
-        sendReplyBubble(reply, tr("Sorry, you may have changed the text you need to rewrite, unable to rewrite"),
-                        BubbleStateFailure, true);
-        return;
-    }
-    discardIfEnded();
-    m_target.text = answer;
-    if (m_transaction)
-        m_transaction->begin(0);
-    writeTextTarget(presentation(), m_target);
-    if (m_transaction)
-        m_transaction->end(true);
-    m_upperScreenPending = true;
-    m_upperScreenInfo.bizData.append(answer);
-    KNavimoReplyMsg reply(result, false);
-    reply.setEnableFeedback(true);
-    sendReplyBubble(reply, tr("rewrite have been finished, please review"), BubbleStateDecision, false);
-}
-
-void KRewriteTextIntention::onDecisionEvent(const QVariantMap &event)
-{
-    if (event.value(QStringLiteral("decision_code")).toString() == QLatin1String("positive")) {
-        KNavimoReplyMsg reply(knavimo::KNavimoIpcResult(0, event), false);
-        reply.setBubbleId(event.value(QStringLiteral("bubble_id")).toString());
-        reply.setTextBubble(tr("RewriteText have been apply, please review"));
-        postToHostCallback(reply.toVariantMap());
-    }
-    IIntention::onDecisionEvent(event);
-}
-
-void KRewriteTextIntention::onActionEvent(const QVariantMap &event)
-{
-    if (bubbleEventActionKey(event) == QLatin1String("retry")) {
-        if (m_infoCollect)
-            m_infoCollect->reportResultUse(QStringLiteral("retry"), QString());
-        m_transactionOpen = true; // the new answer replaces the previous attempt's edits
-    }
-    IIntention::onActionEvent(event);
-    resendRequest(event);
-}
-
-void KRewriteTextIntention::setFailRetry(const QVariantMap &event)
-{
-    IIntention::setFailRetry(event);
-    resendRequest(event);
-}
-
-void KRewriteTextIntention::resendRequest(const QVariantMap &event)
-{
-    QString error;
-    if (!readTextTarget(error)) {
-        KNavimoReplyMsg reply(m_request, false);
-        reply.setEnableFeedback(false);
-        sendReplyBubble(reply, error, BubbleStateFinal, false);
-        return;
-    }
-    QVariantMap map = event;
-    map.insert(QStringLiteral("function_code"), m_intentionCode);
-    map.insert(QStringLiteral("msg_content"), m_questionText);
-    sendRetryingBubble(map, true);
-    sendTextRequest(this, map, kRewriteRequestCode, m_requestText, m_request);
-}
-
-void KRewriteTextIntention::requestDestroy(const QVariantMap &stopEvent)
-{
-    if (stopEvent.isEmpty())
-        return;
-    KNavimoReplyMsg reply(stopEvent, false);
-    reply.setEnableFeedback(false);
-    sendReplyBubble(reply, tr("stopped rewriteText"), BubbleStateFinal, true);
-    IIntention::requestDestroy(stopEvent);
-}
-
 QString KRewriteTextIntention::completionText()
 {
     return tr("Rewrite Text is complete, the content generated by AI is for reference only, please pay attention "
@@ -295,16 +323,32 @@ const char *KRewriteTextIntention::defaultFunctionCode()
 // ---- KExtendTextIntention
 
 KExtendTextIntention::KExtendTextIntention(const QString &intentionCode, KYexNavimo *navimo, QObject *parent)
-    : IIntention(intentionCode, navimo, parent)
+    : KTextIntention(intentionCode, navimo, parent, "KExtendTextIntention", kExtendRequestCode)
 {
     m_billingKey = QStringLiteral("zep_yex_generate_text");
     if (m_transaction)
         m_transaction->setName(translated("extendText"));
 }
 
-IKPresentation *KExtendTextIntention::presentation() const
+KTextIntention::Words KExtendTextIntention::words() const
 {
-    return presentationOf(m_transaction);
+    Words texts;
+    texts.progress = tr("expanding the text for you, please wait");
+    texts.changed = tr("Sorry, you may have changed the text you need to rewrite, unable to rewrite");
+    texts.finished = tr("rewrite have been finished, please review");
+    texts.applied = tr("ExtendText have been apply, please review");
+    texts.stopped = tr("stopped extendText");
+    texts.changedQueued = false;
+    texts.finishedQueued = true;
+    return texts;
+}
+
+void KExtendTextIntention::writeAnswer()
+{
+    if (m_fromTitle)
+        writeTitleBody(presentation(), m_target);
+    else
+        writeTextTarget(presentation(), m_target);
 }
 
 bool KExtendTextIntention::readTextTarget(QString &error)
@@ -342,27 +386,6 @@ bool KExtendTextIntention::readTextTarget(QString &error)
     return true;
 }
 
-void KExtendTextIntention::handleRequest(const knavimo::KNavimoIpcResult &request)
-{
-    logVariantMap(QStringLiteral("KExtendTextIntention::exec"), request.resultMap);
-    if (m_infoCollect)
-        m_infoCollect->functionCode = QLatin1String(kExtendRequestCode);
-    m_request = request;
-    const QVariantMap map = completeIpcResultMap(request);
-    QString error;
-    if (!readTextTarget(error)) {
-        KNavimoReplyMsg reply(m_request, false);
-        reply.setEnableFeedback(false);
-        sendReplyBubble(reply, error, BubbleStateFinal, false);
-        reportIntercept();
-        return;
-    }
-    sendProgressBubble(request, tr("expanding the text for you, please wait"));
-    sendTextRequest(this, map, kExtendRequestCode, m_target.text, m_request);
-    m_requestText = m_target.text;
-    m_target.text.clear();
-}
-
 void KExtendTextIntention::writeTitleBody(IKPresentation *presentation, const TextTarget &target)
 {
     const KComPtr<IKSlide> slide = slideById(presentation, target.slideId);
@@ -377,92 +400,6 @@ void KExtendTextIntention::writeTitleBody(IKPresentation *presentation, const Te
     KComPtr<IKShape> box;
     if (SUCCEEDED(shapes->addTextBox(1, 52, 75, 854, 424, box.put())) && box)
         setShapeText(box.get(), target.text);
-}
-
-void KExtendTextIntention::onHandleResponseResult(QString taskId, knavimo::KNavimoIpcResult result)
-{
-    reportRequestResult(result);
-    QString answer;
-    if (!getResponseData(taskId, result, answer))
-        return;
-    logVariantMap(QStringLiteral("KExtendTextIntention::onHandleResponseResult"), result.resultMap);
-    if (!m_transactionOpen)
-        m_target.text = m_requestText;
-    if (FAILED(verifyTextTarget(presentation(), m_target))) {
-        KNavimoReplyMsg reply(result, false);
-        sendReplyBubble(reply, tr("Sorry, you may have changed the text you need to rewrite, unable to rewrite"),
-                        BubbleStateFailure, false);
-        return;
-    }
-    discardIfEnded();
-    m_target.text = answer;
-    if (m_transaction)
-        m_transaction->begin(0);
-    if (m_fromTitle)
-        writeTitleBody(presentation(), m_target);
-    else
-        writeTextTarget(presentation(), m_target);
-    if (m_transaction)
-        m_transaction->end(true);
-    m_upperScreenPending = true;
-    m_upperScreenInfo.bizData.append(answer);
-    KNavimoReplyMsg reply(result, false);
-    reply.setEnableFeedback(true);
-    sendReplyBubble(reply, tr("rewrite have been finished, please review"), BubbleStateDecision, true);
-}
-
-void KExtendTextIntention::onDecisionEvent(const QVariantMap &event)
-{
-    if (event.value(QStringLiteral("decision_code")).toString() == QLatin1String("positive")) {
-        KNavimoReplyMsg reply(knavimo::KNavimoIpcResult(0, event), false);
-        reply.setBubbleId(event.value(QStringLiteral("bubble_id")).toString());
-        reply.setTextBubble(tr("ExtendText have been apply, please review"));
-        postToHostCallback(reply.toVariantMap());
-    }
-    IIntention::onDecisionEvent(event);
-}
-
-void KExtendTextIntention::onActionEvent(const QVariantMap &event)
-{
-    if (bubbleEventActionKey(event) == QLatin1String("retry")) {
-        if (m_infoCollect)
-            m_infoCollect->reportResultUse(QStringLiteral("retry"), QString());
-        m_transactionOpen = true;
-    }
-    IIntention::onActionEvent(event);
-    resendRequest(event);
-}
-
-void KExtendTextIntention::setFailRetry(const QVariantMap &event)
-{
-    IIntention::setFailRetry(event);
-    resendRequest(event);
-}
-
-void KExtendTextIntention::resendRequest(const QVariantMap &event)
-{
-    QString error;
-    if (!readTextTarget(error)) {
-        KNavimoReplyMsg reply(m_request, false);
-        reply.setEnableFeedback(false);
-        sendReplyBubble(reply, error, BubbleStateFinal, false);
-        return;
-    }
-    QVariantMap map = event;
-    map.insert(QStringLiteral("function_code"), m_intentionCode);
-    map.insert(QStringLiteral("msg_content"), m_questionText);
-    sendRetryingBubble(map, true);
-    sendTextRequest(this, map, kExtendRequestCode, m_requestText, m_request);
-}
-
-void KExtendTextIntention::requestDestroy(const QVariantMap &stopEvent)
-{
-    if (stopEvent.isEmpty())
-        return;
-    KNavimoReplyMsg reply(stopEvent, false);
-    reply.setEnableFeedback(false);
-    sendReplyBubble(reply, tr("stopped extendText"), BubbleStateFinal, true);
-    IIntention::requestDestroy(stopEvent);
 }
 
 QString KExtendTextIntention::completionText()
