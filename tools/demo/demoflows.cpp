@@ -1,4 +1,6 @@
 #include "demoflows.h"
+#include "demohost.h"
+#include "demoslides.h"
 
 #include <QMap>
 
@@ -24,4 +26,59 @@ const DemoFlow *findDemoFlow(const QString &name)
 DemoFlowRegistrar::DemoFlowRegistrar(const DemoFlow &flow)
 {
     registry().insert(flow.name, flow);
+}
+
+namespace {
+bool askForChange(DemoHost &host, const DemoDecisionFlow &flow)
+{
+    host.sendMessage(flow.session, {{QStringLiteral("function_code"), flow.functionCode},
+                                    {QStringLiteral("msg_content"), flow.question}});
+    return host.waitForDecision();
+}
+
+void decide(DemoHost &host, const DemoDecisionFlow &flow, const QString &decision)
+{
+    host.sendBubbleEvent(flow.session, QStringLiteral("decision"),
+                         {{QStringLiteral("decision_code"), decision},
+                          {QStringLiteral("bubble_id"), host.decisionBubbleId()}});
+    host.waitForAnswer(5000);
+}
+} // namespace
+
+int runDecisionFlow(DemoHost &host, const QStringList &args, const DemoDecisionFlow &flow)
+{
+    const QString folder = demoOutputFolder(flow.name, args.value(0));
+    if (folder.isEmpty()) {
+        DemoHost::print(QStringLiteral("host: cannot make the output folder"));
+        return 1;
+    }
+    QString error;
+    if (!host.openSession(flow.session, &error)) {
+        DemoHost::print(QStringLiteral("host: %1").arg(error));
+        return 1;
+    }
+    if (flow.prepare && !flow.prepare(host))
+        return 1;
+    const QJsonObject before = demoSnapshot(host.presentation());
+    printDemoSlides(QStringLiteral("slides before"), before);
+
+    if (!askForChange(host, flow))
+        return 1;
+    printDemoSlides(QStringLiteral("slides with %1, waiting for the decision").arg(flow.pending),
+                    demoSnapshot(host.presentation()));
+    decide(host, flow, QStringLiteral("negative"));
+    printDemoSlides(QStringLiteral("slides after \"discard\" (%1)").arg(flow.undone), demoSnapshot(host.presentation()));
+
+    if (flow.reprepare)
+        flow.reprepare(host);
+    if (!askForChange(host, flow))
+        return 1;
+    decide(host, flow, QStringLiteral("positive"));
+    const QJsonObject after = demoSnapshot(host.presentation());
+    printDemoSlides(QStringLiteral("slides after \"apply\" (%1)").arg(flow.kept), after);
+    DemoHost::print(QString());
+    const int pictures = writeChangedSlides(host.presentation(), before, after, folder, flow.name);
+    DemoHost::print(QStringLiteral("host: %1 changed slides rendered into %2").arg(pictures).arg(folder));
+    host.closeSession(flow.session);
+    return pictures > 0 ? 0 : 1;
 }

@@ -29,3 +29,23 @@ struct DemoFlowRegistrar
 {
     explicit DemoFlowRegistrar(const DemoFlow &flow);
 };
+
+// A flow that asks the assistant panel for a change, discards it (the deck is
+// as before), asks again and applies it, then renders the changed slides
+// into the output folder (the first argument, else a default one).
+struct DemoDecisionFlow
+{
+    QString name;         // the flow: output folder and picture names
+    QString session;      // the panel session it talks in
+    QString functionCode; // what it asks for
+    QString question;
+    QString pending;      // caption words of the change waiting for the decision
+    QString undone;       // ... after "discard"
+    QString kept;         // ... after "apply"
+    // Before the first question; false stops the flow with exit code 1.
+    std::function<bool(DemoHost &host)> prepare;
+    // Before the second question.
+    std::function<void(DemoHost &host)> reprepare;
+};
+
+int runDecisionFlow(DemoHost &host, const QStringList &args, const DemoDecisionFlow &flow);

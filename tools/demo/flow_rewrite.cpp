@@ -4,71 +4,35 @@
 // output folder.
 #include "demoflows.h"
 #include "demohost.h"
-#include "demoslides.h"
 
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
 namespace {
-const QString kSession = QStringLiteral("demo-rewrite");
-
-bool askForRewrite(DemoHost &host, const QString &question)
-{
-    host.sendMessage(kSession, {{QStringLiteral("function_code"), QStringLiteral("ppt_intention_change_page_nl_onetitle")},
-                                {QStringLiteral("msg_content"), question}});
-    return host.waitForDecision();
-}
-
-void decide(DemoHost &host, const QString &decision)
-{
-    host.sendBubbleEvent(kSession, QStringLiteral("decision"),
-                         {{QStringLiteral("decision_code"), decision},
-                          {QStringLiteral("bubble_id"), host.decisionBubbleId()}});
-    host.waitForAnswer(5000);
-}
-
 int runRewrite(DemoHost &host, const QStringList &args)
 {
-    const QString folder = demoOutputFolder(QStringLiteral("rewrite"), args.value(0));
-    if (folder.isEmpty()) {
-        DemoHost::print(QStringLiteral("host: cannot make the output folder"));
-        return 1;
-    }
-    QString error;
-    if (!host.openSession(kSession, &error)) {
-        DemoHost::print(QStringLiteral("host: %1").arg(error));
-        return 1;
-    }
     // The user goes to slide 2 and selects its body text box.
     const int slide = 2;
     const uint32_t box = 3;
-    KYexHostControl::setCurrentSlide(host.presentation(), slide);
-    if (!KYexSelectionControl::selectShapes(host.presentation(), {box})) {
-        DemoHost::print(QStringLiteral("host: the deck has no text box %1 on slide %2").arg(box).arg(slide));
-        return 1;
-    }
-    DemoHost::print(QStringLiteral("host: slide %1 shown, text box [%2] selected").arg(slide).arg(box));
-    const QString question = QStringLiteral("make it punchier");
-    const QJsonObject before = demoSnapshot(host.presentation());
-    printDemoSlides(QStringLiteral("slides before"), before);
-
-    if (!askForRewrite(host, question))
-        return 1;
-    printDemoSlides(QStringLiteral("slides with the rewrite, waiting for the decision"), demoSnapshot(host.presentation()));
-    decide(host, QStringLiteral("negative"));
-    printDemoSlides(QStringLiteral("slides after \"discard\" (the rewrite is undone)"), demoSnapshot(host.presentation()));
-
-    KYexSelectionControl::selectShapes(host.presentation(), {box});
-    if (!askForRewrite(host, question))
-        return 1;
-    decide(host, QStringLiteral("positive"));
-    const QJsonObject after = demoSnapshot(host.presentation());
-    printDemoSlides(QStringLiteral("slides after \"apply\" (the rewrite is kept)"), after);
-    DemoHost::print(QString());
-    const int pictures = writeChangedSlides(host.presentation(), before, after, folder, QStringLiteral("rewrite"));
-    DemoHost::print(QStringLiteral("host: %1 changed slides rendered into %2").arg(pictures).arg(folder));
-    host.closeSession(kSession);
-    return pictures > 0 ? 0 : 1;
+    DemoDecisionFlow flow;
+    flow.name = QStringLiteral("rewrite");
+    flow.session = QStringLiteral("demo-rewrite");
+    flow.functionCode = QStringLiteral("ppt_intention_change_page_nl_onetitle");
+    flow.question = QStringLiteral("make it punchier");
+    flow.pending = QStringLiteral("the rewrite");
+    flow.undone = QStringLiteral("the rewrite is undone");
+    flow.kept = QStringLiteral("the rewrite is kept");
+    flow.prepare = [&](DemoHost &host) {
+        KYexHostControl::setCurrentSlide(host.presentation(), slide);
+        if (!KYexSelectionControl::selectShapes(host.presentation(), {box})) {
+            DemoHost::print(QStringLiteral("host: the deck has no text box %1 on slide %2").arg(box).arg(slide));
+            return false;
+        }
+        DemoHost::print(QStringLiteral("host: slide %1 shown, text box [%2] selected").arg(slide).arg(box));
+        return true;
+    };
+    flow.reprepare = [&](DemoHost &host) { KYexSelectionControl::selectShapes(host.presentation(), {box}); };
+    return runDecisionFlow(host, args, flow);
 }
 
 const DemoFlowRegistrar s_rewrite{{QStringLiteral("rewrite"), QStringLiteral("[output folder]"),
