@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QThread>
+
+#include <gtest/gtest.h>
 
 namespace kyextest {
 
@@ -24,6 +27,36 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs)
 QString testBinary()
 {
     return QCoreApplication::applicationFilePath();
+}
+
+QByteArray runProgram(const QString &program, const QStringList &arguments, const QString &folder,
+                      const QByteArray &input, int *exitCode)
+{
+    if (exitCode)
+        *exitCode = -1;
+    QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForStarted(15000)) {
+        ADD_FAILURE() << "cannot start " << program.toStdString() << " (scripts/setup installs it)";
+        return QByteArray();
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    const bool finished = process.waitForFinished(60000);
+    const QByteArray output = process.readAllStandardOutput();
+    if (finished && process.exitStatus() == QProcess::NormalExit && exitCode) {
+        *exitCode = process.exitCode();
+        return output;
+    }
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString() << " failed: "
+                      << process.readAllStandardError().toStdString();
+        process.kill();
+        process.waitForFinished();
+    }
+    return output;
 }
 
 } // namespace kyextest

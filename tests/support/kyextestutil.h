@@ -1,7 +1,9 @@
 #pragma once
 // Helpers shared by the tests: waiting on the event loop with a deadline, the
 // test's own settings folder, and fixtures beside the test sources.
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -15,4 +17,11 @@ QString settingsFolder();
 QString tempFolder();
 // The absolute path of the test binary (to re-run it in a child process).
 QString testBinary();
+// Runs a program (a real writer of an outside format: zip, gzip, pigz,
+// python3) in folder with input on its standard input and gives back its
+// standard output. A program that cannot start or takes longer than the
+// deadline fails the running test; so does a non-zero exit, unless exitCode
+// is given to take it.
+QByteArray runProgram(const QString &program, const QStringList &arguments, const QString &folder = QString(),
+                      const QByteArray &input = QByteArray(), int *exitCode = nullptr);
 } // namespace kyextest

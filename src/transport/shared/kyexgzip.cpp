@@ -4,6 +4,20 @@
 
 #include <zlib.h>
 
+namespace {
+bool startsWithGzipMagic(const Bytef *data, uInt size)
+{
+    return size >= 2 && data[0] == 0x1f && data[1] == 0x8b;
+}
+
+// True when another member starts here: the gzip magic, or its first byte
+// alone (a member cut right after it, which gzip also reports as cut).
+bool memberFollows(const Bytef *data, uInt size)
+{
+    return startsWithGzipMagic(data, size) || (size == 1 && data[0] == 0x1f);
+}
+} // namespace
+
 bool gzipUncompress(const QByteArray &in, QByteArray &out)
 {
     out.clear();
@@ -15,6 +29,8 @@ bool gzipUncompress(const QByteArray &in, QByteArray &out)
     z_stream stream{};
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
     stream.avail_in = uInt(in.size());
+    // A gzip file is a series of members; a zlib stream stands alone.
+    const bool gzip = startsWithGzipMagic(stream.next_in, stream.avail_in);
     // 32 + 15: a zlib or a gzip header, detected automatically.
     if (inflateInit2(&stream, 32 + MAX_WBITS) != Z_OK)
         return false;
@@ -24,7 +40,7 @@ bool gzipUncompress(const QByteArray &in, QByteArray &out)
     int produced = 0;
     int ret = Z_OK;
     out.resize(int(qBound<qint64>(firstBlock, qint64(in.size()) * 4, 64 << 20)));
-    do {
+    for (;;) {
         if (produced == out.size()) {
             if (out.size() >= (1 << 30)) {  // a byte array holds less than 2 GiB
                 inflateEnd(&stream);
@@ -44,12 +60,21 @@ bool gzipUncompress(const QByteArray &in, QByteArray &out)
             return false;
         }
         produced = out.size() - int(stream.avail_out);
-    } while (ret != Z_STREAM_END && stream.avail_out == 0);
+        if (ret == Z_STREAM_END) {
+            // Another member follows while the rest starts with the gzip
+            // magic; any other trailing bytes are ignored, as gzip does.
+            if (!gzip || !memberFollows(stream.next_in, stream.avail_in))
+                break;
+            inflateReset(&stream);
+        } else if (stream.avail_out != 0) {
+            break;  // all input consumed before the member's end
+        }
+    }
     out.resize(produced);
     inflateEnd(&stream);
 
     if (ret != Z_STREAM_END) {
-        // The input ended before the stream did: what came out is not the whole.
+        // The input ended before the member did: what came out is not the whole.
         out.clear();
         qWarning("uncompress: Input data is truncated");
         return false;

@@ -1,6 +1,9 @@
-// Inflating gzip members and zlib streams: same output for both, and failures
-// for short, damaged and truncated input.
+// Inflating gzip members and zlib streams: same output for both, every member
+// of gzip data read as gzip -dc reads it, and failures for short, damaged and
+// truncated input.
 #include "transport/shared/kyexgzip.h"
+
+#include "kyextestutil.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,87 @@ TEST(GzipUncompress, FailuresLeaveOutEmpty)
         QByteArray out = "stale";
         EXPECT_FALSE(gzipUncompress(c.input, out)) << c.name;
         EXPECT_TRUE(out.isEmpty()) << c.name;
+    }
+}
+
+// Compressed by a real writer (Debian's gzip or pigz) from its standard input.
+QByteArray compressWith(const QString &program, const QByteArray &data, const QStringList &options = {})
+{
+    return kyextest::runProgram(program, QStringList(options) << "-c", QString(), data);
+}
+
+// What gzip -dc makes of the bytes, and its exit status (2: a warning only).
+QByteArray gzipDecompress(const QByteArray &in, int *exitCode)
+{
+    return kyextest::runProgram("gzip", {"-dc"}, QString(), in, exitCode);
+}
+
+TEST(GzipUncompress, ReadsEveryMemberAsGzipDoes)
+{
+    const QByteArray a = sampleData(3000);
+    const QByteArray b = sampleData(70000).toUpper();
+    const QByteArray c = "last member\n";
+    const QByteArray gzA = compressWith("gzip", a);
+    const QByteArray pigzB = compressWith("pigz", b);
+
+    struct Case
+    {
+        const char *name;
+        QByteArray input;
+        QByteArray plain;
+    };
+    const Case cases[] = {
+        {"gzip", gzA, a},
+        {"pigz", pigzB, b},
+        {"pigz in independent blocks", compressWith("pigz", b, {"-i", "-b", "32"}), b},
+        {"gzip then pigz", gzA + pigzB, a + b},
+        {"empty first member", compressWith("gzip", QByteArray()) + gzA, a},
+        {"three members", gzA + pigzB + compressWith("gzip", c, {"-9"}), a + b + c},
+        {"trailing zeros", gzA + QByteArray(512, '\0'), a},
+        {"trailing garbage", gzA + pigzB + "not gzip\n", a + b},
+    };
+    for (const Case &k : cases) {
+        int gzipStatus = -1;
+        EXPECT_EQ(gzipDecompress(k.input, &gzipStatus), k.plain) << k.name;
+        EXPECT_TRUE(gzipStatus == 0 || gzipStatus == 2) << k.name;
+        QByteArray out = "stale";
+        EXPECT_TRUE(gzipUncompress(k.input, out)) << k.name;
+        EXPECT_EQ(out, k.plain) << k.name;
+    }
+}
+
+TEST(GzipUncompress, DamagedOrCutLaterMemberFailsTheWholeCall)
+{
+    const QByteArray first = compressWith("gzip", sampleData(5000));
+    const QByteArray second = compressWith("pigz", sampleData(40000).toUpper());
+    auto flipped = [](QByteArray bytes, int at) {
+        bytes[at] = char(bytes[at] ^ 0x5a);
+        return bytes;
+    };
+
+    struct Case
+    {
+        const char *name;
+        QByteArray input;
+    };
+    const Case cases[] = {
+        {"second cut in its data", first + second.left(second.size() / 2)},
+        {"second cut in its trailer", first + second.chopped(3)},
+        {"second cut after the magic", first + second.left(2)},
+        {"second cut after one byte", first + second.left(1)},
+        {"second damaged", first + flipped(second, second.size() / 2)},
+        {"second with a wrong checksum", first + flipped(second, second.size() - 6)},
+        {"second with a wrong length", first + flipped(second, second.size() - 2)},
+        {"second of an unknown method", first + flipped(second, 2)},
+        {"middle damaged", first + flipped(second, second.size() / 2) + first},
+    };
+    for (const Case &k : cases) {
+        int gzipStatus = -1;
+        gzipDecompress(k.input, &gzipStatus);
+        EXPECT_EQ(gzipStatus, 1) << k.name;
+        QByteArray out = "stale";
+        EXPECT_FALSE(gzipUncompress(k.input, out)) << k.name;
+        EXPECT_TRUE(out.isEmpty()) << k.name;
     }
 }
 
