@@ -7,6 +7,7 @@
 
 #include <unzip.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <cstring>
 
@@ -117,6 +118,34 @@ bool isSafeEntryName(const QString &name)
     return true;
 }
 
+enum class EntryRead { Ok, TooLarge, Corrupt };
+
+// Reads the archive's current entry into content: at most limit bytes, and
+// only when the bytes read have the CRC-32 the archive records for them.
+EntryRead readCurrentEntry(unzFile zip, qint64 limit, uLong expectedCrc, QByteArray *content)
+{
+    if (unzOpenCurrentFile(zip) != UNZ_OK)
+        return EntryRead::Corrupt;
+    constexpr int kBlock = 64 * 1024;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    int n = 0;
+    for (;;) {
+        const qint64 got = content->size();
+        content->resize(int(got + kBlock));
+        n = unzReadCurrentFile(zip, content->data() + got, unsigned(kBlock));
+        content->resize(int(got + qMax(n, 0)));
+        if (n <= 0 || content->size() > limit)
+            break;
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(content->constData() + got), uInt(n));
+    }
+    const int closeRc = unzCloseCurrentFile(zip);
+    if (content->size() > limit)
+        return EntryRead::TooLarge;
+    if (n < 0 || closeRc != UNZ_OK || crc != expectedCrc)
+        return EntryRead::Corrupt;
+    return EntryRead::Ok;
+}
+
 } // namespace
 
 bool KYexSlideFile::isSafeMediaName(const QString &name)
@@ -164,32 +193,21 @@ bool KYexSlideFile::readBytes(const QByteArray &bytes, QString *error)
         const bool isMedia = name.startsWith(mediaFolder()) && isSafeMediaName(name.mid(mediaFolder().size()));
         if (!isJson && !isMedia)
             continue; // entries of later versions are passed over
-        if (info.uncompressed_size > ZPOS64_T(kMaxEntrySize)
-            || total + qint64(info.uncompressed_size) > kMaxTotalSize) {
+        // The recorded size is not trusted (a Zip64 entry is recorded here as
+        // 0xFFFFFFFF): the data is read to its end within the limits and its
+        // CRC-32 decides, as unzip does.
+        const qint64 limit = qMin(kMaxEntrySize, kMaxTotalSize - total);
+        QByteArray content;
+        const EntryRead read = readCurrentEntry(zip, limit, info.crc, &content);
+        if (read == EntryRead::TooLarge) {
             problem = QStringLiteral("archive entry \"%1\" is too large").arg(name);
             break;
         }
-        if (unzOpenCurrentFile(zip) != UNZ_OK) {
-            problem = QStringLiteral("cannot open archive entry \"%1\"").arg(name);
-            break;
-        }
-        QByteArray content;
-        content.resize(int(info.uncompressed_size));
-        qint64 got = 0;
-        while (got < content.size()) {
-            const int n = unzReadCurrentFile(zip, content.data() + got, unsigned(content.size() - got));
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        char extra;
-        const bool atEnd = unzReadCurrentFile(zip, &extra, 1) == 0;
-        const int closeRc = unzCloseCurrentFile(zip); // checks the CRC
-        if (got != content.size() || !atEnd || closeRc != UNZ_OK) {
+        if (read == EntryRead::Corrupt) {
             problem = QStringLiteral("archive entry \"%1\" is truncated or corrupt").arg(name);
             break;
         }
-        total += got;
+        total += content.size();
         if (isJson) {
             QJsonParseError pe;
             const QJsonDocument doc = QJsonDocument::fromJson(content, &pe);

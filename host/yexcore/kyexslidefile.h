@@ -3,7 +3,8 @@
 // ".pptx") holding "presentation.json" (the fixture JSON of the presentation)
 // and its pictures under "media/". Imports and exports of slides go through
 // it. Reading never writes anything to disk; entries with unsafe names,
-// oversized entries and archives without the JSON are refused.
+// entries whose data is over the size limits or does not have its recorded
+// CRC-32, and archives without the JSON are refused.
 #include <QByteArray>
 #include <QJsonObject>
 #include <QMap>

@@ -22,9 +22,12 @@ seed() {  # seed <corpus> <file>
 python3 -c 'import sys; sys.stdout.write("".join("%d slide title, " % (i * 7919 % 1000) for i in range(400)))' > text.txt
 python3 -c 'import random, sys; r = random.Random(5); sys.stdout.buffer.write(bytes(r.randrange(256) for _ in range(1500)))' > picture.png
 printf 'hello\n' > small.txt
+mkdir media
+cp picture.png media/picture.png
+printf '{"slides": [{"shapes": []}]}\n' > presentation.json
 # Fixed times: the same seeds on every run.
 export TZ=UTC
-touch -d '2024-05-01 12:00:00' text.txt picture.png small.txt
+touch -d '2024-05-01 12:00:00' text.txt picture.png small.txt media media/picture.png presentation.json
 
 # gzip: members by gzip and pigz, concatenated, with trailing bytes, cut and damaged.
 gzip -c text.txt > one.gz  # with the file's name and time
@@ -45,7 +48,7 @@ for f in one two members three zeros garbage cut badcrc; do seed gzip $f.gz; don
 # zip: Info-ZIP zip (deflated and stored, plain and Zip64), Python's zipfile.
 zip -q -X plain.zip text.txt small.txt
 zip -q -X -fz zip64.zip text.txt small.txt
-zip -q -X -fz zip64-slide.zip picture.png small.txt
+zip -q -X -fz zip64-slide.zip media/picture.png presentation.json  # a slide file
 zip -q -X -0 -fz zip64-stored.zip text.txt
 python3 - <<'PY'
 import zipfile

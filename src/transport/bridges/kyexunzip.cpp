@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <zlib.h>
+
 namespace {
 // Entry names are read into a buffer of this size; longer ones are cut.
 constexpr int kNameBufferSize = 260;
@@ -58,6 +60,7 @@ int extractCurrentEntry(unzFile archive, const QDir &targetFolder, QString &entr
         return UNZ_INTERNALERROR;
     }
     QByteArray block(kCopyBlockSize, Qt::Uninitialized);
+    uLong crc = crc32(0L, Z_NULL, 0);
     for (;;) {
         const int read = unzReadCurrentFile(archive, block.data(), unsigned(block.size()));
         if (read == 0)
@@ -70,10 +73,16 @@ int extractCurrentEntry(unzFile archive, const QDir &targetFolder, QString &entr
             status = -1;
             break;
         }
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(block.constData()), uInt(read));
     }
-    const int closeStatus = unzCloseCurrentFile(archive);  // a checksum error shows here
+    const int closeStatus = unzCloseCurrentFile(archive);
     if (status == UNZ_OK)
         status = closeStatus;
+    // minizip checks the CRC itself only when exactly the recorded size was
+    // read, which an over-claimed size or a Zip64 entry (recorded here as
+    // 0xFFFFFFFF) never is: the bytes written are checked here.
+    if (status == UNZ_OK && crc != info.crc)
+        status = UNZ_CRCERROR;
     if (status != UNZ_OK) {
         out.cancelWriting();
         return status;

@@ -16,6 +16,6 @@ bool unzipAll(const QString &zipPath, const QString &targetFolder, QStringList &
 // to its name (UTF-8) on success. Returns a minizip status, UNZ_OK for
 // success. An entry whose name is absolute or leads out of targetFolder is
 // refused with UNZ_PARAMERROR and nothing is written for it; a file entry
-// that fails (read error, checksum error) leaves no file behind and keeps an
-// existing file of that name as it was.
+// that fails (read error, or bytes whose CRC-32 is not the entry's) leaves no
+// file behind and keeps an existing file of that name as it was.
 int extractCurrentEntry(unzFile archive, const QDir &targetFolder, QString &entryName);

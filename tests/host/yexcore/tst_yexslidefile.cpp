@@ -3,9 +3,12 @@
 #include "yexcore/kyexslidefile.h"
 
 #include "kyextestutil.h"
+#include "kyextestzip.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
 
 #include <zip.h>
 
@@ -86,4 +89,81 @@ TEST(YexSlideFile, RefusesBadArchives)
     out.setMedia({{QStringLiteral("../x.png"), QByteArray("x")}});
     QByteArray bytes;
     EXPECT_FALSE(out.writeBytes(&bytes));
+}
+
+// Slide files written by Info-ZIP zip (also Zip64) and Python's zipfile: the
+// picture is read whatever size the archive records for it, and refused, as
+// unzip -t refuses it, when its bytes do not have the recorded CRC.
+TEST(YexSlideFile, ReadsWrittenArchivesAsUnzipDoes)
+{
+    const QString sources = kyextest::tempFolder() + QStringLiteral("/sources");
+    QDir().mkpath(sources + QStringLiteral("/media"));
+    const QByteArray json = R"({"slides": [{"shapes": []}]})";
+    const QByteArray picture = kyextest::incompressibleBytes(2000);
+    auto put = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(sources + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    put(QStringLiteral("presentation.json"), json);
+    put(QStringLiteral("media/picture.png"), picture);
+    const QStringList files = {QStringLiteral("media/picture.png"), QStringLiteral("presentation.json")};
+
+    struct Writer
+    {
+        const char *name;
+        QByteArray zip;
+    } writers[] = {
+        {"zip", kyextest::infoZip(sources, {}, files)},
+        {"zip -fz", kyextest::infoZip(sources, {QStringLiteral("-fz")}, files)},
+        {"zipfile zip64", kyextest::pythonZip64(sources, QStringLiteral("ZIP_DEFLATED"), files)},
+    };
+    struct Variant
+    {
+        const char *name;
+        kyextest::ZipDamage damage;
+        bool read;
+    } variants[] = {
+        {"intact", kyextest::ZipDamage::None, true},
+        {"flipped picture byte", kyextest::ZipDamage::FlippedData, false},
+        {"wrong picture CRC", kyextest::ZipDamage::WrongCrc, false},
+    };
+    for (const Writer &w : writers) {
+        for (const Variant &v : variants) {
+            const std::string label = std::string(w.name) + ", " + v.name;
+            const QByteArray bytes = kyextest::damagedZip(w.zip, v.damage);
+            EXPECT_EQ(kyextest::unzipTestStatus(bytes) == 0, v.read) << label;
+            KYexSlideFile file;
+            QString error;
+            EXPECT_EQ(file.readBytes(bytes, &error), v.read) << label << ": " << error.toStdString();
+            if (v.read) {
+                EXPECT_EQ(file.media().value(QStringLiteral("picture.png")), picture) << label;
+                EXPECT_EQ(file.presentation().value(QStringLiteral("slides")).toArray().size(), 1) << label;
+            } else {
+                EXPECT_EQ(error, QStringLiteral("archive entry \"media/picture.png\" is truncated or corrupt"))
+                    << label;
+                EXPECT_TRUE(file.media().isEmpty()) << label;
+            }
+        }
+    }
+}
+
+TEST(YexSlideFile, ZipSixtyFourPictureOverTheLimitIsRefused)
+{
+    const QString sources = kyextest::tempFolder() + QStringLiteral("/sources");
+    QDir().mkpath(sources + QStringLiteral("/media"));
+    {
+        QFile json(sources + QStringLiteral("/presentation.json"));
+        ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+        json.write(R"({"slides": []})");
+        QFile big(sources + QStringLiteral("/media/big.png"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(KYexSlideFile::kMaxEntrySize + 1));
+    }
+    const QByteArray zip = kyextest::infoZip(sources, {QStringLiteral("-fz")},
+                                             {QStringLiteral("presentation.json"), QStringLiteral("media/big.png")});
+    KYexSlideFile file;
+    QString error;
+    EXPECT_FALSE(file.readBytes(zip, &error));
+    EXPECT_EQ(error, QStringLiteral("archive entry \"media/big.png\" is too large"));
 }

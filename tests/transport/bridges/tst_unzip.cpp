@@ -1,9 +1,11 @@
 // Zip extraction: files in subfolders, folder entries, damaged entries and
-// entry names that try to leave the target folder. Archives are made here
-// with minizip's writer.
+// entry names that try to leave the target folder, made here with minizip's
+// writer; and archives of Info-ZIP zip (also Zip64) and Python's zipfile,
+// intact and damaged, whose extraction must agree with unzip -t.
 #include "transport/bridges/kyexunzip.h"
 
 #include "kyextestutil.h"
+#include "kyextestzip.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,83 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class WrittenZipTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(sources);
+        writeFile(sources + "/text.txt", text);
+        writeFile(sources + "/picture.png", picture);  // does not compress: stored
+    }
+
+    QString base = kyextest::tempFolder();
+    QString sources = base + "/sources";
+    QString target = base + "/out";
+    QStringList files = {"text.txt", "picture.png"};
+    QByteArray text = QByteArray("slide title, body text, ").repeated(800);
+    QByteArray picture = kyextest::incompressibleBytes(3000);
+};
+
+TEST_F(WrittenZipTest, ExtractionAgreesWithUnzip)
+{
+    struct Writer
+    {
+        const char *name;
+        QByteArray zip;
+    };
+    const Writer writers[] = {
+        {"zip", kyextest::infoZip(sources, {}, files)},
+        {"zip -fz", kyextest::infoZip(sources, {"-fz"}, files)},
+        {"zip -fz -0", kyextest::infoZip(sources, {"-fz", "-0"}, files)},
+        {"zipfile deflated, zip64", kyextest::pythonZip64(sources, "ZIP_DEFLATED", files)},
+        {"zipfile stored, zip64", kyextest::pythonZip64(sources, "ZIP_STORED", files)},
+    };
+    struct Variant
+    {
+        const char *name;
+        kyextest::ZipDamage damage;
+        bool extracted;
+    };
+    const Variant variants[] = {
+        {"intact", kyextest::ZipDamage::None, true},
+        {"flipped data byte", kyextest::ZipDamage::FlippedData, false},
+        {"wrong CRC", kyextest::ZipDamage::WrongCrc, false},
+        {"over-claimed size, wrong CRC", kyextest::ZipDamage::OverClaimedWrongCrc, false},
+        {"over-claimed size, right CRC", kyextest::ZipDamage::OverClaimedRightCrc, true},
+    };
+    for (const Writer &w : writers) {
+        for (const Variant &v : variants) {
+            const std::string label = std::string(w.name) + ", " + v.name;
+            const QByteArray bytes = kyextest::damagedZip(w.zip, v.damage);
+            const int unzipStatus = kyextest::unzipTestStatus(bytes);
+            EXPECT_EQ(unzipStatus == 0, v.extracted) << label << ": unzip -t gave " << unzipStatus;
+            const QString zip = base + "/case.zip";
+            writeFile(zip, bytes);
+
+            QDir(target).removeRecursively();
+            QStringList names;
+            EXPECT_EQ(unzipAll(zip, target, names), v.extracted) << label;
+            if (v.extracted) {
+                EXPECT_EQ(names, QStringList({"text.txt", "picture.png"})) << label;
+                EXPECT_EQ(readFile(target + "/text.txt"), text) << label;
+                EXPECT_EQ(readFile(target + "/picture.png"), picture) << label;
+            } else {
+                // The damaged first entry stops the run and leaves nothing, not even a partial file.
+                EXPECT_TRUE(names.isEmpty()) << label;
+                EXPECT_TRUE(QDir(target).entryList(QDir::Files | QDir::Hidden).isEmpty()) << label;
+            }
+        }
+    }
 }
 
 class UnzipTest : public ::testing::Test
