@@ -97,13 +97,7 @@ public:
     }
     HRESULT getCount(int *count) override
     {
-        KYEX_ENTER("IKYexSlideList::getCount");
-        if (!count)
-            return E_POINTER;
-        if (!m_p)
-            return E_FAIL;
-        *count = m_p->slides.size();
-        return S_OK;
+        return giveCount("IKYexSlideList::getCount", m_p ? &m_p->slides : nullptr, count);
     }
     HRESULT getSlideIdAt(int index, uint32_t *id) override
     {

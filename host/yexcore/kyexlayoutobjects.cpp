@@ -200,11 +200,7 @@ public:
     explicit KYexItemListObj(int count) : m_count(count) {}
     HRESULT getCount(int *count) override
     {
-        KYEX_ENTER("IKItemList::getCount");
-        if (!count)
-            return E_POINTER;
-        *count = m_count;
-        return S_OK;
+        return giveCount("IKItemList::getCount", m_count, count);
     }
 
 private:
@@ -217,19 +213,11 @@ public:
     KYexTimelineObj(int main, int interactive) : m_main(main), m_interactive(interactive) {}
     HRESULT getMainSequenceCount(int *count) override
     {
-        KYEX_ENTER("IKTimeline::getMainSequenceCount");
-        if (!count)
-            return E_POINTER;
-        *count = m_main;
-        return S_OK;
+        return giveCount("IKTimeline::getMainSequenceCount", m_main, count);
     }
     HRESULT getInteractiveSequenceCount(int *count) override
     {
-        KYEX_ENTER("IKTimeline::getInteractiveSequenceCount");
-        if (!count)
-            return E_POINTER;
-        *count = m_interactive;
-        return S_OK;
+        return giveCount("IKTimeline::getInteractiveSequenceCount", m_interactive, count);
     }
 
 private:

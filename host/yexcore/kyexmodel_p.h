@@ -571,28 +571,86 @@ template <class I, class T> HRESULT giveOut(T *object, I **out)
     (*out)->AddRef();
     return S_OK;
 }
-// Gives out item index (1-based) of a list of counted pointers; E_INVALIDARG
-// outside the list.
-template <class I, class List> HRESULT giveItem(const List &list, int64_t index, I **out)
+// The accessors that every collection object shares (presentations, slides,
+// designs, layouts, shapes, placeholders, windows, selections, tags). Each
+// answers an injected failure of its call first, then E_POINTER for a
+// missing out pointer.
+namespace collection {
+template <class T> T *itemPointer(const KComPtr<T> &item)
 {
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    if (index < 1 || index > list.size())
-        return E_INVALIDARG;
-    return giveOut<I>(list.at(int(index - 1)).get(), out);
+    return item.get();
 }
-// The same for an index given as a variant; E_INVALIDARG unless it holds an integer.
-template <class I, class List> HRESULT giveItem(const List &list, const VARIANT &index, I **out)
+template <class T> T *itemPointer(T *item)
 {
-    if (!out)
-        return E_POINTER;
+    return item;
+}
+// Checks the call and the out pointer; S_OK when the accessor may go on.
+template <class Out> HRESULT enter(const char *call, Out *out)
+{
+    const HRESULT hr = KYexHostControl::checkCall(QString::fromLatin1(call));
+    if (FAILED(hr))
+        return hr;
+    return out ? S_OK : E_POINTER;
+}
+template <class I, class List> HRESULT item(const List *list, int64_t index, int first, I **out)
+{
+    *out = nullptr;
+    if (!list || index < first || index - first >= int64_t(list->size()))
+        return E_INVALIDARG;
+    return giveOut<I>(itemPointer(list->at(int(index - first))), out);
+}
+} // namespace collection
+
+// The number of items of a collection.
+inline HRESULT giveCount(const char *call, int size, int *count)
+{
+    const HRESULT hr = collection::enter(call, count);
+    if (hr == S_OK)
+        *count = size;
+    return hr;
+}
+// The same for a collection that may have no list (the slide range of a
+// window without a presentation): E_FAIL then.
+template <class List> HRESULT giveCount(const char *call, const List *list, int *count)
+{
+    const HRESULT hr = collection::enter(call, count);
+    if (hr != S_OK)
+        return hr;
+    if (!list)
+        return E_FAIL;
+    *count = int(list->size());
+    return S_OK;
+}
+
+// Gives out item index of a list of counted or plain pointers, counted from
+// first (1, or 0 where the interface counts from 0); E_INVALIDARG outside
+// the list or without one.
+template <class I, class List>
+HRESULT giveItem(const char *call, const List *list, int64_t index, I **out, int first = 1)
+{
+    const HRESULT hr = collection::enter(call, out);
+    return hr == S_OK ? collection::item<I>(list, index, first, out) : hr;
+}
+template <class I, class List>
+HRESULT giveItem(const char *call, const List &list, int64_t index, I **out, int first = 1)
+{
+    return giveItem<I>(call, &list, index, out, first);
+}
+// The same for a 1-based index given as a variant; E_INVALIDARG unless it
+// holds an integer.
+template <class I, class List> HRESULT giveItem(const char *call, const List *list, const VARIANT &index, I **out)
+{
+    const HRESULT hr = collection::enter(call, out);
+    if (hr != S_OK)
+        return hr;
     *out = nullptr;
     bool ok = false;
     const int64_t i = index.toInteger(&ok);
-    if (!ok)
-        return E_INVALIDARG;
-    return giveItem<I>(list, i, out);
+    return ok ? collection::item<I>(list, i, 1, out) : E_INVALIDARG;
+}
+template <class I, class List> HRESULT giveItem(const char *call, const List &list, const VARIANT &index, I **out)
+{
+    return giveItem<I>(call, &list, index, out);
 }
 
 KYexApplicationObj *applicationObject();

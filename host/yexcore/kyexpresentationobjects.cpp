@@ -62,16 +62,11 @@ public:
     }
     HRESULT getCount(int *count) override
     {
-        KYEX_ENTER("IKSlides::getCount");
-        if (!count)
-            return E_POINTER;
-        *count = m_p->slides.size();
-        return S_OK;
+        return giveCount("IKSlides::getCount", m_p->slides.size(), count);
     }
     HRESULT getItem(const VARIANT &index, IKSlide **slide) override
     {
-        KYEX_ENTER("IKSlides::getItem");
-        return giveItem<IKSlide>(m_p->slides, index, slide);
+        return giveItem<IKSlide>("IKSlides::getItem", m_p->slides, index, slide);
     }
     HRESULT findBySlideId(uint32_t id, IKSlide **slide) override
     {
@@ -127,16 +122,11 @@ public:
     explicit KYexDesignsObj(KYexPresentationObj *p) : m_p(p) {}
     HRESULT getCount(int *count) override
     {
-        KYEX_ENTER("IKDesigns::getCount");
-        if (!count)
-            return E_POINTER;
-        *count = m_p->designs.size();
-        return S_OK;
+        return giveCount("IKDesigns::getCount", m_p->designs.size(), count);
     }
     HRESULT getItem(const VARIANT &index, IKDesign **design) override
     {
-        KYEX_ENTER("IKDesigns::getItem");
-        return giveItem<IKDesign>(m_p->designs, index, design);
+        return giveItem<IKDesign>("IKDesigns::getItem", m_p->designs, index, design);
     }
 
 private:
@@ -158,21 +148,11 @@ public:
     }
     HRESULT getCount(int *count) override
     {
-        KYEX_ENTER("IKDocumentWindows::getCount");
-        if (!count)
-            return E_POINTER;
-        *count = m_windows.size();
-        return S_OK;
+        return giveCount("IKDocumentWindows::getCount", m_windows.size(), count);
     }
     HRESULT getItem(int index, IKDocumentWindow **window) override
     {
-        KYEX_ENTER("IKDocumentWindows::getItem");
-        if (!window)
-            return E_POINTER;
-        *window = nullptr;
-        if (index < 1 || index > m_windows.size())
-            return E_INVALIDARG;
-        return giveOut<IKDocumentWindow>(m_windows.at(index - 1), window);
+        return giveItem<IKDocumentWindow>("IKDocumentWindows::getItem", m_windows, index, window);
     }
 
 private:
@@ -276,13 +256,7 @@ public:
     explicit KYexSlideRangeObj(KYexWindowObj *w) : m_w(w) {}
     HRESULT getCount(int *count) override
     {
-        KYEX_ENTER("IKSlideRange::getCount");
-        if (!count)
-            return E_POINTER;
-        if (!m_w->presentation)
-            return E_FAIL;
-        *count = m_w->presentation->slides.size();
-        return S_OK;
+        return giveCount("IKSlideRange::getCount", slides(), count);
     }
     HRESULT getCurrentIndex(int *index) override
     {
@@ -296,15 +270,7 @@ public:
     }
     HRESULT getItem(const VARIANT &index, IKSlide **slide) override
     {
-        KYEX_ENTER("IKSlideRange::getItem");
-        if (!slide)
-            return E_POINTER;
-        *slide = nullptr;
-        bool ok = false;
-        const int64_t i = index.toInteger(&ok);
-        if (!ok || !m_w->presentation || i < 1 || i > m_w->presentation->slides.size())
-            return E_INVALIDARG;
-        return giveOut<IKSlide>(m_w->presentation->slideAt(int(i)), slide);
+        return giveItem<IKSlide>("IKSlideRange::getItem", slides(), index, slide);
     }
     HRESULT getShapes(IKShapes **shapes) override
     {
@@ -319,6 +285,11 @@ public:
     }
 
 private:
+    // The slides of the window's presentation; none while it shows no presentation.
+    const QVector<KComPtr<KYexSlideObj>> *slides() const
+    {
+        return m_w->presentation ? &m_w->presentation->slides : nullptr;
+    }
     KComPtr<KYexWindowObj> m_w;
 };
 
@@ -1274,22 +1245,12 @@ HRESULT KYexApplicationObj::getPresentationService(IKPresentationService **servi
 
 HRESULT KYexApplicationObj::getCount(int *count)
 {
-    KYEX_ENTER("IKDocuments::getCount");
-    if (!count)
-        return E_POINTER;
-    *count = presentations.size();
-    return S_OK;
+    return giveCount("IKDocuments::getCount", presentations.size(), count);
 }
 
 HRESULT KYexApplicationObj::getItem(int index, IKDocument **document)
 {
-    KYEX_ENTER("IKDocuments::getItem");
-    if (!document)
-        return E_POINTER;
-    *document = nullptr;
-    if (index < 0 || index >= presentations.size())
-        return E_INVALIDARG;
-    return giveOut<IKDocument>(presentations.at(index).get(), document);
+    return giveItem<IKDocument>("IKDocuments::getItem", presentations, index, document, 0);
 }
 
 HRESULT KYexApplicationObj::getCoreObjectKind(uint32_t *kind)
@@ -1360,11 +1321,7 @@ HRESULT KYexPresentationObj::getActiveView(IKHostView **view)
 
 HRESULT KYexPresentationObj::getViewCount(int *count)
 {
-    KYEX_ENTER("IKDocumentViews::getViewCount");
-    if (!count)
-        return E_POINTER;
-    *count = m_closed ? 0 : int(m_windows.size() + extraViews.size());
-    return S_OK;
+    return giveCount("IKDocumentViews::getViewCount", m_closed ? 0 : int(m_windows.size() + extraViews.size()), count);
 }
 
 HRESULT KYexPresentationObj::getViewItem(int index, IKHostView **view)

@@ -498,16 +498,11 @@ public:
     }
     HRESULT getCount(int *count) override
     {
-        KYEX_ENTER("IKShapeRangeEx::getCount");
-        if (!count)
-            return E_POINTER;
-        *count = m_shapes.size();
-        return S_OK;
+        return giveCount("IKShapeRangeEx::getCount", m_shapes.size(), count);
     }
     HRESULT getItem(const VARIANT &index, IKShape **shape) override
     {
-        KYEX_ENTER("IKShapeRangeEx::getItem");
-        return giveItem<IKShape>(m_shapes, index, shape);
+        return giveItem<IKShape>("IKShapeRangeEx::getItem", m_shapes, index, shape);
     }
     HRESULT getType(int *kind) override
     {
@@ -601,16 +596,11 @@ public:
     explicit KYexSelectedShapesObj(QVector<KComPtr<KYexShapeObj>> shapes) : m_shapes(std::move(shapes)) {}
     HRESULT getCount(int *count) override
     {
-        KYEX_ENTER("IKSelectedShapes::getCount");
-        if (!count)
-            return E_POINTER;
-        *count = m_shapes.size();
-        return S_OK;
+        return giveCount("IKSelectedShapes::getCount", m_shapes.size(), count);
     }
     HRESULT getItem(int index, IKInternalShape **shape) override
     {
-        KYEX_ENTER("IKSelectedShapes::getItem");
-        return giveItem<IKInternalShape>(m_shapes, index, shape);
+        return giveItem<IKInternalShape>("IKSelectedShapes::getItem", m_shapes, index, shape);
     }
 
 private:
@@ -624,11 +614,7 @@ public:
     explicit KYexSelectedSlidesObj(KYexWindowObj *w) : m_w(w) {}
     HRESULT getCount(int *count) override
     {
-        KYEX_ENTER("IKSlideRange::getCount");
-        if (!count)
-            return E_POINTER;
-        *count = currentSlideOf(m_w.get()) ? 1 : 0;
-        return S_OK;
+        return giveCount("IKSlideRange::getCount", currentSlideOf(m_w.get()) ? 1 : 0, count);
     }
     HRESULT getCurrentIndex(int *index) override
     {

@@ -97,11 +97,7 @@ KYexTagsObj::~KYexTagsObj()
 
 HRESULT KYexTagsObj::getCount(int *count)
 {
-    KYEX_ENTER("IKTags::getCount");
-    if (!count)
-        return E_POINTER;
-    *count = m_list->count();
-    return S_OK;
+    return giveCount("IKTags::getCount", m_list->count(), count);
 }
 
 HRESULT KYexTagsObj::getName(int index, BSTR *name)
@@ -197,11 +193,7 @@ public:
     }
     HRESULT getParagraphCount(int *count) override
     {
-        KYEX_ENTER("IKTextRange::getParagraphCount");
-        if (!count)
-            return E_POINTER;
-        *count = m_shape->paragraphCount();
-        return S_OK;
+        return giveCount("IKTextRange::getParagraphCount", m_shape->paragraphCount(), count);
     }
 
 private:
@@ -327,11 +319,7 @@ public:
     explicit KYexSmartArtNodesObj(KYexShapeObj *shape) : m_shape(shape) {}
     HRESULT getCount(int *count) override
     {
-        KYEX_ENTER("IKSmartArtNodes::getCount");
-        if (!count)
-            return E_POINTER;
-        *count = m_shape->smartArtNodes().size();
-        return S_OK;
+        return giveCount("IKSmartArtNodes::getCount", m_shape->smartArtNodes().size(), count);
     }
     HRESULT getItem(int index, IKSmartArtNode **node) override
     {
@@ -400,22 +388,11 @@ public:
     ~KYexPlaceholdersObj() override { m_keep->Release(); }
     HRESULT getCount(int *count) override
     {
-        KYEX_ENTER("IKPlaceholders::getCount");
-        if (!count)
-            return E_POINTER;
-        *count = items().size();
-        return S_OK;
+        return giveCount("IKPlaceholders::getCount", items().size(), count);
     }
     HRESULT getItem(int index, IKShape **shape) override
     {
-        KYEX_ENTER("IKPlaceholders::getItem");
-        if (!shape)
-            return E_POINTER;
-        *shape = nullptr;
-        const QVector<KYexShapeObj *> list = items();
-        if (index < 1 || index > list.size())
-            return E_INVALIDARG;
-        return giveOut<IKShape>(list.at(index - 1), shape);
+        return giveItem<IKShape>("IKPlaceholders::getItem", items(), index, shape);
     }
 
 private:
@@ -448,17 +425,12 @@ KYexShapesObj::~KYexShapesObj()
 
 HRESULT KYexShapesObj::getCount(int *count)
 {
-    KYEX_ENTER("IKShapes::getCount");
-    if (!count)
-        return E_POINTER;
-    *count = m_owner->shapeList().size();
-    return S_OK;
+    return giveCount("IKShapes::getCount", m_owner->shapeList().size(), count);
 }
 
 HRESULT KYexShapesObj::getItem(const VARIANT &index, IKShape **shape)
 {
-    KYEX_ENTER("IKShapes::getItem");
-    return giveItem<IKShape>(m_owner->shapeList(), index, shape);
+    return giveItem<IKShape>("IKShapes::getItem", m_owner->shapeList(), index, shape);
 }
 
 KYexShapeObj *KYexShapesObj::titleShape() const

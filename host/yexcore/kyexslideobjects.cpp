@@ -101,16 +101,11 @@ public:
     }
     HRESULT getCount(int *count) override
     {
-        KYEX_ENTER("IKCustomLayouts::getCount");
-        if (!count)
-            return E_POINTER;
-        *count = m_design->layouts.size();
-        return S_OK;
+        return giveCount("IKCustomLayouts::getCount", m_design->layouts.size(), count);
     }
     HRESULT getItem(const VARIANT &index, IKCustomLayout **layout) override
     {
-        KYEX_ENTER("IKCustomLayouts::getItem");
-        return giveItem<IKCustomLayout>(m_design->layouts, index, layout);
+        return giveItem<IKCustomLayout>("IKCustomLayouts::getItem", m_design->layouts, index, layout);
     }
 
 private:
