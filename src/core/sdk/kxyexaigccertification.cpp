@@ -54,14 +54,20 @@ void KxYexAIGCCertification::showProtocol()
     });
 }
 
-void KxYexAIGCCertification::onQueryIsAcceptedProtocol(const QString &id, bool ok, bool accepted)
+bool KxYexAIGCCertification::acceptAnswer(const QString &id, bool ok)
 {
     if (m_finished)
+        return false;
+    if (ok && id == m_id)
+        return true;
+    finish(false);
+    return false;
+}
+
+void KxYexAIGCCertification::onQueryIsAcceptedProtocol(const QString &id, bool ok, bool accepted)
+{
+    if (!acceptAnswer(id, ok))
         return;
-    if (!ok || id != m_id) {
-        finish(false);
-        return;
-    }
     if (!accepted) {
         showProtocol();
         return;
@@ -75,12 +81,8 @@ void KxYexAIGCCertification::onQueryIsAcceptedProtocol(const QString &id, bool o
 
 void KxYexAIGCCertification::onGetUserCertificationInfo(const QString &id, bool ok, bool certified)
 {
-    if (m_finished)
+    if (!acceptAnswer(id, ok))
         return;
-    if (!ok || id != m_id) {
-        finish(false);
-        return;
-    }
     if (certified)
         finish(true);
     else

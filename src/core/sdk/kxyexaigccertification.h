@@ -35,6 +35,9 @@ private:
     // Emits certifyFinished unless a result was reported already: a late or
     // repeated answer of the plug-in does not report a second time.
     void finish(bool ok);
+    // Whether a plug-in answer is ok and for this id; a failed or foreign
+    // answer reports failure.
+    bool acceptAnswer(const QString &id, bool ok);
     // Invokes a method of the plug-in; false (and failure reported) when the
     // plug-in is there but does not take the call, false without report when
     // there is no plug-in.
