@@ -4,6 +4,7 @@
 #include "mralite/kjscorecontrol.h"
 #include "mralite/kjsapiutil.h"
 #include "mralite/kzepextentionapimgr.h"
+#include "vrx/kstandinreset.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,6 +33,17 @@ struct BoundKey
 QMap<BoundKey, IJSExtentionObject *> &boundObjects()
 {
     static QMap<BoundKey, IJSExtentionObject *> map;
+    return map;
+}
+
+QMap<JSContextEnv, QString> &frameUrls()
+{
+    static QMap<JSContextEnv, QString> map;
+    static const bool hooked = [] {
+        vrx::standin::addResetHook([] { map.clear(); });
+        return true;
+    }();
+    Q_UNUSED(hooked);
     return map;
 }
 } // namespace
@@ -236,6 +248,11 @@ KJSEventHub *KJSCore::eventHub(int classId)
     return it == m_classes.end() ? nullptr : it->hub.get();
 }
 
+QString KJSCore::frameUrl(const JSContextEnv &ctx) const
+{
+    return frameUrls().value(ctx);
+}
+
 HRESULT KJSCore::bindObject(IJSExtentionObject *object, void *hostArg1, void *)
 {
     auto *request = static_cast<kjscore::PageRequest *>(hostArg1);
@@ -280,6 +297,14 @@ HRESULT requestObject(const QString &group, const QString &objectName, const JSC
         return r.factory ? r.factory(&request, nullptr) : E_FAIL;
     }
     return E_NOINTERFACE;
+}
+
+void setFrameUrl(const JSContextEnv &page, const QString &url)
+{
+    if (url.isEmpty())
+        frameUrls().remove(page);
+    else
+        frameUrls().insert(page, url);
 }
 
 IJSExtentionObject *boundObject(const JSContextEnv &page, const QString &objectName)

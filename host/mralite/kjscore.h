@@ -139,6 +139,9 @@ public:
     HRESULT invokeMember(int classId, int memberId, IJSExtentionObject *self, const JSContextEnv &ctx,
                          const KJSArgs &args, KJSVariant &ret, KJSVariant &ex);
     KJSEventHub *eventHub(int classId);
+    // The address of the document that the caller's frame shows, as the
+    // browser reports it; empty when the context is unknown.
+    QString frameUrl(const JSContextEnv &ctx) const;
 
     // Hands an object to the page that asked for it. hostArg1 is the host's
     // request record; hostArg2 is reserved.

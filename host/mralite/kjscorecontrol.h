@@ -30,6 +30,11 @@ HRESULT call(const JSContextEnv &page, const QString &objectName, const QString 
 HRESULT call(const JSContextEnv &page, const QString &objectName, const QString &member, const KJSArgs &args,
              KJSVariant &ret);
 
+// The address that the page in that frame shows (what KJSCore::frameUrl
+// reports); a browser view's main frame (frame 0) gets the address it
+// loads. An empty url forgets the frame. Forgotten before every test.
+void setFrameUrl(const JSContextEnv &page, const QString &url);
+
 // Reads the fields of a return value set with KJSApiUtil::setRetVal / setRetCode.
 bool retOk(const KJSVariant &ret);
 QString retMessage(const KJSVariant &ret);

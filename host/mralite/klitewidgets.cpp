@@ -1,6 +1,7 @@
 #include "mralite/klitewidgets.h"
 
 #include "mralite/klitewidgetscontrol.h"
+#include "mralite/kjscorecontrol.h"
 
 #include "vrx/kstandinreset.h"
 
@@ -221,6 +222,7 @@ KCefViewWidget::KCefViewWidget(QWidget *parent, const QString &browsersGroup)
 void KCefViewWidget::loadUrl(const QString &url)
 {
     m_url = url;
+    kjscore::setFrameUrl(JSContextEnv{m_browserId, 0}, url);
 }
 
 namespace klitewidgets {

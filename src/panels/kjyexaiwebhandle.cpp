@@ -2,6 +2,7 @@
 
 #include "panels/iyexaigcwebboxcontroller.h"
 #include "panels/kyexaiwebmanager.h"
+#include "panels/kyexpagetrust.h"
 #include "panels/kyexpanelhost.h"
 #include "support/kyexnavimoutillite.h"
 #include "transport/shared/kyexbaselog.h"
@@ -155,6 +156,8 @@ HRESULT KjYexAiWebHandle::dispatch(const JSContextEnv &ctx, const KJSArgs &args,
         const QByteArray signature = QMetaObject::normalizedSignature((method.toLatin1() + kJsSignature).constData());
         const int index = metaObject()->indexOfMethod(signature.constData());
         if (index >= 0 && metaObject()->method(index).methodType() == QMetaMethod::Method) {
+            if (!kyexpagetrust::admitPage(ctx, method, ret))
+                return E_FAIL;
             KJSVariant second = args.size() > 1 ? args[1] : KJSVariant();
             HRESULT hr = E_FAIL;
             const bool ran = QMetaObject::invokeMethod(
@@ -328,8 +331,11 @@ HRESULT KjYexAiWebHandle::showToastTip(const JSContextEnv &ctx, const KJSArgs &a
     return S_OK;
 }
 
-HRESULT KjYexAiWebHandle::getSessLocalFileId(const JSContextEnv &, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+HRESULT KjYexAiWebHandle::getSessLocalFileId(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                             KJSVariant &)
 {
+    if (!kyexpagetrust::admitPage(ctx, QStringLiteral("getSessLocalFileId"), ret))
+        return E_FAIL;
     if (!KJSApiUtil::isJsonArgs(args))
         return E_FAIL;
     logVariantMap(QStringLiteral("KjYexAiWebHandle::getSessLocalFileId"), KJSApiUtil::v8JsonValueToQVariantMap(args[0]));

@@ -138,7 +138,24 @@ void switchToNormalView(IKPresentation *presentation)
                 return;
         }
     }
-    if (KComPtr<IKViewState> viewState = window.query<IKViewState>()) {
+    finishNormalViewSwitch(presentation, window.get(), viewType, window.query<IKViewState>().get());
+}
+
+HRESULT presentationWindow(IKPresentation *presentation, IKDocumentWindow **out)
+{
+    if (!out)
+        return E_POINTER;
+    KComPtr<IKDocumentWindow> window = documentWindow(presentation);
+    *out = window.detach();
+    return *out ? S_OK : E_FAIL;
+}
+
+void finishNormalViewSwitch(IKPresentation *presentation, IKDocumentWindow *window, int viewType,
+                            IKViewState *viewState)
+{
+    if (!window)
+        return;
+    if (viewState) {
         if (viewType == kViewNotesPage)
             viewState->prepare();
         if (viewType != kViewSlideSorter) {

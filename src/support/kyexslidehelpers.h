@@ -25,6 +25,14 @@ int selectSlideAt(IKPresentation *presentation, int index);
 HRESULT goToSlide(int index, IKPresentation *presentation);
 // Brings the presentation's window back to the normal view (9).
 void switchToNormalView(IKPresentation *presentation);
+// The presentation's document window (its first window).
+HRESULT presentationWindow(IKPresentation *presentation, IKDocumentWindow **out);
+// The last steps of a switch from viewType to the normal view: the notes
+// page (7) is prepared first, every view but the slide sorter (3) moves to the
+// view state's current slide (when not 0) with goToSlide, then the window
+// shows view type 9. Without a view state only the view type changes.
+void finishNormalViewSwitch(IKPresentation *presentation, IKDocumentWindow *window, int viewType,
+                            IKViewState *viewState);
 bool windowCurrentSlide(IKPresentation *presentation, IKSlide **out);
 int currentSlideIndex(IKPresentation *presentation);
 QString activeWindowIdText();

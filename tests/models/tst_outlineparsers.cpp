@@ -108,8 +108,18 @@ TEST(OutlineParsers, NumberedChinese)
         "text_diagram|现状|背景|0|", "text_diagram|问题|背景|0|", "sectionTitle|方案||2|",
         "text_diagram|步骤|方案|0|", "sectionTitle|含 3.5 的方案||3|", "text_diagram|页|含 3.5 的方案|0|",
         "endPage|谢谢||0|"}));
-    // The contents page holds the section items themselves.
-    EXPECT_EQ(info.pages.at(1).items.at(0).get(), info.pages.at(1).items.at(0).get());
+    // The contents page holds one item of its own per section, in section order.
+    const auto &contents = info.pages.at(1).items;
+    const int sectionPages[] = {2, 5, 7};
+    ASSERT_EQ(contents.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(contents.at(i));
+        EXPECT_EQ(contents.at(i)->text, info.pages.at(sectionPages[i]).title);
+        EXPECT_TRUE(contents.at(i)->children.isEmpty());
+        EXPECT_TRUE(info.pages.at(sectionPages[i]).items.isEmpty());
+    }
+    EXPECT_NE(contents.at(0).get(), contents.at(1).get());
+    EXPECT_NE(contents.at(1).get(), contents.at(2).get());
 }
 
 TEST(OutlineParsers, NumberedDotSections)

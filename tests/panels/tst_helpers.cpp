@@ -17,6 +17,7 @@
 #include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kaifunccaller.h"
 #include "mralite/kdatacollection.h"
+#include "mralite/kassistantentryplugincontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kstylecontrol.h"
 #include "vrx/kapptranslators.h"
@@ -36,16 +37,6 @@
 #include <QTest>
 
 using namespace KYexnavimoUtilLite;
-
-class FakeEntryPlugin : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QVariantMap> requests;
-public slots:
-    void showAISettingWidget(const QVariantMap &request) { requests << request; }
-    void getAiNavimoMap(QVariantMap &map) { map.insert(QStringLiteral("zep-yex-pc"), QVariantMap{{"code1", "cs-1"}}); }
-};
 
 class UrlSink : public QObject
 {
@@ -152,14 +143,13 @@ TEST(BoxManagerHelper, SlotsByNameOpenBoxesAndDeepLinks)
     EXPECT_EQ(r.value("exec_action").toString(), QStringLiteral("open_taskpanel"));
     EXPECT_EQ(r.value("entry_id").toString(), QStringLiteral("yex_tabbarAIEntry_visible"));
 
-    FakeEntryPlugin entry;
-    KPluginManager::getInstance()->registerPluginInstanceObject(QStringLiteral("deruduvoriruzovo"), &entry);
+    kentryplugin::control::install();
     helper.deeplinkCallNavimo({{"ai_func_key", "yex_ai_generate_note"}, {"open_position", "menu"}});
     calls = kaifunccaller::control::calls();
     ASSERT_EQ(calls.size(), 2);
     EXPECT_FALSE(calls[1].request.contains("plugin_name"));
     EXPECT_EQ(calls[1].request.value("entry").toString(), QStringLiteral("menu"));
-    KPluginManager::getInstance()->unregisterPluginInstanceObject(QStringLiteral("deruduvoriruzovo"));
+    kentryplugin::control::uninstall();
 
     kxApp->setCurrentMainWindow(nullptr);
     helper.deeplinkCallNavimo({{"ai_func_key", "x"}});
@@ -193,16 +183,15 @@ TEST(UiHelpers, DocumentDialogPassesItsOptionsInOrder)
 TEST(UiHelpers, AiSettingsGoToTheEntryPlugin)
 {
     EXPECT_FALSE(openAISettingWidget(QStringLiteral("toolbar")));
-    FakeEntryPlugin entry;
-    KPluginManager::getInstance()->registerPluginInstanceObject(QStringLiteral("deruduvoriruzovo"), &entry);
+    kentryplugin::control::install();
+    const auto requests = [] { return kentryplugin::control::recorder().callsOf("showAISettingWidget"); };
     EXPECT_TRUE(openAISettingWidget(QStringLiteral("toolbar")));
-    EXPECT_TRUE(entry.requests.isEmpty()); // queued
-    ASSERT_TRUE(kyextest::waitFor([&] { return !entry.requests.isEmpty(); }, 15000));
-    const QVariantMap r = entry.requests[0];
+    EXPECT_TRUE(requests().isEmpty()); // queued
+    ASSERT_TRUE(kyextest::waitFor([&] { return !requests().isEmpty(); }, 15000));
+    const QVariantMap r = requests()[0].args.value(0).toMap();
     EXPECT_EQ(r.value("method").toString(), QStringLiteral("showAISettingWidget"));
     EXPECT_EQ(r.value("extraArg").toMap().value("pos").toString(), QStringLiteral("toolbar"));
     EXPECT_EQ(r.value("extraArg").toMap().value("component").toString(), vrx::appName());
-    KPluginManager::getInstance()->unregisterPluginInstanceObject(QStringLiteral("deruduvoriruzovo"));
 }
 
 TEST(UiHelpers, PrivacyPageOnlyWhenTheAddressPassesTheCheck)

@@ -13,6 +13,7 @@
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kdatacollection.h"
+#include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kjscorecontrol.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
@@ -81,6 +82,10 @@ protected:
         ASSERT_TRUE(boxA && boxB);
         pageA = std::make_unique<Page>(boxA->pageView()->browserId());
         pageB = std::make_unique<Page>(boxB->pageView()->browserId());
+        // The box pages come from the program's own page host.
+        kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), QStringLiteral("https://pages.example"));
+        for (const Page *page : {pageA.get(), pageB.get()})
+            kjscore::setFrameUrl(page->ctx, QStringLiteral("https://pages.example/addons/kyexnavimo/index.html"));
         stray = std::make_unique<Page>(9999); // a page of the group that belongs to no box
     }
     void TearDown() override

@@ -9,6 +9,7 @@
 #include "mralite/kxapplication.h"
 #include "support/ktransactioncontroller.h"
 #include "support/kyexidentifiers.h"
+#include "support/kyexslidehelpers.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexnavimoinfocollect.h"
 #include "yexcore/kyexcoreapi.h"
@@ -261,29 +262,16 @@ void IIntention::switchToNormalView()
     if (!m_document)
         return;
     const KComPtr<IKPresentation> presentation = KComPtr<IKDocument>(m_document).query<IKPresentation>();
-    if (!presentation)
-        return;
-    KComPtr<IKDocumentWindows> windows;
-    if (FAILED(presentation->getWindows(windows.put())) || !windows)
-        return;
     KComPtr<IKDocumentWindow> window;
-    if (FAILED(windows->getItem(1, window.put())) || !window)
+    if (!presentation || FAILED(presentationWindow(presentation.get(), window.put())) || !window)
         return;
     int kind = 0;
     if (FAILED(window->getViewType(&kind)) || kind == kViewNormal)
         return;
-    if (kind != kViewSlideSorter) {
-        KComPtr<IKView> view;
-        if (FAILED(window->getView(view.put())) || !view)
-            return;
-        KComPtr<IKSlide> slide;
-        int index = 0;
-        if (SUCCEEDED(view->getSlide(slide.put())) && slide)
-            slide->getSlideIndex(&index);
-        if (index != 0)
-            view->goToSlide(index);
-    }
-    window->setViewType(kViewNormal, 0);
+    const KComPtr<IKViewState> viewState = window.query<IKViewState>();
+    if (!viewState)
+        return;
+    finishNormalViewSwitch(presentation.get(), window.get(), kind, viewState.get());
 }
 
 void IIntention::takeUpperScreenInfo(KNavimoReplyMsg &reply)

@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 const KIntentionFactoryItem<KGenerateNoteIntention> s_generateNoteItem(u"KGenerateNoteIntention",
                                                                        u"ppt_generate_note");
@@ -299,8 +301,10 @@ void KGenerateNoteIntention::continueRun()
 
 // ---- errors
 
-void KGenerateNoteIntention::sendRunError(int errorCode)
+void KGenerateNoteIntention::sendRunError(int errorCode, bool alreadyShown)
 {
+    if (alreadyShown)
+        return;
     KNavimoReplyMsg reply(knavimo::KNavimoIpcResult(), false);
     const QString text = errorTextForCode(errorCode, reply);
     sendErrorBubble(reply, text);
@@ -308,18 +312,21 @@ void KGenerateNoteIntention::sendRunError(int errorCode)
 
 void KGenerateNoteIntention::onHandleErrorFinished(int errorCode)
 {
+    const bool shown = std::exchange(m_replyErrorShown, false);
     markAllStopped();
-    sendRunError(errorCode);
+    sendRunError(errorCode, shown);
 }
 
 void KGenerateNoteIntention::onHandleErrorOccur(int slideIndex, int errorCode)
 {
+    const bool shown = std::exchange(m_replyErrorShown, false);
     if (m_stopped)
         return;
     IKPresentation *deck = presentation();
     for (int index = nextContentSlideIndex(deck, 0); index > 0; index = nextContentSlideIndex(deck, index)) {
         if (index == slideIndex) {
-            onHandleErrorFinished(errorCode);
+            markAllStopped();
+            sendRunError(errorCode, shown);
             return;
         }
     }
@@ -340,7 +347,7 @@ void KGenerateNoteIntention::onHandleErrorOccur(int slideIndex, int errorCode)
         }
     }
     if (m_generators.isEmpty()) {
-        sendRunError(errorCode);
+        sendRunError(errorCode, shown);
         return;
     }
     continueRun();

@@ -39,6 +39,9 @@ public:
     // What the generators use.
     IKPresentation *presentation() const;
     QVariantMap &requestMap() { return m_requestMap; }
+    // A generator's failed reply was already answered with an error bubble
+    // by the reply reader: the failure it reports next shows no second one.
+    void noteReplyErrorShown() { m_replyErrorShown = true; }
 
     // Whether the question asks for nothing more than notes (the requirement
     // step is skipped then).
@@ -73,7 +76,8 @@ private:
     void continueRun();
     void postProgress();
     int indexOfGenerator(int slideIndex) const;
-    void sendRunError(int errorCode);
+    // The run's error bubble, unless the reply reader has shown one for this failure.
+    void sendRunError(int errorCode, bool alreadyShown);
 
     bool m_stopped = false;
     bool m_notesWritten = false;
@@ -84,4 +88,5 @@ private:
     // Slides of the started batch whose note has not arrived yet.
     QSet<int> m_pending;
     bool m_completed = false;
+    bool m_replyErrorShown = false;
 };

@@ -138,8 +138,11 @@ bool KYexNoteGenerator::checkResponse(const QString &requestId, const knavimo::K
     if (owner && owner->getResponseData(requestId, reply, content))
         return true;
     const KNavimoReplyMsg msg(reply, false);
-    if (msg.replyStatus() == ReplyStatusError || reply.resultMap.value(QStringLiteral("msg_failed")).toBool())
+    if (msg.replyStatus() == ReplyStatusError || reply.resultMap.value(QStringLiteral("msg_failed")).toBool()) {
         errorCode = reply.resultMap.value(QStringLiteral("error_code")).toInt();
+        if (owner)
+            owner->noteReplyErrorShown(); // the reader has answered it with its error bubble
+    }
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include "knavimosdk/knavimosdkcontrol.h"
 #include "kyextestutil.h"
 #include "mralite/kaccountsdkcontrol.h"
+#include "mralite/kassistantentryplugincontrol.h"
 #include "mralite/kcefviewmanagercontrol.h"
 #include "mralite/kmxqinfoc.h"
 #include "mralite/knavimomanagercontrol.h"
@@ -409,8 +410,7 @@ TEST_F(ManagerContextTest, configurationAndTheManagersAnswersInFileInformation)
 TEST_F(ManagerContextTest, webViewIdOfTheAssistant)
 {
     EXPECT_TRUE(navimoWebviewId().isEmpty()); // no entry plug-in
-    QObject entryPlugin;
-    KPluginManager::getInstance()->registerPluginInstanceObject("deruduvoriruzovo", &entryPlugin);
+    kentryplugin::control::install();
     kcefviewmanager::control::setWebviewId("webview-7");
     kcefviewmanager::control::setApplicationId(77);
     EXPECT_TRUE(navimoWebviewId().isEmpty()); // no main window
@@ -425,7 +425,6 @@ TEST_F(ManagerContextTest, webViewIdOfTheAssistant)
     kcefviewmanager::control::setAvailable(false);
     EXPECT_TRUE(navimoWebviewId().isEmpty());
     kxApp->setCurrentMainWindow(nullptr);
-    KPluginManager::getInstance()->unregisterPluginInstanceObject("deruduvoriruzovo");
 }
 
 #include "tst_managercontext.moc"

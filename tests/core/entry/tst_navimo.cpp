@@ -13,6 +13,8 @@
 #include "mralite/kmxqinfoc.h"
 #include "support/ktransactioncontroller.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -95,6 +97,37 @@ TEST_F(NavimoTest, freeTextGoesToRecognitionAndTheRecognisedIntentionReplacesThe
     ASSERT_EQ(echo->requests.size(), 1);
     EXPECT_EQ(echo->requests[0].value("function_code").toString(), QString::fromLatin1(kEchoCode));
     EXPECT_EQ(echo->requests[0].value("msg_content").toString(), QStringLiteral("please echo this"));
+}
+
+TEST_F(NavimoTest, aRecognitionWithoutChatSessionKeepsTheFallbacksOwn)
+{
+    struct Case
+    {
+        const char *what;
+        QString replied; // null: the reply has no "chat_sess_id"
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"the reply's id", "chat-9", "chat-9"},
+        {"no id in the reply", QString(), "chat-own"},
+        {"an empty id in the reply", QLatin1String(""), "chat-own"},
+    };
+    for (const Case &c : cases) {
+        const int before = TestIntention::living().size();
+        scriptRecognition(kEchoCode, c.replied);
+        send({{"msg_content", "please echo this"}, {"bubble_id", "B7"}});
+        auto *fallback = qobject_cast<KNullIntention *>(navimo->currentIntention());
+        ASSERT_TRUE(fallback) << c.what;
+        fallback->setIntentionChatSessionId(QStringLiteral("chat-own"));
+        ASSERT_TRUE(kyextest::waitFor([&] { return TestIntention::living().size() > before; })) << c.what;
+        QPointer<TestIntention> echo = TestIntention::living().last();
+        ASSERT_TRUE(echo) << c.what;
+        EXPECT_EQ(echo->chatSessionId(), c.expected) << c.what;
+        ASSERT_EQ(echo->requests.size(), 1) << c.what;
+        EXPECT_EQ(echo->requests[0].value("chat_sess_id").toString(), c.expected) << c.what;
+        manager->stopIntention("s1", {});
+        ASSERT_TRUE(kyextest::waitFor([&] { return echo.isNull(); })) << c.what;
+    }
 }
 
 TEST_F(NavimoTest, unknownCodeGoesToRecognitionWithoutItsCode)
@@ -192,13 +225,48 @@ TEST_F(NavimoTest, callFunctionSucceedsOnlyWhenAnIntentionGaveAValue)
         TestIntention::nextCallValue = c.value;
         const QVariantMap answer = navimo->callFunction("open_image_viewer", c.args);
         EXPECT_EQ(answer.value("call_success").toBool(), c.success) << c.args.value("function_code").toString().toStdString();
-        EXPECT_EQ(answer.value("func_return"), c.success ? c.value : answer.value("func_return"));
+        // The intention's value goes back as it is; a call nobody took returns nothing.
+        EXPECT_EQ(answer.value("func_return"), c.success ? c.value : QVariant())
+            << c.args.value("function_code").toString().toStdString();
     }
     // Other names with other codes reach nobody.
     TestIntention::nextCallValue = 7;
     EXPECT_FALSE(navimo->callFunction("other", echoCall).value("call_success").toBool());
-    // The intention made for a call without an answer asks for its end.
-    ASSERT_TRUE(kyextest::waitFor([&] { return intentionsOf(navimo, kEchoCode).size() <= 1; }));
+}
+
+TEST_F(NavimoTest, anIntentionMadeForAnUnansweredCallAsksForItsEnd)
+{
+    struct Case
+    {
+        const char *what;
+        QVariant value;
+        bool stays;
+    };
+    const QList<Case> cases{
+        {"no answer: it ends", QVariant(), false},
+        {"an answer: it stays", QVariant(42), true},
+    };
+    const QVariantMap call{{"method", "m"}, {"function_code", kEchoCode}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(intentionsOf(navimo, kEchoCode).isEmpty()) << c.what;
+        const int destroyed = TestIntention::destroyedCount;
+        TestIntention::nextCallValue = c.value;
+        navimo->callFunction("open_image_viewer", call);
+        ASSERT_EQ(intentionsOf(navimo, kEchoCode).size(), 1) << c.what << ": made for the call";
+        QPointer<IIntention> made = intentionsOf(navimo, kEchoCode).first();
+        if (c.stays) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(made) << c.what;
+            EXPECT_EQ(navimo->currentIntention(), made.data()) << c.what;
+            EXPECT_EQ(TestIntention::destroyedCount, destroyed) << c.what;
+        } else {
+            EXPECT_TRUE(made) << c.what << ": the end is asked for, not done at once";
+            ASSERT_TRUE(kyextest::waitFor([&] { return made.isNull(); })) << c.what;
+            EXPECT_EQ(TestIntention::destroyedCount, destroyed + 1) << c.what;
+            EXPECT_TRUE(intentionsOf(navimo, kEchoCode).isEmpty()) << c.what;
+        }
+    }
 }
 
 TEST_F(NavimoTest, entryPanelClicks)

@@ -9,6 +9,7 @@
 #include "mralite/kmxqinfoc.h"
 #include "mralite/kxapplicationcontrol.h"
 #include "support/ktransactioncontroller.h"
+#include "support/kyexslidehelpers.h"
 
 #include <QJsonArray>
 
@@ -409,4 +410,50 @@ TEST_F(BaseTest, lockEndsTheInPlaceEditingOfTheDocumentPane)
     EXPECT_EQ(kxviews::control::events().size(), 2);
     EXPECT_EQ(kxapplication::control::lockMode(document()), 2);
     KxApplication::instance()->setCurrentMainWindow(nullptr);
+}
+
+TEST_F(BaseTest, switchToNormalViewPreparesTheNotesPageAndShowsTheViewsSlide)
+{
+    struct Case
+    {
+        const char *what;
+        int viewType;
+        int current;
+        const char *fail;
+        QStringList calls;
+        int viewAfter;
+    };
+    const QList<Case> cases = {
+        {"already normal", 9, 2, "", {}, 9},
+        {"slide sorter: no move", 3, 2, "", {"IKDocumentWindow::setViewType"}, 9},
+        {"notes page: prepare, then the slide", 7, 1, "",
+         {"IKViewState::prepare", "IKView::activate", "IKView::goToSlide", "IKDocumentWindow::setViewType"}, 9},
+        {"slide index 0: no move", 7, 0, "", {"IKViewState::prepare", "IKDocumentWindow::setViewType"}, 9},
+        {"outline view: the slide", 1, 1, "", {"IKView::activate", "IKView::goToSlide", "IKDocumentWindow::setViewType"},
+         9},
+        {"no view type: nothing", 7, 2, "IKDocumentWindow::getViewType", {}, 7},
+    };
+    ASSERT_EQ(slideCount(presentation.get()), 1);
+    for (const Case &c : cases) {
+        KYexHostControl::setViewType(presentation.get(), c.viewType);
+        KYexHostControl::setCurrentSlide(presentation.get(), c.current);
+        if (*c.fail)
+            KYexHostControl::failCall(QString::fromLatin1(c.fail));
+        KYexHostControl::clearCalls();
+        echo->switchToNormalView();
+        QStringList calls;
+        for (const QString &name : KYexHostControl::callNames()) {
+            if (name.startsWith("IKViewState::prepare") || name.startsWith("IKView::") ||
+                name.startsWith("IKDocumentWindow::setViewType"))
+                calls << name;
+        }
+        EXPECT_EQ(calls, c.calls) << c.what;
+        EXPECT_EQ(KYexHostControl::viewType(presentation.get()), c.viewAfter) << c.what;
+        const auto moves = KYexHostControl::calls();
+        for (const KYexCall &call : moves) {
+            if (call.name == "IKView::goToSlide")
+                EXPECT_EQ(call.detail.toInt(), c.current) << c.what;
+        }
+        KYexHostControl::clearFailures();
+    }
 }

@@ -180,6 +180,43 @@ TEST_F(NoteTest, aFailedSlideWithTextEndsTheRunWithTheErrorBubble)
     EXPECT_EQ(notesOf(3), QString("old notes 3"));
 }
 
+TEST_F(NoteTest, aFailedStepShowsOneErrorBubble)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<bool(const kyextest::EmulatorRequest &)> fails;
+    };
+    const QList<Case> cases = {
+        {"requirement step", [](const kyextest::EmulatorRequest &r) { return functionCodeOf(r) == "ppt_note_request"; }},
+        {"topic step", [](const kyextest::EmulatorRequest &r) { return functionCodeOf(r) == "ppt_note_theme"; }},
+        {"note of a slide with text",
+         [](const kyextest::EmulatorRequest &r) { return isNoteCode(functionCodeOf(r)) && slideOf(r) == 3; }},
+    };
+    for (const Case &c : cases) {
+        openDeck(deck(4));
+        panel.replies.clear();
+        const auto fails = c.fails;
+        emu->on("POST", "/sdk/send_completion_msg", [fails](const kyextest::EmulatorRequest &r) {
+            if (fails(r))
+                return kyextest::EmulatorReply::json(
+                    QJsonObject{{"error_code", 50001}, {"msg_failed", true}, {"msg_finished", true}});
+            return kyextest::sdkCompletionReply(r);
+        });
+        ask();
+        ASSERT_TRUE(waitForText("network anomaly")) << c.what;
+        auto *intention = qobject_cast<KGenerateNoteIntention *>(current());
+        ASSERT_TRUE(intention) << c.what;
+        ASSERT_TRUE(kyextest::waitFor([&] { return intention->isStopped(); }, 15000)) << c.what;
+        int errors = 0;
+        for (int i = 0; i < panel.replies.size(); ++i)
+            errors += panel.status(i) == QLatin1String("error");
+        EXPECT_EQ(errors, 1) << c.what << ": " << panel.texts().join(" | ").toStdString();
+        stop({{"bubble_id", "B1"}});
+        ASSERT_TRUE(kyextest::waitFor([&] { return current() == nullptr; }, 15000)) << c.what;
+    }
+}
+
 TEST_F(NoteTest, theGenericQuestionSkipsTheRequirementStep)
 {
     openDeck(deck(3));

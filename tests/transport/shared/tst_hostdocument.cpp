@@ -3,7 +3,7 @@
 
 #include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"
-#include "mralite/kpluginmanagercontrol.h"
+#include "mralite/kassistantentryplugincontrol.h"
 #include "mralite/kxapplication.h"
 #include "mralite/mralitefeatures.h"
 #include "yexcore/kyexhostcontrol.h"
@@ -15,14 +15,6 @@
 #include <QJsonArray>
 
 namespace {
-class EntryPlugin : public QObject
-{
-    Q_OBJECT
-public:
-    QVariantMap map;
-    Q_INVOKABLE void getAiNavimoMap(QVariantMap &out) { out = map; }
-};
-
 QString sha256(const QString &text)
 {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toBase64());
@@ -103,17 +95,14 @@ TEST_F(HostDocumentTest, clientDescriptionOfCloudAndLocalDocuments)
 TEST_F(HostDocumentTest, entryPluginValuesByProduct)
 {
     EXPECT_EQ(hostdoc::aiNavimoMapValue("entry"), "pc-yex-aipublic"); // no plug-in
-    EntryPlugin plugin;
-    plugin.map = {{"zep-yex-pc", QVariantMap{{"entry", "pc-yex-entry"}}},
-                  {"", QVariantMap{{"entry", "empty-product"}}},
-                  {"other", QVariantMap{{"entry", ""}}}};
-    kyexhost::plugins::reset();
-    KPluginManager::getInstance()->registerPluginInstanceObject("deruduvoriruzovo", &plugin);
+    kentryplugin::control::setNavimoMap({{"zep-yex-pc", QVariantMap{{"entry", "pc-yex-entry"}}},
+                                         {"", QVariantMap{{"entry", "empty-product"}}},
+                                         {"other", QVariantMap{{"entry", ""}}}});
+    kentryplugin::control::install();
     EXPECT_EQ(hostdoc::aiNavimoMapValue("entry"), "pc-yex-entry");
     EXPECT_EQ(hostdoc::aiNavimoMapValue("entry", QLatin1String("")), "empty-product");
     EXPECT_EQ(hostdoc::aiNavimoMapValue("entry", "other"), "pc-yex-aipublic");
     EXPECT_EQ(hostdoc::aiNavimoMapValue("missing"), "pc-yex-aipublic");
-    KPluginManager::getInstance()->unregisterPluginInstanceObject("deruduvoriruzovo");
 }
 
 TEST_F(HostDocumentTest, toolbarCommandAndItsTriggerSource)
@@ -131,4 +120,3 @@ TEST_F(HostDocumentTest, toolbarCommandAndItsTriggerSource)
     EXPECT_EQ(hostdoc::tpCommandTriggerSource(), "newfile");
 }
 
-#include "tst_hostdocument.moc"

@@ -1,0 +1,35 @@
+#pragma once
+// Which assistant pages may use the program's powers: the clipboard, the
+// document's local path, the device ids and nick name, the body cipher, usage
+// events and the report plug-in. Only a page that the program itself serves
+// is let in: an https page on a host of the program's own services (the
+// domain manager's addresses of the service keys the program uses, and the
+// hosts of the plug-in setting "kyexaigc"/"trustedPageHosts" for
+// deployments that serve their pages from hosts of their own; empty by
+// default), or a page file in the add-on's own resource folder. A page whose
+// address is unknown is not trusted.
+#include <QString>
+#include <QStringList>
+
+class QUrl;
+class KJSVariant;
+struct JSContextEnv;
+
+namespace kyexpagetrust {
+
+// Whether `method` is one of the powers only trusted pages get.
+bool isGuardedMethod(const QString &method);
+// The hosts whose https pages are trusted now (lower case, no duplicates).
+QStringList trustedHosts();
+bool isTrustedPageUrl(const QUrl &url);
+// Whether the page calling from ctx is trusted (its frame's address as the
+// host's script bridge reports it).
+bool isTrustedPage(const JSContextEnv &ctx);
+
+// True when the page calling from ctx may use `method` (always for a method
+// that is no power). Otherwise writes a log line, sets the method's own
+// error answer into ret (where it has one) and answers false: the caller
+// then returns 0x80004005.
+bool admitPage(const JSContextEnv &ctx, const QString &method, KJSVariant &ret);
+
+} // namespace kyexpagetrust

@@ -1,0 +1,196 @@
+// The program's powers (clipboard, local path, device ids, body cipher, usage
+// events, report plug-in) answer only pages that the program serves itself.
+// Tests act as pages of the assistant's browsers group at given addresses.
+#include "panels/kyexaiwebmanager.h"
+#include "panels/kyexpagetrust.h"
+
+#include "panelstestenv.h"
+#include "kyextestutil.h"
+
+#include "mralite/kdatacollection.h"
+#include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kjscorecontrol.h"
+#include "mralite/kpluginmanagercontrol.h"
+#include "mralite/kxloggerlitecontrol.h"
+#include "support/kyexidentifiers.h"
+#include "vrx/kdirs.h"
+#include "vrx/ksettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QUrl>
+
+namespace {
+const QString kGroup = QStringLiteral("YexAiPage");
+const QString kObject = QStringLiteral("YexAiWeb");
+
+class PageTrustTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host = std::make_unique<PanelsHost>();
+        doc = host->open(QStringLiteral("7"));
+        KYexAiWebManager::instance()->addController(QStringLiteral("unused"), nullptr); // registers "YexAiWeb"
+        kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), QStringLiteral("https://pages.example"));
+        kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), QStringLiteral("https://chat.example:8443/api"));
+        kyexhost::plugins::installPlugin(QStringLiteral("dazirezozeza"), kyextest::tempFolder());
+        vrx::dirs::control::setResources(QStringLiteral("kyexnavimo"), kyextest::tempFolder() + "/addon");
+    }
+    void TearDown() override { host.reset(); }
+
+    // A page at that address, calling from its own browser.
+    JSContextEnv pageAt(const QString &url)
+    {
+        const JSContextEnv ctx{++lastBrowser, 0};
+        kjscore::setFrameUrl(ctx, url);
+        EXPECT_EQ(kjscore::requestObject(kGroup, kObject, ctx), S_OK);
+        return ctx;
+    }
+    static HRESULT dispatch(const JSContextEnv &page, const QString &method, const QJsonObject &params, KJSVariant &ret)
+    {
+        return kjscore::call(page, kObject, QStringLiteral("dispatch"),
+                             {KJSVariant(QJsonObject{{"method", method}, {"params", params}})}, ret);
+    }
+    static QString resourceFile(const QString &relative)
+    {
+        return QUrl::fromLocalFile(QDir(pluginResourceDir()).absolutePath() + relative).toString();
+    }
+
+    std::unique_ptr<PanelsHost> host;
+    KComPtr<IKDocument> doc;
+    int lastBrowser = 5000;
+};
+
+// Each power as a page calls it, with the error message it answers when refused.
+struct Power
+{
+    QString method;
+    QJsonObject params;
+    QString refusal;
+};
+const QList<Power> &powers()
+{
+    static const QList<Power> list = {
+        {"setClipboardText", {{"text", "from the page"}}, "EmptyClipboard"},
+        {"getClipboardText", {}, "EmptyClipboard"},
+        {"getClientInfos", {}, ""},
+        {"aesEncryptBodyDataToBase64", {{"content", "plain"}}, "need content!"},
+        {"aesDecryptBase64BodyData", {{"content", "Y2lwaGVy"}}, "need content!"},
+        {"sendCollectInfo", {{"icEvent", "page_event"}, {"n", 1}}, "icEvent is nullptr"},
+        {"openReport",
+         {{"scene", "s"}, {"open_position", "p"}, {"biz_type", "b"}, {"comp", "c"}, {"ai_type", "a"},
+          {"session_id", "i"}, {"report_content", "r"}},
+         ""},
+    };
+    return list;
+}
+} // namespace
+
+TEST_F(PageTrustTest, OnlyHttpsPagesOfTheProgramsHostsAndItsOwnFilesAreTrusted)
+{
+    struct Case
+    {
+        QString url;
+        bool trusted;
+    };
+    const QList<Case> cases = {
+        {"https://pages.example/addons/kyexnavimo/generateppt/index.html", true},
+        {"https://PAGES.example:444/x", true},
+        {"https://chat.example/other", true},
+        {resourceFile("/generateppt/index.html"), true},
+        {"", false},
+        {"http://pages.example/addons/kyexnavimo/index.html", false},
+        {"https://other.example/", false},
+        {"https://pages.example.other.example/", false},
+        {"https://other.example/?next=https://pages.example/", false},
+        {"https://pages.example@other.example/", false},
+        {"wss://pages.example/", false},
+        {"local://yexai/text2text/index.html", false},
+        {"file:///tmp/elsewhere/index.html", false},
+        {resourceFile("/../escape.html"), false},
+        {resourceFile(""), false},
+        {"https://intranet.corp/page", false}, // until the settings name it
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(kyexpagetrust::isTrustedPageUrl(QUrl(c.url, QUrl::StrictMode)), c.trusted) << c.url.toStdString();
+
+    vrx::KPluginsSettings settings;
+    settings.setValue(QStringLiteral("kyexaigc/trustedPageHosts"), QStringList{"intranet.corp", " Second.Corp"});
+    settings.sync();
+    EXPECT_TRUE(kyexpagetrust::isTrustedPageUrl(QUrl("https://intranet.corp/page")));
+    EXPECT_TRUE(kyexpagetrust::isTrustedPageUrl(QUrl("https://second.corp/page")));
+    EXPECT_FALSE(kyexpagetrust::isTrustedPageUrl(QUrl("http://intranet.corp/page")));
+    EXPECT_TRUE(kyexpagetrust::trustedHosts().contains("pages.example"));
+
+    kdomainmgr::control::setAvailable(false);
+    EXPECT_FALSE(kyexpagetrust::isTrustedPageUrl(QUrl("https://pages.example/x")));
+}
+
+TEST_F(PageTrustTest, AnUntrustedPageGetsTheErrorAnswerAndNothingHappens)
+{
+    const JSContextEnv page = pageAt(QStringLiteral("https://other.example/index.html"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
+    kdatacollection::control::clear();
+    kxloggerlite::clear();
+    for (const Power &p : powers()) {
+        KJSVariant ret;
+        EXPECT_EQ(dispatch(page, p.method, p.params, ret), E_FAIL) << p.method.toStdString();
+        if (p.refusal.isEmpty()) {
+            EXPECT_TRUE(ret.isUndefined()) << p.method.toStdString();
+        } else {
+            EXPECT_FALSE(kjscore::retOk(ret)) << p.method.toStdString();
+            EXPECT_EQ(kjscore::retMessage(ret), p.refusal) << p.method.toStdString();
+        }
+        EXPECT_TRUE(kjscore::retData(ret).isUndefined()) << p.method.toStdString();
+        EXPECT_TRUE(kxloggerlite::containsFragment(
+            "kyexnavimobase", p.method + " refused to an untrusted page (https://other.example)"))
+            << p.method.toStdString();
+    }
+    KJSVariant file;
+    EXPECT_EQ(kjscore::call(page, kObject, QStringLiteral("getSessLocalFileId"), {KJSVariant(QJsonObject{})}, file),
+              E_FAIL);
+    EXPECT_TRUE(file.isUndefined());
+
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's text"));
+    EXPECT_TRUE(kdatacollection::control::eventsNamed(QStringLiteral("page_event")).isEmpty());
+    EXPECT_TRUE(kyexhost::plugins::runCalls().isEmpty());
+    for (const auto &line : kxloggerlite::lines())
+        EXPECT_FALSE(line.text.contains("index.html")) << "the page's path is not logged";
+
+    // The rest of the page API is unchanged.
+    KJSVariant ret;
+    EXPECT_EQ(dispatch(page, QStringLiteral("getDocid"), {}, ret), S_OK);
+    EXPECT_EQ(kjscore::retData(ret).toObject().value("id").toString(), QStringLiteral("7"));
+}
+
+TEST_F(PageTrustTest, TrustedPagesKeepEveryPower)
+{
+    const QStringList addresses = {QStringLiteral("https://pages.example/addons/kyexnavimo/text2text/index.html"),
+                                   resourceFile("/text2text/index.html")};
+    for (const QString &address : addresses) {
+        const JSContextEnv page = pageAt(address);
+        kdatacollection::control::clear();
+        const int runsBefore = kyexhost::plugins::runCalls().size();
+        for (const Power &p : powers()) {
+            KJSVariant ret;
+            EXPECT_EQ(dispatch(page, p.method, p.params, ret), S_OK) << p.method.toStdString() << " " << address.toStdString();
+        }
+        KJSVariant ret;
+        ASSERT_EQ(dispatch(page, QStringLiteral("getClipboardText"), {}, ret), S_OK);
+        EXPECT_EQ(kjscore::retData(ret).toString(), QStringLiteral("from the page"));
+        ASSERT_EQ(dispatch(page, QStringLiteral("getClientInfos"), {}, ret), S_OK);
+        EXPECT_EQ(kjscore::retData(ret).toObject().value("ClientType").toString(), QStringLiteral("zep-pc"));
+        EXPECT_EQ(kdatacollection::control::eventsNamed(QStringLiteral("page_event")).size(), 1);
+        EXPECT_EQ(kyexhost::plugins::runCalls().size(), runsBefore + 1);
+        KJSVariant file;
+        ASSERT_EQ(kjscore::call(page, kObject, QStringLiteral("getSessLocalFileId"), {KJSVariant(QJsonObject{})}, file),
+                  S_OK);
+        EXPECT_EQ(kjscore::retData(file).toObject().value("icv").toString(), QStringLiteral("7"));
+        QGuiApplication::clipboard()->clear();
+    }
+}
