@@ -261,7 +261,12 @@ bool loadFixture(const QString &path)
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
     if (!doc.isObject())
         return false;
-    const QJsonObject root = doc.object();
+    loadFixtureObject(doc.object());
+    return true;
+}
+
+void loadFixtureObject(const QJsonObject &root)
+{
     const QJsonObject maps = root.value(QStringLiteral("map")).toObject();
     for (auto it = maps.begin(); it != maps.end(); ++it)
         setMapData(it.key().toLongLong(), it.value().toObject());
@@ -274,7 +279,6 @@ bool loadFixture(const QString &path)
         for (auto id = ids.begin(); id != ids.end(); ++id)
             setIdData(it.key().toLongLong(), id.key().toLongLong(), id.value().toArray());
     }
-    return true;
 }
 
 void setProjectInited(qint64 projectId, bool ok)
