@@ -3,6 +3,7 @@
 #include "usage/survey/kjobjnps.h"
 
 #include "mralite/kcefviewmanager.h"
+#include "mralite/kcloudsvrproxy.h"
 #include "mralite/kcoreapplication.h"
 #include "mralite/kdomainmgr.h"
 #include "mralite/kmxqinfoc.h"
@@ -75,6 +76,11 @@ KNpsManager::KNpsManager(QObject *parent, const QString &component) : QObject(pa
     // (the host's settings root is read when a store is opened).
     connect(&m_timer, &QTimer::timeout, this, &KNpsManager::endTimeDelay);
     connect(this, &KNpsManager::allowRunNps, this, &KNpsManager::onAllowRunNps);
+    if (KCloudSvrProxy *proxy = KCloudSvrProxy::instance()) {
+        if (QObject *events = proxy->dromiEventObject())
+            connect(events, SIGNAL(signal_notifyActionsMapDefault(const QMap<QString, QString> &)), this,
+                    SLOT(onRespondCloudServer(const QMap<QString, QString> &)));
+    }
 }
 
 KNpsManager::~KNpsManager()

@@ -3,6 +3,7 @@
 #include "usage/survey/knpsmanager.h"
 
 #include "mralite/kcefviewmanagercontrol.h"
+#include "mralite/kcloudsvrproxycontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kmxqinfoc.h"
 #include "mralite/kmxqinfocdetail.h"
@@ -327,7 +328,7 @@ TEST_F(NpsManagerTest, TheTipsManagerOrTheHostDecidesWhenTheSurveyRuns)
     };
     int runs = 0;
     for (const auto &push : pushes) {
-        manager->onRespondCloudServer(push.first);
+        kcloudsvr::control::pushActionsMap(push.first);
         runs += push.second ? 1 : 0;
         EXPECT_EQ(surveyRunCount(), runs);
     }
