@@ -1,13 +1,15 @@
 // Usage events built from outside input: a JSON text read as a service
 // result map (and, raw, as its "data" text), as a panel event map, as the
 // document's content counts and as the Figma service's extra fields, fed to
-// the generation, Figma and assistant collectors.
+// the generation, Figma and assistant collectors; and the same text read as
+// a reply of the survey forms service.
 #include "fuzzsupport.h"
 
 #include "mralite/kdatacollection.h"
 #include "usage/kfigmainfocollect.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 #include "usage/kyexnavimoinfocollect.h"
+#include "usage/survey/knpsmanager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,5 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     kyexfuzz::ensureApp();
     const QByteArray input = kyexfuzz::bytes(data, size);
     feed(QJsonDocument::fromJson(input).object(), input, size);
+    QVariantMap config{{QStringLiteral("kept"), true}};
+    if (!KNpsManager::readFormReply(input, &config))
+        kyexfuzz::check(config.value(QStringLiteral("kept")).toBool(), "a refused form leaves the output alone");
     return 0;
 }

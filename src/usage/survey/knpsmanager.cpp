@@ -290,11 +290,11 @@ void KNpsManager::onFinished(QNetworkReply *reply)
     if (!reply || reply->error() != QNetworkReply::NoError) {
         report(QStringLiteral("network_Abnormal"));
     } else {
-        const QJsonObject body = QJsonDocument::fromJson(reply->readAll()).object();
-        if (body.value(QStringLiteral("msg")).toString() != QLatin1String("success")) {
+        QVariantMap config;
+        if (!readFormReply(reply->readAll(), &config)) {
             report(QStringLiteral("server_Control"));
         } else {
-            m_params.insert(QStringLiteral("npsConfig"), body.value(QStringLiteral("data")).toObject().toVariantMap());
+            m_params.insert(QStringLiteral("npsConfig"), config);
             if (KTipsClientMgr *tips = tipsClientMgrInstance())
                 tips->requestRunNps();
             else if (vrx::KHostConfig::supports(QStringLiteral("I18nVersion")))
@@ -303,6 +303,16 @@ void KNpsManager::onFinished(QNetworkReply *reply)
     }
     if (reply)
         reply->deleteLater();
+}
+
+bool KNpsManager::readFormReply(const QByteArray &body, QVariantMap *config)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(body).object();
+    if (reply.value(QStringLiteral("msg")).toString() != QLatin1String("success"))
+        return false;
+    if (config)
+        *config = reply.value(QStringLiteral("data")).toObject().toVariantMap();
+    return true;
 }
 
 void KNpsManager::onRespondCloudServer(const QMap<QString, QString> &push)

@@ -1,4 +1,5 @@
 // The survey page's script object "KNps" and the host-object proxy.
+#include "usage/survey/kjobjnps.h"
 #include "usage/survey/knpsmanager.h"
 #include "usage/survey/ksubmidwndhelper.h"
 
@@ -8,9 +9,12 @@
 #include "mralite/ksubwindowhelperobject.h"
 #include "mralite/ktipsclientmgr.h"
 
+#include "kyextestutil.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
+#include <QProcess>
 #include <QWidget>
 
 namespace {
@@ -77,6 +81,7 @@ TEST_F(NpsPageTest, SubWindowListenersConnectOnceAndRemoveByKind)
     const KJSVariant onVisible = visible.callback();
     ASSERT_EQ(call("addSubWndRemoveListener", {onRemoved}), S_OK);
     ASSERT_EQ(call("addSubWndRemoveListener", {onRemoved}), S_OK);
+    EXPECT_EQ(helper.receiverCount(SIGNAL(mdiSubWindowDestory(const QString &))), 1);
     ASSERT_EQ(call("addSubWndVisibleListener", {onVisible}), S_OK);
     emit helper.mdiSubWindowDestory("sub-3");
     ASSERT_EQ(removed.count(), 1);
@@ -137,4 +142,43 @@ TEST_F(NpsPageTest, SetShowState)
     ASSERT_EQ(tips.size(), 2);
     EXPECT_EQ(QVector<int>({tips[0].kind, tips[0].state, tips[0].reserved}), QVector<int>({3, 3, 0}));
     EXPECT_EQ(QVector<int>({tips[1].kind, tips[1].state, tips[1].reserved}), QVector<int>({3, 2, 0}));
+}
+
+// Run in a child process: the page's event interface is stored once per process.
+TEST(NpsPageChild, BeforeThePageObjectIsMade)
+{
+    if (qEnvironmentVariableIsEmpty("KYEX_CHILD_NPS_PAGE"))
+        GTEST_SKIP() << "runs in a child process";
+    KSubWindowHelperObject helper;
+    helper.install();
+    auto *object = new KJObjNps;
+    object->registerMembers();
+    KJSCore *core = mralite::GetMRAJSCore();
+    auto invoke = [&](const char *member, KJSVariant &ret) {
+        KJSVariant ex;
+        return core->invokeMember(object->classId(), core->memberId(object->classId(), member), object,
+                                  JSContextEnv::allPages(), {kjscore::Recorder().callback()}, ret, ex);
+    };
+    KJSVariant ret;
+    EXPECT_EQ(invoke("addSubWndRemoveListener", ret), S_FALSE);
+    EXPECT_EQ(ret.toString(), QString("empty api event obj"));
+    EXPECT_EQ(invoke("removeSubWndRemoveListener", ret), S_FALSE);
+    EXPECT_FALSE(kjscore::retOk(ret));
+    EXPECT_EQ(kjscore::retMessage(ret), QString("m_jsObjApiEvent is empty"));
+    // Nothing was connected.
+    EXPECT_EQ(helper.receiverCount(SIGNAL(mdiSubWindowDestory(const QString &))), 0);
+    object->Release();
+}
+
+TEST(NpsPage, MembersFailBeforeThePageObjectIsMade)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KYEX_CHILD_NPS_PAGE", "1");
+    child.setProcessEnvironment(env);
+    child.start(kyextest::testBinary(), {"--gtest_filter=NpsPageChild.BeforeThePageObjectIsMade"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray out = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << out.constData();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
 }
