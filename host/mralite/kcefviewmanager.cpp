@@ -3,7 +3,10 @@
 
 #include "vrx/kstandinreset.h"
 
+#include <QHash>
 #include <QMutex>
+#include <QPointer>
+#include <QWidget>
 
 namespace {
 struct Store
@@ -12,6 +15,9 @@ struct Store
     bool available = true;
     QString webviewId;
     quint64 applicationId = 1;
+    bool acceptParent = true;
+    QHash<QString, QPointer<QWidget>> parents;
+    QHash<QString, QPointer<QWidget>> views;
     KCefViewManager manager;
     vrx::standin::Recorder recorder;
 
@@ -42,8 +48,48 @@ bool KCefViewManager::isNavimoWebviewInited(const QString &appId, const QString 
     return true;
 }
 
+bool KCefViewManager::setParentWidget(const QString &viewId, QWidget *parent)
+{
+    Store &s = store();
+    s.recorder.record(QStringLiteral("setParentWidget"), {viewId});
+    QMutexLocker lock(&s.mutex);
+    if (!s.acceptParent || viewId.isEmpty() || !parent)
+        return false;
+    s.parents.insert(viewId, parent);
+    return true;
+}
+
+QWidget *KCefViewManager::getWebviewWidget(const QString &viewId)
+{
+    Store &s = store();
+    s.recorder.record(QStringLiteral("getWebviewWidget"), {viewId});
+    QMutexLocker lock(&s.mutex);
+    return s.views.value(viewId).data();
+}
+
 namespace kcefviewmanager {
 namespace control {
+void setParentWidgetAccepted(bool accepted)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    s.acceptParent = accepted;
+}
+
+QWidget *parentWidgetOf(const QString &viewId)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    return s.parents.value(viewId).data();
+}
+
+void setWebviewWidget(const QString &viewId, QWidget *view)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    s.views.insert(viewId, view);
+}
+
 void setAvailable(bool available)
 {
     Store &s = store();
@@ -87,6 +133,9 @@ void reset()
         s.available = true;
         s.webviewId.clear();
         s.applicationId = 1;
+        s.acceptParent = true;
+        s.parents.clear();
+        s.views.clear();
     }
     s.recorder.reset();
 }

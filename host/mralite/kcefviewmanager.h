@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantMap>
 
+class QWidget;
+
 class KCefViewManager
 {
 public:
@@ -13,4 +15,9 @@ public:
     // goes to webviewId, its state to state when given.
     bool isNavimoWebviewInited(const QString &appId, const QString &windowId, const QVariantMap &options,
                                QString &webviewId, int *state = nullptr);
+    // Registers the widget under which the view of that id is to be made;
+    // true when the host will make it there.
+    bool setParentWidget(const QString &viewId, QWidget *parent);
+    // The browser view widget of that id; null when there is none.
+    QWidget *getWebviewWidget(const QString &viewId);
 };

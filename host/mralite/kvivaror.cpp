@@ -15,6 +15,7 @@ struct KVivarorStore
     bool available = true;
     QHash<qint64, QSharedPointer<KVivarorData>> mapData;
     QHash<qint64, QSharedPointer<KVivarorData>> listData;
+    QHash<QPair<qint64, qint64>, QSharedPointer<KVivarorData>> idData; // (project, data id)
     QHash<qint64, bool> inited; // project → ok
     struct Subscriber
     {
@@ -67,13 +68,15 @@ QSharedPointer<KVivarorData> KVivaror::getData(qint64 projectId)
     return s.mapData.value(projectId);
 }
 
-QSharedPointer<KVivarorData> KVivaror::getData(int kind, qint64 projectId)
+QSharedPointer<KVivarorData> KVivaror::getData(qint64 kind, qint64 projectId)
 {
     KVivarorStore &s = KVivarorStore::get();
     s.recorder.record(QStringLiteral("getListData"), {kind, projectId});
-    if (s.recorder.shouldFail(QStringLiteral("getListData")) || kind != 128)
+    if (s.recorder.shouldFail(QStringLiteral("getListData")))
         return {};
     QMutexLocker lock(&s.mutex);
+    if (kind != 128)
+        return s.idData.value(qMakePair(projectId, kind));
     return s.listData.value(projectId);
 }
 
@@ -186,7 +189,8 @@ void setMapItem(qint64 projectId, const QString &key, const RemoteConfigValuePtr
     data = copy;
 }
 
-void setListData(qint64 projectId, const QJsonArray &records)
+// Records from JSON: an object is a record, anything else a null record.
+QSharedPointer<KVivarorData> recordsFromJson(const QJsonArray &records)
 {
     auto data = QSharedPointer<KVivarorData>::create();
     for (const QJsonValue &record : records) {
@@ -198,9 +202,23 @@ void setListData(qint64 projectId, const QJsonArray &records)
             data->records.append(KVivarorRecordPtr());
         }
     }
+    return data;
+}
+
+void setListData(qint64 projectId, const QJsonArray &records)
+{
+    auto data = recordsFromJson(records);
     KVivarorStore &s = KVivarorStore::get();
     QMutexLocker lock(&s.mutex);
     s.listData.insert(projectId, data);
+}
+
+void setIdData(qint64 projectId, qint64 dataId, const QJsonArray &records)
+{
+    auto data = recordsFromJson(records);
+    KVivarorStore &s = KVivarorStore::get();
+    QMutexLocker lock(&s.mutex);
+    s.idData.insert(qMakePair(projectId, dataId), data);
 }
 
 void setListItem(qint64 projectId, const QString &key, const RemoteConfigValuePtr &value)
@@ -225,6 +243,12 @@ void removeProject(qint64 projectId)
     QMutexLocker lock(&s.mutex);
     s.mapData.remove(projectId);
     s.listData.remove(projectId);
+    for (auto it = s.idData.begin(); it != s.idData.end();) {
+        if (it.key().first == projectId)
+            it = s.idData.erase(it);
+        else
+            ++it;
+    }
 }
 
 bool loadFixture(const QString &path)
@@ -235,14 +259,24 @@ bool loadFixture(const QString &path)
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
     if (!doc.isObject())
         return false;
-    const QJsonObject root = doc.object();
+    loadFixtureObject(doc.object());
+    return true;
+}
+
+void loadFixtureObject(const QJsonObject &root)
+{
     const QJsonObject maps = root.value(QStringLiteral("map")).toObject();
     for (auto it = maps.begin(); it != maps.end(); ++it)
         setMapData(it.key().toLongLong(), it.value().toObject());
     const QJsonObject lists = root.value(QStringLiteral("list")).toObject();
     for (auto it = lists.begin(); it != lists.end(); ++it)
         setListData(it.key().toLongLong(), it.value().toArray());
-    return true;
+    const QJsonObject byId = root.value(QStringLiteral("data")).toObject();
+    for (auto it = byId.begin(); it != byId.end(); ++it) {
+        const QJsonObject ids = it.value().toObject();
+        for (auto id = ids.begin(); id != ids.end(); ++id)
+            setIdData(it.key().toLongLong(), id.key().toLongLong(), id.value().toArray());
+    }
 }
 
 void setProjectInited(qint64 projectId, bool ok)
@@ -274,6 +308,7 @@ void clear()
         s.available = true;
         s.mapData.clear();
         s.listData.clear();
+        s.idData.clear();
         s.inited.clear();
         s.subscribers.clear();
     }
