@@ -301,6 +301,9 @@ void ServiceEmulator::Private::start(quint16 wanted)
     server->set_keep_alive_timeout(1);
     server->set_read_timeout(5, 0);
     server->set_write_timeout(5, 0);
+    // Replies go out as they are written, not held back until the client has
+    // acknowledged what came before.
+    server->set_tcp_nodelay(true);
     // Multipart bodies are logged as raw bytes: hide their content type from
     // the server's own form parser and restore it in the log.
     server->set_pre_routing_handler([](const httplib::Request &req, httplib::Response &) {
