@@ -319,11 +319,13 @@ void printSummary()
         printRatio("download service / plain GET, wall time",
                    m.value(QStringLiteral("service")).wall / m.value(QStringLiteral("get")).wall, "<= 1.25");
     if (m.contains(parts) && m.contains(bigParts)) {
-        // What the parts in flight hold, on both ends, per MB of part size:
-        // the peak grows with the part, not with the file.
+        // The peak follows the part, not the file: from 1 to 4 MB parts it
+        // grows by what the parts in flight hold, per MB of part size. The
+        // target: two parts in flight as Base64 bodies (4/3 each) and the
+        // read buffer on the client, one body and its bytes at the service.
         const double perPartMb = (m.value(bigParts).peakMb - m.value(parts).peakMb) / 3.0;
-        printRatio("upload peak memory growth, MB per MB of part size", perPartMb,
-                   "<= 8 (two parts in flight, as Base64 bodies, on both ends)");
+        const double target = 2 * 4.0 / 3 + 1 + 4.0 / 3 + 1;
+        std::printf("%-52s %8.2f   <= %.2f\n", "upload peak memory growth, MB per MB of part size", perPartMb, target);
     }
 }
 } // namespace
