@@ -5,7 +5,8 @@
 // ("peak_MB", from VmHWM after resetting it, minus VmRSS before) and the CPU
 // time of the whole process ("cpu_s"); the emulator runs in the same process
 // and is counted in both. At the end the part-wise cases are set against the
-// plain ones, each ratio beside its target.
+// plain ones (the median of the repetitions of each), each ratio beside its
+// target.
 #include "transport/files/kyexfiledownloader.h"
 #include "transport/files/kyexox5uploader.h"
 #include "transport/http/kxyexaigcnetwork.h"
@@ -26,12 +27,14 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <malloc.h>
@@ -153,11 +156,12 @@ double processCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// Wall time and process CPU time per iteration, and the peak memory of a case.
+// Wall time and process CPU time per iteration, and the peak memory, of
+// each repetition of a case.
 struct Measure
 {
-    double wall = 0;
-    double cpu = 0;
+    QList<double> wall;
+    QList<double> cpu;
     double peakMb = 0;
 };
 
@@ -165,6 +169,17 @@ QMap<QString, Measure> &measures()
 {
     static QMap<QString, Measure> m;
     return m;
+}
+
+// The middle of the repetitions: a run that met more of the machine's other
+// work, or one that found it idle, weighs no more than another.
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const int n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
 }
 
 class CaseClock
@@ -179,13 +194,14 @@ public:
     void finish(benchmark::State &state, const QString &name)
     {
         const double iterations = double(qMax<int64_t>(1, state.iterations()));
-        Measure m;
-        m.wall = double(m_timer.nsecsElapsed()) / 1e9 / iterations;
-        m.cpu = (processCpuSeconds() - m_cpu) / iterations;
-        m.peakMb = m_memory.peakMb();
-        measures().insert(name, m);
-        state.counters["peak_MB"] = m.peakMb;
-        state.counters["cpu_s"] = m.cpu;
+        const double cpu = (processCpuSeconds() - m_cpu) / iterations;
+        const double peakMb = m_memory.peakMb();
+        Measure &m = measures()[name];
+        m.wall.append(double(m_timer.nsecsElapsed()) / 1e9 / iterations);
+        m.cpu.append(cpu);
+        m.peakMb = qMax(m.peakMb, peakMb);
+        state.counters["peak_MB"] = peakMb;
+        state.counters["cpu_s"] = cpu;
         state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
     }
 
@@ -291,11 +307,13 @@ void BM_DownloadPlainGet(benchmark::State &state)
     clock.finish(state, QStringLiteral("get"));
 }
 
-// One iteration each: a case moves 64 MB.
-BENCHMARK(BM_UploadInParts)->Arg(1 << 20)->Arg(4 << 20)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_UploadPlainPut)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DownloadWithService)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DownloadPlainGet)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// One iteration each (a case moves 64 MB), repeated: the summary takes the
+// median of each case.
+constexpr int kRepetitions = 3;
+BENCHMARK(BM_UploadInParts)->Arg(1 << 20)->Arg(4 << 20)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UploadPlainPut)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadWithService)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadPlainGet)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void printRatio(const char *what, double measured, const char *target)
 {
@@ -312,12 +330,13 @@ void printSummary()
     if (m.contains(parts) && m.contains(QStringLiteral("put"))) {
         const Measure a = m.value(parts);
         const Measure b = m.value(QStringLiteral("put"));
-        printRatio("upload in 1 MB parts / plain PUT, wall time", a.wall / b.wall, "<= 1.25");
-        printRatio("upload in 1 MB parts / plain PUT, process CPU time", a.cpu / b.cpu, "<= 1.50");
+        printRatio("upload in 1 MB parts / plain PUT, wall time", median(a.wall) / median(b.wall), "<= 1.25");
+        printRatio("upload in 1 MB parts / plain PUT, process CPU time", median(a.cpu) / median(b.cpu), "<= 1.50");
     }
     if (m.contains(QStringLiteral("service")) && m.contains(QStringLiteral("get")))
         printRatio("download service / plain GET, wall time",
-                   m.value(QStringLiteral("service")).wall / m.value(QStringLiteral("get")).wall, "<= 1.25");
+                   median(m.value(QStringLiteral("service")).wall) / median(m.value(QStringLiteral("get")).wall),
+                   "<= 1.25");
     if (m.contains(parts) && m.contains(bigParts)) {
         // The peak follows the part, not the file: from 1 to 4 MB parts it
         // grows by what the parts in flight hold, per MB of part size. The
