@@ -2,9 +2,11 @@
 // downloaded again through the host's download service, against a single
 // plain PUT and GET of the same bytes with QNetworkAccessManager on the
 // emulator's file route. Counters: the peak memory the case added
-// ("peak_MB", from VmHWM after resetting it, minus VmRSS before; the
-// emulator runs in the same process and is counted too), and on the plain
-// cases the time of the part-wise case divided by theirs ("ratio").
+// ("peak_MB", from VmHWM after resetting it, minus VmRSS before) and the CPU
+// time of the whole process ("cpu_s"); the emulator runs in the same process
+// and is counted in both. At the end the part-wise cases are set against the
+// plain ones (the median of the repetitions of each), each ratio beside its
+// target.
 #include "transport/files/kyexfiledownloader.h"
 #include "transport/files/kyexox5uploader.h"
 #include "transport/http/kxyexaigcnetwork.h"
@@ -25,11 +27,16 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <malloc.h>
 #include <memory>
 
@@ -113,31 +120,100 @@ struct PeakMemory
     double peakMb() const { return double(statusKb("VmHWM:") - before) / 1024.0; }
 };
 
-void waitUntil(const std::function<bool()> &done)
+// Waits for finish() in the event loop, which sleeps until an event comes; a
+// deadline ends a case that hangs.
+class Completion
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+public:
+    void finish()
+    {
+        m_done = true;
+        m_loop.quit();
+    }
+    bool wait()
+    {
+        if (!m_done) {
+            QTimer deadline;
+            deadline.setSingleShot(true);
+            QObject::connect(&deadline, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+            deadline.start(60000);
+            m_loop.exec();
+        }
         // As the application's event loop would: free what was let go.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return m_done;
     }
+
+private:
+    QEventLoop m_loop;
+    bool m_done = false;
+};
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-double g_chunkedUploadSeconds = 0;
-double g_chunkedDownloadSeconds = 0;
-double g_plainUploadSeconds = 0;
-double g_plainDownloadSeconds = 0;
-
-void finish(benchmark::State &state, const PeakMemory &memory, double seconds, double *keep, double chunked)
+// Wall time and process CPU time per iteration, and the peak memory, of
+// each repetition of a case.
+struct Measure
 {
-    state.counters["peak_MB"] = memory.peakMb();
-    state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
-    const double perIteration = seconds / double(qMax<int64_t>(1, state.iterations()));
-    if (keep)
-        *keep = perIteration;
-    if (chunked > 0)
-        state.counters["ratio"] = chunked / perIteration;
+    QList<double> wall;
+    QList<double> cpu;
+    double peakMb = 0;
+};
+
+QMap<QString, Measure> &measures()
+{
+    static QMap<QString, Measure> m;
+    return m;
+}
+
+// The middle of the repetitions: a run that met more of the machine's other
+// work, or one that found it idle, weighs no more than another.
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const int n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+class CaseClock
+{
+public:
+    CaseClock()
+    {
+        m_memory.start();
+        m_cpu = processCpuSeconds();
+        m_timer.start();
+    }
+    void finish(benchmark::State &state, const QString &name)
+    {
+        const double iterations = double(qMax<int64_t>(1, state.iterations()));
+        const double cpu = (processCpuSeconds() - m_cpu) / iterations;
+        const double peakMb = m_memory.peakMb();
+        Measure &m = measures()[name];
+        m.wall.append(double(m_timer.nsecsElapsed()) / 1e9 / iterations);
+        m.cpu.append(cpu);
+        m.peakMb = qMax(m.peakMb, peakMb);
+        state.counters["peak_MB"] = peakMb;
+        state.counters["cpu_s"] = cpu;
+        state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
+    }
+
+private:
+    PeakMemory m_memory;
+    double m_cpu = 0;
+    QElapsedTimer m_timer;
+};
+
+QString uploadCase(int partSize)
+{
+    return QStringLiteral("upload/%1").arg(partSize);
 }
 
 void BM_UploadInParts(benchmark::State &state)
@@ -145,25 +221,23 @@ void BM_UploadInParts(benchmark::State &state)
     Service &s = service();
     s.storage->setChunkSize(int(state.range(0)));
     const QString path = sourcePath();
-    PeakMemory memory;
-    memory.start();
-    QElapsedTimer timer;
-    timer.start();
+    CaseClock clock;
     for (auto _ : state) {
         KYexOx5Uploader uploader;
-        bool done = false;
+        Completion completion;
         bool ok = false;
-        QObject::connect(&uploader, &KYexOx5Uploader::sigUploadSuccess, [&] { done = ok = true; });
-        QObject::connect(&uploader, &KYexOx5Uploader::sigUploadFailed, [&] { done = true; });
+        QObject::connect(&uploader, &KYexOx5Uploader::sigUploadSuccess, [&] {
+            ok = true;
+            completion.finish();
+        });
+        QObject::connect(&uploader, &KYexOx5Uploader::sigUploadFailed, [&] { completion.finish(); });
         uploader.uploadFile(path);
-        waitUntil([&] { return done; });
-        if (!ok)
+        if (!completion.wait() || !ok)
             state.SkipWithError("upload failed");
         for (const QString &name : s.storage->storedFiles())
             s.files->remove(name);
     }
-    finish(state, memory, timer.elapsed() / 1000.0, &g_chunkedUploadSeconds, 0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clock.finish(state, uploadCase(int(state.range(0))));
 }
 
 void BM_UploadPlainPut(benchmark::State &state)
@@ -171,21 +245,18 @@ void BM_UploadPlainPut(benchmark::State &state)
     Service &s = service();
     QNetworkAccessManager manager;
     const QUrl url = s.emu.url(QStringLiteral("/files/plain.bin"));
-    PeakMemory memory;
-    memory.start();
-    QElapsedTimer timer;
-    timer.start();
+    CaseClock clock;
     for (auto _ : state) {
         QFile f(sourcePath());
         f.open(QIODevice::ReadOnly);
         QNetworkReply *reply = manager.put(QNetworkRequest(url), f.readAll());
-        waitUntil([&] { return reply->isFinished(); });
-        if (reply->error() != QNetworkReply::NoError)
+        Completion completion;
+        QObject::connect(reply, &QNetworkReply::finished, [&] { completion.finish(); });
+        if (!completion.wait() || reply->error() != QNetworkReply::NoError)
             state.SkipWithError("put failed");
-        reply->deleteLater();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete reply;
     }
-    finish(state, memory, timer.elapsed() / 1000.0, &g_plainUploadSeconds, g_chunkedUploadSeconds);
+    clock.finish(state, QStringLiteral("put"));
     s.files->remove(QStringLiteral("plain.bin"));
 }
 
@@ -196,24 +267,24 @@ void BM_DownloadWithService(benchmark::State &state)
     KYexFileDownloader downloader(network);
     const QString url = kyextest::emulatorFileUrl(s.emu, QStringLiteral("download.bin"));
     const QString target = workDir().path() + QStringLiteral("/downloaded.bin");
-    PeakMemory memory;
-    memory.start();
-    QElapsedTimer timer;
-    timer.start();
+    CaseClock clock;
     for (auto _ : state) {
         QFile::remove(target);
-        bool done = false;
+        Completion completion;
         bool ok = false;
-        auto c1 = QObject::connect(&downloader, &IKYexFileDownloader::sigDownloadSuccess, [&] { done = ok = true; });
-        auto c2 = QObject::connect(&downloader, &IKYexFileDownloader::sigDownloadFailed, [&] { done = true; });
+        auto c1 = QObject::connect(&downloader, &IKYexFileDownloader::sigDownloadSuccess, [&] {
+            ok = true;
+            completion.finish();
+        });
+        auto c2 = QObject::connect(&downloader, &IKYexFileDownloader::sigDownloadFailed, [&] { completion.finish(); });
         downloader.download(url, target, 3, {}, false);
-        waitUntil([&] { return done; });
+        const bool ended = completion.wait();
         QObject::disconnect(c1);
         QObject::disconnect(c2);
-        if (!ok || QFileInfo(target).size() != kFileSize)
+        if (!ended || !ok || QFileInfo(target).size() != kFileSize)
             state.SkipWithError("download failed");
     }
-    finish(state, memory, timer.elapsed() / 1000.0, &g_chunkedDownloadSeconds, 0);
+    clock.finish(state, QStringLiteral("service"));
     QFile::remove(target);
 }
 
@@ -222,27 +293,60 @@ void BM_DownloadPlainGet(benchmark::State &state)
     Service &s = service();
     QNetworkAccessManager manager;
     const QUrl url = s.emu.url(QStringLiteral("/files/download.bin"));
-    PeakMemory memory;
-    memory.start();
-    QElapsedTimer timer;
-    timer.start();
+    CaseClock clock;
     for (auto _ : state) {
         QNetworkReply *reply = manager.get(QNetworkRequest(url));
-        waitUntil([&] { return reply->isFinished(); });
+        Completion completion;
+        QObject::connect(reply, &QNetworkReply::finished, [&] { completion.finish(); });
+        const bool ended = completion.wait();
         const QByteArray bytes = reply->readAll();
-        if (bytes.size() != kFileSize)
+        if (!ended || bytes.size() != kFileSize)
             state.SkipWithError("get failed");
-        reply->deleteLater();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete reply;
     }
-    finish(state, memory, timer.elapsed() / 1000.0, &g_plainDownloadSeconds, g_chunkedDownloadSeconds);
+    clock.finish(state, QStringLiteral("get"));
 }
 
-// One iteration each: a case moves 64 MB.
-BENCHMARK(BM_UploadInParts)->Arg(1 << 20)->Arg(4 << 20)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_UploadPlainPut)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DownloadWithService)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DownloadPlainGet)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// One iteration each (a case moves 64 MB), repeated: the summary takes the
+// median of each case.
+constexpr int kRepetitions = 3;
+BENCHMARK(BM_UploadInParts)->Arg(1 << 20)->Arg(4 << 20)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UploadPlainPut)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadWithService)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadPlainGet)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void printRatio(const char *what, double measured, const char *target)
+{
+    std::printf("%-52s %8.2f   %s\n", what, measured, target);
+}
+
+// The part-wise cases against the plain ones, each beside its target.
+void printSummary()
+{
+    const QMap<QString, Measure> &m = measures();
+    std::printf("\n%-52s %8s   %s\n", "part-wise transfer / plain request (64 MB)", "measured", "target");
+    const QString parts = uploadCase(1 << 20);
+    const QString bigParts = uploadCase(4 << 20);
+    if (m.contains(parts) && m.contains(QStringLiteral("put"))) {
+        const Measure a = m.value(parts);
+        const Measure b = m.value(QStringLiteral("put"));
+        printRatio("upload in 1 MB parts / plain PUT, wall time", median(a.wall) / median(b.wall), "<= 1.25");
+        printRatio("upload in 1 MB parts / plain PUT, process CPU time", median(a.cpu) / median(b.cpu), "<= 1.50");
+    }
+    if (m.contains(QStringLiteral("service")) && m.contains(QStringLiteral("get")))
+        printRatio("download service / plain GET, wall time",
+                   median(m.value(QStringLiteral("service")).wall) / median(m.value(QStringLiteral("get")).wall),
+                   "<= 1.25");
+    if (m.contains(parts) && m.contains(bigParts)) {
+        // The peak follows the part, not the file: from 1 to 4 MB parts it
+        // grows by what the parts in flight hold, per MB of part size. The
+        // target: two parts in flight as Base64 bodies (4/3 each) and the
+        // read buffer on the client, one body and its bytes at the service.
+        const double perPartMb = (m.value(bigParts).peakMb - m.value(parts).peakMb) / 3.0;
+        const double target = 2 * 4.0 / 3 + 1 + 4.0 / 3 + 1;
+        std::printf("%-52s %8.2f   <= %.2f\n", "upload peak memory growth, MB per MB of part size", perPartMb, target);
+    }
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -261,8 +365,6 @@ int main(int argc, char **argv)
     service();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (g_plainUploadSeconds > 0 && g_plainDownloadSeconds > 0)
-        std::printf("time of the part-wise transfer / plain request: upload %.2f, download %.2f\n",
-                    g_chunkedUploadSeconds / g_plainUploadSeconds, g_chunkedDownloadSeconds / g_plainDownloadSeconds);
+    printSummary();
     return 0;
 }

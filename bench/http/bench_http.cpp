@@ -92,10 +92,12 @@ public slots:
     void onBytes(const QString &, const QByteArray &) { ++calls; }
 };
 
+// The loop sleeps until an event comes (the overload with a time limit drops
+// WaitForMoreEvents and would spin).
 void waitUntil(const std::function<bool()> &done)
 {
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void BM_SharedClientRequest(benchmark::State &state)

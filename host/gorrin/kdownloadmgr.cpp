@@ -15,7 +15,10 @@
 
 namespace {
 constexpr int kTransferTimeoutMs = 60000;
-constexpr qint64 kReadBufferSize = 256 * 1024;
+// What the network side may hold ahead of the writes, and the piece one
+// write takes: bounded, so a download holds little of its file in memory.
+constexpr qint64 kReadBufferSize = 1024 * 1024;
+constexpr int kWritePiece = 256 * 1024;
 
 struct Task
 {
@@ -65,6 +68,7 @@ struct KDownloadMgrPrivate
     QNetworkAccessManager *manager = nullptr;
     QHash<TASKID, Task> tasks;
     TASKID nextId = 1;
+    QByteArray piece; // reused by every write to a file
 
     static KDownloadMgrPrivate *of(KDownloadMgr *mgr) { return mgr->d; }
 
@@ -102,13 +106,22 @@ struct KDownloadMgrPrivate
         auto it = tasks.find(id);
         if (it == tasks.end() || !it->reply)
             return;
-        const QByteArray bytes = it->reply->readAll();
-        it->received += bytes.size();
-        if (it->file) {
-            if (!it->writeError && it->file->write(bytes) != bytes.size())
-                it->writeError = kdownload::ErrorWriteFile;
-        } else {
+        if (!it->file) {
+            const QByteArray bytes = it->reply->readAll();
+            it->received += bytes.size();
             it->data += bytes;
+            return;
+        }
+        // Through one buffer of its own: no new array for every piece.
+        if (piece.size() != kWritePiece)
+            piece.resize(kWritePiece);
+        for (;;) {
+            const qint64 n = it->reply->read(piece.data(), piece.size());
+            if (n <= 0)
+                break;
+            it->received += n;
+            if (!it->writeError && it->file->write(piece.constData(), n) != n)
+                it->writeError = kdownload::ErrorWriteFile;
         }
     }
 

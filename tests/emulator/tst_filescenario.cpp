@@ -109,3 +109,49 @@ TEST(Emulator, RangeOfOtherRoutesIsTheirsAndBodiesCanBeCutInTheLog)
     ASSERT_EQ(emu.requestCount(), 1);
     EXPECT_EQ(emu.requests().first().body, "0123");
 }
+
+TEST(ObjectStorage, PartsAreReadFromAnyJsonLayout)
+{
+    auto storage = std::make_shared<kyextest::EmulatorObjectStorage>(std::make_shared<EmulatorFileStore>());
+    storage->setChunkSize(8);
+    const QByteArray content = "abcdefgh12345678\xfb\xff\xbf\xff";
+    kyextest::EmulatorRequest create;
+    create.body = QJsonDocument(QJsonObject{{"md5", QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex())},
+                                            {"size", content.size()}})
+                      .toJson(QJsonDocument::Compact);
+    int status = 0;
+    const QString id = QJsonDocument::fromJson(storage->create(create, &status)).object()["data"].toObject()["upload_id"].toString();
+    ASSERT_EQ(status, 200);
+    const QByteArray u = id.toLatin1();
+    const QByteArray p1 = content.mid(0, 8).toBase64();
+    const QByteArray p2 = content.mid(8, 8).toBase64();
+    const QByteArray p3 = content.mid(16).toBase64();
+    ASSERT_TRUE(p3.contains('/')) << "JSON may write it escaped";
+    struct Case
+    {
+        QByteArray body;
+        int status;
+    };
+    const QList<Case> cases{
+        {"{\"chunk_number\":1,\"upload_id\":\"" + u + "\",\"data\":\"not base64!\"}", 413},
+        {"{\"chunk_number\":2,\"upload_id\":\"" + u + "\",\"data\":\"" + p1 + "\"}", 409},
+        {"{\"chunk_number\":1,\"upload_id\":\"" + u + "\",\"data\":\"" + p1 + "\"}", 200},
+        {"{ \"meta\" : {\"data\":\"QUJD\"}, \"note\": \"data\",\n \"data\" : \"" + p2 + "\", \"upload_id\":\"" + u
+             + "\", \"chunk_number\":2 }",
+         200},
+        {"{\"chunk_number\":3,\"upload_id\":\"" + u + "\",\"data\":\"" + QByteArray(p3).replace("/", "\\/") + "\"}", 200},
+        {"{\"chunk_number\":4,\"upload_id\":\"" + u + "\",\"data\":\"" + p3 + "\"", 404},
+    };
+    for (const Case &c : cases) {
+        kyextest::EmulatorRequest part;
+        part.body = c.body;
+        storage->part(part, &status);
+        EXPECT_EQ(status, c.status) << c.body.constData();
+    }
+    kyextest::EmulatorRequest complete;
+    complete.body = "{\"upload_id\":\"" + u + "\"}";
+    storage->complete(complete, &status);
+    EXPECT_EQ(status, 200) << "the parts make the whole file";
+    ASSERT_EQ(storage->storedFiles().size(), 1);
+    EXPECT_EQ(storage->files()->content(storage->storedFiles().first()), content);
+}

@@ -22,6 +22,11 @@
 #include <mutex>
 #include <thread>
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace kyextest {
 
 // ---------------------------------------------------------------- request
@@ -241,6 +246,40 @@ std::string sb(const QByteArray &b)
 // kept while the server reads its body as raw bytes.
 const char kOriginalContentType[] = "X-Kyex-Emulator-Content-Type";
 
+// The socket of the connection a request came on (by its two ports), -1
+// when none is found.
+int connectionSocket(const httplib::Request &req)
+{
+    DIR *fds = opendir("/proc/self/fd");
+    if (!fds)
+        return -1;
+    int found = -1;
+    while (dirent *entry = readdir(fds)) {
+        bool ok = false;
+        const int fd = QByteArray(entry->d_name).toInt(&ok);
+        sockaddr_in local{};
+        sockaddr_in peer{};
+        socklen_t localSize = sizeof local;
+        socklen_t peerSize = sizeof peer;
+        if (!ok || getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localSize) != 0 || local.sin_family != AF_INET
+            || ntohs(local.sin_port) != req.local_port
+            || getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0
+            || ntohs(peer.sin_port) != req.remote_port)
+            continue;
+        found = fd;
+        break;
+    }
+    closedir(fds);
+    return found;
+}
+
+// Sends the acknowledgement of what was received now, if one is due.
+void acknowledgeNow(int socket)
+{
+    int on = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+}
+
 // A cut goes out as the bytes before it together with the close, a moment
 // after what came before: a Qt 5 client then reports it as an error. A close
 // that reaches it alone, after the bytes before it were read, it may take for
@@ -278,7 +317,7 @@ struct ServiceEmulator::Private
         return !stopCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping.load(); });
     }
 
-    void handle(const httplib::Request &req, httplib::Response &res);
+    void handle(const httplib::Request &req, const QByteArray &body, httplib::Response &res);
     void start(quint16 wanted);
 };
 
@@ -301,6 +340,9 @@ void ServiceEmulator::Private::start(quint16 wanted)
     server->set_keep_alive_timeout(1);
     server->set_read_timeout(5, 0);
     server->set_write_timeout(5, 0);
+    // Replies go out as they are written, not held back until the client has
+    // acknowledged what came before.
+    server->set_tcp_nodelay(true);
     // Multipart bodies are logged as raw bytes: hide their content type from
     // the server's own form parser and restore it in the log.
     server->set_pre_routing_handler([](const httplib::Request &req, httplib::Response &) {
@@ -321,12 +363,33 @@ void ServiceEmulator::Private::start(quint16 wanted)
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    auto h = [this](const httplib::Request &req, httplib::Response &res) { handle(req, res); };
+    auto h = [this](const httplib::Request &req, httplib::Response &res) { handle(req, qb(req.body), res); };
+    auto withBody = [this](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
+        QByteArray body;
+        const qint64 announced = QByteArray::fromStdString(req.get_header_value("Content-Length")).toLongLong();
+        if (announced > 0 && announced < (1ll << 30))
+            body.reserve(int(announced));
+        // Qt's HTTP client sends with Nagle's algorithm on: the end of a body
+        // waits until what came before is acknowledged, so acknowledge as the
+        // body is read instead of after the delayed-acknowledgement time.
+        const int socket = connectionSocket(req);
+        const bool whole = reader([&](const char *data, size_t size) {
+            body.append(data, int(size));
+            if (socket >= 0)
+                acknowledgeNow(socket);
+            return true;
+        });
+        if (!whole) {
+            res.status = 400;
+            return;
+        }
+        handle(req, body, res);
+    };
     const std::string any = ".*";
     server->Get(any, h);
-    server->Post(any, h);
-    server->Put(any, h);
-    server->Patch(any, h);
+    server->Post(any, withBody);
+    server->Put(any, withBody);
+    server->Patch(any, withBody);
     server->Delete(any, h);
     server->Options(any, h);
 
@@ -346,7 +409,7 @@ void ServiceEmulator::Private::start(quint16 wanted)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
-void ServiceEmulator::Private::handle(const httplib::Request &req, httplib::Response &res)
+void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteArray &body, httplib::Response &res)
 {
     EmulatorRequest r;
     r.method = QString::fromStdString(req.method);
@@ -369,7 +432,7 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, httplib::Resp
                 h.second = qb(originalType);
         }
     }
-    r.body = qb(req.body);
+    r.body = body;
 
     EmulatorHandler handler;
     {

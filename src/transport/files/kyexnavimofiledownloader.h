@@ -2,15 +2,15 @@
 // A variant of KYexFileDownloader whose probe goes through the shared client
 // KxYexAigcNetwork and is sent whenever asked for: the local file is current
 // when its MD5 equals the probe's ETag (sizes are not compared). Same
-// records, download-service tasks, MD5 check and failure codes (2, 3, 4, 8).
-#include <QMap>
+// records, download-service tasks, MD5 check and failure codes (2, 3, 4, 8):
+// those of KFileDownloadCore, which both downloaders use.
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
 #include "transport/files/kyexfiledownloader.h"
 
+class KFileDownloadCore;
 class KxYexAigcNetwork;
 
 class KYexNavimoFileDownloader : public QObject
@@ -36,12 +36,6 @@ public slots:
     void onDownloadFailure(TASKID task, const KDownloadErrorInfo &error);
 
 private:
-    void startDownload(const QString &downloadId);
-    void reportSuccess(const QString &downloadId);
-    void reportFailure(const QString &downloadId, int code);
-
-    QPointer<KMultiDownloadTasks> m_tasks;
-    QMap<QString, KFileDownloadItem> m_items;
-    QMap<TASKID, QString> m_idByTask;
+    KFileDownloadCore *m_core;
     KxYexAigcNetwork *m_network;
 };

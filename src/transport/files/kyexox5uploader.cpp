@@ -8,11 +8,16 @@
 
 #include "mralite/kthreadpool.h"
 
+#include <openssl/evp.h>
+
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QUrlQuery>
+
+#include <cstring>
+#include <limits>
 
 namespace {
 const QString kFileApiPath = QStringLiteral("/office/v5/ai/ext/file");
@@ -113,9 +118,10 @@ QVariantMap Ox5UploadFileInfo::toVariantMap() const
 
 // ---------------------------------------------------------------- read task
 
-Ox5UploadTask::ReadFileAsyncTask::ReadFileAsyncTask(Ox5UploadTask *owner, int chunkSize)
+Ox5UploadTask::ReadFileAsyncTask::ReadFileAsyncTask(Ox5UploadTask *owner, int chunkSize, const QByteArray &head)
     : owner(owner)
     , chunkSize(chunkSize)
+    , head(head)
 {
     // The pool deletes it after its run: it still uses it after the run has
     // completed (it asks needRunAgain), so nobody else may delete it then.
@@ -125,32 +131,46 @@ Ox5UploadTask::ReadFileAsyncTask::~ReadFileAsyncTask() = default;
 
 void Ox5UploadTask::ReadFileAsyncTask::run()
 {
-    // Only this read touches the owner's file until it has completed.
+    // Only this read touches the owner's file and read buffer until it has
+    // completed.
     if (owner->m_fileNameUtf8.isEmpty() || chunkSize <= 0)
         return;
     const qint64 offset = owner->m_offset.loadAcquire();
-    if (!owner->m_file.seek(offset))
+    const qint64 want = qMin<qint64>(chunkSize, owner->m_file.size() - offset);
+    // The body, Base64 (4 characters per 3 bytes) between head and "\"}",
+    // must fit a byte array.
+    if (want <= 0 || head.size() + (want + 2) / 3 * 4 + 3 > std::numeric_limits<int>::max() / 2
+        || !owner->m_file.seek(offset))
         return;
-    chunkData = owner->m_file.read(chunkSize);
-    bytesRead = chunkData.size();
+    QByteArray &buffer = owner->m_readBuffer;
+    if (buffer.size() < want)
+        buffer.resize(int(want));
+    bytesRead = owner->m_file.read(buffer.data(), want);
     if (bytesRead <= 0) {
-        chunkData.clear();
         bytesRead = 0;
         return;
     }
     owner->m_offset.fetchAndAddOrdered(bytesRead);
-    chunkData = chunkData.toBase64();
+    const int textSize = int((bytesRead + 2) / 3 * 4);
+    chunkData.resize(head.size() + textSize + 2);
+    char *out = chunkData.data();
+    std::memcpy(out, head.constData(), size_t(head.size()));
+    // Writes the text and a closing zero, which the closing quote replaces.
+    EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out + head.size()),
+                    reinterpret_cast<const unsigned char *>(buffer.constData()), int(bytesRead));
+    out[head.size() + textSize] = '"';
+    out[head.size() + textSize + 1] = '}';
 }
 
 void Ox5UploadTask::ReadFileAsyncTask::onRunComplete()
 {
     // Taken out, so that the part is held once, by its request. The owner
-    // outlives the read (it waits for reads under way when it goes).
-    const QByteArray base64 = std::move(chunkData);
+    // outlives the read (it is deleted only once no read is under way).
+    const QByteArray body = std::move(chunkData);
     chunkData = QByteArray();
     const qint64 n = bytesRead;
     Ox5UploadTask *o = owner;
-    QMetaObject::invokeMethod(o, [o, base64, n] { o->onChunkRead(base64, n); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(o, [o, body, n] { o->onChunkRead(body, n); }, Qt::QueuedConnection);
     KAsyncTask::onRunComplete();
 }
 
@@ -162,14 +182,15 @@ Ox5UploadTask::Ox5UploadTask(const QString &key, const QString &path, QObject *o
 {
     if (owner)
         m_apiUrl = aiServerBaseUrl() + kFileApiPath;
-    connect(this, &Ox5UploadTask::sigUploadSuccess, this, &QObject::deleteLater);
-    connect(this, &Ox5UploadTask::sigUploadFailed, this, &QObject::deleteLater);
+    connect(this, &Ox5UploadTask::sigUploadSuccess, this, &Ox5UploadTask::release);
+    connect(this, &Ox5UploadTask::sigUploadFailed, this, &Ox5UploadTask::release);
 }
 
 Ox5UploadTask::~Ox5UploadTask()
 {
-    // A read still under way uses this object: let it end first (only at
-    // shutdown can a task go while it reads).
+    // A read still under way uses this object: let it end first (the task
+    // waits for its read before it deletes itself, so only at shutdown can
+    // it go while it reads).
     bool reading = false;
     for (const QPointer<ReadFileAsyncTask> &read : qAsConst(m_readTasks))
         reading = reading || !read.isNull();
@@ -192,6 +213,26 @@ QString Ox5UploadTask::calculateMD5(const QString &path)
         return QString();
     }
     return QString::fromLatin1(hash.result().toHex());
+}
+
+void Ox5UploadTask::release()
+{
+    if (m_reading)
+        m_released = true; // onChunkRead deletes it
+    else
+        deleteLater();
+}
+
+QByteArray Ox5UploadTask::partBodyHead(const QString &uploadId, int chunkNumber)
+{
+    // {"chunk_number":n,"upload_id":"…","data":"<Base64>"}: the Base64 text
+    // needs no escaping, so it is written in without another copy through JSON.
+    QByteArray head = QJsonDocument(QJsonObject{{QStringLiteral("upload_id"), uploadId},
+                                                {QStringLiteral("chunk_number"), chunkNumber}})
+                          .toJson(QJsonDocument::Compact);
+    head.chop(1);
+    head += ",\"data\":\"";
+    return head;
 }
 
 void Ox5UploadTask::setFileNameUtf8(const QByteArray &name)
@@ -233,7 +274,8 @@ void Ox5UploadTask::fail(const QString &reason)
     m_finished = true;
     if (!reason.isEmpty())
         logError(QStringLiteral("Ox5UploadTask::onIntranetRequestFinished"), reason);
-    if (m_file.isOpen())
+    m_readBody.clear();
+    if (m_file.isOpen() && !m_reading) // else the read closes it when it is back
         m_file.close();
     emit sigUploadFailed(m_taskKey);
 }
@@ -244,6 +286,7 @@ void Ox5UploadTask::doStartUpload(const Ox5UploadFileInfo &info)
     m_offset.fetchAndStoreOrdered(0);
     m_step = StepCreate;
     m_file.setFileName(QString::fromUtf8(m_fileNameUtf8.isEmpty() ? m_filePath.toUtf8() : m_fileNameUtf8));
+    m_sizePath = m_file.fileName();
     if (!m_file.open(QIODevice::ReadOnly)) {
         // Reported after the caller has the key, so that it can match it.
         const QString reason = QStringLiteral("cannot open %1: %2, sigUploadFailed id:%3")
@@ -259,35 +302,60 @@ void Ox5UploadTask::doStartChunkUpload()
 {
     logInfo(QStringLiteral("Ox5UploadTask::doStartChunkUpload"), QStringLiteral("Ox5UploadTask::doStartChunkUpload"));
     m_step = StepParts;
-    auto *read = new ReadFileAsyncTask(this, m_chunkSize);
+    m_partWanted = true;
+    if (!m_readBody.isNull())
+        sendReadPart(); // read while the part before went out
+    else if (!m_reading)
+        startRead(m_chunkNumber);
+}
+
+void Ox5UploadTask::startRead(int chunkNumber)
+{
+    m_readHead = partBodyHead(m_uploadId, chunkNumber);
+    auto *read = new ReadFileAsyncTask(this, m_chunkSize, m_readHead);
     m_readTasks.append(read);
+    m_reading = true;
     // The read completes on a pool thread: its part goes out from this
     // object's (the GUI) thread, where the HTTP client lives.
     KThreadPool::globalInstance()->start(read);
 }
 
-void Ox5UploadTask::onChunkRead(const QByteArray &base64, qint64 bytesRead)
+void Ox5UploadTask::onChunkRead(const QByteArray &body, qint64 bytesRead)
 {
     m_readTasks.removeAll(QPointer<ReadFileAsyncTask>()); // the reads the pool has deleted
-    if (m_finished)
+    m_reading = false;
+    if (m_finished) {
+        if (m_file.isOpen())
+            m_file.close();
+        if (m_released)
+            deleteLater();
         return;
+    }
     if (bytesRead <= 0) {
         fail(QStringLiteral("no bytes read at offset %1 of %2, sigUploadFailed id:%3")
                  .arg(m_offset.loadAcquire())
                  .arg(m_filePath, m_taskKey));
         return;
     }
-    // {"chunk_number":n,"upload_id":"…","data":"<Base64>"}: the Base64 text
-    // needs no escaping, so it is put in without another copy through JSON.
-    QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("upload_id"), m_uploadId},
-                                                {QStringLiteral("chunk_number"), m_chunkNumber}})
-                          .toJson(QJsonDocument::Compact);
-    body.chop(1);
-    body.reserve(body.size() + base64.size() + 12);
-    body += ",\"data\":\"";
-    body += base64;
-    body += "\"}";
+    m_readBody = body;
+    if (m_partWanted)
+        sendReadPart();
+}
+
+void Ox5UploadTask::sendReadPart()
+{
+    m_partWanted = false;
+    QByteArray body = std::move(m_readBody);
+    m_readBody = QByteArray();
+    // The part was read before the reply to the one before it came: that
+    // reply names the upload id this part goes with.
+    const QByteArray head = partBodyHead(m_uploadId, m_chunkNumber);
+    if (head != m_readHead)
+        body = head + body.mid(m_readHead.size());
     send(QStringLiteral("POST"), m_apiUrl + QStringLiteral("/uploads/parts"), body);
+    body = QByteArray();
+    if (m_offset.loadAcquire() < QFileInfo(m_sizePath).size())
+        startRead(m_chunkNumber + 1);
 }
 
 void Ox5UploadTask::doFinishUpload()
@@ -376,7 +444,8 @@ void Ox5UploadTask::onIntranetRequestFinished(const QString &requestId, const QB
         }
         break;
     case StepParts:
-        if (m_offset.loadAcquire() < QFileInfo(m_file.fileName()).size())
+        // The next part is read already, or being read.
+        if (m_reading || !m_readBody.isNull() || m_offset.loadAcquire() < QFileInfo(m_sizePath).size())
             doStartChunkUpload();
         else
             doFinishUpload();

@@ -7,7 +7,10 @@
 // Base64 parts of the size the service dictates, one at a time, completes it
 // and asks for the file's information, which holds the URL. The parts are
 // read on the host's thread pool and handed back to the GUI thread, where
-// every request goes out through KxYexAigcNetwork.
+// every request goes out through KxYexAigcNetwork. While one part goes out,
+// the next one is read and made into its request body, so at most two parts
+// are held at a time and a part's bytes are copied once, from the file into
+// its body.
 //
 // Every started upload ends in exactly one signal: a file that cannot be
 // opened, a create reply without a usable chunk size, or a read that makes no
@@ -68,11 +71,13 @@ class Ox5UploadTask : public QObject
 {
     Q_OBJECT
 public:
-    // Reads one part of the owner's file on a pool thread.
+    // Reads one part of the owner's file on a pool thread and writes its
+    // request body: head, the part's Base64 text, and the closing of the
+    // object.
     class ReadFileAsyncTask : public KAsyncTask
     {
     public:
-        ReadFileAsyncTask(Ox5UploadTask *owner, int chunkSize);
+        ReadFileAsyncTask(Ox5UploadTask *owner, int chunkSize, const QByteArray &head);
         ~ReadFileAsyncTask() override;
         void run() override;
         // Hands the part to the owner's thread by value: the pool still uses
@@ -81,7 +86,8 @@ public:
 
         Ox5UploadTask *owner;
         int chunkSize;
-        QByteArray chunkData; // the bytes read, then their Base64 text
+        QByteArray head;
+        QByteArray chunkData; // the request body with the part's Base64 text
         qint64 bytesRead = 0;
     };
 
@@ -106,6 +112,9 @@ public:
     int parseReplyData(int step, const QJsonObject &reply);
     // The header set of every request of the task.
     void buildHeaders(const QString &method, QMap<QString, QVariant> &headers) const;
+    // A part request's body up to its Base64 text:
+    // {"chunk_number":n,"upload_id":"…","data":"
+    static QByteArray partBodyHead(const QString &uploadId, int chunkNumber);
 
     QString key() const { return m_taskKey; }
     QString apiUrl() const { return m_apiUrl; }
@@ -119,9 +128,13 @@ public slots:
     void onIntranetRequestFinished(const QString &requestId, const QByteArray &data);
 
 private:
-    void onChunkRead(const QByteArray &base64, qint64 bytesRead);
+    void startRead(int chunkNumber);
+    void onChunkRead(const QByteArray &body, qint64 bytesRead);
+    void sendReadPart();
     void send(const QString &method, const QString &url, const QByteArray &body);
     void fail(const QString &reason);
+    // Deletes the task once no read of its file is under way.
+    void release();
 
     QString m_taskKey;
     QString m_filePath;
@@ -139,4 +152,13 @@ private:
     QString m_previewLink;
     QList<QPointer<ReadFileAsyncTask>> m_readTasks;
     bool m_finished = false;
+
+    // The part reads: one at a time, each ahead of the request that sends it.
+    bool m_reading = false;
+    bool m_partWanted = false;  // the next part goes out as soon as it is read
+    bool m_released = false;    // delete when the read under way comes back
+    QByteArray m_readHead;      // the head the part read (or being read) was given
+    QByteArray m_readBody;      // a part read and not sent yet
+    QByteArray m_readBuffer;    // the file's bytes of a part, reused (the reads' alone)
+    QString m_sizePath;         // the file's name, for its current size
 };

@@ -13,6 +13,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <openssl/evp.h>
+
+#include <cctype>
+#include <cstring>
+
 namespace kyextest {
 
 namespace {
@@ -51,6 +56,96 @@ bool parseRange(const QByteArray &header, qint64 total, qint64 *first, qint64 *l
         *last = m.captured(2).isEmpty() ? total - 1 : qMin(m.captured(2).toLongLong(), total - 1);
     }
     return *first <= *last && *first < total;
+}
+
+// [begin, end) of the characters of the string member "data" of a JSON
+// object text at its top level; false when there is none or it holds an
+// escape.
+bool findDataText(const QByteArray &json, int *begin, int *end)
+{
+    const char *s = json.constData();
+    const int n = json.size();
+    int depth = 0;
+    for (int i = 0; i < n; ++i) {
+        const char c = s[i];
+        if (c == '{' || c == '[') {
+            ++depth;
+            continue;
+        }
+        if (c == '}' || c == ']') {
+            --depth;
+            continue;
+        }
+        if (c != '"')
+            continue;
+        int j = i + 1;
+        bool escaped = false;
+        for (; j < n && s[j] != '"'; ++j) {
+            if (s[j] == '\\') {
+                escaped = true;
+                ++j;
+            }
+        }
+        if (j >= n)
+            return false;
+        const bool named = depth == 1 && !escaped && j - i - 1 == 4 && std::memcmp(s + i + 1, "data", 4) == 0;
+        i = j;
+        if (!named)
+            continue;
+        int k = j + 1;
+        while (k < n && std::isspace(uchar(s[k])))
+            ++k;
+        if (k >= n || s[k] != ':')
+            continue; // the text "data" as a value
+        ++k;
+        while (k < n && std::isspace(uchar(s[k])))
+            ++k;
+        if (k >= n || s[k] != '"')
+            return false;
+        const int first = k + 1;
+        const auto *close = static_cast<const char *>(std::memchr(s + first, '"', size_t(n - first)));
+        if (!close || std::memchr(s + first, '\\', size_t(close - (s + first))))
+            return false;
+        *begin = first;
+        *end = int(close - s);
+        return true;
+    }
+    return false;
+}
+
+// Padded Base64 text to bytes; false on any other text.
+bool decodeBase64(const char *text, int size, QByteArray *bytes)
+{
+    if (size % 4 != 0)
+        return false;
+    bytes->resize(size / 4 * 3);
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(bytes->data()),
+                                  reinterpret_cast<const unsigned char *>(text), size);
+    if (n < 0)
+        return false;
+    const int padding = (size > 0 && text[size - 1] == '=') + (size > 1 && text[size - 2] == '=');
+    bytes->resize(n - padding);
+    return true;
+}
+
+// The members of a part request and the bytes of its "data" (empty when it
+// is not Base64). A part is megabytes of Base64: it is cut out of the body
+// and decoded as it stands, and only the rest (with "data" empty) is read as
+// a JSON document, so the part is never held as JSON values or UTF-16 text.
+// Other bodies are read whole.
+void readPart(const QByteArray &body, QJsonObject *fields, QByteArray *bytes)
+{
+    int begin = 0;
+    int end = 0;
+    if (findDataText(body, &begin, &end)) {
+        *fields = QJsonDocument::fromJson(body.left(begin) + body.mid(end)).object();
+        if (!decodeBase64(body.constData() + begin, end - begin, bytes))
+            bytes->clear();
+        return;
+    }
+    *fields = QJsonDocument::fromJson(body).object();
+    *bytes = QByteArray::fromBase64(fields->value(QStringLiteral("data")).toString().toLatin1(),
+                                    QByteArray::AbortOnBase64DecodingErrors);
 }
 
 QString hexMd5OfFile(const QString &path)
@@ -288,7 +383,9 @@ QByteArray EmulatorObjectStorage::create(const EmulatorRequest &request, int *st
 
 QByteArray EmulatorObjectStorage::part(const EmulatorRequest &request, int *status)
 {
-    const QJsonObject body = request.json();
+    QJsonObject body;
+    QByteArray bytes;
+    readPart(request.body, &body, &bytes);
     const QString id = body.value(QStringLiteral("upload_id")).toString();
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_uploads.find(id);
@@ -300,8 +397,6 @@ QByteArray EmulatorObjectStorage::part(const EmulatorRequest &request, int *stat
         *status = 409;
         return errorBody(QStringLiteral("expected chunk %1").arg(it->nextChunk));
     }
-    const QByteArray bytes =
-        QByteArray::fromBase64(body.value(QStringLiteral("data")).toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (bytes.isEmpty() || bytes.size() > m_chunkSize || it->received + bytes.size() > it->size) {
         *status = 413;
         return errorBody(QStringLiteral("bad chunk size"));
