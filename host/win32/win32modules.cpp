@@ -63,9 +63,7 @@ QList<WORD> versionOf(LPCWSTR fileName)
     QString longForm;
     if (resolvePath(fromWide(fileName), &longForm).isEmpty())
         return {};
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    return m.fileVersions.value(longForm.toLower());
+    return withMachine([&](MachineState &m) { return m.fileVersions.value(longForm.toLower()); });
 }
 
 DWORD getFileVersionInfoSize(LPCWSTR fileName, LPDWORD handle)
@@ -112,12 +110,7 @@ BOOL verQueryValue(LPCVOID block, LPCWSTR subBlock, LPVOID *buffer, unsigned int
 
 HRESULT shGetFolderPath(HWND, int folder, HANDLE, DWORD, LPWSTR path)
 {
-    QString appData;
-    {
-        MachineState &m = machine();
-        QMutexLocker lock(&m.mutex);
-        appData = m.appDataFolder;
-    }
+    const QString appData = withMachine([](MachineState &m) { return m.appDataFolder; });
     if ((folder & 0xff) != CSIDL_APPDATA || appData.isEmpty() || !path)
         return E_FAIL;
     const std::wstring wide = appData.left(MAX_PATH - 1).toStdWString();
@@ -131,28 +124,24 @@ bool configSupport(const char *feature)
 {
     const QString name = QString::fromUtf8(feature ? feature : "");
     win32control::recorder().record(QStringLiteral("support"), {name});
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    return m.configCenterAnswers.value(name, true);
+    return withMachine([&](MachineState &m) { return m.configCenterAnswers.value(name, true); });
 }
 
 const wchar_t *appDataPath(void *)
 {
     static thread_local std::wstring answer;
     win32control::recorder().record(QStringLiteral("appDataPath"));
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    if (m.appDataPathAnswer.isEmpty())
+    const QString path = withMachine([](MachineState &m) { return m.appDataPathAnswer; });
+    if (path.isEmpty())
         return nullptr;
-    answer = m.appDataPathAnswer.toStdWString();
+    answer = path.toStdWString();
     return answer.c_str();
 }
 
 LONG getCurrentPackageFamilyName(unsigned int *length, LPWSTR)
 {
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    if (m.packaging == win32control::Packaging::Packaged) {
+    const auto packaging = withMachine([](MachineState &m) { return m.packaging; });
+    if (packaging == win32control::Packaging::Packaged) {
         if (length)
             *length = 32;
         return ERROR_INSUFFICIENT_BUFFER;
@@ -203,18 +192,15 @@ FARPROC exportOf(Module *module, const QByteArray &name)
     if (m == "shfolder.dll" && name == "SHGetFolderPathW")
         return proc(&shGetFolderPath);
     if (m == "dunmoconfigcenter64.dll" && name == "support") {
-        MachineState &state = machine();
-        QMutexLocker lock(&state.mutex);
-        return state.configCenterHasSupport ? proc(&configSupport) : nullptr;
+        return withMachine([](MachineState &m) { return m.configCenterHasSupport; }) ? proc(&configSupport) : nullptr;
     }
     if (m == "uwpimp.dll" && name == "appDataPath")
         return proc(&appDataPath);
     if (m == "pondrel.dll" && name == "GetSandboxManager")
         return proc(&getSandboxManager);
     if (m == "kernel32.dll" && name == "GetCurrentPackageFamilyName") {
-        MachineState &state = machine();
-        QMutexLocker lock(&state.mutex);
-        return state.packaging == win32control::Packaging::NoExport ? nullptr : proc(&getCurrentPackageFamilyName);
+        const auto packaging = withMachine([](MachineState &m) { return m.packaging; });
+        return packaging == win32control::Packaging::NoExport ? nullptr : proc(&getCurrentPackageFamilyName);
     }
     if (m == "mralite.dll" && module->library)
         return reinterpret_cast<FARPROC>(::dlsym(module->library, name.constData()));
@@ -279,9 +265,7 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName)
             module->library = mraliteLibrary();
         loaded = module->library != nullptr;
     } else if (!std::strcmp(module->name, "pondrel.dll")) {
-        MachineState &m = machine();
-        QMutexLocker machineLock(&m.mutex);
-        loaded = m.pondrelLoaded;
+        loaded = withMachine([](MachineState &m) { return m.pondrelLoaded; });
     }
     if (!loaded) {
         SetLastError(ERROR_MOD_NOT_FOUND);

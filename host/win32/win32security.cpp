@@ -31,9 +31,7 @@ struct SnapshotObject : Object
 
 QList<win32control::ProcessInfo> processList()
 {
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    return m.processes;
+    return withMachine([](MachineState &m) { return m.processes; });
 }
 
 bool fillEntry(SnapshotObject *snapshot, PROCESSENTRY32W *entry)
@@ -123,9 +121,7 @@ BOOL ProcessIdToSessionId(DWORD processId, DWORD *sessionId)
         return FALSE;
     }
     if (processId == GetCurrentProcessId()) {
-        MachineState &m = machine();
-        QMutexLocker lock(&m.mutex);
-        *sessionId = m.session;
+        *sessionId = withMachine([](MachineState &m) { return m.session; });
         return TRUE;
     }
     for (const win32control::ProcessInfo &info : processList()) {

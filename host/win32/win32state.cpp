@@ -104,9 +104,7 @@ MachineState &machine()
 
 QString processUser()
 {
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    return m.processUser;
+    return withMachine([](MachineState &m) { return m.processUser; });
 }
 } // namespace win32standin
 
@@ -133,16 +131,12 @@ QString linuxPath(const QString &windowsPath)
 
 void setProcessPath(const QString &path)
 {
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    m.processPath = path;
+    withMachine([&](MachineState &m) { m.processPath = path; });
 }
 
 void setSystemDirectory(const QString &path)
 {
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    m.systemDirectory = path;
+    withMachine([&](MachineState &m) { m.systemDirectory = path; });
 }
 
 QString systemDirectory()
@@ -171,18 +165,12 @@ void installSystemModules(const QStringList &names)
 
 void setAppDataFolder(const QString &path)
 {
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    m.appDataFolder = path;
+    withMachine([&](MachineState &m) { m.appDataFolder = path; });
 }
 
 void setOsVersion(DWORD major, DWORD minor, WORD servicePackMajor)
 {
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    m.osMajor = major;
-    m.osMinor = minor;
-    m.osServicePack = servicePackMajor;
+    withMachine([&](MachineState &m) { m.osMajor = major; m.osMinor = minor; m.osServicePack = servicePackMajor; });
 }
 
 void setFileVersion(const QString &path, WORD a, WORD b, WORD c, WORD d)
@@ -196,57 +184,41 @@ void setFileVersion(const QString &path, WORD a, WORD b, WORD c, WORD d)
 
 void setPackaging(Packaging packaging)
 {
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    m.packaging = packaging;
+    withMachine([&](MachineState &m) { m.packaging = packaging; });
 }
 
 void setProcessUser(const QString &sid)
 {
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    m.processUser = sid;
+    withMachine([&](MachineState &m) { m.processUser = sid; });
 }
 
 void setSessionId(DWORD session)
 {
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    m.session = session;
+    withMachine([&](MachineState &m) { m.session = session; });
 }
 
 void setProcesses(const QList<ProcessInfo> &processes)
 {
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    m.processes = processes;
+    withMachine([&](MachineState &m) { m.processes = processes; });
 }
 
 void setPondrelLoaded(bool loaded)
 {
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    m.pondrelLoaded = loaded;
+    withMachine([&](MachineState &m) { m.pondrelLoaded = loaded; });
 }
 
 void setConfigCenterAnswer(const QString &feature, bool supported)
 {
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    m.configCenterAnswers.insert(feature, supported);
+    withMachine([&](MachineState &m) { m.configCenterAnswers.insert(feature, supported); });
 }
 
 void setConfigCenterHasSupport(bool hasExport)
 {
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    m.configCenterHasSupport = hasExport;
+    withMachine([&](MachineState &m) { m.configCenterHasSupport = hasExport; });
 }
 
 void setAppDataPathAnswer(const QString &path)
 {
-    MachineState &m = machine();
-    QMutexLocker lock(&m.mutex);
-    m.appDataPathAnswer = path;
+    withMachine([&](MachineState &m) { m.appDataPathAnswer = path; });
 }
 } // namespace win32control

@@ -63,6 +63,14 @@ struct MachineState
     void reset();
 };
 MachineState &machine();
+// Runs f on the machine state under its mutex and returns what f returns.
+template <class F>
+auto withMachine(F &&f) -> decltype(f(machine()))
+{
+    MachineState &m = machine();
+    QMutexLocker lock(&m.mutex);
+    return f(m);
+}
 QString processUser();
 // The user the calling thread impersonates (empty: none).
 QString &impersonatedUserSlot();

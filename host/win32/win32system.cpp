@@ -126,12 +126,7 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size)
         SetLastError(ERROR_MOD_NOT_FOUND);
         return 0;
     }
-    QString path;
-    {
-        MachineState &m = machine();
-        QMutexLocker lock(&m.mutex);
-        path = m.processPath;
-    }
+    QString path = withMachine([](MachineState &m) { return m.processPath; });
     if (path.isEmpty()) {
         const QString real = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
                                                           : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();

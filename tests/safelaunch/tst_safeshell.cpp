@@ -29,6 +29,14 @@ SHELLEXECUTEINFOW request(const wchar_t *verb, const wchar_t *file, const wchar_
     return info;
 }
 
+// Hands path to safeShellExecute and waits for the record of the program it started.
+bool launchAndRecord(const QString &path, const wchar_t *verb, const wchar_t *parameters, LaunchRecord *record)
+{
+    const std::wstring file = wide(path);
+    SHELLEXECUTEINFOW info = request(verb, file.c_str(), parameters);
+    return safeShellExecute(&info) && waitForRecord(path.section(QLatin1Char('\\'), -1), record);
+}
+
 // An installed suite whose addons folder holds a signed copy of the recording program.
 struct LaunchFixture
 {
@@ -110,11 +118,8 @@ TEST(SafeShell, ExecutablesTakeTheExecutableCheckWhateverTheVerb)
         EXPECT_FALSE(safeShellExecute(&info)) << fromWide(verb).toStdString();
     }
     EXPECT_EQ(win32control::recorder().count("ShellExecuteExW"), 0);
-    const std::wstring file = wide(signedTool);
-    SHELLEXECUTEINFOW info = request(L"OPEN", file.c_str(), L"--one two");
-    EXPECT_TRUE(safeShellExecute(&info));
     LaunchRecord record;
-    ASSERT_TRUE(waitForRecord("signed.exe", &record));
+    ASSERT_TRUE(launchAndRecord(signedTool, L"OPEN", L"--one two", &record));
     EXPECT_EQ(record.arguments, (QStringList{"--one", "two"}));
 }
 
@@ -178,11 +183,8 @@ TEST(LaunchScenario, InheritedIdentifierIsReusedAndLeftInPlace)
     recordLaunchesHere();
     LaunchFixture f;
     const QString tool = f.program("mramisc.exe", &f.suite.other);
-    const std::wstring file = wide(tool);
-    SHELLEXECUTEINFOW info = request(L"open", file.c_str(), L"-a \"b c\"");
-    EXPECT_TRUE(safeShellExecute(&info));
     LaunchRecord record;
-    ASSERT_TRUE(waitForRecord("mramisc.exe", &record));
+    ASSERT_TRUE(launchAndRecord(tool, L"open", L"-a \"b c\"", &record));
     EXPECT_EQ(record.arguments, (QStringList{"-a", "b c"}));
     ASSERT_EQ(record.tags.size(), 3);
     EXPECT_EQ(record.tags.value("_k_Scenario_t_"), "42");
@@ -199,11 +201,8 @@ TEST(LaunchScenario, OwnIdentifierIsTheTimeAndGoesAfterTheLaunch)
     LaunchFixture f;
     const QString tool = f.program("other.exe", &f.suite.other);
     const qint64 before = QDateTime::currentSecsSinceEpoch();
-    const std::wstring file = wide(tool);
-    SHELLEXECUTEINFOW info = request(L"open", file.c_str(), L"-User=me");
-    EXPECT_TRUE(safeShellExecute(&info));
     LaunchRecord record;
-    ASSERT_TRUE(waitForRecord("other.exe", &record));
+    ASSERT_TRUE(launchAndRecord(tool, L"open", L"-User=me", &record));
     const qint64 id = record.tags.value("_k_Scenario_t_").toLongLong();
     EXPECT_GE(id, before);
     EXPECT_LE(id, QDateTime::currentSecsSinceEpoch());
@@ -287,11 +286,8 @@ TEST(SandboxScope, KindTwoBracketsTheShellCall)
     win32control::setPondrelLoaded(true);
     LaunchFixture f;
     const QString tool = f.program("tool.exe", &f.suite.other);
-    const std::wstring file = wide(tool);
-    SHELLEXECUTEINFOW info = request(L"open", file.c_str());
-    EXPECT_TRUE(safeShellExecute(&info));
     LaunchRecord record;
-    EXPECT_TRUE(waitForRecord("tool.exe", &record));
+    EXPECT_TRUE(launchAndRecord(tool, L"open", nullptr, &record));
     EXPECT_FALSE(safeShellOpenUrl(L"https://example.com/"));  // no handler: fails inside its scope
     QStringList order;
     for (const auto &call : win32control::recorder().calls()) {
