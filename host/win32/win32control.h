@@ -84,6 +84,8 @@ public:
 };
 // A self-signed root; a trusted one is added to the stand-in's roots.
 SigningIdentity makeRootAuthority(const QString &commonName, bool trusted = true);
+// Adds a root certificate (PEM) made elsewhere to the stand-in's roots.
+bool trustRootCertificate(const QByteArray &pem);
 // A code-signing certificate issued by issuer, valid from now + validFromSecs to now + validToSecs.
 SigningIdentity makeCodeSigner(const SigningIdentity &issuer, const QString &commonName,
                                qint64 validFromSecs = -86400, qint64 validToSecs = 365 * 86400);

@@ -49,10 +49,9 @@ struct StoreObject : Object
     ~StoreObject() override { sk_X509_pop_free(certificates, X509_free); }
 };
 
-// A certificate handed out: the context first, so that its address is the object's.
-struct CertificateContext
+// A certificate handed out: the context and what it points to.
+struct CertificateContext : CERT_CONTEXT
 {
-    CERT_CONTEXT context;
     CERT_INFO info;
     X509 *x509 = nullptr;
     QByteArray encoded, issuer, serial;
@@ -302,9 +301,12 @@ PCCERT_CONTEXT CertFindCertificateInStore(HCERTSTORE store, DWORD, DWORD, DWORD 
         found->serial = serial;
         found->info = {3, {DWORD(found->serial.size()), reinterpret_cast<BYTE *>(found->serial.data())},
                        {DWORD(found->issuer.size()), reinterpret_cast<BYTE *>(found->issuer.data())}};
-        found->context = {X509_ASN_ENCODING, reinterpret_cast<BYTE *>(found->encoded.data()),
-                          DWORD(found->encoded.size()), &found->info, store};
-        return &found->context;
+        found->dwCertEncodingType = X509_ASN_ENCODING;
+        found->pbCertEncoded = reinterpret_cast<BYTE *>(found->encoded.data());
+        found->cbCertEncoded = DWORD(found->encoded.size());
+        found->pCertInfo = &found->info;
+        found->hCertStore = store;
+        return found;
     }
     SetLastError(0x80092004);
     return nullptr;
@@ -314,7 +316,7 @@ DWORD CertGetNameStringW(PCCERT_CONTEXT certificate, DWORD type, DWORD, void *, 
 {
     QString text;
     if (certificate && type == CERT_NAME_SIMPLE_DISPLAY_TYPE) {
-        X509 *x509 = reinterpret_cast<const CertificateContext *>(certificate)->x509;
+        X509 *x509 = static_cast<const CertificateContext *>(certificate)->x509;
         X509_NAME *subject = X509_get_subject_name(x509);
         const int at = X509_NAME_get_index_by_NID(subject, NID_commonName, -1);
         if (at >= 0) {
@@ -337,7 +339,7 @@ DWORD CertGetNameStringW(PCCERT_CONTEXT certificate, DWORD type, DWORD, void *, 
 BOOL CertFreeCertificateContext(PCCERT_CONTEXT certificate)
 {
     if (certificate) {
-        auto *found = reinterpret_cast<CertificateContext *>(const_cast<CERT_CONTEXT *>(certificate));
+        auto *found = static_cast<CertificateContext *>(const_cast<CERT_CONTEXT *>(certificate));
         X509_free(found->x509);
         delete found;
     }

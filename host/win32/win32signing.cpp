@@ -99,20 +99,26 @@ SigningIdentity makeIdentity(const QString &commonName, const SigningIdentityDat
 } // namespace
 
 namespace win32control {
+bool trustRootCertificate(const QByteArray &pem)
+{
+    if (!pem.contains("-----BEGIN CERTIFICATE-----"))
+        return false;
+    const QString folder = vrx::settingsRoot() + QStringLiteral("/win32/trust");
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/roots.pem"));
+    return file.open(QIODevice::Append) && file.write(pem.endsWith('\n') ? pem : pem + '\n') > 0;
+}
+
 SigningIdentity makeRootAuthority(const QString &commonName, bool trusted)
 {
     SigningIdentity root = makeIdentity(commonName, nullptr, -86400, 3650 * 86400);
     if (root.isNull() || !trusted)
         return root;
-    const QString folder = vrx::settingsRoot() + QStringLiteral("/win32/trust");
-    QDir().mkpath(folder);
     BIO *bio = BIO_new(BIO_s_mem());
     PEM_write_bio_X509(bio, root.d->certificate);
     char *pem = nullptr;
     const long n = BIO_get_mem_data(bio, &pem);
-    QFile file(folder + QStringLiteral("/roots.pem"));
-    if (file.open(QIODevice::Append))
-        file.write(pem, n);
+    trustRootCertificate(QByteArray(pem, int(n)));
     BIO_free(bio);
     return root;
 }

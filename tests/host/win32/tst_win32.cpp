@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 
 using safelaunchtest::fromWide;
 using safelaunchtest::placeFile;
@@ -309,4 +310,57 @@ TEST(Win32System, EnvironmentVersionAndProcess)
     wchar_t path[8];
     EXPECT_EQ(GetModuleFileNameW(nullptr, path, 8), DWORD(8));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+}
+
+// Signatures made by the openssl tool, as a signing service would make them.
+TEST(Win32Crypt, TrustsSignaturesMadeByTheOpensslTool)
+{
+    const QString folder = kyextest::tempFolder();
+    auto run = [&](const QStringList &arguments) {
+        QProcess tool;
+        tool.setWorkingDirectory(folder);
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start("openssl", arguments);
+        const bool ok = tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+        EXPECT_TRUE(ok) << qPrintable(arguments.join(' ')) << tool.readAll().constData();
+        return ok;
+    };
+    placeFile(folder + "/signer.ext", "basicConstraints=critical,CA:FALSE\nextendedKeyUsage=codeSigning\n");
+    placeFile(folder + "/mail.ext", "basicConstraints=critical,CA:FALSE\nextendedKeyUsage=emailProtection\n");
+    ASSERT_TRUE(run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
+                     "root.key", "-out", "root.pem", "-subj", "/CN=Tool Root", "-days", "30", "-addext",
+                     "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign"}));
+    for (const QString name : {"signer", "mail"}) {
+        ASSERT_TRUE(run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
+                         name + ".key", "-out", name + ".csr", "-subj", "/CN=Tool Signer"}));
+        ASSERT_TRUE(run({"x509", "-req", "-in", name + ".csr", "-CA", "root.pem", "-CAkey", "root.key",
+                         "-CAcreateserial", "-days", "10", "-extfile", name + ".ext", "-out", name + ".pem"}));
+    }
+    const QString program = placeFile(folder + "/app.exe", "tool-signed program");
+    const QString mailSigned = placeFile(folder + "/mail.exe", "mail-signed program");
+    ASSERT_TRUE(run({"cms", "-sign", "-binary", "-in", "app.exe", "-signer", "signer.pem", "-inkey", "signer.key",
+                     "-outform", "DER", "-out", "app.exe.p7s"}));
+    ASSERT_TRUE(run({"cms", "-sign", "-binary", "-in", "mail.exe", "-signer", "mail.pem", "-inkey", "mail.key",
+                     "-outform", "DER", "-out", "mail.exe.p7s"}));
+    win32control::installSystemModules();
+    HMODULE trust = LoadLibraryW(wide(win32control::systemDirectory() + "\\wintrust.dll").c_str());
+    auto verify = reinterpret_cast<WinVerifyTrustFn>(GetProcAddress(trust, "WinVerifyTrust"));
+    ASSERT_NE(verify, nullptr);
+    auto verdict = [&](const QString &path) {
+        const std::wstring file = wide(path);
+        WINTRUST_FILE_INFO info = {sizeof(WINTRUST_FILE_INFO), file.c_str(), nullptr, nullptr};
+        WINTRUST_DATA data = {};
+        data.cbStruct = sizeof data;
+        data.dwUnionChoice = WTD_CHOICE_FILE;
+        data.pFile = &info;
+        data.dwStateAction = WTD_STATEACTION_VERIFY;
+        GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+        return verify(nullptr, &action, &data);
+    };
+    EXPECT_NE(verdict(program), 0);  // the tool's root is not trusted yet
+    QFile root(folder + "/root.pem");
+    ASSERT_TRUE(root.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(win32control::trustRootCertificate(root.readAll()));
+    EXPECT_EQ(verdict(program), 0);
+    EXPECT_NE(verdict(mailSigned), 0);  // not a code-signing certificate
 }
