@@ -98,6 +98,8 @@ public:
     // The window's shortcut list and customised ribbon configuration.
     KShortcuts *shortcuts() const { return m_shortcuts; }
     KxCustomRibbonConfig *customRibbonConfig() const { return m_ribbonConfig; }
+    // The widget that floating panels and toasts take as parent (the work area).
+    virtual QWidget *floatingPanelParent() const { return m_mdi; }
 
 signals:
     void sizeChange();

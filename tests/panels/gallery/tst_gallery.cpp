@@ -1,0 +1,276 @@
+// The instruction gallery: menus built from the configuration, collected
+// instructions, hover and keyboard navigation, sub-menus, the view's height
+// and the popup frame.
+#include "gallerytestenv.h"
+
+#include "kyextestutil.h"
+
+#include "mralite/klitewidgets.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QWheelEvent>
+
+using namespace gallerytest;
+
+namespace {
+QJsonObject entry(const QString &id, const QJsonObject &extra = QJsonObject())
+{
+    QJsonObject e = extra;
+    e.insert("instruction_id", id);
+    return e;
+}
+QJsonObject group(const QJsonArray &entries)
+{
+    QJsonArray menus;
+    for (const QJsonValue &e : entries)
+        menus.append(QJsonObject{{"menu", e}});
+    return QJsonObject{{"menus", menus}};
+}
+void setRemoteCommands(const QJsonArray &commands)
+{
+    kvivaror::control::setListData(54269, QJsonArray{QJsonObject{{"commands", commands}}});
+}
+} // namespace
+
+TEST(GalleryModel, GroupsSeparatorsAndSettingsFromTheConfiguration)
+{
+    loadPresets();
+    const QJsonObject one = group({entry("1001")});
+    const QJsonObject two = group({entry("1002"), entry("1003")});
+    const struct
+    {
+        const char *name;
+        QJsonArray commands;
+        QString kinds;
+    } cases[] = {
+        {"two groups", {one, two}, "ISIISG"},
+        {"empty group between", {one, QJsonObject{{"menus", QJsonArray{}}}, two}, "ISIISG"},
+        {"empty last group", {one, two, QJsonObject{{"menus", QJsonArray{}}}}, "ISIISG"},
+        {"null and empty-object groups", {QJsonValue(), one, QJsonObject{}, two, QJsonValue()}, "ISIISG"},
+        {"identical groups", {one, one}, "ISISG"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setRemoteCommands(c.commands);
+        Popup p;
+        ASSERT_TRUE(p.model->prepareItems());
+        EXPECT_EQ(kinds(p.model), c.kinds);
+    }
+    // Nothing to build: the list stays as it was.
+    Popup p;
+    setRemoteCommands({one});
+    ASSERT_TRUE(p.model->prepareItems());
+    setRemoteCommands({});
+    kvivaror::control::setListData(54269, QJsonArray{}); // falls back to the local file
+    ASSERT_TRUE(p.model->prepareItems());
+    EXPECT_EQ(kinds(p.model), QStringLiteral("IISMSG"));
+    kvivaror::control::setAvailable(false);
+    EXPECT_FALSE(p.model->prepareItems());
+    EXPECT_EQ(kinds(p.model), QStringLiteral("IISMSG"));
+}
+
+TEST(GalleryModel, EntriesOverrideThePresetAndNeedASelection)
+{
+    QJsonObject preset = instruction("1001", "Polish");
+    KYexInstructionHelper::instance()->mergePresetInstructions({preset});
+    setRemoteCommands({group({entry("1001"), entry("1001", {{"send", true}, {"ButtonType", 3}, {"addTextFramePolicy", 2}}),
+                              entry("missing", {{"isNeedSelectedText", true}})})});
+    Popup p;
+    ASSERT_TRUE(p.model->prepareItems());
+    auto item = [&](int i) { return qobject_cast<KxYexAIGCGalleryItem *>(p.model->element(i)); };
+    ASSERT_TRUE(item(0) && item(1) && item(2));
+    EXPECT_EQ(item(0)->text(), QStringLiteral("Polish"));
+    EXPECT_EQ(item(0)->instruction().buttonType, 0); // a missing key gives 0
+    EXPECT_FALSE(item(0)->instruction().send);
+    EXPECT_EQ(item(0)->instruction().completeButtonFeature, 0);
+    EXPECT_EQ(item(1)->instruction().buttonType, 3);
+    EXPECT_TRUE(item(1)->instruction().send);
+    EXPECT_EQ(item(1)->instruction().addTextFramePolicy, 2);
+    EXPECT_EQ(item(1)->ownerPopup(), &p.popup); // a sending item knows its popup
+    EXPECT_EQ(item(0)->ownerPopup(), nullptr);
+    // No selection: the entry that needs one is disabled, with its tip, and skipped by the keys.
+    EXPECT_TRUE(item(0)->isEnabled());
+    EXPECT_FALSE(item(2)->isEnabled());
+    ASSERT_NE(item(2)->disabledTip(), nullptr);
+    EXPECT_EQ(item(2)->disabledTip()->defaultText(), QStringLiteral("It is available when the current document is available"));
+    EXPECT_EQ(item(2)->disabledTip()->themeClass(), QStringLiteral("KxYexAIGCGalleryItemToastWidget"));
+    EXPECT_EQ(item(0)->disabledTip(), nullptr);
+}
+
+TEST(GalleryModel, CollectedInstructionsComeFirstAndReplacedItemsAreFreed)
+{
+    loadPresets();
+    setRemoteCommands({group({entry("1001")})});
+    Popup p;
+    ASSERT_TRUE(p.model->prepareItems());
+    QPointer<QObject> firstBuilt = p.model->element(0);
+    QSignalSpy done(p.model, &KxYexAIGCGalleryModel::sigRequestCollectionSuccess);
+    InstructionData a;
+    a.name = "Mine";
+    a.buttonType = 9;
+    p.model->onCollectionInstructionFinished({a, a});
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_EQ(kinds(p.model), QStringLiteral("TIIISG"));
+    EXPECT_EQ(static_cast<KxYexAIGCGalleryItem *>(p.model->element(1))->instruction().buttonType, 4);
+    EXPECT_TRUE(firstBuilt.isNull()); // the rebuilt menu freed the old items
+    QPointer<QObject> collected = p.model->element(1);
+    // An empty reply keeps the section.
+    p.model->onCollectionInstructionFinished({});
+    EXPECT_EQ(done.count(), 2);
+    EXPECT_EQ(kinds(p.model), QStringLiteral("TIIISG"));
+    EXPECT_FALSE(collected.isNull());
+
+    // A model whose parent is no widget builds no collection items and sends nothing.
+    QObject plain;
+    auto *model = new KxYexAIGCGalleryModel(&plain);
+    QSignalSpy none(model, &KxYexAIGCGalleryModel::sigRequestCollectionSuccess);
+    model->onCollectionInstructionFinished({a});
+    EXPECT_EQ(none.count(), 0);
+    EXPECT_EQ(model->count(), 0);
+}
+
+TEST(GalleryModel, KeyboardNavigationSkipsTitlesAndDoesNotWrap)
+{
+    loadPresets();
+    setRemoteCommands({group({entry("1001"), entry("1002")})});
+    Popup p;
+    InstructionData a;
+    a.name = "Mine";
+    p.model->onCollectionInstructionFinished({a}); // T I S I I S S G? see kinds
+    ASSERT_EQ(kinds(p.model), QStringLiteral("TIIISG"));
+    KxYexAIGCGalleryModel *m = p.model;
+    EXPECT_EQ(m->nextEnabledIndex(), 1); // from the top, past the title
+    EXPECT_EQ(m->prevEnabledIndex(), 5); // nothing hovered: the last
+    m->hoverIndex(0);                    // a title cannot be hovered
+    EXPECT_EQ(m->getHoveredIndex(), -1);
+    m->hoverIndex(5);
+    EXPECT_EQ(m->nextEnabledIndex(), 5);
+    m->hoverIndex(1);
+    EXPECT_EQ(m->prevEnabledIndex(), 1);
+    EXPECT_EQ(m->lastEnabledIndex(), 5);
+    m->clear();
+    EXPECT_EQ(m->nextEnabledIndex(), -1);
+    EXPECT_EQ(m->prevEnabledIndex(), -1);
+}
+
+TEST(GalleryMenu, SubMenuClicksClimbWithTheSelectedChild)
+{
+    loadPresets();
+    Popup p; // the local configuration without text: two entries, then a menu "Work"
+    ASSERT_TRUE(p.model->prepareItems());
+    ASSERT_EQ(kinds(p.model), QStringLiteral("IISMSG"));
+    p.attachItems();
+    p.popup.show();
+    auto *work = qobject_cast<KxYexAIGCMenuItem *>(p.model->element(3));
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->getChildItem(-1), nullptr);
+    EXPECT_EQ(work->getChildItem(int(work->children().size())), nullptr);
+    EXPECT_EQ(work->getHoveredIndex(), -1);
+
+    // Right on the hovered menu opens its sub-menu and hovers its first entry.
+    p.view->galleryView()->hoverItem(3);
+    p.view->onSwitchGalleryItem(Qt::Key_Right);
+    ASSERT_TRUE(work->subPopupWidget() && work->subPopupWidget()->isVisible());
+    EXPECT_EQ(kinds(work->childModel()), QStringLiteral("ISMI"));
+    EXPECT_EQ(work->getHoveredIndex(), 0);
+    EXPECT_EQ(work->instructionItem(), work->getChildItem(0));
+    // Down moves inside the open sub-menu, the main list keeps its hover.
+    p.view->onSwitchGalleryItem(Qt::Key_Down);
+    EXPECT_EQ(work->getHoveredIndex(), 2);
+    EXPECT_EQ(p.model->getHoveredIndex(), 3);
+
+    // A click in the nested sub-menu climbs to the top popup while each level's child is set.
+    auto *reports = qobject_cast<KxYexAIGCMenuItem *>(work->getChildItem(2));
+    ASSERT_NE(reports, nullptr);
+    reports->openSubMenuAndHoverFirst();
+    ASSERT_TRUE(reports->subPopupWidget()->isVisible());
+    QString chosen;
+    int clicks = 0;
+    QObject::connect(&p.popup, &KxYexAIGCPopupWidget::menuItemIndexClicked, [&] {
+        ++clicks;
+        if (KxYexAIGCGalleryItem *top = work->instructionItem())
+            chosen = top->text();
+        if (KxYexAIGCGalleryItem *inner = reports->instructionItem())
+            chosen += "/" + inner->text();
+    });
+    emit reports->childModel()->indexClicked(0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(chosen, QStringLiteral("/Preset 1008")); // the nested menu is no instruction
+    EXPECT_EQ(reports->instructionItem(), nullptr);
+    EXPECT_FALSE(reports->subPopupWidget()->isVisible());
+    EXPECT_TRUE(work->subPopupWidget()->isVisible()); // a click on a nested menu keeps its sub-menu
+    // Left closes the sub-menu; hiding the owner popup closes it too.
+    p.view->onSwitchGalleryItem(Qt::Key_Left);
+    EXPECT_FALSE(work->subPopupWidget()->isVisible());
+    EXPECT_FALSE(work->isSubMenuOpen());
+    // Left or Right on an instruction does nothing; Up moves in the main list.
+    p.view->galleryView()->hoverItem(1);
+    p.view->onSwitchGalleryItem(Qt::Key_Right);
+    p.view->onSwitchGalleryItem(Qt::Key_Left);
+    EXPECT_EQ(p.model->getHoveredIndex(), 1);
+    p.view->onSwitchGalleryItem(Qt::Key_Up);
+    EXPECT_EQ(p.model->getHoveredIndex(), 0);
+    p.view->onSwitchGalleryItem(Qt::Key_Up);
+    EXPECT_EQ(p.model->getHoveredIndex(), 0);
+}
+
+TEST(GalleryView, HeightOfNineRowsAndTheScrollBarMargin)
+{
+    Popup p;
+    InstructionData a;
+    a.name = "Row";
+    QList<InstructionData> rows;
+    for (int i = 0; i < 19; ++i)
+        rows << a;
+    loadPresets();
+    setRemoteCommands({group({entry("1001")})});
+    p.model->onCollectionInstructionFinished(rows); // title + 19 + item + separator + settings
+    const int rowHeight = 32 + 4;
+    EXPECT_EQ(p.view->sizeHint().height(), 9 * rowHeight);
+    p.view->setMaxVisibleItems(-1);
+    EXPECT_EQ(p.view->sizeHint().height(), p.view->KScrollGalleryView::sizeHint().height());
+    p.view->setMaxVisibleItems(9);
+    p.popup.adjustSize();
+    p.popup.show();
+    ASSERT_TRUE(kyextest::waitFor([&] { return p.view->isVisible(); }, 15000));
+    EXPECT_FALSE(p.view->scrollBar()->isHidden());
+    EXPECT_EQ(p.view->contentsMargins(), QMargins());
+    p.model->clear();
+    p.view->resize(p.view->width(), p.view->height() + 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(p.view->scrollBar()->isHidden());
+    EXPECT_EQ(p.view->contentsMargins(), QMargins(0, 0, 4, 0));
+}
+
+TEST(GalleryPopup, SlidesRestartWheelIsConsumedAndHideIsAnnounced)
+{
+    KxYexAIGCPopupWidgetEx popup(nullptr);
+    QSignalSpy exHide(&popup, &KxYexAIGCPopupWidgetEx::aboutToHide);
+    QSignalSpy baseHide(&popup, &KxYexAIGCPopupWidget::aboutToHide);
+    popup.show();
+    popup.hide();
+    EXPECT_EQ(exHide.count(), 1);
+    EXPECT_EQ(baseHide.count(), 0);
+
+    popup.startPopupAnimation(QPoint(0, 20), QPoint(0, 0));
+    QParallelAnimationGroup *group = popup.popupAnimation();
+    popup.startPopupAnimation(QPoint(5, 25), QPoint(5, 0));
+    EXPECT_EQ(popup.popupAnimation(), group);
+    auto *pos = static_cast<QPropertyAnimation *>(group->animationAt(0));
+    EXPECT_EQ(pos->startValue().toPoint(), QPoint(5, 25));
+    EXPECT_EQ(pos->duration(), 300);
+    EXPECT_EQ(group->state(), QAbstractAnimation::Running);
+
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    wheel.ignore();
+    QApplication::sendEvent(&popup, &wheel);
+    EXPECT_TRUE(wheel.isAccepted());
+    EXPECT_EQ(popup.extraWidget(), nullptr);
+}
