@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QPixmap>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QScrollBar>
@@ -273,4 +275,87 @@ TEST(GalleryPopup, SlidesRestartWheelIsConsumedAndHideIsAnnounced)
     QApplication::sendEvent(&popup, &wheel);
     EXPECT_TRUE(wheel.isAccepted());
     EXPECT_EQ(popup.extraWidget(), nullptr);
+}
+
+TEST(GalleryItems, SizesFromTheThemeFontAndIcons)
+{
+    Popup p;
+    KxYexAIGCGallerySeparatorItem separator(p.model);
+    EXPECT_EQ(separator.sizeHint(), QSize(120, 5));
+    KxYexAIGCGalleryTitleItem title(QString(), p.model);
+    EXPECT_EQ(title.sizeHint(), QSize(32, 32)); // four margins, no icon, no text
+    EXPECT_FALSE(title.isTriggerable());
+    InstructionData d;
+    d.name = "Polish";
+    KxYexAIGCGalleryItem plain(d, p.model, QIcon(), nullptr);
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    KxYexAIGCGalleryItem withIcon(d, p.model, QIcon(pixmap), nullptr);
+    EXPECT_EQ(withIcon.sizeHint().width() - plain.sizeHint().width(), 16);
+    KxYexAIGCMenuItem menu("Polish", p.model, QIcon(pixmap), nullptr);
+    EXPECT_EQ(menu.sizeHint().width(), withIcon.sizeHint().width() + 16); // and the arrow
+    EXPECT_EQ(plain.vSpace(), 4);
+    EXPECT_TRUE(plain.isExpanding());
+}
+
+TEST(GalleryMenu, TipOnlyWhereThePopupIsKnownAndSubMenusFlipUp)
+{
+    loadPresets();
+    // Entry 1: sends (knows the popup); entry 2: does not; both need a selection.
+    setRemoteCommands({group({entry("1001", {{"send", true}, {"isNeedSelectedText", true}}),
+                              entry("1002", {{"isNeedSelectedText", true}}),
+                              QJsonObject{{"menuTitle", "More"},
+                                          {"subMenus", QJsonArray{entry("1003"), entry("1004"), entry("1005")}}}})});
+    Popup p;
+    ASSERT_TRUE(p.model->prepareItems());
+    p.popup.adjustSize();
+    p.popup.move(p.host.window->floatingPanelParent()->mapToGlobal(QPoint(20, 20)));
+    p.popup.show();
+    auto *sending = static_cast<KxYexAIGCGalleryBaseItem *>(p.model->element(0));
+    auto *silent = static_cast<KxYexAIGCGalleryBaseItem *>(p.model->element(1));
+    ASSERT_FALSE(sending->isEnabled());
+    // The disabled items are not hovered through the model; their own hover shows the tip.
+    const QRect row = p.view->galleryView()->itemGemetry(0);
+    QCursor::setPos(p.view->mapToGlobal(row.center()));
+    p.model->updateHoveredItem(0);
+    ASSERT_NE(sending->disabledTip(), nullptr);
+    EXPECT_TRUE(sending->disabledTip()->isPoppedUp());
+    EXPECT_EQ(sending->disabledTip()->customAnchorPos(),
+              p.view->mapToGlobal(QPoint(row.right() + 1 - 12, row.y() + row.height() / 2)));
+    p.model->updateHoveredItem(1);
+    EXPECT_FALSE(sending->disabledTip()->isPoppedUp());
+    ASSERT_NE(silent->disabledTip(), nullptr);
+    EXPECT_FALSE(silent->disabledTip()->isPoppedUp()); // no popup known: silent
+
+    // A sub-menu that would pass the bottom of the panel area opens upwards.
+    p.attachItems();
+    auto *more = qobject_cast<KxYexAIGCMenuItem *>(p.model->element(2));
+    ASSERT_NE(more, nullptr);
+    QWidget *area = p.host.window->floatingPanelParent();
+    for (const bool nearBottom : {false, true}) {
+        SCOPED_TRACE(nearBottom);
+        more->hidePopup();
+        p.popup.move(area->mapToGlobal(QPoint(20, nearBottom ? area->height() - p.popup.height() : 20)));
+        p.view->galleryView()->hoverItem(2);
+        more->showSubMenu();
+        const QRect hovered = p.view->hoveredItemRect();
+        const int rowTop = p.view->mapTo(area, QPoint(0, hovered.top())).y();
+        const QRect sub = more->subPopupWidget()->geometry();
+        EXPECT_EQ(sub.x(), p.popup.geometry().right() - 4);
+        if (nearBottom)
+            EXPECT_EQ(sub.bottom() + 1, rowTop + 32);
+        else
+            EXPECT_EQ(sub.y(), rowTop);
+    }
+
+    // Un-hover: the hover stays on the menu while the cursor is near the popup's right edge.
+    ASSERT_TRUE(more->isSubMenuOpen());
+    const int edge = p.popup.mapToGlobal(QPoint(0, 0)).x() + p.popup.width();
+    QCursor::setPos(edge + 5, p.popup.mapToGlobal(QPoint(0, 0)).y() + 10);
+    p.model->hoverIndex(-1);
+    EXPECT_EQ(p.model->getHoveredIndex(), 2);
+    QCursor::setPos(edge + 40, p.popup.mapToGlobal(QPoint(0, 0)).y() + 10);
+    p.model->hoverIndex(-1);
+    EXPECT_EQ(p.model->getHoveredIndex(), -1);
+    EXPECT_FALSE(more->subPopupWidget()->isVisible()); // un-hovered menus close their sub-menu
 }

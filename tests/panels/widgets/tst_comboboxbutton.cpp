@@ -8,6 +8,7 @@
 #include "mralite/kapplication.h"
 #include "mralite/klitemenu.h"
 #include "mralite/klitemenucontrol.h"
+#include "mralite/kstylecontrol.h"
 
 #include <gtest/gtest.h>
 
@@ -146,4 +147,47 @@ TEST(ComboboxButton, ArrowPressWhileTheMenuIsOpenOnlyResets)
     });
     press(&button, button.arrowRect().center());
     EXPECT_EQ(opened, 1);
+}
+
+TEST(ComboboxButton, FaceColoursFollowTheStateAndTheTheme)
+{
+    const QString cls = QStringLiteral("KText2TextContentComboboxButton");
+    kstylecontrol::setThemeValue(cls, "background", QColor(Qt::blue));
+    kstylecontrol::setThemeValue(cls, "background-disable", QColor(Qt::gray));
+    kstylecontrol::setThemeValue(cls, "background-hover", QColor(Qt::green));
+    kstylecontrol::setThemeValue(cls, "splitter", QColor(Qt::yellow));
+    kstylecontrol::setThemeValue(cls, "splitter-disable", QColor(Qt::black));
+    const struct
+    {
+        bool entries;
+        bool enabled;
+        bool hovered;
+        QColor face;     // in the main part
+        bool splitter;   // a splitter line between the parts
+    } cases[] = {
+        {false, true, false, Qt::blue, false},
+        {false, true, true, Qt::green, false},
+        {true, true, false, Qt::blue, true},
+        {true, false, false, Qt::gray, true},
+        {true, true, true, Qt::green, false}, // the hovered part, no splitter
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.entries << c.enabled << c.hovered);
+        KYexComboboxButtonWidget button(nullptr, nullptr);
+        button.setThemeClass(cls);
+        if (c.entries)
+            button.setMenuList(kEntries);
+        button.resize(120, 32);
+        button.setEnabled(c.enabled);
+        button.show();
+        QCursor::setPos(c.hovered ? button.mapToGlobal(QPoint(20, 16)) : QPoint(5000, 5000));
+        QApplication::processEvents();
+        const QImage face = button.grab().toImage();
+        EXPECT_EQ(face.pixelColor(20, 16), c.face);
+        const QColor line = face.pixelColor(button.buttonRect().right(), 16);
+        if (c.splitter)
+            EXPECT_NE(line, c.face);
+        else
+            EXPECT_EQ(line, c.face);
+    }
 }
