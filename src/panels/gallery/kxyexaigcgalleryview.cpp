@@ -4,6 +4,7 @@
 #include "panels/gallery/kxyexaigcgallerymodel.h"
 
 #include "mralite/kdrawhelper.h"
+#include "mralite/kliteshadowborder.h"
 #include "mralite/klitescrollbar.h"
 #include "mralite/klitestyle.h"
 
@@ -132,6 +133,11 @@ KxYexAIGCPopupWidget::KxYexAIGCPopupWidget(QWidget *parent) : QWidget(parent)
     m_layout->setContentsMargins(KLiteStyle::dpiScaledMargins(8, 8, 4, 4));
     setMouseTracking(true);
     setAttribute(Qt::WA_NoMousePropagation);
+    m_shadow = new KLiteShadowBorder(this, this, false, 10, nullptr);
+    m_shadow->setFundamentalStyle(3);
+    m_shadow->setRadius(s(8));
+    m_shadow->setFundamentalShadowColor(QColor(13, 13, 13, 20));
+    m_shadow->setCornerShrinkedHost(false);
     setCursor(Qt::ArrowCursor);
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class KLiteShadowBorder;
 class QParallelAnimationGroup;
 class QPropertyAnimation;
 class QVBoxLayout;
@@ -55,6 +56,7 @@ public:
     // The shadow keeps the state it was created in.
     void setShadowVisible(bool visible) { Q_UNUSED(visible); }
     QWidget *extraWidget() const { return m_extraWidget; }
+    KLiteShadowBorder *shadowBorder() const { return m_shadow; }
 
 signals:
     void menuItemIndexClicked();
@@ -76,6 +78,7 @@ private:
     QParallelAnimationGroup *m_popupAnimation = nullptr;
     QPropertyAnimation *m_posAnimation = nullptr;
     QPointer<QWidget> m_extraWidget;
+    KLiteShadowBorder *m_shadow = nullptr;
 };
 
 class KxYexAIGCPopupWidgetEx : public KxYexAIGCPopupWidget

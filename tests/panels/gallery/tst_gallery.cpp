@@ -5,6 +5,7 @@
 
 #include "kyextestutil.h"
 
+#include "mralite/kliteshadowborder.h"
 #include "mralite/klitewidgets.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +276,13 @@ TEST(GalleryPopup, SlidesRestartWheelIsConsumedAndHideIsAnnounced)
     QApplication::sendEvent(&popup, &wheel);
     EXPECT_TRUE(wheel.isAccepted());
     EXPECT_EQ(popup.extraWidget(), nullptr);
+    ASSERT_NE(popup.shadowBorder(), nullptr);
+    EXPECT_EQ(popup.shadowBorder()->host(), &popup);
+    EXPECT_EQ(popup.shadowBorder()->fundamentalStyle(), 3);
+    EXPECT_EQ(popup.shadowBorder()->radius(), 8);
+    EXPECT_EQ(popup.shadowBorder()->fundamentalShadowColor(), QColor(13, 13, 13, 20));
+    EXPECT_FALSE(popup.shadowBorder()->cornerShrinkedHost());
+    EXPECT_EQ(popup.shadowBorder()->resizeBorder(), 10);
 }
 
 TEST(GalleryItems, SizesFromTheThemeFontAndIcons)
