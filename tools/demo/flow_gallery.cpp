@@ -7,20 +7,18 @@
 #include "demoslides.h"
 
 #include "defaultscenario.h"
+#include "emulatorcredentials.h"
 
 #include "panels/gallery/kxyexaigcgalleryitem.h"
 #include "panels/gallery/kxyexaigcgallerymodel.h"
 #include "panels/gallery/kxyexaigcgalleryview.h"
 #include "panels/kyexinstructionhelper.h"
-#include "transport/http/kxrequestencrypt.h"
-#include "transport/http/kxrequestsign.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kstylecontrol.h"
 #include "mralite/kvivarorcontrol.h"
 #include "mralite/kxapplication.h"
-#include "vrx/ksettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,12 +52,7 @@ void printRows(const QString &caption, KGalleryAbstractModel *model)
 void prepareServices(DemoHost &host)
 {
     kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), host.serviceUrl());
-    vrx::KPluginsSettings settings;
-    settings.beginGroup(QStringLiteral("kyexaigc"));
-    settings.setValue(QLatin1String(kxsignkeys::accessId()), kyextest::emulatorAccessId());
-    settings.setValue(QLatin1String(kxsignkeys::signingSecret()), kyextest::emulatorSigningSecret());
-    settings.setValue(QLatin1String(kxcipherkeys::bodyCipherKey()), kyextest::emulatorBodyCipherKey());
-    settings.setValue(QLatin1String(kxcipherkeys::bodyCipherIv()), kyextest::emulatorBodyCipherIv());
+    kyextest::useEmulatorCredentials();
     kvivaror::control::setListData(
         55368, QJsonArray{QJsonObject{{QStringLiteral("yex_textGenerateText_inspirationMarket_visible"), true}}});
     // The preset instructions the menus name, as the instruction service lists them.

@@ -4,13 +4,11 @@
 #include "gallerytestenv.h"
 
 #include "defaultscenario.h"
+#include "emulatorcredentials.h"
 #include "kyextestutil.h"
 #include "serviceemulator.h"
 
 #include "mralite/kdomainmgrcontrol.h"
-#include "transport/http/kxrequestencrypt.h"
-#include "transport/http/kxrequestsign.h"
-#include "vrx/ksettings.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +25,7 @@ protected:
         ASSERT_TRUE(emu.isListening());
         kyextest::addInstructionSearchRoutes(emu);
         kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), emu.baseUrl().toString());
-        vrx::KPluginsSettings settings;
-        settings.beginGroup(QStringLiteral("kyexaigc"));
-        settings.setValue(QLatin1String(kxsignkeys::accessId()), kyextest::emulatorAccessId());
-        settings.setValue(QLatin1String(kxsignkeys::signingSecret()), kyextest::emulatorSigningSecret());
-        settings.setValue(QLatin1String(kxcipherkeys::bodyCipherKey()), kyextest::emulatorBodyCipherKey());
-        settings.setValue(QLatin1String(kxcipherkeys::bodyCipherIv()), kyextest::emulatorBodyCipherIv());
+        kyextest::useEmulatorCredentials();
     }
     void setMarketVisible(bool on)
     {
