@@ -182,6 +182,10 @@ TEST_F(InstructionTest, PageMethods)
     EXPECT_EQ(kjscore::retCode(ret), -1);
     ASSERT_EQ(call(QStringLiteral("getCurWindowId"), {}, ret), S_OK);
     EXPECT_EQ(kjscore::retData(ret).toString(), QString::number(host->window->windowIdentity()));
+    kxApp->setCurrentMainWindow(nullptr);
+    ASSERT_EQ(call(QStringLiteral("getCurWindowId"), {}, ret), S_OK);
+    EXPECT_EQ(kjscore::retData(ret).toString(), QStringLiteral("0"));
+    kxApp->setCurrentMainWindow(host->window.get());
     ASSERT_EQ(call(QStringLiteral("instructionCenterClosed"), {}, ret), S_OK);
     EXPECT_EQ(kjscore::retCode(ret), -1);
 

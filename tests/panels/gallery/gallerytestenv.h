@@ -15,10 +15,9 @@
 #include <QPointer>
 
 namespace gallerytest {
-inline QJsonObject instruction(const QString &id, const QString &name, bool send = true, int buttonType = 7)
+inline QJsonObject instruction(const QString &id, const QString &name)
 {
-    return QJsonObject{{"instruction_id", id}, {"base_info", QJsonObject{{"name", name}}}, {"ButtonType", buttonType}};
-    Q_UNUSED(send);
+    return QJsonObject{{"instruction_id", id}, {"base_info", QJsonObject{{"name", name}}}, {"ButtonType", 7}};
 }
 
 // Presets 1001 … 1010 named "Preset <id>".

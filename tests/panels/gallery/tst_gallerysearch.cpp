@@ -9,6 +9,8 @@
 #include "serviceemulator.h"
 
 #include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kxloggerlitecontrol.h"
+#include "vrx/ksettings.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,22 @@ TEST_F(GallerySearchTest, ResultsReplaceTheListWithTheSelectionButtonType)
     p.model->clear();
     EXPECT_FALSE(p.model->isSearchState());
     EXPECT_TRUE(result.isNull()); // search items go once off the list
+}
+
+TEST_F(GallerySearchTest, TheDecipheredResultsAreLoggedOnlyWithTheLogSwitch)
+{
+    setMarketVisible(true);
+    Popup p;
+    for (const bool on : {false, true}) {
+        vrx::KApplicationSettingsSettings().setValue(QStringLiteral("kYexNavimoBaseOpenWriteLog"), on);
+        kxloggerlite::clear();
+        p.model->cancelInstructionSearch(); // the same keyword may go again
+        EXPECT_EQ(search(p, "polish"), QList<QVariant>{true});
+        bool logged = false;
+        for (const auto &line : kxloggerlite::lines())
+            logged = logged || line.text.contains(QLatin1String("Polish the wording"));
+        EXPECT_EQ(logged, on);
+    }
 }
 
 TEST_F(GallerySearchTest, FailuresHideThePopup)
