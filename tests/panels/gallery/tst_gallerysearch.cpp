@@ -91,6 +91,10 @@ TEST_F(GallerySearchTest, FailuresHideThePopup)
         EXPECT_EQ(search(p, keyword), QList<QVariant>{false}) << keyword.toStdString();
         EXPECT_EQ(p.model->count(), 0);
     }
+    // The keyword reaches the service as one value, whatever it holds.
+    EXPECT_EQ(search(p, "a&top_k=1#b c"), QList<QVariant>{false});
+    EXPECT_EQ(emu.requests(QStringLiteral("/api/v2/instruction/search")).last().queryValue("keyword"),
+              QStringLiteral("a&top_k=1#b c"));
 }
 
 TEST_F(GallerySearchTest, TypingBurstSendsTheLastKeywordOnceAndCancelDropsIt)
