@@ -12,6 +12,8 @@
 
 struct IKDocument;
 struct IKCoreObject;
+class KShortcuts;
+class KxCustomRibbonConfig;
 
 // The view of a document inside a sub-window. Holds a reference on its document.
 class KxView : public QWidget
@@ -93,6 +95,11 @@ public:
     QWidget *workAreaWidget() const { return m_mdi; }
     // The numeric identity of the window.
     quint64 windowIdentity() const { return m_identity; }
+    // The window's shortcut list and customised ribbon configuration.
+    KShortcuts *shortcuts() const { return m_shortcuts; }
+    KxCustomRibbonConfig *customRibbonConfig() const { return m_ribbonConfig; }
+    // The widget that floating panels and toasts take as parent (the work area).
+    virtual QWidget *floatingPanelParent() const { return m_mdi; }
 
 signals:
     void sizeChange();
@@ -103,6 +110,8 @@ protected:
 private:
     KCommands *m_commands = nullptr;
     KMdiArea *m_mdi = nullptr;
+    KShortcuts *m_shortcuts = nullptr;
+    KxCustomRibbonConfig *m_ribbonConfig = nullptr;
     quint64 m_identity = 0;
 };
 
