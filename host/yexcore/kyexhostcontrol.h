@@ -55,7 +55,8 @@ public:
     static KComPtr<IKPresentation> openSlideFile(const QString &path, QString *error = nullptr);
     static bool saveSlideFile(IKPresentation *presentation, const QString &path,
                               QString *error = nullptr);
-    // Sends type 17 (closing) to the presentation's filters, then removes it.
+    // Sends type 17 (closing) and then 6 (the object goes) to the presentation's
+    // filters, then removes it.
     static void closePresentation(IKPresentation *presentation);
     static void setActivePresentation(IKPresentation *presentation);
     static KComPtr<IKPresentation> activePresentation();
