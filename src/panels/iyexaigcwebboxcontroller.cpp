@@ -235,7 +235,7 @@ int IYexAigcWebBoxController::askPageToClose()
         loop.exec();
     }
     if (!self)
-        return result; // the controller went while the page was asked
+        return 1; // the box went while the page was asked: nothing holds the document
     disconnect(quit);
     if (!answered) {
         // The page did not answer in time: the box goes and the document may close.
