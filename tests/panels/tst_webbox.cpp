@@ -19,7 +19,11 @@
 #include "mralite/kvivarorcontrol.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
+#include "vrx/kapptranslators.h"
 #include "vrx/khostconfigcontrol.h"
+#include "vrx/ksettings.h"
+#include "knavimosdk/knavimosdkcontrol.h"
+#include "serviceemulator.h"
 
 #include <gtest/gtest.h>
 
@@ -666,4 +670,58 @@ TEST_F(WebBoxTest, CloseQuestionEndsWhenThePageIsSilentOrTheBoxGoes)
     QTimer::singleShot(0, [going] { delete going; });
     EXPECT_EQ(KYexHostControl::fireNotify(doc.get(), kNotifyCloseConfirm), 1); // no filter left answers 1
     EXPECT_TRUE(box.isNull());
+}
+
+namespace {
+// A box whose feature request waits for the chat session.
+class SessionBox : public IYexAigcBoxController
+{
+public:
+    explicit SessionBox(IKDocument *doc) : IYexAigcBoxController(doc) { m_boxType = GeneratePpt; }
+    void showBox(const QVariantMap &) override {}
+    void prepareInfoParams() override { ++prepared; }
+    int prepared = 0;
+};
+} // namespace
+
+TEST_F(WebBoxTest, EveryControllerInstallsTheTranslation)
+{
+    const int before = vrx::apptranslators::installCalls().size();
+    BareBox bare(doc.get());
+    const auto calls = vrx::apptranslators::installCalls();
+    ASSERT_EQ(calls.size(), before + 1);
+    EXPECT_EQ(calls.last().pluginName, QStringLiteral("kyexnavimo"));
+    EXPECT_EQ(calls.last().files, QStringList{QStringLiteral("kyexnavimo")});
+}
+
+TEST_F(WebBoxTest, ChatSessionOpensOnceAndFailureClosesTheBox)
+{
+    kyextest::ServiceEmulator emu;
+    ASSERT_TRUE(emu.isListening());
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emu.baseUrl().toString());
+    emu.onJson("POST", "/sdk/get_chat_session", QJsonObject{{"data", QJsonObject{{"chat_sess_id", "C1"}}}, {"msg_finished", true}});
+    emu.onJson("POST", "/sdk/close_session", QJsonObject{});
+
+    SessionBox box(doc.get());
+    KYexHostControl::clearCalls();
+    box.openInfoParams();
+    box.openInfoParams(); // pending: nothing more
+    EXPECT_TRUE(box.isSessionPending());
+    ASSERT_TRUE(kyextest::waitFor([&] { return !box.isSessionPending(); }));
+    EXPECT_EQ(emu.requests(QStringLiteral("/sdk/get_chat_session")).size(), 1);
+    EXPECT_EQ(box.requestParams().value("session_id").toString(), QStringLiteral("C1"));
+    EXPECT_EQ(box.requestParams().value("open_position").toString(), QStringLiteral("toolbar"));
+    EXPECT_EQ(box.sessionId(), QStringLiteral("C1"));
+    EXPECT_EQ(KYexHostControl::callCount(QStringLiteral("IKDocumentAssistantState::onSessionStarted")), 1);
+    EXPECT_EQ(box.prepared, 0); // the base leaves the first request to the feature
+    box.openInfoParams();
+    EXPECT_EQ(box.prepared, 1);
+
+    emu.onJson("POST", "/sdk/get_chat_session", QJsonObject{{"error_code", 500}, {"error_message", "down"}}, 500);
+    SessionBox failing(doc.get());
+    QSignalSpy destroyed(&failing, &IYexAigcBoxController::destroy);
+    failing.openInfoParams();
+    ASSERT_TRUE(kyextest::waitFor([&] { return destroyed.count() == 1; }));
+    EXPECT_FALSE(failing.isSessionPending());
+    EXPECT_TRUE(failing.sessionId().isEmpty());
 }
