@@ -481,7 +481,7 @@ TEST_F(WebBoxTest, ViewAndWindowIdsAreNumbersNotAddresses)
     EXPECT_TRUE(viewId.startsWith(QStringLiteral("kyexaigc_")));
     EXPECT_NE(viewId, QStringLiteral("kyexaigc_") + QString::number(quintptr(host->window->viewAreaWidget())));
     EXPECT_EQ(dataOf(r).value("windowID").toString(), QString::number(host->window->windowIdentity()));
-    EXPECT_EQ(kcefviewmanager::control::instance()->getWebviewWidget(viewId), host->window->viewAreaWidget());
+    EXPECT_EQ(kcefviewmanager::control::parentWidgetOf(viewId), host->window->viewAreaWidget());
     ASSERT_EQ(box->js("getParentViewIDWindowID", {}, r), S_OK);
     EXPECT_EQ(dataOf(r).value("parentViewID").toString(), viewId); // stable for the same view
     PageBox unshown(doc.get());
