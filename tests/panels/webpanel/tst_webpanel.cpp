@@ -250,6 +250,20 @@ TEST_F(WebPanelTest, TransparencyAndFadeTouchBothWindows)
     }));
 }
 
+TEST_F(WebPanelTest, DragAreasAndFocusGoToTheViewWhileItLives)
+{
+    makePanel();
+    panel->setDragAreas({QRect(0, 0, 10, 10), QRect(5, 5, 1, 1)});
+    panel->setDragAreas({QRect(1, 1, 2, 2)});
+    EXPECT_EQ(panel->webView()->dragAreas(), QList<QRect>{QRect(1, 1, 2, 2)});
+    panel->takeFocus();
+    EXPECT_EQ(panel->webView()->focusCount(), 1);
+    delete panel->webView();
+    panel->setDragAreas({QRect(1, 1, 2, 2)});
+    panel->takeFocus();
+    EXPECT_EQ(panel->webView(), nullptr);
+}
+
 TEST_F(WebPanelTest, DestructionForgetsThatThePageAskedForTheDocument)
 {
     makePanel();
