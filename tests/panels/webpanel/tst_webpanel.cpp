@@ -429,3 +429,34 @@ TEST(BoxTheme, GradientBorderFillsAndRingsTheWidget)
     const QColor bottomRight = image.pixelColor(58, 38);
     EXPECT_GT(bottomRight.blue(), bottomRight.red()); // #66C0FF at its end
 }
+
+TEST(ShadowBorderPaint, ShadowTakesTheGradientOnlyWithTheGradientBorder)
+{
+    QWidget hostWidget;
+    hostWidget.resize(200, 100);
+    KYexAiLiteShadowBorder frame(&hostWidget, &hostWidget, false, 10, nullptr);
+    frame.setShadowColor(QColor(13, 13, 13, 255));
+    frame.setBorderColor(QColor(200, 200, 200));
+    frame.setRadius(12);
+    const QRect rect(0, 0, 300, 200);
+    auto render = [&](bool gradient) {
+        frame.setGradientBorder(gradient);
+        QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        frame.drawShadow(&p, rect);
+        return image;
+    };
+    const QImage plain = render(false);
+    const QImage gradient = render(true);
+    // Just outside the content (the shadow margin is 48): shadow, grey or tinted.
+    const QColor plainShadow = plain.pixelColor(40, 100);
+    EXPECT_GT(plainShadow.alpha(), 0);
+    EXPECT_EQ(plainShadow.red(), plainShadow.blue());
+    const QColor tinted = gradient.pixelColor(40, 150);
+    EXPECT_GT(tinted.alpha(), 0);
+    EXPECT_NE(tinted.red(), tinted.blue());
+    // The content itself shows the source shape: the border colour or the gradient.
+    EXPECT_EQ(plain.pixelColor(150, 100).rgb(), QColor(200, 200, 200).rgb());
+    EXPECT_NE(gradient.pixelColor(60, 60).rgb(), gradient.pixelColor(240, 140).rgb());
+}
