@@ -324,10 +324,18 @@ TEST_F(WebBoxTest, PanelMethodsFailUntouchedWithoutAPanelAndUnknownNamesFail)
 
 TEST_F(WebBoxTest, MethodDefaultsAndEffects)
 {
+    host->window->setGeometry(50, 50, 600, 400); // inside the offscreen screen
+    host->window->show();
     KJSVariant r;
     ASSERT_EQ(box->js("resize", {{"width", 500}, {"height", 300}}, r), S_OK);
     EXPECT_TRUE(r.isUndefined());
     EXPECT_EQ(box->panel->size(), QSize(500, 300));
+    const QPoint byDefault = box->panel->pos();
+    QWidget *area = host->window->viewAreaWidget();
+    EXPECT_EQ(byDefault.x(), area->mapToGlobal(QPoint((area->width() - 500) / 2, 0)).x());
+    box->panel->move(byDefault + QPoint(37, 21));
+    ASSERT_EQ(box->js("resize", {{"width", 500}, {"height", 300}, {"alignType", 1}, {"exceedAlignType", 1}}, r), S_OK);
+    EXPECT_EQ(box->panel->pos(), byDefault); // the defaults are 1 and 1
 
     ASSERT_EQ(box->js("getSlideNum", {}, r), S_OK);
     EXPECT_EQ(dataOf(r).value("slidesNum").toInt(), 1);
