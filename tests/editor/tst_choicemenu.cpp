@@ -1,0 +1,1 @@
+// Choice menus: filled in by the next step.

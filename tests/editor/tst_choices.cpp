@@ -1,0 +1,1 @@
+// Choice objects: filled in by the next step.
