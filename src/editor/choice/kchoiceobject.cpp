@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTextCursor>
 
 #include <algorithm>
 
@@ -147,10 +148,20 @@ void KChoiceObject::openOwnMenu(const QPoint &pos)
             QVector<KChoiceItem> all = self->items();
             auto custom = std::find_if(all.begin(), all.end(), [](const KChoiceItem &i) { return i.type == 1; });
             if (custom != all.end() && custom->text != menu->customText()) {
+                // The items take the typed text before the selection is
+                // applied, so the value is the new text; both changes are one
+                // undo step.
                 custom->text = menu->customText();
-                KTextObjectModifyGuard guard(self);
-                self->setSelection(chosen);
-                self->setItems(all);
+                QTextCursor step(self->editor() ? self->editor()->document() : nullptr);
+                if (!step.isNull())
+                    step.beginEditBlock();
+                {
+                    KTextObjectModifyGuard guard(self);
+                    self->setItems(all);
+                    self->setSelection(chosen);
+                }
+                if (!step.isNull())
+                    step.endEditBlock();
                 return;
             }
         }
