@@ -3,6 +3,7 @@
 #include "vrx/ksettingsroot.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -23,7 +24,8 @@ QTemporaryDir *g_folder = nullptr;
 
 namespace kyexfuzz {
 
-void ensureApp()
+namespace {
+void createApp(bool widgets)
 {
     if (QCoreApplication::instance())
         return;
@@ -34,9 +36,23 @@ void ensureApp()
     static int argc = 1;
     static char name[] = "kyexfuzz";
     static char *argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv); // kept for the life of the process
+    if (widgets)
+        new QApplication(argc, argv); // kept for the life of the process
+    else
+        new QGuiApplication(argc, argv);
     g_folder = new QTemporaryDir();
     vrx::setSettingsRoot(g_folder->path() + QStringLiteral("/settings"));
+}
+} // namespace
+
+void ensureApp()
+{
+    createApp(false);
+}
+
+void ensureWidgetApp()
+{
+    createApp(true);
 }
 
 QString processFolder()
