@@ -156,8 +156,10 @@ QTextCharFormat KTextObjectEditPrivate::textFormatOf(const KTextObject *object, 
     if (object->isEmpty())
         return placeholderFormat;
     QTextCharFormat format = base;
+    // The fallback is the dark text colour #0D0D0D at alpha 0xE5 (read as
+    // alpha first it would be an all but invisible blue).
     format.setForeground(KDrawHelper::getColorFromTheme(object->themeClassName(), QStringLiteral("text"),
-                                                        QColor::fromRgba(0x0D0D0DE5), true));
+                                                        QColor(0x0D, 0x0D, 0x0D, 0xE5), true));
     return format;
 }
 
