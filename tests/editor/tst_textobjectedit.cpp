@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QInputMethodEvent>
 #include <QJsonObject>
 #include <QMimeData>
@@ -468,4 +471,66 @@ TEST(TextObjectEdit, FocusAndHoverLooksComeFromTheTheme)
     EXPECT_EQ(image.pixelColor(QPoint(int(fieldRect.left()) + 2, int(fieldRect.bottom()) - 2)), focus);
     EXPECT_EQ(image.pixelColor(QPoint(int(labelRect.right()) - 2, int(labelRect.bottom()) - 2)), hover);
     kstylecontrol::clearTheme();
+}
+
+TEST(TextObjectEdit, DragsAndTripleClicksTakeObjectsOrTheirContentWhole)
+{
+    auto edit = shownEditor(R"([{"type":"label","text":"ab "},{"type":"dynamic_selection","text":"label"},{"type":"label","text":" "},{"type":"text","text":"two words","placeholder":"p"}])");
+    KTextObject *label = edit->textObjectAt(0), *field = edit->textObjectAt(1);
+    QTextCursor inLabel = edit->textCursor();
+    inLabel.setPosition(label->position() + 3);
+    const QPoint from = edit->cursorRect(edit->document()->find(QStringLiteral("b"))).center();
+    const QPoint to = edit->objectRect(inLabel, label).center().toPoint();
+    QMouseEvent press(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit->viewport(), &press);
+    QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit->viewport(), &move);
+    EXPECT_EQ(edit->textCursor().selectionEnd(), label->position() + 7);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(edit->viewport(), &release);
+
+    // Triple click inside the field: its content, not the line.
+    QTextCursor inField = edit->textCursor();
+    inField.setPosition(field->position() + 2);
+    const QPoint at = edit->cursorRect(inField).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(edit->viewport(), &e);
+    }
+    EXPECT_EQ(edit->textCursor().selectionStart(), field->position() + 1);
+    EXPECT_EQ(edit->textCursor().selectionEnd(), field->position() + 10);
+}
+
+TEST(TextObjectEdit, ContextMenuCopyCutAndDeleteGoThroughTheEditor)
+{
+    auto edit = shownEditor(kTemplate);
+    KTextObject *label = edit->textObjectAt(1);
+    setCursor(edit.get(), label->position() + 11, label->position() - 1);
+    auto menuAction = [&](const char *name) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(edit->viewport(), &event);
+        QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return false;
+        for (QAction *action : menu->actions()) {
+            if (action->objectName() == QLatin1String(name)) {
+                action->trigger();
+                menu->close();
+                return true;
+            }
+        }
+        menu->close();
+        return false;
+    };
+    ASSERT_TRUE(menuAction("edit-copy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral(" provided"));
+    ASSERT_TRUE(menuAction("edit-delete"));
+    EXPECT_EQ(edit->textObjectCount(), 1);
+    EXPECT_EQ(shape(edit.get()), QStringLiteral("Write [topic] in now"));
+    edit->undo();
+    edit->moveCursorToObject(field(edit.get()));
+    ASSERT_TRUE(menuAction("select-all"));
+    EXPECT_FALSE(edit->textCursor().hasSelection()); // an empty field: nothing to select
 }
