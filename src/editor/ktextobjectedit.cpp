@@ -10,6 +10,7 @@
 #include <QtWidgets/private/qwidgettextcontrol_p.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -366,6 +367,43 @@ void KTextObjectEdit::clearExceptFirstObject()
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     ::QPlainTextEdit::setTextCursor(cursor);
     insertText(QString());
+}
+
+bool KTextObjectEdit::moveSelection(int position)
+{
+    const QTextCursor selection = d->widenedToObjects(textCursor());
+    if (!selection.hasSelection())
+        return false;
+    const int s = selection.selectionStart(), e = selection.selectionEnd();
+    if (position > s && position < e)
+        return false;
+    KTextObject *target = d->objectAt(position);
+    if (target && position != target->position() &&
+        !(target->isEditable() && position >= KTextObjectEditPrivate::contentStart(target) &&
+          position <= KTextObjectEditPrivate::contentStart(target) + target->displayText().size()))
+        return false;
+    const QString text = plainTextOf(document()->toRawText().mid(s, e - s), s);
+    ::QPlainTextEdit::setTextCursor(selection);
+    // Two edits, each reported on its own, so that the objects between the
+    // two places shift correctly.
+    insertText(QString());
+    QTextCursor at = textCursor();
+    at.setPosition(qMax(0, position >= e ? position - (e - s) : position));
+    ::QPlainTextEdit::setTextCursor(at);
+    insertPlainText(text);
+    return true;
+}
+
+void KTextObjectEdit::dropEvent(QDropEvent *event)
+{
+    const bool internal = event->source() == viewport() || event->source() == this;
+    if (!internal || event->proposedAction() != Qt::MoveAction || isReadOnly()) {
+        ktextobjectedit::QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    moveSelection(cursorForPosition(event->pos()).position());
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
 }
 
 void KTextObjectEditPrivate::placeCursorAfterChange(QTextCursor &cursor, int position)

@@ -34,6 +34,12 @@ public:
     // Replaces the selection, taking objects whole or passing text into one.
     void insertText(const QString &text);
     void clearExceptFirstObject();
+    // Moves the selected text to a document position (an internal drag and
+    // drop): the selection goes through insertText, the text is inserted at
+    // the position (into an editable object when it lies in one). False when
+    // nothing moved (no selection, a position inside the selection or inside
+    // an object that takes no text).
+    bool moveSelection(int position);
     void setInlinePlaceholder(bool on);
     // Puts an object into the document at position (-1: the end); refused
     // (false) inside an existing object.
@@ -78,6 +84,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void dropEvent(QDropEvent *event) override;
     void doSetTextCursor(const QTextCursor &cursor) override;
 
 private:

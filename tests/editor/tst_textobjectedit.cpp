@@ -534,3 +534,22 @@ TEST(TextObjectEdit, ContextMenuCopyCutAndDeleteGoThroughTheEditor)
     ASSERT_TRUE(menuAction("select-all"));
     EXPECT_FALSE(edit->textCursor().hasSelection()); // an empty field: nothing to select
 }
+
+TEST(TextObjectEdit, InternalDragMoveTakesObjectsWholeAndKeepsPositionsInStep)
+{
+    auto edit = shownEditor(R"([{"type":"label","text":"ab "},{"type":"dynamic_selection","text":"L"},{"type":"label","text":" cd "},{"type":"text","placeholder":"f"},{"type":"label","text":" gh"}])");
+    KTextObject *label = edit->textObjectAt(0), *fieldObject = edit->textObjectAt(1);
+    // "ab [L] cd [f] gh": select "b [L" (cutting into the label), drop after "gh".
+    setCursor(edit.get(), label->position() + 1, 1);
+    ASSERT_TRUE(edit->moveSelection(edit->document()->characterCount() - 1));
+    EXPECT_EQ(edit->textObjectCount(), 1);
+    EXPECT_EQ(shape(edit.get()), QStringLiteral("a cd [f] ghb provided"));
+    EXPECT_EQ(fieldObject->position(), 5);
+    // Into a field's content; onto a label nothing moves.
+    setCursor(edit.get(), 4, 2);
+    ASSERT_TRUE(edit->moveSelection(fieldObject->position() + 1));
+    EXPECT_EQ(shape(edit.get()), QStringLiteral("a  [cd] ghb provided"));
+    auto locked = shownEditor(R"([{"type":"label","text":"xy"},{"type":"dynamic_selection","text":"L"}])");
+    setCursor(locked.get(), 1, 0);
+    EXPECT_FALSE(locked->moveSelection(locked->textObjectAt(0)->position() + 1));
+}
