@@ -225,6 +225,7 @@ KTextObjectEdit::KTextObjectEdit(QWidget *parent) : ktextobjectedit::QPlainTextE
     connect(this, &::QPlainTextEdit::cursorPositionChanged, this, &KTextObjectEdit::onCursorPositionChanged);
     connect(this, &::QPlainTextEdit::selectionChanged, this, &KTextObjectEdit::onCursorPositionChanged);
     setMouseTracking(true);
+    viewport()->setMouseTracking(true); // hovering over objects
     setLineSpacing(keditor::dpiScaled(4));
 }
 

@@ -225,6 +225,13 @@ void KTextObjectEdit::contextMenuEvent(QContextMenuEvent *event)
         } else if (name == QLatin1String("edit-cut")) {
             action->disconnect(SIGNAL(triggered(bool)));
             connect(action, &QAction::triggered, this, [this] { cut(); });
+        } else if (name == QLatin1String("edit-undo")) {
+            // The editor's own undo and redo keep the objects' cursor rules.
+            action->disconnect(SIGNAL(triggered(bool)));
+            connect(action, &QAction::triggered, this, [this] { undo(); });
+        } else if (name == QLatin1String("edit-redo")) {
+            action->disconnect(SIGNAL(triggered(bool)));
+            connect(action, &QAction::triggered, this, [this] { redo(); });
         }
     }
     menu->setWindowFlag(Qt::NoDropShadowWindowHint);

@@ -503,7 +503,7 @@ TEST(TextObjectEdit, DragsAndTripleClicksTakeObjectsOrTheirContentWhole)
     EXPECT_EQ(edit->textCursor().selectionEnd(), field->position() + 10);
 }
 
-TEST(TextObjectEdit, ContextMenuCopyCutAndDeleteGoThroughTheEditor)
+TEST(TextObjectEdit, ContextMenuCopyDeleteUndoAndRedoGoThroughTheEditor)
 {
     auto edit = shownEditor(kTemplate);
     KTextObject *label = edit->textObjectAt(1);
@@ -529,6 +529,11 @@ TEST(TextObjectEdit, ContextMenuCopyCutAndDeleteGoThroughTheEditor)
     ASSERT_TRUE(menuAction("edit-delete"));
     EXPECT_EQ(edit->textObjectCount(), 1);
     EXPECT_EQ(shape(edit.get()), QStringLiteral("Write [topic] in now"));
+    ASSERT_TRUE(menuAction("edit-undo"));
+    EXPECT_EQ(edit->textObjectCount(), 2);
+    EXPECT_EQ(shape(edit.get()), QStringLiteral("Write [topic] in [the slide] now"));
+    ASSERT_TRUE(menuAction("edit-redo"));
+    EXPECT_EQ(edit->textObjectCount(), 1);
     edit->undo();
     edit->moveCursorToObject(field(edit.get()));
     ASSERT_TRUE(menuAction("select-all"));
