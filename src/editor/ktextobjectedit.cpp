@@ -7,7 +7,9 @@
 
 #include "mralite/kdrawhelper.h"
 
+#include <QtGui/private/qtextdocument_p.h>
 #include <QtWidgets/private/qwidgettextcontrol_p.h>
+#include <QtWidgets/private/qwidgettextcontrol_p_p.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QDropEvent>
@@ -79,13 +81,20 @@ void KTextObjectEditPrivate::removeObject(KTextObject *object)
 
 void KTextObjectEditPrivate::shiftObjects(int from, int delta)
 {
-    if (delta == 0)
-        return;
-    for (KTextObject *object : objects) {
-        if (object->position() >= from && !justReinserted.contains(object))
-            object->setPosition(object->position() + delta);
+    // The objects that undo or redo put back keep their positions for this
+    // one report, also when it moves nothing.
+    const bool reinserted = !justReinserted.isEmpty();
+    if (delta != 0) {
+        for (KTextObject *object : objects) {
+            if (object->position() >= from && !justReinserted.contains(object))
+                object->setPosition(object->position() + delta);
+        }
     }
     justReinserted.clear();
+    // An object put back before the others had moved may stand out of order.
+    if (reinserted)
+        std::stable_sort(objects.begin(), objects.end(),
+                         [](const KTextObject *a, const KTextObject *b) { return a->position() < b->position(); });
 }
 
 void KTextObjectEditPrivate::clearObjects()
@@ -162,6 +171,15 @@ QTextCharFormat KTextObjectEditPrivate::textFormatOf(const KTextObject *object, 
     format.setForeground(KDrawHelper::getColorFromTheme(object->themeClassName(), QStringLiteral("text"),
                                                         QColor(0x0D, 0x0D, 0x0D, 0xE5), true));
     return format;
+}
+
+void KTextObjectEditPrivate::setEditorCursor(const QTextCursor &cursor)
+{
+    if (q->document()->docHandle()->isInEditBlock()) {
+        static_cast<QWidgetTextControlPrivate *>(QObjectPrivate::get(q->textControl()))->cursor = cursor;
+        return;
+    }
+    q->::QPlainTextEdit::setTextCursor(cursor);
 }
 
 void KTextObjectEditPrivate::repaintIfObjects()
@@ -358,7 +376,7 @@ void KTextObjectEdit::insertText(const QString &text)
     if (!text.isEmpty())
         cursor.insertText(text);
     cursor.endEditBlock();
-    ::QPlainTextEdit::setTextCursor(cursor);
+    d->setEditorCursor(cursor);
 }
 
 void KTextObjectEdit::clearExceptFirstObject()
@@ -366,7 +384,7 @@ void KTextObjectEdit::clearExceptFirstObject()
     QTextCursor cursor = textCursor();
     cursor.setPosition(qMin(1, document()->characterCount() - 1));
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    ::QPlainTextEdit::setTextCursor(cursor);
+    d->setEditorCursor(cursor);
     insertText(QString());
 }
 
@@ -384,13 +402,13 @@ bool KTextObjectEdit::moveSelection(int position)
           position <= KTextObjectEditPrivate::contentStart(target) + target->displayText().size()))
         return false;
     const QString text = plainTextOf(document()->toRawText().mid(s, e - s), s);
-    ::QPlainTextEdit::setTextCursor(selection);
+    d->setEditorCursor(selection);
     // Two edits, each reported on its own, so that the objects between the
     // two places shift correctly.
     insertText(QString());
     QTextCursor at = textCursor();
     at.setPosition(qMax(0, position >= e ? position - (e - s) : position));
-    ::QPlainTextEdit::setTextCursor(at);
+    d->setEditorCursor(at);
     insertPlainText(text);
     return true;
 }
@@ -444,7 +462,7 @@ void KTextObjectEdit::onObjectDisplayTextChanged(int from, int removed, int adde
     if (KTextObjectModifyCommand *command = object->takeModifyCommand())
         document()->appendUndoItem(command);
     cursor.endEditBlock();
-    ::QPlainTextEdit::setTextCursor(cursor);
+    d->setEditorCursor(cursor);
 }
 
 void KTextObjectEdit::undo()
@@ -477,6 +495,7 @@ void KTextObjectEdit::insertPlainText(const QString &text)
         insertText(QString());
         ktextobjectedit::QPlainTextEdit::insertPlainText(text);
         block.endEditBlock();
+        d->setEditorCursor(textCursor());
         return;
     }
     ktextobjectedit::QPlainTextEdit::insertPlainText(text);

@@ -76,7 +76,7 @@ void KTextObjectEdit::insertJsonObjects(const QJsonArray &array, std::function<Q
             QTextCursor end = textCursor();
             end.movePosition(QTextCursor::End);
             end.insertText(stringMember(json, QStringLiteral("text"), false), textCursor().charFormat());
-            ::QPlainTextEdit::setTextCursor(end);
+            d->setEditorCursor(end);
             continue;
         } else if (type == QLatin1String("text")) {
             auto *edit = new KLineEditObject(stringMember(json, QStringLiteral("placeholder"), true));
@@ -101,6 +101,7 @@ void KTextObjectEdit::insertJsonObjects(const QJsonArray &array, std::function<Q
             delete object;
     }
     block.endEditBlock();
+    d->setEditorCursor(textCursor());
 }
 
 QJsonArray KTextObjectEdit::toJsonArray() const

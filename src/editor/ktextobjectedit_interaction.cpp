@@ -39,7 +39,7 @@ void Private::fixCursor(Direction direction)
     const int adjusted = adjustPosition(cursor.position(), direction);
     if (adjusted != cursor.position()) {
         cursor.setPosition(adjusted);
-        q->::QPlainTextEdit::setTextCursor(cursor);
+        setEditorCursor(cursor);
     }
 }
 
@@ -105,7 +105,7 @@ void Private::fixSelection(Direction direction)
         return;
     cursor.setPosition(anchor);
     cursor.setPosition(position, QTextCursor::KeepAnchor);
-    q->::QPlainTextEdit::setTextCursor(cursor);
+    setEditorCursor(cursor);
 }
 
 bool Private::selectAllInObject(QTextCursor cursor)
@@ -116,7 +116,7 @@ bool Private::selectAllInObject(QTextCursor cursor)
     if (object->isEditable() && !object->isEmpty()) {
         cursor.setPosition(contentStart(object));
         cursor.setPosition(contentStart(object) + object->displayText().size(), QTextCursor::KeepAnchor);
-        q->::QPlainTextEdit::setTextCursor(cursor);
+        setEditorCursor(cursor);
     }
     return true;
 }
@@ -131,7 +131,7 @@ void Private::selectObjectContent(KTextObject *object)
     cursor.setPosition(contentStart(object));
     if (!object->isEmpty())
         cursor.setPosition(contentStart(object) + object->displayText().size(), QTextCursor::KeepAnchor);
-    q->::QPlainTextEdit::setTextCursor(cursor);
+    setEditorCursor(cursor);
 }
 
 // ---- keys -----------------------------------------------------------------
@@ -176,7 +176,7 @@ bool Private::handleTab(QKeyEvent *event)
     }
     QTextCursor cursor = q->textCursor();
     cursor.setPosition(contentStart(target));
-    q->::QPlainTextEdit::setTextCursor(cursor);
+    setEditorCursor(cursor);
     target->cursorEntered(q->objectRect(cursor, target));
     return true;
 }
@@ -224,7 +224,7 @@ bool Private::deleteAroundObject(QKeyEvent *event)
         cursor.setPosition(object->position());
         cursor.setPosition(objectEnd(object), QTextCursor::KeepAnchor);
     }
-    q->::QPlainTextEdit::setTextCursor(cursor);
+    setEditorCursor(cursor);
     return true;
 }
 
@@ -243,7 +243,7 @@ bool Private::typeIntoObject(QKeyEvent *event)
     if (cursor.hasSelection() && !(s >= object->position() && e <= objectEnd(object))) {
         cursor.setPosition(qMin(s, object->position()));
         cursor.setPosition(qMax(objectEnd(object), e), QTextCursor::KeepAnchor);
-        q->::QPlainTextEdit::setTextCursor(cursor);
+        setEditorCursor(cursor);
         return false;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -271,6 +271,14 @@ void KTextObjectEdit::keyPressEvent(QKeyEvent *event)
             cut();
         return;
     }
+    // Word and line deletions carry the Delete or Backspace key too: they are
+    // taken first, and remove only a selection (which covers objects whole).
+    if (event == QKeySequence::DeleteEndOfWord || event == QKeySequence::DeleteStartOfWord ||
+        event == QKeySequence::DeleteEndOfLine) {
+        if (!readOnly && selection)
+            insertText(QString());
+        return;
+    }
     const bool deleteKey = event == QKeySequence::Delete || event == QKeySequence::Backspace ||
                            event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
     if (deleteKey) {
@@ -279,12 +287,6 @@ void KTextObjectEdit::keyPressEvent(QKeyEvent *event)
             return;
         }
     } else {
-        if (event == QKeySequence::DeleteEndOfWord || event == QKeySequence::DeleteStartOfWord ||
-            event == QKeySequence::DeleteEndOfLine) {
-            if (!readOnly && selection)
-                insertText(QString());
-            return;
-        }
         if (selection && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
                           textControl()->isAcceptableInput(event))) {
             if (!readOnly)
@@ -351,7 +353,7 @@ void KTextObjectEdit::mouseDoubleClickEvent(QMouseEvent *event)
     if (object && object->isEmpty()) {
         QTextCursor cursor = textCursor();
         cursor.setPosition(Private::contentStart(object));
-        ::QPlainTextEdit::setTextCursor(cursor);
+        d->setEditorCursor(cursor);
         return;
     }
     d->doubleClickedObject = object;
@@ -360,7 +362,7 @@ void KTextObjectEdit::mouseDoubleClickEvent(QMouseEvent *event)
     if (!cursor.hasSelection()) {
         if (!d->objects.empty()) {
             d->placeCursorAfterChange(cursor, cursor.position());
-            ::QPlainTextEdit::setTextCursor(cursor);
+            d->setEditorCursor(cursor);
         }
         return;
     }
@@ -391,7 +393,7 @@ void KTextObjectEdit::mouseDoubleClickEvent(QMouseEvent *event)
     }
     cursor.setPosition(s);
     cursor.setPosition(e, QTextCursor::KeepAnchor);
-    ::QPlainTextEdit::setTextCursor(cursor);
+    d->setEditorCursor(cursor);
 }
 
 void KTextObjectEdit::mouseMoveEvent(QMouseEvent *event)
@@ -451,21 +453,27 @@ void KTextObjectEdit::inputMethodEvent(QInputMethodEvent *event)
     d->lastAdded = 0;
     d->lastRemoved = 0;
     int added = 0, removed = 0;
-    const int q0 = cursor.position();
+    int shiftFrom = cursor.position();
     cursor.beginEditBlock();
     if (bringsInput && cursor.hasSelection()) {
-        const int s = cursor.selectionStart(), e = cursor.selectionEnd();
+        // The removal is reported only when the block ends (and then not
+        // shifted again), so the objects behind it move now, by what the
+        // document actually lost: an object may have kept or replaced it.
+        const int s = cursor.selectionStart();
+        const int before = document()->characterCount();
         insertText(QString());
         KFlagScope internal(d->internalEdit, true);
         if (!d->objects.empty() && !d->batchInsert)
-            d->shiftObjects(s, d->lastAdded - (e - s));
-        if (d->lastRemoved)
-            cursor = textCursor();
+            d->shiftObjects(s, document()->characterCount() - before);
+        cursor = textCursor();
     }
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
         QTextCursor span = cursor;
         span.setPosition(span.position() + event->replacementStart());
         span.setPosition(span.position() + event->replacementLength(), QTextCursor::KeepAnchor);
+        // The objects behind the place where the commit goes shift (with a
+        // selection that is its start, not the cursor the event began at).
+        shiftFrom = span.selectionStart();
         if (d->insertIntoObject(span, event->commitString())) {
             added = d->lastAdded;
             removed = d->lastRemoved;
@@ -475,7 +483,7 @@ void KTextObjectEdit::inputMethodEvent(QInputMethodEvent *event)
             span.insertText(event->commitString());
             added = event->commitString().size();
             cursor = span;
-            ::QPlainTextEdit::setTextCursor(cursor);
+            d->setEditorCursor(cursor);
         }
     }
     // Selections asked for by the input method, the pre-edit text and its formats.
@@ -484,7 +492,7 @@ void KTextObjectEdit::inputMethodEvent(QInputMethodEvent *event)
             QTextCursor sel = textCursor();
             sel.setPosition(block.position() + a.start);
             sel.setPosition(block.position() + a.start + a.length, QTextCursor::KeepAnchor);
-            ::QPlainTextEdit::setTextCursor(sel);
+            d->setEditorCursor(sel);
         }
     }
     block = textCursor().block();
@@ -505,9 +513,10 @@ void KTextObjectEdit::inputMethodEvent(QInputMethodEvent *event)
     }
     if ((added || removed) && !d->objects.empty() && !d->batchInsert) {
         KFlagScope internal(d->internalEdit, true);
-        d->shiftObjects(q0, added - removed);
+        d->shiftObjects(shiftFrom, added - removed);
     }
     document()->markContentsDirty(block.position(), block.length());
+    d->setEditorCursor(textCursor());
     viewport()->update();
     event->accept();
 }

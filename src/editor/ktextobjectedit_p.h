@@ -76,6 +76,10 @@ public:
     void placeCursorAfterChange(QTextCursor &cursor, int position);
     std::vector<ObjectSegment> segmentsOfLine(const QTextBlock &block, const QTextLine &line) const;
     void repaintIfObjects();
+    // Makes cursor the editor's cursor. Inside an open edit block only the
+    // text control's cursor is replaced: the view must not be asked to show
+    // a cursor on lines that are laid out again when the block ends.
+    void setEditorCursor(const QTextCursor &cursor);
 
     KTextObjectEdit *q;
     std::vector<KTextObject *> objects;

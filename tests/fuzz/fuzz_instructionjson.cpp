@@ -19,6 +19,16 @@ ktextobjectedit::QPlainTextDocumentLayout::CharacterKind kindAt(QTextDocument *d
     c.setPosition(pos + 1);
     return ktextobjectedit::QPlainTextDocumentLayout::kindOf(c.charFormat());
 }
+// The characters a text becomes in the document: line breaks and frame
+// marks turn into block separators.
+QString asDocumentText(QString text)
+{
+    for (QChar &c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
+            c = QChar::ParagraphSeparator;
+    }
+    return text;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -43,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         kyexfuzz::check(raw.at(end) == QChar::ObjectReplacementCharacter &&
                             kindAt(doc, end) == ktextobjectedit::QPlainTextDocumentLayout::EndMarker,
                         "an object ends on its end marker");
-        kyexfuzz::check(raw.mid(start + 1, object->displayText().size()) == object->displayText(),
+        kyexfuzz::check(raw.mid(start + 1, object->displayText().size()) == asDocumentText(object->displayText()),
                         "an object's characters are its shown text");
         previousEnd = end + 1;
     }

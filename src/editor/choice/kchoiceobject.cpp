@@ -160,8 +160,10 @@ void KChoiceObject::openOwnMenu(const QPoint &pos)
                     self->setItems(all);
                     self->setSelection(chosen);
                 }
-                if (!step.isNull())
+                if (!step.isNull()) {
                     step.endEditBlock();
+                    self->editor()->setTextCursor(self->editor()->textCursor());
+                }
                 return;
             }
         }
