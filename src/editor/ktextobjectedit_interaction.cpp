@@ -323,6 +323,10 @@ void KTextObjectEdit::keyPressEvent(QKeyEvent *event)
     else if (event == QKeySequence::MoveToPreviousChar || event == QKeySequence::MoveToPreviousLine ||
              event == QKeySequence::MoveToPreviousWord)
         d->afterCursorMove(Private::Backward, previous);
+    else if (textCursor().hasSelection())
+        // Other selecting keys (to the line's or the document's ends, by
+        // pages) take the objects they reach whole as well.
+        d->setEditorCursor(d->widenedToObjects(textCursor()));
 }
 
 // ---- mouse ----------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Random editing (keys, typing, undo and redo, outside selections, choosing,
-// drag moves, cut and paste, word deletion, input-method commits) never cuts
+// drag moves, cut and paste, word deletion, input-method commits, mouse
+// drags and double clicks, on a wrapping two-block text) never cuts
 // an object apart: every listed object stands on its own markers, in order,
 // and its characters are its shown text.
 #include "editortestutil.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QInputMethodEvent>
+#include <QMouseEvent>
 
 #include <random>
 
@@ -41,12 +43,12 @@ TEST(EditingInvariants, RandomEditingNeverCutsAnObject)
                         Qt::Key_Backtab, Qt::Key_Home, Qt::Key_End, Qt::Key_Return};
     for (int seed = 1; seed <= 40; ++seed) {
         std::mt19937 rng(seed);
-        auto edit = shownEditor(R"([{"type":"label","text":"Write "},{"type":"text","placeholder":"topic"},
+        auto edit = shownEditor(R"([{"type":"label","text":"Write\n"},{"type":"text","placeholder":"topic"},
             {"type":"label","text":" in "},{"type":"select","selectedText":"","items":[{"item":"English"},{"item":"French"}]},
             {"type":"select_checkbox","selectedText":"x","items":[{"item":"a"},{"item":"b"}]},
-            {"type":"dynamic_selection","text":"the slide"},{"type":"label","text":" now"}])", 200);
+            {"type":"dynamic_selection","text":"the slide"},{"type":"label","text":" now"}])", 90);
         for (int step = 0; step < 150; ++step) {
-            const int op = int(rng() % 15);
+            const int op = int(rng() % 16);
             const int n = edit->document()->characterCount();
             switch (op) {
             case 0: case 1: case 2: case 3:
@@ -69,6 +71,24 @@ TEST(EditingInvariants, RandomEditingNeverCutsAnObject)
             case 11: press(edit.get(), Qt::Key_X, Qt::ControlModifier); break;
             case 12: press(edit.get(), Qt::Key_V, Qt::ControlModifier); break;
             case 13: press(edit.get(), Qt::Key_Delete, Qt::ControlModifier); break;
+            case 14: {
+                // A drag with the mouse, a click or a double click.
+                const QRect area = edit->viewport()->rect();
+                const QPoint from(int(rng() % area.width()), int(rng() % 60));
+                const QPoint to(int(rng() % area.width()), int(rng() % 60));
+                QMouseEvent press(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(edit->viewport(), &press);
+                if (rng() % 3 == 0) {
+                    QMouseEvent dbl(QEvent::MouseButtonDblClick, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                    QApplication::sendEvent(edit->viewport(), &dbl);
+                }
+                QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(edit->viewport(), &move);
+                QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(edit->viewport(), &release);
+                type(edit.get(), QStringLiteral("m"));
+                break;
+            }
             default: {
                 QInputMethodEvent commit;
                 commit.setCommitString(QStringLiteral("中"));
