@@ -86,17 +86,25 @@ void BM_EditorLayoutVsQtPlainLayout(benchmark::State &state)
     auto *plainLayout = new ::QPlainTextDocumentLayout(&plain);
     plain.setDocumentLayout(plainLayout);
     (plainLayout->*g_setWidth)(kWidth);
+    QTextDocument same;
+    auto *sameLayout = new ::QPlainTextDocumentLayout(&same);
+    same.setDocumentLayout(sameLayout);
+    sameLayout->registerHandler(Layout::MarkerObjectType, new KPlaceholderObjectInterface(sameLayout));
+    (sameLayout->*g_setWidth)(kWidth);
     fill(ours, true);
     fill(plain, false);
-    double oursMs = 0, plainMs = 0;
+    fill(same, true);
+    double oursMs = 0, plainMs = 0, sameMs = 0;
     for (auto _ : state) {
         oursMs += layoutAll(ours);
         plainMs += layoutAll(plain);
+        sameMs += layoutAll(same);
     }
     const double n = double(state.iterations());
     state.counters["ours_ms"] = oursMs / n;
     state.counters["qt_ms"] = plainMs / n;
     state.counters["ratio"] = plainMs > 0 ? oursMs / plainMs : 0.0;
+    state.counters["ratio_same_text"] = sameMs > 0 ? oursMs / sameMs : 0.0;
 }
 BENCHMARK(BM_EditorLayoutVsQtPlainLayout)->Unit(benchmark::kMillisecond);
 

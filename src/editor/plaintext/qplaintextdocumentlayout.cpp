@@ -71,7 +71,11 @@ struct BlockCharacters
     QString text;
     std::vector<QPlainTextDocumentLayout::CharacterKind> kinds;
     std::vector<qreal> widths;
-    bool isObject(int i) const { return kinds[size_t(i)] != QPlainTextDocumentLayout::Ordinary; }
+    QPlainTextDocumentLayout::CharacterKind kind(int i) const
+    {
+        return kinds.empty() ? QPlainTextDocumentLayout::Ordinary : kinds[size_t(i)];
+    }
+    bool isObject(int i) const { return kind(i) != QPlainTextDocumentLayout::Ordinary; }
 };
 
 QPlainTextDocumentLayout::QPlainTextDocumentLayout(QTextDocument *document)
@@ -210,6 +214,8 @@ BlockCharacters charactersOf(const QTextBlock &block, QAbstractTextDocumentLayou
 {
     BlockCharacters chars;
     chars.text = block.text();
+    if (!chars.text.contains(QChar::ObjectReplacementCharacter))
+        return chars; // kinds stay empty: no object characters
     chars.kinds.assign(size_t(chars.text.size()), QPlainTextDocumentLayout::Ordinary);
     chars.widths.assign(size_t(chars.text.size()), 0.0);
     const int base = block.position();
@@ -217,17 +223,15 @@ BlockCharacters charactersOf(const QTextBlock &block, QAbstractTextDocumentLayou
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())
             continue;
-        const QString text = fragment.text();
         const QTextCharFormat format = fragment.charFormat();
         const QPlainTextDocumentLayout::CharacterKind kind = QPlainTextDocumentLayout::kindOf(format);
         if (kind == QPlainTextDocumentLayout::Ordinary)
             continue;
         QTextObjectInterface *iface = handler(layout, format.objectType());
-        for (int k = 0; k < text.size(); ++k) {
-            if (text.at(k) != QChar::ObjectReplacementCharacter)
-                continue;
-            const int index = fragment.position() - base + k;
-            if (index < 0 || index >= chars.text.size())
+        const int first = fragment.position() - base;
+        for (int k = 0; k < fragment.length(); ++k) {
+            const int index = first + k;
+            if (index < 0 || index >= chars.text.size() || chars.text.at(index) != QChar::ObjectReplacementCharacter)
                 continue;
             chars.kinds[size_t(index)] = kind;
             if (iface)
@@ -246,7 +250,7 @@ qreal tailWidth(const BlockCharacters &chars, const QTextLine &line, int pos)
     if (i < 1)
         return 0;
     if (chars.isObject(i))
-        return chars.kinds[size_t(i)] == QPlainTextDocumentLayout::EndMarker ? 0 : chars.widths[size_t(i)];
+        return chars.kind(i) == QPlainTextDocumentLayout::EndMarker ? 0 : chars.widths[size_t(i)];
     qreal sum = 0;
     const QList<QGlyphRun> runs = line.glyphRuns(i, 1);
     if (runs.isEmpty())
@@ -256,7 +260,7 @@ qreal tailWidth(const BlockCharacters &chars, const QTextLine &line, int pos)
     if (i < 1)
         return sum;
     if (chars.isObject(i)) {
-        if (chars.kinds[size_t(i)] == QPlainTextDocumentLayout::EndMarker)
+        if (chars.kind(i) == QPlainTextDocumentLayout::EndMarker)
             return 0;
         sum += chars.widths[size_t(i)];
     }
@@ -276,7 +280,7 @@ qreal widthToMove(const BlockCharacters &chars, const QTextLine &line, const QTe
     if (end < 1 || end >= text.size())
         return 0;
     using Kind = QPlainTextDocumentLayout::CharacterKind;
-    const Kind before = chars.kinds[size_t(end - 1)];
+    const Kind before = chars.kind(end - 1);
     if (before != QPlainTextDocumentLayout::Ordinary) {
         if (before == QPlainTextDocumentLayout::EndMarker)
             return 0;
@@ -284,7 +288,7 @@ qreal widthToMove(const BlockCharacters &chars, const QTextLine &line, const QTe
             return end - 2 < 1 ? 0 : chars.widths[size_t(end - 1)] + tailWidth(chars, line, end - 1);
         return chars.widths[size_t(end - 1)];
     }
-    const Kind after = chars.kinds[size_t(end)];
+    const Kind after = chars.kind(end);
     if (after == QPlainTextDocumentLayout::EndMarker || after == QPlainTextDocumentLayout::Icon)
         return tailWidth(chars, line, end);
     return 0;
