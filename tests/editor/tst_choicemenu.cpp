@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QScreen>
@@ -147,6 +149,14 @@ TEST(ChoiceMenu, OnlyOneCustomRowAndItsTextIsTheChoice)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(menu.customText(), QStringLiteral("typed"));
     EXPECT_FALSE(menu.isCustomChecked());
+    // Clicking into the line edit checks the custom row; Return closes the menu.
+    menu.show();
+    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(menu.list()->customRow()->lineEdit(), &focus);
+    EXPECT_TRUE(menu.isCustomChecked());
+    EXPECT_EQ(changed.count(), 2);
+    emit menu.list()->customRow()->returnPressed();
+    EXPECT_FALSE(menu.isVisible());
 }
 
 TEST(ChoiceMenu, StaysInsideTheScreen)

@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QMimeData>
 #include <QPainter>
+#include <QPalette>
 #include <QSignalSpy>
 
 using namespace editortest;
@@ -557,4 +558,30 @@ TEST(TextObjectEdit, InternalDragMoveTakesObjectsWholeAndKeepsPositionsInStep)
     auto locked = shownEditor(R"([{"type":"label","text":"xy"},{"type":"dynamic_selection","text":"L"}])");
     setCursor(locked.get(), 1, 0);
     EXPECT_FALSE(locked->moveSelection(locked->textObjectAt(0)->position() + 1));
+}
+
+TEST(TextObjectEdit, InlineHintFollowsTheFirstLinesContent)
+{
+    auto edit = shownEditor(R"([{"type":"dynamic_selection","text":"scenario"}])");
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::PlaceholderText, QColor(255, 0, 0));
+    edit->setPalette(palette);
+    edit->setPlaceholderText(QStringLiteral("HINT HINT"));
+    const auto redColumns = [&] {
+        const QImage image = edit->viewport()->grab().toImage();
+        int first = -1;
+        for (int x = 0; x < image.width() && first < 0; ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).green() < 80) {
+                    first = x;
+                    break;
+                }
+        return first;
+    };
+    EXPECT_EQ(redColumns(), -1); // a document with content shows no hint
+    edit->setInlinePlaceholder(true);
+    const int advance = int(edit->document()->firstBlock().layout()->lineAt(0).horizontalAdvance());
+    const int first = redColumns();
+    EXPECT_GE(first, advance);
+    EXPECT_LT(first, advance + 20);
 }
