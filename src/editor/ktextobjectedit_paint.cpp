@@ -146,7 +146,6 @@ QPainterPath segmentPath(QRectF r, int edges, qreal radius, qreal leftGrow, qrea
     r.adjust(-leftGrow, 0, rightGrow, 0);
     return KDrawHelper::getBoundPathF(r, radius, corners);
 }
-} // namespace
 
 void drawObjectBackground(KTextObjectEdit *edit, QPainter *painter, const KTextObjectEditPrivate::ObjectSegment &segment)
 {
@@ -210,7 +209,6 @@ void drawObjectFocusBorder(KTextObjectEdit *edit, QPainter *painter, const KText
     painter->restore();
 }
 
-namespace {
 void drawBlock(KTextObjectEdit *edit, KTextObjectEditPrivate *d, QPainter *painter, const QTextBlock &block,
                const QPointF &offset, const QVector<QTextLayout::FormatRange> &selections, const QRectF &clip)
 {

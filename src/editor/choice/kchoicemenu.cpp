@@ -161,16 +161,16 @@ void KScrollableMenu::setItems(const QVector<KChoiceItem> &items, const QSet<int
             m_checkedRow = int(m_rows.size()) - 1;
         }
     }
+    // Seven rows and the six gaps between them.
     const int rowH = truncated(24);
-    const int maxH = int(keditor::dpiScaled(6 * 4 + 7 * 24));
-    Q_UNUSED(rowH);
+    const int maxH = int(keditor::dpiScaled(6 * 4) + 7 * rowH);
     const int contentH = sizeHint().height();
     if (maxH < contentH)
         m_needsScrollBar = true;
     setFixedHeight(qMin(maxH, contentH));
     verticalScrollBar()->setRange(0, qMax(0, contentH - maxH));
     verticalScrollBar()->setPageStep(maxH);
-    verticalScrollBar()->setSingleStep(truncated(24));
+    verticalScrollBar()->setSingleStep(rowH);
     if (!m_rows.empty())
         moveDown();
 }
@@ -178,7 +178,7 @@ void KScrollableMenu::setItems(const QVector<KChoiceItem> &items, const QSet<int
 QSize KScrollableMenu::sizeHint() const
 {
     const int gaps = qMax(0, int(m_rows.size()) - 1);
-    return QSize(m_contentWidth, int(keditor::dpiScaled(0) + m_contentHeight + keditor::dpiScaled(4) * gaps));
+    return QSize(m_contentWidth, int(m_contentHeight + keditor::dpiScaled(4) * gaps));
 }
 
 QSet<int> KScrollableMenu::selection() const

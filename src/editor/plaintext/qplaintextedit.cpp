@@ -11,9 +11,9 @@
 namespace ktextobjectedit {
 
 namespace {
-QPlainTextEditPrivate *privateOf(const ::QPlainTextEdit *edit, const QScopedPointer<QObjectData> &data)
+// Qt's private data of the widget (its text control and scroll state).
+QPlainTextEditPrivate *privateOf(const QScopedPointer<QObjectData> &data)
 {
-    Q_UNUSED(edit);
     return static_cast<QPlainTextEditPrivate *>(data.data());
 }
 } // namespace
@@ -35,7 +35,7 @@ void QPlainTextEdit::installSpacedLayout()
 {
     // A document owned by the text control, as the default one is, that uses
     // the spaced layout; the control drops its first document.
-    QPlainTextEditPrivate *d = privateOf(this, d_ptr);
+    QPlainTextEditPrivate *d = privateOf(d_ptr);
     QPointer<QTextDocument> previous = d->control->document();
     auto *doc = new QTextDocument(d->control);
     doc->setDefaultFont(previous->defaultFont());
@@ -54,7 +54,7 @@ QPlainTextDocumentLayout *QPlainTextEdit::spacedLayout() const
 
 ::QWidgetTextControl *QPlainTextEdit::textControl() const
 {
-    return privateOf(this, d_ptr)->control;
+    return privateOf(d_ptr)->control;
 }
 
 QPointF QPlainTextEdit::documentOffset() const
