@@ -98,6 +98,12 @@ TEST(TextObjectJson, LeadingScenarioCharacterAndTypedTextBetweenObjects)
     const QJsonArray out = edit->toJsonArray();
     ASSERT_EQ(out.size(), 3);
     EXPECT_EQ(out.at(1).toObject(), (QJsonObject{{"type", "label"}, {"text", "mid"}}));
+    // Clearing keeps the scenario character and takes the objects with the rest.
+    edit->clearExceptFirstObject();
+    EXPECT_EQ(edit->document()->toRawText(), QString(QChar::ObjectReplacementCharacter));
+    EXPECT_EQ(edit->textObjectCount(), 0);
+    edit->undo();
+    EXPECT_EQ(edit->textObjectCount(), 2);
 }
 
 TEST(TextObjectEdit, ObjectsStandOnTheirMarkersAndFollowEditsBeforeThem)
