@@ -7,12 +7,28 @@
 #include "editor/objects/ktextobject.h"
 #include "editor/plaintext/qplaintextdocumentlayout.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
+// The editor is a widget: the run's application object must be a widget
+// application, made before the shared setup (which then keeps it).
+void ensureWidgetApp()
+{
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "kyexfuzz";
+        static char *argv[] = {name, nullptr};
+        new QApplication(argc, argv); // kept for the life of the process
+    }
+    kyexfuzz::ensureApp();
+}
+
 ktextobjectedit::QPlainTextDocumentLayout::CharacterKind kindAt(QTextDocument *doc, int pos)
 {
     QTextCursor c(doc);
@@ -33,7 +49,7 @@ QString asDocumentText(QString text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    kyexfuzz::ensureWidgetApp();
+    ensureWidgetApp();
     const QJsonArray array = QJsonDocument::fromJson(kyexfuzz::bytes(data, size)).array();
     KTextObjectEdit edit;
     edit.insertJsonObjects(array, [] { return QStringLiteral("provided"); });

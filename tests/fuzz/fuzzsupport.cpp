@@ -3,7 +3,6 @@
 #include "vrx/ksettingsroot.h"
 
 #include <QCoreApplication>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -24,8 +23,7 @@ QTemporaryDir *g_folder = nullptr;
 
 namespace kyexfuzz {
 
-namespace {
-void createApp(bool widgets)
+void ensureApp()
 {
     if (QCoreApplication::instance())
         return;
@@ -36,23 +34,9 @@ void createApp(bool widgets)
     static int argc = 1;
     static char name[] = "kyexfuzz";
     static char *argv[] = {name, nullptr};
-    if (widgets)
-        new QApplication(argc, argv); // kept for the life of the process
-    else
-        new QGuiApplication(argc, argv);
+    new QGuiApplication(argc, argv); // kept for the life of the process
     g_folder = new QTemporaryDir();
     vrx::setSettingsRoot(g_folder->path() + QStringLiteral("/settings"));
-}
-} // namespace
-
-void ensureApp()
-{
-    createApp(false);
-}
-
-void ensureWidgetApp()
-{
-    createApp(true);
 }
 
 QString processFolder()

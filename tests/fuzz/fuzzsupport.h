@@ -11,9 +11,6 @@
 namespace kyexfuzz {
 // Creates the application object and the folders once; later calls return at once.
 void ensureApp();
-// The same with a widget application (for targets that need widgets); call
-// it before anything else of the run.
-void ensureWidgetApp();
 // A folder that lives as long as the process (under the system temp folder).
 QString processFolder();
 // The input as a byte array (deep copy).
