@@ -4,6 +4,7 @@
 #include "vrx/kapptranslators.h"
 #include "mralite/kmxqinfoc.h"
 #include "mralite/kcefviewmanagercontrol.h"
+#include "mralite/kdatacollection.h"
 
 KCoreApplication::KCoreApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -28,6 +29,11 @@ vrx::KAppTranslators *KCoreApplication::translator()
 KMXqInfoC *KCoreApplication::getDcInfo()
 {
     return KMXqInfoC::instance();
+}
+
+void KCoreApplication::postUsageEvent(const QString &eventName, const QHash<QString, QString> &fields, quint8 mode)
+{
+    kdatacollection::control::record(eventName, fields, mode);
 }
 
 KCefViewManager *KCoreApplication::getWebviewManager()

@@ -2,6 +2,8 @@
 // The host's core application object: the base of the host's application
 // class, through which the host's services are reached.
 #include <QApplication>
+#include <QHash>
+#include <QString>
 
 class KDomainMgr;
 class KMXqInfoC;
@@ -26,6 +28,9 @@ public:
     vrx::KAppTranslators *translator();
     // The data collection; null when the host has none.
     KMXqInfoC *getDcInfo();
+    // The usage-event entry: one event with its text fields and collection
+    // mode (recorded by the stand-in, see mralite/kdatacollection.h).
+    void postUsageEvent(const QString &eventName, const QHash<QString, QString> &fields, quint8 mode);
     // The manager of the embedded browser views; null when the host has none.
     KCefViewManager *getWebviewManager();
     // The number by which the browser view manager knows this application.

@@ -15,13 +15,12 @@ QList<kdatacollection::control::Event> &store()
 }
 } // namespace
 
-void KDataCollection::postEvent(const QString &eventName, const QHash<QString, QString> &fields, int flags)
-{
-    store().append({eventName, fields, flags});
-}
-
 namespace kdatacollection {
 namespace control {
+void record(const QString &name, const QHash<QString, QString> &fields, int mode)
+{
+    store().append({name, fields, mode});
+}
 QList<Event> events()
 {
     return store();

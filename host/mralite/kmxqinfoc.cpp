@@ -31,8 +31,9 @@ KMXqInfoC *KMXqInfoC::instance()
     return state().absent ? nullptr : &info;
 }
 
-void KMXqInfoC::postGeneralEvent(const QString &eventName, const QHash<QString, QString> &fields, int reserved1,
-                                 int reserved2, int probability, bool immediately)
+void KMXqInfoC::postGeneralEvent(const QString &eventName, const QHash<QString, QString> &fields,
+                                 unsigned int reserved1, unsigned int reserved2, KMXqProbability probability,
+                                 bool immediately)
 {
     QMutexLocker lock(&state().mutex);
     state().events.append({eventName, fields, reserved1, reserved2, probability, immediately});

@@ -4,14 +4,17 @@
 #include <QList>
 #include <QString>
 
+// How likely the host keeps an event (its sampling weight).
+using KMXqProbability = unsigned int;
+
 class KMXqInfoC
 {
 public:
     // The data collection of the application; null when the host has none.
     static KMXqInfoC *instance();
 
-    void postGeneralEvent(const QString &eventName, const QHash<QString, QString> &fields, int reserved1,
-                          int reserved2, int probability, bool immediately);
+    void postGeneralEvent(const QString &eventName, const QHash<QString, QString> &fields, unsigned int reserved1,
+                          unsigned int reserved2, KMXqProbability probability, bool immediately);
 
 private:
     KMXqInfoC() = default;
@@ -24,9 +27,9 @@ struct GeneralEvent
 {
     QString name;
     QHash<QString, QString> fields;
-    int reserved1 = 0;
-    int reserved2 = 0;
-    int probability = 0;
+    unsigned int reserved1 = 0;
+    unsigned int reserved2 = 0;
+    KMXqProbability probability = 0;
     bool immediately = false;
 };
 // Every event posted since the last reset, oldest first.

@@ -10,6 +10,7 @@ struct Store
 {
     QMutex mutex;
     QHash<QString, QString> values;
+    bool firebase = false;
     Store()
     {
         reset();
@@ -23,6 +24,7 @@ struct Store
                   {QStringLiteral("mc"), QStringLiteral("mc-test")},
                   {QStringLiteral("uuid"), QStringLiteral("uuid-test")},
                   {QStringLiteral("guid"), QStringLiteral("guid-test")}};
+        firebase = false;
     }
 };
 
@@ -46,6 +48,12 @@ QString KMXqInfoCDetail::getVersion() { return value("version"); }
 QString KMXqInfoCDetail::getMC() { return value("mc"); }
 QString KMXqInfoCDetail::getUuid() { return value("uuid"); }
 QString KMXqInfoCDetail::getGuid() { return value("guid"); }
+bool KMXqInfoCDetail::isFirebasePlatform()
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    return s.firebase;
+}
 
 namespace kmxqinfo {
 namespace control {
@@ -54,6 +62,12 @@ void setValue(const QString &name, const QString &v)
     Store &s = store();
     QMutexLocker lock(&s.mutex);
     s.values.insert(name, v);
+}
+void setFirebasePlatform(bool firebase)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    s.firebase = firebase;
 }
 void reset()
 {

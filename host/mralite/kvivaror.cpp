@@ -15,6 +15,7 @@ struct KVivarorStore
     bool available = true;
     QHash<qint64, QSharedPointer<KVivarorData>> mapData;
     QHash<qint64, QSharedPointer<KVivarorData>> listData;
+    QHash<QPair<qint64, qint64>, QSharedPointer<KVivarorData>> idData; // (project, data id)
     QHash<qint64, bool> inited; // project → ok
     struct Subscriber
     {
@@ -67,13 +68,15 @@ QSharedPointer<KVivarorData> KVivaror::getData(qint64 projectId)
     return s.mapData.value(projectId);
 }
 
-QSharedPointer<KVivarorData> KVivaror::getData(int kind, qint64 projectId)
+QSharedPointer<KVivarorData> KVivaror::getData(qint64 kind, qint64 projectId)
 {
     KVivarorStore &s = KVivarorStore::get();
     s.recorder.record(QStringLiteral("getListData"), {kind, projectId});
-    if (s.recorder.shouldFail(QStringLiteral("getListData")) || kind != 128)
+    if (s.recorder.shouldFail(QStringLiteral("getListData")))
         return {};
     QMutexLocker lock(&s.mutex);
+    if (kind != 128)
+        return s.idData.value(qMakePair(projectId, kind));
     return s.listData.value(projectId);
 }
 
@@ -203,6 +206,23 @@ void setListData(qint64 projectId, const QJsonArray &records)
     s.listData.insert(projectId, data);
 }
 
+void setIdData(qint64 projectId, qint64 dataId, const QJsonArray &records)
+{
+    auto data = QSharedPointer<KVivarorData>::create();
+    for (const QJsonValue &record : records) {
+        if (record.isObject()) {
+            auto r = KVivarorRecordPtr::create();
+            r->items = mapFromJson(record.toObject());
+            data->records.append(r);
+        } else {
+            data->records.append(KVivarorRecordPtr());
+        }
+    }
+    KVivarorStore &s = KVivarorStore::get();
+    QMutexLocker lock(&s.mutex);
+    s.idData.insert(qMakePair(projectId, dataId), data);
+}
+
 void setListItem(qint64 projectId, const QString &key, const RemoteConfigValuePtr &value)
 {
     KVivarorStore &s = KVivarorStore::get();
@@ -225,6 +245,12 @@ void removeProject(qint64 projectId)
     QMutexLocker lock(&s.mutex);
     s.mapData.remove(projectId);
     s.listData.remove(projectId);
+    for (auto it = s.idData.begin(); it != s.idData.end();) {
+        if (it.key().first == projectId)
+            it = s.idData.erase(it);
+        else
+            ++it;
+    }
 }
 
 bool loadFixture(const QString &path)
@@ -242,6 +268,12 @@ bool loadFixture(const QString &path)
     const QJsonObject lists = root.value(QStringLiteral("list")).toObject();
     for (auto it = lists.begin(); it != lists.end(); ++it)
         setListData(it.key().toLongLong(), it.value().toArray());
+    const QJsonObject byId = root.value(QStringLiteral("data")).toObject();
+    for (auto it = byId.begin(); it != byId.end(); ++it) {
+        const QJsonObject ids = it.value().toObject();
+        for (auto id = ids.begin(); id != ids.end(); ++id)
+            setIdData(it.key().toLongLong(), id.key().toLongLong(), id.value().toArray());
+    }
     return true;
 }
 
@@ -274,6 +306,7 @@ void clear()
         s.available = true;
         s.mapData.clear();
         s.listData.clear();
+        s.idData.clear();
         s.inited.clear();
         s.subscribers.clear();
     }

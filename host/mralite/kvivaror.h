@@ -54,8 +54,9 @@ public:
 
     // The project's data in map form; null when there is none.
     QSharedPointer<KVivarorData> getData(qint64 projectId);
-    // The data of a request kind (128: the list of records); null when there is none.
-    QSharedPointer<KVivarorData> getData(int kind, qint64 projectId);
+    // The data of a request kind (128: the list of records) or of a data id
+    // of the project (its records); null when there is none.
+    QSharedPointer<KVivarorData> getData(qint64 kind, qint64 projectId);
 
     // Whether the project has been loaded (ready) and loaded well (ok).
     void checkProjectInited(qint64 projectId, bool &ready, bool &ok);

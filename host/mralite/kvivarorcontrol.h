@@ -7,7 +7,8 @@
 //   {"$number": 12.0000001, "$tolerance": 0.001}   a number with its tolerance
 //   {"$kind": 7}                                   a value of another kind
 // A fixture file is {"map": {"<project id>": {key: value}},
-//                    "list": {"<project id>": [record, ...]}} with a record an
+//                    "list": {"<project id>": [record, ...]},
+//                    "data": {"<project id>": {"<data id>": [record, ...]}}} with a record an
 // object of key → value, or null for a null record.
 #include "mralite/kvivaror.h"
 #include "vrx/kstandinrecorder.h"
@@ -28,6 +29,8 @@ void setMapData(qint64 projectId, const QJsonObject &items);
 void setMapItem(qint64 projectId, const QString &key, const RemoteConfigValuePtr &value);
 // List form of a project (replaces what it held).
 void setListData(qint64 projectId, const QJsonArray &records);
+// The records of a data id of the project (getData(dataId, projectId)).
+void setIdData(qint64 projectId, qint64 dataId, const QJsonArray &records);
 // Sets a value in the first record of the list form (creating the record).
 void setListItem(qint64 projectId, const QString &key, const RemoteConfigValuePtr &value);
 void removeProject(qint64 projectId);

@@ -73,6 +73,11 @@ IKApplication *KYexHostControl::application()
     return applicationObject();
 }
 
+IKCoreObject *KYexHostControl::documentCollection()
+{
+    return static_cast<IKCoreObject *>(static_cast<IKDocuments *>(applicationObject()));
+}
+
 KComPtr<IKPresentation> KYexHostControl::openPresentation(const QJsonObject &fixture, QString *error)
 {
     KYexApplicationObj *app = applicationObject();
@@ -92,6 +97,8 @@ KComPtr<IKPresentation> KYexHostControl::openPresentation(const QJsonObject &fix
     p->windows().append(w);
     app->presentations.append(p);
     app->active = app->presentations.size() - 1;
+    fireNotify(static_cast<IKCoreObject *>(static_cast<IKDocuments *>(app)), kNotifyDocumentOpened, 0,
+               static_cast<IKDocument *>(p.get()));
     return KComPtr<IKPresentation>(p.get());
 }
 
@@ -153,6 +160,8 @@ void KYexHostControl::closePresentation(IKPresentation *presentation)
             app->active = app->presentations.isEmpty() ? -1 : 0;
         else if (app->active > at)
             --app->active;
+        fireNotify(static_cast<IKCoreObject *>(static_cast<IKDocuments *>(app)), kNotifyDocumentRemoved, 0,
+                   static_cast<IKDocument *>(p));
     }
     p->close();
 }
@@ -243,15 +252,15 @@ void KYexHostControl::record(const QString &name, const QString &detail)
     state().calls.append(KYexCall{name, detail});
 }
 
-int KYexHostControl::fireNotify(IKCoreObject *source, int type, int64_t param)
+int KYexHostControl::fireNotify(IKCoreObject *source, int type, int64_t param, IKCoreObject *about)
 {
     if (!source)
         return 1;
     if (auto *p = dynamic_cast<KYexPresentationObj *>(source))
-        return p->notifyFilters(source, type, param);
+        return p->notifyFilters(about ? about : source, type, param);
     mraNotify n;
     n.type = type;
-    n.source = source;
+    n.source = about ? about : source;
     n.param = param;
     QVector<IKCoreNotifyFilter *> *list = nullptr;
     if (auto *w = dynamic_cast<KYexWindowObj *>(source))
@@ -261,6 +270,7 @@ int KYexHostControl::fireNotify(IKCoreObject *source, int type, int64_t param)
     if (!list)
         return 1;
     KComPtr<IKCoreObject> keep(source);
+    KComPtr<IKCoreObject> keepAbout(about);
     int answer = 1;
     const QVector<IKCoreNotifyFilter *> copy = *list;
     for (IKCoreNotifyFilter *f : copy) {

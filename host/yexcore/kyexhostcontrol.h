@@ -46,7 +46,8 @@ public:
     static void reset();
     static IKApplication *application();
 
-    // Builds a presentation from the fixture JSON and makes it active; null
+    // Builds a presentation from the fixture JSON, makes it active and sends
+    // type 15 about it to the document collection's filters; null
     // with *error set for a malformed fixture.
     static KComPtr<IKPresentation> openPresentation(const QJsonObject &fixture,
                                                     QString *error = nullptr);
@@ -55,7 +56,8 @@ public:
     static KComPtr<IKPresentation> openSlideFile(const QString &path, QString *error = nullptr);
     static bool saveSlideFile(IKPresentation *presentation, const QString &path,
                               QString *error = nullptr);
-    // Sends type 17 (closing) to the presentation's filters, then removes it.
+    // Sends type 17 (closing) to the presentation's filters, removes it and
+    // sends type 16 about it to the document collection's filters.
     static void closePresentation(IKPresentation *presentation);
     static void setActivePresentation(IKPresentation *presentation);
     static KComPtr<IKPresentation> activePresentation();
@@ -77,9 +79,15 @@ public:
     static HRESULT checkCall(const QString &name);
     static void record(const QString &name, const QString &detail = QString());
 
-    // Sends a core notification from the object to its filters; the answer
-    // of the last filter (1 without filters).
-    static int fireNotify(IKCoreObject *source, int type, int64_t param = 0);
+    // Sends a core notification to the filters of the object; the record's
+    // source is the object, or `about` when given (the document collection
+    // tells about a document: 15 opened, 16 removed, which openPresentation
+    // and closePresentation send). The answer of the last filter (1 without
+    // filters). The event code of a source is its getCoreObjectKind.
+    static int fireNotify(IKCoreObject *source, int type, int64_t param = 0, IKCoreObject *about = nullptr);
+    // The document collection of the core application, as the object whose
+    // filters hear about documents.
+    static IKCoreObject *documentCollection();
     static int notifyFilterCount(IKCoreObject *source);
     static int transactionSinkCount(IKPresentation *presentation);
 

@@ -1,4 +1,5 @@
 #include "panels/kyexfeaturecontrollers.h"
+#include "usage/kyexgeneratepptinfocollect.h"
 
 #include "panels/kyexpanelhost.h"
 
@@ -81,8 +82,11 @@ KGeneratePptControllerBase::KGeneratePptControllerBase(IKDocument *doc, std::sha
     : KYexWebFeatureController(doc, GeneratePpt, QStringLiteral("local://yexai/generateppt/index.html"))
     , m_navimo(std::move(navimo))
     , m_ai(std::move(ai))
+    , m_infoCollect(std::make_unique<KYexGeneratePptInfoCollect>())
 {
 }
+
+KGeneratePptControllerBase::~KGeneratePptControllerBase() = default;
 
 void KGeneratePptControllerBase::markAiUsed()
 {

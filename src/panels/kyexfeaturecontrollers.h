@@ -25,6 +25,7 @@ struct KYexBoxRecord
 };
 
 class KYexFeatureBoxWidget;
+class KYexGeneratePptInfoCollect;
 
 // The common part of the web-page controllers here: the box widget with its page.
 class KYexWebFeatureController : public IYexAigcWebBoxController
@@ -58,8 +59,11 @@ public:
                                std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai);
     std::shared_ptr<KYexNavimoDispatcher> navimoDispatcher() const { return m_navimo; }
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> aiDispatcher() const { return m_ai; }
+    ~KGeneratePptControllerBase() override;
     // Sets the document's AI-used mark and reports it (while "YexAINpsDlg" is on).
     void markAiUsed();
+    // The usage events of this generation (owned by the controller).
+    KYexGeneratePptInfoCollect *infoCollect() const { return m_infoCollect.get(); }
 
 signals:
     void aiUsed();
@@ -67,6 +71,7 @@ signals:
 private:
     std::shared_ptr<KYexNavimoDispatcher> m_navimo;
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
+    std::unique_ptr<KYexGeneratePptInfoCollect> m_infoCollect;
 };
 
 // Presentation generation of the special edition.

@@ -8,7 +8,7 @@
 #include "hoxel/kxmainwindow.h"
 #include "mra/mradocument.h"
 #include "mralite/kaccountsdk.h"
-#include "mralite/kdatacollection.h"
+#include "mralite/kcoreapplication.h"
 #include "mralite/kpluginmanager.h"
 #include "mralite/kdomainmgr.h"
 #include "mralite/kmxqinfocdetail.h"
@@ -305,9 +305,10 @@ QByteArray decryptBody(const QByteArray &cipher)
     return ::decryptBody(cipher);
 }
 
-void postUsageEvent(const QString &eventName, const QHash<QString, QString> &fields)
+void postUsageEvent(const QString &eventName, const QHash<QString, QString> &fields, quint8 mode)
 {
-    KDataCollection::postEvent(eventName, fields, 0);
+    if (auto *app = qobject_cast<KCoreApplication *>(QCoreApplication::instance()))
+        app->postUsageEvent(eventName, fields, mode);
 }
 
 } // namespace kyexpanels

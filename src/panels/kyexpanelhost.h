@@ -68,6 +68,7 @@ QString csource(const QString &intentionCode);
 // The body cipher of the service requests.
 QByteArray encryptBody(const QByteArray &plain);
 QByteArray decryptBody(const QByteArray &cipher);
-// Hands a usage event to the host's data collection.
-void postUsageEvent(const QString &eventName, const QHash<QString, QString> &fields);
+// Hands a usage event to the usage-event entry of the host application
+// object with its collection mode; nothing without that object.
+void postUsageEvent(const QString &eventName, const QHash<QString, QString> &fields, quint8 mode = 0);
 } // namespace kyexpanels

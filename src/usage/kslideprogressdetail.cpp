@@ -7,6 +7,7 @@ QString makeSlideProgressDetail(int done, int total)
 {
     if (done > total)
         return QString();
-    const QJsonObject detail{{QStringLiteral("generate_slide"), done}, {QStringLiteral("total_page"), total}};
-    return QString::fromUtf8(QJsonDocument(detail).toJson(QJsonDocument::Compact));
+    const QJsonObject detail{{QStringLiteral("generate_slide"), QString::number(done)},
+                             {QStringLiteral("total_page"), QString::number(total)}};
+    return QString::fromUtf8(QJsonDocument(detail).toJson());
 }

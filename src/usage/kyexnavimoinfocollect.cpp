@@ -1,11 +1,11 @@
 #include "usage/kyexnavimoinfocollect.h"
 
+#include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
 #include "core/records/kserviceerrorcode.h"
-#include "mralite/kcoreapplication.h"
-#include "mralite/kmxqinfoc.h"
+#include "panels/kyexpanelhost.h"
 
-#include <QCoreApplication>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -13,75 +13,253 @@
 
 namespace navimo_info_collect {
 
-KYexNavimoInfoCollect::KYexNavimoInfoCollect() = default;
-KYexNavimoInfoCollect::~KYexNavimoInfoCollect() = default;
+namespace {
+const QString kNatureLanguage = QStringLiteral("nature_language");
 
-QHash<QString, QString> KYexNavimoInfoCollect::commonFields() const
+QString orDefault(const QString &value, const QString &fallback)
 {
-    QHash<QString, QString> fields{{QStringLiteral("chat_session_id"), chatSessionId},
-                                   {QStringLiteral("task_id"), taskId},
-                                   {QStringLiteral("request_content"), requestContent}};
-    if (!functionCode.isEmpty())
-        fields.insert(QStringLiteral("function_code"), functionCode);
-    return fields;
+    return value.isEmpty() ? fallback : value;
 }
 
-void KYexNavimoInfoCollect::send(const QString &eventName, const QHash<QString, QString> &fields)
+QString eventName(int event)
 {
-    auto *app = qobject_cast<KCoreApplication *>(QCoreApplication::instance());
-    KMXqInfoC *dc = app ? app->getDcInfo() : nullptr;
-    if (!dc)
+    switch (event) {
+    case KYexNavimoInfoCollect::CreateRequest: return QStringLiteral("ai_createrequest");
+    case KYexNavimoInfoCollect::RequestResult: return QStringLiteral("ai_requestresult");
+    case KYexNavimoInfoCollect::ResultUse: return QStringLiteral("ai_resultuse");
+    case KYexNavimoInfoCollect::FinishRequest: return QStringLiteral("ai_finishrequest");
+    case KYexNavimoInfoCollect::FuncResult: return QStringLiteral("ai_funcresult");
+    case KYexNavimoInfoCollect::Intercept: return QStringLiteral("ai_intercept");
+    default: return QString();
+    }
+}
+
+// (i + 1) modulo 4, a remainder of 0 reported as 4.
+QString templateOrder(int index)
+{
+    const int order = (index + 1) % 4;
+    return QString::number(order == 0 ? 4 : order);
+}
+
+bool isPaymentTypeThree(const QJsonValue &value)
+{
+    return value.toVariant().toDouble() == 3.0;
+}
+
+void addUseFlags(QJsonObject &detail, int flags)
+{
+    if (flags & 0x100000)
         return;
-    QHash<QString, QString> all = commonFields();
-    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
-        all.insert(it.key(), it.value());
-    dc->postGeneralEvent(eventName, all, 0, 0, 1, true);
+    detail.insert(QStringLiteral("change_use"), (flags & 1) ? QStringLiteral("yes") : QStringLiteral("no"));
+    detail.insert(QStringLiteral("adjustment_use"), (flags & 2) ? QStringLiteral("yes") : QStringLiteral("no"));
+}
+} // namespace
+
+QString KYexNavimoInfoCollect::mappedActionKey(const QString &actionKey)
+{
+    if (actionKey.isEmpty())
+        return QString();
+    if (actionKey == QLatin1String("switch") || actionKey == QLatin1String("retry")
+        || actionKey == QLatin1String("change") || actionKey == QLatin1String("abort"))
+        return actionKey;
+    if (actionKey == QLatin1String("positive") || actionKey == QLatin1String("use"))
+        return QStringLiteral("use");
+    if (actionKey == QLatin1String("negative") || actionKey == QLatin1String("abandon"))
+        return QStringLiteral("abandon");
+    if (actionKey == QLatin1String("changeImages"))
+        return QStringLiteral("change");
+    return QStringLiteral("adjust");
+}
+
+QString KYexNavimoInfoCollect::contentDetail(const QVariantMap &event, int flags) const
+{
+    if (event.isEmpty())
+        return QString();
+    const int kind = event.value(QStringLiteral("function_code")).toInt();
+    bool ok = false;
+    const int index = event.value(QStringLiteral("infocollect_lastSuccessId")).toInt(&ok);
+    if (!ok || index < 0)
+        return QString();
+    QJsonObject detail;
+    if (kind == 1) {
+        const QJsonObject source = QJsonValue::fromVariant(event.value(QStringLiteral("infocollect_curSource"))).toObject();
+        if (source.isEmpty())
+            return QString();
+        detail.insert(QStringLiteral("template_id"), source.value(QStringLiteral("tid")));
+        detail.insert(QStringLiteral("template_order"), templateOrder(index));
+        detail.insert(QStringLiteral("template_payment_type"), isPaymentTypeThree(source.value(QStringLiteral("moban_type"))));
+        addUseFlags(detail, flags);
+    } else {
+        if (index >= templates.size())
+            return QString();
+        const QJsonObject chosen = QJsonValue::fromVariant(templates.at(index)).toObject();
+        if (chosen.isEmpty())
+            return QString();
+        if (kind == 4 || kind == 8) {
+            detail.insert(QStringLiteral("template_payment_type"), isPaymentTypeThree(chosen.value(QStringLiteral("pay_type"))));
+            detail.insert(QStringLiteral("tags"), chosen.value(QStringLiteral("tags")));
+        } else if (kind != 16) {
+            return QString();
+        }
+        addUseFlags(detail, flags);
+        detail.insert(QStringLiteral("template_id"), chosen.value(QStringLiteral("id")));
+        detail.insert(QStringLiteral("template_order"), templateOrder(index));
+    }
+    return QString::fromUtf8(QJsonDocument(detail).toJson());
+}
+
+void KYexNavimoInfoCollect::send(int event, QHash<QString, QString> &fields)
+{
+    fields.insert(QStringLiteral("comp"), QStringLiteral("yex"));
+    fields.insert(QStringLiteral("ai_type"), QStringLiteral("ai_assistant"));
+    fields.insert(QStringLiteral("current_time"),
+                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss")));
+    QString integrity;
+    QString cloudFileId;
+    if (kyexpanels::activeDocumentInfo(&integrity, &cloudFileId)) {
+        fields.insert(QStringLiteral("integritycheckvalue"), integrity);
+        fields.insert(QStringLiteral("cloud_file_id"), cloudFileId);
+    }
+    kyexpanels::postUsageEvent(eventName(event), fields, 0);
+}
+
+void KYexNavimoInfoCollect::addRequestFields(QHash<QString, QString> &fields, const QString &function) const
+{
+    fields.insert(QStringLiteral("function_code"), function);
+    fields.insert(QStringLiteral("session_id"), sessionId);
+    fields.insert(QStringLiteral("request_id"), requestId);
+}
+
+void KYexNavimoInfoCollect::mergeExtraFields(QHash<QString, QString> &fields)
+{
+    for (auto it = extraFields.constBegin(); it != extraFields.constEnd(); ++it)
+        fields.insert(it.key(), it.value());
+    extraFields.clear();
+}
+
+void KYexNavimoInfoCollect::setExtraFields(const QHash<QString, QString> &fields)
+{
+    extraFields = fields;
 }
 
 void KYexNavimoInfoCollect::reportCreateRequest(const KNavimoRequestMsg &request)
 {
-    KNavimoRequestMsg copy = request;
-    const QJsonObject json = copy.toJson();
-    const QJsonObject biz = json.value(QStringLiteral("biz_body")).toObject();
-    send(QStringLiteral("ai_createrequest"),
-         {{QStringLiteral("function_code"), biz.value(QStringLiteral("function_code")).toString()},
-          {QStringLiteral("language"), json.value(QStringLiteral("language")).toString()}});
+    const QString function = orDefault(orDefault(request.functionCode(), functionCode), kNatureLanguage);
+    QHash<QString, QString> fields;
+    if (!requestContent.isEmpty()) {
+        fields.insert(QStringLiteral("request_import_way"),
+                      function == kNatureLanguage ? QStringLiteral("language") : QStringLiteral("languagep+preset"));
+        fields.insert(QStringLiteral("ai_request_content"), requestContent);
+    }
+    const QVariantMap &panel = request.panelMessage();
+    QString source = QStringLiteral("request");
+    if (panel.value(QStringLiteral("key")).toString() == QLatin1String("retry_net"))
+        source = QStringLiteral("fail_retry");
+    else if (panel.value(QStringLiteral("action_key")).toString() == QLatin1String("retry"))
+        source = QStringLiteral("retry");
+    fields.insert(QStringLiteral("request_source"), source);
+    addRequestFields(fields, function);
+    mergeExtraFields(fields);
+    send(CreateRequest, fields);
 }
 
 void KYexNavimoInfoCollect::reportRequestResult(const knavimo::KNavimoIpcResult &result)
 {
+    const KNavimoReplyMsg reply(result, false);
+    const int status = reply.replyStatus();
+    if (status != ReplyStatusFinished && status != ReplyStatusError)
+        return;
+    const QVariantMap &map = result.resultMap;
+    QHash<QString, QString> fields;
+    if (!requestContent.isEmpty())
+        fields.insert(QStringLiteral("ai_request_content"), requestContent);
+    const QString content =
+        reply.msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString();
+    if (!content.isEmpty())
+        fields.insert(QStringLiteral("response_content"), content);
     QString code;
-    const bool failed = KServiceErrorCode::failed(result.resultMap, &code);
-    QHash<QString, QString> fields{{QStringLiteral("result"), failed ? QStringLiteral("fail") : QStringLiteral("success")}};
-    if (failed) {
-        fields.insert(QStringLiteral("error_code"), code);
+    if (KServiceErrorCode::failed(map, &code)) {
+        fields.insert(QStringLiteral("result"), QStringLiteral("fail"));
+        fields.insert(QStringLiteral("fail_reason"), code);
+        fields.insert(QStringLiteral("fail_message"), map.value(QStringLiteral("error_message")).toString());
     } else {
-        const QJsonObject data =
-            QJsonDocument::fromJson(result.resultMap.value(QStringLiteral("data")).toString().toUtf8()).object();
-        fields.insert(QStringLiteral("response_content"), data.value(QStringLiteral("msg_body"))
-                                                              .toObject()
-                                                              .value(QStringLiteral("message"))
-                                                              .toObject()
-                                                              .value(QStringLiteral("content"))
-                                                              .toString());
+        fields.insert(QStringLiteral("result"), QStringLiteral("success"));
     }
-    send(QStringLiteral("ai_requestresult"), fields);
+    fields.insert(QStringLiteral("duration"), map.value(QStringLiteral("duration")).toString());
+    const QString function = orDefault(
+        orDefault(orDefault(reply.functionCode(), map.value(QStringLiteral("funcCode")).toString()), functionCode),
+        kNatureLanguage);
+    fields.insert(QStringLiteral("function_code"), function);
+    fields.insert(QStringLiteral("session_id"), orDefault(reply.value(QStringLiteral("chat_sess_id")).toString(), sessionId));
+    fields.insert(QStringLiteral("request_id"), orDefault(map.value(QStringLiteral("taskId")).toString(), requestId));
+    mergeExtraFields(fields);
+    send(RequestResult, fields);
 }
 
 void KYexNavimoInfoCollect::reportFinishRequest()
 {
-    send(QStringLiteral("ai_finishrequest"), {});
+    QHash<QString, QString> fields{{QStringLiteral("scene"), QStringLiteral("discontinue")}};
+    addRequestFields(fields, orDefault(functionCode, kNatureLanguage));
+    mergeExtraFields(fields);
+    send(FinishRequest, fields);
 }
 
-void KYexNavimoInfoCollect::reportResultUse(const QString &decisionCode, const QString &contentDetail)
+void KYexNavimoInfoCollect::reportResultUse(const QString &actionKey, const QString &detail)
 {
-    send(QStringLiteral("ai_resultuse"),
-         {{QStringLiteral("answer_use"), decisionCode}, {QStringLiteral("content_detail"), contentDetail}});
+    QHash<QString, QString> fields{{QStringLiteral("answer_use"), mappedActionKey(actionKey)}};
+    if (!detail.isEmpty())
+        fields.insert(QStringLiteral("content_detail"), detail);
+    addRequestFields(fields, functionCode);
+    mergeExtraFields(fields);
+    send(ResultUse, fields);
+}
+
+void KYexNavimoInfoCollect::reportResultUseEvent(const QVariantMap &event, int flags)
+{
+    QHash<QString, QString> fields;
+    const QString actionKey = event.value(QStringLiteral("infocollect_action_key")).toString();
+    if (!actionKey.isEmpty())
+        fields.insert(QStringLiteral("answer_use"), mappedActionKey(actionKey));
+    const QString detail = contentDetail(event, flags);
+    if (!detail.isEmpty())
+        fields.insert(QStringLiteral("content_detail"), detail);
+    fields.insert(QStringLiteral("result"), event.value(QStringLiteral("infocollect_result")).toBool()
+                                                ? QStringLiteral("success")
+                                                : QStringLiteral("fail"));
+    addRequestFields(fields, functionCode);
+    mergeExtraFields(fields);
+    send(ResultUse, fields);
+}
+
+void KYexNavimoInfoCollect::reportFuncResult(const QVariantMap &event, int code)
+{
+    if (requestId.isEmpty())
+        return;
+    QHash<QString, QString> fields;
+    const QString name = mappedActionKey(event.value(QStringLiteral("infocollect_action_key")).toString());
+    if (!name.isEmpty())
+        fields.insert(QStringLiteral("func_name"), name);
+    const QString detail = contentDetail(event, 0x100000);
+    if (!detail.isEmpty())
+        fields.insert(QStringLiteral("content_detail"), detail);
+    QString result;
+    if (code == 1)
+        result = QStringLiteral("success");
+    else if (code == 0 || code == 2)
+        result = QStringLiteral("fail");
+    fields.insert(QStringLiteral("result"), result);
+    addRequestFields(fields, functionCode);
+    mergeExtraFields(fields);
+    send(FuncResult, fields);
 }
 
 void KYexNavimoInfoCollect::reportIntercept()
 {
-    send(QStringLiteral("ai_intercept"), {});
+    QHash<QString, QString> fields{{QStringLiteral("fail_reason"), QStringLiteral("content_limit")},
+                                   {QStringLiteral("function_code"), functionCode},
+                                   {QStringLiteral("ai_request_content"), requestContent}};
+    mergeExtraFields(fields);
+    send(Intercept, fields);
 }
 
 std::unique_ptr<KYexNavimoInfoCollect> createInfoCollect()

@@ -1,11 +1,17 @@
 #pragma once
-// The usage-event collector of an intention: each report is one general
-// event for the host's data collection, with the collector's common fields
-// ("chat_session_id", "task_id", "request_content") and the report's own.
+// The usage events of an assistant intention: every intention owns one
+// collector and reports through it the requests it sends, the service's
+// results, the user's use of a result, a stopped request, a function card's
+// result and a request given up for unusable input. The collector adds the
+// fields every assistant event carries and hands the event to the host's
+// usage-event entry.
 #include "knavimosdk/knavimoipc.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QVariant>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -13,38 +19,57 @@ class KNavimoRequestMsg;
 
 namespace navimo_info_collect {
 
-class KYexNavimoInfoCollect
+class INavimoInfoCollect
 {
 public:
-    KYexNavimoInfoCollect();
-    ~KYexNavimoInfoCollect();
+    virtual ~INavimoInfoCollect() = default;
 
-    // Set by the owning intention.
-    QString chatSessionId;
-    QString taskId;
-    QString requestContent;
-    // The intention's function code, sent as "function_code" with its
-    // events when set (an event's own function code wins).
+    virtual void reportCreateRequest(const KNavimoRequestMsg &request) = 0;
+    virtual void reportRequestResult(const knavimo::KNavimoIpcResult &result) = 0;
+    virtual void reportFinishRequest() = 0;
+    virtual void reportResultUse(const QString &actionKey, const QString &contentDetail) = 0;
+    virtual void reportResultUseEvent(const QVariantMap &event, int flags) = 0;
+    // code: 1 success, 0 or 2 failure.
+    virtual void reportFuncResult(const QVariantMap &event, int code) = 0;
+    virtual void reportIntercept() = 0;
+    virtual void setExtraFields(const QHash<QString, QString> &fields) { Q_UNUSED(fields); }
+
+    // Written by the owning intention.
+    QList<QVariant> templates; // template records (JSON objects)
     QString functionCode;
+    QString sessionId;
+    QString requestId;
+    QString requestContent;
+};
 
-    // "ai_createrequest": request content, function code and language of the request.
-    void reportCreateRequest(const KNavimoRequestMsg &request);
-    // "ai_requestresult": task id, chat session id, and "result" "success"
-    // with the "response_content", or "fail" with the "error_code".
-    void reportRequestResult(const knavimo::KNavimoIpcResult &result);
-    // "ai_finishrequest".
-    void reportFinishRequest();
-    // "ai_resultuse": "answer_use" (the decision code) and "content_detail".
-    void reportResultUse(const QString &decisionCode, const QString &contentDetail);
-    // "ai_intercept".
-    void reportIntercept();
+class KYexNavimoInfoCollect : public INavimoInfoCollect
+{
+public:
+    void reportCreateRequest(const KNavimoRequestMsg &request) override;
+    void reportRequestResult(const knavimo::KNavimoIpcResult &result) override;
+    void reportFinishRequest() override;
+    void reportResultUse(const QString &actionKey, const QString &contentDetail) override;
+    void reportResultUseEvent(const QVariantMap &event, int flags) override;
+    void reportFuncResult(const QVariantMap &event, int code) override;
+    void reportIntercept() override;
+    void setExtraFields(const QHash<QString, QString> &fields) override;
 
-    // Posts the event with the common fields added (the event's own fields
-    // win); nothing when the host has no data collection.
-    void send(const QString &eventName, const QHash<QString, QString> &fields);
+    // Fields added to the next event of any kind, then dropped.
+    QHash<QString, QString> extraFields;
+
+    // The answer-use word of a panel action key.
+    static QString mappedActionKey(const QString &actionKey);
+    // The JSON text describing the template the event names; empty when none.
+    QString contentDetail(const QVariantMap &event, int flags) const;
+
+    // Event indexes of send.
+    enum Event { CreateRequest = 0, RequestResult, ResultUse, FinishRequest, FuncResult, Intercept };
+    // Adds the common fields and hands the event to the host.
+    void send(int event, QHash<QString, QString> &fields);
 
 private:
-    QHash<QString, QString> commonFields() const;
+    void addRequestFields(QHash<QString, QString> &fields, const QString &function) const;
+    void mergeExtraFields(QHash<QString, QString> &fields);
 };
 
 // A new collector; null when it cannot be made.

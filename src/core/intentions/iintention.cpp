@@ -206,7 +206,7 @@ void IIntention::setIntentionChatSessionId(const QString &chatSessionId)
 {
     m_chatSessionId = chatSessionId;
     if (!chatSessionId.isEmpty() && m_infoCollect)
-        m_infoCollect->chatSessionId = chatSessionId;
+        m_infoCollect->sessionId = chatSessionId;
 }
 
 void IIntention::postToHostCallback(const QVariantMap &map)
@@ -338,7 +338,7 @@ QString IIntention::sendCompletionMsg(KNavimoRequestMsg &request, QObject *recei
     if (lockMode != 0 && !taskId.isEmpty())
         lock(lockMode);
     if (m_infoCollect) {
-        m_infoCollect->taskId = taskId;
+        m_infoCollect->requestId = taskId;
         if (m_billingKey != QLatin1String("zep_yex_generate_picture"))
             m_infoCollect->reportCreateRequest(request);
     }

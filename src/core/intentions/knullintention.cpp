@@ -54,7 +54,7 @@ void KNullIntention::handleRequest(const knavimo::KNavimoIpcResult &request)
     const QString taskId = m_session->sendCompletionMsg(json, this, QStringLiteral("onHandleResponseResult"),
                                                         QString(), descriptor.toJson());
     if (m_infoCollect) {
-        m_infoCollect->taskId = taskId;
+        m_infoCollect->requestId = taskId;
         m_infoCollect->reportCreateRequest(KNavimoRequestMsg());
     }
 }

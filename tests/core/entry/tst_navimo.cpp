@@ -10,6 +10,7 @@
 #include "mralite/knavimomanagercontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kvivarorcontrol.h"
+#include "mralite/kdatacollection.h"
 #include "mralite/kmxqinfoc.h"
 #include "support/ktransactioncontroller.h"
 
@@ -338,7 +339,7 @@ TEST_F(NavimoTest, stopEndsTheCurrentIntention)
     EXPECT_EQ(navimo->currentIntention(), echo.data()); // until its end request arrives
     ASSERT_TRUE(kyextest::waitFor([&] { return echo.isNull(); }));
     EXPECT_EQ(navimo->currentIntention(), nullptr);
-    EXPECT_EQ(kmxqinfoc::control::eventsNamed("ai_finishrequest").size(), 1);
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_finishrequest").size(), 1);
 }
 
 TEST_F(NavimoTest, transactionNotificationsReachTheCurrentIntention)

@@ -6,6 +6,7 @@
 #include "core/intentions/kintentionregistry.h"
 #include "core/intentions/knullintention.h"
 #include "kyextestutil.h"
+#include "mralite/kdatacollection.h"
 #include "mralite/kmxqinfoc.h"
 #include "mralite/kxapplicationcontrol.h"
 #include "support/ktransactioncontroller.h"
@@ -108,13 +109,13 @@ TEST_F(BaseTest, requestsCarryTheIntentionsSettingsAndLockOnlyWhenSent)
     EXPECT_EQ(data.value("biz_body").toObject().value("billing_data").toObject(),
               (QJsonObject{{"intention_code", "zep_yex_test"}}));
     EXPECT_EQ(completions()[0].json().value("ext").toObject().value("use_http").toBool(), true);
-    EXPECT_EQ(kmxqinfoc::control::eventsNamed("ai_createrequest").size(), 1);
-    EXPECT_EQ(kmxqinfoc::control::eventsNamed("ai_createrequest")[0].fields.value("task_id"), taskId);
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_createrequest").size(), 1);
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_createrequest")[0].fields.value("request_id"), taskId);
 
     // Pictures are not reported; an empty billing key sends no billing data.
     echo->setBillingKey("zep_yex_generate_picture");
     echo->sendCompletionMsg(request, echo, "onAnswer", 0, false);
-    EXPECT_EQ(kmxqinfoc::control::eventsNamed("ai_createrequest").size(), 1);
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_createrequest").size(), 1);
     echo->setBillingKey(QString());
     KNavimoRequestMsg plain(QVariantMap{{"msg_content", "q"}});
     echo->sendCompletionMsg(plain, echo, "onAnswer", 0, false);
@@ -222,9 +223,9 @@ TEST_F(BaseTest, positiveDecisionEndsWithTheCompletionTextInANewBubble)
     EXPECT_FALSE(bubble.value("need_decision").toBool());
     EXPECT_TRUE(bubble.value("enable_input").toBool());
     EXPECT_FALSE(locked());
-    const auto uses = kmxqinfoc::control::eventsNamed("ai_resultuse");
+    const auto uses = kdatacollection::control::eventsNamed("ai_resultuse");
     ASSERT_EQ(uses.size(), 1);
-    EXPECT_EQ(uses[0].fields.value("answer_use"), QStringLiteral("positive"));
+    EXPECT_EQ(uses[0].fields.value("answer_use"), QStringLiteral("use"));
     ASSERT_TRUE(kyextest::waitFor([&] { return guard.isNull(); }));
 }
 

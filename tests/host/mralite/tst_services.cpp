@@ -1,5 +1,8 @@
 #include "mralite/kaesencrypt.h"
 #include "mralite/kcryptocontrol.h"
+#include "mralite/kdatacollection.h"
+#include "mralite/kmxqinfoc.h"
+#include "mralite/kmxqinfocdetail.h"
 #include "mralite/kdomainmgr.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/krsaencrypt.h"
@@ -215,4 +218,46 @@ TEST(HostCrypto, RsaEncryptWithPemOrBareKey)
     EXPECT_TRUE(cipher.isEmpty());
     kcrypto::control::recorder().failNext(QStringLiteral("rsaEncrypt"));
     EXPECT_FALSE(KRsaEncrypt::rsaEncrypt(pub, "x", cipher));
+}
+
+TEST(HostDataCollection, UsageEventsAndGeneralEventsAreRecorded)
+{
+    kxApp->postUsageEvent(QStringLiteral("ai_open"), {{QStringLiteral("comp"), QStringLiteral("yex")}}, 3);
+    const auto usage = kdatacollection::control::eventsNamed(QStringLiteral("ai_open"));
+    ASSERT_EQ(usage.size(), 1);
+    EXPECT_EQ(usage[0].fields.value(QStringLiteral("comp")), QStringLiteral("yex"));
+    EXPECT_EQ(usage[0].flags, 3);
+
+    ASSERT_NE(kxApp->getDcInfo(), nullptr);
+    kxApp->getDcInfo()->postGeneralEvent(QStringLiteral("nps_showstate"), {}, 0, 0, 1000, true);
+    ASSERT_EQ(kmxqinfoc::control::eventsNamed(QStringLiteral("nps_showstate")).size(), 1);
+    EXPECT_EQ(kmxqinfoc::control::events().first().probability, 1000u);
+    kmxqinfoc::control::setAbsent(true);
+    EXPECT_EQ(kxApp->getDcInfo(), nullptr);
+
+    EXPECT_FALSE(KMXqInfoCDetail::isFirebasePlatform());
+    kmxqinfo::control::setFirebasePlatform(true);
+    EXPECT_TRUE(KMXqInfoCDetail::isFirebasePlatform());
+    EXPECT_EQ(KMXqInfoCDetail::getHdid3(), QStringLiteral("hdid3-test"));
+}
+
+TEST(HostVivaror, DataByIdAndLateProjectLoad)
+{
+    using namespace kvivaror::control;
+    setIdData(60, 53334, QJsonArray{QJsonObject{{QStringLiteral("yex"), QStringLiteral("777")}}});
+    KVivaror *v = KVivaror::getInstance();
+    auto data = v->getData(53334, 60);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->records.first()->items.value(QStringLiteral("yex"))->textValue, QStringLiteral("777"));
+    EXPECT_FALSE(v->getData(53335, 60));
+
+    bool ready = true, ok = true;
+    v->checkProjectInited(60, ready, ok);
+    EXPECT_FALSE(ready);
+    QObject context;
+    QList<QPair<qint64, bool>> calls;
+    v->subscribeProjectInit(60, &context, [&](qint64 id, bool success) { calls.append({id, success}); });
+    setProjectInited(60, true);
+    ASSERT_TRUE(kyextest::waitFor([&] { return !calls.isEmpty(); }));
+    EXPECT_EQ(calls.first(), qMakePair(qint64(60), true));
 }

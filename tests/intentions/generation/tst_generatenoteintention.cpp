@@ -8,6 +8,8 @@
 #include "intentions/generation/kgeneratenoteintention.h"
 #include "intentions/generation/kyexnotegenerator.h"
 #include "kyextestutil.h"
+#include "mralite/kdatacollection.h"
+#include "usage/kslideprogressdetail.h"
 #include "mralite/kmxqinfoc.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
@@ -245,7 +247,7 @@ TEST_F(NoteTest, aDeckWithoutTextIsAnsweredWithoutARequest)
     ASSERT_TRUE(waitForText("the slide has no text, AI cannot generate speech notes for you"));
     EXPECT_EQ(panel.status(panel.find("the slide has no text")), QString("error"));
     EXPECT_TRUE(completionRequests().isEmpty());
-    EXPECT_EQ(kmxqinfoc::control::eventsNamed("ai_intercept").size(), 1);
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_intercept").size(), 1);
 }
 
 TEST_F(NoteTest, discardRestoresEveryPreviousNoteAndApplyKeepsThem)
@@ -265,9 +267,9 @@ TEST_F(NoteTest, discardRestoresEveryPreviousNoteAndApplyKeepsThem)
                 EXPECT_EQ(notesOf(i), QString("old notes %1").arg(i));
         }
         EXPECT_GE(panel.find(apply ? "generate speech notes is complete" : "discarded"), 0);
-        const auto uses = kmxqinfoc::control::eventsNamed("ai_resultuse");
+        const auto uses = kdatacollection::control::eventsNamed("ai_resultuse");
         ASSERT_FALSE(uses.isEmpty());
-        EXPECT_EQ(uses.last().fields.value("content_detail"), QString("{\"generate_slide\":3,\"total_page\":3}"));
+        EXPECT_EQ(uses.last().fields.value("content_detail"), makeSlideProgressDetail(3, 3));
         manager->destroyNavimo(QStringLiteral("s1"), {});
         delete session;
         session = nullptr;
@@ -290,7 +292,7 @@ TEST_F(NoteTest, stopBeforeAnyNoteEndsAndAfterNotesOffersTheDecision)
     const int i = panel.find("Generated speech notes(");
     EXPECT_EQ(panel.text(i), QString("Generated speech notes(2/3page)"));
     EXPECT_TRUE(panel.needsDecision(i));
-    EXPECT_EQ(kmxqinfoc::control::eventsNamed("ai_finishrequest").size(), 1);
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_finishrequest").size(), 1);
 
     panel.replies.clear();
     manager->destroyNavimo(QStringLiteral("s1"), {});
@@ -333,10 +335,10 @@ TEST_F(NoteTest, usageEventsCarryTheFeatureAndRequestFields)
     openDeck(deck(2));
     ask();
     ASSERT_TRUE(waitForDecision());
-    const auto created = kmxqinfoc::control::eventsNamed("ai_createrequest");
+    const auto created = kdatacollection::control::eventsNamed("ai_createrequest");
     ASSERT_EQ(created.size(), completionRequests().size());
     EXPECT_EQ(created.first().fields.value("function_code"), QString("ppt_note_request"));
-    const auto results = kmxqinfoc::control::eventsNamed("ai_requestresult");
+    const auto results = kdatacollection::control::eventsNamed("ai_requestresult");
     ASSERT_FALSE(results.isEmpty());
     for (const auto &e : results)
         EXPECT_EQ(e.fields.value("result"), QString("success"));

@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace {
@@ -148,6 +149,8 @@ TEST_F(NoteUsageTest, usedFileRange)
     EXPECT_TRUE(record.usedFileRange.contains("all_ppt"));
     reportNoteClickRequest(record);
     EXPECT_EQ(last().fields.value("used_file_range"), record.usedFileRange);
-    EXPECT_EQ(makeSlideProgressDetail(2, 5), QString("{\"generate_slide\":2,\"total_page\":5}"));
+    EXPECT_EQ(QJsonDocument::fromJson(makeSlideProgressDetail(2, 5).toUtf8()).object(),
+              (QJsonObject{{"generate_slide", "2"}, {"total_page", "5"}}));
+    EXPECT_TRUE(makeSlideProgressDetail(3, 5).contains("\n    \"generate_slide\": \"3\""));
     EXPECT_EQ(makeSlideProgressDetail(6, 5), QString());
 }

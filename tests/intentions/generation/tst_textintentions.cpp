@@ -6,6 +6,7 @@
 #include "core/intentions/iintention.h"
 #include "intentions/generation/krewritetextintention.h"
 #include "kyextestutil.h"
+#include "mralite/kdatacollection.h"
 #include "mralite/kmxqinfoc.h"
 #include "support/kyexselectionwrite.h"
 #include "support/kyexshapetext.h"
@@ -85,13 +86,14 @@ TEST_F(TextTest, unreadableTargetsAreAnsweredWithoutARequest)
         SCOPED_TRACE(c.error.toStdString());
         panel.replies.clear();
         kmxqinfoc::control::reset();
+        kdatacollection::control::clear();
         KYexHostControl::setCurrentSlide(presentation.get(), c.slide);
         if (!c.selected.isEmpty())
             ASSERT_TRUE(KYexSelectionControl::selectShapes(presentation.get(), c.selected));
         ask(c.code);
         ASSERT_GE(panel.find(c.error), 0) << panel.texts().join(" | ").toStdString();
         EXPECT_EQ(panel.status(panel.find(c.error)), QString("finished"));
-        EXPECT_EQ(kmxqinfoc::control::eventsNamed("ai_intercept").size(), 1);
+        EXPECT_EQ(kdatacollection::control::eventsNamed("ai_intercept").size(), 1);
         // The intention stays open until it is stopped.
         ASSERT_TRUE(current());
         stop({{"bubble_id", "B1"}});
@@ -158,7 +160,7 @@ TEST_F(TextTest, retrySendsTheFirstTextAgainAndDiscardUndoesOnlyTheCountedSteps)
     EXPECT_EQ(shapeText(1, 4), QString("Revised: Draft line"));
     EXPECT_EQ(undoStack().count(step), 1);
     EXPECT_EQ(undoStack().size(), undoBefore);
-    EXPECT_EQ(kmxqinfoc::control::eventsNamed("ai_resultuse").value(0).fields.value("answer_use"), QString("retry"));
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_resultuse").value(0).fields.value("answer_use"), QString("retry"));
     bubbleEvent("decision", {{"decision_code", "negative"}, {"bubble_id", "B1"}});
     EXPECT_EQ(shapeText(1, 4), QString("Draft line"));
     EXPECT_EQ(undoStack().count(step), 0);
