@@ -1,6 +1,8 @@
 #include "mralite/kcefviewmanager.h"
 #include "mralite/kcefviewmanagercontrol.h"
 
+#include <QWidget>
+
 #include "vrx/kstandinreset.h"
 
 #include <QMutex>
@@ -40,6 +42,23 @@ bool KCefViewManager::isNavimoWebviewInited(const QString &appId, const QString 
     if (state)
         *state = 1;
     return true;
+}
+
+void KCefViewManager::setParentWidget(const QString &viewId, QWidget *widget)
+{
+    store().recorder.record(QStringLiteral("setParentWidget"), {viewId});
+    m_parents.insert(viewId, widget);
+}
+
+QWidget *KCefViewManager::getWebviewWidget(const QString &viewId) const
+{
+    return m_parents.value(viewId);
+}
+
+void resetParents(KCefViewManager &manager);
+void resetParents(KCefViewManager &manager)
+{
+    manager.m_parents.clear();
 }
 
 namespace kcefviewmanager {
@@ -88,6 +107,7 @@ void reset()
         s.webviewId.clear();
         s.applicationId = 1;
     }
+    resetParents(s.manager);
     s.recorder.reset();
 }
 

@@ -14,7 +14,7 @@ void setWebviewId(const QString &id);
 void setApplicationId(quint64 id);
 quint64 applicationId();
 void reset();
-// Calls: "isNavimoWebviewInited" (appId, windowId, options).
+// Calls: "isNavimoWebviewInited" (appId, windowId, options), "setParentWidget" (viewId).
 vrx::standin::Recorder &recorder();
 } // namespace control
 } // namespace kcefviewmanager
