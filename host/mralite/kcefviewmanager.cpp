@@ -1,11 +1,12 @@
 #include "mralite/kcefviewmanager.h"
 #include "mralite/kcefviewmanagercontrol.h"
 
-#include <QWidget>
-
 #include "vrx/kstandinreset.h"
 
+#include <QHash>
 #include <QMutex>
+#include <QPointer>
+#include <QWidget>
 
 namespace {
 struct Store
@@ -14,6 +15,9 @@ struct Store
     bool available = true;
     QString webviewId;
     quint64 applicationId = 1;
+    bool acceptParent = true;
+    QHash<QString, QPointer<QWidget>> parents;
+    QHash<QString, QPointer<QWidget>> views;
     KCefViewManager manager;
     vrx::standin::Recorder recorder;
 
@@ -44,25 +48,50 @@ bool KCefViewManager::isNavimoWebviewInited(const QString &appId, const QString 
     return true;
 }
 
-void KCefViewManager::setParentWidget(const QString &viewId, QWidget *widget)
+bool KCefViewManager::setParentWidget(const QString &viewId, QWidget *parent)
 {
-    store().recorder.record(QStringLiteral("setParentWidget"), {viewId});
-    m_parents.insert(viewId, widget);
+    Store &s = store();
+    s.recorder.record(QStringLiteral("setParentWidget"), {viewId});
+    QMutexLocker lock(&s.mutex);
+    if (!s.acceptParent || viewId.isEmpty() || !parent)
+        return false;
+    s.parents.insert(viewId, parent);
+    return true;
 }
 
-QWidget *KCefViewManager::getWebviewWidget(const QString &viewId) const
+QWidget *KCefViewManager::getWebviewWidget(const QString &viewId)
 {
-    return m_parents.value(viewId);
-}
-
-void resetParents(KCefViewManager &manager);
-void resetParents(KCefViewManager &manager)
-{
-    manager.m_parents.clear();
+    Store &s = store();
+    s.recorder.record(QStringLiteral("getWebviewWidget"), {viewId});
+    QMutexLocker lock(&s.mutex);
+    if (QWidget *view = s.views.value(viewId).data())
+        return view;
+    return s.parents.value(viewId).data();
 }
 
 namespace kcefviewmanager {
 namespace control {
+void setParentWidgetAccepted(bool accepted)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    s.acceptParent = accepted;
+}
+
+QWidget *parentWidgetOf(const QString &viewId)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    return s.parents.value(viewId).data();
+}
+
+void setWebviewWidget(const QString &viewId, QWidget *view)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    s.views.insert(viewId, view);
+}
+
 void setAvailable(bool available)
 {
     Store &s = store();
@@ -106,8 +135,10 @@ void reset()
         s.available = true;
         s.webviewId.clear();
         s.applicationId = 1;
+        s.acceptParent = true;
+        s.parents.clear();
+        s.views.clear();
     }
-    resetParents(s.manager);
     s.recorder.reset();
 }
 

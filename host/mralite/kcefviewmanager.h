@@ -3,8 +3,6 @@
 // assistant's web view of an application and window is ready and gives its
 // text id. Reached through KCoreApplication::getWebviewManager.
 // The test and demo control API is in mralite/kcefviewmanagercontrol.h.
-#include <QMap>
-#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
@@ -17,12 +15,10 @@ public:
     // goes to webviewId, its state to state when given.
     bool isNavimoWebviewInited(const QString &appId, const QString &windowId, const QVariantMap &options,
                                QString &webviewId, int *state = nullptr);
-    // The widget over which the views of viewId are placed.
-    void setParentWidget(const QString &viewId, QWidget *widget);
-    // The widget registered for viewId; null when none (or it is gone).
-    QWidget *getWebviewWidget(const QString &viewId) const;
-
-private:
-    QMap<QString, QPointer<QWidget>> m_parents;
-    friend void resetParents(KCefViewManager &);
+    // Registers the widget under which the view of that id is to be made;
+    // true when the host will make it there.
+    bool setParentWidget(const QString &viewId, QWidget *parent);
+    // The browser view widget of that id, else the widget registered as its
+    // parent; null when there is neither.
+    QWidget *getWebviewWidget(const QString &viewId);
 };

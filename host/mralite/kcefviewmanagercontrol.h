@@ -13,8 +13,14 @@ void setWebviewId(const QString &id);
 // The number KCoreApplication::webviewApplicationId reports (1 by default).
 void setApplicationId(quint64 id);
 quint64 applicationId();
+// Whether setParentWidget accepts (true by default), the widget it took for
+// an id (null when none), and a view widget that getWebviewWidget answers.
+void setParentWidgetAccepted(bool accepted);
+QWidget *parentWidgetOf(const QString &viewId);
+void setWebviewWidget(const QString &viewId, QWidget *view);
 void reset();
-// Calls: "isNavimoWebviewInited" (appId, windowId, options), "setParentWidget" (viewId).
+// Calls: "isNavimoWebviewInited" (appId, windowId, options),
+// "setParentWidget" (viewId), "getWebviewWidget" (viewId).
 vrx::standin::Recorder &recorder();
 } // namespace control
 } // namespace kcefviewmanager

@@ -12,7 +12,7 @@
 #include "transport/http/kxaiserverconfig.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexdocoperationinfo.h"
-#include "usage/knpsdialog.h"
+#include "usage/survey/knpsdialog.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mra/mradocument.h"

@@ -5,7 +5,7 @@
 #include "panels/kyexdockpanelstate.h"
 #include "panels/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
-#include "usage/knpsmanager.h"
+#include "usage/survey/knpsmanager.h"
 
 #include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"

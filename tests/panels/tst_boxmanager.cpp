@@ -5,7 +5,7 @@
 #include "panels/kyexfeaturecontrollers.h"
 #include "panels/kyexinstructiondata.h"
 #include "panels/kyexpanelhost.h"
-#include "usage/knpsdialog.h"
+#include "usage/survey/knpsdialog.h"
 
 #include "panelstestenv.h"
 #include "kyextestutil.h"

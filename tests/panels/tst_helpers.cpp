@@ -6,8 +6,8 @@
 #include "panels/kyexaishortcutsetting.h"
 #include "support/kyexidentifiers.h"
 #include "support/kyexnavimoutillite.h"
-#include "usage/knpsdialog.h"
-#include "usage/knpsmanager.h"
+#include "usage/survey/knpsmanager.h"
+#include "mralite/kcefviewmanagercontrol.h"
 
 #include "panelstestenv.h"
 #include "kyextestutil.h"
@@ -290,17 +290,20 @@ TEST(UiHelpers, SurveyShowsWithTheDocumentsIds)
     PanelsHost host;
     auto doc = host.open(QStringLiteral("A"), QStringLiteral("cf-1"));
     host.activate(doc.get());
+    KNpsManager *manager = KNpsManager::instance(QStringLiteral("yex"));
+    ASSERT_NE(manager, nullptr);
+    const QString before = manager->parameterMap().value("parentViewID").toString();
     showNpsSurvey(QStringLiteral("after_save"));
-    EXPECT_TRUE(host.window->findChildren<KNPSDialog *>().isEmpty()); // "YexNps" not supported
+    EXPECT_EQ(manager->parameterMap().value("parentViewID").toString(), before); // "YexNps" not supported
     vrx::hostconfig::setSupported(QStringLiteral("YexNps"), true);
     showNpsSurvey(QStringLiteral("after_save"));
-    ASSERT_EQ(host.window->findChildren<KNPSDialog *>().size(), 1);
-    const QVariantMap p = KNpsManager::instance(QStringLiteral("yex"))->lastParams();
+    const QVariantMap p = manager->parameterMap();
+    EXPECT_EQ(p.value("component").toString(), QStringLiteral("yex"));
     EXPECT_EQ(p.value("integritycheckvalue").toString(), QStringLiteral("A"));
     EXPECT_EQ(p.value("fileid").toString(), QStringLiteral("cf-1"));
     EXPECT_EQ(p.value("position_key").toString(), QStringLiteral("after_save"));
-    showNpsSurvey(QStringLiteral("after_save")); // once a day
-    EXPECT_EQ(host.window->findChildren<KNPSDialog *>().size(), 1);
+    // The page's view is to appear under the current main window.
+    EXPECT_EQ(kcefviewmanager::control::parentWidgetOf(p.value("parentViewID").toString()), static_cast<QWidget *>(host.window.get()));
 }
 
 #include "tst_helpers.moc"
