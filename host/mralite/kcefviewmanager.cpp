@@ -64,9 +64,7 @@ QWidget *KCefViewManager::getWebviewWidget(const QString &viewId)
     Store &s = store();
     s.recorder.record(QStringLiteral("getWebviewWidget"), {viewId});
     QMutexLocker lock(&s.mutex);
-    if (QWidget *view = s.views.value(viewId).data())
-        return view;
-    return s.parents.value(viewId).data();
+    return s.views.value(viewId).data();
 }
 
 namespace kcefviewmanager {

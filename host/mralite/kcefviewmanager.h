@@ -18,7 +18,6 @@ public:
     // Registers the widget under which the view of that id is to be made;
     // true when the host will make it there.
     bool setParentWidget(const QString &viewId, QWidget *parent);
-    // The browser view widget of that id, else the widget registered as its
-    // parent; null when there is neither.
+    // The browser view widget of that id; null when there is none.
     QWidget *getWebviewWidget(const QString &viewId);
 };

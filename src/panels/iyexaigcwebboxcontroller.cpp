@@ -69,20 +69,12 @@ int parentViewNumber(QWidget *view)
     view->setProperty("kyexaigcParentViewNumber", ++counter);
     return counter;
 }
-
-QString documentIdentifier(IKDocument *document)
-{
-    BSTR text;
-    if (!document || FAILED(document->getIntegrityCheckValue(&text)))
-        return QString();
-    return text;
-}
 } // namespace
 
 IYexAigcWebBoxController::IYexAigcWebBoxController(IKDocument *document) : IYexAigcBoxController(document)
 {
     if (!kyexpanels::isEditionVu())
-        m_docId = documentIdentifier(document);
+        m_docId = kyexpanels::documentId(document);
     KYexAiWebManager::instance()->addController(m_docId, this);
     connect(this, &IYexAigcBoxController::sigJsApiEvent, KjYexAiWebHandle::instance(),
             &KjYexAiWebHandle::onReceiveControllJsApiEvent);
@@ -441,7 +433,7 @@ HRESULT IYexAigcWebBoxController::getIntegrityCheckValue(const QVariantMap &, KJ
         ok(result, QVariantMap());
         return S_OK;
     }
-    ok(result, {{QStringLiteral("integritycheckvalue"), documentIdentifier(m_document)}});
+    ok(result, {{QStringLiteral("integritycheckvalue"), kyexpanels::documentId(m_document)}});
     return S_OK;
 }
 
@@ -488,7 +480,7 @@ HRESULT IYexAigcWebBoxController::getActiveFileInfo(const QVariantMap &, KJSVari
                     {QStringLiteral("file_symbol"), entry.cloudFileId}});
     else
         ok(result, {{QStringLiteral("file_type"), QStringLiteral("local")},
-                    {QStringLiteral("file_symbol"), documentIdentifier(m_document)}});
+                    {QStringLiteral("file_symbol"), kyexpanels::documentId(m_document)}});
     return S_OK;
 }
 

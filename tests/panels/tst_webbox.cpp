@@ -19,7 +19,11 @@
 #include "mralite/kvivarorcontrol.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
+#include "vrx/kapptranslators.h"
 #include "vrx/khostconfigcontrol.h"
+#include "vrx/ksettings.h"
+#include "knavimosdk/knavimosdkcontrol.h"
+#include "serviceemulator.h"
 
 #include <gtest/gtest.h>
 
@@ -320,10 +324,18 @@ TEST_F(WebBoxTest, PanelMethodsFailUntouchedWithoutAPanelAndUnknownNamesFail)
 
 TEST_F(WebBoxTest, MethodDefaultsAndEffects)
 {
+    host->window->setGeometry(50, 50, 600, 400); // inside the offscreen screen
+    host->window->show();
     KJSVariant r;
     ASSERT_EQ(box->js("resize", {{"width", 500}, {"height", 300}}, r), S_OK);
     EXPECT_TRUE(r.isUndefined());
     EXPECT_EQ(box->panel->size(), QSize(500, 300));
+    const QPoint byDefault = box->panel->pos();
+    QWidget *area = host->window->viewAreaWidget();
+    EXPECT_EQ(byDefault.x(), area->mapToGlobal(QPoint((area->width() - 500) / 2, 0)).x());
+    box->panel->move(byDefault + QPoint(37, 21));
+    ASSERT_EQ(box->js("resize", {{"width", 500}, {"height", 300}, {"alignType", 1}, {"exceedAlignType", 1}}, r), S_OK);
+    EXPECT_EQ(box->panel->pos(), byDefault); // the defaults are 1 and 1
 
     ASSERT_EQ(box->js("getSlideNum", {}, r), S_OK);
     EXPECT_EQ(dataOf(r).value("slidesNum").toInt(), 1);
@@ -477,7 +489,7 @@ TEST_F(WebBoxTest, ViewAndWindowIdsAreNumbersNotAddresses)
     EXPECT_TRUE(viewId.startsWith(QStringLiteral("kyexaigc_")));
     EXPECT_NE(viewId, QStringLiteral("kyexaigc_") + QString::number(quintptr(host->window->viewAreaWidget())));
     EXPECT_EQ(dataOf(r).value("windowID").toString(), QString::number(host->window->windowIdentity()));
-    EXPECT_EQ(kcefviewmanager::control::instance()->getWebviewWidget(viewId), host->window->viewAreaWidget());
+    EXPECT_EQ(kcefviewmanager::control::parentWidgetOf(viewId), host->window->viewAreaWidget());
     ASSERT_EQ(box->js("getParentViewIDWindowID", {}, r), S_OK);
     EXPECT_EQ(dataOf(r).value("parentViewID").toString(), viewId); // stable for the same view
     PageBox unshown(doc.get());
@@ -662,8 +674,65 @@ TEST_F(WebBoxTest, CloseQuestionEndsWhenThePageIsSilentOrTheBoxGoes)
 
     // The controller deleted while the host waits: the wait ends, nothing is touched.
     box->setCloseFileTimeout(60000);
+    int endedByDestructor = 0;
+    QObject::connect(box.data(), &IYexAigcBoxController::destroy, [&endedByDestructor] { ++endedByDestructor; });
     PageBox *going = box;
     QTimer::singleShot(0, [going] { delete going; });
     EXPECT_EQ(KYexHostControl::fireNotify(doc.get(), kNotifyCloseConfirm), 1); // no filter left answers 1
     EXPECT_TRUE(box.isNull());
+    EXPECT_EQ(endedByDestructor, 0); // the destructor does not close the box
+}
+
+namespace {
+// A box whose feature request waits for the chat session.
+class SessionBox : public IYexAigcBoxController
+{
+public:
+    explicit SessionBox(IKDocument *doc) : IYexAigcBoxController(doc) { m_boxType = GeneratePpt; }
+    void showBox(const QVariantMap &) override {}
+    void prepareInfoParams() override { ++prepared; }
+    int prepared = 0;
+};
+} // namespace
+
+TEST_F(WebBoxTest, EveryControllerInstallsTheTranslation)
+{
+    const int before = vrx::apptranslators::installCalls().size();
+    BareBox bare(doc.get());
+    const auto calls = vrx::apptranslators::installCalls();
+    ASSERT_EQ(calls.size(), before + 1);
+    EXPECT_EQ(calls.last().pluginName, QStringLiteral("kyexnavimo"));
+    EXPECT_EQ(calls.last().files, QStringList{QStringLiteral("kyexnavimo")});
+}
+
+TEST_F(WebBoxTest, ChatSessionOpensOnceAndFailureClosesTheBox)
+{
+    kyextest::ServiceEmulator emu;
+    ASSERT_TRUE(emu.isListening());
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emu.baseUrl().toString());
+    emu.onJson("POST", "/sdk/get_chat_session", QJsonObject{{"data", QJsonObject{{"chat_sess_id", "C1"}}}, {"msg_finished", true}});
+    emu.onJson("POST", "/sdk/close_session", QJsonObject{});
+
+    SessionBox box(doc.get());
+    KYexHostControl::clearCalls();
+    box.openInfoParams();
+    box.openInfoParams(); // pending: nothing more
+    EXPECT_TRUE(box.isSessionPending());
+    ASSERT_TRUE(kyextest::waitFor([&] { return !box.isSessionPending(); }));
+    EXPECT_EQ(emu.requests(QStringLiteral("/sdk/get_chat_session")).size(), 1);
+    EXPECT_EQ(box.requestParams().value("session_id").toString(), QStringLiteral("C1"));
+    EXPECT_EQ(box.requestParams().value("open_position").toString(), QStringLiteral("toolbar"));
+    EXPECT_EQ(box.sessionId(), QStringLiteral("C1"));
+    EXPECT_EQ(KYexHostControl::callCount(QStringLiteral("IKDocumentAssistantState::onSessionStarted")), 1);
+    EXPECT_EQ(box.prepared, 0); // the base leaves the first request to the feature
+    box.openInfoParams();
+    EXPECT_EQ(box.prepared, 1);
+
+    emu.onJson("POST", "/sdk/get_chat_session", QJsonObject{{"error_code", 500}, {"error_message", "down"}}, 500);
+    SessionBox failing(doc.get());
+    QSignalSpy destroyed(&failing, &IYexAigcBoxController::destroy);
+    failing.openInfoParams();
+    ASSERT_TRUE(kyextest::waitFor([&] { return destroyed.count() == 1; }));
+    EXPECT_FALSE(failing.isSessionPending());
+    EXPECT_TRUE(failing.sessionId().isEmpty());
 }
