@@ -26,6 +26,8 @@ public:
     // Installed filters not removed yet (calls of install minus remove).
     int userActionFilterDepth() const { return m_filterDepth; }
     int installCount() const { return m_installs; }
+    // Connections to one of the signals (SIGNAL() text).
+    int receiverCount(const char *signal) const { return receivers(signal); }
 
 signals:
     void mdiSubWindowVisibleChanged(const QString &id, bool visible);

@@ -189,7 +189,8 @@ void setMapItem(qint64 projectId, const QString &key, const RemoteConfigValuePtr
     data = copy;
 }
 
-void setListData(qint64 projectId, const QJsonArray &records)
+// Records from JSON: an object is a record, anything else a null record.
+QSharedPointer<KVivarorData> recordsFromJson(const QJsonArray &records)
 {
     auto data = QSharedPointer<KVivarorData>::create();
     for (const QJsonValue &record : records) {
@@ -201,6 +202,12 @@ void setListData(qint64 projectId, const QJsonArray &records)
             data->records.append(KVivarorRecordPtr());
         }
     }
+    return data;
+}
+
+void setListData(qint64 projectId, const QJsonArray &records)
+{
+    auto data = recordsFromJson(records);
     KVivarorStore &s = KVivarorStore::get();
     QMutexLocker lock(&s.mutex);
     s.listData.insert(projectId, data);
@@ -208,16 +215,7 @@ void setListData(qint64 projectId, const QJsonArray &records)
 
 void setIdData(qint64 projectId, qint64 dataId, const QJsonArray &records)
 {
-    auto data = QSharedPointer<KVivarorData>::create();
-    for (const QJsonValue &record : records) {
-        if (record.isObject()) {
-            auto r = KVivarorRecordPtr::create();
-            r->items = mapFromJson(record.toObject());
-            data->records.append(r);
-        } else {
-            data->records.append(KVivarorRecordPtr());
-        }
-    }
+    auto data = recordsFromJson(records);
     KVivarorStore &s = KVivarorStore::get();
     QMutexLocker lock(&s.mutex);
     s.idData.insert(qMakePair(projectId, dataId), data);
@@ -261,7 +259,12 @@ bool loadFixture(const QString &path)
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
     if (!doc.isObject())
         return false;
-    const QJsonObject root = doc.object();
+    loadFixtureObject(doc.object());
+    return true;
+}
+
+void loadFixtureObject(const QJsonObject &root)
+{
     const QJsonObject maps = root.value(QStringLiteral("map")).toObject();
     for (auto it = maps.begin(); it != maps.end(); ++it)
         setMapData(it.key().toLongLong(), it.value().toObject());
@@ -274,7 +277,6 @@ bool loadFixture(const QString &path)
         for (auto id = ids.begin(); id != ids.end(); ++id)
             setIdData(it.key().toLongLong(), id.key().toLongLong(), id.value().toArray());
     }
-    return true;
 }
 
 void setProjectInited(qint64 projectId, bool ok)

@@ -35,6 +35,7 @@ void setIdData(qint64 projectId, qint64 dataId, const QJsonArray &records);
 void setListItem(qint64 projectId, const QString &key, const RemoteConfigValuePtr &value);
 void removeProject(qint64 projectId);
 bool loadFixture(const QString &path);
+void loadFixtureObject(const QJsonObject &fixture);
 // Marks a project loaded (ok or not) and calls its subscribers.
 void setProjectInited(qint64 projectId, bool ok);
 void clear();

@@ -6,6 +6,7 @@
 #include "mralite/kmxqinfoc.h"
 #include "panels/kyexpanelhost.h"
 #include "support/kyexidentifiers.h"
+#include "usage/kusageeventfields.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -33,14 +34,8 @@ void sendNoteEvent(int event, KNoteEventFields fields)
     fields.insert(QStringLiteral("comp"), QStringLiteral("yex"));
     fields.insert(QStringLiteral("ai_type"), QStringLiteral("zep_ai"));
     fields.insert(QStringLiteral("rp"), QStringLiteral("1"));
-    fields.insert(QStringLiteral("current_time"),
-                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss")));
-    QString integrity;
-    QString cloudFileId;
-    if (kyexpanels::activeDocumentInfo(&integrity, &cloudFileId)) {
-        fields.insert(QStringLiteral("integritycheckvalue"), integrity);
-        fields.insert(QStringLiteral("cloud_file_id"), cloudFileId);
-    }
+    fields.insert(QStringLiteral("current_time"), kusageevent::currentTimeText());
+    kusageevent::addActiveDocumentFields(fields);
     auto *app = qobject_cast<KCoreApplication *>(QCoreApplication::instance());
     if (KMXqInfoC *dc = app ? app->getDcInfo() : nullptr)
         dc->postGeneralEvent(name, fields, 0, 0, 1, true);

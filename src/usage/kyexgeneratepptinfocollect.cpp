@@ -1,12 +1,12 @@
 #include "usage/kyexgeneratepptinfocollect.h"
 
 #include "core/records/knavimoreplymsg.h"
-#include "core/records/kserviceerrorcode.h"
 #include "mralite/jsonhelper.h"
 #include "mralite/kmxqinfocdetail.h"
 #include "panels/kyexpanelhost.h"
 #include "support/kyexidentifiers.h"
 #include "transport/shared/kyexbaselog.h"
+#include "usage/kusageeventfields.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -22,6 +22,13 @@ QString text(const QVariantMap &map, const char *key)
 bool missingOrEmpty(const KUsageEventFields &fields, const QString &key)
 {
     return fields.value(key).isEmpty();
+}
+
+// Only finished and failed replies make events.
+bool isReportable(const KNavimoReplyMsg &reply)
+{
+    const int status = reply.replyStatus();
+    return status == ReplyStatusFinished || status == ReplyStatusError;
 }
 
 // "chat_sess_id" of the JSON object in the result map's "data" text.
@@ -161,12 +168,7 @@ void KYexGeneratePptInfoCollect::fillRequestFields(int event, KUsageEventFields 
 
 void KYexGeneratePptInfoCollect::addDocumentFields(KUsageEventFields &fields) const
 {
-    QString integrity;
-    QString cloudFileId;
-    if (kyexpanels::activeDocumentInfo(&integrity, &cloudFileId)) {
-        fields.insert(QStringLiteral("integritycheckvalue"), integrity);
-        fields.insert(QStringLiteral("cloud_file_id"), cloudFileId);
-    }
+    kusageevent::addActiveDocumentFields(fields);
     if (missingOrEmpty(fields, QStringLiteral("docid")))
         fields.insert(QStringLiteral("docid"), m_documentId);
     if (missingOrEmpty(fields, QStringLiteral("file_volume"))) {
@@ -286,17 +288,12 @@ void KYexGeneratePptInfoCollect::reportFileContent(const QJsonObject &counts)
     report(AiFileContent, fields);
 }
 
-bool KYexGeneratePptInfoCollect::reportableReply(const knavimo::KNavimoIpcResult &result) const
-{
-    const int status = KNavimoReplyMsg(result, false).replyStatus();
-    return status == ReplyStatusFinished || status == ReplyStatusError;
-}
 
 void KYexGeneratePptInfoCollect::reportFinishRequest(const QString &contentDetail,
                                                      const knavimo::KNavimoIpcResult &result,
                                                      const QString &functionCode, bool discontinued)
 {
-    if (!reportableReply(result))
+    if (!isReportable(KNavimoReplyMsg(result, false)))
         return;
     const QVariantMap &map = result.resultMap;
     KUsageEventFields fields{
@@ -317,22 +314,14 @@ void KYexGeneratePptInfoCollect::reportRequestResult(const QString &contentDetai
                                                      const QString &functionCode)
 {
     const KNavimoReplyMsg reply(result, false);
-    const int status = reply.replyStatus();
-    if (status != ReplyStatusFinished && status != ReplyStatusError)
+    if (!isReportable(reply))
         return;
     const QVariantMap &map = result.resultMap;
     KUsageEventFields fields;
     const QString content = reply.msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString();
     if (!content.isEmpty())
         fields.insert(QStringLiteral("response_content"), content);
-    QString code;
-    if (KServiceErrorCode::failed(map, &code)) {
-        fields.insert(QStringLiteral("result"), QStringLiteral("fail"));
-        fields.insert(QStringLiteral("fail_reason"), code);
-        fields.insert(QStringLiteral("fail_message"), text(map, "error_message"));
-    } else {
-        fields.insert(QStringLiteral("result"), QStringLiteral("success"));
-    }
+    kusageevent::addReplyResultFields(fields, map);
     fields.insert(QStringLiteral("duration"), text(map, "duration"));
     fields.insert(QStringLiteral("request_id"), text(map, "taskId"));
     fields.insert(QStringLiteral("request_source"), requestSource());

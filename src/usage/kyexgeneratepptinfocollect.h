@@ -105,7 +105,4 @@ protected:
     QString m_actionId;
     QString m_documentId;
     QMap<QString, int> m_singlePageResources;
-
-private:
-    bool reportableReply(const knavimo::KNavimoIpcResult &result) const;
 };

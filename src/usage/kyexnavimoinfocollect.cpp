@@ -2,10 +2,9 @@
 
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
-#include "core/records/kserviceerrorcode.h"
 #include "panels/kyexpanelhost.h"
+#include "usage/kusageeventfields.h"
 
-#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -112,14 +111,8 @@ void KYexNavimoInfoCollect::send(int event, QHash<QString, QString> &fields)
 {
     fields.insert(QStringLiteral("comp"), QStringLiteral("yex"));
     fields.insert(QStringLiteral("ai_type"), QStringLiteral("ai_assistant"));
-    fields.insert(QStringLiteral("current_time"),
-                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss")));
-    QString integrity;
-    QString cloudFileId;
-    if (kyexpanels::activeDocumentInfo(&integrity, &cloudFileId)) {
-        fields.insert(QStringLiteral("integritycheckvalue"), integrity);
-        fields.insert(QStringLiteral("cloud_file_id"), cloudFileId);
-    }
+    fields.insert(QStringLiteral("current_time"), kusageevent::currentTimeText());
+    kusageevent::addActiveDocumentFields(fields);
     kyexpanels::postUsageEvent(eventName(event), fields, 0);
 }
 
@@ -177,14 +170,7 @@ void KYexNavimoInfoCollect::reportRequestResult(const knavimo::KNavimoIpcResult 
         reply.msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString();
     if (!content.isEmpty())
         fields.insert(QStringLiteral("response_content"), content);
-    QString code;
-    if (KServiceErrorCode::failed(map, &code)) {
-        fields.insert(QStringLiteral("result"), QStringLiteral("fail"));
-        fields.insert(QStringLiteral("fail_reason"), code);
-        fields.insert(QStringLiteral("fail_message"), map.value(QStringLiteral("error_message")).toString());
-    } else {
-        fields.insert(QStringLiteral("result"), QStringLiteral("success"));
-    }
+    kusageevent::addReplyResultFields(fields, map);
     fields.insert(QStringLiteral("duration"), map.value(QStringLiteral("duration")).toString());
     const QString function = orDefault(
         orDefault(orDefault(reply.functionCode(), map.value(QStringLiteral("funcCode")).toString()), functionCode),

@@ -14,6 +14,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addChatHistoryRoutes(emu);
     addTemplateServiceRoutes(emu);
     addFileTransferRoutes(emu);
+    addSurveyRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)

@@ -58,6 +58,18 @@ void addTemplateServiceRoutes(ServiceEmulator &emu);
 // object-storage file API and the chat server's part upload, on one store.
 void addFileTransferRoutes(ServiceEmulator &emu);
 
+// The survey forms service (the address of the domain key "api"):
+// "GET /office/v5/extensions/nps/forms" → {"msg": "success", "data": {...}}
+// with the query's "nps_id" and "lang" in the data.
+void addSurveyRoutes(ServiceEmulator &emu);
+// The remote configuration that goes with it, in the fixture form of the
+// stand-in remote configuration (mralite/kvivarorcontrol.h): data 53334 of
+// project 60 names the position data 70001 of component "yex", whose
+// "position_list" holds "pc_ppt_generateppt_brcorner" → survey
+// surveyEmulatorNpsId() with delay 0.
+QJsonObject surveyRemoteConfig();
+QString surveyEmulatorNpsId();
+
 // The signing credentials that the emulator's signed routes accept; the demo
 // host and the tests put them into the plug-in settings group "kyexaigc".
 QString emulatorAccessId();

@@ -3,6 +3,7 @@
 #include "usage/survey/kjobjnps.h"
 
 #include "mralite/kcefviewmanager.h"
+#include "mralite/kcloudsvrproxy.h"
 #include "mralite/kcoreapplication.h"
 #include "mralite/kdomainmgr.h"
 #include "mralite/kmxqinfoc.h"
@@ -75,6 +76,11 @@ KNpsManager::KNpsManager(QObject *parent, const QString &component) : QObject(pa
     // (the host's settings root is read when a store is opened).
     connect(&m_timer, &QTimer::timeout, this, &KNpsManager::endTimeDelay);
     connect(this, &KNpsManager::allowRunNps, this, &KNpsManager::onAllowRunNps);
+    if (KCloudSvrProxy *proxy = KCloudSvrProxy::instance()) {
+        if (QObject *events = proxy->dromiEventObject())
+            connect(events, SIGNAL(signal_notifyActionsMapDefault(const QMap<QString, QString> &)), this,
+                    SLOT(onRespondCloudServer(const QMap<QString, QString> &)));
+    }
 }
 
 KNpsManager::~KNpsManager()
@@ -284,11 +290,11 @@ void KNpsManager::onFinished(QNetworkReply *reply)
     if (!reply || reply->error() != QNetworkReply::NoError) {
         report(QStringLiteral("network_Abnormal"));
     } else {
-        const QJsonObject body = QJsonDocument::fromJson(reply->readAll()).object();
-        if (body.value(QStringLiteral("msg")).toString() != QLatin1String("success")) {
+        QVariantMap config;
+        if (!readFormReply(reply->readAll(), &config)) {
             report(QStringLiteral("server_Control"));
         } else {
-            m_params.insert(QStringLiteral("npsConfig"), body.value(QStringLiteral("data")).toObject().toVariantMap());
+            m_params.insert(QStringLiteral("npsConfig"), config);
             if (KTipsClientMgr *tips = tipsClientMgrInstance())
                 tips->requestRunNps();
             else if (vrx::KHostConfig::supports(QStringLiteral("I18nVersion")))
@@ -297,6 +303,16 @@ void KNpsManager::onFinished(QNetworkReply *reply)
     }
     if (reply)
         reply->deleteLater();
+}
+
+bool KNpsManager::readFormReply(const QByteArray &body, QVariantMap *config)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(body).object();
+    if (reply.value(QStringLiteral("msg")).toString() != QLatin1String("success"))
+        return false;
+    if (config)
+        *config = reply.value(QStringLiteral("data")).toObject().toVariantMap();
+    return true;
 }
 
 void KNpsManager::onRespondCloudServer(const QMap<QString, QString> &push)

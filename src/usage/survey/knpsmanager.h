@@ -38,6 +38,10 @@ public:
 
     Q_INVOKABLE void hideNPS();
 
+    // The survey form of a reply body: true with its "data" object when
+    // "msg" is exactly "success".
+    static bool readFormReply(const QByteArray &body, QVariantMap *config);
+
 signals:
     void allowRunNps();
     void onOperableStateChangedToQuit();

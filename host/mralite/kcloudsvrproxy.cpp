@@ -1,0 +1,153 @@
+#include "mralite/kcloudsvrproxy.h"
+#include "mralite/kcloudsvrproxycontrol.h"
+
+#include "vrx/kstandinreset.h"
+
+#include <thrift/TBase.h>
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
+
+#include <QPointer>
+
+namespace tp = apache::thrift::protocol;
+
+struct KCloudSvrProxyState
+{
+    bool proxyAvailable = true;
+    bool eventObjectAvailable = true;
+    QPointer<KCloudSvrProxy> proxy;
+    QPointer<KDromiEventObject> events;
+    QList<kcloudsvr::control::IpcCall> calls;
+
+    KCloudSvrProxy *ensureProxy()
+    {
+        if (!proxy)
+            proxy = new KCloudSvrProxy;
+        return proxy;
+    }
+    KDromiEventObject *ensureEvents()
+    {
+        if (!events)
+            events = new KDromiEventObject(ensureProxy());
+        return events;
+    }
+};
+
+namespace {
+KCloudSvrProxyState &state()
+{
+    static KCloudSvrProxyState s;
+    static const bool hooked = [] {
+        vrx::standin::addResetHook([] { kcloudsvr::control::reset(); });
+        return true;
+    }();
+    Q_UNUSED(hooked);
+    return s;
+}
+
+QVariantMap decodeDromiIpcArg(const apache::thrift::TBase &record)
+{
+    auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
+    tp::TBinaryProtocol protocol(buffer);
+    QVariantMap out;
+    try {
+        record.write(&protocol);
+        std::string name;
+        protocol.readStructBegin(name);
+        while (true) {
+            tp::TType type;
+            int16_t id;
+            protocol.readFieldBegin(name, type, id);
+            if (type == tp::T_STOP)
+                break;
+            if ((id == 1 || id == 2) && type == tp::T_STRING) {
+                std::string s;
+                protocol.readString(s);
+                out.insert(id == 1 ? QStringLiteral("nameSpace") : QStringLiteral("method"), QString::fromStdString(s));
+            } else if (id == 3 && type == tp::T_MAP) {
+                tp::TType k, v;
+                uint32_t size;
+                protocol.readMapBegin(k, v, size);
+                QVariantMap map;
+                for (uint32_t i = 0; i < size; ++i) {
+                    std::string key, value;
+                    protocol.readString(key);
+                    protocol.readString(value);
+                    map.insert(QString::fromStdString(key), QString::fromStdString(value));
+                }
+                protocol.readMapEnd();
+                out.insert(QStringLiteral("argMap"), map);
+            } else {
+                protocol.skip(type);
+            }
+            protocol.readFieldEnd();
+        }
+        protocol.readStructEnd();
+    } catch (const std::exception &e) {
+        out.insert(QStringLiteral("decodeError"), QString::fromUtf8(e.what()));
+    }
+    return out;
+}
+} // namespace
+
+KCloudSvrProxy::KCloudSvrProxy(QObject *parent) : QObject(parent) {}
+
+KCloudSvrProxy *KCloudSvrProxy::instance()
+{
+    return state().proxyAvailable ? state().ensureProxy() : nullptr;
+}
+
+QObject *KCloudSvrProxy::dromiEventObject() const
+{
+    return state().eventObjectAvailable ? state().ensureEvents() : nullptr;
+}
+
+bool KCloudSvrProxy::ipcCall(const QString &method, const QList<KIpcTypedArg> &arguments)
+{
+    kcloudsvr::control::IpcCall call;
+    call.method = method;
+    for (const KIpcTypedArg &a : arguments) {
+        const QString type = QString::fromLatin1(a.typeName ? a.typeName : "");
+        call.typeNames << type;
+        if (type == QLatin1String("DromiIpcArg") && a.data)
+            call.arguments << decodeDromiIpcArg(*static_cast<const apache::thrift::TBase *>(a.data));
+        else
+            call.arguments << QVariantMap();
+    }
+    state().calls << call;
+    return true;
+}
+
+namespace kcloudsvr {
+namespace control {
+void setProxyAvailable(bool available)
+{
+    state().proxyAvailable = available;
+}
+void setEventObjectAvailable(bool available)
+{
+    state().eventObjectAvailable = available;
+}
+void broadcast(const QString &message)
+{
+    if (state().eventObjectAvailable)
+        emit state().ensureEvents()->signal_broadcast(message);
+}
+void pushActionsMap(const QMap<QString, QString> &actions)
+{
+    if (state().eventObjectAvailable)
+        emit state().ensureEvents()->signal_notifyActionsMapDefault(actions);
+}
+QList<IpcCall> ipcCalls()
+{
+    return state().calls;
+}
+void reset()
+{
+    KCloudSvrProxyState &s = state();
+    s.proxyAvailable = true;
+    s.eventObjectAvailable = true;
+    s.calls.clear();
+}
+} // namespace control
+} // namespace kcloudsvr

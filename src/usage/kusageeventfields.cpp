@@ -1,0 +1,36 @@
+#include "usage/kusageeventfields.h"
+
+#include "core/records/kserviceerrorcode.h"
+#include "panels/kyexpanelhost.h"
+
+#include <QDateTime>
+
+namespace kusageevent {
+bool addActiveDocumentFields(QHash<QString, QString> &fields)
+{
+    QString integrity;
+    QString cloudFileId;
+    if (!kyexpanels::activeDocumentInfo(&integrity, &cloudFileId))
+        return false;
+    fields.insert(QStringLiteral("integritycheckvalue"), integrity);
+    fields.insert(QStringLiteral("cloud_file_id"), cloudFileId);
+    return true;
+}
+
+QString currentTimeText()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss"));
+}
+
+void addReplyResultFields(QHash<QString, QString> &fields, const QVariantMap &resultMap)
+{
+    QString code;
+    if (KServiceErrorCode::failed(resultMap, &code)) {
+        fields.insert(QStringLiteral("result"), QStringLiteral("fail"));
+        fields.insert(QStringLiteral("fail_reason"), code);
+        fields.insert(QStringLiteral("fail_message"), resultMap.value(QStringLiteral("error_message")).toString());
+    } else {
+        fields.insert(QStringLiteral("result"), QStringLiteral("success"));
+    }
+}
+} // namespace kusageevent

@@ -1,0 +1,180 @@
+// "survey": the AI-made slide count and the satisfaction surveys. Two slides
+// are tagged as made by the AI features and the presentation is saved (the
+// "yex_save" event is printed); a finished generation then offers the web
+// survey (the parameters handed to the survey plug-in "kwebnps" are
+// printed); last the native card is answered: score 3, two reasons, a
+// comment, submit. Every event is printed and the card is pictured at each
+// step in the output folder.
+#include "demoflows.h"
+#include "demohost.h"
+#include "demoslides.h"
+
+#include "defaultscenario.h"
+#include "hoxel/kxmainwindow.h"
+#include "mralite/kdatacollection.h"
+#include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kmxqinfoc.h"
+#include "mralite/kpluginmanagercontrol.h"
+#include "mralite/ksubwindowhelperobject.h"
+#include "mralite/kvivarorcontrol.h"
+#include "mralite/kxapplication.h"
+#include "panels/kxyexaigcboxmanager.h"
+#include "support/kyexnavimoutillite.h"
+#include "usage/kyexdocoperationinfo.h"
+#include "usage/survey/knpsdialog.h"
+#include "usage/survey/knpsmanager.h"
+#include "vrx/khostconfigcontrol.h"
+#include "yexcore/kyexhostcontrol.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+QString fieldsText(const QHash<QString, QString> &fields)
+{
+    QStringList keys = fields.keys();
+    keys.sort();
+    QStringList lines;
+    for (const QString &k : keys)
+        lines << QStringLiteral("    %1 = %2").arg(k, fields.value(k));
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 15000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+void tag(IKPresentation *presentation, int slideIndex, const QString &name, bool onShape)
+{
+    KComPtr<IKSlides> slides;
+    KComPtr<IKSlide> slide;
+    if (FAILED(presentation->getSlides(slides.put())) || !slides
+        || FAILED(slides->getItem(VARIANT::fromI4(slideIndex), slide.put())) || !slide)
+        return;
+    KComPtr<IKTags> tags;
+    if (onShape) {
+        KComPtr<IKShapes> shapes;
+        KComPtr<IKShape> shape;
+        if (SUCCEEDED(slide->getShapes(shapes.put())) && shapes
+            && SUCCEEDED(shapes->getItem(VARIANT::fromI4(1), shape.put())) && shape)
+            shape->getTags(tags.put());
+    } else {
+        slide->getTags(tags.put());
+    }
+    if (tags)
+        tags->add(name, QStringLiteral("1"));
+}
+
+bool picture(QWidget *card, const QString &folder, const QString &name)
+{
+    QCoreApplication::processEvents();
+    const QString path = QDir(folder).filePath(name);
+    if (!card->grab().save(path))
+        return false;
+    DemoHost::print(QStringLiteral("host: wrote %1").arg(path));
+    return true;
+}
+
+int runSurvey(DemoHost &host, const QStringList &args)
+{
+    const QString folder = demoOutputFolder(QStringLiteral("survey"), args.value(0));
+    if (folder.isEmpty()) {
+        DemoHost::print(QStringLiteral("host: cannot make the output folder"));
+        return 1;
+    }
+    KxMainWindow window;
+    window.resize(1280, 800);
+    window.show();
+    kxApp->setCurrentMainWindow(&window);
+
+    // 1. Two AI-made slides, then a save.
+    KxYexAigcBoxManager *boxes = KxYexAigcBoxManager::instance();
+    tag(host.presentation(), 1, QStringLiteral("MRA_WM_SLIDE_SOURCE"), false);
+    tag(host.presentation(), 2, QStringLiteral("yex_generatetext"), true);
+    DemoHost::print(QStringLiteral("host: slide 1 is a generated single page, slide 2 holds generated text"));
+    if (KYexDocOperationInfo *info = boxes->docOperationInfo())
+        info->setDocParams(host.presentation(), {{QStringLiteral("outline_edit_behavior"), 1}});
+    kdatacollection::control::clear();
+    KYexHostControl::fireNotify(host.document(), kNotifySaved);
+    const auto saves = kdatacollection::control::eventsNamed(QStringLiteral("yex_save"));
+    DemoHost::print(saves.isEmpty() ? QStringLiteral("host: saved; no yex_save event") : QStringLiteral("host: saved; usage event yex_save"));
+    if (saves.isEmpty())
+        return 1;
+    DemoHost::print(fieldsText(saves.first().fields));
+
+    // 2. A generation finished: the web survey of its position.
+    kdomainmgr::control::setDomainUrl(QStringLiteral("api"), host.serviceUrl());
+    kvivaror::control::loadFixtureObject(kyextest::surveyRemoteConfig());
+    kvivaror::control::setProjectInited(60, true);
+    kyexhost::plugins::installPlugin(QStringLiteral("kwebnps"), folder);
+    vrx::hostconfig::setSupported(QStringLiteral("YexNps"), true);
+    vrx::hostconfig::setSupported(QStringLiteral("I18nVersion"), true);
+    KSubWindowHelperObject subWindows;
+    subWindows.setCurrentSubWindowId(QStringLiteral("demo-subwindow-1"));
+    subWindows.install();
+    DemoHost::print(QStringLiteral("host: generation finished at pc_ppt_generateppt_brcorner"));
+    KYexnavimoUtilLite::showNpsSurvey(QStringLiteral("pc_ppt_generateppt_brcorner"));
+    auto surveyRun = [] {
+        for (const auto &call : kyexhost::plugins::runCalls())
+            if (call.first == QLatin1String("kwebnps"))
+                return call.second;
+        return QVariantMap();
+    };
+    if (!waitUntil([&] { return !surveyRun().isEmpty(); })) {
+        for (const auto &e : kmxqinfoc::control::eventsNamed(QStringLiteral("nps_showstate")))
+            DemoHost::print(QStringLiteral("host: survey stopped: %1").arg(e.fields.value(QStringLiteral("fail_reason"))));
+        return 1;
+    }
+    DemoHost::print(QStringLiteral("host: kwebnps runs with"));
+    DemoHost::print(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(surveyRun())).toJson()).trimmed());
+
+    // 3. The native card.
+    kmxqinfoc::control::reset();
+    QPointer<KNPSDialog> card = new KNPSDialog(&window);
+    card->updateNPSViewport();
+    card->show();
+    bool pictures = picture(card, folder, QStringLiteral("card-1-shown.png"));
+    for (QPushButton *b : card->findChildren<QPushButton *>(QStringLiteral("score_btn"))) {
+        if (b->property("id").toInt() == 3)
+            b->click();
+    }
+    DemoHost::print(QStringLiteral("user: scores 3"));
+    const QList<QCheckBox *> reasons = card->findChildren<QCheckBox *>(QStringLiteral("checkbox"));
+    if (reasons.size() < 3)
+        return 1;
+    reasons[0]->setChecked(true);
+    reasons[2]->setChecked(true);
+    DemoHost::print(QStringLiteral("user: ticks \"%1\" and \"%2\"").arg(reasons[0]->text(), reasons[2]->text()));
+    card->findChild<QTextEdit *>(QStringLiteral("textedit"))->setPlainText(QStringLiteral("The outline missed my second chapter."));
+    DemoHost::print(QStringLiteral("user: types a comment"));
+    pictures = picture(card, folder, QStringLiteral("card-2-answered.png")) && pictures;
+    for (QPushButton *b : card->findChildren<QPushButton *>()) {
+        if (b->text() == QCoreApplication::translate("DisableButton", "Submit"))
+            b->click();
+    }
+    DemoHost::print(QStringLiteral("user: submits"));
+    waitUntil([&] { return card.isNull(); }, 2000);
+    for (const auto &e : kmxqinfoc::control::eventsNamed(QStringLiteral("oversea_feature_nps"))) {
+        DemoHost::print(QStringLiteral("host: usage event oversea_feature_nps"));
+        DemoHost::print(fieldsText(e.fields));
+    }
+    kxApp->setCurrentMainWindow(nullptr);
+    return pictures && card.isNull() ? 0 : 1;
+}
+
+const DemoFlowRegistrar s_survey{{QStringLiteral("survey"), QStringLiteral("[output folder]"),
+                                  QStringLiteral("count AI-made slides on save, offer the web survey, answer the native card"),
+                                  runSurvey}};
+} // namespace
