@@ -151,6 +151,10 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
 
 KGeneratePptController::~KGeneratePptController()
 {
+    // The panel's closing must not end the box again while it goes.
+    m_closed = true;
+    if (IKYexAiWebWidget *widget = webWidget())
+        disconnect(widget, nullptr, this, nullptr);
     if (m_customHandle)
         m_customHandle->cleanup();
     // Only this box's own sub-folder goes; other boxes keep theirs.

@@ -10,6 +10,7 @@
 #include "../panels/panelstestenv.h"
 
 #include "hoxel/kcommand.h"
+#include "mralite/klitestyle.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
 #include "mralite/kmxqinfocdetail.h"
@@ -260,4 +261,42 @@ TEST_F(GenerateBoxTest, OnlyFilesTheUserGaveOrTheBoxMadeAreUploaded)
         EXPECT_EQ(answered.first().at(0).toString(), box.docId());
     }
     box.closeBox();
+}
+
+TEST_F(GenerateBoxTest, TheBoxFollowsItsDocumentToAnotherWindow)
+{
+    KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
+    box.openWithParams({});
+    ASSERT_TRUE(box.isWindowLocked());
+    KxMainWindow second;
+    KxSubWindow *sub = host->window->getMdiArea()->activeSubWindow();
+    ASSERT_EQ(sub->view()->coreDocument(), doc.get());
+    sub->setParent(second.getMdiArea()); // the user moves the document to another window
+    EXPECT_TRUE(host->window->headerBar()->isEnabled()) << "the old window is free again";
+    EXPECT_FALSE(second.headerBar()->isEnabled());
+    EXPECT_EQ(box.webWidget()->parentWidget(), &second);
+    second.setOperable(false);
+    EXPECT_FALSE(box.isWindowOperable()) << "the box listens to its new window";
+    host->window->setOperable(false);
+    second.setOperable(true);
+    EXPECT_TRUE(box.isWindowOperable());
+    host->window->setOperable(true);
+    box.closeBox();
+    EXPECT_TRUE(second.headerBar()->isEnabled());
+}
+
+TEST_F(GenerateBoxTest, AnAutomaticCommandStartGetsItsPanelSize)
+{
+    KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
+    box.openWithParams({{"cmdGeneratePpt", true}, {"theme", "Oceans"}, {"autoGenerate", true}});
+    ASSERT_NE(box.webWidget(), nullptr);
+    EXPECT_EQ(box.webWidget()->size(), KLiteStyle::dpiScaledSize(QSize(640, 600)));
+    box.closeBox();
+
+    KGeneratePptControllerV2 dock(doc.get(), nullptr, nullptr);
+    dock.setStartOptions({{"showTemplate", true}, {"open_position", "dock_entry"}});
+    dock.openWithParams({{"osmariData", "{}"}});
+    EXPECT_EQ(dock.webWidget()->size(), KLiteStyle::dpiScaledSize(QSize(1000, 560)));
+    EXPECT_EQ(dock.infoCollect()->openPosition(), QStringLiteral("dock_entry"));
+    dock.closeBox();
 }

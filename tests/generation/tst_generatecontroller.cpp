@@ -16,13 +16,17 @@
 #include "mralite/kdatacollection.h"
 #include "mralite/kjscorecontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
+#include "mralite/kvivarorcontrol.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSplitter>
+#include <QTabWidget>
 
 namespace {
 class GenerateControllerTest : public ::testing::Test
@@ -224,3 +228,66 @@ TEST_F(GenerateControllerTest, AiReportOfATopicRunAndOfADocumentRun)
         EXPECT_EQ(parsed.value("type").toString(), QStringLiteral("text"));
     }
 }
+
+namespace {
+// The slide area of a sub-window, which offers the outline switch by name.
+class SlideArea : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    int offers = 0;
+public slots:
+    void tryShowOutlineSwitch() { ++offers; }
+};
+} // namespace
+
+TEST_F(GenerateControllerTest, DestructionOffersTheOutlineEditorAfterSlides)
+{
+    struct Case
+    {
+        bool remoteOn;
+        bool slides;
+        const char *outlineState;
+        int offers;
+        bool switchedOn;
+    };
+    const Case cases[] = {
+        {false, true, "", 0, false},
+        {true, false, "", 1, false},
+        {true, true, "", 1, true},
+        {true, true, "used", 1, false},
+    };
+    for (const Case &c : cases) {
+        kvivaror::control::setListItem(59491, QStringLiteral("isYexAIOutlineEditVisible"),
+                                       kvivaror::control::valueFromJson(c.remoteOn));
+        setPresentationTag(presentation(), QStringLiteral("MRA_WM_PRESENTATION_AI_OUTLINE_STATE"),
+                           QString::fromLatin1(c.outlineState));
+        KxSubWindow *sub = host->window->getMdiArea()->activeSubWindow();
+        auto *area = new SlideArea(sub);
+        area->setObjectName(QStringLiteral("KYexVpSlideNormalArea"));
+        auto *button = new QPushButton(sub);
+        button->setObjectName(QStringLiteral("YexAiOutlineEditor_Home_Outline_Switch"));
+        button->setCheckable(true);
+        auto *splitter = new QSplitter(sub);
+        splitter->setObjectName(QStringLiteral("Yex_Hori_Splitter"));
+        auto *tabs = new QTabWidget;
+        tabs->addTab(new QWidget, QStringLiteral("outline"));
+        tabs->addTab(new QWidget, QStringLiteral("slides"));
+        tabs->setCurrentIndex(1);
+        splitter->addWidget(tabs);
+        {
+            KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
+            if (c.slides)
+                box.markPresentationGenerated();
+        }
+        EXPECT_EQ(area->offers, c.offers);
+        EXPECT_EQ(button->isChecked(), c.switchedOn);
+        EXPECT_EQ(tabs->currentIndex(), c.switchedOn ? 0 : 1);
+        delete area;
+        delete button;
+        delete splitter;
+    }
+}
+
+#include "tst_generatecontroller.moc"
