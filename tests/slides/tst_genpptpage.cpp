@@ -8,6 +8,7 @@
 #include "slides/kwebyexgeneratepptmanager.h"
 
 #include "../panels/panelstestenv.h"
+#include "kyextestutil.h"
 
 #include "kcfdinputbox/kcfdinputboxbase.h"
 #include "mralite/kjscorecontrol.h"
@@ -20,6 +21,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -335,4 +337,35 @@ TEST_F(GenPptPageTest, ChosenFilesBlankPagesAndTheClipboard)
     ASSERT_EQ(stray->bare("getClientInfos", info), S_OK);
     EXPECT_EQ(dataOf(info).value("ClientType").toString(), QStringLiteral("zep-pc"));
     EXPECT_EQ(dataOf(info).value("FenroVersion").toString(), QStringLiteral("3.0"));
+}
+
+// Before the host made the first page object there is no event hub: the
+// callback family fails and connects nothing (a per-process state, so the
+// case runs in a child process).
+TEST(GenPptPageChild, DISABLED_CallbacksNeedTheEventHub)
+{
+    PanelsHost host;
+    KComPtr<IKDocument> doc = host.open(QStringLiteral("73"));
+    KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
+    kjscore::Recorder progress;
+    KJSVariant ret, ex;
+    const KJSArgs args{KJSVariant(QJsonObject{{"docID", box.docId()}}), progress.callback()};
+    EXPECT_EQ(genPptHandleInstance()->invoke(QStringLiteral("addInsertSlideCallback"), JSContextEnv{1, 0}, args, ret, ex),
+              E_FAIL);
+    EXPECT_FALSE(kjscore::retOk(ret));
+    ret = KJSVariant();
+    EXPECT_EQ(genPptHandleInstance()->invoke(QStringLiteral("removeInsertSlideCallback"), JSContextEnv{1, 0}, args, ret,
+                                             ex),
+              E_FAIL);
+}
+
+TEST(GenPptPage, CallbacksNeedTheEventHub)
+{
+    QProcess child;
+    child.start(kyextest::testBinary(), {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                         QStringLiteral("--gtest_filter=GenPptPageChild.DISABLED_CallbacksNeedTheEventHub")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
+    EXPECT_EQ(child.exitCode(), 0) << out.constData();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
 }
