@@ -47,6 +47,15 @@ void fail(KJSVariant &ret, const QString &message)
     KJSApiUtil::setRetVal(ret, false, message);
 }
 
+// True (with the failure answer) when the call's map lacks the key.
+bool missing(const QVariantMap &map, const char *key, const char *message, KJSVariant &ret)
+{
+    if (map.contains(QString::fromLatin1(key)))
+        return false;
+    fail(ret, QString::fromLatin1(message));
+    return true;
+}
+
 void succeed(KJSVariant &ret, const QVariantMap &data)
 {
     IJSONValue *value = nullptr;
@@ -59,61 +68,44 @@ QString tr(const char *text)
     return QCoreApplication::translate("KjYexGenPptHandle", text);
 }
 
+template <class Signal, class Slot>
+void wireOne(bool on, KGeneratePptController *c, Signal signal, KjYexGenPptHandle *h, Slot slot,
+             Qt::ConnectionType type = Qt::AutoConnection)
+{
+    if (on)
+        QObject::connect(c, signal, h, slot, Qt::ConnectionType(type | Qt::UniqueConnection));
+    else
+        QObject::disconnect(c, signal, h, slot);
+}
+
 // Connects (or disconnects) one callback family's signal of the controller.
 void wire(bool on, int family, KGeneratePptController *c, KjYexGenPptHandle *h)
 {
-    const auto flags = Qt::ConnectionType(Qt::AutoConnection | Qt::UniqueConnection);
     switch (family) {
     case CloseFile:
-        if (on)
-            QObject::connect(c, &IYexAigcWebBoxController::sigCloseDocument, h, &KjYexGenPptHandle::onCloseDocument, flags);
-        else
-            QObject::disconnect(c, &IYexAigcWebBoxController::sigCloseDocument, h, &KjYexGenPptHandle::onCloseDocument);
+        wireOne(on, c, &IYexAigcWebBoxController::sigCloseDocument, h, &KjYexGenPptHandle::onCloseDocument);
         break;
-    case DownloadCloudFile:
-        if (on)
-            QObject::connect(c, &KGeneratePptController::sigCloudFileDownloadFinished, h,
-                             &KjYexGenPptHandle::onDonwloadCloudFileFinished,
-                             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-        else
-            QObject::disconnect(c, &KGeneratePptController::sigCloudFileDownloadFinished, h,
-                                &KjYexGenPptHandle::onDonwloadCloudFileFinished);
+    case DownloadCloudFile: // the only queued one: the result comes on a later turn
+        wireOne(on, c, &KGeneratePptController::sigCloudFileDownloadFinished, h,
+                &KjYexGenPptHandle::onDonwloadCloudFileFinished, Qt::QueuedConnection);
         break;
     case InsertSlide:
-        if (on)
-            QObject::connect(c, &KGeneratePptController::updateWebProgress, h, &KjYexGenPptHandle::onInsertSlideFinished, flags);
-        else
-            QObject::disconnect(c, &KGeneratePptController::updateWebProgress, h, &KjYexGenPptHandle::onInsertSlideFinished);
+        wireOne(on, c, &KGeneratePptController::updateWebProgress, h, &KjYexGenPptHandle::onInsertSlideFinished);
         break;
     case OutlineFromDoc:
-        if (on)
-            QObject::connect(c, &KGeneratePptController::sendLLMOutLineMap, h, &KjYexGenPptHandle::onRequestOutlinesFromDoc, flags);
-        else
-            QObject::disconnect(c, &KGeneratePptController::sendLLMOutLineMap, h, &KjYexGenPptHandle::onRequestOutlinesFromDoc);
+        wireOne(on, c, &KGeneratePptController::sendLLMOutLineMap, h, &KjYexGenPptHandle::onRequestOutlinesFromDoc);
         break;
     case OutlineFromPaste:
-        if (on)
-            QObject::connect(c, &KGeneratePptController::sigRequestOutlineFromPasteFinished, h,
-                             &KjYexGenPptHandle::onRequestOutlinesFromPaste, flags);
-        else
-            QObject::disconnect(c, &KGeneratePptController::sigRequestOutlineFromPasteFinished, h,
-                                &KjYexGenPptHandle::onRequestOutlinesFromPaste);
+        wireOne(on, c, &KGeneratePptController::sigRequestOutlineFromPasteFinished, h,
+                &KjYexGenPptHandle::onRequestOutlinesFromPaste);
         break;
     case OutlineFromTheme:
-        if (on)
-            QObject::connect(c, &KGeneratePptController::sigRequestOutlineFromThemeFinished, h,
-                             &KjYexGenPptHandle::onRequestOutlinesFromTheme, flags);
-        else
-            QObject::disconnect(c, &KGeneratePptController::sigRequestOutlineFromThemeFinished, h,
-                                &KjYexGenPptHandle::onRequestOutlinesFromTheme);
+        wireOne(on, c, &KGeneratePptController::sigRequestOutlineFromThemeFinished, h,
+                &KjYexGenPptHandle::onRequestOutlinesFromTheme);
         break;
     case UploadFile:
-        if (on)
-            QObject::connect(c, &KGeneratePptController::sigFileUploadRequestFinished, h,
-                             &KjYexGenPptHandle::onUploadFileRequestFinished, flags);
-        else
-            QObject::disconnect(c, &KGeneratePptController::sigFileUploadRequestFinished, h,
-                                &KjYexGenPptHandle::onUploadFileRequestFinished);
+        wireOne(on, c, &KGeneratePptController::sigFileUploadRequestFinished, h,
+                &KjYexGenPptHandle::onUploadFileRequestFinished);
         break;
     default:
         break;
@@ -309,8 +301,8 @@ HRESULT KjYexGenPptHandle::changeCallback(bool add, int family, const JSContextE
     return S_OK;
 }
 
-HRESULT KjYexGenPptHandle::addCallback(const QString &name, const JSContextEnv &ctx, const KJSArgs &args,
-                                       KJSVariant &ret, KJSVariant &ex, int index)
+HRESULT KjYexGenPptHandle::changeListener(bool add, const QString &name, const JSContextEnv &ctx,
+                                          const KJSArgs &args, KJSVariant &ret, KJSVariant &ex, int index)
 {
     if (args.size() <= index) {
         fail(ret, QStringLiteral("Need Callback"));
@@ -320,23 +312,23 @@ HRESULT KjYexGenPptHandle::addCallback(const QString &name, const JSContextEnv &
         fail(ret, QStringLiteral("No Event Sink"));
         return E_FAIL;
     }
-    m_eventSink->addListener(name, ctx, args[index], ex);
+    if (add)
+        m_eventSink->addListener(name, ctx, args[index], ex);
+    else
+        m_eventSink->removeListener(name, ctx, args[index], ex);
     return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::addCallback(const QString &name, const JSContextEnv &ctx, const KJSArgs &args,
+                                       KJSVariant &ret, KJSVariant &ex, int index)
+{
+    return changeListener(true, name, ctx, args, ret, ex, index);
 }
 
 HRESULT KjYexGenPptHandle::removeCallback(const QString &name, const JSContextEnv &ctx, const KJSArgs &args,
                                           KJSVariant &ret, KJSVariant &ex, int index)
 {
-    if (args.size() <= index) {
-        fail(ret, QStringLiteral("Need Callback"));
-        return E_FAIL;
-    }
-    if (!m_eventSink) {
-        fail(ret, QStringLiteral("No Event Sink"));
-        return E_FAIL;
-    }
-    m_eventSink->removeListener(name, ctx, args[index], ex);
-    return S_OK;
+    return changeListener(false, name, ctx, args, ret, ex, index);
 }
 
 void KjYexGenPptHandle::fire(const QString &name, const KJSArgs &values)
@@ -528,14 +520,10 @@ IKYexAiWebWidget *panelOf(KGeneratePptController *controller, KJSVariant &ret)
 HRESULT KjYexGenPptHandle::resize(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
 {
     KYEX_RESOLVE()
-    if (!map.contains(QStringLiteral("width"))) {
-        fail(ret, QStringLiteral("Need Width Argument"));
+    if (missing(map, "width", "Need Width Argument", ret))
         return E_FAIL;
-    }
-    if (!map.contains(QStringLiteral("height"))) {
-        fail(ret, QStringLiteral("Need Height Argument"));
+    if (missing(map, "height", "Need Height Argument", ret))
         return E_FAIL;
-    }
     IKYexAiWebWidget *panel = panelOf(controller, ret);
     if (!panel)
         return E_FAIL;
@@ -549,10 +537,8 @@ HRESULT KjYexGenPptHandle::resize(const JSContextEnv &ctx, const KJSArgs &args, 
 HRESULT KjYexGenPptHandle::addDragArea(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
 {
     KYEX_RESOLVE()
-    if (!map.contains(QStringLiteral("dragAreas"))) {
-        fail(ret, QStringLiteral("Need dragAreas Argument"));
+    if (missing(map, "dragAreas", "Need dragAreas Argument", ret))
         return E_FAIL;
-    }
     bool valid = true;
     QList<QRect> areas;
     for (const QVariant &element : map.value(QStringLiteral("dragAreas")).toList())
@@ -572,10 +558,8 @@ HRESULT KjYexGenPptHandle::addDragArea(const JSContextEnv &ctx, const KJSArgs &a
 HRESULT KjYexGenPptHandle::setCurPageIndex(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
 {
     KYEX_RESOLVE()
-    if (!map.contains(QStringLiteral("pageIndex"))) {
-        fail(ret, QStringLiteral("Need pageIndex Argument"));
+    if (missing(map, "pageIndex", "Need pageIndex Argument", ret))
         return E_FAIL;
-    }
     IKYexAiWebWidget *panel = panelOf(controller, ret);
     if (!panel)
         return E_FAIL;
@@ -583,34 +567,30 @@ HRESULT KjYexGenPptHandle::setCurPageIndex(const JSContextEnv &ctx, const KJSArg
     return S_OK;
 }
 
-HRESULT KjYexGenPptHandle::setCefFocus(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+HRESULT KjYexGenPptHandle::panelAction(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                       void (IKYexAiWebWidget::*action)())
 {
     KYEX_RESOLVE()
     IKYexAiWebWidget *panel = panelOf(controller, ret);
     if (!panel)
         return E_FAIL;
-    panel->takeFocus();
+    (panel->*action)();
     return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::setCefFocus(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    return panelAction(ctx, args, ret, &IKYexAiWebWidget::takeFocus);
 }
 
 HRESULT KjYexGenPptHandle::show(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
 {
-    KYEX_RESOLVE()
-    IKYexAiWebWidget *panel = panelOf(controller, ret);
-    if (!panel)
-        return E_FAIL;
-    panel->fadeIn();
-    return S_OK;
+    return panelAction(ctx, args, ret, &IKYexAiWebWidget::fadeIn);
 }
 
 HRESULT KjYexGenPptHandle::hide(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
 {
-    KYEX_RESOLVE()
-    IKYexAiWebWidget *panel = panelOf(controller, ret);
-    if (!panel)
-        return E_FAIL;
-    panel->makeTransparent();
-    return S_OK;
+    return panelAction(ctx, args, ret, &IKYexAiWebWidget::makeTransparent);
 }
 
 HRESULT KjYexGenPptHandle::showDlg(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &aux)
@@ -626,10 +606,8 @@ HRESULT KjYexGenPptHandle::showDlg(const JSContextEnv &ctx, const KJSArgs &args,
                                               {"index", "No Index"},
                                               {"type", "No type"}};
     for (const auto &key : required) {
-        if (!map.contains(QString::fromLatin1(key[0]))) {
-            fail(ret, QString::fromLatin1(key[1]));
+        if (missing(map, key[0], key[1], ret))
             return E_FAIL;
-        }
     }
     const bool hasContent = map.value(QStringLiteral("hasContent")).toBool();
     const bool isGenStatus = map.value(QStringLiteral("isGenStatus")).toBool();
@@ -653,14 +631,10 @@ HRESULT KjYexGenPptHandle::showDlg(const JSContextEnv &ctx, const KJSArgs &args,
             return E_FAIL;
         }
     } else if (type == 1) {
-        if (!map.contains(QStringLiteral("hasThemeInput"))) {
-            fail(ret, QStringLiteral("No hasThemeInput"));
+        if (missing(map, "hasThemeInput", "No hasThemeInput", ret))
             return E_FAIL;
-        }
-        if (!map.contains(QStringLiteral("hasFileInput"))) {
-            fail(ret, QStringLiteral("No hasFileInput"));
+        if (missing(map, "hasFileInput", "No hasFileInput", ret))
             return E_FAIL;
-        }
         QString action;
         if (index == 0) {
             if (map.value(QStringLiteral("hasFileInput")).toBool())

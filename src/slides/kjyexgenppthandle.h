@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <QVector>
 
+class IKYexAiWebWidget;
 class KGeneratePptController;
 
 class KjYexGenPptHandle : public QObject
@@ -68,7 +69,12 @@ private:
                         KJSVariant &ex, int index);
     HRESULT removeCallback(const QString &name, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
                            KJSVariant &ex, int index);
+    HRESULT changeListener(bool add, const QString &name, const JSContextEnv &ctx, const KJSArgs &args,
+                           KJSVariant &ret, KJSVariant &ex, int index);
     void fire(const QString &name, const KJSArgs &values);
+    // Resolves the controller and runs one action of its panel.
+    HRESULT panelAction(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                        void (IKYexAiWebWidget::*action)());
 
     HRESULT getCurDocumentId(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
     HRESULT getClientInfos(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
