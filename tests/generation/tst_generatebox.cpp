@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -194,6 +195,12 @@ TEST_F(GenerateBoxTest, TheLockedDocumentSwallowsInputWithATip)
     EXPECT_FALSE(box.eventFilter(viewOf(other.get()), &press));
     EXPECT_FALSE(box.eventFilter(host->window->headerBar(), &press)) << "widgets outside the views take input";
     host->activate(doc.get());
+    {
+        QWidget popup(nullptr, Qt::Popup);
+        popup.show();
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        EXPECT_FALSE(box.eventFilter(viewOf(doc.get()), &press)) << "a popup takes every event";
+    }
 
     // Quick changes of the window's operable state give one visibility update.
     host->window->setOperable(false);
