@@ -42,8 +42,8 @@ void record(const QString &method, const QVariantMap &argument, QObject *caller 
     state().calls.append({method, argument, QPointer<QObject>(caller)});
 }
 
-// Adds the picture at its own size (at most half the slide's height),
-// centred on the current slide, in one edit transaction.
+// Adds the picture at its own size (at most half the slide's height) in
+// the lower right corner of the current slide, in one edit transaction.
 QString placePicture(const QImage &image, const QString &caption)
 {
     const KComPtr<IKPresentation> presentation = KYexHostControl::activePresentation();
@@ -67,7 +67,7 @@ QString placePicture(const QImage &image, const QString &caption)
     try {
         undo->begin(0);
         KComPtr<IKShape> shape;
-        if (FAILED(adder->addPicture(image, 5, (960.0f - width) / 2, (540.0f - height) / 2, width, height,
+        if (FAILED(adder->addPicture(image, 5, 960.0f - width - 40.0f, 540.0f - height - 40.0f, width, height,
                                      shape.put()))) {
             undo->cancel();
             return QStringLiteral("the picture was not added");
