@@ -64,6 +64,10 @@ struct Kind
 const Kind kIcon{"ppt_icon", "icon", 6, 3, 8};
 const Kind kPicture{"ppt_picture", "picture", 4, 2, 6};
 std::string kindName(const ::testing::TestParamInfo<Kind> &info);
+inline void PrintTo(const Kind &kind, std::ostream *os)
+{
+    *os << kind.word;
+}
 
 class RecommendFixture : public ::testing::Test
 {

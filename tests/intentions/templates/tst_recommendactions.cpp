@@ -348,3 +348,18 @@ TEST_F(RecommendFixture, UnscriptedBridgeReportsAFailedDownload)
     EXPECT_FALSE(relays.maps.first().value("error_reason").toString().isEmpty());
     EXPECT_EQ(events("ai_funcresult").last().fields.value("result"), "fail");
 }
+
+TEST_F(RecommendFixture, TheFirstLivingBubbleEventPairIsKeptWhileEachPickNamesItsOwn)
+{
+    ASSERT_TRUE(askAndWait(kIcon));
+    Recorder other;
+    bubbleEvent("graphic_img", pickEvent(firstImage(panel)));
+    manager->handleBubbleEvent(QStringLiteral("s1"), QStringLiteral("graphic_img"), pickEvent(firstImage(panel)),
+                               KNavimoCallback(&other, QStringLiteral("onOther")));
+    const auto calls = callsNamed("applyFenroRes");
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls.at(1).argument.value("cbParams").toMap().value("cbName").toString(), "onOther");
+    ASSERT_TRUE(fenronavimobridge::control::reportToCaller(current(), {{"cbState", 2}}));
+    EXPECT_EQ(relays.maps.size(), 1);
+    EXPECT_TRUE(other.maps.isEmpty());
+}

@@ -5,6 +5,8 @@
 
 #include "intentions/templates/krecommendintention.h"
 #include "kyextestutil.h"
+#include "mralite/kxloggerlitecontrol.h"
+#include "vrx/ksettings.h"
 
 #include <QStringList>
 
@@ -243,4 +245,21 @@ TEST_F(RecommendFixture, AProcessPartThenAFinishedOneIsHandledNormally)
     ASSERT_EQ(panel.maps.size(), 2);
     EXPECT_EQ(Recorder::graphic(panel.maps.at(1)).value("images").toList().size(), 4);
     EXPECT_EQ(current()->requestPhase(), 2);
+}
+
+TEST_F(RecommendFixture, ReplyDataIsLoggedOnlyWithTheLogSwitch)
+{
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        vrx::KApplicationSettingsSettings().setValue(QStringLiteral("kYexNavimoBaseOpenWriteLog"), on);
+        kxloggerlite::clear();
+        panel.maps.clear();
+        ASSERT_TRUE(askAndWait(kIcon, "owl feathers"));
+        bool logged = false;
+        for (const auto &line : kxloggerlite::lines())
+            logged = logged || line.text.contains(QLatin1String("for owl feathers"));
+        EXPECT_EQ(logged, on);
+        emit current()->sigRequestDestroy(current()->intentionId());
+        ASSERT_TRUE(kyextest::waitFor([&] { return current() == nullptr; }));
+    }
 }
