@@ -213,8 +213,6 @@ void KNavimoReplyMsg::setNeedCreateBubble(bool need, const QString &key)
     m_replyBubble.insert(QStringLiteral("need_create_bubble"), need);
     if (need)
         m_replyBubble.insert(QStringLiteral("create_bubble_key"), key);
-    else
-        m_replyBubble.remove(QStringLiteral("create_bubble_key"));
 }
 
 void KNavimoReplyMsg::setNeedDecision(bool need)

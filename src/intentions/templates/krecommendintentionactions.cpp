@@ -105,8 +105,13 @@ void KRecommendIntention::onBubbleCreated(const QVariantMap &event)
     if (bubbleId.isEmpty())
         return;
     const QString key = event.value(QStringLiteral("create_bubble_key")).toString();
-    if (m_pendingBubbles.contains(key))
-        m_createdBubbles.insert(bubbleId, m_pendingBubbles.take(key));
+    if (m_pendingBubbles.contains(key)) {
+        // The waiting reply was kept before it had a bubble: it takes the
+        // new one, so a later re-post reaches that bubble.
+        KNavimoReplyMsg reply = m_pendingBubbles.take(key);
+        reply.setBubbleId(bubbleId);
+        m_createdBubbles.insert(bubbleId, reply);
+    }
     m_bubbleId = bubbleId;
     if (!m_pendingRequestSource.isEmpty()) {
         m_requestSources.insert(bubbleId, m_pendingRequestSource);
@@ -193,7 +198,12 @@ void KRecommendIntention::requestDestroy(const QVariantMap &event)
             KNavimoReplyMsg reply = it.value();
             reply.setNeedNonDecision(false);
             reply.setNeedCreateBubble(false, QString());
-            postToHostCallback(reply.toVariantMap());
+            // A reply kept from an adjust request still names its create-bubble key.
+            QVariantMap map = reply.toVariantMap();
+            QVariantMap bubble = map.value(QStringLiteral("reply_bubble")).toMap();
+            bubble.remove(QStringLiteral("create_bubble_key"));
+            map.insert(QStringLiteral("reply_bubble"), bubble);
+            postToHostCallback(map);
         }
     }
     m_stopped = true;

@@ -363,3 +363,22 @@ TEST_F(RecommendFixture, TheFirstLivingBubbleEventPairIsKeptWhileEachPickNamesIt
     EXPECT_EQ(relays.maps.size(), 1);
     EXPECT_TRUE(other.maps.isEmpty());
 }
+
+TEST_F(RecommendFixture, StopDuringAnAdjustRepostsEveryBubbleWithoutItsCreateKey)
+{
+    ASSERT_TRUE(askAndWait(kIcon));
+    bubbleEvent("non_decision", {{"bubble_id", "B1"}, {"action_key", "planarity"}, {"attrs", "p"}});
+    createBubble("B2");
+    const int before = panel.maps.size();
+    stop();
+    ASSERT_EQ(panel.maps.size(), before + 3);
+    EXPECT_EQ(Recorder::text(panel.maps.at(before)), "stopped task.");
+    QStringList reposted;
+    for (int i = before + 1; i < panel.maps.size(); ++i) {
+        const QVariantMap bubble = panel.maps.at(i).value("reply_bubble").toMap();
+        reposted.append(bubble.value("bubble_id").toString());
+        EXPECT_FALSE(bubble.contains("create_bubble_key"));
+        EXPECT_FALSE(bubble.value("need_create_bubble", true).toBool());
+    }
+    EXPECT_EQ(reposted, QStringList({"B1", "B2"}));
+}
