@@ -35,9 +35,6 @@ QVariantMap KRecIconIntention::requestParams()
     params.insert(QStringLiteral("offset"), 0);
     params.insert(QStringLiteral("limit"), 60);
     params.insert(QStringLiteral("tags"), m_currentStyleAttrs);
-    const QVariantMap encrypt = encryptParams();
-    for (auto it = encrypt.constBegin(); it != encrypt.constEnd(); ++it)
-        params.insert(it.key(), it.value());
     return params;
 }
 

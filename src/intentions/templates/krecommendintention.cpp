@@ -271,6 +271,10 @@ QVariantMap KRecommendIntention::bridgeEncryptParams(const QString &dataName)
 
 QVariantMap KRecommendIntention::baseRequestParams()
 {
-    return {{QStringLiteral("recommend_id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
-            {QStringLiteral("rmsp"), clientId()}};
+    QVariantMap params{{QStringLiteral("recommend_id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                       {QStringLiteral("rmsp"), clientId()}};
+    const QVariantMap encrypt = encryptParams();
+    for (auto it = encrypt.constBegin(); it != encrypt.constEnd(); ++it)
+        params.insert(it.key(), it.value());
+    return params;
 }

@@ -94,7 +94,8 @@ protected:
     // The bridge's "getEncryptData" answer as the request members "kv",
     // "token" and dataName (null values for what it lacks); empty without a bridge.
     QVariantMap bridgeEncryptParams(const QString &dataName);
-    // "recommend_id" (a new UUID) and "rmsp" (clientId) of every request.
+    // "recommend_id" (a new UUID), "rmsp" (clientId) and the encryption
+    // members of every request.
     QVariantMap baseRequestParams();
 
     // The template bridge, held only while it lives: after its main window

@@ -32,9 +32,6 @@ QVariantMap KRecPictureIntention::requestParams()
     QVariantMap params = baseRequestParams();
     params.insert(QStringLiteral("pageNo"), 1);
     params.insert(QStringLiteral("pageSize"), 60);
-    const QVariantMap encrypt = encryptParams();
-    for (auto it = encrypt.constBegin(); it != encrypt.constEnd(); ++it)
-        params.insert(it.key(), it.value());
     if (m_currentStyleAttrs == QLatin1String(kPortraitStyle)) {
         params.insert(QStringLiteral("plusStyle"), m_currentStyleAttrs);
     } else {
