@@ -98,3 +98,22 @@ TEST_F(RecommendFixture, KindFieldsOfTheBubbles)
     EXPECT_EQ(picture.graphicMode("1000"), 2);
     EXPECT_EQ(picture.graphicMode("10000"), 1);
 }
+
+TEST_F(RecommendFixture, ButtonsOnlyWithStyles)
+{
+    KRecPictureIntention picture(QStringLiteral("ppt_picture"), navimo);
+    QList<KCustomButtonNode> buttons;
+    EXPECT_FALSE(picture.buildCustomButtons(QVariantMap(), buttons));
+    EXPECT_TRUE(buttons.isEmpty());
+    EXPECT_TRUE(picture.buildCustomButtons({{"b", "2"}, {"a", "1"}}, buttons));
+    ASSERT_EQ(buttons.size(), 3);
+    ASSERT_EQ(buttons.first().childNodes.size(), 2);
+    EXPECT_EQ(buttons.first().childNodes.first().actionKey, "a");
+    EXPECT_EQ(buttons.first().childNodes.first().attrs, "1");
+    for (const KCustomButtonNode &node : {buttons.at(0), buttons.at(0).childNodes.at(1), buttons.at(2)}) {
+        EXPECT_FALSE(node.keepPanel);
+        EXPECT_EQ(node.side, "left");
+        EXPECT_EQ(node.styleType, "button");
+        EXPECT_TRUE(node.icon.isEmpty() && node.actionTips.isEmpty());
+    }
+}
