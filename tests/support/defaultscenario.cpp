@@ -16,6 +16,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addFileTransferRoutes(emu);
     addSurveyRoutes(emu);
     addInstructionSearchRoutes(emu);
+    addRecommendationRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)
