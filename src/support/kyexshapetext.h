@@ -46,6 +46,9 @@ QString slideShapesText(IKSlide *slide);
 QString slideTextAt(IKPresentation *presentation, int index);
 QString firstSlideText();
 QString currentSlideText();
+// The texts of every slide of the active presentation joined by line feeds;
+// empty on failure.
+void activePresentationText(QString &out);
 bool nextSlideText(IKPresentation *presentation, int from, int &index, QString &text);
 // Words of the slide's texts (each CJK character counts as a word).
 int slideTextCount(IKSlide *slide);
