@@ -73,8 +73,7 @@ QString surveyEmulatorNpsId();
 
 // The image service (picturescenario.cpp): "__request__" of the SDK route
 // with ext.api_path "/api/v2/images/generate/create" opens a task ("msg_seq"
-// "img-<n>"; prompts holding "fail500", "fail50014" or "fail403000004" fail
-// with that code), ".../query" answers "RUNNING" once, then "FINISH" with
+// "img-<n>"; a prompt holding "fail<code>" fails with that code), ".../query" answers "RUNNING" once, then "FINISH" with
 // "num" resources whose "image_uri" is "<host>/pictures/img-<n>-<i>.png" and
 // whose "generate_from" alternates "generate" and "search"; "GET
 // /pictures/<name>.png" → a 320 × 180 PNG at 96 dpi drawn from the prompt, a

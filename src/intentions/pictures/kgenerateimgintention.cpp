@@ -197,7 +197,8 @@ QSize drawingShapeSize(drawing::AbstractShape *shape)
     const QRectF frame = shape->geometryRect();
     if (frame.isValid())
         return QSize(int(frame.width() * 20 / 15), int(frame.height() * 20 / 15));
-    return blipOriginalSize(shape->pictureBlip());
+    const QSize twips = blipOriginalSize(shape->pictureBlip());
+    return QSize(twips.width() / 15, twips.height() / 15);
 }
 } // namespace
 

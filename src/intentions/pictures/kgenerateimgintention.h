@@ -93,6 +93,10 @@ public:
     static QString pictureConfigString(const QString &key);
     // The batch of "genPicBatch"; a value below 1 counts as 1.
     static int pictureBatch();
+    // The requests of a batch: number / batch pictures at offsets 0, batch,
+    // 2 × batch …, then the remainder at the next offset; requests for no
+    // picture are left out.
+    static QList<PicBatchStep> batchPlan(int number, int batch);
     // The picture size for a call's width and height (both positive).
     static QSize pictureSize(int width, int height);
     bool isSuccessResponseResult(const knavimo::KNavimoIpcResult &result, bool showError);

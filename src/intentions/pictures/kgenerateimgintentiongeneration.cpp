@@ -81,6 +81,19 @@ QSize KGenerateImgIntention::pictureSize(int width, int height)
     return QSize(w, h);
 }
 
+QList<PicBatchStep> KGenerateImgIntention::batchPlan(int number, int batch)
+{
+    QList<PicBatchStep> plan;
+    int offset = 0;
+    for (int i = 0; i < batch; ++i, offset += batch) {
+        if (number / batch > 0)
+            plan.append({number / batch, offset, bool(i & 1)});
+    }
+    if (number % batch != 0)
+        plan.append({number % batch, offset, true});
+    return plan;
+}
+
 // ---- the generate call
 
 void KGenerateImgIntention::requestGeneratePic(const QVariantMap &message)
@@ -220,11 +233,10 @@ void KGenerateImgIntention::requestGeneratePicBatch(GenPicRecord &record)
     ensurePicSession();
     const int batch = pictureBatch();
     const QString content = m_background ? tr("ppt background,%1").arg(record.prompt) : record.prompt;
-    int offset = 0;
-    for (int i = 0; i < batch; ++i, offset += batch)
-        sendGeneratePicRequest(record, record.number / batch, content, offset);
-    if (record.number % batch != 0)
-        sendGeneratePicRequest(record, record.number % batch, content, offset);
+    const QList<PicBatchStep> plan = batchPlan(record.number, batch);
+    record.expectedReplies = plan.size();
+    for (const PicBatchStep &step : plan)
+        sendGeneratePicRequest(record, step.num, content, step.offset);
 }
 
 QString KGenerateImgIntention::submitPicture(GenPicRecord &record, const QString &content, int num, int offset)
@@ -293,11 +305,10 @@ void KGenerateImgIntention::requestPicStyleRecommend(GenPicRecord &record)
         const int batch = pictureBatch();
         QString textA, textB;
         styledTexts(record, textA, textB);
-        int offset = 0;
-        for (int i = 0; i < batch; ++i, offset += batch)
-            sendGeneratePicRequestOfTexts(record, record.number / batch, textA, textB, i & 1, offset);
-        if (record.number % batch != 0)
-            sendGeneratePicRequestOfTexts(record, record.number % batch, textA, textB, true, offset);
+        const QList<PicBatchStep> plan = batchPlan(record.number, batch);
+        record.expectedReplies = plan.size();
+        for (const PicBatchStep &step : plan)
+            sendGeneratePicRequestOfTexts(record, step.num, textA, textB, step.useA, step.offset);
         return;
     }
     QString preset;
@@ -451,11 +462,10 @@ void KGenerateImgIntention::onHandlePicStyleRecommended(QString requestId, knavi
     const int batch = pictureBatch();
     QString textA, textB;
     styledTexts(record, textA, textB);
-    int offset = 0;
-    for (int i = 0; i < batch; ++i, offset += batch)
-        sendGeneratePicRequestAfterReply(record, requestId, record.number / batch, textA, textB, i & 1, offset);
-    if (record.number % batch != 0)
-        sendGeneratePicRequestAfterReply(record, requestId, record.number % batch, textA, textB, true, offset);
+    const QList<PicBatchStep> plan = batchPlan(record.number, batch);
+    record.expectedReplies = plan.size();
+    for (const PicBatchStep &step : plan)
+        sendGeneratePicRequestAfterReply(record, requestId, step.num, textA, textB, step.useA, step.offset);
     logVariantMap(QStringLiteral("KGenerateImgIntention::onHandlePicStyleRecommended"), result.resultMap);
 }
 

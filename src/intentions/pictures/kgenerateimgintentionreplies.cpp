@@ -69,8 +69,8 @@ void KGenerateImgIntention::onHandleGeneratePicRequest(QString requestId, knavim
         monitor.insert(QStringLiteral("request_result"), QStringLiteral("success"));
     KYexnavimoUtilLite::reportTelemetryEvent(QStringLiteral("ai_monitor"), monitor);
 
-    const int batch = pictureBatch();
-    const int expected = record.number % batch != 0 ? batch + 1 : batch;
+    // The generation is complete when every request that was sent has answered.
+    const int expected = record.expectedReplies;
     const QMap<QString, QStringList> reply = picreply::readPicReplyResources(result);
     const QStringList urls = reply.value(QStringLiteral("urls"));
     const QStringList sources = reply.value(QStringLiteral("generateFrom"));

@@ -21,6 +21,15 @@ struct GenPicRecord
     int recommendedStyle = 0;
     bool designOnA = false;
     bool designOnB = false;
+    int expectedReplies = 0; // picture requests of the batch that were sent
+};
+
+// One picture request of a batch.
+struct PicBatchStep
+{
+    int num = 0;
+    int offset = 0;
+    bool useA = false;
 };
 
 struct PicTrackInfo

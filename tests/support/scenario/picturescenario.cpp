@@ -1,8 +1,8 @@
 // The image service behind the SDK stand-in's generic request route and the
 // picture files it hands out: a create call opens a task, the first query
 // of a task answers "RUNNING", the next "FINISH" with the pictures, each a
-// PNG drawn from the prompt. Prompts holding "fail500", "fail50014" or
-// "fail403000004" make the create call fail with that code; a picture name
+// PNG drawn from the prompt. A prompt holding "fail<code>" makes the create
+// call fail with that code; a picture name
 // holding "broken" fails to download.
 #include "defaultscenario.h"
 #include "serviceemulator.h"
@@ -58,9 +58,9 @@ EmulatorReply createTask(PictureStore &store, const EmulatorRequest &request)
     task.num = biz.value(QStringLiteral("num")).toInt();
     task.width = biz.value(QStringLiteral("width")).toInt();
     task.height = biz.value(QStringLiteral("height")).toInt();
-    for (const char *code : {"fail403000004", "fail50014", "fail500"}) {
-        if (task.prompt.contains(QLatin1String(code)))
-            return EmulatorReply::json(QJsonObject{{QStringLiteral("error_code"), QString::fromLatin1(code + 4).toLongLong()},
+    const QRegularExpressionMatch failure = QRegularExpression(QStringLiteral("fail(\\d+)")).match(task.prompt);
+    if (failure.hasMatch()) {
+            return EmulatorReply::json(QJsonObject{{QStringLiteral("error_code"), failure.captured(1).toLongLong()},
                                                    {QStringLiteral("error_message"), QStringLiteral("image service failure")},
                                                    {QStringLiteral("msg_failed"), true},
                                                    {QStringLiteral("msg_finished"), true}});
