@@ -193,8 +193,6 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPB
     KeyObject place;
     if (!keyPlace(key, 0, &place))
         return ERROR_INVALID_HANDLE;
-    if (key == HKEY_LOCAL_MACHINE || key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER)
-        place.view = 64;
     const QJsonObject value = findValue(place.hive, place.view, place.path, fromWide(valueName));
     if (value.isEmpty())
         return ERROR_FILE_NOT_FOUND;

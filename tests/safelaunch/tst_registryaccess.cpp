@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         HiveCase{"sameUser", {{7, "explorer.exe", 1, "S-1-5-21-100-500"}}, "C:\\Admin", false}),
     [](const ::testing::TestParamInfo<HiveCase> &info) { return std::string(info.param.name); });
 
-TEST(DesktopUserHive, UnopenedHiveIsTriedAgainAndFallsBackToTheMachine)
+TEST(UserHive, UnopenedHiveIsTriedAgainAndFallsBackToTheMachine)
 {
     SAFELAUNCH_CHILD_CASE();
     win32control::setRegistryString("HKLM", 64, kCommon, "InstallRoot", "C:\\Machine");

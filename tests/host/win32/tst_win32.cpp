@@ -30,6 +30,23 @@ QString longName(const QString &path)
     const DWORD n = GetLongPathNameW(wide(path).c_str(), buffer, 512);
     return n > 0 && n < 512 ? QString::fromWCharArray(buffer, int(n)) : QString();
 }
+// The answer of "wintrust.dll"'s WinVerifyTrust for a file.
+LONG verifyFile(const QString &path)
+{
+    HMODULE trust = LoadLibraryW(wide(win32control::systemDirectory() + "\\wintrust.dll").c_str());
+    auto verify = trust ? reinterpret_cast<WinVerifyTrustFn>(GetProcAddress(trust, "WinVerifyTrust")) : nullptr;
+    if (!verify)
+        return -1;
+    const std::wstring file = wide(path);
+    WINTRUST_FILE_INFO info = {sizeof(WINTRUST_FILE_INFO), file.c_str(), nullptr, nullptr};
+    WINTRUST_DATA data = {};
+    data.cbStruct = sizeof data;
+    data.dwUnionChoice = WTD_CHOICE_FILE;
+    data.pFile = &info;
+    data.dwStateAction = WTD_STATEACTION_VERIFY;
+    GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+    return verify(nullptr, &action, &data);
+}
 } // namespace
 
 TEST(Win32Files, OneFileUnderEverySpelling)
@@ -246,20 +263,8 @@ TEST(Win32Crypt, TrustNeedsSignedBytesATrustedRootAndValidity)
                  {signedFile("later.exe", notYet), false},
                  {signedFile("stranger.exe", strangers), false},
                  {placeFile(folder + "/plain.exe"), false}};
-    HMODULE trust = LoadLibraryW(wide(win32control::systemDirectory() + "\\wintrust.dll").c_str());
-    auto verify = reinterpret_cast<WinVerifyTrustFn>(GetProcAddress(trust, "WinVerifyTrust"));
-    ASSERT_NE(verify, nullptr);
-    for (const auto &c : cases) {
-        const std::wstring path = wide(c.path);
-        WINTRUST_FILE_INFO info = {sizeof(WINTRUST_FILE_INFO), path.c_str(), nullptr, nullptr};
-        WINTRUST_DATA data = {};
-        data.cbStruct = sizeof data;
-        data.dwUnionChoice = WTD_CHOICE_FILE;
-        data.pFile = &info;
-        data.dwStateAction = WTD_STATEACTION_VERIFY;
-        GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-        EXPECT_EQ(verify(nullptr, &action, &data) == 0, c.trusted) << qPrintable(c.path);
-    }
+    for (const auto &c : cases)
+        EXPECT_EQ(verifyFile(c.path) == 0, c.trusted) << qPrintable(c.path);
     // The signer's name, read through the message and certificate calls.
     HCERTSTORE store = nullptr;
     HCRYPTMSG message = nullptr;
@@ -343,24 +348,10 @@ TEST(Win32Crypt, TrustsSignaturesMadeByTheOpensslTool)
     ASSERT_TRUE(run({"cms", "-sign", "-binary", "-in", "mail.exe", "-signer", "mail.pem", "-inkey", "mail.key",
                      "-outform", "DER", "-out", "mail.exe.p7s"}));
     win32control::installSystemModules();
-    HMODULE trust = LoadLibraryW(wide(win32control::systemDirectory() + "\\wintrust.dll").c_str());
-    auto verify = reinterpret_cast<WinVerifyTrustFn>(GetProcAddress(trust, "WinVerifyTrust"));
-    ASSERT_NE(verify, nullptr);
-    auto verdict = [&](const QString &path) {
-        const std::wstring file = wide(path);
-        WINTRUST_FILE_INFO info = {sizeof(WINTRUST_FILE_INFO), file.c_str(), nullptr, nullptr};
-        WINTRUST_DATA data = {};
-        data.cbStruct = sizeof data;
-        data.dwUnionChoice = WTD_CHOICE_FILE;
-        data.pFile = &info;
-        data.dwStateAction = WTD_STATEACTION_VERIFY;
-        GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-        return verify(nullptr, &action, &data);
-    };
-    EXPECT_NE(verdict(program), 0);  // the tool's root is not trusted yet
+    EXPECT_NE(verifyFile(program), 0);  // the tool's root is not trusted yet
     QFile root(folder + "/root.pem");
     ASSERT_TRUE(root.open(QIODevice::ReadOnly));
     ASSERT_TRUE(win32control::trustRootCertificate(root.readAll()));
-    EXPECT_EQ(verdict(program), 0);
-    EXPECT_NE(verdict(mailSigned), 0);  // not a code-signing certificate
+    EXPECT_EQ(verifyFile(program), 0);
+    EXPECT_NE(verifyFile(mailSigned), 0);  // not a code-signing certificate
 }
