@@ -2,6 +2,7 @@
 // The host's read-only string list and string map interfaces, the host's
 // implementation of them over an ordered list of (name, value) pairs, and
 // the IUnknown of an object that is not reference counted.
+#include "mra/kfakeunknown.h"
 #include "mra/mratypes.h"
 
 #include <QList>
@@ -103,14 +104,7 @@ template <class Base, class Interface = Base> class KNonAddRefReleaseUnknown : p
 public:
     HRESULT QueryInterface(REFIID riid, void **ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (riid == mra_iidof<IUnknown>() || riid == mra_iidof<Interface>()) {
-            *ppv = static_cast<Interface *>(this);
-            return S_OK;
-        }
-        return E_NOINTERFACE;
+        return answerOwnInterface<Interface>(this, riid, ppv);
     }
     ULONG AddRef() override { return 2; }
     ULONG Release() override { return 1; }

@@ -159,6 +159,12 @@ private:
                                           const QString &textA, const QString &textB, bool useA, int offset);
     QString submitPicture(GenPicRecord &record, const QString &content, int num, int offset);
     void styledTexts(const GenPicRecord &record, QString &textA, QString &textB) const;
+    // The batch of the record with the styled texts; with a previous id the
+    // record moves from that id to each new request.
+    void sendStyledBatch(GenPicRecord &record, const QString &previousId);
+    // The picture of an action's call; false (and the page told) without
+    // "params" or "data".
+    bool actionPicture(const QVariantMap &message, const QString &method, QVariantMap &params);
     // Starts the reply slot of a generation step: the record under the id, the
     // usage event, the log; false (and the step taken) when the reply failed
     // or has no text.

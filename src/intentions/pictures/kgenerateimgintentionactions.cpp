@@ -55,18 +55,25 @@ void KGenerateImgIntention::changeInTransaction(const char *changeId)
     m_transaction->begin(0);
 }
 
+bool KGenerateImgIntention::actionPicture(const QVariantMap &message, const QString &method, QVariantMap &params)
+{
+    params = message.value(QStringLiteral("params")).toMap();
+    if (params.isEmpty()) {
+        sendErrorMsg(m_bubbleId, method, QStringLiteral("params not find"));
+        return false;
+    }
+    if (params.value(QStringLiteral("data")).toString().isEmpty()) {
+        sendErrorMsg(m_bubbleId, method, QStringLiteral("data not empty"));
+        return false;
+    }
+    return true;
+}
+
 void KGenerateImgIntention::insertPicture(const QVariantMap &message)
 {
-    const QString method = QStringLiteral("insertPicture");
-    const QVariantMap p = message.value(QStringLiteral("params")).toMap();
-    if (p.isEmpty()) {
-        sendErrorMsg(m_bubbleId, method, QStringLiteral("params not find"));
+    QVariantMap p;
+    if (!actionPicture(message, QStringLiteral("insertPicture"), p))
         return;
-    }
-    if (p.value(QStringLiteral("data")).toString().isEmpty()) {
-        sendErrorMsg(m_bubbleId, method, QStringLiteral("data not empty"));
-        return;
-    }
     const QByteArray picture = pictureOf(p);
     const bool background = p.value(QStringLiteral("type")).toString().contains(QLatin1String("setBackGround"));
     int code = PicActionFailed;
@@ -172,16 +179,9 @@ void KGenerateImgIntention::reportPictureActionFailure(int code, bool background
 
 void KGenerateImgIntention::copyPicture(const QVariantMap &message)
 {
-    const QString method = QStringLiteral("copyPicture");
-    const QVariantMap p = message.value(QStringLiteral("params")).toMap();
-    if (p.isEmpty()) {
-        sendErrorMsg(m_bubbleId, method, QStringLiteral("params not find"));
+    QVariantMap p;
+    if (!actionPicture(message, QStringLiteral("copyPicture"), p))
         return;
-    }
-    if (p.value(QStringLiteral("data")).toString().isEmpty()) {
-        sendErrorMsg(m_bubbleId, method, QStringLiteral("data not empty"));
-        return;
-    }
     const QImage image = QImage::fromData(pictureOf(p));
     bool copied = false;
     if (QClipboard *clipboard = QGuiApplication::clipboard()) {
@@ -204,16 +204,9 @@ void KGenerateImgIntention::copyPicture(const QVariantMap &message)
 
 void KGenerateImgIntention::downPicture(const QVariantMap &message)
 {
-    const QString method = QStringLiteral("downPicture");
-    const QVariantMap p = message.value(QStringLiteral("params")).toMap();
-    if (p.isEmpty()) {
-        sendErrorMsg(m_bubbleId, method, QStringLiteral("params not find"));
+    QVariantMap p;
+    if (!actionPicture(message, QStringLiteral("downPicture"), p))
         return;
-    }
-    if (p.value(QStringLiteral("data")).toString().isEmpty()) {
-        sendErrorMsg(m_bubbleId, method, QStringLiteral("data not empty"));
-        return;
-    }
     savePicture(pictureOf(p));
 }
 

@@ -298,17 +298,25 @@ void KGenerateImgIntention::styledTexts(const GenPicRecord &record, QString &tex
     }
 }
 
+void KGenerateImgIntention::sendStyledBatch(GenPicRecord &record, const QString &previousId)
+{
+    ensurePicSession();
+    QString textA, textB;
+    styledTexts(record, textA, textB);
+    const QList<PicBatchStep> plan = batchPlan(record.number, pictureBatch());
+    record.expectedReplies = plan.size();
+    for (const PicBatchStep &step : plan) {
+        if (previousId.isEmpty())
+            sendGeneratePicRequestOfTexts(record, step.num, textA, textB, step.useA, step.offset);
+        else
+            sendGeneratePicRequestAfterReply(record, previousId, step.num, textA, textB, step.useA, step.offset);
+    }
+}
+
 void KGenerateImgIntention::requestPicStyleRecommend(GenPicRecord &record)
 {
     if (record.recommendedStyle == 0) {
-        ensurePicSession();
-        const int batch = pictureBatch();
-        QString textA, textB;
-        styledTexts(record, textA, textB);
-        const QList<PicBatchStep> plan = batchPlan(record.number, batch);
-        record.expectedReplies = plan.size();
-        for (const PicBatchStep &step : plan)
-            sendGeneratePicRequestOfTexts(record, step.num, textA, textB, step.useA, step.offset);
+        sendStyledBatch(record, QString());
         return;
     }
     QString preset;
@@ -458,14 +466,7 @@ void KGenerateImgIntention::onHandlePicStyleRecommended(QString requestId, knavi
             break;
         }
     }
-    ensurePicSession();
-    const int batch = pictureBatch();
-    QString textA, textB;
-    styledTexts(record, textA, textB);
-    const QList<PicBatchStep> plan = batchPlan(record.number, batch);
-    record.expectedReplies = plan.size();
-    for (const PicBatchStep &step : plan)
-        sendGeneratePicRequestAfterReply(record, requestId, step.num, textA, textB, step.useA, step.offset);
+    sendStyledBatch(record, requestId);
     logVariantMap(QStringLiteral("KGenerateImgIntention::onHandlePicStyleRecommended"), result.resultMap);
 }
 

@@ -22,13 +22,21 @@
 
 // ---- reply checks
 
+namespace {
+// The failure is always logged; the reply itself (which may hold the user's
+// prompt) only while the log switch is on.
+void logFailedReply(const QString &writer, const knavimo::KNavimoIpcResult &result)
+{
+    logInfo(writer, QStringLiteral("reply status error"));
+    logVariantMap(writer + QStringLiteral(" msg:"), result.resultMap);
+}
+} // namespace
+
 bool KGenerateImgIntention::isSuccessResponseResult(const knavimo::KNavimoIpcResult &result, bool showError)
 {
     if (!picreply::replyFailed(result))
         return KNavimoReplyMsg(result, false).replyStatus() == ReplyStatusFinished;
-    logInfo(QStringLiteral("KGenerateImgIntention::isSuccessResponseResult"),
-            QStringLiteral("reply status error") + QStringLiteral(" msg: ") +
-                QString::fromUtf8(QJsonDocument::fromVariant(result.resultMap).toJson(QJsonDocument::Compact)));
+    logFailedReply(QStringLiteral("KGenerateImgIntention::isSuccessResponseResult"), result);
     const QString text = picreply::isUnsuitablePictureCode(result.resultMap.value(QStringLiteral("error_code")).toInt())
                              ? tr("Unable to provide suitable images, please adjust the description and try again")
                              : tr("Service exception, please check the network and try again");
@@ -40,9 +48,7 @@ bool KGenerateImgIntention::isSuccessResponseResult(const knavimo::KNavimoIpcRes
 bool KGenerateImgIntention::canContinueCode(const knavimo::KNavimoIpcResult &result)
 {
     if (picreply::replyFailed(result))
-        logInfo(QStringLiteral("KGenerateImgIntention::canContinueCode"),
-                QStringLiteral("reply status error") + QStringLiteral(" msg: ") +
-                    QString::fromUtf8(QJsonDocument::fromVariant(result.resultMap).toJson(QJsonDocument::Compact)));
+        logFailedReply(QStringLiteral("KGenerateImgIntention::canContinueCode"), result);
     return true;
 }
 

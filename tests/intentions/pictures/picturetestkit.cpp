@@ -1,7 +1,10 @@
 #include "picturetestkit.h"
 
 #include "kyextestutil.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/klitewidgetscontrol.h"
 #include "mralite/kvivarorcontrol.h"
+#include "mralite/kxapplication.h"
 
 namespace pictest {
 
@@ -11,9 +14,48 @@ void PictureFixture::SetUp()
     kvivaror::control::setListData(61209, QJsonArray{QJsonObject{}});
 }
 
+void PictureFixture::TearDown()
+{
+    kxApp->setCurrentMainWindow(nullptr);
+    GenerationFixture::TearDown();
+    window.reset();
+}
+
+void PictureFixture::showMainWindow()
+{
+    window = std::make_unique<KxMainWindow>();
+    kxApp->setCurrentMainWindow(window.get());
+    klitewidgets::clearToasts();
+}
+
+QString PictureFixture::lastToast() const
+{
+    const auto toasts = klitewidgets::shownToasts();
+    return toasts.isEmpty() || !toasts.last() ? QString() : toasts.last()->text();
+}
+
+void PictureFixture::hideToasts()
+{
+    for (const auto &toast : klitewidgets::shownToasts()) {
+        if (toast)
+            toast->hide();
+    }
+}
+
 QJsonArray PictureFixture::simpleDeck()
 {
     return QJsonArray{gentest::slideJson("Ocean life", "Whales\rCorals"), gentest::slideJson("Forests", "Pines")};
+}
+
+QJsonArray PictureFixture::deckWithShape(double width, double height)
+{
+    QJsonArray slides = simpleDeck();
+    QJsonObject first = slides[0].toObject();
+    QJsonArray shapes = first["shapes"].toArray();
+    shapes.append(QJsonObject{{"id", 9}, {"kind", 1}, {"left", 60}, {"top", 60}, {"width", width}, {"height", height}});
+    first["shapes"] = shapes;
+    slides[0] = first;
+    return slides;
 }
 
 void PictureFixture::call(const QString &method, const QVariantMap &params, const QString &bubbleId)

@@ -49,39 +49,19 @@ protected:
     void SetUp() override
     {
         PictureFixture::SetUp();
-        window = std::make_unique<KxMainWindow>();
-        kxApp->setCurrentMainWindow(window.get());
-        klitewidgets::clearToasts();
-        QJsonArray slides = simpleDeck();
-        QJsonObject first = slides[0].toObject();
-        QJsonArray shapes = first["shapes"].toArray();
-        shapes.append(QJsonObject{{"id", 9}, {"kind", 1}, {"left", 100}, {"top", 100}, {"width", 200}, {"height", 100}});
-        first["shapes"] = shapes;
-        slides[0] = first;
-        openDeck(slides);
+        showMainWindow();
+        openDeck(deckWithShape(200, 100));
         KYexHostControl::setCurrentSlide(presentation.get(), 1);
-    }
-    void TearDown() override
-    {
-        kxApp->setCurrentMainWindow(nullptr);
-        PictureFixture::TearDown();
-        window.reset();
     }
     QJsonObject slideJson(int index) const
     {
         return KYexHostControl::presentationJson(presentation.get()).value("slides").toArray().at(index - 1).toObject();
     }
     QJsonArray shapesOf(int index) const { return slideJson(index).value("shapes").toArray(); }
-    QString lastToast() const
-    {
-        const auto toasts = klitewidgets::shownToasts();
-        return toasts.isEmpty() || !toasts.last() ? QString() : toasts.last()->text();
-    }
     void insert(const QByteArray &picture, const QString &type)
     {
         call("insertPicture", {{"data", QString::fromLatin1(picture.toBase64())}, {"type", type}});
     }
-    std::unique_ptr<KxMainWindow> window;
 };
 } // namespace
 
@@ -156,9 +136,7 @@ TEST_F(PictureActionTest, failuresTellTheUserAndThePage)
         {9, "setBackGround", "insert failed. The current view does not support this operation. Please switch to Normal View and try again"},
     };
     for (const auto &c : cases) {
-        for (const auto &t : klitewidgets::shownToasts())
-            if (t)
-                t->hide();
+        hideToasts();
         panel.replies.clear();
         KYexSelectionControl::setViewState(presentation.get(), c.viewType);
         const QString before = QJsonDocument(KYexHostControl::presentationJson(presentation.get())).toJson();
@@ -193,9 +171,31 @@ TEST_F(PictureActionTest, aCopyPutsThePngOnTheClipboardAndAFailedCopySaysSo)
     EXPECT_TRUE(mime->data("PNG").startsWith("\x89PNG"));
     EXPECT_EQ(qvariant_cast<QImage>(mime->imageData()).size(), QSize(8, 4));
     EXPECT_EQ(lastToast(), "copy success");
-    for (const auto &t : klitewidgets::shownToasts())
-        if (t)
-            t->hide();
+    hideToasts();
     call("copyPicture", {{"data", "bm90IGEgcGljdHVyZQ=="}});
     EXPECT_EQ(lastToast(), "copy failed, please retry");
+}
+
+#include "mralite/kfiledialogservicecontrol.h"
+
+#include <QTemporaryDir>
+
+TEST_F(PictureActionTest, aFailedDownloadTellsTheUserAndACancelledOneSaysNothing)
+{
+    QTemporaryDir dir;
+    const QString data = QString::fromLatin1(png(8, 8).toBase64());
+    kfiledialog::control::answerCancel();
+    call("downPicture", {{"data", data}});
+    EXPECT_TRUE(klitewidgets::shownToasts().isEmpty());
+    EXPECT_TRUE(pageMessages("sendErrorMsg").isEmpty());
+
+    kfiledialog::control::answerWith(dir.filePath("no/such/folder/p.png"));
+    call("downPicture", {{"data", data}});
+    EXPECT_EQ(lastToast(), "failed to download, please retry later");
+    ASSERT_EQ(pageMessages("sendErrorMsg").size(), 1);
+    EXPECT_EQ(pageMessages("sendErrorMsg").first().value("params").toMap().value("method").toString(), "downPicture");
+
+    kfiledialog::control::answerWith(dir.filePath("p.png"));
+    call("downPicture", {{"data", data}});
+    EXPECT_EQ(QImage(dir.filePath("p.png")).size(), QSize(8, 8));
 }

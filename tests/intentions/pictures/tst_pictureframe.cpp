@@ -71,13 +71,7 @@ TEST_F(PictureFrameTest, theSlotGetsTheWholeMessageAndEveryPageMessageCarriesThe
 
 TEST_F(PictureFrameTest, shapeSizeIsSentOnceForASizeAndTheSlideSizeOnEveryBackgroundCall)
 {
-    QJsonArray slides = simpleDeck();
-    QJsonObject first = slides[0].toObject();
-    QJsonArray shapes = first["shapes"].toArray();
-    shapes.append(QJsonObject{{"id", 9}, {"kind", 1}, {"left", 60}, {"top", 60}, {"width", 300}, {"height", 150}});
-    first["shapes"] = shapes;
-    slides[0] = first;
-    openDeck(slides);
+    openDeck(deckWithShape(300, 150));
     KYexHostControl::setCurrentSlide(presentation.get(), 1);
     KYexHostControl::setSelectedShape(presentation.get(), 9);
 
@@ -109,13 +103,7 @@ TEST_F(PictureFrameTest, shapeSizeIsSentOnceForASizeAndTheSlideSizeOnEveryBackgr
 
 TEST_F(PictureFrameTest, notificationsReportTheShapeUnlessTheBackgroundFlagHoldsObjectEvents)
 {
-    QJsonArray slides = simpleDeck();
-    QJsonObject first = slides[0].toObject();
-    QJsonArray shapes = first["shapes"].toArray();
-    shapes.append(QJsonObject{{"id", 9}, {"kind", 1}, {"left", 0}, {"top", 0}, {"width", 150}, {"height", 75}});
-    first["shapes"] = shapes;
-    slides[0] = first;
-    openDeck(slides);
+    openDeck(deckWithShape(150, 75));
     KYexHostControl::setCurrentSlide(presentation.get(), 1);
     call("requestShapeInfo", {{"entry", "slide_background"}}); // sets the background flag
     KYexHostControl::setSelectedShape(presentation.get(), 9);

@@ -27,17 +27,9 @@ protected:
     void SetUp() override
     {
         PictureFixture::SetUp();
-        window = std::make_unique<KxMainWindow>();
-        kxApp->setCurrentMainWindow(window.get());
-        klitewidgets::clearToasts();
+        showMainWindow();
         kdatacollection::control::clear();
         openDeck(simpleDeck());
-    }
-    void TearDown() override
-    {
-        kxApp->setCurrentMainWindow(nullptr);
-        PictureFixture::TearDown();
-        window.reset();
     }
     QList<QJsonObject> createBodies() const
     {
@@ -63,17 +55,6 @@ protected:
             out.append(functionCodeOf(r));
         return out;
     }
-    QString lastToast() const
-    {
-        const auto toasts = klitewidgets::shownToasts();
-        return toasts.isEmpty() || !toasts.last() ? QString() : toasts.last()->text();
-    }
-    static void hideToasts()
-    {
-        for (const auto &t : klitewidgets::shownToasts())
-            if (t)
-                t->hide();
-    }
     // The pictures of the last "sendPicData": (url, flag) in order.
     QList<QPair<QString, bool>> sentPictures() const
     {
@@ -85,7 +66,6 @@ protected:
         }
         return out;
     }
-    std::unique_ptr<KxMainWindow> window;
 };
 } // namespace
 
