@@ -82,11 +82,19 @@ KGenerateImgIntention::~KGenerateImgIntention()
         if (KComPtr<IKCoreObject> core = documentCoreObject())
             core->removeNotifyFilter(this);
     }
-    const QString temp = generatePptTempDir();
-    if (!temp.isEmpty() && QDir(temp).exists())
-        QDir(temp).removeRecursively();
+    // Only the intention's own folder goes: the generation folder is shared
+    // with the other features of the add-on.
+    const QString own = ownTempDir();
+    if (!own.isEmpty() && QDir(own).exists())
+        QDir(own).removeRecursively();
     delete m_viewerDownloader;
     delete m_worker;
+}
+
+QString KGenerateImgIntention::ownTempDir() const
+{
+    const QString base = generatePptTempDir();
+    return base.isEmpty() ? QString() : QDir(base).filePath(QStringLiteral("picture_") + intentionId());
 }
 
 KComPtr<IKCoreObject> KGenerateImgIntention::documentCoreObject() const

@@ -125,6 +125,9 @@ public:
     const QHash<QString, QString> &usageBaseFields() const { return m_usageBase; }
     const QMap<QString, history::KYexAiHistorySession *> &historySessions() const { return m_historySessions; }
     const QMap<QString, ViewerDownload> &viewerDownloads() const { return m_viewerDownloads; }
+    // The intention's own folder inside the generation folder (not made here);
+    // destruction removes it, and nothing else.
+    QString ownTempDir() const;
 
 public Q_SLOTS:
     void requestShapeInfo(const QVariantMap &message);

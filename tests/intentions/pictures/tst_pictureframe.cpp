@@ -5,7 +5,11 @@
 
 #include "kyextestutil.h"
 #include "mralite/kaccountsdkcontrol.h"
+#include "support/kyexidentifiers.h"
 #include "yexcore/kyexhostcontrol.h"
+
+#include <QDir>
+#include <QFile>
 
 using namespace pictest;
 
@@ -150,4 +154,21 @@ TEST_F(PictureFrameTest, usageBaseFieldsCarryTheDocumentOnlyWhenThereIsOne)
     EXPECT_FALSE(bare.usageBaseFields().contains("integritycheckvalue"));
     EXPECT_FALSE(bare.usageBaseFields().contains("cloud_file_id"));
     EXPECT_EQ(bare.usageBaseFields().value("rp"), "1");
+}
+
+TEST_F(PictureFrameTest, destructionRemovesOnlyTheIntentionsOwnFolder)
+{
+    openDeck(simpleDeck());
+    call("requestPresetData", {});
+    const QString own = intention()->ownTempDir();
+    ASSERT_TRUE(QDir().mkpath(own));
+    const QString shared = QDir(generatePptTempDir()).filePath("other_feature.txt");
+    QFile file(shared);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+    file.close();
+    navimo->onDestroyIntention(intention()->intentionId());
+    EXPECT_FALSE(QDir(own).exists());
+    EXPECT_TRUE(QFile::exists(shared));
+    QFile::remove(shared);
 }
