@@ -31,7 +31,15 @@ void KGenerateImg::onPicRequestReady()
     // request back into the queue; the drain stops instead.
     while (!m_pending.isEmpty() && m_client && m_client->isReady()) {
         const PendingPicRequest entry = m_pending.takeFirst();
-        m_idMap.insert(submitPictureRequest(entry.params), entry.id);
+        const QString id = submitPictureRequest(entry.params);
+        if (!id.isEmpty()) {
+            m_idMap.insert(id, entry.id);
+            continue;
+        }
+        // The request could not be sent (the session failed): it answers
+        // with a failure instead of leaving its generation waiting.
+        emit sigGenerateResult(entry.id, knavimo::KNavimoIpcResult(9, {{QStringLiteral("msg_failed"), true},
+                                                                        {QStringLiteral("msg_finished"), true}}));
     }
 }
 

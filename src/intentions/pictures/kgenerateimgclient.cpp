@@ -105,6 +105,10 @@ QString KGenerateImgClient::createPictureTask(const QVariantMap &params)
 
 void KGenerateImgClient::onSearchImgCallback(QString taskId, knavimo::KNavimoIpcResult result)
 {
+    // A create that could not be sent is answered by createPictureTask's
+    // empty id; its immediate failure carries no task to end.
+    if (taskId.isEmpty())
+        return;
     const KNavimoIpcReply reply(result);
     if (reply.status == KNavimoIpcReply::Finished) {
         m_pendingTasks.insert(taskId, reply.data.value(QStringLiteral("msg_seq")).toVariant().toString());

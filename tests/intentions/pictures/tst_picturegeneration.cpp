@@ -476,3 +476,13 @@ TEST_F(PictureGenerationTest, theViewerTakesCachedPicturesAndDownloadsTheRestOnc
     EXPECT_TRUE(navimo->pictureCache().contains(good));
     EXPECT_FALSE(navimo->pictureCache().contains(broken));
 }
+
+TEST_F(PictureGenerationTest, aSessionThatCannotBeOpenedEndsTheGenerationWithAFailure)
+{
+    emu->onJson("POST", "/sdk/get_chat_session", QJsonObject{{"error_code", 50001}, {"msg_failed", true}, {"msg_finished", true}});
+    call("requestGeneratePic", generateParams("a boat", 3));
+    ASSERT_TRUE(waitForPage("sendErrorMsg"));
+    EXPECT_EQ(pageMessages("sendErrorMsg").first().value("params").toMap().value("content").toString(), "gen pic fail");
+    EXPECT_EQ(lastToast(), "Service exception, please check the network and try again");
+    EXPECT_TRUE(createBodies().isEmpty());
+}
