@@ -109,8 +109,8 @@ public:
     static QString contentDetail(const GenPicRecord &record);
 
     // ---- history
-    void writeHistoryPictures(const GenPicRecord &record, const QList<PicUrlItem> &pictures,
-                              const QStringList &sources, bool interrupted);
+    // The question, then the answer with every picture that has a source.
+    void writeHistoryPictures(const GenPicRecord &record, const QList<PicUrlItem> &pictures, bool interrupted);
     QString historyKey() const;
 
     // ---- actions
@@ -199,8 +199,7 @@ private:
     QElapsedTimer m_lastViewerOpen;
     QMap<QString, ViewerDownload> m_viewerDownloads;
     QMap<QString, int> m_repliesPerBubble;
-    QMap<QString, QList<PicUrlItem>> m_picturesPerBubble;
-    QMap<QString, QStringList> m_sourcesPerBubble;
+    QMap<QString, QList<PicUrlItem>> m_picturesPerBubble; // each with its own source
     QMap<QString, history::KYexAiHistorySession *> m_historySessions;
     QMap<QString, PicTrackInfo> m_trackInfo;
     QString m_scene;

@@ -83,17 +83,21 @@ void KGenerateImgIntention::onHandleGeneratePicRequest(QString requestId, knavim
     const int count = m_repliesPerBubble.value(record.bubbleId) + 1;
     m_repliesPerBubble.insert(record.bubbleId, count);
 
+    // Each picture keeps the source of its own resource, also when a reply
+    // has fewer sources than pictures or the order is turned round.
     QList<PicUrlItem> pictures = m_picturesPerBubble.value(record.bubbleId);
-    QStringList collectedSources = m_sourcesPerBubble.value(record.bubbleId);
-    if (record.prompt == record.promptAlt) {
-        for (const QString &url : urls)
-            pictures.append({url, false});
-        collectedSources += sources;
-    } else {
-        for (const QString &url : urls)
-            pictures.prepend({url, true});
-        for (const QString &source : sources)
-            collectedSources.prepend(source);
+    const bool optimised = record.prompt != record.promptAlt;
+    for (int i = 0; i < urls.size(); ++i) {
+        const PicUrlItem item{urls.at(i), optimised, sources.value(i), i < sources.size()};
+        if (optimised)
+            pictures.prepend(item);
+        else
+            pictures.append(item);
+    }
+    QStringList collectedSources;
+    for (const PicUrlItem &item : qAsConst(pictures)) {
+        if (item.hasSource)
+            collectedSources.append(item.source);
     }
     logVariantMap(QStringLiteral("KGenerateImgIntention::onHandleGeneratePicRequest"), result.resultMap);
 
@@ -103,7 +107,6 @@ void KGenerateImgIntention::onHandleGeneratePicRequest(QString requestId, knavim
     }
     if (count != expected) {
         m_picturesPerBubble.insert(record.bubbleId, pictures);
-        m_sourcesPerBubble.insert(record.bubbleId, collectedSources);
         return;
     }
     if (m_records.contains(requestId))
@@ -118,7 +121,7 @@ void KGenerateImgIntention::onHandleGeneratePicRequest(QString requestId, knavim
     if (!reply.value(QStringLiteral("parentMsgId")).isEmpty())
         m_parentMessageId = reply.value(QStringLiteral("parentMsgId")).first();
     if (pictureConfigBool(QStringLiteral("generateImgImportHistory")))
-        writeHistoryPictures(record, pictures, collectedSources, false);
+        writeHistoryPictures(record, pictures, false);
 
     QJsonArray urlArray;
     for (const PicUrlItem &item : pictures)
@@ -155,7 +158,7 @@ QString KGenerateImgIntention::historyKey() const
 }
 
 void KGenerateImgIntention::writeHistoryPictures(const GenPicRecord &record, const QList<PicUrlItem> &pictures,
-                                                 const QStringList &sources, bool interrupted)
+                                                 bool interrupted)
 {
     using history::KYexAiHistoryMessage;
     if (pictures.isEmpty())
@@ -182,8 +185,10 @@ void KGenerateImgIntention::writeHistoryPictures(const GenPicRecord &record, con
     answer.setTheme(0);
     answer.setReplyStatus(interrupted ? KYexAiHistoryMessage::ReplyInterrupt : KYexAiHistoryMessage::ReplyFinished);
     history::KYexAiHistoryMetadata answerMeta;
-    for (int i = 0; i < pictures.size() && i < sources.size(); ++i)
-        KYexAiHistoryMessage::addImageIds(answerMeta, pictures.at(i).url, pictures.at(i).flag, sources.at(i));
+    for (const PicUrlItem &picture : pictures) {
+        if (picture.hasSource)
+            KYexAiHistoryMessage::addImageIds(answerMeta, picture.url, picture.flag, picture.source);
+    }
     KYexAiHistoryMessage::setImgNumId(answerMeta, record.number);
     answer.setCommonContent(answerMeta, QStringLiteral("yex_ai_generate_img_intention"));
     answer.setMessageIds(m_parentMessageId);

@@ -43,4 +43,6 @@ struct PicUrlItem
 {
     QString url;
     bool flag = false; // collected while the two prompt texts differed
+    QString source;    // "generate_from" of the picture's resource
+    bool hasSource = false;
 };

@@ -415,8 +415,9 @@ TEST_F(PictureGenerationTest, historyHoldsTheQuestionThenTheAnswerWithThePicture
     record.prompt = "a tower";
     record.styles = {{"Oil", "o"}};
     record.ratioType = "1:1";
-    intention()->writeHistoryPictures(record, {{"u1", false}, {"u2", true}, {"u3", false}}, {"generate", "search"}, false);
-    intention()->writeHistoryPictures(record, {{"u4", false}}, {"generate"}, false);
+    intention()->writeHistoryPictures(
+        record, {{"u1", false, "generate", true}, {"u2", true, "search", true}, {"u3", false, QString(), false}}, false);
+    intention()->writeHistoryPictures(record, {{"u4", false, "generate", true}}, false);
     EXPECT_EQ(intention()->historySessions().size(), 2);
     ASSERT_TRUE(kyextest::waitFor([&] { return intention()->historySessions().isEmpty(); }));
     QStringList applies;
@@ -485,4 +486,31 @@ TEST_F(PictureGenerationTest, aSessionThatCannotBeOpenedEndsTheGenerationWithAFa
     EXPECT_EQ(pageMessages("sendErrorMsg").first().value("params").toMap().value("content").toString(), "gen pic fail");
     EXPECT_EQ(lastToast(), "Service exception, please check the network and try again");
     EXPECT_TRUE(createBodies().isEmpty());
+}
+
+TEST_F(PictureGenerationTest, eachPictureKeepsTheSourceOfItsOwnResource)
+{
+    setPictureConfig("openOptimizeDefalut", true);
+    emu->on("POST", "/sdk/__request__", [](const kyextest::EmulatorRequest &r) {
+        if (r.json().value("ext").toObject().value("api_path").toString() != "/api/v2/images/generate/query")
+            return kyextest::pictureServiceReply(r);
+        auto resource = [](const char *url, const QJsonValue &from) {
+            QJsonObject ext;
+            ext.insert("generate_from", from);
+            return QJsonObject{{"basic_info", QJsonObject{{"image_uri", url}}}, {"ext_info", ext}};
+        };
+        const QJsonObject data{{"msg_seq", "m2"}, {"parent_msg_seq", "m1"},
+                               {"biz_body", QJsonObject{{"task_status", "FINISH"}}},
+                               {"msg_body", QJsonObject{{"resources", QJsonArray{resource("http://x/1.png", "generate"),
+                                                                                  resource("http://x/2.png", 7)}}}}};
+        return kyextest::EmulatorReply::json(QJsonObject{{"data", data}, {"msg_finished", true}});
+    });
+    call("requestGeneratePic", generateParams("a bridge", 2));
+    ASSERT_TRUE(waitForPage("sendPicData"));
+    const auto pictures = sentPictures();
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_EQ(pictures[0].first, "http://x/2.png");
+    EXPECT_EQ(pictures[1].first, "http://x/1.png");
+    const QVariantMap p = pageMessages("sendPicData").first().value("params").toMap();
+    EXPECT_EQ(QJsonDocument::fromJson(p.value("generateFrom").toString().toUtf8()).array(), QJsonArray{"generate"});
 }
