@@ -221,9 +221,9 @@ void DemoHost::sendMessage(const QString &key, const QVariantMap &message)
     if (!full.contains(QStringLiteral("bubble_id")))
         full.insert(QStringLiteral("bubble_id"), QStringLiteral("bubble-%1").arg(++m_bubbleCounter));
     print(QString());
-    const QString method = full.value(QStringLiteral("method")).toString();
-    print(method.isEmpty() ? QStringLiteral("you> %1").arg(full.value(QStringLiteral("msg_content")).toString())
-                           : QStringLiteral("page> %1").arg(method));
+    // A web page's call (naming a "method") is printed by the flow that plays the page.
+    if (!full.contains(QStringLiteral("method")))
+        print(QStringLiteral("you> %1").arg(full.value(QStringLiteral("msg_content")).toString()));
     m_final = false;
     m_decision = false;
     m_lastActivity = now();
