@@ -102,7 +102,18 @@ KLiteToastWidget::KLiteToastWidget(QWidget *parent) : QWidget(parent)
     connect(&m_hideTimer, &QTimer::timeout, this, &QWidget::close);
 }
 
+KLiteToastWidget::KLiteToastWidget(QWidget *parent, Qt::WindowFlags flags) : KLiteToastWidget(parent)
+{
+    setWindowFlags(windowFlags() | flags);
+}
+
 KLiteToastWidget::~KLiteToastWidget() = default;
+
+void KLiteToastWidget::showOnWidget(QWidget *widget, Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    showAt(widget);
+}
 
 void KLiteToastWidget::setText(const QString &text)
 {

@@ -54,7 +54,14 @@ class KLiteToastWidget : public QWidget
     Q_OBJECT
 public:
     explicit KLiteToastWidget(QWidget *parent = nullptr);
+    KLiteToastWidget(QWidget *parent, Qt::WindowFlags flags);
     ~KLiteToastWidget() override;
+    // The container window's text and placement: the text shown, and showing
+    // over a widget at an alignment (Qt::AlignTop: at the widget's top edge,
+    // centred).
+    void setDefaultText(const QString &text) { setText(text); }
+    void showOnWidget(QWidget *widget, Qt::Alignment alignment);
+    Qt::Alignment shownAlignment() const { return m_alignment; }
 
     void setMessageType(int type) { m_messageType = type; }
     void setIconType(int type) { m_iconType = type; }
@@ -114,6 +121,7 @@ private:
     int m_iconTextSpacing = 0;
     bool m_flowAnchor = true;
     int m_operationType = -1;
+    Qt::Alignment m_alignment;
     QLabel *m_label = nullptr;
     QPushButton *m_closeButton = nullptr;
     QPushButton *m_operationButton = nullptr;

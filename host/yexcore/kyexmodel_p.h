@@ -8,6 +8,7 @@
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectionapi.h"
 #include "yexcore/kyexlayoutapi.h"
+#include "yexcore/kyexdockapi.h"
 
 #include "mra/kcomptr.h"
 #include "mra/kunknownimpl.h"
@@ -28,6 +29,14 @@ class KYexSlideObj;
 class KYexShapeObj;
 class KYexWindowObj;
 class KYexApplicationObj;
+class KYexDockExtras;
+// Frees the presentation's dock extras (kyexdockobjects.cpp).
+void dropDockExtras(KYexPresentationObj *presentation);
+// Answers the dock bridge's interfaces of a presentation; E_NOINTERFACE for others.
+HRESULT queryDockExtras(KYexPresentationObj *presentation, REFIID riid, void **ppv);
+// The bytes of a media object of the media manager; empty for others.
+QByteArray mediaBytesOf(IKMediaObject *media);
+QString mediaSuffixOf(const QByteArray &bytes);
 
 // Returns the injected failure of a call, if any.
 #define KYEX_ENTER(name)                                                                  \
@@ -146,6 +155,7 @@ public:
     void setPlaceholderValue(int kind) { m_placeholderType = kind; }
     int autoSize() const { return m_autoSize; }
     void setAutoSizeValue(int mode) { m_autoSize = mode; }
+    void setFontFamilyValue(const QString &family) { m_font.family = family; }
 
     // IKShape
     HRESULT getId(uint32_t *id) override;
@@ -256,10 +266,17 @@ public:
 };
 
 class KYexSlideObj : public KUnknownImpl<KYexSlideObj, IKSlide, IKSlideInterface, IKSlideBase,
-                                         IKTagOwner, IKNotesPagePreparer, IKContentLists, IKPictureFromFile>,
+                                         IKTagOwner, IKNotesPagePreparer, IKContentLists, IKPictureFromFile,
+                                         IKSlideBackground>,
                      public KYexShapeListOwner
 {
 public:
+    // IKSlideBackground (kyexdockobjects.cpp): fixture members
+    // "follow_master_background" (1 when absent) and "background_fill"
+    // {"picture", "transparency"}.
+    HRESULT getFollowMasterBackground(int *follow) override;
+    HRESULT setFollowMasterBackground(int follow) override;
+    HRESULT getFill(IUnknown **fill) override;
     // IKPictureFromFile (kyexlayoutobjects.cpp)
     HRESULT addPictureFromFile(const BSTR &path, int link, int save, float left, float top, float width,
                                float height, IKShape **shape) override;
@@ -267,6 +284,7 @@ public:
     HRESULT getFirstItemList(IKItemList **list) override;
     HRESULT getTimeline(IKTimeline **timeline) override;
     QJsonObject extraJson() const { return m_extra; }
+    void setExtraMember(const QString &key, const QJsonValue &value) { m_extra.insert(key, value); }
     KYexSlideObj();
     ~KYexSlideObj() override;
     static KComPtr<KYexSlideObj> fromJson(const QJsonObject &json, QString *error);
@@ -340,9 +358,13 @@ struct KYexSelectionState
 
 class KYexViewObj;
 class KYexWindowObj : public KUnknownImpl<KYexWindowObj, IKDocumentWindow, IKViewState, IKCoreObject,
-                                          IKDocumentWindowEx, IKWindowFrame>
+                                          IKDocumentWindowEx, IKWindowFrame, IKWindowViewKind>
 {
 public:
+    // IKWindowViewKind (kyexdockobjects.cpp)
+    HRESULT getViewKind(int *kind) override;
+    HRESULT getSelectionObject(IKSelectionObject **selection) override;
+    int viewKindOverride = -1; // -1: from the view type
     // IKWindowFrame (kyexlayoutobjects.cpp)
     HRESULT update(int what, int flags) override;
     KYexWindowObj();
@@ -417,6 +439,10 @@ public:
     HRESULT getFirstItemList(IKItemList **list) override;
     HRESULT getTimeline(IKTimeline **timeline) override;
     QJsonObject extraJson() const { return m_extra; }
+    // A fixture member of the presentation's own (written back with it).
+    void setExtraMember(const QString &key, const QJsonValue &value) { m_extra.insert(key, value); }
+    // The event source and transition settings (kyexdockobjects.cpp).
+    KYexDockExtras *dockExtras = nullptr;
     KYexPresentationObj();
     ~KYexPresentationObj() override;
     bool load(const QJsonObject &json, QString *error);

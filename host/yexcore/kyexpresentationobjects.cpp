@@ -354,6 +354,7 @@ KYexPresentationObj::KYexPresentationObj() = default;
 KYexPresentationObj::~KYexPresentationObj()
 {
     dropDataChangeState(this);
+    dropDockExtras(this);
     for (ITransactionEvent *s : sinks)
         s->Release();
 }
@@ -711,7 +712,7 @@ HRESULT KYexPresentationObj::queryExtra(REFIID riid, void **ppv)
         *ppv = static_cast<IKCoreObject *>(static_cast<IKDocument *>(this));
         return S_OK;
     }
-    return E_NOINTERFACE;
+    return queryDockExtras(this, riid, ppv);
 }
 
 HRESULT KYexPresentationObj::getCoreObjectKind(uint32_t *kind)

@@ -951,6 +951,17 @@ private:
 
 } // namespace
 
+QByteArray mediaBytesOf(IKMediaObject *media)
+{
+    KYexMediaObj *m = mediaOf(media);
+    return m ? m->bytes : QByteArray();
+}
+
+QString mediaSuffixOf(const QByteArray &bytes)
+{
+    return suffixFor(bytes);
+}
+
 // ---------------------------------------------------------------- the model's objects
 
 KYexSelectionState KYexWindowObj::currentSelection() const

@@ -49,7 +49,7 @@ QString activePresentationText();
 QString currentSlideText();
 bool nextSlideText(IKPresentation *presentation, int from, int &index, QString &text);
 // Words of the slide's texts (each CJK character counts as a word).
-int slideTextCount(IKSlide *slide);
+int shapesHaveText(IKSlide *slide);
 bool slideHasNotes(IKPresentation *presentation, int index);
 bool notesPageHasText(IKNotesPage *notes);
 void notesPlaceholderAt(IKSlide *slide, int index, IKShape **out);
