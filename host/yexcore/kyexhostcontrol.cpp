@@ -379,7 +379,12 @@ QImage KYexHostControl::renderSlide(IKPresentation *presentation, int index, dou
     for (const KComPtr<KYexShapeObj> &s : slide->shapeList())
         shapes.append(s.get());
     KYexSlideRenderer renderer(p->pageSize, p->media);
-    return renderer.render(shapes, scale);
+    const QString background = slide->extraJson()
+                                   .value(QStringLiteral("background_fill"))
+                                   .toObject()
+                                   .value(QStringLiteral("picture"))
+                                   .toString();
+    return renderer.render(shapes, scale, background);
 }
 
 bool KYexHostControl::saveSlidePng(IKPresentation *presentation, int index, const QString &path, double scale)

@@ -45,7 +45,8 @@ KYexSlideRenderer::TextLines KYexSlideRenderer::layoutText(const drawing::Abstra
     return layoutParagraphs(shape, [](QTextLayout &, const QPointF &) {});
 }
 
-QImage KYexSlideRenderer::render(const QVector<const drawing::AbstractShape *> &shapes, double scale) const
+QImage KYexSlideRenderer::render(const QVector<const drawing::AbstractShape *> &shapes, double scale,
+                                 const QString &backgroundPicture) const
 {
     const double factor = scale * 4.0 / 3.0;
     QImage image(qMax(1, qRound(m_page.width() * factor)), qMax(1, qRound(m_page.height() * factor)),
@@ -57,6 +58,9 @@ QImage KYexSlideRenderer::render(const QVector<const drawing::AbstractShape *> &
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(factor, factor);
+    QImage background;
+    if (!backgroundPicture.isEmpty() && background.loadFromData(m_media.value(backgroundPicture)))
+        painter.drawImage(QRectF(QPointF(0, 0), m_page), background);
     for (const drawing::AbstractShape *s : shapes)
         drawShape(painter, *s);
     return image;

@@ -14,8 +14,10 @@ class KYexSlideRenderer
 public:
     KYexSlideRenderer(const QSizeF &pagePoints, const QMap<QString, QByteArray> &media);
 
-    // An image of pagePoints × 4/3 × scale pixels.
-    QImage render(const QVector<const drawing::AbstractShape *> &shapes, double scale = 1.0) const;
+    // An image of pagePoints × 4/3 × scale pixels; the slide's own
+    // background picture (a media name) fills it first.
+    QImage render(const QVector<const drawing::AbstractShape *> &shapes, double scale = 1.0,
+                  const QString &backgroundPicture = QString()) const;
 
     struct TextLines
     {

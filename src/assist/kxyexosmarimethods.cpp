@@ -199,8 +199,11 @@ void KxYexOsmariHandler::getCurrentSlide(const QVariantMap &argument)
         for (int i = 1; sameWindow && i <= count; ++i) {
             KComPtr<IKDocumentWindow> window;
             KComPtr<IKView> view;
+            // The view's address in the form the file information gives it.
+            KComPtr<IKHostView> hostView;
             if (SUCCEEDED(windows->getItem(i, window.put())) && window && SUCCEEDED(window->getView(view.put()))
-                && view && objectAddressText(view.get()) == request.basicInfo.viewId)
+                && view && SUCCEEDED(view->QueryInterface(mra_iidof<IKHostView>(), hostView.putVoid())) && hostView
+                && objectAddressText(hostView.get()) == request.basicInfo.viewId)
                 match = window;
         }
         KComPtr<IKView> view;

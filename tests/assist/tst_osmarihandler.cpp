@@ -26,9 +26,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QEventLoop>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -54,17 +52,6 @@ QJsonObject deck(int slides, const QString &cloudId = "0")
         list.append(slideWith(i == 0 ? "one two" : "more words here"));
     return {{"name", "deck.pptx"}, {"folder", "/decks"}, {"cloud_file_id", cloudId},
             {"slide_size", QJsonObject{{"width", 720}, {"height", 405}}}, {"slides", list}};
-}
-
-QByteArray png(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 class OsmariHandlerTest : public ::testing::Test
@@ -469,7 +456,8 @@ TEST_F(OsmariHandlerTest, currentSlideOfTheWindowWithTheRequestedView)
     windows->getItem(1, w.put());
     KComPtr<IKView> view;
     w->getView(view.put());
-    msg.basicInfo.viewId = QString::number(quintptr(view.get()), 16);
+    KComPtr<IKHostView> hostView = view.query<IKHostView>();
+    msg.basicInfo.viewId = QString::number(quintptr(hostView.get()), 16);
     out = send(msg.toJson());
     ASSERT_EQ(out.size(), 1);
     EXPECT_EQ(business(out[0])["index "].toInt(), 2);
@@ -666,11 +654,7 @@ protected:
         ASSERT_TRUE(pictures().isListening());
         pictures().clearRoutes();
         pictures().clearRequests();
-        pictures().onReply("GET", "/p/wide.png", EmulatorReply::raw(png(1920, 1080), "image/png"));
-        pictures().onReply("GET", "/p/small.png", EmulatorReply::raw(png(200, 100), "image/png"));
-        pictures().onReply("GET", "/p/tall.png", EmulatorReply::raw(png(800, 700), "image/png"));
-        pictures().onReply("GET", "/p/bytes.png", EmulatorReply::raw("not a picture", "image/png"));
-        pictures().onReply("GET", "/p/cut.png", EmulatorReply::raw(png(400, 400), "image/png").droppedAfter(40));
+        kyextest::addDockPictureRoutes(pictures());
         KYexHostControl::setCurrentSlide(presentation.get(), 1);
     }
     // Sends applyImage calls and waits for their replies.
@@ -725,9 +709,9 @@ TEST_F(OsmariPictureTest, aNewPictureIsCentredAndNeverLargerThanTheSlide)
         QRectF place;
     };
     const Case cases[] = {
-        {"/p/wide.png", QRectF(0, 0, 720, 405)},
-        {"/p/small.png", QRectF(285, 165, 150, 75)},
-        {"/p/tall.png", QRectF((960 - 800 * 540.0 / 700) * 0.375, 0, 800 * 540.0 / 700 * 0.75, 405)},
+        {"/dock/pictures/1920x1080.png", QRectF(0, 0, 720, 405)},
+        {"/dock/pictures/200x100.png", QRectF(285, 165, 150, 75)},
+        {"/dock/pictures/800x700.jpg", QRectF((960 - 800 * 540.0 / 700) * 0.375, 0, 800 * 540.0 / 700 * 0.75, 405)},
     };
     for (const Case &c : cases) {
         const QList<QJsonObject> out = apply({picture(c.path)});
@@ -762,7 +746,7 @@ TEST_F(OsmariPictureTest, theBackgroundIsTheSlidesOwnAndKeepsItsTransparency)
     window.getMdiArea()->addDocument(document.get());
     for (int slide : {1, 2}) {
         KYexHostControl::setCurrentSlide(presentation.get(), slide);
-        const QList<QJsonObject> out = apply({picture("/p/small.png", 2)});
+        const QList<QJsonObject> out = apply({picture("/dock/pictures/200x100.png", 2)});
         ASSERT_EQ(out.size(), 1);
         EXPECT_EQ(business(out[0])["msg"].toString(), "success");
         const QJsonObject json = slideJson(slide);
@@ -777,7 +761,7 @@ TEST_F(OsmariPictureTest, theBackgroundIsTheSlidesOwnAndKeepsItsTransparency)
 TEST_F(OsmariPictureTest, theSelectionDecidesWhereThePictureGoes)
 {
     ASSERT_TRUE(KYexSelectionControl::selectShapes(presentation.get(), {2}));
-    const QList<QJsonObject> out = apply({picture("/p/small.png")});
+    const QList<QJsonObject> out = apply({picture("/dock/pictures/200x100.png")});
     ASSERT_EQ(out.size(), 1);
     EXPECT_EQ(business(out[0])["msg"].toString(), "success");
     EXPECT_EQ(KYexHostControl::callCount("IKPictureAdder::addPicture"), 0);
@@ -785,25 +769,24 @@ TEST_F(OsmariPictureTest, theSelectionDecidesWhereThePictureGoes)
 
 TEST_F(OsmariPictureTest, failedDownloadsAndOtherSchemesAnswerError)
 {
-    pictures().onStatus("GET", "/p/missing.png", 404);
-    QJsonObject plain = picture("/p/small.png");
+    QJsonObject plain = picture("/dock/pictures/200x100.png");
     plain["image_url"] = plain["image_url"].toString().replace("https:", "http:");
     QJsonObject file{{"image_url", "file:///etc/passwd"}, {"action", 1}};
-    const QList<QJsonObject> out = apply({picture("/p/missing.png"), plain, file, picture("/p/bytes.png"),
-                                          picture("/p/cut.png"), picture("/p/small.png")});
+    const QList<QJsonObject> out = apply({picture("/dock/pictures/missing.png"), plain, file, picture("/dock/pictures/broken.png"),
+                                          picture("/dock/pictures/cut.png"), picture("/dock/pictures/200x100.png")});
     ASSERT_EQ(out.size(), 6);
     QMap<QString, QJsonObject> byTask;
     for (const QJsonObject &o : out)
         byTask.insert(o["task_id"].toString(), o);
     ASSERT_EQ(byTask.size(), 6); // each answered for its own request
     for (const QJsonObject &o : out) {
-        const bool good = o["task_id"].toString().endsWith("/p/small.png") && o["task_id"].toString().startsWith("https");
+        const bool good = o["task_id"].toString().endsWith("/dock/pictures/200x100.png") && o["task_id"].toString().startsWith("https");
         EXPECT_EQ(business(o)["msg"].toString(), good ? "success" : "error") << o["task_id"].toString().toStdString();
-        EXPECT_EQ(o["code"].toString(), good ? "001004000" : (o["task_id"].toString().contains("bytes") ? "001004000" : "001004008"))
+        EXPECT_EQ(o["code"].toString(), good ? "001004000" : (o["task_id"].toString().contains("broken") ? "001004000" : "001004008"))
             << o["task_id"].toString().toStdString();
     }
     // The emulator saw only the https requests.
-    EXPECT_EQ(pictures().requests("/p/small.png").size(), 1);
+    EXPECT_EQ(pictures().requests("/dock/pictures/200x100.png").size(), 1);
     // applyImage without params or url answers nothing.
     EXPECT_TRUE(call("applyImage").isEmpty());
     EXPECT_TRUE(call("applyImage", QJsonObject{{"action", 1}}).isEmpty());

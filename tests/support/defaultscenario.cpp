@@ -16,6 +16,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addFileTransferRoutes(emu);
     addSurveyRoutes(emu);
     addInstructionSearchRoutes(emu);
+    addDockPictureRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)
