@@ -2,12 +2,11 @@
 // Host-facing interfaces of the presentation core that the AI dock bridge
 // uses: a presentation's event source and its sink, the view kind of a
 // document window, selection and notes objects as notification senders,
-// slide transitions, slide backgrounds and their fills.
+// slide transitions and the font of text ranges. Slide backgrounds are in
+// kyexpictureapi.h.
 //
 // Conventions as in kyexcoreapi.h.
 #include "yexcore/kyexcoreapi.h"
-
-struct IKMediaObject;
 
 // Kinds a core object reports, beside those of mradocument.h.
 enum : uint32_t {
@@ -85,38 +84,3 @@ struct IKTextFontName : IUnknown
     virtual HRESULT setFontName(int script, const BSTR &name) = 0;
 };
 MRA_DECLARE_IID(IKTextFontName, "{908E9536-3BFD-441D-9266-E251BC070FC9}")
-
-// A new fill format made by the presentation's fill factory (kind 7: a
-// picture fill).
-struct IKFillFormatObject : IUnknown
-{
-    virtual HRESULT setPicture(IKMediaObject *media, int stretch, int flags) = 0;
-};
-MRA_DECLARE_IID(IKFillFormatObject, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0305}")
-
-// Asked of a presentation.
-struct IKFillFactory : IUnknown
-{
-    virtual HRESULT createFillFormat(int kind, int first, int second, IKFillFormatObject **format) = 0;
-};
-MRA_DECLARE_IID(IKFillFactory, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0304}")
-
-// The fill of a slide's background. Transparency from 0 to 1; -1.0 is the
-// host's "no value".
-struct IKBackgroundFill : IUnknown
-{
-    virtual HRESULT getTransparency(double *value) = 0;
-    virtual HRESULT setTransparency(double value) = 0;
-    virtual HRESULT assign(IKFillFormatObject *format) = 0;
-};
-MRA_DECLARE_IID(IKBackgroundFill, "{0D018138-3A97-4C28-910A-FE08A0EE1879}")
-
-// The background of a slide (asked of the slide): whether it follows the
-// master's (1) or is its own (0), and its fill (answers IKBackgroundFill).
-struct IKSlideBackground : IUnknown
-{
-    virtual HRESULT getFollowMasterBackground(int *follow) = 0;
-    virtual HRESULT setFollowMasterBackground(int follow) = 0;
-    virtual HRESULT getFill(IUnknown **fill) = 0;
-};
-MRA_DECLARE_IID(IKSlideBackground, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0303}")

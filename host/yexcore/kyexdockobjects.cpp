@@ -9,21 +9,7 @@
 
 namespace yexcore {
 // Delegates its reference count to the presentation it belongs to.
-class KYexFillFormatObj : public KUnknownImpl<KYexFillFormatObj, IKFillFormatObject>
-{
-public:
-    explicit KYexFillFormatObj(int kind) : kind(kind) {}
-    HRESULT setPicture(IKMediaObject *media, int, int) override
-    {
-        KYEX_ENTER("IKFillFormatObject::setPicture");
-        bytes = mediaBytesOf(media);
-        return bytes.isEmpty() ? E_INVALIDARG : S_OK;
-    }
-    int kind;
-    QByteArray bytes;
-};
-
-class KYexDockExtras : public IKPresentationEventSource, public IKTransitionSettings, public IKFillFactory
+class KYexDockExtras : public IKPresentationEventSource, public IKTransitionSettings
 {
 public:
     explicit KYexDockExtras(KYexPresentationObj *owner) : m_owner(owner) {}
@@ -76,15 +62,6 @@ public:
             return edit.result();
         m_owner->setExtraMember(QStringLiteral("transition"), effect);
         return S_OK;
-    }
-
-    HRESULT createFillFormat(int kind, int, int, IKFillFormatObject **format) override
-    {
-        KYEX_ENTER("IKFillFactory::createFillFormat");
-        if (!format)
-            return E_POINTER;
-        *format = kind == 7 ? new KYexFillFormatObj(kind) : nullptr;
-        return *format ? S_OK : E_INVALIDARG;
     }
 
     QVector<IPresentationEvent *> sinks; // not counted: sinks unadvise themselves
@@ -222,91 +199,7 @@ HRESULT queryDockExtras(KYexPresentationObj *presentation, REFIID riid, void **p
         *ppv = static_cast<IKTransitionSettings *>(extrasOf(presentation));
         return S_OK;
     }
-    if (riid == mra_iidof<IKFillFactory>()) {
-        *ppv = static_cast<IKFillFactory *>(extrasOf(presentation));
-        return S_OK;
-    }
     return E_NOINTERFACE;
-}
-
-namespace {
-QJsonObject backgroundFillOf(KYexSlideObj *slide)
-{
-    return slide->extraJson().value(QStringLiteral("background_fill")).toObject();
-}
-
-class KYexBackgroundFillObj : public KUnknownImpl<KYexBackgroundFillObj, IKBackgroundFill>
-{
-public:
-    explicit KYexBackgroundFillObj(KYexSlideObj *slide) : m_slide(slide) {}
-    HRESULT getTransparency(double *value) override
-    {
-        KYEX_ENTER("IKBackgroundFill::getTransparency");
-        if (!value)
-            return E_POINTER;
-        *value = backgroundFillOf(m_slide.get()).value(QStringLiteral("transparency")).toDouble(0);
-        return S_OK;
-    }
-    HRESULT setTransparency(double value) override
-    {
-        return write(QStringLiteral("IKBackgroundFill::setTransparency"), QString::number(value),
-                     [value](QJsonObject &fill) { fill.insert(QStringLiteral("transparency"), value); });
-    }
-    HRESULT assign(IKFillFormatObject *format) override
-    {
-        auto *f = dynamic_cast<KYexFillFormatObj *>(format);
-        if (!f || f->bytes.isEmpty())
-            return E_INVALIDARG;
-        KYexPresentationObj *p = m_slide->presentation();
-        if (!p)
-            return E_FAIL;
-        const QByteArray bytes = f->bytes;
-        return write(QStringLiteral("IKBackgroundFill::assign"), QString::number(f->kind), [p, bytes](QJsonObject &fill) {
-            fill.insert(QStringLiteral("picture"), p->addMediaBytes(bytes, mediaSuffixOf(bytes)));
-        });
-    }
-
-private:
-    template <class F> HRESULT write(const QString &call, const QString &detail, F change)
-    {
-        KYexEditScope edit(m_slide->presentation(), call, detail);
-        if (!edit.ok())
-            return edit.result();
-        QJsonObject fill = backgroundFillOf(m_slide.get());
-        change(fill);
-        m_slide->setExtraMember(QStringLiteral("background_fill"), fill);
-        return S_OK;
-    }
-    KComPtr<KYexSlideObj> m_slide;
-};
-} // namespace
-
-HRESULT KYexSlideObj::getFollowMasterBackground(int *follow)
-{
-    KYEX_ENTER("IKSlideBackground::getFollowMasterBackground");
-    if (!follow)
-        return E_POINTER;
-    *follow = extraJson().value(QStringLiteral("follow_master_background")).toInt(1);
-    return S_OK;
-}
-
-HRESULT KYexSlideObj::setFollowMasterBackground(int follow)
-{
-    KYexEditScope edit(presentation(), QStringLiteral("IKSlideBackground::setFollowMasterBackground"),
-                       QString::number(follow));
-    if (!edit.ok())
-        return edit.result();
-    setExtraMember(QStringLiteral("follow_master_background"), follow);
-    return S_OK;
-}
-
-HRESULT KYexSlideObj::getFill(IUnknown **fill)
-{
-    KYEX_ENTER("IKSlideBackground::getFill");
-    if (!fill)
-        return E_POINTER;
-    *fill = static_cast<IKBackgroundFill *>(new KYexBackgroundFillObj(this));
-    return S_OK;
 }
 
 HRESULT KYexWindowObj::getViewKind(int *kind)

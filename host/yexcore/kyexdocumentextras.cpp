@@ -119,7 +119,7 @@ HRESULT ExtractPresContentJson(IUnknown *doc, QJsonObject *out, const ExtractOpt
         }
         if (options.enableBackground)
             entry.insert(QStringLiteral("background"),
-                         slide.contains(QStringLiteral("background_fill")) ? slide.value(QStringLiteral("background_fill"))
+                         slide.contains(QStringLiteral("background")) ? slide.value(QStringLiteral("background"))
                          : slide.contains(QStringLiteral("fill"))          ? slide.value(QStringLiteral("fill"))
                                                                            : QJsonValue(QJsonValue::Null));
         exported.append(entry);

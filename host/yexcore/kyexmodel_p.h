@@ -9,6 +9,7 @@
 #include "yexcore/kyexselectionapi.h"
 #include "yexcore/kyexlayoutapi.h"
 #include "yexcore/kyexdockapi.h"
+#include "yexcore/kyexpictureapi.h"
 
 #include "mra/kcomptr.h"
 #include "mra/kunknownimpl.h"
@@ -34,9 +35,13 @@ class KYexDockExtras;
 void dropDockExtras(KYexPresentationObj *presentation);
 // Answers the dock bridge's interfaces of a presentation; E_NOINTERFACE for others.
 HRESULT queryDockExtras(KYexPresentationObj *presentation, REFIID riid, void **ppv);
-// The bytes of a media object of the media manager; empty for others.
-QByteArray mediaBytesOf(IKMediaObject *media);
-QString mediaSuffixOf(const QByteArray &bytes);
+
+// The bytes of the media set on a new object of a presentation's factory
+// (empty when none), and the file suffix of picture bytes.
+QByteArray newObjectMediaBytes(IKNewObject *object);
+QString mediaSuffixFor(const QByteArray &bytes);
+// The picture type (KPictureType) of picture bytes.
+int pictureTypeOf(const QByteArray &bytes);
 
 // Returns the injected failure of a call, if any.
 #define KYEX_ENTER(name)                                                                  \
@@ -271,12 +276,6 @@ class KYexSlideObj : public KUnknownImpl<KYexSlideObj, IKSlide, IKSlideInterface
                      public KYexShapeListOwner
 {
 public:
-    // IKSlideBackground (kyexdockobjects.cpp): fixture members
-    // "follow_master_background" (1 when absent) and "background_fill"
-    // {"picture", "transparency"}.
-    HRESULT getFollowMasterBackground(int *follow) override;
-    HRESULT setFollowMasterBackground(int follow) override;
-    HRESULT getFill(IUnknown **fill) override;
     // IKPictureFromFile (kyexlayoutobjects.cpp)
     HRESULT addPictureFromFile(const BSTR &path, int link, int save, float left, float top, float width,
                                float height, IKShape **shape) override;
@@ -284,7 +283,13 @@ public:
     HRESULT getFirstItemList(IKItemList **list) override;
     HRESULT getTimeline(IKTimeline **timeline) override;
     QJsonObject extraJson() const { return m_extra; }
-    void setExtraMember(const QString &key, const QJsonValue &value) { m_extra.insert(key, value); }
+    // IKSlideBackground (kyexbackgroundobjects.cpp); the background lives in
+    // the slide's JSON as "background" {"follow_master", "transparency", "picture"}.
+    HRESULT getFollowMasterBackground(int *follow) override;
+    HRESULT setFollowMasterBackground(int follow) override;
+    HRESULT getBackgroundFill(IKBackgroundFill **fill) override;
+    QJsonObject backgroundJson() const;
+    HRESULT editBackground(const char *call, const QJsonObject &background);
     KYexSlideObj();
     ~KYexSlideObj() override;
     static KComPtr<KYexSlideObj> fromJson(const QJsonObject &json, QString *error);

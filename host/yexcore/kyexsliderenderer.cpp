@@ -46,7 +46,7 @@ KYexSlideRenderer::TextLines KYexSlideRenderer::layoutText(const drawing::Abstra
 }
 
 QImage KYexSlideRenderer::render(const QVector<const drawing::AbstractShape *> &shapes, double scale,
-                                 const QString &backgroundPicture) const
+                                 const QImage &background, double backgroundOpacity) const
 {
     const double factor = scale * 4.0 / 3.0;
     QImage image(qMax(1, qRound(m_page.width() * factor)), qMax(1, qRound(m_page.height() * factor)),
@@ -58,9 +58,11 @@ QImage KYexSlideRenderer::render(const QVector<const drawing::AbstractShape *> &
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(factor, factor);
-    QImage background;
-    if (!backgroundPicture.isEmpty() && background.loadFromData(m_media.value(backgroundPicture)))
-        painter.drawImage(QRectF(QPointF(0, 0), m_page), background);
+    if (!background.isNull()) {
+        painter.setOpacity(backgroundOpacity);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(m_page)), background);
+        painter.setOpacity(1.0);
+    }
     for (const drawing::AbstractShape *s : shapes)
         drawShape(painter, *s);
     return image;

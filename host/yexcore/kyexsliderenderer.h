@@ -14,10 +14,11 @@ class KYexSlideRenderer
 public:
     KYexSlideRenderer(const QSizeF &pagePoints, const QMap<QString, QByteArray> &media);
 
-    // An image of pagePoints × 4/3 × scale pixels; the slide's own
-    // background picture (a media name) fills it first.
+    // An image of pagePoints × 4/3 × scale pixels.
+    // The background picture, when given, covers the page under the shapes
+    // with the opacity given.
     QImage render(const QVector<const drawing::AbstractShape *> &shapes, double scale = 1.0,
-                  const QString &backgroundPicture = QString()) const;
+                  const QImage &background = QImage(), double backgroundOpacity = 1.0) const;
 
     struct TextLines
     {

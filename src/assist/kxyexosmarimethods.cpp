@@ -24,6 +24,7 @@
 #include "yexcore/abstractshape.h"
 #include "vrx/khostconfig.h"
 #include "yexcore/kyexdocumentextras.h"
+#include "yexcore/kyexpictureapi.h"
 
 #include <QJsonArray>
 #include <cmath>
@@ -665,28 +666,26 @@ bool KxYexOsmariHandler::setSlideBackgroundPicture(IKPresentation *presentation,
     KComPtr<IKSlideBackground> background = slide.query<IKSlideBackground>();
     if (!background)
         return false;
+    // The slide must keep a background of its own: whatever it reports but
+    // "own" (0) is switched to its own background.
     int follow = 0;
-    background->getFollowMasterBackground(&follow);
-    if (follow != 1)
+    if (SUCCEEDED(background->getFollowMasterBackground(&follow)) && follow != 0)
         background->setFollowMasterBackground(0);
-    KComPtr<IUnknown> fillObject;
-    if (FAILED(background->getFill(fillObject.put())) || !fillObject)
+    KComPtr<IKBackgroundFill> fill;
+    if (FAILED(background->getBackgroundFill(fill.put())) || !fill)
         return false;
-    KComPtr<IKBackgroundFill> fill = fillObject.query<IKBackgroundFill>();
-    if (!fill)
-        return false;
-    double transparency = 0;
+    float transparency = 0;
     fill->getTransparency(&transparency);
-    const int percent = transparency == -1.0 ? -1 : int(std::floor(transparency * 100 + 0.5));
-    KComPtr<IKFillFactory> factory = KComPtr<IKPresentation>(presentation).query<IKFillFactory>();
-    KComPtr<IKFillFormatObject> format;
-    if (!factory || FAILED(factory->createFillFormat(7, 0, 0, format.put())) || !format
-        || FAILED(format->setPicture(media.get(), 1, 0)))
+    const int percent = transparency == -1.0f ? -1 : int(std::floor(double(transparency) * 100 + 0.5));
+    KComPtr<IKObjectFactory> factory = KComPtr<IKPresentation>(presentation).query<IKObjectFactory>();
+    KComPtr<IKNewObject> picture;
+    if (!factory || FAILED(factory->createObject(7, picture.put())) || !picture
+        || FAILED(picture->setMedia(media.get())))
         return false;
-    const HRESULT assigned = fill->assign(format.get());
+    const HRESULT assigned = fill->setPicture(picture.get());
     // -1 is the host's "no value": it is not written back as a transparency.
     if (SUCCEEDED(assigned) && percent != 0 && percent != -1)
-        fill->setTransparency(percent / 100.0);
+        fill->setTransparency(float(percent / 100.0));
     return SUCCEEDED(assigned);
 }
 

@@ -733,11 +733,10 @@ TEST_F(OsmariPictureTest, theBackgroundIsTheSlidesOwnAndKeepsItsTransparency)
     QJsonObject fixture = deck(2);
     QJsonArray slides = fixture["slides"].toArray();
     QJsonObject first = slides[0].toObject();
-    first["background_fill"] = QJsonObject{{"transparency", 0.3}};
+    first["background"] = QJsonObject{{"transparency", 0.3}};
     slides[0] = first;
     QJsonObject second = slides[1].toObject();
-    second["background_fill"] = QJsonObject{{"transparency", -1.0}};
-    second["follow_master_background"] = 0;
+    second["background"] = QJsonObject{{"transparency", -1.0}, {"follow_master", 0}};
     slides[1] = second;
     fixture["slides"] = slides;
     KYexHostControl::reset();
@@ -750,11 +749,14 @@ TEST_F(OsmariPictureTest, theBackgroundIsTheSlidesOwnAndKeepsItsTransparency)
         ASSERT_EQ(out.size(), 1);
         EXPECT_EQ(business(out[0])["msg"].toString(), "success");
         const QJsonObject json = slideJson(slide);
-        EXPECT_EQ(json["follow_master_background"].toInt(), 0);
-        EXPECT_FALSE(json["background_fill"].toObject()["picture"].toString().isEmpty());
-        EXPECT_DOUBLE_EQ(json["background_fill"].toObject()["transparency"].toDouble(), slide == 1 ? 0.3 : -1.0);
+        const QJsonObject background = json["background"].toObject();
+        EXPECT_EQ(background["follow_master"].toInt(-1), 0);
+        EXPECT_FALSE(background["picture"].toString().isEmpty());
+        // 0.3 is carried over to the new fill; -1 (no value) is not written back.
+        EXPECT_NEAR(background["transparency"].toDouble(), slide == 1 ? 0.3 : 0.0, 1e-6);
     }
     EXPECT_EQ(KYexHostControl::callCount("IKBackgroundFill::setTransparency"), 1);
+    EXPECT_EQ(KYexHostControl::callCount("IKSlideBackground::setFollowMasterBackground"), 1); // slide 1 only
     EXPECT_EQ(KYexHostControl::undoStack(presentation.get()).size(), 2);
 }
 
