@@ -603,12 +603,12 @@ TEST_F(OsmariHandlerTest, theToastIsReused)
     call("showToast", QJsonObject{{"toastText", "first"}, {"messageType", 1}});
     QPointer<KLiteToastWidget> toast = handler().toast();
     ASSERT_TRUE(toast);
-    EXPECT_EQ(toast->text(), "first");
+    EXPECT_EQ(toast->defaultText(), "first");
     EXPECT_EQ(toast->shownAlignment(), Qt::AlignTop);
     EXPECT_EQ(toast->stayTime(), 2500);
     const QList<QJsonObject> out = call("showToast", QJsonObject{{"toastText", "second"}});
     EXPECT_EQ(handler().toast(), toast.data());
-    EXPECT_EQ(toast->text(), "second");
+    EXPECT_EQ(toast->defaultText(), "second");
     ASSERT_EQ(out.size(), 1);
     EXPECT_EQ(business(out[0])["msg"].toString(), "success");
 }
