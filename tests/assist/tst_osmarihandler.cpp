@@ -11,6 +11,7 @@
 #include "hoxel/kxmainwindow.h"
 #include "kyextestutil.h"
 #include "mralite/kaccountsdkcontrol.h"
+#include "panels/kxyexaigcboxmanager.h"
 #include "mralite/kcloudsvrproxycontrol.h"
 #include "mralite/kfontlibrarycontrol.h"
 #include "mralite/klitewidgets.h"
@@ -517,6 +518,12 @@ TEST_F(OsmariHandlerTest, speechNotesAreWrittenForEverySlideNumberInRange)
         EXPECT_EQ(KYexHostControl::undoStack(presentation.get()).size(), c.written.isEmpty() ? 0 : 1);
         EXPECT_FALSE(handler().isSuspended());
     }
+    // A deck without slides: no slide to write to.
+    KComPtr<IKPresentation> blank = KYexHostControl::openPresentation(deck(0));
+    const QList<QJsonObject> none =
+        call("insertSpeech", QJsonObject{{"speechinfo", QJsonArray{QJsonObject{{"1", "x"}}}}}, blank.get());
+    ASSERT_EQ(none.size(), 1);
+    EXPECT_EQ(none[0]["code"].toString(), "001004012");
     // The notes reach the log only with the log switch.
     for (const auto &line : kxloggerlite::lines())
         EXPECT_FALSE(line.text.contains("notes two"));
@@ -630,6 +637,19 @@ TEST_F(OsmariHandlerTest, outlinesOpenANewDocumentUnlessTheDeckIsBlank)
     KComPtr<IKPresentation> blank = KYexHostControl::openPresentation(deck(0));
     call("createPptFromOutline", QJsonValue::Undefined, blank.get());
     EXPECT_EQ(child.openFilesRequests().size(), 1); // the generation box instead
+    QVariantMap box = KxYexAigcBoxManager::instance()->lastParams();
+    EXPECT_EQ(box["AigcWidgetBoxType"].toInt(), 1);
+    EXPECT_EQ(box["entryProcess"].toString(), "yex");
+    EXPECT_EQ(box["open_position"].toString(), "zep_pc_rightup");
+    EXPECT_FALSE(box["osmariData"].toString().contains('\n'));
+
+    call("createSlidesFromOutline", QJsonValue::Undefined, blank.get());
+    box = KxYexAigcBoxManager::instance()->lastParams();
+    EXPECT_EQ(box["AigcWidgetBoxType"].toInt(), 2);
+    EXPECT_EQ(box["intentionCode"].toString(), "zep_yex_generate_page");
+    EXPECT_TRUE(box["osmariData"].toString().contains('\n')); // indented
+    EXPECT_EQ(QJsonDocument::fromJson(box["osmariData"].toString().toUtf8()).object()["task_id"].toString(),
+              "T-createSlidesFromOutline");
     child.setCobClientPresent(false);
     call("createPptFromOutline");
     EXPECT_EQ(child.openFilesRequests().size(), 1);
