@@ -183,6 +183,24 @@ private:
 };
 } // namespace
 
+void fireSelectionChanged(KYexWindowObj *window)
+{
+    if (!window || !window->presentation)
+        return;
+    KComPtr<KYexWindowObj> keep(window);
+    KComPtr<KYexPresentationObj> owner(window->presentation);
+    owner->notifyFilters(static_cast<IKDocument *>(owner.get()), kNotifySelectionChanged, 0);
+    KComPtr<IKCoreObject> sender = KComPtr<IKCoreObject>::adopt(new KYexSelectionSender(window));
+    mraNotify n;
+    n.type = kNotifySelectionObjectChanged;
+    n.source = sender.get();
+    const QVector<IKCoreNotifyFilter *> filters = window->filters;
+    for (IKCoreNotifyFilter *f : filters) {
+        if (window->filters.contains(f))
+            f->OnFilterNotify(&n);
+    }
+}
+
 void dropDockExtras(KYexPresentationObj *presentation)
 {
     delete presentation->dockExtras;

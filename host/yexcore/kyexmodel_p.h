@@ -31,6 +31,10 @@ class KYexShapeObj;
 class KYexWindowObj;
 class KYexApplicationObj;
 class KYexDockExtras;
+// Tells the host's filters that the window's selection changed: 27 to the
+// presentation's (the document as sender), 8196 to the window's (about its
+// selection object) (kyexdockobjects.cpp).
+void fireSelectionChanged(KYexWindowObj *window);
 // Frees the presentation's dock extras (kyexdockobjects.cpp).
 void dropDockExtras(KYexPresentationObj *presentation);
 // Answers the dock bridge's interfaces of a presentation; E_NOINTERFACE for others.

@@ -31,6 +31,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+
+#include <functional>
 #include <QTimer>
 
 using kyextest::EmulatorReply;
@@ -137,6 +139,13 @@ protected:
                 out.append(m);
         }
         return out;
+    }
+    // The messages sent while act runs.
+    QList<QJsonObject> during(const std::function<void()> &act)
+    {
+        const int before = child.sentMessages().size();
+        act();
+        return sentSince(before);
     }
     // The events the handler pushes for a host notification.
     QList<QJsonObject> notify(IKCoreObject *to, int type, int64_t param = 0, IKCoreObject *about = nullptr)
@@ -250,40 +259,42 @@ TEST_F(OsmariHandlerTest, selectedTextIsPushedOncePerNewSelection)
 {
     QSignalSpy modified(&handler(), &KxYexOsmariHandler::sigDocumentModified);
     call("getSlideNumber");
-    KYexSelectionControl::selectText(presentation.get(), 2, 0, 3);
-    QList<QJsonObject> all = notify(document.get(), 27);
+    // The host tells a new selection by 27 (the document) and 8196 (the window's selection).
+    QList<QJsonObject> all = during([&] { KYexSelectionControl::selectText(presentation.get(), 2, 0, 3); });
     QList<QJsonObject> out = named(all, "sigSelectionChanged");
     // The edited text box is a single drawing shape: its picture status goes too.
     ASSERT_EQ(named(all, "selectedPicChange").size(), 1);
     EXPECT_EQ(business(named(all, "selectedPicChange")[0])["status"].toInt(), 1);
     EXPECT_EQ(modified.count(), 1); // armed at construction: once
     ASSERT_EQ(out.size(), 1);
-    EXPECT_EQ(eventName(out[0]), "sigSelectionChanged");
     EXPECT_EQ(business(out[0])["selectionContent"].toString(), "one");
     EXPECT_EQ(business(out[0])["selectionLen"].toInt(), 3);
+    EXPECT_EQ(business(out[0])["selectionStart"].toInt(), 0);
     EXPECT_EQ(business(out[0])["source"].toString(), "mraWindowSelectionChange");
+    KComPtr<IKCoreObject> selection = KYexDockControl::selectionSender(presentation.get());
     EXPECT_TRUE(named(notify(document.get(), 27), "sigSelectionChanged").isEmpty()); // the same selection
+    EXPECT_TRUE(notify(windowObject(presentation.get()), 8196, 0, selection.get()).isEmpty());
     EXPECT_EQ(modified.count(), 1);
 
     // Notification 48 pushes one empty selection, then none.
-    KComPtr<IKCoreObject> selection = KYexDockControl::selectionSender(presentation.get());
     out = named(notify(windowObject(presentation.get()), 48, 0, selection.get()), "sigSelectionChanged");
     ASSERT_EQ(out.size(), 1);
     EXPECT_EQ(business(out[0])["selectionLen"].toInt(), 0);
     EXPECT_EQ(business(out[0])["selectionContent"].toString(), "");
     EXPECT_TRUE(named(notify(windowObject(presentation.get()), 48, 0, selection.get()), "sigSelectionChanged").isEmpty());
 
-    // 8196 pushes a changed selection, empty ones too.
-    KYexSelectionControl::selectText(presentation.get(), 2, 4, 3);
-    out = notify(windowObject(presentation.get()), 8196, 0, selection.get());
+    // A new selection, then none: 8196 pushes the empty selection too.
+    out = named(during([&] { KYexSelectionControl::selectText(presentation.get(), 2, 4, 3); }), "sigSelectionChanged");
     ASSERT_EQ(out.size(), 1);
     EXPECT_EQ(business(out[0])["selectionContent"].toString(), "two");
-    EXPECT_TRUE(notify(windowObject(presentation.get()), 8196, 0, selection.get()).isEmpty());
+    EXPECT_EQ(business(out[0])["selectionStart"].toInt(), 4);
+    out = named(during([&] { KYexSelectionControl::clearSelection(presentation.get()); }), "sigSelectionChanged");
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_EQ(business(out[0])["selectionLen"].toInt(), 0);
 
     // The export arms the modified signal again.
     handler().exportPresentationContent(event("", QJsonValue::Undefined).toJson());
     KYexSelectionControl::selectText(presentation.get(), 2, 0, 2);
-    notify(document.get(), 27);
     EXPECT_EQ(modified.count(), 2);
 }
 
@@ -294,8 +305,8 @@ TEST_F(OsmariHandlerTest, aTrailingParagraphBreakIsCutFromTheSelection)
     fixture["slides"] = slides;
     KComPtr<IKPresentation> p = KYexHostControl::openPresentation(fixture);
     call("getSlideNumber", QJsonValue::Undefined, p.get());
-    KYexSelectionControl::selectText(p.get(), 2, 0, 5);
-    const QList<QJsonObject> out = named(notify(KYexHostControl::documentOf(p.get()).get(), 27), "sigSelectionChanged");
+    const QList<QJsonObject> out =
+        named(during([&] { KYexSelectionControl::selectText(p.get(), 2, 0, 5); }), "sigSelectionChanged");
     ASSERT_EQ(out.size(), 1);
     EXPECT_EQ(business(out[0])["selectionContent"].toString(), "line");
     EXPECT_EQ(business(out[0])["selectionLen"].toInt(), 4);

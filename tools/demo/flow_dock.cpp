@@ -202,10 +202,11 @@ int runDock(DemoHost &host, const QStringList &args)
     dock.call(QStringLiteral("gotoSlide"), {{QStringLiteral("index"), 9}});
 
     DemoHost::print(QStringLiteral("user: selects the first word of the title of slide 2"));
-    KYexSelectionControl::selectText(host.presentation(), 2, 0, 5);
-    KYexHostControl::fireNotify(host.document(), 27);
+    KYexSelectionControl::selectText(host.presentation(), 2, 0, 3);
     dock.printNew();
+    DemoHost::print(QStringLiteral("user: clicks beside the text"));
     KYexSelectionControl::clearSelection(host.presentation());
+    dock.printNew();
 
     dock.call(QStringLiteral("documentOperation"), {{QStringLiteral("type"), QStringLiteral("genSpeechNotes")}}, 0);
     dock.call(QStringLiteral("insertSpeech"),
