@@ -582,6 +582,8 @@ void KYexPresentationObj::pushStep(const KYexUndoStep &step)
         IUnknown *doc = static_cast<IKDocument *>(this);
         eachSink([&](ITransactionEvent *s) { s->OnTransactionsRemoved(doc, over); });
     }
+    // The host tells the document's filters that the document changed.
+    notifyFilters(static_cast<IKDocument *>(this), kNotifyDocumentChanged, 0);
 }
 
 void KYexPresentationObj::openTransaction()

@@ -355,7 +355,15 @@ TEST_F(ManagerContextTest, editsOfAFollowedDocumentAreNoticed)
     manager->dockBridge().connectDocumentEvents(sidOf(doc.get()));
     signIn();
     vrx::hostconfig::setPathValue(QStringLiteral("zepoffice/plugins/kzeposmari/dockpanelshow"), true);
-    KYexHostControl::fireNotify(doc.get(), 9); // the host: the document changed
+    KComPtr<IKUndoTransaction> undo;
+    presentations.last()->getUndoTransaction(0, undo.put());
+    undo->begin(-1);
+    KComPtr<IKSlides> slides;
+    presentations.last()->getSlides(slides.put());
+    KComPtr<IKSlide> slide;
+    slides->getItem(VARIANT::fromI4(1), slide.put());
+    slide->deleteSlide();
+    undo->commit(QStringLiteral("edit"), 1, 0); // the host tells the change (9)
     const auto calls = knavimohost::control::recorder().callsOf("notifyDocumentModified");
     ASSERT_EQ(calls.size(), 1);
     const QJsonObject notice = calls[0].args.value(0).toJsonObject();
