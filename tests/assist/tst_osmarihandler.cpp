@@ -209,6 +209,8 @@ TEST_F(OsmariHandlerTest, dockEventsCallTheDockMethodsByName)
             EXPECT_EQ(business(out[0])["slideNumber"].toInt(), 3);
         }
     }
+    // Replies go to the main window that shows the document.
+    EXPECT_EQ(child.sentMessages().first().mainWindow.data(), &window);
     // An empty method name in a business_info ends the dispatch.
     KDockPanelEventMsg empty = event("getSlideNumber", QJsonValue::Undefined);
     empty.businessInfo = QJsonObject{{"params", QJsonObject{}}};
