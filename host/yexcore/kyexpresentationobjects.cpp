@@ -354,6 +354,7 @@ KYexPresentationObj::KYexPresentationObj() = default;
 KYexPresentationObj::~KYexPresentationObj()
 {
     dropDataChangeState(this);
+    dropDockExtras(this);
     for (ITransactionEvent *s : sinks)
         s->Release();
 }
@@ -581,6 +582,8 @@ void KYexPresentationObj::pushStep(const KYexUndoStep &step)
         IUnknown *doc = static_cast<IKDocument *>(this);
         eachSink([&](ITransactionEvent *s) { s->OnTransactionsRemoved(doc, over); });
     }
+    // The host tells the document's filters that the document changed.
+    notifyFilters(static_cast<IKDocument *>(this), kNotifyDocumentChanged, 0);
 }
 
 void KYexPresentationObj::openTransaction()
@@ -711,7 +714,7 @@ HRESULT KYexPresentationObj::queryExtra(REFIID riid, void **ppv)
         *ppv = static_cast<IKCoreObject *>(static_cast<IKDocument *>(this));
         return S_OK;
     }
-    return E_NOINTERFACE;
+    return queryDockExtras(this, riid, ppv);
 }
 
 HRESULT KYexPresentationObj::getCoreObjectKind(uint32_t *kind)

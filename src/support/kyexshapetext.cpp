@@ -363,7 +363,7 @@ bool nextSlideText(IKPresentation *presentation, int from, int &index, QString &
     return true;
 }
 
-int slideTextCount(IKSlide *slide)
+int shapesHaveText(IKSlide *slide)
 {
     KComPtr<IKShapes> shapes;
     int count = 0;

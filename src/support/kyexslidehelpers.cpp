@@ -159,6 +159,31 @@ HRESULT presentationWindow(IKPresentation *presentation, IKDocumentWindow **out)
     return *out ? S_OK : E_FAIL;
 }
 
+bool selectSlideInWindow(IKPresentation *presentation, IKView **out)
+{
+    if (!out)
+        return false;
+    *out = nullptr;
+    KComPtr<IKDocumentWindow> window = documentWindow(presentation);
+    return window && SUCCEEDED(window->getView(out)) && *out;
+}
+
+HRESULT documentView(IKDocument *document, IKSelectionObject **out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    KComPtr<IKPresentation> presentation;
+    if (!document || FAILED(document->QueryInterface(mra_iidof<IKPresentation>(), presentation.putVoid()))
+        || !presentation)
+        return E_FAIL;
+    KComPtr<IKDocumentWindow> window = documentWindow(presentation.get());
+    KComPtr<IKWindowViewKind> side = window ? window.query<IKWindowViewKind>() : KComPtr<IKWindowViewKind>();
+    if (!side || FAILED(side->getSelectionObject(out)) || !*out)
+        return E_FAIL;
+    return S_OK;
+}
+
 void finishNormalViewSwitch(IKPresentation *presentation, IKDocumentWindow *window, int viewType,
                             IKViewState *viewState)
 {

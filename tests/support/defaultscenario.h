@@ -19,6 +19,11 @@ struct EmulatorReply;
 // Installs every flow below.
 void installDefaultScenario(ServiceEmulator &emu);
 
+// Pictures of the AI dock: "GET /dock/pictures/<w>x<h>.png" (or ".jpg") → a
+// picture of that size (sides up to 4000); ".../broken.png" → bytes that are
+// no picture; ".../cut.png" → a body dropped after 40 bytes; any other → 404.
+void addDockPictureRoutes(ServiceEmulator &emu);
+
 // "GET /health" → {"status":"ok"}.
 void addHealthRoutes(ServiceEmulator &emu);
 
