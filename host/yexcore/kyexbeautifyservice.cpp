@@ -190,9 +190,6 @@ void toSmartArt(QJsonObject &deck, const QVariantMap &params, const Alternative 
             for (const QString &line : texts.join(QLatin1Char('\r')).split(QLatin1Char('\r'), Qt::SkipEmptyParts))
                 nodes.append(QJsonObject{{QStringLiteral("text"), line}, {QStringLiteral("level"), 0}});
         }
-        QStringList lines;
-        for (const QJsonValue &n : nodes)
-            lines.append(n.toObject().value(QStringLiteral("text")).toString());
         shapes.append(QJsonObject{{QStringLiteral("id"), double(ids.value(0))},
                                   {QStringLiteral("name"), QStringLiteral("SmartArt")},
                                   {QStringLiteral("kind"), int(kShapeSmartArt)},
@@ -201,8 +198,6 @@ void toSmartArt(QJsonObject &deck, const QVariantMap &params, const Alternative 
                                   {QStringLiteral("width"), box.width()},
                                   {QStringLiteral("height"), box.height()},
                                   {QStringLiteral("fill"), QLatin1String(alt.accent)},
-                                  {QStringLiteral("text"), lines.join(QLatin1Char('\r'))},
-                                  {QStringLiteral("font"), QJsonObject{{QStringLiteral("color"), QStringLiteral("#FFFFFF")}}},
                                   {QStringLiteral("smartart"), QJsonObject{{QStringLiteral("nodes"), nodes}}}});
         slide.insert(QStringLiteral("shapes"), shapes);
         slides.replace(i, slide);

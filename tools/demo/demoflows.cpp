@@ -66,6 +66,8 @@ int runDecisionFlow(DemoHost &host, const QStringList &args, const DemoDecisionF
         return 1;
     printDemoSlides(QStringLiteral("slides with %1, waiting for the decision").arg(flow.pending),
                     demoSnapshot(host.presentation()));
+    if (flow.whilePending)
+        flow.whilePending(host);
     decide(host, flow, QStringLiteral("negative"));
     printDemoSlides(QStringLiteral("slides after \"discard\" (%1)").arg(flow.undone), demoSnapshot(host.presentation()));
 

@@ -46,6 +46,9 @@ struct DemoDecisionFlow
     std::function<bool(DemoHost &host)> prepare;
     // Before the second question.
     std::function<void(DemoHost &host)> reprepare;
+    // While the first change waits for the decision (other clicks of the
+    // user), before "discard".
+    std::function<void(DemoHost &host)> whilePending;
 };
 
 int runDecisionFlow(DemoHost &host, const QStringList &args, const DemoDecisionFlow &flow);
