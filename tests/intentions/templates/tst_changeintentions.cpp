@@ -9,6 +9,8 @@
 #include "kyextestutil.h"
 #include "mralite/kdatacollection.h"
 #include "mralite/kxapplicationcontrol.h"
+#include "support/ktransactioncontroller.h"
+#include "usage/kyexnavimoinfocollect.h"
 
 using namespace templatetest;
 namespace beautify = kyexbeautify::control;
@@ -48,6 +50,12 @@ TEST_F(ChangeTest, themeShowsProgressAndProposalThenKeepsOrTakesBackTheDeck)
         EXPECT_EQ(exec.first().params.value("function_code").userType(), qMetaTypeId<AiBeatifyIntentionCode>());
         EXPECT_EQ(exec.first().code, 8);
         EXPECT_EQ(exec.first().method, QString("callback"));
+        EXPECT_EQ(exec.first().params.value("chat_sess_id").toString(), current()->chatSessionId());
+        EXPECT_EQ(exec.first().params.value("funcCode").toString(), QString("ppt_change_theme_nl_style"));
+        EXPECT_EQ(exec.first().params.value("task_id").toString(), current()->infoCollect()->requestId);
+        EXPECT_EQ(exec.first().params.value("presentation").value<void *>(), static_cast<void *>(current()->document()));
+        EXPECT_TRUE(current()->transactionScope()->isCounting());
+        EXPECT_TRUE(current()->transactionScope()->isSecondary());
         EXPECT_GE(panel.find("Prepare tochange theme"), 0);
         EXPECT_GE(panel.find("changing theme(1/3 pages)"), 0);
         EXPECT_GE(panel.find("changing theme(3/3 pages)"), 0);
@@ -201,4 +209,24 @@ TEST_F(ChangeTest, slideBeautifyForwardsOnlyFinishedRepliesAndErrorsBecomeBubble
     ASSERT_EQ(again.size(), 2);
     EXPECT_EQ(again.last().params.value("funcCode").toString(), QString("single_beautification"));
     EXPECT_EQ(current()->requestState(), QString("fail_retry"));
+}
+
+TEST_F(ChangeTest, anUnreadableSlideCountIsNoEmptyDeckAndASlideWithoutShapesIsRefused)
+{
+    KYexHostControl::failCall("IKSlides::getCount");
+    ask("ppt_change_font");
+    KYexHostControl::clearFailures();
+    ASSERT_TRUE(emu->waitForRequests("/sdk/send_completion_msg", 1));
+    EXPECT_LT(panel.find("there is no slide"), 0);
+    stop(QVariantMap());
+    ASSERT_TRUE(waitForEnd());
+
+    panel.replies.clear();
+    KYexHostControl::failCall("IKSlideRange::getShapes");
+    ask("ppt_slide_beautify");
+    KYexHostControl::clearFailures();
+    const int refusal = panel.find("the slide has no content, ai can not beautify the slide");
+    ASSERT_GE(refusal, 0) << panel.texts().join(" | ").toStdString();
+    EXPECT_EQ(panel.status(refusal), QString("error"));
+    EXPECT_TRUE(beautifyCalls("execAction").isEmpty());
 }
