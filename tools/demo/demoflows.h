@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 
 class DemoHost;
@@ -52,3 +53,6 @@ struct DemoDecisionFlow
 };
 
 int runDecisionFlow(DemoHost &host, const QStringList &args, const DemoDecisionFlow &flow);
+// A prepare step: the user shows the slide and selects the text box there
+// (false, with a line, when the deck has no such box).
+std::function<bool(DemoHost &host)> selectBoxStep(int slide, uint32_t box);

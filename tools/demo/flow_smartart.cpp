@@ -5,7 +5,6 @@
 #include "demoflows.h"
 #include "demohost.h"
 
-#include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
 namespace {
@@ -21,15 +20,7 @@ int runSmartArt(DemoHost &host, const QStringList &args)
     flow.pending = QStringLiteral("the SmartArt");
     flow.undone = QStringLiteral("the SmartArt is deprecated");
     flow.kept = QStringLiteral("the SmartArt is kept");
-    flow.prepare = [&](DemoHost &host) {
-        KYexHostControl::setCurrentSlide(host.presentation(), slide);
-        if (!KYexSelectionControl::selectShapes(host.presentation(), {box})) {
-            DemoHost::print(QStringLiteral("host: the deck has no text box %1 on slide %2").arg(box).arg(slide));
-            return false;
-        }
-        DemoHost::print(QStringLiteral("host: slide %1 shown, text box [%2] selected").arg(slide).arg(box));
-        return true;
-    };
+    flow.prepare = selectBoxStep(slide, box);
     flow.reprepare = [&](DemoHost &host) { KYexSelectionControl::selectShapes(host.presentation(), {box}); };
     return runDecisionFlow(host, args, flow);
 }

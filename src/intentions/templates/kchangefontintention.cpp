@@ -72,12 +72,8 @@ void KChangeFontIntention::onBeautifyCallback(const QVariantMap &params)
 
 KFenroProposal KChangeFontIntention::readProposal(const QVariantMap &params)
 {
-    KFenroProposal proposal;
-    proposal.title = tr("The font scheme has been changed for you.");
-    proposal.content = tr("You can choose other options below.");
-    proposal.defaultSelectedId = params.value(QStringLiteral("defaultIdx")).toString();
-    proposal.images = graphicImagesFromVariant(params.value(QStringLiteral("images")));
-    return proposal;
+    return pictureProposal(params, tr("The font scheme has been changed for you."),
+                           tr("You can choose other options below."));
 }
 
 QString KChangeFontIntention::actionName()

@@ -138,12 +138,7 @@ void KChangeStyleIntention::onSwitchBeautifyCallback(const QVariantMap &params)
 
 KFenroProposal KChangeStyleIntention::readProposal(const QVariantMap &params)
 {
-    KFenroProposal proposal;
-    proposal.title = values().proposalTitle;
-    proposal.content = tr("You can choose other options below.");
-    proposal.defaultSelectedId = params.value(QStringLiteral("defaultIdx")).toString();
-    proposal.images = graphicImagesFromVariant(params.value(QStringLiteral("images")));
-    return proposal;
+    return pictureProposal(params, values().proposalTitle, tr("You can choose other options below."));
 }
 
 QString KChangeStyleIntention::actionName()

@@ -286,6 +286,17 @@ KFenroProposal KFenroIntention::readProposal(const QVariantMap &)
     return KFenroProposal();
 }
 
+KFenroProposal KFenroIntention::pictureProposal(const QVariantMap &params, const QString &title,
+                                                const QString &content)
+{
+    KFenroProposal proposal;
+    proposal.title = title;
+    proposal.content = content;
+    proposal.defaultSelectedId = params.value(QStringLiteral("defaultIdx")).toString();
+    proposal.images = graphicImagesFromVariant(params.value(QStringLiteral("images")));
+    return proposal;
+}
+
 QString KFenroIntention::actionName()
 {
     return QString();

@@ -103,6 +103,9 @@ protected:
     virtual QString actionName();
     virtual void _callback(const QVariantMap &params, CallState state);
 
+    // A proposal of pictures: the title, the content, the pictures of
+    // "images" and the selected "defaultIdx".
+    static KFenroProposal pictureProposal(const QVariantMap &params, const QString &title, const QString &content);
     // The parameters every action carries.
     QVariantMap withCommonParams(const QVariantMap &params) const;
     void logAction(const char *writer, const QString &action, const QVariantMap &params) const;

@@ -340,12 +340,8 @@ void KTextToSmartArtIntention::_callback(const QVariantMap &params, CallState st
 
 KFenroProposal KTextToSmartArtIntention::readProposal(const QVariantMap &params)
 {
-    KFenroProposal proposal;
-    proposal.title = params.value(QStringLiteral("TextToSmartArtTitle")).toString();
-    proposal.content = params.value(QStringLiteral("TextToSmartArtContent")).toString();
-    proposal.images = graphicImagesFromVariant(params.value(QStringLiteral("images")));
-    proposal.defaultSelectedId = params.value(QStringLiteral("defaultIdx")).toString();
-    return proposal;
+    return pictureProposal(params, params.value(QStringLiteral("TextToSmartArtTitle")).toString(),
+                           params.value(QStringLiteral("TextToSmartArtContent")).toString());
 }
 
 void KTextToSmartArtIntention::onBeautifyCallback(const QVariantMap &params)
