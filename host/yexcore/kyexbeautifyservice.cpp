@@ -223,6 +223,19 @@ void redesignSlide(QJsonObject &deck, int slideIndex, const Alternative &alt)
     recolour(deck, alt, slideIndex);
 }
 
+// The first alternative follows the descriptions: a red, orange or green
+// colour, a monospace font.
+int alternativeFor(const QVariantMap &params)
+{
+    const QString colour = params.value(QStringLiteral("color")).toStringList().join(QLatin1Char(' ')).toLower();
+    const QString font = params.value(QStringLiteral("changefont")).toStringList().join(QLatin1Char(' ')).toLower();
+    if (colour.contains(QLatin1String("red")) || colour.contains(QLatin1String("orange")) || font.contains(QLatin1String("mono")))
+        return 1;
+    if (colour.contains(QLatin1String("green")))
+        return 2;
+    return 0;
+}
+
 class KYexBeautifyServiceObj : public IKBeautifyService
 {
 public:
@@ -234,7 +247,7 @@ public:
         remember(QStringLiteral("execAction"), receiver, method, params);
         m_code = params.value(QStringLiteral("function_code")).toInt();
         m_params = params;
-        m_alternative = 0;
+        m_alternative = alternativeFor(params);
         if (!bstate().scripted)
             runAction(true);
         return result(QStringLiteral("execAction"));

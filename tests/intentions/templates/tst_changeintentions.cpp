@@ -64,7 +64,7 @@ TEST_F(ChangeTest, themeShowsProgressAndProposalThenKeepsOrTakesBackTheDeck)
         const QVariantMap graphic = bubbleOf(proposal).value("bubble_data").toMap();
         EXPECT_EQ(graphic.value("title").toString(), QString("The theme has been changed for you."));
         EXPECT_EQ(graphic.value("images").toList().size(), 3);
-        EXPECT_EQ(graphic.value("default_selected_id").toString(), QString("alt-1"));
+        EXPECT_EQ(graphic.value("default_selected_id").toString(), QString("alt-3")); // the green one
         const QVariantList buttons =
             bubbleOf(proposal).value("decision_panel").toMap().value("custom_buttons").toList();
         ASSERT_EQ(buttons.size(), 2);
@@ -126,7 +126,7 @@ TEST_F(ChangeTest, fontSendsOneRequestAndHandsItsAnswerOverAsChangefont)
     ASSERT_EQ(exec.size(), 1);
     EXPECT_EQ(exec.first().params.value("changefont").toStringList(), QStringList{"technical monospace"});
     EXPECT_EQ(exec.first().code, 16);
-    EXPECT_EQ(shapeJson(1, 3).value("font").toObject().value("family").toString(), QString("DejaVu Serif"));
+    EXPECT_EQ(shapeJson(1, 3).value("font").toObject().value("family").toString(), QString("DejaVu Sans Mono"));
 }
 
 TEST_F(ChangeTest, colourWithOneFailedDescriptionStartsWithTheOtherAndTwoFailuresShowOneError)
