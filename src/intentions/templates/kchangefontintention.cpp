@@ -18,13 +18,8 @@ KChangeFontIntention::KChangeFontIntention(const QString &intentionCode, KYexNav
 
 void KChangeFontIntention::handleRequest(const knavimo::KNavimoIpcResult &request)
 {
-    m_requestPhase = 1;
-    logVariantMap(QStringLiteral("KChangeFontIntention::exec"), request.resultMap);
-    m_request = request;
-    KNavimoReplyMsg reply(request, false);
-    if (m_infoCollect)
-        m_infoCollect->functionCode = QLatin1String(kFontRequest);
-    if (checkHasSlides(reply, tr("there is no slide, AI can not replace the font for you.")))
+    if (!beginRequest(request, "KChangeFontIntention", QLatin1String(kFontRequest),
+                      tr("there is no slide, AI can not replace the font for you.")))
         return;
     const QVariantMap map = completeIpcResultMap(request);
     sendRecommendingBubble(map, tr("font scheme"));

@@ -26,15 +26,9 @@ void KChangeStyleIntention::handleRequest(const knavimo::KNavimoIpcResult &reque
 {
     const Values v = values();
     m_failed = false;
-    m_requestPhase = 1;
-    logVariantMap(writer(v.className, "exec"), request.resultMap);
     m_styleText.clear();
     m_colorText.clear();
-    m_request = request;
-    KNavimoReplyMsg reply(request, false);
-    if (m_infoCollect)
-        m_infoCollect->functionCode = QLatin1String(v.firstRequest);
-    if (checkHasSlides(reply, v.noSlideText))
+    if (!beginRequest(request, v.className, QLatin1String(v.firstRequest), v.noSlideText))
         return;
     const QVariantMap map = completeIpcResultMap(request);
     sendRecommendingBubble(map, v.waitWord);

@@ -420,6 +420,18 @@ bool KFenroIntention::checkHasSlides(KNavimoReplyMsg &reply, const QString &text
     return true;
 }
 
+bool KFenroIntention::beginRequest(const knavimo::KNavimoIpcResult &request, const char *className,
+                                   const QString &collectorCode, const QString &noSlideText)
+{
+    m_requestPhase = 1;
+    logVariantMap(QStringLiteral("%1::exec").arg(QLatin1String(className)), request.resultMap);
+    m_request = request;
+    KNavimoReplyMsg reply(request, false);
+    if (m_infoCollect)
+        m_infoCollect->functionCode = collectorCode;
+    return !checkHasSlides(reply, noSlideText);
+}
+
 void KFenroIntention::fireCreateBubbleCallback()
 {
     if (m_createBubbleObject && !m_createBubbleMethod.isEmpty())

@@ -103,6 +103,11 @@ protected:
     virtual QString actionName();
     virtual void _callback(const QVariantMap &params, CallState state);
 
+    // The start of a request: the phase, the log line "<class>::exec", the
+    // kept message and the collector's function code; false (the caller
+    // stops) when the deck has no slide and the refusal is shown.
+    bool beginRequest(const knavimo::KNavimoIpcResult &request, const char *className, const QString &collectorCode,
+                      const QString &noSlideText);
     // A proposal of pictures: the title, the content, the pictures of
     // "images" and the selected "defaultIdx".
     static KFenroProposal pictureProposal(const QVariantMap &params, const QString &title, const QString &content);

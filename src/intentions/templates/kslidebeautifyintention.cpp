@@ -24,16 +24,12 @@ void KSlideBeautifyIntention::handleRequest(const knavimo::KNavimoIpcResult &req
 {
     if (m_infoCollect)
         m_infoCollect->requestId = QString::fromStdString(generateUniqueId());
-    m_requestPhase = 1;
-    logVariantMap(QStringLiteral("KSlideBeautifyIntention::exec"), request.resultMap);
-    m_request = request;
-    KNavimoReplyMsg reply(request, false);
-    if (m_infoCollect)
-        m_infoCollect->functionCode = QLatin1String(kFunctionCode);
-    if (checkHasSlides(reply, tr("there is no slide, AI can not beautify the slide.")))
+    if (!beginRequest(request, "KSlideBeautifyIntention", QLatin1String(kFunctionCode),
+                      tr("there is no slide, AI can not beautify the slide.")))
         return;
     KComPtr<IKShapes> shapes;
     if (FAILED(currentSlideShapes(shapes.put())) || !shapes) {
+        KNavimoReplyMsg reply(request, false);
         sendReplyBubble(reply, tr("the slide has no content, ai can not beautify the slide"), BubbleStateFailure,
                         false);
         reportIntercept();
