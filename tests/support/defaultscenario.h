@@ -50,7 +50,7 @@ bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameter
 // "input"'s "datas" in a markdown block under "# Merged";
 // "yex_smartart_type_standard_prompt" → "process", with "smartart_type" and
 // "smartart_items" (the parts of "title") in the answer's "msg_body". An
-// "input" holding "[fail]" gets "error_code" 50001.
+// "input" holding "[error <code>]" gets that "error_code".
 bool beautifyFeatureAnswer(const QString &functionCode, const QJsonObject &parameters, QString *answer,
                            QJsonObject *body);
 bool beautifyFeatureReply(const QString &functionCode, const QJsonObject &parameters, const QString &sessionId,

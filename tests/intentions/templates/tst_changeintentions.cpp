@@ -133,8 +133,7 @@ TEST_F(ChangeTest, colourWithOneFailedDescriptionStartsWithTheOtherAndTwoFailure
 {
     // The colour description fails; the style alone starts the action.
     emu->on("POST", "/sdk/send_completion_msg", [](const kyextest::EmulatorRequest &r) {
-        if (functionCodeOf(r) == "ppt_change_color_nl_color"
-            || parametersOf(r).value("input").toString().contains("both"))
+        if (functionCodeOf(r) == "ppt_change_color_nl_color")
             return kyextest::EmulatorReply::json(QJsonObject{{"error_code", "40302"}, {"msg_finished", true}});
         return kyextest::sdkCompletionReply(r);
     });
@@ -148,7 +147,7 @@ TEST_F(ChangeTest, colourWithOneFailedDescriptionStartsWithTheOtherAndTwoFailure
     ASSERT_TRUE(waitForEnd());
 
     panel.replies.clear();
-    ask("ppt_change_color", "both fail");
+    ask("ppt_change_color", "both fail [error 40302]");
     ASSERT_TRUE(kyextest::waitFor([&] { return panel.find("ai permission denied") >= 0; }, 15000));
     QCoreApplication::processEvents();
     int errors = 0;

@@ -1,7 +1,7 @@
 // Default answers of the beautify features behind the assistant session
 // service: the colour, style and font descriptions, the merged text of
-// several boxes and the SmartArt form. An "input" that holds "[fail]" is
-// answered with "error_code" 50001.
+// several boxes and the SmartArt form. An "input" that holds "[error <code>]"
+// is answered with that "error_code".
 #include "defaultscenario.h"
 #include "serviceemulator.h"
 
@@ -76,9 +76,11 @@ bool beautifyFeatureReply(const QString &functionCode, const QJsonObject &parame
     QJsonObject body;
     if (!beautifyFeatureAnswer(functionCode, parameters, &text, &body))
         return false;
-    if (parameters.value(QStringLiteral("input")).toString().contains(QLatin1String("[fail]"))) {
-        *reply = EmulatorReply::json(QJsonObject{{QStringLiteral("error_code"), QStringLiteral("50001")},
-                                                 {QStringLiteral("error_message"), QStringLiteral("beautify failed")},
+    const QRegularExpressionMatch failure =
+        QRegularExpression(QStringLiteral("\\[error (\\d+)\\]")).match(parameters.value(QStringLiteral("input")).toString());
+    if (failure.hasMatch()) {
+        *reply = EmulatorReply::json(QJsonObject{{QStringLiteral("error_code"), failure.captured(1)},
+                                                 {QStringLiteral("error_message"), QStringLiteral("scripted failure")},
                                                  {QStringLiteral("msg_finished"), true}});
         return true;
     }
