@@ -1,4 +1,5 @@
 // Presentations with their undo stack, windows and views, the application.
+#include "yexcore/kyexbeautifyservice_p.h"
 #include "yexcore/kyexshortcutstore.h"
 #include "yexcore/kyexmodel_p.h"
 #include "yexcore/kyexdatachange_p.h"
@@ -343,6 +344,9 @@ public:
         record->third = r.value(2);
         return S_OK;
     }
+    IKBeautifyService *createBeautifyService() override { return kyexbeautify::createService(); }
+    int beautifyMask() override { return kyexbeautify::mask(); }
+    bool isDiagramShape(drawing::AbstractShape *shape) override { return kyexbeautify::isDiagramShape(shape); }
 };
 
 } // namespace

@@ -311,7 +311,7 @@ HRESULT viewActiveObject(IUnknown **out)
     return view->getActiveObject(out);
 }
 
-HRESULT viewSlideShapes(IKShapes **out)
+HRESULT currentSlideShapes(IKShapes **out)
 {
     if (!out)
         return E_POINTER;
@@ -327,7 +327,7 @@ HRESULT viewSlideShapeCount(int *out)
     if (!out)
         return E_POINTER;
     KComPtr<IKShapes> shapes;
-    const HRESULT hr = viewSlideShapes(shapes.put());
+    const HRESULT hr = currentSlideShapes(shapes.put());
     if (FAILED(hr) || !shapes)
         return FAILED(hr) ? hr : E_FAIL;
     return shapes->getCount(out);

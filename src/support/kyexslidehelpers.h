@@ -56,7 +56,7 @@ KxSubWindow *findSubWindowForDocument(quint64 document, KxSubWindow *skip);
 HRESULT viewSlideRange(IKSlideRange **out);
 HRESULT currentViewSlide(IKSlide **out);
 HRESULT viewActiveObject(IUnknown **out);
-HRESULT viewSlideShapes(IKShapes **out);
+HRESULT currentSlideShapes(IKShapes **out);
 HRESULT viewSlideShapeCount(int *out);
 // Index of the first slide after `from` that holds text; -1 when none.
 int nextContentSlideIndex(IKPresentation *presentation, int from);

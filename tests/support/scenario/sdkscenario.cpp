@@ -63,6 +63,9 @@ EmulatorReply completion(const EmulatorRequest &request)
     const QJsonObject parameters = parameterValue.isObject()
                                        ? parameterValue.toObject()
                                        : QJsonDocument::fromJson(parameterValue.toString().toUtf8()).object();
+    EmulatorReply beautifyReply = EmulatorReply::code(500);
+    if (beautifyFeatureReply(functionCode, parameters, sessionId, &beautifyReply))
+        return beautifyReply;
     QString featureText;
     if (pictureFeatureAnswer(functionCode, parameters, &featureText))
         return EmulatorReply::raw(part(QJsonObject{{QStringLiteral("msg_seq"), QStringLiteral("1")},
