@@ -118,6 +118,14 @@ KMainWindow::KMainWindow(QWidget *parent) : QMainWindow(parent), m_identity(g_ne
     resize(1024, 768);
 }
 
+void KMainWindow::setOperable(bool operable)
+{
+    if (m_operable == operable)
+        return;
+    m_operable = operable;
+    emit operableStateChanged(operable);
+}
+
 KMainWindow *KMainWindow::ofWidget(QWidget *widget)
 {
     for (QWidget *w = widget; w; w = w->parentWidget()) {

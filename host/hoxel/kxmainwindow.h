@@ -123,10 +123,12 @@ public:
     virtual QWidget *floatingPanelParent() const { return m_mdi; }
 
     // -- stand-in control (not host API) --
-    void setOperable(bool operable) { m_operable = operable; }
+    // Changes the operable state; operableStateChanged tells of a change.
+    void setOperable(bool operable);
 
 signals:
     void sizeChange();
+    void operableStateChanged(bool operable);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

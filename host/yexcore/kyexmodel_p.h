@@ -5,6 +5,7 @@
 // when a node leaves the tree (the node then answers E_FAIL).
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexcoreapi.h"
+#include "yexcore/kyexdocumentstate.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectionapi.h"
 #include "yexcore/kyexlayoutapi.h"
@@ -410,9 +411,12 @@ struct KYexUndoStep
 class KYexPresentationObj
     : public KUnknownImpl<KYexPresentationObj, IKDocument, IKPresentation, ITransactionEventSource,
                           IKInternalObject, IKTagOwner, IKSpecialModeHandler, IKObjectFactory,
-                          IKDocumentViews, IKContentLists>
+                          IKDocumentViews, IKContentLists, IKDocumentLockState, IKPresentationProtection>
 {
 public:
+    // IKDocumentLockState, IKPresentationProtection (kyexdocumentstate.cpp)
+    HRESULT getLockState(int *state) override;
+    HRESULT getProtectionState(int *state) override;
     // IKContentLists (kyexlayoutobjects.cpp)
     HRESULT getFirstItemList(IKItemList **list) override;
     HRESULT getTimeline(IKTimeline **timeline) override;
