@@ -6,6 +6,7 @@
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexcoreapi.h"
 #include "yexcore/kyexdocumentstate.h"
+#include "yexcore/kyexslidelayoutapi.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectionapi.h"
 #include "yexcore/kyexlayoutapi.h"
@@ -228,9 +229,11 @@ public:
     QJsonObject extra;
 };
 
-class KYexLayoutObj : public KUnknownImpl<KYexLayoutObj, IKCustomLayout, IKDrawingObjectSource>
+class KYexLayoutObj : public KUnknownImpl<KYexLayoutObj, IKCustomLayout, IKDrawingObjectSource, IKCustomLayoutId>
 {
 public:
+    // IKCustomLayoutId (kyexslidelayouts.cpp)
+    HRESULT getLayoutId(int *id) override;
     // IKDrawingObjectSource (kyexlayoutobjects.cpp)
     HRESULT queryObject(REFIID riid, void **object) override;
     HRESULT copy() override;
@@ -261,6 +264,8 @@ class KYexSlideObj : public KUnknownImpl<KYexSlideObj, IKSlide, IKSlideInterface
                      public KYexShapeListOwner
 {
 public:
+    // IKSlideInterface::applyLayout (kyexslidelayouts.cpp)
+    HRESULT applyLayout(int layoutId) override;
     // IKPictureFromFile (kyexlayoutobjects.cpp)
     HRESULT addPictureFromFile(const BSTR &path, int link, int save, float left, float top, float width,
                                float height, IKShape **shape) override;
@@ -375,13 +380,21 @@ public:
     int viewType = kViewNormal;
     int currentSlide = 0; // 0: none
     uint32_t selectedShape = 0;
+    // Slides chosen in the slide list (by id, in order) while slidesChosen;
+    // otherwise the current slide is the selected one.
+    bool slidesChosen = false;
+    QVector<uint32_t> chosenSlides;
+    int insertionPoint = 0; // 0: none
     QVector<IKCoreNotifyFilter *> filters;
     KComPtr<KYexViewObj> view;
 };
 
-class KYexViewObj : public KUnknownImpl<KYexViewObj, IKView, IKCoreView, IKZoomHolder, IKHostView>
+class KYexViewObj : public KUnknownImpl<KYexViewObj, IKView, IKCoreView, IKZoomHolder, IKHostView,
+                                        IKSlideInsertionPoint>
 {
 public:
+    // IKSlideInsertionPoint (kyexslidelayouts.cpp)
+    HRESULT getInsertionPoint(int *position) override;
     // IKCoreView, IKZoomHolder (kyexselectionobjects.cpp)
     HRESULT getWindowObject(IUnknown **window) override;
     HRESULT getZoom(float *zoom) override;

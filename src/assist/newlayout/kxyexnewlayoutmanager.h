@@ -1,0 +1,83 @@
+#pragma once
+// The manager of the suggested layouts in the host's New Slide and Slide
+// Layout drop-downs. The host finds it as the plug-in instance object
+// "KxYexNewLayoutManager" and asks it by slot name for the extended panel
+// around its gallery; clicks on thumbnails add a slide with the layout or
+// change the layout of the selected slides, and every step is reported.
+#include "assist/newlayout/knewlayoutdatamanager.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class KNewLayoutThumbnailItem;
+class KYexNavimoDispatcher;
+class KLiteLabel;
+
+// The panel handed back to the host: a title above the host's gallery.
+class KNewLayoutOutWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    KNewLayoutOutWidget(QWidget *scrollView, const QString &galleryKind, QWidget *parent);
+    QString galleryKind() const { return m_kind; }
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void focusScrollView();
+
+    QPointer<QWidget> m_scrollView;
+    QElapsedTimer m_stay;
+    QString m_kind;
+};
+
+class KxYexNewLayoutManager : public QObject
+{
+    Q_OBJECT
+public:
+    KxYexNewLayoutManager();
+    ~KxYexNewLayoutManager() override;
+
+    QString galleryKind() const { return m_galleryKind; }
+    QWidget *gallery() const { return m_gallery; }
+    std::shared_ptr<KNewLayoutDataManager> dataManager() const { return m_dataManager; }
+    QString lastLayoutName() const { return m_lastLayoutName; }
+    bool isNameReported(const QString &name) const { return m_reportedNames.contains(name); }
+    void addReportedName(const QString &name) { m_reportedNames.append(name); }
+
+    // The usage fields of a layout of the group (item may be null).
+    QHash<QString, QString> layoutUsageFields(const NewLayoutGroup &group, const KNewLayoutThumbnailItem *item) const;
+    std::shared_ptr<KYexNavimoDispatcher> navimoDispatcher();
+
+public slots:
+    QWidget *createNewLayoutExtendedWidget(QWidget *gallery, const QString &kind);
+    // A suggested layout: handed to the service plug-in.
+    void applyNewLayout(int index, KNewLayoutThumbnailItem *item);
+    // A layout of one of the presentation's masters.
+    void applyMasterLayout(int index, KNewLayoutThumbnailItem *item);
+
+private:
+    void report(const QString &event, const QHash<QString, QString> &fields) const;
+    void reportResult(const NewLayoutGroup &group, const KNewLayoutThumbnailItem *item,
+                      const QHash<QString, QString> &clickFields);
+
+    QString m_galleryKind;
+    QPointer<QWidget> m_gallery;
+    std::shared_ptr<KYexNavimoDispatcher> m_dispatcher;
+    std::shared_ptr<KNewLayoutDataManager> m_dataManager;
+    QStringList m_reportedNames;
+    QElapsedTimer m_applyTimer;
+    QElapsedTimer m_openTimer;
+    QString m_lastLayoutName;
+    QString m_resourcePath;
+};
