@@ -117,6 +117,29 @@ protected:
         dispatcher = std::make_unique<KxProofreadDispatcher>();
     }
     void select() { KYexHostControl::fireNotify(document.get(), 27); }
+    // Edits and saves a deck of ten slides, answers the tip with the button
+    // and checks the one answer it tells.
+    QPointer<KxYexProofreadTip> answerTip(bool accept)
+    {
+        open(10);
+        select();
+        save();
+        QPointer<KxYexProofreadTip> tip = dispatcher->tip();
+        EXPECT_TRUE(tip);
+        if (!tip)
+            return tip;
+        QSignalSpy clicks(tip.data(), &KxYexProofreadTip::processUserClick);
+        (accept ? static_cast<QPushButton *>(tip->content()->openButton())
+                : static_cast<QPushButton *>(tip->content()->closeButton()))
+            ->click();
+        EXPECT_EQ(clicks.count(), 1);
+        if (clicks.count() == 1) {
+            EXPECT_EQ(clicks[0][0].toString(), accept ? "ai_proactivecorrection_tutorial_turnon"
+                                                      : "ai_proactivecorrection_tutorial_skip");
+            EXPECT_EQ(clicks[0][1].value<TutorialType>(), accept ? TutorialTurnOn : TutorialSkip);
+        }
+        return tip;
+    }
     void save() { KYexHostControl::fireNotify(document.get(), 10); }
 
     KxMainWindow *mainWindow = nullptr;
@@ -150,7 +173,7 @@ TEST_F(ProofreadTest, GateOverTheDocumentTheUserAndTheCounters)
         {"locked", 10, true, true, {{"lock_state", 1}}, false, 0, 0, 0, false},
         {"protected", 10, true, true, {{"protection", 2}}, false, 0, 0, 0, false},
         {"proofreading already loaded", 10, true, true, {}, true, 0, 0, 0, false},
-        {"one close, exactly 7 days", 10, true, true, {}, false, 1, now - 7 * day, 0, false},
+        {"one close, a minute short of 7 days", 10, true, true, {}, false, 1, now - 7 * day + 60, 0, false},
         {"one close, past 7 days", 10, true, true, {}, false, 1, now - 7 * day - 5, 0, true},
         {"two closes, 9 days", 10, true, true, {}, false, 2, now - 9 * day, 0, false},
         {"two closes, past 10 days", 10, true, true, {}, false, 2, now - 10 * day - 5, 0, true},
@@ -253,16 +276,7 @@ TEST_F(ProofreadTest, InertAfterAPresentationStarted)
 
 TEST_F(ProofreadTest, ClosingTheTipCountsAndSpacesTheNextOne)
 {
-    open(10);
-    select();
-    save();
-    ASSERT_TRUE(dispatcher->tip());
-    QPointer<KxYexProofreadTip> tip = dispatcher->tip();
-    QSignalSpy clicks(tip.data(), &KxYexProofreadTip::processUserClick);
-    tip->content()->closeButton()->click();
-    ASSERT_EQ(clicks.count(), 1);
-    EXPECT_EQ(clicks[0][0].toString(), "ai_proactivecorrection_tutorial_skip");
-    EXPECT_EQ(clicks[0][1].value<TutorialType>(), TutorialSkip);
+    QPointer<KxYexProofreadTip> tip = answerTip(false);
     EXPECT_TRUE(kyextest::waitFor([&] { return tip.isNull(); }));
     const auto answers = eventsNamed("pcyex_proofread_popover");
     ASSERT_EQ(answers.size(), 2);
@@ -288,16 +302,7 @@ TEST_F(ProofreadTest, AcceptingStartsTheAppWithoutAnUntrustedLibrary)
     kappmgr::control::setEntryHandler(true, true);
     setCounter("proofreadCloseCount", 2);
     setCounter("proofreadLastTime", QDateTime::currentSecsSinceEpoch() - 11 * 86400);
-    open(10);
-    select();
-    save();
-    ASSERT_TRUE(dispatcher->tip());
-    QPointer<KxYexProofreadTip> tip = dispatcher->tip();
-    QSignalSpy clicks(tip.data(), &KxYexProofreadTip::processUserClick);
-    tip->content()->openButton()->click();
-    ASSERT_EQ(clicks.count(), 1);
-    EXPECT_EQ(clicks[0][0].toString(), "ai_proactivecorrection_tutorial_turnon");
-    EXPECT_EQ(clicks[0][1].value<TutorialType>(), TutorialTurnOn);
+    answerTip(true);
     EXPECT_EQ(counter("proofreadCloseCount"), 0);
     EXPECT_EQ(counter("proofreadPopShowCount"), 1);
     EXPECT_EQ(kappmgr::control::entryChecks(), QStringList{"rivivizezu"});

@@ -24,6 +24,22 @@ const char kInstanceName[] = "KxYexNewLayoutManager";
 const char kInsert[] = "isNewInsertLayout";
 const char kReplace[] = "isNewReplaceLayout";
 
+// The active presentation, its undo interface and the selected slides; the
+// number of selected slides (0 when unreadable), -1 without a presentation
+// or undo interface.
+int editTarget(IKYexApplication *app, KComPtr<IKPresentation> &presentation, KComPtr<IKUndoTransaction> &undo,
+               KComPtr<IKSlideRange> &selection)
+{
+    if (!app || FAILED(app->getActivePresentation(presentation.put())) || !presentation ||
+        FAILED(presentation->getUndoTransaction(0, undo.put())) || !undo)
+        return -1;
+    selection = selectedSlides(app);
+    int count = 0;
+    if (!selection || FAILED(selection->getCount(&count)))
+        return 0;
+    return count;
+}
+
 QString durationText(const QElapsedTimer &timer)
 {
     return QString::number(timer.isValid() ? timer.elapsed() : 0) + QStringLiteral("ms");
@@ -182,13 +198,10 @@ void KxYexNewLayoutManager::applyNewLayout(int index, KNewLayoutThumbnailItem *i
     KComPtr<IKYexApplication> app = newLayoutApplication();
     KComPtr<IKPresentation> presentation;
     KComPtr<IKUndoTransaction> undo;
-    if (!app || FAILED(app->getActivePresentation(presentation.put())) || !presentation ||
-        FAILED(presentation->getUndoTransaction(0, undo.put())) || !undo)
+    KComPtr<IKSlideRange> selection;
+    const int count = editTarget(app.get(), presentation, undo, selection);
+    if (count < 0)
         return;
-    KComPtr<IKSlideRange> selection = selectedSlides(app.get());
-    int count = 0;
-    if (!selection || FAILED(selection->getCount(&count)))
-        count = 0;
 
     const NewLayoutGroup group = m_dataManager->group(item->layoutType());
     const QHash<QString, QString> fields = layoutUsageFields(group, item);
@@ -278,15 +291,11 @@ void KxYexNewLayoutManager::applyMasterLayout(int index, KNewLayoutThumbnailItem
         if (FAILED(insertSlideWithLayout(insertionIndex(), item->layoutId(), slide.put())))
             return;
     } else if (m_galleryKind == QLatin1String(kReplace)) {
-        KComPtr<IKYexApplication> app = newLayoutApplication();
         KComPtr<IKPresentation> presentation;
         KComPtr<IKUndoTransaction> undo;
-        if (!app || FAILED(app->getActivePresentation(presentation.put())) || !presentation ||
-            FAILED(presentation->getUndoTransaction(0, undo.put())) || !undo)
-            return;
-        KComPtr<IKSlideRange> selection = selectedSlides(app.get());
-        int count = 0;
-        if (!selection || FAILED(selection->getCount(&count)) || count < 1)
+        KComPtr<IKSlideRange> selection;
+        const int count = editTarget(newLayoutApplication().get(), presentation, undo, selection);
+        if (count < 1)
             return;
         KUndoTransactionScope scope(undo.get(), slideLayoutUndoName(), 0);
         for (int i = 1; i <= count; ++i) {
