@@ -100,8 +100,25 @@ void KGalleryAbstractModel::update()
     emit updateGalleryView();
 }
 
+KGalleryModelTextItem::KGalleryModelTextItem(const QString &text, KGalleryAbstractModel *model)
+    : KGalleryModelAbstractItem(QIcon(), text, model)
+{
+}
+
+KGalleryModelTitleItem::KGalleryModelTitleItem(const QString &text, KGalleryAbstractModel *model)
+    : KGalleryModelAbstractItem(QIcon(), text, model)
+{
+}
+
+void KGalleryAbstractModel::addSpacing(int space)
+{
+    if (KGalleryModelAbstractItem *last = element(count() - 1))
+        last->setVSpace(last->vSpace() + space);
+}
+
 bool KGalleryAbstractModel::fetchItems()
 {
+    m_dirty = false;
     const bool ok = prepareItems();
     update();
     return ok;
@@ -228,6 +245,7 @@ void KGalleryView::paintEvent(QPaintEvent *)
         if (r.bottom() < 0 || r.top() > height())
             continue;
         painter.save();
+        element(i)->prepareDrawItem(itemGemetry(i));
         element(i)->drawItem(&painter, r);
         painter.restore();
     }

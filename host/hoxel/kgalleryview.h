@@ -45,6 +45,8 @@ public:
     virtual bool isTriggerable() const { return m_enabled && isClickable(); }
     virtual void setHovered(bool hovered);
     virtual bool isClickable() const { return m_enabled; }
+    // Told the element's rectangle in content coordinates before each paint.
+    virtual void prepareDrawItem(const QRect &contentRect) { Q_UNUSED(contentRect); }
     virtual void drawItem(QPainter *painter, const QRect &rect);
 
 signals:
@@ -58,6 +60,32 @@ private:
     bool m_hovered = false;
     bool m_subMenuOpen = false;
     int m_vSpace = 0;
+};
+
+// Names the gallery drop-downs share.
+class KGalleryComboBox
+{
+public:
+    // The property of an element row that completes the drop-down's list.
+    static constexpr const char *KGALLERY_COMBOX_COMPLETE = "kgallery_combox_complete";
+};
+
+// An element that shows only its text (a row title).
+class KGalleryModelTextItem : public KGalleryModelAbstractItem
+{
+    Q_OBJECT
+public:
+    KGalleryModelTextItem(const QString &text, KGalleryAbstractModel *model);
+    bool isClickable() const override { return false; }
+};
+
+// A title row between groups of elements.
+class KGalleryModelTitleItem : public KGalleryModelAbstractItem
+{
+    Q_OBJECT
+public:
+    KGalleryModelTitleItem(const QString &text, KGalleryAbstractModel *model);
+    bool isClickable() const override { return false; }
 };
 
 class KGalleryAbstractModel : public QObject
@@ -83,6 +111,14 @@ public:
     void update();
     // Prepares the items (prepareItems) and updates the views.
     bool fetchItems();
+    // Marks the elements out of date: the next fetch prepares them again.
+    void setDirty(bool dirty) { m_dirty = dirty; }
+    bool isDirty() const { return m_dirty; }
+    // Elements per row in grid views (1 by default).
+    void setColumnCount(int columns) { m_columns = columns; }
+    int columnCount() const { return m_columns; }
+    // Vertical space below the element added last.
+    void addSpacing(int space);
 
     virtual bool prepareItems() { return true; }
     virtual void hoverIndex(int index);
@@ -107,6 +143,8 @@ private:
     QList<KGalleryModelAbstractItem *> m_elements;
     int m_hovered = -1;
     int m_current = -1;
+    bool m_dirty = false;
+    int m_columns = 1;
 };
 
 class KGalleryView : public QWidget

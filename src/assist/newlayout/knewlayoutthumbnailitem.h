@@ -28,6 +28,16 @@ public:
     void setItemRect(const QRect &rect) { m_itemRect = rect; }
     // Suggested layouts of the resource data have ids up to 1024.
     bool isSuggestedLayout() const { return m_layoutId <= 1024; }
+    // Whether the gallery has laid the item out (its rectangle is known).
+    bool isLaidOut() const { return m_laidOut; }
+
+    QSize sizeHint() const override;
+    void prepareDrawItem(const QRect &contentRect) override;
+    void drawItem(QPainter *painter, const QRect &rect) override;
+
+    // The longest prefix of text (between low and high characters) that is
+    // narrower than maxWidth in the application's font; at least one character.
+    static QString elideToWidth(const QString &text, int low, int high, int maxWidth);
 
 private:
     QPixmap m_pixmap;
@@ -36,4 +46,5 @@ private:
     QString m_slideId;
     QString m_masterName;
     QRect m_itemRect;
+    bool m_laidOut = false;
 };

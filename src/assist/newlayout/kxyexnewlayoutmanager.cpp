@@ -1,6 +1,7 @@
 #include "assist/newlayout/kxyexnewlayoutmanager.h"
 
 #include "assist/newlayout/knewlayoutinsertion.h"
+#include "assist/newlayout/knewlayoutthumbnailmodel.h"
 #include "assist/newlayout/knewlayoutthumbnailitem.h"
 #include "support/kundotransactionscope.h"
 #include "support/kyexidentifiers.h"
@@ -151,11 +152,44 @@ QHash<QString, QString> KxYexNewLayoutManager::layoutUsageFields(const NewLayout
     return fields;
 }
 
+KNewLayoutThumbnailModel *KxYexNewLayoutManager::model() const
+{
+    return m_model;
+}
+
+QString KxYexNewLayoutManager::openTimeText() const
+{
+    return durationText(m_openTimer);
+}
+
+QObject *KxYexNewLayoutManager::requestSourceGalleryModel(QObject *parent)
+{
+    if (m_model)
+        return m_model;
+    m_model = new KNewLayoutThumbnailModel(m_dataManager, this, parent);
+    m_model->setColumnCount(4);
+    connect(m_model.data(), SIGNAL(indexClicked(int)), this, SLOT(on_indexClicked(int)));
+    return m_model;
+}
+
+void KxYexNewLayoutManager::on_indexClicked(int index)
+{
+    auto *item = m_model ? qobject_cast<KNewLayoutThumbnailItem *>(m_model->element(index)) : nullptr;
+    if (!item)
+        return;
+    if (item->isSuggestedLayout())
+        applyNewLayout(index, item);
+    else
+        applyMasterLayout(index, item);
+}
+
 QWidget *KxYexNewLayoutManager::createNewLayoutExtendedWidget(QWidget *gallery, const QString &kind)
 {
     m_galleryKind = kind;
     m_gallery = gallery;
     m_reportedNames.clear();
+    if (m_model)
+        m_model->setFirstShowReported(false);
     QWidget *parent = gallery ? gallery->parentWidget() : nullptr;
     auto *panel = new KNewLayoutOutWidget(nullptr, m_galleryKind, parent);
     auto *layout = new QVBoxLayout(panel);

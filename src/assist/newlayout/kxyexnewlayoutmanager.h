@@ -16,6 +16,7 @@
 #include <memory>
 
 class KNewLayoutThumbnailItem;
+class KNewLayoutThumbnailModel;
 class KYexNavimoDispatcher;
 class KLiteLabel;
 
@@ -58,9 +59,14 @@ public:
     // The usage fields of a layout of the group (item may be null).
     QHash<QString, QString> layoutUsageFields(const NewLayoutGroup &group, const KNewLayoutThumbnailItem *item) const;
     std::shared_ptr<KYexNavimoDispatcher> navimoDispatcher();
+    // The time since the extended panel was made, as "<ms>ms".
+    QString openTimeText() const;
+    KNewLayoutThumbnailModel *model() const;
 
 public slots:
+    QObject *requestSourceGalleryModel(QObject *parent);
     QWidget *createNewLayoutExtendedWidget(QWidget *gallery, const QString &kind);
+    virtual void on_indexClicked(int index);
     // A suggested layout: handed to the service plug-in.
     void applyNewLayout(int index, KNewLayoutThumbnailItem *item);
     // A layout of one of the presentation's masters.
@@ -72,6 +78,7 @@ private:
                       const QHash<QString, QString> &clickFields);
 
     QString m_galleryKind;
+    QPointer<KNewLayoutThumbnailModel> m_model;
     QPointer<QWidget> m_gallery;
     std::shared_ptr<KYexNavimoDispatcher> m_dispatcher;
     std::shared_ptr<KNewLayoutDataManager> m_dataManager;
