@@ -5,6 +5,7 @@
 // them with drawItem and reports hover and clicks by index.
 #include <QIcon>
 #include <QList>
+#include <QVector>
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
@@ -147,12 +148,23 @@ private:
     int m_columns = 1;
 };
 
+// How a view shows its model (the host's view kinds and flags).
+struct KGalleryViewType
+{
+    int kind = 0;
+    bool flag = false;
+    int first = -1;
+    int second = -1;
+};
+
 class KGalleryView : public QWidget
 {
     Q_OBJECT
 public:
     enum ViewType { ListView = 0 };
     KGalleryView(KGalleryAbstractModel *model, QWidget *parent);
+    // A view of the model of that type; null without a model.
+    static KGalleryView *createInstance(KGalleryAbstractModel *model, const KGalleryViewType &type, QWidget *parent);
 
     KGalleryAbstractModel *model() const { return m_model; }
     int getViewType() const { return ListView; }
@@ -184,6 +196,9 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // The element rectangles of a grid (more than one column), then the content's bottom.
+    QVector<QRect> gridRects() const;
+
     QPointer<KGalleryAbstractModel> m_model;
     QMargins m_itemMargins;
     int m_offset = 0;
@@ -220,4 +235,16 @@ private:
 
     KGalleryView *m_view = nullptr;
     QScrollBar *m_scrollBar = nullptr;
+};
+
+// The gallery widget of a drop-down: its model shown in a scroll view.
+class KGallery : public QWidget
+{
+    Q_OBJECT
+public:
+    KGallery(KGalleryAbstractModel *model, QWidget *parent);
+    KScrollGalleryView *getView() const { return m_view; }
+
+private:
+    KScrollGalleryView *m_view = nullptr;
 };

@@ -108,3 +108,14 @@ void KNewLayoutThumbnailItem::drawItem(QPainter *painter, const QRect &rect)
     painter->setPen(QColor(13, 13, 13));
     painter->drawText(textRect, Qt::AlignHCenter | Qt::AlignTop, caption);
 }
+
+KNewLayoutHoverThumbnailItem::KNewLayoutHoverThumbnailItem(KGalleryAbstractModel *model, const QPixmap &pixmap,
+                                                           const QString &text, int layoutId)
+    : KNewLayoutThumbnailItem(model, pixmap, text, layoutId, QString())
+{
+}
+
+QSize KNewLayoutHoverThumbnailItem::sizeHint() const
+{
+    return QSize(int(L(100) + S(10)), int(L(56) + S(22)));
+}

@@ -48,3 +48,13 @@ private:
     QRect m_itemRect;
     bool m_laidOut = false;
 };
+
+// A variant in the hover preview: smaller, without a master name.
+class KNewLayoutHoverThumbnailItem : public KNewLayoutThumbnailItem
+{
+    Q_OBJECT
+public:
+    KNewLayoutHoverThumbnailItem(KGalleryAbstractModel *model, const QPixmap &pixmap, const QString &text,
+                                 int layoutId);
+    QSize sizeHint() const override;
+};

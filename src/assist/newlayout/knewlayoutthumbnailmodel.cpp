@@ -85,6 +85,12 @@ KNewLayoutThumbnailItem *KNewLayoutThumbnailModel::createThumbnailItem(const QPi
     return new KNewLayoutThumbnailItem(this, pixmap, text, layoutId, masterName);
 }
 
+KNewLayoutThumbnailItem *KNewLayoutThumbnailModel::createHoverThumbnailItem(const QPixmap &pixmap, const QString &text,
+                                                                            int layoutId)
+{
+    return new KNewLayoutHoverThumbnailItem(this, pixmap, text, layoutId);
+}
+
 void KNewLayoutThumbnailModel::buildItems()
 {
     if (!m_dataManager)
@@ -140,6 +146,8 @@ void KNewLayoutThumbnailModel::buildItems()
     for (const NewLayoutGroup &group : m_dataManager->groups()) {
         const QString file = QStringLiteral("layout%1.svg").arg(group.lytType);
         KNewLayoutThumbnailItem *item = createThumbnailItem(placeholder, group.lytName, group.defLytId, QString());
+        if (m_manager)
+            connect(item, &KGalleryModelAbstractItem::itemStatusChanged, m_manager.data(), &KxYexNewLayoutManager::hideWidget);
         item->setLayoutType(group.lytType);
         item->setSlideId(group.defSid);
         if (m_pixmapCache.contains(file))

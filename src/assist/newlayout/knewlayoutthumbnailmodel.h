@@ -61,6 +61,8 @@ public:
     bool prepareItems() override;
     virtual KNewLayoutThumbnailItem *createThumbnailItem(const QPixmap &pixmap, const QString &text, int layoutId,
                                                          const QString &masterName);
+    virtual KNewLayoutThumbnailItem *createHoverThumbnailItem(const QPixmap &pixmap, const QString &text,
+                                                              int layoutId);
     // The shown-report of one thumbnail at the scroll value.
     void resShowSendInfo(KNewLayoutThumbnailItem *item, int scrollValue);
 

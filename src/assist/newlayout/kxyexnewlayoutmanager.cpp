@@ -1,5 +1,6 @@
 #include "assist/newlayout/kxyexnewlayoutmanager.h"
 
+#include "assist/newlayout/knewlayouthoverwidget.h"
 #include "assist/newlayout/knewlayoutinsertion.h"
 #include "assist/newlayout/knewlayoutthumbnailmodel.h"
 #include "assist/newlayout/knewlayoutthumbnailitem.h"
@@ -7,7 +8,10 @@
 #include "support/kyexidentifiers.h"
 #include "transport/bridges/kyexnavimodispatcher.h"
 
+#include "hoxel/kcommand.h"
+#include "hoxel/kmenubutton.h"
 #include "hoxel/kzepstyle.h"
+#include "mralite/kdrawhelper.h"
 #include "mralite/klitelabel.h"
 #include "mralite/klitestyle.h"
 #include "mralite/kpluginmanager.h"
@@ -15,7 +19,11 @@
 #include "yexcore/kyexslidelayoutapi.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QJsonObject>
 #include <QResource>
 #include <QVBoxLayout>
@@ -98,6 +106,12 @@ KxYexNewLayoutManager::KxYexNewLayoutManager()
     QResource::registerResource(m_resourcePath);
     m_dataManager = std::make_shared<KNewLayoutDataManager>();
     m_dataManager->load();
+    for (QTimer *timer : {&m_showHoverTimer, &m_hideHoverTimer}) {
+        timer->setSingleShot(true);
+        timer->setInterval(500);
+    }
+    connect(&m_showHoverTimer, &QTimer::timeout, this, &KxYexNewLayoutManager::onShowHoverTimeTriggered);
+    connect(&m_hideHoverTimer, &QTimer::timeout, this, &KxYexNewLayoutManager::onHideHoverTimeTriggered);
     const QList<NewLayoutGroup> groups = m_dataManager->groups();
     if (!groups.isEmpty())
         m_lastLayoutName = groups.last().lytName;
@@ -157,6 +171,16 @@ KNewLayoutThumbnailModel *KxYexNewLayoutManager::model() const
     return m_model;
 }
 
+KNewLayoutHoverWidget *KxYexNewLayoutManager::hoverWidget() const
+{
+    return m_hoverWidget;
+}
+
+KNewLayoutThumbnailItem *KxYexNewLayoutManager::hoveredItem() const
+{
+    return m_hoveredItem;
+}
+
 QString KxYexNewLayoutManager::openTimeText() const
 {
     return durationText(m_openTimer);
@@ -169,6 +193,7 @@ QObject *KxYexNewLayoutManager::requestSourceGalleryModel(QObject *parent)
     m_model = new KNewLayoutThumbnailModel(m_dataManager, this, parent);
     m_model->setColumnCount(4);
     connect(m_model.data(), SIGNAL(indexClicked(int)), this, SLOT(on_indexClicked(int)));
+    connect(m_model.data(), SIGNAL(indexHovered(int)), this, SLOT(on_indexHovered(int)));
     return m_model;
 }
 
@@ -191,11 +216,27 @@ QWidget *KxYexNewLayoutManager::createNewLayoutExtendedWidget(QWidget *gallery, 
     if (m_model)
         m_model->setFirstShowReported(false);
     QWidget *parent = gallery ? gallery->parentWidget() : nullptr;
-    auto *panel = new KNewLayoutOutWidget(nullptr, m_galleryKind, parent);
+    auto *kgallery = qobject_cast<KGallery *>(gallery);
+    KScrollGalleryView *scrollView = kgallery ? kgallery->getView() : nullptr;
+    auto *popup = qobject_cast<KPopupWidget *>(parent);
+    if (popup)
+        popup->setContentsMargins(KZEPStyle::dpiScaledMargins(1, 5, 2, 4));
+    if (scrollView) {
+        QScrollBar *bar = scrollView->scrollBar();
+        const int barWidth = bar && bar->isVisible() ? bar->sizeHint().width() : 0;
+        scrollView->setMinimumWidth(int(KZEPStyle::dpiScaled(13)) + scrollView->sizeHint().width() + barWidth);
+        scrollView->setFixedHeight(int(KZEPStyle::dpiScaled(692)));
+        if (KGalleryView *inner = scrollView->galleryView()) {
+            inner->setUnExtendItemMargins(KZEPStyle::dpiScaledMargins(12, 1, 0, 0));
+            inner->installEventFilter(this);
+        }
+    }
+    auto *panel = new KNewLayoutOutWidget(scrollView, m_galleryKind, parent);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(int(KZEPStyle::dpiScaled(1)), 0, 0, 0);
     layout->setSpacing(0);
     auto *title = new KLiteLabel(panel);
+    m_title = title;
     title->setObjectName(QStringLiteral("newLayoutTitle"));
     title->setFixedHeight(int(KZEPStyle::dpiScaled(49)));
     title->setContentsMargins(KZEPStyle::dpiScaledMargins(18, 11, 16, 6));
@@ -207,9 +248,31 @@ QWidget *KxYexNewLayoutManager::createNewLayoutExtendedWidget(QWidget *gallery, 
         title->setText(QCoreApplication::translate("KxYexNewLayoutManager", "New Slide From Layout"));
     else if (kind == QLatin1String(kReplace))
         title->setText(QCoreApplication::translate("KxYexNewLayoutManager", "Layout"));
+    if (scrollView && popup) {
+        auto *separator = new QFrame(popup);
+        separator->hide();
+        const QColor c = KDrawHelper::getColorFromTheme(QStringLiteral("CommonThemePalette"),
+                                                        QStringLiteral("kd-color-line-regular"), QColor(), true);
+        separator->setStyleSheet(QStringLiteral("border: 1px solid ") +
+                                 QStringLiteral("rgba(%1, %2, %3, %4)")
+                                     .arg(c.red())
+                                     .arg(c.green())
+                                     .arg(c.blue())
+                                     .arg(QString::number(c.alpha() / 255.0, 'g', QLocale::FloatingPointShortest)) +
+                                 QStringLiteral(";"));
+        m_separator = separator;
+        if (scrollView->scrollBar())
+            connect(scrollView->scrollBar(), &QScrollBar::valueChanged, this, &KxYexNewLayoutManager::onGalleryScrolled);
+    }
     layout->addWidget(title);
     if (gallery)
         layout->addWidget(gallery);
+    if (scrollView)
+        scrollView->setFocus();
+    auto *hover = new KNewLayoutHoverWidget(m_dataManager, scrollView ? scrollView->galleryView() : nullptr, gallery);
+    m_hoverWidget = hover;
+    connect(hover, &KNewLayoutHoverWidget::sigNewLayoutClicked, this, &KxYexNewLayoutManager::applyNewLayout);
+    hover->hide();
     m_openTimer.start();
     return panel;
 }
@@ -342,4 +405,212 @@ void KxYexNewLayoutManager::applyMasterLayout(int index, KNewLayoutThumbnailItem
         scope.committed = true;
     }
     reportResult(group, item, fields);
+}
+
+int KxYexNewLayoutManager::scrollValue() const
+{
+    auto *kgallery = qobject_cast<KGallery *>(m_gallery.data());
+    KScrollGalleryView *view = kgallery ? kgallery->getView() : nullptr;
+    return view && view->scrollBar() ? view->scrollBar()->value() : 0;
+}
+
+void KxYexNewLayoutManager::onGalleryScrolled(int value)
+{
+    auto *kgallery = qobject_cast<KGallery *>(m_gallery.data());
+    QWidget *popup = m_separator ? m_separator->parentWidget() : nullptr;
+    if (m_separator && m_title && popup) {
+        const QPoint at = m_title->mapTo(popup, m_title->rect().bottomLeft());
+        m_separator->setGeometry(at.x() - 1, at.y(), popup->width() - 2, 1);
+    }
+    if (m_model && !isNameReported(m_lastLayoutName)) {
+        for (int i = 0; i < m_model->count(); ++i) {
+            if (auto *item = qobject_cast<KNewLayoutThumbnailItem *>(m_model->element(i)))
+                m_model->resShowSendInfo(item, value);
+        }
+    }
+    if (m_separator && kgallery && kgallery->getView() && kgallery->getView()->scrollBar())
+        m_separator->setVisible(value != kgallery->getView()->scrollBar()->minimum());
+}
+
+void KxYexNewLayoutManager::on_indexHovered(int index)
+{
+    if (index < 0 || !m_model) {
+        m_showHoverTimer.stop();
+        return;
+    }
+    auto *item = qobject_cast<KNewLayoutThumbnailItem *>(m_model->element(index));
+    if (!item)
+        return;
+    m_showHoverTimer.start();
+    m_hoveredItem = item;
+    m_corridor = 4;
+    m_hideHoverTimer.stop();
+}
+
+void KxYexNewLayoutManager::onShowHoverTimeTriggered()
+{
+    if (!m_hoveredItem || !m_hoveredItem->isSuggestedLayout() ||
+        m_dataManager->groupLayouts(m_hoveredItem->layoutType()).size() == 1)
+        return;
+    auto *kgallery = qobject_cast<KGallery *>(m_gallery.data());
+    KScrollGalleryView *scrollView = kgallery ? kgallery->getView() : nullptr;
+    if (!scrollView || !m_hoverWidget)
+        return;
+    QPoint c = scrollView->mapTo(kgallery, m_hoveredItem->itemRect().center());
+    c.ry() -= scrollValue();
+    const QRect preview = m_hoverWidget->prepareForItem(m_hoveredItem, this);
+    const int w = preview.width();
+    const int ph = preview.height();
+    const int ih = m_hoveredItem->itemRect().height();
+    int x = c.x() - w / 2;
+    const int need = int(KLiteStyle::dpiScaled(4)) + (ph + ih / 2);
+    int y = 0;
+    bool above = true;
+    if (c.y() < need) {
+        y = int(KLiteStyle::dpiScaled(4)) + (c.y() + ih / 2);
+        above = false;
+    } else {
+        y = c.y() - need;
+    }
+    if (x + w > kgallery->width())
+        x = kgallery->width() - w - int(KLiteStyle::dpiScaled(2));
+    if (x < 0)
+        x = int(KLiteStyle::dpiScaled(3));
+    m_hoverWidget->setPlacedAbove(above);
+    m_hoverWidget->move(x, y);
+    m_hoverWidget->show();
+    if (m_hoverWidget->currentView())
+        m_hoverWidget->currentView()->setFocus();
+    report(QStringLiteral("yex_funcshow"), {{QStringLiteral("page_type"), QStringLiteral("more_item_number")}});
+    m_hoverWidget->hoverDefaultItem();
+    QHash<QString, QString> fields = layoutUsageFields(m_dataManager->group(m_hoveredItem->layoutType()), m_hoveredItem);
+    fields.insert(QStringLiteral("page_type"), QStringLiteral("more_item_number"));
+    report(QStringLiteral("yex_resourceshow"), fields);
+}
+
+KNewLayoutThumbnailItem *KxYexNewLayoutManager::hitTest(const QPoint &globalPos, int *index) const
+{
+    if (!m_model || !m_gallery)
+        return nullptr;
+    const QPoint p = m_gallery->mapFromGlobal(globalPos);
+    const int scroll = scrollValue();
+    for (int i = 0; i < m_model->count(); ++i) {
+        auto *item = qobject_cast<KNewLayoutThumbnailItem *>(m_model->element(i));
+        if (item && item->isTriggerable() && item->itemRect().translated(0, -scroll).contains(p)) {
+            if (index)
+                *index = i;
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+void KxYexNewLayoutManager::onHideHoverTimeTriggered()
+{
+    if (!m_hoverWidget || !m_hoverWidget->isVisible())
+        return;
+    m_corridor = 4;
+    int index = -1;
+    KNewLayoutThumbnailItem *item = hitTest(QCursor::pos(), &index);
+    if (!item || item == m_hoveredItem)
+        return;
+    m_hoverWidget->hide();
+    auto *kgallery = qobject_cast<KGallery *>(m_gallery.data());
+    if (kgallery && kgallery->getView() && kgallery->getView()->galleryView()) {
+        kgallery->getView()->galleryView()->hoverItem(index);
+        kgallery->getView()->galleryView()->update();
+    }
+}
+
+void KxYexNewLayoutManager::hideWidget()
+{
+    if (!m_touchInput && m_hoveredItem && m_hoverWidget && !m_hoveredItem->isHovered() && m_hoverWidget->isVisible()) {
+        m_hoverWidget->hide();
+        m_hoveredItem = nullptr;
+    }
+}
+
+bool KxYexNewLayoutManager::corridorCheck(QEvent *event)
+{
+    Q_UNUSED(event);
+    auto *kgallery = qobject_cast<KGallery *>(m_gallery.data());
+    if (!kgallery || !kgallery->getView() || !m_hoveredItem || !m_hoveredItem->isHovered())
+        return false;
+    const QPoint cursor = QCursor::pos();
+    if (m_hoveredItem->itemRect().translated(0, -scrollValue()).contains(m_gallery->mapFromGlobal(cursor))) {
+        m_hideHoverTimer.stop();
+    } else {
+        if (!m_hideHoverTimer.isActive())
+            m_hideHoverTimer.start();
+        const int py = m_hoverWidget->mapFromGlobal(cursor).y();
+        const int d = qMin(qAbs(py), qAbs(py - m_hoverWidget->height()));
+        if (m_corridor == 4 || m_corridor >= d) {
+            m_corridor = d;
+        } else {
+            m_hideHoverTimer.stop();
+            onHideHoverTimeTriggered();
+        }
+    }
+    m_corridor = qMax(m_corridor, 4);
+    const int extra = int(KLiteStyle::dpiScaled(m_corridor));
+    const QRect own = m_hoverWidget->geometry().adjusted(0, m_hoverWidget->isPlacedAbove() ? 0 : -extra, 0,
+                                                         m_hoverWidget->isPlacedAbove() ? extra : 0);
+    if (own.contains(m_hoverWidget->parentWidget() ? m_hoverWidget->parentWidget()->mapFromGlobal(cursor) : cursor))
+        return true;
+    m_hideHoverTimer.stop();
+    m_corridor = 4;
+    return false;
+}
+
+bool KxYexNewLayoutManager::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    const bool button = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                        type == QEvent::MouseButtonDblClick;
+    if (button && static_cast<QMouseEvent *>(event)->source() != Qt::MouseEventNotSynthesized) {
+        m_touchInput = true;
+        auto *kgallery = qobject_cast<KGallery *>(m_gallery.data());
+        KScrollGalleryView *scrollView = kgallery ? kgallery->getView() : nullptr;
+        KGalleryView *inner = scrollView ? scrollView->galleryView() : nullptr;
+        if (!inner)
+            return true;
+        int index = -1;
+        KNewLayoutThumbnailItem *hit = hitTest(static_cast<QMouseEvent *>(event)->globalPos(), &index);
+        if (!hit) {
+            if (m_hoverWidget && m_hoverWidget->isVisible())
+                m_hoverWidget->hide();
+            return true;
+        }
+        if (hit == m_hoveredItem && m_hoverWidget && m_hoverWidget->isVisible()) {
+            m_hoverWidget->hide(); // a second tap closes the preview
+            return true;
+        }
+        inner->hoverItem(index);
+        inner->update();
+        m_hoveredItem = hit;
+        if (hit->isSuggestedLayout() && m_dataManager->groupLayouts(hit->layoutType()).size() != 1) {
+            onShowHoverTimeTriggered();
+            return true;
+        }
+        return QObject::eventFilter(watched, event); // the tap acts as a click
+    }
+    if (button)
+        m_touchInput = false;
+    if (type == QEvent::ToolTip)
+        return true;
+    if (!m_hoverWidget || !m_hoverWidget->isVisible()) {
+        m_corridor = 4;
+        return QObject::eventFilter(watched, event);
+    }
+    if (type == QEvent::Wheel) {
+        m_hoverWidget->hide();
+        if (m_model)
+            m_model->hoverIndex(-1);
+        return QObject::eventFilter(watched, event);
+    }
+    if (type == QEvent::MouseMove || type == QEvent::Leave || type == QEvent::Hide) {
+        if (corridorCheck(event))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -19,6 +20,8 @@ class KNewLayoutThumbnailItem;
 class KNewLayoutThumbnailModel;
 class KYexNavimoDispatcher;
 class KLiteLabel;
+class KNewLayoutHoverWidget;
+class QFrame;
 
 // The panel handed back to the host: a title above the host's gallery.
 class KNewLayoutOutWidget : public QWidget
@@ -62,17 +65,34 @@ public:
     // The time since the extended panel was made, as "<ms>ms".
     QString openTimeText() const;
     KNewLayoutThumbnailModel *model() const;
+    KNewLayoutHoverWidget *hoverWidget() const;
+    KNewLayoutThumbnailItem *hoveredItem() const;
+    QTimer *showHoverTimer() { return &m_showHoverTimer; }
+    QTimer *hideHoverTimer() { return &m_hideHoverTimer; }
+    int corridor() const { return m_corridor; }
 
 public slots:
     QObject *requestSourceGalleryModel(QObject *parent);
     QWidget *createNewLayoutExtendedWidget(QWidget *gallery, const QString &kind);
     virtual void on_indexClicked(int index);
+    virtual void on_indexHovered(int index);
+    void hideWidget();
+    void onShowHoverTimeTriggered();
+    void onHideHoverTimeTriggered();
     // A suggested layout: handed to the service plug-in.
     void applyNewLayout(int index, KNewLayoutThumbnailItem *item);
     // A layout of one of the presentation's masters.
     void applyMasterLayout(int index, KNewLayoutThumbnailItem *item);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void onGalleryScrolled(int value);
+    // The first triggerable thumbnail under the global point; null for none.
+    KNewLayoutThumbnailItem *hitTest(const QPoint &globalPos, int *index = nullptr) const;
+    int scrollValue() const;
+    bool corridorCheck(QEvent *event);
     void report(const QString &event, const QHash<QString, QString> &fields) const;
     void reportResult(const NewLayoutGroup &group, const KNewLayoutThumbnailItem *item,
                       const QHash<QString, QString> &clickFields);
@@ -87,4 +107,12 @@ private:
     QElapsedTimer m_openTimer;
     QString m_lastLayoutName;
     QString m_resourcePath;
+    QPointer<KNewLayoutHoverWidget> m_hoverWidget;
+    QPointer<KNewLayoutThumbnailItem> m_hoveredItem;
+    QTimer m_showHoverTimer;
+    QTimer m_hideHoverTimer;
+    int m_corridor = 4;
+    bool m_touchInput = false;
+    QPointer<KLiteLabel> m_title;
+    QPointer<QFrame> m_separator;
 };
