@@ -1,25 +1,34 @@
 // "layouts": the new-layout gallery on a deck of three masters. Prints the
-// rows the drop-down lists (each master's layouts with their host ids, then
-// the suggested groups with their variants), applies a master's layout as a
-// new slide after the selected one and then to two selected slides, sends a
-// suggested layout to the service plug-in, prints the undo steps and events,
-// and writes pictures of the panel and of the changed slides.
+// rows of the drop-down's model (the selected slide's master first, then the
+// suggested groups with their variants), hovers a suggested group for its
+// variant preview, applies a master's layout as a new slide after the
+// selected one and then to two selected slides, sends a suggested layout to
+// the service plug-in, prints the undo steps and events, and writes pictures
+// of the drop-down, the preview and the changed slides.
 #include "demoflows.h"
 #include "demohost.h"
 #include "demoslides.h"
 
+#include "assist/newlayout/knewlayouthoverwidget.h"
 #include "assist/newlayout/knewlayoutinsertion.h"
+#include "assist/newlayout/knewlayoutthumbnailmodel.h"
 #include "assist/newlayout/knewlayoutthumbnailitem.h"
 #include "assist/newlayout/kxyexnewlayoutmanager.h"
 
 #include "kyexnavimoservice/kyexnavimoservicecontrol.h"
+#include "hoxel/kcommand.h"
+#include "hoxel/kmenubutton.h"
 #include "mralite/kdatacollection.h"
+#include "mralite/kstylecontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 #include "yexcore/kyexslidelayoutapi.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QResource>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,42 +52,27 @@ QJsonObject threeMasters()
     return QJsonObject{{"name", "layouts.pptx"}, {"masters", masters}, {"slides", slides}};
 }
 
-void printRows(IKPresentation *presentation, const KNewLayoutDataManager &data)
+void printRows(KGalleryAbstractModel *model, const KNewLayoutDataManager &data)
 {
-    DemoHost::print(QStringLiteral("gallery: the drop-down's rows"));
-    KComPtr<IKDesigns> designs;
-    int count = 0;
-    presentation->getDesigns(designs.put());
-    designs->getCount(&count);
-    for (int d = 1; d <= count; ++d) {
-        KComPtr<IKDesign> design;
-        KComPtr<IKCustomLayouts> layouts;
-        BSTR name;
-        designs->getItem(VARIANT::fromI4(d), design.put());
-        design->getName(&name);
-        DemoHost::print(QStringLiteral("  [%1]").arg(name));
-        design->getCustomLayouts(layouts.put());
-        int layoutCount = 0;
-        layouts->getCount(&layoutCount);
-        for (int l = 1; l <= layoutCount; ++l) {
-            KComPtr<IKCustomLayout> layout;
-            BSTR layoutName;
-            int id = 0;
-            layouts->getItem(VARIANT::fromI4(l), layout.put());
-            layout->getName(&layoutName);
-            layout.query<IKCustomLayoutId>()->getLayoutId(&id);
-            DemoHost::print(QStringLiteral("    %1 (id %2)").arg(layoutName).arg(id));
+    DemoHost::print(QStringLiteral("gallery: the drop-down's rows (current: element %1)").arg(model->currentIndex()));
+    for (int i = 0; i < model->count(); ++i) {
+        KGalleryModelAbstractItem *e = model->element(i);
+        if (qobject_cast<KGalleryModelLayoutTitleItem *>(e)) {
+            DemoHost::print(QStringLiteral("  [%1]").arg(e->text()));
+        } else if (qobject_cast<KNewLayoutThumbnailSplitTitleItem *>(e)) {
+            DemoHost::print(QStringLiteral("  ----------"));
+        } else if (auto *t = qobject_cast<KNewLayoutThumbnailItem *>(e)) {
+            QString line = QStringLiteral("    %1%2 (id %3)")
+                               .arg(i == model->currentIndex() ? QStringLiteral("* ") : QString(), t->text())
+                               .arg(t->layoutId());
+            if (t->isSuggestedLayout()) {
+                QStringList variants;
+                for (const NewLayoutItem &item : data.groupLayouts(t->layoutType()))
+                    variants << QStringLiteral("%1 %2").arg(item.lytId).arg(item.lytName);
+                line += QStringLiteral(" variants: ") + variants.join(QStringLiteral(", "));
+            }
+            DemoHost::print(line);
         }
-    }
-    DemoHost::print(QStringLiteral("  ----------"));
-    for (const NewLayoutGroup &group : data.groups()) {
-        QStringList variants;
-        for (const NewLayoutItem &item : group.layouts)
-            variants << QStringLiteral("%1 %2").arg(item.lytId).arg(item.lytName);
-        DemoHost::print(QStringLiteral("    %1 (default %2; variants: %3)")
-                            .arg(group.lytName)
-                            .arg(group.defLytId)
-                            .arg(variants.join(QStringLiteral(", "))));
     }
 }
 
@@ -106,42 +100,90 @@ static int runLayouts(DemoHost &host, const QStringList &args)
     kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath());
     kyexnavimoservice::reset();
     KComPtr<IKPresentation> deck = KYexHostControl::openPresentation(threeMasters());
+    // The host's package installs the pictures of the suggested layouts.
+    QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/res/newlayout.data"));
+    kstylecontrol::setThemeValue(QStringLiteral("CommonThemePalette"), QStringLiteral("kd-color-background-top"),
+                                 QColor(Qt::white));
+    kstylecontrol::setThemeValue(QStringLiteral("CommonThemePalette"), QStringLiteral("kd-color-line-regular"),
+                                 QColor(13, 13, 13, 40));
+    kstylecontrol::setThemeValue(QStringLiteral("CommonThemePalette"), QStringLiteral("kd-box-shadow-extra-large"),
+                                 QColor(13, 13, 13, 40));
+    kstylecontrol::setThemeValue(QStringLiteral("CommonThemePalette"), QStringLiteral("kd-color-state-hover"),
+                                 QColor(13, 13, 13, 15));
+    kstylecontrol::setThemeValue(QStringLiteral("CommonThemePalette"), QStringLiteral("kd-color-state-pressed"),
+                                 QColor(13, 13, 13, 26));
     KxYexNewLayoutManager manager;
-    printRows(deck.get(), *manager.dataManager());
+    QObject galleryCommand;
+    auto *model = qobject_cast<KNewLayoutThumbnailModel *>(manager.requestSourceGalleryModel(&galleryCommand));
+    KYexSelectionControl::selectSlides(deck.get(), {4});
 
-    auto *gallery = new QLabel(QStringLiteral("(the host's gallery of thumbnails)"));
-    gallery->setMinimumSize(360, 120);
-    QWidget holder;
-    gallery->setParent(&holder);
+    KPopupWidget popup;
+    auto *gallery = new KGallery(model, &popup);
     std::unique_ptr<QWidget> panel(manager.createNewLayoutExtendedWidget(gallery, QStringLiteral("isNewInsertLayout")));
-    panel->resize(380, 180);
-    panel->show();
-    panel->grab().save(QDir(folder).filePath(QStringLiteral("layouts-panel.png")));
-    DemoHost::print(QStringLiteral("host: the New Slide drop-down's panel in %1").arg(folder));
+    model->on_galleryView_show();
+    model->fetchItems();
+    QEventLoop wait;
+    QElapsedTimer deadline;
+    deadline.start();
+    while (model->pendingJobs() > 0 && deadline.elapsed() < 10000)
+        wait.processEvents(QEventLoop::AllEvents, 50);
+    printRows(model, *manager.dataManager());
+    popup.setContentWidget(panel.get());
+    popup.resize(panel->sizeHint().width() + 20, 760);
+    popup.show();
+    wait.processEvents();
+    popup.grab().save(QDir(folder).filePath(QStringLiteral("layouts-gallery.png")));
+    DemoHost::print(QStringLiteral("host: picture of the New Slide drop-down in %1").arg(folder));
+
+    // A hover on a suggested group opens its variants after the delay.
+    KNewLayoutThumbnailItem *hovered = nullptr;
+    for (int i = 0; i < model->count() && !hovered; ++i) {
+        auto *t = qobject_cast<KNewLayoutThumbnailItem *>(model->element(i));
+        if (t && t->isSuggestedLayout() && t->layoutType() == 2)
+            hovered = t;
+    }
+    if (hovered) {
+        gallery->getView()->galleryView()->hoverItem(model->indexOf(hovered));
+        manager.onShowHoverTimeTriggered();
+        if (KNewLayoutHoverWidget *preview = manager.hoverWidget()) {
+            DemoHost::print(QStringLiteral("hover: \"%1\" shows %2 variants %3 the thumbnail")
+                                .arg(hovered->text())
+                                .arg(preview->currentView() ? preview->currentView()->model()->count() : 0)
+                                .arg(preview->isPlacedAbove() ? QStringLiteral("above") : QStringLiteral("below")));
+            preview->grab().save(QDir(folder).filePath(QStringLiteral("layouts-preview.png")));
+            popup.grab().save(QDir(folder).filePath(QStringLiteral("layouts-gallery-hover.png")));
+            preview->hide();
+        }
+    }
     kdatacollection::control::clear();
 
     const QJsonObject before = demoSnapshot(deck.get());
-    KGalleryAbstractModel model(nullptr, nullptr);
+    // Clicks go to the model as the host's gallery sends them.
+    auto clickOn = [&](const QString &text) {
+        for (int i = 0; i < model->count(); ++i) {
+            if (qobject_cast<KNewLayoutThumbnailItem *>(model->element(i)) && model->element(i)->text() == text) {
+                emit model->indexClicked(i);
+                return;
+            }
+        }
+    };
     DemoHost::print(QStringLiteral("click: \"Two Columns\" of Harbour, slide 4 selected (New Slide)"));
-    KYexSelectionControl::selectSlides(deck.get(), {4});
-    KNewLayoutThumbnailItem twoColumns(&model, QPixmap(), QStringLiteral("Two Columns"), 1029, QStringLiteral("Harbour"));
-    manager.applyMasterLayout(0, &twoColumns);
+    clickOn(QStringLiteral("Two Columns"));
     printOutcome();
 
     DemoHost::print(QStringLiteral("click: \"Blank\" of ZEP, slides 1 and 2 selected (Slide Layout)"));
-    panel.reset(manager.createNewLayoutExtendedWidget(new QWidget(&holder), QStringLiteral("isNewReplaceLayout")));
+    popup.setContentWidget(nullptr);
+    auto *replaceGallery = new KGallery(model, &popup);
+    panel.reset(manager.createNewLayoutExtendedWidget(replaceGallery, QStringLiteral("isNewReplaceLayout")));
     KYexSelectionControl::selectSlides(deck.get(), {1, 2});
-    KNewLayoutThumbnailItem blank(&model, QPixmap(), QStringLiteral("Blank"), 1027, QStringLiteral("ZEP"));
-    manager.applyMasterLayout(0, &blank);
+    model->fetchItems();
+    clickOn(QStringLiteral("Blank"));
     printOutcome();
 
     const NewLayoutGroup cards = manager.dataManager()->group(2);
     DemoHost::print(QStringLiteral("click: suggested \"%1\" on slide 3 (Slide Layout)").arg(cards.lytName));
     KYexSelectionControl::selectSlides(deck.get(), {3});
-    KNewLayoutThumbnailItem suggested(&model, QPixmap(), cards.lytName, cards.defLytId, QString());
-    suggested.setLayoutType(cards.lytType);
-    suggested.setSlideId(cards.defSid);
-    manager.applyNewLayout(0, &suggested);
+    clickOn(cards.lytName);
     for (const QString &request : kyexnavimoservice::asyncRequests()) {
         const QJsonObject item =
             QJsonDocument::fromJson(request.toUtf8()).object().value("methods").toArray().at(0).toObject();
