@@ -29,7 +29,8 @@ public:
     static void clearSelection(IKPresentation *presentation);
     // Chooses slides in the slide list (1-based, in that order; none for an
     // empty list); the last becomes the current slide. Selecting a slide
-    // through the host ends the choice. false when an index is outside.
+    // through the host ends the choice. Sends type 27 (selection changed) to
+    // the document's filters. false when an index is outside.
     static bool selectSlides(IKPresentation *presentation, const QVector<int> &indexes);
     // The slide list's insertion point (slides before the caret; 0: none).
     static void setInsertionPoint(IKPresentation *presentation, int position);

@@ -89,6 +89,8 @@ bool KYexSelectionControl::selectSlides(IKPresentation *presentation, const QVec
     w->chosenSlides = ids;
     if (!indexes.isEmpty())
         w->currentSlide = indexes.last();
+    // The window tells the document's filters that its selection changed.
+    KYexHostControl::fireNotify(static_cast<IKDocument *>(w->presentation), kNotifySelectionChanged);
     return true;
 }
 

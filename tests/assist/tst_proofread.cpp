@@ -19,6 +19,7 @@
 #include "vrx/klibraries.h"
 #include "vrx/ksettings.h"
 #include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexselectioncontrol.h"
 
 #include "kyextestutil.h"
 
@@ -350,10 +351,10 @@ TEST_F(ProofreadTest, ClosedDocumentsLeaveTheDispatcher)
     KComPtr<IKDocument> secondDoc = KYexHostControl::documentOf(second.get());
     KYexHostControl::closePresentation(presentation.get());
     EXPECT_EQ(dispatcher->trackedDocumentCount(), 0);
-    KYexHostControl::fireNotify(secondDoc.get(), 10);
+    KYexHostControl::saveDocument(second.get());
     EXPECT_EQ(dispatcher->tip(), nullptr); // no selection seen in an open document
-    KYexHostControl::fireNotify(secondDoc.get(), 27);
-    KYexHostControl::fireNotify(secondDoc.get(), 10);
+    KYexSelectionControl::selectSlides(second.get(), {2});
+    KYexHostControl::saveDocument(second.get());
     EXPECT_NE(dispatcher->tip(), nullptr);
 }
 

@@ -20,6 +20,7 @@
 #include "mralite/kvivarorcontrol.h"
 #include "mralite/kxapplication.h"
 #include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexselectioncontrol.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -86,14 +87,13 @@ int runProofread(DemoHost &host, const QStringList &args)
     kxApp->setCurrentMainWindow(&window);
 
     KComPtr<IKPresentation> deck = KYexHostControl::openPresentation(twelveSlides());
-    KComPtr<IKDocument> document = KYexHostControl::documentOf(deck.get());
     KxProofreadDispatcher dispatcher;
     kdatacollection::control::clear();
 
     DemoHost::print(QStringLiteral("user: edits the 12-slide deck and saves it"));
-    KYexHostControl::fireNotify(document.get(), 27);
+    KYexSelectionControl::selectSlides(deck.get(), {3});
     KYexHostControl::saveSlideFile(deck.get(), QDir(folder).filePath(QStringLiteral("review.pptx")));
-    KYexHostControl::fireNotify(document.get(), 10);
+    KYexHostControl::saveDocument(deck.get());
     printEvents();
 
     KxYexProofreadTip *tip = dispatcher.tip();
