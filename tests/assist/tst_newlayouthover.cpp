@@ -1,7 +1,8 @@
 // The variant preview of suggested thumbnails: only for groups of several
 // variants, placed above or below the thumbnail and kept inside the gallery,
 // taps that open, close or apply, the wheel and keys that hide it, cached
-// views per group, and variants with host ids that cannot be clicked.
+// views per group, variants with host ids that cannot be clicked, and the
+// pointer's way between thumbnail and preview.
 #include "assist/newlayout/knewlayouthoverwidget.h"
 #include "assist/newlayout/knewlayoutthumbnailitem.h"
 #include "assist/newlayout/kxyexnewlayoutmanager.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QJsonArray>
 #include <QKeyEvent>
 
@@ -203,4 +205,39 @@ TEST_F(NewLayoutHoverTest, ViewsCachedPerGroupAndHostIdsNotClickable)
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->layoutId(), 30);
     EXPECT_EQ(picked->layoutType(), 3);
+}
+
+TEST_F(NewLayoutHoverTest, PointerInTheGapKeepsThePreviewAndAnotherThumbnailTakesOver)
+{
+    KNewLayoutHoverWidget *preview = manager->hoverWidget();
+    KNewLayoutThumbnailItem *four = thumbnail(1, QRect(0, 400, 164, 123));
+    KNewLayoutThumbnailItem *two = thumbnail(3, QRect(200, 400, 164, 123));
+    four->setHovered(true);
+    hover(four);
+    ASSERT_TRUE(preview->isVisible());
+    ASSERT_TRUE(preview->isPlacedAbove());
+    QWidget *inner = gallery->getView()->galleryView();
+    auto moveTo = [&](const QPoint &inGallery) {
+        const QPoint global = gallery->mapToGlobal(inGallery);
+        QCursor::setPos(global);
+        QMouseEvent move(QEvent::MouseMove, inner->mapFromGlobal(global), inner->mapFromGlobal(global), global,
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        return QCoreApplication::sendEvent(inner, &move);
+    };
+    QCursor::setPos(QPoint(5, 5));
+    if (QCursor::pos() != QPoint(5, 5))
+        GTEST_SKIP() << "the platform does not move the pointer";
+    moveTo(QPoint(82, 450)); // on the thumbnail
+    EXPECT_FALSE(manager->hideHoverTimer()->isActive());
+    moveTo(QPoint(82, 398)); // the gap between thumbnail and preview
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_TRUE(manager->hideHoverTimer()->isActive());
+
+    QCursor::setPos(gallery->mapToGlobal(QPoint(82, 450)));
+    manager->onHideHoverTimeTriggered(); // still on its own thumbnail: stays
+    EXPECT_TRUE(preview->isVisible());
+    QCursor::setPos(gallery->mapToGlobal(two->itemRect().center()));
+    manager->onHideHoverTimeTriggered(); // another thumbnail under the pointer
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_EQ(model->getHoveredIndex(), model->indexOf(two));
 }
