@@ -384,6 +384,17 @@ TEST_F(ProofreadTest, TipTextsPictureAndShadow)
     kstylecontrol::setDarkSkin(false);
 }
 
+TEST_F(ProofreadTest, SkinChangeRepaintsTheGuidePicture)
+{
+    KxYexProofreadTip tip(button);
+    const auto middleOfMargin = [&] { return qGray(tip.content()->pictureLabel()->pixmap()->toImage().pixel(10, 80)); };
+    EXPECT_GE(middleOfMargin(), 128);
+    kstylecontrol::setDarkSkin(true); // the skin tells skinChanged
+    EXPECT_LT(middleOfMargin(), 128);
+    kstylecontrol::setDarkSkin(false);
+    EXPECT_GE(middleOfMargin(), 128);
+}
+
 TEST(ProofreadTipChild, RemoteTextsReplaceTheBuiltInOnes)
 {
     if (qEnvironmentVariableIsEmpty("KYEX_CHILD_PROOFREAD_TEXTS"))

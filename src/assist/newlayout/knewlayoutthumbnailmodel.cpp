@@ -27,6 +27,22 @@ QSize KGalleryModelLayoutTitleItem::sizeHint() const
     return KZEPStyle::dpiScaledSize(1024, 24);
 }
 
+void KGalleryModelLayoutTitleItem::drawItem(QPainter *painter, const QRect &rect)
+{
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setPixelSize(int(KLiteStyle::dpiScaled(12)));
+    painter->setFont(font);
+    painter->setPen(QColor(13, 13, 13, 255));
+    painter->drawText(rect.adjusted(int(KZEPStyle::dpiScaled(18)), 0, -int(KZEPStyle::dpiScaled(6)), 0),
+                      Qt::AlignLeft | Qt::AlignTop, text());
+}
+
+void KNewLayoutThumbnailSplitTitleItem::drawItem(QPainter *painter, const QRect &rect)
+{
+    const QRect line = rect.adjusted(int(KZEPStyle::dpiScaled(18)), 0, -int(KZEPStyle::dpiScaled(8)), 0);
+    painter->fillRect(QRect(line.left(), line.top(), line.width(), qMax(1, line.height())), QColor(13, 13, 13, 40));
+}
+
 KNewLayoutThumbnailSplitTitleItem::KNewLayoutThumbnailSplitTitleItem(KGalleryAbstractModel *model)
     : KGalleryModelTitleItem(QString(), model)
 {

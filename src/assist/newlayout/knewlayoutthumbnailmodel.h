@@ -27,6 +27,7 @@ public:
     QSize sizeHint() const override;
     bool isCheckeable() const override { return false; }
     bool isTriggerable() const override { return false; }
+    void drawItem(QPainter *painter, const QRect &rect) override;
 };
 
 // The separator between the presentation's layouts and the suggested ones.
@@ -35,7 +36,10 @@ class KNewLayoutThumbnailSplitTitleItem : public KGalleryModelTitleItem
     Q_OBJECT
 public:
     explicit KNewLayoutThumbnailSplitTitleItem(KGalleryAbstractModel *model);
+    // A row of its own across the gallery.
+    bool isExpanding() const override { return true; }
     QSize sizeHint() const override;
+    void drawItem(QPainter *painter, const QRect &rect) override;
 };
 
 class KNewLayoutThumbnailModel : public KGalleryAbstractModel
