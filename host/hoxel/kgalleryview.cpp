@@ -1,5 +1,8 @@
 #include "hoxel/kgalleryview.h"
 
+#include <QScrollBar>
+#include <QVBoxLayout>
+
 #include "mralite/klitestyle.h"
 
 #include <QHBoxLayout>
@@ -100,8 +103,25 @@ void KGalleryAbstractModel::update()
     emit updateGalleryView();
 }
 
+KGalleryModelTextItem::KGalleryModelTextItem(const QString &text, KGalleryAbstractModel *model)
+    : KGalleryModelAbstractItem(QIcon(), text, model)
+{
+}
+
+KGalleryModelTitleItem::KGalleryModelTitleItem(const QString &text, KGalleryAbstractModel *model)
+    : KGalleryModelAbstractItem(QIcon(), text, model)
+{
+}
+
+void KGalleryAbstractModel::addSpacing(int space)
+{
+    if (KGalleryModelAbstractItem *last = element(count() - 1))
+        last->setVSpace(last->vSpace() + space);
+}
+
 bool KGalleryAbstractModel::fetchItems()
 {
+    m_dirty = false;
     const bool ok = prepareItems();
     update();
     return ok;
@@ -148,10 +168,54 @@ KGalleryModelAbstractItem *KGalleryView::element(int index) const
     return m_model ? m_model->element(index) : nullptr;
 }
 
+QVector<QRect> KGalleryView::gridRects() const
+{
+    // Rows of up to columnCount elements each; an expanding element takes a row of its own.
+    QVector<QRect> rects;
+    const int columns = m_model ? m_model->columnCount() : 1;
+    int x = m_itemMargins.left();
+    int y = m_itemMargins.top();
+    int inRow = 0;
+    int rowHeight = 0;
+    auto newRow = [&] {
+        y += rowHeight;
+        x = m_itemMargins.left();
+        inRow = 0;
+        rowHeight = 0;
+    };
+    for (int i = 0; i < itemCount(); ++i) {
+        KGalleryModelAbstractItem *e = element(i);
+        const QSize size = e->sizeHint(ListView);
+        const int space = KGalleryViewItem::vSpace(e, ListView);
+        if (e->isExpanding()) {
+            if (inRow > 0)
+                newRow();
+            const int width = qMax(0, this->width() - m_itemMargins.left() - m_itemMargins.right());
+            rects.append(QRect(x, y, width, size.height()));
+            rowHeight = size.height() + space;
+            newRow();
+            continue;
+        }
+        if (inRow == columns)
+            newRow();
+        rects.append(QRect(x, y, size.width(), size.height()));
+        x += size.width();
+        rowHeight = qMax(rowHeight, size.height() + space);
+        ++inRow;
+    }
+    if (inRow > 0)
+        newRow();
+    // The content height is the bottom of the last row.
+    rects.append(QRect(0, y, 0, 0));
+    return rects;
+}
+
 QRect KGalleryView::itemGemetry(int index) const
 {
     if (index < 0 || index >= itemCount())
         return QRect();
+    if (m_model && m_model->columnCount() > 1)
+        return gridRects().at(index);
     int y = m_itemMargins.top();
     for (int i = 0; i < index; ++i)
         y += element(i)->sizeHint(ListView).height() + KGalleryViewItem::vSpace(element(i), ListView);
@@ -161,6 +225,8 @@ QRect KGalleryView::itemGemetry(int index) const
 
 int KGalleryView::contentHeight() const
 {
+    if (m_model && m_model->columnCount() > 1)
+        return gridRects().last().top() + m_itemMargins.bottom();
     int h = m_itemMargins.top() + m_itemMargins.bottom();
     for (int i = 0; i < itemCount(); ++i)
         h += element(i)->sizeHint(ListView).height() + KGalleryViewItem::vSpace(element(i), ListView);
@@ -170,6 +236,14 @@ int KGalleryView::contentHeight() const
 int KGalleryView::contentWidth() const
 {
     int w = 0;
+    if (m_model && m_model->columnCount() > 1) {
+        const QVector<QRect> rects = gridRects();
+        for (int i = 0; i < itemCount(); ++i) {
+            if (!element(i)->isExpanding())
+                w = qMax(w, rects[i].right() + 1 - m_itemMargins.left());
+        }
+        return w + m_itemMargins.left() + m_itemMargins.right();
+    }
     for (int i = 0; i < itemCount(); ++i)
         w = qMax(w, element(i)->sizeHint(ListView).width());
     return w + m_itemMargins.left() + m_itemMargins.right();
@@ -228,6 +302,7 @@ void KGalleryView::paintEvent(QPaintEvent *)
         if (r.bottom() < 0 || r.top() > height())
             continue;
         painter.save();
+        element(i)->prepareDrawItem(itemGemetry(i));
         element(i)->drawItem(&painter, r);
         painter.restore();
     }
@@ -313,4 +388,18 @@ void KScrollGalleryView::updateScrollBar()
     m_scrollBar->setPageStep(qMax(1, viewHeight));
     m_scrollBar->setSingleStep(KLiteStyle::dpiScaled(32));
     m_scrollBar->setVisible(overflow > 0);
+}
+
+KGalleryView *KGalleryView::createInstance(KGalleryAbstractModel *model, const KGalleryViewType &type, QWidget *parent)
+{
+    Q_UNUSED(type);
+    return model ? new KGalleryView(model, parent) : nullptr;
+}
+
+KGallery::KGallery(KGalleryAbstractModel *model, QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new KScrollGalleryView(model, this, new QScrollBar(Qt::Vertical));
+    layout->addWidget(m_view);
 }

@@ -5,6 +5,7 @@
 // them with drawItem and reports hover and clicks by index.
 #include <QIcon>
 #include <QList>
+#include <QVector>
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
@@ -45,6 +46,8 @@ public:
     virtual bool isTriggerable() const { return m_enabled && isClickable(); }
     virtual void setHovered(bool hovered);
     virtual bool isClickable() const { return m_enabled; }
+    // Told the element's rectangle in content coordinates before each paint.
+    virtual void prepareDrawItem(const QRect &contentRect) { Q_UNUSED(contentRect); }
     virtual void drawItem(QPainter *painter, const QRect &rect);
 
 signals:
@@ -58,6 +61,32 @@ private:
     bool m_hovered = false;
     bool m_subMenuOpen = false;
     int m_vSpace = 0;
+};
+
+// Names the gallery drop-downs share.
+class KGalleryComboBox
+{
+public:
+    // The property of an element row that completes the drop-down's list.
+    static constexpr const char *KGALLERY_COMBOX_COMPLETE = "kgallery_combox_complete";
+};
+
+// An element that shows only its text (a row title).
+class KGalleryModelTextItem : public KGalleryModelAbstractItem
+{
+    Q_OBJECT
+public:
+    KGalleryModelTextItem(const QString &text, KGalleryAbstractModel *model);
+    bool isClickable() const override { return false; }
+};
+
+// A title row between groups of elements.
+class KGalleryModelTitleItem : public KGalleryModelAbstractItem
+{
+    Q_OBJECT
+public:
+    KGalleryModelTitleItem(const QString &text, KGalleryAbstractModel *model);
+    bool isClickable() const override { return false; }
 };
 
 class KGalleryAbstractModel : public QObject
@@ -83,6 +112,14 @@ public:
     void update();
     // Prepares the items (prepareItems) and updates the views.
     bool fetchItems();
+    // Marks the elements out of date: the next fetch prepares them again.
+    void setDirty(bool dirty) { m_dirty = dirty; }
+    bool isDirty() const { return m_dirty; }
+    // Elements per row in grid views (1 by default).
+    void setColumnCount(int columns) { m_columns = columns; }
+    int columnCount() const { return m_columns; }
+    // Vertical space below the element added last.
+    void addSpacing(int space);
 
     virtual bool prepareItems() { return true; }
     virtual void hoverIndex(int index);
@@ -107,6 +144,17 @@ private:
     QList<KGalleryModelAbstractItem *> m_elements;
     int m_hovered = -1;
     int m_current = -1;
+    bool m_dirty = false;
+    int m_columns = 1;
+};
+
+// How a view shows its model (the host's view kinds and flags).
+struct KGalleryViewType
+{
+    int kind = 0;
+    bool flag = false;
+    int first = -1;
+    int second = -1;
 };
 
 class KGalleryView : public QWidget
@@ -115,6 +163,8 @@ class KGalleryView : public QWidget
 public:
     enum ViewType { ListView = 0 };
     KGalleryView(KGalleryAbstractModel *model, QWidget *parent);
+    // A view of the model of that type; null without a model.
+    static KGalleryView *createInstance(KGalleryAbstractModel *model, const KGalleryViewType &type, QWidget *parent);
 
     KGalleryAbstractModel *model() const { return m_model; }
     int getViewType() const { return ListView; }
@@ -146,6 +196,9 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // The element rectangles of a grid (more than one column), then the content's bottom.
+    QVector<QRect> gridRects() const;
+
     QPointer<KGalleryAbstractModel> m_model;
     QMargins m_itemMargins;
     int m_offset = 0;
@@ -182,4 +235,16 @@ private:
 
     KGalleryView *m_view = nullptr;
     QScrollBar *m_scrollBar = nullptr;
+};
+
+// The gallery widget of a drop-down: its model shown in a scroll view.
+class KGallery : public QWidget
+{
+    Q_OBJECT
+public:
+    KGallery(KGalleryAbstractModel *model, QWidget *parent);
+    KScrollGalleryView *getView() const { return m_view; }
+
+private:
+    KScrollGalleryView *m_view = nullptr;
 };

@@ -1,5 +1,9 @@
 #include "mralite/kapplication.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -23,4 +27,15 @@ void KApplication::setMouseEnterWidget(QWidget *widget)
 QWidget *KApplication::mouseEnterWidget()
 {
     return mouseEnter();
+}
+
+void KApplication::addThemeChangeWidget(QWidget *widget)
+{
+    KAppSkin *appSkin = skin();
+    if (!widget || !appSkin)
+        return;
+    QObject::connect(appSkin, &KAppSkin::skinChanged, widget, [widget] {
+        QEvent event(static_cast<QEvent::Type>(ThemeChangeEvent));
+        QCoreApplication::sendEvent(widget, &event);
+    });
 }

@@ -26,4 +26,8 @@ public:
     // Tells the host which widget the mouse is over (for its hover tracking).
     static void setMouseEnterWidget(QWidget *widget);
     static QWidget *mouseEnterWidget();
+    // Widgets that receive the theme-change event (type 32778) after every
+    // change of skin, while they live.
+    static void addThemeChangeWidget(QWidget *widget);
+    static const int ThemeChangeEvent = 32778;
 };

@@ -271,10 +271,13 @@ struct IKSlideBase : IUnknown
 };
 MRA_DECLARE_IID(IKSlideBase, "{AA7638DA-64F2-419C-9F01-A7004E0DC50B}")
 
-// A slide's internal interface; gives its objects by IID (IKSlideBase).
+// A slide's internal interface; gives its objects by IID (IKSlideBase), and
+// applies a layout by its host id (kyexslidelayoutapi.h; E_INVALIDARG for an
+// id that no layout of the presentation has).
 struct IKSlideInterface : IUnknown
 {
     virtual HRESULT queryObject(REFIID riid, void **object) = 0;
+    virtual HRESULT applyLayout(int layoutId) = 0;
 };
 MRA_DECLARE_IID(IKSlideInterface, "{CE601A5E-90EA-4857-9422-E6960E28E9A9}")
 

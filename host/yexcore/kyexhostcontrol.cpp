@@ -131,6 +131,15 @@ KComPtr<IKPresentation> KYexHostControl::openSlideFile(const QString &path, QStr
     return p;
 }
 
+int KYexHostControl::saveDocument(IKPresentation *presentation)
+{
+    KYexPresentationObj *p = impl(presentation);
+    if (!p || p->closed())
+        return 1;
+    record(QStringLiteral("saveDocument"));
+    return fireNotify(static_cast<IKDocument *>(p), kNotifySaved);
+}
+
 bool KYexHostControl::saveSlideFile(IKPresentation *presentation, const QString &path, QString *error)
 {
     KYexPresentationObj *p = impl(presentation);

@@ -59,6 +59,9 @@ public:
     // Sends type 17 (closing) and then 6 (the object goes) to the presentation's
     // filters, removes it and sends type 16 about it to the document collection's filters.
     static void closePresentation(IKPresentation *presentation);
+    // The user saves the presentation: type 10 to its filters (the document
+    // is the source); the answer of the last filter.
+    static int saveDocument(IKPresentation *presentation);
     static void setActivePresentation(IKPresentation *presentation);
     static KComPtr<IKPresentation> activePresentation();
     // The presentation as fixture JSON (the current state).

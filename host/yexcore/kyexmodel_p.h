@@ -6,6 +6,8 @@
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexcoreapi.h"
 #include "yexcore/kyexpaneapi.h"
+#include "yexcore/kyexdocumentstate.h"
+#include "yexcore/kyexslidelayoutapi.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectionapi.h"
 #include "yexcore/kyexlayoutapi.h"
@@ -257,9 +259,11 @@ public:
     QJsonObject extra;
 };
 
-class KYexLayoutObj : public KUnknownImpl<KYexLayoutObj, IKCustomLayout, IKDrawingObjectSource>
+class KYexLayoutObj : public KUnknownImpl<KYexLayoutObj, IKCustomLayout, IKDrawingObjectSource, IKCustomLayoutId>
 {
 public:
+    // IKCustomLayoutId (kyexslidelayouts.cpp)
+    HRESULT getLayoutId(int *id) override;
     // IKDrawingObjectSource (kyexlayoutobjects.cpp)
     HRESULT queryObject(REFIID riid, void **object) override;
     HRESULT copy() override;
@@ -291,6 +295,8 @@ class KYexSlideObj : public KUnknownImpl<KYexSlideObj, IKSlide, IKSlideInterface
                      public KYexShapeListOwner
 {
 public:
+    // IKSlideInterface::applyLayout (kyexslidelayouts.cpp)
+    HRESULT applyLayout(int layoutId) override;
     // IKPictureFromFile (kyexlayoutobjects.cpp)
     HRESULT addPictureFromFile(const BSTR &path, int link, int save, float left, float top, float width,
                                float height, IKShape **shape) override;
@@ -419,13 +425,21 @@ public:
     int viewType = kViewNormal;
     int currentSlide = 0; // 0: none
     uint32_t selectedShape = 0;
+    // Slides chosen in the slide list (by id, in order) while slidesChosen;
+    // otherwise the current slide is the selected one.
+    bool slidesChosen = false;
+    QVector<uint32_t> chosenSlides;
+    int insertionPoint = 0; // 0: none
     QVector<IKCoreNotifyFilter *> filters;
     KComPtr<KYexViewObj> view;
 };
 
-class KYexViewObj : public KUnknownImpl<KYexViewObj, IKView, IKCoreView, IKZoomHolder, IKHostView>
+class KYexViewObj : public KUnknownImpl<KYexViewObj, IKView, IKCoreView, IKZoomHolder, IKHostView,
+                                        IKSlideInsertionPoint>
 {
 public:
+    // IKSlideInsertionPoint (kyexslidelayouts.cpp)
+    HRESULT getInsertionPoint(int *position) override;
     // IKCoreView, IKZoomHolder (kyexselectionobjects.cpp)
     HRESULT getWindowObject(IUnknown **window) override;
     HRESULT getZoom(float *zoom) override;
@@ -455,9 +469,12 @@ struct KYexUndoStep
 class KYexPresentationObj
     : public KUnknownImpl<KYexPresentationObj, IKDocument, IKPresentation, ITransactionEventSource,
                           IKInternalObject, IKTagOwner, IKSpecialModeHandler, IKObjectFactory,
-                          IKDocumentViews, IKContentLists>
+                          IKDocumentViews, IKContentLists, IKDocumentLockState, IKPresentationProtection>
 {
 public:
+    // IKDocumentLockState, IKPresentationProtection (kyexdocumentstate.cpp)
+    HRESULT getLockState(int *state) override;
+    HRESULT getProtectionState(int *state) override;
     // IKContentLists (kyexlayoutobjects.cpp)
     HRESULT getFirstItemList(IKItemList **list) override;
     HRESULT getTimeline(IKTimeline **timeline) override;

@@ -27,6 +27,13 @@ public:
     static bool selectSmartArtNode(IKPresentation *presentation, uint32_t shapeId, int node, int start,
                                    int length);
     static void clearSelection(IKPresentation *presentation);
+    // Chooses slides in the slide list (1-based, in that order; none for an
+    // empty list); the last becomes the current slide. Selecting a slide
+    // through the host ends the choice. Sends type 27 (selection changed) to
+    // the document's filters. false when an index is outside.
+    static bool selectSlides(IKPresentation *presentation, const QVector<int> &indexes);
+    // The slide list's insertion point (slides before the caret; 0: none).
+    static void setInsertionPoint(IKPresentation *presentation, int position);
     // "shapes 3,4 in 10 text 0+5": what is selected, for assertions.
     static QString selectionText(IKPresentation *presentation);
     // The view-state value the application reports (-1: from the selection).

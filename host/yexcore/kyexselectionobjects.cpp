@@ -614,7 +614,7 @@ public:
     explicit KYexSelectedSlidesObj(KYexWindowObj *w) : m_w(w) {}
     HRESULT getCount(int *count) override
     {
-        return giveCount("IKSlideRange::getCount", currentSlideOf(m_w.get()) ? 1 : 0, count);
+        return giveCount("IKSlideRange::getCount", selected().size(), count);
     }
     HRESULT getCurrentIndex(int *index) override
     {
@@ -631,9 +631,11 @@ public:
             return E_POINTER;
         *slide = nullptr;
         bool ok = false;
-        if (index.toInteger(&ok) != 1 || !ok)
+        const QVector<KYexSlideObj *> slides = selected();
+        const int64_t at = index.toInteger(&ok);
+        if (!ok || at < 1 || at > slides.size())
             return E_INVALIDARG;
-        return giveOut<IKSlide>(currentSlideOf(m_w.get()), slide);
+        return giveOut<IKSlide>(slides[int(at) - 1], slide);
     }
     HRESULT getShapes(IKShapes **shapes) override
     {
@@ -646,6 +648,24 @@ public:
     }
 
 private:
+    QVector<KYexSlideObj *> selected() const
+    {
+        QVector<KYexSlideObj *> out;
+        if (!m_w->slidesChosen) {
+            if (KYexSlideObj *s = currentSlideOf(m_w.get()))
+                out << s;
+            return out;
+        }
+        if (!m_w->presentation)
+            return out;
+        for (uint32_t id : m_w->chosenSlides) {
+            for (const KComPtr<KYexSlideObj> &s : m_w->presentation->slides) {
+                if (s->id() == id)
+                    out << s.get();
+            }
+        }
+        return out;
+    }
     KComPtr<KYexWindowObj> m_w;
 };
 

@@ -444,6 +444,7 @@ HRESULT KYexSlideObj::select()
     if (KYexWindowObj *w = m_presentation->firstWindow()) {
         w->currentSlide = index();
         w->selectedShape = 0;
+        w->slidesChosen = false;
     }
     return S_OK;
 }
