@@ -88,7 +88,8 @@ bool KAppRunner::runApp(const QString &name, const QSharedPointer<KAppContext> &
         run.number = context->number;
         run.entrance = context->entrance;
         run.window = context->window;
-        run.params = context->params;
+        for (auto it = context->params.cbegin(); it != context->params.cend(); ++it)
+            run.params.insert(it.key(), it.value().toString());
     }
     s.runs << run;
     return true;

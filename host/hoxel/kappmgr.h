@@ -9,15 +9,7 @@
 #include <QVariant>
 #include <QWidget>
 
-// What an app is started with.
-class KAppContext
-{
-public:
-    int number = 0;
-    QString entrance;
-    QPointer<QWidget> window;
-    QMap<QString, QString> params;
-};
+#include "mralite/kappcenter.h"
 
 class KAppObj
 {

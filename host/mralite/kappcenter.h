@@ -1,11 +1,13 @@
 #pragma once
 // The host's application centre: its delegate runs an app through a call
-// chain by name, with a context that the caller fills.
+// chain by name, with a context that the caller fills. The shell's app runner
+// takes the same context.
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <QWidget>
 
 class KAppContext : public QObject
 {
@@ -18,6 +20,11 @@ public:
     QVariantMap params;
     QVariantMap extras;
     QPointer<QObject> caller;
+    // What the shell's app runner reads: the start's number, its entrance and
+    // the window the app starts over.
+    int number = 0;
+    QString entrance;
+    QPointer<QWidget> window;
 };
 
 class KAppCenterDelegate : public QObject
