@@ -6,6 +6,7 @@
 #include "mralite/kxapplication.h"
 #include "yexcore/kyexhostcontrol.h"
 
+#include <QEvent>
 #include <QJsonDocument>
 
 #include <QVBoxLayout>
@@ -25,7 +26,19 @@ KxView::~KxView()
         m_doc->Release();
 }
 
-KxSubWindow::KxSubWindow(IKDocument *doc, QWidget *parent) : QWidget(parent)
+void KSubWindow::activate()
+{
+    ++m_activations;
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *mdi = qobject_cast<KMdiArea *>(w)) {
+            if (auto *self = qobject_cast<KxSubWindow *>(this))
+                mdi->setActiveSubWindow(self);
+            break;
+        }
+    }
+}
+
+KxSubWindow::KxSubWindow(IKDocument *doc, QWidget *parent) : KSubWindow(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -101,6 +114,33 @@ KMainWindow::KMainWindow(QWidget *parent) : QMainWindow(parent), m_identity(g_ne
     resize(1024, 768);
 }
 
+KMainWindow *KMainWindow::ofWidget(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *main = qobject_cast<KMainWindow *>(w))
+            return main;
+    }
+    return nullptr;
+}
+
+KxQuickHelpBarContainer::KxQuickHelpBarContainer(QWidget *parent) : QWidget(parent) {}
+
+bool KxQuickHelpBarContainer::event(QEvent *event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == "isQuickHelpBarForceHide") {
+        const bool hideNow = property("isQuickHelpBarForceHide").toBool();
+        if (hideNow && !m_forceHidden) {
+            m_forceHidden = true;
+            hide();
+        } else if (!hideNow && m_forceHidden) {
+            m_forceHidden = false;
+            show();
+        }
+    }
+    return QWidget::event(event);
+}
+
 void KMainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
@@ -131,13 +171,43 @@ void KxMainWindow::setNativeHandle(quint64 handle)
     m_native = handle ? new KxNativeWindow(handle, this) : nullptr;
 }
 
+QWidget *KxMainWindow::viewAreaWidget() const
+{
+    return m_viewAreaAvailable ? getMdiArea() : nullptr;
+}
+
 KxView *KxMainWindow::getActiveCoreView() const
 {
     KxSubWindow *w = getMdiArea()->activeSubWindow();
     return w ? w->view() : nullptr;
 }
 
-KVintraChildProcess::KVintraChildProcess(QObject *parent) : QObject(parent) {}
+KVintraChildProcess::KVintraChildProcess(QObject *parent) : QObject(parent), m_cobClient(new QObject(this)) {}
+
+void KVintraChildProcess::setCobClientPresent(bool present)
+{
+    if (present && !m_cobClient)
+        m_cobClient = new QObject(this);
+    else if (!present) {
+        delete m_cobClient;
+        m_cobClient = nullptr;
+    }
+}
+
+void KVintraChildProcess::notifyVintraSubWindowActivated(KSubWindow *, bool active)
+{
+    m_brokerCalls << QStringLiteral("notifyVintraSubWindowActivated %1").arg(active);
+}
+
+void KVintraChildProcess::notifyVintraMainWindowActivated(KMainWindow *, bool active, bool force)
+{
+    m_brokerCalls << QStringLiteral("notifyVintraMainWindowActivated %1 %2").arg(active).arg(force);
+}
+
+void KVintraChildProcess::activateSubWindowByDocumentFullName(const QString &fullName)
+{
+    m_brokerCalls << QStringLiteral("activateSubWindowByDocumentFullName %1").arg(fullName);
+}
 
 void KVintraChildProcess::sendOsMariDockPanelMsg(const QByteArray &json, const QString &component,
                                                  KxMainWindow *mainWindow)

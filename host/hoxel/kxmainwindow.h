@@ -26,7 +26,23 @@ private:
     IKDocument *m_doc = nullptr;
 };
 
-class KxSubWindow : public QWidget
+// A sub-window of the work area; activating it makes it the work area's
+// active sub-window.
+class KSubWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    void activate();
+
+    // -- stand-in observation (not host API) --
+    int activationCount() const { return m_activations; }
+
+private:
+    int m_activations = 0;
+};
+
+class KxSubWindow : public KSubWindow
 {
     Q_OBJECT
 public:
@@ -93,6 +109,13 @@ public:
     QWidget *workAreaWidget() const { return m_mdi; }
     // The numeric identity of the window.
     quint64 windowIdentity() const { return m_identity; }
+    // Whether the window takes the user's input now (no modal state of its own).
+    bool isOperable() const { return m_operable; }
+    // The main window that holds widget (the widget or one of its parents).
+    static KMainWindow *ofWidget(QWidget *widget);
+
+    // -- stand-in control (not host API) --
+    void setOperable(bool operable) { m_operable = operable; }
 
 signals:
     void sizeChange();
@@ -104,6 +127,24 @@ private:
     KCommands *m_commands = nullptr;
     KMdiArea *m_mdi = nullptr;
     quint64 m_identity = 0;
+    bool m_operable = true;
+};
+
+// A bar of quick-help tips that the shell keeps on a main window (a direct
+// child of it). The dynamic property "isQuickHelpBarForceHide" hides it while
+// true; it shows again when the property turns false.
+class KxQuickHelpBarContainer : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KxQuickHelpBarContainer(QWidget *parent = nullptr);
+    bool isForceHidden() const { return m_forceHidden; }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    bool m_forceHidden = false;
 };
 
 // The native side of a main window: its window handle number.
@@ -125,6 +166,8 @@ public:
     explicit KxMainWindow(QWidget *parent = nullptr);
     // The view of the active sub-window; null when none.
     KxView *getActiveCoreView() const;
+    // The widget of the document view area; null while the window has none.
+    virtual QWidget *viewAreaWidget() const;
     KxTaskPaneContainer *taskpaneContainer() const { return m_taskpane; }
     // The native window of the main window; null while it has none.
     KxNativeWindow *nativeWindow() const { return m_native; }
@@ -139,6 +182,8 @@ public:
     int documentCheckCount() const { return m_checkCount; }
     // The handle number of the native window; 0 removes the native window.
     void setNativeHandle(quint64 handle);
+    // Whether viewAreaWidget hands out the view area (true by default).
+    void setViewAreaAvailable(bool available) { m_viewAreaAvailable = available; }
 
 private:
     KxTaskPaneContainer *m_taskpane = nullptr;
@@ -146,6 +191,7 @@ private:
     bool m_checkAnswer = false;
     int m_checkState = 0;
     int m_checkCount = 0;
+    bool m_viewAreaAvailable = true;
 };
 
 // The shell's child process, through which dock-panel messages go.
@@ -160,6 +206,19 @@ public:
     // The result of a document-data task and a document-modified notice, to the shell.
     bool notifyGetMxqResult(const QJsonObject &result, KxMainWindow *mainWindow);
     bool notifyDocumentModified(const QJsonObject &notice, KxMainWindow *mainWindow);
+    // The client of the shell's window broker; null while the shell has none.
+    QObject *cobClient() const { return m_cobClient; }
+    // Window notices through the broker.
+    void notifyVintraSubWindowActivated(KSubWindow *subWindow, bool active);
+    void notifyVintraMainWindowActivated(KMainWindow *mainWindow, bool active, bool force);
+    void activateSubWindowByDocumentFullName(const QString &fullName);
+
+    // -- stand-in control (not host API) --
+    void setCobClientPresent(bool present);
+    // Broker calls in order: "notifyVintraSubWindowActivated" (active),
+    // "notifyVintraMainWindowActivated" (active, force),
+    // "activateSubWindowByDocumentFullName" (name).
+    QStringList brokerCalls() const { return m_brokerCalls; }
 
     // -- stand-in observation (not host API) --
     struct Message
@@ -184,4 +243,6 @@ public:
 private:
     QList<Message> m_sent;
     QList<ShellNotice> m_notices;
+    QObject *m_cobClient = nullptr;
+    QStringList m_brokerCalls;
 };

@@ -106,8 +106,20 @@ struct CloudFileEntry
     QString fileName;
 };
 
+// What a document keeps of the assistant's work on it.
+struct IKDocumentAssistantState : IUnknown
+{
+    // An assistant chat session was opened for the document.
+    virtual HRESULT onSessionStarted() = 0;
+};
+MRA_DECLARE_IID(IKDocumentAssistantState, "{6F1D2C43-8B0A-4E57-9C1E-3A2B4D5E6F71}")
+
 struct IKDocument : IKCoreObject
 {
+    // The document's assistant state (with a reference for the caller); S_FALSE and null when it keeps none.
+    virtual HRESULT getAssistantState(IKDocumentAssistantState **state) = 0;
+    // The AI dock closed the template it showed for this document.
+    virtual HRESULT onDockTemplateClosed() = 0;
     virtual HRESULT getSubWindowNumber(uint64_t *number) = 0;
     virtual HRESULT getFolder(BSTR *folder) = 0;
     virtual HRESULT getFileName(BSTR *name) = 0;

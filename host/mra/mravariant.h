@@ -35,6 +35,13 @@ struct VARIANT
         r.llVal = v;
         return r;
     }
+    static VARIANT fromBool(bool v)
+    {
+        VARIANT r;
+        r.vt = VT_BOOL;
+        r.boolVal = v ? -1 : 0;
+        return r;
+    }
     static VARIANT fromText(const QString &v)
     {
         VARIANT r;

@@ -54,6 +54,13 @@ void KJSApiUtil::setRetVal(KJSVariant &ret, bool ok, const QString &message, con
     setRetVal(ret, ok, message, KJSVariant(QJsonValue(data)));
 }
 
+void KJSApiUtil::setRetVal(KJSVariant &ret, bool ok, const QString &message, IJSONValue *data)
+{
+    setRetVal(ret, ok, message, data ? KJSVariant(data->toQJsonValue()) : KJSVariant());
+    if (data)
+        data->Release();
+}
+
 void KJSApiUtil::setRetCode(KJSVariant &ret, int code, const QString &text, const QJsonValue &json)
 {
     QJsonObject o;

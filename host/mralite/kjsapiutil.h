@@ -23,6 +23,8 @@ public:
     // (data left out when undefined).
     static void setRetVal(KJSVariant &ret, bool ok, const QString &message, const KJSVariant &data = KJSVariant());
     static void setRetVal(KJSVariant &ret, bool ok, const QString &message, const QString &data);
+    // Takes the value's JSON as data and releases the value.
+    static void setRetVal(KJSVariant &ret, bool ok, const QString &message, IJSONValue *data);
     // The code form used by the instruction-centre objects:
     // {"code": code, "msg": text, "data": json} (data left out when undefined).
     static void setRetCode(KJSVariant &ret, int code, const QString &text, const QJsonValue &json = QJsonValue::Undefined);

@@ -39,6 +39,10 @@ public:
     virtual ~IJSONValue() = default;
     virtual QJsonValue toQJsonValue() const = 0;
     virtual bool isObject() const = 0;
+    // Values handed to the host by pointer are reference counted; the host
+    // releases one after use. Values held by KJSVariant count nothing.
+    virtual unsigned long AddRef() { return 1; }
+    virtual unsigned long Release() { return 1; }
 };
 
 class KJSVariant;

@@ -1,5 +1,6 @@
 #pragma once
 // The host's lite style: DPI scaling of logical pixel sizes.
+#include <QMargins>
 #include <QSize>
 #include <QSizeF>
 
@@ -19,4 +20,6 @@ public:
     static qreal dpiScaled(qreal value);
     static QSize dpiScaledSize(const QSize &size);
     static QSizeF dpiScaledSize(const QSizeF &size);
+    static QSize dpiScaledSize(int width, int height);
+    static QMargins dpiScaledMargins(int left, int top, int right, int bottom);
 };

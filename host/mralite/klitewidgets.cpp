@@ -102,6 +102,28 @@ void KLiteToastWidget::setText(const QString &text)
     m_label->setText(text);
 }
 
+void KLiteToastWidget::setDefaultCloseButtonVisible(bool visible)
+{
+    if (visible && !m_closeButton) {
+        m_closeButton = new QPushButton(QStringLiteral("x"), this);
+        layout()->addWidget(m_closeButton);
+        connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    }
+    if (m_closeButton)
+        m_closeButton->setVisible(visible);
+}
+
+void KLiteToastWidget::setOperationButton(int type, const QString &text)
+{
+    m_operationType = type;
+    if (!m_operationButton) {
+        m_operationButton = new QPushButton(this);
+        layout()->addWidget(m_operationButton);
+        connect(m_operationButton, &QPushButton::clicked, this, &KLiteToastWidget::operationButtonClicked);
+    }
+    m_operationButton->setText(text);
+}
+
 void KLiteToastWidget::showAt(QWidget *anchor)
 {
     adjustSize();
@@ -223,6 +245,18 @@ void KCefViewWidget::loadUrl(const QString &url)
 {
     m_url = url;
     kjscore::setFrameUrl(JSContextEnv{m_browserId, 0}, url);
+}
+
+void KCefViewWidget::init(const KWebviewParams &params)
+{
+    m_params = params;
+    loadUrl(params.url);
+}
+
+void KCefViewWidget::takeFocus()
+{
+    ++m_focusCount;
+    setFocus(Qt::OtherFocusReason);
 }
 
 namespace klitewidgets {

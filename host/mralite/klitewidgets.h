@@ -60,6 +60,14 @@ public:
     void setFadeOutTime(int ms) { m_fadeOutTime = ms; }
     void setAutoHide(bool on) { m_autoHide = on; }
     void setAutoVisible(bool on) { m_autoVisible = on; }
+    void setShadowThickness(int px) { m_shadowThickness = px; }
+    void setIconTextSpacing(int px) { m_iconTextSpacing = px; }
+    void setDefaultCloseButtonVisible(bool visible);
+    // Whether the toast follows its anchor widget when the anchor moves.
+    void setFlowAnchorWidget(bool on) { m_flowAnchor = on; }
+    // Adds the operation button of a type with its text; its click emits
+    // operationButtonClicked.
+    void setOperationButton(int type, const QString &text);
     // Shows the toast with its top edge centred on the top edge of anchor
     // (in global coordinates); it hides itself after the stay time when
     // auto-hide is on.
@@ -75,6 +83,15 @@ public:
     int fadeOutTime() const { return m_fadeOutTime; }
     bool autoHide() const { return m_autoHide; }
     bool autoVisible() const { return m_autoVisible; }
+    int shadowThickness() const { return m_shadowThickness; }
+    int iconTextSpacing() const { return m_iconTextSpacing; }
+    bool flowAnchorWidget() const { return m_flowAnchor; }
+    QPushButton *defaultCloseButton() const { return m_closeButton; }
+    QPushButton *operationButton() const { return m_operationButton; }
+    int operationButtonType() const { return m_operationType; }
+
+signals:
+    void operationButtonClicked();
 
 private:
     int m_messageType = 0;
@@ -87,7 +104,13 @@ private:
     int m_fadeOutTime = 0;
     bool m_autoHide = false;
     bool m_autoVisible = false;
+    int m_shadowThickness = 0;
+    int m_iconTextSpacing = 0;
+    bool m_flowAnchor = true;
+    int m_operationType = -1;
     QLabel *m_label = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QPushButton *m_operationButton = nullptr;
     QTimer m_hideTimer;
 };
 
@@ -135,21 +158,56 @@ private:
     int m_closeResult = 0;
 };
 
+// The parameter record of a browser view: the page address, the id of the
+// document the page belongs to, and the view's switches.
+struct KWebviewParams
+{
+    QString url;
+    QString documentId;
+    bool transparentBackground = false;
+    bool disableContextMenu = false;
+    bool enableDragAreas = false;
+    bool bindJsApi = false;
+    bool focusOnLoad = false;
+    bool noCache = false;
+    bool devTools = false;
+    bool offscreenRendering = false;
+};
+
 // The host's browser view. This stand-in has no browser engine: it is a plain
-// widget that knows its page address, its browsers group and the page context
-// that its page would have.
+// widget that knows its page address, its browsers group, its drag areas and
+// the page context that its page would have. A page hides the view by
+// script, which the view reports as sigHide (pageHides in the stand-in).
 class KCefViewWidget : public QWidget
 {
     Q_OBJECT
 public:
     explicit KCefViewWidget(QWidget *parent = nullptr, const QString &browsersGroup = QString());
     void loadUrl(const QString &url);
+    void setGroupName(const QString &group) { m_group = group; }
+    // Loads params.url with the record's switches.
+    void init(const KWebviewParams &params);
+    void clearDragArea() { m_dragAreas.clear(); }
+    void addDragArea(const QRect &area) { m_dragAreas.append(area); }
+    void takeFocus();
     QString url() const { return m_url; }
     QString browsersGroup() const { return m_group; }
     int browserId() const { return m_browserId; }
+
+    // -- stand-in observation and control (not host API) --
+    KWebviewParams params() const { return m_params; }
+    QList<QRect> dragAreas() const { return m_dragAreas; }
+    int focusCount() const { return m_focusCount; }
+    void pageHides() { emit sigHide(); }
+
+signals:
+    void sigHide();
 
 private:
     QString m_url;
     QString m_group;
     int m_browserId = 0;
+    KWebviewParams m_params;
+    QList<QRect> m_dragAreas;
+    int m_focusCount = 0;
 };

@@ -153,6 +153,8 @@ void KYexHostControl::closePresentation(IKPresentation *presentation)
         return;
     KComPtr<KYexPresentationObj> keep(p);
     p->notifyFilters(static_cast<IKDocument *>(p), kNotifyClosing, 0);
+    // The document object goes away with it.
+    p->notifyFilters(static_cast<IKDocument *>(p), kNotifyObjectGoing, 0);
     const int at = app->presentations.indexOf(keep);
     if (at >= 0) {
         app->presentations.remove(at);

@@ -56,8 +56,8 @@ public:
     static KComPtr<IKPresentation> openSlideFile(const QString &path, QString *error = nullptr);
     static bool saveSlideFile(IKPresentation *presentation, const QString &path,
                               QString *error = nullptr);
-    // Sends type 17 (closing) to the presentation's filters, removes it and
-    // sends type 16 about it to the document collection's filters.
+    // Sends type 17 (closing) and then 6 (the object goes) to the presentation's
+    // filters, removes it and sends type 16 about it to the document collection's filters.
     static void closePresentation(IKPresentation *presentation);
     static void setActivePresentation(IKPresentation *presentation);
     static KComPtr<IKPresentation> activePresentation();

@@ -451,6 +451,8 @@ public:
     HRESULT getFileName(BSTR *name) override;
     HRESULT getIntegrityCheckValue(BSTR *value) override;
     HRESULT getCloudFileEntry(CloudFileEntry *entry) override;
+    HRESULT getAssistantState(IKDocumentAssistantState **state) override;
+    HRESULT onDockTemplateClosed() override;
     // IKPresentation
     HRESULT getName(BSTR *name) override;
     HRESULT getSlides(IKSlides **slides) override;

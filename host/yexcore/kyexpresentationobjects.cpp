@@ -788,6 +788,36 @@ HRESULT KYexPresentationObj::getCloudFileEntry(CloudFileEntry *entry)
     return S_OK;
 }
 
+namespace {
+// The assistant state of a presentation: records what it is told.
+class KYexAssistantStateObj : public KUnknownImpl<KYexAssistantStateObj, IKDocumentAssistantState>
+{
+public:
+    HRESULT onSessionStarted() override
+    {
+        KYEX_ENTER("IKDocumentAssistantState::onSessionStarted");
+        KYexHostControl::record(QStringLiteral("IKDocumentAssistantState::onSessionStarted"));
+        return S_OK;
+    }
+};
+} // namespace
+
+HRESULT KYexPresentationObj::getAssistantState(IKDocumentAssistantState **state)
+{
+    KYEX_ENTER("IKDocument::getAssistantState");
+    if (!state)
+        return E_POINTER;
+    *state = new KYexAssistantStateObj;
+    return S_OK;
+}
+
+HRESULT KYexPresentationObj::onDockTemplateClosed()
+{
+    KYEX_ENTER("IKDocument::onDockTemplateClosed");
+    KYexHostControl::record(QStringLiteral("IKDocument::onDockTemplateClosed"));
+    return S_OK;
+}
+
 HRESULT KYexPresentationObj::getName(BSTR *name)
 {
     KYEX_ENTER("IKPresentation::getName");

@@ -1,51 +1,100 @@
 #pragma once
-// Base of the box controllers whose user interface is a web page: the
-// registration under the document id with the AI web manager, the page's JS
-// methods called by name (an allow-list per class), the toast of the page,
-// and the page's answer when the document closes.
+// Base of the box controllers whose box is a web page in the AI web panel.
+// The controller is registered under its document id, so that the page
+// bridge finds it; the page calls the controller's JS methods by name (only
+// those of the class's allow-list) and gets events back through
+// sigJsApiEvent. When the host asks whether the document may close, the page
+// is asked and the host waits for its answer (with a deadline). The class
+// also keeps the box toast and switches the host's outline editor.
 #include "panels/iyexaigcboxcontroller.h"
 
-#include "mralite/kjscore.h"
-
+#include <QPointer>
 #include <QSet>
 
-class KCefViewWidget;
+class IKYexAiWebWidget;
+class KLiteToastWidget;
+class KMainWindow;
+class KSubWindow;
+class QWidget;
 
 class IYexAigcWebBoxController : public IYexAigcBoxController
 {
     Q_OBJECT
 public:
-    explicit IYexAigcWebBoxController(IKDocument *doc, QObject *parent = nullptr);
+    // Registers the controller under its document id (empty in the special edition).
+    explicit IYexAigcWebBoxController(IKDocument *document);
+    // Ends a waiting close-file exchange and removes the registration.
     ~IYexAigcWebBoxController() override;
 
-    QString docId() const { return m_docId; }
+    virtual QString docId() const { return m_docId; }
+    IKYexAiWebWidget *webWidget() const;
+    bool isDoubleConfirmed() const { return m_isDoubleConfirmed; }
+    KLiteToastWidget *toast() const;
 
-    // Runs the controller's JS method of that name with (params, ret); E_FAIL
-    // when the class does not offer such a method to pages.
-    HRESULT callJsApi(const QString &method, const QVariantMap &params, KJSVariant &ret);
-    // The JS methods that pages may call on this class.
+    // Runs the allow-listed invokable method of that name with (args,
+    // result); 0x80004005 when the class offers no such method to pages.
+    HRESULT callJsApi(const QString &method, const QVariantMap &args, KJSVariant &result) override;
+    // The JS methods that pages may call on this class; subclasses add theirs.
     virtual QSet<QString> jsApiMethods() const;
 
-    Q_INVOKABLE HRESULT showAiToast(QVariantMap params, KJSVariant &ret);
-    // The page's answer to "yex_aiweb_closeFile_callback" + docId.
-    Q_INVOKABLE HRESULT closeFileAnswer(QVariantMap params, KJSVariant &ret);
+    // The box toast in window: created on first use, reused after.
+    void showToast(QWidget *window, const QString &text, int messageType, int iconType, const QString &subTitle,
+                   const QString &btnText, int opType, bool autoHide);
+    // Enables or disables the first page of the host's outline editor tabs.
+    void switchOutlineEditor(bool enable);
+    // How long the close-file exchange waits for the page (30 s by default).
+    void setCloseFileTimeout(int ms) { m_closeFileTimeoutMs = ms; }
 
-    // The page of this box: binds its browser to the document.
-    void attachPage(KCefViewWidget *view);
-    // Sends "yex_aiweb_closeFile_callback" + docId and waits for the page's
-    // answer at most timeoutMs, when a page registered that callback and the
-    // box widget exists. True when the page answered.
-    bool askPageBeforeClose(int timeoutMs = 3000);
-    QVariantMap lastCloseAnswer() const { return m_closeAnswer; }
+    int OnFilterNotify(mraNotify *notify) override;
 
-    void closeBox() override;
+    // JS methods of every box page.
+    Q_INVOKABLE virtual HRESULT resize(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE virtual HRESULT getSlideNum(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE virtual HRESULT setGradientBorder(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE virtual HRESULT setBorderRadius(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE virtual HRESULT showDlg(const QVariantMap &args, KJSVariant &result);
+    using IYexAigcBoxController::destroy;
+    Q_INVOKABLE HRESULT destroy(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT addDragArea(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT setCurPageIndex(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT setCefFocus(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT getIntegrityCheckValue(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT show(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT hide(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT getParentViewIDWindowID(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT getActiveFileInfo(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT closeDocument(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT getTheme(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT showAiToast(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE virtual HRESULT moveWidget(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE virtual HRESULT modalWidget(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE virtual HRESULT unModalWidget(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE virtual HRESULT sendOsmariMessage(const QVariantMap &args, KJSVariant &result);
+
+signals:
+    void sigQuitLoop();
+    void sigCloseDocument(const QString &docId);
 
 protected:
-    void unregister();
+    // The feature's showBox sets these.
+    void setWebWidget(IKYexAiWebWidget *widget);
+    void setHostWindows(KSubWindow *subWindow, QWidget *parentView, KMainWindow *mainWindow);
+    KSubWindow *subWindow() const;
+    QWidget *parentView() const;
+    KMainWindow *mainWindow() const;
 
+private:
+    void onToastRetry();
+    // The close-file exchange of a type-1 notification; the host's answer.
+    int askPageToClose();
+
+    QPointer<IKYexAiWebWidget> m_webWidget;
     QString m_docId;
-    bool m_registered = false;
-    QList<int> m_pages;
-    QVariantMap m_closeAnswer;
-    bool m_closeAnswered = false;
+    bool m_isDoubleConfirmed = false;
+    QPointer<KSubWindow> m_subWindow;
+    QPointer<QWidget> m_parentView;
+    QPointer<KMainWindow> m_mainWindow;
+    QPointer<KLiteToastWidget> m_toast;
+    int m_closeFileTimeoutMs = 30000;
+    bool m_inDestructor = false;
 };

@@ -520,7 +520,7 @@ HRESULT KjYexAiWebHandle::sendThumbnailPic(QVariantMap params, JSContextEnv ctx,
     QJsonObject message;
     QVariantMap start;
     if (controller) {
-        start = controller->params();
+        start = controller->osmariParams();
         if (start.isEmpty())
             return E_FAIL;
         message.insert(QStringLiteral("messageId"), start.value(QStringLiteral("messageId")).toString());

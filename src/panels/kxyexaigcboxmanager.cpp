@@ -212,7 +212,7 @@ void KxYexAigcBoxManager::showYexAigcBox(QVariantMap params)
         wireUsageCounter(controller, doc.get());
     connect(controller, &IYexAigcBoxController::destroy, this, &KxYexAigcBoxManager::destroy);
     m_boxMap[doc.get()][type] = controller;
-    IYexAigcBoxController::takeOsmariData(controller, params);
+    controller->applyOsmariCommand(params);
     controller->openWithParams(params);
 }
 

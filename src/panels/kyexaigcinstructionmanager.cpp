@@ -24,7 +24,10 @@ const QStringList &testEvents()
 }
 } // namespace
 
-KInstructionManagerControl::KInstructionManagerControl(IKDocument *doc) : IYexAigcBoxController(doc) {}
+KInstructionManagerControl::KInstructionManagerControl(IKDocument *doc) : IYexAigcBoxController(doc)
+{
+    m_boxType = GenerateText;
+}
 
 void KInstructionManagerControl::restartSession(const QString &sessionId)
 {
@@ -35,9 +38,9 @@ void KInstructionManagerControl::restartSession(const QString &sessionId)
         m_hasPending = false;
         const QJsonObject request = m_pendingRequest;
         m_pendingRequest = QJsonObject();
-        if (m_chatProxy && m_pendingReceiver) {
+        if (m_aigcProxy && m_pendingReceiver) {
             QString id;
-            m_chatProxy->sendCompletionMsg(id, request, m_pendingReceiver, m_pendingSlot, QJsonObject());
+            m_aigcProxy->sendCompletionMsg(id, request, m_pendingReceiver, m_pendingSlot, QJsonObject());
         }
     }
 }
@@ -47,11 +50,11 @@ QString KInstructionManagerControl::sendRequest(const QJsonObject &request, QObj
 {
     if (queued)
         *queued = false;
-    if (!m_chatProxy)
+    if (!m_aigcProxy)
         return QString();
     if (!m_sessionPending) {
         QString id;
-        m_chatProxy->sendCompletionMsg(id, request, receiver, slotName, QJsonObject());
+        m_aigcProxy->sendCompletionMsg(id, request, receiver, slotName, QJsonObject());
         return id;
     }
     m_pendingRequest = request;
@@ -145,7 +148,7 @@ HRESULT KYexAigcInstructionManager::addTestCmdListener(const JSContextEnv &ctx, 
         auto *control = new KInstructionManagerControl(doc.get());
         connect(control, &IYexAigcBoxController::destroy, this, &KYexAigcInstructionManager::controlDestroy);
         control->openWithParams(QVariantMap());
-        control->startChatSession();
+        control->openInfoParams();
         m_controls.insert(doc.get(), control);
     }
     KJSVariant ex;

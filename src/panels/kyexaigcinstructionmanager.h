@@ -23,8 +23,7 @@ class KInstructionManagerControl : public IYexAigcBoxController
     Q_OBJECT
 public:
     explicit KInstructionManagerControl(IKDocument *doc);
-    int boxType() const override { return GenerateText; }
-    void showBox() override {}
+    void showBox(const QVariantMap &) override {}
     void restartSession(const QString &sessionId) override;
 
     // Sends the request through the chat proxy and answers its id. While the

@@ -1,6 +1,7 @@
 #include "panels/kyexfeaturecontrollers.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
+#include "panels/kyexaiwebwidget.h"
 #include "panels/kyexpanelhost.h"
 
 #include "hoxel/kxmainwindow.h"
@@ -10,76 +11,73 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-class KYexFeatureBoxWidget : public QWidget
+KYexWebFeatureController::KYexWebFeatureController(IKDocument *doc, YexAigcBoxType boxType, const QString &pagePath)
+    : IYexAigcWebBoxController(doc), m_pagePath(pagePath)
 {
-public:
-    KYexFeatureBoxWidget(QWidget *parent, const QString &url) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new KCefViewWidget(this, QStringLiteral("YexAiPage"));
-        view->loadUrl(url);
-        layout->addWidget(view);
-        resize(400, 560);
-    }
-    KCefViewWidget *view = nullptr;
-};
-
-KYexWebFeatureController::KYexWebFeatureController(IKDocument *doc, int boxType, const QString &pageUrl)
-    : IYexAigcWebBoxController(doc), m_boxType(boxType), m_pageUrl(pageUrl)
-{
+    m_boxType = boxType;
 }
 
 KYexWebFeatureController::~KYexWebFeatureController()
 {
-    delete m_widget.data();
+    delete webWidget();
 }
 
-void KYexWebFeatureController::showBox()
+KYexAiWebWidget *KYexWebFeatureController::panel() const
 {
-    ++m_record.opened;
-    m_record.lastParams = m_params;
-    if (!m_widget) {
-        m_widget = new KYexFeatureBoxWidget(kyexpanels::currentMainWindowWidget(), m_pageUrl);
-        attachPage(m_widget->view);
-    }
-    m_widget->show();
-}
-
-void KYexWebFeatureController::closeBox()
-{
-    if (m_widget)
-        m_widget->hide();
-    IYexAigcWebBoxController::closeBox();
-}
-
-QWidget *KYexWebFeatureController::boxWidget() const
-{
-    return m_widget;
+    return qobject_cast<KYexAiWebWidget *>(webWidget());
 }
 
 KCefViewWidget *KYexWebFeatureController::pageView() const
 {
-    return m_widget ? m_widget->view : nullptr;
+    KYexAiWebWidget *widget = panel();
+    return widget ? widget->webView() : nullptr;
+}
+
+void KYexWebFeatureController::showBox(const QVariantMap &params)
+{
+    ++m_record.opened;
+    m_record.lastParams = params;
+    if (!webWidget()) {
+        KxMainWindow *mainWindow = kyexpanels::currentMainWindow();
+        KSubWindow *sub = mainWindow ? mainWindow->getMdiArea()->activeSubWindow() : nullptr;
+        QWidget *view = mainWindow ? mainWindow->viewAreaWidget() : nullptr;
+        setHostWindows(sub, view, mainWindow);
+        auto *widget = new KYexAiWebWidget(m_pagePath, docId(), mainWindow);
+        setWebWidget(widget);
+    }
+    switchOutlineEditor(false);
+    if (KYexAiWebWidget *widget = panel())
+        widget->showPanel();
+    IYexAigcWebBoxController::onBoxShown();
+}
+
+void KYexWebFeatureController::closeBox()
+{
+    if (KYexAiWebWidget *widget = panel())
+        widget->hide();
+    switchOutlineEditor(true);
+    IYexAigcWebBoxController::closeBox();
 }
 
 void KYexWebFeatureController::onBoxShown()
 {
     ++m_record.shown;
-    if (m_widget)
-        m_widget->show();
+    if (KYexAiWebWidget *widget = panel())
+        widget->show();
+    IYexAigcWebBoxController::onBoxShown();
 }
 
 void KYexWebFeatureController::onBoxHidden()
 {
     ++m_record.hidden;
-    if (m_widget)
-        m_widget->hide();
+    if (KYexAiWebWidget *widget = panel())
+        widget->hide();
+    IYexAigcWebBoxController::onBoxHidden();
 }
 
 KGeneratePptControllerBase::KGeneratePptControllerBase(IKDocument *doc, std::shared_ptr<KYexNavimoDispatcher> navimo,
                                                        std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai)
-    : KYexWebFeatureController(doc, GeneratePpt, QStringLiteral("local://yexai/generateppt/index.html"))
+    : KYexWebFeatureController(doc, GeneratePpt, QStringLiteral("/generateppt/entry/index.html?entry=generatePpt"))
     , m_navimo(std::move(navimo))
     , m_ai(std::move(ai))
     , m_infoCollect(std::make_unique<KYexGeneratePptInfoCollect>())
@@ -90,35 +88,38 @@ KGeneratePptControllerBase::~KGeneratePptControllerBase() = default;
 
 void KGeneratePptControllerBase::markAiUsed()
 {
-    kyexpanels::setAiUsed(m_doc, true);
+    kyexpanels::setAiUsed(m_document, true);
     if (vrx::KHostConfig::supports(QStringLiteral("YexAINpsDlg")))
         emit aiUsed();
 }
 
 KGenerateSlideController::KGenerateSlideController(IKDocument *doc, std::shared_ptr<KYexNavimoDispatcher> navimo,
                                                    std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai)
-    : KYexWebFeatureController(doc, GenerateSlide, QStringLiteral("local://yexai/generateslide/index.html"))
+    : KYexWebFeatureController(doc, GenerateSlide, QStringLiteral("/generateppt/entry/index.html?entry=generateSlide"))
     , m_navimo(std::move(navimo))
     , m_ai(std::move(ai))
 {
 }
 
 KText2TextController::KText2TextController(IKDocument *doc)
-    : KYexWebFeatureController(doc, GenerateText, QStringLiteral("local://yexai/text2text/index.html"))
+    : KYexWebFeatureController(doc, GenerateText, QStringLiteral("/text2text/index.html"))
 {
 }
 
-KGenerateNoteController::KGenerateNoteController(IKDocument *doc) : IYexAigcBoxController(doc) {}
+KGenerateNoteController::KGenerateNoteController(IKDocument *doc) : IYexAigcBoxController(doc)
+{
+    m_boxType = GenerateNotes;
+}
 
 KGenerateNoteController::~KGenerateNoteController()
 {
     delete m_widget.data();
 }
 
-void KGenerateNoteController::showBox()
+void KGenerateNoteController::showBox(const QVariantMap &params)
 {
     ++m_record.opened;
-    m_record.lastParams = m_params;
+    m_record.lastParams = params;
     if (!m_widget) {
         m_widget = new QWidget(kyexpanels::currentMainWindowWidget(), Qt::Tool | Qt::FramelessWindowHint);
         m_widget->resize(360, 240);
@@ -143,6 +144,7 @@ void KGenerateNoteController::onBoxShown()
     ++m_record.shown;
     if (m_widget)
         m_widget->show();
+    IYexAigcBoxController::onBoxShown();
 }
 
 void KGenerateNoteController::onBoxHidden()
@@ -150,4 +152,5 @@ void KGenerateNoteController::onBoxHidden()
     ++m_record.hidden;
     if (m_widget)
         m_widget->hide();
+    IYexAigcBoxController::onBoxHidden();
 }

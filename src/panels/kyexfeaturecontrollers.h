@@ -5,6 +5,8 @@
 // and slide generation, text to text, speaker notes) grow them further.
 #include "panels/iyexaigcwebboxcontroller.h"
 
+class KCefViewWidget;
+
 #include <QPointer>
 
 #include <memory>
@@ -24,30 +26,28 @@ struct KYexBoxRecord
     QVariantMap lastParams;
 };
 
-class KYexFeatureBoxWidget;
 class KYexGeneratePptInfoCollect;
+class KYexAiWebWidget;
 
-// The common part of the web-page controllers here: the box widget with its page.
+// The common part of the web-page controllers here: the AI web panel with
+// the box's page over the view area of the document's main window.
 class KYexWebFeatureController : public IYexAigcWebBoxController
 {
     Q_OBJECT
 public:
-    KYexWebFeatureController(IKDocument *doc, int boxType, const QString &pageUrl);
+    KYexWebFeatureController(IKDocument *doc, YexAigcBoxType boxType, const QString &pagePath);
     ~KYexWebFeatureController() override;
 
-    int boxType() const override { return m_boxType; }
-    void showBox() override;
+    void showBox(const QVariantMap &params) override;
     void closeBox() override;
-    QWidget *boxWidget() const override;
     void onBoxShown() override;
     void onBoxHidden() override;
+    KYexAiWebWidget *panel() const;
     KCefViewWidget *pageView() const;
     const KYexBoxRecord &record() const { return m_record; }
 
 protected:
-    int m_boxType;
-    QString m_pageUrl;
-    QPointer<KYexFeatureBoxWidget> m_widget; // may go with its parent window first
+    QString m_pagePath;
     KYexBoxRecord m_record;
 };
 
@@ -116,10 +116,9 @@ class KGenerateNoteController : public IYexAigcBoxController
 public:
     explicit KGenerateNoteController(IKDocument *doc);
     ~KGenerateNoteController() override;
-    int boxType() const override { return GenerateNotes; }
-    void showBox() override;
+    void showBox(const QVariantMap &params) override;
     void closeBox() override;
-    QWidget *boxWidget() const override;
+    QWidget *boxWidget() const;
     void onBoxShown() override;
     void onBoxHidden() override;
     const KYexBoxRecord &record() const { return m_record; }

@@ -315,7 +315,7 @@ QString slideTextAt(IKPresentation *presentation, int index)
     return slide ? slideShapesText(slide.get()) : QString();
 }
 
-QString firstSlideText()
+QString activePresentationText()
 {
     KComPtr<IKPresentation> presentation;
     if (FAILED(activePresentation(presentation.put())) || !presentation)

@@ -44,7 +44,8 @@ HRESULT shapesInReadingOrder(IKShapes *shapes, QVector<ReadingOrderEntry> &out);
 QString slideText(IKSlide *slide);
 QString slideShapesText(IKSlide *slide);
 QString slideTextAt(IKPresentation *presentation, int index);
-QString firstSlideText();
+// The text of the first slide of the active presentation; empty without one or without slides.
+QString activePresentationText();
 QString currentSlideText();
 bool nextSlideText(IKPresentation *presentation, int from, int &index, QString &text);
 // Words of the slide's texts (each CJK character counts as a word).

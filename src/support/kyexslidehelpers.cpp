@@ -83,6 +83,15 @@ int slideCount(IKPresentation *presentation)
     return count;
 }
 
+int slideCount(IKDocument *document)
+{
+    KComPtr<IKPresentation> presentation;
+    if (!document || FAILED(document->QueryInterface(mra_iidof<IKPresentation>(), reinterpret_cast<void **>(presentation.put())))
+        || !presentation)
+        return -1;
+    return slideCount(presentation.get());
+}
+
 void getSlideAt(IKPresentation *presentation, int index, IKSlide **out)
 {
     KComPtr<IKSlides> slides;

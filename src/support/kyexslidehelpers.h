@@ -18,6 +18,8 @@ HRESULT activePresentation(IKPresentation **out);
 
 HRESULT presentationSlides(IKPresentation *presentation, IKSlides **out);
 int slideCount(IKPresentation *presentation);
+// The slides of the presentation behind a host document; -1 without one.
+int slideCount(IKDocument *document);
 // Writes the slide at index (1..count) to *out; otherwise writes nothing.
 void getSlideAt(IKPresentation *presentation, int index, IKSlide **out);
 // Selects the slide at index; the host's answer, or 1 when there is nothing to select.

@@ -145,7 +145,7 @@ TEST_F(BoxManagerTest, TextAndNotesBoxesFollowTheirRules)
     mgr()->showYexAigcBox(second);
     EXPECT_EQ(boxAs<KText2TextController>(b.get(), 3), text); // reopened, not another one
     EXPECT_EQ(text->record().opened, 2);
-    EXPECT_EQ(text->params().value(QStringLiteral("Title")).toString(), QStringLiteral("two"));
+    EXPECT_EQ(text->openParams().value(QStringLiteral("Title")).toString(), QStringLiteral("two"));
     EXPECT_EQ(mgr()->boxCount(), 3);
 }
 
@@ -348,10 +348,10 @@ TEST_F(BoxManagerTest, InstructionOpensATextBox)
     mgr()->showTextAigcBox(in);
     auto *text = boxAs<KText2TextController>(a.get(), 3);
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->params().value(QStringLiteral("Title")).toString(), QStringLiteral("Polish"));
-    EXPECT_EQ(text->params().value(QStringLiteral("ButtonType")).toInt(), 3);
-    EXPECT_TRUE(text->params().value(QStringLiteral("ContainSelectionContent")).toBool());
-    EXPECT_EQ(text->params().value(QStringLiteral("TextData")).toList().size(), 1);
+    EXPECT_EQ(text->openParams().value(QStringLiteral("Title")).toString(), QStringLiteral("Polish"));
+    EXPECT_EQ(text->openParams().value(QStringLiteral("ButtonType")).toInt(), 3);
+    EXPECT_TRUE(text->openParams().value(QStringLiteral("ContainSelectionContent")).toBool());
+    EXPECT_EQ(text->openParams().value(QStringLiteral("TextData")).toList().size(), 1);
 }
 
 TEST_F(BoxManagerTest, NewFileTriggerReportsUsage)

@@ -206,9 +206,9 @@ TEST_F(InstructionTest, PageMethods)
     ASSERT_EQ(call(QStringLiteral("applyCmd"), {KJSVariant(cmd)}, ret), S_OK);
     IYexAigcBoxController *box = KxYexAigcBoxManager::instance()->box(doc.get(), GenerateText);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->params().value("Title").toString(), QStringLiteral("Summarise"));
-    EXPECT_EQ(box->params().value("ButtonType").toInt(), 4);
-    EXPECT_EQ(box->params().value("TextData").toList().size(), 2);
+    EXPECT_EQ(box->openParams().value("Title").toString(), QStringLiteral("Summarise"));
+    EXPECT_EQ(box->openParams().value("ButtonType").toInt(), 4);
+    EXPECT_EQ(box->openParams().value("TextData").toList().size(), 2);
     KxYexAigcBoxManager::instance()->destroy(doc.get(), GenerateText);
 
     // The plug-in is run once it has loaded.

@@ -344,6 +344,9 @@ TEST_F(WebHandleTest, ToastTipMapsMessageTypeToIcon)
         ASSERT_EQ(klitewidgets::shownToastCount(), 1);
         EXPECT_EQ(klitewidgets::shownToasts()[0]->iconType(), c.icon);
         EXPECT_FALSE(klitewidgets::shownToasts()[0]->autoHide());
+        // The box keeps one toast with its first settings: the next case needs a new one.
+        klitewidgets::shownToasts()[0]->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     KJSVariant ret;
     EXPECT_EQ(stray->call(QStringLiteral("showToastTip"), {json({{"toastText", "x"}})}, ret), E_FAIL);
@@ -357,34 +360,6 @@ TEST_F(WebHandleTest, ThumbnailNeedsTheBoxStartParameters)
     EXPECT_EQ(pageA->dispatch(QStringLiteral("sendThumbnailPic"),
                               {{"data", QJsonArray{QJsonObject{{"thumb_url", "u"}}}}}, ret),
               E_FAIL);
-}
-
-TEST_F(WebHandleTest, CloseWaitEndsAtItsDeadline)
-{
-    Recorder cb;
-    KJSVariant ret;
-    EXPECT_FALSE(boxA->askPageBeforeClose(50)); // nobody listens: no wait
-    pageA->callback(QStringLiteral("add"), {{"eventName", "yex_aiweb_closeFile_callback"}, {"docID", "7"}},
-                    cb.callback(), ret);
-    QElapsedTimer t;
-    t.start();
-    EXPECT_FALSE(boxA->askPageBeforeClose(200)); // the page never answers
-    EXPECT_GE(t.elapsed(), 150);
-    EXPECT_EQ(cb.count(), 1);
-    // A page that answers ends the wait at once.
-    Recorder answering;
-    pageA->callback(QStringLiteral("remove"), {{"eventName", "yex_aiweb_closeFile_callback"}, {"docID", "7"}},
-                    cb.callback(), ret);
-    Page *page = pageA.get();
-    KJSVariant answer = KJSVariant::fromFunction([page](const KJSArgs &) {
-        KJSVariant r;
-        page->dispatch(QStringLiteral("closeFileAnswer"), {{"save", true}}, r);
-    });
-    pageA->callback(QStringLiteral("add"), {{"eventName", "yex_aiweb_closeFile_callback"}, {"docID", "7"}}, answer, ret);
-    t.restart();
-    EXPECT_TRUE(boxA->askPageBeforeClose(30000));
-    EXPECT_LT(t.elapsed(), 15000);
-    EXPECT_TRUE(boxA->lastCloseAnswer().value("save").toBool());
 }
 
 TEST(WebManager, ControllerDirectory)

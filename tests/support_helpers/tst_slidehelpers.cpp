@@ -21,7 +21,9 @@ TEST(SlideHelpers, CountsAndIndexedAccess)
 {
     KComPtr<IKPresentation> p = openDocFixture("texts.json");
     EXPECT_EQ(slideCount(p.get()), 5);
-    EXPECT_EQ(slideCount(nullptr), -1);
+    EXPECT_EQ(slideCount(static_cast<IKPresentation *>(nullptr)), -1);
+    EXPECT_EQ(slideCount(static_cast<IKDocument *>(nullptr)), -1);
+    EXPECT_EQ(slideCount(KYexHostControl::documentOf(p.get()).get()), 5);
     KYexHostControl::failCall(QStringLiteral("IKPresentation::getSlides"), E_FAIL, 1);
     EXPECT_EQ(slideCount(p.get()), -1);
 

@@ -248,7 +248,7 @@ TEST(YexModel, NotifyFiltersHearTheClosingDocument)
     EXPECT_EQ(KYexHostControl::fireNotify(doc.get(), kNotifySaved), 1);
     KYexHostControl::closePresentation(p.get());
     EXPECT_EQ(a.types, (QVector<int>{kNotifySaved, kNotifyClosing}));
-    EXPECT_EQ(b.types, (QVector<int>{kNotifySaved, kNotifyClosing}));
+    EXPECT_EQ(b.types, (QVector<int>{kNotifySaved, kNotifyClosing, kNotifyObjectGoing})); // a left on closing
     KComPtr<IKDocument> none;
     EXPECT_EQ(mra::coreApplication()->getActiveDocument(none.put()), S_FALSE);
     // a closed presentation answers with failures

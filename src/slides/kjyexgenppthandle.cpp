@@ -1,0 +1,7 @@
+#include "slides/kjyexgenppthandle.h"
+
+KjYexGenPptHandle *genPptHandleInstance()
+{
+    static KjYexGenPptHandle *handle = new KjYexGenPptHandle;
+    return handle;
+}

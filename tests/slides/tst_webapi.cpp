@@ -1,0 +1,50 @@
+// The JSON value of the script bridge (ordered keys, replaced values, the
+// reference the host releases) and the reader of a page's drag areas.
+#include "slides/kjsonvalue.h"
+#include "slides/kyexdragarea.h"
+
+#include "mralite/kjsapiutil.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+
+TEST(JsonValue, KeepsKeysInOrderAndReplacesValues)
+{
+    auto *value = new KJSONValue;
+    value->set(QStringLiteral("b"), VARIANT::fromI4(1));
+    value->set(QStringLiteral("a"), VARIANT::fromText(QStringLiteral("x")));
+    value->set(QStringLiteral("b"), VARIANT::fromBool(true));
+    value->set(QStringLiteral("c"), VARIANT());
+    EXPECT_EQ(value->keys(), (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(value->toQJsonValue().toObject(),
+              (QJsonObject{{"b", true}, {"a", "x"}, {"c", QJsonValue()}}));
+    // The host takes the value and releases the one reference it was given.
+    value->AddRef();
+    KJSVariant ret;
+    KJSApiUtil::setRetVal(ret, true, QString(), value);
+    EXPECT_EQ(ret.toJson().toObject().value("data").toObject().value("a").toString(), QStringLiteral("x"));
+    EXPECT_EQ(value->Release(), 0u);
+}
+
+TEST(DragAreas, AllFourMembersAreNeeded)
+{
+    struct Case
+    {
+        QVariant element;
+        bool valid;
+        QRect rect;
+    };
+    const QVariantMap full{{"x", 1}, {"y", 2}, {"width", 30}, {"height", 40}};
+    QVariantMap noHeight = full;
+    noHeight.remove("height");
+    QVariantMap textNumber = full;
+    textNumber.insert("x", "7");
+    for (const Case &c : {Case{full, true, QRect(1, 2, 30, 40)}, Case{noHeight, false, QRect()},
+                          Case{textNumber, true, QRect(7, 2, 30, 40)}, Case{QVariant(5), false, QRect()},
+                          Case{QVariantMap{{"x", "left"}, {"y", 0}, {"width", 1}, {"height", 1}}, false, QRect()}}) {
+        bool valid = true;
+        EXPECT_EQ(readDragAreaRects(valid, c.element), c.rect);
+        EXPECT_EQ(valid, c.valid);
+    }
+}
