@@ -1,10 +1,36 @@
 #include "hoxel/kcommand.h"
 
 #include <QPushButton>
+#include <QVariant>
 #include <QVBoxLayout>
 #include <QWidget>
 
 KCommand::KCommand(QObject *parent, QObject *host) : QObject(parent), m_host(host) {}
+
+void KCommand::setVisible(bool visible)
+{
+    if (m_visible == visible)
+        return;
+    m_visible = visible;
+    emit changed();
+}
+
+void KCommand::setEnabled(bool enabled)
+{
+    if (m_enabled == enabled)
+        return;
+    m_enabled = enabled;
+    emit changed();
+}
+
+void KCommand::syncCommandInfo(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->setEnabled(m_enabled);
+    if (!m_text.isEmpty())
+        widget->setProperty("text", m_text);
+}
 
 QWidget *KCommand::requestWidget(QWidget *, int)
 {

@@ -21,6 +21,16 @@ public:
     void setIcon(const QIcon &icon) { m_icon = icon; }
     QIcon icon() const { return m_icon; }
     QObject *host() const { return m_host; }
+    // The name under which the command is listed when it has no text.
+    void setDescName(const QString &name) { m_descName = name; }
+    QString descName() const { return m_descName; }
+    // Visibility and enabled state; each change emits `changed`.
+    void setVisible(bool visible);
+    bool isVisible() const { return m_visible; }
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return m_enabled; }
+    // Copies the command's state (visible, enabled, text) to a widget bound to it.
+    virtual void syncCommandInfo(QWidget *widget);
 
     // The command whose widget a popup shows (a list command answers itself).
     virtual KCommand *getPopupCommand() { return nullptr; }
@@ -32,9 +42,13 @@ public:
 signals:
     void triggered();
     void menuButtonPopUp();
+    void changed();
 
 private:
     QString m_text;
+    QString m_descName;
+    bool m_visible = true;
+    bool m_enabled = true;
     QIcon m_icon;
     QPointer<QObject> m_host;
 };

@@ -1,6 +1,8 @@
 #include "hoxel/kxmainwindow.h"
 
 #include "hoxel/kcommand.h"
+#include "hoxel/kshortcuts.h"
+#include "hoxel/kxcustomribbonconfig.h"
 
 #include "mra/mradocument.h"
 #include "mralite/kxapplication.h"
@@ -109,6 +111,8 @@ static quint64 g_nextIdentity = 1001;
 KMainWindow::KMainWindow(QWidget *parent) : QMainWindow(parent), m_identity(g_nextIdentity++)
 {
     m_commands = new KCommands(this);
+    m_shortcuts = new KShortcuts(this);
+    m_ribbonConfig = new KxCustomRibbonConfig(this);
     m_mdi = new KMdiArea(this);
     setCentralWidget(m_mdi);
     resize(1024, 768);

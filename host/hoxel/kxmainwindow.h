@@ -12,6 +12,8 @@
 
 struct IKDocument;
 struct IKCoreObject;
+class KShortcuts;
+class KxCustomRibbonConfig;
 
 // The view of a document inside a sub-window. Holds a reference on its document.
 class KxView : public QWidget
@@ -114,6 +116,12 @@ public:
     // The main window that holds widget (the widget or one of its parents).
     static KMainWindow *ofWidget(QWidget *widget);
 
+    // The window's shortcut list and customised ribbon configuration.
+    KShortcuts *shortcuts() const { return m_shortcuts; }
+    KxCustomRibbonConfig *customRibbonConfig() const { return m_ribbonConfig; }
+    // The widget that floating panels and toasts take as parent (the work area).
+    virtual QWidget *floatingPanelParent() const { return m_mdi; }
+
     // -- stand-in control (not host API) --
     void setOperable(bool operable) { m_operable = operable; }
 
@@ -126,6 +134,8 @@ protected:
 private:
     KCommands *m_commands = nullptr;
     KMdiArea *m_mdi = nullptr;
+    KShortcuts *m_shortcuts = nullptr;
+    KxCustomRibbonConfig *m_ribbonConfig = nullptr;
     quint64 m_identity = 0;
     bool m_operable = true;
 };

@@ -6,6 +6,8 @@
 
 #include <QIcon>
 
+class QWidget;
+
 class KApplication : public KCoreApplication
 {
     Q_OBJECT
@@ -21,4 +23,7 @@ public:
     // that opening operation.
     static bool opensUrlsItself();
     static void openUrl(const QString &url);
+    // Tells the host which widget the mouse is over (for its hover tracking).
+    static void setMouseEnterWidget(QWidget *widget);
+    static QWidget *mouseEnterWidget();
 };

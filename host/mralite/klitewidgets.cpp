@@ -64,13 +64,21 @@ void KLiteToolTip::setDefaultText(const QString &text)
     adjustSize();
 }
 
+void KLiteToolTip::setCustomAnchorPos(const QPoint &globalPos)
+{
+    m_customAnchor = globalPos;
+    m_hasCustomAnchor = true;
+}
+
 void KLiteToolTip::popup(QWidget *anchor, int, int, int)
 {
     if (anchor)
         m_anchor = anchor;
     ++m_popups;
     m_shown = true;
-    if (m_anchor) {
+    if (m_hasCustomAnchor) {
+        move(m_customAnchor.x() - width() / 2, m_customAnchor.y() - height() - 4);
+    } else if (m_anchor) {
         const QPoint top = m_anchor->mapToGlobal(QPoint(m_anchor->width() / 2, 0));
         move(top.x() - width() / 2, top.y() - height() - 4);
     }

@@ -20,6 +20,8 @@ public:
     void setPopupDirection(int direction, int align, int offsetX, int offsetY);
     void presetPopupAnchor(QWidget *anchor, int mode, int margin);
     void setDefaultText(const QString &text);
+    // A global point the next popups point at (instead of the anchor's top centre).
+    void setCustomAnchorPos(const QPoint &globalPos);
     void popup(QWidget *anchor, int x, int y, int flags);
     void hidePopup();
 
@@ -31,12 +33,16 @@ public:
     int hideCount() const { return m_hides; }
     bool isPoppedUp() const { return m_shown; }
     QList<int> popupDirection() const { return m_direction; }
+    QPoint customAnchorPos() const { return m_customAnchor; }
+    bool hasCustomAnchor() const { return m_hasCustomAnchor; }
 
 private:
     QString m_themeClass;
     QString m_text;
     QPointer<QWidget> m_anchor;
     QList<int> m_direction;
+    QPoint m_customAnchor;
+    bool m_hasCustomAnchor = false;
     int m_popups = 0;
     int m_hides = 0;
     bool m_shown = false;

@@ -530,6 +530,8 @@ class KYexApplicationObj : public KUnknownImpl<KYexApplicationObj, IKApplication
                                                IKDocuments, IKSelectionApp>
 {
 public:
+    // Also hands out the keyboard-shortcut store and the shortcut-use groups.
+    HRESULT QueryInterface(REFIID riid, void **ppv) override;
     // IKSelectionApp (kyexselectionobjects.cpp)
     HRESULT getCurrentSelection(IKCurrentSelection **selection) override;
     HRESULT getViewStateObject(IKSelectionViewState **state) override;

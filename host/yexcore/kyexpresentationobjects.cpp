@@ -1,4 +1,5 @@
 // Presentations with their undo stack, windows and views, the application.
+#include "yexcore/kyexshortcutstore.h"
 #include "yexcore/kyexmodel_p.h"
 #include "yexcore/kyexdatachange_p.h"
 #include "yexcore/kyexlayout_p.h"
@@ -1187,6 +1188,19 @@ HRESULT KYexViewObj::getActiveObject(IUnknown **object)
 KYexPresentationObj *KYexApplicationObj::activePresentation() const
 {
     return presentations.value(active).get();
+}
+
+HRESULT KYexApplicationObj::QueryInterface(REFIID riid, void **ppv)
+{
+    if (ppv && riid == mra_iidof<IKShortcutStore>()) {
+        *ppv = kyexshortcuts::store();
+        return S_OK;
+    }
+    if (ppv && riid == mra_iidof<IKShortcutUseGroups>()) {
+        *ppv = kyexshortcuts::useGroups();
+        return S_OK;
+    }
+    return KUnknownImpl::QueryInterface(riid, ppv);
 }
 
 HRESULT KYexApplicationObj::queryExtra(REFIID riid, void **ppv)

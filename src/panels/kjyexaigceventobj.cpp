@@ -2,11 +2,15 @@
 
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaigcinstructionmanager.h"
+#include "panels/kyexinstructionhelper.h"
 #include "panels/kyexpanelhost.h"
+#include "support/kyexselectiontext.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kjsapiutil.h"
-#include "yexcore/kyexcoreapi.h"
+#include "mralite/kmxqinfoc.h"
+#include "mralite/kmxqinfocdetail.h"
+#include "vrx/kclientinfo.h"
 
 #include <QJsonDocument>
 
@@ -19,25 +23,43 @@ KYexAigcInstructionManager *manager()
     return KYexAigcInstructionManager::instance();
 }
 
-// Whether the selection of the active view holds text (spaces and line breaks do not count).
+// Whether the current selection holds text (spaces and line breaks do not count).
 bool selectionHasText()
 {
-    IKApplication *app = kyexpanels::coreApplication();
-    KComPtr<IKYexApplication> yex;
-    if (!app || FAILED(app->QueryInterface(mra_iidof<IKYexApplication>(), yex.putVoid())) || !yex)
-        return false;
-    KComPtr<IKView> view;
-    KComPtr<IUnknown> active;
-    if (FAILED(yex->getActiveView(view.put())) || !view || FAILED(view->getActiveObject(active.put())) || !active)
-        return false;
-    KComPtr<IKShape> shape;
-    KComPtr<IKTextFrame> frame;
-    KComPtr<IKTextRange> range;
-    if (FAILED(active->QueryInterface(mra_iidof<IKShape>(), shape.putVoid())) || !shape
-        || FAILED(shape->getTextFrame(frame.put())) || !frame || FAILED(frame->getTextRange(range.put())) || !range)
-        return false;
-    BSTR text;
-    return SUCCEEDED(range->getText(&text)) && !text.simplified().isEmpty();
+    return !selectionRangeText().simplified().isEmpty();
+}
+
+// The options the page uses for its own service requests: the same object on every call.
+QJsonObject fetcherOptions()
+{
+    static const QJsonObject options{
+        {QStringLiteral("platformInfo"), QJsonObject{{QStringLiteral("product"), QStringLiteral("ZEP")},
+                                                     {QStringLiteral("component"), QStringLiteral("yex")},
+                                                     {QStringLiteral("client_type"), QStringLiteral("zep-pc")}}},
+        {QStringLiteral("commonHeader"), QJsonObject{{QStringLiteral("X-Device-Id"), KMXqInfoCDetail::getHdid3()},
+                                                     {QStringLiteral("X-Client-Ver"), vrx::info::version()}}},
+        {QStringLiteral("compositionData"),
+         QJsonObject{{QStringLiteral("composition_key"), QStringLiteral("ZEP-AI-COMMON-COMPOSITION")},
+                     {QStringLiteral("composition_ver"), QStringLiteral("1.0.0")}}},
+        {QStringLiteral("auditScene"), QStringLiteral("zep_pc_yex")}};
+    return options;
+}
+
+// "comp", the document of the active view, then the page's fields (which win).
+QHash<QString, QString> reportFields(const QVariantMap &info)
+{
+    QHash<QString, QString> fields;
+    fields.insert(QStringLiteral("comp"), QStringLiteral("zep"));
+    fields.insert(QStringLiteral("file_id"), kyexpanels::documentId(kyexpanels::requestDocument().get()));
+    for (auto it = info.cbegin(); it != info.cend(); ++it)
+        fields.insert(it.key(), it.value().toString());
+    return fields;
+}
+
+QVariantMap jsonArgument(const KJSArgs &args, int index)
+{
+    return args.size() > index && args[index].isJsonObject() ? args[index].toJson().toObject().toVariantMap()
+                                                             : QVariantMap();
 }
 
 HRESULT notImplemented(IJSExtentionObject *, const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &)
@@ -74,41 +96,40 @@ HRESULT KjYexAIGCEventObj::registerMembers()
     define("setDocumentInfo", {{KJSArg_JsonValue, QStringLiteral("info")}}, &notImplemented);
     define("getCurWindowId", {}, [](IJSExtentionObject *, const JSContextEnv &, const KJSArgs &, KJSVariant &ret, KJSVariant &) {
         KxMainWindow *window = kyexpanels::currentMainWindow();
-        KJSApiUtil::setRetCode(ret, 0, QString(),
-                               QJsonValue(window ? QString::number(window->windowIdentity()) : QString()));
+        KJSApiUtil::setRetCode(ret, -1, QString(),
+                               QJsonValue(window ? QString::number(window->windowIdentity()) : QStringLiteral("0")));
         return S_OK;
     });
     define("getFetcherOptions", {}, [](IJSExtentionObject *, const JSContextEnv &, const KJSArgs &, KJSVariant &ret, KJSVariant &) {
-        KJSApiUtil::setRetCode(ret, 0, QString(), QJsonObject::fromVariantMap(kyexpanels::clientInfos()));
+        KJSApiUtil::setRetCode(ret, -1, QString(), fetcherOptions());
         return S_OK;
     });
     define("applyCmd", {{KJSArg_JsonValue, QStringLiteral("cmd"), QStringLiteral("Pass cmd json object")}},
            [](IJSExtentionObject *, const JSContextEnv &, const KJSArgs &args, KJSVariant &ret, KJSVariant &) {
-               if (args.isEmpty() || !args[0].isJsonObject())
-                   return HRESULT(S_FALSE);
-               QVariantMap cmd = args[0].toJson().toObject().toVariantMap();
+               if (args.isEmpty())
+                   return HRESULT(E_FAIL);
+               QVariantMap cmd = jsonArgument(args, 0);
                cmd.insert(QStringLiteral("ButtonType"), selectionHasText() ? 3 : 4);
                const InstructionData instruction =
-                   manager()->parseInstruction(QJsonDocument::fromVariant(cmd).object());
-               KxYexAigcBoxManager::instance()->showTextAigcBox(instruction);
+                   KYexInstructionHelper::instance()->parseInstructionItem(QJsonDocument::fromVariant(cmd).object());
+               KxYexAigcBoxManager::instance()->showInstructionBox(instruction);
                KJSApiUtil::setRetCode(ret, -1, QString());
                return HRESULT(S_OK);
            });
-    define("updateInstructionList", {}, [](IJSExtentionObject *, const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &) {
+    // It does its work, so it answers success.
+    define("updateInstructionList", {}, [](IJSExtentionObject *, const JSContextEnv &, const KJSArgs &, KJSVariant &ret, KJSVariant &) {
         manager()->updateCollectInstruction();
-        return HRESULT(E_NOTIMPL);
+        KJSApiUtil::setRetCode(ret, -1, QString());
+        return HRESULT(S_OK);
     });
     define("reportInfoC",
            {{KJSArg_Text, QStringLiteral("event"), QStringLiteral("Pass event")},
             {KJSArg_JsonValue, QStringLiteral("info"), QStringLiteral("Pass info json object")}},
-           [](IJSExtentionObject *, const JSContextEnv &, const KJSArgs &args, KJSVariant &, KJSVariant &) {
-               if (args.isEmpty() || args[0].toString().isEmpty())
-                   return HRESULT(S_FALSE);
-               QHash<QString, QString> fields;
-               const QVariantMap info = args.size() > 1 ? args[1].toJson().toObject().toVariantMap() : QVariantMap();
-               for (auto it = info.begin(); it != info.end(); ++it)
-                   fields.insert(it.key(), it.value().toString());
-               kyexpanels::postUsageEvent(args[0].toString(), fields);
+           [](IJSExtentionObject *, const JSContextEnv &, const KJSArgs &args, KJSVariant &ret, KJSVariant &) {
+               const QString event = args.isEmpty() ? QString() : args[0].toString();
+               if (KMXqInfoC *collection = KMXqInfoC::instance())
+                   collection->postGeneralEvent(event, reportFields(jsonArgument(args, 1)), 0, 0, 1, true);
+               KJSApiUtil::setRetCode(ret, -1, QString());
                return HRESULT(S_OK);
            });
     define("testCmd", {{KJSArg_Text, QStringLiteral("question"), QStringLiteral("Pass question")}},

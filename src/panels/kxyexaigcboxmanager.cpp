@@ -350,7 +350,7 @@ void KxYexAigcBoxManager::showPubAigcBox(const QVariantMap &params)
     fn(mainWindow, params);
 }
 
-void KxYexAigcBoxManager::showTextAigcBox(const InstructionData &instruction)
+void KxYexAigcBoxManager::showInstructionBox(const InstructionData &instruction)
 {
     QVariantMap map;
     map.insert(QStringLiteral("AigcWidgetBoxType"), int(GenerateText));

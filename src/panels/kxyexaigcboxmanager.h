@@ -35,7 +35,7 @@ public:
     static KxYexAigcBoxManager *instance();
 
     void showPubAigcBox(const QVariantMap &params);
-    void showTextAigcBox(const InstructionData &instruction);
+    void showInstructionBox(const InstructionData &instruction);
     bool isGeneratePptBoxOpen() const;
     KYexDocOperationInfo *docOperationInfo() const { return m_docOperationInfo; }
 

@@ -120,12 +120,12 @@ QJsonArray KYexAigcInstructionManager::instructionToJson(const QString &itemCont
     return KYexInstructionHelper::instance()->parseInstructionContent(itemContent);
 }
 
-QList<InstructionData> KYexAigcInstructionManager::presetInstructions()
+const QMap<QString, InstructionData> *KYexAigcInstructionManager::presetInstructions()
 {
-    return KYexInstructionHelper::instance()->presetInstructions();
+    return &KYexInstructionHelper::instance()->presetInstructions();
 }
 
-InstructionData KYexAigcInstructionManager::parseInstruction(const QJsonObject &item)
+InstructionData KYexAigcInstructionManager::instructionFromJson(const QJsonObject &item)
 {
     return KYexInstructionHelper::instance()->parseInstructionItem(item);
 }

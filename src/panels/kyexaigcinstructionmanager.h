@@ -54,8 +54,10 @@ public:
     void updateCollectInstruction();
     void cancelInstructionSearch(QObject *receiver);
     QJsonArray instructionToJson(const QString &itemContent);
-    QList<InstructionData> presetInstructions();
-    InstructionData parseInstruction(const QJsonObject &item);
+    // The preset instructions by id (never null; empty while they are requested).
+    const QMap<QString, InstructionData> *presetInstructions();
+    // The record of an instruction object of the search service.
+    InstructionData instructionFromJson(const QJsonObject &item);
 
     void setJsObjectHandle(KJSEventHub *hub);
     KJSEventHub *jsObjectHandle() const { return m_jsApiEvent; }

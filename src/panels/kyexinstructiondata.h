@@ -1,8 +1,9 @@
 #pragma once
-// An instruction of the instruction centre: its name, the composition data
-// of its text (the "data" array of composition_info), whether it works on the
-// selection, and the button type the text box shows for it.
-#include <QJsonObject>
+// An instruction of the instruction centre, the gallery and the text box: its
+// id, name, the composition data of its text, category, function code, and
+// how the text box shows it (button type, send flag, complete button, text
+// frame policy).
+#include <QMetaType>
 #include <QString>
 #include <QVariantList>
 
@@ -11,7 +12,15 @@ struct InstructionData
     QString id;
     QString name;
     QVariantList compositionData;
-    bool containSelectionContent = false;
-    int buttonType = 0;
+    QString category;
+    QString functionCode;
     QString itemContent;
+    bool containSelectionContent = false;
+    bool isPreset = false;
+    int buttonType = 4;
+    bool send = false;
+    int completeButtonFeature = 1;
+    int addTextFramePolicy = 1;
 };
+
+Q_DECLARE_METATYPE(InstructionData)

@@ -1,7 +1,31 @@
 #include "panels/kyexinstructionhelper.h"
 
+#include "transport/http/kxaiserverconfig.h"
+#include "transport/http/kxyexaigcnetwork.h"
+
 #include <QJsonDocument>
 #include <QMetaObject>
+#include <QUrl>
+#include <QUrlQuery>
+
+KYexInstructionSearchRelay::KYexInstructionSearchRelay(QObject *receiver, const QString &slotName, QObject *parent)
+    : QObject(parent), m_receiver(receiver), m_slot(slotName.toLatin1())
+{
+}
+
+void KYexInstructionSearchRelay::drop()
+{
+    m_receiver = nullptr;
+    deleteLater();
+}
+
+void KYexInstructionSearchRelay::onReply(QNetworkReply::NetworkError error, const QJsonObject &reply)
+{
+    if (m_receiver)
+        QMetaObject::invokeMethod(m_receiver, m_slot.constData(), Qt::DirectConnection,
+                                  Q_ARG(QNetworkReply::NetworkError, error), Q_ARG(QJsonObject, reply));
+    deleteLater();
+}
 
 KYexInstructionHelper *KYexInstructionHelper::instance()
 {
@@ -13,9 +37,11 @@ KYexInstructionHelper::KYexInstructionHelper()
 {
     qRegisterMetaType<InstructionData>("InstructionData");
     qRegisterMetaType<QList<InstructionData>>("QList<InstructionData>");
+    qRegisterMetaType<QNetworkReply::NetworkError>("QNetworkReply::NetworkError");
     m_searchTimer.setSingleShot(true);
+    m_searchTimer.setTimerType(Qt::CoarseTimer);
     m_searchTimer.setInterval(300);
-    connect(&m_searchTimer, &QTimer::timeout, this, &KYexInstructionHelper::onSearchTimeout);
+    connect(&m_searchTimer, &QTimer::timeout, this, &KYexInstructionHelper::sendSearchRequest);
 }
 
 void KYexInstructionHelper::searchInstruction(QObject *receiver, const QString &keyword, const QString &slotName)
@@ -23,23 +49,29 @@ void KYexInstructionHelper::searchInstruction(QObject *receiver, const QString &
     if (!receiver || keyword.isEmpty() || slotName.isEmpty())
         return;
     m_searchReceiver = receiver;
-    m_searchKeyword = keyword;
+    m_pendingKeyword = keyword;
     m_searchSlot = slotName;
     m_searchTimer.start();
 }
 
-void KYexInstructionHelper::onSearchTimeout()
+void KYexInstructionHelper::sendSearchRequest()
 {
-    if (!m_searchReceiver || m_searchKeyword == m_lastKeyword)
+    if (!m_searchReceiver || m_pendingKeyword.isEmpty() || m_pendingKeyword == m_lastKeyword)
         return;
-    m_lastKeyword = m_searchKeyword;
-    QList<InstructionData> results;
-    for (const InstructionData &d : m_preset + m_collected) {
-        if (d.name.contains(m_searchKeyword, Qt::CaseInsensitive))
-            results << d;
-    }
-    QMetaObject::invokeMethod(m_searchReceiver, m_searchSlot.toLatin1().constData(), Qt::QueuedConnection,
-                              Q_ARG(QString, m_searchKeyword), Q_ARG(QList<InstructionData>, results));
+    m_lastKeyword = m_pendingKeyword;
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("client_type"), QStringLiteral("zep-pc"));
+    query.addQueryItem(QStringLiteral("component"), QStringLiteral("yex"));
+    query.addQueryItem(QStringLiteral("keyword"), m_pendingKeyword);
+    query.addQueryItem(QStringLiteral("product"), QStringLiteral("ZEP"));
+    query.addQueryItem(QStringLiteral("top_k"), QStringLiteral("100"));
+    QUrl url(aiServerBaseUrl() + QStringLiteral("/api/v2/instruction/search"));
+    url.setQuery(query);
+    // Only the newest search reaches its receiver.
+    dropRelay();
+    m_relay = new KYexInstructionSearchRelay(m_searchReceiver, m_searchSlot, this);
+    KxYexAigcNetwork::instance()->signedGet(url.toString(QUrl::FullyEncoded), m_relay,
+                                            QStringLiteral("onReply"));
 }
 
 void KYexInstructionHelper::cancelSearchInstruction(QObject *receiver)
@@ -48,8 +80,17 @@ void KYexInstructionHelper::cancelSearchInstruction(QObject *receiver)
         return;
     m_searchTimer.stop();
     m_searchReceiver = nullptr;
-    m_searchKeyword.clear();
+    m_pendingKeyword.clear();
+    m_lastKeyword.clear();
     m_searchSlot.clear();
+    dropRelay();
+}
+
+void KYexInstructionHelper::dropRelay()
+{
+    if (m_relay)
+        m_relay->drop();
+    m_relay = nullptr;
 }
 
 void KYexInstructionHelper::doRequestUpdateCollectInstruction()
@@ -58,7 +99,21 @@ void KYexInstructionHelper::doRequestUpdateCollectInstruction()
         this, [this] { emit sigUpdateCollectInstruction(m_collected); }, Qt::QueuedConnection);
 }
 
-QJsonArray KYexInstructionHelper::parseInstructionContent(const QString &itemContent) const
+const QMap<QString, InstructionData> &KYexInstructionHelper::mergePresetInstructions(const QJsonArray &instructions)
+{
+    for (const QJsonValue &value : instructions) {
+        const InstructionData d = parseInstructionItem(value.toObject());
+        m_preset.insert(d.id, d);
+    }
+    return m_preset;
+}
+
+void KYexInstructionHelper::setCollectedInstructions(const QList<InstructionData> &list)
+{
+    m_collected = list;
+}
+
+QJsonArray KYexInstructionHelper::parseInstructionContent(const QString &itemContent)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(itemContent.toUtf8());
     if (doc.isArray())
@@ -69,32 +124,22 @@ QJsonArray KYexInstructionHelper::parseInstructionContent(const QString &itemCon
     return out;
 }
 
-QList<InstructionData> KYexInstructionHelper::presetInstructions()
-{
-    return m_preset;
-}
-
-InstructionData KYexInstructionHelper::parseInstructionItem(const QJsonObject &item) const
+InstructionData KYexInstructionHelper::parseInstructionItem(const QJsonObject &item)
 {
     InstructionData d;
     d.id = item.value(QStringLiteral("instruction_id")).toString();
     const QJsonObject base = item.value(QStringLiteral("base_info")).toObject();
     d.name = base.value(QStringLiteral("name")).toString();
+    d.category = base.value(QStringLiteral("category_key")).toString();
     const QJsonObject composition = base.value(QStringLiteral("composition_info")).toObject();
     d.compositionData = composition.value(QStringLiteral("data")).toArray().toVariantList();
+    if (d.compositionData.isEmpty())
+        d.compositionData = item.value(QStringLiteral("data")).toArray().toVariantList();
+    d.functionCode = item.value(QStringLiteral("function_code")).toString();
     d.containSelectionContent = item.value(QStringLiteral("ContainSelectionContent")).toBool();
-    d.itemContent = item.value(QStringLiteral("ext")).toObject().value(QStringLiteral("item_content")).toString();
+    const QJsonObject ext = item.value(QStringLiteral("ext")).toObject();
+    d.isPreset = ext.value(QStringLiteral("isPreset")).toBool();
+    d.itemContent = ext.value(QStringLiteral("item_content")).toString();
     d.buttonType = item.value(QStringLiteral("ButtonType")).toInt(0);
     return d;
-}
-
-void KYexInstructionHelper::setPresetInstructions(const QList<InstructionData> &list)
-{
-    m_preset = list;
-    emit sigInstructionRequestSuccess();
-}
-
-void KYexInstructionHelper::setCollectedInstructions(const QList<InstructionData> &list)
-{
-    m_collected = list;
 }

@@ -3,7 +3,7 @@
 #include "vrx/ksettingsroot.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -34,7 +34,7 @@ void ensureApp()
     static int argc = 1;
     static char name[] = "kyexfuzz";
     static char *argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv); // kept for the life of the process
+    new QApplication(argc, argv); // kept for the life of the process (widget parsers too)
     g_folder = new QTemporaryDir();
     vrx::setSettingsRoot(g_folder->path() + QStringLiteral("/settings"));
 }

@@ -27,12 +27,15 @@ public:
     }
     // Opens a presentation with that integrity value, shows it in the main
     // window and makes it active.
-    KComPtr<IKDocument> open(const QString &integrity, const QString &cloudId = QString())
+    // Its one slide holds the given shapes (fixture form).
+    KComPtr<IKDocument> open(const QString &integrity, const QString &cloudId = QString(),
+                             const QJsonArray &shapes = QJsonArray())
     {
         QJsonObject fixture{{QStringLiteral("name"), integrity + QStringLiteral(".pptx")},
                             {QStringLiteral("folder"), QStringLiteral("/docs")},
                             {QStringLiteral("integrity"), integrity},
-                            {QStringLiteral("slides"), QJsonArray{QJsonObject{}}}};
+                            {QStringLiteral("slides"),
+                             QJsonArray{QJsonObject{{QStringLiteral("shapes"), shapes}}}}};
         if (!cloudId.isEmpty())
             fixture.insert(QStringLiteral("cloud_file_id"), cloudId);
         KComPtr<IKPresentation> p = KYexHostControl::openPresentation(fixture);

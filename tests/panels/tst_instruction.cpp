@@ -11,6 +11,11 @@
 
 #include "knavimosdk/knavimosdkcontrol.h"
 #include "mralite/kdatacollection.h"
+#include "mralite/kmxqinfoc.h"
+#include "mralite/kmxqinfocdetail.h"
+#include "panels/kyexpanelhost.h"
+#include "vrx/kclientinfo.h"
+#include "yexcore/kyexselectioncontrol.h"
 #include "mralite/kjscorecontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
 #include "vrx/ksettings.h"
@@ -24,20 +29,6 @@
 using kjscore::Recorder;
 using kyextest::EmulatorReply;
 using kyextest::EmulatorRequest;
-
-class SearchReceiver : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList keywords;
-    QList<InstructionData> results;
-public slots:
-    void onResult(const QString &keyword, const QList<InstructionData> &list)
-    {
-        keywords << keyword;
-        results = list;
-    }
-};
 
 namespace {
 const QString kGroup = QStringLiteral("kwebzepinstructioncenter");
@@ -187,23 +178,38 @@ TEST_F(InstructionTest, PageMethods)
     EXPECT_EQ(core->memberParams(id, QStringLiteral("applyCmd")).value(0).kind, 0x8004);
     EXPECT_EQ(core->memberParams(id, QStringLiteral("addTestCmdListener")).value(0).kind, 13);
     EXPECT_EQ(call(QStringLiteral("setDocumentInfo"), {KJSVariant(QJsonObject{})}, ret), E_NOTIMPL);
-    EXPECT_EQ(call(QStringLiteral("updateInstructionList"), {}, ret), E_NOTIMPL);
+    EXPECT_EQ(call(QStringLiteral("updateInstructionList"), {}, ret), S_OK);
+    EXPECT_EQ(kjscore::retCode(ret), -1);
     ASSERT_EQ(call(QStringLiteral("getCurWindowId"), {}, ret), S_OK);
     EXPECT_EQ(kjscore::retData(ret).toString(), QString::number(host->window->windowIdentity()));
+    kxApp->setCurrentMainWindow(nullptr);
+    ASSERT_EQ(call(QStringLiteral("getCurWindowId"), {}, ret), S_OK);
+    EXPECT_EQ(kjscore::retData(ret).toString(), QStringLiteral("0"));
+    kxApp->setCurrentMainWindow(host->window.get());
     ASSERT_EQ(call(QStringLiteral("instructionCenterClosed"), {}, ret), S_OK);
     EXPECT_EQ(kjscore::retCode(ret), -1);
 
-    kdatacollection::control::clear();
-    ASSERT_EQ(call(QStringLiteral("reportInfoC"), {KJSVariant(QJsonValue("ic_ev")), KJSVariant(QJsonObject{{"k", "v"}})}, ret),
-              S_OK);
-    ASSERT_EQ(kdatacollection::control::eventsNamed(QStringLiteral("ic_ev")).size(), 1);
+    // The options for the page's own requests, the same on every call.
+    ASSERT_EQ(call(QStringLiteral("getFetcherOptions"), {}, ret), S_OK);
+    const QJsonObject options = kjscore::retData(ret).toObject();
+    EXPECT_EQ(options,
+              (QJsonObject{{"platformInfo", QJsonObject{{"product", "ZEP"}, {"component", "yex"}, {"client_type", "zep-pc"}}},
+                           {"commonHeader", QJsonObject{{"X-Device-Id", KMXqInfoCDetail::getHdid3()},
+                                                        {"X-Client-Ver", vrx::info::version()}}},
+                           {"compositionData", QJsonObject{{"composition_key", "ZEP-AI-COMMON-COMPOSITION"},
+                                                           {"composition_ver", "1.0.0"}}},
+                           {"auditScene", "zep_pc_yex"}}));
+    ASSERT_EQ(call(QStringLiteral("getFetcherOptions"), {}, ret), S_OK);
+    EXPECT_EQ(kjscore::retData(ret).toObject(), options);
 
-    // applyCmd opens a text box; with no text selected the button type is 4.
+    // applyCmd opens a text box for the instruction; without arguments it fails.
+    EXPECT_EQ(call(QStringLiteral("applyCmd"), {}, ret), E_FAIL);
     const QJsonObject cmd{{"instruction_id", "i1"},
                           {"ButtonType", 7},
                           {"base_info", QJsonObject{{"name", "Summarise"},
                                                     {"composition_info", QJsonObject{{"data", QJsonArray{1, 2}}}}}}};
     ASSERT_EQ(call(QStringLiteral("applyCmd"), {KJSVariant(cmd)}, ret), S_OK);
+    EXPECT_EQ(kjscore::retCode(ret), -1);
     IYexAigcBoxController *box = KxYexAigcBoxManager::instance()->box(doc.get(), GenerateText);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->openParams().value("Title").toString(), QStringLiteral("Summarise"));
@@ -220,33 +226,64 @@ TEST_F(InstructionTest, PageMethods)
     EXPECT_EQ(kjscore::requestObject(QStringLiteral("YexAiPage"), kObject, {301, 0}), E_NOINTERFACE);
 }
 
-TEST(InstructionHelper, ReadsInstructionsAndSearchesLater)
+TEST_F(InstructionTest, ApplyCmdButtonTypeFollowsTheSelectedText)
 {
-    KYexInstructionHelper *h = KYexInstructionHelper::instance();
-    const InstructionData d = h->parseInstructionItem(QJsonObject{
-        {"instruction_id", "x"},
-        {"base_info", QJsonObject{{"name", "Shorten"}, {"composition_info", QJsonObject{{"data", QJsonArray{"a"}}}}}},
-        {"ext", QJsonObject{{"item_content", "[{\"type\":\"text\"}]"}}}});
-    EXPECT_EQ(d.id, QStringLiteral("x"));
-    EXPECT_EQ(d.name, QStringLiteral("Shorten"));
-    EXPECT_EQ(d.buttonType, 0);
-    EXPECT_EQ(h->parseInstructionContent(d.itemContent).size(), 1);
-    h->setPresetInstructions({d});
-    SearchReceiver receiver;
-    h->searchInstruction(&receiver, QStringLiteral("Sho"), QStringLiteral("onResult"));
-    h->searchInstruction(&receiver, QString(), QStringLiteral("onResult")); // ignored
-    EXPECT_TRUE(receiver.keywords.isEmpty());
-    ASSERT_TRUE(kyextest::waitFor([&] { return !receiver.keywords.isEmpty(); }, 15000));
-    EXPECT_EQ(receiver.keywords, QStringList{QStringLiteral("Sho")});
-    ASSERT_EQ(receiver.results.size(), 1);
-    EXPECT_EQ(receiver.results[0].name, QStringLiteral("Shorten"));
-    // The same keyword again sends nothing; a cancelled search sends nothing.
-    h->searchInstruction(&receiver, QStringLiteral("Sho"), QStringLiteral("onResult"));
-    QTest::qWait(400);
-    h->searchInstruction(&receiver, QStringLiteral("Pol"), QStringLiteral("onResult"));
-    h->cancelSearchInstruction(&receiver);
-    QTest::qWait(400);
-    EXPECT_EQ(receiver.keywords.size(), 1);
+    auto d = host->open(QStringLiteral("S"), QString(),
+                        QJsonArray{QJsonObject{{"id", 3}, {"kind", 17}, {"width", 200}, {"height", 40}, {"text", "Hello"}},
+                                   QJsonObject{{"id", 4}, {"kind", 17}, {"width", 200}, {"height", 40}, {"text", " \n "}}});
+    host->activate(d.get());
+    const struct
+    {
+        QVector<uint32_t> shapes;
+        int buttonType;
+    } cases[] = {{{}, 4}, {{4}, 4}, {{3}, 3}};
+    for (const auto &c : cases) {
+        KYexSelectionControl::clearSelection(host->presentations.last().get());
+        if (!c.shapes.isEmpty())
+            ASSERT_TRUE(KYexSelectionControl::selectShapes(host->presentations.last().get(), c.shapes));
+        KJSVariant ret;
+        ASSERT_EQ(call(QStringLiteral("applyCmd"), {KJSVariant(QJsonObject{{"ButtonType", 7}})}, ret), S_OK);
+        IYexAigcBoxController *box = KxYexAigcBoxManager::instance()->box(d.get(), GenerateText);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->params().value("ButtonType").toInt(), c.buttonType);
+        KxYexAigcBoxManager::instance()->destroy(d.get(), GenerateText);
+    }
+}
+
+TEST_F(InstructionTest, ReportInfoCPostsTheFieldsInOrderWithThePageWinning)
+{
+    const struct
+    {
+        QJsonObject info;
+        bool withDocument;
+        QHash<QString, QString> fields;
+    } cases[] = {
+        {QJsonObject{{"k", "v"}, {"n", 3}}, true, {{"comp", "zep"}, {"file_id", "DOC"}, {"k", "v"}, {"n", "3"}}},
+        {QJsonObject{{"comp", "page"}, {"file_id", "f"}}, true, {{"comp", "page"}, {"file_id", "f"}}},
+        {QJsonObject{}, false, {{"comp", "zep"}, {"file_id", ""}}},
+    };
+    for (const auto &c : cases) {
+        kmxqinfoc::control::reset();
+        host->window->getMdiArea()->setActiveSubWindow(c.withDocument ? host->window->getMdiArea()->subWindowList().value(0)
+                                                                       : nullptr);
+        KJSVariant ret;
+        ASSERT_EQ(call(QStringLiteral("reportInfoC"), {KJSVariant(QJsonValue("ic_ev")), KJSVariant(c.info)}, ret), S_OK);
+        EXPECT_EQ(kjscore::retCode(ret), -1);
+        const auto events = kmxqinfoc::control::eventsNamed(QStringLiteral("ic_ev"));
+        ASSERT_EQ(events.size(), 1);
+        QHash<QString, QString> expected = c.fields;
+        if (expected.value("file_id") == QLatin1String("DOC"))
+            expected["file_id"] = kyexpanels::documentId(doc.get());
+        EXPECT_EQ(events[0].fields, expected);
+        EXPECT_EQ(events[0].probability, 1);
+        EXPECT_TRUE(events[0].immediately);
+    }
+    // Without the host's data collection nothing is posted, still a success.
+    kmxqinfoc::control::reset();
+    kmxqinfoc::control::setAbsent(true);
+    KJSVariant ret;
+    EXPECT_EQ(call(QStringLiteral("reportInfoC"), {KJSVariant(QJsonValue("ic_ev")), KJSVariant(QJsonObject{})}, ret), S_OK);
+    EXPECT_TRUE(kmxqinfoc::control::events().isEmpty());
 }
 
 TEST(InstructionChild, RemoveBeforeAnyObject)

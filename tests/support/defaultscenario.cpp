@@ -15,6 +15,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addTemplateServiceRoutes(emu);
     addFileTransferRoutes(emu);
     addSurveyRoutes(emu);
+    addInstructionSearchRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)

@@ -54,6 +54,18 @@ void addChatHistoryRoutes(ServiceEmulator &emu);
 // Feature scenarios override these with real content.
 void addTemplateServiceRoutes(ServiceEmulator &emu);
 
+// The instruction search of the AI server (the address of "aiapichatserver"):
+// "GET /api/v2/instruction/search" → {"code": 0, "data": <enciphered
+// {"list": [instructions whose name holds "keyword"]}>}; the keyword "fail"
+// gives "code" 40001 and "drop" a dropped connection. The data is enciphered
+// with emulatorBodyCipherKey()/emulatorBodyCipherIv() (the plug-in settings
+// "kyexaigc"/"bodyCipherKey" and "bodyCipherIv" of a client that reads it).
+void addInstructionSearchRoutes(ServiceEmulator &emu);
+QString emulatorBodyCipherKey();
+QString emulatorBodyCipherIv();
+QByteArray emulatorEncipher(const QByteArray &plain);
+QJsonObject emulatorInstruction(const QString &id, const QString &name);
+
 // File transfers (filescenario.h): the file routes "/files/<name>", the
 // object-storage file API and the chat server's part upload, on one store.
 void addFileTransferRoutes(ServiceEmulator &emu);

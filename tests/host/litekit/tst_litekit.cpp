@@ -8,6 +8,9 @@
 #include "mralite/kjcextendjsobj.h"
 #include "mralite/kjsapiutil.h"
 #include "mralite/kjscorecontrol.h"
+#include "mralite/klitemenu.h"
+#include "mralite/klitemenucontrol.h"
+#include "mralite/klitescrollbar.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
 #include "vrx/kprocess.h"
@@ -132,4 +135,39 @@ TEST(LiteKitShell, PopupRunsUntilItHidesAndWindowsFollowTheirDocuments)
     kprocess::control::refuseUrlPrefix("https://a.");
     EXPECT_FALSE(KProcess::checkUrl("https://a.example.test"));
     EXPECT_FALSE(KProcess::checkUrl(QString()));
+}
+
+TEST(LiteKitWidgets, MenuRunsItsShowScriptInsideExec)
+{
+    KLiteMenu menu(nullptr, 2);
+    EXPECT_EQ(menu.dropShadowType(), 2);
+    QAction *second = nullptr;
+    menu.addAction(QStringLiteral("one"));
+    second = menu.addAction(QStringLiteral("two"));
+    klitemenu::setShowScript([second](KLiteMenu *shown) { second->trigger(); shown->close(); });
+    QTimer::singleShot(15000, &menu, [&menu] { menu.close(); }); // deadline
+    QAction *chosen = nullptr;
+    QObject::connect(&menu, &QMenu::triggered, [&chosen](QAction *a) { chosen = a; });
+    menu.exec(QPoint(10, 10));
+    EXPECT_EQ(chosen, second);
+    ASSERT_EQ(klitemenu::shownMenus().size(), 1);
+    EXPECT_EQ(klitemenu::shownMenus().first(), &menu);
+}
+
+TEST(LiteKitWidgets, ScrollBarThicknessButtonsAndSlider)
+{
+    KLiteScrollBar bar(Qt::Vertical);
+    bar.setAddLineButtonVisible(false);
+    bar.setSubLineButtonVisible(false);
+    bar.setThickness(6);
+    bar.setSliderContentsMargins(0, 0, 0, 0);
+    EXPECT_EQ(bar.sizeHint().width(), 6);
+    bar.resize(6, 100);
+    bar.setRange(0, 100);
+    bar.setPageStep(100);
+    EXPECT_EQ(bar.sliderRect(), QRect(0, 0, 6, 50)); // page is half the content
+    bar.setValue(100);
+    EXPECT_EQ(bar.sliderRect().bottom(), 99);
+    bar.setRange(0, 0);
+    EXPECT_TRUE(bar.sliderRect().isEmpty());
 }

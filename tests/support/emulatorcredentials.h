@@ -1,0 +1,21 @@
+#pragma once
+// Points a client's signing and body-cipher settings (plug-in group
+// "kyexaigc") at the service emulator's test values, for tests and the demo
+// host (both link the library and the stand-in host).
+#include "defaultscenario.h"
+
+#include "transport/http/kxrequestencrypt.h"
+#include "transport/http/kxrequestsign.h"
+#include "vrx/ksettings.h"
+
+namespace kyextest {
+inline void useEmulatorCredentials()
+{
+    vrx::KPluginsSettings settings;
+    settings.beginGroup(QStringLiteral("kyexaigc"));
+    settings.setValue(QLatin1String(kxsignkeys::accessId()), emulatorAccessId());
+    settings.setValue(QLatin1String(kxsignkeys::signingSecret()), emulatorSigningSecret());
+    settings.setValue(QLatin1String(kxcipherkeys::bodyCipherKey()), emulatorBodyCipherKey());
+    settings.setValue(QLatin1String(kxcipherkeys::bodyCipherIv()), emulatorBodyCipherIv());
+}
+} // namespace kyextest

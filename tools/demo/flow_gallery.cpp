@@ -1,0 +1,172 @@
+// "gallery": the instruction popup under a stand-in input of the text box, on
+// the fixture deck. Prints its rows, opens a sub-menu by keys, searches the
+// instruction service and prints the clicked instruction; writes a picture
+// of the popup into the output folder.
+#include "demoflows.h"
+#include "demohost.h"
+#include "demoslides.h"
+
+#include "defaultscenario.h"
+#include "emulatorcredentials.h"
+
+#include "panels/gallery/kxyexaigcgalleryitem.h"
+#include "panels/gallery/kxyexaigcgallerymodel.h"
+#include "panels/gallery/kxyexaigcgalleryview.h"
+#include "panels/kyexinstructionhelper.h"
+
+#include "hoxel/kxmainwindow.h"
+#include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kstylecontrol.h"
+#include "mralite/kvivarorcontrol.h"
+#include "mralite/kxapplication.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+void printRows(const QString &caption, KGalleryAbstractModel *model)
+{
+    DemoHost::print(caption);
+    for (int i = 0; i < model->count(); ++i) {
+        KGalleryModelAbstractItem *e = model->element(i);
+        QString kind = QStringLiteral("instruction");
+        if (qobject_cast<KxYexAIGCMenuItem *>(e))
+            kind = QStringLiteral("menu >");
+        else if (qobject_cast<KxYexAIGCGalleryTitleItem *>(e))
+            kind = QStringLiteral("title");
+        else if (qobject_cast<KxYexAIGCGallerySeparatorItem *>(e))
+            kind = QStringLiteral("----------");
+        else if (qobject_cast<KxYexAIGCSettingItem *>(e))
+            kind = QStringLiteral("settings");
+        DemoHost::print(QStringLiteral("  %1 %2 %3%4")
+                            .arg(i == model->getHoveredIndex() ? QStringLiteral("*") : QStringLiteral(" "), kind,
+                                 e->text(), e->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
+    }
+}
+
+void prepareServices(DemoHost &host)
+{
+    kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), host.serviceUrl());
+    kyextest::useEmulatorCredentials();
+    kvivaror::control::setListData(
+        55368, QJsonArray{QJsonObject{{QStringLiteral("yex_textGenerateText_inspirationMarket_visible"), true}}});
+    // The preset instructions the menus name, as the instruction service lists them.
+    const QStringList names = {"Polish", "Expand", "More formal", "More casual", "Write a paragraph", "Outline",
+                               "Meeting notes", "Weekly report", "Monthly report", "Summary"};
+    QJsonArray presets;
+    for (int i = 0; i < names.size(); ++i)
+        presets.append(kyextest::emulatorInstruction(QString::number(1001 + i), names.at(i)));
+    KYexInstructionHelper::instance()->mergePresetInstructions(presets);
+    // The light skin's popup look (the host theme file gives these).
+    const QString popupClass = QStringLiteral("KxYexAigcPopupWidget");
+    kstylecontrol::setThemeValue(popupClass, QStringLiteral("background"), QColor(Qt::white));
+    kstylecontrol::setThemeValue(popupClass, QStringLiteral("border"), QColor(13, 13, 13, 30));
+    kstylecontrol::setThemeValue(popupClass, QStringLiteral("borderRadius"), 8);
+}
+
+int runGallery(DemoHost &host, const QStringList &args)
+{
+    const QString folder = demoOutputFolder(QStringLiteral("gallery"), args.value(0));
+    if (folder.isEmpty()) {
+        DemoHost::print(QStringLiteral("host: cannot make the output folder"));
+        return 1;
+    }
+    prepareServices(host);
+    KxMainWindow window;
+    window.resize(1000, 700);
+    window.getMdiArea()->addDocument(host.document());
+    kxApp->setCurrentMainWindow(&window);
+    window.show();
+
+    QWidget *area = window.floatingPanelParent();
+    QLineEdit input(area);
+    input.setPlaceholderText(QStringLiteral("Tell the assistant what to write"));
+    input.setGeometry(40, 40, 420, 32);
+    input.show();
+
+    KxYexAIGCPopupWidget popup(area);
+    popup.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    popup.setAttribute(Qt::WA_TranslucentBackground);
+    auto *model = new KxYexAIGCGalleryModel(&popup);
+    auto *view = new KxYexAIGCGalleryView(model, &popup);
+    view->setMaxVisibleItems(9);
+    view->galleryView()->setMinimumWidth(194);
+    view->galleryView()->setUnExtendItemMargins(QMargins());
+    popup.setContentWidget(view);
+    if (!model->prepareItems()) {
+        DemoHost::print(QStringLiteral("host: the gallery has nothing to show"));
+        return 1;
+    }
+    for (int i = 0; i < model->count(); ++i)
+        static_cast<KxYexAIGCGalleryBaseItem *>(model->element(i))->setPopupWidget(&popup);
+    popup.adjustSize();
+    const QPoint under = input.mapToGlobal(QPoint(0, input.height() + 4));
+    popup.move(under);
+    popup.show();
+    printRows(QStringLiteral("gallery: the instruction popup under the input"), model);
+
+    // Down until the menu is hovered, then Right opens its sub-menu.
+    KxYexAIGCMenuItem *menu = nullptr;
+    for (int step = 0; step < model->count() && !menu; ++step) {
+        view->onSwitchGalleryItem(Qt::Key_Down);
+        DemoHost::print(QStringLiteral("keys: Down"));
+        menu = qobject_cast<KxYexAIGCMenuItem *>(model->element(model->getHoveredIndex()));
+    }
+    if (menu) {
+        printRows(QStringLiteral("gallery: after the keys"), model);
+        view->onSwitchGalleryItem(Qt::Key_Right);
+        DemoHost::print(QStringLiteral("keys: Right"));
+        printRows(QStringLiteral("gallery: the sub-menu of \"%1\"").arg(menu->text()), menu->childModel());
+        QString picked;
+        QObject::connect(&popup, &KxYexAIGCPopupWidget::menuItemIndexClicked, [&] {
+            if (KxYexAIGCGalleryItem *item = menu->instructionItem())
+                picked = item->text();
+        });
+        emit menu->childModel()->indexClicked(menu->getHoveredIndex());
+        DemoHost::print(QStringLiteral("click: \"%1\" in the sub-menu").arg(picked));
+    }
+    if (popup.grab().save(QDir(folder).filePath(QStringLiteral("gallery-popup.png"))))
+        DemoHost::print(QStringLiteral("host: picture of the popup in %1").arg(folder));
+
+    // The user types: the list becomes the search results of the service.
+    const QString keyword = args.value(1, QStringLiteral("summarise"));
+    DemoHost::print(QStringLiteral("input: \"%1\"").arg(keyword));
+    QEventLoop loop;
+    bool shown = false;
+    QObject::connect(model, &KxYexAIGCGalleryModel::sigShowPopup, &loop, [&](bool show) {
+        shown = show;
+        loop.quit();
+    });
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    model->searchInstruction(keyword);
+    loop.exec();
+    if (!shown) {
+        DemoHost::print(QStringLiteral("gallery: no instruction found, the popup hides"));
+        popup.hide();
+        return 0;
+    }
+    printRows(QStringLiteral("gallery: search results"), model);
+    popup.adjustSize();
+    popup.grab().save(QDir(folder).filePath(QStringLiteral("gallery-search.png")));
+    QObject::connect(model, &KGalleryAbstractModel::indexClicked, [&](int i) {
+        if (auto *item = qobject_cast<KxYexAIGCGalleryItem *>(model->element(i))) {
+            const InstructionData &d = item->instruction();
+            DemoHost::print(QStringLiteral("click: instruction \"%1\" (id %2, ButtonType %3)")
+                                .arg(d.name, d.id)
+                                .arg(d.buttonType));
+        }
+    });
+    emit model->indexClicked(0);
+    kxApp->setCurrentMainWindow(nullptr);
+    return 0;
+}
+
+const DemoFlowRegistrar s_gallery{{QStringLiteral("gallery"), QStringLiteral("[output folder] [keyword]"),
+                                   QStringLiteral("the instruction popup: rows, a sub-menu by keys, a search, a click"),
+                                   runGallery}};
+} // namespace
