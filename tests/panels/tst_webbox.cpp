@@ -674,10 +674,13 @@ TEST_F(WebBoxTest, CloseQuestionEndsWhenThePageIsSilentOrTheBoxGoes)
 
     // The controller deleted while the host waits: the wait ends, nothing is touched.
     box->setCloseFileTimeout(60000);
+    int endedByDestructor = 0;
+    QObject::connect(box.data(), &IYexAigcBoxController::destroy, [&endedByDestructor] { ++endedByDestructor; });
     PageBox *going = box;
     QTimer::singleShot(0, [going] { delete going; });
     EXPECT_EQ(KYexHostControl::fireNotify(doc.get(), kNotifyCloseConfirm), 1); // no filter left answers 1
     EXPECT_TRUE(box.isNull());
+    EXPECT_EQ(endedByDestructor, 0); // the destructor does not close the box
 }
 
 namespace {
