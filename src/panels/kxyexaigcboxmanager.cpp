@@ -355,7 +355,7 @@ void KxYexAigcBoxManager::showInstructionBox(const InstructionData &instruction)
     QVariantMap map;
     map.insert(QStringLiteral("AigcWidgetBoxType"), int(GenerateText));
     map.insert(QStringLiteral("Title"), instruction.name);
-    map.insert(QStringLiteral("TextData"), instruction.compositionData);
+    map.insert(QStringLiteral("TextData"), instruction.textData);
     map.insert(QStringLiteral("ContainSelectionContent"), instruction.containSelectionContent);
     map.insert(QStringLiteral("ButtonType"), instruction.buttonType);
     showYexAigcBox(map);

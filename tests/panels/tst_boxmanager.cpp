@@ -342,7 +342,7 @@ TEST_F(BoxManagerTest, InstructionOpensATextBox)
     host->activate(a.get());
     InstructionData in;
     in.name = QStringLiteral("Polish");
-    in.compositionData = {QVariantMap{{QStringLiteral("type"), QStringLiteral("text")}}};
+    in.textData = {QVariantMap{{QStringLiteral("type"), QStringLiteral("text")}}};
     in.containSelectionContent = true;
     in.buttonType = 3;
     mgr()->showInstructionBox(in);

@@ -245,7 +245,7 @@ TEST_F(InstructionTest, ApplyCmdButtonTypeFollowsTheSelectedText)
         ASSERT_EQ(call(QStringLiteral("applyCmd"), {KJSVariant(QJsonObject{{"ButtonType", 7}})}, ret), S_OK);
         IYexAigcBoxController *box = KxYexAigcBoxManager::instance()->box(d.get(), GenerateText);
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->params().value("ButtonType").toInt(), c.buttonType);
+        EXPECT_EQ(box->openParams().value("ButtonType").toInt(), c.buttonType);
         KxYexAigcBoxManager::instance()->destroy(d.get(), GenerateText);
     }
 }
