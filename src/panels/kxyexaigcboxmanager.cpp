@@ -4,6 +4,7 @@
 
 #include "panels/iyexaigcboxcontroller.h"
 #include "panels/kyexfeaturecontrollers.h"
+#include "panels/notes/kgeneratenotecontroller.h"
 #include "panels/kyexinstructiondata.h"
 #include "panels/kyexpanelhost.h"
 #include "panels/kyexpapercache.h"

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace kyextest {
 namespace {
@@ -63,6 +64,20 @@ EmulatorReply completion(const EmulatorRequest &request)
     const QJsonObject parameters = parameterValue.isObject()
                                        ? parameterValue.toObject()
                                        : QJsonDocument::fromJson(parameterValue.toString().toUtf8()).object();
+    // "[error <code>]" in a step's question or text makes that step fail
+    // with the code (401, 500, 50014 …).
+    const QRegularExpressionMatch failure =
+        QRegularExpression(QStringLiteral("\\[error (\\d+)\\]"))
+            .match(parameters.value(QStringLiteral("question")).toString() + QLatin1Char(' ')
+                   + parameters.value(QStringLiteral("text")).toString());
+    if (failure.hasMatch())
+        return EmulatorReply::raw(
+            QJsonDocument(QJsonObject{{QStringLiteral("error_code"), failure.captured(1).toInt()},
+                                      {QStringLiteral("error_message"), QStringLiteral("scripted failure")},
+                                      {QStringLiteral("msg_failed"), true},
+                                      {QStringLiteral("msg_finished"), true}})
+                .toJson(QJsonDocument::Compact),
+            "application/json");
     QString featureText;
     const bool feature = textFeatureAnswer(functionCode, parameters, &featureText);
     auto answer = [&](const QString &seq, const QString &text) {

@@ -1,0 +1,6 @@
+#include "mralite/klitebutton.h"
+
+KLiteButton::KLiteButton(QWidget *parent) : QPushButton(parent)
+{
+    setFlat(true);
+}

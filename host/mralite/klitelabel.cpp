@@ -1,0 +1,3 @@
+#include "mralite/klitelabel.h"
+
+KLiteLabel::KLiteLabel(QWidget *parent) : QLabel(parent) {}
