@@ -98,3 +98,16 @@ void KCommands::addCommand(const QString &name, KCommand *command)
 {
     m_commands.insert(name, command);
 }
+
+void KCommand::setEnabled(int controlType, bool enabled)
+{
+    m_disabledControls.removeAll(controlType);
+    if (!enabled)
+        m_disabledControls.append(controlType);
+}
+
+void KProxyCommand::setTargetCommand(KCommand *target)
+{
+    m_target = target;
+    emit targetCmdInit();
+}

@@ -38,6 +38,10 @@ public:
     virtual QWidget *requestWidget(QWidget *parent, int mode);
     // Runs the command.
     virtual void trigger();
+    // Enables or disables one kind of control of the command (19: every
+    // control that shows it); all are enabled at first.
+    void setEnabled(int controlType, bool enabled);
+    bool isEnabled(int controlType) const { return !m_disabledControls.contains(controlType); }
 
 signals:
     void triggered();
@@ -51,6 +55,26 @@ private:
     bool m_enabled = true;
     QIcon m_icon;
     QPointer<QObject> m_host;
+    QList<int> m_disabledControls;
+};
+
+// A command that stands for a target command the host makes later;
+// targetCmdInit tells when the target is there.
+class KProxyCommand : public KCommand
+{
+    Q_OBJECT
+public:
+    using KCommand::KCommand;
+    KCommand *targetCommand() const { return m_target; }
+
+    // -- stand-in control (not host API) --
+    void setTargetCommand(KCommand *target);
+
+signals:
+    void targetCmdInit();
+
+private:
+    QPointer<KCommand> m_target;
 };
 
 class KListCommand : public KCommand

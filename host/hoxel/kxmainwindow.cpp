@@ -1,5 +1,7 @@
 #include "hoxel/kxmainwindow.h"
 
+#include <QMap>
+
 #include "hoxel/kcommand.h"
 #include "hoxel/kshortcuts.h"
 #include "hoxel/kxcustomribbonconfig.h"
@@ -115,7 +117,18 @@ KMainWindow::KMainWindow(QWidget *parent) : QMainWindow(parent), m_identity(g_ne
     m_ribbonConfig = new KxCustomRibbonConfig(this);
     m_mdi = new KMdiArea(this);
     setCentralWidget(m_mdi);
+    m_headerBar = new QWidget(this);
+    m_headerBar->setObjectName(QStringLiteral("KMainWindowHeaderBar"));
+    setMenuWidget(m_headerBar);
     resize(1024, 768);
+}
+
+void KMainWindow::setOperable(bool operable)
+{
+    if (m_operable == operable)
+        return;
+    m_operable = operable;
+    emit operableStateChanged(operable);
 }
 
 KMainWindow *KMainWindow::ofWidget(QWidget *widget)
@@ -238,3 +251,26 @@ bool KVintraChildProcess::notifyDocumentModified(const QJsonObject &notice, KxMa
     m_notices.append({QStringLiteral("notifyDocumentModified"), notice, mainWindow, mainWindow != nullptr});
     return true;
 }
+
+namespace {
+QMap<IKDocument *, int> &aiBoxLocks()
+{
+    static QMap<IKDocument *, int> locks;
+    return locks;
+}
+} // namespace
+
+namespace hoxel {
+void setAiBoxLock(IKDocument *document, int state, int)
+{
+    if (state == 0)
+        aiBoxLocks().remove(document);
+    else
+        aiBoxLocks().insert(document, state);
+}
+
+int aiBoxLockState(IKDocument *document)
+{
+    return aiBoxLocks().value(document, 0);
+}
+} // namespace hoxel

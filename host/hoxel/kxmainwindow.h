@@ -113,6 +113,8 @@ public:
     quint64 windowIdentity() const { return m_identity; }
     // Whether the window takes the user's input now (no modal state of its own).
     bool isOperable() const { return m_operable; }
+    // The bar at the top of the window (its tabs and buttons).
+    QWidget *headerBar() const { return m_headerBar; }
     // The main window that holds widget (the widget or one of its parents).
     static KMainWindow *ofWidget(QWidget *widget);
 
@@ -123,10 +125,12 @@ public:
     virtual QWidget *floatingPanelParent() const { return m_mdi; }
 
     // -- stand-in control (not host API) --
-    void setOperable(bool operable) { m_operable = operable; }
+    // Changes the operable state; operableStateChanged tells of a change.
+    void setOperable(bool operable);
 
 signals:
     void sizeChange();
+    void operableStateChanged(bool operable);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -138,6 +142,7 @@ private:
     KxCustomRibbonConfig *m_ribbonConfig = nullptr;
     quint64 m_identity = 0;
     bool m_operable = true;
+    QWidget *m_headerBar = nullptr;
 };
 
 // A bar of quick-help tips that the shell keeps on a main window (a direct
@@ -256,3 +261,11 @@ private:
     QObject *m_cobClient = nullptr;
     QStringList m_brokerCalls;
 };
+
+// The host's lock of a document while an AI box of it is open (state 2 while
+// shown, 0 released), with its flag.
+namespace hoxel {
+void setAiBoxLock(IKDocument *document, int state, int flag);
+// The last state set for the document (0 when none).
+int aiBoxLockState(IKDocument *document);
+} // namespace hoxel

@@ -4,6 +4,7 @@ namespace {
 struct DialogState
 {
     QStringList chosen;
+    QVariantMap record;
     QMap<QString, QString> options;
     QStringList calls;
     int created = 0;
@@ -29,6 +30,8 @@ public:
     {
         dstate().calls << QStringLiteral("run");
         files = dstate().chosen;
+        for (auto it = dstate().record.begin(); it != dstate().record.end(); ++it)
+            record.insert(it.key(), it.value());
         record.insert(QStringLiteral("count"), files.size());
         return files.isEmpty() ? 0 : 1;
     }
@@ -46,6 +49,10 @@ namespace control {
 Q_DECL_EXPORT void setChosenFiles(const QStringList &files)
 {
     dstate().chosen = files;
+}
+Q_DECL_EXPORT void setChosenRecord(const QVariantMap &record)
+{
+    dstate().record = record;
 }
 Q_DECL_EXPORT QMap<QString, QString> lastOptions()
 {

@@ -29,6 +29,8 @@ namespace kcfdinputbox {
 namespace control {
 // The files the next dialogs answer (none: the user cancels).
 void setChosenFiles(const QStringList &files);
+// The record the next dialogs fill in besides "count" (a cloud document's ids).
+void setChosenRecord(const QVariantMap &record);
 // The options and the call order of the last dialog ("init", "setPalette", "setSetting:1", "run").
 QMap<QString, QString> lastOptions();
 QStringList lastCalls();

@@ -1,5 +1,7 @@
 #include "mralite/kjsapiutil.h"
 
+#include "mralite/kjsv8value.h"
+
 #include <QJsonDocument>
 
 bool KJSApiUtil::isJsonArgs(const KJSArgs &args)
@@ -14,12 +16,23 @@ QVariantMap KJSApiUtil::v8JsonValueToQVariantMap(const KJSVariant &value)
 
 QVariantMap KJSApiUtil::v8JsonValueToQVariantMap(const IJSONValue *value)
 {
-    return value ? value->toQJsonValue().toObject().toVariantMap() : QVariantMap();
+    return kjsvalue::toJson(const_cast<IJSONValue *>(value)).toObject().toVariantMap();
 }
 
 KJSVariant KJSApiUtil::variantMapToV8JsonValue(const QVariantMap &map)
 {
     return KJSVariant(QJsonObject::fromVariantMap(map));
+}
+
+void KJSApiUtil::variantMapToV8JsonValue(const QVariantMap &map, IJSONValue **out)
+{
+    if (out)
+        *out = KJSV8Value::create(QJsonObject::fromVariantMap(map));
+}
+
+bool KJSApiUtil::isJsonArgs(const KJSArgs &args, const KJSVariant &)
+{
+    return isJsonArgs(args);
 }
 
 QString KJSApiUtil::convertQVariantMapToJsonString(const QVariantMap &map)
@@ -56,7 +69,7 @@ void KJSApiUtil::setRetVal(KJSVariant &ret, bool ok, const QString &message, con
 
 void KJSApiUtil::setRetVal(KJSVariant &ret, bool ok, const QString &message, IJSONValue *data)
 {
-    setRetVal(ret, ok, message, data ? KJSVariant(data->toQJsonValue()) : KJSVariant());
+    setRetVal(ret, ok, message, KJSVariant::fromJsonValue(data));
     if (data)
         data->Release();
 }

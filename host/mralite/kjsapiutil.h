@@ -12,9 +12,12 @@ class KJSApiUtil
 public:
     // At least one argument, the first a JSON object.
     static bool isJsonArgs(const KJSArgs &args);
+    static bool isJsonArgs(const KJSArgs &args, const KJSVariant &aux);
     static QVariantMap v8JsonValueToQVariantMap(const KJSVariant &value);
     static QVariantMap v8JsonValueToQVariantMap(const IJSONValue *value);
     static KJSVariant variantMapToV8JsonValue(const QVariantMap &map);
+    // A new value object of the map in *out (one reference, the caller's).
+    static void variantMapToV8JsonValue(const QVariantMap &map, IJSONValue **out);
     static QString convertQVariantMapToJsonString(const QVariantMap &map);
     static QString convertQJsonObjectToJsonString(const QJsonObject &object);
     static KJSVariant ConvertQVariantToJSVariant(const QVariant &value);
@@ -23,7 +26,8 @@ public:
     // (data left out when undefined).
     static void setRetVal(KJSVariant &ret, bool ok, const QString &message, const KJSVariant &data = KJSVariant());
     static void setRetVal(KJSVariant &ret, bool ok, const QString &message, const QString &data);
-    // Takes the value's JSON as data and releases the value.
+    // Takes the value's JSON (read through its interface) as data and
+    // releases the caller's reference to it.
     static void setRetVal(KJSVariant &ret, bool ok, const QString &message, IJSONValue *data);
     // The code form used by the instruction-centre objects:
     // {"code": code, "msg": text, "data": json} (data left out when undefined).

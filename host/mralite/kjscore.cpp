@@ -3,6 +3,7 @@
 #include "mralite/kjcextendjsobj.h"
 #include "mralite/kjscorecontrol.h"
 #include "mralite/kjsapiutil.h"
+#include "mralite/kjsv8value.h"
 #include "mralite/kzepextentionapimgr.h"
 #include "vrx/kstandinreset.h"
 
@@ -11,17 +12,6 @@
 #include <QJsonObject>
 
 namespace {
-class KJSJsonHolder : public IJSONValue
-{
-public:
-    explicit KJSJsonHolder(const QJsonValue &v) : m_value(v) {}
-    QJsonValue toQJsonValue() const override { return m_value; }
-    bool isObject() const override { return m_value.isObject(); }
-
-private:
-    QJsonValue m_value;
-};
-
 bool g_coreAvailable = true;
 
 struct BoundKey
@@ -53,7 +43,12 @@ KJSVariant::KJSVariant(const QJsonValue &value)
     if (value.isUndefined())
         return;
     m_type = Json;
-    m_json = std::make_shared<KJSJsonHolder>(value);
+    m_json.reset(static_cast<IJSONValue *>(KJSV8Value::create(value)), [](IUnknown *v) { v->Release(); });
+}
+
+KJSVariant KJSVariant::fromJsonValue(IJSONValue *value)
+{
+    return value ? KJSVariant(kjsvalue::toJson(value)) : KJSVariant();
 }
 
 KJSVariant KJSVariant::fromFunction(const KJSFunction &fn)
@@ -66,17 +61,26 @@ KJSVariant KJSVariant::fromFunction(const KJSFunction &fn)
 
 bool KJSVariant::isJsonObject() const
 {
-    return m_type == Json && m_json && m_json->isObject();
+    return toJson().isObject();
 }
 
 IJSONValue *KJSVariant::jsonValue() const
 {
-    return m_type == Json ? m_json.get() : nullptr;
+    return isJsonObject() ? static_cast<IJSONValue *>(static_cast<KJSV8Value *>(m_json.get())) : nullptr;
+}
+
+IUnknown *KJSVariant::toUnknown() const
+{
+    if (m_type != Json || !m_json)
+        return nullptr;
+    m_json->AddRef();
+    return m_json.get();
 }
 
 QJsonValue KJSVariant::toJson() const
 {
-    return m_type == Json && m_json ? m_json->toQJsonValue() : QJsonValue(QJsonValue::Undefined);
+    return m_type == Json && m_json ? static_cast<KJSV8Value *>(m_json.get())->json()
+                                    : QJsonValue(QJsonValue::Undefined);
 }
 
 QString KJSVariant::toString() const

@@ -4,6 +4,7 @@
 // class builder and object binding. There is no browser engine behind it:
 // pages are driven through the control API of kjscorecontrol.h.
 #include "mra/mratypes.h"
+#include "mralite/ijsonvalue.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -32,19 +33,6 @@ struct JSContextEnv
     static JSContextEnv allPages() { return JSContextEnv(); }
 };
 
-// A JSON value handed across the bridge.
-class IJSONValue
-{
-public:
-    virtual ~IJSONValue() = default;
-    virtual QJsonValue toQJsonValue() const = 0;
-    virtual bool isObject() const = 0;
-    // Values handed to the host by pointer are reference counted; the host
-    // releases one after use. Values held by KJSVariant count nothing.
-    virtual unsigned long AddRef() { return 1; }
-    virtual unsigned long Release() { return 1; }
-};
-
 class KJSVariant;
 typedef QVector<KJSVariant> KJSArgs;
 typedef std::function<void(const KJSArgs &)> KJSFunction;
@@ -58,13 +46,20 @@ public:
     KJSVariant() = default;
     KJSVariant(const QJsonValue &value);
     static KJSVariant fromFunction(const KJSFunction &fn);
+    // The JSON of a value object read through its interface (no reference kept).
+    static KJSVariant fromJsonValue(IJSONValue *value);
 
     Type type() const { return m_type; }
     bool isUndefined() const { return m_type == Undefined; }
     bool isFunction() const { return m_type == Function; }
     bool isJson() const { return m_type == Json; }
     bool isJsonObject() const;
-    IJSONValue *jsonValue() const; // null unless Json
+    // The host's value object of a JSON object (no reference added); null
+    // for every other value.
+    IJSONValue *jsonValue() const;
+    // The value as an interface (a reference added for the caller): the
+    // host's value object of any JSON value; null for undefined and functions.
+    IUnknown *toUnknown() const;
     QJsonValue toJson() const;     // undefined → QJsonValue::Undefined
     QString toString() const;
     bool toBool() const;
@@ -76,7 +71,7 @@ public:
 
 private:
     Type m_type = Undefined;
-    std::shared_ptr<IJSONValue> m_json;
+    std::shared_ptr<IUnknown> m_json;
     std::shared_ptr<KJSFunction> m_fn;
 };
 

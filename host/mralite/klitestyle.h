@@ -23,3 +23,11 @@ public:
     static QSize dpiScaledSize(int width, int height);
     static QMargins dpiScaledMargins(int left, int top, int right, int bottom);
 };
+
+namespace mralite {
+// Whether a compositing manager draws the windows (translucent shadows show).
+inline bool isCompositingManagerRunning()
+{
+    return true;
+}
+} // namespace mralite

@@ -2,6 +2,7 @@
 // The host's identification of itself: version, distribution channel number,
 // interface language and application name.
 #include <QString>
+#include <QStringList>
 
 namespace vrx {
 namespace info {
@@ -13,8 +14,21 @@ QString distribNumber();
 namespace i18n {
 // The interface language ("zh_CN"); format 1 with the flag set gives the
 // language as the services expect it ("zh-CN").
+// Format 2 with the flag set gives the page form ("zh-CN") as well.
 QString language(int format = 0, bool flag = false);
+// The user's preferred languages, first the interface language ("zh_CN", "en_US").
+QStringList userLanguages(bool withInterfaceLanguage = true);
 } // namespace i18n
+namespace locale {
+// The separator of a locale name ("_").
+QString nameSeparator();
+} // namespace locale
+namespace lang {
+// The separator of a language name ("-").
+QString nameSeparator();
+} // namespace lang
+// The translation of text in context, looked up once and kept.
+QString kCachedTr(const char *context, const char *text);
 QString appName();
 
 // --- Control API of the stand-in (tests and the demo host only). Before each
@@ -25,6 +39,7 @@ void setVersion(const QString &version);
 void setDistribNumber(const QString &number);
 void setLanguage(const QString &language);
 void setAppName(const QString &name);
+void setUserLanguages(const QStringList &languages);
 void reset();
 } // namespace clientinfo
 } // namespace vrx

@@ -353,8 +353,9 @@ HRESULT IYexAigcWebBoxController::showDlg(const QVariantMap &args, KJSVariant &r
                                                                   texts[3], false, iconType);
     if (!self)
         return E_FAIL; // the box went while the dialog was open
-    auto *value = new KJSONValue;
-    value->set(QStringLiteral("decision"), VARIANT::fromBool(answer == 1));
+    IJSONValue *value = nullptr;
+    createJSONValue(&value);
+    value->setBool(QStringLiteral("decision"), answer == 1);
     KJSApiUtil::setRetVal(result, true, QString(), value);
     return S_OK;
 }

@@ -1,6 +1,7 @@
 #include "panels/kxyexaigcboxmanager.h"
 
 #include "core/sdk/kxexpandimage.h"
+#include "generation/kgeneratepptcontrollerv2.h"
 
 #include "panels/iyexaigcboxcontroller.h"
 #include "panels/kyexfeaturecontrollers.h"
@@ -450,8 +451,8 @@ void KxYexAigcBoxManager::wireUsageCounter(IYexAigcBoxController *controller, IK
     // it goes on without limit.
     if (read && !counts.isEmpty() && m_usedCount >= *std::max_element(counts.begin(), counts.end()))
         return;
-    if (auto *ppt = qobject_cast<KGeneratePptControllerBase *>(controller))
-        connect(ppt, &KGeneratePptControllerBase::aiUsed, this, &KxYexAigcBoxManager::onYexAiUsed);
+    if (auto *ppt = qobject_cast<KGeneratePptController *>(controller))
+        connect(ppt, &KGeneratePptController::aiUsed, this, &KxYexAigcBoxManager::onYexAiUsed);
     if (doc && !m_wiredDocs.contains(doc)) {
         if (registerToCoreObject(doc))
             m_wiredDocs.insert(doc);

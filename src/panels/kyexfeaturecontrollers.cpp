@@ -1,5 +1,4 @@
 #include "panels/kyexfeaturecontrollers.h"
-#include "usage/kyexgeneratepptinfocollect.h"
 
 #include "panels/kyexaiwebwidget.h"
 #include "panels/kyexpanelhost.h"
@@ -73,24 +72,6 @@ void KYexWebFeatureController::onBoxHidden()
     if (KYexAiWebWidget *widget = panel())
         widget->hide();
     IYexAigcWebBoxController::onBoxHidden();
-}
-
-KGeneratePptControllerBase::KGeneratePptControllerBase(IKDocument *doc, std::shared_ptr<KYexNavimoDispatcher> navimo,
-                                                       std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai)
-    : KYexWebFeatureController(doc, GeneratePpt, QStringLiteral("/generateppt/entry/index.html?entry=generatePpt"))
-    , m_navimo(std::move(navimo))
-    , m_ai(std::move(ai))
-    , m_infoCollect(std::make_unique<KYexGeneratePptInfoCollect>())
-{
-}
-
-KGeneratePptControllerBase::~KGeneratePptControllerBase() = default;
-
-void KGeneratePptControllerBase::markAiUsed()
-{
-    kyexpanels::setAiUsed(m_document, true);
-    if (vrx::KHostConfig::supports(QStringLiteral("YexAINpsDlg")))
-        emit aiUsed();
 }
 
 KGenerateSlideController::KGenerateSlideController(IKDocument *doc, std::shared_ptr<KYexNavimoDispatcher> navimo,

@@ -1,8 +1,9 @@
 #pragma once
 // The feature controllers that the box manager creates, as far as the box
 // side drives them: each opens its box with the request, shows and hides it
-// with its document and ends it with `destroy`. Their features (presentation
-// and slide generation, text to text) grow them further.
+// with its document and ends it with `destroy`. Their features (slide
+// generation, text to text) grow them further; presentation
+// generation has its own controller (generation/kgeneratepptcontroller.h).
 #include "panels/iyexaigcwebboxcontroller.h"
 
 class KCefViewWidget;
@@ -26,7 +27,6 @@ struct KYexBoxRecord
     QVariantMap lastParams;
 };
 
-class KYexGeneratePptInfoCollect;
 class KYexAiWebWidget;
 
 // The common part of the web-page controllers here: the AI web panel with
@@ -49,45 +49,6 @@ public:
 protected:
     QString m_pagePath;
     KYexBoxRecord m_record;
-};
-
-class KGeneratePptControllerBase : public KYexWebFeatureController
-{
-    Q_OBJECT
-public:
-    KGeneratePptControllerBase(IKDocument *doc, std::shared_ptr<KYexNavimoDispatcher> navimo,
-                               std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai);
-    std::shared_ptr<KYexNavimoDispatcher> navimoDispatcher() const { return m_navimo; }
-    std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> aiDispatcher() const { return m_ai; }
-    ~KGeneratePptControllerBase() override;
-    // Sets the document's AI-used mark and reports it (while "YexAINpsDlg" is on).
-    void markAiUsed();
-    // The usage events of this generation (owned by the controller).
-    KYexGeneratePptInfoCollect *infoCollect() const { return m_infoCollect.get(); }
-
-signals:
-    void aiUsed();
-
-private:
-    std::shared_ptr<KYexNavimoDispatcher> m_navimo;
-    std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
-    std::unique_ptr<KYexGeneratePptInfoCollect> m_infoCollect;
-};
-
-// Presentation generation of the special edition.
-class KGeneratePptController : public KGeneratePptControllerBase
-{
-    Q_OBJECT
-public:
-    using KGeneratePptControllerBase::KGeneratePptControllerBase;
-};
-
-// Presentation generation of every other edition.
-class KGeneratePptControllerV2 : public KGeneratePptControllerBase
-{
-    Q_OBJECT
-public:
-    using KGeneratePptControllerBase::KGeneratePptControllerBase;
 };
 
 class KGenerateSlideController : public KYexWebFeatureController

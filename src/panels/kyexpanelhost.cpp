@@ -2,6 +2,7 @@
 
 #include "transport/http/kxrequestencrypt.h"
 #include "transport/shared/kyexfeedback.h"
+#include "transport/shared/kyexhostdocument.h"
 #include "transport/http/kxaiserverconfig.h"
 
 #include "hoxel/kcommand.h"
@@ -202,12 +203,7 @@ void setAiUsed(IKDocument *doc, bool used)
 
 QString tpCommandTriggerSource()
 {
-    KxMainWindow *window = currentMainWindow();
-    KCommand *command = window && window->commands() ? window->commands()->command(QStringLiteral("TpNavimo")) : nullptr;
-    if (!command)
-        return QString();
-    const QString source = command->property("__trigger_source__").toString();
-    return source.isEmpty() ? QStringLiteral("toolbar_search") : source;
+    return hostdoc::tpCommandTriggerSource();
 }
 
 QString generationWebSiteHost()
@@ -283,16 +279,8 @@ void openFeedbackPage(int commandId)
 
 QString csource(const QString &intentionCode)
 {
-    // The entry of the product "zep-yex-pc" in the AI map of the plug-in
-    // "deruduvoriruzovo", by intention code.
-    QString value;
-    KPluginManager *plugins = KPluginManager::getInstance();
-    if (QObject *plugin = plugins ? plugins->getPluginInstanceObject(QStringLiteral("deruduvoriruzovo")) : nullptr) {
-        QVariantMap map;
-        QMetaObject::invokeMethod(plugin, "getAiNavimoMap", Qt::DirectConnection, Q_ARG(QVariantMap &, map));
-        value = map.value(QStringLiteral("zep-yex-pc")).toMap().value(intentionCode).toString();
-    }
-    return value.isEmpty() ? QStringLiteral("pc-yex-aipublic") : value;
+    // The entry of the product "zep-yex-pc" in the plug-in's AI map, by intention code.
+    return hostdoc::aiNavimoMapValue(intentionCode);
 }
 
 QByteArray encryptBody(const QByteArray &plain)

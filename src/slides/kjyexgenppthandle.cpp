@@ -1,7 +1,721 @@
 #include "slides/kjyexgenppthandle.h"
 
+#include "generation/kgeneratepptcontroller.h"
+#include "generation/kyexaigcgeneratepptclient.h"
+#include "panels/ikyexaiwebwidget.h"
+#include "panels/kyexaiwebmanager.h"
+#include "slides/kjsonvalue.h"
+#include "slides/kwebyexgeneratepptmanager.h"
+#include "slides/kyexdragarea.h"
+#include "support/kyexhostqueries.h"
+#include "support/kyexnavimoutillite.h"
+#include "support/kyexslidecopy.h"
+#include "transport/shared/kyexbaselog.h"
+#include "transport/shared/kyexfeedback.h"
+
+#include "mra/kcomptr.h"
+#include "mralite/kjsapiutil.h"
+#include "vrx/kclientinfo.h"
+#include "yexcore/kyexcoreapi.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+namespace {
+const int kFeedbackCommandId = 1000201;
+
+// The seven page callbacks: base name, page method pair.
+enum Family { CloseFile, DownloadCloudFile, InsertSlide, OutlineFromDoc, OutlineFromPaste, OutlineFromTheme, UploadFile };
+const char *const kCallbackBases[] = {
+    "yex_gen_ppt_closeFile_callback",
+    "yex_gen_ppt_downloadCloudFile_callback",
+    "yex_gen_ppt_insert_slide_callback",
+    "yex_gen_ppt_request_outline_fromdoc_callback",
+    "yex_gen_ppt_request_outline_frompaste_callback",
+    "yex_gen_ppt_request_outline_fromtheme_callback",
+    "yex_gen_ppt_uploadfile_callback",
+};
+
+void fail(KJSVariant &ret, const QString &message)
+{
+    KJSApiUtil::setRetVal(ret, false, message);
+}
+
+// True (with the failure answer) when the call's map lacks the key.
+bool missing(const QVariantMap &map, const char *key, const char *message, KJSVariant &ret)
+{
+    if (map.contains(QString::fromLatin1(key)))
+        return false;
+    fail(ret, QString::fromLatin1(message));
+    return true;
+}
+
+void succeed(KJSVariant &ret, const QVariantMap &data)
+{
+    IJSONValue *value = nullptr;
+    KJSApiUtil::variantMapToV8JsonValue(data, &value);
+    KJSApiUtil::setRetVal(ret, true, QString(), value);
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("KjYexGenPptHandle", text);
+}
+
+template <class Signal, class Slot>
+void wireOne(bool on, KGeneratePptController *c, Signal signal, KjYexGenPptHandle *h, Slot slot,
+             Qt::ConnectionType type = Qt::AutoConnection)
+{
+    if (on)
+        QObject::connect(c, signal, h, slot, Qt::ConnectionType(type | Qt::UniqueConnection));
+    else
+        QObject::disconnect(c, signal, h, slot);
+}
+
+// Connects (or disconnects) one callback family's signal of the controller.
+void wire(bool on, int family, KGeneratePptController *c, KjYexGenPptHandle *h)
+{
+    switch (family) {
+    case CloseFile:
+        wireOne(on, c, &IYexAigcWebBoxController::sigCloseDocument, h, &KjYexGenPptHandle::onCloseDocument);
+        break;
+    case DownloadCloudFile: // the only queued one: the result comes on a later turn
+        wireOne(on, c, &KGeneratePptController::sigCloudFileDownloadFinished, h,
+                &KjYexGenPptHandle::onDonwloadCloudFileFinished, Qt::QueuedConnection);
+        break;
+    case InsertSlide:
+        wireOne(on, c, &KGeneratePptController::updateWebProgress, h, &KjYexGenPptHandle::onInsertSlideFinished);
+        break;
+    case OutlineFromDoc:
+        wireOne(on, c, &KGeneratePptController::sendLLMOutLineMap, h, &KjYexGenPptHandle::onRequestOutlinesFromDoc);
+        break;
+    case OutlineFromPaste:
+        wireOne(on, c, &KGeneratePptController::sigRequestOutlineFromPasteFinished, h,
+                &KjYexGenPptHandle::onRequestOutlinesFromPaste);
+        break;
+    case OutlineFromTheme:
+        wireOne(on, c, &KGeneratePptController::sigRequestOutlineFromThemeFinished, h,
+                &KjYexGenPptHandle::onRequestOutlinesFromTheme);
+        break;
+    case UploadFile:
+        wireOne(on, c, &KGeneratePptController::sigFileUploadRequestFinished, h,
+                &KjYexGenPptHandle::onUploadFileRequestFinished);
+        break;
+    default:
+        break;
+    }
+}
+
+// The callback family of an add/remove method name; -1 for other names.
+int familyOf(const QString &method, bool *add)
+{
+    static const QHash<QString, int> families = {
+        {QStringLiteral("CloseFileCallback"), CloseFile},
+        {QStringLiteral("DownloadCloudFileCallback"), DownloadCloudFile},
+        {QStringLiteral("InsertSlideCallback"), InsertSlide},
+        {QStringLiteral("RequestOutlinesFromDocCallback"), OutlineFromDoc},
+        {QStringLiteral("RequestOutlinesFromPasteCallback"), OutlineFromPaste},
+        {QStringLiteral("RequestOutlinesFromThemeCallback"), OutlineFromTheme},
+        {QStringLiteral("UploadFileCallback"), UploadFile},
+    };
+    if (method.startsWith(QLatin1String("add"))) {
+        *add = true;
+        return families.value(method.mid(3), -1);
+    }
+    if (method.startsWith(QLatin1String("remove"))) {
+        *add = false;
+        return families.value(method.mid(6), -1);
+    }
+    return -1;
+}
+} // namespace
+
 KjYexGenPptHandle *genPptHandleInstance()
 {
-    static KjYexGenPptHandle *handle = new KjYexGenPptHandle;
-    return handle;
+    static KjYexGenPptHandle handle;
+    return &handle;
+}
+
+const QVector<KjYexGenPptHandle::Method> &KjYexGenPptHandle::methods()
+{
+    static const QVector<Method> table = {
+        {"destroy", ObjectParam},
+        {"getCurDocumentId", NoParam},
+        {"getSlideInfos", ObjectParam},
+        {"getClientInfos", NoParam},
+        {"getIsStartByCommand", ObjectParam},
+        {"startByCommandCallback", ObjectParam},
+        {"sendPptInfo", ObjectParam},
+        {"chooseFile", NoParam},
+        {"uploadFile", ObjectParam},
+        {"requestOutlinesFromTheme", ObjectParam},
+        {"discard", ObjectParam},
+        {"feedback", NoParam},
+        {"feedbackWithParams", ObjectParam},
+        {"report", ObjectParam},
+        {"addCloseFileCallback", ObjectAndCallback},
+        {"removeCloseFileCallback", ObjectAndCallback},
+        {"closeDocument", ObjectParam},
+        {"addUploadFileCallback", ObjectAndCallback},
+        {"removeUploadFileCallback", ObjectAndCallback},
+        {"addInsertSlideCallback", ObjectAndCallback},
+        {"removeInsertSlideCallback", ObjectAndCallback},
+        {"addRequestOutlinesFromThemeCallback", ObjectAndCallback},
+        {"removeRequestOutlinesFromThemeCallback", ObjectAndCallback},
+        {"addRequestOutlinesFromDocCallback", ObjectAndCallback},
+        {"removeRequestOutlinesFromDocCallback", ObjectAndCallback},
+        {"addRequestOutlinesFromPasteCallback", ObjectAndCallback},
+        {"removeRequestOutlinesFromPasteCallback", ObjectAndCallback},
+        {"stopGenerateSlides", ObjectParam},
+        {"stopGenerateOutlines", ObjectParam},
+        {"requestOutlinesFromDoc", ObjectParam},
+        {"requestOutlinesFromPaste", ObjectParam},
+        {"resize", ObjectParam},
+        {"showDlg", ObjectParam},
+        {"addDragArea", ObjectParam},
+        {"openPrivacySecurityUrl", NoParam},
+        {"setCurPageIndex", ObjectParam},
+        {"notifyGenOutlineFinished", ObjectParam},
+        {"setCefFocus", ObjectParam},
+        {"downloadCloudFile", ObjectParam},
+        {"addDownloadCloudFileCallback", ObjectAndCallback},
+        {"removeDownloadCloudFileCallback", ObjectAndCallback},
+        {"show", ObjectParam},
+        {"hide", ObjectParam},
+        {"getClipboardText", NoParam},
+        {"setClipboardText", ObjectParam},
+        {"sendGeneratePptInfo", ObjectParam},
+        {"pos2PptRetry", ObjectParam},
+        {"startRetryRequest", ObjectParam},
+        {"isBlankPptPage", ObjectParam},
+        {"getSlidesNum", ObjectParam},
+        {"getAiFuncKey", ObjectParam},
+        {"runYexNps", ObjectParam},
+        {"getGenerateOnStartup", NamedDocParam},
+        {"dispatch", ObjectParam},
+    };
+    return table;
+}
+
+void KjYexGenPptHandle::setEventSink(KJSEventHub *sink)
+{
+    if (!m_eventSink)
+        m_eventSink = sink;
+}
+
+HRESULT KjYexGenPptHandle::invoke(const QString &method, const JSContextEnv &ctx, const KJSArgs &args,
+                                  KJSVariant &ret, KJSVariant &ex)
+{
+    static const QHash<QString, Handler> handlers = {
+        {QStringLiteral("getCurDocumentId"), &KjYexGenPptHandle::getCurDocumentId},
+        {QStringLiteral("getClientInfos"), &KjYexGenPptHandle::getClientInfos},
+        {QStringLiteral("chooseFile"), &KjYexGenPptHandle::chooseFile},
+        {QStringLiteral("feedback"), &KjYexGenPptHandle::feedback},
+        {QStringLiteral("feedbackWithParams"), &KjYexGenPptHandle::feedbackWithParams},
+        {QStringLiteral("openPrivacySecurityUrl"), &KjYexGenPptHandle::openPrivacySecurityUrl},
+        {QStringLiteral("getClipboardText"), &KjYexGenPptHandle::getClipboardText},
+        {QStringLiteral("setClipboardText"), &KjYexGenPptHandle::setClipboardText},
+        {QStringLiteral("resize"), &KjYexGenPptHandle::resize},
+        {QStringLiteral("showDlg"), &KjYexGenPptHandle::showDlg},
+        {QStringLiteral("addDragArea"), &KjYexGenPptHandle::addDragArea},
+        {QStringLiteral("setCurPageIndex"), &KjYexGenPptHandle::setCurPageIndex},
+        {QStringLiteral("setCefFocus"), &KjYexGenPptHandle::setCefFocus},
+        {QStringLiteral("show"), &KjYexGenPptHandle::show},
+        {QStringLiteral("hide"), &KjYexGenPptHandle::hide},
+        {QStringLiteral("isBlankPptPage"), &KjYexGenPptHandle::isBlankPptPage},
+    };
+    bool add = false;
+    const int family = familyOf(method, &add);
+    if (family >= 0)
+        return changeCallback(add, family, ctx, args, ret, ex);
+    const auto it = handlers.find(method);
+    if (it != handlers.end())
+        return (this->*(*it))(ctx, args, ret, ex);
+    // The page's generation steps are not offered yet.
+    fail(ret, QStringLiteral("Not Supported"));
+    return E_FAIL;
+}
+
+QVariantMap KjYexGenPptHandle::argumentsToMap(const KJSArgs &args)
+{
+    if (args.isEmpty())
+        return QVariantMap();
+    IUnknown *unknown = args[0].toUnknown();
+    if (!unknown)
+        return QVariantMap();
+    void *got = nullptr;
+    QVariantMap map;
+    if (SUCCEEDED(unknown->QueryInterface(mra_iidof<IJSONValue>(), &got)) && got) {
+        auto *value = static_cast<IJSONValue *>(got);
+        map = KJSApiUtil::v8JsonValueToQVariantMap(value);
+        value->Release();
+    }
+    unknown->Release();
+    return map;
+}
+
+HRESULT KjYexGenPptHandle::resolveController(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                             QVariantMap *map, QString *docId, KGeneratePptController **controller)
+{
+    *map = argumentsToMap(args);
+    if (!map->contains(QStringLiteral("docID"))) {
+        fail(ret, QStringLiteral("No Active document"));
+        return E_FAIL;
+    }
+    *docId = map->value(QStringLiteral("docID")).toString();
+    // A page that shows a box speaks for that box's document only.
+    QString pageDoc;
+    if (KYexAiWebManager::instance()->pageDocId(ctx, &pageDoc) && pageDoc != *docId) {
+        logInfo(QStringLiteral("KjYexGenPptHandle"), QStringLiteral("a page asked for another document's box"));
+        fail(ret, QStringLiteral("No Active Controller"));
+        return E_FAIL;
+    }
+    *controller = KWebYexGeneratePptManager::instance()->controller(*docId);
+    if (!*controller) {
+        fail(ret, QStringLiteral("No Active Controller"));
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::changeCallback(bool add, int family, const JSContextEnv &ctx, const KJSArgs &args,
+                                          KJSVariant &ret, KJSVariant &ex)
+{
+    QVariantMap map;
+    QString docId;
+    KGeneratePptController *controller = nullptr;
+    const HRESULT hr = resolveController(ctx, args, ret, &map, &docId, &controller);
+    if (FAILED(hr))
+        return hr;
+    const QString name = QString::fromLatin1(kCallbackBases[family]) + docId;
+    const HRESULT changed = add ? addCallback(name, ctx, args, ret, ex, 1) : removeCallback(name, ctx, args, ret, ex, 1);
+    if (FAILED(changed))
+        return changed;
+    wire(add, family, controller, this);
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::changeListener(bool add, const QString &name, const JSContextEnv &ctx,
+                                          const KJSArgs &args, KJSVariant &ret, KJSVariant &ex, int index)
+{
+    if (args.size() <= index) {
+        fail(ret, QStringLiteral("Need Callback"));
+        return E_FAIL;
+    }
+    if (!m_eventSink) {
+        fail(ret, QStringLiteral("No Event Sink"));
+        return E_FAIL;
+    }
+    if (add)
+        m_eventSink->addListener(name, ctx, args[index], ex);
+    else
+        m_eventSink->removeListener(name, ctx, args[index], ex);
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::addCallback(const QString &name, const JSContextEnv &ctx, const KJSArgs &args,
+                                       KJSVariant &ret, KJSVariant &ex, int index)
+{
+    return changeListener(true, name, ctx, args, ret, ex, index);
+}
+
+HRESULT KjYexGenPptHandle::removeCallback(const QString &name, const JSContextEnv &ctx, const KJSArgs &args,
+                                          KJSVariant &ret, KJSVariant &ex, int index)
+{
+    return changeListener(false, name, ctx, args, ret, ex, index);
+}
+
+void KjYexGenPptHandle::fire(const QString &name, const KJSArgs &values)
+{
+    if (m_eventSink)
+        m_eventSink->fire(name, JSContextEnv::allPages(), values);
+}
+
+void KjYexGenPptHandle::onUploadFileRequestFinished(const QString &docId, const QString &text)
+{
+    fire(QString::fromLatin1(kCallbackBases[UploadFile]) + docId, {KJSVariant(QJsonValue(text))});
+}
+
+void KjYexGenPptHandle::onInsertSlideFinished(const QString &docId, int pageNum, int slideIndex, int code)
+{
+    const QVariantMap progress{{QStringLiteral("pageNum"), pageNum},
+                               {QStringLiteral("slideIndex"), slideIndex},
+                               {QStringLiteral("code"), code}};
+    const QString text =
+        QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(progress)).toJson(QJsonDocument::Compact));
+    fire(QString::fromLatin1(kCallbackBases[InsertSlide]) + docId, {KJSVariant(QJsonValue(text))});
+}
+
+void KjYexGenPptHandle::onRequestOutlinesFromTheme(const QString &docId, const QString &text)
+{
+    fire(QString::fromLatin1(kCallbackBases[OutlineFromTheme]) + docId, {KJSVariant(QJsonValue(text))});
+}
+
+void KjYexGenPptHandle::onRequestOutlinesFromPaste(const QString &docId, const QString &text)
+{
+    fire(QString::fromLatin1(kCallbackBases[OutlineFromPaste]) + docId, {KJSVariant(QJsonValue(text))});
+}
+
+void KjYexGenPptHandle::onRequestOutlinesFromDoc(const QString &docId, const QString &text)
+{
+    fire(QString::fromLatin1(kCallbackBases[OutlineFromDoc]) + docId, {KJSVariant(QJsonValue(text))});
+}
+
+void KjYexGenPptHandle::onDonwloadCloudFileFinished(const QString &docId, const QString &text)
+{
+    fire(QString::fromLatin1(kCallbackBases[DownloadCloudFile]) + docId, {KJSVariant(QJsonValue(text))});
+}
+
+void KjYexGenPptHandle::onCloseDocument(const QString &docId)
+{
+    fire(QString::fromLatin1(kCallbackBases[CloseFile]) + docId, {});
+}
+
+// --- methods without a controller
+
+HRESULT KjYexGenPptHandle::getCurDocumentId(const JSContextEnv &, const KJSArgs &, KJSVariant &ret, KJSVariant &)
+{
+    m_askedDocumentId = true;
+    KJSApiUtil::setRetVal(ret, true, QString(), QString(QLatin1String("")));
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::getClientInfos(const JSContextEnv &, const KJSArgs &, KJSVariant &ret, KJSVariant &)
+{
+    succeed(ret, {{QStringLiteral("ClientType"), QStringLiteral("zep-pc")},
+                  {QStringLiteral("ClientVersion"), vrx::info::version()},
+                  {QStringLiteral("FenroVersion"), QStringLiteral("3.0")},
+                  {QStringLiteral("ClientEntrance"), QStringLiteral("aigc")}});
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::chooseFile(const JSContextEnv &, const KJSArgs &, KJSVariant &ret, KJSVariant &)
+{
+    QVariantMap cloud;
+    const QStringList files = KYexnavimoUtilLite::openDocumentFileDialog(nullptr, &cloud);
+    if (files.isEmpty()) {
+        fail(ret, QStringLiteral("No Selected File"));
+        return E_FAIL;
+    }
+    const QString first = files.first();
+    const QString cloudFileId = cloud.value(QStringLiteral("CloudFileId")).toString();
+    bool ok = false;
+    const qint64 groupId = cloud.value(QStringLiteral("CloudGroupIds")).toString().toLongLong(&ok, 10);
+    QVariantMap answer{{QStringLiteral("fileName"), first},
+                       {QStringLiteral("isCloudFile"), !cloudFileId.isEmpty()},
+                       {QStringLiteral("cloudFileId"), cloudFileId},
+                       {QStringLiteral("groupId"), ok ? groupId : 0},
+                       {QStringLiteral("drive_id"), cloud.value(QStringLiteral("V7CloudDriveId")).toString()}};
+    if (cloudFileId.isEmpty()) {
+        answer.insert(QStringLiteral("isSupportedSuffix"), true);
+        answer.insert(QStringLiteral("fileSize"), QFileInfo(first).size());
+        const QString canonical = QFileInfo(first).canonicalFilePath();
+        if (!canonical.isEmpty())
+            m_chosenFiles.insert(canonical);
+    } else {
+        const QString suffix = QFileInfo(first).suffix();
+        answer.insert(QStringLiteral("isSupportedSuffix"), suffix != QLatin1String("pos")
+                                                               && suffix != QLatin1String("mmap")
+                                                               && suffix != QLatin1String("xmind"));
+        const QJsonObject batch =
+            QJsonDocument::fromJson(cloud.value(QStringLiteral("BatchOpenData")).toString().toUtf8()).object();
+        const QJsonObject entry = batch.value(QStringLiteral("cloud")).toArray().at(0).toObject();
+        answer.insert(QStringLiteral("fileSize"), qint64(entry.value(QStringLiteral("fileSize")).toDouble(0)));
+    }
+    succeed(ret, answer);
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::feedback(const JSContextEnv &, const KJSArgs &, KJSVariant &ret, KJSVariant &)
+{
+    openFeedback(kFeedbackCommandId, QVariantMap());
+    KJSApiUtil::setRetVal(ret, true, QString());
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::feedbackWithParams(const JSContextEnv &, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    openFeedback(kFeedbackCommandId, argumentsToMap(args));
+    KJSApiUtil::setRetVal(ret, true, QString());
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::openPrivacySecurityUrl(const JSContextEnv &, const KJSArgs &, KJSVariant &ret, KJSVariant &)
+{
+    KYexnavimoUtilLite::openPrivacyPolicyPage();
+    KJSApiUtil::setRetVal(ret, true, QString());
+    return S_OK;
+}
+
+namespace {
+// The clipboard is the user's: only pages that the program's boxes show reach it.
+bool isBoxPage(const JSContextEnv &ctx, KJSVariant &ret)
+{
+    QString docId;
+    if (KYexAiWebManager::instance()->pageDocId(ctx, &docId))
+        return true;
+    logInfo(QStringLiteral("KjYexGenPptHandle"), QStringLiteral("clipboard refused to a page outside the boxes"));
+    fail(ret, QStringLiteral("Page Not Allowed"));
+    return false;
+}
+} // namespace
+
+HRESULT KjYexGenPptHandle::getClipboardText(const JSContextEnv &ctx, const KJSArgs &, KJSVariant &ret, KJSVariant &)
+{
+    if (!isBoxPage(ctx, ret))
+        return E_FAIL;
+    QClipboard *clipboard = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
+                                                                                          : nullptr;
+    if (!clipboard) {
+        fail(ret, QStringLiteral("EmptyClipboard"));
+        return E_FAIL;
+    }
+    KJSApiUtil::setRetVal(ret, true, QString(), clipboard->text(QClipboard::Clipboard));
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::setClipboardText(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    if (!isBoxPage(ctx, ret))
+        return E_FAIL;
+    QClipboard *clipboard = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
+                                                                                          : nullptr;
+    if (!clipboard) {
+        fail(ret, QStringLiteral("EmptyClipboard"));
+        return E_FAIL;
+    }
+    const QVariantMap map = argumentsToMap(args);
+    if (map.contains(QStringLiteral("text")))
+        clipboard->setText(map.value(QStringLiteral("text")).toString(), QClipboard::Clipboard);
+    KJSApiUtil::setRetVal(ret, true, QString());
+    return S_OK;
+}
+
+// --- panel methods (the controller's web panel)
+
+namespace {
+// The controller's panel; the failure answer when it is gone.
+IKYexAiWebWidget *panelOf(KGeneratePptController *controller, KJSVariant &ret)
+{
+    IKYexAiWebWidget *panel = controller->webWidget();
+    if (!panel)
+        fail(ret, QStringLiteral("No Panel"));
+    return panel;
+}
+} // namespace
+
+#define KYEX_RESOLVE()                                                                                             \
+    QVariantMap map;                                                                                               \
+    QString docId;                                                                                                 \
+    KGeneratePptController *controller = nullptr;                                                                  \
+    if (FAILED(resolveController(ctx, args, ret, &map, &docId, &controller)))                                     \
+        return E_FAIL;
+
+HRESULT KjYexGenPptHandle::resize(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (missing(map, "width", "Need Width Argument", ret))
+        return E_FAIL;
+    if (missing(map, "height", "Need Height Argument", ret))
+        return E_FAIL;
+    IKYexAiWebWidget *panel = panelOf(controller, ret);
+    if (!panel)
+        return E_FAIL;
+    const bool centre = map.value(QStringLiteral("moveToCenter"), false).toBool();
+    panel->updatePosition(QSize(map.value(QStringLiteral("width")).toInt(), map.value(QStringLiteral("height")).toInt()),
+                          centre);
+    succeed(ret, {{QStringLiteral("width"), panel->width()}, {QStringLiteral("height"), panel->height()}});
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::addDragArea(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (missing(map, "dragAreas", "Need dragAreas Argument", ret))
+        return E_FAIL;
+    bool valid = true;
+    QList<QRect> areas;
+    for (const QVariant &element : map.value(QStringLiteral("dragAreas")).toList())
+        areas << readDragAreaRects(valid, element);
+    if (!valid) {
+        fail(ret, QStringLiteral("Rect Value Invalid (x or y or width or height property missing)"));
+        return E_FAIL;
+    }
+    IKYexAiWebWidget *panel = panelOf(controller, ret);
+    if (!panel)
+        return E_FAIL;
+    panel->setDragAreas(areas);
+    KJSApiUtil::setRetVal(ret, true, QString());
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::setCurPageIndex(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (missing(map, "pageIndex", "Need pageIndex Argument", ret))
+        return E_FAIL;
+    IKYexAiWebWidget *panel = panelOf(controller, ret);
+    if (!panel)
+        return E_FAIL;
+    panel->setBorderType(map.value(QStringLiteral("pageIndex")).toInt());
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::panelAction(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                       void (IKYexAiWebWidget::*action)())
+{
+    KYEX_RESOLVE()
+    IKYexAiWebWidget *panel = panelOf(controller, ret);
+    if (!panel)
+        return E_FAIL;
+    (panel->*action)();
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::setCefFocus(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    return panelAction(ctx, args, ret, &IKYexAiWebWidget::takeFocus);
+}
+
+HRESULT KjYexGenPptHandle::show(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    return panelAction(ctx, args, ret, &IKYexAiWebWidget::fadeIn);
+}
+
+HRESULT KjYexGenPptHandle::hide(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    return panelAction(ctx, args, ret, &IKYexAiWebWidget::makeTransparent);
+}
+
+HRESULT KjYexGenPptHandle::showDlg(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &aux)
+{
+    if (args.isEmpty() || !KJSApiUtil::isJsonArgs(args, aux)) {
+        fail(ret, QStringLiteral("Wrong Argument"));
+        return E_FAIL;
+    }
+    KYEX_RESOLVE()
+    static const char *const required[][2] = {{"docID", "No Active document"},
+                                              {"hasContent", "No hasContent"},
+                                              {"isGenStatus", "No isGenStatus"},
+                                              {"index", "No Index"},
+                                              {"type", "No type"}};
+    for (const auto &key : required) {
+        if (missing(map, key[0], key[1], ret))
+            return E_FAIL;
+    }
+    const bool hasContent = map.value(QStringLiteral("hasContent")).toBool();
+    const bool isGenStatus = map.value(QStringLiteral("isGenStatus")).toBool();
+    const int index = map.value(QStringLiteral("index")).toInt();
+    const int type = map.value(QStringLiteral("type")).toInt();
+
+    QString title, content, confirm = tr("confirm"), cancel = tr("cancel");
+    int decision = -1; // -1: a dialog decides
+    bool quitDialog = false;
+    if (type == 0) {
+        if (index == 1) {
+            if (!hasContent)
+                decision = 1;
+            title = tr("Whether to go back");
+            content = tr("After go back, the current content will be cleared.");
+        } else if (index == 2) {
+            title = tr("Confirm back to Outline Editor?");
+            content = tr("Re-enter after editing, templates will be slightly different");
+        } else {
+            fail(ret, QStringLiteral("No Such Index Page"));
+            return E_FAIL;
+        }
+    } else if (type == 1) {
+        if (missing(map, "hasThemeInput", "No hasThemeInput", ret))
+            return E_FAIL;
+        if (missing(map, "hasFileInput", "No hasFileInput", ret))
+            return E_FAIL;
+        QString action;
+        if (index == 0) {
+            if (map.value(QStringLiteral("hasFileInput")).toBool())
+                action = tr("re-enter the current function again");
+            else if (map.value(QStringLiteral("hasThemeInput")).toBool())
+                action = tr("re-enter the content");
+            else
+                return S_OK;
+        } else {
+            if (index == 1 && !hasContent && !isGenStatus)
+                return S_OK;
+            action = tr("clear content");
+        }
+        quitDialog = true;
+        title = tr("whether to quit?");
+        content = isGenStatus ? tr("AI is being generated, and exiting will empty existing content")
+                              : tr("After quitting, you will need to %1.").arg(action);
+    } else if (type == 2) {
+        static const char *const texts[][2] = {{"title", "No Title Text"},
+                                               {"content", "No Content Text"},
+                                               {"confirmBtnText", "No confirmBtn Text"},
+                                               {"cancleBtnText", "No cancleBtn Text"}};
+        for (const auto &key : texts) {
+            if (!map.contains(QString::fromLatin1(key[0]))) {
+                fail(ret, QString::fromLatin1(key[1]));
+                return E_FAIL;
+            }
+        }
+        title = map.value(QStringLiteral("title")).toString();
+        content = map.value(QStringLiteral("content")).toString();
+        confirm = map.value(QStringLiteral("confirmBtnText")).toString();
+        cancel = map.value(QStringLiteral("cancleBtnText")).toString();
+    } else {
+        decision = 2;
+    }
+
+    if (decision < 0) {
+        IKYexAiWebWidget *panel = panelOf(controller, ret);
+        if (!panel)
+            return E_FAIL;
+        QPointer<KGeneratePptController> alive(controller);
+        decision = KYexnavimoUtilLite::createLiteContentDialog(panel, title, content, confirm, cancel, false, 0);
+        if (!alive) {
+            fail(ret, QStringLiteral("No Active Controller"));
+            return E_FAIL;
+        }
+        // Only a confirmed quit stops the run; closing the dialog keeps it going.
+        if (quitDialog && index == 1 && decision == 1)
+            controller->getClient()->stopAllRequest();
+    }
+    IJSONValue *value = nullptr;
+    createJSONValue(&value);
+    if (!value) {
+        fail(ret, QString());
+        return E_FAIL;
+    }
+    value->setInt(QStringLiteral("decision"), decision);
+    KJSApiUtil::setRetVal(ret, true, QString(), value);
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::isBlankPptPage(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    IKApplication *app = hostCoreApplication();
+    KComPtr<IKYexApplication> yex;
+    KComPtr<IKPresentation> presentation;
+    if (!app || FAILED(app->QueryInterface(mra_iidof<IKYexApplication>(), yex.putVoid())) || !yex
+        || FAILED(yex->getActivePresentation(presentation.put())) || !presentation)
+        return E_FAIL;
+    KComPtr<IKSlides> slides;
+    if (FAILED(presentation->getSlides(slides.put())) || !slides)
+        return E_FAIL;
+    int count = 0;
+    slides->getCount(&count);
+    bool blank = count == 0;
+    if (count == 1) {
+        KComPtr<IKSlide> first;
+        blank = SUCCEEDED(slides->getItem(VARIANT::fromI4(1), first.put())) && first && isBlankSlide(first.get());
+    }
+    controller->setPptBlankPage(blank);
+    succeed(ret, {{QStringLiteral("isBlankPptPage"), blank}});
+    return S_OK;
 }

@@ -96,7 +96,7 @@ QIcon loadThemeIcon(const QString &name)
     return loadSkinIcon(name);
 }
 
-QStringList openDocumentFileDialog(QWidget *parent)
+QStringList openDocumentFileDialog(QWidget *parent, QVariantMap *cloudInfo)
 {
     std::unique_ptr<KCfdInputBoxBase> dialog(cfdInputBoxProxyFactory());
     if (!dialog)
@@ -123,6 +123,8 @@ QStringList openDocumentFileDialog(QWidget *parent)
     QStringList files;
     QVariantMap record;
     dialog->run(files, kyexpanels::currentMainWindow(), 1, record);
+    if (cloudInfo)
+        *cloudInfo = record;
     return files;
 }
 

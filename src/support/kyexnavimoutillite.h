@@ -25,7 +25,9 @@ public:
 // The pattern text of a suffix list: "*.a; *.b; *.c" (no separator after the last one).
 QString suffixPatternText(const QStringList &suffixes);
 
-QStringList openDocumentFileDialog(QWidget *parent);
+// The chosen files; cloudInfo (when given) gets the dialog's record of a
+// cloud document ("CloudFileId", "CloudGroupIds", "V7CloudDriveId", "BatchOpenData").
+QStringList openDocumentFileDialog(QWidget *parent, QVariantMap *cloudInfo = nullptr);
 bool openAISettingWidget(const QString &source);
 void openPrivacyPolicyPage();
 // 1 confirmed, 0 cancelled, 2 closed without a choice.

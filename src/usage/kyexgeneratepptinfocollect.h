@@ -64,6 +64,7 @@ public:
     void setTrackId(const QString &id) { m_trackId = id; }
     void setUploadFileId(const QString &id) { m_uploadFileId = id; }
     void setUploadFileSuffix(const QString &suffix) { m_uploadFileSuffix = suffix; }
+    QString uploadFileSuffix() const { return m_uploadFileSuffix; }
     void setFileWordCount(const QString &count) { m_fileWordCount = count; }
     void setActionId(const QString &id) { m_actionId = id; }
     void setRecPictureStrategy(const QString &strategy) { m_recPictureStrategy = strategy; }

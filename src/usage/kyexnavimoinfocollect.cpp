@@ -116,6 +116,11 @@ void KYexNavimoInfoCollect::send(int event, QHash<QString, QString> &fields)
     kyexpanels::postUsageEvent(eventName(event), fields, 0);
 }
 
+QString KYexNavimoInfoCollect::naturalEntry() const
+{
+    return requestEntry.isEmpty() ? kNatureLanguage : requestEntry;
+}
+
 void KYexNavimoInfoCollect::addRequestFields(QHash<QString, QString> &fields, const QString &function) const
 {
     fields.insert(QStringLiteral("function_code"), function);
@@ -137,7 +142,7 @@ void KYexNavimoInfoCollect::setExtraFields(const QHash<QString, QString> &fields
 
 void KYexNavimoInfoCollect::reportCreateRequest(const KNavimoRequestMsg &request)
 {
-    const QString function = orDefault(orDefault(request.functionCode(), functionCode), kNatureLanguage);
+    const QString function = orDefault(orDefault(request.functionCode(), functionCode), naturalEntry());
     QHash<QString, QString> fields;
     if (!requestContent.isEmpty()) {
         fields.insert(QStringLiteral("request_import_way"),
@@ -174,7 +179,7 @@ void KYexNavimoInfoCollect::reportRequestResult(const knavimo::KNavimoIpcResult 
     fields.insert(QStringLiteral("duration"), map.value(QStringLiteral("duration")).toString());
     const QString function = orDefault(
         orDefault(orDefault(reply.functionCode(), map.value(QStringLiteral("funcCode")).toString()), functionCode),
-        kNatureLanguage);
+        naturalEntry());
     fields.insert(QStringLiteral("function_code"), function);
     fields.insert(QStringLiteral("session_id"), orDefault(reply.value(QStringLiteral("chat_sess_id")).toString(), sessionId));
     fields.insert(QStringLiteral("request_id"), orDefault(map.value(QStringLiteral("taskId")).toString(), requestId));

@@ -40,6 +40,8 @@ public:
     QString sessionId;
     QString requestId;
     QString requestContent;
+    // When not empty, the request events report it in place of "nature_language".
+    QString requestEntry;
 };
 
 class KYexNavimoInfoCollect : public INavimoInfoCollect
@@ -68,6 +70,8 @@ public:
     void send(int event, QHash<QString, QString> &fields);
 
 private:
+    // The request entry, else "nature_language".
+    QString naturalEntry() const;
     void addRequestFields(QHash<QString, QString> &fields, const QString &function) const;
     void mergeExtraFields(QHash<QString, QString> &fields);
 };

@@ -2,6 +2,7 @@
 // refusals, the redirect to the generation web site, activation, document
 // closing, and the usage counter with the survey trigger.
 #include "panels/kxyexaigcboxmanager.h"
+#include "generation/kgeneratepptcontrollerv2.h"
 #include "panels/kyexfeaturecontrollers.h"
 #include "panels/notes/kgeneratenotecontroller.h"
 #include "panels/kyexinstructiondata.h"
@@ -103,7 +104,7 @@ TEST_F(BoxManagerTest, GenerationBoxIsOnePerProcess)
     mgr()->showYexAigcBox(request(1));
     auto *ppt = boxAs<KGeneratePptControllerV2>(a.get(), 1);
     ASSERT_NE(ppt, nullptr);
-    EXPECT_EQ(ppt->record().opened, 1);
+    EXPECT_NE(ppt->webWidget(), nullptr) << "the box showed its page";
     EXPECT_TRUE(mgr()->isGeneratePptBoxOpen());
     EXPECT_TRUE(mgr()->hasDispatchers());
 
@@ -420,7 +421,7 @@ TEST_F(BoxManagerTest, DISABLED_SurveyShowsWhenTheUsedCountIsInTheList)
     host->activate(a.get());
     ASSERT_EQ(mgr()->usedCount(), 1);
     mgr()->showYexAigcBox(request(1));
-    auto *ppt = boxAs<KGeneratePptControllerBase>(a.get(), 1);
+    auto *ppt = boxAs<KGeneratePptController>(a.get(), 1);
     ASSERT_NE(ppt, nullptr);
     ppt->markAiUsed(); // count 2: "2" occurs in "5,20" but is not one of its numbers
     EXPECT_EQ(mgr()->usedCount(), 2);
@@ -469,12 +470,12 @@ TEST_F(BoxManagerTest, DISABLED_CountingStopsAtTheLastSurveyCount)
     host->activate(a.get());
     ASSERT_EQ(mgr()->usedCount(), 1);
     mgr()->showYexAigcBox(request(1));
-    auto *ppt = boxAs<KGeneratePptControllerBase>(a.get(), 1);
+    auto *ppt = boxAs<KGeneratePptController>(a.get(), 1);
     ppt->markAiUsed(); // the trailing "," does not stop counting below 2
     EXPECT_EQ(mgr()->usedCount(), 2);
     mgr()->destroy(a.get(), GeneratePpt);
     mgr()->showYexAigcBox(request(1));
-    boxAs<KGeneratePptControllerBase>(a.get(), 1)->markAiUsed(); // 2 reached: not wired
+    boxAs<KGeneratePptController>(a.get(), 1)->markAiUsed(); // 2 reached: not wired
     EXPECT_EQ(mgr()->usedCount(), 2);
 }
 
@@ -491,7 +492,7 @@ TEST_F(BoxManagerTest, DISABLED_SwitchOffNeitherCountsNorSurveys)
     host->activate(a.get());
     EXPECT_EQ(mgr()->usedCount(), 0);
     mgr()->showYexAigcBox(request(1));
-    boxAs<KGeneratePptControllerBase>(a.get(), 1)->markAiUsed();
+    boxAs<KGeneratePptController>(a.get(), 1)->markAiUsed();
     EXPECT_EQ(mgr()->usedCount(), 0);
     EXPECT_TRUE(kyexpanels::isAiUsed(a.get()));
     mraNotify n;

@@ -1,5 +1,5 @@
-// The JSON value of the script bridge (ordered keys, replaced values, the
-// reference the host releases) and the reader of a page's drag areas.
+// The JSON value of the script bridge (replaced values, the reference the
+// host releases) and the reader of a page's drag areas.
 #include "slides/kjsonvalue.h"
 #include "slides/kyexdragarea.h"
 
@@ -9,21 +9,24 @@
 
 #include <QJsonObject>
 
-TEST(JsonValue, KeepsKeysInOrderAndReplacesValues)
+TEST(JsonValue, ReplacesValuesAndTheHostReleasesItsReference)
 {
-    auto *value = new KJSONValue;
-    value->set(QStringLiteral("b"), VARIANT::fromI4(1));
-    value->set(QStringLiteral("a"), VARIANT::fromText(QStringLiteral("x")));
-    value->set(QStringLiteral("b"), VARIANT::fromBool(true));
-    value->set(QStringLiteral("c"), VARIANT());
-    EXPECT_EQ(value->keys(), (QStringList{"b", "a", "c"}));
-    EXPECT_EQ(value->toQJsonValue().toObject(),
-              (QJsonObject{{"b", true}, {"a", "x"}, {"c", QJsonValue()}}));
+    IJSONValue *value = nullptr;
+    createJSONValue(&value);
+    value->setInt(QStringLiteral("b"), 1);
+    value->setString(QStringLiteral("a"), QStringLiteral("x"));
+    value->setBool(QStringLiteral("b"), true);
+    VARIANT empty;
+    value->setVariant(QStringLiteral("c"), &empty);
+    std::vector<QString> keys;
+    value->getKeys(keys);
+    EXPECT_EQ(keys, (std::vector<QString>{"a", "b", "c"}));
     // The host takes the value and releases the one reference it was given.
     value->AddRef();
     KJSVariant ret;
     KJSApiUtil::setRetVal(ret, true, QString(), value);
-    EXPECT_EQ(ret.toJson().toObject().value("data").toObject().value("a").toString(), QStringLiteral("x"));
+    EXPECT_EQ(ret.toJson().toObject().value("data").toObject(),
+              (QJsonObject{{"b", true}, {"a", "x"}, {"c", QJsonValue()}}));
     EXPECT_EQ(value->Release(), 0u);
 }
 

@@ -17,6 +17,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addSurveyRoutes(emu);
     addInstructionSearchRoutes(emu);
     addSlidePictureRoutes(emu);
+    addRecommendationRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)

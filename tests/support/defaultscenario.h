@@ -6,6 +6,7 @@
 // Adding a flow: write one function `void addXxxRoutes(ServiceEmulator &emu)`
 // (in its own file under tests/support/scenario/ when it grows), declare it
 // below and call it from installDefaultScenario().
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -83,6 +84,26 @@ void addSurveyRoutes(ServiceEmulator &emu);
 // surveyEmulatorNpsId() with delay 0.
 QJsonObject surveyRemoteConfig();
 QString surveyEmulatorNpsId();
+
+// The icon and picture recommendations: "POST /sdk/send_completion_msg" with
+// biz_symbol "icon_rec" (8 icons) or "picture_rec" (6 pictures) answers one
+// finished part whose data has "msg_failed" false and "msg_body"."resources"
+// (recommendationResources; the message's words go into the names); every
+// other completion request gets sdkCompletionReply. "GET
+// /files/rec_<kind>_<n>.png" serves the resource's PNG (64 × 64 icons,
+// 240 × 160 pictures); the template bridge's "GET /fenro/resource/download"
+// serves the PNG of the resource named by "resourceKey" and "third_id"
+// ("<kind>-<n>"), 404 for others.
+void addRecommendationRoutes(ServiceEmulator &emu);
+// count resource items {"basic_info": {"image_uri", "image_name", "metadata":
+// {"id" (1000 + n for icons, 2000 + n for pictures), "third_id" "<kind>-<n>",
+// "origin" "emu", "policy" ("member" for every third, else "free"),
+// "use_document_theme" (true for icons)}}}, n from 1.
+QJsonArray recommendationResources(const QString &baseUrl, const QString &kind, int count,
+                                   const QString &words = QString());
+// A finished SDK answer part {"data": data, "msg_finished": true}.
+QByteArray recommendationReplyPart(const QJsonObject &data);
+QByteArray recommendationPicture(const QString &kind, int n);
 
 // The signing credentials that the emulator's signed routes accept; the demo
 // host and the tests put them into the plug-in settings group "kyexaigc".

@@ -250,6 +250,8 @@ void DemoHost::onPanelReply(const QVariantMap &reply)
 {
     m_lastActivity = now();
     printReply(reply);
+    if (reply.value(QStringLiteral("reply_bubble")).toMap().value(QStringLiteral("bubble_data")).toMap().contains(QStringLiteral("images")))
+        m_lastGraphic = reply;
     const QVariantMap bubble = reply.value(QStringLiteral("reply_bubble")).toMap();
     const QString status = reply.value(QStringLiteral("reply_status")).toString();
     if ((status == QLatin1String("finished") || status == QLatin1String("error")) &&
@@ -307,8 +309,28 @@ void DemoHost::createRequestedBubble(const QVariantMap &bubble)
     });
 }
 
+namespace {
+// A panel button with its menu, one line each.
+void printButton(const QVariantMap &button, const QString &lead)
+{
+    DemoHost::print(QStringLiteral("%1[%2]").arg(lead, button.value(QStringLiteral("text")).toString()));
+    for (const QVariant &child : button.value(QStringLiteral("child_nodes")).toList())
+        printButton(child.toMap(), lead + QStringLiteral("  "));
+}
+} // namespace
+
 void DemoHost::printReply(const QVariantMap &reply)
 {
+    if (reply.contains(QStringLiteral("cbState"))) {
+        // A report of the host's template bridge, relayed to the panel.
+        print(QStringLiteral("panel: bridge report in %1: %2 (cbState %3)%4")
+                  .arg(reply.value(QStringLiteral("bubble_id")).toString(), reply.value(QStringLiteral("state")).toString(),
+                       reply.value(QStringLiteral("cbState")).toString(),
+                       reply.value(QStringLiteral("error_reason")).toString().isEmpty()
+                           ? QString()
+                           : QStringLiteral(", ") + reply.value(QStringLiteral("error_reason")).toString()));
+        return;
+    }
     const QVariantMap bubble = reply.value(QStringLiteral("reply_bubble")).toMap();
     QStringList head;
     head << QStringLiteral("panel: reply");
@@ -347,6 +369,22 @@ void DemoHost::printReply(const QVariantMap &reply)
         }
         for (const QVariant &item : map.value(QStringLiteral("linkArea")).toList())
             print(QStringLiteral("      link %1").arg(item.toMap().value(QStringLiteral("key")).toString()));
+        const QVariantList images = map.value(QStringLiteral("images")).toList();
+        if (!images.isEmpty())
+            print(QStringLiteral("    images (%1 columns, %2):")
+                      .arg(map.value(QStringLiteral("column")).toInt())
+                      .arg(map.value(QStringLiteral("mode")).toString()));
+        for (const QVariant &item : images) {
+            const QVariantMap image = item.toMap();
+            print(QStringLiteral("      (%1) %2  %3")
+                      .arg(image.value(QStringLiteral("origin_meta_data")).toMap().value(QStringLiteral("element_position")).toString(),
+                           image.value(QStringLiteral("origin_meta_data")).toMap().value(QStringLiteral("resource_name")).toString(),
+                           image.value(QStringLiteral("src")).toString()));
+        }
+    }
+    if (bubble.value(QStringLiteral("need_non_decision")).toBool()) {
+        for (const QVariant &button : bubble.value(QStringLiteral("non_decision_panel")).toMap().value(QStringLiteral("custom_buttons")).toList())
+            printButton(button.toMap(), QStringLiteral("    "));
     }
     if (bubble.value(QStringLiteral("need_decision")).toBool())
         print(QStringLiteral("    [apply] [discard] [retry]"));

@@ -55,6 +55,8 @@ public:
     bool waitForDecision(int timeoutMs = 30000);
     // The bubble of the last reply that asked for a decision.
     QString decisionBubbleId() const { return m_decisionBubbleId; }
+    // The last reply that showed a graphic bubble (its images).
+    QVariantMap lastGraphicReply() const { return m_lastGraphic; }
     // The panel's bubble event (printed as the user's click).
     void sendBubbleEvent(const QString &key, const QString &name, const QVariantMap &event);
 
@@ -92,6 +94,7 @@ private:
     bool m_final = false;
     bool m_decision = false;
     QString m_decisionBubbleId;
+    QVariantMap m_lastGraphic;
     qint64 m_lastActivity = 0;
     bool m_chatSessionAnswered = false;
     QString m_currentKey;

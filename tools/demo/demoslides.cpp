@@ -7,8 +7,7 @@
 #include <QJsonArray>
 #include <QStringList>
 
-namespace {
-QString shapeText(const QJsonObject &shape)
+QString demoShapeText(const QJsonObject &shape)
 {
     if (shape.contains(QStringLiteral("text")))
         return shape.value(QStringLiteral("text")).toString();
@@ -17,6 +16,8 @@ QString shapeText(const QJsonObject &shape)
         paragraphs.append(p.toObject().value(QStringLiteral("text")).toString());
     return paragraphs.join(QLatin1Char('\r'));
 }
+
+namespace {
 
 QString oneLine(const QString &text)
 {
@@ -31,7 +32,7 @@ QString notesText(const QJsonObject &slide)
     QStringList texts;
     for (const QJsonValue &shape : notes.toObject().value(QStringLiteral("shapes")).toArray()) {
         if (shape.toObject().value(QStringLiteral("placeholder")).toInt() == 2)
-            texts.append(shapeText(shape.toObject()));
+            texts.append(demoShapeText(shape.toObject()));
     }
     return texts.join(QLatin1Char('\r'));
 }
@@ -54,7 +55,7 @@ void printDemoSlides(const QString &caption, const QJsonObject &snapshot)
         for (const QJsonValue &value : slide.value(QStringLiteral("shapes")).toArray()) {
             const QJsonObject shape = value.toObject();
             const int placeholder = shape.value(QStringLiteral("placeholder")).toInt();
-            const QString text = shapeText(shape);
+            const QString text = demoShapeText(shape);
             if (title.isEmpty() && (placeholder == 1 || placeholder == 3))
                 title = text;
             else if (!text.isEmpty())

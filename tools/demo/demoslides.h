@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QString>
 
+// The text of a shape of the snapshot (its paragraphs joined by "\r").
+QString demoShapeText(const QJsonObject &shape);
 // The presentation as it stands now (its fixture form).
 QJsonObject demoSnapshot(IKPresentation *presentation);
 // Prints every slide of the snapshot under the caption.

@@ -30,6 +30,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -51,8 +53,13 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 15000)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // Slices of a nested loop rather than processEvents, so that widgets closed
+    // meanwhile (deleted later) are really deleted.
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QEventLoop slice;
+        QTimer::singleShot(50, &slice, &QEventLoop::quit);
+        slice.exec();
+    }
     return done();
 }
 

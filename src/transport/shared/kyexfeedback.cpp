@@ -1,6 +1,6 @@
 #include "transport/shared/kyexfeedback.h"
 
-#include "generation/hostuserinforecord.h"
+#include "transport/shared/hostuserinforecord.h"
 
 #include "mralite/kcoreapplication.h"
 #include "mralite/kdomainmgr.h"

@@ -1,4 +1,4 @@
-#include "generation/hostuserinforecord.h"
+#include "transport/shared/hostuserinforecord.h"
 
 #include "mralite/kaccountsdk.h"
 #include "mralite/kcoreapplication.h"

@@ -1,0 +1,5 @@
+#include "conversion/kcustomgeneratehandle.h"
+
+KCustomGenerateHandle::KCustomGenerateHandle(QObject *owner) : QObject(owner)
+{
+}

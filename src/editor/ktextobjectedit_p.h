@@ -1,0 +1,134 @@
+#pragma once
+// Private data of the instruction editor: the object list kept in step with
+// the document, the edit flags, and the undo items of object insertion and
+// deletion.
+#include "editor/objects/ktextobject.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <vector>
+
+class KTextObjectEdit;
+class QKeyEvent;
+
+// Sets a flag for a scope and puts the previous value back.
+class KFlagScope
+{
+public:
+    KFlagScope(bool &flag, bool value) : m_flag(flag), m_previous(flag) { m_flag = value; }
+    ~KFlagScope() { m_flag = m_previous; }
+
+private:
+    bool &m_flag;
+    bool m_previous;
+};
+
+class KTextObjectEditPrivate : public QObject
+{
+    Q_OBJECT
+public:
+    enum Direction { NoDirection, Backward, Forward };
+    enum SegmentEdge { StartsBefore = 1, ContinuesAfter = 2 };
+    struct ObjectSegment
+    {
+        KTextObject *object = nullptr;
+        QRectF rect;
+        int edges = 0;
+    };
+
+    explicit KTextObjectEditPrivate(KTextObjectEdit *editor);
+
+    KTextObject *objectAt(int pos) const;
+    static int objectLength(const KTextObject *object);
+    static int contentStart(const KTextObject *object) { return object->position() + 1; }
+    static int objectEnd(const KTextObject *object) { return object->position() + objectLength(object); }
+    std::vector<KTextObject *> objectsInRange(int a, int b) const;
+    void addObject(KTextObject *object);
+    void removeObject(KTextObject *object);
+    void shiftObjects(int from, int delta);
+    void clearObjects();
+    bool isCursorInContent(const QTextCursor &cursor, const KTextObject *object) const;
+    bool insertIntoObject(QTextCursor cursor, const QString &text);
+    // The selection grown so that it cuts no object (one that lies within
+    // an editable object's content stays).
+    QTextCursor widenedToObjects(const QTextCursor &cursor) const;
+    QTextCharFormat textFormatOf(const KTextObject *object, const QTextCharFormat &base) const;
+    void reloadPlaceholderFormat();
+
+    // Interaction (cursor, selection, keys, mouse).
+    int adjustPosition(int pos, Direction direction) const;
+    void fixCursor(Direction direction);
+    void afterCursorMove(Direction direction, KTextObject *previous);
+    void fixSelection(Direction direction);
+    bool handleTab(QKeyEvent *event);
+    bool deleteAroundObject(QKeyEvent *event);
+    bool typeIntoObject(QKeyEvent *event);
+    bool selectAllInObject(QTextCursor cursor);
+    void selectObjectContent(KTextObject *object);
+    // The object under the cursor; none when it stands at an object's
+    // position without a selection.
+    KTextObject *objectUnderCursor(const QTextCursor &cursor) const;
+    void placeCursorAfterChange(QTextCursor &cursor, int position);
+    std::vector<ObjectSegment> segmentsOfLine(const QTextBlock &block, const QTextLine &line) const;
+    void repaintIfObjects();
+    // Makes cursor the editor's cursor. Inside an open edit block only the
+    // text control's cursor is replaced: the view must not be asked to show
+    // a cursor on lines that are laid out again when the block ends.
+    void setEditorCursor(const QTextCursor &cursor);
+
+    KTextObjectEdit *q;
+    std::vector<KTextObject *> objects;
+    QSet<KTextObject *> justReinserted;
+    QTextCharFormat placeholderFormat;
+    bool inlinePlaceholder = false;
+    bool batchInsert = false;
+    bool internalEdit = false;
+    QPointer<KTextObject> hoveredObject;
+    QPointer<KTextObject> doubleClickedObject;
+    int lastAdded = 0;
+    int lastRemoved = 0;
+};
+
+// The undo items of object insertion and deletion.
+class KTextObjectBaseContainerCommand : public QAbstractUndoItem
+{
+public:
+    KTextObjectBaseContainerCommand(KTextObjectEditPrivate *editor, std::vector<KTextObject *> objects, bool owns);
+    ~KTextObjectBaseContainerCommand() override;
+
+protected:
+    void removeObjects();
+    void restoreObjects();
+
+private:
+    QPointer<KTextObjectEditPrivate> m_editor;
+    std::vector<QPointer<KTextObject>> m_objects;
+    bool m_ownsObjects;
+};
+
+class KTextObjectInsertCommand : public KTextObjectBaseContainerCommand
+{
+public:
+    KTextObjectInsertCommand(KTextObjectEditPrivate *editor, std::vector<KTextObject *> objects)
+        : KTextObjectBaseContainerCommand(editor, std::move(objects), false)
+    {
+    }
+    void undo() override { removeObjects(); }
+    void redo() override { restoreObjects(); }
+};
+
+class KTextObjectDeleteCommand : public KTextObjectBaseContainerCommand
+{
+public:
+    KTextObjectDeleteCommand(KTextObjectEditPrivate *editor, std::vector<KTextObject *> objects)
+        : KTextObjectBaseContainerCommand(editor, std::move(objects), true)
+    {
+    }
+    void undo() override { restoreObjects(); }
+    void redo() override { removeObjects(); }
+};

@@ -1,0 +1,40 @@
+#pragma once
+// The design-to-slides flow of a generation box, as far as the box needs it
+// so far: its signals, its stop, its finished toast and its usage events
+// (reported through a collector of its own). The design generation itself is
+// not built yet.
+#include <QObject>
+#include <QVariantMap>
+
+#include <memory>
+
+#include "mra/mratypes.h"
+
+class KFigmaInfoCollect;
+
+class KFigma2PPTHandle : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KFigma2PPTHandle(QObject *owner);
+    ~KFigma2PPTHandle() override;
+
+    HRESULT stopFigmaGeneratePpt();
+    int stopCount() const { return m_stops; }
+    void sendShowFinishedToast() { emit sigShowGeneratePptFinishedToast(0); }
+    void setInfoCollectParams(const QString &uploadFileId, const QString &uploadFileSuffix, const QString &trackId,
+                              const QString &openPosition, const QString &fileWordCount, const QString &actionId);
+    void sendFigmaInfoCollect(int event, const QVariantMap &fields);
+    KFigmaInfoCollect *infoCollect() const { return m_infoCollect.get(); }
+
+signals:
+    void sigJsApiEvent(const QString &name, const QVariantMap &args);
+    void sigShowGeneratePptFinishedToast(int pages);
+    void sigGenerateFigmaPptByService(int slideIndex, const QString &fileUrl);
+    void sigStopGenerateFigmaPptByService();
+    void sigDownloadTemplateFont(const QVariantMap &fonts);
+
+private:
+    std::unique_ptr<KFigmaInfoCollect> m_infoCollect;
+    int m_stops = 0;
+};

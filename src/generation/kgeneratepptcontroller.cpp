@@ -1,0 +1,881 @@
+#include "generation/kgeneratepptcontroller.h"
+
+#include "conversion/kcustomgeneratehandle.h"
+#include "conversion/kmultiformat2pptcontroller.h"
+#include "figma/kfigma2ppthandle.h"
+#include "generation/krequestpromptpool.h"
+#include "generation/kyexaigcgeneratepptclient.h"
+#include "panels/ikyexaiwebwidget.h"
+#include "panels/kaitoastmanager.h"
+#include "panels/kxyexaigcboxmanager.h"
+#include "panels/kyexaiwebmanager.h"
+#include "panels/kyexaiwebwidget.h"
+#include "panels/kyexpanelhost.h"
+#include "slides/kjyexgenppthandle.h"
+#include "slides/kwebyexgeneratepptmanager.h"
+#include "slides/kyexgeneratepptforweb.h"
+#include "support/ktransactioncontroller.h"
+#include "support/kyexconfiggetters.h"
+#include "support/kyexidentifiers.h"
+#include "support/kyexslidehelpers.h"
+#include "support/kyextaghelpers.h"
+#include "transport/shared/kyexbaselog.h"
+#include "usage/kyexdocoperationinfo.h"
+#include "usage/kyexgeneratepptinfocollect.h"
+
+#include "hoxel/kxmainwindow.h"
+#include "mra/kcomptr.h"
+#include "mra/mradocument.h"
+#include "mralite/kjsapiutil.h"
+#include "mralite/klitestyle.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/kmxqinfocdetail.h"
+#include "mralite/kpluginmanager.h"
+#include "mralite/kxapplication.h"
+#include "vrx/kclientinfo.h"
+#include "vrx/khostconfig.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+// Hides the task pane of the window when it is shown.
+void hideTaskPane(KxMainWindow *window)
+{
+    KxTaskPaneContainer *pane = window ? window->taskpaneContainer() : nullptr;
+    if (pane && pane->GetVisible() == 2)
+        pane->hidePane();
+}
+
+void fail(KJSVariant &result, const QString &message)
+{
+    KJSApiUtil::setRetVal(result, false, message);
+}
+
+QString sourceTag()
+{
+    return kyextags::presentationSource();
+}
+
+QString sourceValue()
+{
+    return kyextags::presentationSourceValue();
+}
+
+ITransactionEvent *sinkOf(KGeneratePptController *controller)
+{
+    return static_cast<ITransactionEvent *>(controller);
+}
+
+bool isInputEvent(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+           || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress || type == QEvent::ContextMenu;
+}
+} // namespace
+
+QString KGeneratePptController::pagePath()
+{
+    return QStringLiteral("/generateppt/entry/index.html?entry=generatePpt");
+}
+
+KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared_ptr<KYexNavimoDispatcher> navimo,
+                                               std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai)
+    : IYexAigcWebBoxController(document), m_navimo(std::move(navimo)), m_ai(std::move(ai))
+{
+    KComPtr<ITransactionEventSource> source;
+    if (document && SUCCEEDED(document->QueryInterface(mra_iidof<ITransactionEventSource>(), source.putVoid()))
+        && source)
+        source->registerTransactionSink(sinkOf(this), 0);
+
+    m_toastManager = new KAiToastManager(this);
+    m_infoCollect = std::make_unique<KYexGeneratePptInfoCollect>();
+    m_infoCollect->setOpenPosition(kyexpanels::tpCommandTriggerSource());
+
+    if (document) {
+        m_transactionController = std::make_shared<KTransactionController>(document);
+        m_transactionController->setName(vrx::kCachedTr("kyexnavimo_translate", "generatePpt"));
+    }
+    m_boxType = GeneratePpt;
+
+    m_client = new KYexAigcGeneratepptClient(this);
+    connect(m_client, &KYexAigcGeneratepptClient::sigSendSseOutlineFromPaste, this,
+            [this](const QString &text) { emit sigRequestOutlineFromPasteFinished(docId(), text); });
+    connect(m_client, &KYexAigcGeneratepptClient::sigRequestResult, this,
+            &KGeneratePptController::sendRequestResultInfo);
+    connect(m_client, &KYexAigcGeneratepptClient::sigPasteLanguageType, this,
+            &KGeneratePptController::setPasteLanguage);
+    connect(m_client, &KYexAigcGeneratepptClient::sigUploadFinished, this,
+            [this](bool, const QString &text) { emit sigFileUploadRequestFinished(docId(), text); });
+
+    m_multiFormat = new KMultiFormat2PptController(this, m_client);
+
+    m_promptPool = new KRequestPromptPool(this);
+    connect(m_promptPool, &KRequestPromptPool::sigExecKppRequest, this, &KGeneratePptController::execKppRequest,
+            Qt::DirectConnection);
+    connect(m_promptPool, &KRequestPromptPool::sigSendPptInfo, this, &KGeneratePptController::sendPoolRetryInfo);
+    connect(m_promptPool, &KRequestPromptPool::sigFinishRequest, this,
+            &KGeneratePptController::sendFinishRequestInfo);
+    connect(m_promptPool, &KRequestPromptPool::sigSendLimitStatus, this,
+            [this](const QString &text) { emit sendLLMOutLineMap(docId(), text); });
+
+    if (document)
+        KWebYexGeneratePptManager::instance()->registerController(docId(), this);
+
+    m_genPptForWeb = new KYexGeneratePptForWeb(this);
+    hideTaskPane(kyexpanels::currentMainWindow());
+    m_requestParams.insert(QStringLiteral("product_name"), QStringLiteral("zep-yex-pc"));
+
+    m_customHandle = new KCustomGenerateHandle(this);
+    connect(m_customHandle, &KCustomGenerateHandle::sigJsApiEvent, this, &IYexAigcBoxController::sigJsApiEvent);
+    connect(m_customHandle, &KCustomGenerateHandle::sigShowGeneratePptFinishedToast, this,
+            &KGeneratePptController::onShowGeneratePptFinishedToast);
+
+    m_figmaHandle = new KFigma2PPTHandle(this);
+    connect(m_figmaHandle, &KFigma2PPTHandle::sigJsApiEvent, this, &IYexAigcBoxController::sigJsApiEvent);
+    connect(m_figmaHandle, &KFigma2PPTHandle::sigShowGeneratePptFinishedToast, this,
+            &KGeneratePptController::onShowGeneratePptFinishedToast);
+
+    m_ownsSourceTag = readPresentationTag(presentation(), sourceTag()).isEmpty();
+}
+
+KGeneratePptController::~KGeneratePptController()
+{
+    // The panel's closing must not end the box again while it goes.
+    m_closed = true;
+    if (IKYexAiWebWidget *widget = webWidget())
+        disconnect(widget, nullptr, this, nullptr);
+    if (m_customHandle)
+        m_customHandle->cleanup();
+    // Only this box's own sub-folder goes; other boxes keep theirs.
+    if (!m_folder.isEmpty())
+        QDir(m_folder).removeRecursively();
+    if (webWidget())
+        webWidget()->hide();
+    KComPtr<ITransactionEventSource> source;
+    if (m_document && SUCCEEDED(m_document->QueryInterface(mra_iidof<ITransactionEventSource>(), source.putVoid()))
+        && source)
+        source->unregisterTransactionSink(sinkOf(this));
+    if (m_document)
+        hoxel::setAiBoxLock(m_document, 0, 0);
+    KWebYexGeneratePptManager::instance()->removeController(docId());
+    KYexAiWebManager::instance()->removeController(docId(), this);
+    if (m_boxSharedMemory.isAttached())
+        m_boxSharedMemory.detach();
+    showOutlineEditorAfterGeneration();
+    if (m_figmaHandle)
+        m_figmaHandle->stopFigmaGeneratePpt();
+    if (qApp)
+        qApp->removeEventFilter(this);
+    delete webWidget();
+}
+
+IKPresentation *KGeneratePptController::presentation() const
+{
+    KComPtr<IKPresentation> p;
+    if (!m_document || FAILED(m_document->QueryInterface(mra_iidof<IKPresentation>(), p.putVoid())))
+        return nullptr;
+    return p.get(); // the document holds it
+}
+
+QString KGeneratePptController::generationFolder() const
+{
+    if (m_folder.isEmpty()) {
+        const QString base = generatePptTempDir();
+        if (base.isEmpty())
+            return QString();
+        m_folder = QDir(base).filePath(QStringLiteral("box_") + newUuidString());
+        QDir().mkpath(m_folder);
+    }
+    return m_folder;
+}
+
+bool KGeneratePptController::isUploadAllowed(const QString &path) const
+{
+    if (path.isEmpty())
+        return false;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    if (genPptHandleInstance()->isChosenFile(canonical))
+        return true;
+    if (!m_generateOnStartupFilePath.isEmpty() && QFileInfo(m_generateOnStartupFilePath).canonicalFilePath() == canonical)
+        return true;
+    const QString folder = m_folder.isEmpty() ? QString() : QFileInfo(m_folder).canonicalFilePath();
+    return !folder.isEmpty() && canonical.startsWith(folder + QLatin1Char('/'));
+}
+
+int KGeneratePptController::getSlidesNum() const
+{
+    return slideCount(presentation());
+}
+
+int KGeneratePptController::adjustStreamedSlideIndex(int index, bool absolute) const
+{
+    if (absolute)
+        return index;
+    return m_firstBatchPageCount != 0 ? index - 1 : index;
+}
+
+void KGeneratePptController::markAiUsed()
+{
+    kyexpanels::setAiUsed(m_document, true);
+    if (vrx::KHostConfig::supports(QStringLiteral("YexAINpsDlg")))
+        emit aiUsed();
+}
+
+void KGeneratePptController::markPresentationGenerated()
+{
+    m_sourceTagSet = true;
+    if (m_ownsSourceTag)
+        setPresentationTag(presentation(), sourceTag(), sourceValue());
+}
+
+void KGeneratePptController::onDiscard()
+{
+    m_sourceTagSet = false;
+    if (m_ownsSourceTag)
+        removePresentationTag(presentation(), sourceTag(), sourceValue());
+}
+
+void KGeneratePptController::abortRunningRequests()
+{
+    if (kyexpanels::isEditionVu())
+        m_trackedRequestIds.clear();
+}
+
+void KGeneratePptController::onStopGenerate()
+{
+    m_generationStopped = true;
+    stopGenerateOutline();
+    if (m_multiFormat)
+        m_multiFormat->disconnectDocFeatures();
+}
+
+void KGeneratePptController::stopGenerateOutline()
+{
+    m_trackedRequestIds.append(m_outlineRequestId);
+    abortRunningRequests();
+    m_generationStopped = true;
+    if (m_multiFormat)
+        m_multiFormat->sendFinishReport(true);
+    m_client->stopAllRequest();
+    if (m_multiFormat)
+        m_multiFormat->clearGenerateState();
+}
+
+void KGeneratePptController::handleException(int index, int code)
+{
+    m_serviceGenerationRunning = false;
+    emit updateWebProgress(docId(), 0, index, code);
+}
+
+void KGeneratePptController::startRetryRequest()
+{
+    m_promptPool->tryExecNextRequest();
+}
+
+void KGeneratePptController::setPasteLanguage(const QString &language)
+{
+    // A reply may spell the language in any case.
+    m_outlineEnglish = language.compare(QLatin1String("english"), Qt::CaseInsensitive) == 0;
+}
+
+void KGeneratePptController::onShowGeneratePptFinishedToast(int)
+{
+}
+
+QString KGeneratePptController::execKppRequest(const QString &, const QVariantMap &, QObject *, const QString &, bool)
+{
+    // Model requests leave through the assistant session; without one
+    // nothing is sent and the pool hears of it.
+    return QString();
+}
+
+void KGeneratePptController::showOutlineEditorAfterGeneration()
+{
+    if (!isYexAIOutlineEditVisible())
+        return;
+    KxMainWindow *window = kyexpanels::currentMainWindow();
+    KSubWindow *sub = window ? window->getMdiArea()->activeSubWindow() : nullptr;
+    if (!sub)
+        return;
+    QWidget *area = sub->findChild<QWidget *>(QStringLiteral("KYexVpSlideNormalArea"));
+    if (!area)
+        return;
+    QMetaObject::invokeMethod(area, "tryShowOutlineSwitch", Qt::DirectConnection);
+    if (!m_sourceTagSet
+        || readPresentationTag(presentation(), QStringLiteral("MRA_WM_PRESENTATION_AI_OUTLINE_STATE"))
+               == QLatin1String("used"))
+        return;
+    auto *button = sub->findChild<QAbstractButton *>(QStringLiteral("YexAiOutlineEditor_Home_Outline_Switch"));
+    auto *splitter = sub->findChild<QSplitter *>(QStringLiteral("Yex_Hori_Splitter"));
+    auto *tabs = splitter && splitter->count() > 0 ? qobject_cast<QTabWidget *>(splitter->widget(0)) : nullptr;
+    if (!button || !tabs)
+        return;
+    tabs->setCurrentIndex(0);
+    if (!button->isChecked())
+        button->toggle();
+}
+
+QSet<QString> KGeneratePptController::jsApiMethods() const
+{
+    QSet<QString> names = IYexAigcWebBoxController::jsApiMethods();
+    names += QSet<QString>{QStringLiteral("setGenOutlineLanguage"), QStringLiteral("setGenOutlineState"),
+                           QStringLiteral("setGeneratePptParams"),  QStringLiteral("getIsStartByCommand"),
+                           QStringLiteral("stopGeneratePpt"),       QStringLiteral("generateAItemplateFinished"),
+                           QStringLiteral("openTemplateUrl"),       QStringLiteral("showChangeThemeTaskpane")};
+    return names;
+}
+
+HRESULT KGeneratePptController::setGenOutlineLanguage(const QVariantMap &args, KJSVariant &result)
+{
+    if (!args.contains(QStringLiteral("language"))) {
+        fail(result, QStringLiteral("No language param"));
+        return E_FAIL;
+    }
+    m_outlineEnglish = args.value(QStringLiteral("language")).toString().compare(QLatin1String("English"),
+                                                                              Qt::CaseInsensitive)
+                       == 0;
+    return S_OK;
+}
+
+HRESULT KGeneratePptController::setGenOutlineState(const QVariantMap &args, KJSVariant &result)
+{
+    if (!args.contains(QStringLiteral("genOutlineState"))) {
+        fail(result, QStringLiteral("No genOutlineState param"));
+        return E_FAIL;
+    }
+    m_generationStopped = args.value(QStringLiteral("genOutlineState")).toInt() == 0;
+    return S_OK;
+}
+
+HRESULT KGeneratePptController::setGeneratePptParams(const QVariantMap &args, KJSVariant &result)
+{
+    logVariantMap(QStringLiteral("KGeneratePptController::setGeneratePptParams"), args);
+    KYexDocOperationInfo *info = KxYexAigcBoxManager::instance()->docOperationInfo();
+    if (!info) {
+        fail(result, QStringLiteral("No OperationInfo"));
+        return E_FAIL;
+    }
+    info->setDocParams(presentation(), args);
+    return S_OK;
+}
+
+HRESULT KGeneratePptController::getIsStartByCommand(const QVariantMap &, KJSVariant &result)
+{
+    QVariantMap map = m_startOptions;
+    if (map.isEmpty() && m_genPptForWeb)
+        map = m_genPptForWeb->getIsStartByCommand();
+    KJSApiUtil::setRetVal(result, true, QString(), KJSApiUtil::variantMapToV8JsonValue(map));
+    return S_OK;
+}
+
+HRESULT KGeneratePptController::stopGeneratePpt(const QVariantMap &, KJSVariant &result)
+{
+    if (!m_customHandle) {
+        fail(result, QStringLiteral("Nullptr Error"));
+        return E_FAIL;
+    }
+    return m_customHandle->stopGeneratePpt();
+}
+
+HRESULT KGeneratePptController::generateAItemplateFinished(const QVariantMap &, KJSVariant &)
+{
+    if (m_figmaHandle)
+        m_figmaHandle->sendShowFinishedToast();
+    return S_OK;
+}
+
+HRESULT KGeneratePptController::openTemplateUrl(const QVariantMap &, KJSVariant &result)
+{
+    if (!m_customHandle) {
+        fail(result, QStringLiteral("Nullptr Error"));
+        return E_FAIL;
+    }
+    return m_customHandle->openTemplateHandbookUrl();
+}
+
+// --- usage events and the AI report
+
+QString KGeneratePptController::getCurThemeSceneInfo() const
+{
+    QString text;
+    if (!m_styleTag.isEmpty())
+        text += QStringLiteral(",theme: ") + m_styleTag;
+    if (!m_scene.isEmpty())
+        text += QStringLiteral(",scene: ") + m_scene;
+    return text;
+}
+
+void KGeneratePptController::sendFinishRequestInfo(const QString &requestId, const knavimo::KNavimoIpcResult &result)
+{
+    m_infoCollect->reportFinishRequest(getCurThemeSceneInfo(), result, m_promptPool->functionCodeOf(requestId),
+                                       m_generationStopped);
+}
+
+void KGeneratePptController::sendPoolRetryInfo(const QString &requestId, const knavimo::KNavimoIpcResult &result)
+{
+    m_infoCollect->reportRequestResult(getCurThemeSceneInfo(), result, m_promptPool->functionCodeOf(requestId));
+}
+
+void KGeneratePptController::sendMonitorInfo(int totalDuration, int failCode)
+{
+    QVariantMap fields{
+        {QStringLiteral("content_source"),
+         m_infoCollect->uploadFileSuffix() == QLatin1String("theme") ? QStringLiteral("input_content")
+                                                                      : QStringLiteral("file")},
+        {QStringLiteral("request_type"), QStringLiteral("template_slide")},
+        {QStringLiteral("total_duration"), totalDuration},
+        {QStringLiteral("file_num"), 0},
+        {QStringLiteral("request_result"), failCode == 0 ? QStringLiteral("success") : QStringLiteral("fail")},
+    };
+    if (failCode != 0)
+        fields.insert(QStringLiteral("fail_code"), failCode);
+    m_infoCollect->reportMap(AiMonitor, fields);
+}
+
+void KGeneratePptController::sendRequestResultInfo(int duration, int failReason)
+{
+    const QVariantMap fields{
+        {QStringLiteral("result"), failReason != 0 ? QStringLiteral("fail") : QStringLiteral("success")},
+        {QStringLiteral("fail_reason"), failReason},
+        {QStringLiteral("session_id"), sessionId()},
+        {QStringLiteral("content_detail"), getCurThemeSceneInfo()},
+        {QStringLiteral("request_id"), m_client->currentRequestId()},
+        {QStringLiteral("duration"), duration},
+    };
+    if (m_multiFormat) {
+        m_multiFormat->setFinishReportPending(false);
+        m_multiFormat->sendFinishReport(false);
+    }
+    m_infoCollect->reportMap(AiRequestResult, fields);
+}
+
+void KGeneratePptController::sendGeneratePptInfo(int event, const QVariantMap &fields)
+{
+    const QString source = fields.value(QStringLiteral("theme_resource_source")).toString();
+    const bool design = source == QLatin1String("coordinated")
+                        || fields.value(QStringLiteral("request_type")).toString() == QLatin1String("coordinated_preview")
+                        || (source == QLatin1String("aitemplate")
+                            && fields.value(QStringLiteral("isAItemplateLocally")).toBool());
+    if (design && m_figmaHandle) {
+        m_figmaHandle->setInfoCollectParams(m_infoCollect->uploadFileId(), m_infoCollect->uploadFileSuffix(),
+                                            m_infoCollect->trackId(), m_infoCollect->openPosition(),
+                                            m_infoCollect->fileWordCount(), m_infoCollect->actionId());
+        m_figmaHandle->sendFigmaInfoCollect(event, fields);
+        return;
+    }
+    m_infoCollect->reportMap(event, fields);
+}
+
+void KGeneratePptController::generateAiReport(const QString &output)
+{
+    const QString input = m_promptPool->isDocRequest() && m_multiFormat ? m_multiFormat->docText() : m_inputTopic;
+    const auto quoted = [](const QString &text) {
+        const QString array = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
+        return array.mid(1, array.size() - 2);
+    };
+    // Keys in the order the report service reads them.
+    const QString report = QStringLiteral("{\"content\":{\"input\":%1,\"output\":%2},\"id\":%3,\"type\":\"text\"}")
+                               .arg(quoted(input), quoted(output), quoted(newUuidKey()));
+    QString integrity;
+    QString cloudFileId;
+    kyexpanels::activeDocumentInfo(&integrity, &cloudFileId);
+    const QVariantMap running{
+        {QStringLiteral("scene"), QStringLiteral("zeppc_yex")},
+        {QStringLiteral("report_content"), report},
+        {QStringLiteral("open_positon"), m_requestParams.value(QStringLiteral("open_position")).toString()},
+        {QStringLiteral("biz_type"), QStringLiteral("kyexnavimo")},
+        {QStringLiteral("comp"), QStringLiteral("yex")},
+        {QStringLiteral("ai_type"), QStringLiteral("generate_ppt")},
+        {QStringLiteral("integrity_check_value"), integrity},
+        {QStringLiteral("cloud_file_id"), cloudFileId},
+        {QStringLiteral("session_id"), sessionId()},
+        {QStringLiteral("function_code"), m_promptPool->functionCodes().join(QLatin1Char(','))},
+    };
+    if (KPluginManager *plugins = KPluginManager::getInstance())
+        plugins->runPlugin(QStringLiteral("dazirezozeza"), {{QStringLiteral("RunningParams"), running}});
+}
+
+// --- opening, commands, window lock and closing
+
+void KGeneratePptController::openWithParams(const QVariantMap &params)
+{
+    m_openParams = params;
+    if (kyexpanels::tpCommandTriggerSource() == QLatin1String("toolbar"))
+        m_infoCollect->setOpenPosition(params.value(QStringLiteral("open_position")).toString());
+    if (!params.value(QStringLiteral("cmdGeneratePpt")).toBool()) {
+        showBox(params);
+        return;
+    }
+    const QString position = params.value(QStringLiteral("open_position")).toString();
+    if (!position.isEmpty())
+        m_infoCollect->setOpenPosition(position);
+    if (!params.value(QStringLiteral("filePath")).toString().isEmpty()
+        || !params.value(QStringLiteral("outlinePath")).toString().isEmpty()) {
+        m_multiFormat->cmdTransform(params);
+        return;
+    }
+    const QString theme = params.value(QStringLiteral("theme")).toString();
+    if (!theme.isEmpty()) {
+        m_multiFormat->setIsCmd(true);
+        m_multiFormat->setCmdEnabled(true);
+        m_multiFormat->setParams({{QStringLiteral("theme"), theme},
+                                  {QStringLiteral("autoGenerate"),
+                                   params.value(QStringLiteral("autoGenerate"), false).toBool()},
+                                  {QStringLiteral("isCmd"), true}});
+    }
+    showBox(params);
+}
+
+void KGeneratePptController::showBox(const QVariantMap &params)
+{
+    QUrlQuery query;
+    if (KMXqInfoCDetail::isFirebasePlatform()) {
+        const QString entry = params.value(QStringLiteral("entry")).toString();
+        const QString position = entry.isEmpty() ? QStringLiteral("righttop_zepai") : entry;
+        query.addQueryItem(QStringLiteral("open_position"), position);
+        m_infoCollect->setOpenPosition(position);
+    }
+    query.addQueryItem(QStringLiteral("lang"), vrx::i18n::language(2, true));
+    QStringList fallback = vrx::i18n::userLanguages(true);
+    if (!fallback.isEmpty())
+        fallback.removeFirst();
+    for (QString &language : fallback)
+        language.replace(vrx::locale::nameSeparator(), vrx::lang::nameSeparator());
+    query.addQueryItem(QStringLiteral("fallback"), fallback.join(QLatin1Char(',')));
+
+    m_aiFuncKey = params.value(QStringLiteral("ai_func_key")).toString();
+    m_generateOnStartup = params.value(QStringLiteral("generateOnStartup")).toBool();
+    m_generateOnStartupFilePath = params.value(QStringLiteral("generateOnStartupFilePath")).toString();
+    m_generateOnStartupFileId = params.value(QStringLiteral("generateOnStartupFileId")).toString();
+    m_generateOnStartupGroupId = params.value(QStringLiteral("generateOnStartupGroupId")).toInt();
+    m_generateOnStartupFileSize = params.value(QStringLiteral("generateOnStartupFileSize")).toLongLong();
+
+    m_multiFormat->loadDoc2PptPlugin();
+    KxMainWindow *current = kyexpanels::currentMainWindow();
+    m_toastAnchor = current ? current->viewAreaWidget() : nullptr;
+    m_docSubWindow = current ? current->getMdiArea()->activeSubWindow() : nullptr;
+    if (m_document)
+        hoxel::setAiBoxLock(m_document, 2, 0);
+
+    attachToMainWindow();
+    onBoxShown();
+    switchOutlineEditor(false);
+
+    if (!webWidget()) {
+        // The query is encoded: a text of the host or the open map cannot change the address.
+        auto *widget = new KYexAiWebWidget(pagePath() + QLatin1Char('&') + query.toString(QUrl::FullyEncoded),
+                                           docId(), m_boxMainWindow);
+        connect(widget, &IKYexAiWebWidget::sigWebWidgetClose, this, [this](bool) { onPanelClosed(); });
+        setWebWidget(widget);
+        setHostWindows(m_docSubWindow, m_toastAnchor, m_boxMainWindow);
+    }
+    if (m_multiFormat->isAutoGenerate()) {
+        webWidget()->updatePosition(KLiteStyle::dpiScaledSize(QSize(640, 600)), true);
+    } else if (!params.value(QStringLiteral("osmariData")).toString().isEmpty()) {
+        if (m_startOptions.value(QStringLiteral("showTemplate")).toBool())
+            webWidget()->updatePosition(KLiteStyle::dpiScaledSize(QSize(1000, 560)), true);
+        m_infoCollect->setOpenPosition(m_startOptions.value(QStringLiteral("open_position")).toString());
+    }
+
+    if (m_infoCollect->isFileEntry())
+        m_infoCollect->reportClick();
+    m_infoCollect->reportOpen();
+    m_requestParams.insert(QStringLiteral("track_id"), m_infoCollect->trackId());
+
+    m_boxSharedMemory.setKey(QStringLiteral("YexAigcBox"));
+    if (m_boxSharedMemory.create(1, QSharedMemory::ReadWrite)) {
+        m_boxSharedMemory.lock();
+        *static_cast<char *>(m_boxSharedMemory.data()) = 1;
+        m_boxSharedMemory.unlock();
+    } else {
+        logInfo(QStringLiteral("KGeneratePptController::showBox"),
+                QStringLiteral("Shared memory already exists or cannot be created."));
+    }
+
+    auto *window = qobject_cast<KxMainWindow *>(m_boxMainWindow.data());
+    if (window && documentWindowOf(window) && m_windowOperable)
+        webWidget()->showPanel();
+}
+
+void KGeneratePptController::restartSession(const QString &chatSessionId)
+{
+    m_sessionPending = false;
+    if (!m_aigcProxy || chatSessionId.isEmpty()) {
+        deleteAigcProxy();
+        closeBox();
+        return;
+    }
+    m_requestParams.insert(QStringLiteral("session_id"), sessionId());
+    m_requestParams.insert(QStringLiteral("open_position"), kyexpanels::tpCommandTriggerSource());
+    m_requestParams.insert(QStringLiteral("product_name"), QStringLiteral("zep-yex-pc"));
+    prepareInfoParams();
+}
+
+void KGeneratePptController::prepareInfoParams()
+{
+    switch (m_outlineSourceType) {
+    case 1:
+        m_inputTopic = m_outlineSourceParams.value(QStringLiteral("content")).toString();
+        m_generationStopped = false;
+        break;
+    case 2: {
+        const QString path = m_outlineSourceParams.value(QStringLiteral("filePath")).toString();
+        if (!isUploadAllowed(path)) {
+            logInfo(QStringLiteral("KGeneratePptController"), QStringLiteral("upload refused: the file was not chosen by the user"));
+            emit sigFileUploadRequestFinished(
+                docId(), QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("code"), -1},
+                                                                     {QStringLiteral("finish"), true}})
+                                               .toJson(QJsonDocument::Compact)));
+            return;
+        }
+        m_client->startUpload(m_outlineSourceParams.value(QStringLiteral("store")).toString(),
+                              m_outlineSourceParams.value(QStringLiteral("business")).toString(), path.toUtf8(), false);
+        break;
+    }
+    case 3:
+        m_client->doTransform2OutlineFromPasteGenerateSse(m_outlineSourceParams);
+        break;
+    default:
+        break;
+    }
+}
+
+void KGeneratePptController::onBoxShown()
+{
+    if (qApp)
+        qApp->installEventFilter(this);
+    if (m_boxMainWindow && m_boxMainWindow->headerBar())
+        m_boxMainWindow->headerBar()->setEnabled(false);
+    hideTaskPane(qobject_cast<KxMainWindow *>(m_boxMainWindow.data()));
+    m_windowLocked = true;
+    setChangeThemeCommandEnabled(false);
+    IYexAigcWebBoxController::onBoxShown();
+    scheduleWebWidgetVisibility();
+}
+
+void KGeneratePptController::unlockMainWindow()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    if (m_boxMainWindow && m_boxMainWindow->headerBar())
+        m_boxMainWindow->headerBar()->setEnabled(true);
+    m_windowLocked = false;
+    setChangeThemeCommandEnabled(true);
+    scheduleWebWidgetVisibility();
+}
+
+void KGeneratePptController::onBoxHidden()
+{
+    IYexAigcWebBoxController::onBoxHidden();
+    KxMainWindow *current = kyexpanels::currentMainWindow();
+    if (current && current == m_boxMainWindow) {
+        unlockMainWindow();
+        return;
+    }
+    if (m_boxMainWindow && m_boxMainWindow->getMdiArea()->activeSubWindow() == m_docSubWindow.data()
+        && m_docSubWindow)
+        return; // the user went to another window: the lock stays
+    unlockMainWindow();
+}
+
+void KGeneratePptController::scheduleWebWidgetVisibility()
+{
+    if (!m_modalTimer) {
+        m_modalTimer = new QTimer(this);
+        m_modalTimer->setSingleShot(true);
+        connect(m_modalTimer, &QTimer::timeout, this, &KGeneratePptController::applyWebWidgetVisibility);
+    }
+    if (!m_modalTimer->isActive())
+        m_modalTimer->start(100);
+}
+
+void KGeneratePptController::applyWebWidgetVisibility()
+{
+    m_modalTimer->stop();
+    if (IKYexAiWebWidget *widget = webWidget())
+        widget->setVisible(m_windowLocked && m_windowOperable);
+}
+
+void KGeneratePptController::operableStateChanged(bool operable)
+{
+    if (!webWidget())
+        return;
+    m_windowOperable = operable;
+    scheduleWebWidgetVisibility();
+}
+
+void KGeneratePptController::onProxyTargetCmdInit()
+{
+    if (m_windowLocked)
+        setChangeThemeCommandEnabled(false);
+}
+
+void KGeneratePptController::setChangeThemeCommandEnabled(bool enabled)
+{
+    if (m_changeThemeCommand && m_changeThemeCommand->targetCommand())
+        m_changeThemeCommand->targetCommand()->setEnabled(19, enabled);
+}
+
+void KGeneratePptController::attachToMainWindow()
+{
+    KxApplication *app = KxApplication::instance();
+    KxMainWindow *window = app && m_docSubWindow ? app->findRelativeMainWindowX(m_docSubWindow) : nullptr;
+    if (!window || window == m_boxMainWindow)
+        return;
+    if (m_boxMainWindow) {
+        if (m_boxMainWindow->headerBar())
+            m_boxMainWindow->headerBar()->setEnabled(true);
+        disconnect(m_boxMainWindow, &KMainWindow::operableStateChanged, this,
+                   &KGeneratePptController::operableStateChanged);
+    }
+    m_boxMainWindow = window;
+    connect(window, &KMainWindow::operableStateChanged, this, &KGeneratePptController::operableStateChanged);
+    m_windowOperable = window->isOperable();
+    if (IKYexAiWebWidget *widget = webWidget()) {
+        widget->setParent(window, widget->windowFlags());
+        setHostWindows(m_docSubWindow, m_toastAnchor, window);
+        widget->showPanel();
+    }
+    if (m_changeThemeCommand)
+        disconnect(m_changeThemeCommand, nullptr, this, nullptr);
+    m_changeThemeCommand = qobject_cast<KProxyCommand *>(window->commands()->command(QStringLiteral("YexChangeTheme")));
+    if (m_changeThemeCommand)
+        connect(m_changeThemeCommand, &KProxyCommand::targetCmdInit, this, &KGeneratePptController::onProxyTargetCmdInit);
+    onBoxShown();
+}
+
+bool KGeneratePptController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return false;
+    const QEvent::Type type = event->type();
+    if (isInputEvent(type)) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        KxView *view = nullptr;
+        for (QWidget *w = widget; w && !view; w = w->parentWidget())
+            view = qobject_cast<KxView *>(w);
+        if (!view)
+            return false; // not a document view: the input passes
+        KxApplication *app = KxApplication::instance();
+        KxMainWindow *window = app ? app->findRelativeMainWindowX(view) : nullptr;
+        KxView *active = window ? window->getActiveCoreView() : nullptr;
+        if (!active || active->coreDocument() != m_document)
+            return false; // another document
+        IKYexAiWebWidget *panel = webWidget();
+        if (panel && panel->borderType() != 3 && panel->borderType() != 4)
+            showBlockedInputTip(window, m_generationStopped
+                                            ? tr("please close AI dialog")
+                                            : tr("AI content is generating, please wait"));
+        return true;
+    }
+    if (type == QEvent::Close) {
+        if (watched == m_docSubWindow.data()) {
+            KSubWindow *closing = m_docSubWindow;
+            quint64 doc = 0;
+            if (auto *sub = qobject_cast<KxSubWindow *>(closing))
+                doc = sub->view() ? quint64(sub->view()->coreDocument()) : 0;
+            KxSubWindow *other = doc ? findSubWindowForDocument(doc, qobject_cast<KxSubWindow *>(closing)) : nullptr;
+            m_docSubWindow = other;
+            if (other) {
+                KxApplication *app = KxApplication::instance();
+                KxMainWindow *window = app ? app->findRelativeMainWindowX(other) : nullptr;
+                if (window)
+                    m_toastAnchor = window->viewAreaWidget();
+            }
+            attachToMainWindow();
+        } else if (watched == m_boxMainWindow.data()) {
+            attachToMainWindow();
+        }
+        return false;
+    }
+    if (type == QEvent::ParentChange && watched == m_docSubWindow.data() && webWidget())
+        attachToMainWindow();
+    return false;
+}
+
+void KGeneratePptController::showBlockedInputTip(QWidget *mainWindow, const QString &text)
+{
+    if (!m_tipToast) {
+        auto *toast = new KLiteToastWidget(mainWindow);
+        toast->setWindowFlags(Qt::Tool);
+        toast->setAttribute(Qt::WA_DeleteOnClose);
+        toast->setMessageType(1);
+        toast->setShadowThickness(mralite::isCompositingManagerRunning() ? int(KLiteStyle::dpiScaled(8)) : 0);
+        toast->setShowUpTime(500);
+        toast->setStayTime(2000);
+        toast->setIconType(1);
+        toast->setFadeOutTime(500);
+        toast->setAutoHide(true);
+        toast->setAutoVisible(true);
+        m_tipToast = toast;
+    }
+    m_tipToast->setText(text);
+    if (!m_tipToast->isVisible() && m_toastAnchor)
+        m_tipToast->showAt(m_toastAnchor);
+}
+
+void KGeneratePptController::closeBox()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    abortRunningRequests();
+    unlockMainWindow();
+    if (m_document)
+        hoxel::setAiBoxLock(m_document, 0, 0);
+    IYexAigcWebBoxController::closeBox();
+    switchOutlineEditor(true);
+    if (IKYexAiWebWidget *widget = webWidget()) {
+        widget->activateWindow();
+        widget->close();
+    }
+    if (m_figmaHandle)
+        m_figmaHandle->stopFigmaGeneratePpt();
+}
+
+void KGeneratePptController::onPanelClosed()
+{
+    if (m_closed)
+        return;
+    if (isDoubleConfirmed()) {
+        KWebYexGeneratePptManager::instance()->removeController(docId());
+        KYexAiWebManager::instance()->removeController(docId(), this);
+    }
+    m_closed = true;
+    unlockMainWindow();
+    if (m_document)
+        hoxel::setAiBoxLock(m_document, 0, 0);
+    IYexAigcWebBoxController::closeBox();
+    switchOutlineEditor(true);
+}
+
+void KGeneratePptController::confirmCloseDocument(bool answer)
+{
+    KJSVariant ignored;
+    closeDocument({{QStringLiteral("isDoubleConfirmed"), answer}}, ignored);
+}
+
+HRESULT KGeneratePptController::showChangeThemeTaskpane(const QVariantMap &, KJSVariant &)
+{
+    KxMainWindow *window = kyexpanels::currentMainWindow();
+    KCommands *commands = window ? window->commands() : nullptr;
+    KCommand *command = commands ? commands->command(QStringLiteral("changeThemeSideWidget")) : nullptr;
+    KxTaskPaneContainer *pane = window ? window->taskpaneContainer() : nullptr;
+    if (!command || !pane)
+        return E_FAIL;
+    pane->showItem(command);
+    return S_OK;
+}

@@ -1,0 +1,211 @@
+#pragma once
+// The controller of the presentation-generation box: it shows the generation
+// page in the AI web panel over the locked main window of its document,
+// answers the page and holds the state of one generation run, and owns the
+// objects that serve the run (the service client, the request pool, the
+// document, template and design flows, the usage collector).
+#include "panels/iyexaigcwebboxcontroller.h"
+
+#include "knavimosdk/knavimoipc.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QSharedMemory>
+#include <QSet>
+#include <QTime>
+
+#include <memory>
+
+struct IKPresentation;
+class KAiToastManager;
+class KCustomGenerateHandle;
+class KFigma2PPTHandle;
+class KMultiFormat2PptController;
+class KProxyCommand;
+class KRequestPromptPool;
+class KYexAigcGeneratepptClient;
+class KYexGeneratePptForWeb;
+class KYexGeneratePptInfoCollect;
+class KYexNavimoDispatcher;
+class QTimer;
+namespace kaiyexdispatcher {
+class KaiYexDispatcher;
+}
+
+class KGeneratePptController : public IYexAigcWebBoxController
+{
+    Q_OBJECT
+public:
+    KGeneratePptController(IKDocument *document, std::shared_ptr<KYexNavimoDispatcher> navimo,
+                           std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai);
+    ~KGeneratePptController() override;
+
+    // The page of the box ("/generateppt/entry/index.html?entry=generatePpt").
+    static QString pagePath();
+
+    void openWithParams(const QVariantMap &params) override;
+    void showBox(const QVariantMap &params) override;
+    // Ends the box once; later calls do nothing.
+    void closeBox() override;
+    void onBoxShown() override;
+    void onBoxHidden() override;
+    void prepareInfoParams() override;
+    void restartSession(const QString &chatSessionId) override;
+    void markPresentationGenerated();
+    void onDiscard();
+    QSet<QString> jsApiMethods() const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    virtual int adjustStreamedSlideIndex(int index, bool absolute) const;
+
+    // Sets the document's AI-used mark and reports it (while "YexAINpsDlg" is on).
+    void markAiUsed();
+
+    // Accessors of the page objects.
+    KYexAigcGeneratepptClient *getClient() const { return m_client; }
+    QPointer<KYexGeneratePptForWeb> getGenPptForWeb() const { return m_genPptForWeb; }
+    QPointer<KMultiFormat2PptController> multiFormat() const { return m_multiFormat; }
+    KRequestPromptPool *promptPool() const { return m_promptPool; }
+    KFigma2PPTHandle *figmaHandle() const { return m_figmaHandle; }
+    KYexGeneratePptInfoCollect *infoCollect() const { return m_infoCollect.get(); }
+    std::shared_ptr<KTransactionController> transaction() const { return m_transactionController; }
+    QString getAiFuncKey() const { return m_aiFuncKey; }
+    bool getGenerateOnStartup() const { return m_generateOnStartup; }
+    QString getGenerateOnStartupFilePath() const { return m_generateOnStartupFilePath; }
+    QString getGenerateOnStartupFileId() const { return m_generateOnStartupFileId; }
+    int getGenerateOnStartupGroupId() const { return m_generateOnStartupGroupId; }
+    qint64 getGenerateOnStartupFileSize() const { return m_generateOnStartupFileSize; }
+    int getSlidesNum() const;
+    QVariantMap startOptions() const { return m_startOptions; }
+    void setStartOptions(const QVariantMap &options) { m_startOptions = options; }
+
+    // Setters of the page objects.
+    void setOutlineSourceType(int type) { m_outlineSourceType = type; }
+    void setOutlineSourceParams(const QVariantMap &params) { m_outlineSourceParams = params; }
+    void setPptBlankPage(bool blank) { m_blankPageMode = blank; }
+    bool isPptBlankPage() const { return m_blankPageMode; }
+    void setGenOutlineStop(bool stopped) { m_generationStopped = stopped; }
+    void setServiceGenerationRunning(bool running) { m_serviceGenerationRunning = running; }
+    bool isServiceGenerationRunning() const { return m_serviceGenerationRunning; }
+    void setGenerateRequestJson(const QJsonObject &body) { m_generateRequestJson = body; }
+    void setFirstBatchPageCount(int count) { m_firstBatchPageCount = count; }
+    void setStyleTag(const QString &tag) { m_styleTag = tag; }
+    void setScene(const QString &scene) { m_scene = scene; }
+    void setInputTopic(const QString &topic) { m_inputTopic = topic; }
+    // The box's own sub-folder of yexai/generateppt (made on first use).
+    QString generationFolder() const;
+
+    bool isGenerationStopped() const { return m_generationStopped; }
+    bool isOutlineEnglish() const { return m_outlineEnglish; }
+    bool isSourceTagSet() const { return m_sourceTagSet; }
+    bool ownsSourceTag() const { return m_ownsSourceTag; }
+    bool isWindowLocked() const { return m_windowLocked; }
+    bool isWindowOperable() const { return m_windowOperable; }
+    bool isClosed() const { return m_closed; }
+    QString outlineRequestId() const { return m_outlineRequestId; }
+    QVector<QString> trackedRequestIds() const { return m_trackedRequestIds; }
+
+    // The page's answer in the document-closing exchange.
+    void confirmCloseDocument(bool answer);
+    void stopGenerateOutline();
+    // Usage events and the AI report.
+    QString getCurThemeSceneInfo() const;
+    void sendGeneratePptInfo(int event, const QVariantMap &fields);
+    void generateAiReport(const QString &output);
+
+    // JS methods of the page (reached through callJsApi).
+    Q_INVOKABLE HRESULT setGenOutlineLanguage(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT setGenOutlineState(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT setGeneratePptParams(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT getIsStartByCommand(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT stopGeneratePpt(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT generateAItemplateFinished(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT openTemplateUrl(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT showChangeThemeTaskpane(const QVariantMap &args, KJSVariant &result);
+
+signals:
+    void getUrlCanDownload(int index);
+    void updateWebProgress(const QString &docId, int total, int inserted, int code);
+    void sigRequestOutlineFromThemeFinished(const QString &docId, const QString &text);
+    void sigRequestOutlineFromPasteFinished(const QString &docId, const QString &text);
+    void sendLLMOutLineMap(const QString &docId, const QString &text);
+    void sigFileUploadRequestFinished(const QString &docId, const QString &text);
+    void sigCloudFileDownloadFinished(const QString &docId, const QString &text);
+    void aiUsed();
+
+public slots:
+    void onStopGenerate();
+    void operableStateChanged(bool operable);
+    void onProxyTargetCmdInit();
+    void sendPoolRetryInfo(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void sendFinishRequestInfo(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void sendMonitorInfo(int totalDuration, int failCode);
+    void sendRequestResultInfo(int duration, int failReason);
+    void setPasteLanguage(const QString &language);
+    void processGenerationStart() { m_generationStopped = false; }
+    void processGenerationAbort() { m_generationStopped = true; }
+    void startRetryRequest();
+    void handleException(int index, int code);
+    void onShowGeneratePptFinishedToast(int pages);
+    // The request pool's sender: the service request id (empty: not sent).
+    QString execKppRequest(const QString &functionCode, const QVariantMap &parameters, QObject *receiver,
+                           const QString &replySlot, bool stream);
+
+private:
+    void abortRunningRequests();
+    void attachToMainWindow();
+    void unlockMainWindow();
+    void scheduleWebWidgetVisibility();
+    void applyWebWidgetVisibility();
+    void setChangeThemeCommandEnabled(bool enabled);
+    void showBlockedInputTip(QWidget *mainWindow, const QString &text);
+    void onPanelClosed();
+    void showOutlineEditorAfterGeneration();
+    // Whether prepareInfoParams may upload this page-named file.
+    bool isUploadAllowed(const QString &path) const;
+    IKPresentation *presentation() const;
+
+    bool m_outlineEnglish = false;
+    QString m_styleTag;
+    int m_firstBatchPageCount = 0;
+    QString m_scene;
+    QPointer<KMultiFormat2PptController> m_multiFormat;
+    QPointer<KCustomGenerateHandle> m_customHandle;
+    QJsonObject m_generateRequestJson;
+    int m_outlineSourceType = 0;
+    QVariantMap m_outlineSourceParams;
+    bool m_generationStopped = true;
+    bool m_serviceGenerationRunning = false;
+    QString m_inputTopic;
+    QTimer *m_modalTimer = nullptr;
+    std::unique_ptr<KYexGeneratePptInfoCollect> m_infoCollect;
+    KAiToastManager *m_toastManager = nullptr;
+    QString m_outlineRequestId;
+    QVector<QString> m_trackedRequestIds;
+    bool m_windowLocked = false;
+    bool m_windowOperable = true;
+    QPointer<KProxyCommand> m_changeThemeCommand;
+    KRequestPromptPool *m_promptPool = nullptr;
+    QPointer<KYexGeneratePptForWeb> m_genPptForWeb;
+    bool m_blankPageMode = false;
+    QString m_aiFuncKey;
+    QSharedMemory m_boxSharedMemory;
+    KYexAigcGeneratepptClient *m_client = nullptr;
+    KFigma2PPTHandle *m_figmaHandle = nullptr;
+    bool m_generateOnStartup = false;
+    QString m_generateOnStartupFilePath;
+    QString m_generateOnStartupFileId;
+    int m_generateOnStartupGroupId = 0;
+    bool m_ownsSourceTag = false;
+    bool m_sourceTagSet = false;
+    qint64 m_generateOnStartupFileSize = 0;
+    QVariantMap m_startOptions;
+    QPointer<QWidget> m_toastAnchor;
+    QPointer<KSubWindow> m_docSubWindow;
+    QPointer<KMainWindow> m_boxMainWindow;
+    QPointer<KLiteToastWidget> m_tipToast;
+    bool m_closed = false;
+    mutable QString m_folder;
+    std::shared_ptr<KYexNavimoDispatcher> m_navimo;
+    std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
+};

@@ -1,0 +1,67 @@
+#include "slides/kjyexgenppteventobj.h"
+
+#include "slides/kjyexgenppthandle.h"
+
+namespace {
+const int kMethodFlags = 0x40000040;
+} // namespace
+
+HRESULT KjYexGenPptEventObj::registerMembers()
+{
+    if (!membersEmpty()) {
+        finishClass();
+        return S_OK;
+    }
+    for (const KjYexGenPptHandle::Method &method : KjYexGenPptHandle::methods()) {
+        QList<KJSParam> params;
+        switch (method.params) {
+        case KjYexGenPptHandle::ObjectParam:
+            params << KJSParam{KJSArg_JsonValue, QString(), QString(), false};
+            break;
+        case KjYexGenPptHandle::ObjectAndCallback:
+            params << KJSParam{KJSArg_JsonValue, QString(), QString(), false}
+                   << KJSParam{KJSArg_Any, QString(), QString(), false};
+            break;
+        case KjYexGenPptHandle::NamedDocParam:
+            params << KJSParam{KJSArg_JsonValue, QStringLiteral("{docID}"), QString(), false};
+            break;
+        default:
+            break;
+        }
+        const QString name = QString::fromLatin1(method.name);
+        defineMember(
+            name, params,
+            [name](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                   KJSVariant &ex) -> HRESULT {
+                KjYexGenPptHandle *handle = genPptHandleInstance();
+                return handle ? handle->invoke(name, ctx, args, ret, ex) : E_FAIL;
+            },
+            kMethodFlags, KJSArg_JsonValue);
+    }
+    defineEventMembers();
+    finishClass();
+    return S_OK;
+}
+
+void KjYexGenPptEventObj::onCreated()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    if (KjYexGenPptHandle *handle = genPptHandleInstance())
+        handle->setEventSink(eventHub());
+}
+
+HRESULT createGenPptEventObj(void *hostArg1, void *hostArg2)
+{
+    static KjYexGenPptEventObj *object = new KjYexGenPptEventObj; // one reference kept for the process
+    KJSCore *core = mralite::GetMRAJSCore();
+    if (!core)
+        return E_FAIL;
+    object->setMode(3);
+    object->AddRef();
+    core->bindObject(object, hostArg1, hostArg2);
+    object->Release(); // the binding holds its own reference
+    return S_OK;
+}

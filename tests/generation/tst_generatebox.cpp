@@ -1,0 +1,309 @@
+// The generation box: command routing, the page address, the lock of its
+// main window while shown (tips, other documents, the border, the
+// visibility timer, the window it follows), closing once, a failed session
+// and the files a page may have uploaded.
+#include "generation/kgeneratepptcontrollerv2.h"
+#include "generation/kyexaigcgeneratepptclient.h"
+#include "conversion/kmultiformat2pptcontroller.h"
+#include "panels/ikyexaiwebwidget.h"
+
+#include "../panels/panelstestenv.h"
+
+#include "hoxel/kcommand.h"
+#include "mralite/klitestyle.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/klitewidgetscontrol.h"
+#include "mralite/kmxqinfocdetail.h"
+#include "mralite/kxloggerlitecontrol.h"
+#include "usage/kyexgeneratepptinfocollect.h"
+#include "vrx/kclientinfo.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace {
+class GenerateBoxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host = std::make_unique<PanelsHost>();
+        doc = host->open(QStringLiteral("91"));
+        other = host->open(QStringLiteral("92"));
+        host->activate(doc.get());
+        klitewidgets::clearToasts();
+    }
+    void TearDown() override
+    {
+        kmxqinfo::control::reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        host.reset();
+    }
+    KxView *viewOf(IKDocument *d) const
+    {
+        for (KxSubWindow *w : host->window->getMdiArea()->subWindowList()) {
+            if (w->view()->coreDocument() == d)
+                return w->view();
+        }
+        return nullptr;
+    }
+    // Waits (15 s at most) until the condition holds.
+    static bool waitFor(const std::function<bool()> &condition)
+    {
+        QEventLoop loop;
+        QTimer poll;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (condition())
+                loop.quit();
+        });
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        poll.start(10);
+        deadline.start(15000);
+        if (!condition())
+            loop.exec();
+        return condition();
+    }
+
+    std::unique_ptr<PanelsHost> host;
+    KComPtr<IKDocument> doc, other;
+};
+
+QString lastToastText()
+{
+    const auto toasts = klitewidgets::shownToasts();
+    return toasts.isEmpty() || !toasts.last() ? QString() : toasts.last()->text();
+}
+} // namespace
+
+TEST_F(GenerateBoxTest, CommandsRouteToThePageOrTheDocumentFlow)
+{
+    struct Case
+    {
+        QVariantMap params;
+        bool page;
+        bool documentCommand;
+        bool topicCommand;
+    };
+    const Case cases[] = {
+        {{{"filePath", "/docs/a.docx"}}, true, false, false},
+        {{{"cmdGeneratePpt", true}, {"filePath", "/docs/a.docx"}}, false, true, false},
+        {{{"cmdGeneratePpt", true}, {"outlinePath", "/docs/a.otl"}}, false, true, false},
+        {{{"cmdGeneratePpt", true}, {"theme", "Oceans"}}, true, false, true},
+        {{{"cmdGeneratePpt", true}}, true, false, false},
+    };
+    for (const Case &c : cases) {
+        KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
+        box.openWithParams(c.params);
+        EXPECT_EQ(box.webWidget() != nullptr, c.page) << c.params.keys().join(',').toStdString();
+        EXPECT_EQ(!box.multiFormat()->cmdTransformParams().isEmpty(), c.documentCommand);
+        const QVariantMap cmd = box.multiFormat()->getIsStartByCommand();
+        EXPECT_EQ(!cmd.isEmpty(), c.topicCommand);
+        if (c.topicCommand) {
+            EXPECT_EQ(cmd, (QVariantMap{{"theme", "Oceans"}, {"autoGenerate", false}, {"isCmd", true}}));
+            EXPECT_TRUE(box.multiFormat()->isCmdEnabled());
+        }
+        box.closeBox();
+    }
+}
+
+TEST_F(GenerateBoxTest, PageAddressCarriesAnEncodedQuery)
+{
+    vrx::clientinfo::setUserLanguages({"zh_CN", "en_US", "fr_FR"});
+    struct Case
+    {
+        bool firebase;
+        QString entry;
+        QString position; // empty: no "open_position"
+    };
+    for (const Case &c : {Case{false, "x", ""}, Case{true, "", "righttop_zepai"}, Case{true, "a&lang=evil#x", "a&lang=evil#x"}}) {
+        kmxqinfo::control::setFirebasePlatform(c.firebase);
+        KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
+        box.openWithParams({{"entry", c.entry}});
+        ASSERT_NE(box.webWidget(), nullptr);
+        const QString path = box.webWidget()->pagePath();
+        ASSERT_TRUE(path.startsWith(QStringLiteral("/generateppt/entry/index.html?entry=generatePpt&")));
+        const QUrlQuery query(path.mid(path.indexOf('?') + 1));
+        EXPECT_EQ(query.allQueryItemValues("lang"), QStringList{"zh-CN"});
+        EXPECT_EQ(query.queryItemValue("fallback", QUrl::FullyDecoded), QStringLiteral("en-US,fr-FR"));
+        EXPECT_EQ(query.queryItemValue("open_position", QUrl::FullyDecoded), c.position);
+        if (!c.position.isEmpty())
+            EXPECT_EQ(box.infoCollect()->openPosition(), c.position);
+        box.closeBox();
+    }
+    vrx::clientinfo::reset();
+}
+
+TEST_F(GenerateBoxTest, TheLockedDocumentSwallowsInputWithATip)
+{
+    KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
+    auto *theme = new KProxyCommand(host->window.get());
+    host->window->commands()->addCommand(QStringLiteral("YexChangeTheme"), theme);
+    auto *target = new KCommand(host->window.get());
+    theme->setTargetCommand(target);
+    box.openWithParams({});
+    EXPECT_TRUE(box.isWindowLocked());
+    EXPECT_FALSE(host->window->headerBar()->isEnabled());
+    EXPECT_EQ(hoxel::aiBoxLockState(doc.get()), 2);
+    EXPECT_FALSE(target->isEnabled(19));
+    auto *later = new KCommand(host->window.get());
+    theme->setTargetCommand(later); // a target the host makes later is disabled too
+    EXPECT_FALSE(later->isEnabled(19));
+
+    struct Case
+    {
+        IKDocument *on;
+        bool running;
+        int border;
+        bool swallowed;
+        const char *tip;
+    };
+    const Case cases[] = {
+        {doc.get(), false, 0, true, "please close AI dialog"},
+        {doc.get(), true, 0, true, "AI content is generating, please wait"},
+        {doc.get(), true, 3, true, ""},
+        {doc.get(), true, 4, true, ""},
+    };
+    for (const Case &c : cases) {
+        for (const auto &toast : klitewidgets::shownToasts()) {
+            if (toast)
+                toast->hide();
+        }
+        klitewidgets::clearToasts();
+        if (c.running)
+            box.processGenerationStart();
+        else
+            box.processGenerationAbort();
+        box.webWidget()->setBorderType(c.border);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_EQ(box.eventFilter(viewOf(c.on), &press), c.swallowed) << c.tip;
+        EXPECT_EQ(lastToastText(), QString::fromLatin1(c.tip));
+    }
+    // The other document's view takes input: it is not the active view's document.
+    host->activate(other.get());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FALSE(box.eventFilter(viewOf(other.get()), &press));
+    EXPECT_FALSE(box.eventFilter(host->window->headerBar(), &press)) << "widgets outside the views take input";
+    host->activate(doc.get());
+    {
+        QWidget popup(nullptr, Qt::Popup);
+        popup.show();
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        EXPECT_FALSE(box.eventFilter(viewOf(doc.get()), &press)) << "a popup takes every event";
+    }
+
+    // Quick changes of the window's operable state give one visibility update.
+    host->window->setOperable(false);
+    host->window->setOperable(true);
+    host->window->setOperable(false);
+    EXPECT_TRUE(box.webWidget()->isVisible()) << "nothing changes before the timer";
+    EXPECT_TRUE(waitFor([&] { return !box.webWidget()->isVisible(); }));
+    host->window->setOperable(true);
+    EXPECT_TRUE(waitFor([&] { return box.webWidget()->isVisible(); }));
+
+    QSignalSpy destroyed(&box, &IYexAigcBoxController::destroy);
+    box.closeBox();
+    box.closeBox();
+    EXPECT_EQ(destroyed.count(), 1) << "a box closes once";
+    EXPECT_FALSE(box.isWindowLocked());
+    EXPECT_TRUE(host->window->headerBar()->isEnabled());
+    EXPECT_TRUE(later->isEnabled(19));
+    EXPECT_EQ(hoxel::aiBoxLockState(doc.get()), 0);
+}
+
+TEST_F(GenerateBoxTest, EmptySessionClosesASecondBoxStillOpens)
+{
+    KGeneratePptControllerV2 first(doc.get(), nullptr, nullptr);
+    first.openWithParams({});
+    KGeneratePptControllerV2 second(other.get(), nullptr, nullptr);
+    kxloggerlite::clear();
+    second.openWithParams({});
+    EXPECT_NE(second.webWidget(), nullptr) << "the one-window marker does not stop a second box";
+    bool logged = false;
+    for (const auto &line : kxloggerlite::lines())
+        logged = logged || line.text.contains(QStringLiteral("Shared memory already exists or cannot be created."));
+    EXPECT_TRUE(logged);
+
+    QSignalSpy destroyed(&second, &IYexAigcBoxController::destroy);
+    second.restartSession(QString());
+    EXPECT_EQ(destroyed.count(), 1);
+    first.closeBox();
+}
+
+TEST_F(GenerateBoxTest, OnlyFilesTheUserGaveOrTheBoxMadeAreUploaded)
+{
+    KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("secret.docx"));
+    QFile(outside).open(QIODevice::WriteOnly);
+    const QString startup = dir.filePath(QStringLiteral("startup.docx"));
+    QFile(startup).open(QIODevice::WriteOnly);
+    box.openWithParams({{"generateOnStartup", true}, {"generateOnStartupFilePath", startup}});
+    const QString own = QDir(box.generationFolder()).filePath(QStringLiteral("made.docx"));
+    QFile(own).open(QIODevice::WriteOnly);
+    struct Case
+    {
+        QString path;
+        bool uploaded;
+    };
+    for (const Case &c : {Case{outside, false}, Case{startup, true}, Case{own, true},
+                          Case{box.generationFolder() + QStringLiteral("/../../etc"), false}, Case{QString(), false}}) {
+        QSignalSpy started(box.getClient(), &KYexAigcGeneratepptClient::sigUploadFinished);
+        QSignalSpy answered(&box, &KGeneratePptController::sigFileUploadRequestFinished);
+        box.setOutlineSourceType(2);
+        box.setOutlineSourceParams({{"filePath", c.path}, {"store", "ks3"}, {"business", "ai"}});
+        box.prepareInfoParams();
+        EXPECT_EQ(started.count(), c.uploaded ? 1 : 0) << qPrintable(c.path);
+        ASSERT_EQ(answered.count(), 1) << "the page hears of every upload";
+        EXPECT_EQ(answered.first().at(0).toString(), box.docId());
+    }
+    box.closeBox();
+}
+
+TEST_F(GenerateBoxTest, TheBoxFollowsItsDocumentToAnotherWindow)
+{
+    KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
+    box.openWithParams({});
+    ASSERT_TRUE(box.isWindowLocked());
+    KxMainWindow second;
+    KxSubWindow *sub = host->window->getMdiArea()->activeSubWindow();
+    ASSERT_EQ(sub->view()->coreDocument(), doc.get());
+    sub->setParent(second.getMdiArea()); // the user moves the document to another window
+    EXPECT_TRUE(host->window->headerBar()->isEnabled()) << "the old window is free again";
+    EXPECT_FALSE(second.headerBar()->isEnabled());
+    EXPECT_EQ(box.webWidget()->parentWidget(), &second);
+    second.setOperable(false);
+    EXPECT_FALSE(box.isWindowOperable()) << "the box listens to its new window";
+    host->window->setOperable(false);
+    second.setOperable(true);
+    EXPECT_TRUE(box.isWindowOperable());
+    host->window->setOperable(true);
+    box.closeBox();
+    EXPECT_TRUE(second.headerBar()->isEnabled());
+}
+
+TEST_F(GenerateBoxTest, AnAutomaticCommandStartGetsItsPanelSize)
+{
+    KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
+    box.openWithParams({{"cmdGeneratePpt", true}, {"theme", "Oceans"}, {"autoGenerate", true}});
+    ASSERT_NE(box.webWidget(), nullptr);
+    EXPECT_EQ(box.webWidget()->size(), KLiteStyle::dpiScaledSize(QSize(640, 600)));
+    box.closeBox();
+
+    KGeneratePptControllerV2 dock(doc.get(), nullptr, nullptr);
+    dock.setStartOptions({{"showTemplate", true}, {"open_position", "dock_entry"}});
+    dock.openWithParams({{"osmariData", "{}"}});
+    EXPECT_EQ(dock.webWidget()->size(), KLiteStyle::dpiScaledSize(QSize(1000, 560)));
+    EXPECT_EQ(dock.infoCollect()->openPosition(), QStringLiteral("dock_entry"));
+    dock.closeBox();
+}

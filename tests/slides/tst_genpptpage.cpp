@@ -1,0 +1,371 @@
+// The generation page's object "YexGenPpt": one registration and member
+// table, the controller a call reaches, the per-document callbacks, and the
+// panel, dialog, clipboard, file and client methods. Tests act as pages.
+#include "generation/kgeneratepptcontrollerv2.h"
+#include "generation/kyexaigcgeneratepptclient.h"
+#include "panels/kyexaiwebwidget.h"
+#include "slides/kjyexgenppthandle.h"
+#include "slides/kwebyexgeneratepptmanager.h"
+
+#include "../panels/panelstestenv.h"
+#include "kyextestutil.h"
+
+#include "kcfdinputbox/kcfdinputboxbase.h"
+#include "mralite/kjscorecontrol.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/klitewidgetscontrol.h"
+#include "mralite/kzepextentionapimgr.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+const QString kGroup = QStringLiteral("YexAiPage");
+const QString kObject = QStringLiteral("YexGenPpt");
+
+struct Page
+{
+    JSContextEnv ctx;
+    explicit Page(int browser) : ctx{browser, 0} { EXPECT_EQ(kjscore::requestObject(kGroup, kObject, ctx), S_OK); }
+    HRESULT call(const QString &member, const QJsonObject &args, KJSVariant &ret, const KJSArgs &more = {})
+    {
+        KJSArgs all{KJSVariant(args)};
+        all += more;
+        return kjscore::call(ctx, kObject, member, all, ret);
+    }
+    HRESULT bare(const QString &member, KJSVariant &ret) { return kjscore::call(ctx, kObject, member, {}, ret); }
+};
+
+QJsonObject dataOf(const KJSVariant &ret)
+{
+    return kjscore::retData(ret).toObject();
+}
+
+class GenPptPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host = std::make_unique<PanelsHost>();
+        a = host->open(QStringLiteral("71"));
+        b = host->open(QStringLiteral("72"));
+        host->activate(a.get());
+        boxA = new KGeneratePptControllerV2(a.get(), nullptr, nullptr);
+        boxA->showBox({});
+        host->activate(b.get());
+        boxB = new KGeneratePptControllerV2(b.get(), nullptr, nullptr);
+        boxB->showBox({});
+        host->activate(a.get());
+        pageA = std::make_unique<Page>(webView(boxA));
+        pageB = std::make_unique<Page>(webView(boxB));
+        stray = std::make_unique<Page>(9998); // a page of the group outside every box
+        QCoreApplication::sendPostedEvents();
+    }
+    void TearDown() override
+    {
+        klitewidgets::setContentDialogScript({});
+        delete boxA.data();
+        delete boxB.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        host.reset();
+    }
+    static int webView(KGeneratePptController *box)
+    {
+        return qobject_cast<KYexAiWebWidget *>(box->webWidget())->webView()->browserId();
+    }
+    QJsonObject docA() const { return {{"docID", boxA->docId()}}; }
+
+    std::unique_ptr<PanelsHost> host;
+    KComPtr<IKDocument> a, b;
+    QPointer<KGeneratePptController> boxA, boxB;
+    std::unique_ptr<Page> pageA, pageB, stray;
+};
+} // namespace
+
+TEST_F(GenPptPageTest, RegisteredOnceWithEveryMethodInOrder)
+{
+    int registrations = 0;
+    for (const auto &r : KZepExtentionAPIMgr::getInstance()->registrations())
+        registrations += r.objectName == kObject && r.group && r.group->name == kGroup;
+    EXPECT_EQ(registrations, 1);
+
+    IJSExtentionObject *object = kjscore::boundObject(pageA->ctx, kObject);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object, kjscore::boundObject(pageB->ctx, kObject)) << "one object for every page";
+    KJSCore *core = mralite::GetMRAJSCore();
+    QStringList expected;
+    for (const auto &m : KjYexGenPptHandle::methods())
+        expected << QString::fromLatin1(m.name);
+    expected << "addEventListener" << "removeEventListener" << "dispatchEvent" << "getAllEventInfo";
+    EXPECT_EQ(core->memberNames(object->classId()), expected);
+    EXPECT_EQ(expected.size(), 58);
+    EXPECT_EQ(core->memberParams(object->classId(), "getGenerateOnStartup").value(0).name, QStringLiteral("{docID}"));
+    EXPECT_EQ(core->memberParams(object->classId(), "addInsertSlideCallback").size(), 2);
+    EXPECT_TRUE(core->memberParams(object->classId(), "chooseFile").isEmpty());
+}
+
+TEST_F(GenPptPageTest, EachCallReachesOnlyTheControllerItNamesAndMayReach)
+{
+    // The first controller keeps its document id; a null one only registers.
+    KGeneratePptControllerV2 second(a.get(), nullptr, nullptr);
+    EXPECT_EQ(KWebYexGeneratePptManager::instance()->controller(boxA->docId()), boxA.data());
+    EXPECT_TRUE(KWebYexGeneratePptManager::instance()->registerController(QStringLiteral("x"), nullptr));
+    EXPECT_EQ(KWebYexGeneratePptManager::instance()->controller(QStringLiteral("x")), nullptr);
+
+    struct Case
+    {
+        Page *page;
+        QJsonObject args;
+        HRESULT hr;
+        const char *message;
+    };
+    const Case cases[] = {
+        {pageA.get(), docA(), S_OK, ""},
+        {pageA.get(), {}, E_FAIL, "No Active document"},
+        {pageA.get(), {{"docID", boxB->docId()}}, E_FAIL, "No Active Controller"}, // another box's document
+        {stray.get(), {{"docID", boxB->docId()}}, S_OK, ""},
+        {stray.get(), {{"docID", "nobody"}}, E_FAIL, "No Active Controller"},
+    };
+    for (const Case &c : cases) {
+        KJSVariant ret;
+        QJsonObject args = c.args;
+        args.insert("pageIndex", 3);
+        EXPECT_EQ(c.page->call("setCurPageIndex", args, ret), c.hr) << c.message;
+        if (FAILED(c.hr))
+            EXPECT_EQ(kjscore::retMessage(ret), QString::fromLatin1(c.message));
+        else
+            EXPECT_TRUE(ret.isUndefined()) << "no answer on success";
+    }
+    EXPECT_EQ(boxA->webWidget()->borderType(), 3);
+    EXPECT_EQ(boxB->webWidget()->borderType(), 3);
+
+    // The generation steps come later: they fail plainly.
+    KJSVariant ret;
+    EXPECT_EQ(pageA->call("sendPptInfo", docA(), ret), E_FAIL);
+    EXPECT_FALSE(kjscore::retOk(ret));
+    ret = KJSVariant();
+    EXPECT_EQ(pageA->bare("getCurDocumentId", ret), S_OK);
+    EXPECT_EQ(kjscore::retData(ret).toString(), QString());
+
+    const QString gone = boxB->docId();
+    delete boxB.data();
+    ret = KJSVariant();
+    EXPECT_EQ(stray->call("show", {{"docID", gone}}, ret), E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("No Active Controller"));
+}
+
+TEST_F(GenPptPageTest, CallbacksFireOncePerRegistrationAndOnlyForTheirDocument)
+{
+    kjscore::Recorder progressA, progressB, cloud;
+    const KJSVariant cbA = progressA.callback();
+    KJSVariant ret;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(pageA->call("addInsertSlideCallback", docA(), ret, KJSArgs{cbA}), S_OK);
+    ASSERT_EQ(pageB->call("addInsertSlideCallback", {{"docID", boxB->docId()}}, ret, KJSArgs{progressB.callback()}), S_OK);
+    ASSERT_EQ(pageA->call("addDownloadCloudFileCallback", docA(), ret, KJSArgs{cloud.callback()}), S_OK);
+
+    emit boxA->updateWebProgress(boxA->docId(), 12, 3, 0);
+    ASSERT_EQ(progressA.count(), 1) << "a repeated add connects once";
+    EXPECT_EQ(progressA.calls->at(0).value(0).toString(), QStringLiteral(R"({"code":0,"pageNum":12,"slideIndex":3})"));
+    EXPECT_EQ(progressB.count(), 0);
+
+    emit boxA->sigCloudFileDownloadFinished(boxA->docId(), QStringLiteral("done"));
+    EXPECT_EQ(cloud.count(), 0) << "the cloud result comes on a later turn";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(cloud.count(), 1);
+    EXPECT_EQ(cloud.calls->at(0).value(0).toString(), QStringLiteral("done"));
+
+    // A removal without its function fails and keeps the callback.
+    ret = KJSVariant();
+    EXPECT_EQ(pageA->call("removeInsertSlideCallback", docA(), ret), E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("Need Callback"));
+    emit boxA->updateWebProgress(boxA->docId(), 12, 4, 0);
+    EXPECT_EQ(progressA.count(), 2);
+    ASSERT_EQ(pageA->call("removeInsertSlideCallback", docA(), ret, KJSArgs{cbA}), S_OK);
+    emit boxA->updateWebProgress(boxA->docId(), 12, 5, 0);
+    EXPECT_EQ(progressA.count(), 2);
+}
+
+TEST_F(GenPptPageTest, PanelMethods)
+{
+    KJSVariant ret;
+    ASSERT_EQ(pageA->call("resize", {{"docID", boxA->docId()}, {"width", 480}, {"height", 320}}, ret), S_OK);
+    EXPECT_EQ(dataOf(ret).value("width").toInt(), boxA->webWidget()->width());
+    EXPECT_EQ(dataOf(ret).value("height").toInt(), boxA->webWidget()->height());
+    EXPECT_EQ(boxA->webWidget()->size(), QSize(480, 320));
+    ret = KJSVariant();
+    EXPECT_EQ(pageA->call("resize", {{"docID", boxA->docId()}, {"width", 480}}, ret), E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("Need Height Argument"));
+
+    auto *panel = qobject_cast<KYexAiWebWidget *>(boxA->webWidget());
+    const QJsonObject area{{"x", 1}, {"y", 2}, {"width", 30}, {"height", 40}};
+    ASSERT_EQ(pageA->call("addDragArea", {{"docID", boxA->docId()}, {"dragAreas", QJsonArray{area}}}, ret), S_OK);
+    const auto areasBefore = panel->webView()->dragAreas();
+    EXPECT_EQ(areasBefore, QList<QRect>{QRect(1, 2, 30, 40)});
+    QJsonObject noHeight = area;
+    noHeight.remove("height");
+    ret = KJSVariant();
+    EXPECT_EQ(pageA->call("addDragArea", {{"docID", boxA->docId()}, {"dragAreas", QJsonArray{area, noHeight}}}, ret),
+              E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("Rect Value Invalid (x or y or width or height property missing)"));
+    EXPECT_EQ(panel->webView()->dragAreas(), areasBefore) << "old areas stay";
+}
+
+TEST_F(GenPptPageTest, DialogsDecideAsTheirTypeSays)
+{
+    struct Case
+    {
+        QJsonObject args;
+        const char *button; // what the user does; "" when no dialog may show
+        HRESULT hr;
+        int decision; // -1: no answer
+        const char *content;
+        bool stopsClient;
+    };
+    const QJsonObject base{{"hasContent", false}, {"isGenStatus", false}, {"hasThemeInput", true}, {"hasFileInput", false}};
+    auto with = [&](QJsonObject extra) {
+        QJsonObject o = base;
+        o.insert("docID", boxA->docId());
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            o.insert(it.key(), it.value());
+        return o;
+    };
+    const Case cases[] = {
+        {with({{"type", 0}, {"index", 1}}), "", S_OK, 1, "", false},
+        {with({{"type", 0}, {"index", 1}, {"hasContent", true}}), "cancel", S_OK, 0,
+         "After go back, the current content will be cleared.", false},
+        {with({{"type", 0}, {"index", 5}}), "", E_FAIL, -1, "", false},
+        {with({{"type", 1}, {"index", 1}}), "", S_OK, -1, "", false},
+        {with({{"type", 1}, {"index", 1}, {"isGenStatus", true}}), "close", S_OK, 2,
+         "AI is being generated, and exiting will empty existing content", false},
+        {with({{"type", 1}, {"index", 1}, {"isGenStatus", true}}), "confirm", S_OK, 1,
+         "AI is being generated, and exiting will empty existing content", true},
+        {with({{"type", 1}, {"index", 0}}), "confirm", S_OK, 1, "After quitting, you will need to re-enter the content.",
+         false},
+        {with({{"type", 2}, {"index", 0}, {"title", "T"}, {"content", "C"}, {"confirmBtnText", "Y"}}), "", E_FAIL, -1,
+         "", false},
+        {with({{"type", 7}, {"index", 0}}), "", S_OK, 2, "", false},
+    };
+    for (const Case &c : cases) {
+        QString shown;
+        const QString button = QString::fromLatin1(c.button);
+        klitewidgets::setContentDialogScript([&shown, button](KLiteContentDlg *dlg) {
+            shown = dlg->content();
+            if (button == QLatin1String("confirm"))
+                dlg->button(KLiteContentDlg::Confirm)->click();
+            else if (button == QLatin1String("cancel"))
+                dlg->button(KLiteContentDlg::Cancel)->click();
+            else
+                dlg->closeButton()->click();
+        });
+        boxA->getClient()->startUpload(QString(), QString(), QByteArray(), false); // clears the stop
+        KJSVariant ret;
+        EXPECT_EQ(pageA->call("showDlg", c.args, ret), c.hr) << c.content;
+        EXPECT_EQ(shown, QString::fromLatin1(c.content));
+        if (c.decision < 0 && SUCCEEDED(c.hr))
+            EXPECT_TRUE(ret.isUndefined());
+        else if (c.decision >= 0)
+            EXPECT_EQ(dataOf(ret).value("decision").toInt(-1), c.decision) << c.content;
+        EXPECT_EQ(boxA->getClient()->isStopped(), c.stopsClient) << c.content << " " << c.button;
+    }
+}
+
+TEST_F(GenPptPageTest, ChosenFilesBlankPagesAndTheClipboard)
+{
+    QTemporaryDir dir;
+    const QString local = dir.filePath("notes.xmind");
+    QFile file(local);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("12345");
+    file.close();
+    struct Case
+    {
+        QVariantMap record;
+        bool cloud;
+        bool supported;
+        qint64 size;
+    };
+    const Case cases[] = {
+        {{}, false, true, 5},
+        {{{"CloudFileId", "c1"}, {"CloudGroupIds", "12"}, {"V7CloudDriveId", "d"},
+          {"BatchOpenData", R"({"cloud":[{"fileSize":3000000000}]})"}},
+         true, false, 3000000000LL},
+    };
+    for (const Case &c : cases) {
+        kcfdinputbox::control::setChosenFiles({local});
+        kcfdinputbox::control::setChosenRecord(c.record);
+        KJSVariant ret;
+        ASSERT_EQ(stray->bare("chooseFile", ret), S_OK);
+        const QJsonObject d = dataOf(ret);
+        EXPECT_EQ(d.value("isCloudFile").toBool(), c.cloud);
+        EXPECT_EQ(d.value("isSupportedSuffix").toBool(), c.supported);
+        EXPECT_EQ(qint64(d.value("fileSize").toDouble()), c.size);
+        EXPECT_EQ(d.value("groupId").toInt(), c.cloud ? 12 : 0);
+    }
+    kcfdinputbox::control::setChosenFiles({});
+    kcfdinputbox::control::setChosenRecord({});
+    KJSVariant none;
+    EXPECT_EQ(stray->bare("chooseFile", none), E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(none), QStringLiteral("No Selected File"));
+
+    // One empty slide is a blank presentation; two are not.
+    KJSVariant blank;
+    ASSERT_EQ(pageA->call("isBlankPptPage", docA(), blank), S_OK);
+    EXPECT_TRUE(dataOf(blank).value("isBlankPptPage").toBool());
+    EXPECT_TRUE(boxA->isPptBlankPage());
+
+    // The clipboard: only the pages of the boxes, and without "text" it keeps its text.
+    QGuiApplication::clipboard()->setText(QStringLiteral("mine"));
+    KJSVariant clip;
+    EXPECT_EQ(stray->bare("getClipboardText", clip), E_FAIL);
+    EXPECT_EQ(stray->call("setClipboardText", {{"text", "theirs"}}, clip), E_FAIL);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("mine"));
+    ASSERT_EQ(pageA->call("setClipboardText", {}, clip), S_OK);
+    ASSERT_EQ(pageA->bare("getClipboardText", clip), S_OK);
+    EXPECT_EQ(kjscore::retData(clip).toString(), QStringLiteral("mine"));
+    ASSERT_EQ(pageA->call("setClipboardText", {{"text", "new"}}, clip), S_OK);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("new"));
+
+    KJSVariant info;
+    ASSERT_EQ(stray->bare("getClientInfos", info), S_OK);
+    EXPECT_EQ(dataOf(info).value("ClientType").toString(), QStringLiteral("zep-pc"));
+    EXPECT_EQ(dataOf(info).value("FenroVersion").toString(), QStringLiteral("3.0"));
+}
+
+// Before the host made the first page object there is no event hub: the
+// callback family fails and connects nothing (a per-process state, so the
+// case runs in a child process).
+TEST(GenPptPageChild, DISABLED_CallbacksNeedTheEventHub)
+{
+    PanelsHost host;
+    KComPtr<IKDocument> doc = host.open(QStringLiteral("73"));
+    KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
+    kjscore::Recorder progress;
+    KJSVariant ret, ex;
+    const KJSArgs args{KJSVariant(QJsonObject{{"docID", box.docId()}}), progress.callback()};
+    EXPECT_EQ(genPptHandleInstance()->invoke(QStringLiteral("addInsertSlideCallback"), JSContextEnv{1, 0}, args, ret, ex),
+              E_FAIL);
+    EXPECT_FALSE(kjscore::retOk(ret));
+    ret = KJSVariant();
+    EXPECT_EQ(genPptHandleInstance()->invoke(QStringLiteral("removeInsertSlideCallback"), JSContextEnv{1, 0}, args, ret,
+                                             ex),
+              E_FAIL);
+}
+
+TEST(GenPptPage, CallbacksNeedTheEventHub)
+{
+    QProcess child;
+    child.start(kyextest::testBinary(), {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                         QStringLiteral("--gtest_filter=GenPptPageChild.DISABLED_CallbacksNeedTheEventHub")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
+    EXPECT_EQ(child.exitCode(), 0) << out.constData();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
+}
