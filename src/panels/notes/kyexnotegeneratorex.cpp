@@ -33,18 +33,9 @@ QString KYexNoteGeneratorEx::execRequest(const QVariantMap &requestMap, const ch
     if (!owner)
         return QString();
     const QString code = requestMap.value(QStringLiteral("function_code")).toString();
-    QVariantMap parameters;
-    if (code == QLatin1String("ppt_note_request")) {
-        parameters.insert(QStringLiteral("question"), m_question);
-    } else if (code == QLatin1String("ppt_note_theme") || code == QLatin1String("ppt_note_type")) {
-        parameters.insert(QStringLiteral("text"), slideLabel());
-    } else {
-        parameters.insert(QStringLiteral("text"), m_slideText);
-        parameters.insert(QStringLiteral("request"), m_request);
-        parameters.insert(QStringLiteral("topic"), m_topic);
-    }
     KNavimoRequestMsg request(requestMap);
-    request.setFunctionParameters(parameters);
+    request.setFunctionParameters(
+        KYexNoteGenerator::stepParameters(code, m_question, slideLabel(), m_slideText, m_request, m_topic));
     const QString requestId = owner->beginSendCompletionMsg(request, this, replySlot);
     if (requestId.isEmpty()) {
         // Nothing went out, so no reply will come: the run ends on its error
@@ -106,21 +97,29 @@ KYexNoteGeneratorEx::ReplyState KYexNoteGeneratorEx::readReply(const knavimo::KN
     return ReplyDone;
 }
 
+bool KYexNoteGeneratorEx::readStep(KGenerateNoteController *owner, const knavimo::KNavimoIpcResult &reply,
+                                   QString &content)
+{
+    switch (readReply(reply, content)) {
+    case ReplyOpen:
+        return false;
+    case ReplyFailed:
+        owner->handleGeneratorError(reply.resultMap);
+        return false;
+    case ReplyDone:
+        break;
+    }
+    return true;
+}
+
 void KYexNoteGeneratorEx::onHandle_ppt_note_type_Response(QString, knavimo::KNavimoIpcResult reply)
 {
     KGenerateNoteController *owner = acceptReply(reply);
     if (!owner)
         return;
     QString content;
-    switch (readReply(reply, content)) {
-    case ReplyOpen:
+    if (!readStep(owner, reply, content))
         return;
-    case ReplyFailed:
-        owner->handleGeneratorError(reply.resultMap);
-        return;
-    case ReplyDone:
-        break;
-    }
     QVariantMap map = owner->completeIpcResultMap(reply, m_question);
     map.insert(QStringLiteral("function_code"), KYexNoteGenerator::noteCodeForTypeReply(content));
     execRequest(map, "onHandle_ppt_note_generate_Response");
@@ -155,15 +154,8 @@ void KYexNoteStartPageGeneratorEx::onHandle_ppt_note_request_Response(QString, k
         return;
     logVariantMap(QStringLiteral("KYexNoteStartPageGeneratorEx::onHandle_ppt_note_request_Response"), reply.resultMap);
     m_request.clear();
-    switch (readReply(reply, m_request)) {
-    case ReplyOpen:
+    if (!readStep(owner, reply, m_request))
         return;
-    case ReplyFailed:
-        owner->handleGeneratorError(reply.resultMap);
-        return;
-    case ReplyDone:
-        break;
-    }
     QVariantMap map = owner->completeIpcResultMap(reply, m_question);
     map.insert(QStringLiteral("function_code"), QStringLiteral("ppt_note_theme"));
     execRequest(map, "onHandle_ppt_note_theme_Response");
@@ -176,14 +168,7 @@ void KYexNoteStartPageGeneratorEx::onHandle_ppt_note_theme_Response(QString, kna
         return;
     logVariantMap(QStringLiteral("KYexNoteStartPageGeneratorEx::onHandle_ppt_note_theme_Response"), reply.resultMap);
     m_topic.clear();
-    switch (readReply(reply, m_topic)) {
-    case ReplyOpen:
+    if (!readStep(owner, reply, m_topic))
         return;
-    case ReplyFailed:
-        owner->handleGeneratorError(reply.resultMap);
-        return;
-    case ReplyDone:
-        break;
-    }
     emit requireNoteRequestFinished(reply);
 }

@@ -62,6 +62,8 @@ protected:
     // Reads a reply: done with the message content of a finished reply,
     // failed for an error status or "msg_failed", else still open.
     static ReplyState readReply(const knavimo::KNavimoIpcResult &reply, QString &content);
+    // Reads a step's reply: true when it is done; a failure goes to the owner.
+    static bool readStep(KGenerateNoteController *owner, const knavimo::KNavimoIpcResult &reply, QString &content);
 
     bool m_stopped = false;
     int m_slideIndex = 0;

@@ -8,6 +8,8 @@
 #include "panels/notes/knoteseditwidget.h"
 #include "panels/notes/knotesloadingwidget.h"
 #include "panels/notes/kyexnotegeneratorex.h"
+#include "panels/notes/kyexdefaultnoteinstruction.h"
+#include "panels/kyexinstructionhelper.h"
 #include "support/ktransactioncontroller.h"
 
 #include "hoxel/kxpanelist.h"
@@ -338,4 +340,21 @@ TEST_F(NotesBoxTest, GeneratorsNameTheSlideAndTreatSlideOneAsAStartPage)
     ASSERT_EQ(typeTexts.size(), 1);
     EXPECT_TRUE(typeTexts[0].startsWith(word + "4 Budget")) << typeTexts[0].toStdString();
     EXPECT_TRUE(noteCodes.contains("ppt_note_startpage"));
+}
+
+TEST_F(NotesBoxTest, TheDefaultInstructionIsThePresetNotesInstructionsFirstItem)
+{
+    auto preset = [](const QString &id, const QString &content) {
+        return QJsonObject{{"instruction_id", id},
+                           {"base_info", QJsonObject{{"name", "n"}}},
+                           {"composition_info", QJsonObject{{"data", QJsonArray{QJsonObject{{"item_content", content}}}}}}};
+    };
+    KYexInstructionHelper::instance()->mergePresetInstructions(QJsonArray{preset("111", "Other")});
+    EXPECT_TRUE(presetNoteInstructionText().isEmpty());
+    EXPECT_TRUE(defaultNoteInstruction().isEmpty());
+    KYexInstructionHelper::instance()->mergePresetInstructions(
+        QJsonArray{preset("936367970936950784", "Write notes for each slide")});
+    EXPECT_EQ(presetNoteInstructionText(), QStringLiteral("Write notes for each slide"));
+    EXPECT_EQ(defaultNoteInstruction(),
+              (QJsonArray{QJsonObject{{"type", "text"}, {"text", "Write notes for each slide"}}}));
 }
