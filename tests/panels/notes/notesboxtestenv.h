@@ -12,6 +12,8 @@
 #include "panels/notes/knotesloadingwidget.h"
 #include "panels/widgets/kyexcomboboxbuttonwidget.h"
 #include "mralite/klitewidgets.h"
+#include <QApplication>
+#include <QSignalSpy>
 
 #include "hoxel/kxmainwindow.h"
 #include "knavimosdk/knavimosdkcontrol.h"
