@@ -134,6 +134,11 @@ void setAvailable(bool available)
     s.available = available;
 }
 
+void changeCurrentAccount()
+{
+    emit store().sdk.currentAccountChanged();
+}
+
 KAccountSDK *instance()
 {
     Store &s = store();

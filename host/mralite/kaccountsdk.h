@@ -2,6 +2,7 @@
 // The host's account service: the signed-in account, its record, and the
 // authorisation provider that signs requests to the suite's services.
 #include <QNetworkRequest>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -46,8 +47,9 @@ public:
     void getAccountRecord(KAccountRecord &record) const;
 };
 
-class KAccountSDK
+class KAccountSDK : public QObject
 {
+    Q_OBJECT
 public:
     // The provider; null when the host has none (nobody signed in, service down).
     IKAuthorizationProvider *getAuthorizationProvider();
@@ -56,6 +58,10 @@ public:
     KAccount *getAccount(const QString &name);
     // The record of the current account (an empty record without one).
     void fillAccountRecord(KAccountRecord &record);
+
+Q_SIGNALS:
+    // Another account was signed in, or the account signed out.
+    void currentAccountChanged();
 };
 
 // The account library's own interface, reached through its export

@@ -22,6 +22,8 @@ void setRecord(const KAccountRecord &record);
 // library cannot give its interface).
 void setAccountInterfaceAvailable(bool available);
 KAccountRecord record();
+// Emits the SDK's currentAccountChanged (as a sign-in of another account does).
+void changeCurrentAccount();
 void reset();
 // Calls: "signRequest" (verb, url), "getAccount" (name), "fillAccountRecord",
 // "GetAccountInterface".

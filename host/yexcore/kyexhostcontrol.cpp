@@ -379,7 +379,9 @@ QImage KYexHostControl::renderSlide(IKPresentation *presentation, int index, dou
     for (const KComPtr<KYexShapeObj> &s : slide->shapeList())
         shapes.append(s.get());
     KYexSlideRenderer renderer(p->pageSize, p->media);
-    return renderer.render(shapes, scale);
+    const QJsonObject background = slide->backgroundJson();
+    const QImage picture = QImage::fromData(p->media.value(background.value(QStringLiteral("picture")).toString()));
+    return renderer.render(shapes, scale, picture, 1.0 - background.value(QStringLiteral("transparency")).toDouble(0));
 }
 
 bool KYexHostControl::saveSlidePng(IKPresentation *presentation, int index, const QString &path, double scale)

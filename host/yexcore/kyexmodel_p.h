@@ -8,6 +8,7 @@
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectionapi.h"
 #include "yexcore/kyexlayoutapi.h"
+#include "yexcore/kyexpictureapi.h"
 
 #include "mra/kcomptr.h"
 #include "mra/kunknownimpl.h"
@@ -28,6 +29,13 @@ class KYexSlideObj;
 class KYexShapeObj;
 class KYexWindowObj;
 class KYexApplicationObj;
+
+// The bytes of the media set on a new object of a presentation's factory
+// (empty when none), and the file suffix of picture bytes.
+QByteArray newObjectMediaBytes(IKNewObject *object);
+QString mediaSuffixFor(const QByteArray &bytes);
+// The picture type (KPictureType) of picture bytes.
+int pictureTypeOf(const QByteArray &bytes);
 
 // Returns the injected failure of a call, if any.
 #define KYEX_ENTER(name)                                                                  \
@@ -256,7 +264,8 @@ public:
 };
 
 class KYexSlideObj : public KUnknownImpl<KYexSlideObj, IKSlide, IKSlideInterface, IKSlideBase,
-                                         IKTagOwner, IKNotesPagePreparer, IKContentLists, IKPictureFromFile>,
+                                         IKTagOwner, IKNotesPagePreparer, IKContentLists, IKPictureFromFile,
+                                         IKSlideBackground>,
                      public KYexShapeListOwner
 {
 public:
@@ -267,6 +276,13 @@ public:
     HRESULT getFirstItemList(IKItemList **list) override;
     HRESULT getTimeline(IKTimeline **timeline) override;
     QJsonObject extraJson() const { return m_extra; }
+    // IKSlideBackground (kyexbackgroundobjects.cpp); the background lives in
+    // the slide's JSON as "background" {"follow_master", "transparency", "picture"}.
+    HRESULT getFollowMasterBackground(int *follow) override;
+    HRESULT setFollowMasterBackground(int follow) override;
+    HRESULT getBackgroundFill(IKBackgroundFill **fill) override;
+    QJsonObject backgroundJson() const;
+    HRESULT editBackground(const char *call, const QJsonObject &background);
     KYexSlideObj();
     ~KYexSlideObj() override;
     static KComPtr<KYexSlideObj> fromJson(const QJsonObject &json, QString *error);

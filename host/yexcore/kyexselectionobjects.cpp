@@ -827,10 +827,31 @@ QSet<GlobalBlock *> &liveBlocks()
     return blocks;
 }
 
-class KYexMediaObj : public KUnknownImpl<KYexMediaObj, IKMediaObject>
+class KYexMediaObj : public KUnknownImpl<KYexMediaObj, IKMediaObject, IKPictureMediaInfo>
 {
 public:
     KYexMediaObj(int kind, const QByteArray &bytes) : kind(kind), bytes(bytes) {}
+    HRESULT getPictureType(int *type) override
+    {
+        if (!type)
+            return E_POINTER;
+        *type = pictureTypeOf(bytes);
+        return S_OK;
+    }
+    HRESULT getImage(QImage *image) override
+    {
+        if (!image)
+            return E_POINTER;
+        *image = QImage::fromData(bytes);
+        return image->isNull() ? E_FAIL : S_OK;
+    }
+    HRESULT getData(QByteArray *data) override
+    {
+        if (!data)
+            return E_POINTER;
+        *data = bytes;
+        return S_OK;
+    }
     HRESULT getMediaKind(int *out) override
     {
         if (!out)
@@ -950,6 +971,18 @@ private:
 };
 
 } // namespace
+
+QByteArray newObjectMediaBytes(IKNewObject *object)
+{
+    auto *o = dynamic_cast<KYexNewObjectObj *>(object);
+    KYexMediaObj *m = o ? mediaOf(o->media.get()) : nullptr;
+    return m ? m->bytes : QByteArray();
+}
+
+QString mediaSuffixFor(const QByteArray &bytes)
+{
+    return suffixFor(bytes);
+}
 
 // ---------------------------------------------------------------- the model's objects
 

@@ -45,7 +45,8 @@ KYexSlideRenderer::TextLines KYexSlideRenderer::layoutText(const drawing::Abstra
     return layoutParagraphs(shape, [](QTextLayout &, const QPointF &) {});
 }
 
-QImage KYexSlideRenderer::render(const QVector<const drawing::AbstractShape *> &shapes, double scale) const
+QImage KYexSlideRenderer::render(const QVector<const drawing::AbstractShape *> &shapes, double scale,
+                                 const QImage &background, double backgroundOpacity) const
 {
     const double factor = scale * 4.0 / 3.0;
     QImage image(qMax(1, qRound(m_page.width() * factor)), qMax(1, qRound(m_page.height() * factor)),
@@ -57,6 +58,11 @@ QImage KYexSlideRenderer::render(const QVector<const drawing::AbstractShape *> &
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(factor, factor);
+    if (!background.isNull()) {
+        painter.setOpacity(backgroundOpacity);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(m_page)), background);
+        painter.setOpacity(1.0);
+    }
     for (const drawing::AbstractShape *s : shapes)
         drawShape(painter, *s);
     return image;

@@ -15,7 +15,10 @@ public:
     KYexSlideRenderer(const QSizeF &pagePoints, const QMap<QString, QByteArray> &media);
 
     // An image of pagePoints × 4/3 × scale pixels.
-    QImage render(const QVector<const drawing::AbstractShape *> &shapes, double scale = 1.0) const;
+    // The background picture, when given, covers the page under the shapes
+    // with the opacity given.
+    QImage render(const QVector<const drawing::AbstractShape *> &shapes, double scale = 1.0,
+                  const QImage &background = QImage(), double backgroundOpacity = 1.0) const;
 
     struct TextLines
     {

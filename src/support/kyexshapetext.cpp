@@ -341,6 +341,19 @@ QString currentSlideText()
     return text;
 }
 
+void activePresentationText(QString &out)
+{
+    out.clear();
+    KComPtr<IKPresentation> presentation;
+    if (FAILED(activePresentation(presentation.put())) || !presentation)
+        return;
+    const int count = slideCount(presentation.get());
+    QStringList texts;
+    for (int i = 1; i <= count; ++i)
+        texts.append(slideTextAt(presentation.get(), i));
+    out = texts.join(QLatin1Char('\n'));
+}
+
 bool nextSlideText(IKPresentation *presentation, int from, int &index, QString &text)
 {
     index = nextContentSlideIndex(presentation, from);

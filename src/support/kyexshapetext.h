@@ -47,6 +47,9 @@ QString slideTextAt(IKPresentation *presentation, int index);
 // The text of the first slide of the active presentation; empty without one or without slides.
 QString activePresentationText();
 QString currentSlideText();
+// The texts of every slide of the active presentation joined by line feeds;
+// empty on failure.
+void activePresentationText(QString &out);
 bool nextSlideText(IKPresentation *presentation, int from, int &index, QString &text);
 // Words of the slide's texts (each CJK character counts as a word).
 int slideTextCount(IKSlide *slide);

@@ -18,6 +18,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addInstructionSearchRoutes(emu);
     addSlidePictureRoutes(emu);
     addRecommendationRoutes(emu);
+    addPictureRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)

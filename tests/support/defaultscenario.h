@@ -7,6 +7,7 @@
 // (in its own file under tests/support/scenario/ when it grows), declare it
 // below and call it from installDefaultScenario().
 #include <QJsonArray>
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -104,6 +105,21 @@ QJsonArray recommendationResources(const QString &baseUrl, const QString &kind, 
 // A finished SDK answer part {"data": data, "msg_finished": true}.
 QByteArray recommendationReplyPart(const QJsonObject &data);
 QByteArray recommendationPicture(const QString &kind, int n);
+// The image service (picturescenario.cpp): "__request__" of the SDK route
+// with ext.api_path "/api/v2/images/generate/create" opens a task ("msg_seq"
+// "img-<n>"; a prompt holding "fail<code>" fails with that code), ".../query" answers "RUNNING" once, then "FINISH" with
+// "num" resources whose "image_uri" is "<host>/pictures/img-<n>-<i>.png" and
+// whose "generate_from" alternates "generate" and "search"; "GET
+// /pictures/<name>.png" → a 320 × 180 PNG at 96 dpi drawn from the prompt, a
+// 500 for names holding "broken". The picture page's model codes answer in
+// one finished part: the optimisations "<input>, rich detail, soft light",
+// the foreign-word identification "否\n否", the style recommendation the
+// first name of "preset_style".
+void addPictureRoutes(ServiceEmulator &emu);
+bool isPictureServicePath(const QString &apiPath);
+EmulatorReply pictureServiceReply(const EmulatorRequest &request);
+bool pictureFeatureAnswer(const QString &functionCode, const QJsonObject &parameters, QString *answer);
+QByteArray picturePng(const QString &prompt, int width, int height);
 
 // The signing credentials that the emulator's signed routes accept; the demo
 // host and the tests put them into the plug-in settings group "kyexaigc".

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -220,7 +221,9 @@ void DemoHost::sendMessage(const QString &key, const QVariantMap &message)
     if (!full.contains(QStringLiteral("bubble_id")))
         full.insert(QStringLiteral("bubble_id"), QStringLiteral("bubble-%1").arg(++m_bubbleCounter));
     print(QString());
-    print(QStringLiteral("you> %1").arg(full.value(QStringLiteral("msg_content")).toString()));
+    // A web page's call (naming a "method") is printed by the flow that plays the page.
+    if (!full.contains(QStringLiteral("method")))
+        print(QStringLiteral("you> %1").arg(full.value(QStringLiteral("msg_content")).toString()));
     m_final = false;
     m_decision = false;
     m_lastActivity = now();
@@ -249,6 +252,13 @@ void DemoHost::onChatSession(QString, knavimo::KNavimoIpcResult)
 void DemoHost::onPanelReply(const QVariantMap &reply)
 {
     m_lastActivity = now();
+    if (reply.contains(QStringLiteral("method"))) {
+        m_pageMessages.append(reply);
+        print(QStringLiteral("page: %1 %2").arg(reply.value(QStringLiteral("method")).toString(),
+                                                 QString::fromUtf8(QJsonDocument::fromVariant(reply.value(QStringLiteral("params")))
+                                                                       .toJson(QJsonDocument::Compact))));
+        return;
+    }
     printReply(reply);
     if (reply.value(QStringLiteral("reply_bubble")).toMap().value(QStringLiteral("bubble_data")).toMap().contains(QStringLiteral("images")))
         m_lastGraphic = reply;

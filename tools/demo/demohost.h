@@ -66,6 +66,9 @@ public:
     QString serviceUrl() const { return m_serviceUrl; }
 
     static void print(const QString &line);
+    // The messages a web page received through the panel's callback (those
+    // naming a "method"), oldest first.
+    const QList<QVariantMap> &pageMessages() const { return m_pageMessages; }
 
 public Q_SLOTS:
     // The host panel's side of the callback pairs.
@@ -91,6 +94,7 @@ private:
     void (*m_destroy)(KNavimoManager **) = nullptr;
     QMap<QString, KNavimoClientSessionProxy *> m_sessions;
     int m_bubbleCounter = 0;
+    QList<QVariantMap> m_pageMessages;
     bool m_final = false;
     bool m_decision = false;
     QString m_decisionBubbleId;

@@ -11,6 +11,8 @@
 #include "mra/kfakeunknown.h"
 #include "mra/mradocument.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMetaObject>
@@ -82,6 +84,8 @@ public:
     bool useDefaultData() const { return m_useDefaultData; }
     QMap<QString, QString> defaultTexts() const { return m_defaultTexts; }
     QStringList pendingMessageKeys() const { return m_pendingMessages.keys(); }
+    // Picture bytes by picture URL, read and filled by all intentions of the session.
+    QHash<QString, QByteArray> &pictureCache() { return m_pictureCache; }
 
     // ---- bubbles, links and the example answer
     QString registerListViewAction(KYexNavimoAction *action);
@@ -146,6 +150,7 @@ private:
     QVariantMap m_boxParams;
     // The callback pair of each history request still waiting, by task id.
     QMap<QString, KNavimoCallback> m_historyCallbacks;
+    QHash<QString, QByteArray> m_pictureCache;
 
     void reportHistoryError(const QString &code);
 };

@@ -2,7 +2,7 @@
 
 #include "core/entry/kyexnavimo.h"
 #include "core/intentions/kintentionregistry.h"
-#include "intentions/kyexpagemethods.h"
+#include "intentions/pictures/kgenerateimgintention.h"
 #include "panels/kyexpanelhost.h"
 #include "support/ktransactioncontroller.h"
 #include "support/kyexnavimoutillite.h"
@@ -52,13 +52,13 @@ IKPresentation *KNewGenerateNoteIntention::presentation() const
 
 bool KNewGenerateNoteIntention::handleMethodMessage(const QVariantMap &message)
 {
-    return kyexpage::invokeMessageMethod(this, message, pageMethods());
+    return invokeMessageMethod(this, message, pageMethods());
 }
 
 void KNewGenerateNoteIntention::handleRequest(const knavimo::KNavimoIpcResult &request)
 {
     const QString method = request.resultMap.value(QStringLiteral("method")).toString();
-    if (!kyexpage::invokeMessageMethod(this, request.resultMap, pageMethods()) && !method.isEmpty())
+    if (!invokeMessageMethod(this, request.resultMap, pageMethods()) && !method.isEmpty())
         answerPage(QVariantMap{{QStringLiteral("method"), method}, {QStringLiteral("status"), false}});
 }
 

@@ -695,10 +695,11 @@ TEST_F(CommandTest, picturePageCodesAreLookedUpUnderThePage)
     navimo->handleEntryPanelClick("some_click", {{"function_code", "yex_ai_generate_img_intention"}});
     EXPECT_EQ(TestIntention::living().size(), 1);
 
-    // Without the page the code stays as it is (and is not registered).
+    // Without the page the code stays as it is (the picture intention's own code).
     command->setProperty("plugin_name", QString());
     send({{"function_code", "yex_ai_generate_img_intention"}, {"msg_content", "a dog"}});
-    EXPECT_TRUE(qobject_cast<KNullIntention *>(navimo->currentIntention()));
+    ASSERT_TRUE(navimo->currentIntention());
+    EXPECT_EQ(navimo->currentIntention()->intentionCode(), QStringLiteral("yex_ai_generate_img_intention"));
 }
 
 // ---- codes the host turns off (read once per process: in a child process)

@@ -79,6 +79,13 @@ EmulatorReply completion(const EmulatorRequest &request)
                 .toJson(QJsonDocument::Compact),
             "application/json");
     QString featureText;
+    if (pictureFeatureAnswer(functionCode, parameters, &featureText))
+        return EmulatorReply::raw(part(QJsonObject{{QStringLiteral("msg_seq"), QStringLiteral("1")},
+                                                   {QStringLiteral("chat_sess_id"), sessionId},
+                                                   {QStringLiteral("biz_body"), QJsonObject{{QStringLiteral("function_code"), functionCode}}},
+                                                   {QStringLiteral("msg_body"), QJsonObject{{QStringLiteral("message"), QJsonObject{{QStringLiteral("content"), featureText}}}}}},
+                                       true),
+                                  "application/json");
     const bool feature = textFeatureAnswer(functionCode, parameters, &featureText);
     auto answer = [&](const QString &seq, const QString &text) {
         return QJsonObject{{QStringLiteral("msg_seq"), seq},
@@ -99,6 +106,8 @@ EmulatorReply completion(const EmulatorRequest &request)
 EmulatorReply genericRequest(const EmulatorRequest &request)
 {
     const QString path = request.json().value(QStringLiteral("ext")).toObject().value(QStringLiteral("api_path")).toString();
+    if (isPictureServicePath(path))
+        return pictureServiceReply(request);
     if (path == QLatin1String("/office/v5/ai/sessions/create"))
         return EmulatorReply::raw(part(QJsonObject{{QStringLiteral("session_id"), QStringLiteral("emu-ai-session-1")}}, true),
                                   "application/json");

@@ -1,0 +1,221 @@
+// Picture actions of the picture intention: a picture from the page put on
+// the slide (replacing the selected picture, filling the selected shape or
+// as a new centred picture) or as the slide background, copied to the
+// clipboard, or saved to a file.
+#include "intentions/pictures/kgenerateimgintention.h"
+
+#include "intentions/pictures/kpicturesave.h"
+#include "mra/kcomptr.h"
+#include "support/kyexhostqueries.h"
+#include "support/kyexpictures.h"
+#include "support/kyexselection.h"
+#include "support/kyexshapetext.h"
+#include "support/kyexslidehelpers.h"
+#include "support/ktransactioncontroller.h"
+#include "yexcore/abstractshape.h"
+#include "yexcore/kyexpictureapi.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+namespace {
+const char *const kGeneratedTag = "yex_generatepicture";
+
+QByteArray pictureOf(const QVariantMap &params)
+{
+    return QByteArray::fromBase64(params.value(QStringLiteral("data")).toString().toUtf8());
+}
+
+// The slide to work on: the view's current slide, else the view's active object.
+KComPtr<IKSlide> workSlide()
+{
+    KComPtr<IKSlide> slide;
+    if (SUCCEEDED(currentViewSlide(slide.put())) && slide)
+        return slide;
+    KComPtr<IUnknown> active;
+    if (SUCCEEDED(viewActiveObject(active.put())) && active)
+        return active.query<IKSlide>();
+    return KComPtr<IKSlide>();
+}
+
+void tagGeneratedPicture(IKShape *shape)
+{
+    drawing::AbstractShape *drawn = shape ? drawingShapeOf(shape) : nullptr;
+    if (drawing::TagList *tags = drawn ? drawn->tagList(true) : nullptr)
+        tags->set(QLatin1String(kGeneratedTag), QStringLiteral("1"));
+}
+} // namespace
+
+void KGenerateImgIntention::changeInTransaction(const char *changeId)
+{
+    m_transaction->setName(QCoreApplication::translate("kyexnavimo_translate", "generatePicture", changeId));
+    m_transaction->begin(0);
+}
+
+bool KGenerateImgIntention::actionPicture(const QVariantMap &message, const QString &method, QVariantMap &params)
+{
+    params = message.value(QStringLiteral("params")).toMap();
+    if (params.isEmpty()) {
+        sendErrorMsg(m_bubbleId, method, QStringLiteral("params not find"));
+        return false;
+    }
+    if (params.value(QStringLiteral("data")).toString().isEmpty()) {
+        sendErrorMsg(m_bubbleId, method, QStringLiteral("data not empty"));
+        return false;
+    }
+    return true;
+}
+
+void KGenerateImgIntention::insertPicture(const QVariantMap &message)
+{
+    QVariantMap p;
+    if (!actionPicture(message, QStringLiteral("insertPicture"), p))
+        return;
+    const QByteArray picture = pictureOf(p);
+    const bool background = p.value(QStringLiteral("type")).toString().contains(QLatin1String("setBackGround"));
+    int code = PicActionFailed;
+    if (hostCoreApplication() && m_transaction) {
+        if (!appStateBelow2()) {
+            code = PicActionWrongView;
+        } else if (background) {
+            changeInTransaction("changebackground");
+            code = setSlideBackgroundPicture(presentation(), picture);
+            m_transaction->end(code == PicActionDone);
+        } else {
+            code = applyPictureToSelection(picture);
+        }
+    }
+    reportPictureActionFailure(code, background);
+}
+
+int KGenerateImgIntention::applyPictureToSelection(const QByteArray &picture)
+{
+    KComPtr<IKSlide> slide = workSlide();
+    if (!slide)
+        return PicActionNoSlide;
+    KComPtr<IKInternalShape> internal;
+    selectedShapeInterface(internal.put());
+    drawing::AbstractShape *selected = selectedDrawingShape();
+    bool ok = false;
+    if (selected && selected->isPicture() && internal) {
+        changeInTransaction("changePicture");
+        ok = fillShapeWithPicture(internal.get(), picture);
+    } else if (canFillSelectedShape()) {
+        changeInTransaction("fillShape");
+        KComPtr<IKShape> shape = insertPictureAtSelection(presentation(), picture);
+        if (shape)
+            tagGeneratedPicture(shape.get());
+        ok = bool(shape);
+    } else {
+        changeInTransaction("insertPicture");
+        KComPtr<IKShape> shape = insertCenteredPicture(presentation(), slide.get(), picture);
+        if (shape)
+            tagGeneratedPicture(shape.get());
+        ok = bool(shape);
+    }
+    m_transaction->end(ok);
+    return ok ? PicActionDone : PicActionFailed;
+}
+
+int KGenerateImgIntention::setSlideBackgroundPicture(IKPresentation *window, const QByteArray &picture)
+{
+    if (!window || picture.isEmpty())
+        return PicActionFailed;
+    KComPtr<IKSlide> slide = workSlide();
+    if (!slide)
+        return PicActionNoSlide;
+    KComPtr<IKMediaObject> media;
+    if (!addPictureMedia(picture, media.put()) || !media)
+        return PicActionFailed;
+    KComPtr<IKSlideBackground> background = slide.query<IKSlideBackground>();
+    if (!background)
+        return PicActionFailed;
+    // The slide stops showing its master's background, whatever it read.
+    background->setFollowMasterBackground(0);
+    KComPtr<IKBackgroundFill> fill;
+    if (FAILED(background->getBackgroundFill(fill.put())) || !fill)
+        return PicActionFailed;
+    float transparency = 0;
+    int percent = 0;
+    if (SUCCEEDED(fill->getTransparency(&transparency)))
+        percent = transparency == -1.0f ? -1 : qRound(transparency * 100);
+    KComPtr<IKObjectFactory> factory = KComPtr<IKPresentation>(window).query<IKObjectFactory>();
+    KComPtr<IKNewObject> object;
+    if (!factory || FAILED(factory->createObject(7, object.put())) || !object || FAILED(object->setMedia(media.get()))
+        || FAILED(fill->setPicture(object.get())))
+        return PicActionFailed;
+    if (percent != 0)
+        fill->setTransparency(percent / 100.0f);
+    KComPtr<IKTags> tags;
+    if (SUCCEEDED(slide->getTags(tags.put())) && tags)
+        tags->add(QLatin1String(kGeneratedTag), QStringLiteral("1"));
+    return PicActionDone;
+}
+
+void KGenerateImgIntention::reportPictureActionFailure(int code, bool background)
+{
+    QString text;
+    switch (code) {
+    case PicActionNoSlide:
+        text = background ? tr("set background failed, please select slide and retry")
+                          : tr("change picture failed, please select one picture and retry");
+        break;
+    case PicActionWrongView:
+        text = tr("insert failed. The current view does not support this operation. Please switch to Normal View "
+                  "and try again");
+        break;
+    case PicActionFailed:
+        text = background ? tr("set background failed, please retry") : tr("change picture failed, please retry");
+        break;
+    default:
+        return;
+    }
+    showPicToast(text, 1, 2);
+    sendErrorMsg(m_bubbleId, QStringLiteral("insertPicture"), QStringLiteral("insert pic error"));
+}
+
+void KGenerateImgIntention::copyPicture(const QVariantMap &message)
+{
+    QVariantMap p;
+    if (!actionPicture(message, QStringLiteral("copyPicture"), p))
+        return;
+    const QImage image = QImage::fromData(pictureOf(p));
+    bool copied = false;
+    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        copied = !image.isNull() && image.save(&buffer, "PNG");
+        auto *mime = new QMimeData;
+        mime->setData(QStringLiteral("PNG"), png);
+        mime->setImageData(image);
+        clipboard->setMimeData(mime, QClipboard::Clipboard);
+    }
+    // Data that is no picture leaves an empty image on the clipboard: the
+    // user is told that the copy failed instead of being told it worked.
+    if (copied)
+        showPicToast(tr("copy success"), 0, 4);
+    else
+        showPicToast(tr("copy failed, please retry"), 0, 2);
+}
+
+void KGenerateImgIntention::downPicture(const QVariantMap &message)
+{
+    QVariantMap p;
+    if (!actionPicture(message, QStringLiteral("downPicture"), p))
+        return;
+    savePicture(pictureOf(p));
+}
+
+int KGenerateImgIntention::savePicture(const QByteArray &picture)
+{
+    const int result = picturesave::savePictureAs(picture);
+    if (result < 0) {
+        showPicToast(tr("failed to download, please retry later"), 1, 2);
+        sendErrorMsg(m_bubbleId, QStringLiteral("downPicture"), QStringLiteral("down pic error"));
+    }
+    return result;
+}

@@ -1,0 +1,312 @@
+// Picture generation replies of the picture intention: counting the replies
+// of a generation per bubble, collecting its pictures and sources, the page's
+// "sendPicData", the chat history of a finished generation, and the
+// read-only viewer of a bubble's pictures.
+#include "intentions/pictures/kgenerateimgintention.h"
+
+#include "core/entry/kyexnavimo.h"
+#include "core/intentions/kyexaihistorysession.h"
+#include "core/records/knavimoreplymsg.h"
+#include "intentions/pictures/kpicreplyresources.h"
+#include "intentions/pictures/kxgenerateimgnevigator.h"
+#include "mralite/kximagepreviewmgr.h"
+#include "support/kyexidentifiers.h"
+#include "support/kyexnavimoutillite.h"
+#include "transport/files/kxdocdownloadmanger.h"
+#include "transport/shared/kyexbaselog.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QWidget>
+
+// ---- reply checks
+
+namespace {
+// The failure is always logged; the reply itself (which may hold the user's
+// prompt) only while the log switch is on.
+void logFailedReply(const QString &writer, const knavimo::KNavimoIpcResult &result)
+{
+    logInfo(writer, QStringLiteral("reply status error"));
+    logVariantMap(writer + QStringLiteral(" msg:"), result.resultMap);
+}
+} // namespace
+
+bool KGenerateImgIntention::isSuccessResponseResult(const knavimo::KNavimoIpcResult &result, bool showError)
+{
+    if (!picreply::replyFailed(result))
+        return KNavimoReplyMsg(result, false).replyStatus() == ReplyStatusFinished;
+    logFailedReply(QStringLiteral("KGenerateImgIntention::isSuccessResponseResult"), result);
+    const QString text = picreply::isUnsuitablePictureCode(result.resultMap.value(QStringLiteral("error_code")).toInt())
+                             ? tr("Unable to provide suitable images, please adjust the description and try again")
+                             : tr("Service exception, please check the network and try again");
+    if (showError)
+        showPicToast(text, 0, 2);
+    return false;
+}
+
+bool KGenerateImgIntention::canContinueCode(const knavimo::KNavimoIpcResult &result)
+{
+    if (picreply::replyFailed(result))
+        logFailedReply(QStringLiteral("KGenerateImgIntention::canContinueCode"), result);
+    return true;
+}
+
+// ---- picture replies
+
+void KGenerateImgIntention::onHandleGeneratePicRequest(QString requestId, knavimo::KNavimoIpcResult result)
+{
+    const GenPicRecord record = m_records.value(requestId);
+    reportPicRequestResult(QStringLiteral("ai_requestresult"), result, trackOf(record.bubbleId), record);
+
+    const bool failed = picreply::replyFailed(result);
+    QVariantMap monitor;
+    if (failed) {
+        monitor.insert(QStringLiteral("request_result"), QStringLiteral("fail"));
+        monitor.insert(QStringLiteral("fail_code"), result.resultMap.value(QStringLiteral("error_code")).toInt());
+    } else if (picreply::replyTaskStatus(result) == QLatin1String("RUNNING")) {
+        monitor.insert(QStringLiteral("request_result"), QStringLiteral("fail"));
+        monitor.insert(QStringLiteral("request_status"), QStringLiteral("running"));
+    }
+    monitor.insert(QStringLiteral("request_id"), result.resultMap.value(QStringLiteral("taskId")).toString());
+    monitor.insert(QStringLiteral("request_type"), QStringLiteral("generate_picture"));
+    monitor.insert(QStringLiteral("total_duration"), result.resultMap.value(QStringLiteral("duration")).toString());
+    if (!monitor.contains(QStringLiteral("request_result")))
+        monitor.insert(QStringLiteral("request_result"), QStringLiteral("success"));
+    KYexnavimoUtilLite::reportTelemetryEvent(QStringLiteral("ai_monitor"), monitor);
+
+    // The generation is complete when every request that was sent has answered.
+    const int expected = record.expectedReplies;
+    const QMap<QString, QStringList> reply = picreply::readPicReplyResources(result);
+    const QStringList urls = reply.value(QStringLiteral("urls"));
+    const QStringList sources = reply.value(QStringLiteral("generateFrom"));
+    const int count = m_repliesPerBubble.value(record.bubbleId) + 1;
+    m_repliesPerBubble.insert(record.bubbleId, count);
+
+    // Each picture keeps the source of its own resource, also when a reply
+    // has fewer sources than pictures or the order is turned round.
+    QList<PicUrlItem> pictures = m_picturesPerBubble.value(record.bubbleId);
+    const bool optimised = record.prompt != record.promptAlt;
+    for (int i = 0; i < urls.size(); ++i) {
+        const PicUrlItem item{urls.at(i), optimised, sources.value(i), i < sources.size()};
+        if (optimised)
+            pictures.prepend(item);
+        else
+            pictures.append(item);
+    }
+    QStringList collectedSources;
+    for (const PicUrlItem &item : qAsConst(pictures)) {
+        if (item.hasSource)
+            collectedSources.append(item.source);
+    }
+    logVariantMap(QStringLiteral("KGenerateImgIntention::onHandleGeneratePicRequest"), result.resultMap);
+
+    if (pictures.isEmpty() && count == expected && !isSuccessResponseResult(result, true)) {
+        sendErrorMsg(record.bubbleId, QStringLiteral("requestGeneratePic"), QStringLiteral("gen pic fail"));
+        return;
+    }
+    if (count != expected) {
+        m_picturesPerBubble.insert(record.bubbleId, pictures);
+        return;
+    }
+    if (m_records.contains(requestId))
+        m_records[requestId].actualCount = pictures.size();
+    if (pictures.isEmpty()) {
+        showPicToast(tr("Unable to provide suitable images, please adjust the description and try again"), 0, 2);
+        sendErrorMsg(record.bubbleId, QStringLiteral("requestGeneratePic"), QStringLiteral("gen pic fail"));
+        return;
+    }
+    if (!reply.value(QStringLiteral("msgId")).isEmpty())
+        m_messageId = reply.value(QStringLiteral("msgId")).first();
+    if (!reply.value(QStringLiteral("parentMsgId")).isEmpty())
+        m_parentMessageId = reply.value(QStringLiteral("parentMsgId")).first();
+    if (pictureConfigBool(QStringLiteral("generateImgImportHistory")))
+        writeHistoryPictures(record, pictures, false);
+
+    QJsonArray urlArray;
+    for (const PicUrlItem &item : pictures)
+        urlArray.append(QJsonObject{{item.url, item.flag}});
+    const QVariantMap params{
+        {QStringLiteral("urls"), QString::fromUtf8(QJsonDocument(urlArray).toJson(QJsonDocument::Indented))},
+        {QStringLiteral("generateFrom"),
+         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(collectedSources)).toJson(QJsonDocument::Indented))},
+        {QStringLiteral("requestCount"), record.number},
+        {QStringLiteral("actualCount"), pictures.size()},
+        {QStringLiteral("prompt"), record.prompt},
+        {QStringLiteral("style"), record.styles.isEmpty() ? QString() : record.styles.first().first},
+        {QStringLiteral("width"), record.width},
+        {QStringLiteral("height"), record.height},
+        {QStringLiteral("ratioType"), record.ratioType}};
+    sendToPage({{QStringLiteral("method"), QStringLiteral("sendPicData")},
+                {QStringLiteral("bubble_id"), record.bubbleId},
+                {QStringLiteral("params"), params}});
+}
+
+// ---- chat history
+
+QString KGenerateImgIntention::historyKey() const
+{
+    if (!m_navimo || !m_document)
+        return QString();
+    CloudFileEntry entry;
+    m_document->getCloudFileEntry(&entry);
+    if (!entry.cloudFileId.isEmpty())
+        return entry.cloudFileId;
+    BSTR integrity;
+    m_document->getIntegrityCheckValue(&integrity);
+    return integrity;
+}
+
+void KGenerateImgIntention::writeHistoryPictures(const GenPicRecord &record, const QList<PicUrlItem> &pictures,
+                                                 bool interrupted)
+{
+    using history::KYexAiHistoryMessage;
+    if (pictures.isEmpty())
+        return;
+    m_historySession = new history::KYexAiHistorySession(this, historyKey());
+    connect(m_historySession, &history::KYexAiHistorySession::sigHistoryTaskFinish, this,
+            &KGenerateImgIntention::closeHistorySession);
+    m_historySessions.insert(m_historySession->createSession(history::KYexAiHistorySession::EntryImageGenerate),
+                             m_historySession);
+
+    KYexAiHistoryMessage question(KYexAiHistoryMessage::RoleUser);
+    question.setReplyStatus(KYexAiHistoryMessage::ReplyFinished);
+    question.setTheme(0);
+    history::KYexAiHistoryMetadata questionMeta;
+    KYexAiHistoryMessage::addMsgIdMeta(questionMeta, record.prompt);
+    KYexAiHistoryMessage::addTagIdMeta(questionMeta, QStringLiteral("生成图片"));
+    KYexAiHistoryMessage::addLabelIds(questionMeta, record.styles.isEmpty() ? QString() : record.styles.first().first);
+    KYexAiHistoryMessage::addLabelIds(questionMeta, record.ratioType);
+    question.setMessageIds(m_messageId);
+    question.setCommonContent(questionMeta, QString());
+    m_historyTaskId = m_historySession->applyHistory(question);
+
+    KYexAiHistoryMessage answer(KYexAiHistoryMessage::RoleAssistant);
+    answer.setTheme(0);
+    answer.setReplyStatus(interrupted ? KYexAiHistoryMessage::ReplyInterrupt : KYexAiHistoryMessage::ReplyFinished);
+    history::KYexAiHistoryMetadata answerMeta;
+    for (const PicUrlItem &picture : pictures) {
+        if (picture.hasSource)
+            KYexAiHistoryMessage::addImageIds(answerMeta, picture.url, picture.flag, picture.source);
+    }
+    KYexAiHistoryMessage::setImgNumId(answerMeta, record.number);
+    answer.setCommonContent(answerMeta, QStringLiteral("yex_ai_generate_img_intention"));
+    answer.setMessageIds(m_parentMessageId);
+    answer.setParentMessageId(m_messageId);
+    m_historySession->applyHistoryAfter(m_historyTaskId, answer);
+}
+
+void KGenerateImgIntention::closeHistorySession(const QString &key)
+{
+    history::KYexAiHistorySession *session = m_historySessions.take(key);
+    if (!session)
+        return;
+    disconnect(session, &history::KYexAiHistorySession::sigHistoryTaskFinish, this,
+               &KGenerateImgIntention::closeHistorySession);
+    session->deleteLater();
+}
+
+// ---- the viewer
+
+bool KGenerateImgIntention::receiveNotifyEvent(const QString &event, const QVariantMap &data)
+{
+    if (event != QLatin1String("open_image_viewer"))
+        return false;
+    ViewerDownload download;
+    download.index = data.value(QStringLiteral("index")).toInt();
+    QHash<QString, QByteArray> empty;
+    QHash<QString, QByteArray> &cache = m_navimo ? m_navimo->pictureCache() : empty;
+    bool needsDownload = false;
+    for (const QVariant &element : data.value(QStringLiteral("imgList")).toList()) {
+        const QString url = element.toMap().value(QStringLiteral("url")).toString();
+        if (url.isEmpty())
+            continue;
+        if (cache.contains(url)) {
+            download.items.append({url, cache.value(url)});
+            ++download.done;
+        } else {
+            download.items.append({url, QByteArray()});
+            needsDownload = true;
+        }
+    }
+    if (!needsDownload) {
+        QList<QByteArray> pictures;
+        for (const auto &item : download.items)
+            pictures.append(item.second);
+        openPictureViewer(pictures, QStringLiteral("jpg"), download.index);
+        return true;
+    }
+    const QString writer = QStringLiteral("KGenerateImgIntention::receiveNotifyEvent");
+    if (!m_lastViewerOpen.isValid()) {
+        m_lastViewerOpen.start();
+    } else {
+        const int elapsed = m_lastViewerOpen.elapsed();
+        if (elapsed < 300) {
+            for (const ViewerDownload &pending : qAsConst(m_viewerDownloads)) {
+                bool same = pending.index == download.index && pending.items.size() == download.items.size();
+                for (int i = 0; same && i < pending.items.size(); ++i)
+                    same = pending.items.at(i).first == download.items.at(i).first;
+                if (same) {
+                    logInfo(writer, QStringLiteral("repeat click"));
+                    return true;
+                }
+            }
+        }
+        logInfo(writer, QString::number(elapsed));
+        m_lastViewerOpen.restart();
+    }
+    startPictureDownloads(download);
+    return true;
+}
+
+void KGenerateImgIntention::startPictureDownloads(const ViewerDownload &download)
+{
+    if (download.items.isEmpty())
+        return;
+    if (!m_viewerDownloader) {
+        m_viewerDownloader = new KxDocDownloadManger(
+            nullptr, KxDocDownloadManger::TagCallback([this](const QVariant &tag, const QByteArray &bytes, bool ok) {
+                onPictureDownloaded(tag, bytes, ok);
+            }));
+    }
+    const QString key = newUuidKey();
+    m_viewerDownloads.insert(key, download);
+    for (int p = 0; p < download.items.size(); ++p) {
+        if (download.items.at(p).second.isEmpty())
+            m_viewerDownloader->downloadTagged(QVariant::fromValue(ImgDownloadInfo{p, key}), download.items.at(p).first);
+    }
+}
+
+void KGenerateImgIntention::onPictureDownloaded(const QVariant &tag, const QByteArray &bytes, bool ok)
+{
+    const ImgDownloadInfo info = tag.value<ImgDownloadInfo>();
+    if (!m_viewerDownloads.contains(info.key))
+        return;
+    ViewerDownload &download = m_viewerDownloads[info.key];
+    if (info.position < 0 || info.position >= download.items.size())
+        return;
+    if (ok) {
+        download.items[info.position].second = bytes;
+        ++download.done;
+        if (m_navimo)
+            m_navimo->pictureCache().insert(download.items.at(info.position).first, bytes);
+    } else {
+        ++download.failed;
+    }
+    if (download.failed + download.done == download.items.size()) {
+        QList<QByteArray> pictures;
+        for (const auto &item : download.items)
+            pictures.append(item.second);
+        openPictureViewer(pictures, QStringLiteral("jpg"), download.index);
+    }
+}
+
+void KGenerateImgIntention::openPictureViewer(const QList<QByteArray> &pictures, const QString &format, int index)
+{
+    auto *navigator = new KxGenerateImgNevigator(pictures, format, index);
+    QObject *previewer = KxImagePreviewMgr::instance()->createPreviewer(QStringLiteral("readonly"), navigator, false);
+    if (auto *widget = qobject_cast<QWidget *>(previewer)) {
+        widget->show();
+        widget->activateWindow();
+    }
+}

@@ -1,0 +1,100 @@
+#include "picturetestkit.h"
+
+#include "kyextestutil.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/klitewidgetscontrol.h"
+#include "mralite/kvivarorcontrol.h"
+#include "mralite/kxapplication.h"
+
+namespace pictest {
+
+void PictureFixture::SetUp()
+{
+    GenerationFixture::SetUp();
+    kvivaror::control::setListData(61209, QJsonArray{QJsonObject{}});
+}
+
+void PictureFixture::TearDown()
+{
+    kxApp->setCurrentMainWindow(nullptr);
+    GenerationFixture::TearDown();
+    window.reset();
+}
+
+void PictureFixture::showMainWindow()
+{
+    window = std::make_unique<KxMainWindow>();
+    kxApp->setCurrentMainWindow(window.get());
+    klitewidgets::clearToasts();
+}
+
+QString PictureFixture::lastToast() const
+{
+    const auto toasts = klitewidgets::shownToasts();
+    return toasts.isEmpty() || !toasts.last() ? QString() : toasts.last()->text();
+}
+
+void PictureFixture::hideToasts()
+{
+    for (const auto &toast : klitewidgets::shownToasts()) {
+        if (toast)
+            toast->hide();
+    }
+}
+
+QJsonArray PictureFixture::simpleDeck()
+{
+    return QJsonArray{gentest::slideJson("Ocean life", "Whales\rCorals"), gentest::slideJson("Forests", "Pines")};
+}
+
+QJsonArray PictureFixture::deckWithShape(double width, double height)
+{
+    QJsonArray slides = simpleDeck();
+    QJsonObject first = slides[0].toObject();
+    QJsonArray shapes = first["shapes"].toArray();
+    shapes.append(QJsonObject{{"id", 9}, {"kind", 1}, {"left", 60}, {"top", 60}, {"width", width}, {"height", height}});
+    first["shapes"] = shapes;
+    slides[0] = first;
+    return slides;
+}
+
+void PictureFixture::call(const QString &method, const QVariantMap &params, const QString &bubbleId)
+{
+    QVariantMap message{{"function_code", "yex_ai_generate_img_intention"}, {"method", method}, {"bubble_id", bubbleId}};
+    if (!params.isEmpty())
+        message.insert("params", params);
+    send(message);
+}
+
+QList<QVariantMap> PictureFixture::pageMessages(const QString &method) const
+{
+    QList<QVariantMap> out;
+    for (const QVariantMap &m : panel.replies) {
+        if (m.value("method").toString() == method)
+            out.append(m);
+    }
+    return out;
+}
+
+bool PictureFixture::waitForPage(const QString &method, int count)
+{
+    return kyextest::waitFor([&] { return pageMessages(method).size() >= count; });
+}
+
+KGenerateImgIntention *PictureFixture::intention() const
+{
+    return qobject_cast<KGenerateImgIntention *>(current());
+}
+
+void PictureFixture::setPictureConfig(const QString &key, const QJsonValue &value)
+{
+    kvivaror::control::setListItem(61209, key, kvivaror::control::valueFromJson(value));
+}
+
+QVariantMap PictureFixture::generateParams(const QString &prompt, int number, const QVariantList &style)
+{
+    return {{"prompt", prompt}, {"number", number}, {"style", style}, {"ratioType", "16:9"},
+            {"entry", "panel"}, {"actionId", "A1"}, {"trackId", "T1"}};
+}
+
+} // namespace pictest

@@ -1,0 +1,142 @@
+// "picture": the picture page of the assistant panel. The page asks for the
+// slide's size, has the prompt optimised, generates two pictures, then puts
+// the first one on slide 1 and makes the second the background of slide 2.
+// Every message the page receives is printed; pictures of both changed
+// slides go to the output folder.
+#include "demoflows.h"
+#include "demohost.h"
+#include "demoslides.h"
+
+#include "yexcore/kyexhostcontrol.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace {
+const char *const kCode = "yex_ai_generate_img_intention";
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+QVariantMap lastPageMessage(DemoHost &host, const QString &method)
+{
+    for (int i = host.pageMessages().size() - 1; i >= 0; --i) {
+        if (host.pageMessages().at(i).value(QStringLiteral("method")).toString() == method)
+            return host.pageMessages().at(i);
+    }
+    return QVariantMap();
+}
+
+// The page calls the intention: it prints the call as the page's line.
+bool pageCall(DemoHost &host, const QString &key, const QString &method, const QVariantMap &params,
+              const QString &answer)
+{
+    QVariantMap shown = params;
+    if (shown.contains(QStringLiteral("data")))
+        shown.insert(QStringLiteral("data"), QStringLiteral("<%1 Base64 characters>").arg(params.value(QStringLiteral("data")).toString().size()));
+    DemoHost::print(QStringLiteral("page calls %1 %2").arg(method, QString::fromUtf8(QJsonDocument::fromVariant(shown).toJson(QJsonDocument::Compact))));
+    const int before = host.pageMessages().size();
+    host.sendMessage(key, {{QStringLiteral("function_code"), QLatin1String(kCode)},
+                           {QStringLiteral("method"), method},
+                           {QStringLiteral("bubble_id"), QStringLiteral("picture-bubble-1")},
+                           {QStringLiteral("params"), params}});
+    if (answer.isEmpty())
+        return true;
+    return waitUntil([&] {
+        for (int i = before; i < host.pageMessages().size(); ++i) {
+            const QString m = host.pageMessages().at(i).value(QStringLiteral("method")).toString();
+            if (m == answer || m == QLatin1String("sendErrorMsg"))
+                return true;
+        }
+        return false;
+    }) && !lastPageMessage(host, answer).isEmpty();
+}
+
+QByteArray download(const QString &url)
+{
+    QNetworkAccessManager network;
+    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(url)));
+    waitUntil([reply] { return reply->isFinished(); });
+    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    reply->deleteLater();
+    return bytes;
+}
+
+int runPicture(DemoHost &host, const QStringList &args)
+{
+    const QString prompt = args.value(0, QStringLiteral("a lighthouse on a cliff at dawn"));
+    const QString folder = demoOutputFolder(QStringLiteral("picture"), args.value(1));
+    const QString key = QStringLiteral("demo-picture");
+    QString error;
+    if (folder.isEmpty() || !host.openSession(key, &error)) {
+        DemoHost::print(QStringLiteral("demo: %1").arg(error.isEmpty() ? QStringLiteral("no output folder") : error));
+        return 1;
+    }
+    KYexHostControl::setCurrentSlide(host.presentation(), 1);
+    pageCall(host, key, QStringLiteral("requestShapeInfo"), {{QStringLiteral("entry"), QStringLiteral("aipanel")}}, QStringLiteral("updateShapeInfo"));
+    if (!pageCall(host, key, QStringLiteral("requestPromptOptimize"),
+                  {{QStringLiteral("prompt"), prompt}, {QStringLiteral("entry"), QStringLiteral("aipanel")}},
+                  QStringLiteral("updatePrompt"))) {
+        DemoHost::print(QStringLiteral("demo: no optimised prompt"));
+        return 1;
+    }
+    const QString optimised =
+        lastPageMessage(host, QStringLiteral("updatePrompt")).value(QStringLiteral("params")).toMap().value(QStringLiteral("Prompt")).toString();
+    const QVariantMap generate{
+        {QStringLiteral("prompt"), optimised},
+        {QStringLiteral("number"), 2},
+        {QStringLiteral("style"), QVariantList{QVariantMap{{QStringLiteral("Watercolour"), QStringLiteral("soft watercolour")}}}},
+        {QStringLiteral("ratioType"), QStringLiteral("16:9")},
+        {QStringLiteral("width"), 1280},
+        {QStringLiteral("height"), 720},
+        {QStringLiteral("entry"), QStringLiteral("aipanel")}};
+    if (!pageCall(host, key, QStringLiteral("requestGeneratePic"), generate, QStringLiteral("sendPicData"))) {
+        DemoHost::print(QStringLiteral("demo: no pictures"));
+        return 1;
+    }
+    const QVariantMap data = lastPageMessage(host, QStringLiteral("sendPicData")).value(QStringLiteral("params")).toMap();
+    QStringList urls;
+    for (const QJsonValue &v : QJsonDocument::fromJson(data.value(QStringLiteral("urls")).toString().toUtf8()).array())
+        urls.append(v.toObject().keys().value(0));
+    if (urls.size() < 2) {
+        DemoHost::print(QStringLiteral("demo: fewer than two pictures"));
+        return 1;
+    }
+    const QByteArray first = download(urls.at(0));
+    const QByteArray second = download(urls.at(1));
+    DemoHost::print(QStringLiteral("page: downloaded %1 (%2 bytes) and %3 (%4 bytes)")
+                        .arg(urls.at(0)).arg(first.size()).arg(urls.at(1)).arg(second.size()));
+
+    const QJsonObject before = demoSnapshot(host.presentation());
+    DemoHost::print(QStringLiteral("host: slide 1 shown, nothing selected"));
+    pageCall(host, key, QStringLiteral("insertPicture"),
+             {{QStringLiteral("data"), QString::fromLatin1(first.toBase64())}, {QStringLiteral("type"), QStringLiteral("insert")}},
+             QString());
+    KYexHostControl::setCurrentSlide(host.presentation(), 2);
+    DemoHost::print(QStringLiteral("host: slide 2 shown"));
+    pageCall(host, key, QStringLiteral("insertPicture"),
+             {{QStringLiteral("data"), QString::fromLatin1(second.toBase64())}, {QStringLiteral("type"), QStringLiteral("setBackGround")}},
+             QString());
+    const QJsonObject after = demoSnapshot(host.presentation());
+    printDemoSlides(QStringLiteral("after the picture and the background"), after);
+    const int written = writeChangedSlides(host.presentation(), before, after, folder, QStringLiteral("picture"));
+    DemoHost::print(QStringLiteral("demo: %1 slide pictures in %2").arg(written).arg(folder));
+    host.closeSession(key);
+    return written == 2 ? 0 : 1;
+}
+
+const DemoFlowRegistrar s_picture{{QStringLiteral("picture"), QStringLiteral("[prompt] [output folder]"),
+                                   QStringLiteral("generate pictures, put one on a slide and one as a slide background"),
+                                   runPicture}};
+} // namespace
