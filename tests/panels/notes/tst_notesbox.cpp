@@ -128,6 +128,15 @@ TEST_F(NotesBoxTest, ARunWritesHighlightedNotesInSlideOrderAndKeepingRemovesTheH
     EXPECT_EQ(scenes(), QStringList{"finish"});
     EXPECT_FALSE(box->completedWidget()->completeButton()->menuList().empty()); // slide 2 had notes
 
+    // A skin change re-colours every written note.
+    kstylecontrol::setDarkSkin(true);
+    const QJsonArray runs = KYexHostControl::presentationJson(presentation.get()).value("slides").toArray().at(1)
+                                .toObject().value("notes").toObject().value("shapes").toArray().at(0).toObject()
+                                .value("color_runs").toArray();
+    ASSERT_FALSE(runs.isEmpty());
+    EXPECT_EQ(runs.last().toArray().at(2).toString(), QStringLiteral("#483968"));
+    kstylecontrol::setDarkSkin(false);
+
     // A second send while the decision waits does nothing.
     const int before = requestCodes().size();
     send({2});
