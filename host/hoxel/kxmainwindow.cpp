@@ -199,6 +199,17 @@ KxView *KxMainWindow::getActiveCoreView() const
     return w ? w->view() : nullptr;
 }
 
+QString KMainWindow::uniqueId(bool) const
+{
+    return QString::number(m_identity);
+}
+
+void KVintraChildProcess::vintraOpenFiles(const QString &mainWindowId, const QStringList &files,
+                                          const QVariantMap &arguments)
+{
+    m_openFiles.append(OpenFilesRequest{mainWindowId, files, arguments});
+}
+
 KVintraChildProcess::KVintraChildProcess(QObject *parent) : QObject(parent), m_cobClient(new QObject(this)) {}
 
 void KVintraChildProcess::setCobClientPresent(bool present)

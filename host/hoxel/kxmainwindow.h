@@ -6,6 +6,8 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
 #include <QWidget>
 
 #include "hoxel/kcommand.h"
@@ -111,6 +113,8 @@ public:
     QWidget *workAreaWidget() const { return m_mdi; }
     // The numeric identity of the window.
     quint64 windowIdentity() const { return m_identity; }
+    // The window's identity as the shell names it (decimal text).
+    QString uniqueId(bool forShell) const;
     // Whether the window takes the user's input now (no modal state of its own).
     bool isOperable() const { return m_operable; }
     // The bar at the top of the window (its tabs and buttons).
@@ -227,6 +231,9 @@ public:
     void notifyVintraSubWindowActivated(KSubWindow *subWindow, bool active);
     void notifyVintraMainWindowActivated(KMainWindow *mainWindow, bool active, bool force);
     void activateSubWindowByDocumentFullName(const QString &fullName);
+    // Asks the shell to open the files (an empty name: a new document) in the
+    // main window of that id, with the arguments of the open request.
+    void vintraOpenFiles(const QString &mainWindowId, const QStringList &files, const QVariantMap &arguments);
 
     // -- stand-in control (not host API) --
     void setCobClientPresent(bool present);
@@ -254,8 +261,16 @@ public:
         bool hadMainWindow = false;
     };
     QList<ShellNotice> shellNotices() const { return m_notices; }
+    struct OpenFilesRequest
+    {
+        QString mainWindowId;
+        QStringList files;
+        QVariantMap arguments;
+    };
+    QList<OpenFilesRequest> openFilesRequests() const { return m_openFiles; }
 
 private:
+    QList<OpenFilesRequest> m_openFiles;
     QList<Message> m_sent;
     QList<ShellNotice> m_notices;
     QObject *m_cobClient = nullptr;

@@ -15,6 +15,7 @@ struct KCloudSvrProxyState
 {
     bool proxyAvailable = true;
     bool eventObjectAvailable = true;
+    bool newCloudDocSwitch = false;
     QPointer<KCloudSvrProxy> proxy;
     QPointer<KDromiEventObject> events;
     QList<kcloudsvr::control::IpcCall> calls;
@@ -118,11 +119,20 @@ bool KCloudSvrProxy::ipcCall(const QString &method, const QList<KIpcTypedArg> &a
     return true;
 }
 
+bool KCloudSvrProxy::getNewCloudDocSwitch() const
+{
+    return state().newCloudDocSwitch;
+}
+
 namespace kcloudsvr {
 namespace control {
 void setProxyAvailable(bool available)
 {
     state().proxyAvailable = available;
+}
+void setNewCloudDocSwitch(bool on)
+{
+    state().newCloudDocSwitch = on;
 }
 void setEventObjectAvailable(bool available)
 {
@@ -147,6 +157,7 @@ void reset()
     KCloudSvrProxyState &s = state();
     s.proxyAvailable = true;
     s.eventObjectAvailable = true;
+    s.newCloudDocSwitch = false;
     s.calls.clear();
 }
 } // namespace control

@@ -31,6 +31,8 @@ public:
     QObject *dromiEventObject() const;
     // Generic IPC call: a method name and typed arguments. True when sent.
     bool ipcCall(const QString &method, const QList<KIpcTypedArg> &arguments);
+    // Whether new documents are made as cloud documents (the host's switch).
+    bool getNewCloudDocSwitch() const;
 
 private:
     explicit KCloudSvrProxy(QObject *parent = nullptr);

@@ -23,6 +23,8 @@ struct IpcCall
 
 void setProxyAvailable(bool available);
 void setEventObjectAvailable(bool available);
+// The new-cloud-document switch (off after reset).
+void setNewCloudDocSwitch(bool on);
 // Emits the event object's signals (nothing without one).
 void broadcast(const QString &message);
 void pushActionsMap(const QMap<QString, QString> &actions);

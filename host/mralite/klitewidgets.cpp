@@ -92,17 +92,29 @@ void KLiteToolTip::hidePopup()
     hide();
 }
 
-KLiteToastWidget::KLiteToastWidget(QWidget *parent) : QWidget(parent)
+KLiteToastWidget::KLiteToastWidget(QWidget *parent, Qt::WindowFlags flags)
+    : KLiteWidgetContainerWindow(parent, flags)
 {
+    // The toast's own row (its text and buttons) under the container's
+    // default text; the container's close button is not the toast's.
+    setCloseButtonVisible(false);
+    m_row = new QHBoxLayout;
+    m_row->setContentsMargins(16, 8, 16, 8);
     m_label = new QLabel(this);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 8, 16, 8);
-    layout->addWidget(m_label);
+    m_row->addWidget(m_label);
+    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
+        box->addLayout(m_row);
     m_hideTimer.setSingleShot(true);
     connect(&m_hideTimer, &QTimer::timeout, this, &QWidget::close);
 }
 
 KLiteToastWidget::~KLiteToastWidget() = default;
+
+void KLiteToastWidget::showOnWidget(QWidget *widget, Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    showAt(widget);
+}
 
 void KLiteToastWidget::setText(const QString &text)
 {
@@ -114,7 +126,7 @@ void KLiteToastWidget::setDefaultCloseButtonVisible(bool visible)
 {
     if (visible && !m_closeButton) {
         m_closeButton = new QPushButton(QStringLiteral("x"), this);
-        layout()->addWidget(m_closeButton);
+        m_row->addWidget(m_closeButton);
         connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
     }
     if (m_closeButton)
@@ -126,7 +138,7 @@ void KLiteToastWidget::setOperationButton(int type, const QString &text)
     m_operationType = type;
     if (!m_operationButton) {
         m_operationButton = new QPushButton(this);
-        layout()->addWidget(m_operationButton);
+        m_row->addWidget(m_operationButton);
         connect(m_operationButton, &QPushButton::clicked, this, &KLiteToastWidget::operationButtonClicked);
     }
     m_operationButton->setText(text);

@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "mralite/klitewidgetcontainerwindow.h"
+
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -49,12 +52,18 @@ private:
     QLabel *m_label = nullptr;
 };
 
-class KLiteToastWidget : public QWidget
+// A toast on the lite kit's container window: the container's default text
+// (setDefaultText) or the toast's own text, with its buttons beside.
+class KLiteToastWidget : public KLiteWidgetContainerWindow
 {
     Q_OBJECT
 public:
-    explicit KLiteToastWidget(QWidget *parent = nullptr);
+    explicit KLiteToastWidget(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~KLiteToastWidget() override;
+    // Shows the toast over a widget at an alignment (Qt::AlignTop: at the
+    // widget's top edge, centred).
+    void showOnWidget(QWidget *widget, Qt::Alignment alignment);
+    Qt::Alignment shownAlignment() const { return m_alignment; }
 
     void setMessageType(int type) { m_messageType = type; }
     void setIconType(int type) { m_iconType = type; }
@@ -114,6 +123,8 @@ private:
     int m_iconTextSpacing = 0;
     bool m_flowAnchor = true;
     int m_operationType = -1;
+    Qt::Alignment m_alignment;
+    QHBoxLayout *m_row = nullptr;
     QLabel *m_label = nullptr;
     QPushButton *m_closeButton = nullptr;
     QPushButton *m_operationButton = nullptr;

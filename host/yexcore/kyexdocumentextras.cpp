@@ -83,18 +83,17 @@ HRESULT startPictureCommand(IKDrawingShape *drawing)
 }
 } // namespace yexcore
 
-namespace yexcore {
-HRESULT exportPresentationContent(IKDocument *doc, const KPresentationExportOptions &options, QJsonObject *out)
+HRESULT ExtractPresContentJson(IUnknown *doc, QJsonObject *out, const ExtractOption &options)
 {
     if (!out)
         return E_POINTER;
-    const HRESULT hr = KYexHostControl::checkCall(QStringLiteral("yexcore::exportPresentationContent"));
+    const HRESULT hr = KYexHostControl::checkCall(QStringLiteral("ExtractPresContentJson"));
     if (FAILED(hr))
         return hr;
     KComPtr<IKPresentation> presentation;
     if (!doc || FAILED(doc->QueryInterface(mra_iidof<IKPresentation>(), presentation.putVoid())) || !presentation)
         return E_INVALIDARG;
-    KYexHostControl::record(QStringLiteral("yexcore::exportPresentationContent"),
+    KYexHostControl::record(QStringLiteral("ExtractPresContentJson"),
                             QStringLiteral("%1 %2").arg(options.beginIndex).arg(options.endIndex));
     const QJsonObject json = KYexHostControl::presentationJson(presentation.get());
     const QJsonArray slides = json.value(QStringLiteral("slides")).toArray();
@@ -119,7 +118,10 @@ HRESULT exportPresentationContent(IKDocument *doc, const KPresentationExportOpti
                          shapes);
         }
         if (options.enableBackground)
-            entry.insert(QStringLiteral("background"), slide.value(QStringLiteral("fill")));
+            entry.insert(QStringLiteral("background"),
+                         slide.contains(QStringLiteral("background")) ? slide.value(QStringLiteral("background"))
+                         : slide.contains(QStringLiteral("fill"))          ? slide.value(QStringLiteral("fill"))
+                                                                           : QJsonValue(QJsonValue::Null));
         exported.append(entry);
     }
     QJsonObject content{{QStringLiteral("name"), json.value(QStringLiteral("name"))},
@@ -130,4 +132,3 @@ HRESULT exportPresentationContent(IKDocument *doc, const KPresentationExportOpti
     *out = content;
     return S_OK;
 }
-} // namespace yexcore

@@ -5,9 +5,11 @@
 // when a node leaves the tree (the node then answers E_FAIL).
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexcoreapi.h"
+#include "yexcore/kyexpaneapi.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectionapi.h"
 #include "yexcore/kyexlayoutapi.h"
+#include "yexcore/kyexdockapi.h"
 #include "yexcore/kyexpictureapi.h"
 
 #include "mra/kcomptr.h"
@@ -29,6 +31,22 @@ class KYexSlideObj;
 class KYexShapeObj;
 class KYexWindowObj;
 class KYexApplicationObj;
+class KYexDockExtras;
+// Tells the host's filters that the window's selection changed: 27 to the
+// presentation's (the document as sender), 8196 to the window's (about its
+// selection object) (kyexdockobjects.cpp).
+void fireSelectionChanged(KYexWindowObj *window);
+// Frees the presentation's dock extras (kyexdockobjects.cpp).
+void dropDockExtras(KYexPresentationObj *presentation);
+// Answers the dock bridge's interfaces of a presentation; E_NOINTERFACE for others.
+HRESULT queryDockExtras(KYexPresentationObj *presentation, REFIID riid, void **ppv);
+
+// The bytes of the media set on a new object of a presentation's factory
+// (empty when none), and the file suffix of picture bytes.
+QByteArray newObjectMediaBytes(IKNewObject *object);
+QString mediaSuffixFor(const QByteArray &bytes);
+// The picture type (KPictureType) of picture bytes.
+int pictureTypeOf(const QByteArray &bytes);
 
 // The bytes of the media set on a new object of a presentation's factory
 // (empty when none), and the file suffix of picture bytes.
@@ -116,7 +134,8 @@ private:
 };
 
 class KYexShapeObj : public KUnknownImpl<KYexShapeObj, IKShape, IKTagOwner, IKInternalShape,
-                                         IKDrawingShape, IKShapeEx, IKInternalShapeInfo, IKFillFormat>,
+                                         IKDrawingShape, IKShapeEx, IKInternalShapeInfo, IKFillFormat,
+                                         IKShapeParent>,
                      public drawing::AbstractShape,
                      public drawing::ChangeSink,
                      public KYexShapeListOwner
@@ -154,6 +173,7 @@ public:
     void setPlaceholderValue(int kind) { m_placeholderType = kind; }
     int autoSize() const { return m_autoSize; }
     void setAutoSizeValue(int mode) { m_autoSize = mode; }
+    void setFontFamilyValue(const QString &family) { m_font.family = family; }
 
     // IKShape
     HRESULT getId(uint32_t *id) override;
@@ -202,6 +222,8 @@ public:
     HRESULT userPicture(IKMediaObject *media) override;
     QByteArray pictureData() const override;
     void setPictureValue(const QString &name) { m_picture = name; }
+    // IKShapeParent (kyexbeautifyservice.cpp)
+    HRESULT getParentSlide(IKSlide **slide) override;
     // The list this shape sits in (its group's or its slide's or notes page's).
     KYexShapeListOwner *listOwner() const;
 
@@ -356,9 +378,13 @@ struct KYexSelectionState
 
 class KYexViewObj;
 class KYexWindowObj : public KUnknownImpl<KYexWindowObj, IKDocumentWindow, IKViewState, IKCoreObject,
-                                          IKDocumentWindowEx, IKWindowFrame>
+                                          IKDocumentWindowEx, IKWindowFrame, IKWindowViewKind, IKViewPane>
 {
 public:
+    // IKWindowViewKind (kyexdockobjects.cpp)
+    HRESULT getViewKind(int *kind) override;
+    HRESULT getSelectionObject(IKSelectionObject **selection) override;
+    int viewKindOverride = -1; // -1: from the view type
     // IKWindowFrame (kyexlayoutobjects.cpp)
     HRESULT update(int what, int flags) override;
     KYexWindowObj();
@@ -384,6 +410,9 @@ public:
     // The selection when it belongs to the current slide, else an empty one.
     KYexSelectionState currentSelection() const;
     KYexSelectionState selectionState;
+    // IKViewPane (kyexbeautifyservice.cpp)
+    HRESULT getPaneType(int *type) override;
+    int paneType = 1;
 
     KYexPresentationObj *presentation = nullptr;
     int id = 0;
@@ -433,6 +462,10 @@ public:
     HRESULT getFirstItemList(IKItemList **list) override;
     HRESULT getTimeline(IKTimeline **timeline) override;
     QJsonObject extraJson() const { return m_extra; }
+    // A fixture member of the presentation's own (written back with it).
+    void setExtraMember(const QString &key, const QJsonValue &value) { m_extra.insert(key, value); }
+    // The event source and transition settings (kyexdockobjects.cpp).
+    KYexDockExtras *dockExtras = nullptr;
     KYexPresentationObj();
     ~KYexPresentationObj() override;
     bool load(const QJsonObject &json, QString *error);

@@ -1,4 +1,5 @@
 // Presentations with their undo stack, windows and views, the application.
+#include "yexcore/kyexbeautifyservice_p.h"
 #include "yexcore/kyexshortcutstore.h"
 #include "yexcore/kyexmodel_p.h"
 #include "yexcore/kyexdatachange_p.h"
@@ -343,6 +344,9 @@ public:
         record->third = r.value(2);
         return S_OK;
     }
+    IKBeautifyService *createBeautifyService() override { return kyexbeautify::createService(); }
+    int beautifyMask() override { return kyexbeautify::mask(); }
+    bool isDiagramShape(drawing::AbstractShape *shape) override { return kyexbeautify::isDiagramShape(shape); }
 };
 
 } // namespace
@@ -354,6 +358,7 @@ KYexPresentationObj::KYexPresentationObj() = default;
 KYexPresentationObj::~KYexPresentationObj()
 {
     dropDataChangeState(this);
+    dropDockExtras(this);
     for (ITransactionEvent *s : sinks)
         s->Release();
 }
@@ -581,6 +586,8 @@ void KYexPresentationObj::pushStep(const KYexUndoStep &step)
         IUnknown *doc = static_cast<IKDocument *>(this);
         eachSink([&](ITransactionEvent *s) { s->OnTransactionsRemoved(doc, over); });
     }
+    // The host tells the document's filters that the document changed.
+    notifyFilters(static_cast<IKDocument *>(this), kNotifyDocumentChanged, 0);
 }
 
 void KYexPresentationObj::openTransaction()
@@ -711,7 +718,7 @@ HRESULT KYexPresentationObj::queryExtra(REFIID riid, void **ppv)
         *ppv = static_cast<IKCoreObject *>(static_cast<IKDocument *>(this));
         return S_OK;
     }
-    return E_NOINTERFACE;
+    return queryDockExtras(this, riid, ppv);
 }
 
 HRESULT KYexPresentationObj::getCoreObjectKind(uint32_t *kind)

@@ -1409,7 +1409,25 @@ KYexWindowObj *controlWindow(IKPresentation *presentation)
 
 } // namespace
 
+namespace {
+bool chooseShapes(IKPresentation *presentation, const QVector<uint32_t> &ids);
+
+// What a change of the window's selection tells the host's filters.
+bool selectionChanged(IKPresentation *presentation, bool changed)
+{
+    if (changed)
+        fireSelectionChanged(controlWindow(presentation));
+    return changed;
+}
+} // namespace
+
 bool KYexSelectionControl::selectShapes(IKPresentation *presentation, const QVector<uint32_t> &ids)
+{
+    return selectionChanged(presentation, chooseShapes(presentation, ids));
+}
+
+namespace {
+bool chooseShapes(IKPresentation *presentation, const QVector<uint32_t> &ids)
 {
     KYexWindowObj *w = controlWindow(presentation);
     KYexSlideObj *slide = currentSlideOf(w);
@@ -1437,27 +1455,28 @@ bool KYexSelectionControl::selectShapes(IKPresentation *presentation, const QVec
     w->selectedShape = st.shapes.isEmpty() ? 0 : st.shapes.first();
     return true;
 }
+} // namespace
 
 bool KYexSelectionControl::selectText(IKPresentation *presentation, uint32_t shapeId, int start, int length)
 {
-    if (!selectShapes(presentation, {shapeId}))
-        return false;
+    if (!chooseShapes(presentation, {shapeId}))
+        return selectionChanged(presentation, false);
     KYexSelectionState &st = controlWindow(presentation)->selectionState;
     st.textEdit = true;
     st.textStart = start;
     st.textLength = length;
-    return true;
+    return selectionChanged(presentation, true);
 }
 
 bool KYexSelectionControl::selectTableCells(IKPresentation *presentation, uint32_t tableId, int firstRow,
                                             int lastRow, int firstColumn, int lastColumn, int start, int length)
 {
-    if (!selectShapes(presentation, {tableId}))
-        return false;
+    if (!chooseShapes(presentation, {tableId}))
+        return selectionChanged(presentation, false);
     KYexWindowObj *w = controlWindow(presentation);
     KYexShapeObj *table = currentSlideOf(w)->findShape(tableId);
     if (!table->cell(firstRow, firstColumn))
-        return false;
+        return selectionChanged(presentation, false);
     KYexSelectionState &st = w->selectionState;
     st.cellBlock[0] = firstRow;
     st.cellBlock[1] = lastRow;
@@ -1466,24 +1485,24 @@ bool KYexSelectionControl::selectTableCells(IKPresentation *presentation, uint32
     st.textEdit = true;
     st.textStart = start;
     st.textLength = length;
-    return true;
+    return selectionChanged(presentation, true);
 }
 
 bool KYexSelectionControl::selectSmartArtNode(IKPresentation *presentation, uint32_t shapeId, int node, int start,
                                               int length)
 {
-    if (!selectShapes(presentation, {shapeId}))
-        return false;
+    if (!chooseShapes(presentation, {shapeId}))
+        return selectionChanged(presentation, false);
     KYexWindowObj *w = controlWindow(presentation);
     KYexShapeObj *s = currentSlideOf(w)->findShape(shapeId);
     if (node < 1 || node > s->smartArtNodes().size())
-        return false;
+        return selectionChanged(presentation, false);
     KYexSelectionState &st = w->selectionState;
     st.smartArtNode = node;
     st.textEdit = true;
     st.textStart = start;
     st.textLength = length;
-    return true;
+    return selectionChanged(presentation, true);
 }
 
 void KYexSelectionControl::clearSelection(IKPresentation *presentation)
@@ -1493,6 +1512,7 @@ void KYexSelectionControl::clearSelection(IKPresentation *presentation)
         w->selectionState.slideId = 0;
         w->selectionState.textEdit = false;
         w->selectedShape = 0;
+        fireSelectionChanged(w);
     }
 }
 

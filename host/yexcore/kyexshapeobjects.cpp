@@ -158,10 +158,21 @@ HRESULT KYexTagsObj::remove(const BSTR &name)
 
 namespace {
 
-class KYexTextRangeObj : public KUnknownImpl<KYexTextRangeObj, IKTextRange>
+class KYexTextRangeObj : public KUnknownImpl<KYexTextRangeObj, IKTextRange, IKTextFontName>
 {
 public:
     explicit KYexTextRangeObj(KYexShapeObj *shape) : m_shape(shape) {}
+    HRESULT setFontName(int script, const BSTR &name) override
+    {
+        if (!m_shape->alive() || name.isEmpty())
+            return E_FAIL;
+        KYexEditScope edit(m_shape->presentation(), QStringLiteral("IKTextFontName::setFontName"),
+                           QStringLiteral("%1 %2 %3").arg(m_shape->id()).arg(script).arg(name));
+        if (!edit.ok())
+            return edit.result();
+        m_shape->setFontFamilyValue(name);
+        return S_OK;
+    }
     HRESULT getText(BSTR *text) override
     {
         KYEX_ENTER("IKTextRange::getText");

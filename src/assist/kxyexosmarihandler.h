@@ -1,68 +1,155 @@
 #pragma once
-// The assistant's bridge to the host's AI dock panel: it exports the content
-// of an open presentation for the dock panel's document-data requests,
-// follows the documents the panel works on (their closing and their edits)
-// and answers the dock panel's own messages.
+// The presentation application's end of the host's AI dock panel. Dock events
+// that the assistant manager hands over call one of the fifteen dock methods
+// by name; each answers in the dock's reply envelope through the shell's child
+// process. The handler also follows the documents the dock has talked about
+// (host notifications and presentation events) and pushes the selected text,
+// the selected picture, the notes status, saves and the cloud file id to the
+// dock unasked, and exports a presentation's content for the manager.
+#include "core/context/kdockpanelmsg.h"
 #include "mra/kcorenotifyfilterbase.h"
+#include "mra/kfakeunknown.h"
 #include "mra/mradocument.h"
+#include "yexcore/kyexdockapi.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
-#include <QSet>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVariantMap>
 
-class KxYexOsmariHandler : public QObject, public KCoreNotifyFilterBase, public ITransactionEvent
+#include <memory>
+
+class KLiteToastWidget;
+class KTransactionController;
+class KxDocDownloadManger;
+struct IKPresentation;
+
+// What the dock has done with one document and what was last pushed for it.
+struct DockDocumentRecord
+{
+    bool cloudIdSent = false;
+    quint32 operations = 0;
+    IKDocument *document = nullptr; // holds one reference
+    qint32 lastSelectionLength = 0;
+    QString lastSelectionText;
+};
+
+// The tag of one picture download of applyImage.
+struct PicDownTaskInfo
+{
+    qint32 action = 0;
+    QString imageUrl;
+    KDockPanelEventMsg request;
+};
+Q_DECLARE_METATYPE(PicDownTaskInfo)
+
+class KxYexOsmariHandler : public QObject, public KCoreNotifyFilterBase, public KFakeUnknown<IPresentationEvent>
 {
     Q_OBJECT
 public:
-    explicit KxYexOsmariHandler(QObject *parent = nullptr);
-    // Removes the notify filter and the event sinks from every document.
+    // Operation flags of documentOperation.
+    enum Operation : quint32 {
+        GenImages = 1,
+        GenSpeechNotes = 2,
+        GenPptOutline = 8,
+        SetFont = 16,
+        SetAnimation = 32,
+    };
+
+    // Registers the notify filter with the host core application.
+    KxYexOsmariHandler();
+    // Detaches every document and frees what the handler owns.
     ~KxYexOsmariHandler() override;
 
-    // The content of the presentation of the request's basic_info.subwindow_id
-    // as JSON text, with the export options of its business_info; empty when
-    // no open document has that sub-window number or the host refuses.
-    QString exportPresentationContent(const QJsonObject &request);
-    // Follows the open document of that sub-window number (nothing when there
-    // is none); a document is followed once.
+    // Attaches the document of the sub-window id (once per document).
     void connectDocumentEvents(const QString &subwindowId);
-    // Calls the dock method named by the message's "method" with the message
-    // as a map. Only the methods meant for the dock panel are called; any
-    // other name is refused with a log line.
-    void invokeDockMethod(const QJsonObject &message, const QString &component);
-    // The names invokeDockMethod accepts.
-    static const QSet<QString> &dockMethods();
+    // Calls the dock method named by the event (business_info."method", else
+    // the event name); names that are no dock method are dropped.
+    void invokeDockMethod(const QJsonObject &message);
+    // The content of the message's presentation as indented JSON; empty
+    // without presentation. Arms the document-modified signal.
+    QString exportPresentationContent(const QJsonObject &message);
 
-    // Dock methods. "queryPresentationInfo": answers the dock panel with the
-    // slide count of the message's document, echoing its "originData".
-    Q_INVOKABLE void queryPresentationInfo(const QVariantMap &message);
+    // The nine-character result code of a reply.
+    static QString makeReplyCode(const KDockPanelEventMsg &event, const QString &outcome);
+    // The names of the dock methods, in their order.
+    static const QStringList &dockMethodNames();
 
-    // The documents followed now.
-    QList<IKDocument *> connectedDocuments() const { return m_documents; }
-    QJsonObject lastOriginData() const { return m_originData; }
+    // Dock methods: queries.
+    Q_INVOKABLE void getWordCount(const QVariantMap &argument);
+    Q_INVOKABLE void applyImage(const QVariantMap &argument);
+    Q_INVOKABLE void setFullAnimation(const QVariantMap &argument);
+    Q_INVOKABLE void modifyFont(const QVariantMap &argument);
+    Q_INVOKABLE void insertSpeech(const QVariantMap &argument);
+    Q_INVOKABLE void createPptFromOutline(const QVariantMap &argument);
+    Q_INVOKABLE void createSlidesFromOutline(const QVariantMap &argument);
+    Q_INVOKABLE void documentOperation(const QVariantMap &argument);
+    Q_INVOKABLE void getDocWordCount(const QVariantMap &argument);
+    Q_INVOKABLE void getSlideNumber(const QVariantMap &argument);
+    Q_INVOKABLE void gotoSlide(const QVariantMap &argument);
+    Q_INVOKABLE void getCurrentSlide(const QVariantMap &argument);
+    Q_INVOKABLE void showToast(const QVariantMap &argument);
+    Q_INVOKABLE void getSelectMessage(const QVariantMap &argument);
+    Q_INVOKABLE void deleteSelection(const QVariantMap &argument);
 
-    // IKCoreNotifyFilter: a closing document is no longer followed.
+    // IKCoreNotifyFilter; always 1.
     int OnFilterNotify(mraNotify *notify) override;
-    // ITransactionEvent: an edit of a followed document tells it modified.
-    HRESULT QueryInterface(REFIID riid, void **ppv) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT OnTransactionAdded(IUnknown *document, const BSTR &name, int id) override;
-    HRESULT OnTransactionRemoved(IUnknown *document, const BSTR &name, int kind) override;
-    HRESULT OnTransactionRestored(IUnknown *document, const BSTR &name, int id) override;
-    HRESULT OnTransactionsRemoved(IUnknown *document, int count) override;
-    HRESULT OnTransactionNotice(IUnknown *document, int code) override;
+    // IPresentationEvent; always S_OK.
+    HRESULT onPresentationEvent(IUnknown *sender, int kind) override;
+
+    // State, for the owner and tests.
+    bool isSuspended() const { return m_suspended; }
+    const QList<DockDocumentRecord *> &documents() const { return m_documents; }
+    KLiteToastWidget *toast() const;
 
 Q_SIGNALS:
     void sigDocumentModified(IKDocument *document);
 
 private:
-    void disconnectDocument(IKDocument *document);
-    void documentEdited(IUnknown *document);
+    // Envelope.
+    void sendDockReply(const KDockPanelEventMsg &event, const QString &outcome);
+    void sendDockEvent(const QVariantMap &payload);
+    void sendToDock(const QJsonObject &message, const KCurrentFileInfo &info);
+    static KDockPanelEventMsg requestOf(const QVariantMap &argument);
+    static QJsonObject resultObject(const KDockPanelEventMsg &request);
 
-    QList<IKDocument *> m_documents; // counted while followed
-    QJsonObject m_originData;
-    QString m_component;
+    // Documents.
+    DockDocumentRecord *recordOf(IKDocument *document) const;
+    void detachDocument(DockDocumentRecord *record);
+    void attachSinks(IKDocument *document, bool attach);
+
+    // Notifications.
+    void selectionChanged(IKDocument *document);
+    void selectionObjectChanged(IUnknown *selection, bool pictureToo);
+    void notesObjectChanged(IUnknown *object);
+    void cloudFileIdKnown(IUnknown *documentObject);
+    void pushNoteStatus(DockDocumentRecord *record, int index);
+    QVariantMap selectionPayload(IKDocument *document) const;
+    QVariantMap pictureSelectionPayload() const;
+
+    // Undo steps of the operations.
+    void beginUndoStep(IKPresentation *presentation, const QString &text, const QString &identifier);
+    void endUndoStep(bool commit);
+
+    // Pictures.
+    void downloadPicture(const PicDownTaskInfo &info);
+    void onPictureDownloaded(const QVariant &tag, const QByteArray &bytes, bool ok);
+    bool setSlideBackgroundPicture(IKPresentation *presentation, const QByteArray &bytes);
+    bool applyPicture(IKPresentation *presentation, const QByteArray &bytes);
+    bool insertNewPicture(IKPresentation *presentation, IKSlide *slide, const QByteArray &bytes);
+
+    bool m_notifyModifiedArmed = true;
+    bool m_suspended = true;
+    std::unique_ptr<KxDocDownloadManger> m_pictureDownloader;
+    std::shared_ptr<KTransactionController> m_undoStep;
+    QPointer<KLiteToastWidget> m_toast;
+    QList<DockDocumentRecord *> m_documents;
+    IUnknown *m_documentWindowObject = nullptr; // counted
+    IKCoreObject *m_coreNotify = nullptr;        // registered with, not counted
 };

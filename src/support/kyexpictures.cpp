@@ -144,6 +144,12 @@ QSize slideSizeInPixels(IKPresentation *presentation)
     return QSize(int(double(width) / 15.0), int(double(height) / 15.0));
 }
 
+void pictureShapeSize(QSize *out, IKPresentation *presentation)
+{
+    if (out)
+        *out = slideSizeInPixels(presentation);
+}
+
 KComPtr<IKShape> insertCenteredPicture(IKPresentation *presentation, IKSlide *slide, const QByteArray &bytes)
 {
     if (!slide)
@@ -155,7 +161,8 @@ KComPtr<IKShape> insertCenteredPicture(IKPresentation *presentation, IKSlide *sl
     const QImage image = QImage::fromData(bytes);
     if (!adder || image.isNull() || image.width() < 1 || image.height() < 1)
         return {};
-    const QSize page = slideSizeInPixels(presentation);
+    QSize page;
+    pictureShapeSize(&page, presentation);
     const double W = page.width();
     const double H = page.height();
     double w = image.width();

@@ -36,6 +36,8 @@ QRectF coverCrop(const QRectF &frame, const QRectF &picture);
 KComPtr<IKShape> insertCenteredPicture(IKPresentation *presentation, IKSlide *slide, const QByteArray &bytes);
 // The slide size in pixels; 1280 × 720 when the page setup cannot be read.
 QSize slideSizeInPixels(IKPresentation *presentation);
+// The slide size in pixels into *out (the page setup's twips / 15).
+void pictureShapeSize(QSize *out, IKPresentation *presentation);
 // Fits a picture into its frame (natural size when it fits, else scaled
 // down and centred) and locks its aspect ratio. E_INVALIDARG for a null
 // shape, 1 for a shape that is no picture, E_FAIL when a natural size or a

@@ -329,7 +329,7 @@ QString currentSlideText()
 {
     KComPtr<IKShapes> shapes;
     int count = 0;
-    if (FAILED(viewSlideShapes(shapes.put())) || !shapes || FAILED(shapes->getCount(&count)))
+    if (FAILED(currentSlideShapes(shapes.put())) || !shapes || FAILED(shapes->getCount(&count)))
         return QString();
     QString text;
     for (int i = 1; i <= count; ++i) {
@@ -363,7 +363,7 @@ bool nextSlideText(IKPresentation *presentation, int from, int &index, QString &
     return true;
 }
 
-int slideTextCount(IKSlide *slide)
+int shapesHaveText(IKSlide *slide)
 {
     KComPtr<IKShapes> shapes;
     int count = 0;

@@ -52,7 +52,7 @@ QString currentSlideText();
 void activePresentationText(QString &out);
 bool nextSlideText(IKPresentation *presentation, int from, int &index, QString &text);
 // Words of the slide's texts (each CJK character counts as a word).
-int slideTextCount(IKSlide *slide);
+int shapesHaveText(IKSlide *slide);
 bool slideHasNotes(IKPresentation *presentation, int index);
 bool notesPageHasText(IKNotesPage *notes);
 void notesPlaceholderAt(IKSlide *slide, int index, IKShape **out);

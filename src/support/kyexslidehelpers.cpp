@@ -159,6 +159,31 @@ HRESULT presentationWindow(IKPresentation *presentation, IKDocumentWindow **out)
     return *out ? S_OK : E_FAIL;
 }
 
+bool selectSlideInWindow(IKPresentation *presentation, IKView **out)
+{
+    if (!out)
+        return false;
+    *out = nullptr;
+    KComPtr<IKDocumentWindow> window = documentWindow(presentation);
+    return window && SUCCEEDED(window->getView(out)) && *out;
+}
+
+HRESULT documentView(IKDocument *document, IKSelectionObject **out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    KComPtr<IKPresentation> presentation;
+    if (!document || FAILED(document->QueryInterface(mra_iidof<IKPresentation>(), presentation.putVoid()))
+        || !presentation)
+        return E_FAIL;
+    KComPtr<IKDocumentWindow> window = documentWindow(presentation.get());
+    KComPtr<IKWindowViewKind> side = window ? window.query<IKWindowViewKind>() : KComPtr<IKWindowViewKind>();
+    if (!side || FAILED(side->getSelectionObject(out)) || !*out)
+        return E_FAIL;
+    return S_OK;
+}
+
 void finishNormalViewSwitch(IKPresentation *presentation, IKDocumentWindow *window, int viewType,
                             IKViewState *viewState)
 {
@@ -286,7 +311,7 @@ HRESULT viewActiveObject(IUnknown **out)
     return view->getActiveObject(out);
 }
 
-HRESULT viewSlideShapes(IKShapes **out)
+HRESULT currentSlideShapes(IKShapes **out)
 {
     if (!out)
         return E_POINTER;
@@ -302,7 +327,7 @@ HRESULT viewSlideShapeCount(int *out)
     if (!out)
         return E_POINTER;
     KComPtr<IKShapes> shapes;
-    const HRESULT hr = viewSlideShapes(shapes.put());
+    const HRESULT hr = currentSlideShapes(shapes.put());
     if (FAILED(hr) || !shapes)
         return FAILED(hr) ? hr : E_FAIL;
     return shapes->getCount(out);

@@ -4,6 +4,7 @@
 // and reports failure by its result (E_FAIL, -1, 0, false, null or "").
 // Slide indices are 1-based.
 #include "yexcore/kyexcoreapi.h"
+#include "yexcore/kyexdockapi.h"
 
 #include <QString>
 
@@ -29,6 +30,12 @@ HRESULT goToSlide(int index, IKPresentation *presentation);
 void switchToNormalView(IKPresentation *presentation);
 // The presentation's document window (its first window).
 HRESULT presentationWindow(IKPresentation *presentation, IKDocumentWindow **out);
+// The view of the presentation's first window, which answers its current
+// slide and the slide at an index; false when missing.
+bool selectSlideInWindow(IKPresentation *presentation, IKView **out);
+// The selection object of the document's first window (its view-level
+// object: the selection is read and deleted through it); E_FAIL when missing.
+HRESULT documentView(IKDocument *document, IKSelectionObject **out);
 // The last steps of a switch from viewType to the normal view: the notes
 // page (7) is prepared first, every view but the slide sorter (3) moves to the
 // view state's current slide (when not 0) with goToSlide, then the window
@@ -49,7 +56,7 @@ KxSubWindow *findSubWindowForDocument(quint64 document, KxSubWindow *skip);
 HRESULT viewSlideRange(IKSlideRange **out);
 HRESULT currentViewSlide(IKSlide **out);
 HRESULT viewActiveObject(IUnknown **out);
-HRESULT viewSlideShapes(IKShapes **out);
+HRESULT currentSlideShapes(IKShapes **out);
 HRESULT viewSlideShapeCount(int *out);
 // Index of the first slide after `from` that holds text; -1 when none.
 int nextContentSlideIndex(IKPresentation *presentation, int from);

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QApplication>
+
+#include "mralite/kxapplication.h"
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -34,7 +36,9 @@ void ensureApp()
     static int argc = 1;
     static char name[] = "kyexfuzz";
     static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv); // kept for the life of the process (widget parsers too)
+    // The host's application object, as the program finds it in the host; kept
+    // for the life of the process (widget parsers too).
+    new KxApplication(argc, argv);
     g_folder = new QTemporaryDir();
     vrx::setSettingsRoot(g_folder->path() + QStringLiteral("/settings"));
 }

@@ -19,6 +19,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addSlidePictureRoutes(emu);
     addRecommendationRoutes(emu);
     addPictureRoutes(emu);
+    addDockPictureRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)

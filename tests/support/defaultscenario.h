@@ -19,6 +19,11 @@ struct EmulatorReply;
 // Installs every flow below.
 void installDefaultScenario(ServiceEmulator &emu);
 
+// Pictures of the AI dock: "GET /dock/pictures/<w>x<h>.png" (or ".jpg") → a
+// picture of that size (sides up to 4000); ".../broken.png" → bytes that are
+// no picture; ".../cut.png" → a body dropped after 40 bytes; any other → 404.
+void addDockPictureRoutes(ServiceEmulator &emu);
+
 // "GET /health" → {"status":"ok"}.
 void addHealthRoutes(ServiceEmulator &emu);
 
@@ -43,6 +48,20 @@ EmulatorReply sdkCompletionReply(const EmulatorRequest &request);
 // "contentpage"; "ppt_note_*page" → "Slide <n> (<kind>): introduce "<first
 // line>", then walk through <other lines>."
 bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameters, QString *answer);
+
+// The answers of the beautify features' request codes: "*_nl_color" → a
+// colour from the words of "input" ("deep blue with warm accents" by
+// default); "ppt_change_font_nl_style" → "elegant serif" ("technical
+// monospace" when "input" says "mono"); other "*_nl_style" → "modern and
+// clean"; "yex_smartart_mergetext_prompt" → the "content" of every entry of
+// "input"'s "datas" in a markdown block under "# Merged";
+// "yex_smartart_type_standard_prompt" → "process", with "smartart_type" and
+// "smartart_items" (the parts of "title") in the answer's "msg_body". An
+// "input" holding "[error <code>]" gets that "error_code".
+bool beautifyFeatureAnswer(const QString &functionCode, const QJsonObject &parameters, QString *answer,
+                           QJsonObject *body);
+bool beautifyFeatureReply(const QString &functionCode, const QJsonObject &parameters, const QString &sessionId,
+                          EmulatorReply *reply);
 
 // The chat server's history over HTTP (the address of the domain key
 // "aiapichatserverv5"): "/office/v5/ai/sessions/create" → session

@@ -81,8 +81,8 @@ TEST(ShapeText, TextByShapeKind)
     EXPECT_TRUE(none.isEmpty());
     EXPECT_EQ(smartArtText(shapeById(p.get(), 4, 22).get(), none), E_FAIL);
     EXPECT_EQ(shapeLeadText(shapeById(p.get(), 4, 10).get()), QStringLiteral("first"));
-    EXPECT_GT(slideTextCount(slide(p.get(), 4).get()), 0);
-    EXPECT_EQ(slideTextCount(nullptr), 0);
+    EXPECT_GT(shapesHaveText(slide(p.get(), 4).get()), 0);
+    EXPECT_EQ(shapesHaveText(nullptr), 0);
 }
 
 TEST(ShapeText, FindsShapesById)

@@ -2,6 +2,9 @@
 #include "demohost.h"
 #include "demoslides.h"
 
+#include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexselectioncontrol.h"
+
 #include <QMap>
 
 namespace {
@@ -66,6 +69,8 @@ int runDecisionFlow(DemoHost &host, const QStringList &args, const DemoDecisionF
         return 1;
     printDemoSlides(QStringLiteral("slides with %1, waiting for the decision").arg(flow.pending),
                     demoSnapshot(host.presentation()));
+    if (flow.whilePending)
+        flow.whilePending(host);
     decide(host, flow, QStringLiteral("negative"));
     printDemoSlides(QStringLiteral("slides after \"discard\" (%1)").arg(flow.undone), demoSnapshot(host.presentation()));
 
@@ -81,4 +86,17 @@ int runDecisionFlow(DemoHost &host, const QStringList &args, const DemoDecisionF
     DemoHost::print(QStringLiteral("host: %1 changed slides rendered into %2").arg(pictures).arg(folder));
     host.closeSession(flow.session);
     return pictures > 0 ? 0 : 1;
+}
+
+std::function<bool(DemoHost &host)> selectBoxStep(int slide, uint32_t box)
+{
+    return [slide, box](DemoHost &host) {
+        KYexHostControl::setCurrentSlide(host.presentation(), slide);
+        if (!KYexSelectionControl::selectShapes(host.presentation(), {box})) {
+            DemoHost::print(QStringLiteral("host: the deck has no text box %1 on slide %2").arg(box).arg(slide));
+            return false;
+        }
+        DemoHost::print(QStringLiteral("host: slide %1 shown, text box [%2] selected").arg(slide).arg(box));
+        return true;
+    };
 }

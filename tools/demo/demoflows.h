@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 
 class DemoHost;
@@ -46,6 +47,12 @@ struct DemoDecisionFlow
     std::function<bool(DemoHost &host)> prepare;
     // Before the second question.
     std::function<void(DemoHost &host)> reprepare;
+    // While the first change waits for the decision (other clicks of the
+    // user), before "discard".
+    std::function<void(DemoHost &host)> whilePending;
 };
 
 int runDecisionFlow(DemoHost &host, const QStringList &args, const DemoDecisionFlow &flow);
+// A prepare step: the user shows the slide and selects the text box there
+// (false, with a line, when the deck has no such box).
+std::function<bool(DemoHost &host)> selectBoxStep(int slide, uint32_t box);

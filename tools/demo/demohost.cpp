@@ -396,8 +396,35 @@ void DemoHost::printReply(const QVariantMap &reply)
         for (const QVariant &button : bubble.value(QStringLiteral("non_decision_panel")).toMap().value(QStringLiteral("custom_buttons")).toList())
             printButton(button.toMap(), QStringLiteral("    "));
     }
-    if (bubble.value(QStringLiteral("need_decision")).toBool())
-        print(QStringLiteral("    [apply] [discard] [retry]"));
+    if (data.type() == QVariant::Map) {
+        QStringList pictures;
+        for (const QVariant &item : data.toMap().value(QStringLiteral("images")).toList())
+            pictures.append(item.toMap().value(QStringLiteral("id")).toString());
+        if (!pictures.isEmpty())
+            print(QStringLiteral("    pictures: %1 (selected %2)")
+                      .arg(pictures.join(QStringLiteral(", ")),
+                           data.toMap().value(QStringLiteral("default_selected_id")).toString()));
+    }
+    if (bubble.value(QStringLiteral("need_decision")).toBool()) {
+        // The panel's buttons: apply and discard, then the custom buttons.
+        const QVariantMap panel = bubble.value(QStringLiteral("decision_panel")).toMap();
+        QStringList buttons;
+        for (const char *side : {"positive", "negative"}) {
+            const QString text = panel.value(QLatin1String(side)).toMap().value(QStringLiteral("text")).toString();
+            if (!text.isEmpty())
+                buttons.append(QStringLiteral("[%1]").arg(text));
+        }
+        for (const QVariant &item : panel.value(QStringLiteral("custom_buttons")).toList()) {
+            const QVariantMap button = item.toMap();
+            QStringList children;
+            for (const QVariant &child : button.value(QStringLiteral("child_nodes")).toList())
+                children.append(child.toMap().value(QStringLiteral("text")).toString());
+            buttons.append(children.isEmpty() ? QStringLiteral("[%1]").arg(button.value(QStringLiteral("text")).toString())
+                                              : QStringLiteral("[%1: %2]").arg(button.value(QStringLiteral("text")).toString(),
+                                                                              children.join(QStringLiteral(", "))));
+        }
+        print(QStringLiteral("    ") + (buttons.isEmpty() ? QStringLiteral("[apply] [discard]") : buttons.join(QLatin1Char(' '))));
+    }
 
     // The answer of the assistant session service behind the reply.
     const QString answer = reply.value(QStringLiteral("response_data"))
@@ -417,6 +444,12 @@ void DemoHost::onPanelEvent(const QString &name, const QVariantMap &data)
     m_lastActivity = now();
     print(QStringLiteral("panel: event %1 %2")
               .arg(name, QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(data)).toJson(QJsonDocument::Compact))));
+}
+
+void DemoHost::onTriggerBubbleCallback(const QVariantMap &report)
+{
+    m_lastActivity = now();
+    print(QStringLiteral("panel: the picture %1 is in place").arg(report.value(QStringLiteral("image_id")).toString()));
 }
 
 void DemoHost::onSceneNotice(const QVariantMap &notice)

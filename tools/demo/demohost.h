@@ -77,6 +77,8 @@ public Q_SLOTS:
     void onSceneNotice(const QVariantMap &notice);
     void onChatSession(QString taskId, knavimo::KNavimoIpcResult result);
     void onEventDispatch(QString name, QVariant data);
+    // The beautify service's report that another alternative is in place.
+    void onTriggerBubbleCallback(const QVariantMap &report);
 
 private:
     bool startEmulator(QString *error);

@@ -51,19 +51,34 @@ void printDemoSlides(const QString &caption, const QJsonObject &snapshot)
     for (int i = 0; i < slides.size(); ++i) {
         const QJsonObject slide = slides.at(i).toObject();
         QString title;
+        QString look;
         QStringList texts;
         for (const QJsonValue &value : slide.value(QStringLiteral("shapes")).toArray()) {
             const QJsonObject shape = value.toObject();
             const int placeholder = shape.value(QStringLiteral("placeholder")).toInt();
             const QString text = demoShapeText(shape);
-            if (title.isEmpty() && (placeholder == 1 || placeholder == 3))
+            const int id = shape.value(QStringLiteral("id")).toInt();
+            if (title.isEmpty() && (placeholder == 1 || placeholder == 3)) {
                 title = text;
-            else if (!text.isEmpty())
-                texts.append(QStringLiteral("[%1] %2").arg(shape.value(QStringLiteral("id")).toInt()).arg(oneLine(text)));
+                const QJsonObject font = shape.value(QStringLiteral("font")).toObject();
+                look = QStringLiteral("%1, %2 on %3")
+                           .arg(font.value(QStringLiteral("family")).toString(QStringLiteral("default font")),
+                                font.value(QStringLiteral("color")).toString(QStringLiteral("default colour")),
+                                shape.value(QStringLiteral("fill")).toString(QStringLiteral("no fill")));
+            } else if (shape.contains(QStringLiteral("smartart"))) {
+                QStringList nodes;
+                for (const QJsonValue &node : shape.value(QStringLiteral("smartart")).toObject().value(QStringLiteral("nodes")).toArray())
+                    nodes.append(node.toObject().value(QStringLiteral("text")).toString());
+                texts.append(QStringLiteral("smartart [%1] %2").arg(id).arg(nodes.join(QStringLiteral(" / "))));
+            } else if (!text.isEmpty()) {
+                texts.append(QStringLiteral("text [%1] %2").arg(id).arg(oneLine(text)));
+            }
         }
         DemoHost::print(QStringLiteral("slide %1: %2").arg(i + 1).arg(title.isEmpty() ? QStringLiteral("(no title)") : title));
+        if (!look.isEmpty())
+            DemoHost::print(QStringLiteral("    title look: %1").arg(look));
         for (const QString &text : texts)
-            DemoHost::print(QStringLiteral("    text %1").arg(text));
+            DemoHost::print(QStringLiteral("    %1").arg(text));
         const QString notes = notesText(slide);
         DemoHost::print(QStringLiteral("    notes: %1").arg(notes.isEmpty() ? QStringLiteral("(none)") : oneLine(notes)));
     }

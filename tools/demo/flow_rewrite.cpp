@@ -5,7 +5,6 @@
 #include "demoflows.h"
 #include "demohost.h"
 
-#include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
 namespace {
@@ -22,15 +21,7 @@ int runRewrite(DemoHost &host, const QStringList &args)
     flow.pending = QStringLiteral("the rewrite");
     flow.undone = QStringLiteral("the rewrite is undone");
     flow.kept = QStringLiteral("the rewrite is kept");
-    flow.prepare = [&](DemoHost &host) {
-        KYexHostControl::setCurrentSlide(host.presentation(), slide);
-        if (!KYexSelectionControl::selectShapes(host.presentation(), {box})) {
-            DemoHost::print(QStringLiteral("host: the deck has no text box %1 on slide %2").arg(box).arg(slide));
-            return false;
-        }
-        DemoHost::print(QStringLiteral("host: slide %1 shown, text box [%2] selected").arg(slide).arg(box));
-        return true;
-    };
+    flow.prepare = selectBoxStep(slide, box);
     flow.reprepare = [&](DemoHost &host) { KYexSelectionControl::selectShapes(host.presentation(), {box}); };
     return runDecisionFlow(host, args, flow);
 }

@@ -220,7 +220,7 @@ void KYexNavimoManager::handleDockPanelEvent(const QJsonObject &message, const Q
     const QString sid = event.basicInfo.subwindowId;
     m_osmari.connectDocumentEvents(sid);
     if (!isDocumentDataEvent(event.eventName)) {
-        m_osmari.invokeDockMethod(message, component);
+        m_osmari.invokeDockMethod(message);
         return;
     }
     if (event.eventName == QLatin1String(kDockEventReqCurrentFileInfo)) {

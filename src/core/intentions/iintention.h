@@ -158,6 +158,9 @@ protected:
     QString m_traceId;
     QString m_requestId;
     QString m_requestState;
+    int m_requestPhase = 0; // 1 while a request is out, 2 once its answer is handled
+    bool m_retry = false;
+    QString m_retryActionKey;
     QMap<QString, KNavimoReplyMsg> m_pendingBubbles;
     QMap<QString, KNavimoReplyMsg> m_createdBubbles;
     bool m_transactionOpen = false;

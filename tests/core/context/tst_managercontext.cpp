@@ -208,7 +208,7 @@ TEST_F(ManagerContextTest, dockMessagesMustBeNotices)
     message.remove("is_notify");
     manager->handleDockPanelEvent(message, "yex");
     EXPECT_TRUE(child.sentMessages().isEmpty());
-    EXPECT_TRUE(manager->dockBridge().connectedDocuments().isEmpty());
+    EXPECT_TRUE(manager->dockBridge().documents().isEmpty());
 }
 
 TEST_F(ManagerContextTest, currentFileInformationForTheDockPanel)
@@ -226,7 +226,7 @@ TEST_F(ManagerContextTest, currentFileInformationForTheDockPanel)
     const KCurrentFileInfo info = KCurrentFileInfo::readJson(reply["data"].toObject()["basic_info"].toObject());
     EXPECT_EQ(info.subwindowId, sidOf(doc.get()));
     EXPECT_EQ(info.component, "yex");
-    EXPECT_EQ(manager->dockBridge().connectedDocuments().size(), 1);
+    EXPECT_EQ(manager->dockBridge().documents().size(), 1);
 
     manager->handleDockPanelEvent(dockMessage(kDockEventReqCurrentFileInfo, "999"), "yex");
     ASSERT_EQ(child.sentMessages().size(), 2);
@@ -238,15 +238,18 @@ TEST_F(ManagerContextTest, otherDockMessagesGoToTheBridgesDockMethodsOnly)
 {
     KComPtr<IKDocument> doc = open(kLocal);
     QJsonObject message = dockMessage("sendThumbnailPic", sidOf(doc.get()));
-    message["method"] = "deleteLater";
+    QJsonObject data = message["data"].toObject();
+    data["business_info"] = QJsonObject{{"method", "deleteLater"}};
+    message["data"] = data;
     manager->handleDockPanelEvent(message, "yex");
     EXPECT_TRUE(child.sentMessages().isEmpty());
-    EXPECT_EQ(manager->dockBridge().connectedDocuments().size(), 1); // attached all the same
+    EXPECT_EQ(manager->dockBridge().documents().size(), 1); // attached all the same
 
-    message["method"] = "queryPresentationInfo";
+    data["business_info"] = QJsonObject{{"method", "getSlideNumber"}};
+    message["data"] = data;
     manager->handleDockPanelEvent(message, "yex");
     ASSERT_EQ(child.sentMessages().size(), 1);
-    EXPECT_EQ(sentJson(0)["data"].toObject()["business_info"].toObject()["slide_count"].toInt(), 0);
+    EXPECT_EQ(sentJson(0)["data"].toObject()["business_info"].toObject()["slideNumber"].toInt(), 0);
 }
 
 TEST_F(ManagerContextTest, documentDataGoesOnlyToAShownDockPanel)
@@ -350,6 +353,8 @@ TEST_F(ManagerContextTest, editsOfAFollowedDocumentAreNoticed)
     fixture["slides"] = QJsonArray{QJsonObject{}, QJsonObject{}};
     KComPtr<IKDocument> doc = open(fixture);
     manager->dockBridge().connectDocumentEvents(sidOf(doc.get()));
+    signIn();
+    vrx::hostconfig::setPathValue(QStringLiteral("zepoffice/plugins/kzeposmari/dockpanelshow"), true);
     KComPtr<IKUndoTransaction> undo;
     presentations.last()->getUndoTransaction(0, undo.put());
     undo->begin(-1);
@@ -358,7 +363,7 @@ TEST_F(ManagerContextTest, editsOfAFollowedDocumentAreNoticed)
     KComPtr<IKSlide> slide;
     slides->getItem(VARIANT::fromI4(1), slide.put());
     slide->deleteSlide();
-    undo->commit(QStringLiteral("edit"), 1, 0);
+    undo->commit(QStringLiteral("edit"), 1, 0); // the host tells the change (9)
     const auto calls = knavimohost::control::recorder().callsOf("notifyDocumentModified");
     ASSERT_EQ(calls.size(), 1);
     const QJsonObject notice = calls[0].args.value(0).toJsonObject();
@@ -375,7 +380,7 @@ TEST_F(ManagerContextTest, documentDataForAGoneReceiverIsExportedAndDropped)
     delete receiver;
     KYexHostControl::clearCalls();
     manager->documentData("E", dockMessage(kDockEventAsyncGetMxqData, sidOf(doc.get())), "E", callback);
-    EXPECT_EQ(KYexHostControl::callCount("yexcore::exportPresentationContent"), 1);
+    EXPECT_EQ(KYexHostControl::callCount("ExtractPresContentJson"), 1);
 }
 
 TEST_F(ManagerContextTest, configurationAndTheManagersAnswersInFileInformation)

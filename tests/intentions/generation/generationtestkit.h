@@ -31,6 +31,7 @@ class Panel : public QObject
     Q_OBJECT
 public:
     QList<QVariantMap> replies;
+    QList<QVariantMap> triggers; // onTriggerBubbleCallback
     KNavimoCallback callback() { return KNavimoCallback(this, QStringLiteral("onReply")); }
     QString text(int i) const;
     QString status(int i) const { return replies.value(i).value(QStringLiteral("reply_status")).toString(); }
@@ -41,6 +42,7 @@ public:
 
 public Q_SLOTS:
     void onReply(const QVariantMap &map) { replies.append(map); }
+    void onTriggerBubbleCallback(const QVariantMap &map) { triggers.append(map); }
 };
 
 // A slide of a test deck: a title placeholder and, when given, a body placeholder.

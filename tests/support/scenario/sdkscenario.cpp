@@ -64,6 +64,9 @@ EmulatorReply completion(const EmulatorRequest &request)
     const QJsonObject parameters = parameterValue.isObject()
                                        ? parameterValue.toObject()
                                        : QJsonDocument::fromJson(parameterValue.toString().toUtf8()).object();
+    EmulatorReply beautifyReply = EmulatorReply::code(500);
+    if (beautifyFeatureReply(functionCode, parameters, sessionId, &beautifyReply))
+        return beautifyReply;
     // "[error <code>]" in a step's question or text makes that step fail
     // with the code (401, 500, 50014 …).
     const QRegularExpressionMatch failure =

@@ -1,0 +1,17 @@
+#pragma once
+// Control API of the font library stand-in (tests and the demo host only).
+// Without families set, the library lists the families of QFontDatabase and
+// the system look-up knows them too.
+#include <QStringList>
+
+namespace kfontlibrary {
+namespace control {
+// The families the library lists (in this order) and those the system
+// look-up knows beside them; reset() goes back to QFontDatabase.
+void setFamilies(const QStringList &families, const QStringList &systemOnly = {});
+void reset();
+// Libraries and faces not released yet.
+int liveLibraries();
+int liveFaces();
+} // namespace control
+} // namespace kfontlibrary

@@ -1,0 +1,231 @@
+// The colour, font and theme changes and the slide beautification through
+// the assistant, against the emulator and the beautify service stand-in.
+#include "templatetestkit.h"
+
+#include "core/intentions/iintention.h"
+#include "core/intentions/kintentionregistry.h"
+#include "intentions/templates/kchangestyleintention.h"
+#include "intentions/templates/kslidebeautifyintention.h"
+#include "kyextestutil.h"
+#include "mralite/kdatacollection.h"
+#include "mralite/kxapplicationcontrol.h"
+#include "support/ktransactioncontroller.h"
+#include "usage/kyexnavimoinfocollect.h"
+
+using namespace templatetest;
+namespace beautify = kyexbeautify::control;
+
+namespace {
+class ChangeTest : public TemplateFixture
+{
+};
+
+class EmptyDeckTest : public TemplateFixture
+{
+protected:
+    QJsonArray deckSlides() const override { return QJsonArray(); }
+};
+} // namespace
+
+TEST_F(ChangeTest, themeShowsProgressAndProposalThenKeepsOrTakesBackTheDeck)
+{
+    const QJsonObject before = shapeJson(1, 2);
+    for (const bool apply : {true, false}) {
+        SCOPED_TRACE(apply);
+        panel.replies.clear();
+        beautify::clearCalls();
+        emu->clearRequests();
+        ask("ppt_change_theme", "a green theme please");
+        EXPECT_GE(panel.find("recommending suitable theme for you"), 0);
+        ASSERT_TRUE(waitForTemplate("graphic")) << panel.texts().join(" | ").toStdString();
+        // Both descriptions reached the service, the style first.
+        const auto style = requestsOf("ppt_change_theme_nl_style");
+        ASSERT_EQ(style.size(), 1);
+        EXPECT_EQ(parametersOf(style.first()).value("input").toString(), QString("a green theme please"));
+        ASSERT_EQ(requestsOf("ppt_change_theme_nl_color").size(), 1);
+        const auto exec = beautifyCalls("execAction");
+        ASSERT_EQ(exec.size(), 1);
+        EXPECT_EQ(exec.first().params.value("style").toStringList(), QStringList{"modern and clean"});
+        EXPECT_EQ(exec.first().params.value("color").toStringList(), QStringList{"green with warm accents"});
+        EXPECT_EQ(exec.first().params.value("function_code").userType(), qMetaTypeId<AiBeatifyIntentionCode>());
+        EXPECT_EQ(exec.first().code, 8);
+        EXPECT_EQ(exec.first().method, QString("callback"));
+        EXPECT_EQ(exec.first().params.value("chat_sess_id").toString(), current()->chatSessionId());
+        EXPECT_EQ(exec.first().params.value("funcCode").toString(), QString("ppt_change_theme_nl_style"));
+        EXPECT_EQ(exec.first().params.value("task_id").toString(), current()->infoCollect()->requestId);
+        EXPECT_EQ(exec.first().params.value("presentation").value<void *>(), static_cast<void *>(current()->document()));
+        EXPECT_TRUE(current()->transactionScope()->isCounting());
+        EXPECT_TRUE(current()->transactionScope()->isSecondary());
+        EXPECT_GE(panel.find("Prepare tochange theme"), 0);
+        EXPECT_GE(panel.find("changing theme(1/3 pages)"), 0);
+        EXPECT_GE(panel.find("changing theme(3/3 pages)"), 0);
+        const int proposal = findTemplate("graphic");
+        EXPECT_TRUE(panel.needsDecision(proposal));
+        const QVariantMap graphic = bubbleOf(proposal).value("bubble_data").toMap();
+        EXPECT_EQ(graphic.value("title").toString(), QString("The theme has been changed for you."));
+        EXPECT_EQ(graphic.value("images").toList().size(), 3);
+        EXPECT_EQ(graphic.value("default_selected_id").toString(), QString("alt-3")); // the green one
+        const QVariantList buttons =
+            bubbleOf(proposal).value("decision_panel").toMap().value("custom_buttons").toList();
+        ASSERT_EQ(buttons.size(), 2);
+        EXPECT_EQ(buttons.at(0).toMap().value("action_key").toString(), QString("changeImages"));
+        EXPECT_EQ(buttons.at(1).toMap().value("child_nodes").toList().size(), 2);
+        EXPECT_NE(shapeJson(1, 2), before);
+
+        bubbleEvent("decision", {{"decision_code", apply ? "positive" : "negative"}, {"bubble_id", "B1"}});
+        EXPECT_GE(panel.find(apply ? "Change Theme is complete" : "discarded"), 0);
+        EXPECT_EQ(beautifyCalls("notifyDecision").value(0).decision, QString(apply ? "positive" : "negative"));
+        EXPECT_EQ(beautifyCalls("applyAction").size(), apply ? 1 : 0);
+        if (!apply)
+            EXPECT_EQ(shapeJson(1, 2), before);
+        ASSERT_TRUE(waitForEnd());
+        // The intention's end deletes its service.
+        EXPECT_EQ(beautify::liveServices(), 0);
+        // Put the deck back for the next round.
+        if (apply)
+            presentation->undo(1);
+    }
+}
+
+TEST_F(EmptyDeckTest, aDeckWithoutSlidesIsRefusedWithoutARequest)
+{
+    struct Case
+    {
+        const char *code;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"ppt_change_color", "there is no slide, AI can not replace the color for you."},
+        {"ppt_change_font", "there is no slide, AI can not replace the font for you."},
+        {"ppt_change_theme", "there is no slide, AI can not replace the theme for you."},
+        {"ppt_slide_beautify", "there is no slide, AI can not beautify the slide."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        panel.replies.clear();
+        kdatacollection::control::clear();
+        ask(c.code);
+        const int refusal = panel.find(c.text);
+        ASSERT_GE(refusal, 0) << panel.texts().join(" | ").toStdString();
+        EXPECT_EQ(panel.status(refusal), QString("error"));
+        EXPECT_EQ(kdatacollection::control::eventsNamed("ai_intercept").size(), 1);
+        stop({{"bubble_id", "B1"}});
+        ASSERT_TRUE(waitForEnd());
+    }
+    EXPECT_TRUE(completionRequests().isEmpty());
+    EXPECT_TRUE(beautifyCalls("execAction").isEmpty());
+}
+
+TEST_F(ChangeTest, fontSendsOneRequestAndHandsItsAnswerOverAsChangefont)
+{
+    ask("ppt_change_font", "something mono");
+    ASSERT_TRUE(waitForTemplate("graphic")) << panel.texts().join(" | ").toStdString();
+    EXPECT_EQ(requestsOf("ppt_change_font_nl_style").size(), 1);
+    EXPECT_EQ(completionRequests().size(), 1);
+    const auto exec = beautifyCalls("execAction");
+    ASSERT_EQ(exec.size(), 1);
+    EXPECT_EQ(exec.first().params.value("changefont").toStringList(), QStringList{"technical monospace"});
+    EXPECT_EQ(exec.first().code, 16);
+    EXPECT_EQ(shapeJson(1, 3).value("font").toObject().value("family").toString(), QString("DejaVu Sans Mono"));
+}
+
+TEST_F(ChangeTest, colourWithOneFailedDescriptionStartsWithTheOtherAndTwoFailuresShowOneError)
+{
+    // The colour description fails; the style alone starts the action.
+    emu->on("POST", "/sdk/send_completion_msg", [](const kyextest::EmulatorRequest &r) {
+        if (functionCodeOf(r) == "ppt_change_color_nl_color")
+            return kyextest::EmulatorReply::json(QJsonObject{{"error_code", "40302"}, {"msg_finished", true}});
+        return kyextest::sdkCompletionReply(r);
+    });
+    ask("ppt_change_color", "calm");
+    ASSERT_TRUE(waitForTemplate("graphic")) << panel.texts().join(" | ").toStdString();
+    const auto exec = beautifyCalls("execAction");
+    ASSERT_EQ(exec.size(), 1);
+    EXPECT_EQ(exec.first().params.value("style").toStringList(), QStringList{"modern and clean"});
+    EXPECT_FALSE(exec.first().params.contains("color"));
+    bubbleEvent("decision", {{"decision_code", "negative"}, {"bubble_id", "B1"}});
+    ASSERT_TRUE(waitForEnd());
+
+    panel.replies.clear();
+    ask("ppt_change_color", "both fail [error 40302]");
+    ASSERT_TRUE(kyextest::waitFor([&] { return panel.find("ai permission denied") >= 0; }, 15000));
+    QCoreApplication::processEvents();
+    int errors = 0;
+    for (int i = 0; i < panel.replies.size(); ++i)
+        errors += panel.text(i).contains("ai permission denied") ? 1 : 0;
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(beautifyCalls("execAction").size(), 1);
+}
+
+TEST_F(ChangeTest, theMaskDecidesWhichIntentionIsAvailable)
+{
+    struct Case
+    {
+        const char *code;
+        int mask;
+        bool available;
+    };
+    const Case cases[] = {
+        {"ppt_slide_beautify", 1, true},   {"ppt_slide_beautify", 62, false}, {"ppt_change_theme", 8, true},
+        {"ppt_change_theme", 55, false},   {"ppt_change_color", 4, true},     {"ppt_change_font", 47, false},
+        {"ppt_text_to_smartart", 2, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.code).arg(c.mask).toStdString());
+        beautify::setMask(c.mask);
+        std::unique_ptr<IIntention> intention(createIntention(c.code, navimo, nullptr));
+        ASSERT_TRUE(intention);
+        EXPECT_EQ(intention->intentionCode() == QLatin1String(c.code), c.available);
+    }
+}
+
+TEST_F(ChangeTest, slideBeautifyForwardsOnlyFinishedRepliesAndErrorsBecomeBubbles)
+{
+    KYexHostControl::setCurrentSlide(presentation.get(), 2);
+    ask("ppt_slide_beautify");
+    ASSERT_TRUE(waitForText("The slide has a new design.")) << panel.texts().join(" | ").toStdString();
+    EXPECT_LT(panel.find("Designing the slide"), 0);
+    const auto exec = beautifyCalls("execAction");
+    ASSERT_EQ(exec.size(), 1);
+    EXPECT_EQ(exec.first().method, QString("onBeautifyCallback"));
+    EXPECT_EQ(exec.first().code, 1);
+    EXPECT_EQ(exec.first().params.value("funcCode").toString(), QString("single_beautification"));
+    EXPECT_FALSE(exec.first().params.value("task_id").toString().isEmpty());
+    EXPECT_TRUE(completionRequests().isEmpty());
+
+    panel.replies.clear();
+    ASSERT_TRUE(beautify::fire("onBeautifyCallback", {{"reply_status", "error"}, {"error_message", "the slide is locked"}}));
+    ASSERT_EQ(panel.replies.size(), 1);
+    EXPECT_EQ(panel.text(0), QString("the slide is locked"));
+    EXPECT_EQ(panel.status(0), QString("error"));
+    ASSERT_TRUE(beautify::fire("onBeautifyCallback", {{"reply_status", "finished"}, {"reply_bubble", QVariantMap()}}));
+    EXPECT_EQ(panel.replies.size(), 1);
+
+    beautify::setScripted(true);
+    bubbleEvent("retry", {{"bubble_id", "B1"}});
+    EXPECT_GE(panel.find("retrying"), 0);
+    const auto again = beautifyCalls("execAction");
+    ASSERT_EQ(again.size(), 2);
+    EXPECT_EQ(again.last().params.value("funcCode").toString(), QString("single_beautification"));
+    EXPECT_EQ(current()->requestState(), QString("fail_retry"));
+}
+
+TEST_F(ChangeTest, anUnreadableSlideCountIsNoEmptyDeckAndASlideWithoutShapesIsRefused)
+{
+    KYexHostControl::failCall("IKSlides::getCount");
+    ask("ppt_change_font");
+    KYexHostControl::clearFailures();
+    ASSERT_TRUE(emu->waitForRequests("/sdk/send_completion_msg", 1));
+    EXPECT_LT(panel.find("there is no slide"), 0);
+    stop(QVariantMap());
+    ASSERT_TRUE(waitForEnd());
+
+    panel.replies.clear();
+    KYexHostControl::failCall("IKSlideRange::getShapes");
+    ask("ppt_slide_beautify");
+    KYexHostControl::clearFailures();
+    const int refusal = panel.find("the slide has no content, ai can not beautify the slide");
+    ASSERT_GE(refusal, 0) << panel.texts().join(" | ").toStdString();
+    EXPECT_EQ(panel.status(refusal), QString("error"));
+    EXPECT_TRUE(beautifyCalls("execAction").isEmpty());
+}

@@ -1,0 +1,251 @@
+// "dock": the host's AI dock panel works on the open deck through the shell's
+// child process. It asks for the file information, the slide count, the word
+// counts and the current slide, goes to slide 2, writes speaker notes, sets a
+// font and a transition on all slides, puts a picture in as the background of
+// slide 2 and inserts another one; meanwhile the user selects text and saves.
+// Every reply and every event the presentation pushes to the dock is printed;
+// pictures of the changed slides go to the output folder. Pictures come over
+// https from a second emulator started with --https.
+#include "demoflows.h"
+#include "demohost.h"
+#include "demoslides.h"
+
+#include "core/context/kdockpanelmsg.h"
+#include "hoxel/kxmainwindow.h"
+#include "mralite/kaccountsdkcontrol.h"
+#include "mralite/kxapplication.h"
+#include "vrx/khostconfigcontrol.h"
+#include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexselectioncontrol.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFontDatabase>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+QString compact(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    return value.toVariant().toString();
+}
+
+class DockPanel
+{
+public:
+    DockPanel(DemoHost &host, KVintraChildProcess &child) : m_host(host), m_child(child) {}
+
+    // The dock's event; prints what comes back (waits for count messages).
+    void call(const QString &method, const QJsonObject &params = {}, int count = 1)
+    {
+        KDockPanelEventMsg event;
+        event.taskId = QStringLiteral("dock-%1").arg(++m_calls);
+        event.eventName = QStringLiteral("osmari_call");
+        event.basicInfo = m_info;
+        QJsonObject business{{QStringLiteral("method"), method}};
+        if (!params.isEmpty())
+            business.insert(QStringLiteral("params"), params);
+        event.businessInfo = business;
+        DemoHost::print(QStringLiteral("dock: %1 %2").arg(method, compact(params)));
+        send(event.toJson(), count);
+    }
+    void askFileInfo()
+    {
+        KDockPanelEventMsg event;
+        event.taskId = QStringLiteral("dock-info");
+        event.eventName = QLatin1String(kDockEventReqCurrentFileInfo);
+        event.basicInfo.subwindowId =
+            QString::number(KYexHostControl::subWindowNumber(m_host.presentation()));
+        DemoHost::print(QStringLiteral("dock: %1").arg(event.eventName));
+        send(event.toJson(), 1);
+        const auto sent = m_child.sentMessages();
+        if (!sent.isEmpty())
+            m_info = KCurrentFileInfo::readJson(QJsonDocument::fromJson(sent.last().json)
+                                                    .object()[QStringLiteral("data")]
+                                                    .toObject()[QStringLiteral("basic_info")]
+                                                    .toObject());
+    }
+    // Prints the messages sent since the last look.
+    void printNew()
+    {
+        const auto sent = m_child.sentMessages();
+        for (; m_seen < sent.size(); ++m_seen) {
+            const QJsonObject message = QJsonDocument::fromJson(sent[m_seen].json).object();
+            const QJsonObject data = message[QStringLiteral("data")].toObject();
+            if (message[QStringLiteral("is_notify")].toBool())
+                DemoHost::print(QStringLiteral("  pushed %1 %2")
+                                    .arg(data[QStringLiteral("event_name")].toString(),
+                                         compact(data[QStringLiteral("business_info")])));
+            else
+                DemoHost::print(QStringLiteral("  reply %1 code %2 %3")
+                                    .arg(message[QStringLiteral("task_id")].toString(),
+                                         message[QStringLiteral("code")].toString(),
+                                         compact(data[QStringLiteral("business_info")])));
+        }
+    }
+    // Waits until count more messages went out (at most 20 s).
+    void waitFor(int count)
+    {
+        const int target = m_seen + count;
+        QElapsedTimer timer;
+        timer.start();
+        while (m_child.sentMessages().size() < target && timer.elapsed() < 20000) {
+            QEventLoop loop;
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        printNew();
+    }
+
+private:
+    void send(const QJsonObject &message, int count)
+    {
+        m_host.manager()->handleDockPanelEvent(message, QStringLiteral("yex"));
+        waitFor(count);
+    }
+
+    DemoHost &m_host;
+    KVintraChildProcess &m_child;
+    KCurrentFileInfo m_info;
+    int m_calls = 0;
+    int m_seen = 0;
+};
+
+// The second emulator, serving the pictures over https; its certificate is
+// trusted by this process. Empty on failure.
+QString startPictureService(QProcess &process, const QString &certificatePath)
+{
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kyex-emulator"),
+                  {QStringLiteral("--https"), QStringLiteral("--cert-out"), certificatePath, QStringLiteral("--stdin")});
+    if (!process.waitForStarted(5000))
+        return QString();
+    QElapsedTimer timer;
+    timer.start();
+    while (!process.canReadLine() && timer.elapsed() < 10000)
+        process.waitForReadyRead(200);
+    const QString url = QString::fromUtf8(process.readLine()).trimmed();
+    QFile pem(certificatePath);
+    if (!url.startsWith(QLatin1String("https://")) || !pem.open(QIODevice::ReadOnly))
+        return QString();
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> authorities = tls.caCertificates();
+    authorities.append(QSslCertificate::fromData(pem.readAll(), QSsl::Pem));
+    tls.setCaCertificates(authorities);
+    QSslConfiguration::setDefaultConfiguration(tls);
+    return url;
+}
+
+// An installed family for the font change (the first with "Serif" in its name).
+QString demoFont()
+{
+    const QStringList families = QFontDatabase().families();
+    for (const QString &family : families) {
+        if (family.contains(QLatin1String("Serif")))
+            return family;
+    }
+    return families.value(0, QStringLiteral("DejaVu Sans"));
+}
+
+int runDock(DemoHost &host, const QStringList &args)
+{
+    const QString folder = demoOutputFolder(QStringLiteral("dock"), args.value(0));
+    if (folder.isEmpty())
+        return 1;
+    QTemporaryDir scratch;
+    QProcess pictures;
+    const QString pictureService = startPictureService(pictures, scratch.filePath(QStringLiteral("cert.pem")));
+    if (pictureService.isEmpty()) {
+        DemoHost::print(QStringLiteral("host: the picture service did not start"));
+        return 1;
+    }
+    DemoHost::print(QStringLiteral("host: pictures come from %1").arg(pictureService));
+
+    // The shell: a main window with the deck, its child process, a signed-in
+    // user who sees the dock panel.
+    KxMainWindow window;
+    window.setGeometry(40, 40, 1000, 640);
+    window.getMdiArea()->addDocument(host.document());
+    kxApp->setCurrentMainWindow(&window);
+    KVintraChildProcess child;
+    kxApp->setChildProcess(&child);
+    KAccountRecord account;
+    account.userId = QStringLiteral("demo-user");
+    account.loginState = 1;
+    kaccountsdk::control::setRecord(account);
+    vrx::hostconfig::setPathValue(QStringLiteral("zepoffice/plugins/kzeposmari/dockpanelshow"), true);
+    KYexHostControl::setCurrentSlide(host.presentation(), 1);
+
+    const QJsonObject before = demoSnapshot(host.presentation());
+    printDemoSlides(QStringLiteral("the deck"), before);
+    DemoHost::print(QString());
+
+    DockPanel dock(host, child);
+    dock.askFileInfo();
+    dock.call(QStringLiteral("getSlideNumber"));
+    dock.call(QStringLiteral("getWordCount"));
+    dock.call(QStringLiteral("getDocWordCount"));
+    dock.call(QStringLiteral("getCurrentSlide"));
+    dock.call(QStringLiteral("gotoSlide"), {{QStringLiteral("index"), 2}});
+    dock.call(QStringLiteral("getCurrentSlide"));
+    dock.call(QStringLiteral("gotoSlide"), {{QStringLiteral("index"), 9}});
+
+    DemoHost::print(QStringLiteral("user: selects the first word of the title of slide 2"));
+    KYexSelectionControl::selectText(host.presentation(), 2, 0, 3);
+    dock.printNew();
+    DemoHost::print(QStringLiteral("user: clicks beside the text"));
+    KYexSelectionControl::clearSelection(host.presentation());
+    dock.printNew();
+
+    dock.call(QStringLiteral("documentOperation"), {{QStringLiteral("type"), QStringLiteral("genSpeechNotes")}}, 0);
+    dock.call(QStringLiteral("insertSpeech"),
+              {{QStringLiteral("speechinfo"),
+                QJsonArray{QJsonObject{{QStringLiteral("2"), QStringLiteral("Start with the barn owl's silent flight.")}},
+                           QJsonObject{{QStringLiteral("3"), QStringLiteral("Close with where to listen for owls.")}}}}});
+    dock.call(QStringLiteral("modifyFont"), {{QStringLiteral("fontName"), demoFont()}});
+    dock.call(QStringLiteral("setFullAnimation"), {{QStringLiteral("animationType"), QStringLiteral("平滑")}});
+    dock.call(QStringLiteral("setFullAnimation"), {{QStringLiteral("animationType"), QStringLiteral("螺旋")}});
+    // Writing the notes selected each slide in turn: back to slide 2.
+    dock.call(QStringLiteral("gotoSlide"), {{QStringLiteral("index"), 2}});
+    dock.call(QStringLiteral("applyImage"),
+              {{QStringLiteral("image_url"), pictureService + QStringLiteral("/dock/pictures/1280x720.jpg")},
+               {QStringLiteral("action"), 2}});
+    dock.call(QStringLiteral("applyImage"),
+              {{QStringLiteral("image_url"), pictureService + QStringLiteral("/dock/pictures/480x270.png")},
+               {QStringLiteral("action"), 1}}, 2);
+    dock.call(QStringLiteral("applyImage"),
+              {{QStringLiteral("image_url"), QStringLiteral("http://127.0.0.1:1/dock/pictures/480x270.png")},
+               {QStringLiteral("action"), 1}});
+    dock.call(QStringLiteral("getSelectMessage"));
+
+    DemoHost::print(QStringLiteral("user: saves the deck"));
+    KYexHostControl::fireNotify(host.document(), 10);
+    dock.printNew();
+
+    const QJsonObject after = demoSnapshot(host.presentation());
+    printDemoSlides(QStringLiteral("the deck after the dock's changes"), after);
+    const int written = writeChangedSlides(host.presentation(), before, after, folder, QStringLiteral("dock"));
+
+    kxApp->setChildProcess(nullptr);
+    kxApp->setCurrentMainWindow(nullptr);
+    pictures.closeWriteChannel();
+    pictures.waitForFinished(3000);
+    return written > 0 ? 0 : 1;
+}
+
+const DemoFlowRegistrar s_dock{{QStringLiteral("dock"), QStringLiteral("[output folder]"),
+                                QStringLiteral("the AI dock queries the deck, goes to a slide, writes notes, sets a "
+                                               "font and a transition and puts pictures in"),
+                                runDock}};
+} // namespace
