@@ -130,7 +130,49 @@ KPopupWidget *KMenuButton::createPopupWidget()
     return new KPopupWidget(this);
 }
 
-void KMenuButton::popupChildWidget() {}
+void KMenuButton::popupChildWidget()
+{
+    KCommand *popupCommand = command() ? command()->getPopupCommand() : nullptr;
+    if (!popupCommand)
+        return;
+    KCommand *source = popupCommand;
+    if (auto *list = qobject_cast<KListCommand *>(popupCommand)) {
+        const QList<KCommand *> subs = list->subCommands();
+        source = subs.isEmpty() ? nullptr : subs.first();
+    }
+    if (!source)
+        return;
+    if (m_open)
+        m_open->forceClose();
+    auto *popup = new KPopupWidgetEx(this);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    QWidget *content = source->requestWidget(popup, 0);
+    if (!content) {
+        delete popup;
+        return;
+    }
+    popup->setContentWidget(content);
+    popup->resize(popup->sizeHint());
+    popup->move(mapToGlobal(QPoint(0, height())));
+    m_open = popup;
+    popup->show();
+}
+
+KPopupWidgetEx::KPopupWidgetEx(QWidget *parent) : KPopupWidget(parent) {}
+
+void KPopupWidgetEx::forceClose()
+{
+    close();
+}
+
+KPopupWidgetEx *KPopupWidgetEx::ofWidget(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *popup = qobject_cast<KPopupWidgetEx *>(w))
+            return popup;
+    }
+    return nullptr;
+}
 
 void KComboBoxDrawHelper::drawKComboBoxArrow(const QString &, const QStyleOption *option, QPainter *painter)
 {

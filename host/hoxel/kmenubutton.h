@@ -60,6 +60,18 @@ private:
     QEventLoop *m_loop = nullptr;
 };
 
+// The popup that a menu button opens for its command's widget; forceClose
+// closes it whatever its content wants.
+class KPopupWidgetEx : public KPopupWidget
+{
+    Q_OBJECT
+public:
+    explicit KPopupWidgetEx(QWidget *parent = nullptr);
+    void forceClose();
+    // The popup that holds widget (the widget or one of its parents); null when none.
+    static KPopupWidgetEx *ofWidget(QWidget *widget);
+};
+
 class KMenuButton : public KToolButton
 {
     Q_OBJECT
@@ -71,11 +83,17 @@ public:
     void cachePopupWidget(KPopupWidget *popup) { m_cached = popup; }
     KPopupWidget *cachedPopupWidget() const { return m_cached; }
 
+    // The popup opened by the last press (while it is open).
+    KPopupWidgetEx *openPopup() const { return m_open; }
+
 public slots:
+    // Opens, below the button, a popup with the widget of the command's popup
+    // command (its first sub-command's widget for a list command).
     virtual void popupChildWidget();
 
 private:
     KPopupWidget *m_cached = nullptr;
+    QPointer<KPopupWidgetEx> m_open;
 };
 
 class KComboBoxDrawHelper

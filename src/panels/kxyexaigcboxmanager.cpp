@@ -5,6 +5,7 @@
 
 #include "panels/iyexaigcboxcontroller.h"
 #include "panels/kyexfeaturecontrollers.h"
+#include "panels/notes/kgeneratenotecontroller.h"
 #include "panels/kyexinstructiondata.h"
 #include "panels/kyexpanelhost.h"
 #include "panels/kyexpapercache.h"
@@ -356,7 +357,7 @@ void KxYexAigcBoxManager::showInstructionBox(const InstructionData &instruction)
     QVariantMap map;
     map.insert(QStringLiteral("AigcWidgetBoxType"), int(GenerateText));
     map.insert(QStringLiteral("Title"), instruction.name);
-    map.insert(QStringLiteral("TextData"), instruction.compositionData);
+    map.insert(QStringLiteral("TextData"), instruction.textData);
     map.insert(QStringLiteral("ContainSelectionContent"), instruction.containSelectionContent);
     map.insert(QStringLiteral("ButtonType"), instruction.buttonType);
     showYexAigcBox(map);

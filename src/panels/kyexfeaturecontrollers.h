@@ -2,7 +2,7 @@
 // The feature controllers that the box manager creates, as far as the box
 // side drives them: each opens its box with the request, shows and hides it
 // with its document and ends it with `destroy`. Their features (slide
-// generation, text to text, speaker notes) grow them further; presentation
+// generation, text to text) grow them further; presentation
 // generation has its own controller (generation/kgeneratepptcontroller.h).
 #include "panels/iyexaigcwebboxcontroller.h"
 
@@ -68,23 +68,4 @@ class KText2TextController : public KYexWebFeatureController
     Q_OBJECT
 public:
     explicit KText2TextController(IKDocument *doc);
-};
-
-// Speaker notes: a box without a web page.
-class KGenerateNoteController : public IYexAigcBoxController
-{
-    Q_OBJECT
-public:
-    explicit KGenerateNoteController(IKDocument *doc);
-    ~KGenerateNoteController() override;
-    void showBox(const QVariantMap &params) override;
-    void closeBox() override;
-    QWidget *boxWidget() const;
-    void onBoxShown() override;
-    void onBoxHidden() override;
-    const KYexBoxRecord &record() const { return m_record; }
-
-private:
-    QPointer<QWidget> m_widget;
-    KYexBoxRecord m_record;
 };

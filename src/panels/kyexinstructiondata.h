@@ -1,26 +1,27 @@
 #pragma once
-// An instruction of the instruction centre, the gallery and the text box: its
-// id, name, the composition data of its text, category, function code, and
-// how the text box shows it (button type, send flag, complete button, text
-// frame policy).
+// One AI instruction of the instruction centre, the gallery and the text box:
+// its id, a further text, its name, the composition data of its text, its
+// category, function code, whether its text refers to the selection, and how
+// the text box shows it (button type, send flag, complete button, text frame
+// policy), and whether it is a preset instruction.
 #include <QMetaType>
 #include <QString>
 #include <QVariantList>
 
 struct InstructionData
 {
-    QString id;
+    QString instructionId;
+    QString extraText;
     QString name;
-    QVariantList compositionData;
-    QString category;
+    QVariantList textData;
+    QString categoryKey;
     QString functionCode;
-    QString itemContent;
     bool containSelectionContent = false;
-    bool isPreset = false;
     int buttonType = 4;
     bool send = false;
     int completeButtonFeature = 1;
     int addTextFramePolicy = 1;
+    bool isPreset = false;
 };
 
 Q_DECLARE_METATYPE(InstructionData)

@@ -103,7 +103,7 @@ const QMap<QString, InstructionData> &KYexInstructionHelper::mergePresetInstruct
 {
     for (const QJsonValue &value : instructions) {
         const InstructionData d = parseInstructionItem(value.toObject());
-        m_preset.insert(d.id, d);
+        m_preset.insert(d.instructionId, d);
     }
     return m_preset;
 }
@@ -127,19 +127,26 @@ QJsonArray KYexInstructionHelper::parseInstructionContent(const QString &itemCon
 InstructionData KYexInstructionHelper::parseInstructionItem(const QJsonObject &item)
 {
     InstructionData d;
-    d.id = item.value(QStringLiteral("instruction_id")).toString();
+    d.instructionId = item.value(QStringLiteral("instruction_id")).toString();
     const QJsonObject base = item.value(QStringLiteral("base_info")).toObject();
     d.name = base.value(QStringLiteral("name")).toString();
-    d.category = base.value(QStringLiteral("category_key")).toString();
-    const QJsonObject composition = base.value(QStringLiteral("composition_info")).toObject();
-    d.compositionData = composition.value(QStringLiteral("data")).toArray().toVariantList();
-    if (d.compositionData.isEmpty())
-        d.compositionData = item.value(QStringLiteral("data")).toArray().toVariantList();
-    d.functionCode = item.value(QStringLiteral("function_code")).toString();
-    d.containSelectionContent = item.value(QStringLiteral("ContainSelectionContent")).toBool();
-    const QJsonObject ext = item.value(QStringLiteral("ext")).toObject();
-    d.isPreset = ext.value(QStringLiteral("isPreset")).toBool();
-    d.itemContent = ext.value(QStringLiteral("item_content")).toString();
+    d.categoryKey = base.value(QStringLiteral("category_key")).toString();
+    // The composition stands beside "base_info"; older lists of the search
+    // service nest it inside "base_info" and keep the code and "ext" beside.
+    const bool nested = !item.contains(QStringLiteral("composition_info"));
+    const QJsonObject composition =
+        (nested ? base : item).value(QStringLiteral("composition_info")).toObject();
+    const QJsonObject codeHolder = nested ? item : composition;
+    const QJsonArray data = composition.value(QStringLiteral("data")).toArray();
+    d.textData = data.toVariantList();
+    d.functionCode = codeHolder.value(QStringLiteral("function_code")).toString();
+    d.isPreset = codeHolder.value(QStringLiteral("ext")).toObject().value(QStringLiteral("isPreset")).toBool();
+    if (!data.isEmpty())
+        d.containSelectionContent = data.first()
+                                        .toObject()
+                                        .value(QStringLiteral("item_content"))
+                                        .toString()
+                                        .contains(QStringLiteral("[!选中内容]"));
     d.buttonType = item.value(QStringLiteral("ButtonType")).toInt(0);
     return d;
 }

@@ -80,6 +80,26 @@ KComPtr<IKShape> insertPictureAtSelection(IKPresentation *presentation, const QB
     return item;
 }
 
+QRectF coverCrop(const QRectF &frame, const QRectF &picture)
+{
+    if (std::fabs(picture.width()) <= 1e-12 || std::fabs(picture.height()) <= 1e-12)
+        return QRectF();
+    const double ratio = picture.height() / picture.width();
+    double w = 0;
+    double h = 0;
+    if (frame.height() < frame.width() * ratio) {
+        w = frame.width();
+        h = frame.width() * ratio;
+    } else {
+        w = frame.height() / ratio;
+        h = frame.height();
+    }
+    QRectF c(0, 0, w, h);
+    c.moveCenter(picture.center());
+    return QRectF((frame.left() - c.left()) / c.width(), (frame.top() - c.top()) / c.height(),
+                  (c.right() - frame.right()) / c.width(), (c.bottom() - frame.bottom()) / c.height());
+}
+
 bool fillShapeWithPicture(IUnknown *shape, const QByteArray &bytes)
 {
     if (!shape || bytes.isEmpty())
@@ -99,22 +119,11 @@ bool fillShapeWithPicture(IUnknown *shape, const QByteArray &bytes)
     drawing::Fill picture = d->mutablePicture();
     const QRectF r = d->geometryRect();
     if (std::fabs(r.width()) > 1e-12 && std::fabs(r.height()) > 1e-12) {
-        const double ratio = r.height() / r.width();
-        double w = 0;
-        double h = 0;
-        if (frame.width() * ratio > frame.height()) {
-            w = frame.width();
-            h = frame.width() * ratio;
-        } else {
-            w = frame.height() / ratio;
-            h = frame.height();
-        }
-        QRectF c(0, 0, w, h);
-        c.moveCenter(r.center());
-        source.left = (frame.left() - c.left()) / c.width();
-        source.top = (frame.top() - c.top()) / c.height();
-        source.right = (c.right() - frame.right()) / c.width();
-        source.bottom = (c.bottom() - frame.bottom()) / c.height();
+        const QRectF crop = coverCrop(frame, r);
+        source.left = crop.left();
+        source.top = crop.top();
+        source.right = crop.width();
+        source.bottom = crop.height();
         d->setGeometryRect(frame);
     }
     if (picture.isValid())

@@ -1,4 +1,5 @@
 #pragma once
+#include <QRectF>
 // Putting generated pictures into the presentation: as the fill of the
 // selected shape, as a new picture at the selection, centred on a slide, or
 // fitted into a picture's frame. Picture bytes are an encoded image file;
@@ -26,6 +27,10 @@ KComPtr<IKShape> insertPictureAtSelection(IKPresentation *presentation, const QB
 // Fills the shape with the picture so that it covers the frame without
 // distortion, cropped evenly on the two overflowing sides.
 bool fillShapeWithPicture(IUnknown *shape, const QByteArray &bytes);
+// The crop fractions of a picture whose frame is picture so that it covers
+// frame, centred: (x, y, width, height) stand for (left, top, right, bottom);
+// all zero for an empty picture frame.
+QRectF coverCrop(const QRectF &frame, const QRectF &picture);
 // Adds the picture centred on the slide, scaled down to fit the slide when
 // it is larger; the new picture, or null.
 KComPtr<IKShape> insertCenteredPicture(IKPresentation *presentation, IKSlide *slide, const QByteArray &bytes);

@@ -17,17 +17,21 @@ int hostColor(qint64 rgb)
     return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
 }
 
-void notifyWindow(IKPresentation *presentation)
+} // namespace
+
+bool sendNotesChangedNotification(IKPresentation *presentation)
 {
     KComPtr<IKDocumentWindows> windows;
     KComPtr<IKDocumentWindow> window;
-    if (FAILED(presentation->getWindows(windows.put())) || !windows || FAILED(windows->getItem(1, window.put())) || !window)
-        return;
-    if (KComPtr<IKDocumentWindowEx> ex = window.query<IKDocumentWindowEx>())
-        ex->sendNotification(kNotesChangedNotification);
+    if (!presentation || FAILED(presentation->getWindows(windows.put())) || !windows
+        || FAILED(windows->getItem(1, window.put())) || !window)
+        return false;
+    KComPtr<IKDocumentWindowEx> ex = window.query<IKDocumentWindowEx>();
+    if (!ex)
+        return false;
+    ex->sendNotification(kNotesChangedNotification);
+    return true;
 }
-
-} // namespace
 
 void writeNotesText(IKPresentation *presentation, IKSlide *slide, const QString &text, QVariantMap &options)
 {
@@ -99,7 +103,7 @@ void writeNotesText(IKPresentation *presentation, IKSlide *slide, const QString 
         break;
     }
     if (SUCCEEDED(last) && presentation)
-        notifyWindow(presentation);
+        sendNotesChangedNotification(presentation);
 }
 
 void writeSlideNotes(IKPresentation *presentation, const QString &text, int index, QVariantMap &options)

@@ -18,3 +18,5 @@ void writeNotesText(IKPresentation *presentation, IKSlide *slide, const QString 
 
 // The host's notification that the notes of the window's slide changed.
 constexpr int kNotesChangedNotification = 8276;
+// Sends it through the presentation's first window; false without one.
+bool sendNotesChangedNotification(IKPresentation *presentation);

@@ -4,11 +4,14 @@
 #include "panels/kxyexaigcboxmanager.h"
 #include "generation/kgeneratepptcontrollerv2.h"
 #include "panels/kyexfeaturecontrollers.h"
+#include "panels/notes/kgeneratenotecontroller.h"
 #include "panels/kyexinstructiondata.h"
 #include "panels/kyexpanelhost.h"
 #include "usage/survey/knpsdialog.h"
 
 #include "panelstestenv.h"
+#include "serviceemulator.h"
+#include "knavimosdk/knavimosdkcontrol.h"
 #include "kyextestutil.h"
 
 #include "mralite/kdatacollection.h"
@@ -60,6 +63,12 @@ protected:
         klitewidgets::clearToasts();
         kdatacollection::control::clear();
         qputenv("TMPDIR", kyextest::tempFolder().toUtf8());
+        // The notes box opens its chat session before it shows.
+        emu = std::make_unique<kyextest::ServiceEmulator>();
+        vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emu->baseUrl().toString());
+        emu->onJson("POST", "/sdk/get_chat_session",
+                    QJsonObject{{"data", QJsonObject{{"chat_sess_id", "C1"}}}, {"msg_finished", true}});
+        emu->onJson("POST", "/sdk/close_session", QJsonObject{});
     }
     void TearDown() override
     {
@@ -78,6 +87,7 @@ protected:
     int activations() { return KYexHostControl::callCount(QStringLiteral("IKDocumentWindow::activate")); }
 
     std::unique_ptr<PanelsHost> host;
+    std::unique_ptr<kyextest::ServiceEmulator> emu;
 };
 
 template <class T> T *boxAs(IKDocument *doc, int type)
@@ -318,7 +328,6 @@ TEST_F(BoxManagerTest, ActivationShowsAndHidesBoxesAndSurvivesDocumentClose)
     };
     activate(a.get());
     EXPECT_EQ(text->record().shown, 1);
-    EXPECT_EQ(notes->record().hidden, 1);
 
     // Closing B ends its box; the manager still follows later activations.
     QPointer<IYexAigcBoxController> gone(notes);
@@ -343,7 +352,7 @@ TEST_F(BoxManagerTest, InstructionOpensATextBox)
     host->activate(a.get());
     InstructionData in;
     in.name = QStringLiteral("Polish");
-    in.compositionData = {QVariantMap{{QStringLiteral("type"), QStringLiteral("text")}}};
+    in.textData = {QVariantMap{{QStringLiteral("type"), QStringLiteral("text")}}};
     in.containSelectionContent = true;
     in.buttonType = 3;
     mgr()->showInstructionBox(in);

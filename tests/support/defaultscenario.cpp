@@ -16,6 +16,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addFileTransferRoutes(emu);
     addSurveyRoutes(emu);
     addInstructionSearchRoutes(emu);
+    addSlidePictureRoutes(emu);
     addRecommendationRoutes(emu);
     addPictureRoutes(emu);
     addDockPictureRoutes(emu);

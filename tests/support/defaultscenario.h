@@ -82,6 +82,8 @@ void addTemplateServiceRoutes(ServiceEmulator &emu);
 // with emulatorBodyCipherKey()/emulatorBodyCipherIv() (the plug-in settings
 // "kyexaigc"/"bodyCipherKey" and "bodyCipherIv" of a client that reads it).
 void addInstructionSearchRoutes(ServiceEmulator &emu);
+// The template service's picture adapter for the pictures of generated slides.
+void addSlidePictureRoutes(ServiceEmulator &emu);
 QString emulatorBodyCipherKey();
 QString emulatorBodyCipherIv();
 QByteArray emulatorEncipher(const QByteArray &plain);

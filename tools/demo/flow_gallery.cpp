@@ -157,7 +157,7 @@ int runGallery(DemoHost &host, const QStringList &args)
         if (auto *item = qobject_cast<KxYexAIGCGalleryItem *>(model->element(i))) {
             const InstructionData &d = item->instruction();
             DemoHost::print(QStringLiteral("click: instruction \"%1\" (id %2, ButtonType %3)")
-                                .arg(d.name, d.id)
+                                .arg(d.name, d.instructionId)
                                 .arg(d.buttonType));
         }
     });

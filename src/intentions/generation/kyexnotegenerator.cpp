@@ -36,18 +36,8 @@ QString KYexNoteGenerator::execRequest(const QVariantMap &requestMap, const char
     if (!owner)
         return QString();
     const QString code = requestMap.value(QStringLiteral("function_code")).toString();
-    QVariantMap parameters;
-    if (code == QLatin1String("ppt_note_request")) {
-        parameters.insert(QStringLiteral("question"), m_question);
-    } else if (code == QLatin1String("ppt_note_theme") || code == QLatin1String("ppt_note_type")) {
-        parameters.insert(QStringLiteral("text"), slideLabel());
-    } else {
-        parameters.insert(QStringLiteral("text"), slideLabel());
-        parameters.insert(QStringLiteral("request"), m_request);
-        parameters.insert(QStringLiteral("topic"), m_topic);
-    }
     KNavimoRequestMsg request(requestMap);
-    request.setFunctionParameters(parameters);
+    request.setFunctionParameters(stepParameters(code, m_question, slideLabel(), slideLabel(), m_request, m_topic));
     request.setStream(false);
     if (isBaseWriteLogOn())
         logInfo(QStringLiteral("KYexNoteGenerator::execRequest"), QString::fromUtf8(request.toJsonBytes()));
@@ -69,6 +59,16 @@ QString KYexNoteGenerator::execRequest(const QVariantMap &requestMap, const char
             Qt::QueuedConnection);
     }
     return requestId;
+}
+
+QVariantMap KYexNoteGenerator::stepParameters(const QString &code, const QString &question, const QString &label,
+                                              const QString &noteText, const QString &request, const QString &topic)
+{
+    if (code == QLatin1String("ppt_note_request"))
+        return {{QStringLiteral("question"), question}};
+    if (code == QLatin1String("ppt_note_theme") || code == QLatin1String("ppt_note_type"))
+        return {{QStringLiteral("text"), label}};
+    return {{QStringLiteral("text"), noteText}, {QStringLiteral("request"), request}, {QStringLiteral("topic"), topic}};
 }
 
 QString KYexNoteGenerator::noteCodeForSlideKind(const QString &kind)

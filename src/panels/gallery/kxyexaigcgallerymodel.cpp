@@ -222,9 +222,11 @@ bool KxYexAIGCGalleryModel::loadInstructionMenus()
 KxYexAIGCGalleryBaseItem *KxYexAIGCGalleryModel::instructionForMenuEntry(const QJsonObject &entry, const QIcon &icon,
                                                                          QWidget *parent)
 {
+    const QString id = entry.value(QStringLiteral("instruction_id")).toString();
+    if (id.isEmpty())
+        return new KxYexAIGCGalleryItem(InstructionData(), this, icon, parent);
     const QMap<QString, InstructionData> *presets = KYexAigcInstructionManager::instance()->presetInstructions();
-    InstructionData record = presets ? presets->value(entry.value(QStringLiteral("instruction_id")).toString())
-                                     : InstructionData();
+    InstructionData record = presets ? presets->value(id) : InstructionData();
     record.send = entry.value(QStringLiteral("send")).toBool();
     record.buttonType = entry.value(QStringLiteral("ButtonType")).toInt();
     record.addTextFramePolicy = entry.value(QStringLiteral("addTextFramePolicy")).toInt();

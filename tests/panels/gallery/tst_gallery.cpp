@@ -83,11 +83,19 @@ TEST(GalleryModel, EntriesOverrideThePresetAndNeedASelection)
     QJsonObject preset = instruction("1001", "Polish");
     KYexInstructionHelper::instance()->mergePresetInstructions({preset});
     setRemoteCommands({group({entry("1001"), entry("1001", {{"send", true}, {"ButtonType", 3}, {"addTextFramePolicy", 2}}),
-                              entry("missing", {{"isNeedSelectedText", true}})})});
+                              entry("missing", {{"isNeedSelectedText", true}}),
+                              entry("", {{"send", true}, {"ButtonType", 3}})})});
     Popup p;
     ASSERT_TRUE(p.model->prepareItems());
     auto item = [&](int i) { return qobject_cast<KxYexAIGCGalleryItem *>(p.model->element(i)); };
-    ASSERT_TRUE(item(0) && item(1) && item(2));
+    ASSERT_TRUE(item(0) && item(1) && item(2) && item(3));
+    // An entry without an id keeps the initial values whatever it holds.
+    EXPECT_EQ(item(3)->instruction().buttonType, 4);
+    EXPECT_FALSE(item(3)->instruction().send);
+    EXPECT_EQ(item(3)->instruction().completeButtonFeature, 1);
+    // An id the presets lack: the initial values under the entry's keys (absent ones false or 0).
+    EXPECT_TRUE(item(2)->instruction().name.isEmpty());
+    EXPECT_EQ(item(2)->instruction().addTextFramePolicy, 0);
     EXPECT_EQ(item(0)->text(), QStringLiteral("Polish"));
     EXPECT_EQ(item(0)->instruction().buttonType, 0); // a missing key gives 0
     EXPECT_FALSE(item(0)->instruction().send);

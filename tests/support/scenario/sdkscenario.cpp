@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace kyextest {
 namespace {
@@ -66,6 +67,20 @@ EmulatorReply completion(const EmulatorRequest &request)
     EmulatorReply beautifyReply = EmulatorReply::code(500);
     if (beautifyFeatureReply(functionCode, parameters, sessionId, &beautifyReply))
         return beautifyReply;
+    // "[error <code>]" in a step's question or text makes that step fail
+    // with the code (401, 500, 50014 …).
+    const QRegularExpressionMatch failure =
+        QRegularExpression(QStringLiteral("\\[error (\\d+)\\]"))
+            .match(parameters.value(QStringLiteral("question")).toString() + QLatin1Char(' ')
+                   + parameters.value(QStringLiteral("text")).toString());
+    if (failure.hasMatch())
+        return EmulatorReply::raw(
+            QJsonDocument(QJsonObject{{QStringLiteral("error_code"), failure.captured(1).toInt()},
+                                      {QStringLiteral("error_message"), QStringLiteral("scripted failure")},
+                                      {QStringLiteral("msg_failed"), true},
+                                      {QStringLiteral("msg_finished"), true}})
+                .toJson(QJsonDocument::Compact),
+            "application/json");
     QString featureText;
     if (pictureFeatureAnswer(functionCode, parameters, &featureText))
         return EmulatorReply::raw(part(QJsonObject{{QStringLiteral("msg_seq"), QStringLiteral("1")},

@@ -86,7 +86,9 @@ bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameter
         QStringList textLines;
         const int slide = splitSlideLabel(text, &textLines);
         const QString first = textLines.value(0, QStringLiteral("this slide"));
-        QString note = QStringLiteral("Slide %1 (%2): introduce \"%3\"").arg(slide).arg(pageKind(functionCode), first);
+        // The notes box names the slide by its text alone.
+        QString note = slide > 0 ? QStringLiteral("Slide %1 (%2): introduce \"%3\"").arg(slide).arg(pageKind(functionCode), first)
+                                 : QStringLiteral("Note (%1): introduce \"%2\"").arg(pageKind(functionCode), first);
         if (textLines.size() > 1)
             note += QStringLiteral(", then walk through %1").arg(textLines.mid(1).join(QStringLiteral(", ")));
         *answer = note + QLatin1Char('.');

@@ -1,0 +1,241 @@
+#include "generation/koutlinecontroller.h"
+
+#include "panels/kyexpanelhost.h"
+#include "support/kyexpictures.h"
+#include "support/kyexshapetext.h"
+#include "support/kyexslidehelpers.h"
+
+#include "hoxel/kcommand.h"
+#include "hoxel/kxmainwindow.h"
+#include "mra/kcomptr.h"
+#include "mralite/kjsapiutil.h"
+#include "yexcore/kyexcoreapi.h"
+#include "yexcore/kyexselectionapi.h"
+
+#include <QFile>
+#include <QMetaMethod>
+
+namespace {
+int intArg(const QVariantMap &args, const char *key)
+{
+    const QString name = QLatin1String(key);
+    return args.contains(name) ? args.value(name).toInt() : -1;
+}
+
+// The slide of "slideId" in the active presentation.
+KComPtr<IKSlide> slideOf(const QVariantMap &args)
+{
+    KComPtr<IKPresentation> presentation;
+    KComPtr<IKSlides> slides;
+    KComPtr<IKSlide> slide;
+    if (SUCCEEDED(activePresentation(presentation.put())) && presentation
+        && SUCCEEDED(presentationSlides(presentation.get(), slides.put())) && slides)
+        slides->findBySlideId(uint32_t(intArg(args, "slideId")), slide.put());
+    return slide;
+}
+
+QString shapeTextOf(IKShape *shape)
+{
+    const KComPtr<IKShapeEx> ex = KComPtr<IKShape>(shape).query<IKShapeEx>();
+    KComPtr<IKTextFrame> frame;
+    KComPtr<IKTextRange> range;
+    QString text;
+    if (!ex || FAILED(ex->getTextFrame2(frame.put())) || !frame || FAILED(frame->getTextRange(range.put())) || !range
+        || FAILED(range->getText(&text)))
+        return QString();
+    return text;
+}
+
+// Removes, from the last shape to the first, every shape whose text is not the title.
+HRESULT removeNonTitleShapes(IKSlide *slide, const QString &title)
+{
+    KComPtr<IKShapes> shapes;
+    HRESULT hr = slide->getShapes(shapes.put());
+    if (FAILED(hr) || !shapes)
+        return FAILED(hr) ? hr : E_FAIL;
+    int count = 0;
+    shapes->getCount(&count);
+    for (int i = count; i >= 1; --i) {
+        KComPtr<IKShape> shape;
+        if (FAILED(shapes->getItem(VARIANT::fromI4(i), shape.put())) || !shape)
+            continue;
+        if (shapeTextOf(shape.get()) != title)
+            hr = shape->deleteShape();
+        if (FAILED(hr))
+            return hr;
+    }
+    return hr;
+}
+
+KCommand *mainWindowCommand(const char *name)
+{
+    KxMainWindow *window = kyexpanels::currentMainWindow();
+    return window && window->commands() ? window->commands()->command(QLatin1String(name)) : nullptr;
+}
+
+void fail(KJSVariant &ret, const char *message)
+{
+    KJSApiUtil::setRetVal(ret, false, QLatin1String(message));
+}
+} // namespace
+
+KOutlineController::KOutlineController(IKDocument *document) : IYexAigcWebBoxController(document) {}
+
+QSet<QString> KOutlineController::jsApiMethods() const
+{
+    QSet<QString> names = IYexAigcWebBoxController::jsApiMethods();
+    for (const char *name : {"select", "update", "query", "updateShapeText", "changeSlideType", "updatePictureShape",
+                             "adjustSlideIndex", "adjustItemIndex", "updateDiagram"})
+        names.insert(QLatin1String(name));
+    return names;
+}
+
+const QSet<QString> &KOutlineController::updateOps()
+{
+    // No method of this controller is meant to run by op name yet: names
+    // such as "deleteLater" or "closeBox" must never be reachable from a page.
+    static const QSet<QString> ops;
+    return ops;
+}
+
+HRESULT KOutlineController::select(const QVariantMap &args, KJSVariant &)
+{
+    KComPtr<IKSlide> slide = slideOf(args);
+    if (!slide)
+        return E_FAIL;
+    HRESULT hr = slide->select();
+    if (FAILED(hr))
+        return hr;
+    KComPtr<IKShape> shape;
+    hr = findShapeById(slide.get(), uint32_t(intArg(args, "shapeId")), shape.put());
+    if (FAILED(hr) || !shape)
+        return FAILED(hr) ? hr : E_FAIL;
+    const KComPtr<IKShapeEx> ex = shape.query<IKShapeEx>();
+    KComPtr<IKTextFrame> frame;
+    KComPtr<IKTextRange> range;
+    if (ex && SUCCEEDED(ex->getTextFrame2(frame.put())) && frame && SUCCEEDED(frame->getTextRange(range.put())) && range)
+        if (const KComPtr<IKTextRangeEx> rangeEx = range.query<IKTextRangeEx>())
+            return rangeEx->select();
+    return S_OK;
+}
+
+HRESULT KOutlineController::update(const QVariantMap &args, KJSVariant &ret)
+{
+    const QString op = args.value(QStringLiteral("opName")).toString();
+    if (op.isEmpty()) {
+        fail(ret, "Need opName Argument");
+        return E_FAIL;
+    }
+    const QByteArray signature = QMetaObject::normalizedSignature((op + QStringLiteral("()")).toLatin1().constData());
+    const int index = metaObject()->indexOfMethod(signature.constData());
+    if (!updateOps().contains(op) || index < 0 || !metaObject()->method(index).invoke(this, Qt::DirectConnection))
+        fail(ret, "opName Not Found");
+    return S_OK;
+}
+
+HRESULT KOutlineController::query(const QVariantMap &args, KJSVariant &ret)
+{
+    if (!args.contains(QStringLiteral("slideId")) || intArg(args, "slideId") != -1)
+        return S_OK;
+    KJSApiUtil::setRetVal(ret, true, QString(), KJSApiUtil::variantMapToV8JsonValue({{QStringLiteral("data"), QVariantMap()}}));
+    return S_OK;
+}
+
+HRESULT KOutlineController::updateShapeText(const QVariantMap &args, KJSVariant &)
+{
+    KComPtr<IKSlide> slide = slideOf(args);
+    if (!slide)
+        return E_FAIL;
+    KComPtr<IKShape> shape;
+    HRESULT hr = findShapeById(slide.get(), uint32_t(intArg(args, "shapeId")), shape.put());
+    if (FAILED(hr) || !shape)
+        return FAILED(hr) ? hr : E_FAIL;
+    const KComPtr<IKShapeEx> ex = shape.query<IKShapeEx>();
+    KComPtr<IKTextFrame> frame;
+    KComPtr<IKTextRange> range;
+    if (!ex || FAILED(hr = ex->getTextFrame2(frame.put())) || !frame || FAILED(hr = frame->getTextRange(range.put()))
+        || !range)
+        return FAILED(hr) ? hr : E_FAIL;
+    return range->setText(args.value(QStringLiteral("shapeText")).toString());
+}
+
+HRESULT KOutlineController::changeSlideType(const QVariantMap &args, KJSVariant &)
+{
+    KComPtr<IKPresentation> presentation;
+    if (FAILED(activePresentation(presentation.put())) || !presentation)
+        return 1;
+    KComPtr<IKSlide> slide = slideOf(args);
+    if (!slide)
+        return E_FAIL;
+    const QString type = args.value(QStringLiteral("destSlideType")).toString();
+    const QString title = args.value(QStringLiteral("titleShapeText")).toString();
+    // The host stand-in gives no way to set a slide's layout; where that step
+    // would come, its failure takes the other path.
+    if (type == QLatin1String("section"))
+        return removeNonTitleShapes(slide.get(), title);
+    if (type == QLatin1String("text"))
+        return removeNonTitleShapes(slide.get(), title);
+    return S_OK;
+}
+
+HRESULT KOutlineController::updatePictureShape(const QVariantMap &args, KJSVariant &)
+{
+    KComPtr<IKSlide> slide = slideOf(args);
+    const QString path = args.value(QStringLiteral("picturePath")).toString();
+    if (!slide || path.isEmpty())
+        return 1;
+    KComPtr<IKShape> shape;
+    const HRESULT hr = findShapeById(slide.get(), uint32_t(intArg(args, "shapeId")), shape.put());
+    if (FAILED(hr))
+        return hr;
+    if (!shape)
+        return 1;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    // The new picture covers the old frame, cropped evenly; the frame stays.
+    return fillShapeWithPicture(shape.get(), file.readAll()) ? S_OK : 1;
+}
+
+HRESULT KOutlineController::adjustSlideIndex(const QVariantMap &args, KJSVariant &)
+{
+    const int target = intArg(args, "slideTargetIndex");
+    int current = -1;
+    KComPtr<IKPresentation> presentation;
+    if (SUCCEEDED(activePresentation(presentation.put())))
+        current = currentSlideIndex(presentation.get());
+    if (target < 0 || target == current)
+        return 1;
+    const int position = target <= current ? target : target + 1;
+    return goToSlide(position, presentation.get());
+}
+
+HRESULT KOutlineController::adjustItemIndex(const QVariantMap &args, KJSVariant &ret)
+{
+    const int current = intArg(args, "currentItemIndex");
+    const int dest = intArg(args, "destItemIndex");
+    if (current < 0 || dest < 0 || current == dest) {
+        fail(ret, "Need corrent index");
+        return E_FAIL;
+    }
+    KCommand *command = mainWindowCommand(dest < current ? "DiagramMoveFront" : "DiagramMoveBack");
+    if (!command)
+        return E_FAIL;
+    for (int i = qAbs(current - dest); i > 0; --i)
+        command->trigger();
+    return S_OK;
+}
+
+HRESULT KOutlineController::updateDiagram(const QVariantMap &args, KJSVariant &)
+{
+    const int slideType = args.value(QStringLiteral("slideType")).toInt();
+    if (slideType == 1) {
+        KCommand *command =
+            mainWindowCommand(args.value(QStringLiteral("optType")).toInt() == 0 ? "QhDiagramAdd" : "QhDiagramReduce");
+        if (command && command->isEnabled())
+            command->trigger();
+    } else if (slideType == 2 && args.contains(QStringLiteral("figmaid")) && args.contains(QStringLiteral("pageJsonObj"))) {
+        args.value(QStringLiteral("multiPageJsonObj"));
+    }
+    return S_OK;
+}

@@ -1,0 +1,143 @@
+// The outline page's controller: op names only from its allow-list, diagram
+// items moved by the main window's commands, shape texts and slide types,
+// and the crop that makes a new picture cover its old frame.
+#include "generation/koutlinecontroller.h"
+#include "support/kyexpictures.h"
+#include "support/kyexshapetext.h"
+
+#include "hoxel/kcommand.h"
+#include "hoxel/kxmainwindow.h"
+#include "mralite/kjscorecontrol.h"
+#include "mralite/kxapplication.h"
+#include "yexcore/kyexhostcontrol.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSignalSpy>
+
+namespace {
+class OutlineControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KYexHostControl::reset();
+        window = std::make_unique<KxMainWindow>();
+        kxApp->setCurrentMainWindow(window.get());
+        auto shape = [](int id, const QString &text) {
+            return QJsonObject{{"id", id}, {"kind", 1}, {"left", 10}, {"top", 10 * id}, {"width", 300},
+                               {"height", 40}, {"text", text}};
+        };
+        presentation = KYexHostControl::openPresentation(QJsonObject{
+            {"slides", QJsonArray{QJsonObject{{"shapes", QJsonArray{shape(2, "Title"), shape(3, "body"), shape(4, "more")}}}}}});
+        KYexHostControl::setActivePresentation(presentation.get());
+        doc = KYexHostControl::documentOf(presentation.get());
+        controller = std::make_unique<KOutlineController>(doc.get());
+        KComPtr<IKSlide> slide;
+        KComPtr<IKSlides> slides;
+        presentation->getSlides(slides.put());
+        slides->getItem(VARIANT::fromI4(1), slide.put());
+        slide->getSlideId(&slideId);
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        kxApp->setCurrentMainWindow(nullptr);
+        window.reset();
+    }
+    QStringList shapeTexts() const
+    {
+        QStringList texts;
+        const QJsonArray slides = KYexHostControl::presentationJson(presentation.get()).value("slides").toArray();
+        for (const QJsonValue &s : slides.at(0).toObject().value("shapes").toArray()) {
+            QStringList paragraphs;
+            for (const QJsonValue &p : s.toObject().value("paragraphs").toArray())
+                paragraphs << p.toObject().value("text").toString();
+            texts << paragraphs.join("\r");
+        }
+        return texts;
+    }
+    std::unique_ptr<KxMainWindow> window;
+    KComPtr<IKPresentation> presentation;
+    KComPtr<IKDocument> doc;
+    std::unique_ptr<KOutlineController> controller;
+    uint32_t slideId = 0;
+};
+} // namespace
+
+TEST_F(OutlineControllerTest, UpdateRunsNoOpThatIsNotAllowListed)
+{
+    const struct
+    {
+        const char *op;
+        HRESULT hr;
+        const char *message;
+    } cases[] = {{"", E_FAIL, "Need opName Argument"}, {"deleteLater", S_OK, "opName Not Found"},
+                 {"closeBox", S_OK, "opName Not Found"}, {"nothing", S_OK, "opName Not Found"}};
+    for (const auto &c : cases) {
+        KJSVariant ret;
+        EXPECT_EQ(controller->callJsApi("update", {{"opName", c.op}}, ret), c.hr) << c.op;
+        EXPECT_EQ(kjscore::retMessage(ret), QLatin1String(c.message)) << c.op;
+    }
+    QPointer<KOutlineController> alive(controller.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive.isNull());
+}
+
+TEST_F(OutlineControllerTest, ItemsMoveByTheMainWindowsDiagramCommands)
+{
+    auto *front = new KTriggerCommand(window.get());
+    auto *back = new KTriggerCommand(window.get());
+    window->commands()->addCommand("DiagramMoveFront", front);
+    window->commands()->addCommand("DiagramMoveBack", back);
+    QSignalSpy fronts(front, &KCommand::triggered);
+    QSignalSpy backs(back, &KCommand::triggered);
+    const struct
+    {
+        int from, to;
+        HRESULT hr;
+        int front, back;
+    } cases[] = {{5, 2, S_OK, 3, 0}, {2, 5, S_OK, 3, 3}, {-1, 2, E_FAIL, 3, 3}, {2, 2, E_FAIL, 3, 3}};
+    for (const auto &c : cases) {
+        KJSVariant ret;
+        EXPECT_EQ(controller->callJsApi("adjustItemIndex", {{"currentItemIndex", c.from}, {"destItemIndex", c.to}}, ret), c.hr);
+        EXPECT_EQ(fronts.count(), c.front);
+        EXPECT_EQ(backs.count(), c.back);
+        if (c.hr == E_FAIL)
+            EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("Need corrent index"));
+    }
+    KJSVariant ret;
+    EXPECT_EQ(controller->callJsApi("adjustItemIndex", {{"destItemIndex", 1}}, ret), E_FAIL);
+}
+
+TEST_F(OutlineControllerTest, TheNewPictureCoversTheOldFrame)
+{
+    const QRectF crop = coverCrop(QRectF(0, 0, 100, 100), QRectF(0, 0, 200, 100));
+    EXPECT_DOUBLE_EQ(crop.left(), 0);
+    EXPECT_DOUBLE_EQ(crop.top(), 0);
+    EXPECT_DOUBLE_EQ(crop.width(), 0.5); // right
+    EXPECT_DOUBLE_EQ(crop.height(), 0);  // bottom
+    EXPECT_EQ(coverCrop(QRectF(0, 0, 100, 100), QRectF(0, 0, 0, 50)), QRectF());
+    KJSVariant ret;
+    EXPECT_EQ(controller->callJsApi("updatePictureShape", {{"slideId", slideId}, {"shapeId", 3}}, ret), HRESULT(1));
+    EXPECT_EQ(controller->callJsApi("updatePictureShape", {{"slideId", 999}, {"shapeId", 3}, {"picturePath", "/x.png"}}, ret),
+              HRESULT(1));
+}
+
+TEST_F(OutlineControllerTest, ShapeTextsAndSlideTypesChangeTheSlide)
+{
+    KJSVariant ret;
+    EXPECT_EQ(controller->callJsApi("updateShapeText", {{"slideId", slideId}, {"shapeId", 3}, {"shapeText", "new body"}}, ret),
+              S_OK);
+    EXPECT_EQ(shapeTexts(), (QStringList{"Title", "new body", "more"}));
+    EXPECT_EQ(controller->callJsApi("updateShapeText", {{"slideId", 999}, {"shapeId", 3}}, ret), E_FAIL);
+    EXPECT_EQ(controller->callJsApi("changeSlideType", {{"slideId", slideId}, {"destSlideType", "other"}}, ret), S_OK);
+    EXPECT_EQ(shapeTexts().size(), 3);
+    EXPECT_EQ(controller->callJsApi("changeSlideType",
+                                    {{"slideId", slideId}, {"destSlideType", "section"}, {"titleShapeText", "Title"}}, ret),
+              S_OK);
+    EXPECT_EQ(shapeTexts(), QStringList{"Title"});
+}

@@ -1,0 +1,105 @@
+// The notes box's panels: the range chip's size and the button over it, the
+// button hidden while the first line is out of view, the progress logo by
+// skin, and the result panel's drop-down and quit question.
+#include "notesboxtestenv.h"
+
+#include "panels/notes/kxbackbuttonscenarios.h"
+#include "panels/notes/kyexsliderangecomboboxcommand.h"
+#include "text2text/ktext2texttextedit.h"
+#include "text2text/kyextextobjectedit.h"
+
+#include "mralite/kstylecontrol.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+using namespace notestest;
+
+namespace {
+class NotesPanelsTest : public NotesBoxFixture
+{
+protected:
+    void SetUp() override
+    {
+        NotesBoxFixture::SetUp();
+        parent = std::make_unique<QWidget>(window.get());
+        parent->resize(900, 600);
+        parent->show();
+    }
+    void TearDown() override
+    {
+        parent.reset();
+        kstylecontrol::setDarkSkin(false);
+        NotesBoxFixture::TearDown();
+    }
+    std::unique_ptr<QWidget> parent;
+};
+} // namespace
+
+TEST_F(NotesPanelsTest, TheChipFollowsItsLabelAndTheButtonFollowsTheChip)
+{
+    openDeck(QJsonArray{slide("One")});
+    auto *edit = new KNotesEditWidget(parent.get(), doc.get());
+    edit->show();
+    edit->applyDefaultInstruction();
+    ASSERT_TRUE(edit->rangeButton()->isVisible());
+    const QFontMetricsF metrics(edit->textEdit()->getEdit()->font());
+    const QString shortLabel = QStringLiteral("p1");
+    ASSERT_LE(metrics.horizontalAdvance(shortLabel), 65);
+    const QString longLabel = QStringLiteral("a label much wider than the chip may show");
+    EXPECT_DOUBLE_EQ(edit->chip()->sizeForLabel(shortLabel).width(), 38 + metrics.horizontalAdvance(shortLabel));
+    EXPECT_DOUBLE_EQ(edit->chip()->sizeForLabel(longLabel).width(), 103);
+    EXPECT_DOUBLE_EQ(edit->chip()->sizeForLabel(longLabel).height(), 28);
+    emit edit->rangeCommand()->sigSelectedTextChange(longLabel);
+    EXPECT_EQ(edit->rangeText(), longLabel);
+    emit edit->chip()->sigSizeChange(QSizeF(103, 28));
+    EXPECT_EQ(edit->rangeButton()->size(), QSize(99, 29));
+    edit->onResetSlideRangeBtnState(false);
+    EXPECT_FALSE(edit->rangeButton()->isVisible());
+    edit->onResetSlideRangeBtnState(true);
+    EXPECT_TRUE(edit->rangeButton()->isVisible());
+}
+
+TEST_F(NotesPanelsTest, TheProgressLogoFollowsTheSkinAndTheTitleCounts)
+{
+    kstylecontrol::setDarkSkin(true);
+    auto *loading = new KNotesLoadingWidget(parent.get());
+    EXPECT_TRUE(loading->movieFile().endsWith("zep_ai_logo_black.gif"));
+    kstylecontrol::setDarkSkin(false);
+    EXPECT_TRUE(loading->movieFile().endsWith("zep_ai_loading.gif"));
+    loading->setProgress(0, 7);
+    loading->setDone(3);
+    EXPECT_EQ(loading->titleText(),
+              QCoreApplication::translate("KNotesLoadingWidget", "Generating comments %1/%2page...").arg(3).arg(7));
+    QSignalSpy stop(loading, &KNotesLoadingWidget::sigStopBtnClicked);
+    loading->stopButton()->click();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(loading, &esc);
+    EXPECT_EQ(stop.count(), 2);
+}
+
+TEST_F(NotesPanelsTest, TheResultOffersReplacingOnlyForOldNotesAndAsksBeforeQuitting)
+{
+    auto *result = new KNotesCompletedWidget(parent.get());
+    result->show();
+    result->setReplaceChoice(false);
+    EXPECT_TRUE(result->completeButton()->menuList().empty());
+    result->setReplaceChoice(true);
+    ASSERT_EQ(result->completeButton()->menuList().size(), 2u);
+    QSignalSpy complete(result, &KNotesCompletedWidget::sigCompletedBtnClicked);
+    QSignalSpy replace(result, &KNotesCompletedWidget::sigReplaceOldContentBtnClicked);
+    QSignalSpy exit(result, &KNotesCompletedWidget::sigExitWidget);
+    for (int id : {1, 2, 9})
+        result->onIdentificationCommand(MenuListInfo{id, QString(), QString()});
+    EXPECT_EQ(complete.count(), 1);
+    EXPECT_EQ(replace.count(), 1);
+    for (bool confirm : {false, true}) {
+        klitewidgets::setContentDialogScript([confirm](KLiteContentDlg *dlg) {
+            dlg->button(confirm ? KLiteContentDlg::Confirm : KLiteContentDlg::Cancel)->click();
+        });
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(result, &esc);
+        EXPECT_EQ(exit.count(), confirm ? 1 : 0);
+    }
+    klitewidgets::setContentDialogScript(nullptr);
+}
