@@ -1,11 +1,11 @@
 #include "mralite/kclouddocchannel.h"
 #include "mralite/kclouddocchannelcontrol.h"
 #include "mralite/kxapplication.h"
+#include "mralite/kthriftrecordreader.h"
 #include "vrx/kstandinreset.h"
 
 #include <thrift/TBase.h>
-#include <thrift/protocol/TBinaryProtocol.h>
-#include <thrift/transport/TBufferTransports.h>
+#include <thrift/protocol/TProtocol.h>
 
 #include <QHash>
 #include <QMutex>
@@ -14,8 +14,6 @@
 #include <QSet>
 
 #include <atomic>
-#include <exception>
-#include <memory>
 
 namespace {
 namespace tp = apache::thrift::protocol;
@@ -46,69 +44,26 @@ const bool g_registered = [] {
     return true;
 }();
 
-// Reads a record written with the binary protocol the way the service does.
 QVariantMap decodeDownloadCloudFilesArg(const apache::thrift::TBase &record)
 {
-    auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
-    tp::TBinaryProtocol protocol(buffer);
-    QVariantMap out;
-    try {
-        record.write(&protocol);
-        std::string name;
-        protocol.readStructBegin(name);
-        while (true) {
-            tp::TType type;
-            int16_t id;
-            protocol.readFieldBegin(name, type, id);
-            if (type == tp::T_STOP)
-                break;
-            if (id == 1 && type == tp::T_STRING) {
-                std::string s;
-                protocol.readString(s);
-                out.insert("downloadPath", QString::fromStdString(s));
-            } else if (id == 2 && type == tp::T_LIST) {
-                tp::TType elem;
-                uint32_t size;
-                protocol.readListBegin(elem, size);
-                QStringList list;
-                for (uint32_t i = 0; i < size; ++i) {
-                    std::string s;
-                    protocol.readString(s);
-                    list.append(QString::fromStdString(s));
-                }
-                protocol.readListEnd();
-                out.insert("fileIdList", list);
-            } else if (id == 3 && type == tp::T_STRING) {
-                std::string s;
-                protocol.readString(s);
-                out.insert("historyId", QString::fromStdString(s));
-            } else if (id == 4 && type == tp::T_BOOL) {
-                bool b = false;
-                protocol.readBool(b);
-                out.insert("isDirPath", b);
-            } else if (id == 5 && type == tp::T_MAP) {
-                tp::TType k, v;
-                uint32_t size;
-                protocol.readMapBegin(k, v, size);
-                QVariantMap map;
-                for (uint32_t i = 0; i < size; ++i) {
-                    std::string key, value;
-                    protocol.readString(key);
-                    protocol.readString(value);
-                    map.insert(QString::fromStdString(key), QString::fromStdString(value));
-                }
-                protocol.readMapEnd();
-                out.insert("extraParam", map);
-            } else {
-                protocol.skip(type);
-            }
-            protocol.readFieldEnd();
+    return kthriftrecord::read(record, [](tp::TProtocol &protocol, int16_t id, int type, QVariantMap &out) {
+        if (id == 1 && type == tp::T_STRING) {
+            out.insert("downloadPath", kthriftrecord::readString(protocol));
+        } else if (id == 2 && type == tp::T_LIST) {
+            out.insert("fileIdList", kthriftrecord::readStringList(protocol));
+        } else if (id == 3 && type == tp::T_STRING) {
+            out.insert("historyId", kthriftrecord::readString(protocol));
+        } else if (id == 4 && type == tp::T_BOOL) {
+            bool b = false;
+            protocol.readBool(b);
+            out.insert("isDirPath", b);
+        } else if (id == 5 && type == tp::T_MAP) {
+            out.insert("extraParam", kthriftrecord::readStringMap(protocol));
+        } else {
+            return false;
         }
-        protocol.readStructEnd();
-    } catch (const std::exception &e) {
-        out.insert("decodeError", QString::fromUtf8(e.what()));
-    }
-    return out;
+        return true;
+    });
 }
 
 void post(const kclouddoc::control::Call &call, const kclouddoc::control::Reply &reply)

@@ -3,9 +3,10 @@
 
 #include "vrx/kstandinreset.h"
 
+#include "mralite/kthriftrecordreader.h"
+
 #include <thrift/TBase.h>
-#include <thrift/protocol/TBinaryProtocol.h>
-#include <thrift/transport/TBufferTransports.h>
+#include <thrift/protocol/TProtocol.h>
 
 #include <QPointer>
 
@@ -48,46 +49,16 @@ KCloudSvrProxyState &state()
 
 QVariantMap decodeDromiIpcArg(const apache::thrift::TBase &record)
 {
-    auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
-    tp::TBinaryProtocol protocol(buffer);
-    QVariantMap out;
-    try {
-        record.write(&protocol);
-        std::string name;
-        protocol.readStructBegin(name);
-        while (true) {
-            tp::TType type;
-            int16_t id;
-            protocol.readFieldBegin(name, type, id);
-            if (type == tp::T_STOP)
-                break;
-            if ((id == 1 || id == 2) && type == tp::T_STRING) {
-                std::string s;
-                protocol.readString(s);
-                out.insert(id == 1 ? QStringLiteral("nameSpace") : QStringLiteral("method"), QString::fromStdString(s));
-            } else if (id == 3 && type == tp::T_MAP) {
-                tp::TType k, v;
-                uint32_t size;
-                protocol.readMapBegin(k, v, size);
-                QVariantMap map;
-                for (uint32_t i = 0; i < size; ++i) {
-                    std::string key, value;
-                    protocol.readString(key);
-                    protocol.readString(value);
-                    map.insert(QString::fromStdString(key), QString::fromStdString(value));
-                }
-                protocol.readMapEnd();
-                out.insert(QStringLiteral("argMap"), map);
-            } else {
-                protocol.skip(type);
-            }
-            protocol.readFieldEnd();
-        }
-        protocol.readStructEnd();
-    } catch (const std::exception &e) {
-        out.insert(QStringLiteral("decodeError"), QString::fromUtf8(e.what()));
-    }
-    return out;
+    return kthriftrecord::read(record, [](tp::TProtocol &protocol, int16_t id, int type, QVariantMap &out) {
+        if ((id == 1 || id == 2) && type == tp::T_STRING)
+            out.insert(id == 1 ? QStringLiteral("nameSpace") : QStringLiteral("method"),
+                       kthriftrecord::readString(protocol));
+        else if (id == 3 && type == tp::T_MAP)
+            out.insert(QStringLiteral("argMap"), kthriftrecord::readStringMap(protocol));
+        else
+            return false;
+        return true;
+    });
 }
 } // namespace
 

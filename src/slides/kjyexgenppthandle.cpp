@@ -464,32 +464,34 @@ bool isBoxPage(const JSContextEnv &ctx, KJSVariant &ret)
     fail(ret, QStringLiteral("Page Not Allowed"));
     return false;
 }
+
+// The clipboard for a box page; the failure answer when the page is not one or there is no clipboard.
+QClipboard *boxPageClipboard(const JSContextEnv &ctx, KJSVariant &ret)
+{
+    if (!isBoxPage(ctx, ret))
+        return nullptr;
+    QClipboard *clipboard = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
+                                                                                          : nullptr;
+    if (!clipboard)
+        fail(ret, QStringLiteral("EmptyClipboard"));
+    return clipboard;
+}
 } // namespace
 
 HRESULT KjYexGenPptHandle::getClipboardText(const JSContextEnv &ctx, const KJSArgs &, KJSVariant &ret, KJSVariant &)
 {
-    if (!isBoxPage(ctx, ret))
+    QClipboard *clipboard = boxPageClipboard(ctx, ret);
+    if (!clipboard)
         return E_FAIL;
-    QClipboard *clipboard = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
-                                                                                          : nullptr;
-    if (!clipboard) {
-        fail(ret, QStringLiteral("EmptyClipboard"));
-        return E_FAIL;
-    }
     KJSApiUtil::setRetVal(ret, true, QString(), clipboard->text(QClipboard::Clipboard));
     return S_OK;
 }
 
 HRESULT KjYexGenPptHandle::setClipboardText(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
 {
-    if (!isBoxPage(ctx, ret))
+    QClipboard *clipboard = boxPageClipboard(ctx, ret);
+    if (!clipboard)
         return E_FAIL;
-    QClipboard *clipboard = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
-                                                                                          : nullptr;
-    if (!clipboard) {
-        fail(ret, QStringLiteral("EmptyClipboard"));
-        return E_FAIL;
-    }
     const QVariantMap map = argumentsToMap(args);
     if (map.contains(QStringLiteral("text")))
         clipboard->setText(map.value(QStringLiteral("text")).toString(), QClipboard::Clipboard);

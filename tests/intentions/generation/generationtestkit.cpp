@@ -79,6 +79,18 @@ void GenerationFixture::SetUp()
     ASSERT_TRUE(yexManager);
 }
 
+KYexNavimo *openDocumentSession(KNavimoManager *manager, IKPresentation *presentation, const KNavimoCallback &callback,
+                                KNavimoClientSessionProxy *&session)
+{
+    const KComPtr<IKDocument> document = KYexHostControl::documentOf(presentation);
+    const QString docId = QString::number(qint64(reinterpret_cast<quintptr>(document.get())));
+    manager->createNavimo(QStringLiteral("s1"), {{"doc_id", docId}}, callback);
+    session = new KNavimoClientSessionProxy;
+    manager->setSession(QStringLiteral("s1"), QPointer<KNavimoClientSessionProxy>(session));
+    auto *yexManager = qobject_cast<KYexNavimoManager *>(manager);
+    return yexManager ? yexManager->findNavimo(QStringLiteral("s1")) : nullptr;
+}
+
 void GenerationFixture::TearDown()
 {
     DestoryNavimoManager(&manager);
@@ -94,12 +106,7 @@ void GenerationFixture::openDeck(const QJsonArray &slides)
     presentation = KYexHostControl::openPresentation(
         QJsonObject{{"name", "deck.pptx"}, {"folder", "/docs"}, {"slides", slides}}, &error);
     ASSERT_TRUE(presentation) << error.toStdString();
-    const KComPtr<IKDocument> document = KYexHostControl::documentOf(presentation.get());
-    const QString docId = QString::number(qint64(reinterpret_cast<quintptr>(document.get())));
-    manager->createNavimo(QStringLiteral("s1"), {{"doc_id", docId}}, panel.callback());
-    session = new KNavimoClientSessionProxy;
-    manager->setSession(QStringLiteral("s1"), QPointer<KNavimoClientSessionProxy>(session));
-    navimo = yexManager->findNavimo(QStringLiteral("s1"));
+    navimo = openDocumentSession(manager, presentation.get(), panel.callback(), session);
     ASSERT_TRUE(navimo);
 }
 

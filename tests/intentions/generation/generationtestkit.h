@@ -26,6 +26,11 @@ class IIntention;
 
 namespace gentest {
 
+// Opens the assistant session "s1" on the presentation's document with a new client session (the caller
+// deletes it); the navimo the manager made, or null.
+KYexNavimo *openDocumentSession(KNavimoManager *manager, IKPresentation *presentation, const KNavimoCallback &callback,
+                                KNavimoClientSessionProxy *&session);
+
 class Panel : public QObject
 {
     Q_OBJECT

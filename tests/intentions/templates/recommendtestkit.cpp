@@ -1,4 +1,5 @@
 #include "recommendtestkit.h"
+#include "../generation/generationtestkit.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "intentions/templates/krecommendintention.h"
@@ -86,12 +87,7 @@ void RecommendFixture::SetUp()
                                                         {"width", 860}, {"height", 50}, {"text", "Ocean energy"}}}}}}}},
         &error);
     ASSERT_TRUE(presentation) << error.toStdString();
-    const KComPtr<IKDocument> document = KYexHostControl::documentOf(presentation.get());
-    const QString docId = QString::number(qint64(reinterpret_cast<quintptr>(document.get())));
-    manager->createNavimo(QStringLiteral("s1"), {{"doc_id", docId}}, panel.callback());
-    session = new KNavimoClientSessionProxy;
-    manager->setSession(QStringLiteral("s1"), QPointer<KNavimoClientSessionProxy>(session));
-    navimo = yexManager->findNavimo(QStringLiteral("s1"));
+    navimo = gentest::openDocumentSession(manager, presentation.get(), panel.callback(), session);
     ASSERT_TRUE(navimo);
 }
 
