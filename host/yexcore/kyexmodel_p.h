@@ -13,6 +13,8 @@
 #include "mra/kunknownimpl.h"
 
 #include <QHash>
+#include <QPointer>
+#include <QWidget>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
@@ -367,6 +369,7 @@ public:
     HRESULT sendNotification(int code) override;
     // The selection when it belongs to the current slide, else an empty one.
     KYexSelectionState currentSelection() const;
+    void clearSelection();
     KYexSelectionState selectionState;
 
     KYexPresentationObj *presentation = nullptr;
@@ -410,9 +413,13 @@ struct KYexUndoStep
 class KYexPresentationObj
     : public KUnknownImpl<KYexPresentationObj, IKDocument, IKPresentation, ITransactionEventSource,
                           IKInternalObject, IKTagOwner, IKSpecialModeHandler, IKObjectFactory,
-                          IKDocumentViews, IKContentLists>
+                          IKDocumentViews, IKContentLists, IKPresentationQueries>
 {
 public:
+    // IKPresentationQueries (kyexlayoutobjects.cpp)
+    HRESULT getSecondItemList(IKItemList **list) override;
+    HRESULT getView(int kind, int flag, QWidget **view) override;
+    QMap<QPair<int, int>, QPointer<QWidget>> reportedViews;
     // IKContentLists (kyexlayoutobjects.cpp)
     HRESULT getFirstItemList(IKItemList **list) override;
     HRESULT getTimeline(IKTimeline **timeline) override;

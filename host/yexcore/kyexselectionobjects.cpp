@@ -1453,14 +1453,18 @@ bool KYexSelectionControl::selectSmartArtNode(IKPresentation *presentation, uint
     return true;
 }
 
+void KYexWindowObj::clearSelection()
+{
+    selectionState.shapes.clear();
+    selectionState.slideId = 0;
+    selectionState.textEdit = false;
+    selectedShape = 0;
+}
+
 void KYexSelectionControl::clearSelection(IKPresentation *presentation)
 {
-    if (KYexWindowObj *w = controlWindow(presentation)) {
-        w->selectionState.shapes.clear();
-        w->selectionState.slideId = 0;
-        w->selectionState.textEdit = false;
-        w->selectedShape = 0;
-    }
+    if (KYexWindowObj *w = controlWindow(presentation))
+        w->clearSelection();
 }
 
 QString KYexSelectionControl::selectionText(IKPresentation *presentation)

@@ -2,6 +2,7 @@
 
 #include "conversion/kcustomgeneratehandle.h"
 #include "conversion/kmultiformat2pptcontroller.h"
+#include "conversion/kyexaipaper2ppt.h"
 #include "figma/kfigma2ppthandle.h"
 #include "generation/krequestpromptpool.h"
 #include "generation/kyexaigcgeneratepptclient.h"
@@ -172,6 +173,8 @@ KGeneratePptController::~KGeneratePptController()
     KYexAiWebManager::instance()->removeController(docId(), this);
     if (m_boxSharedMemory.isAttached())
         m_boxSharedMemory.detach();
+    if (m_paper2Ppt)
+        m_paper2Ppt->removeTempFiles();
     showOutlineEditorAfterGeneration();
     if (m_figmaHandle)
         m_figmaHandle->stopFigmaGeneratePpt();
@@ -252,6 +255,40 @@ void KGeneratePptController::abortRunningRequests()
 {
     if (kyexpanels::isEditionVu())
         m_trackedRequestIds.clear();
+    if (m_paper2Ppt) {
+        m_paper2Ppt->cancel();
+        disconnect(m_paper2Ppt, &KYexAiPaper2Ppt::matchPictureFinished, this,
+                   &KGeneratePptController::onPaper2pptMatchPictureFinished);
+        m_paper2Ppt->deleteLater();
+        m_paper2Ppt = nullptr;
+    }
+}
+
+void KGeneratePptController::startPaper2Ppt(const QJsonObject &reply, const QVariantMap &params)
+{
+    const QJsonValue data = reply.value(QStringLiteral("data"));
+    if (!data.isObject() || !data.toObject().value(QStringLiteral("paper2ppt")).isObject())
+        return;
+    if (!m_paper2Ppt) {
+        m_paper2Ppt = new KYexAiPaper2Ppt(this);
+        connect(m_paper2Ppt, &KYexAiPaper2Ppt::matchPictureFinished, this,
+                &KGeneratePptController::onPaper2pptMatchPictureFinished);
+    }
+    m_paper2Ppt->setParams(data.toObject().value(QStringLiteral("paper2ppt")).toObject(), params);
+}
+
+void KGeneratePptController::onPaper2pptMatchPictureFinished()
+{
+    if (!m_paper2Ppt || !m_paper2Ppt->isFinishedToastPending())
+        return;
+    onShowGeneratePptFinishedToast(getSlidesNum());
+    KJSVariant ignored;
+    showChangeThemeTaskpane({}, ignored);
+    if (vrx::KHostConfig::supports(QStringLiteral("YexAINpsDlg"))) {
+        kyexpanels::setAiUsed(m_document, true);
+        emit aiUsed();
+    }
+    QTimer::singleShot(0, this, &KGeneratePptController::closeBox);
 }
 
 void KGeneratePptController::onStopGenerate()
@@ -618,6 +655,7 @@ void KGeneratePptController::restartSession(const QString &chatSessionId)
         closeBox();
         return;
     }
+    clearViewSelection();
     m_requestParams.insert(QStringLiteral("session_id"), sessionId());
     m_requestParams.insert(QStringLiteral("open_position"), kyexpanels::tpCommandTriggerSource());
     m_requestParams.insert(QStringLiteral("product_name"), QStringLiteral("zep-yex-pc"));
@@ -774,6 +812,8 @@ bool KGeneratePptController::eventFilter(QObject *watched, QEvent *event)
         KxView *active = window ? window->getActiveCoreView() : nullptr;
         if (!active || active->coreDocument() != m_document)
             return false; // another document
+        if (active == presentationReportedView(presentation(), 0, 1))
+            return false; // the presentation's own view takes input
         IKYexAiWebWidget *panel = webWidget();
         if (panel && panel->borderType() != 3 && panel->borderType() != 4)
             showBlockedInputTip(window, m_generationStopped
@@ -876,6 +916,10 @@ HRESULT KGeneratePptController::showChangeThemeTaskpane(const QVariantMap &, KJS
     KxTaskPaneContainer *pane = window ? window->taskpaneContainer() : nullptr;
     if (!command || !pane)
         return E_FAIL;
-    pane->showItem(command);
+    if (!pane->isFixedCommand(command))
+        pane->addCommand(command);
+    if (pane->GetVisible() == 0)
+        pane->SetVisible(1);
+    pane->activateItem(command);
     return S_OK;
 }

@@ -24,6 +24,7 @@ class KMultiFormat2PptController;
 class KProxyCommand;
 class KRequestPromptPool;
 class KYexAigcGeneratepptClient;
+class KYexAiPaper2Ppt;
 class KYexGeneratePptForWeb;
 class KYexGeneratePptInfoCollect;
 class KYexNavimoDispatcher;
@@ -105,6 +106,10 @@ public:
     QString outlineRequestId() const { return m_outlineRequestId; }
     QVector<QString> trackedRequestIds() const { return m_trackedRequestIds; }
 
+    // A paper reply of the document route: keeps its picture matcher.
+    void startPaper2Ppt(const QJsonObject &reply, const QVariantMap &params);
+    KYexAiPaper2Ppt *paper2Ppt() const { return m_paper2Ppt; }
+
     // The page's answer in the document-closing exchange.
     void confirmCloseDocument(bool answer);
     void stopGenerateOutline();
@@ -147,6 +152,7 @@ public slots:
     void startRetryRequest();
     void handleException(int index, int code);
     void onShowGeneratePptFinishedToast(int pages);
+    void onPaper2pptMatchPictureFinished();
     // The request pool's sender: the service request id (empty: not sent).
     QString execKppRequest(const QString &functionCode, const QVariantMap &parameters, QObject *receiver,
                            const QString &replySlot, bool stream);
@@ -171,6 +177,7 @@ private:
     QString m_scene;
     QPointer<KMultiFormat2PptController> m_multiFormat;
     QPointer<KCustomGenerateHandle> m_customHandle;
+    KYexAiPaper2Ppt *m_paper2Ppt = nullptr;
     QJsonObject m_generateRequestJson;
     int m_outlineSourceType = 0;
     QVariantMap m_outlineSourceParams;
