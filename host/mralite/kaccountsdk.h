@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantMap>
 
 // What the account service tells about an account. The texts are the sign-in
 // id ("zepSid"), the user id, the nick name and the login cookie; then the
@@ -56,6 +57,8 @@ public:
     KAccount *getAccount(const QString &name);
     // The record of the current account (an empty record without one).
     void fillAccountRecord(KAccountRecord &record);
+    // Starts the host's login (recorded as "login").
+    void login(const QVariantMap &params);
 };
 
 // The account library's own interface, reached through its export

@@ -24,7 +24,7 @@ void setAccountInterfaceAvailable(bool available);
 KAccountRecord record();
 void reset();
 // Calls: "signRequest" (verb, url), "getAccount" (name), "fillAccountRecord",
-// "GetAccountInterface".
+// "GetAccountInterface", "login".
 vrx::standin::Recorder &recorder();
 } // namespace control
 } // namespace kaccountsdk

@@ -332,13 +332,6 @@ void KGeneratePptController::onShowGeneratePptFinishedToast(int)
 {
 }
 
-QString KGeneratePptController::execKppRequest(const QString &, const QVariantMap &, QObject *, const QString &, bool)
-{
-    // Model requests leave through the assistant session; without one
-    // nothing is sent and the pool hears of it.
-    return QString();
-}
-
 void KGeneratePptController::showOutlineEditorAfterGeneration()
 {
     if (!isYexAIOutlineEditVisible())

@@ -6,6 +6,8 @@
 // document, template and design flows, the usage collector).
 #include "panels/iyexaigcwebboxcontroller.h"
 
+#include "generation/koutlinestreamparser.h"
+
 #include "knavimosdk/knavimoipc.h"
 
 #include <QJsonObject>
@@ -15,6 +17,17 @@
 #include <QTime>
 
 #include <memory>
+#include <vector>
+
+class KNavimoRequestMsg;
+
+// Levels of the flattened outline: section title, page title, point, sub-point.
+enum KOutLineLevel : int { OutlineSection = 1, OutlinePage = 2, OutlinePoint = 3, OutlineSubPoint = 4 };
+struct LevelText
+{
+    KOutLineLevel level = OutlineSection;
+    QString text;
+};
 
 struct IKPresentation;
 class KAiToastManager;
@@ -128,6 +141,42 @@ public:
     Q_INVOKABLE HRESULT openTemplateUrl(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT showChangeThemeTaskpane(const QVariantMap &args, KJSVariant &result);
 
+    // --- the outline stage of a run (kgeneratepptcontrolleroutline.cpp)
+    void buildPasteGenerateRequest(const QVariantMap &sourceParams);
+    void requestOutline();
+    void requestStyleAndScene();
+    QString sendAiRequest(KNavimoRequestMsg &request, QObject *receiver, const QString &slotName);
+    void sendOutlineErrorToPage(int code);
+    void promptLoginIfNeeded();
+    void resetGenerateState();
+    void applyStyleOrSceneReply(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void detectEnglishTopic(const QString &topic);
+    QString outlineFunctionCode() const { return m_outlineFunctionCode; }
+    QString contentFunctionCode() const { return m_contentFunctionCode; }
+    bool isSummaryTopic() const { return m_summaryTopic; }
+    QString styleTag() const { return m_styleTag; }
+    QString scene() const { return m_scene; }
+    QStringList sceneTags() const { return m_sceneTags; }
+    QVector<int> textLimits() const { return m_textLimits; }
+    QString actionId() const { return m_actionId; }
+
+    // --- the content stage (kgeneratepptcontrollercontent.cpp)
+    void generateContentFromOutline(const QString &outline);
+    static QString extractMessageContent(const QString &data);
+
+    // --- the direct completions route of the special edition (kgeneratepptcontrollerdirect.cpp)
+    QString sendDirectCompletionsRequest(KNavimoRequestMsg &request, QObject *receiver, const QString &slotName);
+
+    // --- the streamed outline and the outline messages (kgeneratepptcontrollerstream.cpp)
+    void appendOutlineText(const QString &text, bool final);
+    void sendOutlineMapToPage();
+    QVariantMap buildFullOutlineMap() const;
+    QVariantMap buildOutlinePageMap() const;
+    QString outlineText() const { return m_outlineStream.text(); }
+    QString outlineTitle() const { return m_outlineStream.title(); }
+    QString outlineStreamRest() const { return m_outlineStream.rest(); }
+    std::vector<LevelText> &pendingTextItems() { return m_pendingTextItems; }
+
 signals:
     void getUrlCanDownload(int index);
     void updateWebProgress(const QString &docId, int total, int inserted, int code);
@@ -152,12 +201,22 @@ public slots:
     void startRetryRequest();
     void handleException(int index, int code);
     void onShowGeneratePptFinishedToast(int pages);
+    void onStartGenerate(const QString &topic);
+    void processGenerationFinish();
+    void onHandle_IdentifyLanguageType_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onHandle_IdentifyTopicType_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onHandle_Outline_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onHandle_Style_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onHandle_Scene_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onPaper2pptMatchPictureFinished();
     // The request pool's sender: the service request id (empty: not sent).
     QString execKppRequest(const QString &functionCode, const QVariantMap &parameters, QObject *receiver,
                            const QString &replySlot, bool stream);
 
 private:
+    void requestTopicType(const QString &writer);
+    void emitThemeMessage(const QVariantMap &message);
+    void emitOutlineMap(const QVariantMap &message);
     void abortRunningRequests();
     void attachToMainWindow();
     void unlockMainWindow();
@@ -213,6 +272,20 @@ private:
     QPointer<KLiteToastWidget> m_tipToast;
     bool m_closed = false;
     mutable QString m_folder;
+    // The outline stage of a run.
+    bool m_summaryTopic = false;
+    QString m_outlineFunctionCode;
+    QString m_contentFunctionCode;
+    QTime m_outlineTime;
+    int m_outlineSeconds = 0;
+    QString m_actionId;
+    QVector<int> m_textLimits;
+    bool m_documentSource = false;
+    int m_serverCode = 0;
+    QStringList m_sceneTags;
+    KOutlineStreamParser m_outlineStream;
+    int m_outlineStreamState = 0;
+    std::vector<LevelText> m_pendingTextItems;
     std::shared_ptr<KYexNavimoDispatcher> m_navimo;
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
 };

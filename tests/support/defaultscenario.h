@@ -6,7 +6,9 @@
 // Adding a flow: write one function `void addXxxRoutes(ServiceEmulator &emu)`
 // (in its own file under tests/support/scenario/ when it grows), declare it
 // below and call it from installDefaultScenario().
+#include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 namespace kyextest {
@@ -41,6 +43,18 @@ EmulatorReply sdkCompletionReply(const EmulatorRequest &request);
 // "contentpage"; "ppt_note_*page" → "Slide <n> (<kind>): introduce "<first
 // line>", then walk through <other lines>."
 bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameters, QString *answer);
+// The streamed parts of the presentation generation's model requests
+// (send_completion_msg), from the code and "input" alone; false for other
+// codes. Style "商务。"; label "毕业答辩" for a topic with "答辩", else an
+// unknown label; language "The language is english" for a mostly ASCII
+// topic, else "中文"; topic type "年终总结" for a topic with "年终"; the outline
+// in the code's grammar (markdown for the three-and-one code, English or
+// Chinese chapters otherwise): an empty part, 7-character deltas, a finished
+// part with the last delta. Marks in the topic choose failures: "[error
+// 40005]", "[error 50014]", "[error 50072]" (an error part), "[msg_failed]"
+// (a process part with "msg_failed", for all but the outline), "[silence]" (one unfinished part).
+bool generationCompletionParts(const QString &functionCode, const QJsonObject &parameters, const QString &sessionId,
+                               QList<QByteArray> *parts);
 
 // The chat server's history over HTTP (the address of the domain key
 // "aiapichatserverv5"): "/office/v5/ai/sessions/create" → session

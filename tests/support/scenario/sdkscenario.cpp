@@ -63,6 +63,9 @@ EmulatorReply completion(const EmulatorRequest &request)
     const QJsonObject parameters = parameterValue.isObject()
                                        ? parameterValue.toObject()
                                        : QJsonDocument::fromJson(parameterValue.toString().toUtf8()).object();
+    QList<QByteArray> generationParts;
+    if (generationCompletionParts(functionCode, parameters, sessionId, &generationParts))
+        return EmulatorReply::stream(generationParts, 5);
     QString featureText;
     const bool feature = textFeatureAnswer(functionCode, parameters, &featureText);
     auto answer = [&](const QString &seq, const QString &text) {
