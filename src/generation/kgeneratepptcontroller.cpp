@@ -43,6 +43,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -253,6 +254,14 @@ void KGeneratePptController::onDiscard()
 
 void KGeneratePptController::abortRunningRequests()
 {
+    const QList<QPointer<QNetworkReply>> replies = m_directReplies;
+    m_directReplies.clear();
+    for (const QPointer<QNetworkReply> &reply : replies) {
+        if (reply) {
+            reply->abort();
+            reply->deleteLater();
+        }
+    }
     if (kyexpanels::isEditionVu())
         m_trackedRequestIds.clear();
     if (m_paper2Ppt) {

@@ -35,6 +35,8 @@ class KCustomGenerateHandle;
 class KFigma2PPTHandle;
 class KMultiFormat2PptController;
 class KProxyCommand;
+class QNetworkAccessManager;
+class QNetworkReply;
 class KRequestPromptPool;
 class KYexAigcGeneratepptClient;
 class KYexAiPaper2Ppt;
@@ -166,6 +168,19 @@ public:
 
     // --- the direct completions route of the special edition (kgeneratepptcontrollerdirect.cpp)
     QString sendDirectCompletionsRequest(KNavimoRequestMsg &request, QObject *receiver, const QString &slotName);
+    static QString buildDirectAuthorization(const QString &keyId, const QString &secret, const QString &path,
+                                            const QString &method, const QString &requestId, const QByteArray &body);
+    static QString signDirectRequest(const QString &keyId, const QString &secret, const QString &path,
+                                     const QString &method, const QString &timeStamp, const QString &requestId,
+                                     const QString &bodyDigest, const QString &sessionId);
+    static QString hostSessionId();
+    // Key material of the route from the settings group "kyexaigc"; empty when missing.
+    static QString directKeyId(bool test);
+    static QString directSigningSecret(bool test);
+    static QString directAppKey(bool test);
+    // Reads a body of the completions endpoint: the joined "reply" texts of
+    // its "data:" events, or the "code" of a JSON object (server code).
+    static QString readDirectReplyBody(const QByteArray &body, int *serverCode);
 
     // --- the streamed outline and the outline messages (kgeneratepptcontrollerstream.cpp)
     void appendOutlineText(const QString &text, bool final);
@@ -209,11 +224,14 @@ public slots:
     void onHandle_Style_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onHandle_Scene_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onPaper2pptMatchPictureFinished();
+    void onHandle_Doc2Ppt_Vu(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void startDoc2PptRequest(const QString &text);
     // The request pool's sender: the service request id (empty: not sent).
     QString execKppRequest(const QString &functionCode, const QVariantMap &parameters, QObject *receiver,
                            const QString &replySlot, bool stream);
 
 private:
+    void onIpcCompletionResult(QNetworkReply *reply, const QPointer<QObject> &receiver);
     void requestTopicType(const QString &writer);
     void emitThemeMessage(const QVariantMap &message);
     void emitOutlineMap(const QVariantMap &message);
@@ -286,6 +304,8 @@ private:
     KOutlineStreamParser m_outlineStream;
     int m_outlineStreamState = 0;
     std::vector<LevelText> m_pendingTextItems;
+    QNetworkAccessManager *m_directNetwork = nullptr;
+    QList<QPointer<QNetworkReply>> m_directReplies;
     std::shared_ptr<KYexNavimoDispatcher> m_navimo;
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
 };

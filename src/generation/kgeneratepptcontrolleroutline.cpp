@@ -241,6 +241,8 @@ void KGeneratePptController::applyStyleOrSceneReply(const QString &, const knavi
     }
     QString content = messageContent(reply);
     content.remove(QStringLiteral("。"));
+    if (kyexpanels::isEditionVu())
+        content = extractMessageContent(result.resultMap.value(QStringLiteral("data")).toString());
     const QString code = reply.functionCode();
     if (code == QLatin1String("ppt_generate_fulltext_style")) {
         m_styleTag = content;

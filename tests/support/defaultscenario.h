@@ -53,6 +53,14 @@ bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameter
 // part with the last delta. Marks in the topic choose failures: "[error
 // 40005]", "[error 50014]", "[error 50072]" (an error part), "[msg_failed]"
 // (a process part with "msg_failed", for all but the outline), "[silence]" (one unfinished part).
+// The completions endpoint of the special edition ("POST /v1/gpt/pscompletions",
+// best on an Https emulator): a request whose signature (key id, secret) or
+// "App-Key" does not hold gets 401 {"code": 401}; otherwise one "data:"
+// event whose "data"."reply" is an outline for "ovs_yex_text_generate_outline",
+// "商务" for the style, else "ok". Marks in "input": "[code N]" → {"code": N},
+// "[empty]" → an empty body, "[drop]" → a dropped connection, "[two]" → two
+// events, "[slow]" → 3 s before the answer. Not part of the default scenario.
+void addDirectCompletionRoutes(ServiceEmulator &emu, const QString &keyId, const QString &secret, const QString &appKey);
 bool generationCompletionParts(const QString &functionCode, const QJsonObject &parameters, const QString &sessionId,
                                QList<QByteArray> *parts);
 
