@@ -7,9 +7,9 @@
 #include "core/records/knavimorequestmsg.h"
 #include "generation/krequestpromptpool.h"
 #include "transport/http/kxrequestsign.h"
+#include "transport/shared/hostuserinforecord.h"
 #include "transport/shared/kyexbaselog.h"
 
-#include "mralite/kaccountsdk.h"
 #include "mralite/kcoreapplication.h"
 #include "mralite/kdomainmgr.h"
 #include "mralite/kmxqinfocdetail.h"
@@ -93,14 +93,8 @@ QString KGeneratePptController::directAppKey(bool test)
 
 QString KGeneratePptController::hostSessionId()
 {
-    KxApplication *app = KxApplication::instance();
-    KAccountSDK *sdk = app ? app->getAccountSDK() : nullptr;
-    KAccount *account = sdk ? sdk->getAccount(QString()) : nullptr;
-    if (!account || !account->isSignedIn())
-        return QString();
-    KAccountRecord record;
-    account->getAccountRecord(record);
-    return record.zepSid;
+    hostUserInfoRecord record;
+    return record.fillFromHost() ? record.sessionId : QString();
 }
 
 QString KGeneratePptController::signDirectRequest(const QString &, const QString &secret, const QString &path,

@@ -1,5 +1,6 @@
 // Reading the streamed outline: lines across pieces, the title, both line
 // grammars; the letter test and the scene table.
+#include "conversion/kmultiformat2pptcontroller.h"
 #include "generation/kgenerationscenes.h"
 #include "generation/koutlinestreamparser.h"
 
@@ -107,4 +108,19 @@ TEST(OutlineStream, LetterTestAndScenes)
         EXPECT_EQ(level1, s.level1);
         EXPECT_EQ(level2, s.level2);
     }
+}
+
+TEST(OutlineStream, ModelErrorTexts)
+{
+    struct Case
+    {
+        QString text;
+        bool error;
+    };
+    const Case cases[] = {{QString(), false},
+                          {QStringLiteral("答复：错误码 20202，请稍后"), true},
+                          {QStringLiteral("模型推理结果非中文"), true},
+                          {QStringLiteral("一段正常的内容 2020"), false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(KMultiFormat2PptController::isModelErrorText(c.text), c.error) << qPrintable(c.text);
 }
