@@ -668,8 +668,7 @@ void KGeneratePptController::prepareInfoParams()
 {
     switch (m_outlineSourceType) {
     case 1:
-        m_inputTopic = m_outlineSourceParams.value(QStringLiteral("content")).toString();
-        m_generationStopped = false;
+        onStartGenerate(m_outlineSourceParams.value(QStringLiteral("content")).toString());
         break;
     case 2: {
         const QString path = m_outlineSourceParams.value(QStringLiteral("filePath")).toString();
@@ -686,7 +685,7 @@ void KGeneratePptController::prepareInfoParams()
         break;
     }
     case 3:
-        m_client->doTransform2OutlineFromPasteGenerateSse(m_outlineSourceParams);
+        buildPasteGenerateRequest(m_outlineSourceParams);
         break;
     default:
         break;

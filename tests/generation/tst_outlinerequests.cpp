@@ -308,3 +308,26 @@ TEST(OutlineRun, SwitchesOn)
     EXPECT_EQ(child.exitCode(), 0) << out.constData();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
 }
+
+TEST_F(OutlineRunTest, ThePagesOutlineSourceStartsTheRun)
+{
+    openBox();
+    box->setOutlineSourceType(1);
+    box->setOutlineSourceParams({{"content", "城市交通"}});
+    box->prepareInfoParams();
+    ASSERT_TRUE(kyextest::waitFor([&] { return box->isGenerationStopped() && !streamedItems().isEmpty(); }));
+    EXPECT_EQ(box->outlineTitle(), QStringLiteral("城市交通"));
+
+    // Pasted text: style and scene are asked for, the client answers the page.
+    emu->clearRequests();
+    int pasteAnswers = 0;
+    QObject::connect(box.get(), &KGeneratePptController::sigRequestOutlineFromPasteFinished,
+                     [&](const QString &, const QString &) { ++pasteAnswers; });
+    box->setOutlineSourceType(3);
+    box->setOutlineSourceParams({{"content", "一段粘贴的文字"}, {"productName", "zep-yex-pc"}, {"intentionCode", "paste_code"}});
+    box->prepareInfoParams();
+    EXPECT_EQ(pasteAnswers, 1);
+    EXPECT_EQ(box->requestParams().value("intention_code").toString(), QStringLiteral("paste_code"));
+    ASSERT_TRUE(kyextest::waitFor([&] { return sentCodes().size() == 2; }));
+    EXPECT_EQ(sentCodes().join(' ').toStdString(), "ppt_generate_fulltext_style yex_ppt_recognize_ppt_label");
+}
