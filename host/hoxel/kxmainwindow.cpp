@@ -108,6 +108,33 @@ void KxTaskPaneContainer::hidePane()
     hide();
 }
 
+void KxTaskPaneContainer::addCommand(KCommand *command)
+{
+    if (command && !isFixedCommand(command))
+        m_commands.append(command);
+}
+
+void KxTaskPaneContainer::SetVisible(int state)
+{
+    if (state == 1) {
+        m_shown = true;
+        show();
+    } else {
+        hidePane();
+    }
+}
+
+bool KxTaskPaneContainer::activateItem(KCommand *command)
+{
+    if (!command || !isFixedCommand(command))
+        return false;
+    if (!m_active || m_active->command() != command) {
+        delete m_active;
+        m_active = new KxTaskPaneApiAdapter(command, this);
+    }
+    return true;
+}
+
 static quint64 g_nextIdentity = 1001;
 
 KMainWindow::KMainWindow(QWidget *parent) : QMainWindow(parent), m_identity(g_nextIdentity++)

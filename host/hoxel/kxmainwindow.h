@@ -96,9 +96,19 @@ public:
     // Shows the pane with the item of command (an adapter owned by the pane).
     void showItem(KCommand *command);
     void hidePane();
+    // Commands whose items the pane holds; fixed ones are those the pane was
+    // given with addCommand.
+    bool isFixedCommand(KCommand *command) const { return m_commands.contains(command); }
+    void addCommand(KCommand *command);
+    // Tri-state visibility: 1 shows the pane, 0 hides it.
+    void SetVisible(int state);
+    // Makes the item of an added command the active one; false for a command
+    // the pane does not hold.
+    bool activateItem(KCommand *command);
 
 private:
     QPointer<KxTaskPaneApiAdapter> m_active;
+    QList<QPointer<KCommand>> m_commands;
     bool m_shown = false;
 };
 

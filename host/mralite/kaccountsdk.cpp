@@ -105,6 +105,11 @@ IKAuthorizationProvider *KAccountSDK::getAuthorizationProvider()
     return s.providerAvailable ? &s.provider : nullptr;
 }
 
+void KAccountSDK::login(const QVariantMap &)
+{
+    store().recorder.record(QStringLiteral("login"), {});
+}
+
 KAccount *KAccountSDK::getAccount(const QString &name)
 {
     Store &s = store();

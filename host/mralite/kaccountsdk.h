@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantMap>
 
 // What the account service tells about an account. The texts are the sign-in
 // id ("zepSid"), the user id, the nick name and the login cookie; then the
@@ -58,6 +59,8 @@ public:
     KAccount *getAccount(const QString &name);
     // The record of the current account (an empty record without one).
     void fillAccountRecord(KAccountRecord &record);
+    // Starts the host's login (recorded as "login").
+    void login(const QVariantMap &params);
 
 Q_SIGNALS:
     // Another account was signed in, or the account signed out.

@@ -26,7 +26,7 @@ KAccountRecord record();
 void changeCurrentAccount();
 void reset();
 // Calls: "signRequest" (verb, url), "getAccount" (name), "fillAccountRecord",
-// "GetAccountInterface".
+// "GetAccountInterface", "login".
 vrx::standin::Recorder &recorder();
 } // namespace control
 } // namespace kaccountsdk

@@ -16,6 +16,7 @@ struct Store
     QString language;
     QString appName;
     QStringList userLanguages;
+    QHash<QString, QString> serverUrls;
     Store()
     {
         reset();
@@ -28,6 +29,7 @@ struct Store
         language = QStringLiteral("zh_CN");
         appName = QStringLiteral("yex");
         userLanguages = QStringList{QStringLiteral("zh_CN"), QStringLiteral("en_US")};
+        serverUrls.clear();
     }
 };
 
@@ -58,6 +60,12 @@ QString version() { return read(&Store::version); }
 } // namespace info
 namespace product {
 QString distribNumber() { return read(&Store::distrib); }
+QString serverUrl(const QString &key)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    return s.serverUrls.value(key);
+}
 } // namespace product
 namespace i18n {
 QString language(int format, bool flag)
@@ -109,6 +117,12 @@ void setUserLanguages(const QStringList &languages)
     Store &s = store();
     QMutexLocker lock(&s.mutex);
     s.userLanguages = languages;
+}
+void setServerUrl(const QString &key, const QString &url)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    s.serverUrls.insert(key, url);
 }
 void reset()
 {

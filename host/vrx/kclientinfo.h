@@ -10,6 +10,8 @@ QString version();
 } // namespace info
 namespace product {
 QString distribNumber();
+// The product's server address for a key; empty when none is configured.
+QString serverUrl(const QString &key);
 } // namespace product
 namespace i18n {
 // The interface language ("zh_CN"); format 1 with the flag set gives the
@@ -40,6 +42,7 @@ void setDistribNumber(const QString &number);
 void setLanguage(const QString &language);
 void setAppName(const QString &name);
 void setUserLanguages(const QStringList &languages);
+void setServerUrl(const QString &key, const QString &url);
 void reset();
 } // namespace clientinfo
 } // namespace vrx

@@ -428,6 +428,12 @@ void KYexHostControl::listView(IKPresentation *presentation, IKHostView *view)
         p->extraViews.append(KComPtr<IKHostView>(view));
 }
 
+void KYexHostControl::setReportedView(IKPresentation *presentation, int kind, int flag, QWidget *view)
+{
+    if (KYexPresentationObj *p = impl(presentation))
+        p->reportedViews.insert(qMakePair(kind, flag), view);
+}
+
 void KYexHostControl::setSubWindowNumber(IKPresentation *presentation, uint64_t number)
 {
     if (KYexPresentationObj *p = impl(presentation))

@@ -124,6 +124,8 @@ public:
     static void setViewGivesNoDocument(IKPresentation *presentation, bool noDocument);
     // Lists a further view (of any document) among the presentation's views.
     static void listView(IKPresentation *presentation, IKHostView *view);
+    // The view widget the presentation reports for (kind, flag); null: none.
+    static void setReportedView(IKPresentation *presentation, int kind, int flag, QWidget *view);
     static void setSubWindowNumber(IKPresentation *presentation, uint64_t number);
     static uint64_t subWindowNumber(IKPresentation *presentation);
 

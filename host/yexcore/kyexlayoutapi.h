@@ -10,13 +10,16 @@
 // "dark" or an object from source index to target index) and "background"
 // ({"style": {"fill_ref": 1001, "color": 14}, "fill": "#RRGGBB",
 // "effects": true}). Slides: "first_items" (a count) and "timeline"
-// ({"main": n, "interactive": n}); presentations: "first_items".
+// ({"main": n, "interactive": n}); presentations: "first_items" and
+// "second_items" (counts).
 #include "yexcore/drawingtheme.h"
 #include "yexcore/kyexcoreapi.h"
 #include "yexcore/kyexselectionapi.h"
 
 #include <QByteArray>
 #include <QList>
+
+class QWidget;
 
 // Adding to a design's layouts (asked of IKCustomLayouts).
 struct IKCustomLayoutsEdit : IUnknown
@@ -79,6 +82,26 @@ struct IKContentLists : IUnknown
     virtual HRESULT getTimeline(IKTimeline **timeline) = 0;
 };
 MRA_DECLARE_IID(IKContentLists, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0212}")
+
+// Further queries of a presentation: its second content list, and the view
+// it reports itself for a kind and a flag (the shell widget of that view;
+// S_FALSE and null when it reports none).
+struct IKPresentationQueries : IUnknown
+{
+    virtual HRESULT getSecondItemList(IKItemList **list) = 0;
+    virtual HRESULT getView(int kind, int flag, QWidget **view) = 0;
+};
+MRA_DECLARE_IID(IKPresentationQueries, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D2501}")
+
+// The selection side of a view's slide range (asked of IKSlideRange):
+// KTRUE while the window has shapes or text selected; clearing leaves
+// nothing selected.
+struct IKSlideRangeSelection : IUnknown
+{
+    virtual HRESULT getHasSelection(BOOL *has) = 0;
+    virtual HRESULT clearSelection() = 0;
+};
+MRA_DECLARE_IID(IKSlideRangeSelection, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D2502}")
 
 // A copyable range of slides (asked of what IKSlideRanges::getRange gives).
 struct IKSlideRangeCopy : IUnknown

@@ -565,6 +565,24 @@ HRESULT KYexPresentationObj::getFirstItemList(IKItemList **list)
     return S_OK;
 }
 
+HRESULT KYexPresentationObj::getSecondItemList(IKItemList **list)
+{
+    KYEX_ENTER("IKPresentationQueries::getSecondItemList");
+    if (!list)
+        return E_POINTER;
+    *list = new KYexItemListObj(m_extra.value(QStringLiteral("second_items")).toInt(0));
+    return S_OK;
+}
+
+HRESULT KYexPresentationObj::getView(int kind, int flag, QWidget **view)
+{
+    KYEX_ENTER("IKPresentationQueries::getView");
+    if (!view)
+        return E_POINTER;
+    *view = reportedViews.value(qMakePair(kind, flag)).data();
+    return *view ? S_OK : S_FALSE;
+}
+
 HRESULT KYexPresentationObj::getTimeline(IKTimeline **timeline)
 {
     if (timeline)

@@ -18,6 +18,8 @@
 #include "mra/kunknownimpl.h"
 
 #include <QHash>
+#include <QPointer>
+#include <QWidget>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
@@ -415,6 +417,7 @@ public:
     HRESULT sendNotification(int code) override;
     // The selection when it belongs to the current slide, else an empty one.
     KYexSelectionState currentSelection() const;
+    void clearSelection();
     KYexSelectionState selectionState;
     // IKViewPane (kyexbeautifyservice.cpp)
     HRESULT getPaneType(int *type) override;
@@ -469,12 +472,17 @@ struct KYexUndoStep
 class KYexPresentationObj
     : public KUnknownImpl<KYexPresentationObj, IKDocument, IKPresentation, ITransactionEventSource,
                           IKInternalObject, IKTagOwner, IKSpecialModeHandler, IKObjectFactory,
-                          IKDocumentViews, IKContentLists, IKDocumentLockState, IKPresentationProtection>
+                          IKDocumentViews, IKContentLists, IKDocumentLockState, IKPresentationProtection,
+                          IKPresentationQueries>
 {
 public:
     // IKDocumentLockState, IKPresentationProtection (kyexdocumentstate.cpp)
     HRESULT getLockState(int *state) override;
     HRESULT getProtectionState(int *state) override;
+    // IKPresentationQueries (kyexlayoutobjects.cpp)
+    HRESULT getSecondItemList(IKItemList **list) override;
+    HRESULT getView(int kind, int flag, QWidget **view) override;
+    QMap<QPair<int, int>, QPointer<QWidget>> reportedViews;
     // IKContentLists (kyexlayoutobjects.cpp)
     HRESULT getFirstItemList(IKItemList **list) override;
     HRESULT getTimeline(IKTimeline **timeline) override;

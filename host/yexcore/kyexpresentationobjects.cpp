@@ -252,10 +252,26 @@ private:
     bool m_open = false;
 };
 
-class KYexSlideRangeObj : public KUnknownImpl<KYexSlideRangeObj, IKSlideRange>
+class KYexSlideRangeObj : public KUnknownImpl<KYexSlideRangeObj, IKSlideRange, IKSlideRangeSelection>
 {
 public:
     explicit KYexSlideRangeObj(KYexWindowObj *w) : m_w(w) {}
+    HRESULT getHasSelection(BOOL *has) override
+    {
+        KYEX_ENTER("IKSlideRangeSelection::getHasSelection");
+        if (!has)
+            return E_POINTER;
+        const KYexSelectionState state = m_w->currentSelection();
+        *has = !state.shapes.isEmpty() || state.textEdit ? KTRUE : KFALSE;
+        return S_OK;
+    }
+    HRESULT clearSelection() override
+    {
+        KYEX_ENTER("IKSlideRangeSelection::clearSelection");
+        KYexHostControl::record(QStringLiteral("IKSlideRangeSelection::clearSelection"));
+        m_w->clearSelection();
+        return S_OK;
+    }
     HRESULT getCount(int *count) override
     {
         return giveCount("IKSlideRange::getCount", slides(), count);

@@ -1525,13 +1525,18 @@ bool KYexSelectionControl::selectSmartArtNode(IKPresentation *presentation, uint
     return selectionChanged(presentation, true);
 }
 
+void KYexWindowObj::clearSelection()
+{
+    selectionState.shapes.clear();
+    selectionState.slideId = 0;
+    selectionState.textEdit = false;
+    selectedShape = 0;
+}
+
 void KYexSelectionControl::clearSelection(IKPresentation *presentation)
 {
     if (KYexWindowObj *w = controlWindow(presentation)) {
-        w->selectionState.shapes.clear();
-        w->selectionState.slideId = 0;
-        w->selectionState.textEdit = false;
-        w->selectedShape = 0;
+        w->clearSelection();
         fireSelectionChanged(w);
     }
 }

@@ -41,3 +41,18 @@ void KMultiFormat2PptController::clearGenerateState()
     m_finishReportPending = false;
     m_docText.clear();
 }
+
+bool KMultiFormat2PptController::isModelErrorText(const QString &text)
+{
+    static const QStringList markers{
+        QStringLiteral("模型参数有误"),   QStringLiteral("输入或输出Prompt过长"), QStringLiteral("外部接口网络超时"),
+        QStringLiteral("模型服务内部错误"), QStringLiteral("模型未知错误"),       QStringLiteral("20401"),
+        QStringLiteral("20402"),          QStringLiteral("20201"),              QStringLiteral("20202"),
+        QStringLiteral("20203"),          QStringLiteral("请求参数错误"),       QStringLiteral("请求文本超长"),
+        QStringLiteral("调用模型超时或报错"), QStringLiteral("模型推理结果错误"),   QStringLiteral("模型推理结果非中文")};
+    for (const QString &marker : markers) {
+        if (text.contains(marker))
+            return true;
+    }
+    return false;
+}

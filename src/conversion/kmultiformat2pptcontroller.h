@@ -14,6 +14,9 @@ class KMultiFormat2PptController : public QObject
 {
     Q_OBJECT
 public:
+    // Whether a model answer is one of the session service's fixed model
+    // error messages or codes in place of content.
+    static bool isModelErrorText(const QString &text);
     KMultiFormat2PptController(QObject *owner, KYexAigcGeneratepptClient *client);
 
     void loadDoc2PptPlugin();

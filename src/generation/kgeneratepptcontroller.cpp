@@ -2,6 +2,7 @@
 
 #include "conversion/kcustomgeneratehandle.h"
 #include "conversion/kmultiformat2pptcontroller.h"
+#include "conversion/kyexaipaper2ppt.h"
 #include "figma/kfigma2ppthandle.h"
 #include "generation/krequestpromptpool.h"
 #include "generation/kyexaigcgeneratepptclient.h"
@@ -42,6 +43,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -172,6 +174,8 @@ KGeneratePptController::~KGeneratePptController()
     KYexAiWebManager::instance()->removeController(docId(), this);
     if (m_boxSharedMemory.isAttached())
         m_boxSharedMemory.detach();
+    if (m_paper2Ppt)
+        m_paper2Ppt->removeTempFiles();
     showOutlineEditorAfterGeneration();
     if (m_figmaHandle)
         m_figmaHandle->stopFigmaGeneratePpt();
@@ -250,8 +254,50 @@ void KGeneratePptController::onDiscard()
 
 void KGeneratePptController::abortRunningRequests()
 {
+    const QList<QPointer<QNetworkReply>> replies = m_directReplies;
+    m_directReplies.clear();
+    for (const QPointer<QNetworkReply> &reply : replies) {
+        if (reply) {
+            reply->abort();
+            reply->deleteLater();
+        }
+    }
     if (kyexpanels::isEditionVu())
         m_trackedRequestIds.clear();
+    if (m_paper2Ppt) {
+        m_paper2Ppt->cancel();
+        disconnect(m_paper2Ppt, &KYexAiPaper2Ppt::matchPictureFinished, this,
+                   &KGeneratePptController::onPaper2pptMatchPictureFinished);
+        m_paper2Ppt->deleteLater();
+        m_paper2Ppt = nullptr;
+    }
+}
+
+void KGeneratePptController::startPaper2Ppt(const QJsonObject &reply, const QVariantMap &params)
+{
+    const QJsonValue data = reply.value(QStringLiteral("data"));
+    if (!data.isObject() || !data.toObject().value(QStringLiteral("paper2ppt")).isObject())
+        return;
+    if (!m_paper2Ppt) {
+        m_paper2Ppt = new KYexAiPaper2Ppt(this);
+        connect(m_paper2Ppt, &KYexAiPaper2Ppt::matchPictureFinished, this,
+                &KGeneratePptController::onPaper2pptMatchPictureFinished);
+    }
+    m_paper2Ppt->setParams(data.toObject().value(QStringLiteral("paper2ppt")).toObject(), params);
+}
+
+void KGeneratePptController::onPaper2pptMatchPictureFinished()
+{
+    if (!m_paper2Ppt || !m_paper2Ppt->isFinishedToastPending())
+        return;
+    onShowGeneratePptFinishedToast(getSlidesNum());
+    KJSVariant ignored;
+    showChangeThemeTaskpane({}, ignored);
+    if (vrx::KHostConfig::supports(QStringLiteral("YexAINpsDlg"))) {
+        kyexpanels::setAiUsed(m_document, true);
+        emit aiUsed();
+    }
+    QTimer::singleShot(0, this, &KGeneratePptController::closeBox);
 }
 
 void KGeneratePptController::onStopGenerate()
@@ -293,13 +339,6 @@ void KGeneratePptController::setPasteLanguage(const QString &language)
 
 void KGeneratePptController::onShowGeneratePptFinishedToast(int)
 {
-}
-
-QString KGeneratePptController::execKppRequest(const QString &, const QVariantMap &, QObject *, const QString &, bool)
-{
-    // Model requests leave through the assistant session; without one
-    // nothing is sent and the pool hears of it.
-    return QString();
 }
 
 void KGeneratePptController::showOutlineEditorAfterGeneration()
@@ -618,6 +657,7 @@ void KGeneratePptController::restartSession(const QString &chatSessionId)
         closeBox();
         return;
     }
+    clearViewSelection();
     m_requestParams.insert(QStringLiteral("session_id"), sessionId());
     m_requestParams.insert(QStringLiteral("open_position"), kyexpanels::tpCommandTriggerSource());
     m_requestParams.insert(QStringLiteral("product_name"), QStringLiteral("zep-yex-pc"));
@@ -628,8 +668,7 @@ void KGeneratePptController::prepareInfoParams()
 {
     switch (m_outlineSourceType) {
     case 1:
-        m_inputTopic = m_outlineSourceParams.value(QStringLiteral("content")).toString();
-        m_generationStopped = false;
+        onStartGenerate(m_outlineSourceParams.value(QStringLiteral("content")).toString());
         break;
     case 2: {
         const QString path = m_outlineSourceParams.value(QStringLiteral("filePath")).toString();
@@ -646,7 +685,7 @@ void KGeneratePptController::prepareInfoParams()
         break;
     }
     case 3:
-        m_client->doTransform2OutlineFromPasteGenerateSse(m_outlineSourceParams);
+        buildPasteGenerateRequest(m_outlineSourceParams);
         break;
     default:
         break;
@@ -774,6 +813,8 @@ bool KGeneratePptController::eventFilter(QObject *watched, QEvent *event)
         KxView *active = window ? window->getActiveCoreView() : nullptr;
         if (!active || active->coreDocument() != m_document)
             return false; // another document
+        if (active == presentationReportedView(presentation(), 0, 1))
+            return false; // the presentation's own view takes input
         IKYexAiWebWidget *panel = webWidget();
         if (panel && panel->borderType() != 3 && panel->borderType() != 4)
             showBlockedInputTip(window, m_generationStopped
@@ -876,6 +917,10 @@ HRESULT KGeneratePptController::showChangeThemeTaskpane(const QVariantMap &, KJS
     KxTaskPaneContainer *pane = window ? window->taskpaneContainer() : nullptr;
     if (!command || !pane)
         return E_FAIL;
-    pane->showItem(command);
+    if (!pane->isFixedCommand(command))
+        pane->addCommand(command);
+    if (pane->GetVisible() == 0)
+        pane->SetVisible(1);
+    pane->activateItem(command);
     return S_OK;
 }

@@ -6,6 +6,8 @@
 // document, template and design flows, the usage collector).
 #include "panels/iyexaigcwebboxcontroller.h"
 
+#include "generation/koutlinestreamparser.h"
+
 #include "knavimosdk/knavimoipc.h"
 
 #include <QJsonObject>
@@ -15,6 +17,17 @@
 #include <QTime>
 
 #include <memory>
+#include <vector>
+
+class KNavimoRequestMsg;
+
+// Levels of the flattened outline: section title, page title, point, sub-point.
+enum KOutLineLevel : int { OutlineSection = 1, OutlinePage = 2, OutlinePoint = 3, OutlineSubPoint = 4 };
+struct LevelText
+{
+    KOutLineLevel level = OutlineSection;
+    QString text;
+};
 
 struct IKPresentation;
 class KAiToastManager;
@@ -22,8 +35,11 @@ class KCustomGenerateHandle;
 class KFigma2PPTHandle;
 class KMultiFormat2PptController;
 class KProxyCommand;
+class QNetworkAccessManager;
+class QNetworkReply;
 class KRequestPromptPool;
 class KYexAigcGeneratepptClient;
+class KYexAiPaper2Ppt;
 class KYexGeneratePptForWeb;
 class KYexGeneratePptInfoCollect;
 class KYexNavimoDispatcher;
@@ -105,6 +121,10 @@ public:
     QString outlineRequestId() const { return m_outlineRequestId; }
     QVector<QString> trackedRequestIds() const { return m_trackedRequestIds; }
 
+    // A paper reply of the document route: keeps its picture matcher.
+    void startPaper2Ppt(const QJsonObject &reply, const QVariantMap &params);
+    KYexAiPaper2Ppt *paper2Ppt() const { return m_paper2Ppt; }
+
     // The page's answer in the document-closing exchange.
     void confirmCloseDocument(bool answer);
     void stopGenerateOutline();
@@ -122,6 +142,55 @@ public:
     Q_INVOKABLE HRESULT generateAItemplateFinished(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT openTemplateUrl(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT showChangeThemeTaskpane(const QVariantMap &args, KJSVariant &result);
+
+    // --- the outline stage of a run (kgeneratepptcontrolleroutline.cpp)
+    void buildPasteGenerateRequest(const QVariantMap &sourceParams);
+    void requestOutline();
+    void requestStyleAndScene();
+    QString sendAiRequest(KNavimoRequestMsg &request, QObject *receiver, const QString &slotName);
+    void sendOutlineErrorToPage(int code);
+    void promptLoginIfNeeded();
+    void resetGenerateState();
+    void applyStyleOrSceneReply(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void detectEnglishTopic(const QString &topic);
+    QString outlineFunctionCode() const { return m_outlineFunctionCode; }
+    QString contentFunctionCode() const { return m_contentFunctionCode; }
+    bool isSummaryTopic() const { return m_summaryTopic; }
+    QString styleTag() const { return m_styleTag; }
+    QString scene() const { return m_scene; }
+    QStringList sceneTags() const { return m_sceneTags; }
+    QVector<int> textLimits() const { return m_textLimits; }
+    QString actionId() const { return m_actionId; }
+
+    // --- the content stage (kgeneratepptcontrollercontent.cpp)
+    void generateContentFromOutline(const QString &outline);
+    static QString extractMessageContent(const QString &data);
+
+    // --- the direct completions route of the special edition (kgeneratepptcontrollerdirect.cpp)
+    QString sendDirectCompletionsRequest(KNavimoRequestMsg &request, QObject *receiver, const QString &slotName);
+    static QString buildDirectAuthorization(const QString &keyId, const QString &secret, const QString &path,
+                                            const QString &method, const QString &requestId, const QByteArray &body);
+    static QString signDirectRequest(const QString &keyId, const QString &secret, const QString &path,
+                                     const QString &method, const QString &timeStamp, const QString &requestId,
+                                     const QString &bodyDigest, const QString &sessionId);
+    static QString hostSessionId();
+    // Key material of the route from the settings group "kyexaigc"; empty when missing.
+    static QString directKeyId(bool test);
+    static QString directSigningSecret(bool test);
+    static QString directAppKey(bool test);
+    // Reads a body of the completions endpoint: the joined "reply" texts of
+    // its "data:" events, or the "code" of a JSON object (server code).
+    static QString readDirectReplyBody(const QByteArray &body, int *serverCode);
+
+    // --- the streamed outline and the outline messages (kgeneratepptcontrollerstream.cpp)
+    void appendOutlineText(const QString &text, bool final);
+    void sendOutlineMapToPage();
+    QVariantMap buildFullOutlineMap() const;
+    QVariantMap buildOutlinePageMap() const;
+    QString outlineText() const { return m_outlineStream.text(); }
+    QString outlineTitle() const { return m_outlineStream.title(); }
+    QString outlineStreamRest() const { return m_outlineStream.rest(); }
+    std::vector<LevelText> &pendingTextItems() { return m_pendingTextItems; }
 
 signals:
     void getUrlCanDownload(int index);
@@ -147,11 +216,25 @@ public slots:
     void startRetryRequest();
     void handleException(int index, int code);
     void onShowGeneratePptFinishedToast(int pages);
+    void onStartGenerate(const QString &topic);
+    void processGenerationFinish();
+    void onHandle_IdentifyLanguageType_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onHandle_IdentifyTopicType_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onHandle_Outline_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onHandle_Style_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onHandle_Scene_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onPaper2pptMatchPictureFinished();
+    void onHandle_Doc2Ppt_Vu(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void startDoc2PptRequest(const QString &text);
     // The request pool's sender: the service request id (empty: not sent).
     QString execKppRequest(const QString &functionCode, const QVariantMap &parameters, QObject *receiver,
                            const QString &replySlot, bool stream);
 
 private:
+    void onIpcCompletionResult(QNetworkReply *reply, const QPointer<QObject> &receiver);
+    void requestTopicType(const QString &writer);
+    void emitThemeMessage(const QVariantMap &message);
+    void emitOutlineMap(const QVariantMap &message);
     void abortRunningRequests();
     void attachToMainWindow();
     void unlockMainWindow();
@@ -171,6 +254,7 @@ private:
     QString m_scene;
     QPointer<KMultiFormat2PptController> m_multiFormat;
     QPointer<KCustomGenerateHandle> m_customHandle;
+    KYexAiPaper2Ppt *m_paper2Ppt = nullptr;
     QJsonObject m_generateRequestJson;
     int m_outlineSourceType = 0;
     QVariantMap m_outlineSourceParams;
@@ -206,6 +290,22 @@ private:
     QPointer<KLiteToastWidget> m_tipToast;
     bool m_closed = false;
     mutable QString m_folder;
+    // The outline stage of a run.
+    bool m_summaryTopic = false;
+    QString m_outlineFunctionCode;
+    QString m_contentFunctionCode;
+    QTime m_outlineTime;
+    int m_outlineSeconds = 0;
+    QString m_actionId;
+    QVector<int> m_textLimits;
+    bool m_documentSource = false;
+    int m_serverCode = 0;
+    QStringList m_sceneTags;
+    KOutlineStreamParser m_outlineStream;
+    int m_outlineStreamState = 0;
+    std::vector<LevelText> m_pendingTextItems;
+    QNetworkAccessManager *m_directNetwork = nullptr;
+    QList<QPointer<QNetworkReply>> m_directReplies;
     std::shared_ptr<KYexNavimoDispatcher> m_navimo;
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
 };

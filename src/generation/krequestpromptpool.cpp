@@ -12,6 +12,12 @@ KRequestPromptPool::KRequestPromptPool(QObject *parent) : QObject(parent)
 {
 }
 
+knavimo::KNavimoIpcResult KRequestPromptPool::unsentReply()
+{
+    return knavimo::KNavimoIpcResult(9, {{QStringLiteral("error_code"), -1},
+                                         {QStringLiteral("error_message"), QStringLiteral("not sent")}});
+}
+
 int KRequestPromptPool::limit() const
 {
     const int value = m_docRequest
@@ -43,8 +49,7 @@ void KRequestPromptPool::tryExecNextRequest()
         if (serviceId.isEmpty()) {
             // Nothing was sent: the requester hears of it as a failed reply
             // and the place stays free.
-            knavimo::KNavimoIpcResult failed(9, {{QStringLiteral("error_code"), -1},
-                                                 {QStringLiteral("error_message"), QStringLiteral("not sent")}});
+            const knavimo::KNavimoIpcResult failed = unsentReply();
             if (request.receiver)
                 QMetaObject::invokeMethod(request.receiver, request.replySlot.constData(), Qt::DirectConnection,
                                           Q_ARG(QString, QString()), Q_ARG(knavimo::KNavimoIpcResult, failed));

@@ -38,6 +38,8 @@ public:
     int runningCount() const { return m_running.size(); }
     int queuedCount() const { return m_queue.size(); }
     int limit() const;
+    // The reply a requester gets for a request that could not be sent.
+    static knavimo::KNavimoIpcResult unsentReply();
 
 signals:
     // Sends one request; the handler answers the service request id (empty

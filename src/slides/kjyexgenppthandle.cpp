@@ -8,6 +8,7 @@
 #include "slides/kwebyexgeneratepptmanager.h"
 #include "slides/kyexdragarea.h"
 #include "support/kyexhostqueries.h"
+#include "support/kyexslidehelpers.h"
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexslidecopy.h"
 #include "transport/shared/kyexbaselog.h"
@@ -710,6 +711,9 @@ HRESULT KjYexGenPptHandle::isBlankPptPage(const JSContextEnv &ctx, const KJSArgs
     KComPtr<IKSlides> slides;
     if (FAILED(presentation->getSlides(slides.put())) || !slides)
         return E_FAIL;
+    // While the presentation's second list holds items the page's blank state stays as it was.
+    if (presentationSecondItemCount(presentation.get()) > 0)
+        return S_OK;
     int count = 0;
     slides->getCount(&count);
     bool blank = count == 0;

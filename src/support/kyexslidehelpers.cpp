@@ -4,6 +4,7 @@
 
 #include "hoxel/kxmainwindow.h"
 #include "mra/kcomptr.h"
+#include "yexcore/kyexlayoutapi.h"
 #include "mralite/kxapplication.h"
 
 #include <QApplication>
@@ -283,6 +284,43 @@ HRESULT viewSlideRange(IKSlideRange **out)
     if (!view)
         return E_FAIL;
     return view->getSlideRange(out);
+}
+
+bool clearViewSelection()
+{
+    KComPtr<IKSlideRange> range;
+    if (FAILED(viewSlideRange(range.put())) || !range)
+        return false;
+    KComPtr<IKSlideRangeSelection> selection;
+    if (FAILED(range->QueryInterface(mra_iidof<IKSlideRangeSelection>(), selection.putVoid())) || !selection)
+        return false;
+    BOOL has = KFALSE;
+    if (FAILED(selection->getHasSelection(&has)) || !has)
+        return false;
+    return SUCCEEDED(selection->clearSelection());
+}
+
+QWidget *presentationReportedView(IKPresentation *presentation, int kind, int flag)
+{
+    KComPtr<IKPresentationQueries> queries;
+    if (!presentation
+        || FAILED(presentation->QueryInterface(mra_iidof<IKPresentationQueries>(), queries.putVoid())) || !queries)
+        return nullptr;
+    QWidget *view = nullptr;
+    return SUCCEEDED(queries->getView(kind, flag, &view)) ? view : nullptr;
+}
+
+int presentationSecondItemCount(IKPresentation *presentation)
+{
+    KComPtr<IKPresentationQueries> queries;
+    if (!presentation
+        || FAILED(presentation->QueryInterface(mra_iidof<IKPresentationQueries>(), queries.putVoid())) || !queries)
+        return 0;
+    KComPtr<IKItemList> list;
+    int count = 0;
+    if (FAILED(queries->getSecondItemList(list.put())) || !list || FAILED(list->getCount(&count)))
+        return 0;
+    return count;
 }
 
 HRESULT currentViewSlide(IKSlide **out)

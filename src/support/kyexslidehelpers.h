@@ -10,6 +10,7 @@
 
 class KxMainWindow;
 class KxSubWindow;
+class QWidget;
 
 // The application's presentation service; null without application, core
 // application or service. Not reference counted for the caller.
@@ -55,6 +56,13 @@ quint64 documentWindowOf(KxMainWindow *mainWindow);
 KxSubWindow *findSubWindowForDocument(quint64 document, KxSubWindow *skip);
 HRESULT viewSlideRange(IKSlideRange **out);
 HRESULT currentViewSlide(IKSlide **out);
+// Clears the current view's selection when its slide range reports one;
+// true when something was cleared.
+bool clearViewSelection();
+// The view widget the presentation reports itself for (kind, flag); null when none.
+QWidget *presentationReportedView(IKPresentation *presentation, int kind, int flag);
+// The item count of the presentation's second content list; 0 when it has none.
+int presentationSecondItemCount(IKPresentation *presentation);
 HRESULT viewActiveObject(IUnknown **out);
 HRESULT currentSlideShapes(IKShapes **out);
 HRESULT viewSlideShapeCount(int *out);

@@ -5,6 +5,7 @@
 #include "generation/kgeneratepptcontrollerv2.h"
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "conversion/kmultiformat2pptcontroller.h"
+#include "conversion/kyexaipaper2ppt.h"
 #include "panels/ikyexaiwebwidget.h"
 
 #include "../panels/panelstestenv.h"
@@ -17,6 +18,12 @@
 #include "mralite/kxloggerlitecontrol.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 #include "vrx/kclientinfo.h"
+#include "vrx/ksettings.h"
+#include "yexcore/kyexselectioncontrol.h"
+
+#include "knavimosdk/knavimosdkcontrol.h"
+#include "kyextestutil.h"
+#include "serviceemulator.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +203,21 @@ TEST_F(GenerateBoxTest, TheLockedDocumentSwallowsInputWithATip)
     EXPECT_FALSE(box.eventFilter(host->window->headerBar(), &press)) << "widgets outside the views take input";
     host->activate(doc.get());
     {
+        // The view the presentation reports for (0, 1) is its own and takes input.
+        KComPtr<IKPresentation> presentation;
+        ASSERT_EQ(doc->QueryInterface(mra_iidof<IKPresentation>(), presentation.putVoid()), S_OK);
+        struct Reported
+        {
+            int kind, flag;
+            bool passes;
+        };
+        for (const Reported &r : {Reported{0, 1, true}, Reported{1, 0, false}, Reported{0, 0, false}}) {
+            KYexHostControl::setReportedView(presentation.get(), r.kind, r.flag, viewOf(doc.get()));
+            EXPECT_EQ(box.eventFilter(viewOf(doc.get()), &press), !r.passes) << r.kind << r.flag;
+            KYexHostControl::setReportedView(presentation.get(), r.kind, r.flag, nullptr);
+        }
+    }
+    {
         QWidget popup(nullptr, Qt::Popup);
         popup.show();
         ASSERT_NE(QApplication::activePopupWidget(), nullptr);
@@ -306,4 +328,102 @@ TEST_F(GenerateBoxTest, AnAutomaticCommandStartGetsItsPanelSize)
     EXPECT_EQ(dock.webWidget()->size(), KLiteStyle::dpiScaledSize(QSize(1000, 560)));
     EXPECT_EQ(dock.infoCollect()->openPosition(), QStringLiteral("dock_entry"));
     dock.closeBox();
+}
+
+TEST_F(GenerateBoxTest, ANewSessionClearsTheViewSelection)
+{
+    kyextest::ServiceEmulator emu;
+    ASSERT_TRUE(emu.isListening());
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emu.baseUrl().toString());
+    emu.onJson("POST", "/sdk/get_chat_session", QJsonObject{{"data", QJsonObject{{"chat_sess_id", "C1"}}}, {"msg_finished", true}});
+    emu.onJson("POST", "/sdk/close_session", QJsonObject{});
+    KComPtr<IKDocument> shaped = host->open(QStringLiteral("93"), QString(), QJsonArray{QJsonObject{{"id", 3}, {"kind", 17}, {"text", "x"}}});
+    host->activate(shaped.get());
+    KComPtr<IKPresentation> presentation;
+    ASSERT_EQ(shaped->QueryInterface(mra_iidof<IKPresentation>(), presentation.putVoid()), S_OK);
+    KYexHostControl::setCurrentSlide(presentation.get(), 1);
+    ASSERT_TRUE(KYexSelectionControl::selectShapes(presentation.get(), {3}));
+
+    KGeneratePptControllerV2 box(shaped.get(), nullptr, nullptr);
+    box.openWithParams({});
+    KYexHostControl::clearCalls();
+    box.openInfoParams();
+    ASSERT_TRUE(waitFor([&] { return !box.isSessionPending(); }));
+    EXPECT_EQ(box.requestParams().value("session_id").toString(), QStringLiteral("C1"));
+    EXPECT_EQ(KYexSelectionControl::selectionText(presentation.get()), QStringLiteral("shapes "));
+    EXPECT_EQ(KYexHostControl::callCount(QStringLiteral("IKSlideRangeSelection::clearSelection")), 1);
+    box.restartSession(QStringLiteral("C1")); // nothing selected: nothing to clear
+    EXPECT_EQ(KYexHostControl::callCount(QStringLiteral("IKSlideRangeSelection::clearSelection")), 1);
+    box.closeBox();
+}
+
+TEST_F(GenerateBoxTest, TheChangeThemePaneIsAddedShownAndActivated)
+{
+    KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
+    KJSVariant ignored;
+    EXPECT_EQ(box.showChangeThemeTaskpane({}, ignored), E_FAIL) << "no command";
+    auto *command = new KCommand(host->window.get());
+    host->window->commands()->addCommand(QStringLiteral("changeThemeSideWidget"), command);
+    KxTaskPaneContainer *pane = host->window->taskpaneContainer();
+    pane->hidePane();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(box.showChangeThemeTaskpane({}, ignored), S_OK);
+        EXPECT_TRUE(pane->isFixedCommand(command));
+        EXPECT_EQ(pane->GetVisible(), 2);
+        ASSERT_NE(pane->activeItem(), nullptr);
+        EXPECT_EQ(pane->activeItem()->command(), command);
+    }
+}
+
+TEST_F(GenerateBoxTest, APaperMatcherEndsWithItsBoxAndKeepsTheUsersFiles)
+{
+    QTemporaryDir user;
+    const QString userFile = user.filePath(QStringLiteral("figure.png"));
+    QFile(userFile).open(QIODevice::WriteOnly);
+    const auto paperReply = [](const QJsonValue &paper) {
+        return QJsonObject{{"data", QJsonObject{{"paper2ppt", paper}}}};
+    };
+
+    KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
+    box.openWithParams({});
+    for (const QJsonObject &bad : {QJsonObject{}, QJsonObject{{"data", "x"}}, paperReply(QJsonValue("text"))}) {
+        box.startPaper2Ppt(bad, {});
+        EXPECT_EQ(box.paper2Ppt(), nullptr);
+    }
+    const QString temp = QDir(box.generationFolder()).filePath(QStringLiteral("shape1.png"));
+    QFile(temp).open(QIODevice::WriteOnly);
+    box.startPaper2Ppt(paperReply(QJsonObject{{"title", "T"}}),
+                       {{"shapeFileNameList", QStringList{temp, userFile}}, {"authorName", "A"}});
+    ASSERT_NE(box.paper2Ppt(), nullptr);
+    EXPECT_TRUE(box.paper2Ppt()->isMatchPicture()) << "matching is on unless the run turns it off";
+    EXPECT_EQ(box.paper2Ppt()->authorName(), QStringLiteral("A"));
+    QPointer<KYexAiPaper2Ppt> matcher = box.paper2Ppt();
+    box.closeBox();
+    EXPECT_EQ(box.paper2Ppt(), nullptr);
+    EXPECT_FALSE(QFile::exists(temp)) << "the matcher's temporary picture goes";
+    EXPECT_TRUE(QFile::exists(userFile)) << "a file outside the generation folder stays";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(matcher.isNull());
+
+    // A match that ends after the generation shows the pane and closes the box.
+    auto *command = new KCommand(host->window.get());
+    host->window->commands()->addCommand(QStringLiteral("changeThemeSideWidget"), command);
+    QString kept;
+    {
+        KGeneratePptControllerV2 waiting(doc.get(), nullptr, nullptr);
+        waiting.openWithParams({});
+        kept = QDir(waiting.generationFolder()).filePath(QStringLiteral("shape2.png"));
+        QFile(kept).open(QIODevice::WriteOnly);
+        waiting.startPaper2Ppt(paperReply(QJsonObject{}), {{"shapeFileNameList", QStringList{kept}}, {"isMatchPicture", false}});
+        EXPECT_FALSE(waiting.paper2Ppt()->isMatchPicture());
+        QSignalSpy destroyed(&waiting, &IYexAigcBoxController::destroy);
+        emit waiting.paper2Ppt()->matchPictureFinished();
+        EXPECT_EQ(host->window->taskpaneContainer()->activeItem(), nullptr) << "no toast was waiting";
+        waiting.paper2Ppt()->setFinishedToastPending(true);
+        emit waiting.paper2Ppt()->matchPictureFinished();
+        EXPECT_EQ(host->window->taskpaneContainer()->activeItem()->command(), command);
+        EXPECT_EQ(destroyed.count(), 0) << "the box closes once control is back in the event loop";
+        EXPECT_TRUE(waitFor([&] { return destroyed.count() == 1; }));
+        EXPECT_FALSE(QFile::exists(kept)) << "closing cancelled the matcher";
+    }
 }

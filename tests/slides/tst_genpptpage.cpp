@@ -320,6 +320,20 @@ TEST_F(GenPptPageTest, ChosenFilesBlankPagesAndTheClipboard)
     ASSERT_EQ(pageA->call("isBlankPptPage", docA(), blank), S_OK);
     EXPECT_TRUE(dataOf(blank).value("isBlankPptPage").toBool());
     EXPECT_TRUE(boxA->isPptBlankPage());
+    {
+        // While the presentation's second list holds items nothing is answered or stored.
+        KComPtr<IKPresentation> before = KYexHostControl::activePresentation();
+        KComPtr<IKPresentation> held = KYexHostControl::openPresentation(
+            QJsonObject{{"name", "held.pptx"}, {"second_items", 2}, {"slides", QJsonArray{QJsonObject{}, QJsonObject{}}}});
+        KYexHostControl::setActivePresentation(held.get());
+        KJSVariant kept;
+        ASSERT_EQ(pageA->call("isBlankPptPage", docA(), kept), S_OK);
+        EXPECT_TRUE(boxA->isPptBlankPage());
+        EXPECT_FALSE(kjscore::retOk(kept));
+        EXPECT_TRUE(dataOf(kept).isEmpty());
+        KYexHostControl::setActivePresentation(before.get());
+        KYexHostControl::closePresentation(held.get());
+    }
 
     // The clipboard: only the pages of the boxes, and without "text" it keeps its text.
     QGuiApplication::clipboard()->setText(QStringLiteral("mine"));

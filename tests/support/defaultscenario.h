@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 namespace kyextest {
@@ -48,6 +49,26 @@ EmulatorReply sdkCompletionReply(const EmulatorRequest &request);
 // "contentpage"; "ppt_note_*page" → "Slide <n> (<kind>): introduce "<first
 // line>", then walk through <other lines>."
 bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameters, QString *answer);
+// The streamed parts of the presentation generation's model requests
+// (send_completion_msg), from the code and "input" alone; false for other
+// codes. Style "商务。"; label "毕业答辩" for a topic with "答辩", else an
+// unknown label; language "The language is english" for a mostly ASCII
+// topic, else "中文"; topic type "年终总结" for a topic with "年终"; the outline
+// in the code's grammar (markdown for the three-and-one code, English or
+// Chinese chapters otherwise): an empty part, 7-character deltas, a finished
+// part with the last delta. Marks in the topic choose failures: "[error
+// 40005]", "[error 50014]", "[error 50072]" (an error part), "[msg_failed]"
+// (a process part with "msg_failed", for all but the outline), "[silence]" (one unfinished part).
+// The completions endpoint of the special edition ("POST /v1/gpt/pscompletions",
+// best on an Https emulator): a request whose signature (key id, secret) or
+// "App-Key" does not hold gets 401 {"code": 401}; otherwise one "data:"
+// event whose "data"."reply" is an outline for "ovs_yex_text_generate_outline",
+// "商务" for the style, else "ok". Marks in "input": "[code N]" → {"code": N},
+// "[empty]" → an empty body, "[drop]" → a dropped connection, "[two]" → two
+// events, "[slow]" → 3 s before the answer. Not part of the default scenario.
+void addDirectCompletionRoutes(ServiceEmulator &emu, const QString &keyId, const QString &secret, const QString &appKey);
+bool generationCompletionParts(const QString &functionCode, const QJsonObject &parameters, const QString &sessionId,
+                               QList<QByteArray> *parts);
 
 // The answers of the beautify features' request codes: "*_nl_color" → a
 // colour from the words of "input" ("deep blue with warm accents" by

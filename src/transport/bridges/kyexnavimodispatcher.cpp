@@ -1,9 +1,9 @@
 #include "transport/bridges/kyexnavimodispatcher.h"
 
 #include "transport/http/kxrequestsign.h"
+#include "transport/shared/hostuserinforecord.h"
 #include "transport/shared/kyexbaselog.h"
 
-#include "mralite/kaccountsdk.h"
 #include "mralite/kcoreapplication.h"
 
 #include <QCoreApplication>
@@ -248,14 +248,8 @@ private:
 // The sign-in id of the current account when it is signed in; empty otherwise.
 QString signedInZepSid()
 {
-    auto *core = qobject_cast<KCoreApplication *>(QCoreApplication::instance());
-    KAccountSDK *sdk = core ? core->getAccountSDK() : nullptr;
-    KAccount *account = sdk ? sdk->getAccount(QString()) : nullptr;
-    if (!account || !account->isSignedIn())
-        return QString();
-    KAccountRecord record;
-    account->getAccountRecord(record);
-    return record.zepSid;
+    hostUserInfoRecord record;
+    return record.fillFromHost() ? record.sessionId : QString();
 }
 
 void onNavimoDispatchResult(const int32_t *taskId, const ServiceEnvelope *envelope, const ServiceExtra *extra)

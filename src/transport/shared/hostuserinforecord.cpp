@@ -20,6 +20,7 @@ bool hostUserInfoRecord::fillFromHost()
     KAccountRecord record;
     account->getAccountRecord(record);
     userId = record.userId;
+    sessionId = record.zepSid;
     nickName = record.nickName;
     avatarUrl = record.avatarUrl;
     groups = record.groups;

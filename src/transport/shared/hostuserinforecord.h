@@ -1,6 +1,6 @@
 #pragma once
 // The current user's information as the host's account service fills it on
-// request. Only the user id is read by the shared functions.
+// request.
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +10,8 @@ struct hostUserInfoRecord
     ~hostUserInfoRecord();
 
     QString userId;
+    // The sign-in id ("zepSid") of the session.
+    QString sessionId;
     QString nickName;
     QString avatarUrl;
     QStringList groups;

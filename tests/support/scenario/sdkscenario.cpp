@@ -81,6 +81,9 @@ EmulatorReply completion(const EmulatorRequest &request)
                                       {QStringLiteral("msg_finished"), true}})
                 .toJson(QJsonDocument::Compact),
             "application/json");
+    QList<QByteArray> generationParts;
+    if (generationCompletionParts(functionCode, parameters, sessionId, &generationParts))
+        return EmulatorReply::stream(generationParts, 5);
     QString featureText;
     if (pictureFeatureAnswer(functionCode, parameters, &featureText))
         return EmulatorReply::raw(part(QJsonObject{{QStringLiteral("msg_seq"), QStringLiteral("1")},

@@ -1,0 +1,417 @@
+// The outline stage of a generation run: the style, scene, language,
+// topic-type and outline requests, the one way every model request leaves
+// (execKppRequest, sendAiRequest), their replies and the run's reset.
+#include "generation/kgeneratepptcontroller.h"
+
+#include "conversion/kmultiformat2pptcontroller.h"
+#include "core/records/knavimoreplymsg.h"
+#include "core/records/knavimorequestmsg.h"
+#include "core/sdk/yexaigcproxy.h"
+#include "generation/kgenerationscenes.h"
+#include "generation/krequestpromptpool.h"
+#include "generation/kyexaigcgeneratepptclient.h"
+#include "panels/kyexpanelhost.h"
+#include "support/kyexconfiggetters.h"
+#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexbaselog.h"
+#include "usage/kyexgeneratepptinfocollect.h"
+
+#include "mralite/kaccountsdk.h"
+#include "mralite/kxapplication.h"
+#include "vrx/khostconfig.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+const char kOutlineSlot[] = "onHandle_Outline_ResponseResult";
+
+bool isAiConfigVu()
+{
+    return vrx::KHostConfig::value(QStringLiteral("AIConfig"), QStringLiteral("version")) == QLatin1String("vu");
+}
+
+// The codes whose request carries the topic as its user message.
+bool carriesTopic(const QString &code)
+{
+    static const QStringList codes{QStringLiteral("yex_ppt_recognize_ppt_label"),
+                                   QStringLiteral("ppt_generate_fulltext_style"),
+                                   QStringLiteral("yex_ppt_generate_full_outline_mid"),
+                                   QStringLiteral("yex_ppt_generate_full_second_outline_mid"),
+                                   QStringLiteral("yex_ppt_generate_full_second_english_outline_mid")};
+    return codes.contains(code);
+}
+
+QString messageContent(const KNavimoReplyMsg &reply)
+{
+    return reply.msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString();
+}
+
+bool isMsgFailed(const KNavimoReplyMsg &reply)
+{
+    return reply.value(QStringLiteral("msg_failed")).toBool();
+}
+
+QString compactJson(const QVariantMap &map)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
+}
+} // namespace
+
+void KGeneratePptController::onStartGenerate(const QString &topic)
+{
+    m_infoCollect->setUploadFileSuffix(QStringLiteral("theme"));
+    m_infoCollect->setUploadFileId(QString());
+    m_infoCollect->setFileWordCount(QString());
+    m_requestParams.insert(QStringLiteral("intention_code"), QStringLiteral("zep_yex_generate_theme"));
+    m_requestParams.insert(QStringLiteral("track_id"), newUuidString());
+    m_requestParams.insert(QStringLiteral("event_id"), newUuidString());
+    m_requestParams.insert(QStringLiteral("request_source"), QStringLiteral("request"));
+
+    // A year-end summary of an earlier run does not choose this run's codes.
+    m_summaryTopic = false;
+    if (isUse3And1Prompt()) {
+        m_outlineFunctionCode = QStringLiteral("yex_ppt_generate_full_outline_mid");
+        m_contentFunctionCode = QStringLiteral("ppt_generate_full_content");
+    } else {
+        m_outlineFunctionCode = QStringLiteral("yex_ppt_generate_full_second_outline_mid");
+        m_contentFunctionCode = QStringLiteral("yex_ppt_generate_full_second_content");
+    }
+    m_requestParams.insert(QStringLiteral("function_code"), m_outlineFunctionCode);
+
+    m_generationStopped = false;
+    m_inputTopic = topic;
+    m_actionId = m_infoCollect->actionId();
+    resetGenerateState();
+    detectEnglishTopic(topic);
+    m_promptPool->clearFinishRequests();
+    m_promptPool->setDocRequest(false);
+    m_promptPool->setTopicRun(true);
+    m_textLimits = {12, 24, 6, 3, 6, 4};
+    m_infoCollect->requestContent = topic;
+    m_infoCollect->retry = false;
+    requestStyleAndScene();
+
+    if (isAiConfigVu()) {
+        m_outlineFunctionCode = QStringLiteral("yex_text_generate_outline");
+        m_contentFunctionCode = QStringLiteral("ppt_generate_fulltext_content_second");
+        requestOutline();
+        return;
+    }
+    if (m_outlineEnglish) {
+        requestOutline();
+        return;
+    }
+    if (openEnglishType() != 0) {
+        m_outlineRequestId = m_promptPool->addRequest(QStringLiteral("yex_generate_ppt_language_type"),
+                                                      {{QStringLiteral("input"), m_inputTopic}}, this,
+                                                      "onHandle_IdentifyLanguageType_ResponseResult", false);
+        m_promptPool->tryExecNextRequest();
+        m_outlineTime = QTime::currentTime();
+        logInfo(QStringLiteral("KGeneratePptController::onStartGenerate"), QStringLiteral("GeneratePpt language Type"));
+        return;
+    }
+    if (isUseYearEndSummary()) {
+        requestTopicType(QStringLiteral("KGeneratePptController::onStartGenerate"));
+        return;
+    }
+    requestOutline();
+}
+
+void KGeneratePptController::requestTopicType(const QString &writer)
+{
+    m_outlineRequestId = m_promptPool->addRequest(QStringLiteral("yex_generate_ppt_type"),
+                                                  {{QStringLiteral("input"), m_inputTopic}}, this,
+                                                  "onHandle_IdentifyTopicType_ResponseResult", false);
+    m_promptPool->tryExecNextRequest();
+    m_outlineTime = QTime::currentTime();
+    logInfo(writer, QStringLiteral("GeneratePpt start request outline"));
+}
+
+void KGeneratePptController::detectEnglishTopic(const QString &topic)
+{
+    m_outlineEnglish = openEnglishType() != 0 && isEnglishLetterText(topic);
+}
+
+void KGeneratePptController::onHandle_IdentifyLanguageType_ResponseResult(const QString &,
+                                                                         const knavimo::KNavimoIpcResult &result)
+{
+    if (m_generationStopped)
+        return;
+    m_infoCollect->reportRequestResult(getCurThemeSceneInfo(), result, QStringLiteral("yex_generate_ppt_language_type"));
+    const KNavimoReplyMsg reply(result, false);
+    const int status = reply.replyStatus();
+    if (status == ReplyStatusFinished) {
+        m_outlineEnglish = messageContent(reply).trimmed().contains(QLatin1String("english"));
+        if (m_outlineEnglish) {
+            requestOutline();
+            return;
+        }
+    } else if ((status == ReplyStatusLoading || status == ReplyStatusProcess) && !isMsgFailed(reply)) {
+        return;
+    } else {
+        m_outlineEnglish = false;
+    }
+    if (isUseYearEndSummary())
+        requestTopicType(QStringLiteral("KGeneratePptController::onHandle_IdentifyLanguageType_ResponseResult"));
+    else
+        requestOutline();
+}
+
+void KGeneratePptController::onHandle_IdentifyTopicType_ResponseResult(const QString &,
+                                                                      const knavimo::KNavimoIpcResult &result)
+{
+    if (m_generationStopped)
+        return;
+    m_infoCollect->reportRequestResult(getCurThemeSceneInfo(), result, QStringLiteral("yex_generate_ppt_type"));
+    const KNavimoReplyMsg reply(result, false);
+    const int status = reply.replyStatus();
+    if (status == ReplyStatusFinished)
+        m_summaryTopic = messageContent(reply).trimmed().contains(QStringLiteral("年终总结"));
+    else if ((status == ReplyStatusLoading || status == ReplyStatusProcess) && !isMsgFailed(reply))
+        return;
+    else
+        m_summaryTopic = false;
+    requestOutline();
+}
+
+void KGeneratePptController::requestOutline()
+{
+    const QVariantMap params{{QStringLiteral("input"), m_inputTopic}};
+    if (kyexpanels::isEditionVu()) {
+        m_outlineRequestId = execKppRequest(m_outlineFunctionCode, params, this, QLatin1String(kOutlineSlot), false);
+        return;
+    }
+    if (m_outlineEnglish) {
+        m_outlineFunctionCode = QStringLiteral("yex_ppt_generate_full_second_english_outline_mid");
+        m_contentFunctionCode = QStringLiteral("yex_ppt_generate_full_second_english_content");
+        m_requestParams.insert(QStringLiteral("function_code"), m_outlineFunctionCode);
+    }
+    if (m_summaryTopic && isUseYearEndSummary())
+        m_outlineFunctionCode = QStringLiteral("yex_generate_yex_zongjie");
+    m_outlineRequestId = m_promptPool->addRequest(m_outlineFunctionCode, params, this, kOutlineSlot, true);
+    m_promptPool->tryExecNextRequest();
+    m_outlineTime = QTime::currentTime();
+    logInfo(QStringLiteral("KGeneratePptController::requestOutline"), QStringLiteral("GeneratePpt start request outline"));
+}
+
+void KGeneratePptController::requestStyleAndScene()
+{
+    const QVariantMap params{{QStringLiteral("input"), m_inputTopic}};
+    const bool vu = kyexpanels::isEditionVu();
+    if (m_styleTag.isEmpty()) {
+        if (vu) {
+            execKppRequest(QStringLiteral("ppt_generate_fulltext_style"), params, this,
+                           QStringLiteral("onHandle_Style_ResponseResult"), false);
+        } else {
+            m_promptPool->addRequest(QStringLiteral("ppt_generate_fulltext_style"), params, this,
+                                     "onHandle_Style_ResponseResult", false);
+            m_promptPool->tryExecNextRequest();
+        }
+    }
+    if (m_scene.isEmpty() && !vu) {
+        m_promptPool->addRequest(QStringLiteral("yex_ppt_recognize_ppt_label"), params, this,
+                                 "onHandle_Scene_ResponseResult", false);
+        m_promptPool->tryExecNextRequest();
+    }
+}
+
+void KGeneratePptController::onHandle_Style_ResponseResult(const QString &requestId,
+                                                          const knavimo::KNavimoIpcResult &result)
+{
+    m_infoCollect->reportRequestResult(getCurThemeSceneInfo(), result, QStringLiteral("ppt_generate_fulltext_style"));
+    applyStyleOrSceneReply(requestId, result);
+}
+
+void KGeneratePptController::onHandle_Scene_ResponseResult(const QString &requestId,
+                                                          const knavimo::KNavimoIpcResult &result)
+{
+    m_infoCollect->reportRequestResult(getCurThemeSceneInfo(), result, QStringLiteral("yex_ppt_recognize_ppt_label"));
+    applyStyleOrSceneReply(requestId, result);
+}
+
+void KGeneratePptController::applyStyleOrSceneReply(const QString &, const knavimo::KNavimoIpcResult &result)
+{
+    const KNavimoReplyMsg reply(result, false);
+    const int status = reply.replyStatus();
+    if (status != ReplyStatusFinished) {
+        if (status == ReplyStatusError && m_styleTag.isEmpty())
+            m_styleTag = tr("simple");
+        return;
+    }
+    QString content = messageContent(reply);
+    content.remove(QStringLiteral("。"));
+    if (kyexpanels::isEditionVu())
+        content = extractMessageContent(result.resultMap.value(QStringLiteral("data")).toString());
+    const QString code = reply.functionCode();
+    if (code == QLatin1String("ppt_generate_fulltext_style")) {
+        m_styleTag = content;
+    } else if (code == QLatin1String("yex_ppt_recognize_ppt_label")) {
+        QString level1, level2;
+        sceneCategoryTable(content, level1, level2);
+        QString word = content;
+        if (level1.isEmpty() || level2.isEmpty()) {
+            level1 = QStringLiteral("职场办公");
+            level2 = QStringLiteral("日常办公");
+            word = QStringLiteral("通用PPT");
+        }
+        m_scene = QStringList{level1, level2, word}.join(QLatin1Char(','));
+        m_sceneTags << level1 << level2 << word;
+    }
+    if (kyexpanels::isEditionVu())
+        m_sceneTags << QStringLiteral("Workplace office") << QStringLiteral("Daily office") << content;
+}
+
+QString KGeneratePptController::execKppRequest(const QString &functionCode, const QVariantMap &parameters,
+                                               QObject *receiver, const QString &replySlot, bool stream)
+{
+    KNavimoRequestMsg request;
+    request.setStream(stream);
+    request.setFunctionCode(functionCode);
+    request.setFunctionParameters(parameters);
+    request.setProductName(QStringLiteral("zep-yex-pc"));
+    if (carriesTopic(functionCode))
+        request.setUserMessage(m_inputTopic, QString());
+    const QString id = sendAiRequest(request, receiver, replySlot);
+    if (!id.isEmpty()) {
+        m_trackedRequestIds.append(id);
+    } else if (receiver && receiver != m_promptPool) {
+        // Nothing was sent: the requester hears of it instead of waiting (the
+        // pool answers its own requesters).
+        QMetaObject::invokeMethod(receiver, replySlot.toLatin1().constData(), Qt::QueuedConnection,
+                                  Q_ARG(QString, QString()),
+                                  Q_ARG(knavimo::KNavimoIpcResult, KRequestPromptPool::unsentReply()));
+    }
+    return id;
+}
+
+QString KGeneratePptController::sendAiRequest(KNavimoRequestMsg &request, QObject *receiver, const QString &slotName)
+{
+    if (kyexpanels::isEditionVu())
+        return sendDirectCompletionsRequest(request, receiver, slotName);
+    if (!m_aigcProxy)
+        return QString();
+    request.setBillingData(
+        {{QStringLiteral("intention_code"), m_requestParams.value(QStringLiteral("intention_code")).toString()}});
+    const QJsonObject ext{{QStringLiteral("action_id"), m_actionId}};
+    QString taskId;
+    m_aigcProxy->sendCompletionMsg(taskId, request.toJson(), receiver, slotName, ext);
+    return taskId;
+}
+
+void KGeneratePptController::onHandle_Outline_ResponseResult(const QString &requestId,
+                                                            const knavimo::KNavimoIpcResult &result)
+{
+    const bool vu = kyexpanels::isEditionVu();
+    if (vu) {
+        if (requestId.isEmpty() || requestId != m_outlineRequestId || !m_trackedRequestIds.contains(requestId))
+            return;
+        m_trackedRequestIds.removeAll(requestId);
+    } else {
+        const QString poolId = m_promptPool->getPoolRequestId(requestId);
+        if (!poolId.isEmpty() && m_trackedRequestIds.contains(poolId))
+            return;
+    }
+    if (m_generationStopped)
+        return;
+    m_infoCollect->reportRequestResult(getCurThemeSceneInfo(), result, m_outlineFunctionCode);
+    const KNavimoReplyMsg reply(result, false);
+    switch (reply.replyStatus()) {
+    case ReplyStatusProcess:
+        appendOutlineText(messageContent(reply), false);
+        break;
+    case ReplyStatusError:
+        m_generationStopped = true;
+        m_requestParams.insert(QStringLiteral("request_id"), requestId);
+        sendOutlineErrorToPage(result.resultMap.value(QStringLiteral("error_code")).toInt());
+        break;
+    case ReplyStatusFinished:
+        if (vu) {
+            m_serverCode = result.resultMap.value(QStringLiteral("server_code")).toInt();
+            generateContentFromOutline(extractMessageContent(result.resultMap.value(QStringLiteral("data")).toString()));
+        } else {
+            appendOutlineText(messageContent(reply), true);
+            generateContentFromOutline(outlineText());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void KGeneratePptController::sendOutlineErrorToPage(int code)
+{
+    const QVariantMap message{{QStringLiteral("code"), code},
+                              {QStringLiteral("finish"), m_generationStopped || code != 50072},
+                              {QStringLiteral("staypage"), code != 50014 && !outlineText().isEmpty()}};
+    emit sigRequestOutlineFromThemeFinished(docId(), compactJson(message));
+    if (code == 40005)
+        promptLoginIfNeeded();
+}
+
+void KGeneratePptController::promptLoginIfNeeded()
+{
+    KxApplication *app = KxApplication::instance();
+    KAccountSDK *sdk = app ? app->getAccountSDK() : nullptr;
+    KAccount *account = sdk ? sdk->getAccount(QString()) : nullptr;
+    if (account && !account->isSignedIn())
+        sdk->login(QVariantMap());
+}
+
+void KGeneratePptController::buildPasteGenerateRequest(const QVariantMap &sourceParams)
+{
+    m_infoCollect->setUploadFileSuffix(QStringLiteral("outline"));
+    m_infoCollect->setUploadFileId(QString());
+    m_infoCollect->setFileWordCount(QString());
+    m_inputTopic = sourceParams.value(QStringLiteral("content")).toString();
+    m_actionId = m_infoCollect->actionId();
+    resetGenerateState();
+    m_promptPool->clearFinishRequests();
+    m_promptPool->setDocRequest(false);
+    m_promptPool->setTopicRun(true);
+    m_infoCollect->requestContent = m_inputTopic;
+    m_infoCollect->retry = false;
+    requestStyleAndScene();
+    const QString intention = sourceParams.value(QStringLiteral("intentionCode")).toString();
+    const QVariantMap body{
+        {QStringLiteral("text"), m_inputTopic},
+        {QStringLiteral("generate_options"), QVariantMap{{QStringLiteral("text_type"), QStringLiteral("paste")}}},
+        {QStringLiteral("billing_data"),
+         QVariantMap{{QStringLiteral("product_name"), sourceParams.value(QStringLiteral("productName")).toString()},
+                     {QStringLiteral("intention_code"), intention}}},
+        {QStringLiteral("sec_text"), QVariantMap{{QStringLiteral("from"), QStringLiteral("AI_ZEP_PPT")}}},
+        {QStringLiteral("action_id"), m_actionId}};
+    m_requestParams.insert(QStringLiteral("intention_code"), intention);
+    if (m_multiFormat)
+        m_multiFormat->setFinishReportPending(true);
+    m_client->doTransform2OutlineFromPasteGenerateSse(body);
+    QVariantMap fields = sourceParams;
+    fields.insert(QStringLiteral("request_id"), m_client->currentRequestId());
+    fields.insert(QStringLiteral("content_detail"), getCurThemeSceneInfo());
+    fields.insert(QStringLiteral("session_id"), sessionId());
+    m_infoCollect->reportCreateRequest(QString(), fields);
+}
+
+void KGeneratePptController::resetGenerateState()
+{
+    m_generationStopped = false;
+    m_documentSource = false;
+    m_styleTag.clear();
+    m_scene.clear();
+    m_sceneTags.clear();
+    m_pendingTextItems.clear();
+    if (m_multiFormat)
+        m_multiFormat->clearGenerateState();
+    m_promptPool->resetPool();
+    m_outlineStream.reset();
+    m_outlineStreamState = 0;
+    m_outlineEnglish = false;
+}
+
+void KGeneratePptController::processGenerationFinish()
+{
+    m_generationStopped = true;
+    m_outlineSeconds = m_outlineTime.isValid() ? m_outlineTime.secsTo(QTime::currentTime()) : 0;
+    logInfo(QStringLiteral("KGeneratePptController::processGenerationFinish"),
+            QStringLiteral("GeneratePpt outline is generated, take %1s").arg(m_outlineSeconds));
+}

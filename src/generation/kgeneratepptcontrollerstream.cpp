@@ -1,0 +1,114 @@
+// The streamed outline of a run and the outline messages to the page.
+#include "generation/kgeneratepptcontroller.h"
+
+#include "panels/kyexpanelhost.h"
+#include "support/kyexconfiggetters.h"
+#include "transport/shared/kyexbaselog.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QVariantList>
+
+namespace {
+QString compact(const QVariantMap &map)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
+}
+
+QVariantMap itemMap(int level, const QString &text)
+{
+    return {{QStringLiteral("level"), level}, {QStringLiteral("content"), text}};
+}
+} // namespace
+
+void KGeneratePptController::emitThemeMessage(const QVariantMap &message)
+{
+    emit sigRequestOutlineFromThemeFinished(docId(), compact(message));
+}
+
+void KGeneratePptController::emitOutlineMap(const QVariantMap &message)
+{
+    emit sendLLMOutLineMap(docId(), compact(message));
+}
+
+void KGeneratePptController::appendOutlineText(const QString &text, bool final)
+{
+    KOutlineStreamParser::Grammar grammar;
+    grammar.markdown = !m_summaryTopic && isUse3And1Prompt();
+    grammar.english = m_outlineEnglish;
+    bool titleTaken = false;
+    const QVector<KOutlineItem> items = m_outlineStream.append(text, final, m_inputTopic, grammar, &titleTaken);
+    if (titleTaken && !outlineTitle().isEmpty()) {
+        const int seconds = m_outlineTime.isValid() ? m_outlineTime.secsTo(QTime::currentTime()) : 0;
+        logInfo(QStringLiteral("KGeneratePptController::takeOutlineTitle"),
+                QStringLiteral("start show outline, take %1s").arg(seconds));
+    }
+    if (items.isEmpty())
+        return;
+    QVariantList outline;
+    for (const KOutlineItem &item : items)
+        outline.append(itemMap(item.level, item.text));
+    emitThemeMessage({{QStringLiteral("outline"), outline},
+                      {QStringLiteral("topic"), outlineTitle()},
+                      {QStringLiteral("code"), 0},
+                      {QStringLiteral("finish"), false}});
+}
+
+QVariantMap KGeneratePptController::buildFullOutlineMap() const
+{
+    QVariantList outline;
+    for (const LevelText &item : m_pendingTextItems)
+        outline.append(itemMap(item.level, item.text));
+    return {{QStringLiteral("outline"), outline},
+            {QStringLiteral("topic"), m_inputTopic},
+            {QStringLiteral("code"), 0},
+            {QStringLiteral("finish"), true}};
+}
+
+QVariantMap KGeneratePptController::buildOutlinePageMap() const
+{
+    QVariantList outline;
+    int page = 1;
+    for (size_t i = 0; i < m_pendingTextItems.size(); ++i) {
+        const LevelText &item = m_pendingTextItems[i];
+        if (item.level == OutlineSection || item.level == OutlinePage) {
+            ++page;
+            continue;
+        }
+        const bool point = item.level == OutlinePoint || item.level == OutlineSubPoint;
+        if (point && i > 0 && m_pendingTextItems[i - 1].level == OutlineSection)
+            ++page;
+        QVariantMap entry = itemMap(item.level, item.text);
+        entry.insert(QStringLiteral("pageIndex"), page);
+        outline.append(entry);
+    }
+    return {{QStringLiteral("outline"), outline},
+            {QStringLiteral("code"), 0},
+            {QStringLiteral("server_code"), m_serverCode},
+            {QStringLiteral("finish"), true}};
+}
+
+void KGeneratePptController::sendOutlineMapToPage()
+{
+    if (!isDocOutlineStream() && !kyexpanels::isEditionVu()) {
+        emitOutlineMap(buildFullOutlineMap());
+        return;
+    }
+    emitOutlineMap({{QStringLiteral("topic"), m_inputTopic}, {QStringLiteral("code"), 0}, {QStringLiteral("finish"), false}});
+    QVariantList outline;
+    for (size_t i = 0; i < m_pendingTextItems.size(); ++i) {
+        const LevelText &item = m_pendingTextItems[i];
+        if (item.level == OutlinePage) {
+            outline.append(itemMap(item.level, item.text));
+        } else if (item.level == OutlineSection) {
+            outline.append(itemMap(item.level, item.text));
+            const bool pointFollows = i + 1 < m_pendingTextItems.size()
+                                      && (m_pendingTextItems[i + 1].level == OutlinePoint
+                                          || m_pendingTextItems[i + 1].level == OutlineSubPoint);
+            if (pointFollows)
+                outline.append(itemMap(OutlinePage, QString()));
+        }
+    }
+    emitOutlineMap({{QStringLiteral("outline"), outline}, {QStringLiteral("code"), 0}, {QStringLiteral("finish"), false}});
+    emitOutlineMap(buildOutlinePageMap());
+}

@@ -1,0 +1,108 @@
+// Answers of the assistant session service to the model requests of a
+// presentation generation run, made from the request's parameters alone.
+#include "defaultscenario.h"
+#include "serviceemulator.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+namespace kyextest {
+namespace {
+QByteArray part(const QJsonObject &data, bool finished)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("data"), data}, {QStringLiteral("msg_finished"), finished}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QByteArray errorPart(int code)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("error_code"), code},
+                                     {QStringLiteral("error_message"), QStringLiteral("emulated failure %1").arg(code)},
+                                     {QStringLiteral("msg_finished"), true}})
+        .toJson(QJsonDocument::Compact);
+}
+
+bool isEnglishTopic(const QString &topic)
+{
+    int letters = 0;
+    for (const QChar c : topic)
+        letters += c.isLetter() && c.unicode() < 128;
+    return !topic.isEmpty() && letters * 2 > topic.size();
+}
+
+QString outlineText(const QString &code, const QString &topic)
+{
+    if (code == QLatin1String("yex_ppt_generate_full_outline_mid"))
+        return QStringLiteral("# %1\n## 1. Background\n### 1.1 Where it began\n## 2. Plan\n### 2.1 First steps\n").arg(topic);
+    if (code.contains(QLatin1String("english")))
+        return QStringLiteral("Title: %1\nfirst、Background\n1.1 Where it began\n1.1.1 A detail\nsecond、Plan\n2.1 First steps\n").arg(topic);
+    return QStringLiteral("标题：%1\n一、背景\n1.1 起源\n1.1.1 细节\n二、计划\n2.1 第一步\n2.2 第二步\n").arg(topic);
+}
+} // namespace
+
+bool generationCompletionParts(const QString &functionCode, const QJsonObject &parameters, const QString &sessionId,
+                               QList<QByteArray> *parts)
+{
+    static const QStringList identification{QStringLiteral("ppt_generate_fulltext_style"),
+                                            QStringLiteral("yex_ppt_recognize_ppt_label"),
+                                            QStringLiteral("yex_generate_ppt_language_type"),
+                                            QStringLiteral("yex_generate_ppt_type")};
+    const bool outline = functionCode.contains(QLatin1String("outline_mid"))
+                         || functionCode == QLatin1String("yex_generate_yex_zongjie");
+    if (!identification.contains(functionCode) && !outline)
+        return false;
+    const QString topic = parameters.value(QStringLiteral("input")).toString();
+    auto answer = [&](int seq, const QString &text, bool failed = false) {
+        QJsonObject data{{QStringLiteral("msg_seq"), QString::number(seq)},
+                         {QStringLiteral("stream"), outline},
+                         {QStringLiteral("chat_sess_id"), sessionId},
+                         {QStringLiteral("biz_body"), QJsonObject{{QStringLiteral("function_code"), functionCode}}},
+                         {QStringLiteral("msg_body"),
+                          QJsonObject{{QStringLiteral("message"), QJsonObject{{QStringLiteral("content"), text}}}}}};
+        if (failed)
+            data.insert(QStringLiteral("msg_failed"), true);
+        return data;
+    };
+    parts->clear();
+    // Modes chosen by a mark in the topic.
+    for (int code : {40005, 50014, 50072}) {
+        if (topic.contains(QStringLiteral("[error %1]").arg(code))) {
+            *parts << errorPart(code);
+            return true;
+        }
+    }
+    if (!outline && topic.contains(QLatin1String("[msg_failed]"))) {
+        *parts << part(answer(1, QString(), true), false);
+        return true;
+    }
+    if (topic.contains(QLatin1String("[silence]"))) {
+        *parts << part(answer(1, QString()), false);
+        return true;
+    }
+    if (!outline) {
+        QString text;
+        if (functionCode == QLatin1String("ppt_generate_fulltext_style"))
+            text = QStringLiteral("商务。");
+        else if (functionCode == QLatin1String("yex_ppt_recognize_ppt_label"))
+            text = topic.contains(QStringLiteral("答辩")) ? QStringLiteral("毕业答辩") : QStringLiteral("未知场景");
+        else if (functionCode == QLatin1String("yex_generate_ppt_language_type"))
+            text = isEnglishTopic(topic) ? QStringLiteral("The language is english") : QStringLiteral("中文");
+        else
+            text = topic.contains(QStringLiteral("年终")) ? QStringLiteral("年终总结") : QStringLiteral("其他");
+        *parts << part(answer(1, text), true);
+        return true;
+    }
+    // The outline: an empty first part, deltas cut in the middle of lines,
+    // and a finished part with only the last delta.
+    const QString text = outlineText(functionCode, topic);
+    *parts << part(answer(1, QString()), false);
+    const int step = 7;
+    int seq = 2;
+    int at = 0;
+    for (; at + step < text.size(); at += step)
+        *parts << part(answer(seq++, text.mid(at, step)), false);
+    *parts << part(answer(seq, text.mid(at)), true);
+    return true;
+}
+} // namespace kyextest
