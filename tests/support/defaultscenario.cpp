@@ -18,6 +18,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addInstructionSearchRoutes(emu);
     addRecommendationRoutes(emu);
     addPictureRoutes(emu);
+    addConversionRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)

@@ -7,6 +7,7 @@
 // (in its own file under tests/support/scenario/ when it grows), declare it
 // below and call it from installDefaultScenario().
 #include <QJsonArray>
+#include <QList>
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -118,6 +119,17 @@ bool isPictureServicePath(const QString &apiPath);
 EmulatorReply pictureServiceReply(const EmulatorRequest &request);
 bool pictureFeatureAnswer(const QString &functionCode, const QJsonObject &parameters, QString *answer);
 QByteArray picturePng(const QString &prompt, int width, int height);
+
+// The theme-template conversion stream (conversionscenario.cpp): "POST
+// /v1/theme_template/convert" streams conversionStreamEvents(body "scenario")
+// with the header "x-request-id" "conv-1": the stages from "recognize_start"
+// to "finish" (colour and font lines without "data:"); "fail" stops after
+// the font line with a failed "extract_finish" (code 5, "extract failed")
+// and an error event (code 6); "lastline" sends the last event without its
+// line feed; "cut" drops the connection in the third event; "status500"
+// answers 500.
+void addConversionRoutes(ServiceEmulator &emu);
+QList<QByteArray> conversionStreamEvents(const QString &scenario);
 
 // The signing credentials that the emulator's signed routes accept; the demo
 // host and the tests put them into the plug-in settings group "kyexaigc".
