@@ -135,6 +135,16 @@ QSize slideSizeInPixels(IKPresentation *presentation)
     return QSize(int(double(width) / 15.0), int(double(height) / 15.0));
 }
 
+QSize slideSizePixels(IKDocument *document)
+{
+    KComPtr<IKPresentation> presentation;
+    if (!document
+        || FAILED(document->QueryInterface(mra_iidof<IKPresentation>(), reinterpret_cast<void **>(presentation.put())))
+        || !presentation)
+        return QSize(1280, 720);
+    return slideSizeInPixels(presentation.get());
+}
+
 KComPtr<IKShape> insertCenteredPicture(IKPresentation *presentation, IKSlide *slide, const QByteArray &bytes)
 {
     if (!slide)
