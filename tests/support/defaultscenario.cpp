@@ -19,6 +19,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addRecommendationRoutes(emu);
     addPictureRoutes(emu);
     addConversionRoutes(emu);
+    addRecognitionRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)

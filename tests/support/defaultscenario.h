@@ -120,6 +120,14 @@ EmulatorReply pictureServiceReply(const EmulatorRequest &request);
 bool pictureFeatureAnswer(const QString &functionCode, const QJsonObject &parameters, QString *answer);
 QByteArray picturePng(const QString &prompt, int width, int height);
 
+// The merge classifier (recognitionscenario.cpp): "POST
+// /proxy/tervalogateway/v1/beautify/merge_classifier" answers {"code": 0,
+// "data": [{"index", "type" ("title" for the first, else "content"),
+// "image"} per entry of "images"]}; the body's "emu_case" picks a failure:
+// "code<n>" (code n), "nocode", "empty" (code 0, empty data), "text404"
+// (plain text holding "404"), "status500", "cut" (the connection dropped).
+void addRecognitionRoutes(ServiceEmulator &emu);
+
 // The theme-template conversion stream (conversionscenario.cpp): "POST
 // /v1/theme_template/convert" streams conversionStreamEvents(body "scenario")
 // with the header "x-request-id" "conv-1": the stages from "recognize_start"
