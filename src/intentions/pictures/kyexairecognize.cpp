@@ -28,11 +28,39 @@ bool parseImagesResp(const QJsonObject &methodResult, const QString &method, QSt
     return true;
 }
 
-QString compact(const QJsonObject &object)
+QString compactText(const QJsonObject &object)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 } // namespace
+
+bool parsePageShapeClassifierAnswer(const QByteArray &data, QJsonObject &result, int &code, QString &reason)
+{
+    code = 0;
+    reason.clear();
+    bool success = false;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError) {
+        reason = QStringLiteral("parse page shape classifier resp error, error msg:%1").arg(error.errorString());
+    } else if (doc.isObject()) {
+        const QJsonObject answer = doc.object();
+        code = answer.contains(QStringLiteral("code")) ? answer.value(QStringLiteral("code")).toInt() : -1;
+        if (code == 0) {
+            const QJsonArray list = answer.value(QStringLiteral("data")).toArray();
+            if (!list.isEmpty()) {
+                result = QJsonObject{{QStringLiteral("ai_Rec_Result"), list}};
+                success = true;
+            }
+        } else {
+            reason = QStringLiteral("page shape classifier resp error, error code:%1,msg:").arg(code)
+                     + answer.value(QStringLiteral("msg")).toString();
+        }
+    }
+    if (!success && data.contains("404"))
+        code = 404;
+    return success;
+}
 
 KYexAiRecognize::KYexAiRecognize(std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> dispatcher,
                                  std::shared_ptr<KYexOx5Uploader> uploader, QObject *parent)
@@ -152,7 +180,7 @@ void KYexAiRecognize::requestPageShapeClassifier()
     logInfo(who, QStringLiteral("uploadImg2Ox5: %1 ms").arg(m_timer.elapsed()));
     m_requestParams.insert(QStringLiteral("images"), uploadedAddresses(m_previewPictures));
     m_requestParams.insert(QStringLiteral("background_images"), uploadedAddresses(m_backgroundPictures));
-    const QString body = compact(m_requestParams);
+    const QString body = compactText(m_requestParams);
     // The parameters hold the pictures' storage addresses: logged only under
     // the log switch.
     if (isBaseWriteLogOn())
@@ -172,31 +200,15 @@ void KYexAiRecognize::onPageShapeClassifier(QString requestId, QByteArray data)
     if (isBaseWriteLogOn())
         logInfo(who, QStringLiteral("PageShapeClassifier resp: %1").arg(QString::fromUtf8(data.constData())));
     int code = 0;
-    bool success = false;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError) {
-        logError(who, QStringLiteral("parse page shape classifier resp error, error msg:%1").arg(error.errorString()));
-    } else if (doc.isObject()) {
-        const QJsonObject answer = doc.object();
-        code = answer.contains(QStringLiteral("code")) ? answer.value(QStringLiteral("code")).toInt() : -1;
-        if (code == 0) {
-            const QJsonArray result = answer.value(QStringLiteral("data")).toArray();
-            if (!result.isEmpty()) {
-                m_result = QJsonObject{{QStringLiteral("ai_Rec_Result"), result}};
-                success = true;
-            }
-        } else {
-            logError(who, QStringLiteral("page shape classifier resp error, error code:%1,msg:").arg(code)
-                              + answer.value(QStringLiteral("msg")).toString());
-        }
-    }
-    if (success) {
+    QString reason;
+    QJsonObject result;
+    if (parsePageShapeClassifierAnswer(data, result, code, reason)) {
+        m_result = result;
         emit sigSuccess();
         return;
     }
-    if (data.contains("404"))
-        code = 404;
+    if (!reason.isEmpty())
+        logError(who, reason);
     if (code == 0) {
         if (QNetworkReply *reply = KxYexAigcNetwork::instance()->replyOf(requestId)) {
             logError(who, QStringLiteral("parse page shape classifier resp error, error msg:%1").arg(reply->errorString()));

@@ -20,6 +20,12 @@
 
 class KYexOx5Uploader;
 
+// The merge classifier's answer: true with the result {"ai_Rec_Result":
+// data} for code 0 and a non-empty "data" array; else false with the code
+// (the answer's "code", -1 without one, 0 when the text is no JSON object,
+// 404 when the text holds "404") and the reason to log (empty for none).
+bool parsePageShapeClassifierAnswer(const QByteArray &data, QJsonObject &result, int &code, QString &reason);
+
 class KYexAiRecognize : public QObject
 {
     Q_OBJECT
