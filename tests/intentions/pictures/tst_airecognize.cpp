@@ -8,6 +8,8 @@
 #include "kyextestutil.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
+#include "mralite/kxloggerlitecontrol.h"
+#include "vrx/ksettings.h"
 #include "serviceemulator.h"
 #include "transport/files/kyexox5uploader.h"
 #include "transport/http/kxyexaigcnetwork.h"
@@ -254,5 +256,19 @@ TEST_F(AiRecognizeTest, classifierFailuresGiveTheirCodes)
         EXPECT_FALSE(runToEnd(9, -1, -1, true));
         EXPECT_EQ(lastFailure, c.code);
     }
+}
+TEST_F(AiRecognizeTest, parametersAndAnswerAreLoggedOnlyWithTheLogSwitch)
+{
+    const QString tag = QStringLiteral("kyexnavimobase");
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        vrx::KApplicationSettingsSettings().setValue("kYexNavimoBaseOpenWriteLog", on);
+        kxloggerlite::clear();
+        ASSERT_TRUE(runToEnd(9, -1, -1, true));
+        EXPECT_EQ(kxloggerlite::containsFragment(tag, "KYexAiRecognize::requestPageShapeClassifier PageShapeClassifier params: {"), on);
+        EXPECT_EQ(kxloggerlite::containsFragment(tag, "KYexAiRecognize::onPageShapeClassifier PageShapeClassifier resp: {"), on);
+        EXPECT_TRUE(kxloggerlite::containsFragment(tag, "KYexAiRecognize::exec getAiRecognizeParams: "));
+    }
+    vrx::KApplicationSettingsSettings().setValue("kYexNavimoBaseOpenWriteLog", false);
 }
 } // namespace
