@@ -26,17 +26,37 @@ Store &store()
 class PreviewWidget : public QLabel
 {
 public:
-    explicit PreviewWidget(IKxImageNavigator *navigator) : m_navigator(navigator)
+    explicit PreviewWidget(KxImageNavigator *navigator) : m_navigator(navigator)
     {
         setAttribute(Qt::WA_DeleteOnClose);
-        QPixmap pixmap;
-        if (navigator && pixmap.loadFromData(navigator->pictureAt(navigator->currentIndex())))
-            setPixmap(pixmap);
+        KxImageRequest request;
+        if (navigator && navigator->navigateImage(0, &request) && !request.image.isNull())
+            setPixmap(QPixmap::fromImage(request.image));
     }
 
 private:
-    std::unique_ptr<IKxImageNavigator> m_navigator;
+    std::unique_ptr<KxImageNavigator> m_navigator;
 };
+
+// What a viewer walks through: back to the first picture, then forth to the
+// last, then back to where it started; the files in order and the start.
+void walk(KxImageNavigator *navigator, kximagepreview::control::Preview *preview)
+{
+    KxImageRequest request;
+    request.requestMode = 1;
+    if (!navigator->navigateImage(0, &request))
+        return;
+    preview->format = QString::fromUtf8(request.format);
+    int steps = 0;
+    while (request.hasPrevious && navigator->navigateImage(1, &request))
+        ++steps;
+    preview->index = steps;
+    preview->pictures.append(request.data);
+    while (request.hasNext && navigator->navigateImage(2, &request))
+        preview->pictures.append(request.data);
+    for (int back = preview->pictures.size() - 1 - steps; back > 0; --back)
+        navigator->navigateImage(1, &request);
+}
 } // namespace
 
 KxImagePreviewMgr *KxImagePreviewMgr::instance()
@@ -45,17 +65,30 @@ KxImagePreviewMgr *KxImagePreviewMgr::instance()
     return &manager;
 }
 
-QObject *KxImagePreviewMgr::createPreviewer(const QString &kind, IKxImageNavigator *navigator, bool editable)
+KxImageNavigator::KxImageNavigator(bool documentPictures, QObject *parent)
+    : QObject(parent), m_documentPictures(documentPictures)
+{
+}
+
+KxImageNavigator::~KxImageNavigator() = default;
+
+bool KxImageNavigator::navigateImage(int, KxImageRequest *)
+{
+    return false;
+}
+
+int KxImageNavigator::OnFilterNotify(mraNotify *)
+{
+    return 1;
+}
+
+QObject *KxImagePreviewMgr::createPreviewer(const QString &kind, KxImageNavigator *navigator, bool editable)
 {
     kximagepreview::control::Preview preview;
     preview.kind = kind;
     preview.editable = editable;
-    if (navigator) {
-        preview.index = navigator->currentIndex();
-        preview.format = navigator->format();
-        for (int i = 0; i < navigator->count(); ++i)
-            preview.pictures.append(navigator->pictureAt(i));
-    }
+    if (navigator)
+        walk(navigator, &preview);
     store().previews.append(preview);
     return new PreviewWidget(navigator);
 }

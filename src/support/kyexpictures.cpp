@@ -150,6 +150,16 @@ void pictureShapeSize(QSize *out, IKPresentation *presentation)
         *out = slideSizeInPixels(presentation);
 }
 
+QSize slideSizePixels(IKDocument *document)
+{
+    KComPtr<IKPresentation> presentation;
+    if (!document
+        || FAILED(document->QueryInterface(mra_iidof<IKPresentation>(), reinterpret_cast<void **>(presentation.put())))
+        || !presentation)
+        return QSize(1280, 720);
+    return slideSizeInPixels(presentation.get());
+}
+
 KComPtr<IKShape> insertCenteredPicture(IKPresentation *presentation, IKSlide *slide, const QByteArray &bytes)
 {
     if (!slide)

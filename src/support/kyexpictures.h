@@ -38,6 +38,9 @@ KComPtr<IKShape> insertCenteredPicture(IKPresentation *presentation, IKSlide *sl
 QSize slideSizeInPixels(IKPresentation *presentation);
 // The slide size in pixels into *out (the page setup's twips / 15).
 void pictureShapeSize(QSize *out, IKPresentation *presentation);
+// The same for the presentation of a document; 1280 × 720 also when the
+// document is null or holds no presentation.
+QSize slideSizePixels(IKDocument *document);
 // Fits a picture into its frame (natural size when it fits, else scaled
 // down and centred) and locks its aspect ratio. E_INVALIDARG for a null
 // shape, 1 for a shape that is no picture, E_FAIL when a natural size or a

@@ -20,6 +20,8 @@ void installDefaultScenario(ServiceEmulator &emu)
     addRecommendationRoutes(emu);
     addPictureRoutes(emu);
     addDockPictureRoutes(emu);
+    addConversionRoutes(emu);
+    addRecognitionRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)

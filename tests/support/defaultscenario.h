@@ -7,6 +7,7 @@
 // (in its own file under tests/support/scenario/ when it grows), declare it
 // below and call it from installDefaultScenario().
 #include <QJsonArray>
+#include <QList>
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -160,6 +161,25 @@ bool isPictureServicePath(const QString &apiPath);
 EmulatorReply pictureServiceReply(const EmulatorRequest &request);
 bool pictureFeatureAnswer(const QString &functionCode, const QJsonObject &parameters, QString *answer);
 QByteArray picturePng(const QString &prompt, int width, int height);
+
+// The merge classifier (recognitionscenario.cpp): "POST
+// /proxy/tervalogateway/v1/beautify/merge_classifier" answers {"code": 0,
+// "data": [{"index", "type" ("title" for the first, else "content"),
+// "image"} per entry of "images"]}; the body's "emu_case" picks a failure:
+// "code<n>" (code n), "nocode", "empty" (code 0, empty data), "text404"
+// (plain text holding "404"), "status500", "cut" (the connection dropped).
+void addRecognitionRoutes(ServiceEmulator &emu);
+
+// The theme-template conversion stream (conversionscenario.cpp): "POST
+// /v1/theme_template/convert" streams conversionStreamEvents(body "scenario")
+// with the header "x-request-id" "conv-1": the stages from "recognize_start"
+// to "finish" (colour and font lines without "data:"); "fail" stops after
+// the font line with a failed "extract_finish" (code 5, "extract failed")
+// and an error event (code 6); "lastline" sends the last event without its
+// line feed; "cut" drops the connection in the third event; "status500"
+// answers 500.
+void addConversionRoutes(ServiceEmulator &emu);
+QList<QByteArray> conversionStreamEvents(const QString &scenario);
 
 // The signing credentials that the emulator's signed routes accept; the demo
 // host and the tests put them into the plug-in settings group "kyexaigc".

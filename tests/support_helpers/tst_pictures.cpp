@@ -3,6 +3,7 @@
 #include "support/kyexpictures.h"
 
 #include "yexcore/drawingpicture.h"
+#include "yexcore/kyexhostcontrol.h"
 
 #include <QBuffer>
 
@@ -111,6 +112,9 @@ TEST(Pictures, CentredOnTheSlide)
     KYexHostControl::failCall(QStringLiteral("IKInternalObject::getPageSize"), E_FAIL, 1);
     EXPECT_EQ(slideSizeInPixels(small.get()), QSize(1280, 720));
     EXPECT_EQ(slideSizeInPixels(nullptr), QSize(1280, 720));
+    // the same through the document of the presentation
+    EXPECT_EQ(slideSizePixels(KYexHostControl::documentOf(small.get()).get()), QSize(960, 720));
+    EXPECT_EQ(slideSizePixels(nullptr), QSize(1280, 720));
 }
 
 TEST(Pictures, FittedIntoTheFrame)

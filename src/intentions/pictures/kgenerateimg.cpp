@@ -19,7 +19,7 @@ KGenerateImg::~KGenerateImg()
 QString KGenerateImg::submitPictureRequest(const QVariantMap &params)
 {
     if (m_client && m_client->isReady())
-        return m_client->createPictureTask(params);
+        return m_client->generateImage(params);
     const QString placeholder = newUuidKey();
     m_pending.append({placeholder, params});
     return placeholder;
@@ -45,6 +45,10 @@ void KGenerateImg::onPicRequestReady()
 
 void KGenerateImg::onHandleGeneratePicRequest(QString clientRequestId, knavimo::KNavimoIpcResult result)
 {
+    // A create that could not be sent reports under an empty id; the queue
+    // drain has already answered that request.
+    if (clientRequestId.isEmpty())
+        return;
     const QString id = m_idMap.contains(clientRequestId) ? m_idMap.value(clientRequestId) : clientRequestId;
     emit sigGenerateResult(id, result);
 }

@@ -37,7 +37,7 @@ KGenerateImgClient::KGenerateImgClient(IKDocument *owner, QObject *parent) : QOb
 
 KGenerateImgClient::~KGenerateImgClient() = default;
 
-void KGenerateImgClient::startSession()
+void KGenerateImgClient::createChatSession()
 {
     QJsonObject info = hostdoc::buildClientInfoJson(m_owner);
     info.insert(QStringLiteral("function_key"), QStringLiteral("zep_yex_generate_picture"));
@@ -54,7 +54,7 @@ void KGenerateImgClient::startSession()
         }));
 }
 
-void KGenerateImgClient::resetSession()
+void KGenerateImgClient::resetChatSession()
 {
     m_proxy.reset();
     m_ready = false;
@@ -67,7 +67,7 @@ QJsonObject KGenerateImgClient::messageBody() const
                                                                {QStringLiteral("content_type"), QStringLiteral("text")}}}};
 }
 
-QString KGenerateImgClient::createPictureTask(const QVariantMap &params)
+QString KGenerateImgClient::generateImage(const QVariantMap &params)
 {
     if (!m_proxy)
         return QString();
@@ -95,6 +95,11 @@ QString KGenerateImgClient::createPictureTask(const QVariantMap &params)
                                                  {QStringLiteral("billing_data"), billingData()},
                                                  {QStringLiteral("sec_text"), QJsonObject{{QStringLiteral("from"), QStringLiteral("AI_ZEP_PPT")},
                                                                                           {QStringLiteral("scene"), scene}}}}}};
+    return sendCreateRequest(body);
+}
+
+QString KGenerateImgClient::sendCreateRequest(const QJsonObject &body)
+{
     QString taskId;
     m_proxy->sendRequest(taskId, body, this, QStringLiteral("onSearchImgCallback"),
                          apiExt("/api/v2/images/generate/create"));
@@ -103,12 +108,16 @@ QString KGenerateImgClient::createPictureTask(const QVariantMap &params)
     return taskId;
 }
 
+QString KGenerateImgClient::sendQueryRequest(const QJsonObject &body)
+{
+    QString queryId;
+    m_proxy->sendRequest(queryId, body, this, QStringLiteral("onQueryImgCallBack"),
+                         apiExt("/api/v2/images/generate/query"));
+    return queryId;
+}
+
 void KGenerateImgClient::onSearchImgCallback(QString taskId, knavimo::KNavimoIpcResult result)
 {
-    // A create that could not be sent is answered by createPictureTask's
-    // empty id; its immediate failure carries no task to end.
-    if (taskId.isEmpty())
-        return;
     const KNavimoIpcReply reply(result);
     if (reply.status == KNavimoIpcReply::Finished) {
         m_pendingTasks.insert(taskId, reply.data.value(QStringLiteral("msg_seq")).toVariant().toString());
@@ -130,9 +139,7 @@ QString KGenerateImgClient::queryTask(const QString &taskId)
         {QStringLiteral("msg_body"), messageBody()},
         {QStringLiteral("biz_body"), QJsonObject{{QStringLiteral("billing_data"), billingData()},
                                                  {QStringLiteral("sec_text"), QJsonObject{{QStringLiteral("from"), QStringLiteral("AI_ZEP_PPT")}}}}}};
-    QString queryId;
-    m_proxy->sendRequest(queryId, body, this, QStringLiteral("onQueryImgCallBack"),
-                         apiExt("/api/v2/images/generate/query"));
+    const QString queryId = sendQueryRequest(body);
     m_queries.insert(queryId, taskId);
     return queryId;
 }

@@ -29,26 +29,28 @@ public:
     ~KGenerateImgClient() override;
 
     // Creates the chat session; sigBeReady follows (also when it failed).
-    void startSession();
+    void createChatSession();
     bool isReady() const { return m_ready; }
     // Deletes the session object and clears the ready flag.
-    void resetSession();
+    void resetChatSession();
     // The session's expiry in milliseconds since the epoch, as text.
     QString sessionExpireTime() const { return m_expireTime; }
     // One picture request from "content", "num", "width", "height",
     // "openReplaceSensitive", "scene" and "search_res_offset"; its id, empty
     // when nothing was sent.
-    QString createPictureTask(const QVariantMap &params);
+    QString generateImage(const QVariantMap &params);
 
 Q_SIGNALS:
     void sigBeReady();
-    void sigQueryImgFinish(QString requestId, knavimo::KNavimoIpcResult result);
+    void sigQueryImgFinish(QString taskId, knavimo::KNavimoIpcResult result);
 
 private Q_SLOTS:
     void onSearchImgCallback(QString taskId, knavimo::KNavimoIpcResult result);
     void onQueryImgCallBack(QString queryId, knavimo::KNavimoIpcResult result);
 
 private:
+    QString sendCreateRequest(const QJsonObject &body);
+    QString sendQueryRequest(const QJsonObject &body);
     QString queryTask(const QString &taskId);
     void startPolling(const QString &taskId);
     void stopPollingIfIdle();

@@ -147,7 +147,7 @@ void KGenerateImgIntention::requestGeneratePic(const QVariantMap &message)
     record.ratioType = p.value(QStringLiteral("ratioType")).toString();
     record.recommendedStyle = p.value(QStringLiteral("recommendedStyle")).toInt();
     if (m_worker && sessionExpired(m_worker))
-        m_worker->client()->resetSession();
+        m_worker->client()->resetChatSession();
     m_scene = pictureConfigString(QStringLiteral("scene"));
     m_replaceSensitive = pictureConfigBool(QStringLiteral("replace_sensitive_words"));
     if (pictureConfigBool(QStringLiteral("openOptimizeDefalut")))
@@ -225,7 +225,7 @@ void KGenerateImgIntention::ensurePicSession()
         connect(m_worker, &KGenerateImg::sigGenerateResult, this, &KGenerateImgIntention::onHandleGeneratePicRequest);
     }
     if (m_worker->client())
-        m_worker->client()->startSession();
+        m_worker->client()->createChatSession();
 }
 
 void KGenerateImgIntention::requestGeneratePicBatch(GenPicRecord &record)

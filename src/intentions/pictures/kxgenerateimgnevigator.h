@@ -1,24 +1,23 @@
 #pragma once
-// The navigator over a list of picture bytes that the host's image previewer
-// walks through, starting at the given picture.
+// The navigator over a list of picture files held in memory, with which the
+// host's image previewer steps through generated pictures.
 #include "mralite/kximagepreviewmgr.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-class KxGenerateImgNevigator : public IKxImageNavigator
+class KxGenerateImgNevigator : public KxImageNavigator
 {
+    Q_OBJECT
 public:
     KxGenerateImgNevigator(const QList<QByteArray> &pictures, const QString &format, int index);
+    ~KxGenerateImgNevigator() override;
 
-    int count() const override { return m_pictures.size(); }
-    int currentIndex() const override { return m_index; }
-    QByteArray pictureAt(int index) const override { return m_pictures.value(index); }
-    QString format() const override { return m_format; }
+    bool navigateImage(int direction, KxImageRequest *request) override;
 
 private:
     QList<QByteArray> m_pictures;
     QString m_format;
-    int m_index = 0;
+    int m_current = 0;
 };

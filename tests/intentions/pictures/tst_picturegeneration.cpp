@@ -185,7 +185,7 @@ TEST_F(PictureGenerationTest, workerQueuesRequestsUntilTheSessionIsReadyAndKeeps
     EXPECT_NE(first, second);
     EXPECT_EQ(first.size(), 32);
     EXPECT_EQ(worker.pendingCount(), 2);
-    worker.client()->startSession();
+    worker.client()->createChatSession();
     ASSERT_TRUE(kyextest::waitFor([&] { return results.size() == 2; }));
     EXPECT_EQ(worker.pendingCount(), 0);
     const QList<QJsonObject> bodies = createBodies();
