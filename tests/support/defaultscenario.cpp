@@ -17,6 +17,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addSurveyRoutes(emu);
     addInstructionSearchRoutes(emu);
     addRecommendationRoutes(emu);
+    addTemplateSlideRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)
