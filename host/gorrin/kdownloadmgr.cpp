@@ -3,6 +3,7 @@
 #include "vrx/kstandinreset.h"
 
 #include <QDir>
+#include <QHostAddress>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -37,6 +38,7 @@ struct Store
 {
     QMutex mutex;
     QHash<QString, int> urlFailures;
+    bool loopbackOnly = false;
     vrx::standin::Recorder recorder;
     static Store &get()
     {
@@ -190,6 +192,10 @@ struct KDownloadMgrPrivate
             if (s.urlFailures.contains(task.params.url())) {
                 error.errorCode = s.urlFailures.value(task.params.url());
                 error.errorMessage = QStringLiteral("injected failure");
+            } else if (s.loopbackOnly && url.host() != QLatin1String("localhost")
+                       && !QHostAddress(url.host()).isLoopback()) {
+                error.errorCode = kdownload::ErrorNetwork;
+                error.errorMessage = QStringLiteral("an address outside this machine is refused");
             }
         }
         if (!error.errorCode) {
@@ -371,6 +377,13 @@ void setUrlFailure(const QString &url, int errorCode)
     s.urlFailures.insert(url, errorCode);
 }
 
+void setLoopbackOnly(bool only)
+{
+    Store &s = Store::get();
+    QMutexLocker lock(&s.mutex);
+    s.loopbackOnly = only;
+}
+
 int runningCount()
 {
     KDownloadMgrPrivate *d = KDownloadMgrPrivate::of(KDownloadMgr::defaultInstance());
@@ -386,6 +399,7 @@ void reset()
     {
         QMutexLocker lock(&s.mutex);
         s.urlFailures.clear();
+        s.loopbackOnly = false;
     }
     s.recorder.reset();
     KDownloadMgrPrivate *d = KDownloadMgrPrivate::of(KDownloadMgr::defaultInstance());

@@ -7,6 +7,9 @@ namespace kdownloadmgr {
 namespace control {
 // Every task for this exact URL fails with the code, without any request.
 void setUrlFailure(const QString &url, int errorCode);
+// On: every task for a host other than this machine fails with ErrorNetwork,
+// without any request (for runs whose addresses come from random input).
+void setLoopbackOnly(bool only);
 // Tasks running now (all multi-downloads).
 int runningCount();
 // Clears failures and the record; running tasks are ended without a report.

@@ -42,6 +42,9 @@ void TemplateServiceTest::TearDown()
     EXPECT_TRUE(kyextest::waitFor([] {
         return KxYexAigcNetwork::instance()->runningCount() == 0 && KxYexAigcNetwork::instance()->pendingCount() == 0;
     }));
+    // Routes a test added give way to the default ones again.
+    emu().clearRoutes();
+    kyextest::installDefaultScenario(emu());
 }
 
 void TemplateServiceTest::useIntranet()
