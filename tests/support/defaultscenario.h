@@ -136,6 +136,15 @@ QString emulatorHybridIv();
 // Opens a hybrid-encrypted member pair; empty when it does not open.
 QJsonObject emulatorOpenJson(const QString &encryptedKey, const QString &cipherText);
 QString emulatorStrategyKeyId();
+// The object storage's token ("POST /proxy/morvex/api/ox5/v3.php/api/nimbra/ox5/token",
+// installed by addTemplateSlideRoutes): a "sig" that is not the MD5 signature
+// of the other members with emulatorOx5TokenSecret() → 403; a "resource" with
+// "refuse" in it → "result" "fail"; else "ok" with authorization "emu-auth", a
+// date, the emulator's address as domain and the resource (without leading
+// "/") as object key.
+void addObjectStorageTokenRoutes(ServiceEmulator &emu);
+QString emulatorOx5TokenSecret();
+QString emulatorOx5HeaderSecret();
 QString emulatorStrategySecret();
 
 // The signing credentials that the emulator's signed routes accept; the demo

@@ -5,6 +5,7 @@
 #include "defaultscenario.h"
 
 #include "core/sdk/kxaesrsaencrypt.h"
+#include "intentions/templates/kslideobjectstorage.h"
 #include "intentions/templates/ktemplateservice.h"
 #include "transport/http/kxrequestencrypt.h"
 #include "transport/http/kxrequestsign.h"
@@ -23,5 +24,7 @@ inline void useEmulatorCredentials()
     settings.setValue(QLatin1String(templateservice::rsaPublicKeySetting()), emulatorTemplatePublicKey());
     settings.setValue(QStringLiteral("imgStrategyAccessKeyId"), emulatorStrategyKeyId());
     settings.setValue(QStringLiteral("imgStrategyAccessSecret"), emulatorStrategySecret());
+    settings.setValue(QLatin1String(aislidebeautify::tokenSigningSecretSetting()), emulatorOx5TokenSecret());
+    settings.setValue(QLatin1String(aislidebeautify::headerSigningSecretSetting()), emulatorOx5HeaderSecret());
 }
 } // namespace kyextest

@@ -115,7 +115,7 @@ TEST_F(TemplateSlides, SingleSlideWithoutPublicKeySendsNothing)
     EXPECT_TRUE(emu().requests().isEmpty());
 }
 
-TEST_F(TemplateSlides, BatchAsksOncePerTemplateAscendingAndSharesTheFile)
+TEST_F(TemplateSlides, BatchAsksOncePerTemplateAndSharesTheFile)
 {
     KGenerateFenroSlide slides;
     SignalLog log(&slides);
@@ -123,8 +123,11 @@ TEST_F(TemplateSlides, BatchAsksOncePerTemplateAscendingAndSharesTheFile)
     ASSERT_TRUE(log.waitForCount(3));
     const auto bodies = bodiesOf(QStringLiteral("/download/v2/adapter/new_diagram_dy/1"));
     ASSERT_EQ(bodies.size(), 2);
-    EXPECT_EQ(bodies[0].value("ids").toArray().first().toObject().value("id"), 5);
-    EXPECT_EQ(bodies[1].value("ids").toArray().first().toObject().value("id"), 6);
+    // One request per template id (they run side by side, so they may arrive in either order).
+    QSet<int> ids;
+    for (const QJsonObject &body : bodies)
+        ids.insert(body.value("ids").toArray().first().toObject().value("id").toInt());
+    EXPECT_EQ(ids, (QSet<int>{5, 6}));
     EXPECT_EQ(bodies[0].value("component"), "yex_null_uploadmb");
     QMap<int, QByteArray> files;
     for (const auto &e : log.named(QStringLiteral("sigRequestMultiSlideFinished")))

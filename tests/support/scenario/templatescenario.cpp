@@ -285,8 +285,46 @@ QString emulatorStrategySecret()
     return QStringLiteral("emu-strategy-secret-0123456789ab");
 }
 
+QString emulatorOx5TokenSecret()
+{
+    return QStringLiteral("emu-token-sec15");
+}
+
+QString emulatorOx5HeaderSecret()
+{
+    return QStringLiteral("emu-header-secret1");
+}
+
+void addObjectStorageTokenRoutes(ServiceEmulator &emu)
+{
+    const QString base = emu.baseUrl().toString();
+    emu.on(QStringLiteral("POST"), QStringLiteral("/proxy/morvex/api/ox5/v3.php/api/nimbra/ox5/token"),
+           [base](const EmulatorRequest &r) {
+               QVariantMap parameters = r.json().toVariantMap();
+               const QString sig = parameters.take(QStringLiteral("sig")).toString();
+               QString text;
+               for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
+                   text += it.key() + QLatin1Char('=') + it.value().toString();
+               const QString expected = QString::fromLatin1(
+                   QCryptographicHash::hash((text + emulatorOx5TokenSecret()).toUtf8(), QCryptographicHash::Md5).toHex());
+               if (sig != expected)
+                   return EmulatorReply::json(QJsonObject{{"result", "bad_sig"}}, 403);
+               const QString resource = parameters.value(QStringLiteral("resource")).toString();
+               if (resource.contains(QStringLiteral("refuse")))
+                   return EmulatorReply::json(QJsonObject{{"result", "fail"}, {"data", QJsonObject{{"authorization", "x"}}}});
+               QString key = resource;
+               while (key.startsWith(QLatin1Char('/')))
+                   key.remove(0, 1);
+               return EmulatorReply::json(QJsonObject{
+                   {"result", "ok"},
+                   {"data", QJsonObject{{"authorization", "emu-auth"}, {"date", "Sat, 26 Dec 2026 10:00:00 GMT"},
+                                        {"domain", base}, {"object_key", key}}}});
+           });
+}
+
 void addTemplateSlideRoutes(ServiceEmulator &emu)
 {
+    addObjectStorageTokenRoutes(emu);
     auto store = std::make_shared<FileStore>();
     const QString base = emu.baseUrl().toString();
     emu.on(QStringLiteral("POST"), QStringLiteral("/download/beautify/v2/single_ppt/1"),
