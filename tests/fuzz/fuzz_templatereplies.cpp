@@ -19,29 +19,18 @@
 #include "gorrin/kdownloadmgrcontrol.h"
 #include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
-#include "mralite/kxapplication.h"
-#include "vrx/ksettingsroot.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QMetaObject>
-#include <QTemporaryDir>
 
 namespace {
 kyextest::ServiceEmulator &emulator()
 {
     static kyextest::ServiceEmulator *emu = [] {
         // The host's application object (its account service signs the requests).
-        static int argc = 1;
-        static char name[] = "kyexfuzz";
-        static char *argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        new KxApplication(argc, argv);
-        static QTemporaryDir folder;
-        vrx::setSettingsRoot(folder.path() + QStringLiteral("/settings"));
-        kyexfuzz::ensureApp();
+        kyexfuzz::ensureHostApp();
         auto *made = new kyextest::ServiceEmulator;
         kyextest::useEmulatorCredentials();
         for (const char *key : {"fenroapizep", "aiapichatserver", "tervalo"})

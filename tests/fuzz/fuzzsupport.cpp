@@ -1,5 +1,6 @@
 #include "fuzzsupport.h"
 
+#include "mralite/kxapplication.h"
 #include "vrx/ksettingsroot.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,8 @@ QTemporaryDir *g_folder = nullptr;
 
 namespace kyexfuzz {
 
-void ensureApp()
+template <typename App>
+void makeApp()
 {
     if (QCoreApplication::instance())
         return;
@@ -34,9 +36,19 @@ void ensureApp()
     static int argc = 1;
     static char name[] = "kyexfuzz";
     static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv); // kept for the life of the process (widget parsers too)
+    new App(argc, argv); // kept for the life of the process (widget parsers too)
     g_folder = new QTemporaryDir();
     vrx::setSettingsRoot(g_folder->path() + QStringLiteral("/settings"));
+}
+
+void ensureApp()
+{
+    makeApp<QApplication>();
+}
+
+void ensureHostApp()
+{
+    makeApp<KxApplication>();
 }
 
 QString processFolder()

@@ -308,17 +308,26 @@ QVariantMap KTextCreateImageDownloader::pictureAdapterHeaders()
             {QStringLiteral("zep-fenro-request-id"), newUuidKey().toUtf8()}};
 }
 
-void KTextCreateImageDownloader::onRequestImgUrlFinish(const QString &requestId, const QByteArray &data)
+bool KTextCreateImageDownloader::takePendingPicture(const QString &requestId, const QString &writer,
+                                                    const QByteArray &data, PendingPicture &picture)
 {
     const auto found = m_pendingPictures.find(requestId);
     if (found == m_pendingPictures.end())
-        return;
-    const PendingPicture picture = found.value();
+        return false;
+    picture = found.value();
     m_pendingPictures.erase(found);
-    logVariantMap(QStringLiteral("KTextCreateImageDownloader::onRequestImgUrlFinish"),
-                  {{QStringLiteral("slideIndex"), picture.pageIndex},
-                   {QStringLiteral("diagramIndex"), picture.pictureIndex},
-                   {QStringLiteral("responseData"), QString::fromUtf8(data)}});
+    logVariantMap(writer, {{QStringLiteral("slideIndex"), picture.pageIndex},
+                           {QStringLiteral("diagramIndex"), picture.pictureIndex},
+                           {QStringLiteral("responseData"), QString::fromUtf8(data)}});
+    return true;
+}
+
+void KTextCreateImageDownloader::onRequestImgUrlFinish(const QString &requestId, const QByteArray &data)
+{
+    PendingPicture picture;
+    if (!takePendingPicture(requestId, QStringLiteral("KTextCreateImageDownloader::onRequestImgUrlFinish"), data,
+                            picture))
+        return;
     QJsonObject object;
     if (usableAnswer(data, object)) {
         const QJsonArray lists = object.value(QStringLiteral("data")).toObject().value(QStringLiteral("lists")).toArray();
@@ -333,15 +342,10 @@ void KTextCreateImageDownloader::onRequestImgUrlFinish(const QString &requestId,
 
 void KTextCreateImageDownloader::onRequestText2ImgFinish(const QString &requestId, const QByteArray &data)
 {
-    const auto found = m_pendingPictures.find(requestId);
-    if (found == m_pendingPictures.end())
+    PendingPicture picture;
+    if (!takePendingPicture(requestId, QStringLiteral("KTextCreateImageDownloader::onRequestText2ImgFinish"), data,
+                            picture))
         return;
-    const PendingPicture picture = found.value();
-    m_pendingPictures.erase(found);
-    logVariantMap(QStringLiteral("KTextCreateImageDownloader::onRequestText2ImgFinish"),
-                  {{QStringLiteral("slideIndex"), picture.pageIndex},
-                   {QStringLiteral("diagramIndex"), picture.pictureIndex},
-                   {QStringLiteral("responseData"), QString::fromUtf8(data)}});
     QJsonObject object;
     if (!usableAnswer(data, object)) {
         markImgFailed(picture.pageIndex, picture.pictureIndex);

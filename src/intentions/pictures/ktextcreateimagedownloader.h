@@ -93,6 +93,9 @@ private:
     QJsonObject buildPictureAdapterBody(const QString &libraryId) const;
     static QVariantMap pictureAdapterHeaders();
     void markImgFailed(int pageIndex, int pictureIndex);
+    // Takes the pending entry of a picture request and logs its answer.
+    bool takePendingPicture(const QString &requestId, const QString &writer, const QByteArray &data,
+                            PendingPicture &picture);
     void registerPicture(int pageIndex, int pictureIndex, const QString &source);
     void startDownload(int pageIndex, int pictureIndex, const QString &url);
     void finishPicture(int pageIndex, int pictureIndex, const QString &path);
