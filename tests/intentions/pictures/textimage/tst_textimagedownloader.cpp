@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaObject>
+#include <QSet>
 
 using tplkit::SignalLog;
 
@@ -146,7 +147,10 @@ TEST_F(TextImage, LibraryPicturesAreAddressedDownloadedAndReportedOnce)
     EXPECT_FALSE(matcher.first().hasHeader("X-Client-Request-Env"));
     ASSERT_EQ(adapter.size(), 2);
     EXPECT_EQ(adapter.first().json().value("component"), "yex_null_custommb");
-    EXPECT_EQ(adapter.first().json().value("ids").toArray().first().toObject().value("third_id"), "lib-T-1");
+    QSet<QString> asked; // the two requests run side by side
+    for (const auto &r : adapter)
+        asked.insert(r.json().value("ids").toArray().first().toObject().value("third_id").toString());
+    EXPECT_EQ(asked, (QSet<QString>{"lib-T-1", "lib-T-2"}));
     EXPECT_EQ(adapter.first().header("zep-fenro-request-id").size(), 32);
     EXPECT_TRUE(adapter.first().hasHeader("rmsp"));
     EXPECT_TRUE(adapter.first().hasHeader("X-Account-Auth"));
