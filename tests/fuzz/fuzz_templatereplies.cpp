@@ -1,5 +1,6 @@
-// The replies of the template service and the AI gateway that the picture
-// matcher, the template slides and the recommendation and match read. The
+// The replies of the template service, the AI gateway and the object storage
+// that the picture matcher, the template slides, the recommendation and match
+// and the slide upload read. The
 // first byte picks the reply slot; the rest is the body the emulator answers
 // on that slot's route, after the request that makes the slot's pending entry
 // has been sent for real. Downloads that a reply names go nowhere but this
@@ -12,6 +13,8 @@
 
 #include "intentions/pictures/ktextcreateimagedownloader.h"
 #include "intentions/templates/kgeneratefenroslide.h"
+#include "intentions/templates/kslideobjectstorage.h"
+#include "intentions/templates/kxtokenservice.h"
 #include "intentions/templates/requestfenroslidetemplate.h"
 #include "intentions/templates/requestslidetemplateid.h"
 #include "transport/http/kxyexaigcnetwork.h"
@@ -80,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     kyextest::ServiceEmulator &emu = emulator();
     if (size < 1)
         return 0;
-    const int slot = data[0] % 8;
+    const int slot = data[0] % 10;
     const QByteArray body = kyexfuzz::bytes(data + 1, size - 1);
     static const char *kPaths[] = {"/proxy/tervalogateway/v1/beautify/text_image_matcher",
                                    "/download/v2/adapter/picture/1",
@@ -89,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                    "/download/v2/adapter/new_diagram_dy/1",
                                    "/download/v2/adapter/new_diagram_on/1",
                                    "/deliver/meta/v1/rec",
-                                   "/v1/ppt_generator/generate_pptx/match"};
+                                   "/v1/ppt_generator/generate_pptx/match",
+                                   "/proxy/morvex/api/ox5/v3.php/api/nimbra/ox5/token",
+                                   "/none"};
     emu.clearRoutes();
     kyextest::addTemplateSlideRoutes(emu);
     emu.onReply(QStringLiteral("*"), QLatin1String(kPaths[slot]),
@@ -141,6 +146,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         request.request(1, outline());
         waitUntil([&answers] { return answers > 0; });
         kyexfuzz::check(answers == 1, "the recommendation is answered once");
+    } else if (slot == 8) {
+        aislidebeautify::KAiLayoutOx5TokenService token(nullptr, QString(), "bytes", QStringLiteral("/k.pptx"),
+                                                        QStringLiteral("zep_pc"), QStringLiteral("fuzz"));
+        QObject::connect(&token, &aislidebeautify::KAiLayoutOx5TokenService::requestFinished, count);
+        token.requestToken();
+        waitUntil([&answers] { return answers > 0; });
+        kyexfuzz::check(answers == 1, "the token request finishes once");
+        kyexfuzz::check(token.authorization().isEmpty() || !token.objectUrl().isNull(), "a token gives a URL");
+    } else if (slot == 9) {
+        // The upload proxy's reply.
+        aislidebeautify::replyObjectKey(body);
     } else {
         RequestSlideTemplateId match;
         QObject::connect(&match, &RequestSlideTemplateId::sigFinished, count);
