@@ -3,6 +3,7 @@
 #include "vrx/kstandinreset.h"
 
 #include <QDir>
+#include <QHostAddress>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -37,6 +38,8 @@ struct Store
 {
     QMutex mutex;
     QHash<QString, int> urlFailures;
+    bool loopbackOnly = false;
+    QHash<QString, QUrl> routedHosts;
     vrx::standin::Recorder recorder;
     static Store &get()
     {
@@ -190,11 +193,17 @@ struct KDownloadMgrPrivate
             if (s.urlFailures.contains(task.params.url())) {
                 error.errorCode = s.urlFailures.value(task.params.url());
                 error.errorMessage = QStringLiteral("injected failure");
+            } else if (s.loopbackOnly && !s.routedHosts.contains(url.host()) && url.host() != QLatin1String("localhost")
+                       && !QHostAddress(url.host()).isLoopback()) {
+                error.errorCode = kdownload::ErrorNetwork;
+                error.errorMessage = QStringLiteral("an address outside this machine is refused");
             }
         }
         if (!error.errorCode) {
             const QString scheme = url.scheme().toLower();
-            if (task.params.operation() != kdownload::OperationHttpGet || !url.isValid()
+            const int operation = task.params.operation();
+            if ((operation != kdownload::OperationHttpGet && operation != kdownload::OperationUploadData)
+                || !url.isValid()
                 || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
                 || (scheme == QLatin1String("https") && !task.params.enableSSL())) {
                 error.errorCode = kdownload::ErrorBadParams;
@@ -215,12 +224,31 @@ struct KDownloadMgrPrivate
         }
         if (!manager)
             manager = new QNetworkAccessManager(q);
-        QNetworkRequest request(url);
+        QUrl target = url;
+        QString routedHost;
+        {
+            Store &s = Store::get();
+            QMutexLocker lock(&s.mutex);
+            const auto routed = s.routedHosts.constFind(url.host());
+            if (routed != s.routedHosts.constEnd()) {
+                routedHost = url.host();
+                target.setScheme(routed->scheme());
+                target.setHost(routed->host());
+                target.setPort(routed->port());
+            }
+        }
+        QNetworkRequest request(target);
+        if (!routedHost.isEmpty())
+            request.setRawHeader("Host", routedHost.toUtf8());
+        for (const auto &header : task.params.headers())
+            request.setRawHeader(header.first.toUtf8(), header.second.toUtf8());
         request.setPriority(requestPriority(task.params.priority()));
         // Redirects stay within the origin of the download: one to another host fails it.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
         request.setTransferTimeout(kTransferTimeoutMs);
-        QNetworkReply *reply = manager->get(request);
+        QNetworkReply *reply = task.params.operation() == kdownload::OperationUploadData
+            ? manager->put(request, task.params.uploadData())
+            : manager->get(request);
         reply->setReadBufferSize(kReadBufferSize);
         task.reply = reply;
         QObject::connect(reply, &QNetworkReply::readyRead, q, [this, id] { onReadyRead(id); });
@@ -371,6 +399,20 @@ void setUrlFailure(const QString &url, int errorCode)
     s.urlFailures.insert(url, errorCode);
 }
 
+void routeHost(const QString &host, const QUrl &target)
+{
+    Store &s = Store::get();
+    QMutexLocker lock(&s.mutex);
+    s.routedHosts.insert(host, target);
+}
+
+void setLoopbackOnly(bool only)
+{
+    Store &s = Store::get();
+    QMutexLocker lock(&s.mutex);
+    s.loopbackOnly = only;
+}
+
 int runningCount()
 {
     KDownloadMgrPrivate *d = KDownloadMgrPrivate::of(KDownloadMgr::defaultInstance());
@@ -386,6 +428,8 @@ void reset()
     {
         QMutexLocker lock(&s.mutex);
         s.urlFailures.clear();
+        s.loopbackOnly = false;
+        s.routedHosts.clear();
     }
     s.recorder.reset();
     KDownloadMgrPrivate *d = KDownloadMgrPrivate::of(KDownloadMgr::defaultInstance());

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QString>
 #include <QList>
+#include <QPair>
 
 #include <string>
 
@@ -24,7 +25,8 @@ typedef quint64 TASKID;
 namespace kdownload {
 // The operations of KDownloadParams::setOperation.
 enum Operation {
-    OperationHttpGet = 5, // GET the URL, to the save path when one is given
+    OperationUploadData = 4, // PUT the upload data with the headers; the reply body is reported
+    OperationHttpGet = 5,    // GET the URL, to the save path when one is given
 };
 // Error codes of KDownloadErrorInfo::errorCode.
 enum ErrorCode {
@@ -62,6 +64,15 @@ public:
     std::wstring tag() const { return m_tag; }
     void setSavePath(const QString &path) { m_savePath = path; }
     QString savePath() const { return m_savePath; }
+    // The body of an upload (operation 4).
+    void setUploadData(const QByteArray &data) { m_uploadData = data; }
+    QByteArray uploadData() const { return m_uploadData; }
+    // Request headers, in the order added; an empty value sends the header empty.
+    void addHeader(const QString &name, const QString &value) { m_headers.append(qMakePair(name, value)); }
+    QList<QPair<QString, QString>> headers() const { return m_headers; }
+    // Whether a failed transfer may be tried again (this stand-in never retries).
+    void setEnableRetry(bool enable) { m_enableRetry = enable; }
+    bool enableRetry() const { return m_enableRetry; }
 
 private:
     QString m_url;
@@ -70,6 +81,9 @@ private:
     bool m_enableSsl = false;
     std::wstring m_tag;
     QString m_savePath;
+    QByteArray m_uploadData;
+    QList<QPair<QString, QString>> m_headers;
+    bool m_enableRetry = true;
 };
 
 class KMultiDownloadTasks;

@@ -3,10 +3,19 @@
 #include "gorrin/kdownloadmgr.h"
 #include "vrx/kstandinrecorder.h"
 
+#include <QUrl>
+
 namespace kdownloadmgr {
 namespace control {
 // Every task for this exact URL fails with the code, without any request.
 void setUrlFailure(const QString &url, int errorCode);
+// Tasks for this host name (a bucket label in front of a service's name, for
+// example) go to the scheme, host and port of target, with the original name
+// in the "Host" header.
+void routeHost(const QString &host, const QUrl &target);
+// On: every task for a host other than this machine fails with ErrorNetwork,
+// without any request (for runs whose addresses come from random input).
+void setLoopbackOnly(bool only);
 // Tasks running now (all multi-downloads).
 int runningCount();
 // Clears failures and the record; running tasks are ended without a report.

@@ -11,10 +11,8 @@
 #include "intentions/templates/krecpictureintention.h"
 #include "mralite/kdatacollection.h"
 #include "mralite/kxapplication.h"
-#include "vrx/ksettingsroot.h"
 
 #include <QMetaObject>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -39,15 +37,7 @@ Host &host()
 {
     static Host h = [] {
         // The application object of the host (its main window holds the bridge).
-        static int argc = 1;
-        static char name[] = "kyexfuzz";
-        static char *argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        new KxApplication(argc, argv);
-        static QTemporaryDir folder;
-        vrx::setSettingsRoot(folder.path() + QStringLiteral("/settings"));
-        kyexfuzz::ensureApp();
+        kyexfuzz::ensureHostApp();
         Host made;
         made.window = new KxMainWindow;
         fenronavimobridge::control::install(made.window);

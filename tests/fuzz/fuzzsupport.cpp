@@ -1,5 +1,6 @@
 #include "fuzzsupport.h"
 
+#include "mralite/kxapplication.h"
 #include "vrx/ksettingsroot.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,8 @@ QTemporaryDir *g_folder = nullptr;
 
 namespace kyexfuzz {
 
-void ensureApp()
+template <typename App>
+void makeApp()
 {
     if (QCoreApplication::instance())
         return;
@@ -36,11 +38,20 @@ void ensureApp()
     static int argc = 1;
     static char name[] = "kyexfuzz";
     static char *argv[] = {name, nullptr};
-    // The host's application object, as the program finds it in the host; kept
-    // for the life of the process (widget parsers too).
-    new KxApplication(argc, argv);
+    new App(argc, argv); // kept for the life of the process (widget parsers too)
     g_folder = new QTemporaryDir();
     vrx::setSettingsRoot(g_folder->path() + QStringLiteral("/settings"));
+}
+
+void ensureApp()
+{
+    // The host's application object, as the program finds it in the host.
+    makeApp<KxApplication>();
+}
+
+void ensureHostApp()
+{
+    makeApp<KxApplication>();
 }
 
 QString processFolder()

@@ -11,6 +11,9 @@
 namespace kyexfuzz {
 // Creates the application object and the folders once; later calls return at once.
 void ensureApp();
+// The same with the host's application object (its services: account,
+// domains, main windows); the first of the two calls decides.
+void ensureHostApp();
 // A folder that lives as long as the process (under the system temp folder).
 QString processFolder();
 // The input as a byte array (deep copy).

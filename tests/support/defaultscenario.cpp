@@ -22,6 +22,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addDockPictureRoutes(emu);
     addConversionRoutes(emu);
     addRecognitionRoutes(emu);
+    addTemplateSlideRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)

@@ -181,6 +181,50 @@ void addRecognitionRoutes(ServiceEmulator &emu);
 void addConversionRoutes(ServiceEmulator &emu);
 QList<QByteArray> conversionStreamEvents(const QString &scenario);
 
+// The template service's slides and pictures, the recommendation and match,
+// the AI gateway's text-to-image matcher and the picture strategy, with their
+// failure rows (scenario/templatescenario.cpp):
+//  - "/download/beautify/v2/single_ppt/1": the slide opened with the
+//    emulator's key pair; template_sid 900 code 40001 "busy", 901 members
+//    missing, 902 no "file_url", 903 an empty body, 904 a file that is
+//    missing (404); else a file "single-<sid>|<the slide as compact JSON>";
+//  - "(/fenro)/download/v2/adapter/new_diagram_dy|on/1" by ids[0].id: 910 code
+//    40010, 911 no "code", 912 empty "lists", 913 an empty body, 914 a missing
+//    file, 915 an empty "storage_url", 916 another "mb_id" (id + 1000); else
+//    one file "<dy|on>-<id>";
+//  - "/download/v2/adapter/picture/1" by ids[0].third_id: "none" in it → empty
+//    "lists", "fail" → code 7, "missing" → a missing file; else a PNG;
+//  - "text_image_matcher": per diagram id (or "1") a library candidate
+//    "lib-<title>-<id>" and a generated "gen-<title>-<id>-internal.png";
+//    page title "fail" → code 5001, "empty" → empty candidate lists;
+//  - "/deliver/meta/v1/rec": the outline opened; data_comment "error" →
+//    result "error" code 40020, "illegal" → members missing, "noitems" → no
+//    "items", "none" → empty "items"; else two items "tpl-<slide_type>-<n>";
+//  - "(/fenro)/v1/ppt_generator/generate_pptx/match": the presentation opened;
+//    name "fail" → code 3, "emptydata" → empty "data", "noslides" → no
+//    "slides"; else one slide {"index", "template_id" 100 + index, "title"} per
+//    slide asked;
+//  - "GET /v1/beautify/version" (the "tervalo" domain): the "ZEP-2" signature
+//    of the strategy credentials → version "strategy-3", else 401.
+void addTemplateSlideRoutes(ServiceEmulator &emu);
+// The public half of the emulator's key pair (made at run time) and the
+// vector of the hybrid payload cipher that a client uses with it.
+QString emulatorTemplatePublicKey();
+QString emulatorHybridIv();
+// Opens a hybrid-encrypted member pair; empty when it does not open.
+QJsonObject emulatorOpenJson(const QString &encryptedKey, const QString &cipherText);
+QString emulatorStrategyKeyId();
+// The object storage's token ("POST /proxy/morvex/api/ox5/v3.php/api/nimbra/ox5/token",
+// installed by addTemplateSlideRoutes): a "sig" that is not the MD5 signature
+// of the other members with emulatorOx5TokenSecret() → 403; a "resource" with
+// "refuse" in it → "result" "fail"; else "ok" with authorization "emu-auth", a
+// date, the emulator's address as domain and the resource (without leading
+// "/") as object key.
+void addObjectStorageTokenRoutes(ServiceEmulator &emu);
+QString emulatorOx5TokenSecret();
+QString emulatorOx5HeaderSecret();
+QString emulatorStrategySecret();
+
 // The signing credentials that the emulator's signed routes accept; the demo
 // host and the tests put them into the plug-in settings group "kyexaigc".
 QString emulatorAccessId();

@@ -4,6 +4,9 @@
 // host (both link the library and the stand-in host).
 #include "defaultscenario.h"
 
+#include "core/sdk/kxaesrsaencrypt.h"
+#include "intentions/templates/kslideobjectstorage.h"
+#include "intentions/templates/ktemplateservice.h"
 #include "transport/http/kxrequestencrypt.h"
 #include "transport/http/kxrequestsign.h"
 #include "vrx/ksettings.h"
@@ -17,5 +20,11 @@ inline void useEmulatorCredentials()
     settings.setValue(QLatin1String(kxsignkeys::signingSecret()), emulatorSigningSecret());
     settings.setValue(QLatin1String(kxcipherkeys::bodyCipherKey()), emulatorBodyCipherKey());
     settings.setValue(QLatin1String(kxcipherkeys::bodyCipherIv()), emulatorBodyCipherIv());
+    settings.setValue(QLatin1String(kxhybridkeys::hybridPayloadIv()), emulatorHybridIv());
+    settings.setValue(QLatin1String(templateservice::rsaPublicKeySetting()), emulatorTemplatePublicKey());
+    settings.setValue(QStringLiteral("imgStrategyAccessKeyId"), emulatorStrategyKeyId());
+    settings.setValue(QStringLiteral("imgStrategyAccessSecret"), emulatorStrategySecret());
+    settings.setValue(QLatin1String(aislidebeautify::tokenSigningSecretSetting()), emulatorOx5TokenSecret());
+    settings.setValue(QLatin1String(aislidebeautify::headerSigningSecretSetting()), emulatorOx5HeaderSecret());
 }
 } // namespace kyextest

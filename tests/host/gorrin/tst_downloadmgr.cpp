@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 namespace {
@@ -110,4 +112,33 @@ TEST_F(DownloadMgrTest, CancelOneOrAll)
     ASSERT_TRUE(kyextest::waitFor([&] { return errors.size() == 2; }));
     EXPECT_EQ(errorOf(b), kdownload::ErrorCancelled);
     EXPECT_EQ(kdownloadmgr::control::runningCount(), 0);
+}
+
+TEST_F(DownloadMgrTest, UploadsDataWithHeadersToARoutedHost)
+{
+    emu.on("PUT", "/bucket/key.pptx", [](const kyextest::EmulatorRequest &r) {
+        return kyextest::EmulatorReply::json(QJsonObject{{"size", r.body.size()}, {"host", QString::fromUtf8(r.header("Host"))},
+                                                         {"auth", QString::fromUtf8(r.header("Authorization"))}});
+    });
+    kdownloadmgr::control::routeHost("glossen-service.ox5.example", emu.baseUrl());
+    kdownloadmgr::control::setLoopbackOnly(true);
+    KDownloadParams p;
+    p.setUrl("http://glossen-service.ox5.example/bucket/key.pptx");
+    p.setOperation(kdownload::OperationUploadData);
+    p.setUploadData("12345");
+    p.addHeader("Authorization", "token");
+    p.setEnableRetry(false);
+    const TASKID upload = KDownloadMgr::defaultInstance()->createTask(p);
+    // Another outside host stays refused.
+    const TASKID outside = task("http://elsewhere.example/x");
+    tasks.append(upload);
+    tasks.append(outside);
+    tasks.run();
+    ASSERT_TRUE(kyextest::waitFor([&] { return ok.size() + errors.size() == 2; }));
+    ASSERT_EQ(ok.size(), 1);
+    const QJsonObject reply = QJsonDocument::fromJson(ok.first()[2].toByteArray()).object();
+    EXPECT_EQ(reply.value("size").toInt(), 5);
+    EXPECT_EQ(reply.value("host").toString(), "glossen-service.ox5.example");
+    EXPECT_EQ(reply.value("auth").toString(), "token");
+    EXPECT_EQ(errorOf(outside), kdownload::ErrorNetwork);
 }

@@ -1,0 +1,169 @@
+// The replies of the template service, the AI gateway and the object storage
+// that the picture matcher, the template slides, the recommendation and match
+// and the slide upload read. The
+// first byte picks the reply slot; the rest is the body the emulator answers
+// on that slot's route, after the request that makes the slot's pending entry
+// has been sent for real. Downloads that a reply names go nowhere but this
+// machine. No crash, and every page that waits is answered.
+#include "fuzzsupport.h"
+
+#include "defaultscenario.h"
+#include "emulatorcredentials.h"
+#include "serviceemulator.h"
+
+#include "intentions/pictures/ktextcreateimagedownloader.h"
+#include "intentions/templates/kgeneratefenroslide.h"
+#include "intentions/templates/kslideobjectstorage.h"
+#include "intentions/templates/kxtokenservice.h"
+#include "intentions/templates/requestfenroslidetemplate.h"
+#include "intentions/templates/requestslidetemplateid.h"
+#include "transport/http/kxyexaigcnetwork.h"
+
+#include "gorrin/kdownloadmgrcontrol.h"
+#include "mralite/kaccountsdkcontrol.h"
+#include "mralite/kdomainmgrcontrol.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QMetaObject>
+
+namespace {
+kyextest::ServiceEmulator &emulator()
+{
+    static kyextest::ServiceEmulator *emu = [] {
+        // The host's application object (its account service signs the requests).
+        kyexfuzz::ensureHostApp();
+        auto *made = new kyextest::ServiceEmulator;
+        kyextest::useEmulatorCredentials();
+        for (const char *key : {"fenroapizep", "aiapichatserver", "tervalo"})
+            kdomainmgr::control::setDomainUrl(QLatin1String(key), made->baseUrl().toString());
+        KAccountRecord record;
+        record.userId = QStringLiteral("fuzz");
+        record.loginState = 1;
+        kaccountsdk::control::setRecord(record);
+        kdownloadmgr::control::setLoopbackOnly(true);
+        return made;
+    }();
+    return *emu;
+}
+
+QJsonObject picturePage()
+{
+    QJsonArray list;
+    for (const char *index : {"1", "2"})
+        list << QJsonObject{{"itemIndex", index}, {"type", "d"}};
+    return QJsonObject{{"picSizeArray", QJsonArray{QJsonObject{{"width", 10}, {"height", 10}}}},
+                       {"slideShapes", QJsonArray{QJsonObject{{"type", "g"}, {"list", list}}}}};
+}
+
+QJsonObject outline()
+{
+    return QJsonObject{{"data_comment", "c"}, {"data_describe_type", "d"}, {"data_version", "1"},
+                       {"root_node", QJsonObject{{"page_type", "pt_text"}}}};
+}
+
+bool idle()
+{
+    return KxYexAigcNetwork::instance()->runningCount() == 0 && KxYexAigcNetwork::instance()->pendingCount() == 0
+        && kdownloadmgr::control::runningCount() == 0;
+}
+
+// Runs the event loop until answered() holds and nothing is on its way.
+void waitUntil(const std::function<bool()> &answered)
+{
+    QDeadlineTimer deadline(10000);
+    while (!(answered() && idle()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    kyextest::ServiceEmulator &emu = emulator();
+    if (size < 1)
+        return 0;
+    const int slot = data[0] % 10;
+    const QByteArray body = kyexfuzz::bytes(data + 1, size - 1);
+    static const char *kPaths[] = {"/proxy/tervalogateway/v1/beautify/text_image_matcher",
+                                   "/download/v2/adapter/picture/1",
+                                   "/v1/beautify/version",
+                                   "/download/beautify/v2/single_ppt/1",
+                                   "/download/v2/adapter/new_diagram_dy/1",
+                                   "/download/v2/adapter/new_diagram_on/1",
+                                   "/deliver/meta/v1/rec",
+                                   "/v1/ppt_generator/generate_pptx/match",
+                                   "/proxy/morvex/api/ox5/v3.php/api/nimbra/ox5/token",
+                                   "/none"};
+    emu.clearRoutes();
+    kyextest::addTemplateSlideRoutes(emu);
+    emu.onReply(QStringLiteral("*"), QLatin1String(kPaths[slot]),
+                kyextest::EmulatorReply::raw(body, "application/json"));
+
+    int answers = 0;
+    const auto count = [&answers] { ++answers; };
+    if (slot <= 2) {
+        KTextCreateImageDownloader downloader;
+        QObject::connect(&downloader, &KTextCreateImageDownloader::sigImgDownloadFinished, count);
+        QObject::connect(&downloader, &KTextCreateImageDownloader::sigTextMatchImgError, count);
+        QObject::connect(&downloader, &KTextCreateImageDownloader::sigImgStrategy, count);
+        if (slot == 2) {
+            downloader.requestImgStrategy();
+            waitUntil([] { return true; });
+        } else {
+            // The matcher's own answer (slot 0) or the library's addresses of
+            // the emulator's candidates (slot 1): the page is answered once.
+            kyexfuzz::check(downloader.requestImgId(1, QStringLiteral("fuzz"), picturePage(), 0, false),
+                            "the matcher request is sent");
+            waitUntil([&answers] { return answers > 0; });
+            kyexfuzz::check(answers == 1, "a page is answered exactly once");
+        }
+        // The text-to-image slot of an entry that is not pending.
+        QMetaObject::invokeMethod(&downloader, "onRequestText2ImgFinish", Q_ARG(QString, QStringLiteral("none")),
+                                  Q_ARG(QByteArray, body));
+    } else if (slot <= 5) {
+        KGenerateFenroSlide slides;
+        for (auto signal : {&KGenerateFenroSlide::sigRequestFinished, &KGenerateFenroSlide::sigRequestMultiSlideFinished,
+                            &KGenerateFenroSlide::sigRequestDiagramFinished})
+            QObject::connect(&slides, signal, count);
+        QObject::connect(&slides, &KGenerateFenroSlide::sigRequestError, count);
+        QObject::connect(&slides, &KGenerateFenroSlide::sigRequestMultiSlideError, count);
+        QObject::connect(&slides, &KGenerateFenroSlide::sigRequestDiagramError, count);
+        const QVector<QPair<int, int>> pairs{{5, 0}, {6, 1}, {5, 2}};
+        if (slot == 3)
+            slides.doRequest(5, 0, QStringLiteral("yex"), QJsonObject{{"title", "fuzz"}});
+        else if (slot == 4)
+            slides.requestMultiSlide(pairs, false);
+        else
+            slides.requestMultiDiagram(pairs, true);
+        const int pages = slot == 3 ? 1 : pairs.size();
+        waitUntil([&answers, pages] { return answers >= pages; });
+        kyexfuzz::check(answers == pages, "every page is answered exactly once");
+    } else if (slot == 6) {
+        RequestFenroSlideTemplate request;
+        QObject::connect(&request, &RequestFenroSlideTemplate::sigFinished, count);
+        QObject::connect(&request, &RequestFenroSlideTemplate::sigRequestError, count);
+        request.request(1, outline());
+        waitUntil([&answers] { return answers > 0; });
+        kyexfuzz::check(answers == 1, "the recommendation is answered once");
+    } else if (slot == 8) {
+        aislidebeautify::KAiLayoutOx5TokenService token(nullptr, QString(), "bytes", QStringLiteral("/k.pptx"),
+                                                        QStringLiteral("zep_pc"), QStringLiteral("fuzz"));
+        QObject::connect(&token, &aislidebeautify::KAiLayoutOx5TokenService::requestFinished, count);
+        token.requestToken();
+        waitUntil([&answers] { return answers > 0; });
+        kyexfuzz::check(answers == 1, "the token request finishes once");
+        kyexfuzz::check(token.authorization().isEmpty() || !token.objectUrl().isNull(), "a token gives a URL");
+    } else if (slot == 9) {
+        // The upload proxy's reply.
+        aislidebeautify::replyObjectKey(body);
+    } else {
+        RequestSlideTemplateId match;
+        QObject::connect(&match, &RequestSlideTemplateId::sigFinished, count);
+        QObject::connect(&match, &RequestSlideTemplateId::sigRequestError, count);
+        match.request(QJsonObject{{"name", "fuzz"}});
+        waitUntil([&answers] { return answers > 0; });
+        kyexfuzz::check(answers == 1, "the match is answered once");
+    }
+    return 0;
+}
