@@ -51,7 +51,7 @@ public:
     void onBoxHidden() override;
     void prepareInfoParams() override;
     void restartSession(const QString &chatSessionId) override;
-    void markPresentationGenerated();
+    void markPresentationGenerated() override;
     void onDiscard();
     QSet<QString> jsApiMethods() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -382,3 +382,198 @@ TEST_F(ManagerTest, StopEndsTheRevealAndNoFurtherPageGoesIn)
 }
 
 } // namespace
+
+// ------------------------------------------------------------------ page-by-page insertion
+#include "slides/kdownloadinsertslides.h"
+
+#include "mralite/kdatacollection.h"
+#include "mralite/kjscore.h"
+#include "mralite/kjscorecontrol.h"
+
+namespace {
+
+class PageByPageTest : public ManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagerTest::SetUp();
+        kdatacollection::control::clear();
+        slides = std::make_unique<KDownloadInsertSlides>(nullptr, transaction, p.get(), nullptr);
+        slides->setCallbackName("cb");
+        slides->setInfoCollectParams({{"request_type", "template_slide"}, {"ai_type", "generate_ppt"}});
+        QObject::connect(slides.get(), &KDownloadInsertSlides::sigJsApiEvent,
+                         [this](const QString &name, const QVariantMap &record) {
+                             EXPECT_EQ(name, "cb");
+                             records << record;
+                         });
+    }
+    HRESULT send(const QVariantMap &params, QString *message = nullptr)
+    {
+        KJSVariant ret;
+        const HRESULT hr = slides->downloadInsertSlides(params, ret);
+        if (message)
+            *message = kjscore::retMessage(ret);
+        return hr;
+    }
+    QVariantMap page(int index, const QString &url, int count = 0, bool pic = false)
+    {
+        QVariantMap m{{"slideIndex", index}, {"url", url}, {"slideFrom", "aiTemplate"}, {"generating_pic", pic}};
+        if (count)
+            m.insert("slideCount", count);
+        return m;
+    }
+    QList<QString> texts()
+    {
+        QList<QString> list;
+        for (int i = 2; i <= slideCount(p.get()); ++i)
+            list << firstText(p.get(), i);
+        return list;
+    }
+    std::unique_ptr<KDownloadInsertSlides> slides;
+    QList<QVariantMap> records;
+};
+
+TEST_F(PageByPageTest, ArgumentsAreCheckedWithTheirMessages)
+{
+    struct Case
+    {
+        QVariantMap params;
+        const char *message;
+    };
+    const QList<Case> cases{
+        {{{"url", "http://a/b.pptx"}}, "Argument error: no slideIndex"},
+        {{{"slideIndex", 0}, {"url", "http://a/b.pptx"}}, "Argument error: slideIndex invalid"},
+        {{{"slideIndex", 1}}, "Argument error: no url"},
+        {{{"slideIndex", 1}, {"url", "file:///etc/passwd"}}, "Argument error: no url"},
+        {{{"slideIndex", 1}, {"url", "ftp://a/b.pptx"}}, "Argument error: no url"},
+    };
+    for (const Case &c : cases) {
+        QString message;
+        EXPECT_EQ(send(c.params, &message), E_FAIL);
+        EXPECT_EQ(message, c.message);
+    }
+    EXPECT_TRUE(slides->pages().isEmpty());
+}
+
+TEST_F(PageByPageTest, PagesGoInInIndexOrderAndTheRunFinishesAtTheLastOne)
+{
+    EXPECT_EQ(send(page(3, put("p3.pptx", "three"), 3)), S_OK);
+    EXPECT_EQ(send(page(1, put("p1.pptx", "one"))), S_OK);
+    EXPECT_EQ(send(page(1, put("p1b.pptx", "again"))), S_OK) << "dropped";
+    EXPECT_EQ(send(page(2, put("p2.pptx", "two"))), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return slides->isFinished(); }));
+    EXPECT_EQ(texts(), (QList<QString>{"one", "two", "three"}));
+    EXPECT_EQ(records.first().value("slideIndex").toInt(), 1);
+    EXPECT_EQ(records.last(), (QVariantMap{{"slideIndex", 3}, {"code", 0}, {"completedImgSlideCnt", 0}, {"allImgSlideCnt", 0}}));
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_monitor").size(), 3);
+    EXPECT_EQ(currentSlideIndex(p.get()), 2) << "the first generated slide is selected";
+}
+
+TEST_F(PageByPageTest, WithoutASlideCountTheRunDoesNotFinish)
+{
+    EXPECT_EQ(send(page(1, put("p1.pptx", "one"))), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return !records.isEmpty(); }));
+    QTest::qWait(2 * KDownloadInsertSlides::kTickMs);
+    EXPECT_FALSE(slides->isFinished());
+    EXPECT_EQ(send(page(2, put("p2.pptx", "two"), 2)), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return slides->isFinished(); }));
+    EXPECT_EQ(texts(), (QList<QString>{"one", "two"}));
+}
+
+TEST_F(PageByPageTest, PictureVersionsReplaceTheirPageOrGoInDirectly)
+{
+    // Page 1's picture version comes after page 1 is in; page 2's before.
+    EXPECT_EQ(send(page(1, put("p1.pptx", "one"), 2, true)), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return !records.isEmpty(); }));
+    EXPECT_EQ(send(page(2, put("p2.pptx", "two"), 2, true)), S_OK);
+    EXPECT_EQ(send(page(2, put("p2pic.pptx", "two with pictures"))), S_OK);
+    EXPECT_EQ(send(page(2, put("p2pic2.pptx", "dropped"))), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return slides->pages().value(2).inserted; }));
+    EXPECT_FALSE(slides->isFinished()) << "page 1's pictures are pending";
+    EXPECT_EQ(send(page(1, put("p1pic.pptx", "one with pictures"))), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return slides->isFinished(); }));
+    EXPECT_EQ(texts(), (QList<QString>{"one with pictures", "two with pictures"}));
+    EXPECT_EQ(records.last().value("completedImgSlideCnt").toInt(), 2);
+    EXPECT_EQ(records.last().value("allImgSlideCnt").toInt(), 2);
+}
+
+TEST_F(PageByPageTest, APictureVersionThatCannotGoInLeavesThePage)
+{
+    EXPECT_EQ(send(page(1, put("p1.pptx", "one"), 1, true)), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return slides->pages().value(1).inserted; }));
+    store->put("broken.pptx", "not a slide file");
+    EXPECT_EQ(send(page(1, kyextest::emulatorFileUrl(emulator(), "broken.pptx"))), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return slides->isFinished(); }));
+    EXPECT_EQ(texts(), (QList<QString>{"one"}));
+}
+
+TEST_F(PageByPageTest, AFailedInsertionIsRolledBackRetriedTwiceThenFailsTheRun)
+{
+    for (int failures : {2, 3}) {
+        SCOPED_TRACE(failures);
+        records.clear();
+        slides->stopDownloadInsert();
+        const int before = slideCount(p.get());
+        KYexHostControl::failCall("IKSlideInsertService::insertSlidesFromStream", E_FAIL, failures);
+        QVariantMap params = page(1, put("p1.pptx", "one"), 1);
+        params.insert("slideFrom", "generatePpt"); // inserted from the bytes as they are
+        EXPECT_EQ(send(params), S_OK);
+        ASSERT_TRUE(kyextest::waitFor([&] { return !records.isEmpty(); }));
+        EXPECT_EQ(records.last().value("code").toInt(), failures == 3 ? 500 : 0);
+        EXPECT_EQ(slideCount(p.get()), before + (failures == 3 ? 0 : 1));
+        EXPECT_FALSE(transaction->hasTransaction()) << "nothing left open";
+        KYexHostControl::clearFailures();
+    }
+}
+
+TEST_F(PageByPageTest, ADownloadTriedElevenTimesFailsTheRunOnce)
+{
+    EXPECT_EQ(send(page(1, kyextest::emulatorFileUrl(emulator(), "missing.pptx"), 1)), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return !records.isEmpty(); }, 15000));
+    EXPECT_EQ(records, (QList<QVariantMap>{{{"slideIndex", 1}, {"code", 500}, {"completedImgSlideCnt", 0}, {"allImgSlideCnt", 0}}}));
+    EXPECT_EQ(emulator().requests("/files/missing.pptx").size(), 11);
+    const auto events = kdatacollection::control::eventsNamed("ai_monitor");
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].fields.value("request_result"), "fail");
+    EXPECT_TRUE(slides->pages().isEmpty());
+}
+
+TEST_F(PageByPageTest, AStoppedRunIgnoresItsDownloadsAndRemovesLoadingShapes)
+{
+    p = openDocJson(R"({"slides":[{"id":256,"shapes":[{"id":2,"text":"keep"},
+      {"id":3,"text":"x","tags":{"MRA_WM_UNIT_TYPE":"pic_loading"}},
+      {"id":4,"kind":6,"shapes":[{"id":5,"text":"y","tags":{"MRA_WM_UNIT_TYPE":"body_text"}}]}]}]})");
+    transaction = std::make_shared<KTransactionController>(p.get());
+    slides = std::make_unique<KDownloadInsertSlides>(nullptr, transaction, p.get(), nullptr);
+    const QString url = put("slow.pptx", "late");
+    kyextest::EmulatorFileStore::Options slow;
+    slow.delayMs = 300;
+    store->setOptions("slow.pptx", slow);
+    EXPECT_EQ(send(page(1, url, 1)), S_OK);
+    ASSERT_TRUE(emulator().waitForRequests("/files/slow.pptx", 1));
+    slides->stopDownloadInsert();
+    QTest::qWait(3 * KDownloadInsertSlides::kTickMs);
+    EXPECT_EQ(slideCount(p.get()), 1);
+    const QJsonArray shapes =
+        KYexHostControl::presentationJson(p.get()).value("slides").toArray()[0].toObject().value("shapes").toArray();
+    ASSERT_EQ(shapes.size(), 2);
+    EXPECT_TRUE(shapes[1].toObject()["shapes"].toArray().isEmpty());
+}
+
+TEST_F(PageByPageTest, ASingleSlideRunGoesInAtTheCurrentSlide)
+{
+    p = openDocJson(R"({"slides":[{"id":256,"shapes":[{"id":2,"text":"a"}]},{"id":257,"shapes":[{"id":2,"text":"b"}]}],
+      "window":{"view_type":9,"current_slide":1}})");
+    transaction = std::make_shared<KTransactionController>(p.get());
+    slides = std::make_unique<KDownloadInsertSlides>(nullptr, transaction, p.get(), nullptr);
+    QVariantMap params = page(1, put("one.pptx", "new"), 1);
+    params.insert("slideFrom", "generateSingle");
+    EXPECT_EQ(send(params), S_OK);
+    EXPECT_EQ(slides->insertMode(), 2);
+    ASSERT_TRUE(kyextest::waitFor([&] { return slides->isFinished(); }));
+    EXPECT_EQ(firstText(p.get(), 2), "new");
+    EXPECT_EQ(slides->firstSlideNumber(), 2);
+}
+
+} // namespace
