@@ -205,6 +205,7 @@ protected:
         p = openDocJson(kDeck);
         transaction = std::make_shared<KTransactionController>(p.get());
         emulator().clearRoutes();
+        emulator().clearRequests();
         store = kyextest::addFileRoutes(emulator());
         info = std::make_shared<KGenerationSlidesInfo>(QString(), false, false);
     }
