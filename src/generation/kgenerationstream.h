@@ -1,0 +1,21 @@
+#pragma once
+// Reading the streamed reply of the server-side slide generation: each block
+// holds lines, every event a "data:" line with one JSON object. A non-zero
+// "code" in any line (also one without the prefix) is a service error.
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+struct GenerationStreamBlock
+{
+    int code = 0;               // the first non-zero "code" of the block's lines
+    QList<QJsonObject> events;  // the objects of the "data:" lines that parse
+};
+
+// The object of a line: its text from the first "{" to the last "}".
+bool generationLineObject(const QByteArray &line, QJsonObject &object);
+GenerationStreamBlock parseGenerationBlock(const QByteArray &block);
+// Only http(s) addresses (scheme in any case, with a host) are used as slide
+// or font locations.
+bool isHttpAddress(const QString &url);
