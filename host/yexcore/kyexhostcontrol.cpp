@@ -1,3 +1,4 @@
+#include "yexcore/kyexbeautifyservice.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
@@ -54,6 +55,7 @@ KYexApplicationObj *applicationObject()
 
 void KYexHostControl::reset()
 {
+    kyexbeautify::control::reset();
     HostState &s = state();
     if (s.app) {
         for (const KComPtr<KYexPresentationObj> &p : s.app->presentations)

@@ -1,4 +1,5 @@
 // Presentations with their undo stack, windows and views, the application.
+#include "yexcore/kyexbeautifyservice.h"
 #include "yexcore/kyexshortcutstore.h"
 #include "yexcore/kyexmodel_p.h"
 #include "yexcore/kyexdatachange_p.h"
@@ -295,9 +296,18 @@ private:
 };
 
 class KYexPresentationServiceObj
-    : public KUnknownImpl<KYexPresentationServiceObj, IKPresentationService, IKSlideInsertService>
+    : public KUnknownImpl<KYexPresentationServiceObj, IKPresentationService, IKSlideInsertService,
+                          IKBeautifyServiceProvider>
 {
 public:
+    HRESULT createBeautifyService(IKBeautifyService **service) override
+    {
+        KYEX_ENTER("IKBeautifyServiceProvider::createBeautifyService");
+        if (!service)
+            return E_POINTER;
+        *service = newBeautifyService();
+        return S_OK;
+    }
     HRESULT insertSlidesFromFile(IKPresentation *presentation, int position, const BSTR &path, const BSTR &text,
                                  const QList<int> &sourceSlides, int titleFlag, int reserved1,
                                  int reserved2) override

@@ -7,6 +7,8 @@
 #include "panels/iyexaigcwebboxcontroller.h"
 
 #include "knavimosdk/knavimoipc.h"
+#include "mra/kcomptr.h"
+#include "yexcore/kyexbeautifyservice.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -18,6 +20,10 @@
 
 struct IKPresentation;
 class KAiToastManager;
+class KDownloadInsertManger;
+class KDownloadInsertSlides;
+class KGenerationSlidesInfo;
+class KGenerationStreamReceiver;
 class KCustomGenerateHandle;
 class KFigma2PPTHandle;
 class KMultiFormat2PptController;
@@ -57,6 +63,29 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     virtual int adjustStreamedSlideIndex(int index, bool absolute) const;
+
+    // Server-side slide generation (kgeneratepptcontrollerslides.cpp): the page
+    // hands over its first slides and the theme, the rest is streamed.
+    virtual void generateSlides(int code, const QVariantMap &slideData, const QVariantMap &theme, int pictureMode);
+    virtual QList<int> samplePageIndexes() const;
+    HRESULT beforeGeneratePPT(int code, const QVariantMap &slideData, const QVariantMap &theme);
+    void sendGenerateRequest(QJsonObject &body);
+    void tryStartDownloadInsert();
+    void stopServiceGeneration();
+    // Ends the stream and the insertion; a running reveal shows all its shapes.
+    void endSlideInsertion();
+    void runYexNps();
+    void selectFirstGeneratedSlide(int count);
+    std::shared_ptr<KGenerationSlidesInfo> outlineModel() const { return m_outlineModel; }
+    void setOutlineModel(std::shared_ptr<KGenerationSlidesInfo> model) { m_outlineModel = std::move(model); }
+    KDownloadInsertManger *downloadInsertManager() const { return m_downloadInsert; }
+    bool isDownloadInsertStarted() const { return m_downloadInsertStarted; }
+    int firstBatchPageCount() const { return m_firstBatchPageCount; }
+
+    // Template fonts (kgeneratepptcontrollerfonts.cpp).
+    void requestTemplateFonts(int templateId);
+    void downloadTemplateFonts(const QVariantList &fonts);
+    QVariantList templateFonts() const { return m_templateFonts; }
 
     // Sets the document's AI-used mark and reports it (while "YexAINpsDlg" is on).
     void markAiUsed();
@@ -122,6 +151,9 @@ public:
     Q_INVOKABLE HRESULT generateAItemplateFinished(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT openTemplateUrl(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT showChangeThemeTaskpane(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT downloadInsertSlide(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT stopGenerateSlide(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT downloadAiTemplateFont(const QVariantMap &args, KJSVariant &result);
 
 signals:
     void getUrlCanDownload(int index);
@@ -147,11 +179,20 @@ public slots:
     void startRetryRequest();
     void handleException(int index, int code);
     void onShowGeneratePptFinishedToast(int pages);
+    void onShowGeneratePptFinishedToastForMorePage(int slideCount);
+    void onGeneratePptFinished(const QString &tag, const QByteArray &block);
+    void updateProgressMsg(int done, int total);
+    void onDownloadAiTemplateFont(const QVariantMap &args);
     // The request pool's sender: the service request id (empty: not sent).
     QString execKppRequest(const QString &functionCode, const QVariantMap &parameters, QObject *receiver,
                            const QString &replySlot, bool stream);
 
+private slots:
+    void onRequestFontFinished(const QString &requestId, const QByteArray &body);
+    void onDownloadFondFinish(bool success);
+
 private:
+    void reportFontMonitor(const QString &requestType, const QTime &since, bool success, int failCode, bool withCode);
     void abortRunningRequests();
     void attachToMainWindow();
     void unlockMainWindow();
@@ -206,6 +247,18 @@ private:
     QPointer<KLiteToastWidget> m_tipToast;
     bool m_closed = false;
     mutable QString m_folder;
+    std::shared_ptr<KGenerationSlidesInfo> m_outlineModel;
+    KDownloadInsertManger *m_downloadInsert = nullptr;
+    bool m_downloadInsertStarted = false;
+    KDownloadInsertSlides *m_slideDownloader = nullptr;
+    QPointer<KGenerationStreamReceiver> m_generationStream;
+    bool m_aiImagesUsed = false;
+    QTime m_generateTime;
+    QTime m_slideRequestTime;
+    QVariantList m_templateFonts;
+    KComPtr<IKBeautifyService> m_fontResourceTask;
+    QTime m_fontRequestTime;
+    QTime m_fontDownloadTime;
     std::shared_ptr<KYexNavimoDispatcher> m_navimo;
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
 };

@@ -47,3 +47,14 @@ bool isHttpAddress(const QString &url)
     return parsed.isValid() && !parsed.host().isEmpty()
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
+
+KGenerationStreamReceiver::KGenerationStreamReceiver(BlockHandler handler, QObject *parent)
+    : QObject(parent), m_handler(std::move(handler))
+{
+}
+
+void KGenerationStreamReceiver::onGeneratePptFinished(const QString &tag, const QByteArray &block)
+{
+    if (m_handler)
+        m_handler(tag, block);
+}

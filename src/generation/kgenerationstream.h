@@ -19,3 +19,22 @@ GenerationStreamBlock parseGenerationBlock(const QByteArray &block);
 // Only http(s) addresses (scheme in any case, with a host) are used as slide
 // or font locations.
 bool isHttpAddress(const QString &url);
+
+#include <QObject>
+#include <functional>
+
+// The receiver of one streamed generation request: hands its blocks on while
+// it lives. Dropping it ends the request and no later block of it arrives.
+class KGenerationStreamReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    using BlockHandler = std::function<void(const QString &tag, const QByteArray &block)>;
+    KGenerationStreamReceiver(BlockHandler handler, QObject *parent);
+
+public slots:
+    void onGeneratePptFinished(const QString &tag, const QByteArray &block);
+
+private:
+    BlockHandler m_handler;
+};
