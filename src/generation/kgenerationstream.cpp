@@ -1,7 +1,6 @@
 #include "generation/kgenerationstream.h"
 
 #include <QJsonDocument>
-#include <QUrl>
 
 bool generationLineObject(const QByteArray &line, QJsonObject &object)
 {
@@ -38,14 +37,6 @@ GenerationStreamBlock parseGenerationBlock(const QByteArray &block)
             result.events.append(object);
     }
     return result;
-}
-
-bool isHttpAddress(const QString &url)
-{
-    const QUrl parsed(url, QUrl::StrictMode);
-    const QString scheme = parsed.scheme().toLower();
-    return parsed.isValid() && !parsed.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 KGenerationStreamReceiver::KGenerationStreamReceiver(BlockHandler handler, QObject *parent)

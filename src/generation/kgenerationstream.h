@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include "support/kyextextutils.h"
+
 struct GenerationStreamBlock
 {
     int code = 0;               // the first non-zero "code" of the block's lines
@@ -16,9 +18,7 @@ struct GenerationStreamBlock
 // The object of a line: its text from the first "{" to the last "}".
 bool generationLineObject(const QByteArray &line, QJsonObject &object);
 GenerationStreamBlock parseGenerationBlock(const QByteArray &block);
-// Only http(s) addresses (scheme in any case, with a host) are used as slide
-// or font locations.
-bool isHttpAddress(const QString &url);
+// Slide and font locations are kept only when isHttpAddress (support/kyextextutils.h).
 
 #include <QObject>
 #include <functional>

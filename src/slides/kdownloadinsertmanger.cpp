@@ -7,6 +7,7 @@
 #include "support/kyexslidecopy.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyexslidelayouts.h"
+#include "support/kyextextutils.h"
 #include "transport/bridges/kyexnavimodispatcher.h"
 #include "transport/files/kxdocdownloadmanger.h"
 #include "transport/shared/kyexbaselog.h"
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QStringList>
-#include <QUrl>
 
 namespace {
 
@@ -32,12 +32,6 @@ void collectItemTexts(const QVector<std::shared_ptr<SlideStringItem>> &items, QS
         texts.append(item->text);
         collectItemTexts(item->children, texts);
     }
-}
-
-bool isHttpLocation(const QString &location)
-{
-    const QString scheme = QUrl(location).scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
 } // namespace
@@ -113,7 +107,7 @@ void KDownloadInsertManger::onGetUrlCanDownload(int index)
     logInfo(QStringLiteral("KDownloadInsertManger::onGetUrlCanDownload"),
             isBaseWriteLogOn() ? QStringLiteral("index = %1 Can Download, strUrl = %2").arg(index).arg(strUrl)
                                : QStringLiteral("index = %1 Can Download").arg(index));
-    if (strUrl.isEmpty() || !isHttpLocation(strUrl)) {
+    if (strUrl.isEmpty() || !isHttpAddress(strUrl)) {
         if (!strUrl.isEmpty() && !isGenerationFile(strUrl)) {
             // Only slide files of the generation folder are inserted and deleted.
             emitException(index, ServerError);

@@ -8,6 +8,7 @@
 #include "support/kyexslidecopy.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyextaghelpers.h"
+#include "support/kyextextutils.h"
 #include "transport/files/kxdocdownloadmanger.h"
 #include "transport/shared/kyexbaselog.h"
 
@@ -17,17 +18,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
-
-bool isHttpUrl(const QString &url)
-{
-    const QUrl parsed(url);
-    const QString scheme = parsed.scheme().toLower();
-    return parsed.isValid() && !parsed.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
 
 QString compactJson(const QVariantMap &map)
 {
@@ -61,7 +53,7 @@ HRESULT KDownloadInsertSlides::downloadInsertSlides(const QVariantMap &params, K
         return E_FAIL;
     }
     const QString url = params.value(QStringLiteral("url")).toString();
-    if (!isHttpUrl(url)) { // only slide files the service publishes are downloaded
+    if (!isHttpAddress(url)) { // only slide files the service publishes are downloaded
         KJSApiUtil::setRetVal(result, false, QStringLiteral("Argument error: no url"));
         return E_FAIL;
     }
