@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QVariant>
 
 struct IKApplication;
 struct IKDocument;
@@ -14,6 +15,7 @@ class KVintraChildProcess;
 class KCloudDocChannel;
 class KIntranetDownloadService;
 class KHostBrowser;
+class KAppCenterDelegate;
 
 class KxApplication : public KApplication
 {
@@ -49,6 +51,11 @@ public:
     void lockDocument(IKDocument *document, int mode, bool unlock);
     // Redraws the application's interface after a change of the document.
     void refreshUI();
+    // The application centre's delegate; null when the host has none
+    // (kappcenter.h).
+    KAppCenterDelegate *getAppCenterDelegate() const;
+    // An application property by number (invalid when not set).
+    QVariant getProperty(int id) const;
     // The assistant manager that serves a component ("" for the assistant
     // panel); null when none is registered.
     KNavimoManager *navimoManager(const QString &component) const;

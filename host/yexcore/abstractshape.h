@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QJsonObject>
 #include <QPair>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QVector>
@@ -16,6 +17,7 @@ namespace drawing {
 
 class Blip;
 class Fill;
+class AbstractTextFrame;
 struct FrameRect;
 struct ParagraphProperties;
 
@@ -167,6 +169,30 @@ public:
     bool setFillPicture(const QString &mediaName);
     // Writes a fixture member kept in extra() as one change.
     bool setExtraValue(const QString &key, const QJsonValue &value, const QString &call);
+
+    // Kind tests and text access of the text-box checks (drawingtext.h;
+    // defined in drawingtext.cpp). Fixture members read: "kinds" (a list of
+    // "ink", "ink_marks", "comment", "svg", "chart", "media", "ole",
+    // "control", "connector", "equation", "wordart", "video"),
+    // "text_query" (false: the frame's text query refuses) and
+    // "unreadable_text" (the frame gives no text stream).
+    bool isInk() const;
+    bool isInkMarks() const;
+    bool isGroup() const { return m_kind == 6; }
+    bool IsCommentShape() const;
+    bool hasSvg() const;
+    bool hasChart() const;
+    bool media() const;
+    bool isOleObject() const;
+    bool isControl() const;
+    bool isConnector() const;
+    bool isEquation() const;
+    bool isWordArt() const;
+    bool isVideo() const;
+    // The text frame; a null frame without text body.
+    AbstractTextFrame textFrame() const;
+    // The top-left corner in EMU (12700 per point).
+    QPointF offsetValue() const;
 
     void setChangeSink(ChangeSink *sink)
     {

@@ -17,6 +17,7 @@
 namespace drawing {
 class AbstractShape;
 }
+class IKBeautifyService;
 
 struct IKPresentation;
 struct IKSlide;
@@ -414,6 +415,14 @@ struct IKPresentationService : IUnknown
     virtual HRESULT getSlideModelType(IKPresentation *presentation, IKSlide *slide, BSTR *type,
                                       BSTR *second) = 0;
     virtual HRESULT getSlideTypeRecord(IUnknown *slideObject, KSlideTypeRecord *record) = 0;
+    // A new beautify service (kyexbeautifyapi.h) owned by the caller; null
+    // without an active presentation.
+    virtual IKBeautifyService *createBeautifyService() = 0;
+    // The beautification kinds the active presentation takes (bits of
+    // AiBeatifyIntentionCode).
+    virtual int beautifyMask() = 0;
+    // Whether the drawing shape is part of a diagram.
+    virtual bool isDiagramShape(drawing::AbstractShape *shape) = 0;
 };
 MRA_DECLARE_IID(IKPresentationService, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0016}")
 

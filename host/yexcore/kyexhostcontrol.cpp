@@ -1,4 +1,3 @@
-#include "yexcore/kyexbeautifyservice.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
@@ -55,7 +54,6 @@ KYexApplicationObj *applicationObject()
 
 void KYexHostControl::reset()
 {
-    kyexbeautify::control::reset();
     HostState &s = state();
     if (s.app) {
         for (const KComPtr<KYexPresentationObj> &p : s.app->presentations)

@@ -5,6 +5,7 @@
 // when a node leaves the tree (the node then answers E_FAIL).
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexcoreapi.h"
+#include "yexcore/kyexpaneapi.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectionapi.h"
 #include "yexcore/kyexlayoutapi.h"
@@ -108,7 +109,8 @@ private:
 };
 
 class KYexShapeObj : public KUnknownImpl<KYexShapeObj, IKShape, IKTagOwner, IKInternalShape,
-                                         IKDrawingShape, IKShapeEx, IKInternalShapeInfo, IKFillFormat>,
+                                         IKDrawingShape, IKShapeEx, IKInternalShapeInfo, IKFillFormat,
+                                         IKShapeParent>,
                      public drawing::AbstractShape,
                      public drawing::ChangeSink,
                      public KYexShapeListOwner
@@ -194,6 +196,8 @@ public:
     HRESULT userPicture(IKMediaObject *media) override;
     QByteArray pictureData() const override;
     void setPictureValue(const QString &name) { m_picture = name; }
+    // IKShapeParent (kyexbeautifyservice.cpp)
+    HRESULT getParentSlide(IKSlide **slide) override;
     // The list this shape sits in (its group's or its slide's or notes page's).
     KYexShapeListOwner *listOwner() const;
 
@@ -340,7 +344,7 @@ struct KYexSelectionState
 
 class KYexViewObj;
 class KYexWindowObj : public KUnknownImpl<KYexWindowObj, IKDocumentWindow, IKViewState, IKCoreObject,
-                                          IKDocumentWindowEx, IKWindowFrame>
+                                          IKDocumentWindowEx, IKWindowFrame, IKViewPane>
 {
 public:
     // IKWindowFrame (kyexlayoutobjects.cpp)
@@ -368,6 +372,9 @@ public:
     // The selection when it belongs to the current slide, else an empty one.
     KYexSelectionState currentSelection() const;
     KYexSelectionState selectionState;
+    // IKViewPane (kyexbeautifyservice.cpp)
+    HRESULT getPaneType(int *type) override;
+    int paneType = 1;
 
     KYexPresentationObj *presentation = nullptr;
     int id = 0;

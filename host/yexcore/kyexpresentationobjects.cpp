@@ -1,5 +1,5 @@
 // Presentations with their undo stack, windows and views, the application.
-#include "yexcore/kyexbeautifyservice.h"
+#include "yexcore/kyexbeautifyservice_p.h"
 #include "yexcore/kyexshortcutstore.h"
 #include "yexcore/kyexmodel_p.h"
 #include "yexcore/kyexdatachange_p.h"
@@ -296,18 +296,9 @@ private:
 };
 
 class KYexPresentationServiceObj
-    : public KUnknownImpl<KYexPresentationServiceObj, IKPresentationService, IKSlideInsertService,
-                          IKBeautifyServiceProvider>
+    : public KUnknownImpl<KYexPresentationServiceObj, IKPresentationService, IKSlideInsertService>
 {
 public:
-    HRESULT createBeautifyService(IKBeautifyService **service) override
-    {
-        KYEX_ENTER("IKBeautifyServiceProvider::createBeautifyService");
-        if (!service)
-            return E_POINTER;
-        *service = newBeautifyService();
-        return S_OK;
-    }
     HRESULT insertSlidesFromFile(IKPresentation *presentation, int position, const BSTR &path, const BSTR &text,
                                  const QList<int> &sourceSlides, int titleFlag, int reserved1,
                                  int reserved2) override
@@ -353,6 +344,9 @@ public:
         record->third = r.value(2);
         return S_OK;
     }
+    IKBeautifyService *createBeautifyService() override { return kyexbeautify::createService(); }
+    int beautifyMask() override { return kyexbeautify::mask(); }
+    bool isDiagramShape(drawing::AbstractShape *shape) override { return kyexbeautify::isDiagramShape(shape); }
 };
 
 } // namespace

@@ -25,6 +25,7 @@
 
 #include "hoxel/kxmainwindow.h"
 #include "mra/kcomptr.h"
+#include "yexcore/kyexbeautifyapi.h"
 #include "mra/mradocument.h"
 #include "mralite/kjsapiutil.h"
 #include "mralite/klitestyle.h"

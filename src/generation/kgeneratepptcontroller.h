@@ -7,8 +7,6 @@
 #include "panels/iyexaigcwebboxcontroller.h"
 
 #include "knavimosdk/knavimoipc.h"
-#include "mra/kcomptr.h"
-#include "yexcore/kyexbeautifyservice.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -19,6 +17,7 @@
 #include <memory>
 
 struct IKPresentation;
+class IKBeautifyService;
 class KAiToastManager;
 class KDownloadInsertManger;
 class KDownloadInsertSlides;
@@ -256,7 +255,7 @@ private:
     QTime m_generateTime;
     QTime m_slideRequestTime;
     QVariantList m_templateFonts;
-    KComPtr<IKBeautifyService> m_fontResourceTask;
+    std::unique_ptr<IKBeautifyService> m_fontResourceTask;
     QTime m_fontRequestTime;
     QTime m_fontDownloadTime;
     std::shared_ptr<KYexNavimoDispatcher> m_navimo;

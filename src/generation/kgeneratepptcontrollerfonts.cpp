@@ -17,7 +17,7 @@
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitestyle.h"
 #include "mralite/kmxqinfocdetail.h"
-#include "yexcore/kyexbeautifyservice.h"
+#include "yexcore/kyexbeautifyapi.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -89,8 +89,8 @@ void KGeneratePptController::downloadTemplateFonts(const QVariantList &fonts)
     if (!core)
         return;
     if (!m_fontResourceTask) {
-        KComPtr<IKBeautifyServiceProvider> provider = KComPtr<IKPresentationService>(core).query<IKBeautifyServiceProvider>();
-        if (!provider || FAILED(provider->createBeautifyService(m_fontResourceTask.put())) || !m_fontResourceTask)
+        m_fontResourceTask.reset(core->createBeautifyService());
+        if (!m_fontResourceTask)
             return;
     }
     m_fontDownloadTime = QTime::currentTime();
@@ -99,8 +99,8 @@ void KGeneratePptController::downloadTemplateFonts(const QVariantList &fonts)
     if (!figmaRunning && m_transactionController)
         m_transactionController->begin(m_transactionController->hasSteps() ? 2 : 0);
     const QVariantMap params{{QStringLiteral("lists"), fonts},
-                             {QStringLiteral("function_code"), QVariant::fromValue(AiBeatifyIntentionCode(64))}};
-    m_fontResourceTask->asyncCall(this, QStringLiteral("onDownloadFondFinish"), params);
+                             {QStringLiteral("function_code"), QVariant::fromValue(AiBeatifyIntentionCode(64)) /* font download */}};
+    m_fontResourceTask->execAction(this, QStringLiteral("onDownloadFondFinish"), params);
     if (!figmaRunning && m_transactionController)
         m_transactionController->end(true);
 }

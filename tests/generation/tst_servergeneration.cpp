@@ -15,7 +15,8 @@
 #include "mralite/kjscorecontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "vrx/khostconfigcontrol.h"
-#include "yexcore/kyexbeautifyservice.h"
+#include "yexcore/kyexbeautifyapi.h"
+#include "yexcore/kyexbeautifycontrol.h"
 #include "yexcore/kyexslidefile.h"
 
 #include <gtest/gtest.h>
@@ -253,17 +254,17 @@ TEST_F(ServerGenerationTest, FontsAreHandedOverOnceInsertionHasStarted)
 
     box->tryStartDownloadInsert();
     ASSERT_EQ(kyexbeautify::control::calls().size(), 1);
-    const QVariantMap params = kyexbeautify::control::calls()[0];
+    const QVariantMap params = kyexbeautify::control::calls()[0].params;
     const QVariantList lists = params.value("lists").toList();
     ASSERT_EQ(lists.size(), 1) << "only http(s) font files are handed over";
     EXPECT_EQ(lists[0].toMap().value("file_url").toString(), "https://f/a.ttf");
     EXPECT_EQ(lists[0].toMap().value("font_type").toInt(), 1);
-    EXPECT_EQ(params.value("function_code").value<AiBeatifyIntentionCode>().value, 64);
+    EXPECT_EQ(int(params.value("function_code").value<AiBeatifyIntentionCode>()), 64);
 }
 
 TEST_F(ServerGenerationTest, PageFontListsAreHandedOverAtOnceAndFailuresToast)
 {
-    kyexbeautify::control::setAnswer(false);
+    kyexbeautify::control::setResult("fontDownload", false);
     KJSVariant ret;
     EXPECT_EQ(box->callJsApi("downloadAiTemplateFont",
                              {{"fontLists", QVariantList{QVariantMap{{"resource_name", "A"}, {"rid", 5}, {"storage_url", "http://f/a.ttf"}},
@@ -272,7 +273,7 @@ TEST_F(ServerGenerationTest, PageFontListsAreHandedOverAtOnceAndFailuresToast)
                              ret),
               S_OK);
     ASSERT_EQ(kyexbeautify::control::calls().size(), 1);
-    const QVariantList lists = kyexbeautify::control::calls()[0].value("lists").toList();
+    const QVariantList lists = kyexbeautify::control::calls()[0].params.value("lists").toList();
     ASSERT_EQ(lists.size(), 2);
     EXPECT_EQ(lists[0].toMap().value("name").toString(), "A");
     EXPECT_EQ(lists[0].toMap().value("id").toInt(), 5);
@@ -285,7 +286,7 @@ TEST_F(ServerGenerationTest, PageFontListsAreHandedOverAtOnceAndFailuresToast)
     EXPECT_EQ(box->callJsApi("downloadAiTemplateFont", {}, ret), S_OK);
     EXPECT_TRUE(box->templateFonts().isEmpty());
     EXPECT_EQ(kyexbeautify::control::calls().size(), 1);
-    EXPECT_EQ(kyexbeautify::control::servicesMade(), 1) << "the service object is kept";
+    EXPECT_EQ(kyexbeautify::control::servicesCreated(), 1) << "the service object is kept";
 }
 
 } // namespace
