@@ -4,9 +4,11 @@
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kyexaiwebmanager.h"
+#include "panels/kyexpanelhost.h"
 #include "slides/kjsonvalue.h"
 #include "slides/kwebyexgeneratepptmanager.h"
 #include "slides/kyexdragarea.h"
+#include "slides/kyexgeneratepptforweb.h"
 #include "support/kyexhostqueries.h"
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexslidecopy.h"
@@ -229,6 +231,23 @@ HRESULT KjYexGenPptHandle::invoke(const QString &method, const JSContextEnv &ctx
         {QStringLiteral("show"), &KjYexGenPptHandle::show},
         {QStringLiteral("hide"), &KjYexGenPptHandle::hide},
         {QStringLiteral("isBlankPptPage"), &KjYexGenPptHandle::isBlankPptPage},
+        {QStringLiteral("destroy"), &KjYexGenPptHandle::destroy},
+        {QStringLiteral("getIsStartByCommand"), &KjYexGenPptHandle::getIsStartByCommand},
+        {QStringLiteral("startByCommandCallback"), &KjYexGenPptHandle::startByCommandCallback},
+        {QStringLiteral("sendPptInfo"), &KjYexGenPptHandle::sendPptInfo},
+        {QStringLiteral("discard"), &KjYexGenPptHandle::discard},
+        {QStringLiteral("report"), &KjYexGenPptHandle::report},
+        {QStringLiteral("closeDocument"), &KjYexGenPptHandle::closeDocument},
+        {QStringLiteral("stopGenerateSlides"), &KjYexGenPptHandle::stopGenerateSlides},
+        {QStringLiteral("stopGenerateOutlines"), &KjYexGenPptHandle::stopGenerateOutlines},
+        {QStringLiteral("notifyGenOutlineFinished"), &KjYexGenPptHandle::notifyGenOutlineFinished},
+        {QStringLiteral("sendGeneratePptInfo"), &KjYexGenPptHandle::sendGeneratePptInfo},
+        {QStringLiteral("pos2PptRetry"), &KjYexGenPptHandle::pos2PptRetry},
+        {QStringLiteral("startRetryRequest"), &KjYexGenPptHandle::startRetryRequest},
+        {QStringLiteral("getSlidesNum"), &KjYexGenPptHandle::getSlidesNum},
+        {QStringLiteral("getAiFuncKey"), &KjYexGenPptHandle::getAiFuncKey},
+        {QStringLiteral("runYexNps"), &KjYexGenPptHandle::runYexNps},
+        {QStringLiteral("dispatch"), &KjYexGenPptHandle::dispatch},
     };
     bool add = false;
     const int family = familyOf(method, &add);
@@ -718,4 +737,182 @@ HRESULT KjYexGenPptHandle::isBlankPptPage(const JSContextEnv &ctx, const KJSArgs
     controller->setPptBlankPage(blank);
     succeed(ret, {{QStringLiteral("isBlankPptPage"), blank}});
     return S_OK;
+}
+
+// ---------------------------------------------------------------- generation steps
+
+HRESULT KjYexGenPptHandle::destroy(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    controller->closeBox();
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::getIsStartByCommand(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                               KJSVariant &)
+{
+    KYEX_RESOLVE()
+    const QVariantMap options = controller->startOptions();
+    QPointer<KYexGeneratePptForWeb> web = controller->getGenPptForWeb();
+    succeed(ret, !options.isEmpty() ? options : (web ? web->getIsStartByCommand() : QVariantMap()));
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::startByCommandCallback(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &)
+{
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::sendPptInfo(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    controller->generateSlides(map.value(QStringLiteral("code")).toInt(), map.value(QStringLiteral("slideData")).toMap(),
+                               map.value(QStringLiteral("theme")).toMap(), map.value(QStringLiteral("imageFrom")).toInt());
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::discard(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (QPointer<KYexGeneratePptForWeb> web = controller->getGenPptForWeb())
+        web->undoAll();
+    controller->onDiscard();
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::report(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (!map.contains(QStringLiteral("outline"))) {
+        fail(ret, QStringLiteral("No Report Content"));
+        return E_FAIL;
+    }
+    controller->generateAiReport(map.value(QStringLiteral("outline")).toString());
+    KJSApiUtil::setRetVal(ret, true, QString());
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::closeDocument(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (!map.contains(QStringLiteral("isDoubleConfirmed"))) {
+        fail(ret, QStringLiteral("No isDoubleConfirmed"));
+        return E_FAIL;
+    }
+    controller->confirmCloseDocument(map.value(QStringLiteral("isDoubleConfirmed")).toBool());
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::stopGenerateSlides(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                              KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (QPointer<KYexGeneratePptForWeb> web = controller->getGenPptForWeb()) {
+        web->stopGenerateSlides();
+        web->disconnectDocFeatures();
+    }
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::stopGenerateOutlines(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                                KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (QPointer<KYexGeneratePptForWeb> web = controller->getGenPptForWeb())
+        web->stopGenerateOutline();
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::notifyGenOutlineFinished(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                                    KJSVariant &)
+{
+    KYEX_RESOLVE()
+    controller->setGenOutlineStop(true);
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::sendGeneratePptInfo(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                               KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (!map.contains(QStringLiteral("icEvent"))) {
+        fail(ret, QStringLiteral("No icEvent"));
+        return E_FAIL;
+    }
+    const int event = map.value(QStringLiteral("icEvent")).toInt();
+    map.remove(QStringLiteral("docId"));
+    map.remove(QStringLiteral("icEvent"));
+    controller->sendGeneratePptInfo(event, map);
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::pos2PptRetry(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (QPointer<KYexGeneratePptForWeb> web = controller->getGenPptForWeb())
+        web->retryFromPosOutline();
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::startRetryRequest(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                             KJSVariant &)
+{
+    KYEX_RESOLVE()
+    controller->startRetryRequest();
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::getSlidesNum(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    succeed(ret, {{QStringLiteral("slidesNum"), qint64(controller->getSlidesNum())}});
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::getAiFuncKey(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    succeed(ret, {{QStringLiteral("aiFuncKey"), controller->getAiFuncKey()}});
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::runYexNps(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    controller->runYexNps();
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::dispatch(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    if (args.isEmpty() || !KJSApiUtil::isJsonArgs(args))
+        return E_FAIL;
+    const QVariantMap map = argumentsToMap(args);
+    if (!map.contains(QStringLiteral("method")) || !map.contains(QStringLiteral("params"))) {
+        fail(ret, QStringLiteral("No Method or Params"));
+        return E_FAIL;
+    }
+    const QString method = map.value(QStringLiteral("method")).toString();
+    const QVariantMap params = map.value(QStringLiteral("params")).toMap();
+    QString docId;
+    if (params.contains(QStringLiteral("docID"))) {
+        docId = params.value(QStringLiteral("docID")).toString();
+    } else if (IKApplication *app = hostCoreApplication()) {
+        KComPtr<IKDocument> active;
+        if (SUCCEEDED(app->getActiveDocument(active.put())) && active)
+            docId = kyexpanels::documentId(active.get());
+    }
+    // A page that shows a box reaches only that box's document.
+    QString pageDoc;
+    if (KYexAiWebManager::instance()->pageDocId(ctx, &pageDoc) && pageDoc != docId) {
+        fail(ret, QStringLiteral("No Active Controller"));
+        return E_FAIL;
+    }
+    IYexAigcWebBoxController *controller = KYexAiWebManager::instance()->controller(docId);
+    if (!controller) {
+        fail(ret, QStringLiteral("No Active Controller"));
+        return E_FAIL;
+    }
+    // callJsApi reaches only the methods the controller offers to pages.
+    return controller->callJsApi(method, params, ret);
 }
