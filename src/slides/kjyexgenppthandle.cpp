@@ -248,6 +248,7 @@ HRESULT KjYexGenPptHandle::invoke(const QString &method, const JSContextEnv &ctx
         {QStringLiteral("getAiFuncKey"), &KjYexGenPptHandle::getAiFuncKey},
         {QStringLiteral("runYexNps"), &KjYexGenPptHandle::runYexNps},
         {QStringLiteral("dispatch"), &KjYexGenPptHandle::dispatch},
+        {QStringLiteral("getGenerateOnStartup"), &KjYexGenPptHandle::getGenerateOnStartup},
     };
     bool add = false;
     const int family = familyOf(method, &add);
@@ -915,4 +916,28 @@ HRESULT KjYexGenPptHandle::dispatch(const JSContextEnv &ctx, const KJSArgs &args
     }
     // callJsApi reaches only the methods the controller offers to pages.
     return controller->callJsApi(method, params, ret);
+}
+
+HRESULT KjYexGenPptHandle::getGenerateOnStartup(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                                KJSVariant &)
+{
+    KYEX_RESOLVE()
+    IJSONValue *value = nullptr;
+    createJSONValue(&value);
+    if (!value) {
+        fail(ret, QString());
+        return E_FAIL;
+    }
+    const QString fileId = controller->getGenerateOnStartupFileId();
+    const bool cloud = !fileId.isEmpty();
+    const QString path = controller->getGenerateOnStartupFilePath();
+    value->setBool(QStringLiteral("generateOnStartup"), controller->getGenerateOnStartup());
+    value->setString(QStringLiteral("fileName"), QFileInfo(path).fileName());
+    value->setBool(QStringLiteral("isCloudFile"), cloud);
+    value->setString(QStringLiteral("filePath"), cloud ? QString() : path);
+    value->setString(QStringLiteral("cloudFileId"), fileId);
+    value->setInt(QStringLiteral("groupId"), controller->getGenerateOnStartupGroupId());
+    value->setInt(QStringLiteral("fileSize"), int(controller->getGenerateOnStartupFileSize()));
+    KJSApiUtil::setRetVal(ret, true, QString(), value); // takes our reference
+    return S_OK;
 }

@@ -110,6 +110,7 @@ private:
     HRESULT getAiFuncKey(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
     HRESULT runYexNps(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
     HRESULT dispatch(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT getGenerateOnStartup(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
 
     KJSEventHub *m_eventSink = nullptr;
     bool m_askedDocumentId = false;

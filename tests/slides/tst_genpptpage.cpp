@@ -447,3 +447,11 @@ TEST_F(GenPptPageTest, DispatchReachesOnlyTheMethodsOfferedToPages)
     KJSVariant ret;
     EXPECT_EQ(pageA->bare("dispatch", ret), E_FAIL);
 }
+
+TEST_F(GenPptPageTest, TheStartUpFileOfABoxOpenedWithoutOne)
+{
+    KJSVariant ret;
+    ASSERT_EQ(pageA->call("getGenerateOnStartup", docA(), ret), S_OK);
+    EXPECT_EQ(dataOf(ret), (QJsonObject{{"generateOnStartup", false}, {"fileName", ""}, {"isCloudFile", false},
+                                        {"filePath", ""}, {"cloudFileId", ""}, {"groupId", 0}, {"fileSize", 0}}));
+}
