@@ -76,13 +76,13 @@ void KDownloadInsertManger::startInsert()
     m_downloadIndex = 0;
     m_currentPageIndex = 0;
     m_copyHelper->setStop(false);
+    // Answers of the earlier run's downloads must not reach this run.
+    m_downloadingIndex = -1;
     if (m_downloader) {
-        // Answers of the earlier run's downloads must not reach this run.
         m_downloader->cancel();
         delete m_downloader;
         m_downloader = nullptr;
     }
-    m_downloadingIndex = -1;
     m_defaultRouteJobs.clear();
     resetRetries();
     emit updateProgress(0, pageCount());
