@@ -120,6 +120,9 @@ public:
     void setStyleTag(const QString &tag) { m_styleTag = tag; }
     void setScene(const QString &scene) { m_scene = scene; }
     void setInputTopic(const QString &topic) { m_inputTopic = topic; }
+    // Whether a page-named local file may be read: one the user chose, the
+    // start-up file, or a file of the box's own folder.
+    bool isUploadAllowed(const QString &path) const;
     // The box's own sub-folder of yexai/generateppt (made on first use).
     QString generationFolder() const;
 
@@ -201,8 +204,6 @@ private:
     void showBlockedInputTip(QWidget *mainWindow, const QString &text);
     void onPanelClosed();
     void showOutlineEditorAfterGeneration();
-    // Whether prepareInfoParams may upload this page-named file.
-    bool isUploadAllowed(const QString &path) const;
     IKPresentation *presentation() const;
 
     bool m_outlineEnglish = false;

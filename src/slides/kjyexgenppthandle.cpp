@@ -17,6 +17,9 @@
 
 #include "mra/kcomptr.h"
 #include "mralite/kjsapiutil.h"
+#include "vrx/khostconfig.h"
+#include "mralite/kdomainmgr.h"
+#include "mralite/kcoreapplication.h"
 #include "vrx/kclientinfo.h"
 #include "yexcore/kyexcoreapi.h"
 
@@ -249,6 +252,11 @@ HRESULT KjYexGenPptHandle::invoke(const QString &method, const JSContextEnv &ctx
         {QStringLiteral("runYexNps"), &KjYexGenPptHandle::runYexNps},
         {QStringLiteral("dispatch"), &KjYexGenPptHandle::dispatch},
         {QStringLiteral("getGenerateOnStartup"), &KjYexGenPptHandle::getGenerateOnStartup},
+        {QStringLiteral("uploadFile"), &KjYexGenPptHandle::uploadFile},
+        {QStringLiteral("requestOutlinesFromTheme"), &KjYexGenPptHandle::requestOutlinesFromTheme},
+        {QStringLiteral("requestOutlinesFromPaste"), &KjYexGenPptHandle::requestOutlinesFromPaste},
+        {QStringLiteral("requestOutlinesFromDoc"), &KjYexGenPptHandle::requestOutlinesFromDoc},
+        {QStringLiteral("downloadCloudFile"), &KjYexGenPptHandle::downloadCloudFile},
     };
     bool add = false;
     const int family = familyOf(method, &add);
@@ -939,5 +947,135 @@ HRESULT KjYexGenPptHandle::getGenerateOnStartup(const JSContextEnv &ctx, const K
     value->setInt(QStringLiteral("groupId"), controller->getGenerateOnStartupGroupId());
     value->setInt(QStringLiteral("fileSize"), int(controller->getGenerateOnStartupFileSize()));
     KJSApiUtil::setRetVal(ret, true, QString(), value); // takes our reference
+    return S_OK;
+}
+
+namespace {
+
+// The first of the keys the map lacks, as its message; empty when it has all.
+QString firstMissing(const QVariantMap &map, const QList<QPair<const char *, const char *>> &keys)
+{
+    for (const auto &key : keys) {
+        if (!map.contains(QLatin1String(key.first)))
+            return QString::fromLatin1(key.second);
+    }
+    return QString();
+}
+
+bool uploadsGoDirectly()
+{
+    if (kyexpanels::isEditionVu())
+        return true;
+    if (!vrx::KHostConfig::supports(QStringLiteral("V7EncryptRequest")))
+        return false;
+    auto *app = qobject_cast<KCoreApplication *>(QCoreApplication::instance());
+    KDomainMgr *domains = app ? app->getDomainMgr() : nullptr;
+    return domains && domains->getConfigEncryptMode() != 0;
+}
+
+} // namespace
+
+HRESULT KjYexGenPptHandle::uploadFile(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    const QString missing = firstMissing(map, {{"filePath", "Need FilePath Argument"},
+                                               {"store", "Need File Store Type Argument"},
+                                               {"business", "Need Business Type Argument"}});
+    if (!missing.isEmpty()) {
+        fail(ret, missing);
+        return E_FAIL;
+    }
+    controller->setOutlineSourceType(2);
+    controller->setOutlineSourceParams(map);
+    // The box uploads only files the user chose (checked when it sends).
+    if (uploadsGoDirectly())
+        controller->prepareInfoParams();
+    else
+        controller->openInfoParams();
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::requestOutlines(int sourceType, const char *contentMessage, const JSContextEnv &ctx,
+                                           const KJSArgs &args, KJSVariant &ret)
+{
+    KYEX_RESOLVE()
+    if (!map.contains(QStringLiteral("content"))) {
+        fail(ret, QString::fromLatin1(contentMessage));
+        return E_FAIL;
+    }
+    controller->setOutlineSourceType(sourceType);
+    controller->setOutlineSourceParams(map);
+    if (kyexpanels::isEditionVu())
+        controller->prepareInfoParams();
+    else
+        controller->openInfoParams();
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::requestOutlinesFromTheme(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                                    KJSVariant &)
+{
+    return requestOutlines(1, "Need ThemeInfo", ctx, args, ret);
+}
+
+HRESULT KjYexGenPptHandle::requestOutlinesFromPaste(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                                    KJSVariant &)
+{
+    return requestOutlines(3, "No content", ctx, args, ret);
+}
+
+HRESULT KjYexGenPptHandle::requestOutlinesFromDoc(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                                  KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (!KJSApiUtil::isJsonArgs(args)) {
+        fail(ret, QStringLiteral("Wrong Argument"));
+        return E_FAIL;
+    }
+    QString missing = firstMissing(map, {{"filePath", "Need FilePath Argument"},
+                                         {"isCloudFile", "Need File isCloudFile Argument"}});
+    const QString path = map.value(QStringLiteral("filePath")).toString();
+    const QString suffix = QFileInfo(path).suffix();
+    const bool uploadKeys = KYexAigcGeneratepptClient::useServerDoc2Ppt() || suffix == QLatin1String("pdf")
+        || suffix == QLatin1String("otl") || suffix == QLatin1String("motl");
+    if (missing.isEmpty() && uploadKeys)
+        missing = firstMissing(map, {{"fileId", "Need File fileId Argument"},
+                                     {"groupId", "Need File groupId Argument"},
+                                     {"ext", "Need File ext Argument"},
+                                     {"store", "Need File store Argument"},
+                                     {"productName", "Need File productName Argument"},
+                                     {"intentionCode", "Need File intentionCode Argument"}});
+    if (!missing.isEmpty()) {
+        fail(ret, missing);
+        return E_FAIL;
+    }
+    // A local document must be one the user chose, as for uploads.
+    if (!map.value(QStringLiteral("isCloudFile")).toBool() && !controller->isUploadAllowed(path)) {
+        logInfo(QStringLiteral("KjYexGenPptHandle"), QStringLiteral("document refused: the file was not chosen by the user"));
+        fail(ret, QStringLiteral("Wrong Argument"));
+        return E_FAIL;
+    }
+    if (QPointer<KYexGeneratePptForWeb> web = controller->getGenPptForWeb())
+        web->generateFromDocument(map);
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::downloadCloudFile(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                             KJSVariant &)
+{
+    if (args.isEmpty() || !KJSApiUtil::isJsonArgs(args)) {
+        fail(ret, QStringLiteral("Wrong Argument"));
+        return E_FAIL;
+    }
+    KYEX_RESOLVE()
+    const QString missing =
+        firstMissing(map, {{"cloudFileId", "No Cloud File ID"}, {"cloudFileName", "No Cloud File Name"}});
+    if (!missing.isEmpty()) {
+        fail(ret, missing);
+        return E_FAIL;
+    }
+    if (QPointer<KYexGeneratePptForWeb> web = controller->getGenPptForWeb())
+        web->downloadCloudFile(map.value(QStringLiteral("cloudFileId")).toString(),
+                               map.value(QStringLiteral("cloudFileName")).toString());
     return S_OK;
 }

@@ -111,6 +111,14 @@ private:
     HRESULT runYexNps(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
     HRESULT dispatch(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
     HRESULT getGenerateOnStartup(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT uploadFile(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT requestOutlinesFromTheme(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT requestOutlinesFromPaste(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT requestOutlinesFromDoc(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT downloadCloudFile(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    // Topic (1) or pasted text (3) as the outline source.
+    HRESULT requestOutlines(int sourceType, const char *contentMessage, const JSContextEnv &ctx,
+                            const KJSArgs &args, KJSVariant &ret);
 
     KJSEventHub *m_eventSink = nullptr;
     bool m_askedDocumentId = false;

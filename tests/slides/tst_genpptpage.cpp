@@ -386,7 +386,16 @@ TEST_F(GenPptPageTest, GenerationStepsCheckTheirArguments)
         {"sendGeneratePptInfo", {}, E_FAIL, "No icEvent"},
         {"notifyGenOutlineFinished", {}, S_OK, ""},
         {"stopGenerateSlides", {}, S_OK, ""},
-        {"uploadFile", {}, E_FAIL, "Not Supported"},
+        {"uploadFile", {{"filePath", "/a.docx"}}, E_FAIL, "Need File Store Type Argument"},
+        {"requestOutlinesFromTheme", {}, E_FAIL, "Need ThemeInfo"},
+        {"requestOutlinesFromPaste", {}, E_FAIL, "No content"},
+        {"downloadCloudFile", {{"cloudFileId", "7"}}, E_FAIL, "No Cloud File Name"},
+        {"requestOutlinesFromDoc", {{"filePath", "/d/a.pdf"}, {"isCloudFile", false}}, E_FAIL,
+         "Need File fileId Argument"},
+        {"requestOutlinesFromDoc", {{"filePath", "/d/a.PDF"}}, E_FAIL, "Need File isCloudFile Argument"},
+        // The suffix rule respects case; a local file the user did not choose is refused.
+        {"requestOutlinesFromDoc", {{"filePath", "/etc/a.PDF"}, {"isCloudFile", false}}, E_FAIL, "Wrong Argument"},
+        {"requestOutlinesFromDoc", {{"filePath", "a.docx"}, {"isCloudFile", true}}, S_OK, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.method);
