@@ -1,7 +1,6 @@
 #include "slides/kfigmaslidecopyhelper.h"
 
 #include "support/ktransactioncontroller.h"
-#include "support/kyexslidecopy.h"
 #include "support/kyexslidehelpers.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 
@@ -41,37 +40,9 @@ HRESULT KFigmaSlideCopyHelper::copySlidesFromFile(const QString &path, int index
 {
     if (path.isEmpty() || index < 0 || !m_document || !m_fileService)
         return E_FAIL;
-    int code = 0;
-    int sourceSlides = 0;
-    const quint64 handle = m_fileService->copyYexFile(path, QString(), QStringLiteral("-1"), code, sourceSlides);
-    if (!handle)
-        return E_FAIL;
-    // The service's handle of an opened slide file is the presentation it holds.
-    IKPresentation *source = reinterpret_cast<IKPresentation *>(static_cast<quintptr>(handle));
-    struct CloseSource
-    {
-        kaiyexdispatcher::KaiYexDispatcher *service;
-        quint64 handle;
-        ~CloseSource() { service->closeYexFile(handle); }
-    } closeSource{m_fileService.get(), handle};
-
-    KComPtr<IKSlides> targetSlides;
-    KComPtr<IKSlides> sourceSlidesList;
-    if (FAILED(m_document->getSlides(targetSlides.put())) || !targetSlides
-        || FAILED(source->getSlides(sourceSlidesList.put())) || !sourceSlidesList)
-        return E_FAIL;
-    if (m_transaction)
-        m_transaction->begin(m_transaction->hasSteps() ? 2 : 0);
-    const int count = slideCount(m_document);
-    const HRESULT hr = insertSlidesFromPresentation(source, index, m_document, count);
-    if (FAILED(hr))
-        return hr;
-    selectSlideAt(m_document, count + 1);
-    const HRESULT hidden = hideSlideShapes(m_document, count);
-    if (FAILED(hidden))
-        return hidden;
-    startReveal();
-    return S_OK;
+    // The file service hands out opened slide files as handles that this
+    // program cannot turn into presentations yet; nothing is opened.
+    return E_NOTIMPL;
 }
 
 HRESULT KFigmaSlideCopyHelper::revealSlide(IKPresentation *presentation, int position)

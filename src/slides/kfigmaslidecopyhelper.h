@@ -29,7 +29,7 @@ public:
     ~KFigmaSlideCopyHelper() override;
 
     // Copies slide `index` of the slide file at path to the end of the
-    // document and reveals it.
+    // document and reveals it (not available yet: E_NOTIMPL after the checks).
     HRESULT copySlidesFromFile(const QString &path, int index);
     // Hides and reveals the shapes of the slide inserted after `position` slides.
     HRESULT revealSlide(IKPresentation *presentation, int position);
