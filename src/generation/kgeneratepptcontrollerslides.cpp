@@ -280,14 +280,17 @@ void KGeneratePptController::updateProgressMsg(int done, int total)
                                m_blankPageMode ? QStringLiteral("blank_page") : QStringLiteral("non_blank_pages")},
                               {QStringLiteral("abtest_group_name"), m_infoCollect->recPictureStrategy()},
                               {QStringLiteral("generate_page_num"), total}});
-    selectSlideAt(presentation(), slideCount(presentation()) - done + 1);
+    // Pages whose insertion failed are done but not in the presentation: the
+    // selection and the toast count only the slides that went in.
+    const int inserted = done - (m_downloadInsert ? m_downloadInsert->failedInsertions() : 0);
+    selectSlideAt(presentation(), slideCount(presentation()) - inserted + 1);
     m_infoCollect->reportMap(kEventMonitor, {{QStringLiteral("duration_type"), QStringLiteral("ppt_page_show")},
                                              {QStringLiteral("total_duration"),
                                               m_generateTime.msecsTo(QTime::currentTime())},
                                              {QStringLiteral("request_result"), QStringLiteral("success")},
                                              {QStringLiteral("content_source"), contentSource},
                                              {QStringLiteral("file_num"), 0}});
-    onShowGeneratePptFinishedToast(total);
+    onShowGeneratePptFinishedToast(inserted);
     KJSVariant ignored;
     showChangeThemeTaskpane(QVariantMap(), ignored);
     markAiUsed();

@@ -75,6 +75,7 @@ void KDownloadInsertManger::startInsert()
     m_stop = false;
     m_downloadIndex = 0;
     m_currentPageIndex = 0;
+    m_failedInsertions = 0;
     m_copyHelper->setStop(false);
     // Answers of the earlier run's downloads must not reach this run.
     m_downloadingIndex = -1;
@@ -212,6 +213,8 @@ void KDownloadInsertManger::completePage(HRESULT result)
     updateHostApplication();
     if (result >= 0)
         ++m_insertPosition;
+    else
+        ++m_failedInsertions;
     ++m_currentPageIndex;
     emit updateProgress(m_currentPageIndex, pageCount());
     if (m_currentPageIndex < pageCount() && m_slidesInfo->pages[m_currentPageIndex].dataReceived)

@@ -51,6 +51,8 @@ public:
     int currentPageIndex() const { return m_currentPageIndex; }
     int insertPosition() const { return m_insertPosition; }
     int downloadIndex() const { return m_downloadIndex; }
+    // Pages of this run whose insertion failed (they count as done but are not in).
+    int failedInsertions() const { return m_failedInsertions; }
     bool isStopped() const { return m_stop; }
     KFigmaSlideCopyHelper *copyHelper() const { return m_copyHelper; }
 
@@ -100,6 +102,7 @@ private:
     QSet<QString> m_defaultRouteJobs;
     // The page whose download is under way in this run (-1: none).
     int m_downloadingIndex = -1;
+    int m_failedInsertions = 0;
 };
 
 // The design-import variant: up to three retries of a failed download per

@@ -13,6 +13,7 @@
 
 #include "mralite/kdatacollection.h"
 #include "mralite/kjscorecontrol.h"
+#include "mralite/klitewidgets.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "vrx/khostconfigcontrol.h"
 #include "yexcore/kyexbeautifyapi.h"
@@ -138,6 +139,20 @@ TEST_F(ServerGenerationTest, StreamedPagesGoInInPageOrderAndTheRunEnds)
     EXPECT_EQ(body.value("rmsp").toString().left(17), "pc_newslide_app_1");
     EXPECT_FALSE(kdatacollection::control::eventsNamed("ai_funcshow").isEmpty());
     ASSERT_TRUE(kyextest::waitFor([&] { return box->isClosed(); })) << "the box closes after the run";
+}
+
+TEST_F(ServerGenerationTest, TheFinishedToastNamesOnlyTheSlidesThatWentIn)
+{
+    emulator().onStream("POST", "/v1/ppt_generator/generate_pptx",
+                        {event({{"code", 0}, {"data", QJsonObject{{"slide_index", 2}, {"file_url", put("p1.pptx", "one")}}}}),
+                         event({{"code", 0}, {"data", QJsonObject{{"slide_index", 3}, {"file_url", put("p2.pptx", "two")}}}}),
+                         event({{"code", 0}, {"data", QJsonObject{{"slide_index", 4}, {"file_url", put("p3.pptx", "end")}}}})});
+    KYexHostControl::failCall("IKSlideInsertService::insertSlidesFromStream", E_FAIL, 1); // the cover
+    box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
+    ASSERT_TRUE(kyextest::waitFor([&] { return finished(); }));
+    EXPECT_EQ(texts(), (QStringList{"one", "two", "end"}));
+    ASSERT_NE(box->toast(), nullptr);
+    EXPECT_TRUE(box->toast()->text().contains("Generated slide 3 page")) << box->toast()->text().toStdString();
 }
 
 TEST_F(ServerGenerationTest, AThemeWithCategoryAndIndexIsSentAsSuch)

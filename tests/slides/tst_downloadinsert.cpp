@@ -346,6 +346,7 @@ TEST_F(ManagerTest, AFailedInsertionSkipsThePageAtTheSamePosition)
     ASSERT_TRUE(kyextest::waitFor([&] { return done(2); }));
     EXPECT_EQ(slideCount(p.get()), 2);
     EXPECT_EQ(firstText(p.get(), 2), "one");
+    EXPECT_EQ(m->failedInsertions(), 1);
 }
 
 TEST_F(ManagerTest, StartSwitchesToTheNormalViewAndDropsTheEarlierRunsDownloads)
