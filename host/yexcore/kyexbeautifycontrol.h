@@ -40,7 +40,8 @@ int servicesCreated();
 int liveServices();
 
 void setScripted(bool scripted);
-// The result of a bool call by name (default true).
+// The result of a bool call by name (default true); "fontDownload" is the
+// flag a font download (function code 64) answers its method with.
 void setResult(const QString &name, bool result);
 
 // Invokes the method on the receiver of the newest live service's last

@@ -236,6 +236,9 @@ int alternativeFor(const QVariantMap &params)
     return 0;
 }
 
+// The function code of a font download ("lists" of font records).
+constexpr int kFontDownloadCode = 64;
+
 class KYexBeautifyServiceObj : public IKBeautifyService
 {
 public:
@@ -245,9 +248,23 @@ public:
     bool execAction(QObject *receiver, const QString &method, const QVariantMap &params) override
     {
         remember(QStringLiteral("execAction"), receiver, method, params);
-        m_code = params.value(QStringLiteral("function_code")).toInt();
+        const QVariant code = params.value(QStringLiteral("function_code"));
+        m_code = code.userType() == qMetaTypeId<AiBeatifyIntentionCode>() ? int(code.value<AiBeatifyIntentionCode>())
+                                                                         : code.toInt();
         m_params = params;
         m_alternative = alternativeFor(params);
+        if (m_code == kFontDownloadCode) {
+            // Font download: the fonts are taken as given and the method is
+            // answered once with the success flag (setResult("fontDownload")).
+            QPointer<QObject> target(receiver);
+            const QByteArray name = method.toLatin1();
+            const bool ok = result(QStringLiteral("fontDownload"));
+            QTimer::singleShot(0, m_context.get(), [target, name, ok] {
+                if (target)
+                    QMetaObject::invokeMethod(target.data(), name.constData(), Qt::DirectConnection, Q_ARG(bool, ok));
+            });
+            return result(QStringLiteral("execAction"));
+        }
         if (!bstate().scripted)
             runAction(true);
         return result(QStringLiteral("execAction"));

@@ -438,5 +438,7 @@ struct IKYexApplication : IUnknown
     // The view of the active window.
     virtual HRESULT getActiveView(IKView **view) = 0;
     virtual HRESULT getPresentationService(IKPresentationService **service) = 0;
+    // Brings the views up to date with the latest edits (recorded as a call).
+    virtual HRESULT update() = 0;
 };
 MRA_DECLARE_IID(IKYexApplication, "{44720442-94BF-4940-926D-4F38FECF2A47}")

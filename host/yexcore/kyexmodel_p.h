@@ -616,6 +616,7 @@ public:
     HRESULT getWindows(IKDocumentWindows **windows) override;
     HRESULT getActiveView(IKView **view) override;
     HRESULT getPresentationService(IKPresentationService **service) override;
+    HRESULT update() override;
     // IKDocuments
     HRESULT getCount(int *count) override;
     HRESULT getItem(int index, IKDocument **document) override;

@@ -1301,6 +1301,13 @@ HRESULT KYexApplicationObj::getActiveView(IKView **view)
     return giveOut<IKView>(p->firstWindow()->view.get(), view);
 }
 
+HRESULT KYexApplicationObj::update()
+{
+    KYEX_ENTER("IKYexApplication::update");
+    KYexHostControl::record(QStringLiteral("IKYexApplication::update"));
+    return S_OK;
+}
+
 HRESULT KYexApplicationObj::getPresentationService(IKPresentationService **service)
 {
     KYEX_ENTER("IKYexApplication::getPresentationService");

@@ -26,6 +26,7 @@
 
 #include "hoxel/kxmainwindow.h"
 #include "mra/kcomptr.h"
+#include "yexcore/kyexbeautifyapi.h"
 #include "mra/mradocument.h"
 #include "mralite/kjsapiutil.h"
 #include "mralite/klitestyle.h"
@@ -145,6 +146,8 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
 
     m_figmaHandle = new KFigma2PPTHandle(this);
     connect(m_figmaHandle, &KFigma2PPTHandle::sigJsApiEvent, this, &IYexAigcBoxController::sigJsApiEvent);
+    connect(m_figmaHandle, &KFigma2PPTHandle::sigDownloadTemplateFont, this,
+            &KGeneratePptController::onDownloadAiTemplateFont);
     connect(m_figmaHandle, &KFigma2PPTHandle::sigShowGeneratePptFinishedToast, this,
             &KGeneratePptController::onShowGeneratePptFinishedToast);
 
@@ -155,6 +158,7 @@ KGeneratePptController::~KGeneratePptController()
 {
     // The panel's closing must not end the box again while it goes.
     m_closed = true;
+    endSlideInsertion();
     if (IKYexAiWebWidget *widget = webWidget())
         disconnect(widget, nullptr, this, nullptr);
     if (m_customHandle)
@@ -337,9 +341,6 @@ void KGeneratePptController::setPasteLanguage(const QString &language)
     m_outlineEnglish = language.compare(QLatin1String("english"), Qt::CaseInsensitive) == 0;
 }
 
-void KGeneratePptController::onShowGeneratePptFinishedToast(int)
-{
-}
 
 void KGeneratePptController::showOutlineEditorAfterGeneration()
 {
@@ -373,7 +374,9 @@ QSet<QString> KGeneratePptController::jsApiMethods() const
     names += QSet<QString>{QStringLiteral("setGenOutlineLanguage"), QStringLiteral("setGenOutlineState"),
                            QStringLiteral("setGeneratePptParams"),  QStringLiteral("getIsStartByCommand"),
                            QStringLiteral("stopGeneratePpt"),       QStringLiteral("generateAItemplateFinished"),
-                           QStringLiteral("openTemplateUrl"),       QStringLiteral("showChangeThemeTaskpane")};
+                           QStringLiteral("openTemplateUrl"),       QStringLiteral("showChangeThemeTaskpane"),
+                           QStringLiteral("downloadInsertSlide"),   QStringLiteral("stopGenerateSlide"),
+                           QStringLiteral("downloadAiTemplateFont")};
     return names;
 }
 
@@ -874,6 +877,7 @@ void KGeneratePptController::closeBox()
         return;
     m_closed = true;
     abortRunningRequests();
+    endSlideInsertion();
     unlockMainWindow();
     if (m_document)
         hoxel::setAiBoxLock(m_document, 0, 0);
@@ -896,6 +900,7 @@ void KGeneratePptController::onPanelClosed()
         KYexAiWebManager::instance()->removeController(docId(), this);
     }
     m_closed = true;
+    endSlideInsertion();
     unlockMainWindow();
     if (m_document)
         hoxel::setAiBoxLock(m_document, 0, 0);

@@ -30,7 +30,12 @@ struct LevelText
 };
 
 struct IKPresentation;
+class IKBeautifyService;
 class KAiToastManager;
+class KDownloadInsertManger;
+class KDownloadInsertSlides;
+class KGenerationSlidesInfo;
+class KGenerationStreamReceiver;
 class KCustomGenerateHandle;
 class KFigma2PPTHandle;
 class KMultiFormat2PptController;
@@ -67,12 +72,35 @@ public:
     void onBoxHidden() override;
     void prepareInfoParams() override;
     void restartSession(const QString &chatSessionId) override;
-    void markPresentationGenerated();
+    void markPresentationGenerated() override;
     void onDiscard();
     QSet<QString> jsApiMethods() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     virtual int adjustStreamedSlideIndex(int index, bool absolute) const;
+
+    // Server-side slide generation (kgeneratepptcontrollerslides.cpp): the page
+    // hands over its first slides and the theme, the rest is streamed.
+    virtual void generateSlides(int code, const QVariantMap &slideData, const QVariantMap &theme, int pictureMode);
+    virtual QList<int> samplePageIndexes() const;
+    HRESULT beforeGeneratePPT(int code, const QVariantMap &slideData, const QVariantMap &theme);
+    void sendGenerateRequest(QJsonObject &body);
+    void tryStartDownloadInsert();
+    void stopServiceGeneration();
+    // Ends the stream and the insertion; a running reveal shows all its shapes.
+    void endSlideInsertion();
+    void runYexNps();
+    void selectFirstGeneratedSlide(int count);
+    std::shared_ptr<KGenerationSlidesInfo> outlineModel() const { return m_outlineModel; }
+    void setOutlineModel(std::shared_ptr<KGenerationSlidesInfo> model) { m_outlineModel = std::move(model); }
+    KDownloadInsertManger *downloadInsertManager() const { return m_downloadInsert; }
+    bool isDownloadInsertStarted() const { return m_downloadInsertStarted; }
+    int firstBatchPageCount() const { return m_firstBatchPageCount; }
+
+    // Template fonts (kgeneratepptcontrollerfonts.cpp).
+    void requestTemplateFonts(int templateId);
+    void downloadTemplateFonts(const QVariantList &fonts);
+    QVariantList templateFonts() const { return m_templateFonts; }
 
     // Sets the document's AI-used mark and reports it (while "YexAINpsDlg" is on).
     void markAiUsed();
@@ -108,6 +136,9 @@ public:
     void setStyleTag(const QString &tag) { m_styleTag = tag; }
     void setScene(const QString &scene) { m_scene = scene; }
     void setInputTopic(const QString &topic) { m_inputTopic = topic; }
+    // Whether a page-named local file may be read: one the user chose, the
+    // start-up file, or a file of the box's own folder.
+    bool isUploadAllowed(const QString &path) const;
     // The box's own sub-folder of yexai/generateppt (made on first use).
     QString generationFolder() const;
 
@@ -142,6 +173,9 @@ public:
     Q_INVOKABLE HRESULT generateAItemplateFinished(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT openTemplateUrl(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT showChangeThemeTaskpane(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT downloadInsertSlide(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT stopGenerateSlide(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT downloadAiTemplateFont(const QVariantMap &args, KJSVariant &result);
 
     // --- the outline stage of a run (kgeneratepptcontrolleroutline.cpp)
     void buildPasteGenerateRequest(const QVariantMap &sourceParams);
@@ -226,15 +260,24 @@ public slots:
     void onPaper2pptMatchPictureFinished();
     void onHandle_Doc2Ppt_Vu(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void startDoc2PptRequest(const QString &text);
+    void onShowGeneratePptFinishedToastForMorePage(int slideCount);
+    void onGeneratePptFinished(const QString &tag, const QByteArray &block);
+    void updateProgressMsg(int done, int total);
+    void onDownloadAiTemplateFont(const QVariantMap &args);
     // The request pool's sender: the service request id (empty: not sent).
     QString execKppRequest(const QString &functionCode, const QVariantMap &parameters, QObject *receiver,
                            const QString &replySlot, bool stream);
+
+private slots:
+    void onRequestFontFinished(const QString &requestId, const QByteArray &body);
+    void onDownloadFondFinish(bool success);
 
 private:
     void onIpcCompletionResult(QNetworkReply *reply, const QPointer<QObject> &receiver);
     void requestTopicType(const QString &writer);
     void emitThemeMessage(const QVariantMap &message);
     void emitOutlineMap(const QVariantMap &message);
+    void reportFontMonitor(const QString &requestType, const QTime &since, bool success, int failCode, bool withCode);
     void abortRunningRequests();
     void attachToMainWindow();
     void unlockMainWindow();
@@ -244,8 +287,6 @@ private:
     void showBlockedInputTip(QWidget *mainWindow, const QString &text);
     void onPanelClosed();
     void showOutlineEditorAfterGeneration();
-    // Whether prepareInfoParams may upload this page-named file.
-    bool isUploadAllowed(const QString &path) const;
     IKPresentation *presentation() const;
 
     bool m_outlineEnglish = false;
@@ -306,6 +347,18 @@ private:
     std::vector<LevelText> m_pendingTextItems;
     QNetworkAccessManager *m_directNetwork = nullptr;
     QList<QPointer<QNetworkReply>> m_directReplies;
+    std::shared_ptr<KGenerationSlidesInfo> m_outlineModel;
+    KDownloadInsertManger *m_downloadInsert = nullptr;
+    bool m_downloadInsertStarted = false;
+    KDownloadInsertSlides *m_slideDownloader = nullptr;
+    QPointer<KGenerationStreamReceiver> m_generationStream;
+    bool m_aiImagesUsed = false;
+    QTime m_generateTime;
+    QTime m_slideRequestTime;
+    QVariantList m_templateFonts;
+    std::unique_ptr<IKBeautifyService> m_fontResourceTask;
+    QTime m_fontRequestTime;
+    QTime m_fontDownloadTime;
     std::shared_ptr<KYexNavimoDispatcher> m_navimo;
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
 };

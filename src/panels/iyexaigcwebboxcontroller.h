@@ -27,6 +27,8 @@ public:
     ~IYexAigcWebBoxController() override;
 
     virtual QString docId() const { return m_docId; }
+    // Called before the first generated page goes into the document.
+    virtual void markPresentationGenerated() {}
     IKYexAiWebWidget *webWidget() const;
     bool isDoubleConfirmed() const { return m_isDoubleConfirmed; }
     KLiteToastWidget *toast() const;

@@ -4,9 +4,11 @@
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kyexaiwebmanager.h"
+#include "panels/kyexpanelhost.h"
 #include "slides/kjsonvalue.h"
 #include "slides/kwebyexgeneratepptmanager.h"
 #include "slides/kyexdragarea.h"
+#include "slides/kyexgeneratepptforweb.h"
 #include "support/kyexhostqueries.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyexnavimoutillite.h"
@@ -16,6 +18,9 @@
 
 #include "mra/kcomptr.h"
 #include "mralite/kjsapiutil.h"
+#include "vrx/khostconfig.h"
+#include "mralite/kdomainmgr.h"
+#include "mralite/kcoreapplication.h"
 #include "vrx/kclientinfo.h"
 #include "yexcore/kyexcoreapi.h"
 
@@ -230,6 +235,29 @@ HRESULT KjYexGenPptHandle::invoke(const QString &method, const JSContextEnv &ctx
         {QStringLiteral("show"), &KjYexGenPptHandle::show},
         {QStringLiteral("hide"), &KjYexGenPptHandle::hide},
         {QStringLiteral("isBlankPptPage"), &KjYexGenPptHandle::isBlankPptPage},
+        {QStringLiteral("destroy"), &KjYexGenPptHandle::destroy},
+        {QStringLiteral("getIsStartByCommand"), &KjYexGenPptHandle::getIsStartByCommand},
+        {QStringLiteral("startByCommandCallback"), &KjYexGenPptHandle::startByCommandCallback},
+        {QStringLiteral("sendPptInfo"), &KjYexGenPptHandle::sendPptInfo},
+        {QStringLiteral("discard"), &KjYexGenPptHandle::discard},
+        {QStringLiteral("report"), &KjYexGenPptHandle::report},
+        {QStringLiteral("closeDocument"), &KjYexGenPptHandle::closeDocument},
+        {QStringLiteral("stopGenerateSlides"), &KjYexGenPptHandle::stopGenerateSlides},
+        {QStringLiteral("stopGenerateOutlines"), &KjYexGenPptHandle::stopGenerateOutlines},
+        {QStringLiteral("notifyGenOutlineFinished"), &KjYexGenPptHandle::notifyGenOutlineFinished},
+        {QStringLiteral("sendGeneratePptInfo"), &KjYexGenPptHandle::sendGeneratePptInfo},
+        {QStringLiteral("pos2PptRetry"), &KjYexGenPptHandle::pos2PptRetry},
+        {QStringLiteral("startRetryRequest"), &KjYexGenPptHandle::startRetryRequest},
+        {QStringLiteral("getSlidesNum"), &KjYexGenPptHandle::getSlidesNum},
+        {QStringLiteral("getAiFuncKey"), &KjYexGenPptHandle::getAiFuncKey},
+        {QStringLiteral("runYexNps"), &KjYexGenPptHandle::runYexNps},
+        {QStringLiteral("dispatch"), &KjYexGenPptHandle::dispatch},
+        {QStringLiteral("getGenerateOnStartup"), &KjYexGenPptHandle::getGenerateOnStartup},
+        {QStringLiteral("uploadFile"), &KjYexGenPptHandle::uploadFile},
+        {QStringLiteral("requestOutlinesFromTheme"), &KjYexGenPptHandle::requestOutlinesFromTheme},
+        {QStringLiteral("requestOutlinesFromPaste"), &KjYexGenPptHandle::requestOutlinesFromPaste},
+        {QStringLiteral("requestOutlinesFromDoc"), &KjYexGenPptHandle::requestOutlinesFromDoc},
+        {QStringLiteral("downloadCloudFile"), &KjYexGenPptHandle::downloadCloudFile},
     };
     bool add = false;
     const int family = familyOf(method, &add);
@@ -723,5 +751,337 @@ HRESULT KjYexGenPptHandle::isBlankPptPage(const JSContextEnv &ctx, const KJSArgs
     }
     controller->setPptBlankPage(blank);
     succeed(ret, {{QStringLiteral("isBlankPptPage"), blank}});
+    return S_OK;
+}
+
+// ---------------------------------------------------------------- generation steps
+
+HRESULT KjYexGenPptHandle::destroy(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    controller->closeBox();
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::getIsStartByCommand(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                               KJSVariant &)
+{
+    KYEX_RESOLVE()
+    const QVariantMap options = controller->startOptions();
+    QPointer<KYexGeneratePptForWeb> web = controller->getGenPptForWeb();
+    succeed(ret, !options.isEmpty() ? options : (web ? web->getIsStartByCommand() : QVariantMap()));
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::startByCommandCallback(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &)
+{
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::sendPptInfo(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    controller->generateSlides(map.value(QStringLiteral("code")).toInt(), map.value(QStringLiteral("slideData")).toMap(),
+                               map.value(QStringLiteral("theme")).toMap(), map.value(QStringLiteral("imageFrom")).toInt());
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::discard(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (QPointer<KYexGeneratePptForWeb> web = controller->getGenPptForWeb())
+        web->undoAll();
+    controller->onDiscard();
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::report(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (!map.contains(QStringLiteral("outline"))) {
+        fail(ret, QStringLiteral("No Report Content"));
+        return E_FAIL;
+    }
+    controller->generateAiReport(map.value(QStringLiteral("outline")).toString());
+    KJSApiUtil::setRetVal(ret, true, QString());
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::closeDocument(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (!map.contains(QStringLiteral("isDoubleConfirmed"))) {
+        fail(ret, QStringLiteral("No isDoubleConfirmed"));
+        return E_FAIL;
+    }
+    controller->confirmCloseDocument(map.value(QStringLiteral("isDoubleConfirmed")).toBool());
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::stopGenerateSlides(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                              KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (QPointer<KYexGeneratePptForWeb> web = controller->getGenPptForWeb()) {
+        web->stopGenerateSlides();
+        web->disconnectDocFeatures();
+    }
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::stopGenerateOutlines(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                                KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (QPointer<KYexGeneratePptForWeb> web = controller->getGenPptForWeb())
+        web->stopGenerateOutline();
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::notifyGenOutlineFinished(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                                    KJSVariant &)
+{
+    KYEX_RESOLVE()
+    controller->setGenOutlineStop(true);
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::sendGeneratePptInfo(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                               KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (!map.contains(QStringLiteral("icEvent"))) {
+        fail(ret, QStringLiteral("No icEvent"));
+        return E_FAIL;
+    }
+    const int event = map.value(QStringLiteral("icEvent")).toInt();
+    map.remove(QStringLiteral("docId"));
+    map.remove(QStringLiteral("icEvent"));
+    controller->sendGeneratePptInfo(event, map);
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::pos2PptRetry(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (QPointer<KYexGeneratePptForWeb> web = controller->getGenPptForWeb())
+        web->retryFromPosOutline();
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::startRetryRequest(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                             KJSVariant &)
+{
+    KYEX_RESOLVE()
+    controller->startRetryRequest();
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::getSlidesNum(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    succeed(ret, {{QStringLiteral("slidesNum"), qint64(controller->getSlidesNum())}});
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::getAiFuncKey(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    succeed(ret, {{QStringLiteral("aiFuncKey"), controller->getAiFuncKey()}});
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::runYexNps(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    controller->runYexNps();
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::dispatch(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    if (args.isEmpty() || !KJSApiUtil::isJsonArgs(args))
+        return E_FAIL;
+    const QVariantMap map = argumentsToMap(args);
+    if (!map.contains(QStringLiteral("method")) || !map.contains(QStringLiteral("params"))) {
+        fail(ret, QStringLiteral("No Method or Params"));
+        return E_FAIL;
+    }
+    const QString method = map.value(QStringLiteral("method")).toString();
+    const QVariantMap params = map.value(QStringLiteral("params")).toMap();
+    QString docId;
+    if (params.contains(QStringLiteral("docID"))) {
+        docId = params.value(QStringLiteral("docID")).toString();
+    } else if (IKApplication *app = hostCoreApplication()) {
+        KComPtr<IKDocument> active;
+        if (SUCCEEDED(app->getActiveDocument(active.put())) && active)
+            docId = kyexpanels::documentId(active.get());
+    }
+    // A page that shows a box reaches only that box's document.
+    QString pageDoc;
+    if (KYexAiWebManager::instance()->pageDocId(ctx, &pageDoc) && pageDoc != docId) {
+        fail(ret, QStringLiteral("No Active Controller"));
+        return E_FAIL;
+    }
+    IYexAigcWebBoxController *controller = KYexAiWebManager::instance()->controller(docId);
+    if (!controller) {
+        fail(ret, QStringLiteral("No Active Controller"));
+        return E_FAIL;
+    }
+    // callJsApi reaches only the methods the controller offers to pages.
+    return controller->callJsApi(method, params, ret);
+}
+
+HRESULT KjYexGenPptHandle::getGenerateOnStartup(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                                KJSVariant &)
+{
+    KYEX_RESOLVE()
+    IJSONValue *value = nullptr;
+    createJSONValue(&value);
+    if (!value) {
+        fail(ret, QString());
+        return E_FAIL;
+    }
+    const QString fileId = controller->getGenerateOnStartupFileId();
+    const bool cloud = !fileId.isEmpty();
+    const QString path = controller->getGenerateOnStartupFilePath();
+    value->setBool(QStringLiteral("generateOnStartup"), controller->getGenerateOnStartup());
+    value->setString(QStringLiteral("fileName"), QFileInfo(path).fileName());
+    value->setBool(QStringLiteral("isCloudFile"), cloud);
+    value->setString(QStringLiteral("filePath"), cloud ? QString() : path);
+    value->setString(QStringLiteral("cloudFileId"), fileId);
+    value->setInt(QStringLiteral("groupId"), controller->getGenerateOnStartupGroupId());
+    value->setInt(QStringLiteral("fileSize"), int(controller->getGenerateOnStartupFileSize()));
+    KJSApiUtil::setRetVal(ret, true, QString(), value); // takes our reference
+    return S_OK;
+}
+
+namespace {
+
+// The first of the keys the map lacks, as its message; empty when it has all.
+QString firstMissing(const QVariantMap &map, const QList<QPair<const char *, const char *>> &keys)
+{
+    for (const auto &key : keys) {
+        if (!map.contains(QLatin1String(key.first)))
+            return QString::fromLatin1(key.second);
+    }
+    return QString();
+}
+
+bool uploadsGoDirectly()
+{
+    if (kyexpanels::isEditionVu())
+        return true;
+    if (!vrx::KHostConfig::supports(QStringLiteral("V7EncryptRequest")))
+        return false;
+    auto *app = qobject_cast<KCoreApplication *>(QCoreApplication::instance());
+    KDomainMgr *domains = app ? app->getDomainMgr() : nullptr;
+    return domains && domains->getConfigEncryptMode() != 0;
+}
+
+} // namespace
+
+HRESULT KjYexGenPptHandle::uploadFile(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    const QString missing = firstMissing(map, {{"filePath", "Need FilePath Argument"},
+                                               {"store", "Need File Store Type Argument"},
+                                               {"business", "Need Business Type Argument"}});
+    if (!missing.isEmpty()) {
+        fail(ret, missing);
+        return E_FAIL;
+    }
+    controller->setOutlineSourceType(2);
+    controller->setOutlineSourceParams(map);
+    // The box uploads only files the user chose (checked when it sends).
+    if (uploadsGoDirectly())
+        controller->prepareInfoParams();
+    else
+        controller->openInfoParams();
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::requestOutlines(int sourceType, const char *contentMessage, const JSContextEnv &ctx,
+                                           const KJSArgs &args, KJSVariant &ret)
+{
+    KYEX_RESOLVE()
+    if (!map.contains(QStringLiteral("content"))) {
+        fail(ret, QString::fromLatin1(contentMessage));
+        return E_FAIL;
+    }
+    controller->setOutlineSourceType(sourceType);
+    controller->setOutlineSourceParams(map);
+    if (kyexpanels::isEditionVu())
+        controller->prepareInfoParams();
+    else
+        controller->openInfoParams();
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::requestOutlinesFromTheme(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                                    KJSVariant &)
+{
+    return requestOutlines(1, "Need ThemeInfo", ctx, args, ret);
+}
+
+HRESULT KjYexGenPptHandle::requestOutlinesFromPaste(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                                    KJSVariant &)
+{
+    return requestOutlines(3, "No content", ctx, args, ret);
+}
+
+HRESULT KjYexGenPptHandle::requestOutlinesFromDoc(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                                  KJSVariant &)
+{
+    KYEX_RESOLVE()
+    if (!KJSApiUtil::isJsonArgs(args)) {
+        fail(ret, QStringLiteral("Wrong Argument"));
+        return E_FAIL;
+    }
+    QString missing = firstMissing(map, {{"filePath", "Need FilePath Argument"},
+                                         {"isCloudFile", "Need File isCloudFile Argument"}});
+    const QString path = map.value(QStringLiteral("filePath")).toString();
+    const QString suffix = QFileInfo(path).suffix();
+    const bool uploadKeys = KYexAigcGeneratepptClient::useServerDoc2Ppt() || suffix == QLatin1String("pdf")
+        || suffix == QLatin1String("otl") || suffix == QLatin1String("motl");
+    if (missing.isEmpty() && uploadKeys)
+        missing = firstMissing(map, {{"fileId", "Need File fileId Argument"},
+                                     {"groupId", "Need File groupId Argument"},
+                                     {"ext", "Need File ext Argument"},
+                                     {"store", "Need File store Argument"},
+                                     {"productName", "Need File productName Argument"},
+                                     {"intentionCode", "Need File intentionCode Argument"}});
+    if (!missing.isEmpty()) {
+        fail(ret, missing);
+        return E_FAIL;
+    }
+    // A local document must be one the user chose, as for uploads.
+    if (!map.value(QStringLiteral("isCloudFile")).toBool() && !controller->isUploadAllowed(path)) {
+        logInfo(QStringLiteral("KjYexGenPptHandle"), QStringLiteral("document refused: the file was not chosen by the user"));
+        fail(ret, QStringLiteral("Wrong Argument"));
+        return E_FAIL;
+    }
+    if (QPointer<KYexGeneratePptForWeb> web = controller->getGenPptForWeb())
+        web->generateFromDocument(map);
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::downloadCloudFile(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                             KJSVariant &)
+{
+    if (args.isEmpty() || !KJSApiUtil::isJsonArgs(args)) {
+        fail(ret, QStringLiteral("Wrong Argument"));
+        return E_FAIL;
+    }
+    KYEX_RESOLVE()
+    const QString missing =
+        firstMissing(map, {{"cloudFileId", "No Cloud File ID"}, {"cloudFileName", "No Cloud File Name"}});
+    if (!missing.isEmpty()) {
+        fail(ret, missing);
+        return E_FAIL;
+    }
+    if (QPointer<KYexGeneratePptForWeb> web = controller->getGenPptForWeb())
+        web->downloadCloudFile(map.value(QStringLiteral("cloudFileId")).toString(),
+                               map.value(QStringLiteral("cloudFileName")).toString());
     return S_OK;
 }

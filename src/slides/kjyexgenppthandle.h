@@ -92,6 +92,33 @@ private:
     HRESULT show(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
     HRESULT hide(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
     HRESULT isBlankPptPage(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    // The generation steps of the page.
+    HRESULT destroy(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT getIsStartByCommand(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT startByCommandCallback(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT sendPptInfo(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT discard(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT report(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT closeDocument(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT stopGenerateSlides(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT stopGenerateOutlines(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT notifyGenOutlineFinished(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT sendGeneratePptInfo(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT pos2PptRetry(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT startRetryRequest(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT getSlidesNum(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT getAiFuncKey(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT runYexNps(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT dispatch(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT getGenerateOnStartup(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT uploadFile(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT requestOutlinesFromTheme(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT requestOutlinesFromPaste(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT requestOutlinesFromDoc(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT downloadCloudFile(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    // Topic (1) or pasted text (3) as the outline source.
+    HRESULT requestOutlines(int sourceType, const char *contentMessage, const JSContextEnv &ctx,
+                            const KJSArgs &args, KJSVariant &ret);
 
     KJSEventHub *m_eventSink = nullptr;
     bool m_askedDocumentId = false;

@@ -52,5 +52,5 @@ void KYexGeneratePptForWeb::stopGenerateOutline()
 
 void KYexGeneratePptForWeb::stopGenerateSlides()
 {
-    m_controller->setServiceGenerationRunning(false);
+    m_controller->endSlideInsertion();
 }

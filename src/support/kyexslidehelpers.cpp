@@ -51,6 +51,12 @@ IKPresentationService *activePresentationObject()
     return service.get();
 }
 
+void updateHostApplication()
+{
+    if (KComPtr<IKYexApplication> app = yexApplication())
+        app->update();
+}
+
 HRESULT activePresentation(IKPresentation **out)
 {
     if (!out)

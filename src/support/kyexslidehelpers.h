@@ -24,6 +24,9 @@ int slideCount(IKPresentation *presentation);
 int slideCount(IKDocument *document);
 // Writes the slide at index (1..count) to *out; otherwise writes nothing.
 void getSlideAt(IKPresentation *presentation, int index, IKSlide **out);
+// The host application's update call after a committed edit, so that the
+// views show it before the next step.
+void updateHostApplication();
 // Selects the slide at index; the host's answer, or 1 when there is nothing to select.
 int selectSlideAt(IKPresentation *presentation, int index);
 HRESULT goToSlide(int index, IKPresentation *presentation);

@@ -1,6 +1,7 @@
 #include "support/kyextextutils.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 // Default options: "\d" and "\s" match ASCII digits and ASCII blanks only.
@@ -128,4 +129,12 @@ int mapAiErrorCode(int code)
     default:
         return 403000004;
     }
+}
+
+bool isHttpAddress(const QString &url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && !parsed.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }

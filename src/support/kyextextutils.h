@@ -25,3 +25,7 @@ QString elidedTextForChars(const QFontMetrics &metrics, const QString &text, int
 
 // Folds an AI service's error code into the codes the features handle.
 int mapAiErrorCode(int code);
+
+// Whether a location from a service or a page is an http(s) address (scheme
+// in any case, with a host): only those are downloaded or handed on.
+bool isHttpAddress(const QString &url);

@@ -11,6 +11,7 @@
 #include "kyextestutil.h"
 
 #include "kcfdinputbox/kcfdinputboxbase.h"
+#include "mralite/kdatacollection.h"
 #include "mralite/kjscorecontrol.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
@@ -146,9 +147,9 @@ TEST_F(GenPptPageTest, EachCallReachesOnlyTheControllerItNamesAndMayReach)
     EXPECT_EQ(boxA->webWidget()->borderType(), 3);
     EXPECT_EQ(boxB->webWidget()->borderType(), 3);
 
-    // The generation steps come later: they fail plainly.
+    // The outline requests come later: they fail plainly.
     KJSVariant ret;
-    EXPECT_EQ(pageA->call("sendPptInfo", docA(), ret), E_FAIL);
+    EXPECT_EQ(pageA->call("requestOutlinesFromTheme", docA(), ret), E_FAIL);
     EXPECT_FALSE(kjscore::retOk(ret));
     ret = KJSVariant();
     EXPECT_EQ(pageA->bare("getCurDocumentId", ret), S_OK);
@@ -382,4 +383,98 @@ TEST(GenPptPage, CallbacksNeedTheEventHub)
     const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
     EXPECT_EQ(child.exitCode(), 0) << out.constData();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
+}
+
+TEST_F(GenPptPageTest, GenerationStepsCheckTheirArguments)
+{
+    struct Case
+    {
+        const char *method;
+        QJsonObject extra;
+        HRESULT hr;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"report", {}, E_FAIL, "No Report Content"},
+        {"closeDocument", {}, E_FAIL, "No isDoubleConfirmed"},
+        {"sendGeneratePptInfo", {}, E_FAIL, "No icEvent"},
+        {"notifyGenOutlineFinished", {}, S_OK, ""},
+        {"stopGenerateSlides", {}, S_OK, ""},
+        {"uploadFile", {{"filePath", "/a.docx"}}, E_FAIL, "Need File Store Type Argument"},
+        {"requestOutlinesFromTheme", {}, E_FAIL, "Need ThemeInfo"},
+        {"requestOutlinesFromPaste", {}, E_FAIL, "No content"},
+        {"downloadCloudFile", {{"cloudFileId", "7"}}, E_FAIL, "No Cloud File Name"},
+        {"requestOutlinesFromDoc", {{"filePath", "/d/a.pdf"}, {"isCloudFile", false}}, E_FAIL,
+         "Need File fileId Argument"},
+        {"requestOutlinesFromDoc", {{"filePath", "/d/a.PDF"}}, E_FAIL, "Need File isCloudFile Argument"},
+        // The suffix rule respects case; a local file the user did not choose is refused.
+        {"requestOutlinesFromDoc", {{"filePath", "/etc/a.PDF"}, {"isCloudFile", false}}, E_FAIL, "Wrong Argument"},
+        {"requestOutlinesFromDoc", {{"filePath", "a.docx"}, {"isCloudFile", true}}, S_OK, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        QJsonObject args = docA();
+        for (auto it = c.extra.begin(); it != c.extra.end(); ++it)
+            args.insert(it.key(), it.value());
+        KJSVariant ret;
+        EXPECT_EQ(pageA->call(c.method, args, ret), c.hr);
+        if (c.hr != S_OK)
+            EXPECT_EQ(kjscore::retMessage(ret), QString::fromLatin1(c.message));
+    }
+    EXPECT_TRUE(boxA->isGenerationStopped());
+    KJSVariant ret;
+    ASSERT_EQ(pageA->call("getSlidesNum", docA(), ret), S_OK);
+    EXPECT_EQ(dataOf(ret).value("slidesNum").toInt(), 1);
+}
+
+TEST_F(GenPptPageTest, UsageEventsFromThePageLoseTheirControlKeys)
+{
+    kdatacollection::control::clear();
+    QJsonObject args = docA();
+    args.insert("docId", "x");
+    args.insert("icEvent", 8);
+    args.insert("page_name", "outline_page");
+    KJSVariant ret;
+    ASSERT_EQ(pageA->call("sendGeneratePptInfo", args, ret), S_OK);
+    const auto events = kdatacollection::control::eventsNamed(QStringLiteral("ai_funcshow"));
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].fields.value("page_name"), "outline_page");
+    EXPECT_FALSE(events[0].fields.contains("icEvent"));
+    EXPECT_FALSE(events[0].fields.contains("docId"));
+}
+
+TEST_F(GenPptPageTest, DispatchReachesOnlyTheMethodsOfferedToPages)
+{
+    struct Case
+    {
+        QJsonObject args;
+        HRESULT hr;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{{"method", "stopGenerateSlide"}}, E_FAIL, "No Method or Params"},
+        {{{"method", "stopGenerateSlide"}, {"params", docA()}}, E_FAIL, "No downloadInsertSlides"},
+        {{{"method", "deleteLater"}, {"params", docA()}}, E_FAIL, ""},      // not offered to pages
+        {{{"method", "closeBox"}, {"params", docA()}}, E_FAIL, ""},         // not offered to pages
+        {{{"method", "stopGenerateSlide"}, {"params", QJsonObject{{"docID", boxB->docId()}}}}, E_FAIL,
+         "No Active Controller"}, // another box's document
+        {{{"method", "stopGenerateSlide"}, {"params", QJsonObject{}}}, E_FAIL, "No downloadInsertSlides"}, // active one
+    };
+    for (const Case &c : cases) {
+        KJSVariant ret;
+        EXPECT_EQ(pageA->call("dispatch", c.args, ret), c.hr);
+        if (*c.message)
+            EXPECT_EQ(kjscore::retMessage(ret), QString::fromLatin1(c.message));
+    }
+    EXPECT_FALSE(boxA->isClosed());
+    KJSVariant ret;
+    EXPECT_EQ(pageA->bare("dispatch", ret), E_FAIL);
+}
+
+TEST_F(GenPptPageTest, TheStartUpFileOfABoxOpenedWithoutOne)
+{
+    KJSVariant ret;
+    ASSERT_EQ(pageA->call("getGenerateOnStartup", docA(), ret), S_OK);
+    EXPECT_EQ(dataOf(ret), (QJsonObject{{"generateOnStartup", false}, {"fileName", ""}, {"isCloudFile", false},
+                                        {"filePath", ""}, {"cloudFileId", ""}, {"groupId", 0}, {"fileSize", 0}}));
 }

@@ -97,6 +97,7 @@ void KGenerationSlidesInfo::clearPageResults()
         page.responseData.clear();
         page.dataReceived = false;
         page.fileUrlReady = false;
+        page.localFilePath.clear();
     }
 }
 

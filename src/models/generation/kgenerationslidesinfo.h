@@ -48,6 +48,8 @@ struct SlidePageInfo
     bool dataReceived = false;
     QString fileUrl;
     bool fileUrlReady = false;
+    // A slide file of the generation folder to insert in place of downloaded bytes.
+    QString localFilePath;
     bool contentDone = false;
     QString downloadText;
 };

@@ -1,0 +1,389 @@
+// Server-side slide generation of the presentation-generation box: the page's
+// first slides and theme, the streamed request for the remaining pages, the
+// in-order insertion with progress, and the end of a run (usage events, the
+// first generated slide, the finished toast, the change-theme pane, the
+// survey, the box closed).
+#include "generation/kgeneratepptcontroller.h"
+
+#include "generation/kgenerationstream.h"
+#include "models/generation/kgenerationslidesinfo.h"
+#include "panels/ikyexaiwebwidget.h"
+#include "panels/kaitoastmanager.h"
+#include "panels/kyexpanelhost.h"
+#include "slides/kdownloadinsertmanger.h"
+#include "slides/kdownloadinsertslides.h"
+#include "support/ktransactioncontroller.h"
+#include "support/kyexconfiggetters.h"
+#include "support/kyexnavimoutillite.h"
+#include "support/kyexremoteconfig.h"
+#include "support/kyexslidehelpers.h"
+#include "support/kyextextutils.h"
+#include "transport/http/kxyexaigcnetwork.h"
+#include "transport/shared/kyexbaselog.h"
+#include "usage/kyexgeneratepptinfocollect.h"
+
+#include "hoxel/kxmainwindow.h"
+#include "mralite/kjsapiutil.h"
+#include "mralite/klitestyle.h"
+#include "mralite/kmxqinfocdetail.h"
+#include "vrx/khostconfig.h"
+
+#include <QJsonArray>
+#include <QNetworkReply>
+#include <QJsonDocument>
+#include <QTimer>
+
+namespace {
+
+enum { kEventFuncShow = 8, kEventMonitor = 10 };
+
+QString rmspText()
+{
+    return QStringLiteral("pc_newslide_app_%1_%2_%3")
+        .arg(KMXqInfoCDetail::getVersion(), KMXqInfoCDetail::getMC(), KMXqInfoCDetail::getHdid());
+}
+
+} // namespace
+
+QString promptDesignKeyword()
+{
+    static const QString keyword = [] {
+        const RemoteConfigValuePtr item = remoteConfigItem(61209, QStringLiteral("promptDesign"));
+        return remoteText(item, QString());
+    }();
+    return keyword;
+}
+
+void KGeneratePptController::generateSlides(int code, const QVariantMap &slideData, const QVariantMap &theme,
+                                            int pictureMode)
+{
+    m_aiImagesUsed = pictureMode != 0;
+    if (FAILED(beforeGeneratePPT(code, slideData, theme)))
+        return;
+    const int pageCount = m_outlineModel ? m_outlineModel->pages.size() : 0;
+    if (m_firstBatchPageCount >= pageCount)
+        return;
+    const bool withFirstBatch = m_firstBatchPageCount != 0;
+    const int from = withFirstBatch ? m_firstBatchPageCount - 1 : 0;
+    const QJsonObject json = m_outlineModel->buildPageDocument(from, pageCount, !withFirstBatch,
+                                                               0, // the file type of a document source
+                                                               m_outlineEnglish);
+    QJsonObject body = m_outlineModel->addRequestOptions(json);
+    const QString state = slideData.value(QStringLiteral("generate_state")).toString();
+    if (!state.isEmpty())
+        body.insert(QStringLiteral("generate_state"), state);
+    body.insert(QStringLiteral("generate_picture_mode"), pictureMode);
+    sendGenerateRequest(body);
+}
+
+HRESULT KGeneratePptController::beforeGeneratePPT(int code, const QVariantMap &slideData, const QVariantMap &theme)
+{
+    m_generateTime = QTime::currentTime();
+    if (code != 0) {
+        const int mapped = mapAiErrorCode(code);
+        const int offset = int(KLiteStyle::dpiScaled(32));
+        if (webWidget())
+            m_toastManager->showToast(webWidget(), KAiToastManager::messageForCode(mapped), 3, 2, offset);
+        return E_FAIL;
+    }
+    logVariantMap(QStringLiteral("KGeneratePptController::beforeGeneratePPT"), slideData);
+    logVariantMap(QStringLiteral("KGeneratePptController::beforeGeneratePPT"), theme);
+    if (slideData.isEmpty() || theme.isEmpty() || !m_outlineModel)
+        return E_FAIL;
+    m_downloadInsertStarted = false;
+    m_serviceGenerationRunning = true;
+    m_outlineModel->clearPageResults();
+    m_firstBatchPageCount = 0;
+    if (theme.contains(QStringLiteral("tdx")) && theme.contains(QStringLiteral("cat"))) {
+        m_outlineModel->styleTdx = theme.value(QStringLiteral("tdx")).toInt();
+        m_outlineModel->styleCat = theme.value(QStringLiteral("cat")).toString();
+    } else {
+        m_outlineModel->themeId = theme.value(QStringLiteral("id")).toInt();
+    }
+    m_outlineModel->defaultThemeId = theme.value(QStringLiteral("id")).toInt();
+
+    const QVariantList datas = slideData.value(QStringLiteral("datas")).toList();
+    m_firstBatchPageCount = datas.size();
+    const int pageCount = m_outlineModel->pages.size();
+    for (const QVariant &element : datas) {
+        const QVariantMap slide = element.toMap();
+        int index = adjustStreamedSlideIndex(slide.value(QStringLiteral("slide_index")).toInt(), true);
+        if (slide.value(QStringLiteral("slide_type")).toString() == QLatin1String("endPage"))
+            index = pageCount - 1;
+        if (index < 0 || index >= pageCount)
+            continue;
+        const QString url = slide.value(QStringLiteral("file_url")).toString();
+        m_outlineModel->pages[index].fileUrl = isHttpAddress(url) ? url : QString();
+        if (!m_downloadInsertStarted) {
+            if (webWidget())
+                webWidget()->setBorderType(3);
+            tryStartDownloadInsert();
+        }
+        m_outlineModel->pages[index].fileUrlReady = true;
+        emit getUrlCanDownload(index);
+    }
+    if (!isIntranetDeployment())
+        requestTemplateFonts(theme.value(QStringLiteral("id")).toInt());
+    return S_OK;
+}
+
+void KGeneratePptController::sendGenerateRequest(QJsonObject &body)
+{
+    if (isIntranetDeployment()) {
+        body.insert(QStringLiteral("theme_mb_id"), m_outlineModel->defaultThemeId);
+    } else if (m_outlineModel->themeId == 0) {
+        body.insert(QStringLiteral("theme_mb_cattdx"),
+                    QJsonObject{{QStringLiteral("cat"), m_outlineModel->styleCat},
+                                {QStringLiteral("tdx"), m_outlineModel->styleTdx}});
+    } else {
+        body.insert(QStringLiteral("theme_mb_id"), m_outlineModel->themeId);
+    }
+    body.insert(QStringLiteral("rmsp"), rmspText());
+    body.insert(QStringLiteral("product_name"), m_requestParams.value(QStringLiteral("product_name")).toString());
+    body.insert(QStringLiteral("intention_code"), m_requestParams.value(QStringLiteral("intention_code")).toString());
+    body.insert(QStringLiteral("generate_picture_keyword"), promptDesignKeyword());
+    body.insert(QStringLiteral("generate_picture_sources"),
+                imageSourcesFor(body.value(QStringLiteral("generate_picture_mode")).toInt()));
+    m_slideRequestTime = QTime::currentTime();
+    // One receiver per request: ending the run drops it, so no block of an
+    // earlier request reaches a later run.
+    stopServiceGeneration();
+    m_serviceGenerationRunning = true;
+    m_generationStream = new KGenerationStreamReceiver(
+        [this](const QString &tag, const QByteArray &block) { onGeneratePptFinished(tag, block); }, this);
+    KxYexAigcNetwork::instance()->postServiceJson(KxYexAigcNetwork::PptGenerateService, QJsonDocument(body),
+                                                  m_generationStream, QStringLiteral("onGeneratePptFinished"), true,
+                                                  intranetServiceUrl(3));
+}
+
+void KGeneratePptController::stopServiceGeneration()
+{
+    m_serviceGenerationRunning = false;
+    if (KGenerationStreamReceiver *stream = m_generationStream.data()) {
+        m_generationStream.clear();
+        KxYexAigcNetwork::instance()->cancelAll(stream);
+        stream->deleteLater();
+    }
+}
+
+void KGeneratePptController::endSlideInsertion()
+{
+    stopServiceGeneration();
+    if (m_downloadInsert)
+        m_downloadInsert->setStop(true);
+}
+
+void KGeneratePptController::onGeneratePptFinished(const QString &, const QByteArray &block)
+{
+    const GenerationStreamBlock parsed = parseGenerationBlock(block);
+    QVariantMap monitor{{QStringLiteral("request_type"), QStringLiteral("template_slideurl")},
+                        {QStringLiteral("total_duration"), m_slideRequestTime.msecsTo(QTime::currentTime())},
+                        {QStringLiteral("content_source"),
+                         m_infoCollect->uploadFileSuffix() == QLatin1String("theme") ? QStringLiteral("input_content")
+                                                                                      : QStringLiteral("file")},
+                        {QStringLiteral("file_num"), 0}};
+    if (parsed.code != 0) {
+        monitor.insert(QStringLiteral("fail_code"), parsed.code);
+        monitor.insert(QStringLiteral("request_result"), QStringLiteral("fail"));
+    } else {
+        monitor.insert(QStringLiteral("request_result"), QStringLiteral("success"));
+    }
+    m_infoCollect->reportMap(kEventMonitor, monitor);
+    if (!m_serviceGenerationRunning)
+        return;
+    if (isBaseWriteLogOn())
+        logInfo(QStringLiteral("KGeneratePptController::onGeneratePptFinished"), QString::fromUtf8(block));
+    if (block.trimmed().isEmpty() && parsed.code == 0) {
+        // The transport marks the end of a stream with an empty block; only a
+        // failed stream's empty block ends the run.
+        QNetworkReply *reply = KxYexAigcNetwork::instance()->currentReply();
+        if (reply && reply->error() == QNetworkReply::NoError)
+            return;
+    }
+    if (parsed.code != 0 || block.trimmed().isEmpty()) {
+        const int error = parsed.code != 0 ? mapAiErrorCode(parsed.code) : 401;
+        stopServiceGeneration();
+        if (m_downloadInsert)
+            m_downloadInsert->setStop(true);
+        handleException(-1, error);
+        return;
+    }
+    const int pageCount = m_outlineModel ? m_outlineModel->pages.size() : 0;
+    for (const QJsonObject &event : parsed.events) {
+        if (!m_serviceGenerationRunning)
+            return; // a page's failure ended the run meanwhile
+        if (event.value(QStringLiteral("type")).toString() == QLatin1String("generate_pptx_start")
+            && !m_downloadInsertStarted)
+            tryStartDownloadInsert();
+        if (!event.contains(QStringLiteral("data")))
+            continue;
+        const QJsonObject data = event.value(QStringLiteral("data")).toObject();
+        if (data.contains(QStringLiteral("rec_picture_strategy")))
+            m_infoCollect->setRecPictureStrategy(data.value(QStringLiteral("rec_picture_strategy")).toString());
+        if (data.value(QStringLiteral("slide_type")).toString() == QLatin1String("text")
+            && data.contains(QStringLiteral("slide_id")))
+            m_infoCollect->countSinglePageResource(data.value(QStringLiteral("slide_id")).toInt());
+        if (!data.contains(QStringLiteral("file_url")) || !data.contains(QStringLiteral("slide_index")))
+            continue;
+        const int index = adjustStreamedSlideIndex(data.value(QStringLiteral("slide_index")).toInt(), false);
+        if (index < 0 || index >= pageCount)
+            continue;
+        const QString url = data.value(QStringLiteral("file_url")).toString();
+        m_outlineModel->pages[index].fileUrl = isHttpAddress(url) ? url : QString();
+        if (defaultPpt() && data.value(QStringLiteral("apply_type")).toString() == QLatin1String("master")
+            && m_downloadInsert) {
+            m_downloadInsert->insertDefaultPptPages(index);
+        } else {
+            m_outlineModel->pages[index].fileUrlReady = true;
+            emit getUrlCanDownload(index);
+        }
+    }
+}
+
+void KGeneratePptController::tryStartDownloadInsert()
+{
+    if (!m_downloadInsert) {
+        m_downloadInsert = new KDownloadInsertManger(this, m_transactionController, presentation());
+        m_downloadInsert->setUseCopyHelper(true);
+        connect(this, &KGeneratePptController::getUrlCanDownload, m_downloadInsert,
+                &KDownloadInsertManger::onGetUrlCanDownload);
+        connect(m_downloadInsert, &KDownloadInsertManger::updateProgress, this,
+                &KGeneratePptController::updateProgressMsg);
+        connect(m_downloadInsert, &KDownloadInsertManger::occurException, this,
+                [this](int index, KDownloadInsertManger::ErrorCode code) { handleException(index, int(code)); });
+        connect(m_downloadInsert, &KDownloadInsertManger::downloadUrlInfo, this,
+                &KGeneratePptController::sendMonitorInfo);
+    }
+    if (m_transactionController)
+        m_transactionController->undoAll();
+    m_downloadInsert->setGenerationSlidesInfo(m_outlineModel);
+    m_downloadInsert->startInsert();
+    m_downloadInsertStarted = true;
+    downloadTemplateFonts(m_templateFonts);
+}
+
+void KGeneratePptController::updateProgressMsg(int done, int total)
+{
+    if (done == 0)
+        markPresentationGenerated();
+    emit updateWebProgress(docId(), total, done, 0);
+    if (done != total)
+        return;
+    const QString contentSource = m_infoCollect->uploadFileSuffix() == QLatin1String("theme")
+        ? QStringLiteral("input_content")
+        : QStringLiteral("file");
+    m_infoCollect->reportMap(kEventFuncShow,
+                             {{QStringLiteral("page_name"), QStringLiteral("finish_page")},
+                              {QStringLiteral("duration"), 3},
+                              {QStringLiteral("page_num"), slideCount(presentation())},
+                              {QStringLiteral("pre_page_name"),
+                               m_blankPageMode ? QStringLiteral("blank_page") : QStringLiteral("non_blank_pages")},
+                              {QStringLiteral("abtest_group_name"), m_infoCollect->recPictureStrategy()},
+                              {QStringLiteral("generate_page_num"), total}});
+    // Pages whose insertion failed are done but not in the presentation: the
+    // selection and the toast count only the slides that went in.
+    const int inserted = done - (m_downloadInsert ? m_downloadInsert->failedInsertions() : 0);
+    selectSlideAt(presentation(), slideCount(presentation()) - inserted + 1);
+    m_infoCollect->reportMap(kEventMonitor, {{QStringLiteral("duration_type"), QStringLiteral("ppt_page_show")},
+                                             {QStringLiteral("total_duration"),
+                                              m_generateTime.msecsTo(QTime::currentTime())},
+                                             {QStringLiteral("request_result"), QStringLiteral("success")},
+                                             {QStringLiteral("content_source"), contentSource},
+                                             {QStringLiteral("file_num"), 0}});
+    onShowGeneratePptFinishedToast(inserted);
+    KJSVariant ignored;
+    showChangeThemeTaskpane(QVariantMap(), ignored);
+    markAiUsed();
+    QTimer::singleShot(0, this, [this] { closeBox(); });
+}
+
+void KGeneratePptController::onShowGeneratePptFinishedToast(int pageCount)
+{
+    const QString title = tr("Generated slide %1 page").arg(pageCount);
+    const QString message = m_aiImagesUsed
+        ? tr("The slide template contains AI-generated images, is for personal learning and communication only, "
+             "and cannot be used for commercial purposes")
+        : tr("The slide template is for personal learning and communication only and cannot be used for "
+             "commercial purposes");
+    if (KxMainWindow *window = kyexpanels::currentMainWindow())
+        showToast(window, title, 4, 5, message, QString(), 0, true);
+    runYexNps();
+}
+
+void KGeneratePptController::onShowGeneratePptFinishedToastForMorePage(int slides)
+{
+    const QString title = tr("Generated slide %1 page").arg(slides) + tr("including the original image page");
+    if (KxMainWindow *window = kyexpanels::currentMainWindow())
+        showToast(window, title, 4, 5,
+                  tr("The slide template is for personal learning and communication only and cannot be used for "
+                     "commercial purposes"),
+                  QString(), 0, true);
+    closeBox();
+    runYexNps();
+}
+
+void KGeneratePptController::selectFirstGeneratedSlide(int count)
+{
+    selectSlideAt(presentation(), slideCount(presentation()) - count + 1);
+}
+
+void KGeneratePptController::runYexNps()
+{
+    KComPtr<IKPresentation> active;
+    if (SUCCEEDED(activePresentation(active.put())) && active && active.get() == presentation())
+        KYexnavimoUtilLite::showNpsSurvey(QStringLiteral("pc_ppt_generateppt_brcorner"));
+}
+
+HRESULT KGeneratePptController::downloadInsertSlide(const QVariantMap &args, KJSVariant &result)
+{
+    if (!m_slideDownloader) {
+        m_slideDownloader = new KDownloadInsertSlides(this, m_transactionController, presentation(), this);
+        connect(m_slideDownloader, &KDownloadInsertSlides::sigJsApiEvent, this,
+                [this](const QString &name, const QVariantMap &params) { emit sigJsApiEvent(name + docId(), params); });
+        m_slideDownloader->setCallbackName(QStringLiteral("yex_aiweb_generateppt_insertslide_callback"));
+        m_slideDownloader->setInfoCollectParams({{QStringLiteral("request_type"), QStringLiteral("template_slide")},
+                                                 {QStringLiteral("ai_type"), QStringLiteral("generate_ppt")},
+                                                 {QStringLiteral("open_position"), m_infoCollect->openPosition()}});
+    }
+    return m_slideDownloader->downloadInsertSlides(args, result);
+}
+
+HRESULT KGeneratePptController::stopGenerateSlide(const QVariantMap &, KJSVariant &result)
+{
+    if (!m_slideDownloader) {
+        KJSApiUtil::setRetVal(result, false, QStringLiteral("No downloadInsertSlides"));
+        return E_FAIL;
+    }
+    m_slideDownloader->stopDownloadInsert();
+    return S_OK;
+}
+
+QList<int> KGeneratePptController::samplePageIndexes() const
+{
+    QList<int> firstOfType;
+    QList<int> textPages;
+    QSet<QString> seen;
+    bool sections = false;
+    const QVector<SlidePageInfo> pages = m_outlineModel ? m_outlineModel->pages : QVector<SlidePageInfo>();
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString type = pages[i].pageType;
+        if (type == QLatin1String("text_diagram")) {
+            if (textPages.size() < 3)
+                textPages.append(i);
+            continue;
+        }
+        sections = sections || type == QLatin1String("sectionTitle");
+        if (!seen.contains(type)) {
+            seen.insert(type);
+            firstOfType.append(i);
+        }
+    }
+    const bool endPage = !pages.isEmpty() && pages.last().pageType == QLatin1String("endPage");
+    if (sections)
+        textPages = endPage ? QList<int>() : textPages.mid(0, 1);
+    else if (endPage)
+        textPages = textPages.mid(0, 2);
+    QList<int> result = firstOfType + textPages;
+    std::sort(result.begin(), result.end());
+    return result;
+}

@@ -1,0 +1,133 @@
+#include "slides/kfigmaslidecopyhelper.h"
+
+#include "support/ktransactioncontroller.h"
+#include "support/kyexslidehelpers.h"
+#include "transport/bridges/kaiyexdispatcher.h"
+
+#include "mra/mravariant.h"
+#include "vrx/ksettings.h"
+
+#include <QPointer>
+#include <QTimer>
+
+KFigmaSlideCopyHelper::KFigmaSlideCopyHelper(IKPresentation *document,
+                                             std::shared_ptr<KTransactionController> transaction, QObject *parent)
+    : QObject(parent), m_document(document), m_transaction(std::move(transaction))
+{
+}
+
+KFigmaSlideCopyHelper::KFigmaSlideCopyHelper(IKPresentation *document,
+                                             std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> fileService,
+                                             std::shared_ptr<KTransactionController> transaction, QObject *parent)
+    : QObject(parent), m_document(document), m_fileService(std::move(fileService)),
+      m_transaction(std::move(transaction))
+{
+}
+
+KFigmaSlideCopyHelper::~KFigmaSlideCopyHelper() = default;
+
+int KFigmaSlideCopyHelper::animationDuration()
+{
+    static const int value = [] {
+        vrx::KPluginsSettings settings;
+        settings.beginGroup(QStringLiteral("kyexaigc"));
+        return settings.value(QStringLiteral("animationDuration"), 20).toInt();
+    }();
+    return value;
+}
+
+HRESULT KFigmaSlideCopyHelper::copySlidesFromFile(const QString &path, int index)
+{
+    if (path.isEmpty() || index < 0 || !m_document || !m_fileService)
+        return E_FAIL;
+    // The file service hands out opened slide files as handles that this
+    // program cannot turn into presentations yet; nothing is opened.
+    return E_NOTIMPL;
+}
+
+HRESULT KFigmaSlideCopyHelper::revealSlide(IKPresentation *presentation, int position)
+{
+    const HRESULT hr = hideSlideShapes(presentation, position);
+    if (FAILED(hr))
+        return hr;
+    startReveal();
+    return S_OK;
+}
+
+HRESULT KFigmaSlideCopyHelper::hideSlideShapes(IKPresentation *presentation, int position)
+{
+    m_shapes.clear();
+    if (!presentation)
+        return E_FAIL;
+    KComPtr<IKSlides> slides;
+    HRESULT hr = presentation->getSlides(slides.put());
+    if (FAILED(hr) || !slides)
+        return hr;
+    KComPtr<IKSlide> slide;
+    hr = slides->getItem(VARIANT::fromI4(position + 1), slide.put());
+    if (FAILED(hr) || !slide)
+        return hr;
+    KComPtr<IKShapes> shapes;
+    hr = slide->getShapes(shapes.put());
+    if (FAILED(hr) || !shapes)
+        return hr;
+    int count = 0;
+    hr = shapes->getCount(&count);
+    if (FAILED(hr) || count < 0)
+        return hr;
+    for (int i = 1; i <= count; ++i) {
+        KComPtr<IKShape> shape;
+        shapes->getItem(VARIANT::fromI4(i), shape.put());
+        if (!shape)
+            continue;
+        shape->setVisible(0);
+        m_shapes.append(shape);
+    }
+    return S_OK;
+}
+
+void KFigmaSlideCopyHelper::startReveal()
+{
+    m_running = true;
+    revealNextShape(m_shapes, 0);
+}
+
+void KFigmaSlideCopyHelper::revealNextShape(const ShapeList &shapes, int i)
+{
+    for (;;) {
+        if (m_stop || i > shapes.size())
+            return;
+        if (i == shapes.size()) {
+            m_running = false;
+            emit sigSlideCopyFinished();
+            return;
+        }
+        int visible = 0;
+        shapes[i]->getVisible(&visible);
+        if (visible) {
+            ++i;
+            continue;
+        }
+        shapes[i]->setVisible(1);
+        updateHostApplication();
+        QTimer::singleShot(animationDuration(), this, [this, shapes, i] { revealNextShape(shapes, i + 1); });
+        return;
+    }
+}
+
+void KFigmaSlideCopyHelper::setStop(bool stop)
+{
+    m_stop = stop;
+    if (!stop || !m_running)
+        return;
+    for (const KComPtr<IKShape> &shape : qAsConst(m_shapes)) {
+        int visible = 0;
+        shape->getVisible(&visible);
+        if (!visible)
+            shape->setVisible(1);
+    }
+    if (m_transaction)
+        m_transaction->end(true);
+    updateHostApplication();
+    m_running = false;
+}

@@ -1,0 +1,307 @@
+// Server-side slide generation of the generation box: the page's first
+// slides, the streamed remaining pages in page order with progress, stream
+// errors and stops; and the template fonts handed to the beautify service.
+#include "generation/kgeneratepptcontrollerv2.h"
+#include "models/generation/kgenerationslidesinfo.h"
+#include "slides/kdownloadinsertmanger.h"
+#include "support/kyexslidehelpers.h"
+
+#include "../panels/panelstestenv.h"
+#include "filescenario.h"
+#include "kyextestutil.h"
+#include "serviceemulator.h"
+
+#include "mralite/kdatacollection.h"
+#include "mralite/kjscorecontrol.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/kdomainmgrcontrol.h"
+#include "vrx/khostconfigcontrol.h"
+#include "yexcore/kyexbeautifyapi.h"
+#include "yexcore/kyexbeautifycontrol.h"
+#include "yexcore/kyexslidefile.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using kyextest::EmulatorReply;
+using kyextest::EmulatorRequest;
+
+kyextest::ServiceEmulator &emulator()
+{
+    static kyextest::ServiceEmulator emu;
+    return emu;
+}
+
+QByteArray slideFile(const QString &text)
+{
+    KYexSlideFile file;
+    file.setPresentation(QJsonObject{
+        {"slides", QJsonArray{QJsonObject{{"id", 256}, {"shapes", QJsonArray{QJsonObject{{"id", 2}, {"text", text}}}}}}}});
+    QByteArray bytes;
+    QString error;
+    EXPECT_TRUE(file.writeBytes(&bytes, &error)) << error.toStdString();
+    return bytes;
+}
+
+QByteArray event(const QJsonObject &o)
+{
+    return "data: " + QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+class ServerGenerationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host = std::make_unique<PanelsHost>();
+        doc = host->open(QStringLiteral("81"));
+        host->activate(doc.get());
+        emulator().clearRoutes();
+        emulator().clearRequests();
+        store = kyextest::addFileRoutes(emulator());
+        kdomainmgr::control::setDomainUrl(QStringLiteral("fenroapizep"), emulator().baseUrl().toString());
+        kdatacollection::control::clear();
+        box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
+        auto model = std::make_shared<KGenerationSlidesInfo>(QString(), false, false);
+        const char *types[] = {"title", "text_diagram", "text_diagram", "endPage"};
+        model->pages.resize(4);
+        for (int i = 0; i < 4; ++i) {
+            model->pages[i].pageType = QString::fromLatin1(types[i]);
+            model->pages[i].title = QStringLiteral("Page %1").arg(i);
+        }
+        box->setOutlineModel(model);
+        QObject::connect(box.get(), &KGeneratePptController::updateWebProgress,
+                         [this](const QString &, int total, int done, int code) { progress << QList<int>{total, done, code}; });
+    }
+    void TearDown() override
+    {
+        box.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        host.reset();
+    }
+    QString put(const QString &name, const QString &text)
+    {
+        store->put(name, slideFile(text));
+        return kyextest::emulatorFileUrl(emulator(), name);
+    }
+    QVariantMap firstBatch()
+    {
+        return {{"datas", QVariantList{QVariantMap{{"slide_index", 0}, {"slide_type", "title"}, {"file_url", put("p0.pptx", "cover")}}}}};
+    }
+    IKPresentation *presentation() const { return host->presentations.last().get(); }
+    QStringList texts() const
+    {
+        QStringList list;
+        const QJsonArray slides = KYexHostControl::presentationJson(presentation()).value("slides").toArray();
+        for (const QJsonValue &s : slides) {
+            const QJsonArray shapes = s.toObject().value("shapes").toArray();
+            list << (shapes.isEmpty() ? QString()
+                                      : shapes[0].toObject().value("paragraphs").toArray().first().toObject().value("text").toString());
+        }
+        return list;
+    }
+    bool finished() const { return !progress.isEmpty() && progress.last() == QList<int>{4, 4, 0}; }
+
+    std::unique_ptr<PanelsHost> host;
+    KComPtr<IKDocument> doc;
+    std::shared_ptr<kyextest::EmulatorFileStore> store;
+    std::unique_ptr<KGeneratePptControllerV2> box;
+    QList<QList<int>> progress;
+};
+
+TEST_F(ServerGenerationTest, StreamedPagesGoInInPageOrderAndTheRunEnds)
+{
+    // Streamed slide indexes count from 1 after a first batch; an ftp
+    // location is not downloaded (a page is made from the outline).
+    emulator().onStream("POST", "/v1/ppt_generator/generate_pptx",
+                        {event({{"code", 0}, {"type", "generate_pptx_start"}}),
+                         event({{"code", 0}, {"data", QJsonObject{{"slide_index", 4}, {"file_url", put("p3.pptx", "end")}}}}),
+                         event({{"code", 0}, {"data", QJsonObject{{"slide_index", 2}, {"file_url", put("p1.pptx", "one")}}}}),
+                         "{\"code\":0,\"data\":{\"slide_index\":3,\"file_url\":\"http://x/never.pptx\"}}",
+                         event({{"code", 0}, {"data", QJsonObject{{"slide_index", 3}, {"file_url", "ftp://x/p2.pptx"}}}})},
+                        5);
+    box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
+    ASSERT_TRUE(box->isDownloadInsertStarted());
+    ASSERT_TRUE(kyextest::waitFor([&] { return finished(); }));
+    EXPECT_EQ(texts(), (QStringList{"cover", "one", "Page 2", "end"})) << "the blank slide was removed";
+    const auto requests = emulator().requests("/v1/ppt_generator/generate_pptx");
+    ASSERT_EQ(requests.size(), 1);
+    const QJsonObject body = QJsonDocument::fromJson(requests[0].body).object();
+    EXPECT_EQ(body.value("theme_mb_id").toInt(), 7);
+    EXPECT_FALSE(body.contains("theme_mb_cattdx"));
+    EXPECT_EQ(body.value("generate_picture_mode").toInt(), 0);
+    EXPECT_EQ(body.value("rmsp").toString().left(17), "pc_newslide_app_1");
+    EXPECT_FALSE(kdatacollection::control::eventsNamed("ai_funcshow").isEmpty());
+    ASSERT_TRUE(kyextest::waitFor([&] { return box->isClosed(); })) << "the box closes after the run";
+}
+
+TEST_F(ServerGenerationTest, TheFinishedToastNamesOnlyTheSlidesThatWentIn)
+{
+    emulator().onStream("POST", "/v1/ppt_generator/generate_pptx",
+                        {event({{"code", 0}, {"data", QJsonObject{{"slide_index", 2}, {"file_url", put("p1.pptx", "one")}}}}),
+                         event({{"code", 0}, {"data", QJsonObject{{"slide_index", 3}, {"file_url", put("p2.pptx", "two")}}}}),
+                         event({{"code", 0}, {"data", QJsonObject{{"slide_index", 4}, {"file_url", put("p3.pptx", "end")}}}})});
+    KYexHostControl::failCall("IKSlideInsertService::insertSlidesFromStream", E_FAIL, 1); // the cover
+    box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
+    ASSERT_TRUE(kyextest::waitFor([&] { return finished(); }));
+    EXPECT_EQ(texts(), (QStringList{"one", "two", "end"}));
+    ASSERT_NE(box->toast(), nullptr);
+    EXPECT_TRUE(box->toast()->text().contains("Generated slide 3 page")) << box->toast()->text().toStdString();
+}
+
+TEST_F(ServerGenerationTest, AThemeWithCategoryAndIndexIsSentAsSuch)
+{
+    emulator().onStream("POST", "/v1/ppt_generator/generate_pptx", {event({{"code", 0}})});
+    box->generateSlides(0, firstBatch(), {{"id", 7}, {"cat", "biz"}, {"tdx", 12}}, 2);
+    ASSERT_TRUE(emulator().waitForRequests("/v1/ppt_generator/generate_pptx", 1));
+    const QJsonObject body =
+        QJsonDocument::fromJson(emulator().requests("/v1/ppt_generator/generate_pptx")[0].body).object();
+    EXPECT_EQ(body.value("theme_mb_cattdx").toObject(), (QJsonObject{{"cat", "biz"}, {"tdx", 12}}));
+    EXPECT_FALSE(body.contains("theme_mb_id"));
+    EXPECT_EQ(body.value("generate_picture_mode").toInt(), 2);
+}
+
+TEST_F(ServerGenerationTest, StreamErrorsAndEmptyBlocksEndTheRunWithTheirCode)
+{
+    const QList<EmulatorReply> cases{
+        EmulatorReply::stream({event({{"code", 0}, {"type", "generate_pptx_start"}}), "{\"code\":12345}"}, 5),
+        EmulatorReply::stream({event({{"code", 0}, {"type", "generate_pptx_start"}}), event({{"code", 0}})}, 5)
+            .droppedInEvent(1),
+    };
+    for (const EmulatorReply &reply : cases) {
+        progress.clear();
+        emulator().onReply("POST", "/v1/ppt_generator/generate_pptx", reply);
+        box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
+        ASSERT_TRUE(kyextest::waitFor([&] { return !progress.isEmpty() && progress.last().value(2) != 0; }));
+        EXPECT_EQ(progress.last().value(1), -1);
+        EXPECT_NE(progress.last().value(2), 0);
+        EXPECT_FALSE(box->isServiceGenerationRunning());
+    }
+}
+
+TEST_F(ServerGenerationTest, PageCodesAndMissingDataSendNothing)
+{
+    box->generateSlides(40001, firstBatch(), {{"id", 7}}, 0);
+    box->generateSlides(0, {}, {{"id", 7}}, 0);
+    box->generateSlides(0, firstBatch(), {}, 0);
+    QTest::qWait(50);
+    EXPECT_TRUE(emulator().requests("/v1/ppt_generator/generate_pptx").isEmpty());
+    EXPECT_FALSE(box->isServiceGenerationRunning());
+}
+
+TEST_F(ServerGenerationTest, AStopEndsTheStreamAndLaterBlocksAreDropped)
+{
+    emulator().onStream("POST", "/v1/ppt_generator/generate_pptx",
+                        {event({{"code", 0}, {"type", "generate_pptx_start"}}),
+                         event({{"code", 0}, {"data", QJsonObject{{"slide_index", 2}, {"file_url", put("p1.pptx", "one")}}}})},
+                        400);
+    box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
+    ASSERT_TRUE(emulator().waitForRequests("/v1/ppt_generator/generate_pptx", 1));
+    box->endSlideInsertion();
+    QTest::qWait(900);
+    EXPECT_FALSE(box->outlineModel()->pages[1].fileUrlReady);
+    EXPECT_TRUE(box->downloadInsertManager()->isStopped());
+}
+
+TEST_F(ServerGenerationTest, TemplateSlidesNeedTheirDownloaderToStop)
+{
+    HRESULT hr = S_OK;
+    KJSVariant ret;
+    hr = box->callJsApi("stopGenerateSlide", {}, ret);
+    EXPECT_EQ(hr, E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(ret), "No downloadInsertSlides");
+    EXPECT_EQ(box->callJsApi("downloadInsertSlide", {{"slideIndex", 1}, {"url", put("t.pptx", "t")}, {"slideCount", 1}}, ret), S_OK);
+    EXPECT_EQ(box->callJsApi("stopGenerateSlide", {}, ret), S_OK);
+}
+
+TEST_F(ServerGenerationTest, SamplePagesAreTheFirstOfEachKind)
+{
+    auto model = std::make_shared<KGenerationSlidesInfo>(QString(), false, false);
+    QStringList types{"title", "contents"};
+    for (int s = 0; s < 2; ++s) {
+        types << "sectionTitle";
+        for (int i = 0; i < 5; ++i)
+            types << "text_diagram";
+    }
+    types << "endPage";
+    model->pages.resize(types.size());
+    for (int i = 0; i < types.size(); ++i)
+        model->pages[i].pageType = types[i];
+    box->setOutlineModel(model);
+    EXPECT_EQ(box->samplePageIndexes(), (QList<int>{0, 1, 2, types.size() - 1}));
+}
+
+// ------------------------------------------------------------------ fonts
+
+QByteArray fontReply(const QJsonArray &fonts, bool withMsg = true)
+{
+    QJsonObject o{{"code", 1000000},
+                  {"data", QJsonObject{{"lists", QJsonArray{QJsonObject{{"extra", QJsonObject{{"font_list", fonts}}}}}}}}};
+    if (withMsg)
+        o.insert("msg", "ok");
+    return QJsonDocument(o).toJson();
+}
+
+TEST_F(ServerGenerationTest, FontsAreHandedOverOnceInsertionHasStarted)
+{
+    vrx::hostconfig::setValue("VOVARIvaredavOdi", "FontDownloadUrl", "/fonts/list");
+    emulator().onReply("POST", "/fonts/list",
+                       EmulatorReply::raw(fontReply({QJsonObject{{"name", "A"}, {"storage_url", "https://f/a.ttf"}},
+                                                     QJsonObject{{"name", "B"}, {"storage_url", "file:///etc/passwd"}}}),
+                                          "application/json"));
+    emulator().onStream("POST", "/v1/ppt_generator/generate_pptx", {event({{"code", 0}})}, 0);
+    box->requestTemplateFonts(9);
+    ASSERT_TRUE(kyextest::waitFor([&] { return box->templateFonts().size() == 1; }));
+    EXPECT_TRUE(kyexbeautify::control::calls().isEmpty()) << "waits for the insertion";
+    const QJsonObject sent = QJsonDocument::fromJson(emulator().requests("/fonts/list")[0].body).object();
+    EXPECT_EQ(sent.value("ids").toArray()[0].toObject().value("id").toInt(), 9);
+    EXPECT_EQ(sent.value("client_type").toString(), "generatePpt_mb");
+    auto monitor = kdatacollection::control::eventsNamed("ai_monitor");
+    ASSERT_FALSE(monitor.isEmpty());
+    EXPECT_EQ(monitor[0].fields.value("request_type"), "template_fontlist");
+    EXPECT_EQ(monitor[0].fields.value("request_result"), "success");
+
+    box->tryStartDownloadInsert();
+    ASSERT_EQ(kyexbeautify::control::calls().size(), 1);
+    const QVariantMap params = kyexbeautify::control::calls()[0].params;
+    const QVariantList lists = params.value("lists").toList();
+    ASSERT_EQ(lists.size(), 1) << "only http(s) font files are handed over";
+    EXPECT_EQ(lists[0].toMap().value("file_url").toString(), "https://f/a.ttf");
+    EXPECT_EQ(lists[0].toMap().value("font_type").toInt(), 1);
+    EXPECT_EQ(int(params.value("function_code").value<AiBeatifyIntentionCode>()), 64);
+}
+
+TEST_F(ServerGenerationTest, PageFontListsAreHandedOverAtOnceAndFailuresToast)
+{
+    kyexbeautify::control::setResult("fontDownload", false);
+    KJSVariant ret;
+    EXPECT_EQ(box->callJsApi("downloadAiTemplateFont",
+                             {{"fontLists", QVariantList{QVariantMap{{"resource_name", "A"}, {"rid", 5}, {"storage_url", "http://f/a.ttf"}},
+                                                         QVariantMap{{"storage_url", "http://f/b.ttf"}},
+                                                         QVariantMap{{"storage_url", "/tmp/x.ttf"}}}}},
+                             ret),
+              S_OK);
+    ASSERT_EQ(kyexbeautify::control::calls().size(), 1);
+    const QVariantList lists = kyexbeautify::control::calls()[0].params.value("lists").toList();
+    ASSERT_EQ(lists.size(), 2);
+    EXPECT_EQ(lists[0].toMap().value("name").toString(), "A");
+    EXPECT_EQ(lists[0].toMap().value("id").toInt(), 5);
+    EXPECT_TRUE(lists[1].toMap().value("name").isNull());
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        const auto events = kdatacollection::control::eventsNamed("ai_monitor");
+        return !events.isEmpty() && events.last().fields.value("request_type") == "template_font";
+    }));
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_monitor").last().fields.value("request_result"), "fail");
+    EXPECT_EQ(box->callJsApi("downloadAiTemplateFont", {}, ret), S_OK);
+    EXPECT_TRUE(box->templateFonts().isEmpty());
+    EXPECT_EQ(kyexbeautify::control::calls().size(), 1);
+    EXPECT_EQ(kyexbeautify::control::servicesCreated(), 1) << "the service object is kept";
+}
+
+} // namespace
