@@ -93,8 +93,13 @@ KGenerateImgIntention::~KGenerateImgIntention()
 
 QString KGenerateImgIntention::ownTempDir() const
 {
+    return pictureTempDir(intentionId());
+}
+
+QString KGenerateImgIntention::pictureTempDir(const QString &intentionId)
+{
     const QString base = generatePptTempDir();
-    return base.isEmpty() ? QString() : QDir(base).filePath(QStringLiteral("picture_") + intentionId());
+    return base.isEmpty() ? QString() : QDir(base).filePath(QStringLiteral("picture_") + intentionId);
 }
 
 KComPtr<IKCoreObject> KGenerateImgIntention::documentCoreObject() const
@@ -195,9 +200,7 @@ void KGenerateImgIntention::requestShapeInfo(const QVariantMap &message)
                                                        {QStringLiteral("type"), 0}}}});
 }
 
-namespace {
-// The pixel size of a drawing shape: its geometry's box, else its picture's own size.
-QSize drawingShapeSize(drawing::AbstractShape *shape)
+QSize KGenerateImgIntention::drawingShapeSize(drawing::AbstractShape *shape)
 {
     if (!shape)
         return QSize();
@@ -208,7 +211,6 @@ QSize drawingShapeSize(drawing::AbstractShape *shape)
     const QSize twips = blipOriginalSize(shape->pictureBlip());
     return QSize(twips.width() / 15, twips.height() / 15);
 }
-} // namespace
 
 void KGenerateImgIntention::updateShapeInfo()
 {

@@ -24,6 +24,10 @@
 #include <QVariantMap>
 
 class KGenerateImg;
+class KTransactionController;
+namespace drawing {
+class AbstractShape;
+}
 class KLiteToastWidget;
 class KxDocDownloadManger;
 struct IKSlide;
@@ -114,8 +118,19 @@ public:
     QString historyKey() const;
 
     // ---- actions
-    int applyPictureToSelection(const QByteArray &picture);
-    int setSlideBackgroundPicture(IKPresentation *window, const QByteArray &picture);
+    // Shared with the web panel's picture intention.
+    static int applyPictureToSelection(KTransactionController *scope, const QByteArray &picture);
+    static int setSlideBackgroundPicture(IKPresentation *window, const QByteArray &picture);
+    static void changeInTransaction(KTransactionController *scope, const char *changeId);
+    // The toast text for a failed action; empty for success and unknown codes.
+    static QString pictureActionFailureText(int code, bool background);
+    // Puts the picture on the clipboard as PNG; false when it is no picture.
+    static bool copyPictureToClipboard(const QByteArray &picture);
+    static QByteArray pictureOfParams(const QVariantMap &params);
+    // The pixel size of a drawing shape: its frame, else its picture's own size.
+    static QSize drawingShapeSize(drawing::AbstractShape *shape);
+    static void showToastWith(QPointer<KLiteToastWidget> &toast, const QString &text, int anchor, int messageType);
+    static QString pictureTempDir(const QString &intentionId);
     void reportPictureActionFailure(int code, bool background);
 
     // ---- state, for tests and the demo
@@ -179,7 +194,6 @@ private:
     void startPictureDownloads(const ViewerDownload &download);
     void onPictureDownloaded(const QVariant &tag, const QByteArray &bytes, bool ok);
     void openPictureViewer(const QList<QByteArray> &pictures, const QString &format, int index);
-    void changeInTransaction(const char *changeId);
     int savePicture(const QByteArray &picture);
 
     bool m_background = false;

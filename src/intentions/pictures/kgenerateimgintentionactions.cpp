@@ -24,10 +24,6 @@
 namespace {
 const char *const kGeneratedTag = "yex_generatepicture";
 
-QByteArray pictureOf(const QVariantMap &params)
-{
-    return QByteArray::fromBase64(params.value(QStringLiteral("data")).toString().toUtf8());
-}
 
 // The slide to work on: the view's current slide, else the view's active object.
 KComPtr<IKSlide> workSlide()
@@ -49,10 +45,15 @@ void tagGeneratedPicture(IKShape *shape)
 }
 } // namespace
 
-void KGenerateImgIntention::changeInTransaction(const char *changeId)
+QByteArray KGenerateImgIntention::pictureOfParams(const QVariantMap &params)
 {
-    m_transaction->setName(QCoreApplication::translate("kyexnavimo_translate", "generatePicture", changeId));
-    m_transaction->begin(0);
+    return QByteArray::fromBase64(params.value(QStringLiteral("data")).toString().toUtf8());
+}
+
+void KGenerateImgIntention::changeInTransaction(KTransactionController *scope, const char *changeId)
+{
+    scope->setName(QCoreApplication::translate("kyexnavimo_translate", "generatePicture", changeId));
+    scope->begin(0);
 }
 
 bool KGenerateImgIntention::actionPicture(const QVariantMap &message, const QString &method, QVariantMap &params)
@@ -74,24 +75,24 @@ void KGenerateImgIntention::insertPicture(const QVariantMap &message)
     QVariantMap p;
     if (!actionPicture(message, QStringLiteral("insertPicture"), p))
         return;
-    const QByteArray picture = pictureOf(p);
+    const QByteArray picture = pictureOfParams(p);
     const bool background = p.value(QStringLiteral("type")).toString().contains(QLatin1String("setBackGround"));
     int code = PicActionFailed;
     if (hostCoreApplication() && m_transaction) {
         if (!appStateBelow2()) {
             code = PicActionWrongView;
         } else if (background) {
-            changeInTransaction("changebackground");
+            changeInTransaction(m_transaction.get(), "changebackground");
             code = setSlideBackgroundPicture(presentation(), picture);
             m_transaction->end(code == PicActionDone);
         } else {
-            code = applyPictureToSelection(picture);
+            code = applyPictureToSelection(m_transaction.get(), picture);
         }
     }
     reportPictureActionFailure(code, background);
 }
 
-int KGenerateImgIntention::applyPictureToSelection(const QByteArray &picture)
+int KGenerateImgIntention::applyPictureToSelection(KTransactionController *scope, const QByteArray &picture)
 {
     KComPtr<IKSlide> slide = workSlide();
     if (!slide)
@@ -101,22 +102,22 @@ int KGenerateImgIntention::applyPictureToSelection(const QByteArray &picture)
     drawing::AbstractShape *selected = selectedDrawingShape();
     bool ok = false;
     if (selected && selected->isPicture() && internal) {
-        changeInTransaction("changePicture");
+        changeInTransaction(scope, "changePicture");
         ok = fillShapeWithPicture(internal.get(), picture);
     } else if (canFillSelectedShape()) {
-        changeInTransaction("fillShape");
-        KComPtr<IKShape> shape = insertPictureAtSelection(presentation(), picture);
+        changeInTransaction(scope, "fillShape");
+        KComPtr<IKShape> shape = insertPictureAtSelection(scope->host(), picture);
         if (shape)
             tagGeneratedPicture(shape.get());
         ok = bool(shape);
     } else {
-        changeInTransaction("insertPicture");
-        KComPtr<IKShape> shape = insertCenteredPicture(presentation(), slide.get(), picture);
+        changeInTransaction(scope, "insertPicture");
+        KComPtr<IKShape> shape = insertCenteredPicture(scope->host(), slide.get(), picture);
         if (shape)
             tagGeneratedPicture(shape.get());
         ok = bool(shape);
     }
-    m_transaction->end(ok);
+    scope->end(ok);
     return ok ? PicActionDone : PicActionFailed;
 }
 
@@ -155,7 +156,7 @@ int KGenerateImgIntention::setSlideBackgroundPicture(IKPresentation *window, con
     return PicActionDone;
 }
 
-void KGenerateImgIntention::reportPictureActionFailure(int code, bool background)
+QString KGenerateImgIntention::pictureActionFailureText(int code, bool background)
 {
     QString text;
     switch (code) {
@@ -171,8 +172,16 @@ void KGenerateImgIntention::reportPictureActionFailure(int code, bool background
         text = background ? tr("set background failed, please retry") : tr("change picture failed, please retry");
         break;
     default:
-        return;
+        break;
     }
+    return text;
+}
+
+void KGenerateImgIntention::reportPictureActionFailure(int code, bool background)
+{
+    const QString text = pictureActionFailureText(code, background);
+    if (text.isEmpty())
+        return;
     showPicToast(text, 1, 2);
     sendErrorMsg(m_bubbleId, QStringLiteral("insertPicture"), QStringLiteral("insert pic error"));
 }
@@ -182,7 +191,17 @@ void KGenerateImgIntention::copyPicture(const QVariantMap &message)
     QVariantMap p;
     if (!actionPicture(message, QStringLiteral("copyPicture"), p))
         return;
-    const QImage image = QImage::fromData(pictureOf(p));
+    // Data that is no picture leaves an empty image on the clipboard: the
+    // user is told that the copy failed instead of being told it worked.
+    if (copyPictureToClipboard(pictureOfParams(p)))
+        showPicToast(tr("copy success"), 0, 4);
+    else
+        showPicToast(tr("copy failed, please retry"), 0, 2);
+}
+
+bool KGenerateImgIntention::copyPictureToClipboard(const QByteArray &picture)
+{
+    const QImage image = QImage::fromData(picture);
     bool copied = false;
     if (QClipboard *clipboard = QGuiApplication::clipboard()) {
         QByteArray png;
@@ -194,12 +213,7 @@ void KGenerateImgIntention::copyPicture(const QVariantMap &message)
         mime->setImageData(image);
         clipboard->setMimeData(mime, QClipboard::Clipboard);
     }
-    // Data that is no picture leaves an empty image on the clipboard: the
-    // user is told that the copy failed instead of being told it worked.
-    if (copied)
-        showPicToast(tr("copy success"), 0, 4);
-    else
-        showPicToast(tr("copy failed, please retry"), 0, 2);
+    return copied;
 }
 
 void KGenerateImgIntention::downPicture(const QVariantMap &message)
@@ -207,7 +221,7 @@ void KGenerateImgIntention::downPicture(const QVariantMap &message)
     QVariantMap p;
     if (!actionPicture(message, QStringLiteral("downPicture"), p))
         return;
-    savePicture(pictureOf(p));
+    savePicture(pictureOfParams(p));
 }
 
 int KGenerateImgIntention::savePicture(const QByteArray &picture)

@@ -474,14 +474,20 @@ void KGenerateImgIntention::onHandlePicStyleRecommended(QString requestId, knavi
 
 void KGenerateImgIntention::showPicToast(const QString &text, int anchor, int messageType)
 {
+    showToastWith(m_toast, text, anchor, messageType);
+}
+
+void KGenerateImgIntention::showToastWith(QPointer<KLiteToastWidget> &toast, const QString &text, int anchor,
+                                          int messageType)
+{
     KxMainWindow *mainWindow = kyexpanels::currentMainWindow();
     if (!mainWindow)
         return;
-    if (!m_toast) {
-        m_toast = new KLiteToastWidget(mainWindow);
-        m_toast->setWindowFlags(m_toast->windowFlags() | Qt::Tool);
+    if (!toast) {
+        toast = new KLiteToastWidget(mainWindow);
+        toast->setWindowFlags(toast->windowFlags() | Qt::Tool);
     }
-    if (m_toast->isVisible())
+    if (toast->isVisible())
         return;
     QWidget *anchorWidget = nullptr;
     if (anchor == 0 || anchor == 1)
@@ -489,14 +495,14 @@ void KGenerateImgIntention::showPicToast(const QString &text, int anchor, int me
     if (!anchorWidget)
         return;
     const int showUp = text == tr("copy success") ? 1 : 500;
-    m_toast->setMessageType(messageType);
-    m_toast->setShowUpTime(showUp);
-    m_toast->setStayTime(2500);
-    m_toast->setFadeOutTime(showUp);
-    m_toast->setAutoHide(true);
-    m_toast->setAutoVisible(true);
-    m_toast->setText(text);
-    m_toast->showAt(anchorWidget);
+    toast->setMessageType(messageType);
+    toast->setShowUpTime(showUp);
+    toast->setStayTime(2500);
+    toast->setFadeOutTime(showUp);
+    toast->setAutoHide(true);
+    toast->setAutoVisible(true);
+    toast->setText(text);
+    toast->showAt(anchorWidget);
 }
 
 // ---- usage events

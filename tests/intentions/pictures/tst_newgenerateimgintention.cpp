@@ -1,0 +1,217 @@
+// The web panel's picture intention: its creation under the page's code,
+// the two allow-listed call paths, the shape information and its change
+// test, the configuration lists, the picture operations and the cleanup of
+// its own files.
+#include "picturetestkit.h"
+
+#include "core/intentions/kintentionregistry.h"
+#include "intentions/pictures/knewgenerateimgintention.h"
+#include "kyextestutil.h"
+#include "mralite/kfiledialogservicecontrol.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/klitewidgetscontrol.h"
+#include "mralite/kvivarorcontrol.h"
+#include "support/kyexidentifiers.h"
+#include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexselectioncontrol.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonDocument>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+using namespace pictest;
+
+namespace {
+const QString kCode = QStringLiteral("kwebaigenerateimage_yex_ai_generate_img_intention");
+
+QString pngText(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+class NewPictureTest : public PictureFixture
+{
+protected:
+    void SetUp() override
+    {
+        PictureFixture::SetUp();
+        showMainWindow();
+        openDeck(deckWithShape(150, 75));
+        KYexHostControl::setCurrentSlide(presentation.get(), 1);
+        intention.reset(qobject_cast<KNewGenerateImgIntention *>(createIntention(kCode, navimo, nullptr)));
+        ASSERT_TRUE(intention);
+        QObject::connect(intention.get(), &IIntention::sigSendMsg, [this](const QVariantMap &m) { sent.append(m); });
+    }
+    void TearDown() override
+    {
+        intention.reset();
+        PictureFixture::TearDown();
+    }
+    bool event(const QString &method, const QVariantMap &params = {})
+    {
+        return intention->receiveNotifyEvent(QStringLiteral("page_event"), {{"method", method}, {"params", params}});
+    }
+    QVariant value(const QString &method) { return intention->callFunction("ignored", {{"method", method}}); }
+    std::unique_ptr<KNewGenerateImgIntention> intention;
+    QList<QVariantMap> sent;
+};
+} // namespace
+
+TEST_F(NewPictureTest, onlyListedMethodsRunAndEachOnItsOwnPath)
+{
+    EXPECT_EQ(intention->billingKey(), "zep_yex_generate_picture");
+    // Empty method: an empty text; methods without a result do not run here.
+    const QVariant empty = intention->callFunction("x", {{"method", ""}});
+    EXPECT_EQ(empty.userType(), QMetaType::QString);
+    EXPECT_TRUE(empty.toString().isEmpty());
+    for (const char *method : {"requestShapeInfo", "insertPicture", "deleteLater", "destroyed", "unknown"})
+        EXPECT_FALSE(value(method).isValid()) << method;
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(value("getGenerateRelativeInfo").toMap().keys(), (QStringList{"info", "mainInfo"}));
+    EXPECT_TRUE(value("getGenerateRelativeInfo").toMap().value("info").toString().contains("Ocean life"));
+
+    // The message path runs only the listed slots without a result.
+    EXPECT_TRUE(event("requestShapeInfo"));
+    EXPECT_EQ(sent.size(), 1);
+    EXPECT_FALSE(event("deleteLater"));
+    EXPECT_FALSE(event("getImageStyleList"));
+    EXPECT_FALSE(event(""));
+    EXPECT_TRUE(intention->handleEntryPanelClick("any", {{"method", "showToast"}, {"params", QVariantMap{{"msg", "hi"}}}}));
+    EXPECT_EQ(lastToast(), "hi");
+}
+
+TEST_F(NewPictureTest, shapeInformationIsSentOnlyWhenTheSizeChanges)
+{
+    // Nothing selected: the first query sends, the second only answers.
+    const QVariantMap first = intention->requestShapeInfo({{"method", "requestShapeInfo"}});
+    const QVariantMap expected{{"method", "requestShapeInfo"},
+                               {"params", QVariantMap{{"type", 1}, {"slideHeight", 720}, {"slideWidth", 1280}}}};
+    EXPECT_EQ(first, expected);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0], (QVariantMap{{"ai_func_key", "yex_ai_generate_img"},
+                                    {"plugin_name", "kwebaigenerateimage"},
+                                    {"custom_params", expected}}));
+    EXPECT_EQ(intention->requestShapeInfo({{"method", "requestShapeInfo"}}), expected);
+    EXPECT_EQ(sent.size(), 1);
+
+    // A selected shape of 150 × 75 points is 200 × 100 pixels.
+    ASSERT_TRUE(KYexSelectionControl::selectShapes(presentation.get(), {9}));
+    const QVariant info = value("getCurrentImageInfo");
+    const QVariantMap message = info.toMap().value("custom_params").toMap();
+    EXPECT_EQ(info.toMap().value("method").toString(), "getCurrentImageInfo");
+    EXPECT_EQ(message.value("params").toMap().value("width").toInt(), 200);
+    EXPECT_EQ(message.value("params").toMap().value("height").toInt(), 100);
+    EXPECT_EQ(sent.size(), 2);
+    value("getCurrentImageInfo");
+    EXPECT_EQ(sent.size(), 2);
+}
+
+TEST_F(NewPictureTest, theEntryChoosesBackgroundModeCaseSensitively)
+{
+    const QVariantMap background{{"method", "requestShapeInfo"},
+                                 {"params", QVariantMap{{"width", 1280}, {"height", 720}, {"type", 0}}}};
+    const struct {
+        QVariantMap params;
+        bool pictureMode;
+    } cases[] = {{{{"entry", "background"}}, false},
+                 {{}, false}, // empty params keep the mode
+                 {{{"entry", "Background"}}, true},
+                 {{{"entry", "panel_background_menu"}}, false}};
+    for (const auto &c : cases) {
+        const QVariantMap answer = intention->requestShapeInfo({{"method", "requestShapeInfo"}, {"params", c.params}});
+        EXPECT_EQ(intention->pictureMode(), c.pictureMode);
+        if (!c.pictureMode)
+            EXPECT_EQ(answer, background);
+    }
+    EXPECT_EQ(sent.size(), 1); // only the picture-mode query sent anything
+}
+
+TEST_F(NewPictureTest, configurationListsKeepOnlyObjectsAndAreReadOnce)
+{
+    kvivaror::control::setListItem(59765, "styleRecommand",
+                                   kvivaror::control::valueFromJson(QJsonDocument::fromJson(
+                                       R"([{"a":1},2,{"b":true}])").array()));
+    kvivaror::control::setListItem(62014, "prompt_placeholder",
+                                   kvivaror::control::valueFromJson(QJsonObject{{"b", "second"}, {"a", "first"}}));
+    EXPECT_EQ(value("getImageStyleList").toString(), R"([{"a":1},{"b":true}])");
+    EXPECT_EQ(value("getRatioList").toString(), "[]");
+    EXPECT_EQ(value("getPromptPlaceHolder").toString(), "first");
+    // Worked out once for the process.
+    kvivaror::control::setListItem(59765, "styleRecommand", kvivaror::control::valueFromJson(QJsonArray{}));
+    EXPECT_EQ(value("getImageStyleList").toString(), R"([{"a":1},{"b":true}])");
+}
+
+TEST_F(NewPictureTest, pictureOperationsInsertCopyAndSave)
+{
+    // Wrong view: the view toast and nothing changed.
+    KYexSelectionControl::setViewState(presentation.get(), 9);
+    const QString before = QJsonDocument(KYexHostControl::presentationJson(presentation.get())).toJson();
+    EXPECT_TRUE(event("insertPicture", {{"data", pngText(10, 10)}, {"type", "setBackGround"}}));
+    EXPECT_EQ(lastToast(), "insert failed. The current view does not support this operation. Please switch to Normal "
+                           "View and try again");
+    EXPECT_EQ(QJsonDocument(KYexHostControl::presentationJson(presentation.get())).toJson(), before);
+
+    // A successful insertion shows nothing; missing data does nothing.
+    KYexSelectionControl::setViewState(presentation.get(), 0);
+    hideToasts();
+    klitewidgets::clearToasts();
+    event("insertPicture", {{"type", "insert"}});
+    EXPECT_EQ(undoStack().size(), 0);
+    event("insertPicture", {{"data", pngText(10, 10)}, {"type", "insert"}});
+    EXPECT_EQ(undoStack().size(), 1);
+    EXPECT_TRUE(klitewidgets::shownToasts().isEmpty());
+
+    event("copyPicture", {{"data", pngText(8, 4)}});
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime);
+    EXPECT_TRUE(mime->data("PNG").startsWith("\x89PNG"));
+    EXPECT_EQ(lastToast(), "copy success");
+    hideToasts();
+
+    QTemporaryDir dir;
+    kfiledialog::control::answerCancel();
+    EXPECT_EQ(intention->savePictureAs(QByteArray::fromBase64(pngText(8, 8).toLatin1())), 1);
+    kfiledialog::control::answerWith(dir.filePath("no/such/folder/p.png"));
+    EXPECT_EQ(intention->savePictureAs(QByteArray::fromBase64(pngText(8, 8).toLatin1())), 1);
+    EXPECT_EQ(lastToast(), "failed to download, please retry later");
+    kfiledialog::control::answerWith(dir.filePath("p.png"));
+    event("downloadPicture", {{"data", pngText(8, 8)}});
+    EXPECT_EQ(QImage(dir.filePath("p.png")).size(), QSize(8, 8));
+}
+
+TEST_F(NewPictureTest, theAccountChangeEndsItAndItRemovesOnlyItsOwnFolder)
+{
+    QStringList ended;
+    QObject::connect(intention.get(), &IIntention::sigRequestDestroy, [&](const QString &id) { ended << id; });
+    intention->onCurrentAccountChanged();
+    EXPECT_EQ(ended, QStringList{intention->intentionId()});
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.last().value("custom_params").toMap().value("method").toString(), "accountChange");
+
+    ASSERT_FALSE(generatePptTempDir().isEmpty());
+    QDir().mkpath(intention->ownTempDir());
+    QFile own(QDir(intention->ownTempDir()).filePath("a.png"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    const QString shared = QDir(generatePptTempDir()).filePath("shared_keep.txt");
+    QFile keep(shared);
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    const QString ownDir = intention->ownTempDir();
+    intention.reset();
+    EXPECT_FALSE(QDir(ownDir).exists());
+    EXPECT_TRUE(QFile::exists(shared));
+    QFile::remove(shared);
+}
