@@ -63,9 +63,9 @@ const QStringList &KGenerateImgIntention::pageMethods()
 
 KGenerateImgIntention::KGenerateImgIntention(const QString &intentionCode, KYexNavimo *navimo, QObject *parent)
     : IIntention(intentionCode, navimo, parent)
+    , m_viewer(std::make_unique<KPictureViewerRequests>(QStringLiteral("KGenerateImgIntention::receiveNotifyEvent")))
 {
     m_billingKey = QStringLiteral("zep_yex_generate_picture");
-    qRegisterMetaType<ImgDownloadInfo>("ImgDownloadInfo");
     // The document is its own core object: one registration hears both the
     // selection and the shape notifications.
     if (KComPtr<IKCoreObject> core = documentCoreObject())
@@ -87,7 +87,6 @@ KGenerateImgIntention::~KGenerateImgIntention()
     const QString own = ownTempDir();
     if (!own.isEmpty() && QDir(own).exists())
         QDir(own).removeRecursively();
-    delete m_viewerDownloader;
     delete m_worker;
 }
 

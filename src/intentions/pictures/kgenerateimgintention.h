@@ -9,6 +9,7 @@
 // read-only viewer, and inserts, copies and saves pictures.
 #include "core/intentions/iintention.h"
 #include "intentions/pictures/kgenpicrecord.h"
+#include "intentions/pictures/kpictureviewerrequests.h"
 #include "mra/kcomptr.h"
 #include "mra/mradocument.h"
 
@@ -22,6 +23,8 @@
 #include <QStringList>
 #include <QElapsedTimer>
 #include <QVariantMap>
+
+#include <memory>
 
 class KGenerateImg;
 class KTransactionController;
@@ -49,20 +52,6 @@ enum PicActionCode : int {
     PicActionFailed = 4,
 };
 
-struct ViewerDownload
-{
-    int index = 0;
-    int failed = 0;
-    int done = 0;
-    QList<QPair<QString, QByteArray>> items;
-};
-
-struct ImgDownloadInfo
-{
-    int position = 0;
-    QString key;
-};
-Q_DECLARE_METATYPE(ImgDownloadInfo)
 
 class KGenerateImgIntention : public IIntention, public IKCoreNotifyFilter
 {
@@ -139,7 +128,7 @@ public:
     const QMap<QString, GenPicRecord> &records() const { return m_records; }
     const QHash<QString, QString> &usageBaseFields() const { return m_usageBase; }
     const QMap<QString, history::KYexAiHistorySession *> &historySessions() const { return m_historySessions; }
-    const QMap<QString, ViewerDownload> &viewerDownloads() const { return m_viewerDownloads; }
+    const QMap<QString, ViewerDownload> &viewerDownloads() const { return m_viewer->pending(); }
     // The intention's own folder inside the generation folder (not made here);
     // destruction removes it, and nothing else.
     QString ownTempDir() const;
@@ -191,14 +180,10 @@ private:
     PicTrackInfo trackOf(const QString &bubbleId) const { return m_trackInfo.value(bubbleId); }
     QVariantMap trackFields(const GenPicRecord &record, const QString &functionCode, const QString &requestId,
                             const QString &content) const;
-    void startPictureDownloads(const ViewerDownload &download);
-    void onPictureDownloaded(const QVariant &tag, const QByteArray &bytes, bool ok);
-    void openPictureViewer(const QList<QByteArray> &pictures, const QString &format, int index);
     int savePicture(const QByteArray &picture);
 
     bool m_background = false;
     KGenerateImg *m_worker = nullptr;
-    KxDocDownloadManger *m_viewerDownloader = nullptr;
     QPointer<KLiteToastWidget> m_toast;
     bool m_shapeInfoSent = false;
     int m_lastShapeWidth = 0;
@@ -210,8 +195,7 @@ private:
     QString m_parentMessageId;
     int m_historyTaskId = 0;
     QHash<QString, QString> m_usageBase;
-    QElapsedTimer m_lastViewerOpen;
-    QMap<QString, ViewerDownload> m_viewerDownloads;
+    std::unique_ptr<KPictureViewerRequests> m_viewer;
     QMap<QString, int> m_repliesPerBubble;
     QMap<QString, QList<PicUrlItem>> m_picturesPerBubble; // each with its own source
     QMap<QString, history::KYexAiHistorySession *> m_historySessions;

@@ -4,6 +4,7 @@
 #include "core/intentions/kintentionregistry.h"
 #include "intentions/pictures/kgenerateimgintention.h"
 #include "intentions/pictures/kpicturesave.h"
+#include "intentions/pictures/kpictureviewerrequests.h"
 #include "mralite/kaccountsdk.h"
 #include "mralite/kcoreapplication.h"
 #include "mralite/klitewidgets.h"
@@ -64,6 +65,7 @@ QString remotePlaceholder()
 
 KNewGenerateImgIntention::KNewGenerateImgIntention(const QString &intentionCode, KYexNavimo *navimo, QObject *parent)
     : IIntention(intentionCode, navimo, parent)
+    , m_viewer(std::make_unique<KPictureViewerRequests>(QStringLiteral("KNewGenerateImgIntention::receiveNotifyEvent")))
 {
     m_billingKey = QStringLiteral("zep_yex_generate_picture");
     // The document is its own core object: one registration hears both the
@@ -156,7 +158,10 @@ bool KNewGenerateImgIntention::handleEntryPanelClick(const QString &clickName, c
 
 bool KNewGenerateImgIntention::receiveNotifyEvent(const QString &event, const QVariantMap &data)
 {
-    Q_UNUSED(event)
+    if (event == QLatin1String("open_image_viewer")) {
+        m_viewer->open(data, m_navimo);
+        return true;
+    }
     return invokeMessageMethod(this, data, messageMethods());
 }
 

@@ -10,12 +10,15 @@
 #include "mra/kcomptr.h"
 #include "mra/mradocument.h"
 
+#include <memory>
+
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
 class KLiteToastWidget;
+class KPictureViewerRequests;
 struct IKPresentation;
 
 class KNewGenerateImgIntention : public IIntention, public IKCoreNotifyFilter
@@ -50,6 +53,7 @@ public:
     bool pictureMode() const { return m_pictureMode; }
     KLiteToastWidget *toast() const;
     QString ownTempDir() const;
+    const KPictureViewerRequests &viewer() const { return *m_viewer; }
 
 public Q_SLOTS:
     QVariantMap requestShapeInfo(const QVariantMap &call);
@@ -77,4 +81,5 @@ private:
     int m_lastShapeHeight = 0;
     bool m_filterRegistered = false;
     QPointer<KLiteToastWidget> m_toast;
+    std::unique_ptr<KPictureViewerRequests> m_viewer;
 };

@@ -215,3 +215,22 @@ TEST_F(NewPictureTest, theAccountChangeEndsItAndItRemovesOnlyItsOwnFolder)
     EXPECT_TRUE(QFile::exists(shared));
     QFile::remove(shared);
 }
+
+#include "mralite/kximagepreviewmgrcontrol.h"
+
+TEST_F(NewPictureTest, theViewerEventOpensTheViewerAndDownloadsWhatIsNotCached)
+{
+    kximagepreview::control::reset();
+    const QString cached = emu->baseUrl().toString() + "/pictures/cached.png";
+    const QString good = emu->baseUrl().toString() + "/pictures/good.png";
+    navimo->pictureCache().insert(cached, "CACHED");
+    EXPECT_TRUE(intention->receiveNotifyEvent("open_image_viewer", {{"imgList", QVariantList{QVariantMap{{"url", cached}}}}}));
+    ASSERT_EQ(kximagepreview::control::previews().size(), 1);
+    EXPECT_TRUE(intention->viewer().pending().isEmpty());
+
+    EXPECT_TRUE(intention->receiveNotifyEvent(
+        "open_image_viewer", {{"index", 1}, {"imgList", QVariantList{QVariantMap{{"url", cached}}, QVariantMap{{"url", good}}}}}));
+    ASSERT_TRUE(kyextest::waitFor([] { return kximagepreview::control::previews().size() == 2; }));
+    EXPECT_EQ(kximagepreview::control::previews()[1].index, 1);
+    EXPECT_TRUE(kximagepreview::control::previews()[1].pictures[1].startsWith("\x89PNG"));
+}

@@ -1,0 +1,117 @@
+#include "intentions/pictures/kpictureviewerrequests.h"
+
+#include "core/entry/kyexnavimo.h"
+#include "intentions/pictures/kxgenerateimgnevigator.h"
+#include "mralite/kximagepreviewmgr.h"
+#include "support/kyexidentifiers.h"
+#include "transport/files/kxdocdownloadmanger.h"
+#include "transport/shared/kyexbaselog.h"
+
+#include <QWidget>
+
+KPictureViewerRequests::KPictureViewerRequests(const QString &writer)
+    : m_writer(writer)
+{
+    qRegisterMetaType<ImgDownloadInfo>("ImgDownloadInfo");
+}
+
+KPictureViewerRequests::~KPictureViewerRequests()
+{
+    delete m_downloader;
+}
+
+void KPictureViewerRequests::open(const QVariantMap &event, KYexNavimo *navimo)
+{
+    m_navimo = navimo;
+    ViewerDownload download;
+    download.index = event.value(QStringLiteral("index")).toInt();
+    QHash<QString, QByteArray> empty;
+    QHash<QString, QByteArray> &cache = m_navimo ? m_navimo->pictureCache() : empty;
+    bool needsDownload = false;
+    for (const QVariant &element : event.value(QStringLiteral("imgList")).toList()) {
+        const QString url = element.toMap().value(QStringLiteral("url")).toString();
+        if (url.isEmpty())
+            continue;
+        if (cache.contains(url)) {
+            download.items.append({url, cache.value(url)});
+            ++download.done;
+        } else {
+            download.items.append({url, QByteArray()});
+            needsDownload = true;
+        }
+    }
+    if (!needsDownload) {
+        openViewer(download);
+        return;
+    }
+    if (!m_lastOpen.isValid()) {
+        m_lastOpen.start();
+    } else {
+        const int elapsed = m_lastOpen.elapsed();
+        if (elapsed < 300) {
+            for (const ViewerDownload &pending : qAsConst(m_pending)) {
+                bool same = pending.index == download.index && pending.items.size() == download.items.size();
+                for (int i = 0; same && i < pending.items.size(); ++i)
+                    same = pending.items.at(i).first == download.items.at(i).first;
+                if (same) {
+                    logInfo(m_writer, QStringLiteral("repeat click"));
+                    return;
+                }
+            }
+        }
+        logInfo(m_writer, QString::number(elapsed));
+        m_lastOpen.restart();
+    }
+    startDownloads(download);
+}
+
+void KPictureViewerRequests::startDownloads(const ViewerDownload &download)
+{
+    if (download.items.isEmpty())
+        return;
+    if (!m_downloader) {
+        m_downloader = new KxDocDownloadManger(
+            nullptr, KxDocDownloadManger::TagCallback([this](const QVariant &tag, const QByteArray &bytes, bool ok) {
+                onDownloaded(tag, bytes, ok);
+            }));
+    }
+    const QString key = newUuidKey();
+    m_pending.insert(key, download);
+    for (int p = 0; p < download.items.size(); ++p) {
+        if (download.items.at(p).second.isEmpty())
+            m_downloader->downloadTagged(QVariant::fromValue(ImgDownloadInfo{p, key}), download.items.at(p).first);
+    }
+}
+
+void KPictureViewerRequests::onDownloaded(const QVariant &tag, const QByteArray &bytes, bool ok)
+{
+    const ImgDownloadInfo info = tag.value<ImgDownloadInfo>();
+    if (!m_pending.contains(info.key))
+        return;
+    ViewerDownload &download = m_pending[info.key];
+    if (info.position < 0 || info.position >= download.items.size())
+        return;
+    if (ok) {
+        download.items[info.position].second = bytes;
+        ++download.done;
+        if (m_navimo)
+            m_navimo->pictureCache().insert(download.items.at(info.position).first, bytes);
+    } else {
+        ++download.failed;
+    }
+    if (download.failed + download.done == download.items.size())
+        openViewer(download);
+}
+
+void KPictureViewerRequests::openViewer(const ViewerDownload &download)
+{
+    QList<QByteArray> pictures;
+    for (const auto &item : download.items)
+        pictures.append(item.second);
+    auto *navigator = new KxGenerateImgNevigator(pictures, QStringLiteral("jpg"), download.index);
+    QObject *previewer = KxImagePreviewMgr::instance()->createPreviewer(QStringLiteral("readonly"), navigator, false);
+    if (auto *widget = qobject_cast<QWidget *>(previewer)) {
+        widget->show();
+        widget->activateWindow();
+    }
+}
