@@ -84,15 +84,20 @@ KGenerateImgIntention::~KGenerateImgIntention()
     }
     // Only the intention's own folder goes: the generation folder is shared
     // with the other features of the add-on.
-    const QString own = ownTempDir();
-    if (!own.isEmpty() && QDir(own).exists())
-        QDir(own).removeRecursively();
+    removePictureTempDir(intentionId());
     delete m_worker;
 }
 
 QString KGenerateImgIntention::ownTempDir() const
 {
     return pictureTempDir(intentionId());
+}
+
+void KGenerateImgIntention::removePictureTempDir(const QString &intentionId)
+{
+    const QString own = pictureTempDir(intentionId);
+    if (!own.isEmpty() && QDir(own).exists())
+        QDir(own).removeRecursively();
 }
 
 QString KGenerateImgIntention::pictureTempDir(const QString &intentionId)

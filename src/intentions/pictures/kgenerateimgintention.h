@@ -120,6 +120,9 @@ public:
     static QSize drawingShapeSize(drawing::AbstractShape *shape);
     static void showToastWith(QPointer<KLiteToastWidget> &toast, const QString &text, int anchor, int messageType);
     static QString pictureTempDir(const QString &intentionId);
+    static void removePictureTempDir(const QString &intentionId);
+    // The code of putting the picture on the current slide or its background.
+    static int putPictureIntoSlide(KTransactionController *scope, const QByteArray &picture, bool background);
     void reportPictureActionFailure(int code, bool background);
 
     // ---- state, for tests and the demo

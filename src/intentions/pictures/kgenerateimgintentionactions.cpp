@@ -77,19 +77,21 @@ void KGenerateImgIntention::insertPicture(const QVariantMap &message)
         return;
     const QByteArray picture = pictureOfParams(p);
     const bool background = p.value(QStringLiteral("type")).toString().contains(QLatin1String("setBackGround"));
-    int code = PicActionFailed;
-    if (hostCoreApplication() && m_transaction) {
-        if (!appStateBelow2()) {
-            code = PicActionWrongView;
-        } else if (background) {
-            changeInTransaction(m_transaction.get(), "changebackground");
-            code = setSlideBackgroundPicture(presentation(), picture);
-            m_transaction->end(code == PicActionDone);
-        } else {
-            code = applyPictureToSelection(m_transaction.get(), picture);
-        }
-    }
-    reportPictureActionFailure(code, background);
+    reportPictureActionFailure(putPictureIntoSlide(m_transaction.get(), picture, background), background);
+}
+
+int KGenerateImgIntention::putPictureIntoSlide(KTransactionController *scope, const QByteArray &picture, bool background)
+{
+    if (!hostCoreApplication() || !scope)
+        return PicActionFailed;
+    if (!appStateBelow2())
+        return PicActionWrongView;
+    if (!background)
+        return applyPictureToSelection(scope, picture);
+    changeInTransaction(scope, "changebackground");
+    const int code = setSlideBackgroundPicture(scope->host(), picture);
+    scope->end(code == PicActionDone);
+    return code;
 }
 
 int KGenerateImgIntention::applyPictureToSelection(KTransactionController *scope, const QByteArray &picture)

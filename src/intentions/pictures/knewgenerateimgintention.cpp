@@ -21,7 +21,6 @@
 #include "yexcore/kyexselectionapi.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -85,9 +84,7 @@ KNewGenerateImgIntention::~KNewGenerateImgIntention()
     }
     // Only the intention's own folder goes: the generation folder is shared
     // with the other features of the add-on.
-    const QString own = ownTempDir();
-    if (!own.isEmpty() && QDir(own).exists())
-        QDir(own).removeRecursively();
+    KGenerateImgIntention::removePictureTempDir(intentionId());
 }
 
 KLiteToastWidget *KNewGenerateImgIntention::toast() const
@@ -345,19 +342,7 @@ void KNewGenerateImgIntention::insertPicture(const QVariantMap &call)
         return;
     const QByteArray picture = KGenerateImgIntention::pictureOfParams(p);
     const bool background = p.value(QStringLiteral("type")).toString().contains(QLatin1String("setBackGround"));
-    int code = PicActionFailed;
-    if (hostCoreApplication() && m_transaction) {
-        if (!appStateBelow2()) {
-            code = PicActionWrongView;
-        } else if (background) {
-            KGenerateImgIntention::changeInTransaction(m_transaction.get(), "changebackground");
-            code = KGenerateImgIntention::setSlideBackgroundPicture(presentation(), picture);
-            m_transaction->end(code == PicActionDone);
-        } else {
-            code = KGenerateImgIntention::applyPictureToSelection(m_transaction.get(), picture);
-        }
-    }
-    reportPictureResult(code, background);
+    reportPictureResult(KGenerateImgIntention::putPictureIntoSlide(m_transaction.get(), picture, background), background);
 }
 
 void KNewGenerateImgIntention::reportPictureResult(int code, bool background)
