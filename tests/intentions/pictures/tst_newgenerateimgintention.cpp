@@ -234,3 +234,26 @@ TEST_F(NewPictureTest, theViewerEventOpensTheViewerAndDownloadsWhatIsNotCached)
     EXPECT_EQ(kximagepreview::control::previews()[1].index, 1);
     EXPECT_TRUE(kximagepreview::control::previews()[1].pictures[1].startsWith("\x89PNG"));
 }
+
+TEST_F(NewPictureTest, backgroundModeHearsSelectionChangesButNotShapeEvents)
+{
+    intention->requestShapeInfo({{"method", "requestShapeInfo"}, {"params", QVariantMap{{"entry", "background"}}}});
+    KComPtr<IKCoreObject> core = KComPtr<IKDocument>(KYexHostControl::documentOf(presentation.get())).query<IKCoreObject>();
+    ASSERT_TRUE(core);
+    // A shape event would send the first shape information in picture mode.
+    mraNotify shapeEvent;
+    shapeEvent.type = kNotifyObjectEvent;
+    shapeEvent.source = core.get();
+    shapeEvent.param = 0x80000403LL;
+    EXPECT_EQ(intention->OnFilterNotify(&shapeEvent), 1);
+    mraNotify selection;
+    selection.type = kNotifySelectionChanged;
+    EXPECT_EQ(intention->OnFilterNotify(&selection), 1); // no sender: ignored
+    EXPECT_TRUE(sent.isEmpty());
+
+    // The host's selection notification for a selected shape is heard.
+    ASSERT_TRUE(KYexSelectionControl::selectShapes(presentation.get(), {9}));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].value("custom_params").toMap().value("method").toString(), "getCurrentImageInfo");
+    EXPECT_EQ(sent[0].value("custom_params").toMap().value("params").toMap().value("width").toInt(), 200);
+}
