@@ -1,9 +1,20 @@
 // The list edits of the level texts: collecting from the outline model,
 // splitting "heading: text" points, merging sub-points, limits and the
 // same-text batches.
+#include "generation/kgeneratepptcontrollerv2.h"
 #include "generation/kleveltexts.h"
+#include "generation/krequestpromptpool.h"
 
 #include "models/generation/kgenerationslidesinfo.h"
+
+#include "../panels/panelstestenv.h"
+#include "defaultscenario.h"
+#include "kyextestutil.h"
+#include "serviceemulator.h"
+
+#include "knavimosdk/knavimosdkcontrol.h"
+#include "mralite/kaccountsdkcontrol.h"
+#include "vrx/ksettings.h"
 
 #include <gtest/gtest.h>
 
@@ -131,4 +142,100 @@ TEST(LevelTexts, SameTextRepliesFillTheirBatchOnly)
         KLevelTexts::applySameTextReply(QString::fromUtf8(c.reply), {0, 1, 2, 3}, 0, 2, list);
         EXPECT_EQ(dump(list), QString::fromUtf8(c.out));
     }
+}
+
+// A shortening pass of the controller against the emulated session service.
+namespace {
+class ShorteningPassTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host = std::make_unique<PanelsHost>();
+        doc = host->open(QStringLiteral("82"));
+        host->activate(doc.get());
+        kaccountsdk::control::reset();
+        emu = std::make_unique<kyextest::ServiceEmulator>();
+        ASSERT_TRUE(emu->isListening());
+        kyextest::installDefaultScenario(*emu);
+        vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emu->baseUrl().toString());
+        box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
+        QObject::connect(box.get(), &KGeneratePptController::sendLLMOutLineMap,
+                         [this](const QString &, const QString &) { ++outlineMessages; });
+        box->openWithParams({});
+        box->openInfoParams();
+        ASSERT_TRUE(kyextest::waitFor([&] { return !box->isSessionPending(); }));
+    }
+    void TearDown() override
+    {
+        box.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        host.reset();
+    }
+    QStringList sentCodes() const
+    {
+        QStringList codes;
+        for (const auto &request : emu->requests(QStringLiteral("/sdk/send_completion_msg")))
+            codes << request.json()
+                         .value("data")
+                         .toObject()
+                         .value("biz_body")
+                         .toObject()
+                         .value("function_code")
+                         .toString();
+        return codes;
+    }
+
+    std::unique_ptr<PanelsHost> host;
+    KComPtr<IKDocument> doc;
+    std::unique_ptr<kyextest::ServiceEmulator> emu;
+    std::unique_ptr<KGeneratePptControllerV2> box;
+    int outlineMessages = 0;
+};
+} // namespace
+
+TEST_F(ShorteningPassTest, LongTextsAndMergedSubPointsAreRewritten)
+{
+    const QString third = QStringLiteral("yex_ppt_generate_abbreviation_text_less_third");
+    const QString merged = QStringLiteral("yex_ppt_generate_abbreviation_fourth_text_second");
+    const QString resend = QStringLiteral("yex_ppt_generate_abbreviation_text_less");
+    const QString same = QStringLiteral("ppt_generate_abbreviation_first_sametext");
+    const struct
+    {
+        Items in;
+        const char *out;
+        QStringList codes;
+    } cases[] = {
+        // A 13-character section title is shortened, a 12-character page title
+        // and a long point without sub-points are not.
+        {items({{1, "Thirteen char"}, {2, "Twelve chars"}, {3, "A long point without sub-points"}}),
+         "1:=Thir|2:Twelve chars|3:A long point without sub-points", {third, same}},
+        {items({{2, "P"}, {3, "a"}, {4, "x1"}, {3, "b"}, {4, "y1"}, {4, "y2"}}), "2:P|3:a|4:x1|3:b|4:y1y2", {merged}},
+        {items({{2, "Page [model error]"}, {3, "a"}}), "2:Page|3:a", {third, resend}},
+        {items({{2, "Page [error 40005]"}, {3, "a"}}), "2:Page [error 40005]|3:a", {third}},
+        {items({{2, "P"}, {3, "Aim: grow"}, {3, "Plan: act"}}), "2:P|3:Aim|4:grow|3:Plan|4:act", {}},
+    };
+    for (const auto &c : cases) {
+        box->resetGenerateState();
+        box->setInputTopic(QStringLiteral("topic"));
+        emu->clearRequests();
+        outlineMessages = 0;
+        box->pendingTextItems() = c.in;
+        box->simplifyFourthLevelText();
+        ASSERT_TRUE(kyextest::waitFor([&] { return outlineMessages > 0 && box->runningShorteningCount() == 0; }))
+            << dump(c.in).toStdString();
+        EXPECT_EQ(dump(box->pendingTextItems()), QString::fromUtf8(c.out));
+        EXPECT_EQ(sentCodes(), c.codes);
+    }
+}
+
+TEST_F(ShorteningPassTest, RepliesAfterAStopAreDropped)
+{
+    box->resetGenerateState();
+    box->pendingTextItems() = items({{1, "Thirteen char"}});
+    box->simplifyFourthLevelText();
+    box->processGenerationAbort();
+    ASSERT_TRUE(kyextest::waitFor([&] { return box->promptPool()->runningCount() == 0; }));
+    EXPECT_EQ(outlineMessages, 0);
+    EXPECT_EQ(dump(box->pendingTextItems()), QStringLiteral("1:Thirteen char"));
 }
