@@ -1,20 +1,14 @@
 // The list edits of the level texts: collecting from the outline model,
 // splitting "heading: text" points, merging sub-points, limits and the
 // same-text batches.
-#include "generation/kgeneratepptcontrollerv2.h"
+#include "emulatedboxtest.h"
 #include "generation/kleveltexts.h"
 #include "generation/krequestpromptpool.h"
 
 #include "models/generation/kgenerationslidesinfo.h"
 
-#include "../panels/panelstestenv.h"
-#include "defaultscenario.h"
 #include "kyextestutil.h"
-#include "serviceemulator.h"
 
-#include "knavimosdk/knavimosdkcontrol.h"
-#include "mralite/kaccountsdkcontrol.h"
-#include "vrx/ksettings.h"
 
 #include <gtest/gtest.h>
 
@@ -146,19 +140,14 @@ TEST(LevelTexts, SameTextRepliesFillTheirBatchOnly)
 
 // A shortening pass of the controller against the emulated session service.
 namespace {
-class ShorteningPassTest : public ::testing::Test
+class ShorteningPassTest : public EmulatedBoxTest
 {
 protected:
     void SetUp() override
     {
-        host = std::make_unique<PanelsHost>();
-        doc = host->open(QStringLiteral("82"));
-        host->activate(doc.get());
-        kaccountsdk::control::reset();
-        emu = std::make_unique<kyextest::ServiceEmulator>();
-        ASSERT_TRUE(emu->isListening());
-        kyextest::installDefaultScenario(*emu);
-        vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emu->baseUrl().toString());
+        EmulatedBoxTest::SetUp();
+        if (HasFatalFailure())
+            return;
         box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
         QObject::connect(box.get(), &KGeneratePptController::sendLLMOutLineMap,
                          [this](const QString &, const QString &) { ++outlineMessages; });
@@ -166,30 +155,6 @@ protected:
         box->openInfoParams();
         ASSERT_TRUE(kyextest::waitFor([&] { return !box->isSessionPending(); }));
     }
-    void TearDown() override
-    {
-        box.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        host.reset();
-    }
-    QStringList sentCodes() const
-    {
-        QStringList codes;
-        for (const auto &request : emu->requests(QStringLiteral("/sdk/send_completion_msg")))
-            codes << request.json()
-                         .value("data")
-                         .toObject()
-                         .value("biz_body")
-                         .toObject()
-                         .value("function_code")
-                         .toString();
-        return codes;
-    }
-
-    std::unique_ptr<PanelsHost> host;
-    KComPtr<IKDocument> doc;
-    std::unique_ptr<kyextest::ServiceEmulator> emu;
-    std::unique_ptr<KGeneratePptControllerV2> box;
     int outlineMessages = 0;
 };
 } // namespace
@@ -218,14 +183,13 @@ TEST_F(ShorteningPassTest, LongTextsAndMergedSubPointsAreRewritten)
     for (const auto &c : cases) {
         box->resetGenerateState();
         box->setInputTopic(QStringLiteral("topic"));
-        emu->clearRequests();
         outlineMessages = 0;
         box->pendingTextItems() = c.in;
         box->simplifyFourthLevelText();
         ASSERT_TRUE(kyextest::waitFor([&] { return outlineMessages > 0 && box->runningShorteningCount() == 0; }))
             << dump(c.in).toStdString();
         EXPECT_EQ(dump(box->pendingTextItems()), QString::fromUtf8(c.out));
-        EXPECT_EQ(sentCodes(), c.codes);
+        EXPECT_EQ(box->promptPool()->functionCodes(), c.codes);
     }
 }
 
