@@ -202,4 +202,6 @@ TEST_F(ShorteningPassTest, RepliesAfterAStopAreDropped)
     ASSERT_TRUE(kyextest::waitFor([&] { return box->promptPool()->runningCount() == 0; }));
     EXPECT_EQ(outlineMessages, 0);
     EXPECT_EQ(dump(box->pendingTextItems()), QStringLiteral("1:Thirteen char"));
+    box->onStopGenerate();
+    EXPECT_TRUE(box->pendingTextItems().empty());
 }
