@@ -307,6 +307,7 @@ void KGeneratePptController::onPaper2pptMatchPictureFinished()
 void KGeneratePptController::onStopGenerate()
 {
     m_generationStopped = true;
+    m_pendingTextItems.clear();
     stopGenerateOutline();
     if (m_multiFormat)
         m_multiFormat->disconnectDocFeatures();

@@ -6,6 +6,7 @@
 // document, template and design flows, the usage collector).
 #include "panels/iyexaigcwebboxcontroller.h"
 
+#include "generation/kleveltexts.h"
 #include "generation/koutlinestreamparser.h"
 
 #include "knavimosdk/knavimoipc.h"
@@ -16,18 +17,12 @@
 #include <QSet>
 #include <QTime>
 
+#include <map>
 #include <memory>
 #include <vector>
 
 class KNavimoRequestMsg;
 
-// Levels of the flattened outline: section title, page title, point, sub-point.
-enum KOutLineLevel : int { OutlineSection = 1, OutlinePage = 2, OutlinePoint = 3, OutlineSubPoint = 4 };
-struct LevelText
-{
-    KOutLineLevel level = OutlineSection;
-    QString text;
-};
 
 struct IKPresentation;
 class IKBeautifyService;
@@ -226,6 +221,17 @@ public:
     QString outlineStreamRest() const { return m_outlineStream.rest(); }
     std::vector<LevelText> &pendingTextItems() { return m_pendingTextItems; }
 
+    // --- shortening of the level texts (kgeneratepptcontrollershorten.cpp)
+    void collectLevelTexts();
+    void normalizeLevelTexts();
+    void mergeFourthLevelTexts();
+    void simplifyFourthLevelText();
+    void requestSameTextAbbreviation();
+    const std::map<int, QString> &shortenedTexts() const { return m_shortenedTexts; }
+    const std::vector<int> &sameTextOrder() const { return m_sameTextOrder; }
+    const std::vector<int> &mergedFourthLevelIndexes() const { return m_mergedFourthLevelIndexes; }
+    size_t runningShorteningCount() const { return m_shorteningRequests.size() + m_sameTextRequests.size(); }
+
 signals:
     void getUrlCanDownload(int index);
     void updateWebProgress(const QString &docId, int total, int inserted, int code);
@@ -258,6 +264,11 @@ public slots:
     void onHandle_Style_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onHandle_Scene_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onPaper2pptMatchPictureFinished();
+    void onHandle_LimitLevelTextCount_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onHandle_LimitLevelTextCount_ResponseResult_Minimax(const QString &requestId,
+                                                             const knavimo::KNavimoIpcResult &result);
+    void onHandle_LimitLevelTextCount_ResponseResult_Tervalo(const QString &requestId,
+                                                             const knavimo::KNavimoIpcResult &result);
     void onHandle_Doc2Ppt_Vu(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void startDoc2PptRequest(const QString &text);
     void onShowGeneratePptFinishedToastForMorePage(int slideCount);
@@ -273,6 +284,8 @@ private slots:
     void onDownloadFondFinish(bool success);
 
 private:
+    void finishShorteningStep();
+    bool acceptShorteningReply(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onIpcCompletionResult(QNetworkReply *reply, const QPointer<QObject> &receiver);
     void requestTopicType(const QString &writer);
     void emitThemeMessage(const QVariantMap &message);
@@ -345,6 +358,13 @@ private:
     KOutlineStreamParser m_outlineStream;
     int m_outlineStreamState = 0;
     std::vector<LevelText> m_pendingTextItems;
+    std::map<QString, int> m_shorteningRequests;
+    std::map<QString, QVariantMap> m_shorteningParams;
+    std::map<int, QString> m_shortenedTexts;
+    // Pool id -> position of the batch's first text in m_sameTextOrder and its length.
+    std::map<QString, std::pair<int, int>> m_sameTextRequests;
+    std::vector<int> m_sameTextOrder;
+    std::vector<int> m_mergedFourthLevelIndexes;
     QNetworkAccessManager *m_directNetwork = nullptr;
     QList<QPointer<QNetworkReply>> m_directReplies;
     std::shared_ptr<KGenerationSlidesInfo> m_outlineModel;

@@ -400,6 +400,11 @@ void KGeneratePptController::resetGenerateState()
     m_scene.clear();
     m_sceneTags.clear();
     m_pendingTextItems.clear();
+    m_shorteningParams.clear();
+    m_shortenedTexts.clear();
+    m_sameTextRequests.clear();
+    m_sameTextOrder.clear();
+    m_mergedFourthLevelIndexes.clear();
     if (m_multiFormat)
         m_multiFormat->clearGenerateState();
     m_promptPool->resetPool();

@@ -2,6 +2,7 @@
 // the requests and codes, the streamed outline reaching the page, style and
 // scene, failures and their page messages, replies after a stop, a box
 // without chat session; the remote switches in a child process.
+#include "emulatedboxtest.h"
 #include "generation/kgeneratepptcontrollerv2.h"
 #include "generation/krequestpromptpool.h"
 
@@ -27,26 +28,9 @@ QJsonObject parse(const QString &text)
     return QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
-class OutlineRunTest : public ::testing::Test
+class OutlineRunTest : public EmulatedBoxTest
 {
 protected:
-    void SetUp() override
-    {
-        host = std::make_unique<PanelsHost>();
-        doc = host->open(QStringLiteral("81"));
-        host->activate(doc.get());
-        kaccountsdk::control::reset();
-        emu = std::make_unique<kyextest::ServiceEmulator>();
-        ASSERT_TRUE(emu->isListening());
-        kyextest::installDefaultScenario(*emu);
-        vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emu->baseUrl().toString());
-    }
-    void TearDown() override
-    {
-        box.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        host.reset();
-    }
     void openBox(bool session = true)
     {
         box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
@@ -97,10 +81,6 @@ protected:
         return items;
     }
 
-    std::unique_ptr<PanelsHost> host;
-    KComPtr<IKDocument> doc;
-    std::unique_ptr<kyextest::ServiceEmulator> emu;
-    std::unique_ptr<KGeneratePptControllerV2> box;
     QList<QJsonObject> pageMessages;
 };
 } // namespace

@@ -39,11 +39,55 @@ QString outlineText(const QString &code, const QString &topic)
         return QStringLiteral("Title: %1\nfirst、Background\n1.1 Where it began\n1.1.1 A detail\nsecond、Plan\n2.1 First steps\n").arg(topic);
     return QStringLiteral("标题：%1\n一、背景\n1.1 起源\n1.1.1 细节\n二、计划\n2.1 第一步\n2.2 第二步\n").arg(topic);
 }
+QJsonObject finishedData(const QString &functionCode, const QString &sessionId, const QString &text)
+{
+    return QJsonObject{{QStringLiteral("msg_seq"), QStringLiteral("1")},
+                       {QStringLiteral("stream"), false},
+                       {QStringLiteral("chat_sess_id"), sessionId},
+                       {QStringLiteral("biz_body"), QJsonObject{{QStringLiteral("function_code"), functionCode}}},
+                       {QStringLiteral("msg_body"),
+                        QJsonObject{{QStringLiteral("message"), QJsonObject{{QStringLiteral("content"), text}}}}}};
+}
+
+// The shortening of level texts: a text is cut to its first four characters
+// (rewrites answer a "## " line), same-text batches answer each line marked
+// with "=". "[model error]" in the text is a model error (answered when resent).
+bool shorteningParts(const QString &functionCode, const QJsonObject &parameters, const QString &sessionId,
+                     QList<QByteArray> *parts)
+{
+    const bool firstStep = functionCode == QLatin1String("yex_ppt_generate_abbreviation_text_less_third");
+    const bool rewrite = functionCode == QLatin1String("yex_ppt_generate_abbreviation_fourth_text_second")
+                         || functionCode == QLatin1String("yex_ppt_generate_abbreviation_text_less");
+    const bool sameText = functionCode == QLatin1String("ppt_generate_abbreviation_first_sametext");
+    if (!firstStep && !rewrite && !sameText)
+        return false;
+    const QString text = parameters.value(sameText ? QStringLiteral("input") : QStringLiteral("text")).toString();
+    parts->clear();
+    // A resend after a model error is answered.
+    if (text.contains(QLatin1String("[model error]"))
+        && functionCode != QLatin1String("yex_ppt_generate_abbreviation_text_less")) {
+        *parts << errorPart(20401);
+        return true;
+    }
+    QString answer;
+    if (sameText) {
+        for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            answer += QLatin1Char('=') + line + QLatin1String("\n\n");
+    } else if (rewrite) {
+        answer = QStringLiteral("intro\n## %1\n").arg(text.left(4));
+    } else {
+        answer = QStringLiteral(" %1\r\n").arg(text.left(4));
+    }
+    *parts << part(finishedData(functionCode, sessionId, answer), true);
+    return true;
+}
 } // namespace
 
 bool generationCompletionParts(const QString &functionCode, const QJsonObject &parameters, const QString &sessionId,
                                QList<QByteArray> *parts)
 {
+    if (shorteningParts(functionCode, parameters, sessionId, parts))
+        return true;
     static const QStringList identification{QStringLiteral("ppt_generate_fulltext_style"),
                                             QStringLiteral("yex_ppt_recognize_ppt_label"),
                                             QStringLiteral("yex_generate_ppt_language_type"),
