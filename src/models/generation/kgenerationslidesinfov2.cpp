@@ -116,11 +116,15 @@ HRESULT KGenerationSlidesInfov2::addRequestOptions(const QJsonObject &outline, Q
     return S_OK;
 }
 
-QJsonObject KGenerationSlidesInfov2::buildPageDocument(int from, int to, bool, int, bool)
+QJsonObject KGenerationSlidesInfov2::buildPageDocument(int from, int to, bool withEndPage, int, bool)
 {
     QList<int> indexes;
-    for (int i = from; i < to; ++i)
+    const int end = qMin(to, pages.size());
+    for (int i = qMax(0, from); i < end; ++i)
         indexes.append(i);
+    // A range short of the last page gets the end page after it.
+    if (withEndPage && end < pages.size())
+        indexes.append(pages.size() - 1);
     QJsonObject object;
     buildOutlineDocument(indexes, object);
     return object;

@@ -70,6 +70,9 @@ EmulatorReply generateReply(const ServiceEmulator &emu, const EmulatorRequest &r
     // batch's others, and its indexes count from 1 past them.
     const int delivered = firstBatch ? 0 : pagesOfFirstBatch(body.value(QStringLiteral("generate_state")).toString());
     for (int k = 0; k < pages.size(); ++k) {
+        // The first batch brought the end page already.
+        if (delivered > 0 && pages.at(k).toObject().value(QStringLiteral("page_type")).toString() == QLatin1String("pt_end"))
+            continue;
         const int pageIndex = delivered > 0 ? delivered - 1 + k : k;
         const QString text = firstText(pages.at(k).toObject());
         const QString title = text.isEmpty() ? QStringLiteral("Page %1").arg(pageIndex + 1) : text;
