@@ -93,9 +93,15 @@ QJsonObject KGeneratePptController::requestGeneratePptx(const QVariantMap &param
     for (const auto &page : model->pages)
         contentsPages += page.pageType == QLatin1String("contents") ? 1 : 0;
     m_firstBatchPageCount = contentsPages > 1 ? contentsPages + 2 : 3;
-    const QJsonObject json = model->buildPageDocument(0, m_firstBatchPageCount, true,
-                                                      0, // the file type of a document source
-                                                      m_outlineEnglish);
+    // The first pages, then the end page after them.
+    QList<int> indexes;
+    for (int i = 0; i < qMin(m_firstBatchPageCount, model->pages.size()); ++i)
+        indexes.append(i);
+    if (indexes.size() < model->pages.size())
+        indexes.append(model->pages.size() - 1);
+    QJsonObject json;
+    if (FAILED(model->buildOutlineDocument(indexes, json)))
+        return QJsonObject();
     QJsonObject pptx = model->addRequestOptions(json);
     if (pptx.isEmpty())
         return QJsonObject();

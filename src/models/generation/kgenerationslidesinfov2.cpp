@@ -116,15 +116,11 @@ HRESULT KGenerationSlidesInfov2::addRequestOptions(const QJsonObject &outline, Q
     return S_OK;
 }
 
-QJsonObject KGenerationSlidesInfov2::buildPageDocument(int from, int to, bool withEndPage, int, bool)
+QJsonObject KGenerationSlidesInfov2::buildPageDocument(int from, int to, bool, int, bool)
 {
     QList<int> indexes;
-    const int end = qMin(to, pages.size());
-    for (int i = qMax(0, from); i < end; ++i)
+    for (int i = from; i < to; ++i)
         indexes.append(i);
-    // A range short of the last page gets the end page after it.
-    if (withEndPage && end < pages.size())
-        indexes.append(pages.size() - 1);
     QJsonObject object;
     buildOutlineDocument(indexes, object);
     return object;
