@@ -109,7 +109,8 @@ void addTemplateServiceRoutes(ServiceEmulator &emu);
 // unreadable outline gets one event with code 40003. The template font list
 // "POST <emulatorFontListPath()>" answers code 1000000 with two fonts
 // "Emu Font <id>-<n>" whose files are "GET /fonts/emu-<id>-<n>.ttf", and one
-// font without a file.
+// font without a file. "GET /emulator/template-public-key" gives
+// emulatorTemplatePublicKey() as text, for clients in another process.
 void addPptGenerationRoutes(ServiceEmulator &emu);
 QString emulatorFontListPath();
 

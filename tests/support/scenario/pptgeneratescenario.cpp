@@ -109,6 +109,11 @@ void addPptGenerationRoutes(ServiceEmulator &emu)
     ServiceEmulator *server = &emu;
     emu.on(QStringLiteral("POST"), QRegularExpression(QStringLiteral("^(/fenro)?/v1/ppt_generator/generate_pptx$")),
            [server](const EmulatorRequest &r) { return generateReply(*server, r); });
+    // The key pair is made per process: a client in another process (the
+    // demo host) reads the public half here.
+    emu.on(QStringLiteral("GET"), QStringLiteral("/emulator/template-public-key"), [](const EmulatorRequest &) {
+        return EmulatorReply::text(emulatorTemplatePublicKey().toLatin1());
+    });
     emu.on(QStringLiteral("GET"), QRegularExpression(QStringLiteral("^/v1/ppt_generator/slides/([0-9]+)\\.pptx$")),
            slideFileReply);
     emu.on(QStringLiteral("POST"), emulatorFontListPath(), [server](const EmulatorRequest &r) {
