@@ -77,6 +77,10 @@ public:
     // Server-side slide generation (kgeneratepptcontrollerslides.cpp): the page
     // hands over its first slides and the theme, the rest is streamed.
     virtual void generateSlides(int code, const QVariantMap &slideData, const QVariantMap &theme, int pictureMode);
+    // The page's outline tree becomes the outline model; gives the body of the
+    // page's first-batch request ({"pptx", "theme"}), empty when the tree
+    // holds no pages or the outline cannot be encrypted.
+    virtual QJsonObject requestGeneratePptx(const QVariantMap &params);
     virtual QList<int> samplePageIndexes() const;
     HRESULT beforeGeneratePPT(int code, const QVariantMap &slideData, const QVariantMap &theme);
     void sendGenerateRequest(QJsonObject &body);

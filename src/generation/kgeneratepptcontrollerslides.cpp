@@ -7,6 +7,7 @@
 
 #include "generation/kgenerationstream.h"
 #include "models/generation/kgenerationslidesinfo.h"
+#include "models/generation/kgenerationslidesinfov2.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kaitoastmanager.h"
 #include "panels/kyexpanelhost.h"
@@ -74,6 +75,46 @@ void KGeneratePptController::generateSlides(int code, const QVariantMap &slideDa
         body.insert(QStringLiteral("generate_state"), state);
     body.insert(QStringLiteral("generate_picture_mode"), pictureMode);
     sendGenerateRequest(body);
+}
+
+QJsonObject KGeneratePptController::requestGeneratePptx(const QVariantMap &params)
+{
+    if (params.contains(QStringLiteral("intention_code"))) {
+        const QString current = m_requestParams.value(QStringLiteral("intention_code")).toString();
+        if (current.isEmpty())
+            m_requestParams.insert(QStringLiteral("intention_code"), params.value(QStringLiteral("intention_code")));
+    }
+    auto model = std::make_shared<KGenerationSlidesInfov2>();
+    const QJsonObject outline = QJsonObject::fromVariantMap(params.value(QStringLiteral("outline")).toMap());
+    if (FAILED(model->loadOutlineJson(outline)) || model->pages.isEmpty())
+        return QJsonObject();
+    m_outlineModel = model;
+    int contentsPages = 0;
+    for (const auto &page : model->pages)
+        contentsPages += page.pageType == QLatin1String("contents") ? 1 : 0;
+    m_firstBatchPageCount = contentsPages > 1 ? contentsPages + 2 : 3;
+    // The first pages, then the end page after them.
+    QList<int> indexes;
+    for (int i = 0; i < qMin(m_firstBatchPageCount, model->pages.size()); ++i)
+        indexes.append(i);
+    if (indexes.size() < model->pages.size())
+        indexes.append(model->pages.size() - 1);
+    QJsonObject json;
+    if (FAILED(model->buildOutlineDocument(indexes, json)))
+        return QJsonObject();
+    QJsonObject pptx = model->addRequestOptions(json);
+    if (pptx.isEmpty())
+        return QJsonObject();
+    pptx.insert(QStringLiteral("rmsp"), rmspText());
+    pptx.insert(QStringLiteral("product_name"), m_requestParams.value(QStringLiteral("product_name")).toString());
+    pptx.insert(QStringLiteral("intention_code"), m_requestParams.value(QStringLiteral("intention_code")).toString());
+    pptx.insert(QStringLiteral("page_num"), model->pages.size());
+    const QJsonObject filter{{QStringLiteral("style_tags"), QJsonArray{m_styleTag}},
+                             {QStringLiteral("scene_tags"), QJsonArray::fromStringList(m_sceneTags)}};
+    return {{QStringLiteral("pptx"), pptx},
+            {QStringLiteral("theme"), QJsonObject{{QStringLiteral("filter"), filter},
+                                                  {QStringLiteral("quality_level"), QJsonArray{QStringLiteral("3")}},
+                                                  {QStringLiteral("hdid"), KMXqInfoCDetail::getHdid()}}}};
 }
 
 HRESULT KGeneratePptController::beforeGeneratePPT(int code, const QVariantMap &slideData, const QVariantMap &theme)

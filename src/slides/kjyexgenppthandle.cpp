@@ -239,6 +239,7 @@ HRESULT KjYexGenPptHandle::invoke(const QString &method, const JSContextEnv &ctx
         {QStringLiteral("getIsStartByCommand"), &KjYexGenPptHandle::getIsStartByCommand},
         {QStringLiteral("startByCommandCallback"), &KjYexGenPptHandle::startByCommandCallback},
         {QStringLiteral("sendPptInfo"), &KjYexGenPptHandle::sendPptInfo},
+        {QStringLiteral("getSlideInfos"), &KjYexGenPptHandle::getSlideInfos},
         {QStringLiteral("discard"), &KjYexGenPptHandle::discard},
         {QStringLiteral("report"), &KjYexGenPptHandle::report},
         {QStringLiteral("closeDocument"), &KjYexGenPptHandle::closeDocument},
@@ -881,6 +882,18 @@ HRESULT KjYexGenPptHandle::getSlidesNum(const JSContextEnv &ctx, const KJSArgs &
 {
     KYEX_RESOLVE()
     succeed(ret, {{QStringLiteral("slidesNum"), qint64(controller->getSlidesNum())}});
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::getSlideInfos(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
+{
+    KYEX_RESOLVE()
+    const QJsonObject infos = controller->requestGeneratePptx(map);
+    if (infos.isEmpty()) {
+        fail(ret, QStringLiteral("No slide infos"));
+        return E_FAIL;
+    }
+    succeed(ret, infos.toVariantMap());
     return S_OK;
 }
 

@@ -7,6 +7,8 @@
 #include "support/kyexslidehelpers.h"
 
 #include "../panels/panelstestenv.h"
+#include "defaultscenario.h"
+#include "emulatorcredentials.h"
 #include "filescenario.h"
 #include "kyextestutil.h"
 #include "serviceemulator.h"
@@ -139,6 +141,27 @@ TEST_F(ServerGenerationTest, StreamedPagesGoInInPageOrderAndTheRunEnds)
     EXPECT_EQ(body.value("rmsp").toString().left(17), "pc_newslide_app_1");
     EXPECT_FALSE(kdatacollection::control::eventsNamed("ai_funcshow").isEmpty());
     ASSERT_TRUE(kyextest::waitFor([&] { return box->isClosed(); })) << "the box closes after the run";
+}
+
+TEST_F(ServerGenerationTest, TheDefaultScenarioGeneratesThePagesAfterTheFirstBatchWithTheTemplateFonts)
+{
+    // The emulator opens the encrypted outline, so the slide it serves holds
+    // the page's own text; its fonts reach the beautify service.
+    kyextest::useEmulatorCredentials();
+    kyextest::addPptGenerationRoutes(emulator());
+    vrx::hostconfig::setValue("VOVARIvaredavOdi", "FontDownloadUrl", kyextest::emulatorFontListPath());
+    const QVariantMap firstBatch{
+        {"generate_state", "emu-first-3"},
+        {"datas", QVariantList{QVariantMap{{"slide_index", 0}, {"slide_type", "title"}, {"file_url", put("p0.pptx", "cover")}},
+                               QVariantMap{{"slide_index", 1}, {"slide_type", "text"}, {"file_url", put("p1.pptx", "one")}},
+                               QVariantMap{{"slide_index", 3}, {"slide_type", "endPage"}, {"file_url", put("p3.pptx", "end")}}}}};
+    box->generateSlides(0, firstBatch, {{"id", 7}}, 0);
+    ASSERT_TRUE(kyextest::waitFor([&] { return finished(); }));
+    EXPECT_EQ(texts(), (QStringList{"cover", "one", "Page 2", "end"}));
+    ASSERT_TRUE(kyextest::waitFor([&] { return !kyexbeautify::control::calls().isEmpty(); }));
+    const QVariantList fonts = kyexbeautify::control::calls().last().params.value("lists").toList();
+    ASSERT_EQ(fonts.size(), 2) << "the font without a file is left out";
+    EXPECT_TRUE(fonts[0].toMap().value("file_url").toString().endsWith("/fonts/emu-7-1.ttf"));
 }
 
 TEST_F(ServerGenerationTest, TheFinishedToastNamesOnlyTheSlidesThatWentIn)

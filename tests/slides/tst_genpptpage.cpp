@@ -8,6 +8,8 @@
 #include "slides/kwebyexgeneratepptmanager.h"
 
 #include "../panels/panelstestenv.h"
+#include "defaultscenario.h"
+#include "emulatorcredentials.h"
 #include "kyextestutil.h"
 
 #include "kcfdinputbox/kcfdinputboxbase.h"
@@ -21,6 +23,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QPushButton>
@@ -477,4 +480,34 @@ TEST_F(GenPptPageTest, TheStartUpFileOfABoxOpenedWithoutOne)
     ASSERT_EQ(pageA->call("getGenerateOnStartup", docA(), ret), S_OK);
     EXPECT_EQ(dataOf(ret), (QJsonObject{{"generateOnStartup", false}, {"fileName", ""}, {"isCloudFile", false},
                                         {"filePath", ""}, {"cloudFileId", ""}, {"groupId", 0}, {"fileSize", 0}}));
+}
+
+TEST_F(GenPptPageTest, SlideInfosHoldTheEncryptedFirstBatchWithTheEndPage)
+{
+    kyextest::useEmulatorCredentials();
+    const QJsonObject outline = QJsonDocument::fromJson(R"({"data_version":"1.0","data_describe_type":"dt_multi_page",
+      "root_node":{"node_type":"nt_multi_page","children":[
+        {"node_type":"nt_page","page_type":"pt_title","children":[{"node_type":"nt_title","text":"Owls","children":[]}]},
+        {"node_type":"nt_page","page_type":"pt_text","children":[{"node_type":"nt_title","text":"Eyes","children":[]}]},
+        {"node_type":"nt_page","page_type":"pt_text","children":[{"node_type":"nt_title","text":"Wings","children":[]}]},
+        {"node_type":"nt_page","page_type":"pt_text","children":[{"node_type":"nt_title","text":"Flight","children":[]}]},
+        {"node_type":"nt_page","page_type":"pt_end","children":[{"node_type":"nt_title","text":"Bye","children":[]}]}]}})")
+                                    .object();
+    QJsonObject args = docA();
+    args.insert("outline", outline);
+    KJSVariant ret;
+    ASSERT_EQ(pageA->call("getSlideInfos", args, ret), S_OK);
+    const QJsonObject pptx = dataOf(ret).value("pptx").toObject();
+    EXPECT_EQ(pptx.value("page_num").toInt(), 5);
+    EXPECT_EQ(dataOf(ret).value("theme").toObject().value("quality_level").toArray(), QJsonArray{"3"});
+    const QJsonObject sent = kyextest::emulatorOpenJson(pptx.value("encrypted_aes_key").toString(),
+                                                        pptx.value("encrypted_pptx").toString());
+    QStringList types;
+    for (const QJsonValue &page : sent.value("root_node").toObject().value("children").toArray())
+        types << page.toObject().value("page_type").toString();
+    EXPECT_EQ(types, (QStringList{"pt_title", "pt_text", "pt_text", "pt_end"})) << "three pages, then the end page";
+    EXPECT_EQ(boxA->firstBatchPageCount(), 3);
+
+    args.insert("outline", QJsonObject{});
+    EXPECT_EQ(pageA->call("getSlideInfos", args, ret), E_FAIL);
 }

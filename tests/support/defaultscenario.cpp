@@ -13,6 +13,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addSdkRoutes(emu);
     addChatHistoryRoutes(emu);
     addTemplateServiceRoutes(emu);
+    addPptGenerationRoutes(emu);
     addFileTransferRoutes(emu);
     addSurveyRoutes(emu);
     addInstructionSearchRoutes(emu);

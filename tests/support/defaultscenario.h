@@ -92,10 +92,27 @@ bool beautifyFeatureReply(const QString &functionCode, const QJsonObject &parame
 void addChatHistoryRoutes(ServiceEmulator &emu);
 
 // The template service at transport level (the address of "fenroapizep"):
-// theme recommendation → {"code": 0, "data": {"items": []}}; presentation
-// generation → two streamed "data:" events, the last one {"status": "done"}.
-// Feature scenarios override these with real content.
+// theme recommendation → {"code": 0, "data": {"items": []}}. Feature
+// scenarios override it with real content.
 void addTemplateServiceRoutes(ServiceEmulator &emu);
+
+// Slide generation (pptgeneratescenario.cpp): "POST (/fenro)/v1/ppt_generator/
+// generate_pptx" opens the outline (emulatorOpenJson of "encrypted_aes_key",
+// "encrypted_pptx"; of the "pptx" object for a first-batch body) and streams
+// "generate_pptx_start", then one "data:" event per outline page with
+// "slide_index", "slide_type" ("title", "text", "endPage" for the last page
+// of a first batch), "slide_id" and a "file_url" of "GET
+// /v1/ppt_generator/slides/<n>.pptx?text=<first text of the page>" (a
+// stand-in slide file with one text shape); a first batch's events carry
+// "generate_state" "emu-first-<pages>", and a later body with that state
+// numbers its k-th page <pages> + k (the batch ended with the end page). An
+// unreadable outline gets one event with code 40003. The template font list
+// "POST <emulatorFontListPath()>" answers code 1000000 with two fonts
+// "Emu Font <id>-<n>" whose files are "GET /fonts/emu-<id>-<n>.ttf", and one
+// font without a file. "GET /emulator/template-public-key" gives
+// emulatorTemplatePublicKey() as text, for clients in another process.
+void addPptGenerationRoutes(ServiceEmulator &emu);
+QString emulatorFontListPath();
 
 // The instruction search of the AI server (the address of "aiapichatserver"):
 // "GET /api/v2/instruction/search" → {"code": 0, "data": <enciphered

@@ -26,5 +26,8 @@ inline void useEmulatorCredentials()
     settings.setValue(QStringLiteral("imgStrategyAccessSecret"), emulatorStrategySecret());
     settings.setValue(QLatin1String(aislidebeautify::tokenSigningSecretSetting()), emulatorOx5TokenSecret());
     settings.setValue(QLatin1String(aislidebeautify::headerSigningSecretSetting()), emulatorOx5HeaderSecret());
+    // The outline of the slide generation request, opened by the same key pair.
+    settings.setValue(QStringLiteral("outlineRsaPublicKey"), emulatorTemplatePublicKey());
+    settings.setValue(QStringLiteral("outlineAesIv"), QString::fromLatin1(emulatorHybridIv().toLatin1().toBase64()));
 }
 } // namespace kyextest

@@ -5,7 +5,10 @@
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMap>
+#include <QTimer>
 
 namespace {
 QMap<QString, DemoFlow> &registry()
@@ -99,4 +102,18 @@ std::function<bool(DemoHost &host)> selectBoxStep(int slide, uint32_t box)
         DemoHost::print(QStringLiteral("host: slide %1 shown, text box [%2] selected").arg(slide).arg(box));
         return true;
     };
+}
+
+bool demoWaitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // Slices of a nested loop rather than processEvents, so that widgets closed
+    // meanwhile (deleted later) are really deleted.
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QEventLoop slice;
+        QTimer::singleShot(50, &slice, &QEventLoop::quit);
+        slice.exec();
+    }
+    return done();
 }

@@ -56,3 +56,6 @@ int runDecisionFlow(DemoHost &host, const QStringList &args, const DemoDecisionF
 // A prepare step: the user shows the slide and selects the text box there
 // (false, with a line, when the deck has no such box).
 std::function<bool(DemoHost &host)> selectBoxStep(int slide, uint32_t box);
+
+// Runs the event loop until done() holds or the time is up; done() at the end.
+bool demoWaitUntil(const std::function<bool()> &done, int timeoutMs = 15000);

@@ -51,16 +51,7 @@ QString fieldsText(const QHash<QString, QString> &fields)
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 15000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    // Slices of a nested loop rather than processEvents, so that widgets closed
-    // meanwhile (deleted later) are really deleted.
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QEventLoop slice;
-        QTimer::singleShot(50, &slice, &QEventLoop::quit);
-        slice.exec();
-    }
-    return done();
+    return demoWaitUntil(done, timeoutMs);
 }
 
 void tag(IKPresentation *presentation, int slideIndex, const QString &name, bool onShape)

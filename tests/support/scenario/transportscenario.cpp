@@ -67,10 +67,6 @@ void addTemplateServiceRoutes(ServiceEmulator &emu)
     emu.onJson(QStringLiteral("POST"), QStringLiteral("/proxy/newyex/api/theme_mb/v1/chat_rec"),
                QJsonObject{{QStringLiteral("code"), 0},
                            {QStringLiteral("data"), QJsonObject{{QStringLiteral("items"), QJsonArray()}}}});
-    emu.onStream(QStringLiteral("POST"), QStringLiteral("/v1/ppt_generator/generate_pptx"),
-                 {QByteArrayLiteral("data: {\"status\":\"generating\",\"progress\":50}"),
-                  QByteArrayLiteral("data: {\"status\":\"done\",\"progress\":100}")},
-                 10);
 }
 
 } // namespace kyextest

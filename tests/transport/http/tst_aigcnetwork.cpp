@@ -502,9 +502,10 @@ TEST(DefaultScenario, SignedRequestsAndTheTemplateStream)
 
     KxYexAigcNetwork::instance()->postServiceJson(KxYexAigcNetwork::PptGenerateService, QJsonDocument(QJsonObject{}),
                                                   &receiver, "onBytes", true);
-    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() == 5; }));
-    EXPECT_TRUE(receiver.calls[3].data.contains("\"done\""));
-    EXPECT_TRUE(receiver.calls[4].data.isEmpty());
+    // A body without an outline gets the stream's error event, then the end.
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() == 4; }));
+    EXPECT_TRUE(receiver.calls[2].data.contains("\"code\":40003"));
+    EXPECT_TRUE(receiver.calls[3].data.isEmpty());
 }
 
 TEST(AigcNetworkTls, CertificateErrorsAbortTheRequest)

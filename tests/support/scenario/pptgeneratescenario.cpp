@@ -1,0 +1,145 @@
+// The template service's slide generation and template fonts: the streamed
+// "generate_pptx" route, the stand-in slide files it points at, and the font
+// list with its font files.
+#include "defaultscenario.h"
+#include "serviceemulator.h"
+
+#include "yexcore/kyexslidefile.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+namespace kyextest {
+namespace {
+
+QByteArray dataEvent(const QJsonObject &event)
+{
+    return "data: " + QJsonDocument(event).toJson(QJsonDocument::Compact);
+}
+
+// The first "text" of an outline node, depth first.
+QString firstText(const QJsonObject &node)
+{
+    const QString text = node.value(QStringLiteral("text")).toString();
+    if (!text.isEmpty())
+        return text;
+    for (const QJsonValue &child : node.value(QStringLiteral("children")).toArray()) {
+        const QString found = firstText(child.toObject());
+        if (!found.isEmpty())
+            return found;
+    }
+    return QString();
+}
+
+QString slideUrl(const ServiceEmulator &emu, int index, const QString &text)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("text"), text);
+    QUrl url = emu.url(QStringLiteral("/v1/ppt_generator/slides/%1.pptx").arg(index));
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+// The generation state handed back with a first batch: how many pages it held.
+QString firstBatchState(int pages)
+{
+    return QStringLiteral("emu-first-%1").arg(pages);
+}
+
+int pagesOfFirstBatch(const QString &state)
+{
+    const QString prefix = QStringLiteral("emu-first-");
+    return state.startsWith(prefix) ? state.mid(prefix.size()).toInt() : 0;
+}
+
+EmulatorReply generateReply(const ServiceEmulator &emu, const EmulatorRequest &request)
+{
+    const QJsonObject body = request.json();
+    const bool firstBatch = body.contains(QStringLiteral("pptx"));
+    const QJsonObject options = firstBatch ? body.value(QStringLiteral("pptx")).toObject() : body;
+    const QJsonObject outline = emulatorOpenJson(options.value(QStringLiteral("encrypted_aes_key")).toString(),
+                                                 options.value(QStringLiteral("encrypted_pptx")).toString());
+    const QJsonArray pages = outline.value(QStringLiteral("root_node")).toObject().value(QStringLiteral("children")).toArray();
+    if (pages.isEmpty())
+        return EmulatorReply::stream({dataEvent({{"code", 40003}, {"msg", "outline not readable"}})});
+    QList<QByteArray> events{dataEvent({{"code", 0}, {"type", "generate_pptx_start"}})};
+    // A first batch's indexes are those of the outline. The emulator's first
+    // batch ends with the end page, so the rest starts at the page after the
+    // batch's others, and its indexes count from 1 past them.
+    const int delivered = firstBatch ? 0 : pagesOfFirstBatch(body.value(QStringLiteral("generate_state")).toString());
+    for (int k = 0; k < pages.size(); ++k) {
+        // The first batch brought the end page already.
+        if (delivered > 0 && pages.at(k).toObject().value(QStringLiteral("page_type")).toString() == QLatin1String("pt_end"))
+            continue;
+        const int pageIndex = delivered > 0 ? delivered - 1 + k : k;
+        const QString text = firstText(pages.at(k).toObject());
+        const QString title = text.isEmpty() ? QStringLiteral("Page %1").arg(pageIndex + 1) : text;
+        const bool endPage = k == pages.size() - 1 && (firstBatch || delivered == 0);
+        QJsonObject data{{"slide_index", delivered > 0 ? delivered + k : k},
+                         {"slide_type", endPage ? "endPage" : (k == 0 && !delivered ? "title" : "text")},
+                         {"slide_id", 5000 + pageIndex},
+                         {"file_url", slideUrl(emu, pageIndex, title)}};
+        if (firstBatch)
+            data.insert(QStringLiteral("generate_state"), firstBatchState(pages.size()));
+        events << dataEvent({{"code", 0}, {"data", data}});
+    }
+    return EmulatorReply::stream(events, 30);
+}
+
+EmulatorReply slideFileReply(const EmulatorRequest &request)
+{
+    const QString text = request.queryValue(QStringLiteral("text"));
+    KYexSlideFile file;
+    file.setPresentation(QJsonObject{
+        {"slides", QJsonArray{QJsonObject{
+                       {"id", 256},
+                       {"shapes", QJsonArray{QJsonObject{{"id", 2}, {"text", text.isEmpty() ? request.captures.value(1) : text}}}}}}}});
+    QByteArray bytes;
+    if (!file.writeBytes(&bytes, nullptr))
+        return EmulatorReply::code(500);
+    return EmulatorReply::raw(bytes, "application/vnd.openxmlformats-officedocument.presentationml.presentation");
+}
+
+} // namespace
+
+void addPptGenerationRoutes(ServiceEmulator &emu)
+{
+    ServiceEmulator *server = &emu;
+    emu.on(QStringLiteral("POST"), QRegularExpression(QStringLiteral("^(/fenro)?/v1/ppt_generator/generate_pptx$")),
+           [server](const EmulatorRequest &r) { return generateReply(*server, r); });
+    // The key pair is made per process: a client in another process (the
+    // demo host) reads the public half here.
+    emu.on(QStringLiteral("GET"), QStringLiteral("/emulator/template-public-key"), [](const EmulatorRequest &) {
+        return EmulatorReply::text(emulatorTemplatePublicKey().toLatin1());
+    });
+    emu.on(QStringLiteral("GET"), QRegularExpression(QStringLiteral("^/v1/ppt_generator/slides/([0-9]+)\\.pptx$")),
+           slideFileReply);
+    emu.on(QStringLiteral("POST"), emulatorFontListPath(), [server](const EmulatorRequest &r) {
+        const int id = r.json().value(QStringLiteral("ids")).toArray().first().toObject().value(QStringLiteral("id")).toInt();
+        QJsonArray fonts;
+        for (int i = 1; i <= 2; ++i)
+            fonts.append(QJsonObject{{"name", QStringLiteral("Emu Font %1-%2").arg(id).arg(i)},
+                                     {"rid", id * 10 + i},
+                                     {"storage_url", server->url(QStringLiteral("/fonts/emu-%1-%2.ttf").arg(id).arg(i)).toString()}});
+        // A gap: a font without a file address is left out by the client.
+        fonts.append(QJsonObject{{"name", QStringLiteral("Emu Font %1-none").arg(id)}});
+        return EmulatorReply::json(QJsonObject{
+            {"code", 1000000},
+            {"msg", "ok"},
+            {"data", QJsonObject{{"lists", QJsonArray{QJsonObject{{"extra", QJsonObject{{"font_list", fonts}}}}}}}}});
+    });
+    emu.on(QStringLiteral("GET"), QRegularExpression(QStringLiteral("^/fonts/emu-[0-9]+-[0-9]+\\.ttf$")),
+           [](const EmulatorRequest &) {
+               // Enough of a TrueType header for a file-type check; not a usable font.
+               return EmulatorReply::raw(QByteArray::fromHex("0001000000000000") + QByteArray(56, '\0'), "font/ttf");
+           });
+}
+
+QString emulatorFontListPath()
+{
+    return QStringLiteral("/download/v1/theme_mb/fonts");
+}
+
+} // namespace kyextest

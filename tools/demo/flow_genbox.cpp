@@ -1,0 +1,199 @@
+// "genbox": the user opens the presentation generation box and its page plays
+// its part through the page object "YexGenPpt": it hands over the outline
+// tree of the topic ("getSlideInfos"), posts the first batch to the template
+// service itself, then hands the first slides and the theme to the box
+// ("sendPptInfo"), which streams the rest. Every progress record, the toast,
+// the theme pane and the slides are printed; a picture of each new slide goes
+// to the output folder.
+#include "demoflows.h"
+#include "demohost.h"
+#include "demoslides.h"
+
+#include "emulatorcredentials.h"
+#include "generation/kgeneratepptcontroller.h"
+#include "panels/kxyexaigcboxmanager.h"
+#include "panels/kyexaiwebwidget.h"
+#include "support/kyexidentifiers.h"
+
+#include "hoxel/kxmainwindow.h"
+#include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kjscorecontrol.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/kxapplication.h"
+#include "vrx/kdirs.h"
+#include "vrx/khostconfigcontrol.h"
+#include "vrx/ksettings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTextDocument>
+#include <QTimer>
+
+namespace {
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
+{
+    return demoWaitUntil(done, timeoutMs);
+}
+
+QJsonObject outlineOf(const QString &topic)
+{
+    auto page = [](const char *type, const QString &title) {
+        return QJsonObject{{"node_type", "nt_page"},
+                           {"page_type", type},
+                           {"children", QJsonArray{QJsonObject{{"node_type", "nt_title"}, {"text", title}, {"children", QJsonArray()}}}}};
+    };
+    return {{"data_version", "1.0"},
+            {"data_describe_type", "dt_multi_page"},
+            {"doc_name", topic},
+            {"root_node",
+             QJsonObject{{"node_type", "nt_multi_page"},
+                         {"children", QJsonArray{page("pt_title", topic), page("pt_text", topic + QStringLiteral(": why it matters")),
+                                                 page("pt_text", topic + QStringLiteral(": how it works")),
+                                                 page("pt_text", topic + QStringLiteral(": what comes next")),
+                                                 page("pt_text", topic + QStringLiteral(": summary")),
+                                                 page("pt_end", QStringLiteral("Thank you"))}}}}};
+}
+
+HRESULT pageCalls(const JSContextEnv &page, const QString &method, const QJsonObject &params, QJsonObject *data = nullptr)
+{
+    KJSVariant ret;
+    const HRESULT hr = kjscore::call(page, QStringLiteral("YexGenPpt"), method, {KJSVariant(params)}, ret);
+    DemoHost::print(QStringLiteral("page: %1 -> 0x%2 %3")
+                        .arg(method)
+                        .arg(quint32(hr), 8, 16, QLatin1Char('0'))
+                        .arg(SUCCEEDED(hr) ? QStringLiteral("ok") : kjscore::retMessage(ret)));
+    if (data)
+        *data = kjscore::retData(ret).toObject();
+    return hr;
+}
+
+// The page's own request of the first batch: the "data:" events of the reply.
+QList<QJsonObject> postFirstBatch(const QString &serviceUrl, const QJsonObject &body)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(serviceUrl + QStringLiteral("/v1/ppt_generator/generate_pptx")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QPointer<QNetworkReply> reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QByteArray text;
+    bool ended = false;
+    QObject::connect(reply.data(), &QNetworkReply::readyRead, [&] { text += reply->readAll(); });
+    QObject::connect(reply.data(), &QNetworkReply::finished, [&] { ended = true; });
+    waitUntil([&] { return !reply || ended; });
+    QList<QJsonObject> events;
+    if (!reply)
+        return events;
+    DemoHost::print(QStringLiteral("page: first batch answered %1 bytes").arg(text.size()));
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith("data:"))
+            events << QJsonDocument::fromJson(line.mid(5).trimmed()).object();
+    }
+    reply->deleteLater();
+    return events;
+}
+
+int runGenBox(DemoHost &host, const QStringList &args)
+{
+    const QString topic = args.value(0, QStringLiteral("Owls at night"));
+    const QString folder = demoOutputFolder(QStringLiteral("genbox"), args.value(1));
+    if (pluginResourceDir().isEmpty())
+        vrx::dirs::control::setResources(QStringLiteral("kyexnavimo"),
+                                         QCoreApplication::applicationDirPath() + QStringLiteral("/resources/kyexnavimo"));
+    kdomainmgr::control::setDomainUrl(QStringLiteral("fenroapizep"), host.serviceUrl());
+    kyextest::useEmulatorCredentials();
+    // The standalone emulator's own key opens the outline.
+    {
+        QNetworkAccessManager network;
+        QPointer<QNetworkReply> reply =
+            network.get(QNetworkRequest(QUrl(host.serviceUrl() + QStringLiteral("/emulator/template-public-key"))));
+        QByteArray pem;
+        bool ended = false;
+        QObject::connect(reply.data(), &QNetworkReply::readyRead, [&] { pem += reply->readAll(); });
+        QObject::connect(reply.data(), &QNetworkReply::finished, [&] { ended = true; });
+        waitUntil([&] { return !reply || ended; });
+        vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/outlineRsaPublicKey"), QString::fromLatin1(pem));
+    }
+    vrx::hostconfig::setValue(QStringLiteral("VOVARIvaredavOdi"), QStringLiteral("FontDownloadUrl"),
+                              kyextest::emulatorFontListPath());
+
+    KxMainWindow window;
+    window.setGeometry(40, 40, 1000, 640);
+    window.getMdiArea()->addDocument(host.document());
+    window.show();
+    kxApp->setCurrentMainWindow(&window);
+    const QJsonObject before = demoSnapshot(host.presentation());
+
+    DemoHost::print(QStringLiteral("user: opens the presentation generation box for \"%1\"").arg(topic));
+    KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 1}});
+    QPointer<KGeneratePptController> box =
+        qobject_cast<KGeneratePptController *>(KxYexAigcBoxManager::instance()->box(host.document(), 1));
+    auto *panel = box ? qobject_cast<KYexAiWebWidget *>(box->webWidget()) : nullptr;
+    if (!panel) {
+        DemoHost::print(QStringLiteral("host: no generation box opened"));
+        kxApp->setCurrentMainWindow(nullptr);
+        return 1;
+    }
+    const JSContextEnv page{panel->webView()->browserId(), 0};
+    kjscore::requestObject(QStringLiteral("YexAiPage"), QStringLiteral("YexGenPpt"), page);
+    int total = -1;
+    int done = -1;
+    int failure = 0;
+    QObject::connect(box.data(), &KGeneratePptController::updateWebProgress, [&](const QString &, int t, int d, int code) {
+        DemoHost::print(QStringLiteral("box: progress %1/%2 (code %3)").arg(d).arg(t).arg(code));
+        total = t;
+        done = d;
+        failure = code;
+    });
+
+    const QJsonObject outline = outlineOf(topic);
+    for (const QJsonValue &p : outline.value("root_node").toObject().value("children").toArray())
+        DemoHost::print(QStringLiteral("page: outline item \"%1\"")
+                            .arg(p.toObject().value("children").toArray().first().toObject().value("text").toString()));
+    QJsonObject infos;
+    if (FAILED(pageCalls(page, QStringLiteral("getSlideInfos"), {{"docID", box->docId()}, {"outline", outline}}, &infos))) {
+        kxApp->setCurrentMainWindow(nullptr);
+        return 1;
+    }
+    QVariantList datas;
+    QString state;
+    for (const QJsonObject &event : postFirstBatch(host.serviceUrl(), infos)) {
+        const QJsonObject data = event.value("data").toObject();
+        if (!data.contains("file_url"))
+            continue;
+        DemoHost::print(QStringLiteral("page: first batch slide %1 (%2)")
+                            .arg(data.value("slide_index").toInt())
+                            .arg(data.value("slide_type").toString()));
+        datas << data.toVariantMap();
+        state = data.value("generate_state").toString();
+    }
+    pageCalls(page, QStringLiteral("sendPptInfo"),
+              {{"docID", box->docId()},
+               {"code", 0},
+               {"slideData", QJsonObject{{"datas", QJsonArray::fromVariantList(datas)}, {"generate_state", state}}},
+               {"theme", QJsonObject{{"id", 7}}},
+               {"imageFrom", 0}});
+    const bool finished = waitUntil([&] { return failure != 0 || (total > 0 && done == total); });
+    if (box && box->toast()) {
+        QTextDocument plain;
+        plain.setHtml(box->toast()->text());
+        DemoHost::print(QStringLiteral("box: toast \"%1\"").arg(plain.toPlainText().simplified()));
+    }
+    waitUntil([&] { return !box || box->isClosed(); }, 5000);
+    DemoHost::print(QStringLiteral("host: the box is %1").arg(!box || box->isClosed() ? "closed" : "open"));
+    const QJsonObject after = demoSnapshot(host.presentation());
+    printDemoSlides(QStringLiteral("slides"), after);
+    const int pictures = writeChangedSlides(host.presentation(), before, after, folder, QStringLiteral("genbox"));
+    DemoHost::print(QStringLiteral("%1 picture(s) of new slides in %2").arg(pictures).arg(folder));
+    kxApp->setCurrentMainWindow(nullptr);
+    return finished && failure == 0 && pictures > 0 ? 0 : 1;
+}
+
+const DemoFlowRegistrar s_genbox{{QStringLiteral("genbox"), QStringLiteral("[\"topic\"] [output folder]"),
+                                  QStringLiteral("play the page of the presentation generation box"), runGenBox}};
+} // namespace
