@@ -330,7 +330,7 @@ void KNewGenerateImgIntention::showToast(const QVariantMap &call)
 
 void KNewGenerateImgIntention::showToastMessage(const QString &text, int anchor, int messageType)
 {
-    KGenerateImgIntention::showToastWith(m_toast, text, anchor, messageType);
+    KGenerateImgIntention::showToastWith(m_toast, m_navimo ? m_document : nullptr, text, anchor, messageType);
 }
 
 // ---- picture operations

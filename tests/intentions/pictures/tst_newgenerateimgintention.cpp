@@ -11,6 +11,7 @@
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
 #include "mralite/kvivarorcontrol.h"
+#include "mralite/kxapplication.h"
 #include "support/kyexidentifiers.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
@@ -47,8 +48,8 @@ protected:
     void SetUp() override
     {
         PictureFixture::SetUp();
-        showMainWindow();
         openDeck(deckWithShape(150, 75));
+        showMainWindow();
         KYexHostControl::setCurrentSlide(presentation.get(), 1);
         intention.reset(qobject_cast<KNewGenerateImgIntention *>(createIntention(kCode, navimo, nullptr)));
         ASSERT_TRUE(intention);
@@ -256,4 +257,72 @@ TEST_F(NewPictureTest, backgroundModeHearsSelectionChangesButNotShapeEvents)
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].value("custom_params").toMap().value("method").toString(), "getCurrentImageInfo");
     EXPECT_EQ(sent[0].value("custom_params").toMap().value("params").toMap().value("width").toInt(), 200);
+}
+
+TEST_F(NewPictureTest, toastsGoToTheWindowOfTheDocumentAtTheChosenAnchor)
+{
+    klitewidgets::setToastsStayVisible(true);
+    KMainWindow plainShell; // not a presentation window: passed over
+    KxMainWindow other;     // the current main window, showing nothing
+    kxApp->setCurrentMainWindow(&other);
+    KxTaskPaneContainer *pane = window->taskpaneContainer();
+    const struct {
+        const char *name;
+        int anchor, type;
+        QString text;
+        bool paneShown, hasPane;
+        QWidget *expectedAnchor; // null: nothing shown
+        int upAndOff;
+    } cases[] = {
+        {"anchor 1: the current window's work area", 1, 2, "saved", false, true, other.workAreaWidget(), 500},
+        {"anchor 0 with the pane shown: its title", 0, 4, "copy success", true, true, pane->titleWidget(), 1},
+        {"anchor 0 with the pane hidden: nowhere", 0, 2, "hidden pane", false, true, nullptr, 500},
+        {"anchor 0 without a pane: the work area", 0, 2, "no pane", false, false, window->workAreaWidget(), 500},
+        {"another anchor: nowhere", 3, 2, "odd anchor", false, true, nullptr, 500},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        hideToasts();
+        klitewidgets::clearToasts();
+        window->setTaskpaneAvailable(c.hasPane);
+        pane->SetVisible(c.paneShown ? 1 : 0);
+        intention->showToastMessage(c.text, c.anchor, c.type);
+        KLiteToastWidget *toast = intention->toast();
+        ASSERT_TRUE(toast);
+        EXPECT_EQ(toast->parentWidget(), window->floatingPanelParent());
+        EXPECT_TRUE(toast->windowFlags() & Qt::Tool);
+        if (!c.expectedAnchor) {
+            EXPECT_TRUE(klitewidgets::shownToasts().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(klitewidgets::shownToasts().size(), 1);
+        EXPECT_EQ(toast->shownAnchor(), c.expectedAnchor);
+        EXPECT_EQ(toast->shownAlignment(), Qt::AlignTop);
+        EXPECT_EQ(toast->shownText(), c.text);
+        EXPECT_EQ(toast->messageType(), c.type);
+        EXPECT_EQ(toast->showUpTime(), c.upAndOff);
+        EXPECT_EQ(toast->fadeOutTime(), c.upAndOff);
+        EXPECT_EQ(toast->stayTime(), 2500);
+        EXPECT_TRUE(toast->autoHide());
+        EXPECT_TRUE(toast->autoVisible());
+    }
+    window->setTaskpaneAvailable(true);
+
+    // A visible toast drops the next text; the page's toast defaults to type 2.
+    hideToasts();
+    klitewidgets::clearToasts();
+    EXPECT_TRUE(event("showToast", {{"msg", "first"}}));
+    EXPECT_TRUE(event("showToast", {{"msg", "second"}, {"msgType", 4}}));
+    EXPECT_TRUE(event("showToast", {{"msg", ""}}));
+    ASSERT_EQ(klitewidgets::shownToasts().size(), 1);
+    EXPECT_EQ(intention->toast()->shownText(), "first");
+    EXPECT_EQ(intention->toast()->messageType(), 2);
+
+    // No main window shows the document: nothing is shown.
+    hideToasts();
+    klitewidgets::clearToasts();
+    window->getMdiArea()->removeDocument(KYexHostControl::documentOf(presentation.get()).get());
+    intention->showToastMessage("nowhere", 1, 2);
+    EXPECT_TRUE(klitewidgets::shownToasts().isEmpty());
+    kxApp->setCurrentMainWindow(window.get());
 }
