@@ -189,16 +189,18 @@ QVariantMap KNewGenerateImgIntention::buildShapeInfo(const QVariantMap &call)
         params.insert(QStringLiteral("width"), width);
         params.insert(QStringLiteral("height"), height);
     } else if (KComPtr<IKDrawingShape> picture = selectedPictureShape()) {
-        KComPtr<IKInternalShape> internal;
-        selectedShapeInterface(internal.put());
+        // The first selected item says whether the picture fills the shape.
+        KComPtr<IKSelectedShapes> shapes;
+        selectionObject(shapes.put());
+        KComPtr<IKInternalShape> first;
         int kind = 0;
-        KComPtr<IKInternalShapeInfo> info = internal ? internal.query<IKInternalShapeInfo>() : KComPtr<IKInternalShapeInfo>();
-        if (!info || FAILED(info->getInternalKind(&kind)))
-            kind = 0;
+        if (shapes && SUCCEEDED(shapes->getItem(1, first.put())) && first) {
+            KComPtr<IKInternalShapeInfo> info = first.query<IKInternalShapeInfo>();
+            if (!info || FAILED(info->getInternalKind(&kind)))
+                kind = 0;
+        }
         params.insert(QStringLiteral("replaceType"), kind == 0 ? QStringLiteral("fill") : QString());
-        drawing::AbstractShape *drawn =
-            internal ? drawingShapeOf(KComPtr<IKShape>(internal.query<IKShape>()).get()) : nullptr;
-        width = KGenerateImgIntention::drawingShapeSize(drawn).width();
+        width = KGenerateImgIntention::drawingShapeSize(picture->drawingShape()).width();
     }
     const QVariantMap message{{QStringLiteral("method"), method}, {QStringLiteral("params"), params}};
     if (!m_shapeSizeKnown || width != m_lastShapeWidth || height != m_lastShapeHeight) {

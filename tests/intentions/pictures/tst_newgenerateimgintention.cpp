@@ -48,7 +48,16 @@ protected:
     void SetUp() override
     {
         PictureFixture::SetUp();
-        openDeck(deckWithShape(150, 75));
+        // Beside shape 9, a table of 90 × 45 points (a shape that takes a
+        // picture but is no plain drawing shape).
+        QJsonArray slides = deckWithShape(150, 75);
+        QJsonObject first = slides[0].toObject();
+        QJsonArray shapes = first["shapes"].toArray();
+        shapes.append(QJsonObject{{"id", 11}, {"kind", 1}, {"left", 300}, {"top", 300}, {"width", 90}, {"height", 45},
+                                  {"table", QJsonObject{{"rows", QJsonArray{QJsonArray{"a", "b"}}}}}});
+        first["shapes"] = shapes;
+        slides[0] = first;
+        openDeck(slides);
         showMainWindow();
         KYexHostControl::setCurrentSlide(presentation.get(), 1);
         intention.reset(qobject_cast<KNewGenerateImgIntention *>(createIntention(kCode, navimo, nullptr)));
@@ -325,4 +334,104 @@ TEST_F(NewPictureTest, toastsGoToTheWindowOfTheDocumentAtTheChosenAnchor)
     intention->showToastMessage("nowhere", 1, 2);
     EXPECT_TRUE(klitewidgets::shownToasts().isEmpty());
     kxApp->setCurrentMainWindow(window.get());
+}
+
+TEST_F(NewPictureTest, aShapeThatOnlyTakesAPictureReportsItsWidthAndHowItIsReplaced)
+{
+    const QVariantMap call{{"method", "requestShapeInfo"}};
+    const struct {
+        const char *name;
+        uint32_t shape;
+        bool kindUnreadable;
+        QString replaceType;
+        int width;
+    } cases[] = {{"a table: its own kind", 11, false, "", 120}, {"an unreadable kind: a fill", 9, true, "fill", 200}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(KYexSelectionControl::selectShapes(presentation.get(), {c.shape}));
+        if (c.kindUnreadable)
+            KYexHostControl::failCall("IKInternalShapeInfo::getInternalKind");
+        sent.clear();
+        const QVariantMap params = intention->requestShapeInfo(call).value("params").toMap();
+        KYexHostControl::clearFailures();
+        EXPECT_EQ(params, (QVariantMap{{"type", 1}, {"slideHeight", 720}, {"slideWidth", 1280}, {"replaceType", c.replaceType}}));
+        // The width counts for the change test: the first query sends.
+        ASSERT_EQ(sent.size(), 1);
+    }
+}
+
+TEST_F(NewPictureTest, insertionResultsBecomeToastsAndAFailedBackgroundLeavesNoTrace)
+{
+    const struct {
+        int code;
+        bool background;
+        QString toast; // empty: none
+    } results[] = {
+        {0, false, ""}, {0, true, ""}, {7, true, ""},
+        {1, false, "change picture failed, please select one picture and retry"},
+        {1, true, "set background failed, please select slide and retry"},
+        {2, true, "insert failed. The current view does not support this operation. Please switch to Normal View and try again"},
+        {4, false, "change picture failed, please retry"},
+        {4, true, "set background failed, please retry"},
+    };
+    for (const auto &r : results) {
+        SCOPED_TRACE(testing::Message() << r.code << (r.background ? " background" : " picture"));
+        hideToasts();
+        klitewidgets::clearToasts();
+        intention->reportPictureResult(r.code, r.background);
+        EXPECT_EQ(lastToast(), r.toast);
+        if (!r.toast.isEmpty())
+            EXPECT_EQ(klitewidgets::shownToasts().last()->messageType(), 2);
+    }
+
+    const QString picture = pngText(10, 10);
+    const struct {
+        const char *name;
+        const char *failing; // a host call that fails, or null
+        int slide;
+        QString toast;
+    } backgrounds[] = {
+        {"the picture cannot be set", "IKBackgroundFill::setPicture", 1, "set background failed, please retry"},
+        {"no current slide", nullptr, 0, "set background failed, please select slide and retry"},
+    };
+    for (const auto &b : backgrounds) {
+        SCOPED_TRACE(b.name);
+        hideToasts();
+        KYexHostControl::setCurrentSlide(presentation.get(), b.slide);
+        if (b.failing)
+            KYexHostControl::failCall(QLatin1String(b.failing));
+        const QString before = QJsonDocument(KYexHostControl::presentationJson(presentation.get())).toJson();
+        const QStringList undo = undoStack();
+        event("insertPicture", {{"data", picture}, {"type", "setBackGround"}});
+        KYexHostControl::clearFailures();
+        EXPECT_EQ(lastToast(), b.toast);
+        EXPECT_EQ(QJsonDocument(KYexHostControl::presentationJson(presentation.get())).toJson(), before);
+        EXPECT_EQ(undoStack(), undo);
+        EXPECT_EQ(KYexHostControl::openTransactionDepth(presentation.get()), 0);
+    }
+    // The same change committed: one step on the undo stack.
+    KYexHostControl::setCurrentSlide(presentation.get(), 1);
+    const int steps = undoStack().size();
+    event("insertPicture", {{"data", picture}, {"type", "setBackGround"}});
+    EXPECT_EQ(undoStack().size(), steps + 1);
+}
+
+TEST_F(NewPictureTest, itHearsTheDocumentWhileItLivesAndShapeEventsOnlyInPictureMode)
+{
+    KComPtr<IKCoreObject> core = KComPtr<IKDocument>(KYexHostControl::documentOf(presentation.get())).query<IKCoreObject>();
+    ASSERT_TRUE(core);
+    const int listening = KYexHostControl::notifyFilterCount(core.get());
+    mraNotify shapeEvent;
+    shapeEvent.type = kNotifyObjectEvent;
+    shapeEvent.source = core.get();
+    shapeEvent.param = 0x12345;
+    EXPECT_EQ(intention->OnFilterNotify(&shapeEvent), 1);
+    EXPECT_TRUE(sent.isEmpty()) << "another event type";
+    shapeEvent.param = 0x80000403LL;
+    EXPECT_EQ(intention->OnFilterNotify(&shapeEvent), 1);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].value("custom_params").toMap().value("method").toString(), "getCurrentImageInfo");
+
+    intention.reset();
+    EXPECT_EQ(KYexHostControl::notifyFilterCount(core.get()), listening - 1);
 }
