@@ -315,3 +315,32 @@ TEST_F(AiRecognizeTest, theLibraryExportsTheRangeOfAnOpenPresentation)
     KYexHostControl::closePresentation(deck.get());
 }
 } // namespace
+
+namespace {
+TEST(PageShapeClassifierAnswer, codesFollowTheAnswer)
+{
+    const struct {
+        const char *answer;
+        bool success;
+        int code;
+    } cases[] = {
+        {R"({"code":0,"data":[{"image":"a/404.png"}]})", true, 0}, // "404" in a success counts for nothing
+        {R"({"code":0,"data":[]})", false, 0},
+        {R"({"code":5,"msg":"busy"})", false, 5},
+        {R"({"msg":"no code"})", false, -1},
+        {R"({"code":7,"msg":"not found 404"})", false, 404},
+        {"not json", false, 0},
+        {"[1,2]", false, 0},
+        {"", false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        QJsonObject result;
+        int code = -100;
+        QString reason;
+        EXPECT_EQ(parsePageShapeClassifierAnswer(c.answer, result, code, reason), c.success);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(result.isEmpty(), !c.success);
+    }
+}
+} // namespace

@@ -435,3 +435,24 @@ TEST_F(NewPictureTest, itHearsTheDocumentWhileItLivesAndShapeEventsOnlyInPicture
     intention.reset();
     EXPECT_EQ(KYexHostControl::notifyFilterCount(core.get()), listening - 1);
 }
+
+#include "hoxel/kcommand.h"
+
+TEST_F(NewPictureTest, documentFactsPresetDataAndTheChannelSource)
+{
+    const QVariantMap info = value("getDocumentInfo").toMap();
+    EXPECT_EQ(info.keys(), (QStringList{"fileId", "icv"}));
+
+    EXPECT_EQ(value("readPresetData"), QVariant(QVariantMap())); // no task-pane command
+    auto *command = new KCommand(window.get());
+    command->setProperty("preset_data", "{\"prompt\":\"boats\"}");
+    window->commands()->addCommand("TpNavimo", command);
+    EXPECT_EQ(value("readPresetData").toMap(),
+              (QVariantMap{{"method", "readPresetData"}, {"preset_data", "{\"prompt\":\"boats\"}"}}));
+
+    EXPECT_TRUE(event("requestCSource", {{"intentionCode", "yex_ai_generate_img_intention"}, {"productName", "yex"}}));
+    ASSERT_FALSE(sent.isEmpty());
+    const QVariantMap message = sent.last().value("custom_params").toMap();
+    EXPECT_EQ(message.value("method").toString(), "updateCSource");
+    EXPECT_TRUE(message.value("params").toMap().contains("cSource"));
+}
