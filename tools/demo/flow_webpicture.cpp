@@ -20,35 +20,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 namespace {
 const char *const kCode = "yex_ai_generate_img_intention";
-
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
-
-QByteArray download(const QString &url)
-{
-    QNetworkAccessManager network;
-    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(url)));
-    waitUntil([reply] { return reply->isFinished(); });
-    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
-    reply->deleteLater();
-    return bytes;
-}
 
 QString shown(const QVariant &value)
 {
@@ -163,8 +141,8 @@ int runWebPicture(DemoHost &host, const QStringList &args)
     }
     page.value(QStringLiteral("getCurrentImageInfo"));
 
-    const QByteArray first = download(host.serviceUrl() + QStringLiteral("/pictures/lighthouse-at-dawn.png"));
-    const QByteArray second = download(host.serviceUrl() + QStringLiteral("/pictures/misty-harbour.png"));
+    const QByteArray first = demoDownload(host.serviceUrl() + QStringLiteral("/pictures/lighthouse-at-dawn.png"));
+    const QByteArray second = demoDownload(host.serviceUrl() + QStringLiteral("/pictures/misty-harbour.png"));
     DemoHost::print(QStringLiteral("page: generated two pictures (%1 and %2 bytes)").arg(first.size()).arg(second.size()));
     if (first.isEmpty() || second.isEmpty()) {
         host.closeSession(key);
