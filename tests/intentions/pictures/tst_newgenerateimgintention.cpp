@@ -13,6 +13,7 @@
 #include "mralite/kvivarorcontrol.h"
 #include "mralite/kxapplication.h"
 #include "support/kyexidentifiers.h"
+#include "yexcore/kyexdockcontrol.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
@@ -74,6 +75,15 @@ protected:
         return intention->receiveNotifyEvent(QStringLiteral("page_event"), {{"method", method}, {"params", params}});
     }
     QVariant value(const QString &method) { return intention->callFunction("ignored", {{"method", method}}); }
+    // The deck's document window as a notification source.
+    KComPtr<IKCoreObject> windowObject() const
+    {
+        KComPtr<IKDocumentWindows> windows;
+        KComPtr<IKDocumentWindow> first;
+        if (FAILED(presentation->getWindows(windows.put())) || !windows || FAILED(windows->getItem(1, first.put())) || !first)
+            return {};
+        return first.query<IKCoreObject>();
+    }
     std::unique_ptr<KNewGenerateImgIntention> intention;
     QList<QVariantMap> sent;
 };
@@ -248,14 +258,9 @@ TEST_F(NewPictureTest, theViewerEventOpensTheViewerAndDownloadsWhatIsNotCached)
 TEST_F(NewPictureTest, backgroundModeHearsSelectionChangesButNotShapeEvents)
 {
     intention->requestShapeInfo({{"method", "requestShapeInfo"}, {"params", QVariantMap{{"entry", "background"}}}});
-    KComPtr<IKCoreObject> core = KComPtr<IKDocument>(KYexHostControl::documentOf(presentation.get())).query<IKCoreObject>();
-    ASSERT_TRUE(core);
-    // A shape event would send the first shape information in picture mode.
-    mraNotify shapeEvent;
-    shapeEvent.type = kNotifyObjectEvent;
-    shapeEvent.source = core.get();
-    shapeEvent.param = 0x80000403LL;
-    EXPECT_EQ(intention->OnFilterNotify(&shapeEvent), 1);
+    // The window's selection event would send the first shape information in picture mode.
+    KComPtr<IKCoreObject> selectionObject = KYexDockControl::selectionSender(presentation.get());
+    EXPECT_EQ(KYexHostControl::fireNotify(windowObject().get(), kNotifyObjectEvent, 0, selectionObject.get()), 1);
     mraNotify selection;
     selection.type = kNotifySelectionChanged;
     EXPECT_EQ(intention->OnFilterNotify(&selection), 1); // no sender: ignored
@@ -416,24 +421,31 @@ TEST_F(NewPictureTest, insertionResultsBecomeToastsAndAFailedBackgroundLeavesNoT
     EXPECT_EQ(undoStack().size(), steps + 1);
 }
 
-TEST_F(NewPictureTest, itHearsTheDocumentWhileItLivesAndShapeEventsOnlyInPictureMode)
+TEST_F(NewPictureTest, itHearsItsWindowAndDocumentWhileItLivesAndOnlyItsOwnSelectionEvents)
 {
-    KComPtr<IKCoreObject> core = KComPtr<IKDocument>(KYexHostControl::documentOf(presentation.get())).query<IKCoreObject>();
-    ASSERT_TRUE(core);
-    const int listening = KYexHostControl::notifyFilterCount(core.get());
-    mraNotify shapeEvent;
-    shapeEvent.type = kNotifyObjectEvent;
-    shapeEvent.source = core.get();
-    shapeEvent.param = 0x12345;
-    EXPECT_EQ(intention->OnFilterNotify(&shapeEvent), 1);
-    EXPECT_TRUE(sent.isEmpty()) << "another event type";
-    shapeEvent.param = 0x80000403LL;
-    EXPECT_EQ(intention->OnFilterNotify(&shapeEvent), 1);
+    KComPtr<IKCoreObject> document = KComPtr<IKDocument>(KYexHostControl::documentOf(presentation.get())).query<IKCoreObject>();
+    KComPtr<IKCoreObject> window = windowObject();
+    ASSERT_TRUE(document && window);
+    const int onDocument = KYexHostControl::notifyFilterCount(document.get());
+    const int onWindow = KYexHostControl::notifyFilterCount(window.get());
+
+    // A selection event of another deck's window, and a sender of another kind, are passed over.
+    KComPtr<IKPresentation> other = KYexHostControl::openPresentation(QJsonObject{{"slides", simpleDeck()}});
+    KYexHostControl::setActivePresentation(presentation.get());
+    KComPtr<IKCoreObject> foreign = KYexDockControl::selectionSender(other.get());
+    KComPtr<IKCoreObject> notes = KYexDockControl::notesSender(presentation.get(), 1);
+    KYexHostControl::fireNotify(window.get(), kNotifyObjectEvent, 0, foreign.get());
+    KYexHostControl::fireNotify(window.get(), kNotifyObjectEvent, 0, notes.get());
+    EXPECT_TRUE(sent.isEmpty());
+    KComPtr<IKCoreObject> own = KYexDockControl::selectionSender(presentation.get());
+    EXPECT_EQ(KYexHostControl::fireNotify(window.get(), kNotifyObjectEvent, 0, own.get()), 1);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].value("custom_params").toMap().value("method").toString(), "getCurrentImageInfo");
 
     intention.reset();
-    EXPECT_EQ(KYexHostControl::notifyFilterCount(core.get()), listening - 1);
+    EXPECT_EQ(KYexHostControl::notifyFilterCount(document.get()), onDocument - 1);
+    EXPECT_EQ(KYexHostControl::notifyFilterCount(window.get()), onWindow - 1);
+    KYexHostControl::closePresentation(other.get());
 }
 
 #include "hoxel/kcommand.h"
