@@ -248,11 +248,22 @@ TEST_F(NewPictureTest, theViewerEventOpensTheViewerAndDownloadsWhatIsNotCached)
     ASSERT_EQ(kximagepreview::control::previews().size(), 1);
     EXPECT_TRUE(intention->viewer().pending().isEmpty());
 
+    const QVariantMap event{{"index", 1}, {"imgList", QVariantList{QVariantMap{{"url", cached}}, QVariantMap{{"url", good}}}}};
+    EXPECT_TRUE(intention->receiveNotifyEvent("open_image_viewer", event));
+    // At once again: a repeated click; the same index with another list: its own downloads.
+    EXPECT_TRUE(intention->receiveNotifyEvent("open_image_viewer", event));
+    EXPECT_EQ(intention->viewer().pending().size(), 1);
     EXPECT_TRUE(intention->receiveNotifyEvent(
-        "open_image_viewer", {{"index", 1}, {"imgList", QVariantList{QVariantMap{{"url", cached}}, QVariantMap{{"url", good}}}}}));
-    ASSERT_TRUE(kyextest::waitFor([] { return kximagepreview::control::previews().size() == 2; }));
-    EXPECT_EQ(kximagepreview::control::previews()[1].index, 1);
-    EXPECT_TRUE(kximagepreview::control::previews()[1].pictures[1].startsWith("\x89PNG"));
+        "open_image_viewer", {{"index", 1}, {"imgList", QVariantList{QVariantMap{{"url", good}}, QVariantMap{{"url", cached}}}}}));
+    EXPECT_EQ(intention->viewer().pending().size(), 2);
+    ASSERT_TRUE(kyextest::waitFor([] { return kximagepreview::control::previews().size() == 3; }));
+    for (int i : {1, 2}) {
+        const auto preview = kximagepreview::control::previews()[i];
+        EXPECT_EQ(preview.index, 1);
+        ASSERT_EQ(preview.pictures.size(), 2);
+        EXPECT_TRUE(preview.pictures[0].startsWith("\x89PNG") != preview.pictures[1].startsWith("\x89PNG"));
+        EXPECT_TRUE(preview.pictures.contains("CACHED"));
+    }
 }
 
 TEST_F(NewPictureTest, backgroundModeHearsSelectionChangesButNotShapeEvents)
