@@ -43,29 +43,6 @@ Request parseRequest(const QString &text)
     return r;
 }
 
-// The open presentation whose object (or document) has the address.
-KComPtr<IKPresentation> presentationAt(uint64_t handle)
-{
-    IKApplication *app = mra::coreApplication();
-    KComPtr<IKDocuments> documents;
-    int count = 0;
-    if (!handle || !app || FAILED(app->getDocuments(documents.put())) || !documents
-        || FAILED(documents->getCount(&count)))
-        return {};
-    for (int i = 0; i < count; ++i) {
-        KComPtr<IKDocument> document;
-        if (FAILED(documents->getItem(i, document.put())) || !document)
-            continue;
-        KComPtr<IKPresentation> presentation = document.query<IKPresentation>();
-        if (!presentation)
-            continue;
-        if (uint64_t(reinterpret_cast<uintptr_t>(presentation.get())) == handle
-            || uint64_t(reinterpret_cast<uintptr_t>(document.get())) == handle)
-            return presentation;
-    }
-    return {};
-}
-
 QByteArray failure(uint64_t handle, const QString &msg)
 {
     return QJsonDocument(QJsonObject{{"result", false}, {"msg", msg}, {"handle", double(handle)}})
@@ -169,6 +146,28 @@ QJsonObject recognitionParams(const Request &r, IKPresentation *presentation)
     return params;
 }
 } // namespace
+
+KComPtr<IKPresentation> presentationAt(uint64_t handle)
+{
+    IKApplication *app = mra::coreApplication();
+    KComPtr<IKDocuments> documents;
+    int count = 0;
+    if (!handle || !app || FAILED(app->getDocuments(documents.put())) || !documents
+        || FAILED(documents->getCount(&count)))
+        return {};
+    for (int i = 0; i < count; ++i) {
+        KComPtr<IKDocument> document;
+        if (FAILED(documents->getItem(i, document.put())) || !document)
+            continue;
+        KComPtr<IKPresentation> presentation = document.query<IKPresentation>();
+        if (!presentation)
+            continue;
+        if (uint64_t(reinterpret_cast<uintptr_t>(presentation.get())) == handle
+            || uint64_t(reinterpret_cast<uintptr_t>(document.get())) == handle)
+            return presentation;
+    }
+    return {};
+}
 
 QString requestName(const QString &request)
 {

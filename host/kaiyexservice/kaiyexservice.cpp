@@ -38,6 +38,7 @@ struct State
     QHash<uint64_t, QString> open;
     QList<kaiyexservice::Call> calls;
     QString exportFolder;
+    bool recognitionFromDocuments = false;
 };
 
 State &state()
@@ -65,7 +66,7 @@ QByteArray answerFor(State &s, uint64_t handle, const QString &request)
     if (it != s.answers.constEnd())
         return it.value().toUtf8();
     QByteArray own;
-    if (kaiyexservice::recognitionAnswer(handle, request, exportFolder(s), &own))
+    if (s.recognitionFromDocuments && kaiyexservice::recognitionAnswer(handle, request, exportFolder(s), &own))
         return own;
     if (s.hasDefaultAnswer)
         return s.defaultAnswer.toUtf8();
@@ -208,6 +209,13 @@ void reset()
     s.open.clear();
     s.calls.clear();
     s.exportFolder.clear();
+    s.recognitionFromDocuments = false;
+}
+
+void setRecognitionFromDocuments(bool on)
+{
+    QMutexLocker lock(&state().mutex);
+    state().recognitionFromDocuments = on;
 }
 
 void setExportFolder(const QString &folder)

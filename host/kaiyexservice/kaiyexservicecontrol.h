@@ -36,7 +36,8 @@ KAIYEX_CONTROL_EXPORT int endCount();
 // method of a "DispatchService"/"dispatchService" request, else the method of
 // the first method item. The answer is written as given (it need not be JSON).
 KAIYEX_CONTROL_EXPORT void setDispatchAnswer(const QString &name, const QString &answer);
-// Without a script, the recognition methods answer for the open presentation
+// While switched on (off after reset), the recognition methods without a
+// script answer for the open presentation
 // whose object (IKPresentation or IKDocument) has the handle's address:
 // "preprocessDocBeforeRecognize" prepares nothing, "getAiRecRequestParams"
 // describes the slides of "slide_indexes" (all without it), and
@@ -44,6 +45,7 @@ KAIYEX_CONTROL_EXPORT void setDispatchAnswer(const QString &name, const QString 
 // slide of "slideRange" (all without it) at the asked size, the whole slide
 // or its background alone, into the export folder and list their paths.
 // An unknown handle gets {"result": false}.
+KAIYEX_CONTROL_EXPORT void setRecognitionFromDocuments(bool on);
 KAIYEX_CONTROL_EXPORT void setExportFolder(const QString &folder);
 KAIYEX_CONTROL_EXPORT QString exportFolder();
 // The answer for requests without a scripted name. Starts as

@@ -281,6 +281,7 @@ TEST_F(AiRecognizeTest, theLibraryExportsTheRangeOfAnOpenPresentation)
 {
     // Unscripted, the library answers for the open presentation itself.
     kaiyexservice::reset();
+    kaiyexservice::setRecognitionFromDocuments(true);
     kaiyexservice::setExportFolder(kyextest::tempFolder() + "/exports");
     QJsonArray slides;
     for (const char *title : {"One", "Two", "Three", "Four"})
