@@ -7,6 +7,7 @@
 #include "hoxel/kxcustomribbonconfig.h"
 
 #include "mra/mradocument.h"
+#include "mralite/kapplication.h"
 #include "mralite/kxapplication.h"
 #include "yexcore/kyexhostcontrol.h"
 
@@ -92,7 +93,16 @@ void KMdiArea::setActiveSubWindow(KxSubWindow *window)
 
 KxTaskPaneApiAdapter::KxTaskPaneApiAdapter(KCommand *command, QObject *parent) : QObject(parent), m_command(command) {}
 
-KxTaskPaneContainer::KxTaskPaneContainer(QWidget *parent) : QWidget(parent) {}
+KxTaskPaneContainer::KxTaskPaneContainer(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_title = new QWidget(this);
+    m_title->setObjectName(QStringLiteral("KxTaskPaneTitle"));
+    m_title->setFixedHeight(32);
+    layout->addWidget(m_title);
+    layout->addStretch();
+}
 
 void KxTaskPaneContainer::showItem(KCommand *command)
 {
@@ -148,6 +158,7 @@ KMainWindow::KMainWindow(QWidget *parent) : QMainWindow(parent), m_identity(g_ne
     m_headerBar->setObjectName(QStringLiteral("KMainWindowHeaderBar"));
     setMenuWidget(m_headerBar);
     resize(1024, 768);
+    KApplication::addMainWindow(this);
 }
 
 void KMainWindow::setOperable(bool operable)

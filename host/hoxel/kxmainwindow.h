@@ -105,8 +105,11 @@ public:
     // Makes the item of an added command the active one; false for a command
     // the pane does not hold.
     bool activateItem(KCommand *command);
+    // The bar at the top of the pane with the title of its item.
+    QWidget *titleWidget() const { return m_title; }
 
 private:
+    QWidget *m_title = nullptr;
     QPointer<KxTaskPaneApiAdapter> m_active;
     QList<QPointer<KCommand>> m_commands;
     bool m_shown = false;
@@ -197,7 +200,8 @@ public:
     KxView *getActiveCoreView() const;
     // The widget of the document view area; null while the window has none.
     virtual QWidget *viewAreaWidget() const;
-    KxTaskPaneContainer *taskpaneContainer() const { return m_taskpane; }
+    // The task pane container; null while the window has none.
+    KxTaskPaneContainer *taskpaneContainer() const { return m_taskpaneAvailable ? m_taskpane : nullptr; }
     // The native window of the main window; null while it has none.
     KxNativeWindow *nativeWindow() const { return m_native; }
     // The shell's check of a document (its core object) before its data is
@@ -213,9 +217,12 @@ public:
     void setNativeHandle(quint64 handle);
     // Whether viewAreaWidget hands out the view area (true by default).
     void setViewAreaAvailable(bool available) { m_viewAreaAvailable = available; }
+    // Whether the window has a task pane container (true by default).
+    void setTaskpaneAvailable(bool available) { m_taskpaneAvailable = available; }
 
 private:
     KxTaskPaneContainer *m_taskpane = nullptr;
+    bool m_taskpaneAvailable = true;
     KxNativeWindow *m_native = nullptr;
     bool m_checkAnswer = false;
     int m_checkState = 0;

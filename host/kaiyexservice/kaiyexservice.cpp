@@ -1,5 +1,9 @@
 #include "kaiyexservice/kaiyexservice.h"
 #include "kaiyexservice/kaiyexservicecontrol.h"
+#include "kaiyexservice/kaiyexrecognition_p.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +37,8 @@ struct State
     uint64_t nextHandle = 0x1000;
     QHash<uint64_t, QString> open;
     QList<kaiyexservice::Call> calls;
+    QString exportFolder;
+    bool recognitionFromDocuments = false;
 };
 
 State &state()
@@ -46,29 +52,22 @@ QString text(const char *p)
     return p ? QString::fromUtf8(p) : QString();
 }
 
-// The name a script is looked up by (see setDispatchAnswer).
-QString requestName(const QString &request)
+QString exportFolder(const State &s)
 {
-    const QJsonObject root = QJsonDocument::fromJson(request.toUtf8()).object();
-    const QJsonObject item = root.value(QStringLiteral("methods")).toArray().at(0).toObject();
-    const QString method = item.value(QStringLiteral("method")).toString();
-    if (method.compare(QStringLiteral("DispatchService"), Qt::CaseInsensitive) == 0) {
-        const QJsonObject inner =
-            QJsonDocument::fromJson(item.value(QStringLiteral("params")).toString().toUtf8()).object();
-        const QString api =
-            inner.value(QStringLiteral("apis")).toArray().at(0).toObject().value(QStringLiteral("method")).toString();
-        if (!api.isEmpty())
-            return api;
-    }
-    return method;
+    if (!s.exportFolder.isEmpty())
+        return s.exportFolder;
+    return QDir::temp().filePath(QStringLiteral("kaiyexservice-%1").arg(QCoreApplication::applicationPid()));
 }
 
 QByteArray answerFor(State &s, uint64_t handle, const QString &request)
 {
-    const QString name = requestName(request);
+    const QString name = kaiyexservice::requestName(request);
     auto it = s.answers.constFind(name);
     if (it != s.answers.constEnd())
         return it.value().toUtf8();
+    QByteArray own;
+    if (s.recognitionFromDocuments && kaiyexservice::recognitionAnswer(handle, request, exportFolder(s), &own))
+        return own;
     if (s.hasDefaultAnswer)
         return s.defaultAnswer.toUtf8();
     QJsonObject answer{{"result", true}, {"msg", ""}, {"handle", double(handle)}, {"methodsResult", QJsonArray()}};
@@ -209,6 +208,26 @@ void reset()
     s.copySlideCount = 1;
     s.open.clear();
     s.calls.clear();
+    s.exportFolder.clear();
+    s.recognitionFromDocuments = false;
+}
+
+void setRecognitionFromDocuments(bool on)
+{
+    QMutexLocker lock(&state().mutex);
+    state().recognitionFromDocuments = on;
+}
+
+void setExportFolder(const QString &folder)
+{
+    QMutexLocker lock(&state().mutex);
+    state().exportFolder = folder;
+}
+
+QString exportFolder()
+{
+    QMutexLocker lock(&state().mutex);
+    return ::exportFolder(state());
 }
 
 int beginCount()

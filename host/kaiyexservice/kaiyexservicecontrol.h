@@ -36,6 +36,18 @@ KAIYEX_CONTROL_EXPORT int endCount();
 // method of a "DispatchService"/"dispatchService" request, else the method of
 // the first method item. The answer is written as given (it need not be JSON).
 KAIYEX_CONTROL_EXPORT void setDispatchAnswer(const QString &name, const QString &answer);
+// While switched on (off after reset), the recognition methods without a
+// script answer for the open presentation
+// whose object (IKPresentation or IKDocument) has the handle's address:
+// "preprocessDocBeforeRecognize" prepares nothing, "getAiRecRequestParams"
+// describes the slides of "slide_indexes" (all without it), and
+// "GeneratePreviewImg" / "GenerateBackgroundImage" write a PNG of every
+// slide of "slideRange" (all without it) at the asked size, the whole slide
+// or its background alone, into the export folder and list their paths.
+// An unknown handle gets {"result": false}.
+KAIYEX_CONTROL_EXPORT void setRecognitionFromDocuments(bool on);
+KAIYEX_CONTROL_EXPORT void setExportFolder(const QString &folder);
+KAIYEX_CONTROL_EXPORT QString exportFolder();
 // The answer for requests without a scripted name. Starts as
 // {"result": true, "msg": "", "handle": <handle>, "methodsResult": []}.
 KAIYEX_CONTROL_EXPORT void setDefaultDispatchAnswer(const QString &answer);

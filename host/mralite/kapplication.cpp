@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <QMainWindow>
 #include <QPointer>
 #include <QWidget>
 
@@ -12,6 +13,12 @@ KApplication::KApplication(int &argc, char **argv) : KCoreApplication(argc, argv
 KApplication::~KApplication() = default;
 
 namespace {
+QList<QPointer<QMainWindow>> &mainWindows()
+{
+    static QList<QPointer<QMainWindow>> windows;
+    return windows;
+}
+
 QPointer<QWidget> &mouseEnter()
 {
     static QPointer<QWidget> widget;
@@ -38,4 +45,22 @@ void KApplication::addThemeChangeWidget(QWidget *widget)
         QEvent event(static_cast<QEvent::Type>(ThemeChangeEvent));
         QCoreApplication::sendEvent(widget, &event);
     });
+}
+
+QList<QMainWindow *> KApplication::getMainWindows()
+{
+    QList<QMainWindow *> out;
+    for (const QPointer<QMainWindow> &window : qAsConst(mainWindows())) {
+        if (window)
+            out.append(window.data());
+    }
+    return out;
+}
+
+void KApplication::addMainWindow(QMainWindow *window)
+{
+    QList<QPointer<QMainWindow>> &windows = mainWindows();
+    windows.removeAll(QPointer<QMainWindow>());
+    if (window && !windows.contains(window))
+        windows.append(window);
 }

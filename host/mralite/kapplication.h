@@ -5,7 +5,9 @@
 #include "mralite/kcoreapplication.h"
 
 #include <QIcon>
+#include <QList>
 
+class QMainWindow;
 class QWidget;
 
 class KApplication : public KCoreApplication
@@ -30,4 +32,11 @@ public:
     // change of skin, while they live.
     static void addThemeChangeWidget(QWidget *widget);
     static const int ThemeChangeEvent = 32778;
+    // The application's main windows, oldest first.
+    static QList<QMainWindow *> getMainWindows();
+
+    // -- stand-in wiring (not host API) --
+    // The shell's main windows enter the list when they are made and leave
+    // it when they are destroyed.
+    static void addMainWindow(QMainWindow *window);
 };

@@ -17,6 +17,7 @@ struct WidgetState
 {
     QList<QPointer<KLiteToastWidget>> toasts;
     std::function<void(KLiteContentDlg *)> dialogScript;
+    bool toastsStayVisible = false;
 };
 WidgetState &wstate()
 {
@@ -25,6 +26,7 @@ WidgetState &wstate()
         vrx::standin::addResetHook([] {
             wstate().toasts.clear();
             wstate().dialogScript = nullptr;
+            wstate().toastsStayVisible = false;
         });
         return true;
     }();
@@ -147,13 +149,14 @@ void KLiteToastWidget::setOperationButton(int type, const QString &text)
 void KLiteToastWidget::showAt(QWidget *anchor)
 {
     adjustSize();
+    m_anchor = anchor;
     if (anchor) {
         const QPoint top = anchor->mapToGlobal(QPoint(anchor->width() / 2, 0));
         move(top.x() - width() / 2, top.y());
     }
     wstate().toasts.append(this);
     show();
-    if (m_autoHide)
+    if (m_autoHide && !wstate().toastsStayVisible)
         m_hideTimer.start(m_showUpTime + m_stayTime + m_fadeOutTime);
 }
 
@@ -291,6 +294,10 @@ int shownToastCount()
 void clearToasts()
 {
     wstate().toasts.clear();
+}
+void setToastsStayVisible(bool stay)
+{
+    wstate().toastsStayVisible = stay;
 }
 void setContentDialogScript(const std::function<void(KLiteContentDlg *)> &script)
 {

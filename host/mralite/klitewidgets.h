@@ -73,6 +73,10 @@ public:
     void setShowUpTime(int ms) { m_showUpTime = ms; }
     void setStayTime(int ms) { m_stayTime = ms; }
     void setFadeOutTime(int ms) { m_fadeOutTime = ms; }
+    // The same three durations under their duration names.
+    void setShowUpDuration(int ms) { m_showUpTime = ms; }
+    void setShowStayDuration(int ms) { m_stayTime = ms; }
+    void setShowOffDuration(int ms) { m_fadeOutTime = ms; }
     void setAutoHide(bool on) { m_autoHide = on; }
     void setAutoVisible(bool on) { m_autoVisible = on; }
     void setShadowThickness(int px) { m_shadowThickness = px; }
@@ -87,6 +91,9 @@ public:
     // (in global coordinates); it hides itself after the stay time when
     // auto-hide is on.
     void showAt(QWidget *anchor);
+    // Shows the toast over anchor at the alignment (showOnWidget).
+    using QWidget::show;
+    void show(QWidget *anchor, Qt::Alignment alignment) { showOnWidget(anchor, alignment); }
 
     int messageType() const { return m_messageType; }
     int iconType() const { return m_iconType; }
@@ -104,6 +111,11 @@ public:
     QPushButton *defaultCloseButton() const { return m_closeButton; }
     QPushButton *operationButton() const { return m_operationButton; }
     int operationButtonType() const { return m_operationType; }
+    // -- stand-in observation (not host API) --
+    // The widget the toast was last shown over, and what it shows: its own
+    // text, else the container's default text.
+    QWidget *shownAnchor() const { return m_anchor; }
+    QString shownText() const { return m_text.isEmpty() ? defaultText() : m_text; }
 
 signals:
     void operationButtonClicked();
@@ -124,6 +136,7 @@ private:
     bool m_flowAnchor = true;
     int m_operationType = -1;
     Qt::Alignment m_alignment;
+    QPointer<QWidget> m_anchor;
     QHBoxLayout *m_row = nullptr;
     QLabel *m_label = nullptr;
     QPushButton *m_closeButton = nullptr;

@@ -13,6 +13,9 @@ namespace klitewidgets {
 QList<QPointer<KLiteToastWidget>> shownToasts();
 int shownToastCount();
 void clearToasts();
+// While on, toasts shown from then on stay visible (their auto-hide is not
+// started) until they are hidden or closed; off again at every stand-in reset.
+void setToastsStayVisible(bool stay);
 // Runs `script` on each content dialog right after it is shown (before its
 // modal loop); the script clicks a button or closes it.
 void setContentDialogScript(const std::function<void(KLiteContentDlg *)> &script);

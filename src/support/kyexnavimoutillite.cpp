@@ -219,8 +219,7 @@ KxMainWindow *mainWindowOfCoreWindow(quint64 windowId)
         KComPtr<IKDocument> doc;
         if (SUCCEEDED(w->getPresentation(p.put())) && p)
             p->QueryInterface(mra_iidof<IKDocument>(), doc.putVoid());
-        const auto tops = QApplication::topLevelWidgets();
-        for (QWidget *top : tops) {
+        for (QMainWindow *top : KApplication::getMainWindows()) {
             auto *mw = qobject_cast<KxMainWindow *>(top);
             if (!mw)
                 continue;

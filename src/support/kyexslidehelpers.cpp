@@ -265,8 +265,7 @@ quint64 documentWindowOf(KxMainWindow *mainWindow)
 
 KxSubWindow *findSubWindowForDocument(quint64 document, KxSubWindow *skip)
 {
-    // The application's main windows are its top-level shell windows.
-    for (QWidget *top : QApplication::topLevelWidgets()) {
+    for (QMainWindow *top : KApplication::getMainWindows()) {
         auto *mainWindow = qobject_cast<KMainWindow *>(top);
         KMdiArea *mdi = mainWindow ? mainWindow->getMdiArea() : nullptr;
         if (!mdi)

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMap>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTimer>
 
 namespace {
@@ -116,4 +118,14 @@ bool demoWaitUntil(const std::function<bool()> &done, int timeoutMs)
         slice.exec();
     }
     return done();
+}
+
+QByteArray demoDownload(const QString &url)
+{
+    QNetworkAccessManager network;
+    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(url)));
+    demoWaitUntil([reply] { return reply->isFinished(); }, 20000);
+    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    reply->deleteLater();
+    return bytes;
 }

@@ -5,6 +5,7 @@
 //
 //   static const DemoFlowRegistrar s_notes{
 //       {"notes", "[slides]", "generate speaker notes", runNotesFlow}};
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -59,3 +60,5 @@ std::function<bool(DemoHost &host)> selectBoxStep(int slide, uint32_t box);
 
 // Runs the event loop until done() holds or the time is up; done() at the end.
 bool demoWaitUntil(const std::function<bool()> &done, int timeoutMs = 15000);
+// The body of a GET of the address (empty when it failed), as a page downloads it.
+QByteArray demoDownload(const QString &url);

@@ -10,24 +10,12 @@
 #include "yexcore/kyexhostcontrol.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 namespace {
 const char *const kCode = "yex_ai_generate_img_intention";
-
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
 
 QVariantMap lastPageMessage(DemoHost &host, const QString &method)
 {
@@ -53,24 +41,14 @@ bool pageCall(DemoHost &host, const QString &key, const QString &method, const Q
                            {QStringLiteral("params"), params}});
     if (answer.isEmpty())
         return true;
-    return waitUntil([&] {
+    return demoWaitUntil([&] {
         for (int i = before; i < host.pageMessages().size(); ++i) {
             const QString m = host.pageMessages().at(i).value(QStringLiteral("method")).toString();
             if (m == answer || m == QLatin1String("sendErrorMsg"))
                 return true;
         }
         return false;
-    }) && !lastPageMessage(host, answer).isEmpty();
-}
-
-QByteArray download(const QString &url)
-{
-    QNetworkAccessManager network;
-    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(url)));
-    waitUntil([reply] { return reply->isFinished(); });
-    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
-    reply->deleteLater();
-    return bytes;
+    }, 20000) && !lastPageMessage(host, answer).isEmpty();
 }
 
 int runPicture(DemoHost &host, const QStringList &args)
@@ -113,8 +91,8 @@ int runPicture(DemoHost &host, const QStringList &args)
         DemoHost::print(QStringLiteral("demo: fewer than two pictures"));
         return 1;
     }
-    const QByteArray first = download(urls.at(0));
-    const QByteArray second = download(urls.at(1));
+    const QByteArray first = demoDownload(urls.at(0));
+    const QByteArray second = demoDownload(urls.at(1));
     DemoHost::print(QStringLiteral("page: downloaded %1 (%2 bytes) and %3 (%4 bytes)")
                         .arg(urls.at(0)).arg(first.size()).arg(urls.at(1)).arg(second.size()));
 

@@ -118,7 +118,12 @@ public:
     static QByteArray pictureOfParams(const QVariantMap &params);
     // The pixel size of a drawing shape: its frame, else its picture's own size.
     static QSize drawingShapeSize(drawing::AbstractShape *shape);
-    static void showToastWith(QPointer<KLiteToastWidget> &toast, const QString &text, int anchor, int messageType);
+    // The toast over the main window that shows the document (made on first
+    // use, dropped while one is visible). Anchor 0: the window's task pane
+    // title (while the pane is shown), or its work area without a pane;
+    // anchor 1: the current main window's work area.
+    static void showToastWith(QPointer<KLiteToastWidget> &toast, IKDocument *document, const QString &text, int anchor,
+                              int messageType);
     static QString pictureTempDir(const QString &intentionId);
     static void removePictureTempDir(const QString &intentionId);
     // The code of putting the picture on the current slide or its background.

@@ -10,6 +10,7 @@
 #include "intentions/pictures/kgenerateimgclient.h"
 #include "intentions/pictures/kpicreplyresources.h"
 #include "hoxel/kxmainwindow.h"
+#include "mralite/kapplication.h"
 #include "mralite/kcoreapplication.h"
 #include "mralite/klitewidgets.h"
 #include "panels/kyexpanelhost.h"
@@ -20,6 +21,7 @@
 #include "transport/shared/kyexbaselog.h"
 
 #include <QDateTime>
+#include <QMainWindow>
 #include <QJsonDocument>
 #include <QtMath>
 
@@ -474,35 +476,58 @@ void KGenerateImgIntention::onHandlePicStyleRecommended(QString requestId, knavi
 
 void KGenerateImgIntention::showPicToast(const QString &text, int anchor, int messageType)
 {
-    showToastWith(m_toast, text, anchor, messageType);
+    showToastWith(m_toast, m_navimo ? m_document : nullptr, text, anchor, messageType);
 }
 
-void KGenerateImgIntention::showToastWith(QPointer<KLiteToastWidget> &toast, const QString &text, int anchor,
-                                          int messageType)
+namespace {
+KxMainWindow *mainWindowShowing(IKDocument *document)
 {
-    KxMainWindow *mainWindow = kyexpanels::currentMainWindow();
-    if (!mainWindow)
-        return;
-    if (!toast) {
-        toast = new KLiteToastWidget(mainWindow);
-        toast->setWindowFlags(toast->windowFlags() | Qt::Tool);
+    for (QMainWindow *candidate : KApplication::getMainWindows()) {
+        auto *window = qobject_cast<KxMainWindow *>(candidate);
+        KxView *view = window ? window->getActiveCoreView() : nullptr;
+        if (view && view->coreDocument() == document)
+            return window;
     }
-    if (toast->isVisible())
+    return nullptr;
+}
+
+QWidget *toastAnchor(KxMainWindow *window, int anchor)
+{
+    if (anchor == 0) {
+        if (KxTaskPaneContainer *pane = window->taskpaneContainer())
+            return pane->isVisible() ? pane->titleWidget() : nullptr;
+        return window->workAreaWidget();
+    }
+    if (anchor == 1) {
+        KxMainWindow *current = kyexpanels::currentMainWindow();
+        return current ? current->workAreaWidget() : nullptr;
+    }
+    return nullptr;
+}
+} // namespace
+
+void KGenerateImgIntention::showToastWith(QPointer<KLiteToastWidget> &toast, IKDocument *document, const QString &text,
+                                          int anchor, int messageType)
+{
+    KxMainWindow *window = document ? mainWindowShowing(document) : nullptr;
+    if (!window)
         return;
-    QWidget *anchorWidget = nullptr;
-    if (anchor == 0 || anchor == 1)
-        anchorWidget = mainWindow->workAreaWidget();
-    if (!anchorWidget)
+    if (!toast)
+        toast = new KLiteToastWidget(window->floatingPanelParent(), Qt::Tool);
+    if (toast->isVisible())
         return;
     const int showUp = text == tr("copy success") ? 1 : 500;
     toast->setMessageType(messageType);
-    toast->setShowUpTime(showUp);
-    toast->setStayTime(2500);
-    toast->setFadeOutTime(showUp);
+    toast->setShowUpDuration(showUp);
+    toast->setShowStayDuration(2500);
+    toast->setShowOffDuration(showUp);
     toast->setAutoHide(true);
     toast->setAutoVisible(true);
-    toast->setText(text);
-    toast->showAt(anchorWidget);
+    toast->setDefaultText(text);
+    // A pane that is hidden, or an anchor choice the page does not have,
+    // leaves nothing to show the toast at.
+    if (QWidget *at = toastAnchor(window, anchor))
+        toast->show(at, Qt::AlignTop);
 }
 
 // ---- usage events

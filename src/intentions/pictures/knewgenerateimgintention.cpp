@@ -14,10 +14,12 @@
 #include "support/kyexremoteconfig.h"
 #include "support/kyexselection.h"
 #include "support/kyexshapetext.h"
+#include "support/kyexslidehelpers.h"
 #include "support/kyexidentifiers.h"
 #include "transport/http/kxaiserverconfig.h"
 #include "transport/shared/kyexhostdocument.h"
 #include "yexcore/abstractshape.h"
+#include "yexcore/kyexdockapi.h"
 #include "yexcore/kyexselectionapi.h"
 
 #include <QCoreApplication>
@@ -29,7 +31,6 @@
 namespace {
 const KIntentionFactoryItem<KNewGenerateImgIntention>
     s_newGenerateImgItem(u"KNewGenerateImgIntention", u"kwebaigenerateimage_yex_ai_generate_img_intention");
-constexpr int64_t kShapeEventCode = 0x80000403LL;
 
 bool hasPicture(const QVariantMap &params)
 {
@@ -67,10 +68,15 @@ KNewGenerateImgIntention::KNewGenerateImgIntention(const QString &intentionCode,
     , m_viewer(std::make_unique<KPictureViewerRequests>(QStringLiteral("KNewGenerateImgIntention::receiveNotifyEvent")))
 {
     m_billingKey = QStringLiteral("zep_yex_generate_picture");
-    // The document is its own core object: one registration hears both the
-    // selection and the shape notifications.
-    if (KComPtr<IKCoreObject> core = documentCoreObject())
-        m_filterRegistered = SUCCEEDED(core->registerNotifyFilter(this));
+    // The window hears the selection object's events, the document its
+    // selection changes; without the window neither is listened to.
+    if (KComPtr<IKCoreObject> window = windowCoreObject()) {
+        if (SUCCEEDED(window->registerNotifyFilter(this)))
+            m_windowListened = window;
+        KComPtr<IKCoreObject> document = documentCoreObject();
+        if (document && document.get() != window.get() && SUCCEEDED(document->registerNotifyFilter(this)))
+            m_documentListened = document;
+    }
     auto *app = qobject_cast<KCoreApplication *>(QCoreApplication::instance());
     if (KAccountSDK *sdk = app ? app->getAccountSDK() : nullptr)
         connect(sdk, &KAccountSDK::currentAccountChanged, this, &KNewGenerateImgIntention::onCurrentAccountChanged);
@@ -78,10 +84,10 @@ KNewGenerateImgIntention::KNewGenerateImgIntention(const QString &intentionCode,
 
 KNewGenerateImgIntention::~KNewGenerateImgIntention()
 {
-    if (m_filterRegistered) {
-        if (KComPtr<IKCoreObject> core = documentCoreObject())
-            core->removeNotifyFilter(this);
-    }
+    if (m_windowListened)
+        m_windowListened->removeNotifyFilter(this);
+    if (m_documentListened)
+        m_documentListened->removeNotifyFilter(this);
     // Only the intention's own folder goes: the generation folder is shared
     // with the other features of the add-on.
     KGenerateImgIntention::removePictureTempDir(intentionId());
@@ -123,6 +129,31 @@ const char *KNewGenerateImgIntention::defaultFunctionCode()
 KComPtr<IKCoreObject> KNewGenerateImgIntention::documentCoreObject() const
 {
     return m_document ? KComPtr<IKDocument>(m_document).query<IKCoreObject>() : KComPtr<IKCoreObject>();
+}
+
+KComPtr<IKCoreObject> KNewGenerateImgIntention::windowCoreObject() const
+{
+    KComPtr<IKDocumentWindow> window;
+    if (!presentation() || FAILED(presentationWindow(presentation(), window.put())) || !window)
+        return {};
+    return window.query<IKCoreObject>();
+}
+
+bool KNewGenerateImgIntention::isOwnWindowSelection(IKCoreObject *sender) const
+{
+    uint32_t kind = 0;
+    if (!sender || FAILED(sender->getCoreObjectKind(&kind)) || kind != kCoreKindSelection)
+        return false;
+    KComPtr<IKSelectionObject> selection = KComPtr<IKCoreObject>(sender).query<IKSelectionObject>();
+    KComPtr<IKView> senderView;
+    if (!selection || FAILED(selection->getView(senderView.put())) || !senderView)
+        return false;
+    KComPtr<IKDocumentWindow> window;
+    KComPtr<IKView> ownView;
+    if (!presentation() || FAILED(presentationWindow(presentation(), window.put())) || !window
+        || FAILED(window->getView(ownView.put())))
+        return false;
+    return ownView && ownView.get() == senderView.get();
 }
 
 IKPresentation *KNewGenerateImgIntention::presentation() const
@@ -189,16 +220,18 @@ QVariantMap KNewGenerateImgIntention::buildShapeInfo(const QVariantMap &call)
         params.insert(QStringLiteral("width"), width);
         params.insert(QStringLiteral("height"), height);
     } else if (KComPtr<IKDrawingShape> picture = selectedPictureShape()) {
-        KComPtr<IKInternalShape> internal;
-        selectedShapeInterface(internal.put());
+        // The first selected item says whether the picture fills the shape.
+        KComPtr<IKSelectedShapes> shapes;
+        selectionObject(shapes.put());
+        KComPtr<IKInternalShape> first;
         int kind = 0;
-        KComPtr<IKInternalShapeInfo> info = internal ? internal.query<IKInternalShapeInfo>() : KComPtr<IKInternalShapeInfo>();
-        if (!info || FAILED(info->getInternalKind(&kind)))
-            kind = 0;
+        if (shapes && SUCCEEDED(shapes->getItem(1, first.put())) && first) {
+            KComPtr<IKInternalShapeInfo> info = first.query<IKInternalShapeInfo>();
+            if (!info || FAILED(info->getInternalKind(&kind)))
+                kind = 0;
+        }
         params.insert(QStringLiteral("replaceType"), kind == 0 ? QStringLiteral("fill") : QString());
-        drawing::AbstractShape *drawn =
-            internal ? drawingShapeOf(KComPtr<IKShape>(internal.query<IKShape>()).get()) : nullptr;
-        width = KGenerateImgIntention::drawingShapeSize(drawn).width();
+        width = KGenerateImgIntention::drawingShapeSize(picture->drawingShape()).width();
     }
     const QVariantMap message{{QStringLiteral("method"), method}, {QStringLiteral("params"), params}};
     if (!m_shapeSizeKnown || width != m_lastShapeWidth || height != m_lastShapeHeight) {
@@ -246,7 +279,7 @@ int KNewGenerateImgIntention::OnFilterNotify(mraNotify *notify)
         if (core && notify->source == core.get() && selectedDrawingShape())
             buildShapeInfo(call);
     } else if (notify->type == kNotifyObjectEvent && m_pictureMode) {
-        if (notify->param == kShapeEventCode && core && notify->source == core.get())
+        if (isOwnWindowSelection(notify->source))
             buildShapeInfo(call);
     }
     return 1;
@@ -330,7 +363,7 @@ void KNewGenerateImgIntention::showToast(const QVariantMap &call)
 
 void KNewGenerateImgIntention::showToastMessage(const QString &text, int anchor, int messageType)
 {
-    KGenerateImgIntention::showToastWith(m_toast, text, anchor, messageType);
+    KGenerateImgIntention::showToastWith(m_toast, m_navimo ? m_document : nullptr, text, anchor, messageType);
 }
 
 // ---- picture operations

@@ -74,12 +74,19 @@ public Q_SLOTS:
 private:
     IKPresentation *presentation() const;
     KComPtr<IKCoreObject> documentCoreObject() const;
+    // The host window object of the document (its first window).
+    KComPtr<IKCoreObject> windowCoreObject() const;
+    // Whether the sender is the selection of the document's window.
+    bool isOwnWindowSelection(IKCoreObject *sender) const;
 
     bool m_pictureMode = true;
     bool m_shapeSizeKnown = false;
     int m_lastShapeWidth = 0;
     int m_lastShapeHeight = 0;
-    bool m_filterRegistered = false;
+    // The objects the notify filter is registered with, held until it is
+    // removed so that the host never keeps a filter of a gone intention.
+    KComPtr<IKCoreObject> m_windowListened;
+    KComPtr<IKCoreObject> m_documentListened;
     QPointer<KLiteToastWidget> m_toast;
     std::unique_ptr<KPictureViewerRequests> m_viewer;
 };

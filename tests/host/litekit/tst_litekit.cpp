@@ -5,6 +5,7 @@
 #include "hoxel/kmenubutton.h"
 #include "hoxel/kmenubuttoncontrol.h"
 #include "hoxel/kxmainwindow.h"
+#include "mralite/kapplication.h"
 #include "mralite/kjcextendjsobj.h"
 #include "mralite/kjsapiutil.h"
 #include "mralite/kjscorecontrol.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <memory>
 #include <QTimer>
 
 using kjscore::Recorder;
@@ -110,6 +112,44 @@ TEST(LiteKitWidgets, ToastHidesItselfAfterItsTimes)
     EXPECT_EQ(klitewidgets::shownToastCount(), 1);
     EXPECT_TRUE(toast->isVisible());
     EXPECT_TRUE(kyextest::waitFor([&] { return toast.isNull(); }, 15000));
+}
+
+TEST(LiteKitWidgets, AStayingToastOutlivesItsTimesAndRecordsItsAnchor)
+{
+    QWidget anchor;
+    anchor.resize(300, 100);
+    klitewidgets::setToastsStayVisible(true);
+    KLiteToastWidget toast(nullptr, Qt::Tool);
+    toast.setShowUpDuration(1);
+    toast.setShowStayDuration(1);
+    toast.setShowOffDuration(1);
+    toast.setAutoHide(true);
+    toast.setDefaultText("kept");
+    toast.show(&anchor, Qt::AlignTop);
+    EXPECT_FALSE(kyextest::waitFor([&] { return !toast.isVisible(); }, 300));
+    EXPECT_EQ(toast.shownAnchor(), &anchor);
+    EXPECT_EQ(toast.shownAlignment(), Qt::AlignTop);
+    EXPECT_EQ(toast.shownText(), "kept");
+    EXPECT_EQ(toast.showUpTime() + toast.stayTime() + toast.fadeOutTime(), 3);
+    klitewidgets::setToastsStayVisible(false);
+}
+
+TEST(LiteKitShell, MainWindowsAreListedOldestFirstWhileTheyLive)
+{
+    const int before = KApplication::getMainWindows().size();
+    auto first = std::make_unique<KxMainWindow>();
+    KMainWindow second;
+    ASSERT_EQ(KApplication::getMainWindows().size(), before + 2);
+    EXPECT_EQ(KApplication::getMainWindows().at(before), first.get());
+    EXPECT_EQ(KApplication::getMainWindows().at(before + 1), &second);
+    first.reset();
+    EXPECT_EQ(KApplication::getMainWindows().size(), before + 1);
+
+    KxMainWindow window;
+    ASSERT_TRUE(window.taskpaneContainer());
+    EXPECT_TRUE(window.taskpaneContainer()->titleWidget());
+    window.setTaskpaneAvailable(false);
+    EXPECT_EQ(window.taskpaneContainer(), nullptr);
 }
 
 TEST(LiteKitShell, PopupRunsUntilItHidesAndWindowsFollowTheirDocuments)

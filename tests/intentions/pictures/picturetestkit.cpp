@@ -5,6 +5,7 @@
 #include "mralite/klitewidgetscontrol.h"
 #include "mralite/kvivarorcontrol.h"
 #include "mralite/kxapplication.h"
+#include "yexcore/kyexhostcontrol.h"
 
 namespace pictest {
 
@@ -24,6 +25,12 @@ void PictureFixture::TearDown()
 void PictureFixture::showMainWindow()
 {
     window = std::make_unique<KxMainWindow>();
+    // The window shows the deck: the intentions' toasts go to that window.
+    if (presentation)
+        window->getMdiArea()->addDocument(KYexHostControl::documentOf(presentation.get()).get());
+    // The picture pages live in the window's task pane.
+    window->show();
+    window->taskpaneContainer()->SetVisible(1);
     kxApp->setCurrentMainWindow(window.get());
     klitewidgets::clearToasts();
 }
@@ -31,7 +38,7 @@ void PictureFixture::showMainWindow()
 QString PictureFixture::lastToast() const
 {
     const auto toasts = klitewidgets::shownToasts();
-    return toasts.isEmpty() || !toasts.last() ? QString() : toasts.last()->text();
+    return toasts.isEmpty() || !toasts.last() ? QString() : toasts.last()->shownText();
 }
 
 void PictureFixture::hideToasts()

@@ -21,7 +21,8 @@ class PictureFixture : public gentest::GenerationFixture
 protected:
     void SetUp() override;
     void TearDown() override;
-    // A current main window, which the intention's toasts need.
+    // A current main window that shows the deck opened before, with its
+    // task pane shown (the intentions' toasts need them).
     void showMainWindow();
     QString lastToast() const;
     static void hideToasts();

@@ -15,6 +15,7 @@
 #include "transport/http/kxyexaigcnetwork.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -270,5 +271,77 @@ TEST_F(AiRecognizeTest, parametersAndAnswerAreLoggedOnlyWithTheLogSwitch)
         EXPECT_TRUE(kxloggerlite::containsFragment(tag, "KYexAiRecognize::exec getAiRecognizeParams: "));
     }
     vrx::KApplicationSettingsSettings().setValue("kYexNavimoBaseOpenWriteLog", false);
+}
+} // namespace
+
+#include "yexcore/kyexhostcontrol.h"
+
+namespace {
+TEST_F(AiRecognizeTest, theLibraryExportsTheRangeOfAnOpenPresentation)
+{
+    // Unscripted, the library answers for the open presentation itself.
+    kaiyexservice::reset();
+    kaiyexservice::setRecognitionFromDocuments(true);
+    kaiyexservice::setExportFolder(kyextest::tempFolder() + "/exports");
+    QJsonArray slides;
+    for (const char *title : {"One", "Two", "Three", "Four"})
+        slides.append(QJsonObject{{"shapes", QJsonArray{QJsonObject{{"kind", 17}, {"text", title}}}}});
+    KComPtr<IKPresentation> deck = KYexHostControl::openPresentation({{"name", "deck.pptx"}, {"slides", slides}});
+    ASSERT_TRUE(deck);
+    const quint64 handle = quint64(reinterpret_cast<quintptr>(deck.get()));
+    QSignalSpy progress(recognizer.get(), &KYexAiRecognize::sigProgress);
+    ASSERT_TRUE(runToEnd(handle, 2, 4, true));
+    EXPECT_EQ(progress.size(), 3);
+
+    const QJsonObject body = classifierBodies().value(0);
+    EXPECT_EQ(body.value("slides").toArray().size(), 3);
+    EXPECT_EQ(body.value("slides").toArray().at(0).toObject().value("index").toInt(), 2);
+    const QJsonArray images = body.value("images").toArray();
+    const QJsonArray backs = body.value("background_images").toArray();
+    ASSERT_EQ(images.size(), 3);
+    ASSERT_EQ(backs.size(), 3);
+    // Three different slides, three plain backgrounds of one content.
+    EXPECT_EQ(emulator().requests("/office/v5/ai/ext/file/uploads").size(), 4);
+    EXPECT_EQ(backs[0], backs[2]);
+    EXPECT_NE(images[0], images[1]);
+    for (const QJsonValue &address : images)
+        EXPECT_FALSE(address.toString().isEmpty());
+    const QStringList written = QDir(kyextest::tempFolder() + "/exports").entryList({"*.png"});
+    EXPECT_EQ(written.size(), 6);
+    EXPECT_EQ(QImage(kyextest::tempFolder() + "/exports/" + written.first()).size(), QSize(480, 288));
+
+    // A handle that names no open presentation fails the run.
+    EXPECT_FALSE(runToEnd(handle + 8, -1, -1, true));
+    EXPECT_EQ(lastFailure, 9);
+    KYexHostControl::closePresentation(deck.get());
+}
+} // namespace
+
+namespace {
+TEST(PageShapeClassifierAnswer, codesFollowTheAnswer)
+{
+    const struct {
+        const char *answer;
+        bool success;
+        int code;
+    } cases[] = {
+        {R"({"code":0,"data":[{"image":"a/404.png"}]})", true, 0}, // "404" in a success counts for nothing
+        {R"({"code":0,"data":[]})", false, 0},
+        {R"({"code":5,"msg":"busy"})", false, 5},
+        {R"({"msg":"no code"})", false, -1},
+        {R"({"code":7,"msg":"not found 404"})", false, 404},
+        {"not json", false, 0},
+        {"[1,2]", false, 0},
+        {"", false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        QJsonObject result;
+        int code = -100;
+        QString reason;
+        EXPECT_EQ(parsePageShapeClassifierAnswer(c.answer, result, code, reason), c.success);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(result.isEmpty(), !c.success);
+    }
 }
 } // namespace

@@ -11,7 +11,9 @@
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
 #include "mralite/kvivarorcontrol.h"
+#include "mralite/kxapplication.h"
 #include "support/kyexidentifiers.h"
+#include "yexcore/kyexdockcontrol.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
@@ -47,8 +49,17 @@ protected:
     void SetUp() override
     {
         PictureFixture::SetUp();
+        // Beside shape 9, a table of 90 × 45 points (a shape that takes a
+        // picture but is no plain drawing shape).
+        QJsonArray slides = deckWithShape(150, 75);
+        QJsonObject first = slides[0].toObject();
+        QJsonArray shapes = first["shapes"].toArray();
+        shapes.append(QJsonObject{{"id", 11}, {"kind", 1}, {"left", 300}, {"top", 300}, {"width", 90}, {"height", 45},
+                                  {"table", QJsonObject{{"rows", QJsonArray{QJsonArray{"a", "b"}}}}}});
+        first["shapes"] = shapes;
+        slides[0] = first;
+        openDeck(slides);
         showMainWindow();
-        openDeck(deckWithShape(150, 75));
         KYexHostControl::setCurrentSlide(presentation.get(), 1);
         intention.reset(qobject_cast<KNewGenerateImgIntention *>(createIntention(kCode, navimo, nullptr)));
         ASSERT_TRUE(intention);
@@ -64,6 +75,15 @@ protected:
         return intention->receiveNotifyEvent(QStringLiteral("page_event"), {{"method", method}, {"params", params}});
     }
     QVariant value(const QString &method) { return intention->callFunction("ignored", {{"method", method}}); }
+    // The deck's document window as a notification source.
+    KComPtr<IKCoreObject> windowObject() const
+    {
+        KComPtr<IKDocumentWindows> windows;
+        KComPtr<IKDocumentWindow> first;
+        if (FAILED(presentation->getWindows(windows.put())) || !windows || FAILED(windows->getItem(1, first.put())) || !first)
+            return {};
+        return first.query<IKCoreObject>();
+    }
     std::unique_ptr<KNewGenerateImgIntention> intention;
     QList<QVariantMap> sent;
 };
@@ -228,24 +248,30 @@ TEST_F(NewPictureTest, theViewerEventOpensTheViewerAndDownloadsWhatIsNotCached)
     ASSERT_EQ(kximagepreview::control::previews().size(), 1);
     EXPECT_TRUE(intention->viewer().pending().isEmpty());
 
+    const QVariantMap event{{"index", 1}, {"imgList", QVariantList{QVariantMap{{"url", cached}}, QVariantMap{{"url", good}}}}};
+    EXPECT_TRUE(intention->receiveNotifyEvent("open_image_viewer", event));
+    // At once again: a repeated click; the same index with another list: its own downloads.
+    EXPECT_TRUE(intention->receiveNotifyEvent("open_image_viewer", event));
+    EXPECT_EQ(intention->viewer().pending().size(), 1);
     EXPECT_TRUE(intention->receiveNotifyEvent(
-        "open_image_viewer", {{"index", 1}, {"imgList", QVariantList{QVariantMap{{"url", cached}}, QVariantMap{{"url", good}}}}}));
-    ASSERT_TRUE(kyextest::waitFor([] { return kximagepreview::control::previews().size() == 2; }));
-    EXPECT_EQ(kximagepreview::control::previews()[1].index, 1);
-    EXPECT_TRUE(kximagepreview::control::previews()[1].pictures[1].startsWith("\x89PNG"));
+        "open_image_viewer", {{"index", 1}, {"imgList", QVariantList{QVariantMap{{"url", good}}, QVariantMap{{"url", cached}}}}}));
+    EXPECT_EQ(intention->viewer().pending().size(), 2);
+    ASSERT_TRUE(kyextest::waitFor([] { return kximagepreview::control::previews().size() == 3; }));
+    for (int i : {1, 2}) {
+        const auto preview = kximagepreview::control::previews()[i];
+        EXPECT_EQ(preview.index, 1);
+        ASSERT_EQ(preview.pictures.size(), 2);
+        EXPECT_TRUE(preview.pictures[0].startsWith("\x89PNG") != preview.pictures[1].startsWith("\x89PNG"));
+        EXPECT_TRUE(preview.pictures.contains("CACHED"));
+    }
 }
 
 TEST_F(NewPictureTest, backgroundModeHearsSelectionChangesButNotShapeEvents)
 {
     intention->requestShapeInfo({{"method", "requestShapeInfo"}, {"params", QVariantMap{{"entry", "background"}}}});
-    KComPtr<IKCoreObject> core = KComPtr<IKDocument>(KYexHostControl::documentOf(presentation.get())).query<IKCoreObject>();
-    ASSERT_TRUE(core);
-    // A shape event would send the first shape information in picture mode.
-    mraNotify shapeEvent;
-    shapeEvent.type = kNotifyObjectEvent;
-    shapeEvent.source = core.get();
-    shapeEvent.param = 0x80000403LL;
-    EXPECT_EQ(intention->OnFilterNotify(&shapeEvent), 1);
+    // The window's selection event would send the first shape information in picture mode.
+    KComPtr<IKCoreObject> selectionObject = KYexDockControl::selectionSender(presentation.get());
+    EXPECT_EQ(KYexHostControl::fireNotify(windowObject().get(), kNotifyObjectEvent, 0, selectionObject.get()), 1);
     mraNotify selection;
     selection.type = kNotifySelectionChanged;
     EXPECT_EQ(intention->OnFilterNotify(&selection), 1); // no sender: ignored
@@ -256,4 +282,200 @@ TEST_F(NewPictureTest, backgroundModeHearsSelectionChangesButNotShapeEvents)
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].value("custom_params").toMap().value("method").toString(), "getCurrentImageInfo");
     EXPECT_EQ(sent[0].value("custom_params").toMap().value("params").toMap().value("width").toInt(), 200);
+}
+
+TEST_F(NewPictureTest, toastsGoToTheWindowOfTheDocumentAtTheChosenAnchor)
+{
+    klitewidgets::setToastsStayVisible(true);
+    KMainWindow plainShell; // not a presentation window: passed over
+    KxMainWindow other;     // the current main window, showing nothing
+    kxApp->setCurrentMainWindow(&other);
+    KxTaskPaneContainer *pane = window->taskpaneContainer();
+    const struct {
+        const char *name;
+        int anchor, type;
+        QString text;
+        bool paneShown, hasPane;
+        QWidget *expectedAnchor; // null: nothing shown
+        int upAndOff;
+    } cases[] = {
+        {"anchor 1: the current window's work area", 1, 2, "saved", false, true, other.workAreaWidget(), 500},
+        {"anchor 0 with the pane shown: its title", 0, 4, "copy success", true, true, pane->titleWidget(), 1},
+        {"anchor 0 with the pane hidden: nowhere", 0, 2, "hidden pane", false, true, nullptr, 500},
+        {"anchor 0 without a pane: the work area", 0, 2, "no pane", false, false, window->workAreaWidget(), 500},
+        {"another anchor: nowhere", 3, 2, "odd anchor", false, true, nullptr, 500},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        hideToasts();
+        klitewidgets::clearToasts();
+        window->setTaskpaneAvailable(c.hasPane);
+        pane->SetVisible(c.paneShown ? 1 : 0);
+        intention->showToastMessage(c.text, c.anchor, c.type);
+        KLiteToastWidget *toast = intention->toast();
+        ASSERT_TRUE(toast);
+        EXPECT_EQ(toast->parentWidget(), window->floatingPanelParent());
+        EXPECT_TRUE(toast->windowFlags() & Qt::Tool);
+        if (!c.expectedAnchor) {
+            EXPECT_TRUE(klitewidgets::shownToasts().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(klitewidgets::shownToasts().size(), 1);
+        EXPECT_EQ(toast->shownAnchor(), c.expectedAnchor);
+        EXPECT_EQ(toast->shownAlignment(), Qt::AlignTop);
+        EXPECT_EQ(toast->shownText(), c.text);
+        EXPECT_EQ(toast->messageType(), c.type);
+        EXPECT_EQ(toast->showUpTime(), c.upAndOff);
+        EXPECT_EQ(toast->fadeOutTime(), c.upAndOff);
+        EXPECT_EQ(toast->stayTime(), 2500);
+        EXPECT_TRUE(toast->autoHide());
+        EXPECT_TRUE(toast->autoVisible());
+    }
+    window->setTaskpaneAvailable(true);
+
+    // A visible toast drops the next text; the page's toast defaults to type 2.
+    hideToasts();
+    klitewidgets::clearToasts();
+    EXPECT_TRUE(event("showToast", {{"msg", "first"}}));
+    EXPECT_TRUE(event("showToast", {{"msg", "second"}, {"msgType", 4}}));
+    EXPECT_TRUE(event("showToast", {{"msg", ""}}));
+    ASSERT_EQ(klitewidgets::shownToasts().size(), 1);
+    EXPECT_EQ(intention->toast()->shownText(), "first");
+    EXPECT_EQ(intention->toast()->messageType(), 2);
+
+    // No main window shows the document: nothing is shown.
+    hideToasts();
+    klitewidgets::clearToasts();
+    window->getMdiArea()->removeDocument(KYexHostControl::documentOf(presentation.get()).get());
+    intention->showToastMessage("nowhere", 1, 2);
+    EXPECT_TRUE(klitewidgets::shownToasts().isEmpty());
+    kxApp->setCurrentMainWindow(window.get());
+}
+
+TEST_F(NewPictureTest, aShapeThatOnlyTakesAPictureReportsItsWidthAndHowItIsReplaced)
+{
+    const QVariantMap call{{"method", "requestShapeInfo"}};
+    const struct {
+        const char *name;
+        uint32_t shape;
+        bool kindUnreadable;
+        QString replaceType;
+        int width;
+    } cases[] = {{"a table: its own kind", 11, false, "", 120}, {"an unreadable kind: a fill", 9, true, "fill", 200}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(KYexSelectionControl::selectShapes(presentation.get(), {c.shape}));
+        if (c.kindUnreadable)
+            KYexHostControl::failCall("IKInternalShapeInfo::getInternalKind");
+        sent.clear();
+        const QVariantMap params = intention->requestShapeInfo(call).value("params").toMap();
+        KYexHostControl::clearFailures();
+        EXPECT_EQ(params, (QVariantMap{{"type", 1}, {"slideHeight", 720}, {"slideWidth", 1280}, {"replaceType", c.replaceType}}));
+        // The width counts for the change test: the first query sends.
+        ASSERT_EQ(sent.size(), 1);
+    }
+}
+
+TEST_F(NewPictureTest, insertionResultsBecomeToastsAndAFailedBackgroundLeavesNoTrace)
+{
+    const struct {
+        int code;
+        bool background;
+        QString toast; // empty: none
+    } results[] = {
+        {0, false, ""}, {0, true, ""}, {7, true, ""},
+        {1, false, "change picture failed, please select one picture and retry"},
+        {1, true, "set background failed, please select slide and retry"},
+        {2, true, "insert failed. The current view does not support this operation. Please switch to Normal View and try again"},
+        {4, false, "change picture failed, please retry"},
+        {4, true, "set background failed, please retry"},
+    };
+    for (const auto &r : results) {
+        SCOPED_TRACE(testing::Message() << r.code << (r.background ? " background" : " picture"));
+        hideToasts();
+        klitewidgets::clearToasts();
+        intention->reportPictureResult(r.code, r.background);
+        EXPECT_EQ(lastToast(), r.toast);
+        if (!r.toast.isEmpty())
+            EXPECT_EQ(klitewidgets::shownToasts().last()->messageType(), 2);
+    }
+
+    const QString picture = pngText(10, 10);
+    const struct {
+        const char *name;
+        const char *failing; // a host call that fails, or null
+        int slide;
+        QString toast;
+    } backgrounds[] = {
+        {"the picture cannot be set", "IKBackgroundFill::setPicture", 1, "set background failed, please retry"},
+        {"no current slide", nullptr, 0, "set background failed, please select slide and retry"},
+    };
+    for (const auto &b : backgrounds) {
+        SCOPED_TRACE(b.name);
+        hideToasts();
+        KYexHostControl::setCurrentSlide(presentation.get(), b.slide);
+        if (b.failing)
+            KYexHostControl::failCall(QLatin1String(b.failing));
+        const QString before = QJsonDocument(KYexHostControl::presentationJson(presentation.get())).toJson();
+        const QStringList undo = undoStack();
+        event("insertPicture", {{"data", picture}, {"type", "setBackGround"}});
+        KYexHostControl::clearFailures();
+        EXPECT_EQ(lastToast(), b.toast);
+        EXPECT_EQ(QJsonDocument(KYexHostControl::presentationJson(presentation.get())).toJson(), before);
+        EXPECT_EQ(undoStack(), undo);
+        EXPECT_EQ(KYexHostControl::openTransactionDepth(presentation.get()), 0);
+    }
+    // The same change committed: one step on the undo stack.
+    KYexHostControl::setCurrentSlide(presentation.get(), 1);
+    const int steps = undoStack().size();
+    event("insertPicture", {{"data", picture}, {"type", "setBackGround"}});
+    EXPECT_EQ(undoStack().size(), steps + 1);
+}
+
+TEST_F(NewPictureTest, itHearsItsWindowAndDocumentWhileItLivesAndOnlyItsOwnSelectionEvents)
+{
+    KComPtr<IKCoreObject> document = KComPtr<IKDocument>(KYexHostControl::documentOf(presentation.get())).query<IKCoreObject>();
+    KComPtr<IKCoreObject> window = windowObject();
+    ASSERT_TRUE(document && window);
+    const int onDocument = KYexHostControl::notifyFilterCount(document.get());
+    const int onWindow = KYexHostControl::notifyFilterCount(window.get());
+
+    // A selection event of another deck's window, and a sender of another kind, are passed over.
+    KComPtr<IKPresentation> other = KYexHostControl::openPresentation(QJsonObject{{"slides", simpleDeck()}});
+    KYexHostControl::setActivePresentation(presentation.get());
+    KComPtr<IKCoreObject> foreign = KYexDockControl::selectionSender(other.get());
+    KComPtr<IKCoreObject> notes = KYexDockControl::notesSender(presentation.get(), 1);
+    KYexHostControl::fireNotify(window.get(), kNotifyObjectEvent, 0, foreign.get());
+    KYexHostControl::fireNotify(window.get(), kNotifyObjectEvent, 0, notes.get());
+    EXPECT_TRUE(sent.isEmpty());
+    KComPtr<IKCoreObject> own = KYexDockControl::selectionSender(presentation.get());
+    EXPECT_EQ(KYexHostControl::fireNotify(window.get(), kNotifyObjectEvent, 0, own.get()), 1);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].value("custom_params").toMap().value("method").toString(), "getCurrentImageInfo");
+
+    intention.reset();
+    EXPECT_EQ(KYexHostControl::notifyFilterCount(document.get()), onDocument - 1);
+    EXPECT_EQ(KYexHostControl::notifyFilterCount(window.get()), onWindow - 1);
+    KYexHostControl::closePresentation(other.get());
+}
+
+#include "hoxel/kcommand.h"
+
+TEST_F(NewPictureTest, documentFactsPresetDataAndTheChannelSource)
+{
+    const QVariantMap info = value("getDocumentInfo").toMap();
+    EXPECT_EQ(info.keys(), (QStringList{"fileId", "icv"}));
+
+    EXPECT_EQ(value("readPresetData"), QVariant(QVariantMap())); // no task-pane command
+    auto *command = new KCommand(window.get());
+    command->setProperty("preset_data", "{\"prompt\":\"boats\"}");
+    window->commands()->addCommand("TpNavimo", command);
+    EXPECT_EQ(value("readPresetData").toMap(),
+              (QVariantMap{{"method", "readPresetData"}, {"preset_data", "{\"prompt\":\"boats\"}"}}));
+
+    EXPECT_TRUE(event("requestCSource", {{"intentionCode", "yex_ai_generate_img_intention"}, {"productName", "yex"}}));
+    ASSERT_FALSE(sent.isEmpty());
+    const QVariantMap message = sent.last().value("custom_params").toMap();
+    EXPECT_EQ(message.value("method").toString(), "updateCSource");
+    EXPECT_TRUE(message.value("params").toMap().contains("cSource"));
 }

@@ -49,8 +49,8 @@ protected:
     void SetUp() override
     {
         PictureFixture::SetUp();
-        showMainWindow();
         openDeck(deckWithShape(200, 100));
+        showMainWindow();
         KYexHostControl::setCurrentSlide(presentation.get(), 1);
     }
     QJsonObject slideJson(int index) const

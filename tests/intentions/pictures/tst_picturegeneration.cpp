@@ -27,9 +27,9 @@ protected:
     void SetUp() override
     {
         PictureFixture::SetUp();
-        showMainWindow();
         kdatacollection::control::clear();
         openDeck(simpleDeck());
+        showMainWindow();
     }
     QList<QJsonObject> createBodies() const
     {

@@ -73,14 +73,19 @@ TEST_F(PictureSaveTest, theDialogProposesTheNextNameInTheLastFolder)
     EXPECT_EQ(picturesave::defaultPictureName(), QString("Picture%1").arg(n + 1));
     EXPECT_EQ(saveAs("other.png", picture), 0); // another name keeps the proposal
     EXPECT_EQ(picturesave::defaultPictureName(), QString("Picture%1").arg(n + 1));
+    // A picture the host cannot register is not saved and keeps the proposal.
+    kfiledialog::control::answerWith(dir.filePath(picturesave::defaultPictureName() + ".png"));
+    EXPECT_EQ(picturesave::savePictureAs(QByteArray()), -1);
+    EXPECT_FALSE(QFile::exists(dir.filePath(picturesave::defaultPictureName() + ".png")));
+    EXPECT_EQ(picturesave::defaultPictureName(), QString("Picture%1").arg(n + 1));
     // A failed write keeps the proposal too.
     kfiledialog::control::answerWith(dir.filePath("missing/sub/") + picturesave::defaultPictureName() + ".png");
     EXPECT_EQ(picturesave::savePictureAs(picture), -1);
     EXPECT_EQ(picturesave::defaultPictureName(), QString("Picture%1").arg(n + 1));
 
     const auto dialogs = kfiledialog::control::dialogs();
-    ASSERT_GE(dialogs.size(), 3);
-    const auto &d = dialogs[2];
+    ASSERT_GE(dialogs.size(), 4);
+    const auto &d = dialogs[3];
     EXPECT_EQ(d.kind, 0x3001);
     QStringList keys;
     for (const auto &pair : d.params)

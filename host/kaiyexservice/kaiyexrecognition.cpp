@@ -1,0 +1,199 @@
+#include "kaiyexservice/kaiyexrecognition_p.h"
+
+#include "mra/kcomptr.h"
+#include "mra/mradocument.h"
+#include "yexcore/kyexcoreapi.h"
+#include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexsliderenderer.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace kaiyexservice {
+namespace {
+QString compact(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+struct Request
+{
+    QString outer;  // the method of the first item
+    QString name;   // the recognition method
+    QJsonObject data;
+};
+
+Request parseRequest(const QString &text)
+{
+    Request r;
+    const QJsonObject item =
+        QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("methods")).toArray().at(0).toObject();
+    r.outer = item.value(QStringLiteral("method")).toString();
+    const QJsonObject params = QJsonDocument::fromJson(item.value(QStringLiteral("params")).toString().toUtf8()).object();
+    const QJsonObject api = params.value(QStringLiteral("apis")).toArray().at(0).toObject();
+    if (r.outer.compare(QStringLiteral("DispatchService"), Qt::CaseInsensitive) == 0 && !api.isEmpty()) {
+        r.name = api.value(QStringLiteral("method")).toString();
+        r.data = api.value(QStringLiteral("data")).toObject();
+    } else {
+        r.name = r.outer;
+        r.data = params;
+    }
+    return r;
+}
+
+QByteArray failure(uint64_t handle, const QString &msg)
+{
+    return QJsonDocument(QJsonObject{{"result", false}, {"msg", msg}, {"handle", double(handle)}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QByteArray methodAnswer(uint64_t handle, const QString &method, const QJsonObject &data)
+{
+    const QJsonObject answer{{"result", true},
+                             {"msg", ""},
+                             {"handle", double(handle)},
+                             {"methodsResult", QJsonArray{QJsonObject{{"method", method}, {"data", compact(data)}}}}};
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+}
+
+QByteArray serviceAnswer(uint64_t handle, const Request &r, const QJsonObject &result)
+{
+    const QJsonObject inner{{"result", true},
+                            {"data", QJsonArray{QJsonObject{{"method", r.name}, {"result", compact(result)}}}}};
+    return methodAnswer(handle, r.outer, inner);
+}
+
+// Slide numbers (from 1) of the request: "slide_indexes", else "slideRange",
+// else every slide; numbers outside the presentation are left out.
+QList<int> slideNumbers(const QJsonObject &data, int slideCount)
+{
+    QList<int> out;
+    if (data.contains(QStringLiteral("slide_indexes"))) {
+        for (const QJsonValue &v : data.value(QStringLiteral("slide_indexes")).toArray())
+            out.append(v.toInt());
+    } else if (data.contains(QStringLiteral("slideRange"))) {
+        const QJsonObject range = data.value(QStringLiteral("slideRange")).toObject();
+        for (int i = range.value(QStringLiteral("start")).toInt(); i <= range.value(QStringLiteral("end")).toInt(); ++i)
+            out.append(i);
+    } else {
+        for (int i = 1; i <= slideCount; ++i)
+            out.append(i);
+    }
+    QList<int> kept;
+    for (int n : out) {
+        if (n >= 1 && n <= slideCount && !kept.contains(n))
+            kept.append(n);
+    }
+    return kept;
+}
+
+// The slide's background alone: its picture over white, or white.
+QImage renderBackground(IKPresentation *presentation, const QJsonObject &json, int number)
+{
+    const QJsonObject size = json.value(QStringLiteral("slide_size")).toObject();
+    const QMap<QString, QByteArray> media = KYexHostControl::presentationMedia(presentation);
+    const QJsonObject background =
+        json.value(QStringLiteral("slides")).toArray().at(number - 1).toObject().value(QStringLiteral("background")).toObject();
+    KYexSlideRenderer renderer(QSizeF(size.value(QStringLiteral("width")).toDouble(960),
+                                      size.value(QStringLiteral("height")).toDouble(540)),
+                               media);
+    const QImage picture = QImage::fromData(media.value(background.value(QStringLiteral("picture")).toString()));
+    return renderer.render({}, 1.0, picture, 1.0 - background.value(QStringLiteral("transparency")).toDouble(0));
+}
+
+QByteArray exportPictures(uint64_t handle, const Request &r, IKPresentation *presentation, const QString &folder)
+{
+    const bool preview = r.name == QLatin1String("GeneratePreviewImg");
+    const QJsonObject json = KYexHostControl::presentationJson(presentation);
+    const int slideCount = json.value(QStringLiteral("slides")).toArray().size();
+    int width = r.data.value(preview ? QStringLiteral("width") : QStringLiteral("scaleWidth")).toInt(-1);
+    int height = r.data.value(preview ? QStringLiteral("height") : QStringLiteral("scaleHeight")).toInt(-1);
+    QJsonArray paths;
+    if (!QDir().mkpath(folder))
+        return methodAnswer(handle, r.name, QJsonObject{{"result", false}});
+    for (int number : slideNumbers(r.data, slideCount)) {
+        QImage image = preview ? KYexHostControl::renderSlide(presentation, number) : renderBackground(presentation, json, number);
+        if (image.isNull())
+            return methodAnswer(handle, r.name, QJsonObject{{"result", false}});
+        if (width > 0 && height > 0)
+            image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QString path = QDir(folder).filePath(QStringLiteral("%1_%2_%3.png")
+                                                       .arg(handle, 0, 16)
+                                                       .arg(preview ? QStringLiteral("preview") : QStringLiteral("background"))
+                                                       .arg(number));
+        if (!image.save(path, "PNG"))
+            return methodAnswer(handle, r.name, QJsonObject{{"result", false}});
+        paths.append(path);
+    }
+    return methodAnswer(handle, r.name, QJsonObject{{"result", true}, {"data", QJsonObject{{"slides", paths}}}});
+}
+
+QJsonObject recognitionParams(const Request &r, IKPresentation *presentation)
+{
+    const QJsonObject json = KYexHostControl::presentationJson(presentation);
+    const QJsonArray slides = json.value(QStringLiteral("slides")).toArray();
+    QJsonArray described;
+    for (int number : slideNumbers(r.data, slides.size()))
+        described.append(QJsonObject{
+            {"index", number},
+            {"shape_count", slides.at(number - 1).toObject().value(QStringLiteral("shapes")).toArray().size()}});
+    QJsonObject params{{"version2", r.data.value(QStringLiteral("version2")).toBool()}, {"slides", described}};
+    const QJsonObject size = json.value(QStringLiteral("slide_size")).toObject();
+    if (!size.isEmpty())
+        params.insert(QStringLiteral("slide_size"), size);
+    return params;
+}
+} // namespace
+
+KComPtr<IKPresentation> presentationAt(uint64_t handle)
+{
+    IKApplication *app = mra::coreApplication();
+    KComPtr<IKDocuments> documents;
+    int count = 0;
+    if (!handle || !app || FAILED(app->getDocuments(documents.put())) || !documents
+        || FAILED(documents->getCount(&count)))
+        return {};
+    for (int i = 0; i < count; ++i) {
+        KComPtr<IKDocument> document;
+        if (FAILED(documents->getItem(i, document.put())) || !document)
+            continue;
+        KComPtr<IKPresentation> presentation = document.query<IKPresentation>();
+        if (!presentation)
+            continue;
+        if (uint64_t(reinterpret_cast<uintptr_t>(presentation.get())) == handle
+            || uint64_t(reinterpret_cast<uintptr_t>(document.get())) == handle)
+            return presentation;
+    }
+    return {};
+}
+
+QString requestName(const QString &request)
+{
+    const Request r = parseRequest(request);
+    return r.name.isEmpty() ? r.outer : r.name;
+}
+
+bool recognitionAnswer(uint64_t handle, const QString &request, const QString &exportFolder, QByteArray *answer)
+{
+    static const QStringList methods{QStringLiteral("preprocessDocBeforeRecognize"), QStringLiteral("getAiRecRequestParams"),
+                                     QStringLiteral("GeneratePreviewImg"), QStringLiteral("GenerateBackgroundImage")};
+    const Request r = parseRequest(request);
+    if (!methods.contains(r.name))
+        return false;
+    KComPtr<IKPresentation> presentation = presentationAt(handle);
+    if (!presentation) {
+        *answer = failure(handle, QStringLiteral("no open presentation for the handle"));
+        return true;
+    }
+    if (r.name == QLatin1String("preprocessDocBeforeRecognize"))
+        *answer = serviceAnswer(handle, r, QJsonObject{{"prepared", true}});
+    else if (r.name == QLatin1String("getAiRecRequestParams"))
+        *answer = serviceAnswer(handle, r, recognitionParams(r, presentation.get()));
+    else
+        *answer = exportPictures(handle, r, presentation.get(), exportFolder);
+    return true;
+}
+
+} // namespace kaiyexservice

@@ -1,0 +1,23 @@
+#pragma once
+// The library's own answers to the slide-recognition methods
+// ("preprocessDocBeforeRecognize", "getAiRecRequestParams",
+// "GeneratePreviewImg", "GenerateBackgroundImage") for a presentation of the
+// open application named by its object's address.
+#include "mra/kcomptr.h"
+#include "yexcore/kyexcoreapi.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace kaiyexservice {
+// The method a request names (the inner api method of a "DispatchService"
+// request, else the method of its first item).
+QString requestName(const QString &request);
+// The open presentation whose object (IKPresentation or IKDocument) has the
+// handle's address; null for any other handle.
+KComPtr<IKPresentation> presentationAt(uint64_t handle);
+// True with the answer when the request is one of the recognition methods.
+bool recognitionAnswer(uint64_t handle, const QString &request, const QString &exportFolder, QByteArray *answer);
+} // namespace kaiyexservice
