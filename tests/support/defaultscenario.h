@@ -85,6 +85,25 @@ bool beautifyFeatureAnswer(const QString &functionCode, const QJsonObject &param
 bool beautifyFeatureReply(const QString &functionCode, const QJsonObject &parameters, const QString &sessionId,
                           EmulatorReply *reply);
 
+// Text to text (scenario/text2textscenario.cpp). Compose requests with a
+// system prompt id and chat proxy messages of the "yex_generate_text*" and
+// "yex_normal" codes: the theme code "yex_generate_text_refine_theme" answers
+// once ("Theme: <first line of paragraphy>"); content codes stream the answer
+// made from the parameters (a follow-up "question" is answered about its
+// "context_selection"; "text" polished, expanded, shortened, continued or
+// rewritten by the code) as "begin", 12-character "reply" deltas and a "done"
+// with an empty delta (format 2: process parts and a finished part). Marks
+// in "text", "question" or "paragraphy": "[error N]" → "error_code" N,
+// "[stuck]" → the stream stops after "begin", "[late]" → 400 ms between
+// parts. "POST /api/v2/session/message/feedback" → {"code": 0} (the log keeps
+// the requests).
+void addText2TextRoutes(ServiceEmulator &emu);
+EmulatorReply text2TextComposeReply(const QJsonObject &data);
+bool text2TextMessageReply(const QString &code, const QJsonObject &params, const QString &sessionId,
+                           EmulatorReply *reply);
+bool isText2TextThemeCode(const QString &code);
+QString text2TextAnswer(const QString &code, const QJsonObject &params);
+
 // The chat server's history over HTTP (the address of the domain key
 // "aiapichatserverv5"): "/office/v5/ai/sessions/create" → session
 // "emu-history-1" expiring in an hour; ".../<id>/history/apply" → history ids

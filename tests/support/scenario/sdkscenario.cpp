@@ -64,6 +64,9 @@ EmulatorReply completion(const EmulatorRequest &request)
     const QJsonObject parameters = parameterValue.isObject()
                                        ? parameterValue.toObject()
                                        : QJsonDocument::fromJson(parameterValue.toString().toUtf8()).object();
+    EmulatorReply textReply = EmulatorReply::code(500);
+    if (text2TextMessageReply(functionCode, parameters, sessionId, &textReply))
+        return textReply;
     EmulatorReply beautifyReply = EmulatorReply::code(500);
     if (beautifyFeatureReply(functionCode, parameters, sessionId, &beautifyReply))
         return beautifyReply;
@@ -120,6 +123,9 @@ EmulatorReply genericRequest(const EmulatorRequest &request)
     if (path.startsWith(QLatin1String("/office/v5/ai/sessions/")) && path.endsWith(QLatin1String("/close")))
         return EmulatorReply::raw(part(QJsonObject(), true), "application/json");
     if (path == QLatin1String("/office/v5/ai/aigc/completions/compose")) {
+        const QJsonObject data = request.json().value(QStringLiteral("data")).toObject();
+        if (!data.value(QStringLiteral("system_prompt")).toObject().value(QStringLiteral("id")).toString().isEmpty())
+            return text2TextComposeReply(data);
         auto step = [](int seq, const char *status, const QString &full, const QString &delta) {
             return QJsonObject{{QStringLiteral("sequence_num"), seq},
                                {QStringLiteral("stream_status"), QLatin1String(status)},
