@@ -11,6 +11,7 @@
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/ktext2textcontroller.h"
 #include "text2text/ktext2textgeneratingdlg.h"
+#include "text2text/ktext2textinfocollect.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "knavimosdk/knavimosdkcontrol.h"

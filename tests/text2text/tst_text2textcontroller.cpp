@@ -3,6 +3,8 @@
 #include "text2texttestenv.h"
 
 #include "mralite/kpluginmanagercontrol.h"
+#include "mralite/kselectcontentloadercontrol.h"
+#include "vrx/khostconfigcontrol.h"
 #include "transport/http/kxrequestencrypt.h"
 
 #include <QRegularExpression>
@@ -263,4 +265,58 @@ TEST_F(Text2TextFixture, RatingWithoutSigningPairSendsNothing)
     box->onComment(true);
     kyextest::waitFor([] { return false; }, 300);
     EXPECT_TRUE(emu().requests("/api/v2/session/message/feedback").isEmpty());
+}
+
+TEST_F(Text2TextFixture, SpecialEditionSendsThroughTheChatProxy)
+{
+    vrx::hostconfig::setValue("AIConfig", "version", "vu");
+    openDeck();
+    openPolish();
+    EXPECT_EQ(box->session(), nullptr);
+    ASSERT_TRUE(waitForAnswers(1));
+    EXPECT_EQ(box->contentWidget()->plainText(), "Polished: Our team shipped the release on time.");
+    EXPECT_TRUE(composeBodies().isEmpty());
+    QStringList codes;
+    QList<QJsonObject> bodies;
+    for (const kyextest::EmulatorRequest &r : emu().requests("/sdk/send_completion_msg")) {
+        bodies << r.json().value("data").toObject();
+        codes << bodies.last().value("biz_body").toObject().value("function_code").toString();
+    }
+    EXPECT_EQ(codes, (QStringList{kThemeCode, kThemeCode, "yex_generate_text_polishing"}));
+    const QJsonObject content = bodies.last();
+    EXPECT_EQ(content.value("chat_sess_id"), "emu-chat-1");
+    EXPECT_TRUE(content.value("bubble_id").toString().startsWith("bubbleid_"));
+    EXPECT_EQ(content.value("biz_body").toObject().value("product_name"), "zep-yex-pc");
+    EXPECT_EQ(box->currentSessionId(), "emu-chat-1");
+    EXPECT_EQ(box->usageParams().value("session_id").toString(), "emu-chat-1");
+    // The action id of the last "ai_clickrequest" goes as a header.
+    const kyextest::EmulatorRequest last = emu().requests("/sdk/send_completion_msg").last();
+    EXPECT_EQ(last.json().value("ext").toObject().value("api_header").toObject().value("X-Action-ID").toString(),
+              box->infoCollect()->actionId());
+}
+
+TEST_F(Text2TextFixture, PrivacyEntryAndParagraphCount)
+{
+    openDeck(QStringLiteral("One\r \rThree"));
+    kselectcontentloader::control::install();
+    kselectcontentloader::control::setIgnorePrivacyAgreement(true);
+    open({{"function_code", "yex_generate_text_polishing"}, {"send", true}, {"Title", "Polish"}});
+    ASSERT_TRUE(waitForAnswers(1));
+    const QVariantMap params = kentryplugin::control::recorder().callsOf("checkAIAccess").value(0).args.value(1).toMap();
+    EXPECT_TRUE(params.value("ignore_privacy_agreement").toBool());
+    const QJsonObject replace = composeBodies().last().value("system_prompt").toObject().value("attrs").toObject()
+                                    .value("prompt_replace").toObject();
+    EXPECT_EQ(replace.value("paragraph_count"), "2");
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_privacypolicy_return").value(0).fields.value("ignore_privacy_agreement"),
+              "true");
+}
+
+TEST_F(Text2TextFixture, PresetTextOfTheSelection)
+{
+    openDeck(QStringLiteral("Line one\vstill one\rLine two\r"));
+    open({});
+    KYexSelectionControl::selectText(presentation.get(), 3, 0, 28);
+    EXPECT_EQ(box->getContentPresetText(), "Line one\rstill one\rLine two");
+    KYexSelectionControl::clearSelection(presentation.get());
+    EXPECT_EQ(box->getContentPresetText(), "");
 }
