@@ -153,6 +153,7 @@ private:
     QString sendCompletionMsg(KNavimoRequestMsg &message, QObject *receiver, const QString &slot);
     void recordSentUsage(const QString &functionCode, const QString &requestId, const QString &sessionId);
     static QString makeBubbleId();
+    void failWithoutChannel();
     int paragraphCount() const;
     // Follow-ups.
     void recordReplyRequest(bool reuseCurrent);
@@ -165,6 +166,7 @@ private:
     void takeContentPiece(QString text);
     void finishAnswer(const QString &text);
     void storeTheme(const QString &requestId, const QString &text, bool failed);
+    void writeDurations();
     // History.
     void recordQuestionHistory();
     // Open, report and privacy.

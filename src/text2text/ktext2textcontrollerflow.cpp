@@ -84,7 +84,7 @@ void KText2TextController::onDlgStopGenerate()
 {
     m_generationStopped = true;
     m_replyTimer.stop();
-    m_usageParams.insert(QStringLiteral("duration"), m_requestClock.isValid() ? m_requestClock.elapsed() : qint64(0));
+    writeDurations();
     m_usageParams.insert(QStringLiteral("scene"), QStringLiteral("discontinue"));
     m_infoCollect->reportInfoCollectEvent(KText2TextInfoCollect::FinishRequest, m_usageParams);
     if (m_generatingDlg && !m_generatingDlg->resultPlainText().isEmpty())
@@ -121,6 +121,14 @@ void KText2TextController::onBackToEditing()
 
 // ---- replies
 
+// "ai_finishrequest" declares "total_duration": it goes beside "duration".
+void KText2TextController::writeDurations()
+{
+    const qint64 elapsed = m_requestClock.isValid() ? m_requestClock.elapsed() : 0;
+    m_usageParams.insert(QStringLiteral("duration"), elapsed);
+    m_usageParams.insert(QStringLiteral("total_duration"), elapsed);
+}
+
 void KText2TextController::takeContentPiece(QString text)
 {
     if (m_firstChunkPending) {
@@ -141,7 +149,7 @@ void KText2TextController::takeContentPiece(QString text)
 
 void KText2TextController::finishAnswer(const QString &text)
 {
-    m_usageParams.insert(QStringLiteral("duration"), m_requestClock.isValid() ? m_requestClock.elapsed() : qint64(0));
+    writeDurations();
     m_usageParams.insert(QStringLiteral("result"), QStringLiteral("success"));
     m_usageParams.insert(QStringLiteral("scene"), QStringLiteral("finish"));
     m_infoCollect->reportInfoCollectEvent(KText2TextInfoCollect::RequestResult, m_usageParams);

@@ -119,7 +119,8 @@ void KText2TextController::requestAccessCheck()
 void KText2TextController::onCheckAIAccess(bool allowed, const QVariantMap &result)
 {
     reportPrivacyPolicyReturn();
-    m_privacySigned = result.value(QStringLiteral("is_sign_privacy"), true).toBool();
+    // An answer that does not say so counts as not signed.
+    m_privacySigned = result.value(QStringLiteral("is_sign_privacy"), false).toBool();
     m_useBanned = m_pendingKind == 5 || result.value(QStringLiteral("msg")).toString() == QLatin1String("use banned");
     if (allowed) {
         switch (m_pendingKind) {
@@ -308,7 +309,8 @@ uint KText2TextController::errorDisplayCode(uint code) const
 
 QString KText2TextController::errorMessageText(uint displayCode) const
 {
-    return navimoErrorMessage(qint64(displayCode), 0);
+    const QString message = navimoErrorMessage(qint64(displayCode), 0);
+    return message.isEmpty() ? tr("Service is abnormal, please try again later") : message;
 }
 
 void KText2TextController::appendCodeToMessage(QString &message, int code)

@@ -33,6 +33,8 @@
 void KText2TextController::sendPrepared(const QString &functionCode, const QVariantMap &params, bool stream,
                                         const QString &slotBase, const QString &themeContent)
 {
+    // A failure reason belongs to the request that failed.
+    m_usageParams.remove(QStringLiteral("fail_reason"));
     if (isSpecialEdition()) {
         KNavimoRequestMsg message(params);
         message.setStream(stream);
@@ -49,6 +51,19 @@ void KText2TextController::sendPrepared(const QString &functionCode, const QVari
     m_currentRequestId = sendCompletionMsg(record, this, slotBase);
 }
 
+// A request that no channel takes fails now, not at the reply time-out.
+void KText2TextController::failWithoutChannel()
+{
+    QPointer<KText2TextController> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self && self->m_currentRequestId.isEmpty())
+                self->onGenerateFailed(401);
+        },
+        Qt::QueuedConnection);
+}
+
 QString KText2TextController::makeBubbleId()
 {
     return QStringLiteral("bubbleid_%1").arg(newUuidString());
@@ -57,8 +72,10 @@ QString KText2TextController::makeBubbleId()
 QString KText2TextController::sendCompletionMsg(KAIRequestCompletionsCompose &record, QObject *receiver,
                                                 const QString &slot)
 {
-    if (!m_session)
+    if (!m_session) {
+        failWithoutChannel();
         return QString();
+    }
     m_bubbleId = makeBubbleId();
     const bool selection = m_fromSelectEntry;
     record.businessInfo.productName = QStringLiteral("zep-yex-pc");
@@ -71,8 +88,7 @@ QString KText2TextController::sendCompletionMsg(KAIRequestCompletionsCompose &re
     record.systemPrompt.promptType = QStringLiteral("kpp");
     const QString id = m_session->requestCompletionsCompose(&record, receiver, slot);
     if (id.isEmpty()) {
-        // The channel took nothing: the request fails now, not at the time-out.
-        QMetaObject::invokeMethod(this, [this] { onGenerateFailed(401); }, Qt::QueuedConnection);
+        failWithoutChannel();
         return id;
     }
     recordSentUsage(record.systemPrompt.id, id, m_session->sessionId());
@@ -81,8 +97,10 @@ QString KText2TextController::sendCompletionMsg(KAIRequestCompletionsCompose &re
 
 QString KText2TextController::sendCompletionMsg(KNavimoRequestMsg &message, QObject *receiver, const QString &slot)
 {
-    if (!m_aigcProxy)
+    if (!m_aigcProxy) {
+        failWithoutChannel();
         return QString();
+    }
     const QString intention = requestIntentionCode();
     message.setBillingData({{QStringLiteral("intention_code"), intention},
                             {QStringLiteral("product_name"), QStringLiteral("zep-yex-pc")}});
@@ -101,7 +119,7 @@ QString KText2TextController::sendCompletionMsg(KNavimoRequestMsg &message, QObj
     // The completion channel of the proxy carries the action id as the
     // "X-Action-ID" header and the chat session of the proxy.
     if (!m_aigcProxy->sendCompletionMsg(id, data, receiver, slot, extra)) {
-        QMetaObject::invokeMethod(this, [this] { onGenerateFailed(401); }, Qt::QueuedConnection);
+        failWithoutChannel();
         return QString();
     }
     recordSentUsage(message.functionCode(), id, m_aigcProxy->chatSessionId());
@@ -147,8 +165,10 @@ void KText2TextController::reportHostUsageEvent(const QString &eventName, QHash<
 
 void KText2TextController::startFreeRequest(const QString &require)
 {
-    if (isSpecialEdition() ? !m_aigcProxy : !m_session)
+    if (isSpecialEdition() ? !m_aigcProxy : !m_session) {
+        failWithoutChannel();
         return;
+    }
     m_resultText.clear();
     m_generationStopped = false;
     m_instructionParams.insert(QStringLiteral("require"), require);
@@ -168,8 +188,10 @@ void KText2TextController::startFreeRequest(const QString &require)
 
 void KText2TextController::startPresetRequest(const QString &require, const QString &functionCode, bool isRetry)
 {
-    if (isSpecialEdition() ? !m_aigcProxy : !m_session)
+    if (isSpecialEdition() ? !m_aigcProxy : !m_session) {
+        failWithoutChannel();
         return;
+    }
     m_resultText.clear();
     if (!isRetry) {
         if (!m_openEventReported) {
@@ -257,8 +279,9 @@ void KText2TextController::requestContent()
         return;
     m_usageParams.insert(QStringLiteral("event_id"), newUuidString());
     const QString text = m_selectionCaptured ? m_capturedSelectionText : currentSelectionText();
-    if (!text.isEmpty())
-        m_instructionParams.insert(QStringLiteral("text"), text);
+    // Nothing selected: no text of an earlier request goes again, nor its count.
+    m_instructionParams.insert(QStringLiteral("text"), text);
+    m_instructionParams.remove(QStringLiteral("count"));
     m_instructionParams.insert(QStringLiteral("paragraph_count"), QString::number(paragraphCount()));
     if (currentSlideIndex(presentation().get()) == 1)
         m_instructionParams.insert(QStringLiteral("page_theme"), m_instructionParams[QStringLiteral("ppt_theme")]);

@@ -38,6 +38,8 @@ void addHealthRoutes(ServiceEmulator &emu);
 // session "emu-ai-session-1", sessions/<id>/close → finished,
 // aigc/completions/compose → begin, reply and done parts.
 void addSdkRoutes(ServiceEmulator &emu);
+// One answer part of the SDK routes: {"data": data, "msg_finished": finished}.
+QByteArray sdkReplyPart(const QJsonObject &data, bool finished);
 // The default answer of "POST /sdk/send_completion_msg", for tests that
 // override the route for some requests and keep it for the others.
 EmulatorReply sdkCompletionReply(const EmulatorRequest &request);

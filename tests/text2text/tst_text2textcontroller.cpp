@@ -29,9 +29,18 @@ TEST_F(Text2TextFixture, SelectionEntryRunPassesTheServerGateAndStreamsTheAnswer
     // Slide 2: two theme requests (slide 1, then slide 2), then the content.
     EXPECT_EQ(composeCodes(), (QStringList{kThemeCode, kThemeCode, "yex_generate_text_polishing"}));
     const QList<QJsonObject> bodies = composeBodies();
-    EXPECT_EQ(bodies[0].value("session_info").toObject().value("message").toObject().value("content").toString(), "Quarterly review\nWelcome\n");
-    EXPECT_EQ(bodies[1].value("system_prompt").toObject().value("attrs").toObject().value("prompt_replace").toObject().value("paragraphy").toString(),
-              "Results\nOur team shipped the release on time.\n");
+    // The theme requests go out together: the service may get them in either order.
+    QStringList themes;
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject theme = bodies[i];
+        const QString slideText = theme.value("system_prompt").toObject().value("attrs").toObject()
+                                      .value("prompt_replace").toObject().value("paragraphy").toString();
+        EXPECT_EQ(theme.value("session_info").toObject().value("message").toObject().value("content").toString(), slideText);
+        EXPECT_EQ(theme.value("stream"), false);
+        themes << slideText;
+    }
+    themes.sort();
+    EXPECT_EQ(themes, (QStringList{"Quarterly review\nWelcome\n", "Results\nOur team shipped the release on time.\n"}));
     const QJsonObject content = bodies[2];
     const QJsonObject audit = content.value("business_info").toObject().value("audit_info").toObject();
     EXPECT_EQ(audit.value("from"), "AI_ZEP_AISELECTCONTENT");
@@ -173,8 +182,10 @@ TEST_F(Text2TextFixture, GateAnswers)
     box->onCheckAIAccess(false, {});
     EXPECT_EQ(destroyed->count(), 0);
     EXPECT_FALSE(box->isUseBanned());
-    // Every answer sets the privacy state.
-    box->onCheckAIAccess(true, {{"is_sign_privacy", false}});
+    // Every answer sets the privacy state; one that does not tell counts as not signed.
+    box->onCheckAIAccess(true, {{"is_sign_privacy", true}});
+    EXPECT_TRUE(box->isPrivacySigned());
+    box->onCheckAIAccess(true, {});
     EXPECT_FALSE(box->isPrivacySigned());
 }
 

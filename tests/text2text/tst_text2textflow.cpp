@@ -32,6 +32,7 @@ TEST_F(Text2TextFlow, PiecesArriveInOrderAndOnlyTheControllersFirstIsTrimmed)
     EXPECT_EQ(box->resultText(), "Dear team, thank you. ");
     EXPECT_EQ(kdatacollection::control::eventsNamed("ai_requestresult").last().fields.value("result"), "success");
     EXPECT_EQ(kdatacollection::control::eventsNamed("ai_finishrequest").last().fields.value("scene"), "finish");
+    EXPECT_FALSE(kdatacollection::control::eventsNamed("ai_finishrequest").last().fields.value("total_duration").isEmpty());
     const QString firstDuration = kdatacollection::control::eventsNamed("ai_requestresult").last().fields.value("first_duration");
 
     // The first piece of a later request keeps its blanks.
@@ -72,6 +73,16 @@ TEST_F(Text2TextFlow, StuckStreamTimesOut)
     EXPECT_EQ(toastText(), "Network error.Please try again later");
     EXPECT_EQ(box->usageParams().value("fail_reason").toInt(), 401);
     EXPECT_EQ(box->usageParams().value("result").toString(), "fail");
+
+    // The next request's result does not carry the old failure reason.
+    box->setReplyTimeout(120000);
+    box->onAdjustContent({{"function_code", "yex_generate_text_polishing"}});
+    ASSERT_TRUE(kyextest::waitFor([&] { return composeBodies().size() == 2 && !box->currentRequestId().isEmpty(); }));
+    box->onResponseContentResult(box->currentRequestId(), part("done", "ok"));
+    const auto results = kdatacollection::control::eventsNamed("ai_requestresult");
+    ASSERT_FALSE(results.isEmpty());
+    EXPECT_EQ(results.last().fields.value("result"), "success");
+    EXPECT_EQ(results.last().fields.value("fail_reason"), "");
 }
 
 TEST_F(Text2TextFlow, FailureCodes)
@@ -177,4 +188,19 @@ TEST_F(Text2TextFlow, StreamedRunThroughTheEmulatorWithLateParts)
     EXPECT_EQ(replace.value("context_selection").toString(), "Slow [late] text");
     EXPECT_EQ(composeCodes().join(","), "yex_normal");
     EXPECT_EQ(composeBodies().size(), 1);
+}
+
+TEST_F(Text2TextFlow, NothingSelectedSendsNoEarlierText)
+{
+    openDeck();
+    KYexSelectionControl::clearSelection(presentation.get());
+    open({{"function_code", "yex_normal"}, {"send", true}, {"require", "Write a slogan"}});
+    // Left from an earlier request; the access answer is still to come.
+    box->instructionParamsRef().insert("text", "stale");
+    box->instructionParamsRef().insert("count", 99);
+    ASSERT_TRUE(waitForAnswers(1));
+    const QJsonObject replace = composeBodies().value(0).value("system_prompt").toObject().value("attrs").toObject()
+                                    .value("prompt_replace").toObject();
+    EXPECT_EQ(replace.value("text"), "");
+    EXPECT_FALSE(replace.contains("count"));
 }

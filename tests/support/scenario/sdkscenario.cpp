@@ -9,11 +9,16 @@
 #include <QRegularExpression>
 
 namespace kyextest {
-namespace {
-QByteArray part(const QJsonObject &data, bool finished)
+QByteArray sdkReplyPart(const QJsonObject &data, bool finished)
 {
     return QJsonDocument(QJsonObject{{QStringLiteral("data"), data}, {QStringLiteral("msg_finished"), finished}})
         .toJson(QJsonDocument::Compact);
+}
+
+namespace {
+QByteArray part(const QJsonObject &data, bool finished)
+{
+    return sdkReplyPart(data, finished);
 }
 
 // The intention recognised for a question: by a few key words, else the

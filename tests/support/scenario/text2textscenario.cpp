@@ -10,12 +10,6 @@
 
 namespace kyextest {
 namespace {
-QByteArray sdkPart(const QJsonObject &data, bool finished)
-{
-    return QJsonDocument(QJsonObject{{QStringLiteral("data"), data}, {QStringLiteral("msg_finished"), finished}})
-        .toJson(QJsonDocument::Compact);
-}
-
 QByteArray failurePart(int code)
 {
     return QJsonDocument(QJsonObject{{QStringLiteral("error_code"), code},
@@ -106,16 +100,16 @@ EmulatorReply text2TextComposeReply(const QJsonObject &data)
                                                      {QStringLiteral("delta"), delta}}}}}};
     };
     if (isText2TextThemeCode(code))
-        return EmulatorReply::raw(sdkPart(step(0, "done", answer, QString()), true), "application/json");
-    QList<QByteArray> parts{sdkPart(step(0, "begin", QString(), QString()), marks.stuck)};
+        return EmulatorReply::raw(sdkReplyPart(step(0, "done", answer, QString()), true), "application/json");
+    QList<QByteArray> parts{sdkReplyPart(step(0, "begin", QString(), QString()), marks.stuck)};
     if (!marks.stuck) {
         QString full;
         int seq = 1;
         for (const QString &piece : pieces(answer)) {
             full += piece;
-            parts.append(sdkPart(step(seq++, "reply", full, piece), false));
+            parts.append(sdkReplyPart(step(seq++, "reply", full, piece), false));
         }
-        parts.append(sdkPart(step(seq, "done", full, QString()), true));
+        parts.append(sdkReplyPart(step(seq, "done", full, QString()), true));
     }
     return EmulatorReply::stream(parts, marks.late ? 400 : 10);
 }
@@ -145,15 +139,15 @@ bool text2TextMessageReply(const QString &code, const QJsonObject &params, const
     };
     const QString answer = text2TextAnswer(code, params);
     if (isText2TextThemeCode(code)) {
-        *reply = EmulatorReply::raw(sdkPart(message(1, answer), true), "application/json");
+        *reply = EmulatorReply::raw(sdkReplyPart(message(1, answer), true), "application/json");
         return true;
     }
     QList<QByteArray> parts;
     int seq = 1;
     for (const QString &piece : pieces(answer))
-        parts.append(sdkPart(message(seq++, piece), false));
+        parts.append(sdkReplyPart(message(seq++, piece), false));
     if (!marks.stuck)
-        parts.append(sdkPart(message(seq, QString()), true));
+        parts.append(sdkReplyPart(message(seq, QString()), true));
     *reply = EmulatorReply::stream(parts, marks.late ? 400 : 10);
     return true;
 }
