@@ -84,7 +84,7 @@ public:
     QString currentRequestId() const { return m_currentRequestId; }
     QString bubbleId() const { return m_bubbleId; }
     QString resultText() const { return m_resultText; }
-    KLiteToastWidget *plainToast() const { return m_plainToast; }
+    KLiteToastWidget *plainToast() const { return m_plainToast.data(); }
     KLiteToastWidget *themedToast() const { return m_themedToast; }
 
     int currentVersionIndex() const;
@@ -202,7 +202,7 @@ private:
     QString m_parentMsgSeq;
     QMap<int, int> m_historyTasks;
     QMap<int, ReplyRecord> m_replyHistory;
-    KLiteToastWidget *m_plainToast = nullptr;
+    QPointer<KLiteToastWidget> m_plainToast; // owned by its parent widget
     QPointer<QWidget> m_dialogParent;
     bool m_boxShown = true;
     bool m_openEventReported = false;

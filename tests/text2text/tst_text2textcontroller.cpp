@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using t2ttest::kThemeCode;
 using t2ttest::Text2TextFixture;
 
@@ -257,7 +259,8 @@ TEST_F(Text2TextFixture, HistoryRatingAndHistoryPanel)
         EXPECT_EQ(body.value("feedback").toObject().value("remark"), "");
         scores << body.value("feedback").toObject().value("score").toInt();
     }
-    EXPECT_EQ(scores, (QList<int>{1, 0}));
+    std::sort(scores.begin(), scores.end()); // two posts at once arrive in either order
+    EXPECT_EQ(scores, (QList<int>{0, 1}));
 
     box->onShowHistory();
     ASSERT_TRUE(kyextest::waitFor([] { return kentryplugin::control::recorder().count("triggerNavimo") == 1; }));
