@@ -336,8 +336,20 @@ void KText2TextController::selectWholeSelectionText()
     const QString selected = windowSelectionText(hostView().get());
     if (!selected.isEmpty() && selected != whole)
         return;
-    if (isSelectionTextAvailable())
+    if (isSelectionTextAvailable()) {
         selectWholeSelectedText();
-    else if (selectionTextKind() != 0)
+        return;
+    }
+    if (selectionTextKind() != 0) {
         selectWholeShapesText();
+        return;
+    }
+    KComPtr<IKShape> item;
+    KComPtr<IKTextFrame> frame;
+    KComPtr<IKTextRange> range;
+    KComPtr<IKTextRangeEx> edit;
+    if (SUCCEEDED(firstSelectedItem(item.put())) && item && SUCCEEDED(item->getTextFrame(frame.put())) && frame
+        && SUCCEEDED(frame->getTextRange(range.put())) && range
+        && SUCCEEDED(range->QueryInterface(mra_iidof<IKTextRangeEx>(), edit.putVoid())) && edit)
+        edit->select();
 }

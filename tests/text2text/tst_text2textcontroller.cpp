@@ -334,3 +334,54 @@ TEST_F(Text2TextFixture, PresetTextOfTheSelection)
     KYexSelectionControl::clearSelection(presentation.get());
     EXPECT_EQ(box->getContentPresetText(), "");
 }
+
+TEST_F(Text2TextFixture, ReportsOfPagesPrivacyAndGeneratedText)
+{
+    openDeck();
+    open({{"Title", "Polish"}, {"ai_theme", "own_theme"}, {"isFromAiSelect", true}});
+    box->onFuncShow(GeneratePageNone);
+    box->onFuncShow(PageName(7)); // unknown: the page name stays
+    const auto shows = kdatacollection::control::eventsNamed("ai_funcshow");
+    ASSERT_EQ(shows.size(), 2);
+    EXPECT_EQ(shows[0].fields.value("page_name"), "generate_page_none");
+    EXPECT_EQ(shows[1].fields.value("page_name"), "generate_page_none");
+    EXPECT_EQ(shows[0].fields.value("ai_theme"), "own_theme");
+
+    box->onCollectDecision("copy", false);
+    EXPECT_EQ(eventCount("ai_resultuse"), 0);
+    box->onCollectDecision("insert");
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_resultuse").value(0).fields.value("answer_use"), "insert");
+
+    box->sendAiPrivacyPolicyEvent("agree", "default", {{"action", "mine"}, {"extra", "kept"}});
+    const auto privacy = kdatacollection::control::eventsNamed("ai_privacypolicy");
+    ASSERT_EQ(privacy.size(), 1);
+    EXPECT_EQ(privacy[0].fields.value("action"), "agree");
+    EXPECT_EQ(privacy[0].fields.value("extra"), "kept");
+    EXPECT_EQ(privacy[0].fields.value("product_name"), "zep-yex-pc");
+    EXPECT_EQ(privacy[0].fields.value("integrity_check_value"), "T1");
+
+    kyexhost::plugins::installPlugin("dazirezozeza", kyextest::tempFolder());
+    KYexSelectionControl::clearSelection(presentation.get());
+    box->onGenerateTextReport();
+    const auto runs = kyexhost::plugins::runCalls();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].first, "dazirezozeza");
+    const QVariantMap fields = runs[0].second.value("RunningParams").toMap();
+    EXPECT_EQ(fields.value("scene").toString(), "zeppc_yex");
+    EXPECT_EQ(fields.value("ai_type").toString(), "generate_text");
+    const QJsonObject report = QJsonDocument::fromJson(fields.value("report_content").toString().toUtf8()).object();
+    EXPECT_EQ(report.value("content").toObject().value("input"), "\n");
+    EXPECT_EQ(report.value("type"), "text");
+}
+
+TEST_F(Text2TextFixture, WholeTextOfTheSelectionIsSelectedUnlessPartOfItIs)
+{
+    openDeck(QStringLiteral("Hello brave world"));
+    open({});
+    KYexSelectionControl::selectText(presentation.get(), 3, 6, 5); // a part of the text stays as it is
+    box->selectWholeSelectionText();
+    EXPECT_EQ(KYexSelectionControl::selectionText(presentation.get()), "shapes 3 text 6+5");
+    KYexSelectionControl::selectText(presentation.get(), 3, 2, 0); // a caret takes the whole text
+    box->selectWholeSelectionText();
+    EXPECT_EQ(KYexSelectionControl::selectionText(presentation.get()), "shapes 3 text 0+17");
+}
