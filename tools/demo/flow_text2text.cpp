@@ -85,10 +85,7 @@ int runText2Text(DemoHost &host, const QStringList &args)
     s_requestsShown = 0;
 
     KxMainWindow window;
-    window.setGeometry(40, 40, 1200, 760);
-    window.getMdiArea()->addDocument(host.document());
-    window.show();
-    kxApp->setCurrentMainWindow(&window);
+    showDemoMainWindow(window, host);
     const QJsonObject before = demoSnapshot(host.presentation());
     printDemoSlides(QStringLiteral("before"), before);
 
