@@ -9,6 +9,7 @@
 #include "panels/kyexinstructiondata.h"
 #include "panels/kyexpanelhost.h"
 #include "panels/kyexpapercache.h"
+#include "text2text/ktext2textcontroller.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 #include "transport/bridges/kyexnavimodispatcher.h"
 #include "transport/http/kxaiserverconfig.h"

@@ -81,8 +81,3 @@ KGenerateSlideController::KGenerateSlideController(IKDocument *doc, std::shared_
     , m_ai(std::move(ai))
 {
 }
-
-KText2TextController::KText2TextController(IKDocument *doc)
-    : KYexWebFeatureController(doc, GenerateText, QStringLiteral("/text2text/index.html"))
-{
-}

@@ -2,8 +2,9 @@
 // The feature controllers that the box manager creates, as far as the box
 // side drives them: each opens its box with the request, shows and hides it
 // with its document and ends it with `destroy`. Their features (slide
-// generation, text to text) grow them further; presentation
-// generation has its own controller (generation/kgeneratepptcontroller.h).
+// generation) grow them further. Presentation generation and text to text
+// have their own controllers (generation/kgeneratepptcontroller.h,
+// text2text/ktext2textcontroller.h).
 #include "panels/iyexaigcwebboxcontroller.h"
 
 class KCefViewWidget;
@@ -61,11 +62,4 @@ public:
 private:
     std::shared_ptr<KYexNavimoDispatcher> m_navimo;
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
-};
-
-class KText2TextController : public KYexWebFeatureController
-{
-    Q_OBJECT
-public:
-    explicit KText2TextController(IKDocument *doc);
 };

@@ -42,11 +42,6 @@ QString edition()
     return vrx::KHostConfig::value(QStringLiteral("AIConfig"), QStringLiteral("version"));
 }
 
-bool isSpecialEdition()
-{
-    return edition() == QLatin1String("vu");
-}
-
 QStringList textElements(const RemoteConfigValuePtr &array)
 {
     QStringList out;
@@ -57,6 +52,11 @@ QStringList textElements(const RemoteConfigValuePtr &array)
     return out;
 }
 } // namespace
+
+bool isSpecialEdition()
+{
+    return edition() == QLatin1String("vu");
+}
 
 int regenerateLevel4Count()
 {

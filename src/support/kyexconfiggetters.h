@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+// The special edition: the host configuration "AIConfig"/"version" is "vu"
+// (read at every call).
+bool isSpecialEdition();
+
 // Remote map form.
 int regenerateLevel4Count();       // 44314 "regenerateLevel4Count", 1500, cached
 int totalWordCount();              // online, then 44322 "totalWordCount", 400

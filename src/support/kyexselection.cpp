@@ -380,6 +380,41 @@ bool isSmartArtSelection()
     return kind == kShapePlaceholder && shapeHas(item.get(), &IKShape::getHasSmartArt);
 }
 
+bool isSelectionTextAvailable()
+{
+    KComPtr<IKSelection> selection = currentSelection();
+    KComPtr<IKTextRange> range;
+    return selection && SUCCEEDED(selection->getTextRange(range.put())) && range;
+}
+
+int selectionTextKind()
+{
+    KComPtr<IKSelection> selection = currentSelection();
+    if (!selection)
+        return 0;
+    KComPtr<IKTextRange> characters;
+    if (SUCCEEDED(selection->getSelectedTextRange(characters.put())) && characters)
+        return 1;
+    KComPtr<IKShape> first = rangeItem(effectiveRange(selection.get()).get(), 1);
+    return first && shapeHas(first.get(), &IKShape::getHasTextFrame) ? 2 : 0;
+}
+
+void selectionRangeInfo(IUnknown *view, KSelectionRangeInfo &out)
+{
+    out = KSelectionRangeInfo();
+    KComPtr<IKSelection> selection;
+    if (!view || FAILED(queryDocumentObject(view, selection.put())) || !selection)
+        return;
+    out.shape = rangeItem(effectiveRange(selection.get()).get(), 1);
+    KComPtr<IKTextRange> characters;
+    if (FAILED(selection->getSelectedTextRange(characters.put())) || !characters)
+        return;
+    KComPtr<IKTextRangeEx> edit;
+    if (SUCCEEDED(characters->QueryInterface(mra_iidof<IKTextRangeEx>(), edit.putVoid())) && edit)
+        edit->getStart(&out.start);
+    characters->getLength(&out.length);
+}
+
 bool canUseSelectionForText()
 {
     const int state = viewState();

@@ -38,6 +38,20 @@ bool appStateBelow2();
 bool isMultiCellTableSelection();
 bool isSingleCellTableSelection();
 bool isSmartArtSelection();
+// The current selection offers a text object (a text range).
+bool isSelectionTextAvailable();
+// What text the selection holds: 0 none, 1 characters of an edited text
+// (a caret too), 2 selected shapes of which the first holds text.
+int selectionTextKind();
+// The selection's range: its first shape and the selected characters
+// (start in the shape's text, length); shape null when nothing is selected.
+struct KSelectionRangeInfo
+{
+    KComPtr<IKShape> shape;
+    int start = 0;
+    int length = 0;
+};
+void selectionRangeInfo(IUnknown *view, KSelectionRangeInfo &out);
 // The text-to-text features may work on the selection.
 bool canUseSelectionForText();
 bool isTextSelectionSupported();

@@ -4,6 +4,7 @@
 #include "panels/kxyexaigcboxmanager.h"
 #include "generation/kgeneratepptcontrollerv2.h"
 #include "panels/kyexfeaturecontrollers.h"
+#include "text2text/ktext2textcontroller.h"
 #include "panels/notes/kgeneratenotecontroller.h"
 #include "panels/kyexinstructiondata.h"
 #include "panels/kyexpanelhost.h"
@@ -155,7 +156,7 @@ TEST_F(BoxManagerTest, TextAndNotesBoxesFollowTheirRules)
     second.insert(QStringLiteral("Title"), QStringLiteral("two"));
     mgr()->showYexAigcBox(second);
     EXPECT_EQ(boxAs<KText2TextController>(b.get(), 3), text); // reopened, not another one
-    EXPECT_EQ(text->record().opened, 2);
+    EXPECT_EQ(text->usageParams().value(QStringLiteral("Title")).toString(), QStringLiteral("two")); // opened again
     EXPECT_EQ(text->openParams().value(QStringLiteral("Title")).toString(), QStringLiteral("two"));
     EXPECT_EQ(mgr()->boxCount(), 3);
 }
@@ -326,8 +327,9 @@ TEST_F(BoxManagerTest, ActivationShowsAndHidesBoxesAndSurvivesDocumentClose)
         n.source = static_cast<IKCoreObject *>(doc);
         EXPECT_EQ(mgr()->OnFilterNotify(&n), 1);
     };
+    text->onBoxHidden();
     activate(a.get());
-    EXPECT_EQ(text->record().shown, 1);
+    EXPECT_TRUE(text->isBoxShown());
 
     // Closing B ends its box; the manager still follows later activations.
     QPointer<IYexAigcBoxController> gone(notes);
@@ -338,9 +340,10 @@ TEST_F(BoxManagerTest, ActivationShowsAndHidesBoxesAndSurvivesDocumentClose)
     mgr()->showYexAigcBox(request(3));
     auto *textC = boxAs<KText2TextController>(c.get(), 3);
     ASSERT_NE(textC, nullptr);
+    textC->onBoxHidden();
     activate(c.get());
-    EXPECT_EQ(textC->record().shown, 1);
-    EXPECT_EQ(text->record().hidden, 1);
+    EXPECT_TRUE(textC->isBoxShown());
+    EXPECT_FALSE(text->isBoxShown());
     mraNotify none;
     EXPECT_EQ(mgr()->OnFilterNotify(nullptr), 1);
     EXPECT_EQ(mgr()->OnFilterNotify(&none), 1);

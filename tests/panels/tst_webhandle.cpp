@@ -73,12 +73,12 @@ protected:
         b = host->open(QStringLiteral("8"));
         host->activate(a.get());
         // The first controller registers "YexAiWeb"; a page of A's box and one of B's.
-        KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 3}});
+        boxA = new KYexWebFeatureController(a.get(), GenerateText, QStringLiteral("/text2text/index.html"));
+        boxA->openWithParams({});
         host->activate(b.get());
-        KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 3}});
+        boxB = new KYexWebFeatureController(b.get(), GenerateText, QStringLiteral("/text2text/index.html"));
+        boxB->openWithParams({});
         host->activate(a.get());
-        boxA = qobject_cast<KText2TextController *>(KxYexAigcBoxManager::instance()->box(a.get(), 3));
-        boxB = qobject_cast<KText2TextController *>(KxYexAigcBoxManager::instance()->box(b.get(), 3));
         ASSERT_TRUE(boxA && boxB);
         pageA = std::make_unique<Page>(boxA->pageView()->browserId());
         pageB = std::make_unique<Page>(boxB->pageView()->browserId());
@@ -90,18 +90,16 @@ protected:
     }
     void TearDown() override
     {
-        for (IKDocument *d : {a.get(), b.get()}) {
-            if (KxYexAigcBoxManager::instance()->box(d, 3))
-                KxYexAigcBoxManager::instance()->destroy(d, GenerateText);
-        }
+        delete boxA;
+        delete boxB;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         host.reset();
     }
 
     std::unique_ptr<PanelsHost> host;
     KComPtr<IKDocument> a, b;
-    KText2TextController *boxA = nullptr;
-    KText2TextController *boxB = nullptr;
+    QPointer<KYexWebFeatureController> boxA;
+    QPointer<KYexWebFeatureController> boxB;
     std::unique_ptr<Page> pageA, pageB, stray;
 };
 } // namespace
@@ -370,8 +368,8 @@ TEST(WebManager, ControllerDirectory)
     EXPECT_TRUE(m->addController(QStringLiteral("none"), nullptr));
     EXPECT_TRUE(m->isExtensionRegistered());
     EXPECT_EQ(m->controller(QStringLiteral("none")), nullptr);
-    auto *first = new KText2TextController(doc.get());
-    auto *second = new KText2TextController(doc.get()); // same id: not registered
+    auto *first = new KYexWebFeatureController(doc.get(), GenerateText, QStringLiteral("/text2text/index.html"));
+    auto *second = new KYexWebFeatureController(doc.get(), GenerateText, QStringLiteral("/text2text/index.html")); // same id: not registered
     EXPECT_EQ(m->controller(QStringLiteral("42")), first);
     EXPECT_FALSE(m->removeController(QStringLiteral("42"), second)); // only the registered one removes it
     EXPECT_EQ(m->controller(QStringLiteral("42")), first);
@@ -381,7 +379,7 @@ TEST(WebManager, ControllerDirectory)
     EXPECT_EQ(m->controller(QStringLiteral("42")), nullptr);
     EXPECT_FALSE(m->removeController(QStringLiteral("42"), first));
     // A controller that went without removing itself is not handed out.
-    auto *third = new KText2TextController(doc.get());
+    auto *third = new KYexWebFeatureController(doc.get(), GenerateText, QStringLiteral("/text2text/index.html"));
     EXPECT_EQ(m->controller(QStringLiteral("42")), third);
     delete third;
 }

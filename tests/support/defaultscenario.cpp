@@ -11,6 +11,7 @@ void installDefaultScenario(ServiceEmulator &emu)
 {
     addHealthRoutes(emu);
     addSdkRoutes(emu);
+    addText2TextRoutes(emu);
     addChatHistoryRoutes(emu);
     addTemplateServiceRoutes(emu);
     addPptGenerationRoutes(emu);

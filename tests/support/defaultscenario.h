@@ -38,6 +38,8 @@ void addHealthRoutes(ServiceEmulator &emu);
 // session "emu-ai-session-1", sessions/<id>/close → finished,
 // aigc/completions/compose → begin, reply and done parts.
 void addSdkRoutes(ServiceEmulator &emu);
+// One answer part of the SDK routes: {"data": data, "msg_finished": finished}.
+QByteArray sdkReplyPart(const QJsonObject &data, bool finished);
 // The default answer of "POST /sdk/send_completion_msg", for tests that
 // override the route for some requests and keep it for the others.
 EmulatorReply sdkCompletionReply(const EmulatorRequest &request);
@@ -84,6 +86,25 @@ bool beautifyFeatureAnswer(const QString &functionCode, const QJsonObject &param
                            QJsonObject *body);
 bool beautifyFeatureReply(const QString &functionCode, const QJsonObject &parameters, const QString &sessionId,
                           EmulatorReply *reply);
+
+// Text to text (scenario/text2textscenario.cpp). Compose requests with a
+// system prompt id and chat proxy messages of the "yex_generate_text*" and
+// "yex_normal" codes: the theme code "yex_generate_text_refine_theme" answers
+// once ("Theme: <first line of paragraphy>"); content codes stream the answer
+// made from the parameters (a follow-up "question" is answered about its
+// "context_selection"; "text" polished, expanded, shortened, continued or
+// rewritten by the code) as "begin", 12-character "reply" deltas and a "done"
+// with an empty delta (format 2: process parts and a finished part). Marks
+// in "text", "question" or "paragraphy": "[error N]" → "error_code" N,
+// "[stuck]" → the stream stops after "begin", "[late]" → 400 ms between
+// parts. "POST /api/v2/session/message/feedback" → {"code": 0} (the log keeps
+// the requests).
+void addText2TextRoutes(ServiceEmulator &emu);
+EmulatorReply text2TextComposeReply(const QJsonObject &data);
+bool text2TextMessageReply(const QString &code, const QJsonObject &params, const QString &sessionId,
+                           EmulatorReply *reply);
+bool isText2TextThemeCode(const QString &code);
+QString text2TextAnswer(const QString &code, const QJsonObject &params);
 
 // The chat server's history over HTTP (the address of the domain key
 // "aiapichatserverv5"): "/office/v5/ai/sessions/create" → session

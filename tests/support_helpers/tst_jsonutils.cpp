@@ -75,10 +75,11 @@ TEST(JsonUtils, ReadJsonConfigFile)
 
 TEST(JsonUtils, PromptConfigText)
 {
-    EXPECT_EQ(promptConfigText(QStringLiteral("normal")), QStringLiteral("Rewrite the text."));
-    EXPECT_EQ(promptConfigText(QStringLiteral("continue")), QStringLiteral("Continue the text."));
+    // The shell's prompt configuration.
+    EXPECT_EQ(promptConfigText(QStringLiteral("normal")), QStringLiteral("yex_normal"));
+    EXPECT_EQ(promptConfigText(QStringLiteral("continue")), QStringLiteral("yex_generate_text_continue_prompt"));
+    EXPECT_EQ(promptConfigText(QStringLiteral("secondSession")), QStringLiteral("yex_generate_text_sceond_session"));
     EXPECT_EQ(promptConfigText(QStringLiteral("number")), QString());
-    EXPECT_EQ(promptConfigText(QStringLiteral("secondSession")), QString());
 }
 
 TEST(JsonUtils, ReadDocArray)

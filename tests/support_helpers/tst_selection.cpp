@@ -293,3 +293,41 @@ TEST(SelectionText, ActiveWindowLookups)
     ASSERT_EQ(queryActiveWindowView(active.put()), S_OK);
     EXPECT_EQ(shapeIdOf(active.query<IKShape>().get()), 3u);
 }
+
+TEST(Selection, TextKindAvailabilityAndRangeInfo)
+{
+    KComPtr<IKPresentation> p = openSelectionFixture();
+    struct Case
+    {
+        const char *name;
+        Select select;
+        bool available;
+        int kind;
+        int start;
+        int length;
+    };
+    const Case cases[] = {
+        {"characters", caret(3, 6, 5), true, 1, 6, 5},
+        {"caret", caret(3, 2), true, 1, 2, 0},
+        {"text box as a whole", shapes({3}), true, 2, 0, 0},
+        {"picture", shapes({17}), false, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.select(p.get()));
+        EXPECT_EQ(isSelectionTextAvailable(), c.available);
+        EXPECT_EQ(selectionTextKind(), c.kind);
+        KSelectionRangeInfo info;
+        selectionRangeInfo(activeHostView().get(), info);
+        EXPECT_TRUE(info.shape);
+        EXPECT_EQ(info.start, c.start);
+        EXPECT_EQ(info.length, c.length);
+    }
+    KYexSelectionControl::clearSelection(p.get());
+    EXPECT_EQ(selectionTextKind(), 0);
+    KSelectionRangeInfo none;
+    none.start = 9;
+    selectionRangeInfo(nullptr, none);
+    EXPECT_FALSE(none.shape);
+    EXPECT_EQ(none.start, 0);
+}

@@ -2,6 +2,8 @@
 #include "demohost.h"
 #include "demoslides.h"
 
+#include "hoxel/kxmainwindow.h"
+#include "mralite/kxapplication.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
@@ -104,6 +106,14 @@ std::function<bool(DemoHost &host)> selectBoxStep(int slide, uint32_t box)
         DemoHost::print(QStringLiteral("host: slide %1 shown, text box [%2] selected").arg(slide).arg(box));
         return true;
     };
+}
+
+void showDemoMainWindow(KxMainWindow &window, DemoHost &host)
+{
+    window.setGeometry(40, 40, 1200, 760);
+    window.getMdiArea()->addDocument(host.document());
+    window.show();
+    kxApp->setCurrentMainWindow(&window);
 }
 
 bool demoWaitUntil(const std::function<bool()> &done, int timeoutMs)

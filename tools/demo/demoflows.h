@@ -13,6 +13,7 @@
 #include <functional>
 
 class DemoHost;
+class KxMainWindow;
 
 struct DemoFlow
 {
@@ -57,6 +58,9 @@ int runDecisionFlow(DemoHost &host, const QStringList &args, const DemoDecisionF
 // A prepare step: the user shows the slide and selects the text box there
 // (false, with a line, when the deck has no such box).
 std::function<bool(DemoHost &host)> selectBoxStep(int slide, uint32_t box);
+
+// The host's main window showing the demo document, as the current main window.
+void showDemoMainWindow(KxMainWindow &window, DemoHost &host);
 
 // Runs the event loop until done() holds or the time is up; done() at the end.
 bool demoWaitUntil(const std::function<bool()> &done, int timeoutMs = 15000);

@@ -129,10 +129,7 @@ int runNotesBox(DemoHost &host, const QStringList &args)
     const QString range = args.value(1, QStringLiteral("all"));
     const QString folder = demoOutputFolder(QStringLiteral("notesbox"), args.value(2));
     KxMainWindow window;
-    window.setGeometry(40, 40, 1200, 760);
-    window.getMdiArea()->addDocument(host.document());
-    window.show();
-    kxApp->setCurrentMainWindow(&window);
+    showDemoMainWindow(window, host);
     const QJsonObject before = demoSnapshot(host.presentation());
     printDemoSlides(QStringLiteral("before"), before);
 

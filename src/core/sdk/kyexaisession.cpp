@@ -71,6 +71,7 @@ void KYexAiSession::onCreateSessionResult(const QString &, const knavimo::KNavim
     if (KServiceErrorCode::failed(result.resultMap, &code)) {
         KxLoggerLite::writeInfo(QStringLiteral("kyexnavimobase"),
                                 QStringLiteral("KYexAiSession::onCreateSessionResult error_code: %1").arg(code));
+        emit sigSessionFailed();
         return;
     }
     const QJsonObject data =

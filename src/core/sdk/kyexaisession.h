@@ -38,6 +38,8 @@ public slots:
 
 signals:
     void sigSessionCreated();
+    // The service refused the session (an error code in its answer).
+    void sigSessionFailed();
 
 private:
     KNavimoClientSessionProxy *m_sessionProxy = nullptr;

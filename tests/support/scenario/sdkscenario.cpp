@@ -9,11 +9,16 @@
 #include <QRegularExpression>
 
 namespace kyextest {
-namespace {
-QByteArray part(const QJsonObject &data, bool finished)
+QByteArray sdkReplyPart(const QJsonObject &data, bool finished)
 {
     return QJsonDocument(QJsonObject{{QStringLiteral("data"), data}, {QStringLiteral("msg_finished"), finished}})
         .toJson(QJsonDocument::Compact);
+}
+
+namespace {
+QByteArray part(const QJsonObject &data, bool finished)
+{
+    return sdkReplyPart(data, finished);
 }
 
 // The intention recognised for a question: by a few key words, else the
@@ -64,6 +69,9 @@ EmulatorReply completion(const EmulatorRequest &request)
     const QJsonObject parameters = parameterValue.isObject()
                                        ? parameterValue.toObject()
                                        : QJsonDocument::fromJson(parameterValue.toString().toUtf8()).object();
+    EmulatorReply textReply = EmulatorReply::code(500);
+    if (text2TextMessageReply(functionCode, parameters, sessionId, &textReply))
+        return textReply;
     EmulatorReply beautifyReply = EmulatorReply::code(500);
     if (beautifyFeatureReply(functionCode, parameters, sessionId, &beautifyReply))
         return beautifyReply;
@@ -120,6 +128,9 @@ EmulatorReply genericRequest(const EmulatorRequest &request)
     if (path.startsWith(QLatin1String("/office/v5/ai/sessions/")) && path.endsWith(QLatin1String("/close")))
         return EmulatorReply::raw(part(QJsonObject(), true), "application/json");
     if (path == QLatin1String("/office/v5/ai/aigc/completions/compose")) {
+        const QJsonObject data = request.json().value(QStringLiteral("data")).toObject();
+        if (!data.value(QStringLiteral("system_prompt")).toObject().value(QStringLiteral("id")).toString().isEmpty())
+            return text2TextComposeReply(data);
         auto step = [](int seq, const char *status, const QString &full, const QString &delta) {
             return QJsonObject{{QStringLiteral("sequence_num"), seq},
                                {QStringLiteral("stream_status"), QLatin1String(status)},

@@ -1,0 +1,100 @@
+#pragma once
+// The result view of the text-to-text dialog: the streamed answer, the
+// answers generated so far, the follow-up question and the generating state.
+// This form keeps the text and states the controller drives; the decision
+// buttons, menus and privacy strip grow on it.
+#include "text2text/ktext2textreplyrecord.h"
+
+#include "mralite/klitewidgets.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+// The typing view of the answer: it writes the pending text out and keeps
+// the text a continuation is based on.
+class KText2TextAnswerView : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void setContinuationSource(const QString &text) { m_continuationSource = text; }
+    QString continuationSource() const { return m_continuationSource; }
+
+signals:
+    void sigFinished();
+
+private:
+    QString m_continuationSource;
+};
+
+class KText2TextContentWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    KText2TextContentWidget(QWidget *parent, const QVariantMap &params);
+
+    KText2TextAnswerView *answerView() const { return m_answerView; }
+    // Appends a piece of the answer ("\r\n" and "\n\n" become "\n"); with
+    // finished the answer is complete: it joins the versions and is shown.
+    void appendText(const QString &text, bool finished);
+    void clearResult(bool all);
+    void finishTyping();
+    QString followUpQuestion() const;
+    void setFollowUpQuestion(const QString &text);
+    bool isGenerating() const { return m_generating; }
+    QString plainText() const;
+    QString selectedText() const;
+    void prepareAnswer();
+    void resetAfterError();
+    QStringList resultVersions() const { return m_versions; }
+    int versionCount() const { return m_versions.size(); }
+    // The 1-based index of the answer shown.
+    int currentIndex() const { return m_currentIndex; }
+    void showVersion(int index);
+    void setLoading(bool loading) { m_loading = loading; }
+    bool isLoading() const { return m_loading; }
+    void setOperationLabel(const QString &label) { m_operationLabel = label; }
+    QString operationLabel() const { return m_operationLabel; }
+    void startGenerating(const QVariantMap &request);
+    QVariantMap shownRequest() const { return m_request; }
+    bool isSignPrivacy() const { return m_signPrivacy; }
+
+signals:
+    void sigHistoryBtnClicked();
+    void sigTextEditorHeightChanged(int height, bool adjust);
+    void sigStopGenerate();
+    void sigDropOut();
+    void sigContinueGenerate(const QString &question, bool flag);
+    void sigContinueWrite();
+    void sigMakeDecison(const QString &answerUse, bool report);
+    void sigRegenerate();
+    void sigBackToEditing();
+    void sigGenerateTextReport();
+    void sigComment(bool liked);
+    void sigFuncShow(PageName page);
+    void sigCreateAIReplyHistory(bool interrupted);
+    void sigClose();
+    void sigMainWindowActive();
+    void sigSendAiPrivacyPolicyEvent(const QString &action, const QString &type,
+                                     const QHash<QString, QString> &extra);
+    void sigShowToastTip(const QString &text, int type);
+
+private:
+    KText2TextAnswerView *m_answerView;
+    QPlainTextEdit *m_result;
+    QLineEdit *m_followUp;
+    QStringList m_versions;
+    QVariantMap m_request;
+    QString m_operationLabel;
+    int m_currentIndex = 1;
+    bool m_generating = false;
+    bool m_loading = false;
+    bool m_finished = false;
+    bool m_signPrivacy = true;
+    bool m_fromInputBox = false;
+};

@@ -1,0 +1,224 @@
+#pragma once
+// The controller of one text-to-text run (box type 3): the selected text of
+// a document is rewritten by an instruction. Every request passes the entry
+// plug-in's access gate, goes out over the edition's channel (the AI session
+// outside the special edition, the chat proxy in it) and streams its answer
+// into the result dialog; stop, retry, regenerate, adjust and follow-up
+// questions continue the run, which is reported as usage events, written to
+// the chat history and rated.
+#include "panels/iyexaigcwebboxcontroller.h"
+#include "text2text/ktext2textreplyrecord.h"
+
+#include "knavimosdk/knavimoipc.h"
+#include "mra/kcomptr.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMap>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <memory>
+
+class KAIRequestCompletionsCompose;
+class KNavimoRequestMsg;
+class KLiteToastWidget;
+class KText2TextContentWidget;
+class KText2TextGeneratingDlg;
+class KText2TextInfoCollect;
+class KYexAiSession;
+class QNetworkAccessManager;
+class QWidget;
+struct IKHostView;
+struct IKPresentation;
+struct InstructionData;
+
+namespace history {
+class KYexAiHistorySession;
+}
+
+class KText2TextController : public IYexAigcWebBoxController
+{
+    Q_OBJECT
+public:
+    enum ErrorCode : int {};
+
+    explicit KText2TextController(IKDocument *document);
+    ~KText2TextController() override;
+
+    void showBox(const QVariantMap &params) override;
+    void closeBox() override;
+    void detachHost() override;
+    void onBoxShown() override;
+    void onBoxHidden() override;
+    HRESULT callJsApi(const QString &method, const QVariantMap &args, KJSVariant &result) override;
+    void prepareInfoParams() override;
+    void restartSession(const QString &sessionId) override;
+    QString aiType() const override;
+    QString intentionCode() const override;
+    QString openPosition() const override;
+
+    // The intention code of requests and reports.
+    QString requestIntentionCode() const;
+    QString currentSessionId() const;
+    QString documentSessionKey() const;
+    QVariantMap &instructionParamsRef() { return m_instructionParams; }
+    const QVariantMap &usageParams() const { return m_usageParams; }
+    const QMap<int, ReplyRecord> &replyHistory() const { return m_replyHistory; }
+    KText2TextGeneratingDlg *generatingDlg() const;
+    KText2TextContentWidget *contentWidget() const;
+    KYexAiSession *session() const { return m_session; }
+    KText2TextInfoCollect *infoCollect() const { return m_infoCollect.get(); }
+    bool isFromSelectEntry() const { return m_fromSelectEntry; }
+    bool isClosing() const { return m_closing; }
+    bool isUseBanned() const { return m_useBanned; }
+    bool isPrivacySigned() const { return m_privacySigned; }
+    bool isBoxShown() const { return m_boxShown; }
+    bool isGenerationStopped() const { return m_generationStopped; }
+    bool isReplyTimerActive() const { return m_replyTimer.isActive(); }
+    // How long a request waits for its next reply (two minutes by default).
+    void setReplyTimeout(int ms) { m_replyTimer.setInterval(ms); }
+    int pendingKind() const { return m_pendingKind; }
+    int currentPage() const { return m_currentPage; }
+    QString currentRequestId() const { return m_currentRequestId; }
+    QString bubbleId() const { return m_bubbleId; }
+    QString resultText() const { return m_resultText; }
+    KLiteToastWidget *plainToast() const { return m_plainToast.data(); }
+    KLiteToastWidget *themedToast() const { return m_themedToast; }
+
+    int currentVersionIndex() const;
+    QString currentVersionText() const;
+    QString currentSelectionText() const;
+    void selectWholeSelectionText();
+
+    // Toasts and error messages.
+    void showStyledToast(const QString &text, int type);
+    void showServiceErrorToast(int code);
+    void showErrorToastWithType(int code, int type);
+    uint errorDisplayCode(uint code) const;
+    QString errorMessageText(uint displayCode) const;
+    static void appendCodeToMessage(QString &message, int code);
+
+    // The page switch: 0 the instruction box, 1 the result dialog.
+    void switchPage(int page);
+    void backToInputBox();
+
+public slots:
+    void onCheckAIAccess(bool allowed, const QVariantMap &result);
+    void showErrorToastByCode(KText2TextController::ErrorCode code);
+    QString getContentPresetText();
+    void onSessionCreated();
+    void onSessionFailed();
+    void sendAiPrivacyPolicyEvent(const QString &action, const QString &type, const QHash<QString, QString> &extra);
+    void showToast(const QString &text, int type = 2);
+    void onStartGenerate(const QString &require, const QString &functionCode, bool isRetry = false);
+    void onContinueGenerate(const QString &question, bool flag = false);
+    void onContinueWrite();
+    void onRetry(const QString &require);
+    void onStopGenerate();
+    void onAigcBoxExit();
+    void onDlgExit();
+    void onShowHistory();
+    void onDlgStopGenerate();
+    void onResponseThemeResultV2(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onResponseThemeResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onResponseContentResultV2(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onResponseContentResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onCollectDecision(const QString &answerUse, bool report = true);
+    void onRegenerate();
+    void onAdjustContent(const QVariantMap &adjust, bool flag = false);
+    void onBackToEditing();
+    void onUpdateParams(const InstructionData &instruction);
+    void onGenerateTextReport();
+    void onComment(bool liked);
+    void onFuncShow(PageName page);
+    void onCreateAIReplyHistory(bool interrupted = false);
+    void onFuncClick();
+    void onShowToast();
+    void onShowMultiShapeToast();
+
+private:
+    // Requests.
+    void startFreeRequest(const QString &require);
+    void startPresetRequest(const QString &require, const QString &functionCode, bool isRetry);
+    void startFirstReply();
+    void requestContent();
+    void refreshTypeAndTheme();
+    void requestAccessCheck();
+    void reportHostUsageEvent(const QString &eventName, QHash<QString, QString> fields);
+    void sendPrepared(const QString &functionCode, const QVariantMap &params, bool stream, const QString &slotBase,
+                      const QString &themeContent = QString());
+    QString sendCompletionMsg(KAIRequestCompletionsCompose &record, QObject *receiver, const QString &slot);
+    QString sendCompletionMsg(KNavimoRequestMsg &message, QObject *receiver, const QString &slot);
+    void recordSentUsage(const QString &functionCode, const QString &requestId, const QString &sessionId);
+    static QString makeBubbleId();
+    void failWithoutChannel();
+    int paragraphCount() const;
+    // Follow-ups.
+    void recordReplyRequest(bool reuseCurrent);
+    void requestAdjust();
+    void requestFollowUp();
+    void requestRegenerate();
+    // Replies.
+    void onGenerateFailed(int code);
+    void handleGenerateError(int code);
+    void takeContentPiece(QString text);
+    void finishAnswer(const QString &text);
+    void storeTheme(const QString &requestId, const QString &text, bool failed);
+    void writeDurations();
+    // History.
+    void recordQuestionHistory();
+    // Open, report and privacy.
+    void openInstruction(const QVariantMap &params);
+    void reportPrivacyPolicyReturn();
+    bool hasPrivacyConfig() const;
+    void restoreDocumentFocus();
+    void fillErrorCodeMap();
+
+    KComPtr<IKHostView> hostView() const;
+    KComPtr<IKPresentation> presentation() const;
+
+    std::unique_ptr<KText2TextInfoCollect> m_infoCollect;
+    QPointer<QWidget> m_documentView;
+    QPointer<QWidget> m_aigcBox;
+    QPointer<KText2TextGeneratingDlg> m_generatingDlg;
+    bool m_streamReplies = true;
+    QVariantMap m_instructionParams;
+    bool m_generationStopped = false;
+    bool m_closing = false;
+    bool m_firstChunkPending = true;
+    QMap<QString, QString> m_pendingThemeRequests;
+    QString m_currentRequestId;
+    QElapsedTimer m_requestClock;
+    QString m_resultText;
+    QTimer m_replyTimer;
+    int m_currentPage = 0;
+    QString m_bubbleId;
+    QNetworkAccessManager *m_feedbackNetwork = nullptr;
+    history::KYexAiHistorySession *m_historySession = nullptr;
+    bool m_adjustSent = false;
+    QString m_msgSeq;
+    QString m_parentMsgSeq;
+    QMap<int, int> m_historyTasks;
+    QMap<int, ReplyRecord> m_replyHistory;
+    QPointer<KLiteToastWidget> m_plainToast; // owned by its parent widget
+    QPointer<QWidget> m_dialogParent;
+    bool m_boxShown = true;
+    bool m_openEventReported = false;
+    bool m_fromSelectEntry = false;
+    QVariantMap m_pendingStart;
+    int m_pendingKind = 0;
+    QVariantMap m_adjustParams;
+    bool m_followUpFlag = false;
+    bool m_useBanned = false;
+    QPointer<KLiteToastWidget> m_themedToast;
+    QMap<uint, uint> m_errorCodeMap;
+    bool m_selectionCaptured = false;
+    QString m_capturedSelectionText;
+    KYexAiSession *m_session = nullptr;
+    bool m_privacySigned = true;
+    QVariantMap m_usageParams;
+};
+
+Q_DECLARE_METATYPE(KText2TextController::ErrorCode)

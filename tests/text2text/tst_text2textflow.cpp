@@ -1,0 +1,206 @@
+// Replies and failures of a text-to-text run.
+#include "text2texttestenv.h"
+
+using t2ttest::Text2TextFixture;
+
+namespace {
+class Text2TextFlow : public Text2TextFixture
+{
+protected:
+    // A free instruction whose stream stays open after "begin": the test
+    // then plays the replies itself.
+    void startAwaiting()
+    {
+        emu().clearRequests();
+        openDeck(QStringLiteral("Stay [stuck]"));
+        open({{"function_code", "yex_normal"}, {"send", true}, {"require", "Make it formal"}});
+        ASSERT_TRUE(kyextest::waitFor([&] { return composeBodies().size() == 1 && !box->currentRequestId().isEmpty(); }));
+        ASSERT_TRUE(kyextest::waitFor([&] { return emu().requestCount() >= 2; }));
+    }
+};
+} // namespace
+
+TEST_F(Text2TextFlow, PiecesArriveInOrderAndOnlyTheControllersFirstIsTrimmed)
+{
+    startAwaiting();
+    const QString id = box->currentRequestId();
+    box->onResponseContentResult(id, part("reply", "  Dear team, "));
+    box->onResponseContentResult(id, part("reply", " thank you. "));
+    box->onResponseContentResult(id, part("done", ""));
+    ASSERT_EQ(box->contentWidget()->versionCount(), 1);
+    EXPECT_EQ(box->contentWidget()->plainText(), "Dear team, thank you. ");
+    EXPECT_EQ(box->resultText(), "Dear team, thank you. ");
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_requestresult").last().fields.value("result"), "success");
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_finishrequest").last().fields.value("scene"), "finish");
+    EXPECT_FALSE(kdatacollection::control::eventsNamed("ai_finishrequest").last().fields.value("total_duration").isEmpty());
+    const QString firstDuration = kdatacollection::control::eventsNamed("ai_requestresult").last().fields.value("first_duration");
+
+    // The first piece of a later request keeps its blanks.
+    box->onAdjustContent({{"function_code", "yex_generate_text_polishing"}});
+    ASSERT_TRUE(kyextest::waitFor([&] { return composeBodies().size() == 2 && box->currentRequestId() != id; }));
+    const QString second = box->currentRequestId();
+    box->onResponseContentResult(second, part("reply", "  again"));
+    box->onResponseContentResult(second, part("done", "."));
+    ASSERT_EQ(box->contentWidget()->versionCount(), 2);
+    EXPECT_EQ(box->contentWidget()->resultVersions().at(1), "  again.");
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_requestresult").last().fields.value("first_duration"), firstDuration);
+}
+
+TEST_F(Text2TextFlow, AnotherRequestsReplyIsIgnoredAndKeepsTheTimeOut)
+{
+    startAwaiting();
+    const QString id = box->currentRequestId();
+    ASSERT_TRUE(box->isReplyTimerActive());
+    box->onResponseContentResult("another-request", part("reply", "stray"));
+    box->onResponseContentResult("another-request", part("done", "", 500));
+    EXPECT_TRUE(box->isReplyTimerActive());
+    EXPECT_EQ(box->currentRequestId(), id);
+    EXPECT_TRUE(box->resultText().isEmpty());
+    EXPECT_TRUE(toastText().isEmpty());
+    // A theme reply nobody waits for changes nothing either.
+    box->onResponseThemeResult("another-request", part("done", "theme"));
+    EXPECT_EQ(box->currentRequestId(), id);
+    EXPECT_TRUE(box->isReplyTimerActive());
+}
+
+TEST_F(Text2TextFlow, StuckStreamTimesOut)
+{
+    startAwaiting();
+    box->setReplyTimeout(300);
+    const QString id = box->currentRequestId();
+    box->onResponseContentResult(id, part("begin", "")); // a reply restarts the wait
+    ASSERT_TRUE(kyextest::waitFor([&] { return !toastText().isEmpty(); }));
+    EXPECT_EQ(toastText(), "Network error.Please try again later");
+    EXPECT_EQ(box->usageParams().value("fail_reason").toInt(), 401);
+    EXPECT_EQ(box->usageParams().value("result").toString(), "fail");
+
+    // The next request's result does not carry the old failure reason.
+    box->setReplyTimeout(120000);
+    box->onAdjustContent({{"function_code", "yex_generate_text_polishing"}});
+    ASSERT_TRUE(kyextest::waitFor([&] { return composeBodies().size() == 2 && !box->currentRequestId().isEmpty(); }));
+    box->onResponseContentResult(box->currentRequestId(), part("done", "ok"));
+    const auto results = kdatacollection::control::eventsNamed("ai_requestresult");
+    ASSERT_FALSE(results.isEmpty());
+    EXPECT_EQ(results.last().fields.value("result"), "success");
+    EXPECT_EQ(results.last().fields.value("fail_reason"), "");
+}
+
+TEST_F(Text2TextFlow, FailureCodes)
+{
+    struct Case
+    {
+        int code;
+        const char *toast;
+        bool dialogKept;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {401, "Network error.Please try again later", true, false},
+        {500, "Network error.Please try again later", true, false},
+        {42, "Service is abnormal, please try again later", true, false},
+        {403000002, "", false, true},
+    };
+    for (const Case &c : cases) {
+        startAwaiting();
+        box->onResponseContentResult(box->currentRequestId(), part("reply", "", c.code));
+        EXPECT_EQ(toastText(), QLatin1String(c.toast)) << c.code;
+        EXPECT_EQ(box->usageParams().value("fail_reason").toInt(), c.code);
+        EXPECT_TRUE(box->currentRequestId().isEmpty());
+        EXPECT_EQ(box->isGenerationStopped(), c.stopped) << c.code;
+        EXPECT_EQ(box->generatingDlg() != nullptr && box->generatingDlg()->isVisible(), c.dialogKept) << c.code;
+        EXPECT_EQ(destroyed->count(), 0);
+        delete box.data();
+        klitewidgets::clearToasts();
+    }
+}
+
+TEST_F(Text2TextFlow, GenerationFailedLeavesTheResultPage)
+{
+    // Sent at once: the whole box closes.
+    startAwaiting();
+    box->onResponseContentResult(box->currentRequestId(), part("reply", "", 50014));
+    EXPECT_EQ(toastText(), "Generation failed. Please adjust the content and try again later");
+    EXPECT_EQ(destroyed->count(), 1);
+    delete box.data();
+
+    // Typed in the box: back to the instruction input.
+    emu().clearRequests();
+    open({{"function_code", "yex_normal"}});
+    box->onStartGenerate("Make it formal", "yex_normal");
+    ASSERT_TRUE(kyextest::waitFor([&] { return composeBodies().size() == 1 && !box->currentRequestId().isEmpty(); }));
+    ASSERT_TRUE(kyextest::waitFor([&] { return emu().requestCount() >= 2; }));
+    kdatacollection::control::clear();
+    box->onResponseContentResult(box->currentRequestId(), part("reply", "", 50014));
+    EXPECT_EQ(destroyed->count(), 0);
+    EXPECT_EQ(box->currentPage(), 0);
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_funcshow").last().fields.value("page_name"), "input_page");
+}
+
+TEST_F(Text2TextFlow, RefusedServiceChecksTheGateAgain)
+{
+    startAwaiting();
+    box->onResponseContentResult(box->currentRequestId(), part("reply", "", 43002));
+    EXPECT_EQ(toastText(), "Service is abnormal, please try again later");
+    EXPECT_EQ(box->pendingKind(), 5);
+    ASSERT_TRUE(kyextest::waitFor([&] { return box->isUseBanned(); }));
+    EXPECT_EQ(kentryplugin::control::recorder().count("checkAIAccess"), 2);
+    EXPECT_EQ(destroyed->count(), 0); // allowed: nothing is sent, the box stays
+    EXPECT_EQ(composeBodies().size(), 1);
+
+    delete box.data();
+    startAwaiting();
+    kentryplugin::control::setAccessAnswer(false);
+    box->onResponseContentResult(box->currentRequestId(), part("reply", "", 403000003));
+    ASSERT_TRUE(kyextest::waitFor([&] { return destroyed->count() == 1; }));
+}
+
+TEST_F(Text2TextFlow, StopKeepsReceivedTextOrReturnsToTheInput)
+{
+    startAwaiting();
+    box->onResponseContentResult(box->currentRequestId(), part("reply", "Half"));
+    box->onDlgStopGenerate();
+    EXPECT_TRUE(box->isGenerationStopped());
+    EXPECT_FALSE(box->isReplyTimerActive());
+    EXPECT_TRUE(box->generatingDlg() && box->generatingDlg()->isVisible());
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_finishrequest").last().fields.value("scene"), "discontinue");
+    box->onResponseContentResult(box->currentRequestId(), part("reply", " more"));
+    EXPECT_EQ(box->resultText(), "Half");
+    delete box.data();
+
+    startAwaiting();
+    box->onDlgStopGenerate();
+    EXPECT_FALSE(box->generatingDlg() && box->generatingDlg()->isVisible());
+    EXPECT_EQ(box->currentPage(), 0);
+}
+
+TEST_F(Text2TextFlow, StreamedRunThroughTheEmulatorWithLateParts)
+{
+    openDeck(QStringLiteral("Slow [late] text"));
+    open({{"function_code", "yex_normal"}, {"send", true}, {"require", "Shorter"}});
+    ASSERT_TRUE(kyextest::waitFor([&] { return !box->resultText().isEmpty(); }));
+    const QString partial = box->resultText();
+    ASSERT_TRUE(waitForAnswers(1));
+    EXPECT_TRUE(box->contentWidget()->plainText().startsWith(partial));
+    EXPECT_EQ(box->contentWidget()->plainText(), "Rewritten (Shorter): Slow [late] text");
+    // A free instruction sends its selection as context, with no theme request.
+    const QJsonObject replace = composeBodies().value(0).value("system_prompt").toObject().value("attrs").toObject()
+                                    .value("prompt_replace").toObject();
+    EXPECT_EQ(replace.value("context_selection").toString(), "Slow [late] text");
+    EXPECT_EQ(composeCodes().join(","), "yex_normal");
+    EXPECT_EQ(composeBodies().size(), 1);
+}
+
+TEST_F(Text2TextFlow, NothingSelectedSendsNoEarlierText)
+{
+    openDeck();
+    KYexSelectionControl::clearSelection(presentation.get());
+    open({{"function_code", "yex_normal"}, {"send", true}, {"require", "Write a slogan"}});
+    // Left from an earlier request; the access answer is still to come.
+    box->instructionParamsRef().insert("text", "stale");
+    box->instructionParamsRef().insert("count", 99);
+    ASSERT_TRUE(waitForAnswers(1));
+    const QJsonObject replace = composeBodies().value(0).value("system_prompt").toObject().value("attrs").toObject()
+                                    .value("prompt_replace").toObject();
+    EXPECT_EQ(replace.value("text"), "");
+    EXPECT_FALSE(replace.contains("count"));
+}

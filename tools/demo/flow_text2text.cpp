@@ -1,0 +1,173 @@
+// "text2text": the user selects the body of slide 2 and picks polishing on
+// the selection bar, which opens the text box and sends at once. The flow
+// prints the access check, every request, each piece as the result dialog
+// gets it, then an adjust, a follow-up question, a regenerate, a rating and
+// the history of the answers. Nothing is applied: the deck stays as it is.
+// A picture of the result dialog goes to the folder.
+#include "demoflows.h"
+#include "demohost.h"
+#include "demoslides.h"
+
+#include "emulatorcredentials.h"
+
+#include "panels/kxyexaigcboxmanager.h"
+#include "text2text/ktext2textcontentwidget.h"
+#include "text2text/ktext2textcontroller.h"
+#include "text2text/ktext2textgeneratingdlg.h"
+
+#include "hoxel/kxmainwindow.h"
+#include "mralite/kassistantentryplugincontrol.h"
+#include "mralite/kdatacollection.h"
+#include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kxapplication.h"
+#include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexselectioncontrol.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+
+namespace {
+int s_requestsShown = 0;
+
+// The requests the controller has sent so far, as its usage events record them.
+void printNewRequests()
+{
+    const auto sent = kdatacollection::control::eventsNamed(QStringLiteral("ai_createrequest"));
+    for (; s_requestsShown < sent.size(); ++s_requestsShown) {
+        const auto &fields = sent.at(s_requestsShown).fields;
+        DemoHost::print(QStringLiteral("service: request %1 \"%2\" (intention %3)")
+                            .arg(s_requestsShown + 1)
+                            .arg(fields.value(QStringLiteral("function_code")), fields.value(QStringLiteral("intention_code"))));
+    }
+}
+
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QStringLiteral(" / "));
+}
+
+// Waits for answer `n`, printing each piece as the dialog shows it.
+bool waitForAnswer(KText2TextController *box, int n)
+{
+    QString shown = box->contentWidget() ? box->contentWidget()->plainText() : QString();
+    const bool done = demoWaitUntil(
+        [&] {
+            printNewRequests();
+            KText2TextContentWidget *content = box->contentWidget();
+            if (!content)
+                return false;
+            const QString text = content->plainText();
+            if (!text.startsWith(shown)) {
+                DemoHost::print(QStringLiteral("dialog: (cleared for the new answer)"));
+                shown.clear();
+            }
+            if (text != shown) {
+                DemoHost::print(QStringLiteral("dialog: + \"%1\"").arg(oneLine(text.mid(shown.size()))));
+                shown = text;
+            }
+            return content->versionCount() >= n;
+        },
+        30000);
+    if (done)
+        DemoHost::print(QStringLiteral("dialog: answer %1 \"%2\"").arg(n).arg(oneLine(box->contentWidget()->plainText())));
+    return done;
+}
+
+int runText2Text(DemoHost &host, const QStringList &args)
+{
+    const QString folder = demoOutputFolder(QStringLiteral("text2text"), args.value(0));
+    for (const char *key : {"aiapichatserver", "aiapichatserverv5"})
+        kdomainmgr::control::setDomainUrl(QLatin1String(key), host.serviceUrl());
+    kyextest::useEmulatorCredentials();
+    kentryplugin::control::install();
+    kdatacollection::control::clear();
+    s_requestsShown = 0;
+
+    KxMainWindow window;
+    showDemoMainWindow(window, host);
+    const QJsonObject before = demoSnapshot(host.presentation());
+    printDemoSlides(QStringLiteral("before"), before);
+
+    KYexHostControl::setCurrentSlide(host.presentation(), 2);
+    KYexSelectionControl::selectShapes(host.presentation(), {3});
+    DemoHost::print(QStringLiteral("user: selects the body of slide 2 (%1)")
+                        .arg(KYexSelectionControl::selectionText(host.presentation())));
+    DemoHost::print(QStringLiteral("user: picks \"polish\" on the selection bar"));
+    KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 3},
+                                                     {QStringLiteral("commandId"), QStringLiteral("Yex_aigc_Polish")},
+                                                     {QStringLiteral("isFromAiSelect"), true},
+                                                     {QStringLiteral("function_code"), QStringLiteral("yex_generate_text_polishing")},
+                                                     {QStringLiteral("Title"), QString::fromUtf8("快速润色")},
+                                                     {QStringLiteral("selectcontentposition"), QStringLiteral("float_bar")},
+                                                     {QStringLiteral("send"), true}});
+    auto *box = qobject_cast<KText2TextController *>(KxYexAigcBoxManager::instance()->box(host.document(), 3));
+    int result = 1;
+    if (box) {
+        for (const auto &call : kentryplugin::control::recorder().calls()) {
+            if (!call.name.startsWith(QLatin1String("check")))
+                continue;
+            const QVariantMap params = call.args.value(1).toMap();
+            DemoHost::print(QStringLiteral("host: access check \"%1\" (intention %2, open position %3) answers allowed")
+                                .arg(call.name, params.value(QStringLiteral("intention_code")).toString(),
+                                     params.value(QStringLiteral("open_position")).toString()));
+        }
+    }
+    if (box && waitForAnswer(box, 1)) {
+        const QString picture = QDir(folder).filePath(QStringLiteral("text2text-result.png"));
+        DemoHost::print(box->generatingDlg()->grab().save(picture) ? QStringLiteral("host: picture %1").arg(picture)
+                                                                   : QStringLiteral("host: could not write %1").arg(picture));
+        DemoHost::print(QStringLiteral("user: adjusts the answer with \"expand\""));
+        box->onAdjustContent({{QStringLiteral("function_code"), QStringLiteral("yex_generate_text_expand_content_prompt")}});
+        bool ok = waitForAnswer(box, 2);
+        if (ok) {
+            DemoHost::print(QStringLiteral("user: asks \"Which point matters most?\""));
+            box->contentWidget()->setFollowUpQuestion(QStringLiteral("Which point matters most?"));
+            box->onContinueGenerate(QStringLiteral("Which point matters most?"));
+            ok = waitForAnswer(box, 3);
+        }
+        if (ok) {
+            DemoHost::print(QStringLiteral("user: regenerates the answer"));
+            box->onRegenerate();
+            ok = waitForAnswer(box, 4);
+        }
+        if (ok) {
+            DemoHost::print(QStringLiteral("user: likes the answer"));
+            box->onComment(true);
+            DemoHost::print(QStringLiteral("service: rating of bubble %1 sent").arg(box->bubbleId()));
+            DemoHost::print(QStringLiteral("history:"));
+            const auto records = box->replyHistory();
+            for (auto it = records.begin(); it != records.end(); ++it)
+                DemoHost::print(QStringLiteral("  answer %1: \"%2\" from %3 (%4)%5")
+                                    .arg(it.key())
+                                    .arg(it->title.isEmpty() ? it->functionCode : it->title)
+                                    .arg(it->sourceIndex == 0 ? QStringLiteral("the selection")
+                                                              : QStringLiteral("answer %1").arg(it->sourceIndex))
+                                    .arg(it->sourceText.isEmpty() ? QStringLiteral("the whole box")
+                                                                  : oneLine(it->sourceText.left(40)),
+                                         it->question.isEmpty() ? QString() : QStringLiteral(", question \"%1\"").arg(it->question)));
+            box->onShowHistory();
+            demoWaitUntil([] { return kentryplugin::control::recorder().count(QStringLiteral("triggerNavimo")) > 0; }, 5000);
+            DemoHost::print(QStringLiteral("host: the assistant panel opens on its history (%1 call)")
+                                .arg(kentryplugin::control::recorder().count(QStringLiteral("triggerNavimo"))));
+            const QJsonObject after = demoSnapshot(host.presentation());
+            printDemoSlides(QStringLiteral("after"), after);
+            DemoHost::print(after == before ? QStringLiteral("host: the deck is as it was")
+                                            : QStringLiteral("host: the deck changed"));
+            result = after == before ? 0 : 1;
+        }
+    }
+    if (result)
+        DemoHost::print(QStringLiteral("host: the text box did not finish"));
+    if (KxYexAigcBoxManager::instance()->box(host.document(), 3))
+        KxYexAigcBoxManager::instance()->destroy(host.document(), GenerateText);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kxApp->setCurrentMainWindow(nullptr);
+    return result;
+}
+
+const DemoFlowRegistrar s_text2text{{QStringLiteral("text2text"), QStringLiteral("[output folder]"),
+                                     QStringLiteral("slide 2's body polished from the selection bar: streamed, adjusted, "
+                                                    "asked about, regenerated, rated, with its history"),
+                                     runText2Text}};
+} // namespace
