@@ -47,6 +47,18 @@ public:
     void clearGenerateState();
     void disconnectDocFeatures() {}
 
+    // Character limits of documents: the most and the least characters of a
+    // special-edition document, the full-text threshold of the outline.
+    static int docCharacterLimit();
+    static int docCharacterMinLimit();
+    static int docFullTextLimit();
+
+public slots:
+    // Shows the error dialog of a failed conversion step (codes 0 to 13; the
+    // service's own codes show none and ask the page for a toast), then tells
+    // the page. True when the user chose to pick another document.
+    bool showGenerateErrorDlg(int code);
+
 private:
     bool m_pluginLoaded = false;
     bool m_isCmd = false;

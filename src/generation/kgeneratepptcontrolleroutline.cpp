@@ -10,6 +10,7 @@
 #include "generation/kgenerationscenes.h"
 #include "generation/krequestpromptpool.h"
 #include "generation/kyexaigcgeneratepptclient.h"
+#include "models/generation/kgenerationslidesinfo.h"
 #include "panels/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
 #include "support/kyexidentifiers.h"
@@ -396,6 +397,10 @@ void KGeneratePptController::resetGenerateState()
 {
     m_generationStopped = false;
     m_documentSource = false;
+    if (m_outlineModel) {
+        m_outlineModel->pages.clear();
+        m_outlineModel->theme.clear();
+    }
     m_styleTag.clear();
     m_scene.clear();
     m_sceneTags.clear();
@@ -405,6 +410,11 @@ void KGeneratePptController::resetGenerateState()
     m_sameTextRequests.clear();
     m_sameTextOrder.clear();
     m_mergedFourthLevelIndexes.clear();
+    // Retry counts are keyed by page and point: a new run starts them afresh.
+    m_contentGroupCounts.clear();
+    m_contentRequestRanges.clear();
+    m_pageRetryCounts.clear();
+    m_pointRetryCounts.clear();
     if (m_multiFormat)
         m_multiFormat->clearGenerateState();
     m_promptPool->resetPool();

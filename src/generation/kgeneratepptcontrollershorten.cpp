@@ -53,11 +53,6 @@ void KGeneratePptController::simplifyFourthLevelText()
     m_shorteningRequests.clear();
     QString title1, title2, title3;
     const QList<int> limits = levelMaxCountArray();
-    const auto send = [this](const QString &code, const QVariantMap &params, const char *slot) {
-        const QString poolId = m_promptPool->addRequest(code, params, this, slot, false);
-        m_promptPool->tryExecNextRequest();
-        return poolId;
-    };
     const int count = int(m_pendingTextItems.size());
     for (int i = 0; i < count; ++i) {
         const LevelText item = m_pendingTextItems[size_t(i)];
@@ -88,18 +83,21 @@ void KGeneratePptController::simplifyFourthLevelText()
         }
         params.insert(QStringLiteral("text"), item.text);
         if (tooLong) {
-            const QString poolId = send(QStringLiteral("yex_ppt_generate_abbreviation_text_less_third"), params,
-                                        kFirstStepSlot);
+            // Recorded before the request goes: an unsent request is answered at once.
+            const QString poolId = m_promptPool->addRequest(
+                QStringLiteral("yex_ppt_generate_abbreviation_text_less_third"), params, this, kFirstStepSlot, false);
             m_shorteningParams[poolId] = params;
             m_shorteningRequests[poolId] = i;
+            m_promptPool->tryExecNextRequest();
         } else if (item.level == OutlineSubPoint
                    && std::find(m_mergedFourthLevelIndexes.begin(), m_mergedFourthLevelIndexes.end(), i)
                           != m_mergedFourthLevelIndexes.end()) {
             params.insert(QStringLiteral("title1"), title1);
             params.insert(QStringLiteral("title2"), title2);
             params.insert(QStringLiteral("title3"), title3);
-            m_shorteningRequests[send(QStringLiteral("yex_ppt_generate_abbreviation_fourth_text_second"), params,
-                                      kRewriteSlot)] = i;
+            m_shorteningRequests[m_promptPool->addRequest(
+                QStringLiteral("yex_ppt_generate_abbreviation_fourth_text_second"), params, this, kRewriteSlot, false)] = i;
+            m_promptPool->tryExecNextRequest();
         }
     }
     logInfo(QStringLiteral("KGeneratePptController::simplifyFourthLevelText"),
@@ -141,6 +139,15 @@ bool KGeneratePptController::acceptShorteningReply(const QString &requestId, con
     return true;
 }
 
+void KGeneratePptController::reportShorteningFailure(const QString &requestId, const knavimo::KNavimoIpcResult &result)
+{
+    m_requestParams.insert(QStringLiteral("request_id"), requestId);
+    // The dialog is modal: it opens after this reply is handled, not inside it.
+    if (m_multiFormat)
+        QMetaObject::invokeMethod(m_multiFormat, "showGenerateErrorDlg", Qt::QueuedConnection,
+                                  Q_ARG(int, result.resultMap.value(QStringLiteral("error_code")).toInt()));
+}
+
 void KGeneratePptController::onHandle_LimitLevelTextCount_ResponseResult(const QString &requestId,
                                                                          const knavimo::KNavimoIpcResult &result)
 {
@@ -170,6 +177,7 @@ void KGeneratePptController::onHandle_LimitLevelTextCount_ResponseResult(const Q
             m_promptPool->tryExecNextRequest();
             return;
         }
+        reportShorteningFailure(requestId, result);
     } else {
         return;
     }
@@ -199,7 +207,9 @@ void KGeneratePptController::onHandle_LimitLevelTextCount_ResponseResult_Minimax
         }
         if (size_t(running->second) < m_pendingTextItems.size())
             m_pendingTextItems[size_t(running->second)].text = rewritten;
-    } else if (!replyFailed(reply)) {
+    } else if (replyFailed(reply)) {
+        reportShorteningFailure(requestId, result);
+    } else {
         return;
     }
     m_shorteningRequests.erase(running);
@@ -219,7 +229,9 @@ void KGeneratePptController::onHandle_LimitLevelTextCount_ResponseResult_Tervalo
     if (reply.replyStatus() == ReplyStatusFinished && !replyFailed(reply))
         KLevelTexts::applySameTextReply(replyText(reply), m_sameTextOrder, running->second.first,
                                         running->second.second, m_pendingTextItems);
-    else if (!replyFailed(reply))
+    else if (replyFailed(reply))
+        reportShorteningFailure(requestId, result);
+    else
         return;
     m_sameTextRequests.erase(running);
     if (m_sameTextRequests.empty()) {

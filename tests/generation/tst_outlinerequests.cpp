@@ -22,6 +22,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <algorithm>
+
 namespace {
 QJsonObject parse(const QString &text)
 {
@@ -43,27 +45,36 @@ protected:
             ASSERT_FALSE(box->sessionId().isEmpty());
         }
     }
-    // Starts a run and waits for its outline stage to end.
+    // The page heard that the content of the outline is in.
+    bool contentFinished() const
+    {
+        return std::any_of(pageMessages.begin(), pageMessages.end(), [](const QJsonObject &m) {
+            return m.value("finish").toBool() && m.contains("pageInfo");
+        });
+    }
+    // Starts a run and waits for its outline and content to be in.
     bool run(const QString &topic)
     {
         pageMessages.clear();
         emu->clearRequests();
         box->onStartGenerate(topic);
         return kyextest::waitFor([&] {
-            return box->isGenerationStopped() && !box->styleTag().isEmpty() && box->promptPool()->runningCount() == 0;
+            return contentFinished() && !box->styleTag().isEmpty() && box->promptPool()->runningCount() == 0;
         });
     }
+    // The codes of the outline stage's requests (content requests left out).
     QStringList sentCodes() const
     {
+        static const QStringList contentCodes{"ppt_generate_full_content", "yex_generate_multi_content_four",
+                                              "yex_ppt_generate_full_second_content",
+                                              "yex_ppt_generate_full_second_english_content"};
         QStringList codes;
-        for (const auto &request : emu->requests(QStringLiteral("/sdk/send_completion_msg")))
-            codes << request.json()
-                         .value("data")
-                         .toObject()
-                         .value("biz_body")
-                         .toObject()
-                         .value("function_code")
-                         .toString();
+        for (const auto &request : emu->requests(QStringLiteral("/sdk/send_completion_msg"))) {
+            const QString code =
+                request.json().value("data").toObject().value("biz_body").toObject().value("function_code").toString();
+            if (!contentCodes.contains(code))
+                codes << code;
+        }
         codes.sort();
         return codes;
     }
@@ -253,7 +264,7 @@ TEST_F(OutlineRunTest, DISABLED_ChildSwitchesOn)
             pageMessages.clear();
             emu->clearRequests();
             box->onStartGenerate(c.topic);
-            ASSERT_TRUE(kyextest::waitFor([&] { return box->isGenerationStopped() && sentCodes().size() == 5; }));
+            ASSERT_TRUE(kyextest::waitFor([&] { return contentFinished() && sentCodes().size() == 5; }));
         } else {
             ASSERT_TRUE(run(c.topic)) << qPrintable(c.topic);
         }
@@ -295,7 +306,7 @@ TEST_F(OutlineRunTest, ThePagesOutlineSourceStartsTheRun)
     box->setOutlineSourceType(1);
     box->setOutlineSourceParams({{"content", "城市交通"}});
     box->prepareInfoParams();
-    ASSERT_TRUE(kyextest::waitFor([&] { return box->isGenerationStopped() && !streamedItems().isEmpty(); }));
+    ASSERT_TRUE(kyextest::waitFor([&] { return contentFinished() && !streamedItems().isEmpty(); }));
     EXPECT_EQ(box->outlineTitle(), QStringLiteral("城市交通"));
 
     // Pasted text: style and scene are asked for, the client answers the page.
