@@ -116,7 +116,7 @@ bool contentParts(const QString &functionCode, const QJsonObject &parameters, co
         for (int k = 1; k <= markers.size() && parameters.contains(QStringLiteral("text%1").arg(k)); ++k) {
             const QString text = parameters.value(QStringLiteral("text%1").arg(k)).toString();
             if (!unusable(text))
-                answer += QStringLiteral("#\n%1%2 %3的细节\n").arg(markers.at(k - 1)).arg(k).arg(text);
+                answer += QStringLiteral("#\n%1%2 %3的细节\n").arg(QString(markers.at(k - 1)), QString::number(k), text);
         }
     } else if (point && parameters.contains(QStringLiteral("text1"))) {
         const QString text = parameters.value(QStringLiteral("text1")).toString();
