@@ -39,6 +39,17 @@ public:
     void downloadCloudFile(const QString &fileId, const QString &fileName);
     QString docText() const { return m_docText; }
     void setDocText(const QString &text) { m_docText = text; }
+    // The file type of the run's document (0 none or another, 1 PDF, 2
+    // word-processor document, 3 outline, 4 mind map) and the user's choice
+    // for its text ("keep_original", "rewrite" or "unchanged").
+    int fileType() const { return m_fileType; }
+    void setFileType(int type) { m_fileType = type; }
+    void setDocHandlingMode(const QString &mode) { m_docHandlingMode = mode; }
+    // A document or an outline whose text stays as it is.
+    bool isUnchangedMode() const
+    {
+        return (m_fileType == 2 || m_fileType == 3) && m_docHandlingMode == QLatin1String("unchanged");
+    }
     void setFinishReportPending(bool pending) { m_finishReportPending = pending; }
     bool isFinishReportPending() const { return m_finishReportPending; }
     // Sends the finish report (only when one is pending, if asked so).
@@ -65,6 +76,8 @@ private:
     bool m_cmdEnabled = false;
     bool m_finishReportPending = false;
     int m_finishReportsSent = 0;
+    int m_fileType = 0;
+    QString m_docHandlingMode;
     QVariantMap m_params;
     QVariantMap m_cmdTransformParams;
     QVariantMap m_lastDocumentArgs;

@@ -216,6 +216,9 @@ public:
     static int contentGroupLimit();
     static QString extractMessageContent(const QString &data);
     QVariantMap buildOutlineModelMap() const;
+    // The page's outline tree becomes the outline model, its content pages
+    // cut to what fits a slide (kept whole in the unchanged document mode).
+    void buildOutlineTreeJson(const QJsonObject &outline);
     const std::map<QString, int> &contentGroupCounts() const { return m_contentGroupCounts; }
     const std::map<QString, ContentRange> &contentRequestRanges() const { return m_contentRequestRanges; }
     const std::map<int, int> &pageRetryCounts() const { return m_pageRetryCounts; }

@@ -5,7 +5,9 @@
 // again, at most three times per page or point.
 #include "generation/kgeneratepptcontroller.h"
 
+#include "conversion/kmultiformat2pptcontroller.h"
 #include "core/records/knavimoreplymsg.h"
+#include "generation/koutlinepagecutter.h"
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "panels/kaitoastmanager.h"
@@ -401,6 +403,14 @@ void KGeneratePptController::onHandle_Content_ResponseResult(const QString &requ
             QStringLiteral("GeneratePpt outline is generated, take %1s")
                 .arg(m_outlineTime.isValid() ? m_outlineTime.secsTo(QTime::currentTime()) : 0));
     sendContentFinished();
+}
+
+void KGeneratePptController::buildOutlineTreeJson(const QJsonObject &outline)
+{
+    auto model = std::make_shared<KGenerationSlidesInfo>(QString(), m_documentSource, m_outlineEnglish);
+    KOutlinePageCutter(*model, m_multiFormat && m_multiFormat->isUnchangedMode(), KOutlinePageCutter::configuredLimits())
+        .buildOutlineTreeJson(outline);
+    m_outlineModel = model;
 }
 
 QString KGeneratePptController::extractMessageContent(const QString &data)
