@@ -233,7 +233,7 @@ TEST_F(ContentStageTest, DISABLED_ChildPointMode)
     };
     QList<Case> cases;
     if (limit == 1)
-        cases = {{3, {"point:p1", "point:p2", "point:p3"}}};
+        cases = {{8, {"point:p1", "point:p2", "point:p3", "point:p4", "point:p5", "point:p6", "point:p7", "point:p8"}}};
     if (limit == 4)
         cases = {{10, {"group:p1 p2 p3 p4", "group:p5 p6 p7 p8", "point:p9", "point:p10"}},
                  {11, {"group:p1 p2 p3 p4", "group:p5 p6 p7 p8", "group:p9 p10 p11"}}};
@@ -247,6 +247,12 @@ TEST_F(ContentStageTest, DISABLED_ChildPointMode)
         std::sort(expected.begin(), expected.end());
         groups(expected);
         EXPECT_EQ(itemTexts(3).first(), QStringLiteral("p1/p1的细节"));
+        // The outline message counts the points of each page.
+        EXPECT_EQ(pageMessages.first().value("outline").toArray(),
+                  (QJsonArray{QJsonObject{{"level", 1}, {"cplCount", 0}, {"content", "章"}},
+                              QJsonObject{{"level", 2}, {"cplCount", 6}, {"content", "页一"}},
+                              QJsonObject{{"level", 2}, {"cplCount", c.points - 6}, {"content", "页二"}}}));
+        EXPECT_EQ(pageMessages.first().value("topic").toString(), QStringLiteral("主题"));
         EXPECT_EQ(box->outlineModel()->pages.last().pageType, QStringLiteral("endPage"));
     }
 

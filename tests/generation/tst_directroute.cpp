@@ -4,6 +4,7 @@
 #include "generation/kgeneratepptcontrollerv2.h"
 
 #include "core/records/knavimoreplymsg.h"
+#include "models/generation/kgenerationslidesinfo.h"
 
 #include "../panels/panelstestenv.h"
 #include "defaultscenario.h"
@@ -213,6 +214,30 @@ TEST_F(DirectRouteTest, ATopicRunTakesOnlyItsOutlineReplyOnce)
     box->processGenerationStart();
     box->onHandle_Outline_ResponseResult(box->outlineRequestId(), knavimo::KNavimoIpcResult(0, {{"error_code", 5}}));
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(DirectRouteTest, ADocumentRunSendsItsLevelTextsOnce)
+{
+    QList<QJsonObject> maps;
+    QObject::connect(box.get(), &KGeneratePptController::sendLLMOutLineMap,
+                     [&](const QString &, const QString &text) { maps << QJsonDocument::fromJson(text.toUtf8()).object(); });
+    box->startDoc2PptRequest(QStringLiteral("一份文档"));
+    ASSERT_TRUE(kyextest::waitFor([&] { return maps.size() == 3 && !box->styleTag().isEmpty(); }));
+    EXPECT_EQ(box->outlineModel()->theme, QStringLiteral("一份文档"));
+    EXPECT_EQ(maps[0].value("topic").toString(), QStringLiteral("一份文档")) << "the topic is the document's title";
+    QStringList points;
+    for (const QJsonValue &v : maps[2].value("outline").toArray())
+        points << QStringLiteral("%1:%2@%3")
+                      .arg(v.toObject().value("level").toInt())
+                      .arg(v.toObject().value("content").toString())
+                      .arg(v.toObject().value("pageIndex").toInt());
+    EXPECT_EQ(points, (QStringList{"3:要点@3", "4:说明@3"}));
+    QStringList codes;
+    for (const auto &request : emu->requests(QStringLiteral("/v1/gpt/pscompletions")))
+        codes << request.json().value("function_code").toString();
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"ovs_doc_create_ppt_haiku", "ovs_ppt_generate_fulltext_style"}))
+        << "the document's pages are not requested again";
 }
 
 #include "tst_directroute.moc"

@@ -238,6 +238,7 @@ TEST_F(OutlineRunTest, DISABLED_ChildSwitchesOn)
     setMapItem(44322, QStringLiteral("openEnglishType"), valueFromJson(true));
     setMapItem(44322, QStringLiteral("isUseYearEndSummary"), valueFromJson(true));
     setMapItem(44322, QStringLiteral("isUse3And1Prompt"), valueFromJson(true));
+    setMapItem(44322, QStringLiteral("isDocOutlineStream"), valueFromJson(false));
     openBox();
 
     struct Case
@@ -287,6 +288,20 @@ TEST_F(OutlineRunTest, DISABLED_ChildSwitchesOn)
             }
         }
     }
+    // Without the streamed document outline the flattened outline goes in one message.
+    QList<QJsonObject> maps;
+    QObject::connect(box.get(), &KGeneratePptController::sendLLMOutLineMap,
+                     [&](const QString &, const QString &text) { maps << parse(text); });
+    box->setInputTopic(QStringLiteral("T"));
+    box->pendingTextItems() = {{OutlineSection, "s1"}, {OutlinePage, "g1"}, {OutlinePoint, "p1"}};
+    box->sendOutlineMapToPage();
+    ASSERT_EQ(maps.size(), 1);
+    EXPECT_EQ(maps[0], (QJsonObject{{"outline", QJsonArray{QJsonObject{{"level", 1}, {"content", "s1"}},
+                                                           QJsonObject{{"level", 2}, {"content", "g1"}},
+                                                           QJsonObject{{"level", 3}, {"content", "p1"}}}},
+                                    {"topic", "T"},
+                                    {"code", 0},
+                                    {"finish", true}}));
 }
 
 TEST(OutlineRun, SwitchesOn)

@@ -74,7 +74,8 @@ bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameter
 // event whose "data"."reply" is a "Theme:" outline of one section and two
 // pages for "ovs_yex_text_generate_outline", "商务" for the style, a "##"
 // point with a "###" detail about "input3" for the page content
-// ("ovs_ppt_generate_fulltext_content_second"), else "ok". Marks in "input": "[code N]" → {"code": N},
+// ("ovs_ppt_generate_fulltext_content_second"), "<li>" lines of a document
+// outline titled with "user_input" ("ovs_doc_create_ppt_haiku"), else "ok". Marks in "input": "[code N]" → {"code": N},
 // "[empty]" → an empty body, "[drop]" → a dropped connection, "[two]" → two
 // events, "[slow]" → 3 s before the answer. Not part of the default scenario.
 void addDirectCompletionRoutes(ServiceEmulator &emu, const QString &keyId, const QString &secret, const QString &appKey);

@@ -57,6 +57,11 @@ void addDirectCompletionRoutes(ServiceEmulator &emu, const QString &keyId, const
             reply = QStringLiteral("Theme: %1\n# 背景\n## 起源\n## 现状\n").arg(input);
         else if (code == QLatin1String("ovs_ppt_generate_fulltext_style"))
             reply = QStringLiteral("商务");
+        else if (code == QLatin1String("ovs_doc_create_ppt_haiku"))
+            reply = QStringLiteral("<li>{\"PPTtitle\": \"%1\"}</li>\n<li>{\"section\": \"背景\"}</li>\n"
+                                   "<li>{\"subsection\": \"起源\", \"pageLines\": [{\"keyTitle\": \"要点\", "
+                                   "\"vKeyTitle\": \"说明\"}]}</li>\n")
+                        .arg(body.value(QStringLiteral("function_parameters")).toObject().value(QStringLiteral("user_input")).toString());
         else if (code == QLatin1String("ovs_ppt_generate_fulltext_content_second"))
             reply = QStringLiteral("## %1要点\n### 说明\n").arg(body.value(QStringLiteral("function_parameters"))
                                                                     .toObject()
