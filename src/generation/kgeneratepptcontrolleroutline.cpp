@@ -143,7 +143,8 @@ void KGeneratePptController::onHandle_IdentifyLanguageType_ResponseResult(const 
     const KNavimoReplyMsg reply(result, false);
     const int status = reply.replyStatus();
     if (status == ReplyStatusFinished) {
-        m_outlineEnglish = messageContent(reply).trimmed().contains(QLatin1String("english"));
+        // "English" or "english": the model's spelling varies.
+        m_outlineEnglish = messageContent(reply).trimmed().contains(QLatin1String("english"), Qt::CaseInsensitive);
         if (m_outlineEnglish) {
             requestOutline();
             return;

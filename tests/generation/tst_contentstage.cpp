@@ -10,6 +10,7 @@
 #include "kyextestutil.h"
 
 #include "mralite/kvivarorcontrol.h"
+#include "vrx/khostconfigcontrol.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -266,6 +267,12 @@ TEST_F(ContentStageTest, DISABLED_ChildPointMode)
         EXPECT_EQ(box->pointRetryCounts(), (std::map<std::pair<int, int>, int>{{{3, 4}, 3}}));
         EXPECT_EQ(itemTexts(3).at(5), QStringLiteral("p6/p6的细节"));
         EXPECT_TRUE(box->outlineModel()->pages.at(3).items.at(4)->children.isEmpty());
+
+        // The special edition's replies are page replies also with the switch on.
+        vrx::hostconfig::setValue(QStringLiteral("VOVARIvaredavOdi"), QStringLiteral("version"), QStringLiteral("vu"));
+        EXPECT_FALSE(box->isPointMode());
+        vrx::hostconfig::setValue(QStringLiteral("VOVARIvaredavOdi"), QStringLiteral("version"), QString());
+        EXPECT_TRUE(box->isPointMode());
 
         // Content pages without points issue nothing: the stage ends.
         startSilentRun();

@@ -250,6 +250,7 @@ TEST_F(OutlineRunTest, DISABLED_ChildSwitchesOn)
     };
     const Case cases[] = {
         {QStringLiteral("Plain English words"), {}, "yex_ppt_generate_full_second_english_outline_mid", true, false},
+        // 76 % letters: the language reply decides ("English", capital E).
         {QStringLiteral("Marketing plan 2025"), {"yex_generate_ppt_language_type"},
          "yex_ppt_generate_full_second_english_outline_mid", true, false},
         {QStringLiteral("年终总结汇报"), {"yex_generate_ppt_language_type", "yex_generate_ppt_type"},

@@ -53,7 +53,7 @@ bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameter
 // The streamed parts of the presentation generation's model requests
 // (send_completion_msg), from the code and "input" alone; false for other
 // codes. Style "商务。"; label "毕业答辩" for a topic with "答辩", else an
-// unknown label; language "The language is english" for a mostly ASCII
+// unknown label; language "The language is English" for a mostly ASCII
 // topic, else "中文"; topic type "年终总结" for a topic with "年终"; the outline
 // in the code's grammar (markdown for the three-and-one code, English or
 // Chinese chapters otherwise): an empty part, 7-character deltas, a finished

@@ -182,7 +182,7 @@ bool generationCompletionParts(const QString &functionCode, const QJsonObject &p
         else if (functionCode == QLatin1String("yex_ppt_recognize_ppt_label"))
             text = topic.contains(QStringLiteral("答辩")) ? QStringLiteral("毕业答辩") : QStringLiteral("未知场景");
         else if (functionCode == QLatin1String("yex_generate_ppt_language_type"))
-            text = isEnglishTopic(topic) ? QStringLiteral("The language is english") : QStringLiteral("中文");
+            text = isEnglishTopic(topic) ? QStringLiteral("The language is English") : QStringLiteral("中文");
         else
             text = topic.contains(QStringLiteral("年终")) ? QStringLiteral("年终总结") : QStringLiteral("其他");
         *parts << part(answer(1, text), true);
