@@ -7,14 +7,6 @@ namespace {
 constexpr int kCharactersPerLine = 42;
 constexpr int kMostContentsItems = 6;
 
-SlidePageInfo makePage(const QString &type, const QString &title)
-{
-    SlidePageInfo page;
-    page.pageType = type;
-    page.title = title;
-    return page;
-}
-
 int lineCount(const QString &text)
 {
     return (text.size() + kCharactersPerLine - 1) / kCharactersPerLine;
@@ -46,8 +38,8 @@ void KOutlinePageCutter::buildOutlineTreeJson(const QJsonObject &outline)
 {
     m_model.pages.clear();
     const QJsonObject root = outline.value(QStringLiteral("root_node")).toObject();
-    m_model.pages.append(makePage(QStringLiteral("title"), root.value(QStringLiteral("text")).toString()));
-    SlidePageInfo contents = makePage(QStringLiteral("contents"), QString());
+    m_model.pages.append(makeSlidePage(QStringLiteral("title"), root.value(QStringLiteral("text")).toString()));
+    SlidePageInfo contents = makeSlidePage(QStringLiteral("contents"), QString());
     const QJsonArray sections = root.value(QStringLiteral("children")).toArray();
     for (const QJsonValue &section : sections)
         contents.items.append(makeSlideItem(section.toObject().value(QStringLiteral("text")).toString()));
@@ -57,7 +49,7 @@ void KOutlinePageCutter::buildOutlineTreeJson(const QJsonObject &outline)
         const QString name = section.value(QStringLiteral("text")).toString();
         if (!name.isEmpty()) {
             ++counted;
-            SlidePageInfo page = makePage(QStringLiteral("sectionTitle"), name);
+            SlidePageInfo page = makeSlidePage(QStringLiteral("sectionTitle"), name);
             page.number = i + 1;
             m_model.pages.append(page);
         }
@@ -69,7 +61,7 @@ void KOutlinePageCutter::buildOutlineTreeJson(const QJsonObject &outline)
         }
     }
     insertContentsPages(contents, counted);
-    m_model.pages.append(makePage(QStringLiteral("endPage"), QString()));
+    m_model.pages.append(makeSlidePage(QStringLiteral("endPage"), QString()));
 }
 
 void KOutlinePageCutter::insertContentsPages(const SlidePageInfo &contents, int sectionCount)
@@ -77,7 +69,7 @@ void KOutlinePageCutter::insertContentsPages(const SlidePageInfo &contents, int 
     if (sectionCount < 2)
         return;
     int position = 1;
-    SlidePageInfo current = makePage(contents.pageType, contents.title);
+    SlidePageInfo current = makeSlidePage(contents.pageType, contents.title);
     const int total = contents.items.size();
     for (int k = 0; k < total; ++k) {
         const int remaining = total - k;
@@ -123,7 +115,7 @@ void KOutlinePageCutter::addCutContentPages(const QJsonObject &pageNode)
 {
     const int budget = m_limits.contentCount;
     const double over = (1.0 + m_limits.percent) * budget;
-    SlidePageInfo page = makePage(QStringLiteral("text_diagram"), pageNode.value(QStringLiteral("text")).toString());
+    SlidePageInfo page = makeSlidePage(QStringLiteral("text_diagram"), pageNode.value(QStringLiteral("text")).toString());
     const QJsonArray items = pageNode.value(QStringLiteral("children")).toArray();
     if (items.isEmpty()) {
         m_model.pages.append(page);
@@ -177,7 +169,7 @@ void KOutlinePageCutter::addCutContentPages(const QJsonObject &pageNode)
 
 void KOutlinePageCutter::addPageUncut(const QJsonObject &pageNode)
 {
-    SlidePageInfo page = makePage(QStringLiteral("text_diagram"), pageNode.value(QStringLiteral("text")).toString());
+    SlidePageInfo page = makeSlidePage(QStringLiteral("text_diagram"), pageNode.value(QStringLiteral("text")).toString());
     readOutlineItems(pageNode.value(QStringLiteral("children")).toArray(), page.items);
     m_model.pages.append(page);
 }
@@ -199,7 +191,7 @@ void KOutlinePageCutter::addPageCutByLines(const SlidePageInfo &page)
         m_model.pages.append(page);
         return;
     }
-    SlidePageInfo first = makePage(page.pageType, page.title);
+    SlidePageInfo first = makeSlidePage(page.pageType, page.title);
     SlidePageInfo rest = page;
     if (rest.items.size() == 1) {
         const std::shared_ptr<SlideStringItem> &item = rest.items.first();
