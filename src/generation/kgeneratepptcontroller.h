@@ -404,6 +404,7 @@ private:
     std::map<QString, ContentRange> m_contentRequestRanges;
     std::map<int, int> m_pageRetryCounts;
     std::map<std::pair<int, int>, int> m_pointRetryCounts;
+    bool m_contentFinishedSent = false;
     QNetworkAccessManager *m_directNetwork = nullptr;
     QList<QPointer<QNetworkReply>> m_directReplies;
     std::shared_ptr<KGenerationSlidesInfo> m_outlineModel;

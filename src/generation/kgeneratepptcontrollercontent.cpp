@@ -115,6 +115,7 @@ void KGeneratePptController::generateContentFromOutline(const QString &outline)
     if (model->theme.isEmpty())
         model->theme = m_inputTopic;
     m_outlineModel = model;
+    m_contentFinishedSent = false;
     connect(model.get(), &KGenerationSlidesInfo::sigSendPageInfo, this,
             [this](const QString &message) { emit sigRequestOutlineFromThemeFinished(docId(), message); });
 
@@ -167,6 +168,7 @@ void KGeneratePptController::generateContentFromOutline(const QString &outline)
 
 void KGeneratePptController::sendContentFinished()
 {
+    m_contentFinishedSent = true;
     emit sigRequestOutlineFromThemeFinished(docId(), compact({{QStringLiteral("code"), 0},
                                                               {QStringLiteral("finish"), true},
                                                               {QStringLiteral("pageInfo"), QString()},
@@ -395,7 +397,9 @@ void KGeneratePptController::onHandle_Content_ResponseResult(const QString &requ
         return;
     }
 
-    if (!allContentDone() || m_generationStopped)
+    // A resend that could not be sent is answered inside this reply: the
+    // stage may have ended there already.
+    if (!allContentDone() || m_generationStopped || m_contentFinishedSent)
         return;
     collectLevelTexts();
     normalizeLevelTexts();
