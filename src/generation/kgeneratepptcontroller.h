@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QTime>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -208,8 +209,12 @@ public:
     void generatePageContent(int pageIndex);
     void generateFullContent(int pageIndex, int pointIndex);
     void generateSectionContent(const QVector<int> &pageIndexes, int groupLimit, bool *issued);
+    // Queues a request and lets the pool send what its limit allows; record
+    // takes the pool id first, as a request that cannot be sent is answered
+    // at once.
     QString useRequestPool(const QString &functionCode, const QVariantMap &parameters, QObject *receiver,
-                           const char *replySlot, bool stream);
+                           const char *replySlot, bool stream,
+                           const std::function<void(const QString &)> &record = nullptr);
     // Point mode: not a year-end summary and "isUse3And1Prompt" on, outside the special edition.
     bool isPointMode() const;
     // The points of a grouped request: the smaller of the two remote limits, at most 10.

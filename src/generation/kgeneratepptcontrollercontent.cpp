@@ -92,9 +92,12 @@ int KGeneratePptController::contentGroupLimit()
 }
 
 QString KGeneratePptController::useRequestPool(const QString &functionCode, const QVariantMap &parameters,
-                                               QObject *receiver, const char *replySlot, bool stream)
+                                               QObject *receiver, const char *replySlot, bool stream,
+                                               const std::function<void(const QString &)> &record)
 {
     const QString poolId = m_promptPool->addRequest(functionCode, parameters, receiver, replySlot, stream);
+    if (record)
+        record(poolId);
     m_promptPool->tryExecNextRequest();
     return poolId;
 }
@@ -180,15 +183,14 @@ void KGeneratePptController::generatePageContent(int pageIndex)
     if (!m_outlineModel || pageIndex < 0 || pageIndex >= m_outlineModel->pages.size())
         return;
     SlidePageInfo &page = m_outlineModel->pages[pageIndex];
-    // Recorded before the request goes: an unsent request is answered at once.
-    const QString poolId = m_promptPool->addRequest(m_contentFunctionCode,
-                                                    {{QStringLiteral("ppt_theme"), m_outlineModel->theme},
-                                                     {QStringLiteral("title1"), page.sectionTitle},
-                                                     {QStringLiteral("input1"), page.title}},
-                                                    this, kContentSlot, false);
-    page.requestId = poolId;
-    m_contentGroupCounts[poolId] = 1;
-    m_promptPool->tryExecNextRequest();
+    useRequestPool(m_contentFunctionCode,
+                   {{QStringLiteral("ppt_theme"), m_outlineModel->theme},
+                    {QStringLiteral("title1"), page.sectionTitle},
+                    {QStringLiteral("input1"), page.title}},
+                   this, kContentSlot, false, [&](const QString &poolId) {
+                       page.requestId = poolId;
+                       m_contentGroupCounts[poolId] = 1;
+                   });
 }
 
 void KGeneratePptController::generateFullContent(int pageIndex, int pointIndex)
@@ -198,16 +200,15 @@ void KGeneratePptController::generateFullContent(int pageIndex, int pointIndex)
     const SlidePageInfo &page = m_outlineModel->pages.at(pageIndex);
     if (pointIndex < 0 || pointIndex >= page.items.size() || !page.items.at(pointIndex))
         return;
-    // Recorded before the request goes: an unsent request is answered at once.
-    const QString poolId = m_promptPool->addRequest(QLatin1String(kPointCode),
-                                                    {{QStringLiteral("ppt_theme"), m_outlineModel->theme},
-                                                     {QStringLiteral("title1"), page.sectionTitle},
-                                                     {QStringLiteral("input1"), page.title},
-                                                     {QStringLiteral("text1"), page.items.at(pointIndex)->text}},
-                                                    this, kContentSlot, false);
-    m_contentGroupCounts[poolId] = 1;
-    m_contentRequestRanges[poolId] = ContentRange{pageIndex, pointIndex, 1};
-    m_promptPool->tryExecNextRequest();
+    useRequestPool(QLatin1String(kPointCode),
+                   {{QStringLiteral("ppt_theme"), m_outlineModel->theme},
+                    {QStringLiteral("title1"), page.sectionTitle},
+                    {QStringLiteral("input1"), page.title},
+                    {QStringLiteral("text1"), page.items.at(pointIndex)->text}},
+                   this, kContentSlot, false, [&](const QString &poolId) {
+                       m_contentGroupCounts[poolId] = 1;
+                       m_contentRequestRanges[poolId] = ContentRange{pageIndex, pointIndex, 1};
+                   });
 }
 
 void KGeneratePptController::generateSectionContent(const QVector<int> &pageIndexes, int groupLimit, bool *issued)
@@ -234,11 +235,12 @@ void KGeneratePptController::generateSectionContent(const QVector<int> &pageInde
     ContentRange range;
     const auto sendGroup = [&]() {
         const int points = (group.size() - 1) / 3;
-        const QString poolId = m_promptPool->addRequest(QLatin1String(kGroupCode), group, this, kContentSlot, false);
-        m_contentGroupCounts[poolId] = points;
-        m_contentRequestRanges[poolId] = ContentRange{range.page, range.point, points};
-        m_promptPool->tryExecNextRequest();
+        const QVariantMap sent = group;
         group = QVariantMap{{QStringLiteral("ppt_theme"), theme}};
+        useRequestPool(QLatin1String(kGroupCode), sent, this, kContentSlot, false, [&](const QString &poolId) {
+            m_contentGroupCounts[poolId] = points;
+            m_contentRequestRanges[poolId] = ContentRange{range.page, range.point, points};
+        });
     };
     for (int k = 0; k < kept.size(); ++k) {
         *issued = true;

@@ -83,12 +83,10 @@ void KGeneratePptController::simplifyFourthLevelText()
         }
         params.insert(QStringLiteral("text"), item.text);
         if (tooLong) {
-            // Recorded before the request goes: an unsent request is answered at once.
             const QString poolId = m_promptPool->addRequest(
                 QStringLiteral("yex_ppt_generate_abbreviation_text_less_third"), params, this, kFirstStepSlot, false);
             m_shorteningParams[poolId] = params;
             m_shorteningRequests[poolId] = i;
-            m_promptPool->tryExecNextRequest();
         } else if (item.level == OutlineSubPoint
                    && std::find(m_mergedFourthLevelIndexes.begin(), m_mergedFourthLevelIndexes.end(), i)
                           != m_mergedFourthLevelIndexes.end()) {
@@ -97,13 +95,17 @@ void KGeneratePptController::simplifyFourthLevelText()
             params.insert(QStringLiteral("title3"), title3);
             m_shorteningRequests[m_promptPool->addRequest(
                 QStringLiteral("yex_ppt_generate_abbreviation_fourth_text_second"), params, this, kRewriteSlot, false)] = i;
-            m_promptPool->tryExecNextRequest();
         }
     }
     logInfo(QStringLiteral("KGeneratePptController::simplifyFourthLevelText"),
             QStringLiteral("all level text exceed limit count sum: %1").arg(m_shorteningRequests.size()));
-    if (m_shorteningRequests.empty())
+    if (m_shorteningRequests.empty()) {
         finishShorteningStep();
+        return;
+    }
+    // Sent once all are recorded: a request that cannot be sent is answered
+    // at once, and the step must not end before the last one is queued.
+    m_promptPool->tryExecNextRequest();
 }
 
 void KGeneratePptController::finishShorteningStep()
@@ -122,12 +124,11 @@ void KGeneratePptController::requestSameTextAbbreviation()
     for (size_t b = 0; b < batches.size(); ++b) {
         const int first = batches[b].second;
         const int end = b + 1 < batches.size() ? batches[b + 1].second : int(m_sameTextOrder.size());
-        const QString poolId = m_promptPool->addRequest(QStringLiteral("ppt_generate_abbreviation_first_sametext"),
-                                                        {{QStringLiteral("input"), batches[b].first}}, this,
-                                                        kSameTextSlot, false);
-        m_sameTextRequests[poolId] = {first, end - first};
-        m_promptPool->tryExecNextRequest();
+        m_sameTextRequests[m_promptPool->addRequest(QStringLiteral("ppt_generate_abbreviation_first_sametext"),
+                                                    {{QStringLiteral("input"), batches[b].first}}, this, kSameTextSlot,
+                                                    false)] = {first, end - first};
     }
+    m_promptPool->tryExecNextRequest();
 }
 
 bool KGeneratePptController::acceptShorteningReply(const QString &requestId, const knavimo::KNavimoIpcResult &result)
@@ -171,10 +172,8 @@ void KGeneratePptController::onHandle_LimitLevelTextCount_ResponseResult(const Q
                 if (sent.contains(QLatin1String(key)))
                     resend.insert(QLatin1String(key), sent.value(QLatin1String(key)));
             }
-            const QString resendId = m_promptPool->addRequest(
-                QStringLiteral("yex_ppt_generate_abbreviation_text_less"), resend, this, kRewriteSlot, false);
-            m_shorteningRequests[resendId] = index;
-            m_promptPool->tryExecNextRequest();
+            useRequestPool(QStringLiteral("yex_ppt_generate_abbreviation_text_less"), resend, this, kRewriteSlot, false,
+                           [&](const QString &resendId) { m_shorteningRequests[resendId] = index; });
             return;
         }
         reportShorteningFailure(requestId, result);

@@ -17,6 +17,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 class ContentStageTest : public EmulatedBoxTest
@@ -297,4 +298,38 @@ TEST(ContentStage, PointModeGroupLimits)
         EXPECT_EQ(child.exitCode(), 0) << limit << out.constData();
         EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << limit << out.constData();
     }
+}
+
+// Without a chat session nothing can be sent: every request is answered at
+// once with an error, and each stage still ends, once.
+class UnsentRequestsTest : public EmulatedBoxTest
+{
+};
+
+TEST_F(UnsentRequestsTest, StagesEndOnceWhenNothingCanBeSent)
+{
+    box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
+    QList<QJsonObject> theme, maps;
+    QObject::connect(box.get(), &KGeneratePptController::sigRequestOutlineFromThemeFinished,
+                     [&](const QString &, const QString &text) { theme << QJsonDocument::fromJson(text.toUtf8()).object(); });
+    QObject::connect(box.get(), &KGeneratePptController::sendLLMOutLineMap,
+                     [&](const QString &, const QString &text) { maps << QJsonDocument::fromJson(text.toUtf8()).object(); });
+    box->openWithParams({});
+    box->processGenerationStart();
+    box->setInputTopic(QStringLiteral("城市"));
+    box->generateContentFromOutline(chapters(QStringLiteral("城市")));
+    const auto count = [](const QList<QJsonObject> &messages, const std::function<bool(const QJsonObject &)> &is) {
+        return int(std::count_if(messages.begin(), messages.end(), is));
+    };
+    EXPECT_EQ(count(theme, [](const QJsonObject &m) { return m.value("code").toInt() == -1; }), 3);
+    EXPECT_EQ(count(theme, [](const QJsonObject &m) { return m.value("finish").toBool() && m.contains("pageInfo"); }), 1);
+    EXPECT_EQ(box->promptPool()->runningCount(), 0);
+
+    box->pendingTextItems() = {{OutlineSection, "A section title of more than twelve"},
+                               {OutlinePage, "A page title of more than twelve"}};
+    box->simplifyFourthLevelText();
+    EXPECT_EQ(count(maps, [](const QJsonObject &m) { return m.contains("topic"); }), 1) << "the outline goes once";
+    EXPECT_EQ(box->runningShorteningCount(), 0u);
+    // The failures reach the page as toasts after their replies.
+    ASSERT_TRUE(kyextest::waitFor([&] { return count(maps, [](const QJsonObject &m) { return m.contains("isToast"); }) == 2; }));
 }
