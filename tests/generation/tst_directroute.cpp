@@ -208,6 +208,10 @@ TEST_F(DirectRouteTest, ATopicRunTakesOnlyItsOutlineReplyOnce)
     EXPECT_EQ(codes, (QStringList{"ovs_ppt_generate_fulltext_content_second", "ovs_ppt_generate_fulltext_content_second",
                                   "ovs_ppt_generate_fulltext_style", "ovs_yex_text_generate_outline"}))
         << "style, outline and a page request per content page, no label";
+    const SlidePageInfo &page = box->outlineModel()->pages.at(3);
+    ASSERT_EQ(page.items.size(), 1);
+    EXPECT_EQ(page.items.first()->text, QStringLiteral("起源要点"));
+    EXPECT_EQ(page.items.first()->children.value(0)->text, QStringLiteral("说明"));
     EXPECT_FALSE(box->trackedRequestIds().contains(box->outlineRequestId())) << "the id left the list with its reply";
     // A second reply for the same id is dropped.
     messages.clear();
