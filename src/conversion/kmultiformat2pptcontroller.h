@@ -18,6 +18,19 @@ public:
     // error messages or codes in place of content.
     static bool isModelErrorText(const QString &text);
     KMultiFormat2PptController(QObject *owner, KYexAigcGeneratepptClient *client);
+    // Character limits of documents: the most and the least characters of a
+    // special-edition document, the full-text threshold of the outline.
+    static int docCharacterLimit();
+    static int docCharacterMinLimit();
+    static int docFullTextLimit();
+
+public slots:
+    // Shows the error dialog of a failed conversion step (codes 0 to 13; the
+    // service's own codes show none and ask the page for a toast), then tells
+    // the page. True when the user chose to pick another document.
+    bool showGenerateErrorDlg(int code);
+
+public:
 
     void loadDoc2PptPlugin();
     bool isDoc2PptPluginLoaded() const { return m_pluginLoaded; }
@@ -39,17 +52,6 @@ public:
     void downloadCloudFile(const QString &fileId, const QString &fileName);
     QString docText() const { return m_docText; }
     void setDocText(const QString &text) { m_docText = text; }
-    // The file type of the run's document (0 none or another, 1 PDF, 2
-    // word-processor document, 3 outline, 4 mind map) and the user's choice
-    // for its text ("keep_original", "rewrite" or "unchanged").
-    int fileType() const { return m_fileType; }
-    void setFileType(int type) { m_fileType = type; }
-    void setDocHandlingMode(const QString &mode) { m_docHandlingMode = mode; }
-    // A document or an outline whose text stays as it is.
-    bool isUnchangedMode() const
-    {
-        return (m_fileType == 2 || m_fileType == 3) && m_docHandlingMode == QLatin1String("unchanged");
-    }
     void setFinishReportPending(bool pending) { m_finishReportPending = pending; }
     bool isFinishReportPending() const { return m_finishReportPending; }
     // Sends the finish report (only when one is pending, if asked so).
@@ -57,18 +59,14 @@ public:
     int finishReportsSent() const { return m_finishReportsSent; }
     void clearGenerateState();
     void disconnectDocFeatures() {}
-
-    // Character limits of documents: the most and the least characters of a
-    // special-edition document, the full-text threshold of the outline.
-    static int docCharacterLimit();
-    static int docCharacterMinLimit();
-    static int docFullTextLimit();
-
-public slots:
-    // Shows the error dialog of a failed conversion step (codes 0 to 13; the
-    // service's own codes show none and ask the page for a toast), then tells
-    // the page. True when the user chose to pick another document.
-    bool showGenerateErrorDlg(int code);
+    // The file type of the run's document (fileTypeOfSuffix: 0 none or
+    // another, 1 PDF, 2 word-processor document, 3 outline, 4 mind map) and
+    // the user's choice for its text ("keep_original", "rewrite", "unchanged").
+    int fileType() const { return m_fileType; }
+    void setFileType(int type) { m_fileType = type; }
+    QString docHandlingMode() const { return m_docHandlingMode; }
+    void setDocHandlingMode(const QString &mode) { m_docHandlingMode = mode; }
+    bool isUnchangedMode() const;
 
 private:
     bool m_pluginLoaded = false;
@@ -76,10 +74,10 @@ private:
     bool m_cmdEnabled = false;
     bool m_finishReportPending = false;
     int m_finishReportsSent = 0;
-    int m_fileType = 0;
-    QString m_docHandlingMode;
     QVariantMap m_params;
     QVariantMap m_cmdTransformParams;
     QVariantMap m_lastDocumentArgs;
     QString m_docText;
+    int m_fileType = 0;
+    QString m_docHandlingMode;
 };
