@@ -18,6 +18,19 @@ public:
     // error messages or codes in place of content.
     static bool isModelErrorText(const QString &text);
     KMultiFormat2PptController(QObject *owner, KYexAigcGeneratepptClient *client);
+    // Character limits of documents: the most and the least characters of a
+    // special-edition document, the full-text threshold of the outline.
+    static int docCharacterLimit();
+    static int docCharacterMinLimit();
+    static int docFullTextLimit();
+
+public slots:
+    // Shows the error dialog of a failed conversion step (codes 0 to 13; the
+    // service's own codes show none and ask the page for a toast), then tells
+    // the page. True when the user chose to pick another document.
+    bool showGenerateErrorDlg(int code);
+
+public:
 
     void loadDoc2PptPlugin();
     bool isDoc2PptPluginLoaded() const { return m_pluginLoaded; }
@@ -46,6 +59,14 @@ public:
     int finishReportsSent() const { return m_finishReportsSent; }
     void clearGenerateState();
     void disconnectDocFeatures() {}
+    // The file type of the run's document (fileTypeOfSuffix: 0 none or
+    // another, 1 PDF, 2 word-processor document, 3 outline, 4 mind map) and
+    // the user's choice for its text ("keep_original", "rewrite", "unchanged").
+    int fileType() const { return m_fileType; }
+    void setFileType(int type) { m_fileType = type; }
+    QString docHandlingMode() const { return m_docHandlingMode; }
+    void setDocHandlingMode(const QString &mode) { m_docHandlingMode = mode; }
+    bool isUnchangedMode() const;
 
 private:
     bool m_pluginLoaded = false;
@@ -57,4 +78,6 @@ private:
     QVariantMap m_cmdTransformParams;
     QVariantMap m_lastDocumentArgs;
     QString m_docText;
+    int m_fileType = 0;
+    QString m_docHandlingMode;
 };

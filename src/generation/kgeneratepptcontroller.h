@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QTime>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -196,8 +197,37 @@ public:
     QString actionId() const { return m_actionId; }
 
     // --- the content stage (kgeneratepptcontrollercontent.cpp)
+    // The points a point-mode request covers: from (page, point) on, count
+    // consecutive points of the content pages that have points.
+    struct ContentRange
+    {
+        int page = 0;
+        int point = 0;
+        int count = 0;
+    };
     void generateContentFromOutline(const QString &outline);
+    void generatePageContent(int pageIndex);
+    void generateFullContent(int pageIndex, int pointIndex);
+    void generateSectionContent(const QVector<int> &pageIndexes, int groupLimit, bool *issued);
+    // Queues a request and lets the pool send what its limit allows; record
+    // takes the pool id first, as a request that cannot be sent is answered
+    // at once.
+    QString useRequestPool(const QString &functionCode, const QVariantMap &parameters, QObject *receiver,
+                           const char *replySlot, bool stream,
+                           const std::function<void(const QString &)> &record = nullptr);
+    // Point mode: not a year-end summary and "isUse3And1Prompt" on, outside the special edition.
+    bool isPointMode() const;
+    // The points of a grouped request: the smaller of the two remote limits, at most 10.
+    static int contentGroupLimit();
     static QString extractMessageContent(const QString &data);
+    QVariantMap buildOutlineModelMap() const;
+    // The page's outline tree becomes the outline model, its content pages
+    // cut to what fits a slide (kept whole in the unchanged document mode).
+    void buildOutlineTreeJson(const QJsonObject &outline);
+    const std::map<QString, int> &contentGroupCounts() const { return m_contentGroupCounts; }
+    const std::map<QString, ContentRange> &contentRequestRanges() const { return m_contentRequestRanges; }
+    const std::map<int, int> &pageRetryCounts() const { return m_pageRetryCounts; }
+    const std::map<std::pair<int, int>, int> &pointRetryCounts() const { return m_pointRetryCounts; }
 
     // --- the direct completions route of the special edition (kgeneratepptcontrollerdirect.cpp)
     QString sendDirectCompletionsRequest(KNavimoRequestMsg &request, QObject *receiver, const QString &slotName);
@@ -274,6 +304,7 @@ public slots:
     void onHandle_LimitLevelTextCount_ResponseResult_Tervalo(const QString &requestId,
                                                              const knavimo::KNavimoIpcResult &result);
     void onHandle_Doc2Ppt_Vu(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onHandle_Content_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void startDoc2PptRequest(const QString &text);
     void onShowGeneratePptFinishedToastForMorePage(int slideCount);
     void onGeneratePptFinished(const QString &tag, const QByteArray &block);
@@ -289,6 +320,11 @@ private slots:
 
 private:
     void finishShorteningStep();
+    void sendContentFinished();
+    void resendOpenPoints(const ContentRange &range);
+    void closeContentOfFailedReply(const ContentRange *range, int pageIndex, int groupCount);
+    bool allContentDone();
+    void reportShorteningFailure(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     bool acceptShorteningReply(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onIpcCompletionResult(QNetworkReply *reply, const QPointer<QObject> &receiver);
     void requestTopicType(const QString &writer);
@@ -369,6 +405,11 @@ private:
     std::map<QString, std::pair<int, int>> m_sameTextRequests;
     std::vector<int> m_sameTextOrder;
     std::vector<int> m_mergedFourthLevelIndexes;
+    std::map<QString, int> m_contentGroupCounts;
+    std::map<QString, ContentRange> m_contentRequestRanges;
+    std::map<int, int> m_pageRetryCounts;
+    std::map<std::pair<int, int>, int> m_pointRetryCounts;
+    bool m_contentFinishedSent = false;
     QNetworkAccessManager *m_directNetwork = nullptr;
     QList<QPointer<QNetworkReply>> m_directReplies;
     std::shared_ptr<KGenerationSlidesInfo> m_outlineModel;

@@ -278,6 +278,10 @@ void KGeneratePptController::onHandle_Doc2Ppt_Vu(const QString &requestId, const
     if (reply.replyStatus() == ReplyStatusFinished) {
         m_serverCode = result.resultMap.value(QStringLiteral("server_code")).toInt();
         generateContentFromOutline(extractMessageContent(result.resultMap.value(QStringLiteral("data")).toString()));
+        // The level texts are this outline's alone, also when the content
+        // stage has collected them already.
+        m_pendingTextItems.clear();
+        collectLevelTexts();
         sendOutlineMapToPage();
     } else if (reply.replyStatus() == ReplyStatusError) {
         m_generationStopped = true;

@@ -10,6 +10,7 @@
 #include "generation/kgenerationscenes.h"
 #include "generation/krequestpromptpool.h"
 #include "generation/kyexaigcgeneratepptclient.h"
+#include "models/generation/kgenerationslidesinfo.h"
 #include "panels/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
 #include "support/kyexidentifiers.h"
@@ -142,7 +143,8 @@ void KGeneratePptController::onHandle_IdentifyLanguageType_ResponseResult(const 
     const KNavimoReplyMsg reply(result, false);
     const int status = reply.replyStatus();
     if (status == ReplyStatusFinished) {
-        m_outlineEnglish = messageContent(reply).trimmed().contains(QLatin1String("english"));
+        // "English" or "english": the model's spelling varies.
+        m_outlineEnglish = messageContent(reply).trimmed().contains(QLatin1String("english"), Qt::CaseInsensitive);
         if (m_outlineEnglish) {
             requestOutline();
             return;
@@ -396,6 +398,10 @@ void KGeneratePptController::resetGenerateState()
 {
     m_generationStopped = false;
     m_documentSource = false;
+    if (m_outlineModel) {
+        m_outlineModel->pages.clear();
+        m_outlineModel->theme.clear();
+    }
     m_styleTag.clear();
     m_scene.clear();
     m_sceneTags.clear();
@@ -405,6 +411,11 @@ void KGeneratePptController::resetGenerateState()
     m_sameTextRequests.clear();
     m_sameTextOrder.clear();
     m_mergedFourthLevelIndexes.clear();
+    // Retry counts are keyed by page and point: a new run starts them afresh.
+    m_contentGroupCounts.clear();
+    m_contentRequestRanges.clear();
+    m_pageRetryCounts.clear();
+    m_pointRetryCounts.clear();
     if (m_multiFormat)
         m_multiFormat->clearGenerateState();
     m_promptPool->resetPool();

@@ -53,11 +53,6 @@ void KGeneratePptController::simplifyFourthLevelText()
     m_shorteningRequests.clear();
     QString title1, title2, title3;
     const QList<int> limits = levelMaxCountArray();
-    const auto send = [this](const QString &code, const QVariantMap &params, const char *slot) {
-        const QString poolId = m_promptPool->addRequest(code, params, this, slot, false);
-        m_promptPool->tryExecNextRequest();
-        return poolId;
-    };
     const int count = int(m_pendingTextItems.size());
     for (int i = 0; i < count; ++i) {
         const LevelText item = m_pendingTextItems[size_t(i)];
@@ -88,8 +83,8 @@ void KGeneratePptController::simplifyFourthLevelText()
         }
         params.insert(QStringLiteral("text"), item.text);
         if (tooLong) {
-            const QString poolId = send(QStringLiteral("yex_ppt_generate_abbreviation_text_less_third"), params,
-                                        kFirstStepSlot);
+            const QString poolId = m_promptPool->addRequest(
+                QStringLiteral("yex_ppt_generate_abbreviation_text_less_third"), params, this, kFirstStepSlot, false);
             m_shorteningParams[poolId] = params;
             m_shorteningRequests[poolId] = i;
         } else if (item.level == OutlineSubPoint
@@ -98,14 +93,19 @@ void KGeneratePptController::simplifyFourthLevelText()
             params.insert(QStringLiteral("title1"), title1);
             params.insert(QStringLiteral("title2"), title2);
             params.insert(QStringLiteral("title3"), title3);
-            m_shorteningRequests[send(QStringLiteral("yex_ppt_generate_abbreviation_fourth_text_second"), params,
-                                      kRewriteSlot)] = i;
+            m_shorteningRequests[m_promptPool->addRequest(
+                QStringLiteral("yex_ppt_generate_abbreviation_fourth_text_second"), params, this, kRewriteSlot, false)] = i;
         }
     }
     logInfo(QStringLiteral("KGeneratePptController::simplifyFourthLevelText"),
             QStringLiteral("all level text exceed limit count sum: %1").arg(m_shorteningRequests.size()));
-    if (m_shorteningRequests.empty())
+    if (m_shorteningRequests.empty()) {
         finishShorteningStep();
+        return;
+    }
+    // Sent once all are recorded: a request that cannot be sent is answered
+    // at once, and the step must not end before the last one is queued.
+    m_promptPool->tryExecNextRequest();
 }
 
 void KGeneratePptController::finishShorteningStep()
@@ -124,12 +124,11 @@ void KGeneratePptController::requestSameTextAbbreviation()
     for (size_t b = 0; b < batches.size(); ++b) {
         const int first = batches[b].second;
         const int end = b + 1 < batches.size() ? batches[b + 1].second : int(m_sameTextOrder.size());
-        const QString poolId = m_promptPool->addRequest(QStringLiteral("ppt_generate_abbreviation_first_sametext"),
-                                                        {{QStringLiteral("input"), batches[b].first}}, this,
-                                                        kSameTextSlot, false);
-        m_sameTextRequests[poolId] = {first, end - first};
-        m_promptPool->tryExecNextRequest();
+        m_sameTextRequests[m_promptPool->addRequest(QStringLiteral("ppt_generate_abbreviation_first_sametext"),
+                                                    {{QStringLiteral("input"), batches[b].first}}, this, kSameTextSlot,
+                                                    false)] = {first, end - first};
     }
+    m_promptPool->tryExecNextRequest();
 }
 
 bool KGeneratePptController::acceptShorteningReply(const QString &requestId, const knavimo::KNavimoIpcResult &result)
@@ -139,6 +138,15 @@ bool KGeneratePptController::acceptShorteningReply(const QString &requestId, con
     if (m_infoCollect)
         m_infoCollect->reportRequestResult(getCurThemeSceneInfo(), result, m_promptPool->functionCodeOf(requestId));
     return true;
+}
+
+void KGeneratePptController::reportShorteningFailure(const QString &requestId, const knavimo::KNavimoIpcResult &result)
+{
+    m_requestParams.insert(QStringLiteral("request_id"), requestId);
+    // The dialog is modal: it opens after this reply is handled, not inside it.
+    if (m_multiFormat)
+        QMetaObject::invokeMethod(m_multiFormat, "showGenerateErrorDlg", Qt::QueuedConnection,
+                                  Q_ARG(int, result.resultMap.value(QStringLiteral("error_code")).toInt()));
 }
 
 void KGeneratePptController::onHandle_LimitLevelTextCount_ResponseResult(const QString &requestId,
@@ -164,12 +172,11 @@ void KGeneratePptController::onHandle_LimitLevelTextCount_ResponseResult(const Q
                 if (sent.contains(QLatin1String(key)))
                     resend.insert(QLatin1String(key), sent.value(QLatin1String(key)));
             }
-            const QString resendId = m_promptPool->addRequest(
-                QStringLiteral("yex_ppt_generate_abbreviation_text_less"), resend, this, kRewriteSlot, false);
-            m_shorteningRequests[resendId] = index;
-            m_promptPool->tryExecNextRequest();
+            useRequestPool(QStringLiteral("yex_ppt_generate_abbreviation_text_less"), resend, this, kRewriteSlot, false,
+                           [&](const QString &resendId) { m_shorteningRequests[resendId] = index; });
             return;
         }
+        reportShorteningFailure(requestId, result);
     } else {
         return;
     }
@@ -199,7 +206,9 @@ void KGeneratePptController::onHandle_LimitLevelTextCount_ResponseResult_Minimax
         }
         if (size_t(running->second) < m_pendingTextItems.size())
             m_pendingTextItems[size_t(running->second)].text = rewritten;
-    } else if (!replyFailed(reply)) {
+    } else if (replyFailed(reply)) {
+        reportShorteningFailure(requestId, result);
+    } else {
         return;
     }
     m_shorteningRequests.erase(running);
@@ -219,7 +228,9 @@ void KGeneratePptController::onHandle_LimitLevelTextCount_ResponseResult_Tervalo
     if (reply.replyStatus() == ReplyStatusFinished && !replyFailed(reply))
         KLevelTexts::applySameTextReply(replyText(reply), m_sameTextOrder, running->second.first,
                                         running->second.second, m_pendingTextItems);
-    else if (!replyFailed(reply))
+    else if (replyFailed(reply))
+        reportShorteningFailure(requestId, result);
+    else
         return;
     m_sameTextRequests.erase(running);
     if (m_sameTextRequests.empty()) {

@@ -1,6 +1,7 @@
 // The streamed outline of a run and the outline messages to the page.
 #include "generation/kgeneratepptcontroller.h"
 
+#include "models/generation/kgenerationslidesinfo.h"
 #include "panels/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
 #include "transport/shared/kyexbaselog.h"
@@ -83,6 +84,30 @@ QVariantMap KGeneratePptController::buildOutlinePageMap() const
         outline.append(entry);
     }
     return {{QStringLiteral("outline"), outline},
+            {QStringLiteral("code"), 0},
+            {QStringLiteral("server_code"), m_serverCode},
+            {QStringLiteral("finish"), true}};
+}
+
+QVariantMap KGeneratePptController::buildOutlineModelMap() const
+{
+    QVariantList outline;
+    if (m_outlineModel) {
+        for (const SlidePageInfo &page : qAsConst(m_outlineModel->pages)) {
+            int level = 0;
+            if (page.pageType == QLatin1String("sectionTitle"))
+                level = OutlineSection;
+            else if (page.pageType == QLatin1String("text_diagram"))
+                level = OutlinePage;
+            else
+                continue;
+            outline.append(QVariantMap{{QStringLiteral("level"), level},
+                                       {QStringLiteral("cplCount"), level == OutlinePage ? page.items.size() : 0},
+                                       {QStringLiteral("content"), page.title}});
+        }
+    }
+    return {{QStringLiteral("outline"), outline},
+            {QStringLiteral("topic"), m_outlineModel ? m_outlineModel->theme : m_inputTopic},
             {QStringLiteral("code"), 0},
             {QStringLiteral("server_code"), m_serverCode},
             {QStringLiteral("finish"), true}};

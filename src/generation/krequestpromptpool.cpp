@@ -48,11 +48,15 @@ void KRequestPromptPool::tryExecNextRequest()
                                                          QStringLiteral("onPoolReply"), request.stream);
         if (serviceId.isEmpty()) {
             // Nothing was sent: the requester hears of it as a failed reply
-            // and the place stays free.
+            // under an id of its own that leads back to its pool id, and the
+            // place stays free.
+            const QString unsentId = QStringLiteral("unsent-") + request.poolId;
+            m_poolIds.insert(unsentId, request.poolId);
+            m_codes.insert(unsentId, request.functionCode);
             const knavimo::KNavimoIpcResult failed = unsentReply();
             if (request.receiver)
                 QMetaObject::invokeMethod(request.receiver, request.replySlot.constData(), Qt::DirectConnection,
-                                          Q_ARG(QString, QString()), Q_ARG(knavimo::KNavimoIpcResult, failed));
+                                          Q_ARG(QString, unsentId), Q_ARG(knavimo::KNavimoIpcResult, failed));
             continue;
         }
         m_poolIds.insert(serviceId, request.poolId);

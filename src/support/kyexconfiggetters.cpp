@@ -98,6 +98,29 @@ int fourthLevelPromptMaxCount()
     return value;
 }
 
+int cutPageContentCount()
+{
+    const QVariant online = onlineValue("cutPageContentCount");
+    return online.isValid() ? online.toInt() : mapInt(44322, "cutPageContentCount", 400);
+}
+
+double cutPagePercent()
+{
+    const QVariant online = onlineValue("cutPagePercent");
+    if (online.isValid())
+        return online.toDouble();
+    const RemoteConfigValuePtr remote = remoteConfigMapItem(44322, QStringLiteral("cutPagePercent"));
+    return remote && remote->kind == RemoteConfigValue::Number && std::isfinite(remote->numberValue)
+               ? remote->numberValue
+               : 0.1;
+}
+
+int cutPageLineCount()
+{
+    const QVariant online = onlineValue("cutPageLineCount");
+    return online.isValid() ? online.toInt() : mapInt(44322, "cutPageLineCount", 11);
+}
+
 int multiGroupMaxRequestCount()
 {
     static const int value = mapInt(44322, "multiGroupMaxRequestCount", 1);

@@ -19,6 +19,10 @@ int smallerWordCount();            // online, then 44322 "smallerWordCount", 60
 int largerWordCount();             // online, then 44322 "largerWordCount", 80
 bool isIgnorePictureMatched();     // online, then 44322 "isIgnorePictureMatched", false
 int fourthLevelPromptMaxCount();   // 44322, 1, cached
+// Page cutting of the generation outline, read at every use: online, then 44322.
+int cutPageContentCount();         // "cutPageContentCount", 400 characters a content page
+double cutPagePercent();           // "cutPagePercent", 0.1 of the budget a page may run over
+int cutPageLineCount();            // "cutPageLineCount", 11 lines a content page
 int multiGroupMaxRequestCount();   // 44322, 1, cached
 QList<int> levelMaxCountArray();   // 44322, {12, 12, 12}, cached (a copy)
 int openEnglishType();             // 44322 bool as 0 or 1, cached

@@ -4,6 +4,7 @@
 #include "generation/kgeneratepptcontrollerv2.h"
 
 #include "core/records/knavimoreplymsg.h"
+#include "models/generation/kgenerationslidesinfo.h"
 
 #include "../panels/panelstestenv.h"
 #include "defaultscenario.h"
@@ -18,6 +19,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <algorithm>
 
 namespace {
 class ReplyRecorder : public QObject
@@ -111,7 +114,7 @@ TEST_F(DirectRouteTest, ARequestIsSignedAndItsReplyBecomesAFinishedRecord)
     const KNavimoReplyMsg reply(result, false);
     EXPECT_EQ(reply.replyStatus(), int(ReplyStatusFinished));
     EXPECT_EQ(reply.functionCode(), QStringLiteral("yex_text_generate_outline")) << "without the prefix";
-    EXPECT_EQ(replyText(result), QStringLiteral("标题：城市\n一、背景\n1.1 起源\n"));
+    EXPECT_EQ(replyText(result), QStringLiteral("Theme: 城市\n# 背景\n## 起源\n## 现状\n"));
     EXPECT_EQ(result.resultMap.value("server_code").toInt(), 0);
 
     const auto requests = emu->requests(QStringLiteral("/v1/gpt/pscompletions"));
@@ -191,15 +194,54 @@ TEST_F(DirectRouteTest, ATopicRunTakesOnlyItsOutlineReplyOnce)
                      [&](const QString &, const QString &text) { messages << QJsonDocument::fromJson(text.toUtf8()).object(); });
     box->onStartGenerate(QStringLiteral("城市"));
     EXPECT_EQ(box->outlineFunctionCode(), QStringLiteral("yex_text_generate_outline"));
-    ASSERT_TRUE(kyextest::waitFor([&] { return box->isGenerationStopped() && !box->styleTag().isEmpty(); }));
+    const auto contentFinished = [&] {
+        return std::any_of(messages.begin(), messages.end(),
+                           [](const QJsonObject &m) { return m.value("finish").toBool() && m.contains("pageInfo"); });
+    };
+    ASSERT_TRUE(kyextest::waitFor([&] { return contentFinished() && !box->styleTag().isEmpty(); }));
     EXPECT_EQ(box->styleTag(), QStringLiteral("商务"));
     EXPECT_EQ(box->sceneTags(), (QStringList{"Workplace office", "Daily office", "商务"}));
-    EXPECT_EQ(emu->requests(QStringLiteral("/v1/gpt/pscompletions")).size(), 2) << "style and outline, no label";
+    QStringList codes;
+    for (const auto &request : emu->requests(QStringLiteral("/v1/gpt/pscompletions")))
+        codes << request.json().value("function_code").toString();
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"ovs_ppt_generate_fulltext_content_second", "ovs_ppt_generate_fulltext_content_second",
+                                  "ovs_ppt_generate_fulltext_style", "ovs_yex_text_generate_outline"}))
+        << "style, outline and a page request per content page, no label";
+    const SlidePageInfo &page = box->outlineModel()->pages.at(3);
+    ASSERT_EQ(page.items.size(), 1);
+    EXPECT_EQ(page.items.first()->text, QStringLiteral("起源要点"));
+    EXPECT_EQ(page.items.first()->children.value(0)->text, QStringLiteral("说明"));
     EXPECT_FALSE(box->trackedRequestIds().contains(box->outlineRequestId())) << "the id left the list with its reply";
     // A second reply for the same id is dropped.
+    messages.clear();
     box->processGenerationStart();
     box->onHandle_Outline_ResponseResult(box->outlineRequestId(), knavimo::KNavimoIpcResult(0, {{"error_code", 5}}));
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(DirectRouteTest, ADocumentRunSendsItsLevelTextsOnce)
+{
+    QList<QJsonObject> maps;
+    QObject::connect(box.get(), &KGeneratePptController::sendLLMOutLineMap,
+                     [&](const QString &, const QString &text) { maps << QJsonDocument::fromJson(text.toUtf8()).object(); });
+    box->startDoc2PptRequest(QStringLiteral("一份文档"));
+    ASSERT_TRUE(kyextest::waitFor([&] { return maps.size() == 3 && !box->styleTag().isEmpty(); }));
+    EXPECT_EQ(box->outlineModel()->theme, QStringLiteral("一份文档"));
+    EXPECT_EQ(maps[0].value("topic").toString(), QStringLiteral("一份文档")) << "the topic is the document's title";
+    QStringList points;
+    for (const QJsonValue &v : maps[2].value("outline").toArray())
+        points << QStringLiteral("%1:%2@%3")
+                      .arg(v.toObject().value("level").toInt())
+                      .arg(v.toObject().value("content").toString())
+                      .arg(v.toObject().value("pageIndex").toInt());
+    EXPECT_EQ(points, (QStringList{"3:要点@3", "4:说明@3"}));
+    QStringList codes;
+    for (const auto &request : emu->requests(QStringLiteral("/v1/gpt/pscompletions")))
+        codes << request.json().value("function_code").toString();
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"ovs_doc_create_ppt_haiku", "ovs_ppt_generate_fulltext_style"}))
+        << "the document's pages are not requested again";
 }
 
 #include "tst_directroute.moc"

@@ -2,6 +2,7 @@
 // splitting "heading: text" points, merging sub-points, limits and the
 // same-text batches.
 #include "emulatedboxtest.h"
+#include "conversion/kmultiformat2pptcontroller.h"
 #include "generation/kleveltexts.h"
 #include "generation/krequestpromptpool.h"
 
@@ -10,7 +11,13 @@
 #include "kyextestutil.h"
 
 
+#include "mralite/klitewidgets.h"
+#include "mralite/klitewidgetscontrol.h"
+
 #include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QPushButton>
 
 namespace {
 using Items = std::vector<LevelText>;
@@ -204,4 +211,72 @@ TEST_F(ShorteningPassTest, RepliesAfterAStopAreDropped)
     EXPECT_EQ(dump(box->pendingTextItems()), QStringLiteral("1:Thirteen char"));
     box->onStopGenerate();
     EXPECT_TRUE(box->pendingTextItems().empty());
+}
+
+TEST_F(ShorteningPassTest, AFailedShorteningTellsThePageAfterItsReply)
+{
+    QList<QJsonObject> messages;
+    QObject::connect(box.get(), &KGeneratePptController::sendLLMOutLineMap, [&](const QString &, const QString &text) {
+        messages << QJsonDocument::fromJson(text.toUtf8()).object();
+    });
+    box->resetGenerateState();
+    box->setInputTopic(QStringLiteral("topic"));
+    box->pendingTextItems() = items({{2, "Page [error 40005]"}, {3, "a"}});
+    box->simplifyFourthLevelText();
+    ASSERT_TRUE(kyextest::waitFor([&] { return messages.size() == 4; }));
+    EXPECT_EQ(messages.last(), (QJsonObject{{"code", 40005}, {"isAccepted", false}, {"isToast", true},
+                                            {"staypage", false}, {"finish", false}}))
+        << "a service code shows no dialog: the page shows a toast while the run goes on";
+    EXPECT_EQ(messages.first().value("topic").toString(), QStringLiteral("topic")) << "the outline went first";
+    EXPECT_FALSE(box->requestParams().value("request_id").toString().isEmpty());
+}
+
+TEST_F(ShorteningPassTest, ErrorDialogsByCode)
+{
+    QList<QJsonObject> messages;
+    QObject::connect(box.get(), &KGeneratePptController::sendLLMOutLineMap, [&](const QString &, const QString &text) {
+        messages << QJsonDocument::fromJson(text.toUtf8()).object();
+    });
+    QStringList shown;
+    QString button;
+    klitewidgets::setContentDialogScript([&](KLiteContentDlg *dlg) {
+        shown << dlg->title() + " | " + dlg->content();
+        if (button == QLatin1String("confirm"))
+            dlg->button(KLiteContentDlg::Confirm)->click();
+        else
+            dlg->closeButton()->click();
+    });
+    const struct
+    {
+        int code;
+        const char *button;
+        bool stopped;
+        bool dialog, accepted, toast, finish;
+        int pageCode;
+    } cases[] = {
+        {0, "confirm", false, true, true, false, true, 402},
+        {0, "close", false, true, false, false, true, 402},
+        {2, "confirm", false, true, false, false, true, 2},
+        {4, "confirm", false, false, false, false, true, 4},
+        {11, "confirm", false, false, false, true, false, 11},
+        {60001, "confirm", false, false, false, true, false, 60001},
+        {60001, "confirm", true, false, false, true, true, 60001},
+        {50014, "confirm", false, false, false, true, true, 50014},
+    };
+    for (const auto &c : cases) {
+        shown.clear();
+        messages.clear();
+        button = QString::fromLatin1(c.button);
+        box->setGenOutlineStop(c.stopped);
+        EXPECT_EQ(box->multiFormat()->showGenerateErrorDlg(c.code), c.accepted) << c.code;
+        EXPECT_EQ(shown.size(), c.dialog ? 1 : 0) << c.code;
+        ASSERT_EQ(messages.size(), 1) << c.code;
+        EXPECT_EQ(messages[0], (QJsonObject{{"code", c.pageCode}, {"isAccepted", c.accepted}, {"isToast", c.toast},
+                                            {"staypage", false}, {"finish", c.finish}}))
+            << c.code;
+    }
+    shown.clear();
+    box->multiFormat()->showGenerateErrorDlg(7);
+    EXPECT_TRUE(shown.value(0).contains(QStringLiteral("20000"))) << shown.value(0).toStdString();
+    klitewidgets::setContentDialogScript(nullptr);
 }

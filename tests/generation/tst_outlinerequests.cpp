@@ -22,6 +22,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <algorithm>
+
 namespace {
 QJsonObject parse(const QString &text)
 {
@@ -43,27 +45,36 @@ protected:
             ASSERT_FALSE(box->sessionId().isEmpty());
         }
     }
-    // Starts a run and waits for its outline stage to end.
+    // The page heard that the content of the outline is in.
+    bool contentFinished() const
+    {
+        return std::any_of(pageMessages.begin(), pageMessages.end(), [](const QJsonObject &m) {
+            return m.value("finish").toBool() && m.contains("pageInfo");
+        });
+    }
+    // Starts a run and waits for its outline and content to be in.
     bool run(const QString &topic)
     {
         pageMessages.clear();
         emu->clearRequests();
         box->onStartGenerate(topic);
         return kyextest::waitFor([&] {
-            return box->isGenerationStopped() && !box->styleTag().isEmpty() && box->promptPool()->runningCount() == 0;
+            return contentFinished() && !box->styleTag().isEmpty() && box->promptPool()->runningCount() == 0;
         });
     }
+    // The codes of the outline stage's requests (content requests left out).
     QStringList sentCodes() const
     {
+        static const QStringList contentCodes{"ppt_generate_full_content", "yex_generate_multi_content_four",
+                                              "yex_ppt_generate_full_second_content",
+                                              "yex_ppt_generate_full_second_english_content"};
         QStringList codes;
-        for (const auto &request : emu->requests(QStringLiteral("/sdk/send_completion_msg")))
-            codes << request.json()
-                         .value("data")
-                         .toObject()
-                         .value("biz_body")
-                         .toObject()
-                         .value("function_code")
-                         .toString();
+        for (const auto &request : emu->requests(QStringLiteral("/sdk/send_completion_msg"))) {
+            const QString code =
+                request.json().value("data").toObject().value("biz_body").toObject().value("function_code").toString();
+            if (!contentCodes.contains(code))
+                codes << code;
+        }
         codes.sort();
         return codes;
     }
@@ -227,6 +238,7 @@ TEST_F(OutlineRunTest, DISABLED_ChildSwitchesOn)
     setMapItem(44322, QStringLiteral("openEnglishType"), valueFromJson(true));
     setMapItem(44322, QStringLiteral("isUseYearEndSummary"), valueFromJson(true));
     setMapItem(44322, QStringLiteral("isUse3And1Prompt"), valueFromJson(true));
+    setMapItem(44322, QStringLiteral("isDocOutlineStream"), valueFromJson(false));
     openBox();
 
     struct Case
@@ -238,6 +250,7 @@ TEST_F(OutlineRunTest, DISABLED_ChildSwitchesOn)
     };
     const Case cases[] = {
         {QStringLiteral("Plain English words"), {}, "yex_ppt_generate_full_second_english_outline_mid", true, false},
+        // 76 % letters: the language reply decides ("English", capital E).
         {QStringLiteral("Marketing plan 2025"), {"yex_generate_ppt_language_type"},
          "yex_ppt_generate_full_second_english_outline_mid", true, false},
         {QStringLiteral("年终总结汇报"), {"yex_generate_ppt_language_type", "yex_generate_ppt_type"},
@@ -253,7 +266,7 @@ TEST_F(OutlineRunTest, DISABLED_ChildSwitchesOn)
             pageMessages.clear();
             emu->clearRequests();
             box->onStartGenerate(c.topic);
-            ASSERT_TRUE(kyextest::waitFor([&] { return box->isGenerationStopped() && sentCodes().size() == 5; }));
+            ASSERT_TRUE(kyextest::waitFor([&] { return contentFinished() && sentCodes().size() == 5; }));
         } else {
             ASSERT_TRUE(run(c.topic)) << qPrintable(c.topic);
         }
@@ -276,6 +289,20 @@ TEST_F(OutlineRunTest, DISABLED_ChildSwitchesOn)
             }
         }
     }
+    // Without the streamed document outline the flattened outline goes in one message.
+    QList<QJsonObject> maps;
+    QObject::connect(box.get(), &KGeneratePptController::sendLLMOutLineMap,
+                     [&](const QString &, const QString &text) { maps << parse(text); });
+    box->setInputTopic(QStringLiteral("T"));
+    box->pendingTextItems() = {{OutlineSection, "s1"}, {OutlinePage, "g1"}, {OutlinePoint, "p1"}};
+    box->sendOutlineMapToPage();
+    ASSERT_EQ(maps.size(), 1);
+    EXPECT_EQ(maps[0], (QJsonObject{{"outline", QJsonArray{QJsonObject{{"level", 1}, {"content", "s1"}},
+                                                           QJsonObject{{"level", 2}, {"content", "g1"}},
+                                                           QJsonObject{{"level", 3}, {"content", "p1"}}}},
+                                    {"topic", "T"},
+                                    {"code", 0},
+                                    {"finish", true}}));
 }
 
 TEST(OutlineRun, SwitchesOn)
@@ -295,7 +322,7 @@ TEST_F(OutlineRunTest, ThePagesOutlineSourceStartsTheRun)
     box->setOutlineSourceType(1);
     box->setOutlineSourceParams({{"content", "城市交通"}});
     box->prepareInfoParams();
-    ASSERT_TRUE(kyextest::waitFor([&] { return box->isGenerationStopped() && !streamedItems().isEmpty(); }));
+    ASSERT_TRUE(kyextest::waitFor([&] { return contentFinished() && !streamedItems().isEmpty(); }));
     EXPECT_EQ(box->outlineTitle(), QStringLiteral("城市交通"));
 
     // Pasted text: style and scene are asked for, the client answers the page.

@@ -55,18 +55,29 @@ bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameter
 // The streamed parts of the presentation generation's model requests
 // (send_completion_msg), from the code and "input" alone; false for other
 // codes. Style "商务。"; label "毕业答辩" for a topic with "答辩", else an
-// unknown label; language "The language is english" for a mostly ASCII
+// unknown label; language "The language is English" for a mostly ASCII
 // topic, else "中文"; topic type "年终总结" for a topic with "年终"; the outline
 // in the code's grammar (markdown for the three-and-one code, English or
 // Chinese chapters otherwise): an empty part, 7-character deltas, a finished
 // part with the last delta. Marks in the topic choose failures: "[error
 // 40005]", "[error 50014]", "[error 50072]" (an error part), "[msg_failed]"
 // (a process part with "msg_failed", for all but the outline), "[silence]" (one unfinished part).
+// The content of the outline's pages: a point ("ppt_generate_full_content"
+// with "text1") gets one "#" line, a group of points
+// ("yex_generate_multi_content_four") one marked line each ("@1", "$1", ...
+// after a "#" separator), a page (page codes, or the point code without
+// "text1") two "#" points with a "##" detail each. "[unusable]" in a point
+// text or page title leaves its lines out (a reply without usable lines);
+// marks in "ppt_theme": "[content error N]" (an error part),
+// "[content msg_failed]", "[content silence]".
 // The completions endpoint of the special edition ("POST /v1/gpt/pscompletions",
 // best on an Https emulator): a request whose signature (key id, secret) or
 // "App-Key" does not hold gets 401 {"code": 401}; otherwise one "data:"
-// event whose "data"."reply" is an outline for "ovs_yex_text_generate_outline",
-// "商务" for the style, else "ok". Marks in "input": "[code N]" → {"code": N},
+// event whose "data"."reply" is a "Theme:" outline of one section and two
+// pages for "ovs_yex_text_generate_outline", "商务" for the style, a "##"
+// point with a "###" detail about "input3" for the page content
+// ("ovs_ppt_generate_fulltext_content_second"), "<li>" lines of a document
+// outline titled with "user_input" ("ovs_doc_create_ppt_haiku"), else "ok". Marks in "input": "[code N]" → {"code": N},
 // "[empty]" → an empty body, "[drop]" → a dropped connection, "[two]" → two
 // events, "[slow]" → 3 s before the answer. Not part of the default scenario.
 void addDirectCompletionRoutes(ServiceEmulator &emu, const QString &keyId, const QString &secret, const QString &appKey);

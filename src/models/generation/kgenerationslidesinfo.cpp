@@ -13,14 +13,6 @@ const QString kSectionTitle = QStringLiteral("sectionTitle");
 const QString kTextDiagram = QStringLiteral("text_diagram");
 const QString kEndPage = QStringLiteral("endPage");
 
-SlidePageInfo makePage(const QString &type, const QString &title)
-{
-    SlidePageInfo page;
-    page.pageType = type;
-    page.title = title;
-    return page;
-}
-
 QStringList splitSkipEmpty(const QString &text)
 {
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -38,6 +30,14 @@ const QRegularExpression &thirdLevelPattern()
     return re;
 }
 } // namespace
+
+SlidePageInfo makeSlidePage(const QString &type, const QString &title)
+{
+    SlidePageInfo page;
+    page.pageType = type;
+    page.title = title;
+    return page;
+}
 
 std::shared_ptr<SlideStringItem> makeSlideItem(const QString &text)
 {
@@ -176,7 +176,7 @@ void KGenerationSlidesInfo::parseLimitedOutline(const QString &text, const Outli
         theme = themeMatch.captured(1).trimmed();
         start = 1;
     }
-    pages.append(makePage(kTitle, theme));
+    pages.append(makeSlidePage(kTitle, theme));
 
     for (int i = start; i < lines.size(); ++i) {
         lines[i] = lines.at(i).trimmed();
@@ -216,7 +216,7 @@ void KGenerationSlidesInfo::parseLimitedOutline(const QString &text, const Outli
                 continue;
             ++levelOneCount;
             sectionTitles.append(body);
-            SlidePageInfo page = makePage(kSectionTitle, body);
+            SlidePageInfo page = makeSlidePage(kSectionTitle, body);
             page.number = levelOneCount + 1;
             pages.append(page);
         } else if (level == 2) {
@@ -227,7 +227,7 @@ void KGenerationSlidesInfo::parseLimitedOutline(const QString &text, const Outli
                 continue;
             }
             ++levelTwoCount;
-            SlidePageInfo page = makePage(kTextDiagram, body);
+            SlidePageInfo page = makeSlidePage(kTextDiagram, body);
             page.sectionTitle = sectionTitles.isEmpty() ? body : sectionTitles.last();
             pages.append(page);
             current = pages.size() - 1;
@@ -240,13 +240,13 @@ void KGenerationSlidesInfo::parseLimitedOutline(const QString &text, const Outli
     }
 
     if (!sectionTitles.isEmpty() && sectionTitles.size() <= 6) {
-        SlidePageInfo contents = makePage(kContents, QStringLiteral("目录"));
+        SlidePageInfo contents = makeSlidePage(kContents, QStringLiteral("目录"));
         for (const QString &title : qAsConst(sectionTitles))
             contents.items.append(makeSlideItem(title));
         pages.insert(1, contents);
     }
     contentsOmitted = sectionTitles.size() > 6;
-    pages.append(makePage(kEndPage, QStringLiteral("谢谢")));
+    pages.append(makeSlidePage(kEndPage, QStringLiteral("谢谢")));
 }
 
 // Numbered sections -----------------------------------------------------------
@@ -262,7 +262,7 @@ void KGenerationSlidesInfo::parseNumberedOutline(const QString &text, bool engli
         theme = themeMatch.captured(1).trimmed();
         start = 1;
     }
-    pages.append(makePage(kTitle, theme));
+    pages.append(makeSlidePage(kTitle, theme));
 
     static const QString dotOrComma = QStringLiteral("(?:\\d+\\.|、)(.*)");
     QRegularExpression pagePattern(QStringLiteral("\\d+\\.\\d+(.*)"));
@@ -301,12 +301,12 @@ void KGenerationSlidesInfo::parseNumberedOutline(const QString &text, bool engli
             }
             const QString title = b.captured(englishSections ? 2 : 1).trimmed();
             sectionItems.append(makeSlideItem(title));
-            SlidePageInfo page = makePage(kSectionTitle, title);
+            SlidePageInfo page = makeSlidePage(kSectionTitle, title);
             page.number = sectionCount;
             pages.append(page);
         } else if (isPage) {
             const QString title = a.captured(a.lastCapturedIndex()).trimmed();
-            SlidePageInfo page = makePage(kTextDiagram, title);
+            SlidePageInfo page = makeSlidePage(kTextDiagram, title);
             page.sectionTitle = sectionIndex >= 0 && sectionIndex < sectionItems.size()
                 ? sectionItems.at(sectionIndex)->text
                 : title;
@@ -315,12 +315,12 @@ void KGenerationSlidesInfo::parseNumberedOutline(const QString &text, bool engli
     }
 
     if (!sectionItems.isEmpty() && sectionItems.size() <= 6) {
-        SlidePageInfo contents = makePage(kContents, englishOutline ? QStringLiteral("Catalogue") : QStringLiteral("目录"));
+        SlidePageInfo contents = makeSlidePage(kContents, englishOutline ? QStringLiteral("Catalogue") : QStringLiteral("目录"));
         contents.items = sectionItems;
         pages.insert(1, contents);
     }
     contentsOmitted = sectionItems.size() > 6;
-    pages.append(makePage(kEndPage, englishOutline ? QStringLiteral("Thank You") : QStringLiteral("谢谢")));
+    pages.append(makeSlidePage(kEndPage, englishOutline ? QStringLiteral("Thank You") : QStringLiteral("谢谢")));
 }
 
 // "Theme:" outlines -----------------------------------------------------------
@@ -340,7 +340,7 @@ void KGenerationSlidesInfo::parseThemeOutline(const QString &text)
         if (line.trimmed().isEmpty())
             continue;
         if (line.startsWith(QLatin1String("Theme:"))) {
-            SlidePageInfo page = makePage(kTitle, QString());
+            SlidePageInfo page = makeSlidePage(kTitle, QString());
             // Everything after the first colon is the theme, further colons included.
             const int colon = line.indexOf(QLatin1Char(':'));
             page.title = line.mid(colon + 1).trimmed();
@@ -348,13 +348,13 @@ void KGenerationSlidesInfo::parseThemeOutline(const QString &text)
             pages.append(page);
         } else if (headingLevel(line) == 2) {
             const QString title = line.mid(2).trimmed();
-            SlidePageInfo page = makePage(kTextDiagram, title);
+            SlidePageInfo page = makeSlidePage(kTextDiagram, title);
             page.sectionTitle = sectionItems.isEmpty() ? title : sectionItems.last()->text;
             pages.append(page);
             ++levelTwoCount;
         } else if (headingLevel(line) == 1) {
             const QString title = line.mid(1).trimmed();
-            SlidePageInfo page = makePage(kSectionTitle, title);
+            SlidePageInfo page = makeSlidePage(kSectionTitle, title);
             page.number = sectionNumber;
             sectionItems.append(makeSlideItem(title));
             pages.append(page);
@@ -363,11 +363,11 @@ void KGenerationSlidesInfo::parseThemeOutline(const QString &text)
         }
     }
     if (!pages.isEmpty()) {
-        SlidePageInfo contents = makePage(kContents, QStringLiteral("Catalog"));
+        SlidePageInfo contents = makeSlidePage(kContents, QStringLiteral("Catalog"));
         contents.items = sectionItems;
         pages.insert(1, contents);
     }
-    pages.append(makePage(kEndPage, QStringLiteral("Thank You")));
+    pages.append(makeSlidePage(kEndPage, QStringLiteral("Thank You")));
 }
 
 // "<li>" JSON lines -----------------------------------------------------------
@@ -398,12 +398,12 @@ void KGenerationSlidesInfo::parseJsonListOutline(const QString &text)
             continue;
         if (object.contains(QLatin1String("PPTtitle"))) {
             const QString title = object.value(QLatin1String("PPTtitle")).toString();
-            pages.append(makePage(kTitle, title));
+            pages.append(makeSlidePage(kTitle, title));
             theme = title;
             ++levelOneCount;
         } else if (object.contains(QLatin1String("section"))) {
             const QString title = object.value(QLatin1String("section")).toString();
-            SlidePageInfo page = makePage(kSectionTitle, title);
+            SlidePageInfo page = makeSlidePage(kSectionTitle, title);
             page.number = sectionNumber;
             pages.append(page);
             ++sectionNumber;
@@ -415,18 +415,18 @@ void KGenerationSlidesInfo::parseJsonListOutline(const QString &text)
         }
     }
     if (!pages.isEmpty()) {
-        SlidePageInfo contents = makePage(kContents, QStringLiteral("Catalog"));
+        SlidePageInfo contents = makeSlidePage(kContents, QStringLiteral("Catalog"));
         contents.items = sectionItems;
         pages.insert(1, contents);
     }
-    pages.append(makePage(kEndPage, QStringLiteral("Thank You")));
+    pages.append(makeSlidePage(kEndPage, QStringLiteral("Thank You")));
 }
 
 void KGenerationSlidesInfo::addSubsectionPage(QVector<std::shared_ptr<SlideStringItem>> &sectionItems,
                                               int sectionCount, const QString &subsection,
                                               const QJsonArray &pageLines)
 {
-    SlidePageInfo page = makePage(kTextDiagram, subsection);
+    SlidePageInfo page = makeSlidePage(kTextDiagram, subsection);
     page.sectionTitle = sectionItems.isEmpty() ? QString() : sectionItems.last()->text;
     page.number = sectionCount;
     for (const QJsonValue &e : pageLines) {

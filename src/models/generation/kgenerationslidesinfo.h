@@ -165,3 +165,5 @@ private:
 
 // Makes a new item with the text.
 std::shared_ptr<SlideStringItem> makeSlideItem(const QString &text);
+// Makes a new page of the type with the title.
+SlidePageInfo makeSlidePage(const QString &type, const QString &title);

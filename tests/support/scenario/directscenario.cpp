@@ -54,9 +54,19 @@ void addDirectCompletionRoutes(ServiceEmulator &emu, const QString &keyId, const
             return EmulatorReply::raw(event(QStringLiteral("first ")) + "\n\n" + event(QStringLiteral("second")), "text/event-stream");
         QString reply = QStringLiteral("ok");
         if (code == QLatin1String("ovs_yex_text_generate_outline"))
-            reply = QStringLiteral("标题：%1\n一、背景\n1.1 起源\n").arg(input);
+            reply = QStringLiteral("Theme: %1\n# 背景\n## 起源\n## 现状\n").arg(input);
         else if (code == QLatin1String("ovs_ppt_generate_fulltext_style"))
             reply = QStringLiteral("商务");
+        else if (code == QLatin1String("ovs_doc_create_ppt_haiku"))
+            reply = QStringLiteral("<li>{\"PPTtitle\": \"%1\"}</li>\n<li>{\"section\": \"背景\"}</li>\n"
+                                   "<li>{\"subsection\": \"起源\", \"pageLines\": [{\"keyTitle\": \"要点\", "
+                                   "\"vKeyTitle\": \"说明\"}]}</li>\n")
+                        .arg(body.value(QStringLiteral("function_parameters")).toObject().value(QStringLiteral("user_input")).toString());
+        else if (code == QLatin1String("ovs_ppt_generate_fulltext_content_second"))
+            reply = QStringLiteral("## %1要点\n### 说明\n").arg(body.value(QStringLiteral("function_parameters"))
+                                                                    .toObject()
+                                                                    .value(QStringLiteral("input3"))
+                                                                    .toString());
         EmulatorReply answer = EmulatorReply::raw(event(reply), "text/event-stream");
         if (input.contains(QLatin1String("[slow]")))
             answer.withDelay(3000);

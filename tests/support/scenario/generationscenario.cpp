@@ -81,12 +81,63 @@ bool shorteningParts(const QString &functionCode, const QJsonObject &parameters,
     *parts << part(finishedData(functionCode, sessionId, answer), true);
     return true;
 }
+// The content of the outline's pages: a point gets one "#" line, a group of
+// points one marked line each ("@1", "$1", ... after a "#" separator), a page
+// two "#" points with a "##" detail each. "[unusable]" in a point or page
+// title leaves its lines out; marks in "ppt_theme" choose failures:
+// "[content error N]", "[content msg_failed]", "[content silence]".
+bool contentParts(const QString &functionCode, const QJsonObject &parameters, const QString &sessionId,
+                  QList<QByteArray> *parts)
+{
+    static const QStringList pageCodes{QStringLiteral("yex_ppt_generate_full_second_content"),
+                                       QStringLiteral("yex_ppt_generate_full_second_english_content")};
+    const bool point = functionCode == QLatin1String("ppt_generate_full_content");
+    const bool group = functionCode == QLatin1String("yex_generate_multi_content_four");
+    if (!point && !group && !pageCodes.contains(functionCode))
+        return false;
+    const QString theme = parameters.value(QStringLiteral("ppt_theme")).toString();
+    const auto unusable = [](const QString &text) { return text.contains(QLatin1String("[unusable]")); };
+    parts->clear();
+    const int marked = theme.indexOf(QLatin1String("[content error "));
+    if (marked >= 0) {
+        *parts << errorPart(theme.mid(marked + 15).section(QLatin1Char(']'), 0, 0).toInt());
+        return true;
+    }
+    if (theme.contains(QLatin1String("[content msg_failed]")) || theme.contains(QLatin1String("[content silence]"))) {
+        QJsonObject data = finishedData(functionCode, sessionId, QString());
+        if (theme.contains(QLatin1String("msg_failed")))
+            data.insert(QStringLiteral("msg_failed"), true);
+        *parts << part(data, false);
+        return true;
+    }
+    QString answer;
+    if (group) {
+        static const QString markers = QStringLiteral("@$%*-+!~^=");
+        for (int k = 1; k <= markers.size() && parameters.contains(QStringLiteral("text%1").arg(k)); ++k) {
+            const QString text = parameters.value(QStringLiteral("text%1").arg(k)).toString();
+            if (!unusable(text))
+                answer += QStringLiteral("#\n%1%2 %3的细节\n").arg(QString(markers.at(k - 1)), QString::number(k), text);
+        }
+    } else if (point && parameters.contains(QStringLiteral("text1"))) {
+        const QString text = parameters.value(QStringLiteral("text1")).toString();
+        if (!unusable(text))
+            answer = QStringLiteral("# %1的细节\n").arg(text);
+    } else {
+        const QString title = parameters.value(QStringLiteral("input1")).toString();
+        if (!unusable(title))
+            answer = QStringLiteral("# %1要点一\n## 说明一\n# %1要点二\n## 说明二\n").arg(title);
+    }
+    if (answer.isEmpty())
+        answer = QStringLiteral("没有可用的内容");
+    *parts << part(finishedData(functionCode, sessionId, answer), true);
+    return true;
+}
 } // namespace
 
 bool generationCompletionParts(const QString &functionCode, const QJsonObject &parameters, const QString &sessionId,
                                QList<QByteArray> *parts)
 {
-    if (shorteningParts(functionCode, parameters, sessionId, parts))
+    if (shorteningParts(functionCode, parameters, sessionId, parts) || contentParts(functionCode, parameters, sessionId, parts))
         return true;
     static const QStringList identification{QStringLiteral("ppt_generate_fulltext_style"),
                                             QStringLiteral("yex_ppt_recognize_ppt_label"),
@@ -131,7 +182,7 @@ bool generationCompletionParts(const QString &functionCode, const QJsonObject &p
         else if (functionCode == QLatin1String("yex_ppt_recognize_ppt_label"))
             text = topic.contains(QStringLiteral("答辩")) ? QStringLiteral("毕业答辩") : QStringLiteral("未知场景");
         else if (functionCode == QLatin1String("yex_generate_ppt_language_type"))
-            text = isEnglishTopic(topic) ? QStringLiteral("The language is english") : QStringLiteral("中文");
+            text = isEnglishTopic(topic) ? QStringLiteral("The language is English") : QStringLiteral("中文");
         else
             text = topic.contains(QStringLiteral("年终")) ? QStringLiteral("年终总结") : QStringLiteral("其他");
         *parts << part(answer(1, text), true);
