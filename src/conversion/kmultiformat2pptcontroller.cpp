@@ -36,6 +36,11 @@ void KMultiFormat2PptController::sendFinishReport(bool onlyIfPending)
     ++m_finishReportsSent;
 }
 
+bool KMultiFormat2PptController::isUnchangedMode() const
+{
+    return (m_fileType == 2 || m_fileType == 3) && m_docHandlingMode == QLatin1String("unchanged");
+}
+
 void KMultiFormat2PptController::clearGenerateState()
 {
     m_finishReportPending = false;

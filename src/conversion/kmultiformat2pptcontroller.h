@@ -46,6 +46,14 @@ public:
     int finishReportsSent() const { return m_finishReportsSent; }
     void clearGenerateState();
     void disconnectDocFeatures() {}
+    // The file type of the run's document (fileTypeOfSuffix: 0 none or
+    // another, 1 PDF, 2 word-processor document, 3 outline, 4 mind map) and
+    // the user's choice for its text ("keep_original", "rewrite", "unchanged").
+    int fileType() const { return m_fileType; }
+    void setFileType(int type) { m_fileType = type; }
+    QString docHandlingMode() const { return m_docHandlingMode; }
+    void setDocHandlingMode(const QString &mode) { m_docHandlingMode = mode; }
+    bool isUnchangedMode() const;
 
 private:
     bool m_pluginLoaded = false;
@@ -57,4 +65,6 @@ private:
     QVariantMap m_cmdTransformParams;
     QVariantMap m_lastDocumentArgs;
     QString m_docText;
+    int m_fileType = 0;
+    QString m_docHandlingMode;
 };

@@ -237,8 +237,9 @@ int KGeneratePptController::adjustStreamedSlideIndex(int index, bool absolute) c
 
 void KGeneratePptController::markAiUsed()
 {
-    kyexpanels::setAiUsed(m_document, true);
-    if (vrx::KHostConfig::supports(QStringLiteral("YexAINpsDlg")))
+    if (!vrx::KHostConfig::supports(QStringLiteral("YexAINpsDlg")))
+        return;
+    if (kyexpanels::setAiUsed(m_document, true))
         emit aiUsed();
 }
 
@@ -297,10 +298,7 @@ void KGeneratePptController::onPaper2pptMatchPictureFinished()
     onShowGeneratePptFinishedToast(getSlidesNum());
     KJSVariant ignored;
     showChangeThemeTaskpane({}, ignored);
-    if (vrx::KHostConfig::supports(QStringLiteral("YexAINpsDlg"))) {
-        kyexpanels::setAiUsed(m_document, true);
-        emit aiUsed();
-    }
+    markAiUsed();
     QTimer::singleShot(0, this, &KGeneratePptController::closeBox);
 }
 

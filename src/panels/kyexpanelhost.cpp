@@ -195,10 +195,13 @@ bool isAiUsed(IKDocument *doc)
     return mark && SUCCEEDED(mark->getAiUsed(&used)) && used != 0;
 }
 
-void setAiUsed(IKDocument *doc, bool used)
+bool setAiUsed(IKDocument *doc, bool used)
 {
-    if (KComPtr<IKAiUsedMark> mark = yexcore::aiUsedMarkOf(doc))
-        mark->setAiUsed(used ? -1 : 0);
+    KComPtr<IKAiUsedMark> mark = yexcore::aiUsedMarkOf(doc);
+    if (!mark)
+        return false;
+    mark->setAiUsed(used ? -1 : 0);
+    return true;
 }
 
 QString tpCommandTriggerSource()
