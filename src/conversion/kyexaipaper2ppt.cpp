@@ -19,6 +19,8 @@ void KYexAiPaper2Ppt::setParams(const QJsonObject &paper, const QVariantMap &par
     m_shapeFiles = params.value(QStringLiteral("shapeFileNameList")).toStringList();
     m_authorName = params.value(QStringLiteral("authorName")).toString();
     m_matchPicture = params.value(QStringLiteral("isMatchPicture"), true).toBool();
+    m_outlineSlides.clear();
+    m_mergeOutline = QJsonObject();
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // The generation page's object "YexGenPpt": one registration and member
 // table, the controller a call reaches, the per-document callbacks, and the
 // panel, dialog, clipboard, file and client methods. Tests act as pages.
+#include "conversion/kmultiformat2pptcontroller.h"
+#include "conversion/kyexaipaper2ppt.h"
 #include "generation/kgeneratepptcontrollerv2.h"
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "panels/kyexaiwebwidget.h"
@@ -510,4 +512,49 @@ TEST_F(GenPptPageTest, SlideInfosHoldTheEncryptedFirstBatchWithTheEndPage)
 
     args.insert("outline", QJsonObject{});
     EXPECT_EQ(pageA->call("getSlideInfos", args, ret), E_FAIL);
+}
+
+TEST_F(GenPptPageTest, SlideInfosOfADocumentOrPaperRun)
+{
+    kyextest::useEmulatorCredentials();
+    QJsonArray pages;
+    for (const char *type : {"pt_title", "pt_text", "pt_text", "pt_text", "pt_end"})
+        pages.append(QJsonObject{{"node_type", "nt_page"},
+                                 {"page_type", type},
+                                 {"children", QJsonArray{QJsonObject{{"node_type", "nt_title"}, {"text", type}}}}});
+    const QJsonObject outline{{"data_version", "1.0"},
+                              {"data_describe_type", "dt_multi_page"},
+                              {"root_node", QJsonObject{{"node_type", "nt_multi_page"}, {"children", pages}}}};
+    // The document's type and handling mode come with the call; an intention
+    // code the run holds already is kept.
+    QJsonObject args = docA();
+    args.insert("outline", outline);
+    args.insert("fileSuffix", "docx");
+    args.insert("generate_type", "unchanged");
+    args.insert("intention_code", "from_page");
+    KJSVariant ret;
+    ASSERT_EQ(pageA->call("getSlideInfos", args, ret), S_OK);
+    ASSERT_TRUE(boxA->multiFormat());
+    EXPECT_EQ(boxA->multiFormat()->fileType(), 2);
+    EXPECT_TRUE(boxA->multiFormat()->isUnchangedMode());
+    EXPECT_EQ(dataOf(ret).value("pptx").toObject().value("intention_code").toString(), "from_page");
+    args.insert("fileSuffix", "");
+    args.insert("intention_code", "later");
+    ASSERT_EQ(pageA->call("getSlideInfos", args, ret), S_OK);
+    EXPECT_EQ(boxA->multiFormat()->fileType(), 2) << "an empty suffix changes nothing";
+    EXPECT_EQ(dataOf(ret).value("pptx").toObject().value("intention_code").toString(), "from_page");
+
+    // A paper run: its matcher reads the outline and the first batch, and
+    // gets the whole presentation to match pictures unless matching is off.
+    for (bool match : {true, false}) {
+        boxA->startPaper2Ppt(QJsonObject{{"data", QJsonObject{{"paper2ppt", QJsonObject{}}}}}, {{"isMatchPicture", match}});
+        ASSERT_NE(boxA->paper2Ppt(), nullptr);
+        ASSERT_EQ(pageA->call("getSlideInfos", args, ret), S_OK);
+        const QList<KYexAiPaper2Ppt::OutlineSlide> read = boxA->paper2Ppt()->outlineSlides();
+        ASSERT_EQ(read.size(), 4) << "the first batch and the end page";
+        EXPECT_EQ(read.last().pageType, "pt_end");
+        EXPECT_EQ(read.first().text, "pt_title");
+        const QJsonArray merged = boxA->paper2Ppt()->mergeOutline().value("root_node").toObject().value("children").toArray();
+        EXPECT_EQ(merged.size(), match ? 5 : 0);
+    }
 }
