@@ -88,6 +88,8 @@ public:
     void stopServiceGeneration();
     // Ends the stream and the insertion; a running reveal shows all its shapes.
     void endSlideInsertion();
+    // When the box ends: every insertion of the box stops.
+    void endBoxInsertions();
     void runYexNps();
     void selectFirstGeneratedSlide(int count);
     // The file type of the run's document source (0 without one).

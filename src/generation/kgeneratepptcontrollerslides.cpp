@@ -241,6 +241,14 @@ void KGeneratePptController::endSlideInsertion()
         m_downloadInsert->setStop(true);
 }
 
+void KGeneratePptController::endBoxInsertions()
+{
+    endSlideInsertion();
+    // The page's template slides too: a reveal under way shows all its shapes.
+    if (m_slideDownloader)
+        m_slideDownloader->stopDownloadInsert();
+}
+
 void KGeneratePptController::onGeneratePptFinished(const QString &, const QByteArray &block)
 {
     const GenerationStreamBlock parsed = parseGenerationBlock(block);

@@ -23,6 +23,7 @@
 #include "mralite/kvivarorcontrol.h"
 #include "kyexnavimoservice/kyexnavimoservicecontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
+#include "support/ktransactioncontroller.h"
 #include "support/kyexidentifiers.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "vrx/khostconfigcontrol.h"
@@ -267,6 +268,47 @@ TEST_F(ServerGenerationTest, AStopEndsTheStreamAndLaterBlocksAreDropped)
     QTest::qWait(900);
     EXPECT_FALSE(box->outlineModel()->pages[1].fileUrlReady);
     EXPECT_TRUE(box->downloadInsertManager()->isStopped());
+}
+
+TEST_F(ServerGenerationTest, ClosingTheBoxInAReveal)
+{
+    // A slide of many shapes is revealed one by one; closing the box then
+    // shows them all at once and keeps nothing open, on both routes.
+    KYexSlideFile file;
+    QJsonArray shapes;
+    for (int i = 0; i < 12; ++i)
+        shapes.append(QJsonObject{{"id", 2 + i}, {"text", QStringLiteral("s%1").arg(i)}});
+    file.setPresentation(QJsonObject{{"slides", QJsonArray{QJsonObject{{"id", 256}, {"shapes", shapes}}}}});
+    QByteArray bytes;
+    ASSERT_TRUE(file.writeBytes(&bytes, nullptr));
+    store->put("many.pptx", bytes);
+    const QString url = kyextest::emulatorFileUrl(emulator(), "many.pptx");
+    auto hidden = [this] {
+        int count = 0;
+        for (const QJsonValue &slide : KYexHostControl::presentationJson(presentation()).value("slides").toArray())
+            for (const QJsonValue &shape : slide.toObject().value("shapes").toArray())
+                count += shape.toObject().value("visible").toBool(true) ? 0 : 1;
+        return count;
+    };
+    for (bool pageByPage : {false, true}) {
+        SCOPED_TRACE(pageByPage);
+        box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
+        auto model = std::make_shared<KGenerationSlidesInfo>(QString(), false, false);
+        model->pages.resize(2);
+        box->setOutlineModel(model);
+        if (pageByPage) {
+            KJSVariant ret;
+            box->callJsApi("downloadInsertSlide", {{"slideIndex", 1}, {"url", url}, {"slideCount", 1}}, ret);
+        } else {
+            emulator().onStream("POST", "/v1/ppt_generator/generate_pptx", {event({{"code", 0}})}, 0);
+            box->generateSlides(0, {{"datas", QVariantList{QVariantMap{{"slide_index", 0}, {"file_url", url}}}}},
+                                {{"id", 7}}, 0);
+        }
+        ASSERT_TRUE(kyextest::waitFor([&] { return hidden() > 0; }));
+        box->closeBox();
+        EXPECT_EQ(hidden(), 0);
+        EXPECT_FALSE(box->transaction()->hasTransaction());
+    }
 }
 
 TEST_F(ServerGenerationTest, TemplateSlidesNeedTheirDownloaderToStop)
