@@ -160,6 +160,8 @@ HRESULT KGeneratePptController::beforeGeneratePPT(int code, const QVariantMap &s
         return E_FAIL;
     m_downloadInsertStarted = false;
     m_serviceGenerationRunning = true;
+    // The fonts of an earlier template must not be handed over for this run.
+    m_templateFonts.clear();
     m_outlineModel->clearPageResults();
     m_firstBatchPageCount = 0;
     if (theme.contains(QStringLiteral("tdx")) && theme.contains(QStringLiteral("cat"))) {

@@ -467,6 +467,14 @@ TEST_F(ServerGenerationTest, PageFontListsAreHandedOverAtOnceAndFailuresToast)
     EXPECT_TRUE(box->templateFonts().isEmpty());
     EXPECT_EQ(kyexbeautify::control::calls().size(), 1);
     EXPECT_EQ(kyexbeautify::control::servicesCreated(), 1) << "the service object is kept";
+
+    // A new run starts without the earlier template's fonts.
+    box->callJsApi("downloadAiTemplateFont", {{"fontLists", QVariantList{QVariantMap{{"storage_url", "http://f/c.ttf"}}}}}, ret);
+    ASSERT_EQ(kyexbeautify::control::calls().size(), 2);
+    emulator().onStream("POST", "/v1/ppt_generator/generate_pptx", {event({{"code", 0}})}, 0);
+    box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
+    ASSERT_TRUE(box->isDownloadInsertStarted());
+    EXPECT_EQ(kyexbeautify::control::calls().size(), 2);
 }
 
 } // namespace
