@@ -20,6 +20,8 @@
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
 #include "mralite/kzepextentionapimgr.h"
+#include "mra/mradocument.h"
+#include "yexcore/kyexhostcontrol.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 const QString kGroup = QStringLiteral("YexAiPage");
@@ -430,6 +433,35 @@ TEST_F(GenPptPageTest, GenerationStepsCheckTheirArguments)
     KJSVariant ret;
     ASSERT_EQ(pageA->call("getSlidesNum", docA(), ret), S_OK);
     EXPECT_EQ(dataOf(ret).value("slidesNum").toInt(), 1);
+}
+
+TEST_F(GenPptPageTest, TheClosingDocumentWaitsForThePagesAnswer)
+{
+    // The page listens for the close question and answers with closeDocument
+    // from the event loop, as a page does.
+    bool confirm = false;
+    int asked = 0;
+    const KJSVariant question = KJSVariant::fromFunction([&](const KJSArgs &) {
+        ++asked;
+        QTimer::singleShot(0, [&] {
+            KJSVariant r;
+            pageA->call("closeDocument", QJsonObject{{"docID", boxA->docId()}, {"isDoubleConfirmed", confirm}}, r);
+        });
+    });
+    ASSERT_EQ(kjscore::requestObject(QStringLiteral("YexAiPage"), QStringLiteral("YexAiWeb"), pageA->ctx), S_OK);
+    KJSVariant ret;
+    const QJsonObject add{{"method", "add"},
+                          {"params", QJsonObject{{"eventName", "yex_aiweb_closeFile_callback"}, {"docID", boxA->docId()}}}};
+    ASSERT_EQ(kjscore::call(pageA->ctx, QStringLiteral("YexAiWeb"), QStringLiteral("dispatchCallback"),
+                            {KJSVariant(add), question}, ret),
+              S_OK);
+    EXPECT_EQ(KYexHostControl::fireNotify(a.get(), kNotifyCloseConfirm), 0) << "the page keeps its document";
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(boxA->isClosed());
+    confirm = true;
+    EXPECT_EQ(KYexHostControl::fireNotify(a.get(), kNotifyCloseConfirm), 1);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(boxA->isClosed());
 }
 
 TEST_F(GenPptPageTest, UsageEventsFromThePageLoseTheirControlKeys)
