@@ -237,9 +237,8 @@ int KGeneratePptController::adjustStreamedSlideIndex(int index, bool absolute) c
 
 void KGeneratePptController::markAiUsed()
 {
-    if (!vrx::KHostConfig::supports(QStringLiteral("YexAINpsDlg")))
-        return;
-    if (kyexpanels::setAiUsed(m_document, true))
+    kyexpanels::setAiUsed(m_document, true);
+    if (vrx::KHostConfig::supports(QStringLiteral("YexAINpsDlg")))
         emit aiUsed();
 }
 
@@ -298,7 +297,10 @@ void KGeneratePptController::onPaper2pptMatchPictureFinished()
     onShowGeneratePptFinishedToast(getSlidesNum());
     KJSVariant ignored;
     showChangeThemeTaskpane({}, ignored);
-    markAiUsed();
+    if (vrx::KHostConfig::supports(QStringLiteral("YexAINpsDlg"))) {
+        kyexpanels::setAiUsed(m_document, true);
+        emit aiUsed();
+    }
     QTimer::singleShot(0, this, &KGeneratePptController::closeBox);
 }
 

@@ -195,13 +195,10 @@ bool isAiUsed(IKDocument *doc)
     return mark && SUCCEEDED(mark->getAiUsed(&used)) && used != 0;
 }
 
-bool setAiUsed(IKDocument *doc, bool used)
+void setAiUsed(IKDocument *doc, bool used)
 {
-    KComPtr<IKAiUsedMark> mark = yexcore::aiUsedMarkOf(doc);
-    if (!mark)
-        return false;
-    mark->setAiUsed(used ? -1 : 0);
-    return true;
+    if (KComPtr<IKAiUsedMark> mark = yexcore::aiUsedMarkOf(doc))
+        mark->setAiUsed(used ? -1 : 0);
 }
 
 QString tpCommandTriggerSource()

@@ -32,8 +32,7 @@ KComPtr<IKDocument> documentOfSource(IKCoreObject *source);
 KComPtr<IKDocument> createNewPresentationDocument();
 // The document's AI-used mark.
 bool isAiUsed(IKDocument *doc);
-// False when the document has no AI-used mark.
-bool setAiUsed(IKDocument *doc, bool used);
+void setAiUsed(IKDocument *doc, bool used);
 // The integrity check value and cloud file id of the active document; false without one.
 bool activeDocumentInfo(QString *integrity, QString *cloudFileId);
 // The trigger source of the current main window's command "TpNavimo".

@@ -2,6 +2,12 @@
 #include "demohost.h"
 #include "demoslides.h"
 
+#include "defaultscenario.h"
+#include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kpluginmanagercontrol.h"
+#include "mralite/ksubwindowhelperobject.h"
+#include "mralite/kvivarorcontrol.h"
+#include "vrx/khostconfigcontrol.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
@@ -116,4 +122,18 @@ bool demoWaitUntil(const std::function<bool()> &done, int timeoutMs)
         slice.exec();
     }
     return done();
+}
+
+std::unique_ptr<KSubWindowHelperObject> demoPrepareSurvey(const DemoHost &host, const QString &pluginFolder)
+{
+    kdomainmgr::control::setDomainUrl(QStringLiteral("api"), host.serviceUrl());
+    kvivaror::control::loadFixtureObject(kyextest::surveyRemoteConfig());
+    kvivaror::control::setProjectInited(60, true);
+    kyexhost::plugins::installPlugin(QStringLiteral("kwebnps"), pluginFolder);
+    vrx::hostconfig::setSupported(QStringLiteral("YexNps"), true);
+    vrx::hostconfig::setSupported(QStringLiteral("I18nVersion"), true);
+    auto subWindows = std::make_unique<KSubWindowHelperObject>();
+    subWindows->setCurrentSubWindowId(QStringLiteral("demo-subwindow-1"));
+    subWindows->install();
+    return subWindows;
 }

@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class DemoHost;
+class KSubWindowHelperObject;
 
 struct DemoFlow
 {
@@ -59,3 +61,9 @@ std::function<bool(DemoHost &host)> selectBoxStep(int slide, uint32_t box);
 
 // Runs the event loop until done() holds or the time is up; done() at the end.
 bool demoWaitUntil(const std::function<bool()> &done, int timeoutMs = 15000);
+
+// Sets the host up to offer its web satisfaction survey at the end of a
+// generation (the survey plug-in "kwebnps" is installed from pluginFolder and
+// its start is recorded); the sub-window helper returned must live while the
+// survey may show.
+std::unique_ptr<KSubWindowHelperObject> demoPrepareSurvey(const DemoHost &host, const QString &pluginFolder);

@@ -18,13 +18,11 @@
 #include "support/kyexidentifiers.h"
 
 #include "hoxel/kxmainwindow.h"
-#include "defaultscenario.h"
 #include "hoxel/kcommand.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kmxqinfoc.h"
 #include "mralite/kpluginmanagercontrol.h"
 #include "mralite/ksubwindowhelperobject.h"
-#include "mralite/kvivarorcontrol.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "mralite/kjscorecontrol.h"
 #include "mralite/klitewidgets.h"
@@ -186,16 +184,8 @@ int runGenBox(DemoHost &host, const QStringList &args)
                               kyextest::emulatorFontListPath());
 
     // The satisfaction survey of the host, offered when a generation ends.
-    kdomainmgr::control::setDomainUrl(QStringLiteral("api"), host.serviceUrl());
-    kvivaror::control::loadFixtureObject(kyextest::surveyRemoteConfig());
-    kvivaror::control::setProjectInited(60, true);
-    kyexhost::plugins::installPlugin(QStringLiteral("kwebnps"), folder);
-    vrx::hostconfig::setSupported(QStringLiteral("YexNps"), true);
+    const auto subWindows = demoPrepareSurvey(host, folder);
     vrx::hostconfig::setSupported(QStringLiteral("YexAINpsDlg"), true);
-    vrx::hostconfig::setSupported(QStringLiteral("I18nVersion"), true);
-    KSubWindowHelperObject subWindows;
-    subWindows.setCurrentSubWindowId(QStringLiteral("demo-subwindow-1"));
-    subWindows.install();
 
     KxMainWindow window;
     window.setGeometry(40, 40, 1000, 640);
