@@ -669,6 +669,16 @@ TEST_F(PageByPageTest, AStoppedRunIgnoresItsDownloadsAndRemovesLoadingShapes)
         KYexHostControl::presentationJson(p.get()).value("slides").toArray()[0].toObject().value("shapes").toArray();
     ASSERT_EQ(shapes.size(), 2);
     EXPECT_TRUE(shapes[1].toObject()["shapes"].toArray().isEmpty());
+
+    // A new run with the same slide index does not take the stopped run's answer.
+    EXPECT_EQ(send(page(1, url, 1)), S_OK);
+    ASSERT_TRUE(emulator().waitForRequests("/files/slow.pptx", 2));
+    slides->stopDownloadInsert();
+    EXPECT_EQ(send(page(1, put("fresh.pptx", "fresh"), 1)), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return slides->isFinished(); }));
+    QTest::qWait(400); // the stale answer's time
+    EXPECT_EQ(slideCount(p.get()), 2);
+    EXPECT_EQ(firstText(p.get(), 2), "fresh");
 }
 
 TEST_F(PageByPageTest, ASingleSlideRunGoesInAtTheCurrentSlide)
