@@ -463,6 +463,10 @@ TEST_F(ServerGenerationTest, PageFontListsAreHandedOverAtOnceAndFailuresToast)
         return !events.isEmpty() && events.last().fields.value("request_type") == "template_font";
     }));
     EXPECT_EQ(kdatacollection::control::eventsNamed("ai_monitor").last().fields.value("request_result"), "fail");
+    bool toasted = false;
+    for (KLiteToastWidget *t : host->window->findChildren<KLiteToastWidget *>())
+        toasted = toasted || t->text().startsWith("Cloud font download failed");
+    EXPECT_TRUE(toasted) << "the failure is told over the view";
     EXPECT_EQ(box->callJsApi("downloadAiTemplateFont", {}, ret), S_OK);
     EXPECT_TRUE(box->templateFonts().isEmpty());
     EXPECT_EQ(kyexbeautify::control::calls().size(), 1);
