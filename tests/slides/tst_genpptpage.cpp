@@ -516,6 +516,25 @@ TEST_F(GenPptPageTest, TheStartUpFileOfABoxOpenedWithoutOne)
                                         {"filePath", ""}, {"cloudFileId", ""}, {"groupId", 0}, {"fileSize", 0}}));
 }
 
+TEST_F(GenPptPageTest, TheStartUpFileOfABoxOpenedWithACloudFile)
+{
+    // A cloud file names no local path, even when the box was given one.
+    auto c = host->open(QStringLiteral("73"));
+    host->activate(c.get());
+    QPointer<KGeneratePptController> boxC = new KGeneratePptControllerV2(c.get(), nullptr, nullptr);
+    boxC->showBox({{"generateOnStartup", true},
+                   {"generateOnStartupFilePath", "/home/u/report.docx"},
+                   {"generateOnStartupFileId", "cloud-7"},
+                   {"generateOnStartupGroupId", 3},
+                   {"generateOnStartupFileSize", 4096}});
+    Page pageC(webView(boxC));
+    KJSVariant ret;
+    ASSERT_EQ(pageC.call("getGenerateOnStartup", {{"docID", boxC->docId()}}, ret), S_OK);
+    EXPECT_EQ(dataOf(ret), (QJsonObject{{"generateOnStartup", true}, {"fileName", "report.docx"}, {"isCloudFile", true},
+                                        {"filePath", ""}, {"cloudFileId", "cloud-7"}, {"groupId", 3}, {"fileSize", 4096}}));
+    delete boxC.data();
+}
+
 TEST_F(GenPptPageTest, SlideInfosHoldTheEncryptedFirstBatchWithTheEndPage)
 {
     kyextest::useEmulatorCredentials();
