@@ -16,6 +16,8 @@
 #include "kaiyexservice/kaiyexservicecontrol.h"
 #include "kyexnavimoservice/kyexnavimoservicecontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
+#include "mralite/kxloggerlitecontrol.h"
+#include "vrx/ksettings.h"
 
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexslidefile.h"
@@ -432,6 +434,25 @@ TEST_F(ManagerTest, StopEndsTheRevealAndNoFurtherPageGoesIn)
     EXPECT_EQ(slideCount(p.get()), 2);
     m->stopInsert();
     EXPECT_EQ(progress.last(), qMakePair(0, 2));
+}
+
+TEST_F(ManagerTest, SlideAddressesAreLoggedOnlyWithTheLogSwitch)
+{
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        vrx::KApplicationSettingsSettings().setValue("kYexNavimoBaseOpenWriteLog", on);
+        kxloggerlite::clear();
+        progress.clear();
+        info = std::make_shared<KGenerationSlidesInfo>(QString(), false, false);
+        pages(1);
+        auto m = make(false);
+        const QString url = put("logged.pptx", "logged");
+        announce(*m, 0, url);
+        ASSERT_TRUE(kyextest::waitFor([&] { return done(1); }));
+        EXPECT_TRUE(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"), "index = 0 Can Download"));
+        EXPECT_EQ(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"), url), on);
+    }
+    vrx::KApplicationSettingsSettings().setValue("kYexNavimoBaseOpenWriteLog", false);
 }
 
 TEST_F(ManagerTest, TheDefaultRouteBuildsAPageAndTheRunGoesOn)
