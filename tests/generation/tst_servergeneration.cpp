@@ -21,6 +21,8 @@
 #include "mralite/klitewidgets.h"
 #include "mralite/mralitefeatures.h"
 #include "mralite/kvivarorcontrol.h"
+#include "mralite/kxloggerlitecontrol.h"
+#include "vrx/ksettings.h"
 #include "kyexnavimoservice/kyexnavimoservicecontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
 #include "support/ktransactioncontroller.h"
@@ -377,6 +379,35 @@ TEST_F(ServerGenerationTest, FontsAreHandedOverOnceInsertionHasStarted)
     EXPECT_EQ(lists[0].toMap().value("file_url").toString(), "https://f/a.ttf");
     EXPECT_EQ(lists[0].toMap().value("font_type").toInt(), 1);
     EXPECT_EQ(int(params.value("function_code").value<AiBeatifyIntentionCode>()), 64);
+}
+
+TEST_F(ServerGenerationTest, StreamBlocksAndFontRepliesAreLoggedOnlyWithTheLogSwitch)
+{
+    vrx::hostconfig::setValue("VOVARIvaredavOdi", "FontDownloadUrl", "/fonts/list");
+    emulator().onReply("POST", "/fonts/list",
+                       EmulatorReply::raw(fontReply({QJsonObject{{"name", "SecretFont"}, {"storage_url", "https://f/a.ttf"}}}),
+                                          "application/json"));
+    emulator().onStream("POST", "/v1/ppt_generator/generate_pptx",
+                        {event({{"code", 0},
+                                {"data", QJsonObject{{"slide_index", 2},
+                                                     {"file_url", put("p1.pptx", "one")},
+                                                     {"rec_picture_strategy", "secret-strategy"}}}})},
+                        0);
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        vrx::KApplicationSettingsSettings().setValue("kYexNavimoBaseOpenWriteLog", on);
+        kxloggerlite::clear();
+        emulator().clearRequests();
+        box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
+        ASSERT_TRUE(emulator().waitForRequests("/fonts/list", 1));
+        ASSERT_TRUE(kyextest::waitFor([&] {
+            return !box->templateFonts().isEmpty() && kdatacollection::control::eventsNamed("ai_monitor").size() >= 2;
+        }));
+        EXPECT_EQ(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"), "secret-strategy"), on);
+        EXPECT_EQ(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"), "SecretFont"), on);
+        box->endSlideInsertion();
+    }
+    vrx::KApplicationSettingsSettings().setValue("kYexNavimoBaseOpenWriteLog", false);
 }
 
 TEST_F(ServerGenerationTest, ARunningDesignFlowKeepsTheFontHandOverOutOfTheBoxTransaction)
