@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "yexcore/kyexhostcontrol.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -36,6 +38,8 @@ struct State
     int copySlideCount = 1;
     uint64_t nextHandle = 0x1000;
     QHash<uint64_t, QString> open;
+    // Copies opened in memory (no target path), by handle: the document itself.
+    QHash<uint64_t, KComPtr<IKPresentation>> documents;
     QList<kaiyexservice::Call> calls;
     QString exportFolder;
     bool recognitionFromDocuments = false;
@@ -166,6 +170,28 @@ void CopyYexFile(const char *source, const char *target, const char *extra, char
     const QString to = text(target);
     record(s, QStringLiteral("CopyYexFile"), 0, from, to, kFileAnswerSize);
     Q_UNUSED(extra);
+    if (to.isEmpty()) {
+        // Opened in memory: the handle is the document object's address.
+        KComPtr<IKPresentation> document =
+            QFileInfo(from).isFile() ? KYexHostControl::openFreeSlideFile(from) : KComPtr<IKPresentation>();
+        if (!document) {
+            const QJsonObject msg{{"code", 1}, {"slideCount", 0}};
+            writeAnswer(answer, kFileAnswerSize,
+                        handleAnswer(false, 0, QString::fromUtf8(QJsonDocument(msg).toJson(QJsonDocument::Compact))));
+            return;
+        }
+        KComPtr<IKSlides> slides;
+        int count = 0;
+        if (SUCCEEDED(document->getSlides(slides.put())) && slides)
+            slides->getCount(&count);
+        const uint64_t handle = uint64_t(reinterpret_cast<quintptr>(static_cast<IUnknown *>(document.get())));
+        s.documents.insert(handle, document);
+        s.open.insert(handle, from);
+        const QJsonObject msg{{"code", s.copyCode}, {"slideCount", count}};
+        writeAnswer(answer, kFileAnswerSize,
+                    handleAnswer(true, handle, QString::fromUtf8(QJsonDocument(msg).toJson(QJsonDocument::Compact))));
+        return;
+    }
     QFile::remove(to);
     if (!QFileInfo(from).isFile() || !QFile::copy(from, to)) {
         const QJsonObject msg{{"code", 1}, {"slideCount", 0}};
@@ -186,6 +212,7 @@ void CloseYexFile(uint64_t handle, char *answer)
     QMutexLocker lock(&s.mutex);
     record(s, QStringLiteral("CloseYexFile"), handle, QString(), QString(), kFileAnswerSize);
     const bool known = s.open.remove(handle) > 0;
+    s.documents.remove(handle);
     writeAnswer(answer, kFileAnswerSize, handleAnswer(known, known ? handle : 0, QString()));
 }
 
@@ -207,6 +234,7 @@ void reset()
     s.copyCode = 0;
     s.copySlideCount = 1;
     s.open.clear();
+    s.documents.clear();
     s.calls.clear();
     s.exportFolder.clear();
     s.recognitionFromDocuments = false;

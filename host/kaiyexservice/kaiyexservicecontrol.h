@@ -57,7 +57,10 @@ KAIYEX_CONTROL_EXPORT void setBufferSizeAnswer(int size);
 KAIYEX_CONTROL_EXPORT void clearBufferSizeAnswer();
 
 // "ReadYexFile"/"CopyYexFile" open existing files under new handles; a copy
-// copies the file and reports this slide count and code in its "msg".
+// copies the file and reports this slide count and code in its "msg". A copy
+// without a target path opens the slide file in memory instead: its handle
+// is the address of the opened document (IUnknown), which stays alive until
+// "CloseYexFile", and "msg" reports its own slide count.
 KAIYEX_CONTROL_EXPORT void setCopyResult(int code, int slideCount);
 // Handles opened and not closed yet.
 KAIYEX_CONTROL_EXPORT QList<uint64_t> openHandles();

@@ -1,6 +1,11 @@
 #include "kyexnavimoservice/kyexnavimoservice.h"
 #include "kyexnavimoservice/kyexnavimoservicecontrol.h"
 
+#include "yexcore/kyexslidefile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +30,9 @@ struct State
     QHash<QString, QString> answers;
     bool hasSizeAnswer = false;
     int sizeAnswer = 0;
+    bool answersDefaultPpt = false;
+    int defaultPptCode = 0;
+    QString defaultPptLocation;
 };
 
 State &state()
@@ -69,6 +77,54 @@ bool fire(const kyexnavimoservice::Result &result)
     std::memset(text.data(), 'X', size_t(text.size()));
     return true;
 }
+QString firstText(const QJsonObject &node)
+{
+    const QString own = node.value(QStringLiteral("text")).toString();
+    if (!own.isEmpty())
+        return own;
+    for (const QJsonValue &child : node.value(QStringLiteral("children")).toArray()) {
+        const QString text = firstText(child.toObject());
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString();
+}
+
+// The answer of a "GenerateDefaultPPTFromOutline" request as scripted; empty
+// for other requests or without a script.
+QByteArray defaultPptAnswer(const QString &request)
+{
+    const QJsonObject item =
+        QJsonDocument::fromJson(request.toUtf8()).object().value(QStringLiteral("methods")).toArray().at(0).toObject();
+    if (item.value(QStringLiteral("method")).toString() != QLatin1String("GenerateDefaultPPTFromOutline"))
+        return QByteArray();
+    int code = 0;
+    QString location;
+    {
+        QMutexLocker lock(&state().mutex);
+        if (!state().answersDefaultPpt)
+            return QByteArray();
+        code = state().defaultPptCode;
+        location = state().defaultPptLocation;
+    }
+    QJsonObject params = item.value(QStringLiteral("params")).toObject();
+    if (params.isEmpty())
+        params = QJsonDocument::fromJson(item.value(QStringLiteral("params")).toString().toUtf8()).object();
+    const int slideIndex = params.value(QStringLiteral("slideIndex")).toInt();
+    QString fileUrl = location;
+    if (code == 0 && QFileInfo(location).isDir()) {
+        KYexSlideFile file;
+        const QJsonObject shape{{"id", 2}, {"text", firstText(params.value(QStringLiteral("outline")).toObject())}};
+        file.setPresentation(QJsonObject{{"slides", QJsonArray{QJsonObject{{"id", 256}, {"shapes", QJsonArray{shape}}}}}});
+        fileUrl = QDir(location).filePath(QStringLiteral("default_%1.pptx").arg(slideIndex));
+        if (!file.write(fileUrl))
+            code = 1;
+    }
+    const QJsonObject result{{"isFinish", true}, {"slideIndex", slideIndex}, {"code", code}, {"file_url", fileUrl}};
+    const QJsonObject answer{{"dispatchId", params.value(QStringLiteral("dispatchId"))}, {"result", result}};
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+}
+
 } // namespace
 
 extern "C" {
@@ -91,8 +147,15 @@ void Dispatch(void *, const KNavimoServiceBuffer *request, void *)
 {
     if (!request || !request->text)
         return;
-    QMutexLocker lock(&state().mutex);
-    state().async.append(QString::fromUtf8(request->text, request->length));
+    const QString text = QString::fromUtf8(request->text, request->length);
+    {
+        QMutexLocker lock(&state().mutex);
+        state().async.append(text);
+    }
+    kyexnavimoservice::Result answer;
+    answer.text = defaultPptAnswer(text);
+    if (!answer.text.isEmpty())
+        fire(answer);
 }
 
 void DispatchSync(const char *request, char *buffer, int size)
@@ -130,6 +193,9 @@ void reset()
     s.sync.clear();
     s.answers.clear();
     s.hasSizeAnswer = false;
+    s.answersDefaultPpt = false;
+    s.defaultPptCode = 0;
+    s.defaultPptLocation.clear();
     // The callback record stays: the add-on registered it for the process.
 }
 
@@ -180,6 +246,14 @@ void setBufferSizeAnswer(int size)
     QMutexLocker lock(&state().mutex);
     state().hasSizeAnswer = true;
     state().sizeAnswer = size;
+}
+
+void setDefaultPptAnswer(int code, const QString &location)
+{
+    QMutexLocker lock(&state().mutex);
+    state().answersDefaultPpt = true;
+    state().defaultPptCode = code;
+    state().defaultPptLocation = location;
 }
 
 bool fireResult(const Result &result)

@@ -44,6 +44,15 @@ struct Result
     bool nullEnvelope = false; // pass a null envelope
 };
 
+// How the library builds the default page of "GenerateDefaultPPTFromOutline":
+// once set, each such asynchronous request is answered on the calling thread
+// with {"dispatchId", "result": {"isFinish": true, "slideIndex", "code",
+// "file_url"}}. With code 0 and a location that is a folder, the library
+// writes "default_<slideIndex>.pptx" there (one slide holding the first text
+// of the page's outline) and answers its path; any other location is
+// answered as it stands (a download URL).
+KYEXNAVIMOSERVICE_CONTROL_EXPORT void setDefaultPptAnswer(int code, const QString &location);
+
 // Calls the registered callback with the result, on the calling thread.
 // False when no callback is registered.
 KYEXNAVIMOSERVICE_CONTROL_EXPORT bool fireResult(const Result &result);

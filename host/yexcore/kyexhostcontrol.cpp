@@ -1,6 +1,7 @@
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
+#include "yexcore/kyexlayout_p.h"
 #include "yexcore/kyexmodel_p.h"
 #include "yexcore/kyexslidefile.h"
 #include "yexcore/kyexsliderenderer.h"
@@ -129,6 +130,15 @@ KComPtr<IKPresentation> KYexHostControl::openSlideFile(const QString &path, QStr
     if (p)
         impl(p.get())->media = file.media();
     return p;
+}
+
+KComPtr<IKPresentation> KYexHostControl::openFreeSlideFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    KComPtr<KYexPresentationObj> p = freePresentation(file.readAll());
+    return p ? KComPtr<IKPresentation>(p.get()) : KComPtr<IKPresentation>();
 }
 
 int KYexHostControl::saveDocument(IKPresentation *presentation)

@@ -54,6 +54,9 @@ public:
     static KComPtr<IKPresentation> openFixtureFile(const QString &path, QString *error = nullptr);
     // Opens a slide file (see KYexSlideFile).
     static KComPtr<IKPresentation> openSlideFile(const QString &path, QString *error = nullptr);
+    // Opens a slide file as a separate presentation that no window shows and
+    // that is not among the documents (as the host's file services do).
+    static KComPtr<IKPresentation> openFreeSlideFile(const QString &path);
     static bool saveSlideFile(IKPresentation *presentation, const QString &path,
                               QString *error = nullptr);
     // Sends type 17 (closing) and then 6 (the object goes) to the presentation's

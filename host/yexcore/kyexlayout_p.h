@@ -3,10 +3,17 @@
 // of kyexlayoutapi.h (kyexlayoutobjects.cpp).
 #include "yexcore/kyexlayoutapi.h"
 
+#include "mra/kcomptr.h"
+
+#include <QByteArray>
+
 namespace yexcore {
 class KYexDesignObj;
 class KYexPresentationObj;
 
+// A separate presentation from slide-file bytes (no window shows it and it is
+// not among the documents); null when they are no slide file.
+KComPtr<KYexPresentationObj> freePresentation(const QByteArray &bytes);
 HRESULT addDesignLayout(KYexDesignObj *design, int type, int position, IKCustomLayout **layout);
 HRESULT pasteDesignLayout(KYexDesignObj *design, int position, IKCustomLayout **layout);
 HRESULT makeSlideRange(KYexPresentationObj *p, int from, int to, IUnknown **range);

@@ -413,20 +413,6 @@ QByteArray streamBytes(IKStream *stream, bool *ok)
     return bytes;
 }
 
-// A separate presentation from slide-file bytes; null when they are no slide file.
-KComPtr<KYexPresentationObj> freePresentation(const QByteArray &bytes)
-{
-    KYexSlideFile file;
-    QString error;
-    if (!file.readBytes(bytes, &error))
-        return {};
-    KComPtr<KYexPresentationObj> p = KComPtr<KYexPresentationObj>::adopt(new KYexPresentationObj);
-    if (!p->load(file.presentation(), &error))
-        return {};
-    p->media = file.media();
-    return p;
-}
-
 HRESULT insertFromBytes(IKPresentation *presentation, int position, const QByteArray &bytes,
                         const QList<int> &sourceSlides, const QString &call)
 {
@@ -452,6 +438,19 @@ HRESULT insertFromBytes(IKPresentation *presentation, int position, const QByteA
 }
 
 } // namespace
+
+KComPtr<KYexPresentationObj> freePresentation(const QByteArray &bytes)
+{
+    KYexSlideFile file;
+    QString error;
+    if (!file.readBytes(bytes, &error))
+        return {};
+    KComPtr<KYexPresentationObj> p = KComPtr<KYexPresentationObj>::adopt(new KYexPresentationObj);
+    if (!p->load(file.presentation(), &error))
+        return {};
+    p->media = file.media();
+    return p;
+}
 
 // ---------------------------------------------------------------- masters and layouts
 

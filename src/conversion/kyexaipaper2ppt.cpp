@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 
 KYexAiPaper2Ppt::KYexAiPaper2Ppt(QObject *parent) : QObject(parent)
 {
@@ -18,10 +19,42 @@ void KYexAiPaper2Ppt::setParams(const QJsonObject &paper, const QVariantMap &par
     m_shapeFiles = params.value(QStringLiteral("shapeFileNameList")).toStringList();
     m_authorName = params.value(QStringLiteral("authorName")).toString();
     m_matchPicture = params.value(QStringLiteral("isMatchPicture"), true).toBool();
+    m_outlineSlides.clear();
+    m_mergeOutline = QJsonObject();
 }
 
-void KYexAiPaper2Ppt::startMergeSlides(const QJsonObject &)
+namespace {
+
+QString firstText(const QJsonObject &node)
 {
+    const QString own = node.value(QStringLiteral("text")).toString();
+    if (!own.isEmpty())
+        return own;
+    for (const QJsonValue &child : node.value(QStringLiteral("children")).toArray()) {
+        const QString text = firstText(child.toObject());
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString();
+}
+
+} // namespace
+
+void KYexAiPaper2Ppt::readOutlineTree(const QJsonObject &outline)
+{
+    m_outlineSlides.clear();
+    const QJsonArray pages =
+        outline.value(QStringLiteral("root_node")).toObject().value(QStringLiteral("children")).toArray();
+    for (const QJsonValue &value : pages) {
+        const QJsonObject page = value.toObject();
+        m_outlineSlides.append({firstText(page), page.value(QStringLiteral("page_type")).toString(),
+                                page.value(QStringLiteral("node_type")).toString()});
+    }
+}
+
+void KYexAiPaper2Ppt::startMergeSlides(const QJsonObject &outline)
+{
+    m_mergeOutline = outline;
     // No match service yet: nothing is requested, so the generation end
     // does not wait for a reply.
     m_matchRequested = false;

@@ -5,6 +5,7 @@
 // matched pictures come with the paper route; until then a run asks for no
 // match and nothing is placed.
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -18,8 +19,22 @@ public:
     explicit KYexAiPaper2Ppt(QObject *parent = nullptr);
     ~KYexAiPaper2Ppt() override;
 
+    // One slide of an outline as the matcher reads it.
+    struct OutlineSlide
+    {
+        QString text; // the first text of the page node
+        QString pageType;
+        QString nodeType;
+    };
+
     void setParams(const QJsonObject &paper, const QVariantMap &params);
+    // Reads the slides of an outline document ({"root_node": {"children"}});
+    // the latest outline replaces the one read before.
+    void readOutlineTree(const QJsonObject &outline);
+    QList<OutlineSlide> outlineSlides() const { return m_outlineSlides; }
     void startMergeSlides(const QJsonObject &outline);
+    // The outline of the whole presentation handed over for matching.
+    QJsonObject mergeOutline() const { return m_mergeOutline; }
     // The number of pictures placed.
     int insertMatchedPictures(IKPresentation *presentation);
 
@@ -43,6 +58,8 @@ signals:
 
 private:
     QJsonObject m_paper;
+    QList<OutlineSlide> m_outlineSlides;
+    QJsonObject m_mergeOutline;
     QStringList m_shapeFiles;
     QString m_authorName;
     bool m_matchPicture = true;

@@ -20,6 +20,10 @@ public:
     ~KFigma2PPTHandle() override;
 
     HRESULT stopFigmaGeneratePpt();
+    // True from the start of a generation from an outline until its text
+    // pages are finished.
+    bool isRunning() const { return m_running; }
+    void setRunning(bool running) { m_running = running; }
     int stopCount() const { return m_stops; }
     void sendShowFinishedToast() { emit sigShowGeneratePptFinishedToast(0); }
     void setInfoCollectParams(const QString &uploadFileId, const QString &uploadFileSuffix, const QString &trackId,
@@ -37,4 +41,5 @@ signals:
 private:
     std::unique_ptr<KFigmaInfoCollect> m_infoCollect;
     int m_stops = 0;
+    bool m_running = false;
 };

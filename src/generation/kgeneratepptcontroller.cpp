@@ -158,7 +158,7 @@ KGeneratePptController::~KGeneratePptController()
 {
     // The panel's closing must not end the box again while it goes.
     m_closed = true;
-    endSlideInsertion();
+    endBoxInsertions();
     if (IKYexAiWebWidget *widget = webWidget())
         disconnect(widget, nullptr, this, nullptr);
     if (m_customHandle)
@@ -878,7 +878,7 @@ void KGeneratePptController::closeBox()
         return;
     m_closed = true;
     abortRunningRequests();
-    endSlideInsertion();
+    endBoxInsertions();
     unlockMainWindow();
     if (m_document)
         hoxel::setAiBoxLock(m_document, 0, 0);
@@ -901,7 +901,7 @@ void KGeneratePptController::onPanelClosed()
         KYexAiWebManager::instance()->removeController(docId(), this);
     }
     m_closed = true;
-    endSlideInsertion();
+    endBoxInsertions();
     unlockMainWindow();
     if (m_document)
         hoxel::setAiBoxLock(m_document, 0, 0);

@@ -89,8 +89,12 @@ public:
     void stopServiceGeneration();
     // Ends the stream and the insertion; a running reveal shows all its shapes.
     void endSlideInsertion();
+    // When the box ends: every insertion of the box stops.
+    void endBoxInsertions();
     void runYexNps();
     void selectFirstGeneratedSlide(int count);
+    // The file type of the run's document source (0 without one).
+    int documentFileType() const;
     std::shared_ptr<KGenerationSlidesInfo> outlineModel() const { return m_outlineModel; }
     void setOutlineModel(std::shared_ptr<KGenerationSlidesInfo> model) { m_outlineModel = std::move(model); }
     KDownloadInsertManger *downloadInsertManager() const { return m_downloadInsert; }
@@ -341,6 +345,8 @@ private:
     void onPanelClosed();
     void showOutlineEditorAfterGeneration();
     IKPresentation *presentation() const;
+    // Whether the box's main window still shows the box's document.
+    bool windowShowsHostDocument() const;
 
     bool m_outlineEnglish = false;
     QString m_styleTag;

@@ -4,6 +4,8 @@
 // the generated slides has begun.
 #include "generation/kgeneratepptcontroller.h"
 
+#include "figma/kfigma2ppthandle.h"
+
 #include "generation/ktemplatefonts.h"
 #include "panels/kaitoastmanager.h"
 #include "panels/kyexpanelhost.h"
@@ -94,8 +96,8 @@ void KGeneratePptController::downloadTemplateFonts(const QVariantList &fonts)
             return;
     }
     m_fontDownloadTime = QTime::currentTime();
-    // The design flow's running flag is not kept yet: its runs open transactions of their own.
-    const bool figmaRunning = false;
+    // A running design flow holds its own transaction.
+    const bool figmaRunning = m_figmaHandle && m_figmaHandle->isRunning();
     if (!figmaRunning && m_transactionController)
         m_transactionController->begin(m_transactionController->hasSteps() ? 2 : 0);
     const QVariantMap params{{QStringLiteral("lists"), fonts},

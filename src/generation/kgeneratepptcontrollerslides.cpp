@@ -5,6 +5,8 @@
 // survey, the box closed).
 #include "generation/kgeneratepptcontroller.h"
 
+#include "conversion/kmultiformat2pptcontroller.h"
+#include "conversion/kyexaipaper2ppt.h"
 #include "generation/kgenerationstream.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "models/generation/kgenerationslidesinfov2.h"
@@ -15,6 +17,7 @@
 #include "slides/kdownloadinsertslides.h"
 #include "support/ktransactioncontroller.h"
 #include "support/kyexconfiggetters.h"
+#include "support/kyexidentifiers.h"
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexremoteconfig.h"
 #include "support/kyexslidehelpers.h"
@@ -55,6 +58,11 @@ QString promptDesignKeyword()
     return keyword;
 }
 
+int KGeneratePptController::documentFileType() const
+{
+    return m_multiFormat ? m_multiFormat->fileType() : 0;
+}
+
 void KGeneratePptController::generateSlides(int code, const QVariantMap &slideData, const QVariantMap &theme,
                                             int pictureMode)
 {
@@ -66,9 +74,10 @@ void KGeneratePptController::generateSlides(int code, const QVariantMap &slideDa
         return;
     const bool withFirstBatch = m_firstBatchPageCount != 0;
     const int from = withFirstBatch ? m_firstBatchPageCount - 1 : 0;
-    const QJsonObject json = m_outlineModel->buildPageDocument(from, pageCount, !withFirstBatch,
-                                                               0, // the file type of a document source
-                                                               m_outlineEnglish);
+    const QJsonObject json =
+        m_outlineModel->buildPageDocument(from, pageCount, !withFirstBatch, documentFileType(), m_outlineEnglish);
+    if (m_paper2Ppt)
+        m_paper2Ppt->readOutlineTree(json);
     QJsonObject body = m_outlineModel->addRequestOptions(json);
     const QString state = slideData.value(QStringLiteral("generate_state")).toString();
     if (!state.isEmpty())
@@ -79,6 +88,13 @@ void KGeneratePptController::generateSlides(int code, const QVariantMap &slideDa
 
 QJsonObject KGeneratePptController::requestGeneratePptx(const QVariantMap &params)
 {
+    // A document source tells its file type and how its text is to be used.
+    const QString suffix = params.value(QStringLiteral("fileSuffix")).toString();
+    if (!suffix.isEmpty() && m_multiFormat)
+        m_multiFormat->setFileType(fileTypeOfSuffix(suffix));
+    const QString generateType = params.value(QStringLiteral("generate_type")).toString();
+    if (!generateType.isEmpty() && m_multiFormat)
+        m_multiFormat->setDocHandlingMode(generateType);
     if (params.contains(QStringLiteral("intention_code"))) {
         const QString current = m_requestParams.value(QStringLiteral("intention_code")).toString();
         if (current.isEmpty())
@@ -86,6 +102,8 @@ QJsonObject KGeneratePptController::requestGeneratePptx(const QVariantMap &param
     }
     auto model = std::make_shared<KGenerationSlidesInfov2>();
     const QJsonObject outline = QJsonObject::fromVariantMap(params.value(QStringLiteral("outline")).toMap());
+    if (m_paper2Ppt)
+        m_paper2Ppt->readOutlineTree(outline);
     if (FAILED(model->loadOutlineJson(outline)) || model->pages.isEmpty())
         return QJsonObject();
     m_outlineModel = model;
@@ -102,6 +120,12 @@ QJsonObject KGeneratePptController::requestGeneratePptx(const QVariantMap &param
     QJsonObject json;
     if (FAILED(model->buildOutlineDocument(indexes, json)))
         return QJsonObject();
+    if (m_paper2Ppt) {
+        m_paper2Ppt->readOutlineTree(json);
+        if (m_paper2Ppt->isMatchPicture())
+            m_paper2Ppt->startMergeSlides(
+                model->buildPageDocument(0, model->pages.size(), true, documentFileType(), m_outlineEnglish));
+    }
     QJsonObject pptx = model->addRequestOptions(json);
     if (pptx.isEmpty())
         return QJsonObject();
@@ -122,9 +146,12 @@ HRESULT KGeneratePptController::beforeGeneratePPT(int code, const QVariantMap &s
     m_generateTime = QTime::currentTime();
     if (code != 0) {
         const int mapped = mapAiErrorCode(code);
-        const int offset = int(KLiteStyle::dpiScaled(32));
-        if (webWidget())
+        if (mapped == 40005) {
+            promptLoginIfNeeded();
+        } else if (webWidget()) {
+            const int offset = int(KLiteStyle::dpiScaled(32));
             m_toastManager->showToast(webWidget(), KAiToastManager::messageForCode(mapped), 3, 2, offset);
+        }
         return E_FAIL;
     }
     logVariantMap(QStringLiteral("KGeneratePptController::beforeGeneratePPT"), slideData);
@@ -133,6 +160,8 @@ HRESULT KGeneratePptController::beforeGeneratePPT(int code, const QVariantMap &s
         return E_FAIL;
     m_downloadInsertStarted = false;
     m_serviceGenerationRunning = true;
+    // The fonts of an earlier template must not be handed over for this run.
+    m_templateFonts.clear();
     m_outlineModel->clearPageResults();
     m_firstBatchPageCount = 0;
     if (theme.contains(QStringLiteral("tdx")) && theme.contains(QStringLiteral("cat"))) {
@@ -212,6 +241,14 @@ void KGeneratePptController::endSlideInsertion()
     stopServiceGeneration();
     if (m_downloadInsert)
         m_downloadInsert->setStop(true);
+}
+
+void KGeneratePptController::endBoxInsertions()
+{
+    endSlideInsertion();
+    // The page's template slides too: a reveal under way shows all its shapes.
+    if (m_slideDownloader)
+        m_slideDownloader->stopDownloadInsert();
 }
 
 void KGeneratePptController::onGeneratePptFinished(const QString &, const QByteArray &block)
@@ -332,14 +369,55 @@ void KGeneratePptController::updateProgressMsg(int done, int total)
                                              {QStringLiteral("content_source"), contentSource},
                                              {QStringLiteral("file_num"), 0}});
     onShowGeneratePptFinishedToast(inserted);
+    // A paper run whose pictures are still being matched ends when the match does.
+    if (m_paper2Ppt && m_paper2Ppt->isFinishedToastPending())
+        return;
     KJSVariant ignored;
     showChangeThemeTaskpane(QVariantMap(), ignored);
     markAiUsed();
     QTimer::singleShot(0, this, [this] { closeBox(); });
 }
 
+bool KGeneratePptController::windowShowsHostDocument() const
+{
+    KMainWindow *window = mainWindow();
+    if (!window)
+        return true; // the box was never attached: the current main window speaks for it
+    return documentWindowOf(qobject_cast<KxMainWindow *>(window)) == quint64(reinterpret_cast<quintptr>(m_document));
+}
+
 void KGeneratePptController::onShowGeneratePptFinishedToast(int pageCount)
 {
+    if (m_paper2Ppt) {
+        if (m_paper2Ppt->isMatchPicture() && m_paper2Ppt->isMatchRequested() && !m_paper2Ppt->isMatchFinished()) {
+            m_paper2Ppt->setFinishedToastPending(true); // the match reply comes back here
+            return;
+        }
+        int placed = 0;
+        if (m_paper2Ppt->isMatchFinished()) {
+            if (m_transactionController)
+                m_transactionController->begin(2);
+            placed = m_paper2Ppt->insertMatchedPictures(presentation());
+            if (m_transactionController)
+                m_transactionController->end(true);
+        }
+        disconnect(m_paper2Ppt, &KYexAiPaper2Ppt::matchPictureFinished, this,
+                   &KGeneratePptController::onPaper2pptMatchPictureFinished);
+        m_paper2Ppt->removeTempFiles(); // the run is over: its shape pictures go
+        m_paper2Ppt->deleteLater();
+        m_paper2Ppt = nullptr;
+        const int slides = slideCount(presentation());
+        if (placed > 0 && slides > pageCount) {
+            selectFirstGeneratedSlide(slides);
+            onShowGeneratePptFinishedToastForMorePage(slides);
+            return;
+        }
+    }
+    if (!windowShowsHostDocument()) {
+        closeBox();
+        runYexNps();
+        return;
+    }
     const QString title = tr("Generated slide %1 page").arg(pageCount);
     const QString message = m_aiImagesUsed
         ? tr("The slide template contains AI-generated images, is for personal learning and communication only, "
@@ -354,7 +432,8 @@ void KGeneratePptController::onShowGeneratePptFinishedToast(int pageCount)
 void KGeneratePptController::onShowGeneratePptFinishedToastForMorePage(int slides)
 {
     const QString title = tr("Generated slide %1 page").arg(slides) + tr("including the original image page");
-    if (KxMainWindow *window = kyexpanels::currentMainWindow())
+    KxMainWindow *window = windowShowsHostDocument() ? kyexpanels::currentMainWindow() : nullptr;
+    if (window)
         showToast(window, title, 4, 5,
                   tr("The slide template is for personal learning and communication only and cannot be used for "
                      "commercial purposes"),

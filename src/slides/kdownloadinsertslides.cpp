@@ -104,8 +104,12 @@ void KDownloadInsertSlides::preInsertSlide(const QVariantMap &params)
         m_slideCount = m_needPicCount = m_currentIndex = m_completedPicCount = 0;
         m_finished = false;
         switchToNormalView(m_presentation);
-        m_downloader = new KxDocDownloadManger(
-            nullptr, [this](int index, const QByteArray &bytes, int code) { onDownloadSlide(index, bytes, code); });
+        // Each run has a client of its own: answers of a stopped run's downloads never reach a later run.
+        const int run = m_run;
+        m_downloader = new KxDocDownloadManger(nullptr, [this, run](int index, const QByteArray &bytes, int code) {
+            if (run == m_run)
+                onDownloadSlide(index, bytes, code);
+        });
     }
     if (!m_scheduler) {
         m_scheduler = new DownloadScheduler(this, 8);
@@ -362,6 +366,11 @@ void KDownloadInsertSlides::stopDownloadInsert()
     m_pictures.clear();
     m_slideCount = m_needPicCount = m_currentIndex = m_completedPicCount = 0;
     m_finished = false;
+    if (m_downloader) {
+        // Its downloads under way end unheard (this may run inside one of its answers).
+        m_downloader->deleteLater();
+        m_downloader = nullptr;
+    }
 }
 
 HRESULT KDownloadInsertSlides::insertPageData(const SlideDownloadTask &task, int position, int referenceNumber,

@@ -1,6 +1,7 @@
 #include "slides/kfigmaslidecopyhelper.h"
 
 #include "support/ktransactioncontroller.h"
+#include "support/kyexslidecopy.h"
 #include "support/kyexslidehelpers.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 
@@ -40,9 +41,39 @@ HRESULT KFigmaSlideCopyHelper::copySlidesFromFile(const QString &path, int index
 {
     if (path.isEmpty() || index < 0 || !m_document || !m_fileService)
         return E_FAIL;
-    // The file service hands out opened slide files as handles that this
-    // program cannot turn into presentations yet; nothing is opened.
-    return E_NOTIMPL;
+    quint64 handle = 0;
+    int code = 0;
+    int sourceCount = 0;
+    const KComPtr<IKPresentation> source =
+        m_fileService->openYexFileCopy(path, QStringLiteral("-1"), handle, code, sourceCount);
+    if (!source) {
+        m_fileService->closeYexFile(handle);
+        return E_FAIL;
+    }
+    const HRESULT hr = copyAndReveal(source.get(), index);
+    m_fileService->closeYexFile(handle);
+    return hr;
+}
+
+HRESULT KFigmaSlideCopyHelper::copyAndReveal(IKPresentation *source, int index)
+{
+    KComPtr<IKSlides> slides;
+    KComPtr<IKSlides> sourceSlides;
+    if (FAILED(m_document->getSlides(slides.put())) || !slides || FAILED(source->getSlides(sourceSlides.put()))
+        || !sourceSlides)
+        return E_FAIL;
+    if (m_transaction)
+        m_transaction->begin(m_transaction->hasSteps() ? 2 : 0);
+    const int count = slideCount(m_document);
+    const HRESULT copied = insertSlidesFromPresentation(source, index + 1, m_document, count);
+    if (FAILED(copied))
+        return copied;
+    selectSlideAt(m_document, count + 1);
+    const HRESULT hidden = hideSlideShapes(m_document, count);
+    if (FAILED(hidden))
+        return hidden;
+    startReveal();
+    return S_OK;
 }
 
 HRESULT KFigmaSlideCopyHelper::revealSlide(IKPresentation *presentation, int position)

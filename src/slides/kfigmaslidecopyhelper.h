@@ -28,8 +28,9 @@ public:
                           std::shared_ptr<KTransactionController> transaction, QObject *parent = nullptr);
     ~KFigmaSlideCopyHelper() override;
 
-    // Copies slide `index` of the slide file at path to the end of the
-    // document and reveals it (not available yet: E_NOTIMPL after the checks).
+    // Copies slide `index` (from 0) of the slide file at path to the end of
+    // the document, opened as a copy by the file service, and reveals it.
+    // The transaction is left to the owner.
     HRESULT copySlidesFromFile(const QString &path, int index);
     // Hides and reveals the shapes of the slide inserted after `position` slides.
     HRESULT revealSlide(IKPresentation *presentation, int position);
@@ -44,6 +45,7 @@ signals:
 
 private:
     using ShapeList = QVector<KComPtr<IKShape>>;
+    HRESULT copyAndReveal(IKPresentation *source, int index);
     HRESULT hideSlideShapes(IKPresentation *presentation, int position);
     void startReveal();
     void revealNextShape(const ShapeList &shapes, int i);

@@ -1,6 +1,8 @@
 // Server-side slide generation of the generation box: the page's first
 // slides, the streamed remaining pages in page order with progress, stream
 // errors and stops; and the template fonts handed to the beautify service.
+#include "conversion/kyexaipaper2ppt.h"
+#include "figma/kfigma2ppthandle.h"
 #include "generation/kgeneratepptcontrollerv2.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "slides/kdownloadinsertmanger.h"
@@ -13,9 +15,18 @@
 #include "kyextestutil.h"
 #include "serviceemulator.h"
 
+#include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kdatacollection.h"
 #include "mralite/kjscorecontrol.h"
 #include "mralite/klitewidgets.h"
+#include "mralite/mralitefeatures.h"
+#include "mralite/kvivarorcontrol.h"
+#include "mralite/kxloggerlitecontrol.h"
+#include "vrx/ksettings.h"
+#include "kyexnavimoservice/kyexnavimoservicecontrol.h"
+#include "mralite/kpluginmanagercontrol.h"
+#include "support/ktransactioncontroller.h"
+#include "support/kyexidentifiers.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "vrx/khostconfigcontrol.h"
 #include "yexcore/kyexbeautifyapi.h"
@@ -24,7 +35,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -164,6 +178,27 @@ TEST_F(ServerGenerationTest, TheDefaultScenarioGeneratesThePagesAfterTheFirstBat
     EXPECT_TRUE(fonts[0].toMap().value("file_url").toString().endsWith("/fonts/emu-7-1.ttf"));
 }
 
+TEST_F(ServerGenerationTest, APaperRunEndsWithItsOwnToastAndItsMatcherGoes)
+{
+    emulator().onStream("POST", "/v1/ppt_generator/generate_pptx",
+                        {event({{"code", 0}, {"data", QJsonObject{{"slide_index", 2}, {"file_url", put("p1.pptx", "one")}}}}),
+                         event({{"code", 0}, {"data", QJsonObject{{"slide_index", 3}, {"file_url", put("p2.pptx", "two")}}}}),
+                         event({{"code", 0}, {"data", QJsonObject{{"slide_index", 4}, {"file_url", put("p3.pptx", "end")}}}})});
+    const QString shape = QDir(box->generationFolder()).filePath("shape.png");
+    QFile(shape).open(QIODevice::WriteOnly);
+    box->startPaper2Ppt(QJsonObject{{"data", QJsonObject{{"paper2ppt", QJsonObject{}}}}},
+                        {{"shapeFileNameList", QStringList{shape}}});
+    ASSERT_NE(box->paper2Ppt(), nullptr);
+    box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
+    ASSERT_EQ(box->paper2Ppt()->outlineSlides().size(), 3) << "the matcher read the pages asked of the service";
+    ASSERT_TRUE(kyextest::waitFor([&] { return finished(); }));
+    EXPECT_EQ(box->paper2Ppt(), nullptr) << "the run's end ends the matcher";
+    EXPECT_FALSE(QFile::exists(shape));
+    ASSERT_NE(box->toast(), nullptr);
+    EXPECT_TRUE(box->toast()->text().contains("Generated slide 4 page")) << box->toast()->text().toStdString();
+    ASSERT_TRUE(kyextest::waitFor([&] { return box->isClosed(); }));
+}
+
 TEST_F(ServerGenerationTest, TheFinishedToastNamesOnlyTheSlidesThatWentIn)
 {
     emulator().onStream("POST", "/v1/ppt_generator/generate_pptx",
@@ -210,7 +245,12 @@ TEST_F(ServerGenerationTest, StreamErrorsAndEmptyBlocksEndTheRunWithTheirCode)
 
 TEST_F(ServerGenerationTest, PageCodesAndMissingDataSendNothing)
 {
-    box->generateSlides(40001, firstBatch(), {{"id", 7}}, 0);
+    // A code that means "not signed in" asks the user to sign in; others toast.
+    for (const auto &c : {qMakePair(401001003, 1), qMakePair(40001, 0)}) {
+        kaccountsdk::control::recorder().reset();
+        box->generateSlides(c.first, firstBatch(), {{"id", 7}}, 0);
+        EXPECT_EQ(kaccountsdk::control::recorder().count("login"), c.second) << c.first;
+    }
     box->generateSlides(0, {}, {{"id", 7}}, 0);
     box->generateSlides(0, firstBatch(), {}, 0);
     QTest::qWait(50);
@@ -230,6 +270,47 @@ TEST_F(ServerGenerationTest, AStopEndsTheStreamAndLaterBlocksAreDropped)
     QTest::qWait(900);
     EXPECT_FALSE(box->outlineModel()->pages[1].fileUrlReady);
     EXPECT_TRUE(box->downloadInsertManager()->isStopped());
+}
+
+TEST_F(ServerGenerationTest, ClosingTheBoxInAReveal)
+{
+    // A slide of many shapes is revealed one by one; closing the box then
+    // shows them all at once and keeps nothing open, on both routes.
+    KYexSlideFile file;
+    QJsonArray shapes;
+    for (int i = 0; i < 12; ++i)
+        shapes.append(QJsonObject{{"id", 2 + i}, {"text", QStringLiteral("s%1").arg(i)}});
+    file.setPresentation(QJsonObject{{"slides", QJsonArray{QJsonObject{{"id", 256}, {"shapes", shapes}}}}});
+    QByteArray bytes;
+    ASSERT_TRUE(file.writeBytes(&bytes, nullptr));
+    store->put("many.pptx", bytes);
+    const QString url = kyextest::emulatorFileUrl(emulator(), "many.pptx");
+    auto hidden = [this] {
+        int count = 0;
+        for (const QJsonValue &slide : KYexHostControl::presentationJson(presentation()).value("slides").toArray())
+            for (const QJsonValue &shape : slide.toObject().value("shapes").toArray())
+                count += shape.toObject().value("visible").toBool(true) ? 0 : 1;
+        return count;
+    };
+    for (bool pageByPage : {false, true}) {
+        SCOPED_TRACE(pageByPage);
+        box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
+        auto model = std::make_shared<KGenerationSlidesInfo>(QString(), false, false);
+        model->pages.resize(2);
+        box->setOutlineModel(model);
+        if (pageByPage) {
+            KJSVariant ret;
+            box->callJsApi("downloadInsertSlide", {{"slideIndex", 1}, {"url", url}, {"slideCount", 1}}, ret);
+        } else {
+            emulator().onStream("POST", "/v1/ppt_generator/generate_pptx", {event({{"code", 0}})}, 0);
+            box->generateSlides(0, {{"datas", QVariantList{QVariantMap{{"slide_index", 0}, {"file_url", url}}}}},
+                                {{"id", 7}}, 0);
+        }
+        ASSERT_TRUE(kyextest::waitFor([&] { return hidden() > 0; }));
+        box->closeBox();
+        EXPECT_EQ(hidden(), 0);
+        EXPECT_FALSE(box->transaction()->hasTransaction());
+    }
 }
 
 TEST_F(ServerGenerationTest, TemplateSlidesNeedTheirDownloaderToStop)
@@ -300,6 +381,98 @@ TEST_F(ServerGenerationTest, FontsAreHandedOverOnceInsertionHasStarted)
     EXPECT_EQ(int(params.value("function_code").value<AiBeatifyIntentionCode>()), 64);
 }
 
+TEST_F(ServerGenerationTest, StreamBlocksAndFontRepliesAreLoggedOnlyWithTheLogSwitch)
+{
+    vrx::hostconfig::setValue("VOVARIvaredavOdi", "FontDownloadUrl", "/fonts/list");
+    emulator().onReply("POST", "/fonts/list",
+                       EmulatorReply::raw(fontReply({QJsonObject{{"name", "SecretFont"}, {"storage_url", "https://f/a.ttf"}}}),
+                                          "application/json"));
+    emulator().onStream("POST", "/v1/ppt_generator/generate_pptx",
+                        {event({{"code", 0},
+                                {"data", QJsonObject{{"slide_index", 2},
+                                                     {"file_url", put("p1.pptx", "one")},
+                                                     {"rec_picture_strategy", "secret-strategy"}}}})},
+                        0);
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        vrx::KApplicationSettingsSettings().setValue("kYexNavimoBaseOpenWriteLog", on);
+        kxloggerlite::clear();
+        emulator().clearRequests();
+        box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
+        ASSERT_TRUE(emulator().waitForRequests("/fonts/list", 1));
+        ASSERT_TRUE(kyextest::waitFor([&] {
+            return !box->templateFonts().isEmpty() && kdatacollection::control::eventsNamed("ai_monitor").size() >= 2;
+        }));
+        EXPECT_EQ(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"), "secret-strategy"), on);
+        EXPECT_EQ(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"), "SecretFont"), on);
+        box->endSlideInsertion();
+    }
+    vrx::KApplicationSettingsSettings().setValue("kYexNavimoBaseOpenWriteLog", false);
+}
+
+TEST_F(ServerGenerationTest, ARunningDesignFlowKeepsTheFontHandOverOutOfTheBoxTransaction)
+{
+    const QVariantMap fonts{{"fontLists", QVariantList{QVariantMap{{"resource_name", "A"}, {"storage_url", "https://f/a.ttf"}}}}};
+    for (bool running : {false, true}) {
+        box->figmaHandle()->setRunning(running);
+        KYexHostControl::clearCalls();
+        KJSVariant ret;
+        box->callJsApi("downloadAiTemplateFont", fonts, ret);
+        EXPECT_EQ(KYexHostControl::callCount("IKUndoTransaction::begin"), running ? 0 : 1) << running;
+    }
+}
+
+TEST_F(ServerGenerationTest, TheIntranetDeploymentAsksNoFontsAndNamesTheTheme)
+{
+    mralite::control::setSupported(0x40000, true);
+    vrx::hostconfig::setValue("DomainCfgs", "CfgV7Url", emulator().baseUrl().toString() + "/");
+    vrx::hostconfig::setValue("VOVARIvaredavOdi", "FontDownloadUrl", "/fonts/list");
+    emulator().onStream("POST", "/fenro/v1/ppt_generator/generate_pptx", {event({{"code", 0}})});
+    box->generateSlides(0, firstBatch(), {{"id", 7}, {"cat", "biz"}, {"tdx", 12}}, 0);
+    const bool sent = emulator().waitForRequests("/fenro/v1/ppt_generator/generate_pptx", 1);
+    mralite::control::setSupported(0x40000, false);
+    ASSERT_TRUE(sent);
+    const QJsonObject body =
+        QJsonDocument::fromJson(emulator().requests("/fenro/v1/ppt_generator/generate_pptx")[0].body).object();
+    EXPECT_EQ(body.value("theme_mb_id").toInt(), 7);
+    EXPECT_FALSE(body.contains("theme_mb_cattdx"));
+    EXPECT_TRUE(emulator().requests("/fonts/list").isEmpty()) << "no font request";
+}
+
+// "master" pages take the default route while the remote switch is on
+// (read once per process: the switched-on case runs in a child process).
+TEST_F(ServerGenerationTest, DISABLED_ChildMasterPagesTakeTheDefaultRoute)
+{
+    kvivaror::control::setListItem(60798, QStringLiteral("defaultppt"), kvivaror::control::valueFromJson(true));
+    kyexnavimoservice::reset();
+    kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath());
+    kyexnavimoservice::setDefaultPptAnswer(0, generatePptTempDir());
+    emulator().onStream("POST", "/v1/ppt_generator/generate_pptx",
+                        {event({{"code", 0}, {"type", "generate_pptx_start"}}),
+                         event({{"code", 0}, {"data", QJsonObject{{"slide_index", 2}, {"file_url", put("p1.pptx", "one")}}}}),
+                         event({{"code", 0}, {"data", QJsonObject{{"slide_index", 3}, {"apply_type", "master"},
+                                                                  {"file_url", "https://x/master.pptx"}}}}),
+                         event({{"code", 0}, {"data", QJsonObject{{"slide_index", 4}, {"file_url", put("p3.pptx", "end")}}}})});
+    box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
+    ASSERT_TRUE(kyextest::waitFor([&] { return finished(); }));
+    EXPECT_EQ(texts(), (QStringList{"cover", "one", "Page 2", "end"})) << "the library built page 2 from its outline";
+    const QString request = kyexnavimoservice::asyncRequests().value(0);
+    EXPECT_TRUE(request.contains("GenerateDefaultPPTFromOutline")) << request.toStdString();
+    EXPECT_TRUE(request.contains("https://x/master.pptx")) << "the streamed location goes with the request";
+}
+
+TEST(ServerGeneration, MasterPagesTakeTheDefaultRoute)
+{
+    QProcess child;
+    child.start(kyextest::testBinary(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=ServerGenerationTest.DISABLED_ChildMasterPagesTakeTheDefaultRoute")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
+    EXPECT_EQ(child.exitCode(), 0) << out.constData();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
+}
+
 TEST_F(ServerGenerationTest, PageFontListsAreHandedOverAtOnceAndFailuresToast)
 {
     kyexbeautify::control::setResult("fontDownload", false);
@@ -321,10 +494,22 @@ TEST_F(ServerGenerationTest, PageFontListsAreHandedOverAtOnceAndFailuresToast)
         return !events.isEmpty() && events.last().fields.value("request_type") == "template_font";
     }));
     EXPECT_EQ(kdatacollection::control::eventsNamed("ai_monitor").last().fields.value("request_result"), "fail");
+    bool toasted = false;
+    for (KLiteToastWidget *t : host->window->findChildren<KLiteToastWidget *>())
+        toasted = toasted || t->text().startsWith("Cloud font download failed");
+    EXPECT_TRUE(toasted) << "the failure is told over the view";
     EXPECT_EQ(box->callJsApi("downloadAiTemplateFont", {}, ret), S_OK);
     EXPECT_TRUE(box->templateFonts().isEmpty());
     EXPECT_EQ(kyexbeautify::control::calls().size(), 1);
     EXPECT_EQ(kyexbeautify::control::servicesCreated(), 1) << "the service object is kept";
+
+    // A new run starts without the earlier template's fonts.
+    box->callJsApi("downloadAiTemplateFont", {{"fontLists", QVariantList{QVariantMap{{"storage_url", "http://f/c.ttf"}}}}}, ret);
+    ASSERT_EQ(kyexbeautify::control::calls().size(), 2);
+    emulator().onStream("POST", "/v1/ppt_generator/generate_pptx", {event({{"code", 0}})}, 0);
+    box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
+    ASSERT_TRUE(box->isDownloadInsertStarted());
+    EXPECT_EQ(kyexbeautify::control::calls().size(), 2);
 }
 
 } // namespace

@@ -11,6 +11,13 @@
 #include "support/ktransactioncontroller.h"
 #include "support/kyexidentifiers.h"
 #include "support/kyexslidehelpers.h"
+#include "transport/bridges/kaiyexdispatcher.h"
+
+#include "kaiyexservice/kaiyexservicecontrol.h"
+#include "kyexnavimoservice/kyexnavimoservicecontrol.h"
+#include "mralite/kpluginmanagercontrol.h"
+#include "mralite/kxloggerlitecontrol.h"
+#include "vrx/ksettings.h"
 
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexslidefile.h"
@@ -193,6 +200,52 @@ TEST_F(CopyHelperTest, EmptySlidesFinishAtOnceAndFailuresStartNothing)
     EXPECT_FALSE(helper.isRunning());
     EXPECT_EQ(helper.copySlidesFromFile(QString(), 0), E_FAIL);
     EXPECT_EQ(helper.copySlidesFromFile("x.pptx", -1), E_FAIL);
+}
+
+TEST_F(CopyHelperTest, CopiesASlideOfAFileToTheEndAndRevealsIt)
+{
+    kaiyexservice::reset();
+    kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath());
+    const QString path = kyextest::tempFolder() + "/design.pptx";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(slideFile("designed", 3));
+    }
+    auto files = std::make_shared<kaiyexdispatcher::KaiYexDispatcher>(nullptr);
+    KFigmaSlideCopyHelper helper(p.get(), files, transaction);
+    QSignalSpy finished(&helper, &KFigmaSlideCopyHelper::sigSlideCopyFinished);
+    ASSERT_EQ(helper.copySlidesFromFile(path, 0), S_OK);
+    EXPECT_TRUE(transaction->hasTransaction()) << "the owner ends it";
+    EXPECT_TRUE(kaiyexservice::openHandles().isEmpty()) << "the copy is closed at once";
+    ASSERT_EQ(slideCount(p.get()), 3);
+    EXPECT_EQ(firstText(p.get(), 3), "designed");
+    EXPECT_LT(shapeCount(p.get(), 3, true), 3) << "revealed one by one";
+    ASSERT_TRUE(kyextest::waitFor([&] { return finished.size() == 1; }));
+    EXPECT_EQ(shapeCount(p.get(), 3, true), 3);
+    transaction->end(true);
+
+    // Failures: no such file, no such slide, a host call failing while the
+    // shapes are gathered; each closes what it opened and starts no reveal.
+    struct Case
+    {
+        QString path;
+        int index;
+        QString failingCall;
+        HRESULT result;
+    };
+    for (const Case &c : QList<Case>{{kyextest::tempFolder() + "/none.pptx", 0, QString(), E_FAIL},
+                                     {path, 1, QString(), E_FAIL},
+                                     {path, 0, "IKSlide::getShapes", E_INVALIDARG}}) {
+        SCOPED_TRACE(c.index);
+        if (!c.failingCall.isEmpty())
+            KYexHostControl::failCall(c.failingCall, c.result, 1);
+        EXPECT_EQ(helper.copySlidesFromFile(c.path, c.index), c.result);
+        EXPECT_TRUE(kaiyexservice::openHandles().isEmpty());
+        EXPECT_FALSE(helper.isRunning());
+        transaction->end(false);
+    }
+    EXPECT_EQ(finished.size(), 1);
 }
 
 // ------------------------------------------------------------------ download-insert manager
@@ -383,6 +436,82 @@ TEST_F(ManagerTest, StopEndsTheRevealAndNoFurtherPageGoesIn)
     EXPECT_EQ(progress.last(), qMakePair(0, 2));
 }
 
+TEST_F(ManagerTest, SlideAddressesAreLoggedOnlyWithTheLogSwitch)
+{
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        vrx::KApplicationSettingsSettings().setValue("kYexNavimoBaseOpenWriteLog", on);
+        kxloggerlite::clear();
+        progress.clear();
+        info = std::make_shared<KGenerationSlidesInfo>(QString(), false, false);
+        pages(1);
+        auto m = make(false);
+        const QString url = put("logged.pptx", "logged");
+        announce(*m, 0, url);
+        ASSERT_TRUE(kyextest::waitFor([&] { return done(1); }));
+        EXPECT_TRUE(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"), "index = 0 Can Download"));
+        EXPECT_EQ(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"), url), on);
+    }
+    vrx::KApplicationSettingsSettings().setValue("kYexNavimoBaseOpenWriteLog", false);
+}
+
+TEST_F(ManagerTest, TheDefaultRouteBuildsAPageAndTheRunGoesOn)
+{
+    kyexnavimoservice::reset();
+    kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath());
+    struct Case
+    {
+        int code;
+        QString location; // "folder": the generation folder
+        QString inserted; // text of the new slide; empty: the run fails
+    };
+    const QList<Case> cases{{0, "folder", "Cover"}, {0, put("built.pptx", "built"), "built"}, {7, QString(), QString()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.location.toStdString());
+        p = openDocJson(kDeck);
+        transaction = std::make_shared<KTransactionController>(p.get());
+        progress.clear();
+        errors.clear();
+        info = std::make_shared<KGenerationSlidesInfo>(QString(), false, false);
+        pages(2);
+        info->pages[0].pageType = "title";
+        info->pages[0].title = "Cover";
+        const QString folder = generatePptTempDir();
+        kyexnavimoservice::setDefaultPptAnswer(c.code, c.location == "folder" ? folder : c.location);
+        auto m = make(false);
+        ASSERT_EQ(m->insertDefaultPptPages(0), S_OK);
+        const QJsonObject sent = QJsonDocument::fromJson(kyexnavimoservice::asyncRequests().last().toUtf8())
+                                     .object()
+                                     .value("methods")
+                                     .toArray()[0]
+                                     .toObject();
+        EXPECT_EQ(sent.value("method").toString(), "GenerateDefaultPPTFromOutline");
+        if (c.inserted.isEmpty()) {
+            ASSERT_TRUE(kyextest::waitFor([&] { return !errors.isEmpty(); }));
+            EXPECT_EQ(errors, (QList<QPair<int, int>>{{0, c.code}}));
+            continue;
+        }
+        ASSERT_TRUE(kyextest::waitFor([&] { return slideCount(p.get()) == 2; }));
+        EXPECT_EQ(firstText(p.get(), 2), c.inserted);
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << "a built file is deleted once inserted";
+        announce(*m, 1, put("s1.pptx", "one"));
+        ASSERT_TRUE(kyextest::waitFor([&] { return done(2); }));
+    }
+
+    // A page without outline builds nothing; an earlier run's answer is dropped.
+    auto m = make(false);
+    EXPECT_EQ(m->insertDefaultPptPages(5), E_FAIL);
+    info->pages.clear();
+    EXPECT_EQ(m->insertDefaultPptPages(0), E_FAIL);
+    pages(2);
+    kyexnavimoservice::setDefaultPptAnswer(0, put("late.pptx", "late"));
+    const int before = slideCount(p.get());
+    ASSERT_EQ(m->insertDefaultPptPages(0), S_OK);
+    m->startInsert();
+    QTest::qWait(300);
+    EXPECT_EQ(slideCount(p.get()), before);
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ page-by-page insertion
@@ -561,6 +690,16 @@ TEST_F(PageByPageTest, AStoppedRunIgnoresItsDownloadsAndRemovesLoadingShapes)
         KYexHostControl::presentationJson(p.get()).value("slides").toArray()[0].toObject().value("shapes").toArray();
     ASSERT_EQ(shapes.size(), 2);
     EXPECT_TRUE(shapes[1].toObject()["shapes"].toArray().isEmpty());
+
+    // A new run with the same slide index does not take the stopped run's answer.
+    EXPECT_EQ(send(page(1, url, 1)), S_OK);
+    ASSERT_TRUE(emulator().waitForRequests("/files/slow.pptx", 2));
+    slides->stopDownloadInsert();
+    EXPECT_EQ(send(page(1, put("fresh.pptx", "fresh"), 1)), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return slides->isFinished(); }));
+    QTest::qWait(400); // the stale answer's time
+    EXPECT_EQ(slideCount(p.get()), 2);
+    EXPECT_EQ(firstText(p.get(), 2), "fresh");
 }
 
 TEST_F(PageByPageTest, ASingleSlideRunGoesInAtTheCurrentSlide)

@@ -1,6 +1,8 @@
 // The generation page's object "YexGenPpt": one registration and member
 // table, the controller a call reaches, the per-document callbacks, and the
 // panel, dialog, clipboard, file and client methods. Tests act as pages.
+#include "conversion/kmultiformat2pptcontroller.h"
+#include "conversion/kyexaipaper2ppt.h"
 #include "generation/kgeneratepptcontrollerv2.h"
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "panels/kyexaiwebwidget.h"
@@ -18,6 +20,8 @@
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
 #include "mralite/kzepextentionapimgr.h"
+#include "mra/mradocument.h"
+#include "yexcore/kyexhostcontrol.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 const QString kGroup = QStringLiteral("YexAiPage");
@@ -430,6 +435,35 @@ TEST_F(GenPptPageTest, GenerationStepsCheckTheirArguments)
     EXPECT_EQ(dataOf(ret).value("slidesNum").toInt(), 1);
 }
 
+TEST_F(GenPptPageTest, TheClosingDocumentWaitsForThePagesAnswer)
+{
+    // The page listens for the close question and answers with closeDocument
+    // from the event loop, as a page does.
+    bool confirm = false;
+    int asked = 0;
+    const KJSVariant question = KJSVariant::fromFunction([&](const KJSArgs &) {
+        ++asked;
+        QTimer::singleShot(0, [&] {
+            KJSVariant r;
+            pageA->call("closeDocument", QJsonObject{{"docID", boxA->docId()}, {"isDoubleConfirmed", confirm}}, r);
+        });
+    });
+    ASSERT_EQ(kjscore::requestObject(QStringLiteral("YexAiPage"), QStringLiteral("YexAiWeb"), pageA->ctx), S_OK);
+    KJSVariant ret;
+    const QJsonObject add{{"method", "add"},
+                          {"params", QJsonObject{{"eventName", "yex_aiweb_closeFile_callback"}, {"docID", boxA->docId()}}}};
+    ASSERT_EQ(kjscore::call(pageA->ctx, QStringLiteral("YexAiWeb"), QStringLiteral("dispatchCallback"),
+                            {KJSVariant(add), question}, ret),
+              S_OK);
+    EXPECT_EQ(KYexHostControl::fireNotify(a.get(), kNotifyCloseConfirm), 0) << "the page keeps its document";
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(boxA->isClosed());
+    confirm = true;
+    EXPECT_EQ(KYexHostControl::fireNotify(a.get(), kNotifyCloseConfirm), 1);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(boxA->isClosed());
+}
+
 TEST_F(GenPptPageTest, UsageEventsFromThePageLoseTheirControlKeys)
 {
     kdatacollection::control::clear();
@@ -482,6 +516,25 @@ TEST_F(GenPptPageTest, TheStartUpFileOfABoxOpenedWithoutOne)
                                         {"filePath", ""}, {"cloudFileId", ""}, {"groupId", 0}, {"fileSize", 0}}));
 }
 
+TEST_F(GenPptPageTest, TheStartUpFileOfABoxOpenedWithACloudFile)
+{
+    // A cloud file names no local path, even when the box was given one.
+    auto c = host->open(QStringLiteral("73"));
+    host->activate(c.get());
+    QPointer<KGeneratePptController> boxC = new KGeneratePptControllerV2(c.get(), nullptr, nullptr);
+    boxC->showBox({{"generateOnStartup", true},
+                   {"generateOnStartupFilePath", "/home/u/report.docx"},
+                   {"generateOnStartupFileId", "cloud-7"},
+                   {"generateOnStartupGroupId", 3},
+                   {"generateOnStartupFileSize", 4096}});
+    Page pageC(webView(boxC));
+    KJSVariant ret;
+    ASSERT_EQ(pageC.call("getGenerateOnStartup", {{"docID", boxC->docId()}}, ret), S_OK);
+    EXPECT_EQ(dataOf(ret), (QJsonObject{{"generateOnStartup", true}, {"fileName", "report.docx"}, {"isCloudFile", true},
+                                        {"filePath", ""}, {"cloudFileId", "cloud-7"}, {"groupId", 3}, {"fileSize", 4096}}));
+    delete boxC.data();
+}
+
 TEST_F(GenPptPageTest, SlideInfosHoldTheEncryptedFirstBatchWithTheEndPage)
 {
     kyextest::useEmulatorCredentials();
@@ -510,4 +563,49 @@ TEST_F(GenPptPageTest, SlideInfosHoldTheEncryptedFirstBatchWithTheEndPage)
 
     args.insert("outline", QJsonObject{});
     EXPECT_EQ(pageA->call("getSlideInfos", args, ret), E_FAIL);
+}
+
+TEST_F(GenPptPageTest, SlideInfosOfADocumentOrPaperRun)
+{
+    kyextest::useEmulatorCredentials();
+    QJsonArray pages;
+    for (const char *type : {"pt_title", "pt_text", "pt_text", "pt_text", "pt_end"})
+        pages.append(QJsonObject{{"node_type", "nt_page"},
+                                 {"page_type", type},
+                                 {"children", QJsonArray{QJsonObject{{"node_type", "nt_title"}, {"text", type}}}}});
+    const QJsonObject outline{{"data_version", "1.0"},
+                              {"data_describe_type", "dt_multi_page"},
+                              {"root_node", QJsonObject{{"node_type", "nt_multi_page"}, {"children", pages}}}};
+    // The document's type and handling mode come with the call; an intention
+    // code the run holds already is kept.
+    QJsonObject args = docA();
+    args.insert("outline", outline);
+    args.insert("fileSuffix", "docx");
+    args.insert("generate_type", "unchanged");
+    args.insert("intention_code", "from_page");
+    KJSVariant ret;
+    ASSERT_EQ(pageA->call("getSlideInfos", args, ret), S_OK);
+    ASSERT_TRUE(boxA->multiFormat());
+    EXPECT_EQ(boxA->multiFormat()->fileType(), 2);
+    EXPECT_TRUE(boxA->multiFormat()->isUnchangedMode());
+    EXPECT_EQ(dataOf(ret).value("pptx").toObject().value("intention_code").toString(), "from_page");
+    args.insert("fileSuffix", "");
+    args.insert("intention_code", "later");
+    ASSERT_EQ(pageA->call("getSlideInfos", args, ret), S_OK);
+    EXPECT_EQ(boxA->multiFormat()->fileType(), 2) << "an empty suffix changes nothing";
+    EXPECT_EQ(dataOf(ret).value("pptx").toObject().value("intention_code").toString(), "from_page");
+
+    // A paper run: its matcher reads the outline and the first batch, and
+    // gets the whole presentation to match pictures unless matching is off.
+    for (bool match : {true, false}) {
+        boxA->startPaper2Ppt(QJsonObject{{"data", QJsonObject{{"paper2ppt", QJsonObject{}}}}}, {{"isMatchPicture", match}});
+        ASSERT_NE(boxA->paper2Ppt(), nullptr);
+        ASSERT_EQ(pageA->call("getSlideInfos", args, ret), S_OK);
+        const QList<KYexAiPaper2Ppt::OutlineSlide> read = boxA->paper2Ppt()->outlineSlides();
+        ASSERT_EQ(read.size(), 4) << "the first batch and the end page";
+        EXPECT_EQ(read.last().pageType, "pt_end");
+        EXPECT_EQ(read.first().text, "pt_title");
+        const QJsonArray merged = boxA->paper2Ppt()->mergeOutline().value("root_node").toObject().value("children").toArray();
+        EXPECT_EQ(merged.size(), match ? 5 : 0);
+    }
 }

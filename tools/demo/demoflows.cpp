@@ -4,6 +4,12 @@
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kxapplication.h"
+#include "defaultscenario.h"
+#include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kpluginmanagercontrol.h"
+#include "mralite/ksubwindowhelperobject.h"
+#include "mralite/kvivarorcontrol.h"
+#include "vrx/khostconfigcontrol.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
@@ -138,4 +144,18 @@ QByteArray demoDownload(const QString &url)
     const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     reply->deleteLater();
     return bytes;
+}
+
+std::unique_ptr<KSubWindowHelperObject> demoPrepareSurvey(const DemoHost &host, const QString &pluginFolder)
+{
+    kdomainmgr::control::setDomainUrl(QStringLiteral("api"), host.serviceUrl());
+    kvivaror::control::loadFixtureObject(kyextest::surveyRemoteConfig());
+    kvivaror::control::setProjectInited(60, true);
+    kyexhost::plugins::installPlugin(QStringLiteral("kwebnps"), pluginFolder);
+    vrx::hostconfig::setSupported(QStringLiteral("YexNps"), true);
+    vrx::hostconfig::setSupported(QStringLiteral("I18nVersion"), true);
+    auto subWindows = std::make_unique<KSubWindowHelperObject>();
+    subWindows->setCurrentSubWindowId(QStringLiteral("demo-subwindow-1"));
+    subWindows->install();
+    return subWindows;
 }

@@ -11,9 +11,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class DemoHost;
 class KxMainWindow;
+class KSubWindowHelperObject;
 
 struct DemoFlow
 {
@@ -66,3 +68,9 @@ void showDemoMainWindow(KxMainWindow &window, DemoHost &host);
 bool demoWaitUntil(const std::function<bool()> &done, int timeoutMs = 15000);
 // The body of a GET of the address (empty when it failed), as a page downloads it.
 QByteArray demoDownload(const QString &url);
+
+// Sets the host up to offer its web satisfaction survey at the end of a
+// generation (the survey plug-in "kwebnps" is installed from pluginFolder and
+// its start is recorded); the sub-window helper returned must live while the
+// survey may show.
+std::unique_ptr<KSubWindowHelperObject> demoPrepareSurvey(const DemoHost &host, const QString &pluginFolder);

@@ -1,10 +1,12 @@
-// "genbox": the user opens the presentation generation box and its page plays
-// its part through the page object "YexGenPpt": it hands over the outline
-// tree of the topic ("getSlideInfos"), posts the first batch to the template
-// service itself, then hands the first slides and the theme to the box
-// ("sendPptInfo"), which streams the rest. Every progress record, the toast,
-// the theme pane and the slides are printed; a picture of each new slide goes
-// to the output folder.
+// "genbox": the user makes a new, blank presentation and opens the
+// presentation generation box on it; its page plays its part through the page
+// object "YexGenPpt": it registers its insert-slide callback, hands over the
+// outline tree of the topic ("getSlideInfos"), posts the first batch to the
+// template service itself, then hands the first slides and the theme to the
+// box ("sendPptInfo"), which streams the rest. Every outline item, every
+// progress record the page receives, the finished toast, the change-theme
+// pane, the survey offered and the slides are printed; a picture of each new
+// slide goes to the output folder.
 #include "demoflows.h"
 #include "demohost.h"
 #include "demoslides.h"
@@ -16,7 +18,12 @@
 #include "support/kyexidentifiers.h"
 
 #include "hoxel/kxmainwindow.h"
+#include "hoxel/kcommand.h"
 #include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kmxqinfoc.h"
+#include "mralite/kpluginmanagercontrol.h"
+#include "mralite/ksubwindowhelperobject.h"
+#include "yexcore/kyexhostcontrol.h"
 #include "mralite/kjscorecontrol.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/kxapplication.h"
@@ -24,7 +31,9 @@
 #include "vrx/khostconfigcontrol.h"
 #include "vrx/ksettings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -98,6 +107,58 @@ QList<QJsonObject> postFirstBatch(const QString &serviceUrl, const QJsonObject &
     return events;
 }
 
+// A new presentation with the deck's masters and one empty title slide.
+KComPtr<IKPresentation> openBlankPresentation(IKPresentation *deck)
+{
+    QJsonObject fixture = KYexHostControl::presentationJson(deck);
+    fixture.insert(QStringLiteral("name"), QStringLiteral("Presentation1"));
+    fixture.insert(QStringLiteral("folder"), QString());
+    fixture.insert(QStringLiteral("cloud_file_id"), QString());
+    fixture.insert(QStringLiteral("integrity"), QStringLiteral("blank-presentation-1"));
+    const QJsonObject empty{{"id", 256},
+                            {"layout", "Title Slide"},
+                            {"shapes", QJsonArray{QJsonObject{{"id", 2}, {"placeholder", 3}, {"left", 80}, {"top", 160},
+                                                              {"width", 800}, {"height", 90}, {"text", ""}},
+                                                  QJsonObject{{"id", 3}, {"placeholder", 4}, {"left", 80}, {"top", 270},
+                                                              {"width", 800}, {"height", 60}, {"text", ""}}}}};
+    fixture.insert(QStringLiteral("slides"), QJsonArray{empty});
+    QString error;
+    KComPtr<IKPresentation> blank = KYexHostControl::openPresentation(fixture, &error);
+    if (!blank)
+        DemoHost::print(QStringLiteral("host: cannot make a blank presentation: %1").arg(error));
+    return blank;
+}
+
+// Prints every toast the host shows, as the user reads it.
+class ToastWatcher : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *toast = qobject_cast<KLiteToastWidget *>(watched);
+        if (toast && event->type() == QEvent::Show) {
+            QTextDocument plain;
+            plain.setHtml(toast->text());
+            const QString sub = toast->subTitle().simplified();
+            DemoHost::print(QStringLiteral("host: toast \"%1\"%2")
+                                .arg(plain.toPlainText().simplified(),
+                                     sub.isEmpty() ? QString() : QStringLiteral(" / \"%1\"").arg(sub)));
+            ++shown;
+        }
+        return false;
+    }
+    int shown = 0;
+};
+
+// What the survey plug-in was started with; empty while it has not run.
+QVariantMap surveyRun()
+{
+    for (const auto &call : kyexhost::plugins::runCalls())
+        if (call.first == QLatin1String("kwebnps"))
+            return call.second;
+    return QVariantMap();
+}
+
 int runGenBox(DemoHost &host, const QStringList &args)
 {
     const QString topic = args.value(0, QStringLiteral("Owls at night"));
@@ -122,17 +183,31 @@ int runGenBox(DemoHost &host, const QStringList &args)
     vrx::hostconfig::setValue(QStringLiteral("VOVARIvaredavOdi"), QStringLiteral("FontDownloadUrl"),
                               kyextest::emulatorFontListPath());
 
+    // The satisfaction survey of the host, offered when a generation ends.
+    const auto subWindows = demoPrepareSurvey(host, folder);
+    vrx::hostconfig::setSupported(QStringLiteral("YexAINpsDlg"), true);
+
     KxMainWindow window;
     window.setGeometry(40, 40, 1000, 640);
+    // The host's change-theme side pane, which the box opens at the end.
+    auto *changeTheme = new KCommand(&window);
+    window.commands()->addCommand(QStringLiteral("changeThemeSideWidget"), changeTheme);
     window.getMdiArea()->addDocument(host.document());
+    DemoHost::print(QStringLiteral("user: makes a new presentation"));
+    const KComPtr<IKPresentation> blank = openBlankPresentation(host.presentation());
+    if (!blank)
+        return 1;
+    const KComPtr<IKDocument> blankDocument = KYexHostControl::documentOf(blank.get());
+    window.getMdiArea()->addDocument(blankDocument.get());
     window.show();
     kxApp->setCurrentMainWindow(&window);
-    const QJsonObject before = demoSnapshot(host.presentation());
+    const QJsonObject before = demoSnapshot(blank.get());
+    printDemoSlides(QStringLiteral("slides before"), before);
 
     DemoHost::print(QStringLiteral("user: opens the presentation generation box for \"%1\"").arg(topic));
     KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 1}});
     QPointer<KGeneratePptController> box =
-        qobject_cast<KGeneratePptController *>(KxYexAigcBoxManager::instance()->box(host.document(), 1));
+        qobject_cast<KGeneratePptController *>(KxYexAigcBoxManager::instance()->box(blankDocument.get(), 1));
     auto *panel = box ? qobject_cast<KYexAiWebWidget *>(box->webWidget()) : nullptr;
     if (!panel) {
         DemoHost::print(QStringLiteral("host: no generation box opened"));
@@ -144,13 +219,26 @@ int runGenBox(DemoHost &host, const QStringList &args)
     int total = -1;
     int done = -1;
     int failure = 0;
-    QObject::connect(box.data(), &KGeneratePptController::updateWebProgress, [&](const QString &, int t, int d, int code) {
-        DemoHost::print(QStringLiteral("box: progress %1/%2 (code %3)").arg(d).arg(t).arg(code));
-        total = t;
-        done = d;
-        failure = code;
+    // The page's insert-slide callback: every progress record it receives.
+    const KJSVariant onProgress = KJSVariant::fromFunction([&](const KJSArgs &values) {
+        const QString text = values.value(0).toString();
+        DemoHost::print(QStringLiteral("page: progress record %1").arg(text));
+        const QJsonObject record = QJsonDocument::fromJson(text.toUtf8()).object();
+        total = record.value("pageNum").toInt();
+        done = record.value("slideIndex").toInt();
+        failure = record.value("code").toInt();
     });
+    {
+        KJSVariant ret;
+        kjscore::call(page, QStringLiteral("YexGenPpt"), QStringLiteral("addInsertSlideCallback"),
+                      {KJSVariant(QJsonObject{{"docID", box->docId()}}), onProgress}, ret);
+        DemoHost::print(QStringLiteral("page: addInsertSlideCallback -> %1")
+                            .arg(kjscore::retOk(ret) || kjscore::retMessage(ret).isEmpty() ? QStringLiteral("ok")
+                                                                                            : kjscore::retMessage(ret)));
+    }
 
+    ToastWatcher toasts;
+    qApp->installEventFilter(&toasts);
     const QJsonObject outline = outlineOf(topic);
     for (const QJsonValue &p : outline.value("root_node").toObject().value("children").toArray())
         DemoHost::print(QStringLiteral("page: outline item \"%1\"")
@@ -179,19 +267,29 @@ int runGenBox(DemoHost &host, const QStringList &args)
                {"theme", QJsonObject{{"id", 7}}},
                {"imageFrom", 0}});
     const bool finished = waitUntil([&] { return failure != 0 || (total > 0 && done == total); });
-    if (box && box->toast()) {
-        QTextDocument plain;
-        plain.setHtml(box->toast()->text());
-        DemoHost::print(QStringLiteral("box: toast \"%1\"").arg(plain.toPlainText().simplified()));
+    KxTaskPaneContainer *pane = window.taskpaneContainer();
+    const bool paneShown = pane && pane->GetVisible() != 0 && pane->activeItem() && pane->activeItem()->command() == changeTheme;
+    DemoHost::print(paneShown ? QStringLiteral("host: the change-theme pane is shown")
+                              : QStringLiteral("host: no change-theme pane"));
+    const bool surveyed = waitUntil([] { return !surveyRun().isEmpty(); }, 15000);
+    if (surveyed) {
+        DemoHost::print(QStringLiteral("host: the survey is offered; kwebnps runs with"));
+        DemoHost::print(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(surveyRun())).toJson()).trimmed());
+    } else {
+        DemoHost::print(QStringLiteral("host: no survey offered"));
+
+        for (const auto &e : kmxqinfoc::control::eventsNamed(QStringLiteral("nps_showstate")))
+            DemoHost::print(QStringLiteral("host: survey stopped: %1").arg(e.fields.value(QStringLiteral("fail_reason"))));
     }
     waitUntil([&] { return !box || box->isClosed(); }, 5000);
     DemoHost::print(QStringLiteral("host: the box is %1").arg(!box || box->isClosed() ? "closed" : "open"));
-    const QJsonObject after = demoSnapshot(host.presentation());
+    const QJsonObject after = demoSnapshot(blank.get());
     printDemoSlides(QStringLiteral("slides"), after);
-    const int pictures = writeChangedSlides(host.presentation(), before, after, folder, QStringLiteral("genbox"));
+    const int pictures = writeChangedSlides(blank.get(), before, after, folder, QStringLiteral("genbox"));
     DemoHost::print(QStringLiteral("%1 picture(s) of new slides in %2").arg(pictures).arg(folder));
+    qApp->removeEventFilter(&toasts);
     kxApp->setCurrentMainWindow(nullptr);
-    return finished && failure == 0 && pictures > 0 ? 0 : 1;
+    return finished && failure == 0 && pictures > 0 && toasts.shown > 0 && paneShown && surveyed ? 0 : 1;
 }
 
 const DemoFlowRegistrar s_genbox{{QStringLiteral("genbox"), QStringLiteral("[\"topic\"] [output folder]"),

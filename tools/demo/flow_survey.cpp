@@ -113,15 +113,7 @@ int runSurvey(DemoHost &host, const QStringList &args)
     DemoHost::print(fieldsText(saves.first().fields));
 
     // 2. A generation finished: the web survey of its position.
-    kdomainmgr::control::setDomainUrl(QStringLiteral("api"), host.serviceUrl());
-    kvivaror::control::loadFixtureObject(kyextest::surveyRemoteConfig());
-    kvivaror::control::setProjectInited(60, true);
-    kyexhost::plugins::installPlugin(QStringLiteral("kwebnps"), folder);
-    vrx::hostconfig::setSupported(QStringLiteral("YexNps"), true);
-    vrx::hostconfig::setSupported(QStringLiteral("I18nVersion"), true);
-    KSubWindowHelperObject subWindows;
-    subWindows.setCurrentSubWindowId(QStringLiteral("demo-subwindow-1"));
-    subWindows.install();
+    const auto subWindows = demoPrepareSurvey(host, folder);
     DemoHost::print(QStringLiteral("host: generation finished at pc_ppt_generateppt_brcorner"));
     KYexnavimoUtilLite::showNpsSurvey(QStringLiteral("pc_ppt_generateppt_brcorner"));
     auto surveyRun = [] {

@@ -172,6 +172,20 @@ quint64 KaiYexDispatcher::copyYexFile(const QString &source, const QString &targ
     return result.handle;
 }
 
+KComPtr<IKPresentation> KaiYexDispatcher::openYexFileCopy(const QString &source, const QString &extra,
+                                                          quint64 &handle, int &code, int &slideCount)
+{
+    handle = copyYexFile(source, QString(), extra, code, slideCount);
+    KComPtr<IKPresentation> document;
+    if (handle == 0)
+        return document;
+    // The library answers a copy opened in memory with the document's own address.
+    auto *unknown = reinterpret_cast<IUnknown *>(quintptr(handle));
+    if (FAILED(unknown->QueryInterface(mra_iidof<IKPresentation>(), document.putVoid())))
+        document = KComPtr<IKPresentation>();
+    return document;
+}
+
 DispatchResult KaiYexDispatcher::closeYexFile(quint64 handle)
 {
     if (handle == 0)

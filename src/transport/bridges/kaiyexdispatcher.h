@@ -4,13 +4,15 @@
 // JSON text through a handful of C entry points.
 #include "transport/bridges/kservicelibraryloader.h"
 
+#include "mra/kcomptr.h"
+#include "yexcore/kyexcoreapi.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 
 #include <cstdint>
 
-struct IKApplication;
 
 namespace kaiyexdispatcher {
 
@@ -73,6 +75,11 @@ public:
     quint64 readYexFile(const QString &path, const QString &extra = QString());
     quint64 copyYexFile(const QString &source, const QString &target, const QString &extra, int &code,
                         int &slideCount);
+    // Has the library open a copy of a slide file in memory (no target path);
+    // the opened document, null when none. Its handle (for closeYexFile) is
+    // the address the library gives the document.
+    KComPtr<IKPresentation> openYexFileCopy(const QString &source, const QString &extra, quint64 &handle,
+                                            int &code, int &slideCount);
     DispatchResult closeYexFile(quint64 handle);
 
     // Requests of the "DispatchService" form.

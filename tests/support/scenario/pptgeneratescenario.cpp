@@ -91,11 +91,18 @@ EmulatorReply generateReply(const ServiceEmulator &emu, const EmulatorRequest &r
 EmulatorReply slideFileReply(const EmulatorRequest &request)
 {
     const QString text = request.queryValue(QStringLiteral("text"));
+    // The page's text in a title box across the slide, over a coloured band.
+    const QJsonObject title{{"id", 2},
+                            {"left", 60},
+                            {"top", 200},
+                            {"width", 840},
+                            {"height", 120},
+                            {"text", text.isEmpty() ? request.captures.value(1) : text},
+                            {"font", QJsonObject{{"family", "DejaVu Sans"}, {"size", 32}, {"color", "#1F3864"}}}};
+    const QJsonObject band{{"id", 3}, {"left", 60}, {"top", 330}, {"width", 840}, {"height", 8}, {"fill", "#2E75B6"}};
     KYexSlideFile file;
-    file.setPresentation(QJsonObject{
-        {"slides", QJsonArray{QJsonObject{
-                       {"id", 256},
-                       {"shapes", QJsonArray{QJsonObject{{"id", 2}, {"text", text.isEmpty() ? request.captures.value(1) : text}}}}}}}});
+    file.setPresentation(
+        QJsonObject{{"slides", QJsonArray{QJsonObject{{"id", 256}, {"shapes", QJsonArray{title, band}}}}}});
     QByteArray bytes;
     if (!file.writeBytes(&bytes, nullptr))
         return EmulatorReply::code(500);
