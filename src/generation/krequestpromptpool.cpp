@@ -53,9 +53,10 @@ QString KRequestPromptPool::addRequest(const QString &functionCode, const QVaria
     request.receiver = receiver;
     request.responseSlot = QString::fromLatin1(responseSlot);
     request.stream = stream;
-    const QString poolId = QString::fromStdString(generateUniqueId());
-    m_queued.insert(poolId, request);
-    return poolId;
+    request.poolId = QString::fromStdString(generateUniqueId());
+    request.arrival = ++m_arrivals;
+    m_queued.insert(request.arrival, request);
+    return request.poolId;
 }
 
 void KRequestPromptPool::tryExecNextRequest()
@@ -63,8 +64,7 @@ void KRequestPromptPool::tryExecNextRequest()
     // A request that cannot go out (its requester gone, or not sent) takes no
     // place, so the next one is tried in its stead.
     while (!m_paused && m_running.size() < limit() && !m_queued.isEmpty()) {
-        const QString poolId = m_queued.firstKey();
-        const PromptRequest request = m_queued.take(poolId);
+        const PromptRequest request = m_queued.take(m_queued.firstKey());
         if (!request.receiver)
             continue;
         const QString serviceId = emit sigExecKppRequest(request.functionCode, request.parameters, this,
@@ -78,7 +78,7 @@ void KRequestPromptPool::tryExecNextRequest()
             continue;
         }
         m_firstReplyNotices.insert(serviceId, request.functionCode);
-        m_running.insert(serviceId, poolId);
+        m_running.insert(serviceId, request.poolId);
         m_sent.insert(serviceId, request);
         return;
     }
@@ -127,8 +127,15 @@ void KRequestPromptPool::endRequest(const QString &serviceRequestId)
 void KRequestPromptPool::onRateLimit(const QString &functionCode, const knavimo::KNavimoIpcResult &result, int code)
 {
     emit sigSendPptInfo(functionCode, result);
-    for (auto it = m_running.constBegin(); it != m_running.constEnd(); ++it)
-        m_queued.insert(it.value(), m_sent.take(it.key()));
+    // The requests under way go back to their places in the queue.
+    for (auto it = m_running.constBegin(); it != m_running.constEnd(); ++it) {
+        PromptRequest request = m_sent.take(it.key());
+        if (request.poolId.isEmpty()) {
+            request.poolId = it.value();
+            request.arrival = ++m_arrivals;
+        }
+        m_queued.insert(request.arrival, request);
+    }
     m_running.clear();
     ++m_retryCount;
     m_paused = true;

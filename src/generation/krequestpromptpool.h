@@ -1,6 +1,6 @@
 #pragma once
 // The bounded pool of a generation's model requests. Requests wait in the
-// queue, ordered by their pool id, and at most a limit of them run at once
+// queue in the order they came, and at most a limit of them run at once
 // ("requestLLMMaxCount", 6 by default; "docRequestLLMMaxCount", 2, for a
 // document run; one while a rate limit is being retried). Each request leaves
 // through sigExecKppRequest, whose handler sends it and answers the service
@@ -31,6 +31,8 @@ public:
         QPointer<QObject> receiver;
         QString responseSlot;
         bool stream = false;
+        QString poolId;
+        quint64 arrival = 0; // its place in the queue, kept when it is put back
     };
 
     explicit KRequestPromptPool(QObject *parent = nullptr);
@@ -95,7 +97,8 @@ private:
     bool m_paused = false;
     int m_lastLimitCode = 0;
     QMap<QString, QString> m_running;               // service id -> pool id
-    QMap<QString, PromptRequest> m_queued;          // pool id -> request
+    QMap<quint64, PromptRequest> m_queued;          // arrival -> request
+    quint64 m_arrivals = 0;
     QMap<QString, PromptRequest> m_sent;            // service id -> request
     QMap<QString, QString> m_firstReplyNotices;     // service id -> function code
 };
