@@ -88,6 +88,9 @@ public:
     QJsonObject wrapGenerateRequest(QJsonObject pptx, int pageCount) const;
     // Thumbnails of the default template filled with the whole outline.
     Q_INVOKABLE virtual HRESULT requestThumbnailDataFromCustom(const QVariantMap &args, KJSVariant &result);
+    // The thumbnail call's request id; empty, with the page's answer in
+    // result, without the custom-template handle, the outline or an id.
+    QString thumbnailRequestId(const QVariantMap &args, KJSVariant &result) const;
     QJsonObject generateRequestJson() const { return m_generateRequestJson; }
     QPointer<KCustomGenerateHandle> customHandle() const { return m_customHandle; }
     void setAiImagesUsed(bool used) { m_aiImagesUsed = used; }

@@ -436,17 +436,23 @@ QList<int> KGeneratePptController::samplePageIndexes() const
     return result;
 }
 
-HRESULT KGeneratePptController::requestThumbnailDataFromCustom(const QVariantMap &args, KJSVariant &result)
+QString KGeneratePptController::thumbnailRequestId(const QVariantMap &args, KJSVariant &result) const
 {
     if (!m_customHandle || !m_outlineModel) {
         KJSApiUtil::setRetVal(result, false, QStringLiteral("Nullptr Error"));
-        return E_FAIL;
+        return QString();
     }
     const QString requestId = args.value(QStringLiteral("requestId")).toString();
-    if (requestId.isEmpty()) {
+    if (requestId.isEmpty())
         KJSApiUtil::setRetVal(result, false, QStringLiteral("RequestId is Empty"));
+    return requestId;
+}
+
+HRESULT KGeneratePptController::requestThumbnailDataFromCustom(const QVariantMap &args, KJSVariant &result)
+{
+    const QString requestId = thumbnailRequestId(args, result);
+    if (requestId.isEmpty())
         return E_FAIL;
-    }
     // The stored first pages, followed by the pages after them.
     QJsonObject outline = m_generateRequestJson;
     auto *model = dynamic_cast<KGenerationSlidesInfov2 *>(m_outlineModel.get());

@@ -7,7 +7,6 @@
 #include "support/kyexconfiggetters.h"
 #include "support/kyexidentifiers.h"
 
-#include "mralite/kjsapiutil.h"
 
 namespace {
 bool isMultiPageCall(const QVariantMap &map)
@@ -124,15 +123,9 @@ HRESULT KGeneratePptControllerV2::requestThumbnailDataFromCustom(const QVariantM
 {
     if (!useAiOutlinePlugin())
         return KGeneratePptController::requestThumbnailDataFromCustom(args, result);
-    if (!customHandle() || !outlineModel()) {
-        KJSApiUtil::setRetVal(result, false, QStringLiteral("Nullptr Error"));
+    const QString requestId = thumbnailRequestId(args, result);
+    if (requestId.isEmpty())
         return E_FAIL;
-    }
-    const QString requestId = args.value(QStringLiteral("requestId")).toString();
-    if (requestId.isEmpty()) {
-        KJSApiUtil::setRetVal(result, false, QStringLiteral("RequestId is Empty"));
-        return E_FAIL;
-    }
     return customHandle()->generatePptFromDefaultTemplate(generateRequestJson(), requestId,
                                                           args.value(QStringLiteral("imageFrom")).toInt());
 }

@@ -384,6 +384,24 @@ void KYexAigcGeneratepptClient::sendRequest(QNetworkRequest &request, const QStr
     connectReply(reply);
 }
 
+void KYexAigcGeneratepptClient::sendJobRequest(const QString &path, const QVariantMap &params, bool withActionId)
+{
+    QNetworkRequest request;
+    const QByteArray body = encryptBody(compact(QJsonObject::fromVariantMap(params)));
+    if (body.isEmpty() || !prepare(request, path, QStringLiteral("post"))) {
+        failLater(m_requestType, -1);
+        return;
+    }
+    if (withActionId && params.contains(QStringLiteral("action_id")))
+        request.setRawHeader("X-Action-ID", params.value(QStringLiteral("action_id")).toString().toLatin1());
+    sendRequest(request, QStringLiteral("post"), body);
+}
+
+qint64 KYexAigcGeneratepptClient::uploadSize() const
+{
+    return m_uploadIsData ? m_uploadSource.size() : QFileInfo(m_uploadFile.fileName()).size();
+}
+
 void KYexAigcGeneratepptClient::connectReply(QNetworkReply *reply)
 {
     connect(reply, &QNetworkReply::readyRead, this, &KYexAigcGeneratepptClient::onRequestReadyRead);
@@ -669,7 +687,6 @@ void KYexAigcGeneratepptClient::startUpload(const QString &storeType, const QStr
         param.fileType = QStringLiteral("json");
         param.fileSize = source.size();
         param.fileName = QString::number(QDateTime::currentSecsSinceEpoch());
-        m_uploadSize = source.size();
         doStartUpload(param, QString());
         return;
     }
@@ -680,7 +697,6 @@ void KYexAigcGeneratepptClient::startUpload(const QString &storeType, const QStr
     param.fileType = info.suffix();
     param.fileSize = info.size();
     param.fileName = info.baseName();
-    m_uploadSize = info.size();
     // The whole file is read for its MD5 on a worker, not on this thread.
     auto result = std::make_shared<Md5AsyncTask::Result>();
     auto *task = new Md5AsyncTask(path, result);
@@ -759,7 +775,7 @@ void KYexAigcGeneratepptClient::parseUploadReply(DoRequestType type, const QJson
         }
         m_uploadId = textOf(data.value(QStringLiteral("upload_id")));
         ++m_chunkNumber;
-        if (m_shared->uploadedBytes >= (m_uploadIsData ? m_uploadSource.size() : QFileInfo(m_uploadFile).size()))
+        if (m_shared->uploadedBytes >= uploadSize())
             doFinishUpload();
         else
             readNextChunk();
@@ -802,8 +818,7 @@ void KYexAigcGeneratepptClient::sendUploadPart(const std::shared_ptr<ChunkRead> 
         return;
     const QByteArray data = std::move(read->data);
     read->data = QByteArray();
-    const qint64 size = m_uploadIsData ? m_uploadSource.size() : QFileInfo(m_uploadFile).size();
-    if (data.isEmpty() && m_shared->uploadedBytes < size) {
+    if (data.isEmpty() && m_shared->uploadedBytes < uploadSize()) {
         // Nothing could be read although bytes remain: the upload fails
         // instead of sending empty parts without end.
         logError(writer("sendUploadPart"), QStringLiteral("no bytes read: the upload ends"));
@@ -867,17 +882,7 @@ void KYexAigcGeneratepptClient::doTransform2OutlineFromDocAsync(QVariantMap para
         if (!params.contains(QStringLiteral("ext")))
             params.insert(QStringLiteral("ext"), m_fileId.mid(m_fileId.lastIndexOf(QLatin1Char('.')) + 1));
     }
-    QNetworkRequest request;
-    const QByteArray body = encryptBody(compact(QJsonObject::fromVariantMap(params)));
-    if (body.isEmpty()
-        || !prepare(request, useSse ? kOutlineSsePath : kOutlineTaskPath + QStringLiteral("/create"),
-                    QStringLiteral("post"))) {
-        failLater(m_requestType, -1);
-        return;
-    }
-    if (params.contains(QStringLiteral("action_id")))
-        request.setRawHeader("X-Action-ID", params.value(QStringLiteral("action_id")).toString().toLatin1());
-    sendRequest(request, QStringLiteral("post"), body);
+    sendJobRequest(useSse ? kOutlineSsePath : kOutlineTaskPath + QStringLiteral("/create"), params, true);
 }
 
 int KYexAigcGeneratepptClient::onTransform2OutlineReadyReadSse(const QJsonObject &event)
@@ -1017,13 +1022,7 @@ void KYexAigcGeneratepptClient::doGeneratePptFromOutlines(const QVariantMap &par
     // The fonts of this generation only.
     m_themeFonts.clear();
     m_requestType = GeneratePptFromOutlines;
-    QNetworkRequest request;
-    const QByteArray body = encryptBody(compact(QJsonObject::fromVariantMap(params)));
-    if (body.isEmpty() || !prepare(request, kSlidesPath, QStringLiteral("post"))) {
-        failLater(GeneratePptFromOutlines, -1);
-        return;
-    }
-    sendRequest(request, QStringLiteral("post"), body);
+    sendJobRequest(kSlidesPath, params, false);
 }
 
 int KYexAigcGeneratepptClient::parseGeneratePptxEvent(const QJsonObject &event)
@@ -1083,15 +1082,7 @@ void KYexAigcGeneratepptClient::doTransform2OutlineFromPasteGenerateSse(const QV
     m_sseBuffer.clear();
     m_pastePageNumbers.clear();
     m_requestType = Transform2OutlineFromPasteSse;
-    QNetworkRequest request;
-    const QByteArray body = encryptBody(compact(QJsonObject::fromVariantMap(params)));
-    if (body.isEmpty() || !prepare(request, kPastePath, QStringLiteral("post"))) {
-        failLater(Transform2OutlineFromPasteSse, -1);
-        return;
-    }
-    if (params.contains(QStringLiteral("action_id")))
-        request.setRawHeader("X-Action-ID", params.value(QStringLiteral("action_id")).toString().toLatin1());
-    sendRequest(request, QStringLiteral("post"), body);
+    sendJobRequest(kPastePath, params, true);
 }
 
 int KYexAigcGeneratepptClient::onTransform2OutlineReadyReadFromPasteGenerateSse(const QJsonObject &event)

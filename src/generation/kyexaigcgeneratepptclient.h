@@ -211,6 +211,9 @@ private:
     QString baseUrl() const;
     bool prepare(QNetworkRequest &request, const QString &path, const QString &verb);
     void sendRequest(QNetworkRequest &request, const QString &verb, const QByteArray &body);
+    // The request of a stream or outline job: params enciphered, "post".
+    void sendJobRequest(const QString &path, const QVariantMap &params, bool withActionId);
+    qint64 uploadSize() const;
     void connectReply(QNetworkReply *reply);
     void failLater(DoRequestType type, int code);
     int parseReply(QNetworkReply *reply, QJsonObject &json, QByteArray &body);
@@ -252,7 +255,6 @@ private:
     QVector<OutlineLine> m_outlineLines;
     bool m_uploadIsData = false;
     QFile m_uploadFile;
-    qint64 m_uploadSize = 0;
     GeneratePptxThemeResponse m_themeFonts;
     GeneratePptxStartResponse m_startInfo;
     std::shared_ptr<KGeneratepptClientShared> m_shared;

@@ -2,6 +2,9 @@
 // document run, guarded receivers and the reset.
 #include "generation/krequestpromptpool.h"
 
+#include "emulatedboxtest.h"
+#include "core/records/knavimoreplymsg.h"
+
 #include "kyextestutil.h"
 
 #include "mralite/kvivarorcontrol.h"
@@ -202,6 +205,42 @@ TEST(PromptPool, GoneReceiversAndUnsentRequestsFreeTheirPlaces)
     pool.onHandle_Request_ResponseResult(QStringLiteral("svc-2"), part(true));
     EXPECT_EQ(kept.got.last(), QStringLiteral(" -1 not sent"));
     EXPECT_EQ(pool.runningCount(), 0);
+}
+
+// The box's pool against the emulated session service: a streamed reply in
+// parts reaches its receiver part by part; a rate limit of a document run
+// puts the request back and reaches the page once the pool may go on.
+TEST_F(EmulatedBoxTest, TheBoxPoolCarriesTheSessionServiceReplies)
+{
+    box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
+    box->openWithParams({});
+    box->openInfoParams();
+    ASSERT_TRUE(kyextest::waitFor([&] { return !box->isSessionPending(); }));
+    QStringList pageStatus;
+    QObject::connect(box.get(), &KGeneratePptController::sendLLMOutLineMap,
+                     [&](const QString &, const QString &text) { pageStatus << text; });
+    KRequestPromptPool *pool = box->promptPool();
+    PoolReceiver receiver;
+    QStringList firstReplies;
+    QObject::connect(pool, &KRequestPromptPool::sigFinishRequest,
+                     [&](const QString &code, const KNavimoIpcResult &) { firstReplies << code; });
+    pool->addRequest(QStringLiteral("yex_ppt_generate_full_second_outline_mid"), {{"input", "城市交通"}}, &receiver, "reply",
+                     true);
+    pool->tryExecNextRequest();
+    ASSERT_TRUE(kyextest::waitFor([&] { return pool->runningCount() == 0; }));
+    EXPECT_GT(receiver.got.size(), 2) << "every part of the stream";
+    EXPECT_EQ(firstReplies, QStringList{"yex_ppt_generate_full_second_outline_mid"}) << "one first-reply notice";
+
+    receiver.got.clear();
+    pool->setDocRequest(true);
+    pool->addRequest(QStringLiteral("yex_generate_ppt_type"), {{"input", "年终 [error 50072]"}}, &receiver, "reply", false);
+    pool->tryExecNextRequest();
+    ASSERT_TRUE(kyextest::waitFor([&] { return pool->isPaused(); }));
+    EXPECT_TRUE(receiver.got.isEmpty());
+    EXPECT_EQ(pool->queuedCount(), 1);
+    EXPECT_EQ(firstReplies.size(), 2);
+    pool->sendRetryMessage(); // the retry timer's end
+    EXPECT_EQ(pageStatus, QStringList{"{\"code\":50072,\"isRetry\":true,\"isRetryStop\":false,\"retryCount\":0}"});
 }
 
 #include "tst_promptpool.moc"
