@@ -23,26 +23,39 @@ QString emulatorBodyCipherIv()
     return QStringLiteral("emu-body-iv-16b!");
 }
 
-QByteArray emulatorEncipher(const QByteArray &plain)
+namespace {
+// AES-256-CBC with the emulator's body key material, either way.
+QByteArray bodyCipher(const QByteArray &in, bool encrypt)
 {
     const QByteArray key = QByteArray::fromBase64(emulatorBodyCipherKey().toLatin1());
     const QByteArray iv = emulatorBodyCipherIv().toLatin1();
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    QByteArray out(plain.size() + 32, '\0');
+    QByteArray out(in.size() + 32, '\0');
     int len = 0, total = 0;
-    if (!ctx
-        || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char *>(key.constData()),
-                              reinterpret_cast<const unsigned char *>(iv.constData()))
-               != 1
-        || EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(out.data()), &len,
-                             reinterpret_cast<const unsigned char *>(plain.constData()), plain.size())
-               != 1)
+    const auto *k = reinterpret_cast<const unsigned char *>(key.constData());
+    const auto *v = reinterpret_cast<const unsigned char *>(iv.constData());
+    auto *o = reinterpret_cast<unsigned char *>(out.data());
+    const auto *i = reinterpret_cast<const unsigned char *>(in.constData());
+    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, k, v, encrypt ? 1 : 0) != 1
+        || EVP_CipherUpdate(ctx.get(), o, &len, i, in.size()) != 1)
         return QByteArray();
     total = len;
-    if (EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(out.data()) + total, &len) != 1)
+    if (EVP_CipherFinal_ex(ctx.get(), o + total, &len) != 1)
         return QByteArray();
     out.resize(total + len);
-    return out.toBase64();
+    return out;
+}
+} // namespace
+
+QByteArray emulatorEncipher(const QByteArray &plain)
+{
+    return bodyCipher(plain, true).toBase64();
+}
+
+QByteArray emulatorDecipher(const QByteArray &cipherText)
+{
+    const QByteArray in = QByteArray::fromBase64(cipherText.trimmed());
+    return in.isEmpty() ? QByteArray() : bodyCipher(in, false);
 }
 
 QJsonObject emulatorInstruction(const QString &id, const QString &name)
