@@ -203,7 +203,13 @@ TEST(PromptPool, GoneReceiversAndUnsentRequestsFreeTheirPlaces)
     owner.refuse = true;
     pool.addRequest(QStringLiteral("d"), {}, &kept, "reply", false);
     pool.onHandle_Request_ResponseResult(QStringLiteral("svc-2"), part(true));
-    EXPECT_EQ(kept.got.last(), QStringLiteral(" -1 not sent"));
+    // The unsent request is answered under an id of its own that still
+    // leads back to its pool id and function code.
+    const QString unsentId = kept.got.last().section(QLatin1Char(' '), 0, 0);
+    EXPECT_TRUE(unsentId.startsWith(QStringLiteral("unsent-"))) << kept.got.last().toStdString();
+    EXPECT_TRUE(kept.got.last().endsWith(QStringLiteral(" -1 not sent")));
+    EXPECT_FALSE(pool.getPoolRequestId(unsentId).isEmpty());
+    EXPECT_EQ(pool.getRequestFunctionCode(unsentId), QStringLiteral("d"));
     EXPECT_EQ(pool.runningCount(), 0);
 }
 
