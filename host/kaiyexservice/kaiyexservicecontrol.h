@@ -36,6 +36,11 @@ KAIYEX_CONTROL_EXPORT int endCount();
 // method of a "DispatchService"/"dispatchService" request, else the method of
 // the first method item. The answer is written as given (it need not be JSON).
 KAIYEX_CONTROL_EXPORT void setDispatchAnswer(const QString &name, const QString &answer);
+// Unscripted, "addTagByAiRecResultV2" writes the tags its recognition
+// result lists into the open presentation that the handle stands for (the
+// presentation object's address): slide entries {"index" (0-based) or
+// "slide_index" (1-based), "type", "units": [{"shape_id", "type"}]}; it
+// answers "result" false for a handle of no open presentation.
 // The answer for requests without a scripted name. Starts as
 // {"result": true, "msg": "", "handle": <handle>, "methodsResult": []}.
 KAIYEX_CONTROL_EXPORT void setDefaultDispatchAnswer(const QString &answer);

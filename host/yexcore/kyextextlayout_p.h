@@ -12,6 +12,14 @@
 #include <QTextOption>
 #include <QVector>
 
+#include <functional>
+
+namespace drawing {
+struct RunFormat;
+// The character runs a shape's fixture sets (kyexcheckobjects.cpp).
+QVector<RunFormat> explicitRunsOf(const AbstractShape *shape);
+}
+
 namespace yexcore {
 namespace textlayout {
 
@@ -72,6 +80,14 @@ void layOutParagraphs(const QRectF &frame, const QFont &font, const QVector<draw
         y += lineY;
     }
 }
+
+// Lays the shape's text out as layOutParagraphs does, honouring its
+// character runs (size, Latin font) and paragraph formats (space before and
+// after, line spacing). visit also sees the paragraph's first character
+// position in the shape's text and its line spacing (kyexcheckobjects.cpp).
+using ShapeLayoutVisitor = std::function<void(QTextLayout &layout, const QPointF &origin,
+                                              const drawing::TextParagraph &paragraph, int offset, double spacing)>;
+void layOutShape(const drawing::AbstractShape &shape, const ShapeLayoutVisitor &visit);
 
 } // namespace textlayout
 } // namespace yexcore
