@@ -25,19 +25,12 @@ bool readSlideCount(IKPresentation *presentation, int &count)
 bool findSlideById(IKPresentation *presentation, int slideId, KComPtr<IKSlide> &slide)
 {
     KComPtr<IKSlides> slides;
-    int count = 0;
-    if (!presentation || FAILED(presentation->getSlides(slides.put())) || !slides || FAILED(slides->getCount(&count)))
+    KComPtr<IKSlide> found;
+    if (!presentation || slideId < 0 || FAILED(presentation->getSlides(slides.put())) || !slides
+        || FAILED(slides->findBySlideId(uint32_t(slideId), found.put())) || !found)
         return false;
-    for (int i = 1; i <= count; ++i) {
-        KComPtr<IKSlide> s;
-        if (FAILED(slides->getItem(VARIANT::fromI4(i), s.put())) || !s)
-            continue;
-        if (slideIdOf(s.get()) == slideId) {
-            slide = s;
-            return true;
-        }
-    }
-    return false;
+    slide = found;
+    return true;
 }
 
 bool slideIndexOfSlideId(IKPresentation *presentation, int slideId, int &index)
