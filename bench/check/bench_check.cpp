@@ -67,11 +67,6 @@ QJsonObject deck(int slides)
     return QJsonObject{{"name", "bench.pptx"}, {"slides", list}};
 }
 
-QString compact(const QJsonObject &o)
-{
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-
 // The library's answers for a recognition of every slide.
 void scriptLibrary(int slides, const QString &folder)
 {
@@ -79,19 +74,10 @@ void scriptLibrary(int slides, const QString &folder)
     image.fill(Qt::gray);
     const QString png = folder + QStringLiteral("/slide.png");
     image.save(png, "PNG");
-    QJsonArray pictures;
+    QStringList pictures;
     for (int i = 0; i < slides; ++i)
         pictures.append(png);
-    auto answer = [](const QString &method, const QJsonObject &data) {
-        return compact(QJsonObject{{"result", true}, {"handle", 1},
-                                   {"methodsResult", QJsonArray{QJsonObject{{"method", method}, {"data", compact(data)}}}}});
-    };
-    const QJsonObject params{{"result", true},
-                             {"data", QJsonArray{QJsonObject{{"method", "getAiRecRequestParams"}, {"result", "{}"}}}}};
-    const QJsonObject exported{{"result", true}, {"data", QJsonObject{{"slides", pictures}}}};
-    kaiyexservice::setDispatchAnswer("getAiRecRequestParams", answer("DispatchService", params));
-    kaiyexservice::setDispatchAnswer("GeneratePreviewImg", answer("GeneratePreviewImg", exported));
-    kaiyexservice::setDispatchAnswer("GenerateBackgroundImage", answer("GenerateBackgroundImage", exported));
+    kaiyexservice::scriptRecognition(pictures, pictures);
 }
 
 double plainLayoutMs(const QJsonObject &json)

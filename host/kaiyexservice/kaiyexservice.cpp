@@ -331,6 +331,24 @@ void setDispatchAnswer(const QString &name, const QString &answer)
     state().answers.insert(name, answer);
 }
 
+void scriptRecognition(const QStringList &previews, const QStringList &backgrounds, const QString &paramsJson)
+{
+    auto compact = [](const QJsonObject &o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); };
+    auto answer = [&](const QString &method, const QJsonObject &data) {
+        return compact(QJsonObject{{"result", true}, {"handle", 1},
+                                   {"methodsResult", QJsonArray{QJsonObject{{"method", method}, {"data", compact(data)}}}}});
+    };
+    auto pictures = [](const QStringList &paths) {
+        return QJsonObject{{"result", true}, {"data", QJsonObject{{"slides", QJsonArray::fromStringList(paths)}}}};
+    };
+    const QJsonObject params{{"result", true},
+                             {"data", QJsonArray{QJsonObject{{"method", "getAiRecRequestParams"}, {"result", paramsJson}}}}};
+    setDispatchAnswer(QStringLiteral("getAiRecRequestParams"), answer(QStringLiteral("DispatchService"), params));
+    setDispatchAnswer(QStringLiteral("GeneratePreviewImg"), answer(QStringLiteral("GeneratePreviewImg"), pictures(previews)));
+    setDispatchAnswer(QStringLiteral("GenerateBackgroundImage"),
+                      answer(QStringLiteral("GenerateBackgroundImage"), pictures(backgrounds)));
+}
+
 void setDefaultDispatchAnswer(const QString &answer)
 {
     QMutexLocker lock(&state().mutex);

@@ -4,6 +4,7 @@
 // library's C interface.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -44,6 +45,10 @@ KAIYEX_CONTROL_EXPORT void setDispatchAnswer(const QString &name, const QString 
 // The answer for requests without a scripted name. Starts as
 // {"result": true, "msg": "", "handle": <handle>, "methodsResult": []}.
 KAIYEX_CONTROL_EXPORT void setDefaultDispatchAnswer(const QString &answer);
+// Scripts the answers of a recognition run: "getAiRecRequestParams" gives
+// params, "GeneratePreviewImg" and "GenerateBackgroundImage" the pictures.
+KAIYEX_CONTROL_EXPORT void scriptRecognition(const QStringList &previews, const QStringList &backgrounds,
+                                             const QString &paramsJson = QStringLiteral("{}"));
 // What "GetBufferSizeForDispatch" answers: by default the answer's length
 // plus its ending zero byte; a scripted value replaces it (also 0 or less).
 KAIYEX_CONTROL_EXPORT void setBufferSizeAnswer(int size);

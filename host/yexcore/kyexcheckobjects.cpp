@@ -237,12 +237,7 @@ void layOutShape(const drawing::AbstractShape &shape, const ShapeLayoutVisitor &
         const drawing::TextParagraph &p = paragraphs.at(i);
         const drawing::ParagraphFormat format = drawing::paragraphFormat(&shape, i);
         y += format.spaceBefore;
-        const double indent = p.level * 18.0;
         QTextLayout layout(p.text.isEmpty() ? QStringLiteral(" ") : p.text, base, pointsDevice());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setAlignment(p.alignment == 2 ? Qt::AlignHCenter : p.alignment == 3 ? Qt::AlignRight : Qt::AlignLeft);
-        layout.setTextOption(option);
         QVector<QTextLayout::FormatRange> ranges;
         const int pEnd = offset + p.text.size();
         for (const drawing::RunFormat &r : runs) {
@@ -262,18 +257,8 @@ void layOutShape(const drawing::AbstractShape &shape, const ShapeLayoutVisitor &
             ranges.append(range);
         }
         layout.setFormats(ranges);
-        layout.beginLayout();
-        double lineY = 0;
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(qMax(1.0, width - indent));
-            line.setPosition(QPointF(0, lineY));
-            lineY += line.height() * format.lineSpacing;
-        }
-        layout.endLayout();
-        visit(layout, QPointF(frame.left() + kMarginX + indent, y), p, offset, format.lineSpacing);
+        const double lineY = breakParagraph(layout, p, width, format.lineSpacing);
+        visit(layout, QPointF(frame.left() + kMarginX + p.level * 18.0, y), p, offset, format.lineSpacing);
         y += lineY + format.spaceAfter;
         offset = pEnd + 1;
     }

@@ -52,6 +52,29 @@ inline QFont fontOf(const drawing::TextFont &tf)
 // one as a space), wrapped at the frame's width less the margins and its
 // indent, aligned as it says. visit (layout, origin, paragraph) sees each laid
 // out paragraph with the top left of its lines, in points.
+// Breaks one paragraph's layout (its text and formats set) into lines at
+// the width less its indent, each line height times spacing below the last;
+// the paragraph's height.
+inline double breakParagraph(QTextLayout &layout, const drawing::TextParagraph &p, double width, double spacing)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(p.alignment == 2 ? Qt::AlignHCenter : p.alignment == 3 ? Qt::AlignRight : Qt::AlignLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double lineY = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(qMax(1.0, width - p.level * 18.0));
+        line.setPosition(QPointF(0, lineY));
+        lineY += line.height() * spacing;
+    }
+    layout.endLayout();
+    return lineY;
+}
+
 template <class F>
 void layOutParagraphs(const QRectF &frame, const QFont &font, const QVector<drawing::TextParagraph> &paragraphs,
                       F visit)
@@ -59,25 +82,10 @@ void layOutParagraphs(const QRectF &frame, const QFont &font, const QVector<draw
     const double width = qMax(1.0, frame.width() - 2 * kMarginX);
     double y = frame.top() + kMarginY;
     for (const drawing::TextParagraph &p : paragraphs) {
-        const double indent = p.level * 18.0;
         QTextLayout layout(p.text.isEmpty() ? QStringLiteral(" ") : p.text, font, pointsDevice());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setAlignment(p.alignment == 2 ? Qt::AlignHCenter : p.alignment == 3 ? Qt::AlignRight : Qt::AlignLeft);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        double lineY = 0;
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(qMax(1.0, width - indent));
-            line.setPosition(QPointF(0, lineY));
-            lineY += line.height();
-        }
-        layout.endLayout();
-        visit(layout, QPointF(frame.left() + kMarginX + indent, y), p);
-        y += lineY;
+        const double height = breakParagraph(layout, p, width, 1.0);
+        visit(layout, QPointF(frame.left() + kMarginX + p.level * 18.0, y), p);
+        y += height;
     }
 }
 

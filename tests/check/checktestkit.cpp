@@ -25,29 +25,13 @@ namespace {
 QMutex s_classMutex;
 QJsonArray s_classes;
 
-QString compact(const QJsonObject &o)
-{
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-
-QString methodAnswer(const QString &method, const QJsonObject &data)
-{
-    return compact(QJsonObject{{"result", true}, {"handle", 7},
-                               {"methodsResult", QJsonArray{QJsonObject{{"method", method}, {"data", compact(data)}}}}});
-}
-
 void scriptLibrary()
 {
     QImage image(32, 18, QImage::Format_RGB32);
     image.fill(Qt::gray);
     const QString png = kyextest::tempFolder() + QStringLiteral("/slide.png");
     image.save(png, "PNG");
-    const QJsonObject inner{{"result", true},
-                            {"data", QJsonArray{QJsonObject{{"method", "getAiRecRequestParams"}, {"result", "{}"}}}}};
-    kaiyexservice::setDispatchAnswer("getAiRecRequestParams", methodAnswer("DispatchService", inner));
-    const QJsonObject pictures{{"result", true}, {"data", QJsonObject{{"slides", QJsonArray{png}}}}};
-    kaiyexservice::setDispatchAnswer("GeneratePreviewImg", methodAnswer("GeneratePreviewImg", pictures));
-    kaiyexservice::setDispatchAnswer("GenerateBackgroundImage", methodAnswer("GenerateBackgroundImage", pictures));
+    kaiyexservice::scriptRecognition({png}, {png});
 }
 
 } // namespace

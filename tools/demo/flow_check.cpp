@@ -30,11 +30,6 @@ QString compact(const QVariant &value)
     return QString::fromUtf8(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact));
 }
 
-QString compact(const QJsonObject &value)
-{
-    return QString::fromUtf8(QJsonDocument(value).toJson(QJsonDocument::Compact));
-}
-
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000)
 {
     QElapsedTimer timer;
@@ -52,22 +47,13 @@ void prepareLibrary(IKPresentation *presentation, const QString &folder)
     int count = 0;
     presentation->getSlides(slides.put());
     slides->getCount(&count);
-    QJsonArray pictures;
+    QStringList pictures;
     for (int i = 1; i <= count; ++i) {
         const QString path = QStringLiteral("%1/recognize-%2.png").arg(folder).arg(i);
         KYexHostControl::saveSlidePng(presentation, i, path, 0.25);
         pictures.append(path);
     }
-    auto answer = [](const QString &method, const QJsonObject &data) {
-        return compact(QJsonObject{{"result", true}, {"handle", 1},
-                                   {"methodsResult", QJsonArray{QJsonObject{{"method", method}, {"data", compact(data)}}}}});
-    };
-    const QJsonObject params{{"result", true},
-                             {"data", QJsonArray{QJsonObject{{"method", "getAiRecRequestParams"}, {"result", "{}"}}}}};
-    const QJsonObject exported{{"result", true}, {"data", QJsonObject{{"slides", pictures}}}};
-    kaiyexservice::setDispatchAnswer(QStringLiteral("getAiRecRequestParams"), answer("DispatchService", params));
-    kaiyexservice::setDispatchAnswer(QStringLiteral("GeneratePreviewImg"), answer("GeneratePreviewImg", exported));
-    kaiyexservice::setDispatchAnswer(QStringLiteral("GenerateBackgroundImage"), answer("GenerateBackgroundImage", exported));
+    kaiyexservice::scriptRecognition(pictures, pictures);
     // The font spacing list of the remote configuration.
     kvivaror::control::setListItem(69635, QStringLiteral("aiCheckFontSpaces"),
                                    kvivaror::control::valueFromJson(QJsonArray{

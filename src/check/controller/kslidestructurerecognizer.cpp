@@ -48,15 +48,7 @@ void collectTitleUnitShapes(IKShape *shape, QVector<IKShape *> &list, QVector<KC
     if (FAILED(shape->getType(&kind)))
         return;
     if (kind == kShapeGroup) {
-        KComPtr<IKShapes> members;
-        int count = 0;
-        if (FAILED(shape->getGroupItems(members.put())) || !members || FAILED(members->getCount(&count)))
-            return;
-        for (int i = count; i >= 1; --i) {
-            KComPtr<IKShape> member;
-            if (SUCCEEDED(members->getItem(VARIANT::fromI4(i), member.put())) && member)
-                collectTitleUnitShapes(member.get(), list, keep);
-        }
+        forEachGroupMember(shape, true, [&](IKShape *member) { collectTitleUnitShapes(member, list, keep); });
         return;
     }
     if (isSingleLineTextShape(shape) && shapeTagText(shape, kyextags::unitType()) == QLatin1String("a")) {

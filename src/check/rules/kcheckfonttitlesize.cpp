@@ -102,7 +102,7 @@ bool KCheckFontTitleSize::revalidateResult(CheckCard &card)
         return false;
     KComPtr<IKShape> shape;
     const CheckResultPtr &r = card.results.first();
-    if (!findShapeInPresentation(m_presentation.get(), r->slideId(), r->shapeId(), shape) || !drawingOf(shape.get()))
+    if (!findResultShape(m_presentation.get(), *r, false, shape) || !drawingOf(shape.get()))
         return false;
     if (collectSmallTitleRuns(shape.get()).isEmpty())
         card.status = 3;
@@ -118,7 +118,7 @@ void KCheckFontTitleSize::highlightResult(const CheckCard &card, IKSlide *slide)
         return;
     KComPtr<IKShape> shape;
     const CheckResultPtr &r = card.results.first();
-    if (!findShapeOnSlide(slide, r->shapeId(), shape) || drawingShapeOf(shape.get()) != r->shapeKey())
+    if (!findResultShapeOnSlide(slide, *r, true, shape))
         return;
     const QVector<TextRange> small = collectSmallTitleRuns(shape.get());
     if (!small.isEmpty())

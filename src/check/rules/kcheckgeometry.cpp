@@ -100,6 +100,39 @@ bool forEachSlide(IKPresentation *presentation, const std::function<bool(IKSlide
     return true;
 }
 
+bool forEachGroupMember(IKShape *group, bool lastFirst, const std::function<void(IKShape *)> &callback)
+{
+    KComPtr<IKShapes> members;
+    int count = 0;
+    if (!group || FAILED(group->getGroupItems(members.put())) || !members || FAILED(members->getCount(&count)))
+        return false;
+    for (int n = 0; n < count; ++n) {
+        KComPtr<IKShape> member;
+        if (SUCCEEDED(members->getItem(VARIANT::fromI4(lastFirst ? count - n : n + 1), member.put())) && member)
+            callback(member.get());
+    }
+    return true;
+}
+
+bool findResultShape(IKPresentation *presentation, const CheckResultBase &result, bool sameShape, KComPtr<IKShape> &shape)
+{
+    KComPtr<IKShape> found;
+    if (!findShapeInPresentation(presentation, result.slideId(), result.shapeId(), found)
+        || (sameShape && kyexnavimocheckppt::drawingShapeOf(found.get()) != result.shapeKey()))
+        return false;
+    shape = found;
+    return true;
+}
+
+bool findResultShapeOnSlide(IKSlide *slide, const CheckResultBase &result, bool sameShape, KComPtr<IKShape> &shape)
+{
+    KComPtr<IKShape> found;
+    if (!findShapeOnSlide(slide, result.shapeId(), found) || (sameShape && kyexnavimocheckppt::drawingShapeOf(found.get()) != result.shapeKey()))
+        return false;
+    shape = found;
+    return true;
+}
+
 namespace {
 void walkShapes(IKShapes *shapes, const std::function<bool(IKShape *)> &callback)
 {

@@ -37,6 +37,13 @@ bool forEachSlide(IKPresentation *presentation, const std::function<bool(IKSlide
 // Every shape of the slide, the members of groups in place of the groups.
 bool forEachShape(IKSlide *slide, const std::function<bool(IKShape *)> &callback);
 
+// The members of a group, first to last (or last to first); false for a shape that is no group.
+bool forEachGroupMember(IKShape *group, bool lastFirst, const std::function<void(IKShape *)> &callback);
+// The shape of the result's first target in the presentation, or on the
+// slide by its shape id; with sameShape only while it is the recorded drawing shape.
+bool findResultShape(IKPresentation *presentation, const CheckResultBase &result, bool sameShape, KComPtr<IKShape> &shape);
+bool findResultShapeOnSlide(IKSlide *slide, const CheckResultBase &result, bool sameShape, KComPtr<IKShape> &shape);
+
 // The shape has a text body holding text.
 bool hasText(const drawing::AbstractShape *shape);
 // Bounds of the range as laid out, in slide twips; length 0 is the whole text.

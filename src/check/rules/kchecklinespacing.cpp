@@ -177,8 +177,7 @@ bool KCheckLineSpacing::revalidateResult(CheckCard &card)
         return false;
     const CheckResultPtr &r = card.results.first();
     KComPtr<IKShape> shape;
-    if (!findShapeInPresentation(m_presentation.get(), r->slideId(), r->shapeId(), shape)
-        || drawingShapeOf(shape.get()) != r->shapeKey())
+    if (!findResultShape(m_presentation.get(), *r, true, shape))
         return false;
     if (!checkParagraphLineSpacing(shape.get()).any())
         card.status = 3;
@@ -194,7 +193,7 @@ void KCheckLineSpacing::highlightResult(const CheckCard &card, IKSlide *slide)
         return;
     const CheckResultPtr &r = card.results.first();
     KComPtr<IKShape> shape;
-    if (!findShapeOnSlide(slide, r->shapeId(), shape) || drawingShapeOf(shape.get()) != r->shapeKey())
+    if (!findResultShapeOnSlide(slide, *r, true, shape))
         return;
     if (checkParagraphLineSpacing(shape.get()).any())
         selectTextRanges(shape.get(), {TextRange{0, int32_t(drawingOf(shape.get())->text().size())}});

@@ -16,8 +16,7 @@ bool KCheckTextContent::revalidateResult(CheckCard &card)
         return false;
     const auto *r = dynamic_cast<const CheckPptTextContentResult *>(card.results.first().get());
     KComPtr<IKShape> shape;
-    if (!r || !findShapeInPresentation(m_presentation.get(), r->slideId(), r->shapeId(), shape)
-        || drawingShapeOf(shape.get()) != r->shapeKey())
+    if (!r || !findResultShape(m_presentation.get(), *r, true, shape))
         return false;
     const drawing::AbstractShape *d = drawingOf(shape.get());
     if (!d || !d->hasTextBody())
@@ -37,7 +36,7 @@ void KCheckTextContent::highlightResult(const CheckCard &card, IKSlide *slide)
         return;
     const auto *r = dynamic_cast<const CheckPptTextContentResult *>(card.results.first().get());
     KComPtr<IKShape> shape;
-    if (!r || !findShapeOnSlide(slide, r->shapeId(), shape) || drawingShapeOf(shape.get()) != r->shapeKey())
+    if (!r || !findResultShapeOnSlide(slide, *r, true, shape))
         return;
     const drawing::AbstractShape *d = drawingOf(shape.get());
     if (!d || !d->hasTextBody() || r->srcText.isEmpty())

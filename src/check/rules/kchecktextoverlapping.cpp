@@ -37,15 +37,7 @@ void addExcluded(IKShape *shape, QSet<drawing::AbstractShape *> &out)
     if (!shape || FAILED(shape->getType(&kind)))
         return;
     if (kind == kShapeGroup) {
-        KComPtr<IKShapes> members;
-        int count = 0;
-        if (FAILED(shape->getGroupItems(members.put())) || !members || FAILED(members->getCount(&count)))
-            return;
-        for (int i = 1; i <= count; ++i) {
-            KComPtr<IKShape> m;
-            if (SUCCEEDED(members->getItem(VARIANT::fromI4(i), m.put())))
-                addExcluded(m.get(), out);
-        }
+        forEachGroupMember(shape, false, [&](IKShape *member) { addExcluded(member, out); });
         return;
     }
     if (drawing::AbstractShape *d = drawingOf(shape))

@@ -202,8 +202,7 @@ bool KCheckTitle::revalidateResult(CheckCard &card)
     for (const CheckResultPtr &r : card.results) {
         const auto *title = dynamic_cast<const CheckTitlePosResult *>(r.get());
         KComPtr<IKShape> shape;
-        if (!title || !findShapeInPresentation(m_presentation.get(), r->slideId(), r->shapeId(), shape)
-            || drawingShapeOf(shape.get()) != r->shapeKey())
+        if (!title || !findResultShape(m_presentation.get(), *r, true, shape))
             continue;
         // QPointF compares fuzzily.
         if (boundsTwips(drawingOf(shape.get())).topLeft() != title->targetTopLeft)
