@@ -4,6 +4,9 @@
 
 #include "check/intention/kcheckpptintention.h"
 #include "core/entry/kyexnavimomanager.h"
+#include "hoxel/kxmainwindow.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/kxapplication.h"
 #include "generationtestkit.h"
 #include "kaiyexservice/kaiyexservicecontrol.h"
 #include "knavimosdk/knavimosdkcontrol.h"
@@ -152,13 +155,22 @@ TEST_F(ProtocolTest, recognitionFailuresCarryTheStatusAsText)
 
 TEST_F(ProtocolTest, otherViewsRefuseCardActionsButRunChecks)
 {
+    KxMainWindow window;
+    KxApplication::instance()->setCurrentMainWindow(&window);
     KYexHostControl::setViewType(presentation.get(), kViewSlideSorter);
     EXPECT_TRUE(call("Preview", {{"cmdId", 1}}));
+    ASSERT_TRUE(intention->toast());
+    EXPECT_EQ(intention->toast()->text(),
+              "Current view does not support this operation, Please switch to Normal View.");
+    EXPECT_EQ(intention->toast()->messageType(), 1);
+    EXPECT_EQ(intention->toast()->stayTime(), 2000);
     EXPECT_TRUE(call("CardClick", {{"cmdId", 1}}));
     EXPECT_TRUE(panel.replies.isEmpty());
     ASSERT_TRUE(call("StartCheck", {{"items", items({6})}}));
     EXPECT_EQ(KYexHostControl::viewType(presentation.get()), kViewNormal);
     ASSERT_TRUE(waitForFinish());
+    intention.reset();
+    KxApplication::instance()->setCurrentMainWindow(nullptr);
 }
 
 TEST_F(ProtocolTest, aClickSelectsTheFindingAndAFixWithoutExecutorFails)

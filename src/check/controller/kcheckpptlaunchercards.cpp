@@ -103,7 +103,7 @@ int KCheckPptLauncher::addResultFromCardData(int type, const QJsonObject &data)
             return -1;
         auto content = std::make_shared<CheckPptTextContentResult>();
         content->checkType = CheckTextContent;
-        content->targets.append(CheckShapeRef{slideId, shapeId, drawingShapeOf(shape.get())});
+        content->targets.append(shapeRefOf(slideId, shapeId, shape.get()));
         const QJsonObject c = data.value(QStringLiteral("content")).toObject();
         content->text = c.value(QStringLiteral("text")).toString();
         content->srcText = c.value(QStringLiteral("srcText")).toString();

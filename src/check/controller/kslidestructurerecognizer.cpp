@@ -194,7 +194,7 @@ void KSlideStructureRecognizer::collectSlideStructure(IKSlide *slide)
     uint32_t shapeId = 0;
     if (!title || FAILED(title->getId(&shapeId)) || shapeId == 0)
         return;
-    m_titleShapes.append(CheckShapeRef{slideId, int32_t(shapeId), drawingShapeOf(title.get())});
+    m_titleShapes.append(shapeRefOf(slideId, int32_t(shapeId), title.get()));
 }
 
 } // namespace kyexnavimocheckppt

@@ -77,6 +77,11 @@ KCheckPptIntention::~KCheckPptIntention()
     m_updateHandlers.clear();
 }
 
+KLiteToastWidget *KCheckPptIntention::toast() const
+{
+    return m_toast.data();
+}
+
 IKPresentation *KCheckPptIntention::presentation() const
 {
     return m_document ? KComPtr<IKDocument>(m_document).query<IKPresentation>().get() : nullptr;

@@ -37,6 +37,7 @@ public:
     void showCheckToast(int kind);
     kyexnavimocheckppt::KCheckPptLauncher *launcher() const { return m_launcher; }
     bool isEditLocked() const { return m_editLocked; }
+    KLiteToastWidget *toast() const;
 
 public Q_SLOTS:
     void onCheckPptResult(QJsonObject result);

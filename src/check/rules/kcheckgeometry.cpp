@@ -70,6 +70,17 @@ quintptr drawingShapeOf(IKShape *shape)
     return reinterpret_cast<quintptr>(drawingOf(shape));
 }
 
+CheckShapeRef shapeRefOf(int slideId, int shapeId, IKShape *shape)
+{
+    CheckShapeRef ref{slideId, shapeId, 0, {}};
+    KComPtr<IKDrawingShape> drawing;
+    if (shape && SUCCEEDED(queryDrawingShape(shape, drawing.put())) && drawing) {
+        ref.shapeKey = reinterpret_cast<quintptr>(drawing->drawingShape());
+        ref.drawingHold = KComPtr<IUnknown>(static_cast<IUnknown *>(drawing.get()));
+    }
+    return ref;
+}
+
 int slideIdOf(IKSlide *slide)
 {
     uint32_t id = 0;

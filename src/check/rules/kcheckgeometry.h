@@ -29,6 +29,8 @@ bool findShapeInPresentation(IKPresentation *presentation, int slideId, int shap
 drawing::AbstractShape *drawingOf(IKShape *shape);
 quintptr drawingShapeOf(IKShape *shape);
 int slideIdOf(IKSlide *slide); // -1 when it cannot be read
+// The reference of a shape of a finding, holding its drawing shape.
+CheckShapeRef shapeRefOf(int slideId, int shapeId, IKShape *shape);
 
 // Slides first..min(last, count) when both are above 0 (none when first is
 // past last or the count), else every slide; false when the slides cannot

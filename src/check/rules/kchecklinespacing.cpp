@@ -146,7 +146,7 @@ bool KCheckLineSpacing::checkDocument()
                     return true;
                 auto result = std::make_shared<CheckLineSpacingResult>();
                 result->checkType = CheckLineSpacing;
-                result->targets.append(CheckShapeRef{slideId, int32_t(shapeId), reinterpret_cast<quintptr>(d)});
+                result->targets.append(shapeRefOf(slideId, int32_t(shapeId), shape));
                 for (int i = 0; i < lines.ranges.size(); ++i) {
                     if (!result->spacings.contains(lines.ranges.at(i)))
                         result->spacings.insert(lines.ranges.at(i), lines.spacings.at(i));

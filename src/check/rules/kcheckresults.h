@@ -2,6 +2,8 @@
 // The findings of the slide check: check types, the shapes a finding names,
 // the result records of each check type and the numbered cards of the check
 // card that hold them.
+#include "mra/kcomptr.h"
+
 #include <QMap>
 #include <QPainterPath>
 #include <QPointF>
@@ -23,12 +25,15 @@ enum CheckType : int {
 };
 
 // One shape of a finding; shapeKey is the drawing shape at the time of the
-// check, compared for identity only.
+// check, compared for identity only. The record keeps that drawing shape
+// alive, so that its key cannot be given to another shape while the finding
+// lives (shapeRefOf, kcheckgeometry.h).
 struct CheckShapeRef
 {
     int32_t slideId = -1;
     int32_t shapeId = -1;
     quintptr shapeKey = 0;
+    KComPtr<IUnknown> drawingHold;
 };
 
 struct TextRange

@@ -13,6 +13,7 @@ namespace {
 
 struct SeenShape
 {
+    KComPtr<IKShape> shape;
     drawing::AbstractShape *drawing = nullptr;
     QRectF bounds;
     int shapeId = -1;
@@ -73,7 +74,7 @@ bool KCheckTextOverlapping::checkDocument()
                 drawing::AbstractShape *d = drawingOf(shape);
                 if (FAILED(shape->getId(&shapeId)) || !d || !d->hasTextBody() || excluded.contains(d) || !hasText(d))
                     return true;
-                const SeenShape me{d, textBoundsRect(d, TextRange{0, 0}), int(shapeId), slideId};
+                const SeenShape me{KComPtr<IKShape>(shape), d, textBoundsRect(d, TextRange{0, 0}), int(shapeId), slideId};
                 const SeenShape *earlier = nullptr;
                 for (const SeenShape &s : seen) {
                     if (s.bounds.intersects(me.bounds)) {
@@ -97,8 +98,8 @@ bool KCheckTextOverlapping::checkDocument()
                 }
                 auto result = std::make_shared<CheckPptTextOverlapResult>();
                 result->checkType = CheckTextOverlap;
-                result->targets = {CheckShapeRef{slideId, me.shapeId, reinterpret_cast<quintptr>(d)},
-                                   CheckShapeRef{slideId, earlier->shapeId, reinterpret_cast<quintptr>(earlier->drawing)}};
+                result->targets = {shapeRefOf(slideId, me.shapeId, shape),
+                                   shapeRefOf(slideId, earlier->shapeId, earlier->shape.get())};
                 result->overlapPath = overlap;
                 results.append(result);
                 reported.append(pair);
