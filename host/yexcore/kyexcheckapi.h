@@ -65,6 +65,12 @@ TextFrameKinds textFrameKinds(const AbstractShape *shape);
 // Edits (undo steps, or part of the open transaction).
 bool setRunSize(AbstractShape *shape, int start, int length, double points);
 bool setParagraphLineSpacing(AbstractShape *shape, int start, int length, double spacing);
+// The drawing layer's placeholder kind, in the order of the Office Open XML
+// placeholder types: 0 title, 1 body, 2 centred title, 3 subtitle, 4 date,
+// 5 slide number, 6 footer, 7 header, 8 object, 9 chart, 10 table, 11 clip
+// art, 12 diagram, 13 media, 14 slide image, 15 picture; -1 for a shape that
+// is no placeholder. (The placeholder format keeps the automation numbering.)
+int placeholderKindOf(const AbstractShape *shape);
 // The group that holds the shape; null on the slide's own shape list.
 AbstractShape *parentShapeOf(const AbstractShape *shape);
 

@@ -213,6 +213,17 @@ bool setParagraphLineSpacing(AbstractShape *shape, int start, int length, double
                                 QStringLiteral("drawing::ParagraphFormat::setLineSpacing"));
 }
 
+int placeholderKindOf(const AbstractShape *shape)
+{
+    if (!shape || !shape->isPlaceholder())
+        return -1;
+    // Automation numbering -> drawing layer numbering.
+    static const QHash<int, int> kinds = {{1, 0},  {2, 1},   {3, 2},   {4, 3},   {16, 4},  {13, 5},
+                                          {15, 6}, {14, 7},  {7, 8},   {8, 9},   {12, 10}, {10, 11},
+                                          {11, 12}, {6, 1},  {5, 0},   {9, 13},  {17, 14}, {18, 15}};
+    return kinds.value(shape->placeholderType(), 8);
+}
+
 AbstractShape *parentShapeOf(const AbstractShape *shape)
 {
     const auto *obj = dynamic_cast<const KYexShapeObj *>(shape);

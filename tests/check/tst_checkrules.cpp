@@ -131,6 +131,27 @@ TEST_F(RulesTest, tightLinesGetTheSpacingOfTheirFont)
     }
 }
 
+TEST_F(RulesTest, dateNumberFooterAndHeaderPlaceholdersAreNeverFlagged)
+{
+    const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog and runs far away");
+    const QJsonObject tight{{"paragraph_formats", QJsonArray{QJsonObject{{"line_spacing", 0.9}}}},
+                            {"runs", QJsonArray{QJsonObject{{"start", 0}, {"length", text.size()}, {"language", 1033}}}}};
+    struct Case
+    {
+        int placeholder; // the automation numbering of the fixture
+        bool flagged;
+    };
+    for (const Case c : {Case{16, false}, Case{13, false}, Case{15, false}, Case{14, false}, Case{4, true}, Case{2, true}}) {
+        SCOPED_TRACE(c.placeholder);
+        QJsonObject shape = box(3, 100, 150, 300, 200, text, 18, tight);
+        shape.insert("kind", 14);
+        shape.insert("placeholder", c.placeholder);
+        openText({shape});
+        ASSERT_TRUE(run({2}));
+        EXPECT_EQ(commands(2).size(), c.flagged ? 1 : 0);
+    }
+}
+
 TEST_F(RulesTest, aLoneFirstLineAndTitleSlidesGiveNoSpacingCard)
 {
     const QJsonObject more{{"paragraph_formats", QJsonArray{QJsonObject{{"line_spacing", 0.9}}, QJsonObject{{"line_spacing", 0.9}}}},

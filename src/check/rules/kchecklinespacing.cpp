@@ -61,8 +61,9 @@ FlaggedLines checkParagraphLineSpacing(IKShape *shape)
     const drawing::AbstractShape *d = drawingOf(shape);
     if (!d)
         return out;
-    const int placeholder = d->placeholderType();
-    if (placeholder >= 4 && placeholder <= 7 && d->isPlaceholder())
+    // Date, slide number, footer and header placeholders.
+    const int placeholder = drawing::placeholderKindOf(d);
+    if (placeholder >= 4 && placeholder <= 7)
         return out;
     KComPtr<IKTextFrame> frame;
     int autoSize = 0;

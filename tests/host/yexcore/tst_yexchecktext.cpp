@@ -117,6 +117,7 @@ TEST_F(CheckTextTest, runsAndSpacingChangeTheLayout)
 
 TEST_F(CheckTextTest, classesOfLanguagesAndScripts)
 {
+    EXPECT_EQ(drawing::placeholderKindOf(drawing), -1);
     EXPECT_EQ(_TxGetLanguageType(2052), 0);
     EXPECT_EQ(_TxGetLanguageType(1041), 0);
     EXPECT_EQ(_TxGetLanguageType(1025), 2);
