@@ -17,6 +17,7 @@
 #include "yexcore/kyexhostcontrol.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 
 extern "C" KNavimoManager *CreateNavimoManager();
 extern "C" void DestoryNavimoManager(KNavimoManager **manager);
@@ -202,12 +203,29 @@ TEST_F(ProtocolTest, repeatedTextProposalsAreFiledOnce)
     EXPECT_FALSE(call("SetResultData", {{"datas", QVariantList{QVariantMap{{"type", 3}, {"font", QVariantMap{{"name", "X"}}}}}}}));
 }
 
-TEST_F(ProtocolTest, theEditLockFollowsTheCard)
+TEST_F(ProtocolTest, theEditLockSwallowsInputOnTheDocumentsViewOnly)
 {
+    KxMainWindow window;
+    KxApplication::instance()->registerMainWindow(&window, &window);
+    KxApplication::instance()->setCurrentMainWindow(&window);
+    KxSubWindow *sub = window.getMdiArea()->addDocument(KYexHostControl::documentOf(presentation.get()).get());
+    window.getMdiArea()->setActiveSubWindow(sub);
+    QWidget other(&window);
+
     ASSERT_TRUE(call("LockEdit"));
     EXPECT_TRUE(intention->isEditLocked());
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(&other, &key); // an enabled widget that is no document view
+    EXPECT_FALSE(intention->toast());
+    EXPECT_TRUE(QCoreApplication::sendEvent(sub->view(), &key));
+    ASSERT_TRUE(intention->toast());
+    EXPECT_EQ(intention->toast()->text(), "AI is checking the PPT, please wait.");
+    EXPECT_EQ(intention->toast()->shownAlignment(), Qt::AlignTop);
+
     ASSERT_TRUE(call("UnLockEdit"));
     EXPECT_FALSE(intention->isEditLocked());
+    intention.reset();
+    KxApplication::instance()->setCurrentMainWindow(nullptr);
 }
 
 } // namespace
