@@ -7,7 +7,9 @@
 // Each trial change of rules 0, 1 and 2 runs in an undo transaction that is
 // cancelled again; the stand-in presentation copies the whole deck when a
 // transaction begins and when it is cancelled, so those trials cost time in
-// proportion to the deck on the stand-in.
+// proportion to the deck on the stand-in: there the ratio grows with the
+// deck (about 90 at 50 slides, 700 at 200) although the check's own work per
+// slide is the same.
 #include "check/controller/kcheckpptlauncher.h"
 #include "check/rules/kcheckpptelementbase.h"
 #include "defaultscenario.h"

@@ -500,17 +500,20 @@ void KYexPresentationObj::restore(const QJsonObject &json)
 {
     // Slides and shapes whose ids come back keep their objects.
     m_restoring = true;
-    const QVector<KComPtr<KYexSlideObj>> old = slides + removedSlides;
+    // The first object of an id (live slides before removed ones) takes it back.
+    QHash<uint32_t, KComPtr<KYexSlideObj>> old;
+    for (const KComPtr<KYexSlideObj> &o : slides + removedSlides) {
+        if (!old.contains(o->id()))
+            old.insert(o->id(), o);
+    }
     QString error;
     if (load(json, &error)) {
         for (KComPtr<KYexSlideObj> &s : slides) {
-            for (const KComPtr<KYexSlideObj> &o : old) {
-                if (o->id() == s->id()) {
-                    o->adoptState(s.get());
-                    s->detach();
-                    s = o;
-                    break;
-                }
+            const KComPtr<KYexSlideObj> o = old.value(s->id());
+            if (o) {
+                o->adoptState(s.get());
+                s->detach();
+                s = o;
             }
         }
         for (const KComPtr<KYexSlideObj> &s : slides)
