@@ -5,11 +5,7 @@
 // Counter "ratio" is rules / plain pass. Target: the ratio stays flat (within
 // a factor of 2) from 50 to 800 slides, so the rules grow linearly.
 // Each trial change of rules 0, 1 and 2 runs in an undo transaction that is
-// cancelled again; the stand-in presentation copies the whole deck when a
-// transaction begins and when it is cancelled, so those trials cost time in
-// proportion to the deck on the stand-in: there the ratio grows with the
-// deck (about 90 at 50 slides, 700 at 200) although the check's own work per
-// slide is the same.
+// cancelled again; the presentation keeps only the changed slide for it.
 #include "check/controller/kcheckpptlauncher.h"
 #include "check/rules/kcheckpptelementbase.h"
 #include "defaultscenario.h"
@@ -124,6 +120,7 @@ void BM_CheckRulesVsPlainLayout(benchmark::State &state)
         state.SkipWithError("the slide structure was not recognized");
         return;
     }
+    plainLayoutMs(json); // the fonts are loaded once, outside the measurement
     double rulesMs = 0, plainMs = 0;
     int findings = 0;
     for (auto _ : state) {
@@ -142,7 +139,7 @@ void BM_CheckRulesVsPlainLayout(benchmark::State &state)
     state.counters["ratio"] = plainMs > 0 ? rulesMs / plainMs : 0.0;
     state.counters["findings"] = findings / n;
 }
-BENCHMARK(BM_CheckRulesVsPlainLayout)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CheckRulesVsPlainLayout)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

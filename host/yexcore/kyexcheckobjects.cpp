@@ -370,7 +370,7 @@ HRESULT duplicateShape(IKShape *shape, IKShape **copy)
     KYexSlideObj *slide = obj ? obj->slide() : nullptr;
     if (!slide || !slide->alive() || obj->isGroup())
         return E_FAIL;
-    KYexEditScope edit(slide->presentation(), QStringLiteral("IKShape::duplicate"), QString::number(obj->id()));
+    KYexEditScope edit(slide, QStringLiteral("IKShape::duplicate"), QString::number(obj->id()));
     if (!edit.ok())
         return edit.result();
     QString error;

@@ -421,6 +421,16 @@ void reportDataChanges(KYexPresentationObj *p, const QJsonObject &before, int co
     eachSink(p, [&](IYexDataChangeNotify *n) { n->onTransactionNotify(code); });
 }
 
+void reportTransactionEnd(KYexPresentationObj *p, int code)
+{
+    KYexLayerState *s = stateOf(p, false);
+    if (!s || s->sinks.isEmpty())
+        return;
+    KComPtr<KYexPresentationObj> keep(p);
+    ++s->counter;
+    eachSink(p, [&](IYexDataChangeNotify *n) { n->onTransactionNotify(code); });
+}
+
 void dropDataChangeState(KYexPresentationObj *p)
 {
     KYexLayerState *s = layerStates().take(p);
