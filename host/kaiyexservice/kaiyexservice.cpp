@@ -16,7 +16,12 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include "mra/kcomptr.h"
+#include "yexcore/kyexcoreapi.h"
+#include "yexcore/kyexhostcontrol.h"
+
 #include <algorithm>
+#include <functional>
 #include <cstring>
 
 namespace {
@@ -63,6 +68,80 @@ QString exportFolder(const State &s)
     return QDir::temp().filePath(QStringLiteral("kaiyexservice-%1").arg(QCoreApplication::applicationPid()));
 }
 
+const QString kAddTags = QStringLiteral("addTagByAiRecResultV2");
+
+// The open presentation the handle stands for (the library is handed the
+// presentation object itself); null for any other handle.
+KComPtr<IKPresentation> presentationOfHandle(uint64_t handle)
+{
+    IKApplication *app = KYexHostControl::application();
+    KComPtr<IKDocuments> documents;
+    int count = 0;
+    if (!app || FAILED(app->getDocuments(documents.put())) || !documents || FAILED(documents->getCount(&count)))
+        return {};
+    for (int i = 0; i < count; ++i) {
+        KComPtr<IKDocument> document;
+        if (FAILED(documents->getItem(i, document.put())) || !document)
+            continue;
+        const KComPtr<IKPresentation> p = document.query<IKPresentation>();
+        if (p && uint64_t(reinterpret_cast<quintptr>(p.get())) == handle)
+            return p;
+    }
+    return {};
+}
+
+// Writes the slide tags ("MRA_WM_SLIDE_TYPE" from each entry's "type", on
+// slide "slide_index", else "index" + 1) and the unit tags of the entry's
+// "units" ([{"shape_id", "type"}], "MRA_WM_UNIT_TYPE") of the recognition.
+void writeRecognitionTags(IKPresentation *presentation, const QString &request)
+{
+    const QJsonObject item = QJsonDocument::fromJson(request.toUtf8()).object().value(QStringLiteral("methods")).toArray().at(0).toObject();
+    const QJsonObject inner = QJsonDocument::fromJson(item.value(QStringLiteral("params")).toString().toUtf8()).object();
+    const QJsonObject data = inner.value(QStringLiteral("apis")).toArray().at(0).toObject().value(QStringLiteral("data")).toObject();
+    KComPtr<IKSlides> slides;
+    if (FAILED(presentation->getSlides(slides.put())) || !slides)
+        return;
+    for (const QJsonValue &v : data.value(QStringLiteral("ai_Rec_Result")).toArray()) {
+        const QJsonObject e = v.toObject();
+        const int index = e.contains(QStringLiteral("slide_index")) ? e.value(QStringLiteral("slide_index")).toInt()
+                                                                   : e.value(QStringLiteral("index")).toInt() + 1;
+        KComPtr<IKSlide> slide;
+        KComPtr<IKTags> tags;
+        if (FAILED(slides->getItem(VARIANT::fromI4(index), slide.put())) || !slide
+            || FAILED(slide->getTags(tags.put())) || !tags)
+            continue;
+        tags->add(QStringLiteral("MRA_WM_SLIDE_TYPE"), e.value(QStringLiteral("type")).toString());
+        KComPtr<IKShapes> shapes;
+        slide->getShapes(shapes.put());
+        for (const QJsonValue &u : e.value(QStringLiteral("units")).toArray()) {
+            const uint32_t id = uint32_t(u.toObject().value(QStringLiteral("shape_id")).toInt());
+            // Units may sit inside groups: look through the members too.
+            std::function<bool(IKShapes *)> tagIn = [&](IKShapes *list) {
+                int n = 0;
+                if (!list || FAILED(list->getCount(&n)))
+                    return false;
+                for (int i = 1; i <= n; ++i) {
+                    KComPtr<IKShape> shape;
+                    uint32_t sid = 0;
+                    if (FAILED(list->getItem(VARIANT::fromI4(i), shape.put())) || !shape || FAILED(shape->getId(&sid)))
+                        continue;
+                    if (sid == id) {
+                        KComPtr<IKTags> unitTags;
+                        if (SUCCEEDED(shape->getTags(unitTags.put())) && unitTags)
+                            unitTags->add(QStringLiteral("MRA_WM_UNIT_TYPE"), u.toObject().value(QStringLiteral("type")).toString());
+                        return true;
+                    }
+                    KComPtr<IKShapes> members;
+                    if (SUCCEEDED(shape->getGroupItems(members.put())) && tagIn(members.get()))
+                        return true;
+                }
+                return false;
+            };
+            tagIn(shapes.get());
+        }
+    }
+}
+
 QByteArray answerFor(State &s, uint64_t handle, const QString &request)
 {
     const QString name = kaiyexservice::requestName(request);
@@ -72,6 +151,12 @@ QByteArray answerFor(State &s, uint64_t handle, const QString &request)
     QByteArray own;
     if (s.recognitionFromDocuments && kaiyexservice::recognitionAnswer(handle, request, exportFolder(s), &own))
         return own;
+    if (name == kAddTags) {
+        const bool known = bool(presentationOfHandle(handle).get());
+        return QJsonDocument(QJsonObject{{"result", known}, {"msg", known ? "" : "unknown presentation"},
+                                         {"handle", double(handle)}, {"methodsResult", QJsonArray()}})
+            .toJson(QJsonDocument::Compact);
+    }
     if (s.hasDefaultAnswer)
         return s.defaultAnswer.toUtf8();
     QJsonObject answer{{"result", true}, {"msg", ""}, {"handle", double(handle)}, {"methodsResult", QJsonArray()}};
@@ -144,7 +229,12 @@ void Dispatch(uint64_t handle, const char *request, const char *second, char *bu
     State &s = state();
     QMutexLocker lock(&s.mutex);
     record(s, QStringLiteral("Dispatch"), handle, text(request), text(second), size);
-    writeAnswer(buffer, size, answerFor(s, handle, text(request)));
+    const QString req = text(request);
+    if (requestName(req) == kAddTags && !s.answers.contains(kAddTags)) {
+        if (const KComPtr<IKPresentation> p = presentationOfHandle(handle))
+            writeRecognitionTags(p.get(), req);
+    }
+    writeAnswer(buffer, size, answerFor(s, handle, req));
 }
 
 void ReadYexFile(const char *path, const char *extra, uint64_t, char *answer)
@@ -286,6 +376,24 @@ void setDispatchAnswer(const QString &name, const QString &answer)
 {
     QMutexLocker lock(&state().mutex);
     state().answers.insert(name, answer);
+}
+
+void scriptRecognition(const QStringList &previews, const QStringList &backgrounds, const QString &paramsJson)
+{
+    auto compact = [](const QJsonObject &o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); };
+    auto answer = [&](const QString &method, const QJsonObject &data) {
+        return compact(QJsonObject{{"result", true}, {"handle", 1},
+                                   {"methodsResult", QJsonArray{QJsonObject{{"method", method}, {"data", compact(data)}}}}});
+    };
+    auto pictures = [](const QStringList &paths) {
+        return QJsonObject{{"result", true}, {"data", QJsonObject{{"slides", QJsonArray::fromStringList(paths)}}}};
+    };
+    const QJsonObject params{{"result", true},
+                             {"data", QJsonArray{QJsonObject{{"method", "getAiRecRequestParams"}, {"result", paramsJson}}}}};
+    setDispatchAnswer(QStringLiteral("getAiRecRequestParams"), answer(QStringLiteral("DispatchService"), params));
+    setDispatchAnswer(QStringLiteral("GeneratePreviewImg"), answer(QStringLiteral("GeneratePreviewImg"), pictures(previews)));
+    setDispatchAnswer(QStringLiteral("GenerateBackgroundImage"),
+                      answer(QStringLiteral("GenerateBackgroundImage"), pictures(backgrounds)));
 }
 
 void setDefaultDispatchAnswer(const QString &answer)

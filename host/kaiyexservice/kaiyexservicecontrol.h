@@ -4,6 +4,7 @@
 // library's C interface.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -48,9 +49,18 @@ KAIYEX_CONTROL_EXPORT void setDispatchAnswer(const QString &name, const QString 
 KAIYEX_CONTROL_EXPORT void setRecognitionFromDocuments(bool on);
 KAIYEX_CONTROL_EXPORT void setExportFolder(const QString &folder);
 KAIYEX_CONTROL_EXPORT QString exportFolder();
+// Unscripted, "addTagByAiRecResultV2" writes the tags its recognition
+// result lists into the open presentation that the handle stands for (the
+// presentation object's address): slide entries {"index" (0-based) or
+// "slide_index" (1-based), "type", "units": [{"shape_id", "type"}]}; it
+// answers "result" false for a handle of no open presentation.
 // The answer for requests without a scripted name. Starts as
 // {"result": true, "msg": "", "handle": <handle>, "methodsResult": []}.
 KAIYEX_CONTROL_EXPORT void setDefaultDispatchAnswer(const QString &answer);
+// Scripts the answers of a recognition run: "getAiRecRequestParams" gives
+// params, "GeneratePreviewImg" and "GenerateBackgroundImage" the pictures.
+KAIYEX_CONTROL_EXPORT void scriptRecognition(const QStringList &previews, const QStringList &backgrounds,
+                                             const QString &paramsJson = QStringLiteral("{}"));
 // What "GetBufferSizeForDispatch" answers: by default the answer's length
 // plus its ending zero byte; a scripted value replaces it (also 0 or less).
 KAIYEX_CONTROL_EXPORT void setBufferSizeAnswer(int size);

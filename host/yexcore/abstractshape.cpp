@@ -80,13 +80,18 @@ bool AbstractShape::setParagraphLevel(int i, int level)
 
 TagList *AbstractShape::tagList(bool create)
 {
-    if (!m_hasTags && create)
+    if (!m_hasTags && create) {
+        if (m_sink)
+            m_sink->aboutToChange();
         m_hasTags = true;
+    }
     return m_hasTags ? &m_tags : nullptr;
 }
 
 bool AbstractShape::setTag(const QString &name, const QString &value)
 {
+    if (!m_hasTags && m_sink)
+        m_sink->aboutToChange();
     m_hasTags = true;
     m_tags.set(name, value);
     return m_tags.indexOf(name) >= 0 && m_tags.value(name) == value;

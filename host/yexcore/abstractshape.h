@@ -77,6 +77,8 @@ public:
     // false when the change is refused (an injected failure).
     virtual bool beginChange(const QString &call, const QString &detail) = 0;
     virtual void endChange() = 0;
+    // Before a change that is no edit of its own (a tag list made on demand).
+    virtual void aboutToChange() {}
 };
 
 class AbstractShape

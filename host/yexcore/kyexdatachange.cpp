@@ -17,12 +17,22 @@ namespace {
 
 class KYexSlideListObj;
 
-class KYexModelObj : public KUnknownImpl<KYexModelObj, IKYexModel>
+class KYexModelObj : public KUnknownImpl<KYexModelObj, IKYexModel, IKYexShapeModel>
 {
 public:
-    KYexModelObj(uint32_t kind, IKSlide *slide, IKYexModel *parent)
-        : m_kind(kind), m_slide(slide), m_parent(parent)
+    KYexModelObj(uint32_t kind, IKSlide *slide, IKYexModel *parent, IKShape *shape = nullptr)
+        : m_kind(kind), m_slide(slide), m_parent(parent), m_shape(shape)
     {
+    }
+    HRESULT getShape(IKShape **shape) override
+    {
+        if (!shape)
+            return E_POINTER;
+        *shape = m_shape.get();
+        if (!*shape)
+            return E_FAIL;
+        (*shape)->AddRef();
+        return S_OK;
     }
     HRESULT getModelKind(uint32_t *kind) override
     {
@@ -56,6 +66,7 @@ private:
     uint32_t m_kind;
     KComPtr<IKSlide> m_slide;
     KComPtr<IKYexModel> m_parent;
+    KComPtr<IKShape> m_shape;
 };
 
 class KYexSlideListObj : public KUnknownImpl<KYexSlideListObj, IKYexModel, IKYexSlideList>
@@ -239,6 +250,26 @@ KComPtr<IKYexModel> slideModel(KYexLayerState *s, IKSlide *slide)
     return KComPtr<IKYexModel>::adopt(new KYexModelObj(kind, slide, s->list.get()));
 }
 
+// The shapes of a slide's JSON by id, group members included, with their
+// position in their list.
+void collectShapeJson(const QJsonArray &shapes, QHash<uint32_t, QPair<QJsonObject, int>> &out)
+{
+    for (int i = 0; i < shapes.size(); ++i) {
+        const QJsonObject o = shapes.at(i).toObject();
+        out.insert(uint32_t(o.value(QStringLiteral("id")).toDouble()), qMakePair(o, i));
+        collectShapeJson(o.value(QStringLiteral("shapes")).toArray(), out);
+    }
+}
+
+bool sameMembers(const QJsonObject &a, const QJsonObject &b, std::initializer_list<const char *> keys)
+{
+    for (const char *k : keys) {
+        if (a.value(QLatin1String(k)) != b.value(QLatin1String(k)))
+            return false;
+    }
+    return true;
+}
+
 template <class F> void eachSink(KYexPresentationObj *p, F f)
 {
     KYexLayerState *s = stateOf(p, false);
@@ -255,6 +286,49 @@ template <class F> void eachSink(KYexPresentationObj *p, F f)
 KYexPresentationObj *presentationOf(IKPresentation *presentation)
 {
     return dynamic_cast<KYexPresentationObj *>(presentation);
+}
+
+// Shapes removed from the slide, then text and bounds changes of the others.
+void reportShapeChanges(KYexPresentationObj *p, KYexLayerState *s, KYexSlideObj *slide, IKYexModel *parentModel,
+                        const QJsonObject &before, const QJsonObject &after)
+{
+    Q_UNUSED(s)
+    QHash<uint32_t, QPair<QJsonObject, int>> oldShapes, newShapes;
+    collectShapeJson(before.value(QStringLiteral("shapes")).toArray(), oldShapes);
+    collectShapeJson(after.value(QStringLiteral("shapes")).toArray(), newShapes);
+    auto shapeModel = [&](KYexShapeObj *shape) {
+        return KComPtr<IKYexModel>::adopt(
+            new KYexModelObj(kModelShape, slide, parentModel, shape ? static_cast<IKShape *>(shape) : nullptr));
+    };
+    for (auto it = oldShapes.cbegin(); it != oldShapes.cend(); ++it) {
+        if (newShapes.contains(it.key()))
+            continue;
+        KYexShapeObj *gone = nullptr;
+        for (const KComPtr<KYexShapeObj> &r : slide->removedShapes) {
+            if (r->id() == it.key())
+                gone = r.get();
+        }
+        KComPtr<IKYexModel> child = shapeModel(gone);
+        const int index = it.value().second;
+        eachSink(p, [&](IYexDataChangeNotify *n) { n->onChildRemoved(parentModel, child.get(), index); });
+    }
+    for (auto it = newShapes.cbegin(); it != newShapes.cend(); ++it) {
+        if (!oldShapes.contains(it.key()))
+            continue;
+        const QJsonObject &was = oldShapes.value(it.key()).first;
+        const QJsonObject &is = it.value().first;
+        KYexShapeObj *shape = slide->findShape(it.key());
+        if (!shape)
+            continue;
+        KComPtr<IKYexModel> model = shapeModel(shape);
+        if (!sameMembers(was, is, {"text", "paragraphs", "runs", "paragraph_formats", "font"})) {
+            KComPtr<IKYexModel> text = KComPtr<IKYexModel>::adopt(
+                new KYexModelObj(kModelText, slide, model.get(), static_cast<IKShape *>(shape)));
+            eachSink(p, [&](IYexDataChangeNotify *n) { n->onPropertyChanged(text.get(), kPropertyText); });
+        }
+        if (!sameMembers(was, is, {"left", "top", "width", "height"}))
+            eachSink(p, [&](IYexDataChangeNotify *n) { n->onPropertyChanged(model.get(), kPropertyBounds); });
+    }
 }
 
 } // namespace
@@ -341,8 +415,19 @@ void reportDataChanges(KYexPresentationObj *p, const QJsonObject &before, int co
         if (now == oldJson.value(id))
             continue;
         KComPtr<IKYexModel> model = slideModel(s, slide);
+        reportShapeChanges(p, s, slide, model.get(), oldJson.value(id), now);
         eachSink(p, [&](IYexDataChangeNotify *n) { n->onModelChanged(model.get()); });
     }
+    eachSink(p, [&](IYexDataChangeNotify *n) { n->onTransactionNotify(code); });
+}
+
+void reportTransactionEnd(KYexPresentationObj *p, int code)
+{
+    KYexLayerState *s = stateOf(p, false);
+    if (!s || s->sinks.isEmpty())
+        return;
+    KComPtr<KYexPresentationObj> keep(p);
+    ++s->counter;
     eachSink(p, [&](IYexDataChangeNotify *n) { n->onTransactionNotify(code); });
 }
 

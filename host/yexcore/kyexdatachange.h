@@ -4,7 +4,8 @@
 // reported on, and the sink interface that hears them.
 //
 // The host reports the changes of a batch (children inserted, removed or
-// moved in their parent, models changed) and ends the batch with a
+// moved in their parent, shapes removed from their slide, text and bounds
+// of shapes changed, models changed) and ends the batch with a
 // transaction notification: 1 after a committed edit, 2 after a cancelled
 // transaction, 3 after undo or redo.
 #include "yexcore/kyexcoreapi.h"
@@ -57,6 +58,22 @@ struct IKYexSlideList : IUnknown
     virtual HRESULT getSlideAt(int index, IKSlide **slide) = 0;
 };
 MRA_DECLARE_IID(IKYexSlideList, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0202}")
+
+// Asked of a model of kind kModelShape or kModelText: the shape it stands
+// for (a removed shape's object for a removal).
+struct IKYexShapeModel : IUnknown
+{
+    virtual HRESULT getShape(IKShape **shape) = 0;
+};
+MRA_DECLARE_IID(IKYexShapeModel, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0205}")
+
+// Properties of onPropertyChanged: a shape's text changed (on a model of
+// kind kModelText whose parent is the shape's model), its bounds changed (on
+// the shape's model).
+enum KYexModelProperty : int {
+    kPropertyBounds = 0x100,
+    kPropertyText = 0x80000,
+};
 
 // Hears the changes of a document layer; called on the GUI thread.
 struct IYexDataChangeNotify : IUnknown

@@ -91,6 +91,9 @@ class KYexEditScope
 public:
     KYexEditScope(KYexPresentationObj *presentation, const QString &call,
                   const QString &detail = QString());
+    // An edit that changes nothing but the slide (its shapes): inside a
+    // transaction only that slide is kept for a cancel.
+    KYexEditScope(KYexSlideObj *slide, const QString &call, const QString &detail);
     ~KYexEditScope();
     HRESULT result() const { return m_hr; }
     bool ok() const { return SUCCEEDED(m_hr); }
@@ -232,6 +235,7 @@ public:
     // ChangeSink
     bool beginChange(const QString &call, const QString &detail) override;
     void endChange() override;
+    void aboutToChange() override;
     // KYexShapeListOwner
     KYexSlideObj *ownerSlide() override { return m_slide; }
     IUnknown *ownerUnknown() override { return static_cast<IKShape *>(this); }
@@ -523,7 +527,10 @@ public:
     bool closed() const { return m_closed; }
 
     // Edits and undo.
-    bool beginEdit(const QString &call, const QString &detail, HRESULT *hr);
+    bool beginEdit(const QString &call, const QString &detail, HRESULT *hr, KYexSlideObj *slide = nullptr);
+    // Keeps what an open transaction needs for a cancel before a change of
+    // the slide (null: of anything else) that is not an edit of its own.
+    void noteChange(KYexSlideObj *slide);
     void endEdit();
     void openTransaction();
     void commitTransaction(const QString &name, int id);
@@ -617,7 +624,17 @@ private:
     QVector<KComPtr<KYexWindowObj>> m_windows;
     QVector<KYexUndoStep> m_undo;
     QVector<KYexUndoStep> m_redo;
-    QVector<QJsonObject> m_transactions; // snapshots of the open transactions
+    // What each open transaction gives back on a cancel: the slides changed
+    // since it began, each as it was, or (after any other change) the whole
+    // presentation as it was.
+    struct TransactionFrame
+    {
+        bool whole = false;
+        QJsonObject json;
+        QHash<uint32_t, QJsonObject> slides;
+    };
+    QJsonObject frameBefore(const TransactionFrame &frame) const;
+    QVector<TransactionFrame> m_transactions;
     int m_editDepth = 0;
     QJsonObject m_editBefore;
     QString m_editCall;

@@ -500,17 +500,20 @@ void KYexPresentationObj::restore(const QJsonObject &json)
 {
     // Slides and shapes whose ids come back keep their objects.
     m_restoring = true;
-    const QVector<KComPtr<KYexSlideObj>> old = slides + removedSlides;
+    // The first object of an id (live slides before removed ones) takes it back.
+    QHash<uint32_t, KComPtr<KYexSlideObj>> old;
+    for (const KComPtr<KYexSlideObj> &o : slides + removedSlides) {
+        if (!old.contains(o->id()))
+            old.insert(o->id(), o);
+    }
     QString error;
     if (load(json, &error)) {
         for (KComPtr<KYexSlideObj> &s : slides) {
-            for (const KComPtr<KYexSlideObj> &o : old) {
-                if (o->id() == s->id()) {
-                    o->adoptState(s.get());
-                    s->detach();
-                    s = o;
-                    break;
-                }
+            const KComPtr<KYexSlideObj> o = old.value(s->id());
+            if (o) {
+                o->adoptState(s.get());
+                s->detach();
+                s = o;
             }
         }
         for (const KComPtr<KYexSlideObj> &s : slides)
@@ -546,12 +549,13 @@ void KYexPresentationObj::close()
     sinks.clear();
 }
 
-bool KYexPresentationObj::beginEdit(const QString &call, const QString &detail, HRESULT *hr)
+bool KYexPresentationObj::beginEdit(const QString &call, const QString &detail, HRESULT *hr, KYexSlideObj *slide)
 {
     *hr = KYexHostControl::checkCall(call);
     if (FAILED(*hr))
         return false;
     KYexHostControl::record(call, detail);
+    noteChange(slide);
     if (m_editDepth++ == 0 && m_transactions.isEmpty() && !m_restoring) {
         m_editBefore = toJson();
         m_editCall = call;
@@ -606,9 +610,44 @@ void KYexPresentationObj::pushStep(const KYexUndoStep &step)
     notifyFilters(static_cast<IKDocument *>(this), kNotifyDocumentChanged, 0);
 }
 
+void KYexPresentationObj::noteChange(KYexSlideObj *slide)
+{
+    if (m_restoring)
+        return;
+    for (TransactionFrame &frame : m_transactions) {
+        if (frame.whole)
+            continue;
+        if (slide && slide->alive() && slide->presentation() == this) {
+            if (!frame.slides.contains(slide->id()))
+                frame.slides.insert(slide->id(), slide->toJson());
+        } else {
+            frame.json = frameBefore(frame);
+            frame.whole = true;
+            frame.slides.clear();
+        }
+    }
+}
+
+QJsonObject KYexPresentationObj::frameBefore(const TransactionFrame &frame) const
+{
+    if (frame.whole)
+        return frame.json;
+    QJsonObject json = toJson();
+    if (frame.slides.isEmpty())
+        return json;
+    QJsonArray list = json.value(QStringLiteral("slides")).toArray();
+    for (int i = 0; i < list.size(); ++i) {
+        const uint32_t id = uint32_t(list.at(i).toObject().value(QStringLiteral("id")).toDouble());
+        if (frame.slides.contains(id))
+            list[i] = frame.slides.value(id);
+    }
+    json.insert(QStringLiteral("slides"), list);
+    return json;
+}
+
 void KYexPresentationObj::openTransaction()
 {
-    m_transactions.append(toJson());
+    m_transactions.append(TransactionFrame());
     IUnknown *doc = static_cast<IKDocument *>(this);
     eachSink([&](ITransactionEvent *s) { s->OnTransactionNotice(doc, kNoticeBegin); });
 }
@@ -620,7 +659,7 @@ void KYexPresentationObj::commitTransaction(const QString &name, int id)
     KYexUndoStep step;
     step.name = name;
     step.id = id;
-    step.before = m_transactions.takeLast();
+    step.before = frameBefore(m_transactions.takeLast());
     if (m_transactions.isEmpty()) {
         step.after = toJson();
         if (step.after != step.before)
@@ -635,9 +674,30 @@ void KYexPresentationObj::cancelTransaction()
 {
     if (m_transactions.isEmpty())
         return;
-    restore(m_transactions.takeLast());
+    const TransactionFrame frame = m_transactions.takeLast();
+    if (frame.whole) {
+        restore(frame.json);
+    } else {
+        m_restoring = true;
+        for (auto it = frame.slides.cbegin(); it != frame.slides.cend(); ++it) {
+            KYexSlideObj *live = nullptr;
+            for (const KComPtr<KYexSlideObj> &s : slides) {
+                if (s->id() == it.key())
+                    live = s.get();
+            }
+            QString error;
+            const KComPtr<KYexSlideObj> fresh = KYexSlideObj::fromJson(it.value(), &error);
+            if (!live || !fresh)
+                continue;
+            live->adoptState(fresh.get());
+            fresh->detach();
+            live->attach(this);
+        }
+        m_restoring = false;
+    }
+    // Everything is as it was: the sinks hear the end of the change only.
     if (m_transactions.isEmpty() && hasDataChangeSinks(this))
-        reportDataChanges(this, toJson(), 2);
+        reportTransactionEnd(this, 2);
     IUnknown *doc = static_cast<IKDocument *>(this);
     eachSink([&](ITransactionEvent *s) { s->OnTransactionNotice(doc, kNoticeCancelled); });
 }
@@ -1007,6 +1067,8 @@ HRESULT KYexPresentationObj::getTagList(BOOL create, IKTags **tags)
     *tags = nullptr;
     if (!m_hasTags && !create)
         return S_FALSE;
+    if (!m_hasTags)
+        noteChange(nullptr);
     m_hasTags = true;
     *tags = new KYexTagsObj(static_cast<IKDocument *>(this), &m_tags, this);
     return S_OK;

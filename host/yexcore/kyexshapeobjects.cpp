@@ -63,6 +63,18 @@ QJsonValue writeTags(const drawing::TagList &tags)
 
 // ---------------------------------------------------------------- edit scope
 
+KYexEditScope::KYexEditScope(KYexSlideObj *slide, const QString &call, const QString &detail)
+    : m_presentation(slide ? slide->presentation() : nullptr)
+{
+    if (!m_presentation || m_presentation->closed()) {
+        m_presentation = nullptr;
+        m_hr = E_FAIL;
+        return;
+    }
+    if (!m_presentation->beginEdit(call, detail, &m_hr, slide))
+        m_presentation = nullptr;
+}
+
 KYexEditScope::KYexEditScope(KYexPresentationObj *presentation, const QString &call,
                              const QString &detail)
     : m_presentation(presentation)
@@ -914,7 +926,7 @@ HRESULT KYexShapeObj::getHeight(float *value)
 HRESULT KYexShapeObj::setGeometry(const char *call, int which, float value)
 {
     KYEX_ALIVE();
-    KYexEditScope edit(presentation(), QString::fromLatin1(call), QStringLiteral("%1 %2").arg(m_id).arg(value));
+    KYexEditScope edit(m_slide, QString::fromLatin1(call), QStringLiteral("%1 %2").arg(m_id).arg(value));
     if (!edit.ok())
         return edit.result();
     switch (which) {
@@ -1065,6 +1077,8 @@ HRESULT KYexShapeObj::getTagList(BOOL create, IKTags **tags)
     *tags = nullptr;
     if (!m_hasTags && !create)
         return S_FALSE;
+    if (!m_hasTags)
+        aboutToChange();
     m_hasTags = true;
     *tags = new KYexTagsObj(static_cast<IKShape *>(this), &m_tags, presentation());
     return S_OK;
@@ -1118,13 +1132,19 @@ HRESULT KYexShapeObj::queryDrawingShape(REFIID riid, void **drawingShape)
 
 bool KYexShapeObj::beginChange(const QString &call, const QString &detail)
 {
-    auto *scope = new KYexEditScope(presentation(), call, QStringLiteral("%1 %2").arg(m_id).arg(detail));
+    auto *scope = new KYexEditScope(m_slide, call, QStringLiteral("%1 %2").arg(m_id).arg(detail));
     if (!scope->ok()) {
         delete scope;
         return false;
     }
     m_changes.append(scope);
     return true;
+}
+
+void KYexShapeObj::aboutToChange()
+{
+    if (m_slide && m_slide->presentation())
+        m_slide->presentation()->noteChange(m_slide);
 }
 
 void KYexShapeObj::endChange()

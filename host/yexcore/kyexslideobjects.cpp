@@ -130,6 +130,8 @@ HRESULT KYexDesignObj::getTagList(BOOL create, IKTags **out)
     *out = nullptr;
     if (!hasTags && !create)
         return S_FALSE;
+    if (!hasTags && presentation)
+        presentation->noteChange(nullptr);
     hasTags = true;
     *out = new KYexTagsObj(static_cast<IKDesign *>(this), &tags, presentation);
     return S_OK;
@@ -523,6 +525,8 @@ HRESULT KYexSlideObj::getTagList(BOOL create, IKTags **tags)
     *tags = nullptr;
     if (!m_hasTags && !create)
         return S_FALSE;
+    if (!m_hasTags && m_presentation)
+        m_presentation->noteChange(this);
     m_hasTags = true;
     *tags = new KYexTagsObj(static_cast<IKSlide *>(this), &m_tags, m_presentation);
     return S_OK;

@@ -18,9 +18,8 @@ QFont fontOf(const drawing::AbstractShape &shape)
 template <class F> KYexSlideRenderer::TextLines layoutParagraphs(const drawing::AbstractShape &shape, F draw)
 {
     KYexSlideRenderer::TextLines result;
-    yexcore::textlayout::layOutParagraphs(
-        shape.frame(), fontOf(shape), shape.paragraphs(),
-        [&](QTextLayout &layout, const QPointF &origin, const drawing::TextParagraph &p) {
+    yexcore::textlayout::layOutShape(
+        shape, [&](QTextLayout &layout, const QPointF &origin, const drawing::TextParagraph &p, int, double) {
             result.lineCount += layout.lineCount();
             for (int i = 0; i < layout.lineCount(); ++i) {
                 const QTextLine line = layout.lineAt(i);

@@ -12,6 +12,14 @@
 #include <QTextOption>
 #include <QVector>
 
+#include <functional>
+
+namespace drawing {
+struct RunFormat;
+// The character runs a shape's fixture sets (kyexcheckobjects.cpp).
+QVector<RunFormat> explicitRunsOf(const AbstractShape *shape);
+}
+
 namespace yexcore {
 namespace textlayout {
 
@@ -44,6 +52,29 @@ inline QFont fontOf(const drawing::TextFont &tf)
 // one as a space), wrapped at the frame's width less the margins and its
 // indent, aligned as it says. visit (layout, origin, paragraph) sees each laid
 // out paragraph with the top left of its lines, in points.
+// Breaks one paragraph's layout (its text and formats set) into lines at
+// the width less its indent, each line height times spacing below the last;
+// the paragraph's height.
+inline double breakParagraph(QTextLayout &layout, const drawing::TextParagraph &p, double width, double spacing)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(p.alignment == 2 ? Qt::AlignHCenter : p.alignment == 3 ? Qt::AlignRight : Qt::AlignLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double lineY = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(qMax(1.0, width - p.level * 18.0));
+        line.setPosition(QPointF(0, lineY));
+        lineY += line.height() * spacing;
+    }
+    layout.endLayout();
+    return lineY;
+}
+
 template <class F>
 void layOutParagraphs(const QRectF &frame, const QFont &font, const QVector<drawing::TextParagraph> &paragraphs,
                       F visit)
@@ -51,27 +82,20 @@ void layOutParagraphs(const QRectF &frame, const QFont &font, const QVector<draw
     const double width = qMax(1.0, frame.width() - 2 * kMarginX);
     double y = frame.top() + kMarginY;
     for (const drawing::TextParagraph &p : paragraphs) {
-        const double indent = p.level * 18.0;
         QTextLayout layout(p.text.isEmpty() ? QStringLiteral(" ") : p.text, font, pointsDevice());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setAlignment(p.alignment == 2 ? Qt::AlignHCenter : p.alignment == 3 ? Qt::AlignRight : Qt::AlignLeft);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        double lineY = 0;
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(qMax(1.0, width - indent));
-            line.setPosition(QPointF(0, lineY));
-            lineY += line.height();
-        }
-        layout.endLayout();
-        visit(layout, QPointF(frame.left() + kMarginX + indent, y), p);
-        y += lineY;
+        const double height = breakParagraph(layout, p, width, 1.0);
+        visit(layout, QPointF(frame.left() + kMarginX + p.level * 18.0, y), p);
+        y += height;
     }
 }
+
+// Lays the shape's text out as layOutParagraphs does, honouring its
+// character runs (size, Latin font) and paragraph formats (space before and
+// after, line spacing). visit also sees the paragraph's first character
+// position in the shape's text and its line spacing (kyexcheckobjects.cpp).
+using ShapeLayoutVisitor = std::function<void(QTextLayout &layout, const QPointF &origin,
+                                              const drawing::TextParagraph &paragraph, int offset, double spacing)>;
+void layOutShape(const drawing::AbstractShape &shape, const ShapeLayoutVisitor &visit);
 
 } // namespace textlayout
 } // namespace yexcore

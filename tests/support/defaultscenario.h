@@ -219,7 +219,7 @@ QByteArray picturePng(const QString &prompt, int width, int height);
 
 // The merge classifier (recognitionscenario.cpp): "POST
 // /proxy/tervalogateway/v1/beautify/merge_classifier" answers {"code": 0,
-// "data": [{"index", "type" ("title" for the first, else "content"),
+// "data": [{"index", "type" ("title" for the first, else "text"),
 // "image"} per entry of "images"]}; the body's "emu_case" picks a failure:
 // "code<n>" (code n), "nocode", "empty" (code 0, empty data), "text404"
 // (plain text holding "404"), "status500", "cut" (the connection dropped).

@@ -24,6 +24,9 @@ struct DemoFlow
     QString summary; // one line for the help text
     // Runs the flow on a started host; gives the process exit code.
     std::function<int(DemoHost &host, const QStringList &args)> run;
+    // The file in the demo fixtures the flow opens unless --fixture names one
+    // (empty: the default deck).
+    QString fixture;
 };
 
 // Every registered flow, by name.

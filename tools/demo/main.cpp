@@ -10,6 +10,7 @@
 #include "mralite/kxapplication.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 int main(int argc, char **argv)
@@ -50,6 +51,8 @@ int main(int argc, char **argv)
     DemoHost::Options options;
     options.serviceUrl = parser.value(serviceOption);
     options.fixture = parser.value(fixtureOption);
+    if (!parser.isSet(fixtureOption) && !flow->fixture.isEmpty())
+        options.fixture = QFileInfo(QStringLiteral(KYEX_DEMO_FIXTURE)).absolutePath() + QLatin1Char('/') + flow->fixture;
     options.log = parser.isSet(logOption);
     QString error;
     if (!host.start(options, &error)) {

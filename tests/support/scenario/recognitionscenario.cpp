@@ -31,7 +31,7 @@ void addRecognitionRoutes(ServiceEmulator &emu)
                const QJsonArray images = params.value(QStringLiteral("images")).toArray();
                for (int i = 0; i < images.size(); ++i)
                    result.append(QJsonObject{{QStringLiteral("index"), i},
-                                             {QStringLiteral("type"), i == 0 ? QStringLiteral("title") : QStringLiteral("content")},
+                                             {QStringLiteral("type"), i == 0 ? QStringLiteral("title") : QStringLiteral("text")},
                                              {QStringLiteral("image"), images.at(i)}});
                return EmulatorReply::json(QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("data"), result}});
            });

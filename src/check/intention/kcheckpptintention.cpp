@@ -1,0 +1,432 @@
+#include "check/intention/kcheckpptintention.h"
+
+#include "check/controller/kcheckpptlauncher.h"
+#include "check/controller/kslidestructurerecognizer.h"
+#include "check/rules/kcheckgeometry.h"
+#include "check/rules/kcheckpptelementbase.h"
+#include "core/entry/kyexnavimo.h"
+#include "core/intentions/kintentionregistry.h"
+#include "hoxel/kxmainwindow.h"
+#include "mralite/klitestyle.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/kxapplication.h"
+#include "support/ktransactioncontroller.h"
+#include "support/kyexslidehelpers.h"
+#include "vrx/kclientinfo.h"
+#include "yexcore/kyexcheckapi.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QJsonArray>
+#include <QSet>
+
+using namespace kyexnavimocheckppt;
+
+namespace {
+const KIntentionFactoryItem<KCheckPptIntention> s_checkPptItem(u"KCheckPptIntention", u"ai_yex_check_ppt_intention");
+
+const QString kStartCheck = QStringLiteral("StartCheck");
+
+bool isViewSwitchRefused(const QString &method)
+{
+    return method == QLatin1String("ApplyAdjust") || method == QLatin1String("Preview")
+           || method == QLatin1String("CardClick") || method == QLatin1String("ApplyAdjustFontChange");
+}
+} // namespace
+
+KCheckPptIntention::KCheckPptIntention(const QString &intentionCode, KYexNavimo *navimo, QObject *parent)
+    : IIntention(intentionCode, navimo, parent)
+{
+    m_launcher = new KCheckPptLauncher(presentation());
+    m_billingKey = QStringLiteral("zep_yex_check_ppt");
+    if (m_transaction)
+        m_transaction->setName(vrx::kCachedTr("kyexnavimo_translate", "checkPpt"));
+    m_methodHandlers = {
+        {QStringLiteral("StartCheck"), &KCheckPptIntention::startCheck},
+        {QStringLiteral("SetResultData"), &KCheckPptIntention::setResultData},
+        {QStringLiteral("ApplyAdjust"), &KCheckPptIntention::applyAdjust},
+        {QStringLiteral("Preview"), &KCheckPptIntention::preview},
+        {QStringLiteral("GetPptInfo"), &KCheckPptIntention::getPptInfo},
+        {QStringLiteral("CardClick"), &KCheckPptIntention::cardClick},
+        {QStringLiteral("GetIndexBySlideId"), &KCheckPptIntention::getIndexBySlideId},
+        {QStringLiteral("CheckLoadFinish"), &KCheckPptIntention::checkLoadFinish},
+        {QStringLiteral("LockEdit"), &KCheckPptIntention::lockEdit},
+        {QStringLiteral("UnLockEdit"), &KCheckPptIntention::unlockEdit},
+        {QStringLiteral("PreviewFontChange"), &KCheckPptIntention::previewFontChange},
+        {QStringLiteral("ApplyAdjustFontChange"), &KCheckPptIntention::applyAdjustFontChange},
+        {QStringLiteral("IsPresReadOnly"), &KCheckPptIntention::isPresReadOnly},
+    };
+    m_updateHandlers = {
+        {QStringLiteral("UpdateCardStatus"), &KCheckPptIntention::updateCardStatus},
+        {QStringLiteral("UpdateSlideIndex"), &KCheckPptIntention::updateSlideIndex},
+    };
+    connect(m_launcher, &KCheckPptLauncher::sigCheckPptResult, this, &KCheckPptIntention::onCheckPptResult);
+    connect(m_launcher, &KCheckPptLauncher::sigCheckFinished, this, &KCheckPptIntention::onCheckFinish);
+    connect(m_launcher, &KCheckPptLauncher::sigUpdateCardInfo, this, &KCheckPptIntention::onUpdateCardInfo);
+    connect(m_launcher, &KCheckPptLauncher::sigError, this, &KCheckPptIntention::onCheckPptLaunchError);
+}
+
+KCheckPptIntention::~KCheckPptIntention()
+{
+    if (m_editLocked && qApp)
+        qApp->removeEventFilter(this);
+    if (m_toast)
+        m_toast->deleteLater();
+    delete m_launcher;
+    m_methodHandlers.clear();
+    m_updateHandlers.clear();
+}
+
+KLiteToastWidget *KCheckPptIntention::toast() const
+{
+    return m_toast.data();
+}
+
+IKPresentation *KCheckPptIntention::presentation() const
+{
+    return m_document ? KComPtr<IKDocument>(m_document).query<IKPresentation>().get() : nullptr;
+}
+
+bool KCheckPptIntention::handleMethodMessage(const QVariantMap &message)
+{
+    return dispatchCardCall(message);
+}
+
+bool KCheckPptIntention::handleEntryPanelClick(const QString &, const QVariantMap &params)
+{
+    dispatchCardCall(params);
+    return false;
+}
+
+void KCheckPptIntention::handleRequest(const knavimo::KNavimoIpcResult &request)
+{
+    dispatchCardCall(request.resultMap);
+}
+
+bool KCheckPptIntention::dispatchCardCall(const QVariantMap &message)
+{
+    const QString method = message.value(QStringLiteral("method")).toString();
+    if (method.isEmpty()) {
+        sendMethodError(method, 1);
+        return false;
+    }
+    KComPtr<IKDocumentWindow> window;
+    int viewType = 0;
+    if (IKPresentation *p = presentation(); p && SUCCEEDED(presentationWindow(p, window.put())) && window) {
+        if (FAILED(window->getViewType(&viewType)))
+            viewType = 0;
+        if (viewType != kViewNormal) {
+            if (method == kStartCheck) {
+                switchToNormalView();
+            } else if (isViewSwitchRefused(method)) {
+                showCheckToast(1);
+                return true;
+            }
+        }
+    }
+    bool ok = false;
+    if (const auto handler = m_methodHandlers.value(method)) {
+        ok = (this->*handler)(message.value(QStringLiteral("params")).toMap());
+    } else if (const auto update = m_updateHandlers.value(method)) {
+        ok = (this->*update)();
+    } else {
+        sendMethodError(method, 1);
+        return false;
+    }
+    if (!ok)
+        sendMethodError(method, 3);
+    return ok;
+}
+
+void KCheckPptIntention::sendToCard(const QVariantMap &answer)
+{
+    if (!m_callbackReceiver)
+        return;
+    QVariantMap map = answer;
+    map.insert(QStringLiteral("ai_func_key"), QStringLiteral("ai_yex_check_ppt"));
+    postToHostCallback(map);
+}
+
+void KCheckPptIntention::sendMethodError(const QString &method, int code)
+{
+    sendToCard({{"method", method}, {"status", false}, {"errorCode", code}});
+}
+
+// ---- card methods
+
+bool KCheckPptIntention::startCheck(const QVariantMap &params)
+{
+    if (!params.contains(QStringLiteral("items")))
+        return false;
+    QSet<int> types;
+    for (const QJsonValue &item : QJsonValue::fromVariant(params.value(QStringLiteral("items"))).toArray()) {
+        const QJsonObject o = item.toObject();
+        if (!o.contains(QStringLiteral("type")))
+            continue;
+        const int type = o.value(QStringLiteral("type")).toInt(0);
+        if (type >= 0 && type <= 6)
+            types.insert(type);
+    }
+    if (params.contains(QStringLiteral("range"))) {
+        const QJsonObject range = QJsonValue::fromVariant(params.value(QStringLiteral("range"))).toObject();
+        m_launcher->setSlideRange(range.value(QStringLiteral("start")).toInt(0), range.value(QStringLiteral("end")).toInt(0));
+    }
+    return m_launcher->startCheck(types);
+}
+
+bool KCheckPptIntention::setResultData(const QVariantMap &params)
+{
+    if (!params.contains(QStringLiteral("datas")))
+        return false;
+    QVariantList filed;
+    QSet<QString> seenProposals;
+    for (const QJsonValue &v : QJsonValue::fromVariant(params.value(QStringLiteral("datas"))).toArray()) {
+        const QJsonObject o = v.toObject();
+        if (!o.contains(QStringLiteral("type")))
+            continue;
+        const int type = o.value(QStringLiteral("type")).toInt(0);
+        if (type < 3 || type > 5)
+            continue;
+        const int slideId = o.value(QStringLiteral("slideId")).toInt(0);
+        const int shapeId = o.value(QStringLiteral("shapeId")).toInt(0);
+        if (type == CheckFont) {
+            // A font proposal needs a text slide of the structure.
+            if (m_launcher->recognizer() && m_launcher->recognizer()->slideClasses().value(3).isEmpty())
+                continue;
+        } else if (type == CheckTextContent) {
+            const QString src = o.value(QStringLiteral("content")).toObject().value(QStringLiteral("srcText")).toString();
+            const QString key = QStringLiteral("%1/%2/%3").arg(slideId).arg(shapeId).arg(src);
+            if (seenProposals.contains(key))
+                continue;
+            seenProposals.insert(key);
+        }
+        const int number = m_launcher->addResultFromCardData(type, o);
+        if (number != -1)
+            filed.append(QVariantMap{{"cmdType", type}, {"cmdId", number}});
+    }
+    if (filed.isEmpty())
+        return false;
+    sendToCard({{"method", "SetResultData"}, {"data", filed}});
+    return true;
+}
+
+bool KCheckPptIntention::applyFix(const QVariantMap &params)
+{
+    if (!m_navimo || !presentation() || !params.contains(QStringLiteral("cmdId")))
+        return false;
+    const int number = params.value(QStringLiteral("cmdId")).toInt();
+    CheckCard *card = nullptr;
+    if (!m_launcher->findCard(number, &card, true))
+        return false;
+    const int type = card->type;
+    const bool ok = m_launcher->executeFix(number, false);
+    QVariantMap answer{{"type", type},
+                       {"method", type == CheckFont ? QStringLiteral("ApplyAdjustFontChange") : QStringLiteral("ApplyAdjust")},
+                       {"status", ok}};
+    if (!ok)
+        answer.insert(QStringLiteral("code"), 2);
+    sendToCard(answer);
+    return true;
+}
+
+bool KCheckPptIntention::applyAdjust(const QVariantMap &params)
+{
+    return applyFix(params);
+}
+
+bool KCheckPptIntention::applyAdjustFontChange(const QVariantMap &params)
+{
+    // Until fonts are fetched from the cloud, the card's font is applied as it is.
+    return applyFix(params);
+}
+
+bool KCheckPptIntention::preview(const QVariantMap &)
+{
+    // The before-and-after pictures are not made yet: the card hears error 3.
+    return false;
+}
+
+bool KCheckPptIntention::previewFontChange(const QVariantMap &params)
+{
+    return preview(params);
+}
+
+bool KCheckPptIntention::getPptInfo(const QVariantMap &)
+{
+    sendToCard({{"method", "GetPptInfo"}, {"data", QVariantMap()}});
+    return true;
+}
+
+bool KCheckPptIntention::cardClick(const QVariantMap &params)
+{
+    if (!params.contains(QStringLiteral("cmdId")))
+        return false;
+    CheckCard *card = nullptr;
+    if (!m_launcher->findCard(params.value(QStringLiteral("cmdId")).toInt(), &card, false) || card->slideIndex < 1)
+        return false;
+    IKPresentation *p = presentation();
+    KComPtr<IKSlides> slides;
+    int count = 0;
+    KComPtr<IKSlide> slide;
+    if (!p || FAILED(p->getSlides(slides.put())) || !slides || FAILED(slides->getCount(&count))
+        || count < card->slideIndex || FAILED(slides->getItem(VARIANT::fromI4(card->slideIndex), slide.put())) || !slide)
+        return false;
+    const std::shared_ptr<KCheckPptElementBase> rule = createCheckElement(card->type, p, m_launcher);
+    if (!rule)
+        return false;
+    rule->highlightResult(*card, slide.get());
+    return true;
+}
+
+bool KCheckPptIntention::getIndexBySlideId(const QVariantMap &params)
+{
+    int index = 0;
+    if (!params.contains(QStringLiteral("slideId"))
+        || !slideIndexOfSlideId(presentation(), params.value(QStringLiteral("slideId")).toInt(), index))
+        return false;
+    sendToCard({{"method", "GetIndexBySlideId"}, {"slideIdx", index}});
+    return true;
+}
+
+bool KCheckPptIntention::checkLoadFinish(const QVariantMap &)
+{
+    return true;
+}
+
+bool KCheckPptIntention::lockEdit(const QVariantMap &)
+{
+    m_editLocked = true;
+    lock(2);
+    if (qApp)
+        qApp->installEventFilter(this);
+    return true;
+}
+
+bool KCheckPptIntention::unlockEdit(const QVariantMap &)
+{
+    m_editLocked = false;
+    unlock();
+    if (qApp)
+        qApp->removeEventFilter(this);
+    return true;
+}
+
+bool KCheckPptIntention::isPresReadOnly(const QVariantMap &)
+{
+    int readOnly = 0;
+    // A state the host cannot give counts as writable.
+    if (FAILED(getPresentationReadOnly(presentation(), &readOnly)))
+        readOnly = 0;
+    sendToCard({{"readOnly", readOnly}, {"method", "IsPresReadOnly"}});
+    return true;
+}
+
+bool KCheckPptIntention::answerMethodOnly(const QString &method)
+{
+    sendToCard({{"method", method}});
+    return true;
+}
+
+bool KCheckPptIntention::updateCardStatus()
+{
+    return answerMethodOnly(QStringLiteral("UpdateCardStatus"));
+}
+
+bool KCheckPptIntention::updateSlideIndex()
+{
+    return answerMethodOnly(QStringLiteral("UpdateSlideIndex"));
+}
+
+// ---- relays
+
+void KCheckPptIntention::onCheckPptResult(QJsonObject result)
+{
+    QVariantMap map = result.toVariantMap();
+    map.insert(QStringLiteral("method"), kStartCheck);
+    sendToCard(map);
+}
+
+void KCheckPptIntention::onCheckFinish()
+{
+    sendToCard({{"method", kStartCheck}, {"checkFinish", true}});
+}
+
+void KCheckPptIntention::onUpdateCardInfo(QJsonObject info, QString method)
+{
+    QVariantMap map = info.toVariantMap();
+    map.insert(QStringLiteral("method"), method);
+    sendToCard(map);
+}
+
+void KCheckPptIntention::onCheckPptLaunchError(QString method, int code, int type)
+{
+    sendToCard({{"method", method}, {"errorCode", code}, {"errorType", type}, {"status", QStringLiteral("false")}});
+}
+
+// ---- edit lock and toast
+
+bool KCheckPptIntention::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_editLocked || QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::ContextMenu:
+        break;
+    default:
+        return false;
+    }
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (widget && widget->isEnabled() && !qobject_cast<KxView *>(widget))
+        return false;
+    KxApplication *app = KxApplication::instance();
+    KxMainWindow *main = app ? app->findRelativeMainWindowX(watched) : nullptr;
+    KxView *active = main ? main->getActiveCoreView() : nullptr;
+    if (!active || active->coreDocument() != m_document)
+        return false;
+    KComPtr<IKDocumentWindow> window;
+    KComPtr<IKView> view;
+    if (IKPresentation *p = presentation(); p && SUCCEEDED(presentationWindow(p, window.put())) && window
+        && SUCCEEDED(window->getView(view.put())) && view
+        && reinterpret_cast<void *>(view.get()) == reinterpret_cast<void *>(active))
+        return false;
+    showCheckToast(0);
+    return true;
+}
+
+void KCheckPptIntention::showCheckToast(int kind)
+{
+    KxApplication *app = KxApplication::instance();
+    KxMainWindow *main = app ? app->currentMainWindow() : nullptr;
+    if (!main)
+        return;
+    if (!m_toast) {
+        auto *toast = new KLiteToastWidget(main);
+        toast->setAttribute(Qt::WA_DeleteOnClose);
+        toast->setMessageType(1);
+        toast->setShadowThickness(mralite::isCompositingManagerRunning() ? int(KLiteStyle::dpiScaled(8)) : 0);
+        toast->setShowUpTime(500);
+        toast->setStayTime(2000);
+        toast->setFadeOutTime(500);
+        toast->setIconType(1);
+        toast->setAutoHide(true);
+        toast->setAutoVisible(true);
+        m_toast = toast;
+    }
+    if (m_toast->isVisible())
+        return;
+    if (kind == 0) {
+        if (QWidget *area = main->floatingPanelParent()) {
+            m_toast->setText(tr("AI is checking the PPT, please wait."));
+            m_toast->showOnWidget(area, Qt::AlignTop);
+        }
+    } else if (kind == 1) {
+        if (QWidget *panes = main->taskpaneContainer()) {
+            m_toast->setText(tr("Current view does not support this operation, Please switch to Normal View."));
+            m_toast->showOnWidget(panes, Qt::AlignCenter);
+        }
+    }
+}

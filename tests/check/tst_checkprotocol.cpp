@@ -1,0 +1,231 @@
+// The check card's calls: dispatch by method name, refusals, the relayed run
+// messages, ranges, other views, clicks and the card's own findings.
+#include "checktestkit.h"
+
+#include "check/intention/kcheckpptintention.h"
+#include "core/entry/kyexnavimomanager.h"
+#include "hoxel/kxmainwindow.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/kxapplication.h"
+#include "generationtestkit.h"
+#include "kaiyexservice/kaiyexservicecontrol.h"
+#include "knavimosdk/knavimosdkcontrol.h"
+#include "kyextestutil.h"
+#include "serviceemulator.h"
+#include "vrx/ksettings.h"
+#include "yexcore/kyexcheckapi.h"
+#include "yexcore/kyexhostcontrol.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+extern "C" KNavimoManager *CreateNavimoManager();
+extern "C" void DestoryNavimoManager(KNavimoManager **manager);
+
+using namespace checktest;
+
+namespace {
+
+class ProtocolTest : public CheckFixture
+{
+protected:
+    void SetUp() override
+    {
+        CheckFixture::SetUp();
+        vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey),
+                                         emulator().baseUrl().toString());
+        open(QJsonArray{slide(256, {title(2, "Cover")}),
+                        slide(257, {title(2, "Agenda"), box(3, 100, 150, 300, 60, "Alpha beta gamma"),
+                                    box(4, 100, 150, 300, 60, "Delta epsilon zeta")})});
+        manager = CreateNavimoManager();
+        KYexNavimo *navimo = gentest::openDocumentSession(manager, presentation.get(), panel.callback(), session);
+        ASSERT_TRUE(navimo);
+        intention = std::make_unique<KCheckPptIntention>(QStringLiteral("ai_yex_check_ppt_intention"), navimo);
+    }
+    void TearDown() override
+    {
+        intention.reset();
+        DestoryNavimoManager(&manager);
+        delete session;
+        CheckFixture::TearDown();
+    }
+    bool call(const QString &method, const QVariantMap &params = {})
+    {
+        return intention->dispatchCardCall({{"method", method}, {"params", params}});
+    }
+    QVariantMap last() const { return panel.replies.value(panel.replies.size() - 1); }
+    bool waitForFinish()
+    {
+        return kyextest::waitFor([&] {
+            return std::any_of(panel.replies.cbegin(), panel.replies.cend(),
+                               [](const QVariantMap &m) { return m.value("checkFinish").toBool(); });
+        });
+    }
+    static QVariantList items(std::initializer_list<int> types)
+    {
+        QVariantList out;
+        for (int t : types)
+            out.append(QVariantMap{{"type", t}});
+        return out;
+    }
+
+    KNavimoManager *manager = nullptr;
+    KNavimoClientSessionProxy *session = nullptr;
+    gentest::Panel panel;
+    std::unique_ptr<KCheckPptIntention> intention;
+};
+
+TEST_F(ProtocolTest, refusedCallsAnswerWithTheirMethod)
+{
+    struct Case
+    {
+        QString method;
+        QVariantMap params;
+        int code;
+    };
+    const Case cases[] = {{"startcheck", {}, 1}, {"Unknown", {}, 1}, {"", {}, 1},
+                          {"StartCheck", {}, 3}, {"CardClick", {{"cmdId", 42}}, 3},
+                          {"GetIndexBySlideId", {{"slideId", 999}}, 3}, {"SetResultData", {{"datas", QVariantList()}}, 3},
+                          {"Preview", {{"cmdId", 1}}, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method.toStdString());
+        EXPECT_FALSE(call(c.method, c.params));
+        EXPECT_EQ(last(), (QVariantMap{{"method", c.method}, {"status", false}, {"errorCode", c.code},
+                                       {"ai_func_key", "ai_yex_check_ppt"}}));
+    }
+}
+
+TEST_F(ProtocolTest, answersOfTheCardsQuestions)
+{
+    KYexCheckControl::setReadOnly(presentation.get(), 1);
+    struct Case
+    {
+        QString method;
+        QVariantMap params;
+        QVariantMap answer;
+    };
+    const Case cases[] = {
+        {"GetPptInfo", {}, {{"method", "GetPptInfo"}, {"data", QVariantMap()}}},
+        {"IsPresReadOnly", {}, {{"method", "IsPresReadOnly"}, {"readOnly", 1}}},
+        {"GetIndexBySlideId", {{"slideId", 257}}, {{"method", "GetIndexBySlideId"}, {"slideIdx", 2}}},
+        {"UpdateCardStatus", {}, {{"method", "UpdateCardStatus"}}},
+        {"UpdateSlideIndex", {}, {{"method", "UpdateSlideIndex"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method.toStdString());
+        EXPECT_TRUE(call(c.method, c.params));
+        QVariantMap expected = c.answer;
+        expected.insert("ai_func_key", "ai_yex_check_ppt");
+        EXPECT_EQ(last(), expected);
+    }
+    const int before = panel.replies.size();
+    EXPECT_TRUE(call("CheckLoadFinish"));
+    EXPECT_EQ(panel.replies.size(), before);
+}
+
+TEST_F(ProtocolTest, aRunIsRelayedAndKeepsItsRange)
+{
+    ASSERT_TRUE(call("StartCheck", {{"items", items({6})}, {"range", QVariantMap{{"start", 2}, {"end", 2}}}}));
+    ASSERT_TRUE(waitForFinish());
+    ASSERT_EQ(panel.replies.size(), 2);
+    EXPECT_EQ(panel.replies[0].value("method").toString(), "StartCheck");
+    EXPECT_EQ(panel.replies[0].value("cmdType").toInt(), 6);
+    EXPECT_EQ(panel.replies[0].value("cmds").toList().size(), 1);
+    panel.replies.clear();
+    ASSERT_TRUE(call("StartCheck", {{"items", items({6})}}));
+    ASSERT_TRUE(waitForFinish());
+    EXPECT_EQ(intention->launcher()->slideRange(), qMakePair(2, 2));
+}
+
+TEST_F(ProtocolTest, onlyKnownTypesRun)
+{
+    ASSERT_TRUE(call("StartCheck", {{"items", QVariantList{QVariantMap{{"type", 7}}, QVariantMap{{"type", -1}},
+                                                           QVariantMap{{"kind", 2}}}}}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel.replies.isEmpty());
+}
+
+TEST_F(ProtocolTest, recognitionFailuresCarryTheStatusAsText)
+{
+    kaiyexservice::reset();
+    ASSERT_TRUE(call("StartCheck", {{"items", items({1})}}));
+    ASSERT_TRUE(waitForFinish());
+    EXPECT_EQ(panel.replies[0], (QVariantMap{{"method", "StartCheck"}, {"errorCode", 9}, {"errorType", 1},
+                                             {"status", "false"}, {"ai_func_key", "ai_yex_check_ppt"}}));
+}
+
+TEST_F(ProtocolTest, otherViewsRefuseCardActionsButRunChecks)
+{
+    KxMainWindow window;
+    KxApplication::instance()->setCurrentMainWindow(&window);
+    KYexHostControl::setViewType(presentation.get(), kViewSlideSorter);
+    EXPECT_TRUE(call("Preview", {{"cmdId", 1}}));
+    ASSERT_TRUE(intention->toast());
+    EXPECT_EQ(intention->toast()->text(),
+              "Current view does not support this operation, Please switch to Normal View.");
+    EXPECT_EQ(intention->toast()->messageType(), 1);
+    EXPECT_EQ(intention->toast()->stayTime(), 2000);
+    EXPECT_TRUE(call("CardClick", {{"cmdId", 1}}));
+    EXPECT_TRUE(panel.replies.isEmpty());
+    ASSERT_TRUE(call("StartCheck", {{"items", items({6})}}));
+    EXPECT_EQ(KYexHostControl::viewType(presentation.get()), kViewNormal);
+    ASSERT_TRUE(waitForFinish());
+    intention.reset();
+    KxApplication::instance()->setCurrentMainWindow(nullptr);
+}
+
+TEST_F(ProtocolTest, aClickSelectsTheFindingAndAFixWithoutExecutorFails)
+{
+    ASSERT_TRUE(call("StartCheck", {{"items", items({6})}}));
+    ASSERT_TRUE(waitForFinish());
+    const int card = panel.replies[0].value("cmds").toList().value(0).toMap().value("cmdId").toInt();
+    ASSERT_TRUE(call("CardClick", {{"cmdId", card}}));
+    const KYexCheckControl::Selection selection = KYexCheckControl::selection(presentation.get());
+    EXPECT_EQ(selection.slideId, 257u);
+    EXPECT_EQ(selection.shapeIds, (QVector<uint32_t>{3, 4}));
+    EXPECT_EQ(KYexHostControl::currentSlide(presentation.get()), 2);
+    ASSERT_TRUE(call("ApplyAdjust", {{"cmdId", card}}));
+    EXPECT_EQ(last(), (QVariantMap{{"type", 6}, {"method", "ApplyAdjust"}, {"status", false}, {"code", 2},
+                                   {"ai_func_key", "ai_yex_check_ppt"}}));
+}
+
+TEST_F(ProtocolTest, repeatedTextProposalsAreFiledOnce)
+{
+    const QVariantMap proposal{{"type", 5}, {"slideId", 257}, {"shapeId", 3},
+                               {"content", QVariantMap{{"srcText", "beta"}, {"text", "Beta"}}}};
+    ASSERT_TRUE(call("SetResultData", {{"datas", QVariantList{proposal, proposal, QVariantMap{{"type", 2}}}}}));
+    EXPECT_EQ(last().value("data").toList(), (QVariantList{QVariantMap{{"cmdType", 5}, {"cmdId", 1}}}));
+    ASSERT_TRUE(call("CardClick", {{"cmdId", 1}}));
+    const KYexCheckControl::Selection selection = KYexCheckControl::selection(presentation.get());
+    EXPECT_EQ(selection.textShapeId, 3u);
+    EXPECT_EQ(selection.textRanges, (QVector<QPair<int, int>>{{6, 4}}));
+    // Fonts need a text slide of a recognized structure.
+    EXPECT_FALSE(call("SetResultData", {{"datas", QVariantList{QVariantMap{{"type", 3}, {"font", QVariantMap{{"name", "X"}}}}}}}));
+}
+
+TEST_F(ProtocolTest, theEditLockSwallowsInputOnTheDocumentsViewOnly)
+{
+    KxMainWindow window;
+    KxApplication::instance()->registerMainWindow(&window, &window);
+    KxApplication::instance()->setCurrentMainWindow(&window);
+    KxSubWindow *sub = window.getMdiArea()->addDocument(KYexHostControl::documentOf(presentation.get()).get());
+    window.getMdiArea()->setActiveSubWindow(sub);
+    QWidget other(&window);
+
+    ASSERT_TRUE(call("LockEdit"));
+    EXPECT_TRUE(intention->isEditLocked());
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(&other, &key); // an enabled widget that is no document view
+    EXPECT_FALSE(intention->toast());
+    EXPECT_TRUE(QCoreApplication::sendEvent(sub->view(), &key));
+    ASSERT_TRUE(intention->toast());
+    EXPECT_EQ(intention->toast()->text(), "AI is checking the PPT, please wait.");
+    EXPECT_EQ(intention->toast()->shownAlignment(), Qt::AlignTop);
+
+    ASSERT_TRUE(call("UnLockEdit"));
+    EXPECT_FALSE(intention->isEditLocked());
+    intention.reset();
+    KxApplication::instance()->setCurrentMainWindow(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// "check": the check card examines a presentation with misplaced and small
+// titles, tight lines and overlapping texts. Every card message is printed;
+// each card is clicked (the selection it makes is printed); then a slide is
+// moved and a shape deleted, and the card updates are printed. Pictures of
+// the slides with findings go to the output folder.
+#include "demoflows.h"
+#include "demohost.h"
+#include "demoslides.h"
+
+#include "kaiyexservice/kaiyexservicecontrol.h"
+#include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kpluginmanagercontrol.h"
+#include "mralite/kvivarorcontrol.h"
+#include "yexcore/kyexcheckapi.h"
+#include "yexcore/kyexdatachange.h"
+#include "yexcore/kyexhostcontrol.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+namespace {
+const char *const kCode = "ai_yex_check_ppt_intention";
+const char *const kKey = "demo-check";
+
+QString compact(const QVariant &value)
+{
+    return QString::fromUtf8(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact));
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+// The presentation-AI library exports a picture of every slide for the
+// recognition; the library's answers are the host's, so the demo host gives them.
+void prepareLibrary(IKPresentation *presentation, const QString &folder)
+{
+    KComPtr<IKSlides> slides;
+    int count = 0;
+    presentation->getSlides(slides.put());
+    slides->getCount(&count);
+    QStringList pictures;
+    for (int i = 1; i <= count; ++i) {
+        const QString path = QStringLiteral("%1/recognize-%2.png").arg(folder).arg(i);
+        KYexHostControl::saveSlidePng(presentation, i, path, 0.25);
+        pictures.append(path);
+    }
+    kaiyexservice::scriptRecognition(pictures, pictures);
+    // The font spacing list of the remote configuration.
+    kvivaror::control::setListItem(69635, QStringLiteral("aiCheckFontSpaces"),
+                                   kvivaror::control::valueFromJson(QJsonArray{
+                                       QJsonObject{{"name", "DejaVu Sans"}, {"spacing", 1.5}}}));
+}
+
+void cardCall(DemoHost &host, const QString &method, const QVariantMap &params)
+{
+    DemoHost::print(QStringLiteral("card calls %1 %2").arg(method, compact(params)));
+    host.sendMessage(QLatin1String(kKey), {{QStringLiteral("function_code"), QLatin1String(kCode)},
+                                           {QStringLiteral("method"), method},
+                                           {QStringLiteral("params"), params}});
+}
+
+void printNewMessages(DemoHost &host, int &seen)
+{
+    for (; seen < host.pageMessages().size(); ++seen) {
+        QVariantMap m = host.pageMessages().at(seen);
+        m.remove(QStringLiteral("ai_func_key"));
+        DemoHost::print(QStringLiteral("  card shows %1").arg(compact(m)));
+    }
+}
+
+QString selectionText(IKPresentation *presentation)
+{
+    const KYexCheckControl::Selection s = KYexCheckControl::selection(presentation);
+    QStringList parts;
+    for (uint32_t id : s.shapeIds)
+        parts.append(QStringLiteral("shape %1").arg(id));
+    for (const auto &r : s.textRanges)
+        parts.append(QStringLiteral("characters %1-%2 of shape %3").arg(r.first).arg(r.first + r.second - 1).arg(s.textShapeId));
+    return QStringLiteral("slide %1 is current; selected: %2")
+        .arg(KYexHostControl::currentSlide(presentation))
+        .arg(parts.isEmpty() ? QStringLiteral("nothing") : parts.join(QStringLiteral(", ")));
+}
+
+int runCheck(DemoHost &host, const QStringList &args)
+{
+    const QString folder = demoOutputFolder(QStringLiteral("check"), args.value(0));
+    QString error;
+    if (folder.isEmpty() || !host.openSession(QLatin1String(kKey), &error)) {
+        DemoHost::print(QStringLiteral("check: %1").arg(error.isEmpty() ? QStringLiteral("no output folder") : error));
+        return 1;
+    }
+    IKPresentation *presentation = host.presentation();
+    // The add-on's plug-in folder, where the host keeps the presentation-AI library.
+    kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath());
+    prepareLibrary(presentation, folder);
+    // The recognition's uploads and classifier go to the AI server.
+    for (const char *domain : {"aiapichatserver", "ai"})
+        kdomainmgr::control::setDomainUrl(QLatin1String(domain), host.serviceUrl());
+    printDemoSlides(QStringLiteral("The presentation"), demoSnapshot(presentation));
+
+    int seen = host.pageMessages().size();
+    const auto finished = [&] {
+        for (int i = seen; i < host.pageMessages().size(); ++i) {
+            if (host.pageMessages().at(i).value(QStringLiteral("checkFinish")).toBool())
+                return true;
+        }
+        return false;
+    };
+    QVariantList items;
+    for (int type : {0, 1, 2, 6})
+        items.append(QVariantMap{{"type", type}});
+    cardCall(host, QStringLiteral("StartCheck"), {{"items", items}});
+    const bool ok = waitUntil(finished);
+    // The card's own AI text proposal for the body of slide 5.
+    QVector<QPair<int, int>> cards; // card number, slide index
+    for (int i = seen; i < host.pageMessages().size(); ++i) {
+        for (const QVariant &cmd : host.pageMessages().at(i).value(QStringLiteral("cmds")).toList())
+            cards.append({cmd.toMap().value(QStringLiteral("cmdId")).toInt(), cmd.toMap().value(QStringLiteral("index")).toInt()});
+    }
+    printNewMessages(host, seen);
+    if (!ok) {
+        DemoHost::print(QStringLiteral("check: the run did not finish"));
+        return 1;
+    }
+    const QVariantMap proposal{{"type", 5}, {"slideId", 260}, {"shapeId", 3},
+                               {"content", QVariantMap{{"srcText", "build"}, {"text", "design"}}}};
+    cardCall(host, QStringLiteral("SetResultData"), {{"datas", QVariantList{proposal}}});
+    for (const QVariant &filed : host.pageMessages().value(host.pageMessages().size() - 1).value(QStringLiteral("data")).toList())
+        cards.append({filed.toMap().value(QStringLiteral("cmdId")).toInt(), 5});
+    printNewMessages(host, seen);
+
+    QSet<int> withFindings;
+    for (const auto &card : cards) {
+        cardCall(host, QStringLiteral("CardClick"), {{"cmdId", card.first}});
+        printNewMessages(host, seen);
+        DemoHost::print(QStringLiteral("  %1").arg(selectionText(presentation)));
+        withFindings.insert(card.second);
+    }
+
+    DemoHost::print(QStringLiteral("the user moves slide 4 to the front"));
+    KYexDataChangeControl::moveSlide(presentation, 4, 1);
+    printNewMessages(host, seen);
+    DemoHost::print(QStringLiteral("the user deletes the second text box of \"Market share\""));
+    KComPtr<IKSlides> slides;
+    KComPtr<IKSlide> slide;
+    KComPtr<IKShapes> shapes;
+    KComPtr<IKShape> shape;
+    presentation->getSlides(slides.put());
+    if (SUCCEEDED(slides->findBySlideId(258, slide.put())) && slide && SUCCEEDED(slide->getShapes(shapes.put()))
+        && SUCCEEDED(shapes->getItem(VARIANT::fromI4(3), shape.put())) && shape)
+        shape->deleteShape();
+    printNewMessages(host, seen);
+
+    int written = 0;
+    for (int index : withFindings) {
+        // Slide 4 went to the front: the pictures show the slides as they stand now.
+        const int now = index == 4 ? 1 : index < 4 ? index + 1 : index;
+        const QString path = QStringLiteral("%1/check-slide%2.png").arg(folder).arg(now);
+        if (index > 0 && KYexHostControl::saveSlidePng(presentation, now, path, 1.0)) {
+            DemoHost::print(QStringLiteral("wrote %1").arg(path));
+            ++written;
+        }
+    }
+    host.closeSession(QLatin1String(kKey));
+    return written > 0 ? 0 : 1;
+}
+
+const DemoFlowRegistrar s_check{{QStringLiteral("check"), QStringLiteral("[output folder]"),
+                                 QStringLiteral("check a flawed presentation: every card, a click on each, updates "
+                                                "after a slide move and a deletion"),
+                                 runCheck, QStringLiteral("check.json")}};
+} // namespace
