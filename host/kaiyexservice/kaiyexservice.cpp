@@ -70,25 +70,6 @@ QString exportFolder(const State &s)
 
 const QString kAddTags = QStringLiteral("addTagByAiRecResultV2");
 
-// The open presentation the handle stands for (the library is handed the
-// presentation object itself); null for any other handle.
-KComPtr<IKPresentation> presentationOfHandle(uint64_t handle)
-{
-    IKApplication *app = KYexHostControl::application();
-    KComPtr<IKDocuments> documents;
-    int count = 0;
-    if (!app || FAILED(app->getDocuments(documents.put())) || !documents || FAILED(documents->getCount(&count)))
-        return {};
-    for (int i = 0; i < count; ++i) {
-        KComPtr<IKDocument> document;
-        if (FAILED(documents->getItem(i, document.put())) || !document)
-            continue;
-        const KComPtr<IKPresentation> p = document.query<IKPresentation>();
-        if (p && uint64_t(reinterpret_cast<quintptr>(p.get())) == handle)
-            return p;
-    }
-    return {};
-}
 
 // Writes the slide tags ("MRA_WM_SLIDE_TYPE" from each entry's "type", on
 // slide "slide_index", else "index" + 1) and the unit tags of the entry's
@@ -152,7 +133,7 @@ QByteArray answerFor(State &s, uint64_t handle, const QString &request)
     if (s.recognitionFromDocuments && kaiyexservice::recognitionAnswer(handle, request, exportFolder(s), &own))
         return own;
     if (name == kAddTags) {
-        const bool known = bool(presentationOfHandle(handle).get());
+        const bool known = bool(kaiyexservice::presentationAt(handle).get());
         return QJsonDocument(QJsonObject{{"result", known}, {"msg", known ? "" : "unknown presentation"},
                                          {"handle", double(handle)}, {"methodsResult", QJsonArray()}})
             .toJson(QJsonDocument::Compact);
@@ -230,8 +211,8 @@ void Dispatch(uint64_t handle, const char *request, const char *second, char *bu
     QMutexLocker lock(&s.mutex);
     record(s, QStringLiteral("Dispatch"), handle, text(request), text(second), size);
     const QString req = text(request);
-    if (requestName(req) == kAddTags && !s.answers.contains(kAddTags)) {
-        if (const KComPtr<IKPresentation> p = presentationOfHandle(handle))
+    if (kaiyexservice::requestName(req) == kAddTags && !s.answers.contains(kAddTags)) {
+        if (const KComPtr<IKPresentation> p = kaiyexservice::presentationAt(handle))
             writeRecognitionTags(p.get(), req);
     }
     writeAnswer(buffer, size, answerFor(s, handle, req));
