@@ -5,9 +5,14 @@
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QMap>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTimer>
 
 namespace {
@@ -102,6 +107,30 @@ std::function<bool(DemoHost &host)> selectBoxStep(int slide, uint32_t box)
         DemoHost::print(QStringLiteral("host: slide %1 shown, text box [%2] selected").arg(slide).arg(box));
         return true;
     };
+}
+
+QString startHttpsEmulator(QProcess &process, const QString &certificatePath, const QStringList &extraArguments)
+{
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kyex-emulator"),
+                  QStringList{QStringLiteral("--https"), QStringLiteral("--cert-out"), certificatePath,
+                              QStringLiteral("--stdin")}
+                      + extraArguments);
+    if (!process.waitForStarted(5000))
+        return QString();
+    QElapsedTimer timer;
+    timer.start();
+    while (!process.canReadLine() && timer.elapsed() < 10000)
+        process.waitForReadyRead(200);
+    const QString url = QString::fromUtf8(process.readLine()).trimmed();
+    QFile pem(certificatePath);
+    if (!url.startsWith(QLatin1String("https://")) || !pem.open(QIODevice::ReadOnly))
+        return QString();
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> authorities = tls.caCertificates();
+    authorities.append(QSslCertificate::fromData(pem.readAll(), QSsl::Pem));
+    tls.setCaCertificates(authorities);
+    QSslConfiguration::setDefaultConfiguration(tls);
+    return url;
 }
 
 bool demoWaitUntil(const std::function<bool()> &done, int timeoutMs)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 #include <cstdint>
 #include <functional>
 
@@ -56,6 +58,12 @@ int runDecisionFlow(DemoHost &host, const QStringList &args, const DemoDecisionF
 // A prepare step: the user shows the slide and selects the text box there
 // (false, with a line, when the deck has no such box).
 std::function<bool(DemoHost &host)> selectBoxStep(int slide, uint32_t box);
+
+// Starts a second standalone emulator serving https (with the extra
+// arguments) and makes this process trust the certificate it writes to the
+// path; its base URL, empty on failure.
+QString startHttpsEmulator(QProcess &process, const QString &certificatePath,
+                           const QStringList &extraArguments = QStringList());
 
 // Runs the event loop until done() holds or the time is up; done() at the end.
 bool demoWaitUntil(const std::function<bool()> &done, int timeoutMs = 15000);

@@ -59,6 +59,9 @@ EmulatorReply completion(const EmulatorRequest &request)
                                {QStringLiteral("biz_body"), QJsonObject{{QStringLiteral("function_code"), recognisedCode(question)}}}};
         return EmulatorReply::raw(part(data, true), "application/json");
     }
+    EmulatorReply oneClick;
+    if (oneClickCompletionReply(request, &oneClick))
+        return oneClick;
     const QString functionCode = biz.value(QStringLiteral("function_code")).toString();
     const QJsonValue parameterValue = biz.value(QStringLiteral("function_parameters"));
     const QJsonObject parameters = parameterValue.isObject()
@@ -144,7 +147,9 @@ EmulatorReply genericRequest(const EmulatorRequest &request)
 
 EmulatorReply sdkCompletionReply(const EmulatorRequest &request)
 {
-    return completion(request);
+    EmulatorReply reply = completion(request);
+    reply.delayMs += modelLatency();
+    return reply;
 }
 
 void addSdkRoutes(ServiceEmulator &emu)
