@@ -71,15 +71,23 @@ void KGeneratePPTIntention::handleRequest(const knavimo::KNavimoIpcResult &reque
     }
 }
 
-void KGeneratePPTIntention::onHandle_Number_ResponseResult(QString taskId, knavimo::KNavimoIpcResult result)
+bool KGeneratePPTIntention::stepAnswer(const char *slot, const QString &taskId, const knavimo::KNavimoIpcResult &result,
+                                       QString &answer)
 {
     if (m_stopped)
-        return;
+        return false;
     reportRequestResult(result);
-    QString answer;
     if (!getResponseData(taskId, result, answer))
+        return false;
+    logVariantMap(QStringLiteral("KGeneratePPTIntention::") + QLatin1String(slot), result.resultMap);
+    return true;
+}
+
+void KGeneratePPTIntention::onHandle_Number_ResponseResult(QString taskId, knavimo::KNavimoIpcResult result)
+{
+    QString answer;
+    if (!stepAnswer("onHandle_Number_ResponseResult", taskId, result, answer))
         return;
-    logVariantMap(QStringLiteral("KGeneratePPTIntention::onHandle_Number_ResponseResult"), result.resultMap);
     bool ok = false;
     const int n = answer.trimmed().toInt(&ok, 10);
     m_pageCount = ok ? n : 0;
@@ -94,13 +102,9 @@ void KGeneratePPTIntention::onHandle_Number_ResponseResult(QString taskId, knavi
 
 void KGeneratePPTIntention::onHandle_Outline_ResponseResult(QString taskId, knavimo::KNavimoIpcResult result)
 {
-    if (m_stopped)
-        return;
-    reportRequestResult(result);
     QString answer;
-    if (!getResponseData(taskId, result, answer))
+    if (!stepAnswer("onHandle_Outline_ResponseResult", taskId, result, answer))
         return;
-    logVariantMap(QStringLiteral("KGeneratePPTIntention::onHandle_Outline_ResponseResult"), result.resultMap);
     KNavimoReplyMsg reply(result, false);
     if (answer.isEmpty()) {
         sendReplyBubble(reply, tr("The outline generated fail."), BubbleStateFinal, false);

@@ -64,6 +64,11 @@ protected:
     void fillCustomButtons(KDecisionPanel &panel, const QVariantMap &params) override;
 
 private:
+    // The frame of the outline-phase and style replies: dropped once
+    // stopped, reported, then the finished answer (failures are answered by
+    // the base).
+    bool stepAnswer(const char *slot, const QString &taskId, const knavimo::KNavimoIpcResult &result,
+                    QString &answer);
     // Sends a step's request built from its parameters alone; the task id.
     QString sendStep(const QString &functionCode, const QVariantMap &parameters, const char *slot);
     QString sendSlideRequest(int pageIndex);

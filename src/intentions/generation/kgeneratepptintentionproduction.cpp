@@ -57,13 +57,9 @@ void KGeneratePPTIntention::onHandle_Style_ResponseResult(QString taskId, knavim
     // The slides of an earlier run go before the new run puts its own in.
     if (reply.replyStatus() == ReplyStatusFinished && m_transaction)
         m_transaction->undoAll();
-    if (m_stopped)
-        return;
-    reportRequestResult(result);
     QString style;
-    if (!getResponseData(taskId, result, style))
+    if (!stepAnswer("onHandle_Style_ResponseResult", taskId, result, style))
         return;
-    logVariantMap(QStringLiteral("KGeneratePPTIntention::onHandle_Style_ResponseResult"), result.resultMap);
     if (style.isEmpty() || !m_slidesInfo) {
         sendReplyBubble(reply,
                         tr("Generating a topic failed, you can try redescribing it below, or select the AI feature "
@@ -285,13 +281,8 @@ KFenroProposal KGeneratePPTIntention::readProposal(const QVariantMap &params)
 
 void KGeneratePPTIntention::fillCustomButtons(KDecisionPanel &panel, const QVariantMap &)
 {
-    KCustomButtonNode retry;
-    retry.keepPanel = false;
-    retry.text = tr("retry");
-    retry.actionKey = QStringLiteral("retry");
-    retry.side = QStringLiteral("left");
-    retry.styleType = QStringLiteral("button");
-    panel.customButtons.append(retry);
+    // The retry button of the base's result panel, alone.
+    panel.customButtons.append(decisionPanel().customButtons);
 }
 
 void KGeneratePPTIntention::onBeautifyCallback(const QVariantMap &params)

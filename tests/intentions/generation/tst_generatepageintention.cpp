@@ -117,6 +117,7 @@ TEST_F(PageTest, changeOrSwitchFromAnotherSlideFailsAndEnds)
         EXPECT_TRUE(beautifyCalls("switchAction").isEmpty());
         const auto results = kdatacollection::control::eventsNamed("ai_funcresult");
         ASSERT_EQ(results.size(), 1);
+        EXPECT_EQ(results.first().fields.value("result"), QString("fail"));
         panel.replies.clear();
     }
     EXPECT_EQ(slides(), 3);

@@ -212,7 +212,8 @@ TEST_F(OneClickTest, layoutsOnlySendsNoBodyTextAndEndsInTheProposal)
     EXPECT_TRUE(runs.first().params.value("onlyThemeTemplates").toBool());
     EXPECT_TRUE(runs.first().params.value("m_third").toBool());
     EXPECT_EQ(runs.first().params.value("tid").toInt(), 4001);
-    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_funcresult").size(), 1);
+    ASSERT_EQ(kdatacollection::control::eventsNamed("ai_funcresult").size(), 1);
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_funcresult").first().fields.value("result"), QString("success"));
     // The proposal: one picture and the retry button.
     const QVariantMap proposal = bubbleOf(findArticle(kProposal));
     EXPECT_EQ(proposal.value("bubble_data").toMap().value("images").toList().size(), 1);
@@ -231,8 +232,13 @@ TEST_F(OneClickTest, theCompleteDeckAsksForBodyTextsFirstAndPositiveEndsOnce)
     ASSERT_TRUE(waitForProposal());
     const auto contents = requestsOf("ppt_generate_fulltext_content");
     ASSERT_EQ(contents.size(), 3);
-    EXPECT_EQ(parametersOf(contents.first()).value("input1").toString(), QString("Solar energy"));
-    EXPECT_EQ(parametersOf(contents.first()).value("input3").toString(), QString("Point 1 of part 1"));
+    QStringList titles;
+    for (const auto &content : contents) {
+        EXPECT_EQ(parametersOf(content).value("input1").toString(), QString("Solar energy"));
+        titles << parametersOf(content).value("input3").toString();
+    }
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"Point 1 of part 1", "Point 1 of part 2", "Point 2 of part 1"}));
     EXPECT_EQ(slideRequests().size(), 8);
     // Every body page's slide request follows its body text.
     const auto log = completionRequests();
@@ -292,7 +298,7 @@ TEST_F(OneClickTest, slideRepliesPassPagesOverOrStopOnCode500)
             continue;
         }
         ASSERT_TRUE(waitForText("network anomaly, generate slide failed"));
-        ASSERT_TRUE(waitForText("generated"));
+        ASSERT_TRUE(waitForText("page slides"));
         const int decision = panel.find("page slides");
         ASSERT_GE(decision, 0);
         EXPECT_TRUE(QRegularExpression("^generated\\d/8page slides$").match(panel.text(decision)).hasMatch());
@@ -427,4 +433,21 @@ TEST_F(OneClickTest, theStyleTemplateLookupChangesTheModelOnlyForAReadableFirstT
     }
     EXPECT_EQ(svc->requests("/api/easy/v3/stylembs/aiExpSource").last().json().value("filter").toObject(),
               (QJsonObject{{"styleTags", QJsonArray{"calm"}}}));
+}
+
+TEST_F(OneClickTest, anEmptyStyleEndsTheRunWithItsError)
+{
+    script([](const kyextest::EmulatorRequest &r, kyextest::EmulatorReply *reply) {
+        if (functionCodeOf(r) != "ppt_generate_fulltext_style")
+            return false;
+        *reply = answerPart(QString());
+        return true;
+    });
+    ASSERT_TRUE(toOutline());
+    choose("generatePpt");
+    ASSERT_TRUE(waitForText("Generating a topic failed"));
+    EXPECT_EQ(panel.status(panel.find("Generating a topic failed")), QString("error"));
+    EXPECT_TRUE(slideRequests().isEmpty());
+    EXPECT_TRUE(svc->requests("/api/easy/v3/stylembs/aiExpSource").isEmpty());
+    EXPECT_EQ(slides(), 1);
 }

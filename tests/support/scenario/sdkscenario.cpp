@@ -22,6 +22,8 @@ QString recognisedCode(const QString &question)
 {
     const QString q = question.toLower();
     const std::pair<const char *, const char *> words[] = {
+        // Shortening a deck is a feature the assistant does not have.
+        {"shorter", "ppt_shorten_presentation"},
         {"note", "ppt_generate_note"},
         {"colour", "ppt_change_color"},
         {"color", "ppt_change_color"},
