@@ -252,7 +252,7 @@ double insertFilesCpuMs()
 
 void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
 {
-    double ours = 0, plain = 0;
+    double ours = 0, plain = 0, wall = 0;
     for (auto _ : state) {
         const Run run = generate(0);
         if (!run.ok) {
@@ -260,12 +260,16 @@ void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
             return;
         }
         ours += run.cpuMs;
+        wall += run.wallMs;
         plain += insertFilesCpuMs();
     }
     const double n = double(state.iterations()) * kPages;
     state.counters["gui_cpu_ms_per_page"] = ours / n;
     state.counters["insert_cpu_ms_per_page"] = plain / n;
     state.counters["ratio"] = plain > 0 ? ours / plain : 0.0;
+    // The run's own wall time without any latency: what a delayed run adds
+    // to its ideal schedule at the least.
+    state.counters["wall_ms_at_zero_latency"] = wall / double(state.iterations());
 }
 BENCHMARK(BM_OneClickGuiCpuPerPageVsInsertingTheFiles)->Iterations(1)->Unit(benchmark::kMillisecond);
 
