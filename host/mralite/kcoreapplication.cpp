@@ -1,4 +1,5 @@
 #include "mralite/kcoreapplication.h"
+#include "mralite/kmxqinfocdetail.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kaccountsdkcontrol.h"
 #include "vrx/kapptranslators.h"
@@ -29,6 +30,11 @@ vrx::KAppTranslators *KCoreApplication::translator()
 KMXqInfoC *KCoreApplication::getDcInfo()
 {
     return KMXqInfoC::instance();
+}
+
+QVariantMap KCoreApplication::getAppInfo() const
+{
+    return {{QStringLiteral("version"), KMXqInfoCDetail::getVersion()}, {QStringLiteral("hdid"), KMXqInfoCDetail::getHdid()}};
 }
 
 void KCoreApplication::postUsageEvent(const QString &eventName, const QHash<QString, QString> &fields, quint8 mode)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QString>
+#include <QVariantMap>
 
 class KDomainMgr;
 class KMXqInfoC;
@@ -31,6 +32,9 @@ public:
     // The usage-event entry: one event with its text fields and collection
     // mode (recorded by the stand-in, see mralite/kdatacollection.h).
     void postUsageEvent(const QString &eventName, const QHash<QString, QString> &fields, quint8 mode);
+    // The application information: "version" and "hdid" (the device's
+    // hardware id), as the data collection reports them.
+    QVariantMap getAppInfo() const;
     // The manager of the embedded browser views; null when the host has none.
     KCefViewManager *getWebviewManager();
     // The number by which the browser view manager knows this application.

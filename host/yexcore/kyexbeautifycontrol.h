@@ -49,6 +49,11 @@ void setResult(const QString &name, bool result);
 // without a live service or receiver.
 bool fire(const QString &method, const QVariantMap &params, int state = 0);
 
+// Unscripted, a theme-template run (params "m_third" true, as over a
+// generated deck) reports these call states in order (default: 2, then 4
+// with one proposal picture) and never edits the deck.
+void setTemplateRunStates(const QVector<int> &states);
+
 // The pane type the presentation's window reports (default 1).
 void setPaneType(IKPresentation *presentation, int type);
 

@@ -32,6 +32,7 @@ struct BeautifyState
     bool scripted = false;
     QHash<QString, bool> results;
     QVector<KYexBeautifyServiceObj *> live;
+    QVector<int> templateStates{CallStateStart, CallStateProposal};
 };
 
 BeautifyState &bstate()
@@ -382,6 +383,17 @@ private:
         });
     }
 
+    QVariantMap templateRunReport(int state) const
+    {
+        if (state == CallStateStart)
+            return {{QStringLiteral("isTriggerBeautifyChangeBatch"), false}};
+        if (state != CallStateProposal && state != CallStateDirectProposal)
+            return {};
+        const QVariantList one{images().first()};
+        return {{QStringLiteral("images"), one},
+                {QStringLiteral("defaultIdx"), one.first().toMap().value(QStringLiteral("id"))}};
+    }
+
     QVariantList images() const
     {
         QVariantList list;
@@ -458,6 +470,14 @@ private:
                                      {QStringLiteral("bubble_data"), QStringLiteral("The slide has a new design.")}}}},
                        0);
             });
+            pump();
+            return;
+        }
+        if (m_params.value(QStringLiteral("m_third")).toBool()) {
+            // A theme-template run over a generated deck: its scripted call
+            // states, one proposal picture, and no edit of the deck.
+            for (int state : bstate().templateStates)
+                queue([this, state] { report(templateRunReport(state), state); });
             pump();
             return;
         }
@@ -598,6 +618,12 @@ void reset()
     s.created = 0;
     s.scripted = false;
     s.results.clear();
+    s.templateStates = {CallStateStart, CallStateProposal};
+}
+
+void setTemplateRunStates(const QVector<int> &states)
+{
+    bstate().templateStates = states;
 }
 
 } // namespace control

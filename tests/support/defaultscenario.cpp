@@ -26,6 +26,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addConversionRoutes(emu);
     addRecognitionRoutes(emu);
     addTemplateSlideRoutes(emu);
+    addOneClickRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)

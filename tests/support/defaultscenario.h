@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace kyextest {
 class ServiceEmulator;
@@ -289,6 +290,27 @@ void addObjectStorageUploadRoutes(ServiceEmulator &emu);
 QString emulatorOx5TokenSecret();
 QString emulatorOx5HeaderSecret();
 QString emulatorStrategySecret();
+
+// The one-click presentation and the single page (oneclickscenario.cpp),
+// answered inside send_completion_msg: "ppt_generate_fulltext_number" → the
+// first number of "input" (else 8); "ppt_generate_fulltext_outline(d)" → a
+// numbered outline ("主题：<topic>", sections "一、…" of two pages "1.1 …")
+// of n - 2 lines (at least 4) for that number n; "ppt_generate_fulltext_content"
+// → "<input3>" and three lines about it; biz symbol "ppt_generate_slide_1.0"
+// → a finished part whose "msg_body" has an https "file_url" on the request's
+// host, of "GET /oneclick/slide.pptx?title=&items=" (a one-slide file with a
+// title and the items, split at "|"); "ppt_generate_page_outline" → "Page:
+// <input>" and three numbered lines. "POST /api/easy/v3/stylembs/aiExpSource"
+// (the address of "morvexzep") → one template {"tid": 4001, "tdx": 7, "cat":
+// "business"}. The style word comes from generationCompletionParts.
+void addOneClickRoutes(ServiceEmulator &emu);
+bool oneClickCompletionReply(const EmulatorRequest &request, EmulatorReply *reply);
+QString oneClickSlideAddress(const QString &host, const QString &title, const QStringList &items);
+QByteArray oneClickSlideFile(const QString &title, const QStringList &items);
+// Every model reply (send_completion_msg) and the style template route wait
+// this long before answering (default 0; process-wide).
+void setModelLatency(int ms);
+int modelLatency();
 
 // The signing credentials that the emulator's signed routes accept; the demo
 // host and the tests put them into the plug-in settings group "kyexaigc".

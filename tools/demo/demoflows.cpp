@@ -13,11 +13,16 @@
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTimer>
 
 namespace {
@@ -120,6 +125,30 @@ void showDemoMainWindow(KxMainWindow &window, DemoHost &host)
     window.getMdiArea()->addDocument(host.document());
     window.show();
     kxApp->setCurrentMainWindow(&window);
+}
+
+QString startHttpsEmulator(QProcess &process, const QString &certificatePath, const QStringList &extraArguments)
+{
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kyex-emulator"),
+                  QStringList{QStringLiteral("--https"), QStringLiteral("--cert-out"), certificatePath,
+                              QStringLiteral("--stdin")}
+                      + extraArguments);
+    if (!process.waitForStarted(5000))
+        return QString();
+    QElapsedTimer timer;
+    timer.start();
+    while (!process.canReadLine() && timer.elapsed() < 10000)
+        process.waitForReadyRead(200);
+    const QString url = QString::fromUtf8(process.readLine()).trimmed();
+    QFile pem(certificatePath);
+    if (!url.startsWith(QLatin1String("https://")) || !pem.open(QIODevice::ReadOnly))
+        return QString();
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> authorities = tls.caCertificates();
+    authorities.append(QSslCertificate::fromData(pem.readAll(), QSsl::Pem));
+    tls.setCaCertificates(authorities);
+    QSslConfiguration::setDefaultConfiguration(tls);
+    return url;
 }
 
 bool demoWaitUntil(const std::function<bool()> &done, int timeoutMs)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,6 +68,11 @@ std::function<bool(DemoHost &host)> selectBoxStep(int slide, uint32_t box);
 
 // The host's main window showing the demo document, as the current main window.
 void showDemoMainWindow(KxMainWindow &window, DemoHost &host);
+// Starts a second standalone emulator serving https (with the extra
+// arguments) and makes this process trust the certificate it writes to the
+// path; its base URL, empty on failure.
+QString startHttpsEmulator(QProcess &process, const QString &certificatePath,
+                           const QStringList &extraArguments = QStringList());
 
 // Runs the event loop until done() holds or the time is up; done() at the end.
 bool demoWaitUntil(const std::function<bool()> &done, int timeoutMs = 15000);

@@ -259,6 +259,7 @@ void DemoHost::onPanelReply(const QVariantMap &reply)
                                                                        .toJson(QJsonDocument::Compact))));
         return;
     }
+    m_panelReplies.append(reply);
     printReply(reply);
     if (reply.value(QStringLiteral("reply_bubble")).toMap().value(QStringLiteral("bubble_data")).toMap().contains(QStringLiteral("images")))
         m_lastGraphic = reply;

@@ -69,6 +69,8 @@ public:
     // The messages a web page received through the panel's callback (those
     // naming a "method"), oldest first.
     const QList<QVariantMap> &pageMessages() const { return m_pageMessages; }
+    // Every panel reply so far, oldest first.
+    const QList<QVariantMap> &panelReplies() const { return m_panelReplies; }
 
 public Q_SLOTS:
     // The host panel's side of the callback pairs.
@@ -97,6 +99,7 @@ private:
     QMap<QString, KNavimoClientSessionProxy *> m_sessions;
     int m_bubbleCounter = 0;
     QList<QVariantMap> m_pageMessages;
+    QList<QVariantMap> m_panelReplies;
     bool m_final = false;
     bool m_decision = false;
     QString m_decisionBubbleId;

@@ -123,30 +123,6 @@ private:
     int m_seen = 0;
 };
 
-// The second emulator, serving the pictures over https; its certificate is
-// trusted by this process. Empty on failure.
-QString startPictureService(QProcess &process, const QString &certificatePath)
-{
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kyex-emulator"),
-                  {QStringLiteral("--https"), QStringLiteral("--cert-out"), certificatePath, QStringLiteral("--stdin")});
-    if (!process.waitForStarted(5000))
-        return QString();
-    QElapsedTimer timer;
-    timer.start();
-    while (!process.canReadLine() && timer.elapsed() < 10000)
-        process.waitForReadyRead(200);
-    const QString url = QString::fromUtf8(process.readLine()).trimmed();
-    QFile pem(certificatePath);
-    if (!url.startsWith(QLatin1String("https://")) || !pem.open(QIODevice::ReadOnly))
-        return QString();
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    QList<QSslCertificate> authorities = tls.caCertificates();
-    authorities.append(QSslCertificate::fromData(pem.readAll(), QSsl::Pem));
-    tls.setCaCertificates(authorities);
-    QSslConfiguration::setDefaultConfiguration(tls);
-    return url;
-}
-
 // An installed family for the font change (the first with "Serif" in its name).
 QString demoFont()
 {
@@ -165,7 +141,7 @@ int runDock(DemoHost &host, const QStringList &args)
         return 1;
     QTemporaryDir scratch;
     QProcess pictures;
-    const QString pictureService = startPictureService(pictures, scratch.filePath(QStringLiteral("cert.pem")));
+    const QString pictureService = startHttpsEmulator(pictures, scratch.filePath(QStringLiteral("cert.pem")));
     if (pictureService.isEmpty()) {
         DemoHost::print(QStringLiteral("host: the picture service did not start"));
         return 1;

@@ -1,7 +1,7 @@
 // kyex-emulator: serves the default service scenario on 127.0.0.1 until it is
 // stopped (SIGINT / SIGTERM, or end of standard input with --stdin).
 //
-//   kyex-emulator [--port N] [--https] [--cert-out FILE] [--stdin]
+//   kyex-emulator [--port N] [--https] [--cert-out FILE] [--latency MS] [--stdin]
 //
 // Prints the base URL ("http://127.0.0.1:<port>") as its first line on
 // standard output, then one line per request it answers.
@@ -43,7 +43,10 @@ int main(int argc, char **argv)
                                         QStringLiteral("FILE"));
     const QCommandLineOption stdinOption(QStringLiteral("stdin"),
                                          QStringLiteral("Stop when standard input closes."));
-    parser.addOptions({portOption, httpsOption, certOption, stdinOption});
+    const QCommandLineOption latencyOption(QStringLiteral("latency"),
+                                           QStringLiteral("Delay every model reply and the style template lookup by MS milliseconds."),
+                                           QStringLiteral("MS"), QStringLiteral("0"));
+    parser.addOptions({portOption, httpsOption, certOption, latencyOption, stdinOption});
     parser.process(app);
 
     bool portOk = false;
@@ -52,6 +55,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "kyex-emulator: bad port '%s'\n", qPrintable(parser.value(portOption)));
         return 2;
     }
+
+    bool latencyOk = false;
+    const int latency = parser.value(latencyOption).toInt(&latencyOk);
+    if (!latencyOk || latency < 0) {
+        std::fprintf(stderr, "kyex-emulator: bad latency '%s'\n", qPrintable(parser.value(latencyOption)));
+        return 2;
+    }
+    kyextest::setModelLatency(latency);
 
     using kyextest::ServiceEmulator;
     ServiceEmulator emu(parser.isSet(httpsOption) ? ServiceEmulator::Https : ServiceEmulator::Http, quint16(port));

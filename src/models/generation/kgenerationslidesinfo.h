@@ -91,9 +91,11 @@ public:
     int levelOneCount = 0;
     int levelTwoCount = 0;
     QStringList sectionList;
+    // The recommended styles of a run, sent with its beautify action.
+    QStringList styleList;
     QString styleCat = QStringLiteral("custom");
     int styleTdx = 20230911;
-    int defaultThemeId = 3310791;
+    int defaultThemeId = 3310791; // the template id of the run's style
     int themeId = 0;
     int lastLayout = 3;
     int pictureRun = 0;

@@ -160,7 +160,7 @@ TEST_F(NavimoTest, defaultScenarioRecognisesAFeatureThatIsNotBuiltAndSaysSo)
                                                              .toString()
                                                              .toUtf8())
                                      .object();
-    EXPECT_EQ(answered.value("function_code").toString(), QStringLiteral("ppt_generate_ppt_1_click"));
+    EXPECT_EQ(answered.value("function_code").toString(), QStringLiteral("ppt_shorten_presentation"));
     ASSERT_TRUE(kyextest::waitFor([&] { return navimo->intentions().isEmpty(); }));
     EXPECT_EQ(navimo->currentIntention(), nullptr);
 }

@@ -27,6 +27,8 @@ QString recognisedCode(const QString &question)
 {
     const QString q = question.toLower();
     const std::pair<const char *, const char *> words[] = {
+        // Shortening a deck is a feature the assistant does not have.
+        {"shorter", "ppt_shorten_presentation"},
         {"note", "ppt_generate_note"},
         {"colour", "ppt_change_color"},
         {"color", "ppt_change_color"},
@@ -64,6 +66,9 @@ EmulatorReply completion(const EmulatorRequest &request)
                                {QStringLiteral("biz_body"), QJsonObject{{QStringLiteral("function_code"), recognisedCode(question)}}}};
         return EmulatorReply::raw(part(data, true), "application/json");
     }
+    EmulatorReply oneClick;
+    if (oneClickCompletionReply(request, &oneClick))
+        return oneClick;
     const QString functionCode = biz.value(QStringLiteral("function_code")).toString();
     const QJsonValue parameterValue = biz.value(QStringLiteral("function_parameters"));
     const QJsonObject parameters = parameterValue.isObject()
@@ -155,7 +160,9 @@ EmulatorReply genericRequest(const EmulatorRequest &request)
 
 EmulatorReply sdkCompletionReply(const EmulatorRequest &request)
 {
-    return completion(request);
+    EmulatorReply reply = completion(request);
+    reply.delayMs += modelLatency();
+    return reply;
 }
 
 void addSdkRoutes(ServiceEmulator &emu)

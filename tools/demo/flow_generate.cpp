@@ -1,0 +1,99 @@
+// "generate": the user types a topic into the assistant panel as a one-click
+// presentation. The panel shows the outline with its choice, the theme, the
+// "n/m page" progress of the slides and the beautify proposal; the user
+// picks the complete deck and applies it; a picture of every new slide, in
+// order, goes to the output folder. The slides come over https, so the flow
+// runs a second emulator with --https and trusts its certificate.
+#include "demoflows.h"
+#include "demohost.h"
+#include "demoslides.h"
+
+#include "knavimosdk/knavimosdkcontrol.h"
+#include "mralite/kdomainmgrcontrol.h"
+#include "vrx/ksettings.h"
+
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+const QString kSession = QStringLiteral("demo-generate");
+
+bool asksProcessDecision(const QVariantMap &reply)
+{
+    return reply.value(QStringLiteral("reply_bubble")).toMap().value(QStringLiteral("need_process_decision")).toBool();
+}
+
+int runGenerate(DemoHost &host, const QStringList &args)
+{
+    const QString topic = args.value(0, QStringLiteral("Solar energy for schools"));
+    const QString folder = demoOutputFolder(QStringLiteral("generate"), args.value(1));
+    if (folder.isEmpty())
+        return 1;
+    QTemporaryDir scratch;
+    QProcess service;
+    const QString url = startHttpsEmulator(service, scratch.filePath(QStringLiteral("cert.pem")));
+    if (url.isEmpty()) {
+        DemoHost::print(QStringLiteral("host: the https service did not start"));
+        return 1;
+    }
+    DemoHost::print(QStringLiteral("host: the assistant's service and the slides come from %1").arg(url));
+    // The session's model requests, the slide files and the style template
+    // service all go to the https emulator.
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), url);
+    kdomainmgr::control::setDomainUrl(QStringLiteral("morvexzep"), url);
+
+    QString error;
+    if (!host.openSession(kSession, &error)) {
+        DemoHost::print(QStringLiteral("host: %1").arg(error));
+        return 1;
+    }
+    const QJsonObject before = demoSnapshot(host.presentation());
+    printDemoSlides(QStringLiteral("the deck"), before);
+
+    host.sendMessage(kSession, {{QStringLiteral("function_code"), QStringLiteral("ppt_generate_ppt_1_click")},
+                                {QStringLiteral("msg_content"), topic},
+                                {QStringLiteral("bubble_id"), QStringLiteral("demo-generate-1")}});
+    const auto outlineShown = [&] {
+        for (const QVariantMap &reply : host.panelReplies()) {
+            if (asksProcessDecision(reply))
+                return true;
+        }
+        return false;
+    };
+    if (!demoWaitUntil(outlineShown, 30000)) {
+        DemoHost::print(QStringLiteral("host: no outline within 30 s"));
+        return 1;
+    }
+    host.sendBubbleEvent(kSession, QStringLiteral("process_decision"),
+                         {{QStringLiteral("bubble_id"), QStringLiteral("demo-generate-1")},
+                          {QStringLiteral("decision_code"), QStringLiteral("positive")},
+                          {QStringLiteral("action_key"), QStringLiteral("generatePpt")}});
+    if (!host.waitForDecision(90000))
+        return 1;
+    host.sendBubbleEvent(kSession, QStringLiteral("decision"),
+                         {{QStringLiteral("bubble_id"), host.decisionBubbleId()},
+                          {QStringLiteral("decision_code"), QStringLiteral("positive")}});
+    if (!host.waitForAnswer())
+        return 1;
+
+    const QJsonObject after = demoSnapshot(host.presentation());
+    DemoHost::print(QString());
+    printDemoSlides(QStringLiteral("the deck after \"apply\""), after);
+    const int pictures = writeChangedSlides(host.presentation(), before, after, folder, QStringLiteral("generate"));
+    DemoHost::print(QStringLiteral("host: %1 slides generated, %2 pictures in %3")
+                        .arg(after.value(QStringLiteral("slides")).toArray().size()
+                             - before.value(QStringLiteral("slides")).toArray().size())
+                        .arg(pictures)
+                        .arg(folder));
+    host.closeSession(kSession);
+    service.closeWriteChannel();
+    service.waitForFinished(5000);
+    return pictures > 0 ? 0 : 1;
+}
+
+const DemoFlowRegistrar s_generate{{QStringLiteral("generate"), QStringLiteral("[\"topic\"] [output folder]"),
+                                    QStringLiteral("a one-click presentation of the topic: outline and choice, "
+                                                   "page progress, the proposal applied, a picture per slide"),
+                                    runGenerate}};
+} // namespace
