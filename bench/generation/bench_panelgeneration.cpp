@@ -288,4 +288,4 @@ int main(int argc, char **argv)
     return 0;
 }
 
-#include "bench_generation.moc"
+#include "bench_panelgeneration.moc"
