@@ -74,6 +74,11 @@ void KAssistantEntryPlugin::showAISettingWidget(const QVariantMap &request)
     state().recorder.record(QStringLiteral("showAISettingWidget"), {request});
 }
 
+void KAssistantEntryPlugin::triggerNavimo(const QVariantMap &request, const QString &visibleKey, QWidget *window)
+{
+    state().recorder.record(QStringLiteral("triggerNavimo"), {request, visibleKey, window != nullptr});
+}
+
 void KAssistantEntryPlugin::queryUserCertification(const QString &id, QObject *receiver, const QString &slot)
 {
     state().recorder.record(QStringLiteral("queryUserCertification"), {id, slot});

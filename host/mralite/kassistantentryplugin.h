@@ -24,6 +24,8 @@ public:
     // Answers slot(QString id, bool ok, bool certified) of receiver.
     Q_INVOKABLE void queryUserCertification(const QString &id, QObject *receiver, const QString &slot);
     // Shows the protocol page; answers slot(bool agreed) of receiver when the user has decided.
+    // Opens the assistant at the entry the request names (recorded only).
+    Q_INVOKABLE void triggerNavimo(const QVariantMap &request, const QString &visibleKey, QWidget *window);
     Q_INVOKABLE void showProtocolWidget(const QString &id, QWidget *parent, const QString &source, QObject *receiver,
                                         const QString &slot);
 };

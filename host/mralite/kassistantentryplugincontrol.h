@@ -33,7 +33,7 @@ int answerPending();
 
 // Calls: "getAIBrandCfgMap", "getAiNavimoMap", "showAISettingWidget" (request),
 // "queryUserCertification" (id, slot), "showProtocolWidget" (id, has parent,
-// source, slot).
+// source, slot), "triggerNavimo" (request, visible key, has window).
 vrx::standin::Recorder &recorder();
 } // namespace control
 } // namespace kentryplugin

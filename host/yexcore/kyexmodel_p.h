@@ -28,6 +28,8 @@
 #include <QWidget>
 #include <QVector>
 
+#include <memory>
+
 namespace yexcore {
 
 class KYexPresentationObj;
@@ -58,6 +60,9 @@ QByteArray newObjectMediaBytes(IKNewObject *object);
 QString mediaSuffixFor(const QByteArray &bytes);
 // The picture type (KPictureType) of picture bytes.
 int pictureTypeOf(const QByteArray &bytes);
+
+// Answers the file parts of a presentation (kyexslideexport.cpp); E_NOINTERFACE for others.
+HRESULT queryPresentationFileParts(KYexPresentationObj *presentation, REFIID riid, void **ppv);
 
 // Returns the injected failure of a call, if any.
 #define KYEX_ENTER(name)                                                                  \
@@ -350,6 +355,9 @@ public:
     IUnknown *ownerUnknown() override { return static_cast<IKSlide *>(this); }
     // IKNotesPagePreparer (kyexselectionobjects.cpp)
     HRESULT prepareNotesPage() override;
+    // IKSlideImage, a part of the slide (kyexslideexport.cpp).
+    HRESULT queryExtra(REFIID riid, void **ppv) override;
+    std::shared_ptr<void> exportPart;
 
     int designIndex = 0; // 0-based
     QString layoutName;  // resolved in the design by name, else by layoutIndex
@@ -491,6 +499,8 @@ public:
     void setExtraMember(const QString &key, const QJsonValue &value) { m_extra.insert(key, value); }
     // The event source and transition settings (kyexdockobjects.cpp).
     KYexDockExtras *dockExtras = nullptr;
+    // IKPresentationSaveAs and IKDocumentFileSize (kyexslideexport.cpp).
+    std::shared_ptr<void> filePart;
     KYexPresentationObj();
     ~KYexPresentationObj() override;
     bool load(const QJsonObject &json, QString *error);

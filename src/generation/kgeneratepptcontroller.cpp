@@ -144,7 +144,7 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     connect(m_customHandle, &KCustomGenerateHandle::sigShowGeneratePptFinishedToast, this,
             &KGeneratePptController::onShowGeneratePptFinishedToast);
 
-    m_figmaHandle = new KFigma2PPTHandle(this);
+    m_figmaHandle = new KFigma2PPTHandle(document, m_navimo, m_ai, m_transactionController, this);
     connect(m_figmaHandle, &KFigma2PPTHandle::sigJsApiEvent, this, &IYexAigcBoxController::sigJsApiEvent);
     connect(m_figmaHandle, &KFigma2PPTHandle::sigDownloadTemplateFont, this,
             &KGeneratePptController::onDownloadAiTemplateFont);

@@ -74,14 +74,6 @@ void KYexWebFeatureController::onBoxHidden()
     IYexAigcWebBoxController::onBoxHidden();
 }
 
-KGenerateSlideController::KGenerateSlideController(IKDocument *doc, std::shared_ptr<KYexNavimoDispatcher> navimo,
-                                                   std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai)
-    : KYexWebFeatureController(doc, GenerateSlide, QStringLiteral("/generateppt/entry/index.html?entry=generateSlide"))
-    , m_navimo(std::move(navimo))
-    , m_ai(std::move(ai))
-{
-}
-
 KText2TextController::KText2TextController(IKDocument *doc)
     : KYexWebFeatureController(doc, GenerateText, QStringLiteral("/text2text/index.html"))
 {

@@ -1,22 +1,17 @@
 #pragma once
 // The feature controllers that the box manager creates, as far as the box
 // side drives them: each opens its box with the request, shows and hides it
-// with its document and ends it with `destroy`. Their features (slide
-// generation, text to text) grow them further; presentation
-// generation has its own controller (generation/kgeneratepptcontroller.h).
+// with its document and ends it with `destroy`. Their features (text to
+// text) grow them further; presentation generation and single-slide
+// generation have controllers of their own
+// (generation/kgeneratepptcontroller.h, slides/kgenerateslidecontroller.h).
 #include "panels/iyexaigcwebboxcontroller.h"
 
 class KCefViewWidget;
 
 #include <QPointer>
 
-#include <memory>
-
-class KYexNavimoDispatcher;
 class QWidget;
-namespace kaiyexdispatcher {
-class KaiYexDispatcher;
-}
 
 // What a box of these controllers has lived through (read by its owner's tests).
 struct KYexBoxRecord
@@ -49,18 +44,6 @@ public:
 protected:
     QString m_pagePath;
     KYexBoxRecord m_record;
-};
-
-class KGenerateSlideController : public KYexWebFeatureController
-{
-    Q_OBJECT
-public:
-    KGenerateSlideController(IKDocument *doc, std::shared_ptr<KYexNavimoDispatcher> navimo,
-                             std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai);
-
-private:
-    std::shared_ptr<KYexNavimoDispatcher> m_navimo;
-    std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
 };
 
 class KText2TextController : public KYexWebFeatureController
