@@ -18,6 +18,9 @@ struct EntryState
     QVariantMap navimo;
     kentryplugin::control::CertificationAnswer certification;
     bool protocolAnswer = true;
+    bool accessAllowed = true;
+    QVariantMap accessResult;
+    bool accessImmediate = false;
     bool answering = true;
     QList<std::function<void()>> pending;
     vrx::standin::Recorder recorder;
@@ -74,11 +77,6 @@ void KAssistantEntryPlugin::showAISettingWidget(const QVariantMap &request)
     state().recorder.record(QStringLiteral("showAISettingWidget"), {request});
 }
 
-void KAssistantEntryPlugin::triggerNavimo(const QVariantMap &request, const QString &visibleKey, QWidget *window)
-{
-    state().recorder.record(QStringLiteral("triggerNavimo"), {request, visibleKey, window != nullptr});
-}
-
 void KAssistantEntryPlugin::queryUserCertification(const QString &id, QObject *receiver, const QString &slot)
 {
     state().recorder.record(QStringLiteral("queryUserCertification"), {id, slot});
@@ -98,6 +96,48 @@ void KAssistantEntryPlugin::showProtocolWidget(const QString &id, QWidget *paren
     const bool agreed = state().protocolAnswer;
     const QByteArray method = slot.toLatin1();
     answerLater(receiver, [=](QObject *r) { QMetaObject::invokeMethod(r, method.constData(), Q_ARG(bool, agreed)); });
+}
+
+namespace {
+void answerAccess(QObject *receiver, const QString &slot)
+{
+    const bool allowed = state().accessAllowed;
+    const QVariantMap result = state().accessResult;
+    const QByteArray method = slot.toLatin1();
+    auto answer = [=](QObject *r) {
+        QMetaObject::invokeMethod(r, method.constData(), Qt::DirectConnection, Q_ARG(bool, allowed),
+                                  Q_ARG(QVariantMap, result));
+    };
+    if (state().accessImmediate) {
+        if (receiver)
+            answer(receiver);
+        return;
+    }
+    answerLater(receiver, answer);
+}
+} // namespace
+
+bool KAssistantEntryPlugin::checkAIAccess(const QString &slot, QObject *receiver, const QVariantMap &params)
+{
+    state().recorder.record(QStringLiteral("checkAIAccess"), {slot, params});
+    answerAccess(receiver, slot);
+    return true;
+}
+
+void KAssistantEntryPlugin::checkAIServerAccess(const QString &slot, QObject *receiver, const QVariantMap &params)
+{
+    state().recorder.record(QStringLiteral("checkAIServerAccess"), {slot, params});
+    answerAccess(receiver, slot);
+}
+
+void KAssistantEntryPlugin::signPrivacyAgreement(const QStringList &keys, QObject *, const QString &slot)
+{
+    state().recorder.record(QStringLiteral("signPrivacyAgreement"), {keys, slot});
+}
+
+void KAssistantEntryPlugin::triggerNavimo(QWidget *window, const QString &key, const QVariantMap &params)
+{
+    state().recorder.record(QStringLiteral("triggerNavimo"), {window != nullptr, key, params});
 }
 
 namespace kentryplugin {
@@ -127,6 +167,9 @@ void reset()
     s.navimo.clear();
     s.certification = CertificationAnswer();
     s.protocolAnswer = true;
+    s.accessAllowed = true;
+    s.accessResult.clear();
+    s.accessImmediate = false;
     s.answering = true;
     s.pending.clear();
     s.recorder.reset();
@@ -150,6 +193,13 @@ void setCertificationAnswer(const CertificationAnswer &answer)
 void setProtocolAnswer(bool agreed)
 {
     state().protocolAnswer = agreed;
+}
+
+void setAccessAnswer(bool allowed, const QVariantMap &result, bool immediate)
+{
+    state().accessAllowed = allowed;
+    state().accessResult = result;
+    state().accessImmediate = immediate;
 }
 
 void setAnswering(bool answering)

@@ -31,9 +31,16 @@ void setProtocolAnswer(bool agreed);
 void setAnswering(bool answering);
 int answerPending();
 
-// Calls: "getAIBrandCfgMap", "getAiNavimoMap", "showAISettingWidget" (request),
+// What the access checks answer: (allowed, result). By default (true, {}).
+// With `immediate` the answer is given inside the call, else from the event
+// loop (or held while not answering).
+void setAccessAnswer(bool allowed, const QVariantMap &result = QVariantMap(), bool immediate = false);
+
+// Calls: "checkAIAccess" and "checkAIServerAccess" (slot, params),
+// "signPrivacyAgreement" (keys, slot), "triggerNavimo" (has window, key,
+// params), "getAIBrandCfgMap", "getAiNavimoMap", "showAISettingWidget" (request),
 // "queryUserCertification" (id, slot), "showProtocolWidget" (id, has parent,
-// source, slot), "triggerNavimo" (request, visible key, has window).
+// source, slot).
 vrx::standin::Recorder &recorder();
 } // namespace control
 } // namespace kentryplugin

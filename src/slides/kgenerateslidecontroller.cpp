@@ -497,8 +497,9 @@ HRESULT KGenerateSlideController::showHistory(const QVariantMap &, KJSVariant &r
                               {QStringLiteral("exec_action"), QStringLiteral("open_taskpanel")}};
     KxApplication *app = KxApplication::instance();
     QWidget *window = app ? app->findRelativeMainWindowX(this) : nullptr;
-    QMetaObject::invokeMethod(plugin, "triggerNavimo", Qt::QueuedConnection, Q_ARG(QVariantMap, request),
-                              Q_ARG(QString, QStringLiteral("yex_tabbarAIEntry_visible")), Q_ARG(QWidget *, window));
+    // The plug-in's method takes the window first and the request last.
+    QMetaObject::invokeMethod(plugin, "triggerNavimo", Qt::QueuedConnection, Q_ARG(QWidget *, window),
+                              Q_ARG(QString, QStringLiteral("yex_tabbarAIEntry_visible")), Q_ARG(QVariantMap, request));
     KJSApiUtil::setRetVal(result, true, QString());
     return S_OK;
 }

@@ -185,8 +185,8 @@ TEST_F(GenerateSlideTest, PageMethodsAnswerAndFailWithTheirMessages)
     const auto calls = kentryplugin::control::recorder().calls();
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].name, QStringLiteral("triggerNavimo"));
-    EXPECT_EQ(calls[0].args[0].toMap().value("ai_func_key").toString(), QStringLiteral("ai_history"));
     EXPECT_EQ(calls[0].args[1].toString(), QStringLiteral("yex_tabbarAIEntry_visible"));
+    EXPECT_EQ(calls[0].args[2].toMap().value("ai_func_key").toString(), QStringLiteral("ai_history"));
 }
 
 TEST_F(GenerateSlideTest, TheLockedWindowRefusesInputWithTheToastOfThePageState)
