@@ -38,6 +38,10 @@ public:
     void generatePptFromPosOutline() {}
     void downloadCloudFile(const QString &fileId, const QString &fileName);
     QString docText() const { return m_docText; }
+    // The file type of the run's document: 0 none or another, 1 PDF, 2
+    // word-processor document, 3 outline, 4 mind map.
+    int fileType() const { return m_fileType; }
+    void setFileType(int type) { m_fileType = type; }
     void setDocText(const QString &text) { m_docText = text; }
     void setFinishReportPending(bool pending) { m_finishReportPending = pending; }
     bool isFinishReportPending() const { return m_finishReportPending; }
@@ -57,4 +61,5 @@ private:
     QVariantMap m_cmdTransformParams;
     QVariantMap m_lastDocumentArgs;
     QString m_docText;
+    int m_fileType = 0;
 };

@@ -150,6 +150,10 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
             &KGeneratePptController::onDownloadAiTemplateFont);
     connect(m_figmaHandle, &KFigma2PPTHandle::sigShowGeneratePptFinishedToast, this,
             &KGeneratePptController::onShowGeneratePptFinishedToast);
+    connect(m_figmaHandle, &KFigma2PPTHandle::sigGenerateFigmaPptByService, this,
+            &KGeneratePptController::onGenerateFigmaPptByService);
+    connect(m_figmaHandle, &KFigma2PPTHandle::sigStopGenerateFigmaPptByService, this,
+            &KGeneratePptController::stopGenerateFigmaPptByService);
 
     m_ownsSourceTag = readPresentationTag(presentation(), sourceTag()).isEmpty();
 }
@@ -378,6 +382,19 @@ QSet<QString> KGeneratePptController::jsApiMethods() const
                            QStringLiteral("openTemplateUrl"),       QStringLiteral("showChangeThemeTaskpane"),
                            QStringLiteral("downloadInsertSlide"),   QStringLiteral("stopGenerateSlide"),
                            QStringLiteral("downloadAiTemplateFont")};
+    names += QSet<QString>{
+        QStringLiteral("applyBackgroundFromCustom"),      QStringLiteral("applyCoverFromCustom"),
+        QStringLiteral("applyLogoFromCustom"),            QStringLiteral("applySchemeColorForCover"),
+        QStringLiteral("applySchemeColorFromCustom"),     QStringLiteral("cancelUploadTemplate"),
+        QStringLiteral("changePageType"),                 QStringLiteral("choosePicture"),
+        QStringLiteral("chooseTemplateFile"),             QStringLiteral("clearFigmaThumbnailCache"),
+        QStringLiteral("deleteUserTemplate"),             QStringLiteral("exportPreviewImg"),
+        QStringLiteral("generatePptFromTemplate"),        QStringLiteral("getCdnRequestUrl"),
+        QStringLiteral("getDefaultTemplateSchemeColor"),  QStringLiteral("getGenerateSlidesCount"),
+        QStringLiteral("getPictureInfo"),                 QStringLiteral("getUserLoginInfo"),
+        QStringLiteral("requestThumbnailData"),           QStringLiteral("requestThumbnailDataFromCustom"),
+        QStringLiteral("stopFigmaGeneratePpt"),           QStringLiteral("uploadFileToOx5"),
+        QStringLiteral("uploadUserTemplateToOx5"),        QStringLiteral("generateFigmaPPTFromOutline")};
     return names;
 }
 

@@ -176,6 +176,47 @@ public:
     Q_INVOKABLE HRESULT stopGenerateSlide(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT downloadAiTemplateFont(const QVariantMap &args, KJSVariant &result);
 
+    // --- custom templates, pictures and thumbnails (kgeneratepptcontrollercustom.cpp)
+    Q_INVOKABLE HRESULT applyBackgroundFromCustom(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT applyCoverFromCustom(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT applyLogoFromCustom(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT applySchemeColorForCover(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT applySchemeColorFromCustom(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT cancelUploadTemplate(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT changePageType(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT choosePicture(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT chooseTemplateFile(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT clearFigmaThumbnailCache(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT deleteUserTemplate(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT exportPreviewImg(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT generatePptFromTemplate(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT getCdnRequestUrl(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT getDefaultTemplateSchemeColor(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT getGenerateSlidesCount(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT getPictureInfo(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT getUserLoginInfo(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT requestThumbnailData(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE virtual HRESULT requestThumbnailDataFromCustom(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT stopFigmaGeneratePpt(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT uploadFileToOx5(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT uploadUserTemplateToOx5(const QVariantMap &args, KJSVariant &result);
+    // A path a page names may be read: empty, chosen by the box, the
+    // start-up file, or in the program's generation folder.
+    bool isCustomPathAllowed(const QString &path) const;
+    // The host whose resources getCdnRequestUrl signs (plug-in setting
+    // "kyexaigc/slideResourceHost"); empty: nothing is signed.
+    static QString signedResourceHost();
+
+    // --- designs and papers (kgeneratepptcontrollerfigma.cpp)
+    Q_INVOKABLE HRESULT generateFigmaPPTFromOutline(const QVariantMap &args, KJSVariant &result);
+    QJsonObject buildFigmaExtraParams(const QString &intention) const;
+    void startFigmaDownloadInsert();
+    bool isPaper2Ppt() const { return m_paper2Ppt != nullptr; }
+    // "<megabytes with two decimals> MB" of a byte size.
+    static QString fileSizeText(qint64 bytes);
+    // The byte size of the active document's file (0 when it has none).
+    static qint64 activeDocumentFileSize();
+
     // --- the outline stage of a run (kgeneratepptcontrolleroutline.cpp)
     void buildPasteGenerateRequest(const QVariantMap &sourceParams);
     void requestOutline();
@@ -279,6 +320,8 @@ public slots:
     void onGeneratePptFinished(const QString &tag, const QByteArray &block);
     void updateProgressMsg(int done, int total);
     void onDownloadAiTemplateFont(const QVariantMap &args);
+    void onGenerateFigmaPptByService(int index, const QString &fileUrl);
+    void stopGenerateFigmaPptByService();
     // The request pool's sender: the service request id (empty: not sent).
     QString execKppRequest(const QString &functionCode, const QVariantMap &parameters, QObject *receiver,
                            const QString &replySlot, bool stream);
@@ -304,6 +347,7 @@ private:
     void showBlockedInputTip(QWidget *mainWindow, const QString &text);
     void onPanelClosed();
     void showOutlineEditorAfterGeneration();
+    HRESULT applyCustomPicture(const QVariantMap &args, KJSVariant &result, int kind);
     IKPresentation *presentation() const;
 
     bool m_outlineEnglish = false;
