@@ -140,12 +140,14 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     m_requestParams.insert(QStringLiteral("product_name"), QStringLiteral("zep-yex-pc"));
 
     m_customHandle = new KCustomGenerateHandle(this);
-    connect(m_customHandle, &KCustomGenerateHandle::sigJsApiEvent, this, &IYexAigcBoxController::sigJsApiEvent);
+    // The page's callbacks are named with the box's document id.
+    const auto forward = [this](const QString &name, const QVariantMap &args) { emit sigJsApiEvent(name + docId(), args); };
+    connect(m_customHandle, &KCustomGenerateHandle::sigJsApiEvent, this, forward);
     connect(m_customHandle, &KCustomGenerateHandle::sigShowGeneratePptFinishedToast, this,
             &KGeneratePptController::onShowGeneratePptFinishedToast);
 
     m_figmaHandle = new KFigma2PPTHandle(document, m_navimo, m_ai, m_transactionController, this);
-    connect(m_figmaHandle, &KFigma2PPTHandle::sigJsApiEvent, this, &IYexAigcBoxController::sigJsApiEvent);
+    connect(m_figmaHandle, &KFigma2PPTHandle::sigJsApiEvent, this, forward);
     connect(m_figmaHandle, &KFigma2PPTHandle::sigDownloadTemplateFont, this,
             &KGeneratePptController::onDownloadAiTemplateFont);
     connect(m_figmaHandle, &KFigma2PPTHandle::sigShowGeneratePptFinishedToast, this,

@@ -206,6 +206,7 @@ public:
     // The host whose resources getCdnRequestUrl signs (plug-in setting
     // "kyexaigc/slideResourceHost"); empty: nothing is signed.
     static QString signedResourceHost();
+    KCustomGenerateHandle *customTemplateHandle() const;
 
     // --- designs and papers (kgeneratepptcontrollerfigma.cpp)
     Q_INVOKABLE HRESULT generateFigmaPPTFromOutline(const QVariantMap &args, KJSVariant &result);
@@ -233,6 +234,7 @@ public:
     QString styleTag() const { return m_styleTag; }
     QString scene() const { return m_scene; }
     QStringList sceneTags() const { return m_sceneTags; }
+    void appendSceneTags(const QStringList &tags) { m_sceneTags += tags; }
     QVector<int> textLimits() const { return m_textLimits; }
     QString actionId() const { return m_actionId; }
 

@@ -58,6 +58,11 @@ bool KGeneratePptController::isCustomPathAllowed(const QString &path) const
     return !folder.isEmpty() && !canonical.isEmpty() && canonical.startsWith(folder + QLatin1Char('/'));
 }
 
+KCustomGenerateHandle *KGeneratePptController::customTemplateHandle() const
+{
+    return m_customHandle;
+}
+
 QString KGeneratePptController::signedResourceHost()
 {
     return vrx::KPluginsSettings().value(QStringLiteral("kyexaigc/slideResourceHost")).toString().trimmed().toLower();
