@@ -17,6 +17,7 @@ struct Store
     QString appName;
     QStringList userLanguages;
     QHash<QString, QString> serverUrls;
+    QHash<QString, QString> translations; // by translationKey
     Store()
     {
         reset();
@@ -30,8 +31,25 @@ struct Store
         appName = QStringLiteral("yex");
         userLanguages = QStringList{QStringLiteral("zh_CN"), QStringLiteral("en_US")};
         serverUrls.clear();
+        translations.clear();
     }
 };
+
+QString translationKey(const QString &context, const QString &text, const QString &disambiguation)
+{
+    return context + QLatin1Char('\x1f') + text + QLatin1Char('\x1f') + disambiguation;
+}
+
+// The host's Chinese names of its built-in layouts.
+QString hostLayoutName(const QString &key)
+{
+    static const QHash<QString, QString> names{
+        {translationKey("yex_yexcore", "Title Only", "YX_LAYOUT_TITLEONLY"), QStringLiteral("仅标题")},
+        {translationKey("yex_yexcore", "Blank", "YX_LAYOUT_BLANK"), QStringLiteral("空白")},
+        {translationKey("yex_yexcore", "Title and Content", "YX_LAYOUT_OBJECT"), QStringLiteral("标题和内容")},
+        {translationKey("yex_yexcore", "Content Only", "YX_LAYOUT_CONTENTONLY"), QStringLiteral("仅内容")}};
+    return names.value(key);
+}
 
 Store &store()
 {
@@ -107,7 +125,35 @@ QString kCachedTr(const char *context, const char *text)
     return *it;
 }
 
+QString kCachedTr(const char *context, const char *text, const char *disambiguation, int n)
+{
+    const QString key = translationKey(QString::fromUtf8(context), QString::fromUtf8(text),
+                                       QString::fromUtf8(disambiguation));
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    auto it = s.translations.constFind(key);
+    if (it != s.translations.constEnd())
+        return *it;
+    if (s.language.startsWith(QLatin1String("zh"))) {
+        const QString name = hostLayoutName(key);
+        if (!name.isEmpty())
+            return name;
+    }
+    return QCoreApplication::translate(context, text, disambiguation, n);
+}
+
 namespace clientinfo {
+void setTranslation(const QString &context, const QString &text, const QString &disambiguation,
+                    const QString &translation)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    const QString key = translationKey(context, text, disambiguation);
+    if (translation.isEmpty())
+        s.translations.remove(key);
+    else
+        s.translations.insert(key, translation);
+}
 void setVersion(const QString &version) { write(&Store::version, version); }
 void setDistribNumber(const QString &number) { write(&Store::distrib, number); }
 void setLanguage(const QString &language) { write(&Store::language, language); }

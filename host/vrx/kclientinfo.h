@@ -31,6 +31,10 @@ QString nameSeparator();
 } // namespace lang
 // The translation of text in context, looked up once and kept.
 QString kCachedTr(const char *context, const char *text);
+// The same with the translation's disambiguation and number (-1: none). The
+// host's own texts of context "yex_yexcore" come in its interface language
+// (for "zh_CN" the layout names of the host's default design).
+QString kCachedTr(const char *context, const char *text, const char *disambiguation, int n);
 QString appName();
 
 // --- Control API of the stand-in (tests and the demo host only). Before each
@@ -43,6 +47,10 @@ void setLanguage(const QString &language);
 void setAppName(const QString &name);
 void setUserLanguages(const QStringList &languages);
 void setServerUrl(const QString &key, const QString &url);
+// The translation kCachedTr gives for (context, text, disambiguation); an
+// empty translation drops the entry.
+void setTranslation(const QString &context, const QString &text, const QString &disambiguation,
+                    const QString &translation);
 void reset();
 } // namespace clientinfo
 } // namespace vrx

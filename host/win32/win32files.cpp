@@ -2,6 +2,10 @@
 #include "win32/win32state_p.h"
 #include "win32/win32system.h"
 
+#include "win32/win32control.h"
+
+#include "vrx/kstandinreset.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -173,4 +177,44 @@ DWORD GetLongPathNameW(LPCWSTR shortPath, LPWSTR longPath, DWORD size)
         return 0;
     }
     return copyOut(longForm, longPath, size);
+}
+
+namespace {
+// Attributes set on Linux paths, put back before every test.
+QHash<QString, DWORD> &setAttributes()
+{
+    static QHash<QString, DWORD> attributes;
+    static const bool hooked = [] {
+        vrx::standin::addResetHook([] { attributes.clear(); });
+        return true;
+    }();
+    Q_UNUSED(hooked)
+    return attributes;
+}
+} // namespace
+
+DWORD GetFileAttributesW(LPCWSTR fileName)
+{
+    const QString linux = resolvePath(fromWide(fileName));
+    if (linux.isEmpty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    const DWORD kept = setAttributes().value(linux, 0);
+    if (QFileInfo(linux).isDir())
+        return FILE_ATTRIBUTE_DIRECTORY | kept;
+    return kept ? kept : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes)
+{
+    const QString path = fromWide(fileName);
+    win32control::recorder().record(QStringLiteral("SetFileAttributesW"), {path, int(attributes)});
+    const QString linux = resolvePath(path);
+    if (linux.isEmpty() || win32control::recorder().shouldFail(QStringLiteral("SetFileAttributesW"))) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    setAttributes().insert(linux, attributes & FILE_ATTRIBUTE_HIDDEN);
+    return TRUE;
 }

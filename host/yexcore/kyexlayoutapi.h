@@ -109,7 +109,9 @@ struct IKSlideRangeCopy : IUnknown
     // Copies the range into the target after slide `after` (0: at the start).
     // keepSourceDesign 1 brings the source designs along; 0 gives each slide
     // the target's layout of the same name (else the target's first layout).
-    virtual HRESULT copyTo(IKPresentation *target, int after, int keepSourceDesign) = 0;
+    // `inserted` (when given) receives the range of the new slides.
+    virtual HRESULT copyTo(IKPresentation *target, int after, int keepSourceDesign,
+                           IUnknown **inserted = nullptr) = 0;
 };
 MRA_DECLARE_IID(IKSlideRangeCopy, "{968B9147-4567-4AC6-BDB7-1F4A21363C04}")
 

@@ -227,6 +227,28 @@ private:
 
 // ---------------------------------------------------------------- copying slides
 
+} // namespace
+
+int equalDesignIndex(KYexPresentationObj *target, KYexDesignObj *design)
+{
+    if (design->presentation == target)
+        return target->designs.indexOf(KComPtr<KYexDesignObj>(design));
+    const QJsonObject designJson = design->toJson();
+    for (int i = 0; i < target->designs.size(); ++i) {
+        if (target->designs.at(i)->toJson() == designJson)
+            return i;
+    }
+    QString error;
+    KComPtr<KYexDesignObj> d = KYexDesignObj::fromJson(designJson, &error);
+    if (!d)
+        return -1;
+    d->presentation = target;
+    target->designs.append(d);
+    return target->designs.size() - 1;
+}
+
+namespace {
+
 // Copies the slides into the target after `after` slides as one edit.
 HRESULT copySlides(KYexPresentationObj *source, const QVector<KYexSlideObj *> &slides, KYexPresentationObj *target,
                    int after, int keepSourceDesign, const QString &call)
@@ -249,20 +271,9 @@ HRESULT copySlides(KYexPresentationObj *source, const QVector<KYexSlideObj *> &s
         json.remove(QStringLiteral("layout_index"));
         int designIndex = -1;
         if (keepSourceDesign && layout && layout->design) {
-            const QJsonObject designJson = layout->design->toJson();
-            for (int i = 0; i < target->designs.size() && designIndex < 0; ++i) {
-                if (target->designs.at(i)->toJson() == designJson)
-                    designIndex = i;
-            }
-            if (designIndex < 0) {
-                QString error;
-                KComPtr<KYexDesignObj> d = KYexDesignObj::fromJson(designJson, &error);
-                if (!d)
-                    return E_FAIL;
-                d->presentation = target;
-                target->designs.append(d);
-                designIndex = target->designs.size() - 1;
-            }
+            designIndex = equalDesignIndex(target, layout->design);
+            if (designIndex < 0)
+                return E_FAIL;
             json.insert(QStringLiteral("layout"), layoutName);
         } else {
             for (int i = 0; i < target->designs.size() && designIndex < 0 && !layoutName.isEmpty(); ++i) {
@@ -297,30 +308,53 @@ HRESULT copySlides(KYexPresentationObj *source, const QVector<KYexSlideObj *> &s
     return S_OK;
 }
 
-class KYexSlideRangeCopyObj : public KUnknownImpl<KYexSlideRangeCopyObj, IKSlideRangeCopy>
+// A range of slides: the slides themselves, so that it keeps naming them
+// while slides before them come and go.
+class KYexSlideRangeCopyObj : public KUnknownImpl<KYexSlideRangeCopyObj, IKSlideRangeCopy, IKSlideRangeDesign>
 {
 public:
-    KYexSlideRangeCopyObj(KYexPresentationObj *p, int from, int to) : m_p(p), m_from(from), m_to(to) {}
-    HRESULT copyTo(IKPresentation *target, int after, int keepSourceDesign) override
+    KYexSlideRangeCopyObj(KYexPresentationObj *p, int from, int to) : m_p(p)
     {
+        for (int i = from; i <= to; ++i) {
+            if (KYexSlideObj *s = p->slideAt(i))
+                m_slides.append(KComPtr<KYexSlideObj>(s));
+        }
+    }
+    HRESULT copyTo(IKPresentation *target, int after, int keepSourceDesign, IUnknown **inserted) override
+    {
+        if (inserted)
+            *inserted = nullptr;
         KYEX_ENTER("IKSlideRangeCopy::copyTo");
         auto *t = dynamic_cast<KYexPresentationObj *>(target);
         if (!t)
             return E_INVALIDARG;
-        QVector<KYexSlideObj *> slides;
-        for (int i = m_from; i <= m_to; ++i) {
-            if (KYexSlideObj *s = m_p->slideAt(i))
-                slides.append(s);
-        }
+        const QVector<KYexSlideObj *> slides = liveSlides();
         if (slides.isEmpty())
             return E_FAIL;
-        return copySlides(m_p.get(), slides, t, after, keepSourceDesign, QStringLiteral("IKSlideRangeCopy::copyTo"));
+        const HRESULT hr =
+            copySlides(m_p.get(), slides, t, after, keepSourceDesign, QStringLiteral("IKSlideRangeCopy::copyTo"));
+        if (SUCCEEDED(hr) && inserted)
+            *inserted = static_cast<IKSlideRangeCopy *>(new KYexSlideRangeCopyObj(t, after + 1, after + slides.size()));
+        return hr;
     }
+    // IKSlideRangeDesign (kyexpresentationcopy.cpp)
+    HRESULT getDesign(IKDesign **design) override { return rangeDesign(liveSlides(), design); }
+    HRESULT setDesign(IKDesign *design) override { return setRangeDesign(m_p.get(), liveSlides(), design); }
 
 private:
+    // The slides of the range still in its presentation.
+    QVector<KYexSlideObj *> liveSlides() const
+    {
+        QVector<KYexSlideObj *> slides;
+        for (const KComPtr<KYexSlideObj> &s : m_slides) {
+            if (s->presentation() == m_p.get())
+                slides.append(s.get());
+        }
+        return slides;
+    }
+
     KComPtr<KYexPresentationObj> m_p;
-    int m_from;
-    int m_to;
+    QVector<KComPtr<KYexSlideObj>> m_slides;
 };
 
 class KYexStreamObj : public KUnknownImpl<KYexStreamObj, IKStream>

@@ -13,9 +13,12 @@
 #include "yexcore/kyexlayoutapi.h"
 #include "yexcore/kyexdockapi.h"
 #include "yexcore/kyexpictureapi.h"
+#include "yexcore/kyexpresentationcopyapi.h"
 
 #include "mra/kcomptr.h"
 #include "mra/kunknownimpl.h"
+
+#include <memory>
 
 #include <QHash>
 #include <QPointer>
@@ -63,6 +66,19 @@ int pictureTypeOf(const QByteArray &bytes);
 
 // Answers the file parts of a presentation (kyexslideexport.cpp); E_NOINTERFACE for others.
 HRESULT queryPresentationFileParts(KYexPresentationObj *presentation, REFIID riid, void **ppv);
+class KYexDesignObj;
+class KYexLayoutObj;
+// The interfaces of kyexpresentationcopyapi.h that a presentation and the
+// application answer (kyexpresentationcopy.cpp); E_NOINTERFACE for others.
+HRESULT queryCopyParts(KYexPresentationObj *presentation, REFIID riid, void **ppv);
+HRESULT queryCopyParts(KYexApplicationObj *application, REFIID riid, void **ppv);
+// The design of a slide range (of its first slide), and putting the range's
+// slides on a design (IKSlideRangeDesign; kyexpresentationcopy.cpp).
+HRESULT rangeDesign(const QVector<KYexSlideObj *> &slides, IKDesign **design);
+HRESULT setRangeDesign(KYexPresentationObj *presentation, const QVector<KYexSlideObj *> &slides, IKDesign *design);
+// The index in target of a design equal to `design`, copied in when target
+// has none; -1 when it cannot be copied (kyexlayoutobjects.cpp).
+int equalDesignIndex(KYexPresentationObj *target, KYexDesignObj *design);
 
 // Returns the injected failure of a call, if any.
 #define KYEX_ENTER(name)                                                                  \
@@ -245,9 +261,12 @@ private:
 };
 
 class KYexLayoutObj;
-class KYexDesignObj : public KUnknownImpl<KYexDesignObj, IKDesign, IKTagOwner, IKDrawingObjectSource>
+class KYexDesignObj : public KUnknownImpl<KYexDesignObj, IKDesign, IKTagOwner, IKDrawingObjectSource,
+                                          IKDesignMaster>
 {
 public:
+    // IKDesignMaster (kyexpresentationcopy.cpp)
+    HRESULT getSlideMaster(IKSlideMaster **master) override;
     // IKDrawingObjectSource (kyexlayoutobjects.cpp)
     HRESULT queryObject(REFIID riid, void **object) override;
     HRESULT copy() override;
@@ -266,9 +285,12 @@ public:
     QJsonObject extra;
 };
 
-class KYexLayoutObj : public KUnknownImpl<KYexLayoutObj, IKCustomLayout, IKDrawingObjectSource, IKCustomLayoutId>
+class KYexLayoutObj : public KUnknownImpl<KYexLayoutObj, IKCustomLayout, IKDrawingObjectSource, IKCustomLayoutId,
+                                          IKCustomLayoutDelete>
 {
 public:
+    // IKCustomLayoutDelete (kyexpresentationcopy.cpp)
+    HRESULT deleteLayout() override;
     // IKCustomLayoutId (kyexslidelayouts.cpp)
     HRESULT getLayoutId(int *id) override;
     // IKDrawingObjectSource (kyexlayoutobjects.cpp)
@@ -573,6 +595,8 @@ public:
     QMap<QString, QByteArray> media;
     QHash<uint32_t, QPair<QString, QString>> modelTypes;
     QSizeF pageSize{960, 540}; // points
+    // IKPresentationEx with its update locks (kyexpresentationcopy.cpp).
+    std::shared_ptr<void> copyPart;
     int undoLimit = 100;
     bool slideShowRunning = false;
     QStringList undoNames() const;
@@ -640,6 +664,8 @@ public:
     int nextWindowId = 1001;
     uint64_t nextSubWindow = 1;
     QVector<IKCoreNotifyFilter *> filters;
+    // IKPresentations (kyexpresentationcopy.cpp).
+    std::shared_ptr<void> copyPart;
 
 protected:
     HRESULT queryExtra(REFIID riid, void **ppv) override;

@@ -730,6 +730,8 @@ int KYexPresentationObj::notifyFilters(IKCoreObject *source, int type, int64_t p
 
 HRESULT KYexPresentationObj::queryExtra(REFIID riid, void **ppv)
 {
+    if (queryCopyParts(this, riid, ppv) == S_OK)
+        return S_OK;
     if (riid == mra_iidof<IKCoreObject>()) {
         *ppv = static_cast<IKCoreObject *>(static_cast<IKDocument *>(this));
         return S_OK;
@@ -1230,6 +1232,8 @@ HRESULT KYexApplicationObj::QueryInterface(REFIID riid, void **ppv)
 
 HRESULT KYexApplicationObj::queryExtra(REFIID riid, void **ppv)
 {
+    if (queryCopyParts(this, riid, ppv) == S_OK)
+        return S_OK;
     if (riid == mra_iidof<IKCoreObject>()) {
         *ppv = static_cast<IKCoreObject *>(static_cast<IKDocuments *>(this));
         return S_OK;

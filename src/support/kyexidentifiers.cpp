@@ -13,8 +13,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
-namespace {
-QString userFolder()
+QString hostUserFolder()
 {
     char16_t buffer[260] = {};
     if (FAILED(_mra_GetUserDirInfo(1, 0, buffer, 260)))
@@ -24,13 +23,15 @@ QString userFolder()
     return folder;
 }
 
+namespace {
+
 // The user folder + subPath, created when missing. The folder "yexai" gets the
 // hidden attribute where the file system has one; on this platform there is
 // none to set. Without a user folder nothing is created (the path would
 // otherwise land at the root of the file system).
 QString userSubFolder(const QString &subPath)
 {
-    const QString user = userFolder();
+    const QString user = hostUserFolder();
     const QString path = user + subPath;
     if (user.isEmpty()) {
         logError(QStringLiteral("userSubFolder"), QStringLiteral("the host gave no user folder"));

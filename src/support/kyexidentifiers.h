@@ -13,6 +13,9 @@ QString newBubbleKey();
 // "intention_<newUuidKey>": the key of a new intention.
 QString newIntentionKey();
 
+// The host's user folder (kind 1 of its user-folder query) with "/"
+// separators; empty when the host gives none.
+QString hostUserFolder();
 // The user folder + "/yexai/generateppt/", created when missing.
 QString generatePptTempDir();
 // The user folder + "/yexai/figma_res", created when missing.

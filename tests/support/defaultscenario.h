@@ -238,6 +238,16 @@ QString emulatorStrategyKeyId();
 // date, the emulator's address as domain and the resource (without leading
 // "/") as object key.
 void addObjectStorageTokenRoutes(ServiceEmulator &emu);
+// The object storage's uploads (installed by addTemplateSlideRoutes): "PUT
+// /glossen-service/....pptx" on the bucket's host name ("Host" beginning with
+// "glossen-service.") with authorization "emu-auth", "x-qzv-acl" "private" and
+// a body → 200 with an empty body, else 403; the intranet proxy "PUT
+// /fenro/proxy/morvex/api/ox5/api/nimbra/ox5/object/upload" (or "PUT /fenro"
+// under the host's request cipher): a "qelt-ox5-sig" that is the SHA-256
+// signature of the other "qelt-ox5-*" headers with emulatorOx5HeaderSecret()
+// and a "qelt-ox5-content-md5" of the (deciphered) body → {"data":
+// {"objectKey": <"qelt-ox5-resource">}}, else 403.
+void addObjectStorageUploadRoutes(ServiceEmulator &emu);
 QString emulatorOx5TokenSecret();
 QString emulatorOx5HeaderSecret();
 QString emulatorStrategySecret();

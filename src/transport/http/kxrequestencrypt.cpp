@@ -69,26 +69,35 @@ bool isRequestEncryptionOn()
     return mgr && mgr->getConfigEncryptMode() != 0;
 }
 
+bool encipherRequestV7(const QString &baseUrl, const QString &apiPath, const QString &query, const QString &verb,
+                       const QByteArray &body, KxV7Request &out)
+{
+    if (baseUrl.isEmpty() || !isRequestEncryptionOn())
+        return false;
+    QString newBody;
+    if (!domainMgr()->encryptHttpData(baseUrl.toUtf8(), apiPath.toUtf8(), query.toUtf8(), verb.toUpper().toUtf8(),
+                                      body, out.algorithm, out.encryptionParams, out.apiParams, newBody)) {
+        KxLoggerLite::writeWarning(QLatin1String(kLogTag),
+                                   QStringLiteral("encryptRequestV7 the domain manager did not encipher the request"));
+        return false;
+    }
+    out.body = newBody.toUtf8();
+    return true;
+}
+
 void encryptRequestV7(QNetworkRequest &request, const QString &verb, const QString &baseUrl,
                       QByteArray &body)
 {
-    if (baseUrl.isEmpty() || !isRequestEncryptionOn())
-        return;
-    KDomainMgr *mgr = domainMgr();
     const QString apiPath = request.url().toString(QUrl::RemoveQuery).remove(baseUrl);
     const QString query = request.url().query(QUrl::PrettyDecoded);
-    QString algorithm, encryptionParams, apiParams, newBody;
-    if (!mgr->encryptHttpData(baseUrl.toUtf8(), apiPath.toUtf8(), query.toUtf8(), verb.toUpper().toUtf8(),
-                              body, algorithm, encryptionParams, apiParams, newBody)) {
-        KxLoggerLite::writeWarning(QLatin1String(kLogTag),
-                                   QStringLiteral("encryptRequestV7 the domain manager did not encipher the request"));
+    KxV7Request v7;
+    if (!encipherRequestV7(baseUrl, apiPath, query, verb, body, v7))
         return;
-    }
-    request.setRawHeader("Encryption-Algorithm", algorithm.toUtf8());
-    request.setRawHeader("API-Parameters", apiParams.toUtf8());
-    request.setRawHeader("Encryption-Parameters", encryptionParams.toUtf8());
+    request.setRawHeader("Encryption-Algorithm", v7.algorithm.toUtf8());
+    request.setRawHeader("API-Parameters", v7.apiParams.toUtf8());
+    request.setRawHeader("Encryption-Parameters", v7.encryptionParams.toUtf8());
     request.setUrl(QUrl(baseUrl));
-    body = newBody.toUtf8();
+    body = v7.body;
 }
 
 QByteArray decryptResponseV7(const QByteArray &data)

@@ -28,6 +28,18 @@ inline const char *testBodyCipherIv() { return "testBodyCipherIv"; }
 // application object exists and the domain manager's encryption mode is not 0.
 bool isRequestEncryptionOn();
 
+// The domain manager's cipher of a request to baseUrl + apiPath: false, with
+// nothing changed, when the switch is off, baseUrl is empty or it refuses.
+struct KxV7Request
+{
+    QString algorithm;
+    QString encryptionParams;
+    QString apiParams;
+    QByteArray body;
+};
+bool encipherRequestV7(const QString &baseUrl, const QString &apiPath, const QString &query, const QString &verb,
+                       const QByteArray &body, KxV7Request &out);
+
 // Enciphers the request in place when the switch is on and baseUrl is not
 // empty; a refusal of the domain manager leaves request and body unchanged.
 void encryptRequestV7(QNetworkRequest &request, const QString &verb, const QString &baseUrl,

@@ -333,9 +333,55 @@ void addObjectStorageTokenRoutes(ServiceEmulator &emu)
            });
 }
 
+namespace {
+// The intranet proxy's check of the "qelt-ox5-*" header signature and of the
+// content digest; the object key of the upload on success.
+EmulatorReply proxyUploadReply(const EmulatorRequest &r, const QByteArray &body)
+{
+    QMap<QString, QString> signedHeaders;
+    for (const auto &header : r.headers) {
+        const QString name = QString::fromLatin1(header.first).toLower();
+        if (name.startsWith(QLatin1String("qelt-ox5-")) && name != QLatin1String("qelt-ox5-sig"))
+            signedHeaders.insert(name, QString::fromUtf8(header.second));
+    }
+    QString text;
+    for (auto it = signedHeaders.cbegin(); it != signedHeaders.cend(); ++it)
+        text += it.key() + QLatin1Char('=') + it.value();
+    const QByteArray sig = QCryptographicHash::hash((text + emulatorOx5HeaderSecret()).toUtf8(),
+                                                    QCryptographicHash::Sha256).toHex();
+    const QByteArray md5 = QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex();
+    if (r.header("qelt-ox5-sig") != sig || r.header("qelt-ox5-content-md5") != md5 || body.isEmpty())
+        return EmulatorReply::json(QJsonObject{{"code", 403}, {"msg", "bad signature"}}, 403);
+    return EmulatorReply::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"objectKey", signedHeaders.value("qelt-ox5-resource")}}}});
+}
+} // namespace
+
+void addObjectStorageUploadRoutes(ServiceEmulator &emu)
+{
+    const QString proxyPath = QStringLiteral("/proxy/morvex/api/ox5/api/nimbra/ox5/object/upload");
+    emu.on(QStringLiteral("PUT"), QRegularExpression(QStringLiteral("^/glossen-service/.+\\.pptx$")),
+           [](const EmulatorRequest &r) {
+               if (!r.header("Host").startsWith("glossen-service.") || r.header("Authorization") != "emu-auth"
+                   || r.header("x-qzv-acl") != "private" || r.body.isEmpty())
+                   return EmulatorReply::text("denied", 403);
+               return EmulatorReply::text(QByteArray());
+           });
+    emu.on(QStringLiteral("PUT"), QStringLiteral("/fenro") + proxyPath,
+           [](const EmulatorRequest &r) { return proxyUploadReply(r, r.body); });
+    // The host's request cipher (see the domain manager stand-in): the path in
+    // "API-Parameters", the body in Base64.
+    emu.on(QStringLiteral("PUT"), QStringLiteral("/fenro"), [proxyPath](const EmulatorRequest &r) {
+        const QJsonObject api = QJsonDocument::fromJson(QByteArray::fromBase64(r.header("API-Parameters"))).object();
+        if (r.header("Encryption-Algorithm") != "KYEXHOST-V7" || api.value("path").toString() != proxyPath)
+            return EmulatorReply::json(QJsonObject{{"code", 400}, {"msg", "not enciphered"}}, 400);
+        return proxyUploadReply(r, QByteArray::fromBase64(r.body));
+    });
+}
+
 void addTemplateSlideRoutes(ServiceEmulator &emu)
 {
     addObjectStorageTokenRoutes(emu);
+    addObjectStorageUploadRoutes(emu);
     auto store = std::make_shared<FileStore>();
     const QString base = emu.baseUrl().toString();
     emu.on(QStringLiteral("POST"), QStringLiteral("/download/beautify/v2/single_ppt/1"),
