@@ -191,6 +191,11 @@ public:
         KComPtr<KYexPresentationObj> p = KComPtr<KYexPresentationObj>::adopt(new KYexPresentationObj);
         if (!p->load(newFixture(), &error))
             return E_FAIL;
+        // The host's default design of a new presentation goes when its slides do.
+        for (const KComPtr<KYexDesignObj> &d : p->designs) {
+            if (!d->extra.contains(QStringLiteral("preserved")))
+                d->extra.insert(QStringLiteral("preserved"), false);
+        }
         partOf(p.get());
         *document = static_cast<IKDocument *>(p.detach());
         return S_OK;
@@ -271,6 +276,26 @@ private:
     uint64_t m_pos = 0;
 };
 
+// A design marked "preserved": false goes once no slide is on it (while
+// another design stays).
+void dropUnusedDesigns(KYexPresentationObj *p)
+{
+    for (int i = p->designs.size() - 1; i >= 0 && p->designs.size() > 1; --i) {
+        if (p->designs.at(i)->extra.value(QStringLiteral("preserved")).toBool(true))
+            continue;
+        bool used = false;
+        for (const KComPtr<KYexSlideObj> &s : p->slides)
+            used = used || s->designIndex == i;
+        if (used)
+            continue;
+        p->designs.at(i)->presentation = nullptr;
+        p->designs.remove(i);
+        for (const KComPtr<KYexSlideObj> &s : p->slides) {
+            if (s->designIndex > i)
+                --s->designIndex;
+        }
+    }
+}
 } // namespace
 
 HRESULT queryCopyParts(KYexPresentationObj *presentation, REFIID riid, void **ppv)
@@ -323,6 +348,7 @@ HRESULT setRangeDesign(KYexPresentationObj *presentation, const QVector<KYexSlid
         s->layoutName = found ? name : QString();
         s->layoutIndex = 0;
     }
+    dropUnusedDesigns(presentation);
     return S_OK;
 }
 

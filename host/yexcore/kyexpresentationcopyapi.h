@@ -79,7 +79,9 @@ MRA_DECLARE_IID(IKPresentationEx, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D3504}")
 // IKSlideRangeCopy::copyTo give): the design of its first slide; setting it
 // puts every slide of the range on that design (a design of another
 // presentation is copied in first, unless an equal one is there), each onto
-// the design's layout of its layout's name, else its first layout.
+// the design's layout of its layout's name, else its first layout. A design
+// marked "preserved": false (fixture member; the designs of a windowless new
+// presentation) that no slide uses any more is dropped then.
 struct IKSlideRangeDesign : IUnknown
 {
     virtual HRESULT getDesign(IKDesign **design) = 0;

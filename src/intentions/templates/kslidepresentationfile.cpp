@@ -1,7 +1,5 @@
 #include "intentions/templates/kslidepresentationfile.h"
 
-#include "support/kyexfileattributes.h"
-#include "support/kyexidentifiers.h"
 
 #include "mra/kcomptr.h"
 #include "mra/mradocument.h"
@@ -9,8 +7,6 @@
 #include "yexcore/kyexlayoutapi.h"
 #include "yexcore/kyexpresentationcopyapi.h"
 
-#include <QDateTime>
-#include <QDir>
 
 #include <climits>
 #include <cmath>
@@ -279,23 +275,4 @@ bool savePresentationToMemory(IKPresentation *presentation, QByteArray &bytes)
     return true;
 }
 
-QString assistantTemplateFolder()
-{
-    const QString user = hostUserFolder();
-    if (user.isEmpty())
-        return QString();
-    const QString folder =
-        QDir::toNativeSeparators(user + QStringLiteral("/zepassist/onlinetemplates/"));
-    if (!QDir(folder).exists()) {
-        QDir().mkpath(folder);
-        setFileHidden(user + QStringLiteral("/zepassist"));
-    }
-    return folder;
-}
-
-QString localUploadPath()
-{
-    const QString name = QStringLiteral("%1.pptx").arg(QDateTime::currentMSecsSinceEpoch());
-    return assistantTemplateFolder() + name;
-}
 } // namespace aislidebeautify

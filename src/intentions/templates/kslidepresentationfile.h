@@ -1,8 +1,7 @@
 #pragma once
 // The presentation file of one slide: the slide is copied into a new scratch
 // presentation of the source's page size (which keeps the design the copy
-// brought in), and the scratch presentation is saved into memory. Also the
-// assistant's template folder, where uploads are named. GUI thread only;
+// brought in), and the scratch presentation is saved into memory. GUI thread only;
 // every host call's result is tested, failures answer false (or the HRESULT).
 #include "mra/mratypes.h"
 
@@ -40,10 +39,4 @@ bool savePresentationToMemory(IKPresentation *presentation, QByteArray &bytes);
 // The whole stream from its start; bytes unchanged on any failure.
 bool readWholeStream(IKFastStream *stream, QByteArray &bytes);
 
-// The host user folder + "zepassist/onlinetemplates/" (native separators,
-// with the trailing one), created when missing; on that first creation the
-// "zepassist" folder is hidden. Empty when the host gives no user folder.
-QString assistantTemplateFolder();
-// "<milliseconds since the epoch>.pptx" in the assistant template folder.
-QString localUploadPath();
 } // namespace aislidebeautify

@@ -1,5 +1,6 @@
 #include "intentions/templates/kxuploadpptfile.h"
 
+#include "intentions/templates/kassistanttemplatefolder.h"
 #include "intentions/templates/kslideobjectstorage.h"
 #include "intentions/templates/kslidepresentationfile.h"
 #include "intentions/templates/ktemplateservice.h"

@@ -13,6 +13,7 @@
 #include "vrx/khostconfigcontrol.h"
 #include "vrx/ksettings.h"
 #include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexslidefile.h"
 
 #include <QJsonArray>
 #include <QUrl>
@@ -170,16 +171,66 @@ TEST_F(PptUpload, ProxyRoad)
     mralite::control::setSupported(0x40000, false);
 }
 
-TEST_F(PptUpload, MissingSlideEndsAtOnceWithoutEvents)
+TEST_F(PptUpload, AFileThatCannotBeMadeEndsAtOnceWithoutEvents)
 {
-    for (int index : {0, 2}) {
+    setSecret(tokenSigningSecretSetting(), kyextest::emulatorOx5TokenSecret());
+    struct Row
+    {
+        int index;
+        QString failing;
+    };
+    const QList<Row> rows{{0, ""},
+                          {2, ""},
+                          {1, "IKPresentations::add"},
+                          {1, "IKSlideRangeCopy::copyTo"},
+                          {1, "_XCreateFastStreamSpecial"},
+                          {1, "IKPresentationEx::saveToStream"},
+                          {1, "IKFastStream::read"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.failing.toStdString() + " " + std::to_string(row.index));
+        KYexHostControl::clearFailures();
+        if (!row.failing.isEmpty())
+            KYexHostControl::failCall(row.failing);
         KxUploadPptFile uploader;
-        EXPECT_EQ(upload(uploader, index), (QVariantList{false, QString()}));
+        EXPECT_EQ(upload(uploader, row.index), (QVariantList{false, QString()}));
     }
+    KYexHostControl::clearFailures();
     KxUploadPptFile none;
     SignalLog log(&none);
     none.uploadSlide(nullptr, 1);
     EXPECT_EQ(log.entries.size(), 1);
     EXPECT_TRUE(monitor().isEmpty());
     EXPECT_TRUE(emu().requests().isEmpty());
+}
+
+TEST_F(PptUpload, TheUploadedFileHoldsTheDesignWithoutSlides)
+{
+    setSecret(tokenSigningSecretSetting(), kyextest::emulatorOx5TokenSecret());
+    kdownloadmgr::control::routeHost(QStringLiteral("glossen-service.127.0.0.1"), emu().baseUrl());
+    KxUploadPptFile uploader;
+    ASSERT_EQ(upload(uploader), (QVariantList{true, QString()}));
+    const auto put = puts();
+    ASSERT_EQ(put.size(), 1);
+    KYexSlideFile file;
+    ASSERT_TRUE(file.readBytes(put.first().body));
+    EXPECT_TRUE(file.presentation().value("slides").toArray().isEmpty());
+    QStringList layouts;
+    for (const QJsonValue &l :
+         file.presentation().value("masters").toArray().first().toObject().value("layouts").toArray())
+        layouts << l.toObject().value("name").toString();
+    // The host's default design in its language: "Blank" and "Title and Content" stay.
+    EXPECT_EQ(layouts, (QStringList{QStringLiteral("标题和内容"), QStringLiteral("空白")}));
+    // The source presentation is as it was.
+    EXPECT_EQ(KYexHostControl::presentationJson(presentation.get()).value("slides").toArray().size(), 1);
+}
+
+TEST_F(PptUpload, AProxyReplyWithoutObjectKeyFails)
+{
+    useIntranet();
+    emu().onJson(QStringLiteral("PUT"), QStringLiteral("/fenro/proxy/morvex/api/ox5/api/nimbra/ox5/object/upload"),
+                 QJsonObject{{"code", 0}, {"data", QJsonObject{}}});
+    KxUploadPptFile uploader;
+    EXPECT_EQ(upload(uploader), (QVariantList{false, QString()}));
+    EXPECT_EQ(puts().size(), 1);
+    mralite::control::setSupported(0x40000, false);
 }

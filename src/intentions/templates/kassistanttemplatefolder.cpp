@@ -1,0 +1,28 @@
+#include "intentions/templates/kassistanttemplatefolder.h"
+
+#include "support/kyexfileattributes.h"
+#include "support/kyexidentifiers.h"
+
+#include <QDateTime>
+#include <QDir>
+
+namespace aislidebeautify {
+QString assistantTemplateFolder()
+{
+    const QString user = hostUserFolder();
+    if (user.isEmpty())
+        return QString();
+    const QString folder = QDir::toNativeSeparators(user + QStringLiteral("/zepassist/onlinetemplates/"));
+    if (!QDir(folder).exists()) {
+        QDir().mkpath(folder);
+        setFileHidden(user + QStringLiteral("/zepassist"));
+    }
+    return folder;
+}
+
+QString localUploadPath()
+{
+    const QString name = QStringLiteral("%1.pptx").arg(QDateTime::currentMSecsSinceEpoch());
+    return assistantTemplateFolder() + name;
+}
+} // namespace aislidebeautify
