@@ -91,6 +91,10 @@ TEST_F(PptUpload, TokenRoadPutsTheFileToTheBucket)
     EXPECT_EQ(put.first().header("x-qzv-server-side-encryption"), "AES256");
     EXPECT_TRUE(put.first().body.startsWith("PK"));
     EXPECT_EQ(monitor(), (QStringList{"ox5_url:success", "upload_singleslide:success"}));
+    for (const auto &event : kdatacollection::control::eventsNamed(QStringLiteral("ai_monitor"))) {
+        EXPECT_EQ(event.fields.value("ai_type"), "generate_single_page");
+        EXPECT_LE(event.fields.value("total_duration").toInt(), 1); // whole seconds of each phase
+    }
     const auto created = kdownloadmgr::control::recorder().callsOf(QStringLiteral("createTask"));
     ASSERT_EQ(created.size(), 1);
     EXPECT_EQ(created.first().args.value(4).toBool(), true); // SSL on
