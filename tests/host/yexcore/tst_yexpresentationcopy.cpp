@@ -18,16 +18,18 @@ KComPtr<IKPresentation> deck()
         {"slides", QJsonArray{QJsonObject{{"layout_index", 0}}, QJsonObject{{"layout_index", 2}}}}});
 }
 
+// A layout of the first design, reached through its slide master.
 KComPtr<IKCustomLayout> layoutAt(IKPresentation *p, int index)
 {
     KComPtr<IKDesigns> designs;
     KComPtr<IKDesign> design;
+    KComPtr<IKSlideMaster> master;
     KComPtr<IKCustomLayouts> layouts;
     KComPtr<IKCustomLayout> layout;
-    p->getDesigns(designs.put());
-    designs->getItem(VARIANT::fromI4(1), design.put());
-    design->getCustomLayouts(layouts.put());
-    layouts->getItem(VARIANT::fromI4(index), layout.put());
+    if (SUCCEEDED(p->getDesigns(designs.put())) && SUCCEEDED(designs->getItem(VARIANT::fromI4(1), design.put()))
+        && SUCCEEDED(design.query<IKDesignMaster>()->getSlideMaster(master.put()))
+        && SUCCEEDED(master->getCustomLayouts(layouts.put())))
+        layouts->getItem(VARIANT::fromI8(index), layout.put());
     return layout;
 }
 
