@@ -1,6 +1,8 @@
 #include "slides/kgenerateslidecontroller.h"
 
 #include "figma/kfigma2ppthandle.h"
+#include "intentions/templates/kxtokenservice.h"
+#include "intentions/templates/kxuploadpptfile.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaiwebmanager.h"
@@ -971,16 +973,24 @@ HRESULT KGenerateSlideController::getPptxUrlAsync(const QVariantMap &args, KJSVa
         fail(result, QStringLiteral("No Presentation Object"));
         return E_FAIL;
     }
-    // The upload of the slide file comes with the slide uploader.
-    uploadFinished(nullptr, false, QString());
+    auto *uploader = new aislidebeautify::KxUploadPptFile(this);
+    connect(uploader, &aislidebeautify::KxUploadPptFile::sigFinish, this,
+            [this, uploader](bool ok, const QString &text) { uploadFinished(uploader, ok, text); });
+    uploader->uploadSlide(active.get(), currentSlideIndex(active.get()));
     KJSApiUtil::setRetVal(result, true, QString());
     return S_OK;
 }
 
-void KGenerateSlideController::uploadFinished(QObject *uploader, bool ok, const QString &url)
+void KGenerateSlideController::uploadFinished(aislidebeautify::KxUploadPptFile *uploader, bool ok, const QString &text)
 {
-    Q_UNUSED(uploader)
-    const QVariantMap data{{QStringLiteral("pptxUrl"), ok ? url : QString()}};
+    QString url = text; // the intranet proxy names the object itself
+    if (!isIntranetDeployment()) {
+        aislidebeautify::KxTokenService *token = uploader->tokenService();
+        url = ok && token ? token->objectUrl() : QString();
+    }
+    // One upload per uploader: it goes once it has answered.
+    uploader->deleteLater();
+    const QVariantMap data{{QStringLiteral("pptxUrl"), url}};
     forwardEvent(QStringLiteral("yex_aiweb_getpptxurl_callback"), data);
     logVariantMap(QStringLiteral("KGenerateSlideController::doGetPptxUrlCallback"), data);
 }

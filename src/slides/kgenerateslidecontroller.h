@@ -33,6 +33,9 @@ class QTimer;
 namespace kaiyexdispatcher {
 class KaiYexDispatcher;
 }
+namespace aislidebeautify {
+class KxUploadPptFile;
+}
 
 class KGenerateSlideController : public IYexAigcWebBoxController
 {
@@ -126,7 +129,7 @@ private:
     void onFigmaEvent(const QString &name, const QVariantMap &data);
     void beginTransaction();
     void endTransaction();
-    void uploadFinished(QObject *uploader, bool ok, const QString &url);
+    void uploadFinished(aislidebeautify::KxUploadPptFile *uploader, bool ok, const QString &text);
     IKPresentation *presentation() const;
 
     bool m_windowOperable = true;

@@ -8,6 +8,7 @@
 #include "../panels/panelstestenv.h"
 
 #include "figma/kfigma2ppthandle.h"
+#include "intentions/templates/kxuploadpptfile.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "slides/kdownloadinsertslides.h"
 #include "slides/kgenerateslidecontroller.h"
@@ -24,6 +25,7 @@
 #include "mralite/kvivarorcontrol.h"
 #include "mralite/kxapplication.h"
 #include "mralite/kpluginmanagercontrol.h"
+#include "vrx/ksettings.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexslidefile.h"
 
@@ -523,5 +525,23 @@ TEST(GenerateSlideServiceChild, DISABLED_run)
     ASSERT_TRUE(kyextest::waitFor([&] { return got.size() == 2; }));
     EXPECT_EQ(got[1], qMakePair(2, 401));
     EXPECT_TRUE(box.pendingSlides().isEmpty());
+}
+} // namespace
+
+namespace {
+TEST_F(GenerateSlideTest, AFailedUploadAnswersAnEmptyAddress)
+{
+    // Without the token service's signing secret the upload cannot start.
+    vrx::KPluginsSettings().remove(QStringLiteral("kyexaigc/ox5TokenSigningSecret"));
+    ASSERT_EQ(call("getPptxUrlAsync", {}), S_OK);
+    const QString name = QStringLiteral("yex_aiweb_getpptxurl_callback") + box->docId();
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        return std::any_of(events.begin(), events.end(), [&](const Event &e) { return e.name == name; });
+    }));
+    const auto it = std::find_if(events.begin(), events.end(), [&](const Event &e) { return e.name == name; });
+    EXPECT_TRUE(it->data.contains("pptxUrl"));
+    EXPECT_TRUE(it->data.value("pptxUrl").toString().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box->findChildren<aislidebeautify::KxUploadPptFile *>().isEmpty()) << "the uploader goes after answering";
 }
 } // namespace
