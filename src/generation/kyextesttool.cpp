@@ -81,6 +81,11 @@ KGeneratePptAutoTest *KGeneratePptAutoTest::instance()
     return &harness;
 }
 
+void KGeneratePptAutoTest::setController(KGeneratePptController *controller)
+{
+    m_controller = controller;
+}
+
 void KGeneratePptAutoTest::setCallbacks(const OutlineReady &ready, const Error &error)
 {
     m_ready = ready;

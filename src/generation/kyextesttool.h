@@ -49,7 +49,7 @@ public:
     using OutlineReady = std::function<void(const QVector<LevelTextItem> &)>;
     using Error = std::function<void(const QString &)>;
     // Set by the driver.
-    void setController(KGeneratePptController *controller) { m_controller = controller; }
+    void setController(KGeneratePptController *controller);
     void setCallbacks(const OutlineReady &ready, const Error &error);
     void resetOutline() { m_outline = QJsonObject(); }
     // How long a run may take before the wait gives up (ms).
