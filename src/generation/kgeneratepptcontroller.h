@@ -27,6 +27,8 @@ class KNavimoRequestMsg;
 struct IKPresentation;
 class IKBeautifyService;
 class KAiToastManager;
+class KYexBoxWindowLock;
+class KxMainWindow;
 class KDownloadInsertManger;
 class KDownloadInsertSlides;
 class KGenerationSlidesInfo;
@@ -145,8 +147,8 @@ public:
     bool isOutlineEnglish() const { return m_outlineEnglish; }
     bool isSourceTagSet() const { return m_sourceTagSet; }
     bool ownsSourceTag() const { return m_ownsSourceTag; }
-    bool isWindowLocked() const { return m_windowLocked; }
-    bool isWindowOperable() const { return m_windowOperable; }
+    bool isWindowLocked() const;
+    bool isWindowOperable() const;
     bool isClosed() const { return m_closed; }
     QString outlineRequestId() const { return m_outlineRequestId; }
     QVector<QString> trackedRequestIds() const { return m_trackedRequestIds; }
@@ -341,10 +343,8 @@ private:
     void emitOutlineMap(const QVariantMap &message);
     void reportFontMonitor(const QString &requestType, const QTime &since, bool success, int failCode, bool withCode);
     void abortRunningRequests();
-    void attachToMainWindow();
+    void onWindowMoved(KxMainWindow *window);
     void unlockMainWindow();
-    void scheduleWebWidgetVisibility();
-    void applyWebWidgetVisibility();
     void setChangeThemeCommandEnabled(bool enabled);
     void showBlockedInputTip(QWidget *mainWindow, const QString &text);
     void onPanelClosed();
@@ -365,13 +365,11 @@ private:
     bool m_generationStopped = true;
     bool m_serviceGenerationRunning = false;
     QString m_inputTopic;
-    QTimer *m_modalTimer = nullptr;
+    KYexBoxWindowLock *m_windowLock = nullptr;
     std::unique_ptr<KYexGeneratePptInfoCollect> m_infoCollect;
     KAiToastManager *m_toastManager = nullptr;
     QString m_outlineRequestId;
     QVector<QString> m_trackedRequestIds;
-    bool m_windowLocked = false;
-    bool m_windowOperable = true;
     QPointer<KProxyCommand> m_changeThemeCommand;
     KRequestPromptPool *m_promptPool = nullptr;
     QPointer<KYexGeneratePptForWeb> m_genPptForWeb;
@@ -388,9 +386,6 @@ private:
     bool m_sourceTagSet = false;
     qint64 m_generateOnStartupFileSize = 0;
     QVariantMap m_startOptions;
-    QPointer<QWidget> m_toastAnchor;
-    QPointer<KSubWindow> m_docSubWindow;
-    QPointer<KMainWindow> m_boxMainWindow;
     QPointer<KLiteToastWidget> m_tipToast;
     bool m_closed = false;
     mutable QString m_folder;

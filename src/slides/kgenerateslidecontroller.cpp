@@ -5,6 +5,7 @@
 #include "intentions/templates/kxuploadpptfile.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kxyexaigcboxmanager.h"
+#include "panels/kyexboxwindowlock.h"
 #include "panels/kyexaiwebmanager.h"
 #include "panels/kyexaiwebwidget.h"
 #include "panels/kyexpanelhost.h"
@@ -129,6 +130,8 @@ KGenerateSlideController::KGenerateSlideController(IKDocument *document, std::sh
     : IYexAigcWebBoxController(document), m_ai(std::move(ai))
 {
     m_boxType = GenerateSlide;
+    m_windowLock = new KYexBoxWindowLock(this, [this] { return webWidget(); });
+    connect(m_windowLock, &KYexBoxWindowLock::movedTo, this, &KGenerateSlideController::onWindowMoved);
     KComPtr<ITransactionEventSource> source;
     if (document && SUCCEEDED(document->QueryInterface(mra_iidof<ITransactionEventSource>(), source.putVoid()))
         && source)
@@ -200,102 +203,61 @@ bool KGenerateSlideController::isInsertTimerActive() const
 
 void KGenerateSlideController::showBox(const QVariantMap &)
 {
-    KxMainWindow *current = kyexpanels::currentMainWindow();
-    m_toastAnchor = current ? current->viewAreaWidget() : nullptr;
-    m_docSubWindow = current ? current->getMdiArea()->activeSubWindow() : nullptr;
+    m_windowLock->takeCurrentWindow();
     if (m_document)
         hoxel::setAiBoxLock(m_document, 2, 0);
-    followDocumentWindow();
+    m_windowLock->follow();
     onBoxShown();
     switchOutlineEditor(false);
     if (!webWidget()) {
-        auto *widget = new KYexAiWebWidget(pagePath(), docId(), m_boxMainWindow);
+        auto *widget = new KYexAiWebWidget(pagePath(), docId(), m_windowLock->mainWindow());
         connect(widget, &IKYexAiWebWidget::sigWebWidgetClose, this, [this](bool) { onPanelClosed(); });
         setWebWidget(widget);
     }
-    setHostWindows(m_docSubWindow, m_toastAnchor, m_boxMainWindow);
+    setHostWindows(m_windowLock->subWindow(), m_windowLock->toastAnchor(), m_windowLock->mainWindow());
     if (m_osmariParams.value(QStringLiteral("dataSource")).toString() == QLatin1String("osmari"))
         webWidget()->resize(KLiteStyle::dpiScaledSize(QSize(1, 1)));
-    auto *window = qobject_cast<KxMainWindow *>(m_boxMainWindow.data());
-    if (window && documentWindowOf(window) && m_windowOperable)
+    auto *window = qobject_cast<KxMainWindow *>(m_windowLock->mainWindow());
+    if (window && documentWindowOf(window) && m_windowLock->isOperable())
         webWidget()->showPanel();
 }
 
 void KGenerateSlideController::onBoxShown()
 {
-    if (qApp)
-        qApp->installEventFilter(this);
-    if (m_boxMainWindow && m_boxMainWindow->headerBar())
-        m_boxMainWindow->headerBar()->setEnabled(false);
-    hideTaskPane(qobject_cast<KxMainWindow *>(m_boxMainWindow.data()));
-    m_windowLocked = true;
-    scheduleVisibilityUpdate();
+    m_windowLock->lock();
 }
 
 void KGenerateSlideController::unlockDocumentWindow()
 {
-    if (qApp)
-        qApp->removeEventFilter(this);
-    if (m_boxMainWindow && m_boxMainWindow->headerBar())
-        m_boxMainWindow->headerBar()->setEnabled(true);
-    m_windowLocked = false;
-    scheduleVisibilityUpdate();
+    m_windowLock->unlock();
 }
 
 void KGenerateSlideController::onBoxHidden()
 {
-    KxMainWindow *current = kyexpanels::currentMainWindow();
-    if (current != m_boxMainWindow && m_boxMainWindow && m_docSubWindow
-        && m_boxMainWindow->getMdiArea()->activeSubWindow() == m_docSubWindow.data())
-        return; // the user went to another main window: the lock stays
-    unlockDocumentWindow();
+    m_windowLock->onBoxHidden();
 }
 
-void KGenerateSlideController::scheduleVisibilityUpdate()
-{
-    if (!m_modalTimer) {
-        m_modalTimer = new QTimer(this);
-        connect(m_modalTimer, &QTimer::timeout, this, &KGenerateSlideController::applyPanelVisibility);
-    }
-    if (!m_modalTimer->isActive())
-        m_modalTimer->start(100);
-}
 
-void KGenerateSlideController::applyPanelVisibility()
-{
-    m_modalTimer->stop();
-    if (IKYexAiWebWidget *widget = webWidget())
-        widget->setVisible(m_windowLocked && m_windowOperable);
-}
 
 void KGenerateSlideController::operableStateChanged(bool operable)
 {
-    if (!webWidget())
-        return;
-    m_windowOperable = operable;
-    scheduleVisibilityUpdate();
+    m_windowLock->setOperable(operable);
 }
 
-void KGenerateSlideController::followDocumentWindow()
+bool KGenerateSlideController::isWindowLocked() const
 {
-    KxApplication *app = KxApplication::instance();
-    KxMainWindow *window = app && m_docSubWindow ? app->findRelativeMainWindowX(m_docSubWindow) : nullptr;
-    if (!window || window == m_boxMainWindow)
-        return;
-    if (m_boxMainWindow) {
-        if (m_boxMainWindow->headerBar())
-            m_boxMainWindow->headerBar()->setEnabled(true);
-        disconnect(m_boxMainWindow, &KMainWindow::operableStateChanged, this,
-                   &KGenerateSlideController::operableStateChanged);
-    }
-    m_boxMainWindow = window;
-    connect(window, &KMainWindow::operableStateChanged, this, &KGenerateSlideController::operableStateChanged);
-    m_windowOperable = window->isOperable();
-    if (IKYexAiWebWidget *widget = webWidget()) {
-        widget->setParent(window, widget->windowFlags());
-        setHostWindows(m_docSubWindow, m_toastAnchor, window);
-        widget->showPanel();
-    }
+    return m_windowLock->isLocked();
+}
+
+bool KGenerateSlideController::isWindowOperable() const
+{
+    return m_windowLock->isOperable();
+}
+
+void KGenerateSlideController::onWindowMoved(KxMainWindow *window)
+{
+    if (webWidget())
+        setHostWindows(m_windowLock->subWindow(), m_windowLock->toastAnchor(), window);
     onBoxShown();
 }
 
@@ -334,28 +296,7 @@ bool KGenerateSlideController::eventFilter(QObject *watched, QEvent *event)
         showToast(window, lockToastText(), 1, 1, QString(), QString(), -1, true);
         return true;
     }
-    if (type == QEvent::Close) {
-        if (watched == m_docSubWindow.data()) {
-            quint64 doc = 0;
-            auto *closing = qobject_cast<KxSubWindow *>(m_docSubWindow.data());
-            if (closing && closing->view())
-                doc = quint64(closing->view()->coreDocument());
-            KxSubWindow *other = doc ? findSubWindowForDocument(doc, closing) : nullptr;
-            m_docSubWindow = other;
-            if (other) {
-                KxApplication *app = KxApplication::instance();
-                KxMainWindow *window = app ? app->findRelativeMainWindowX(other) : nullptr;
-                if (window)
-                    m_toastAnchor = window->viewAreaWidget();
-                followDocumentWindow();
-            }
-        } else if (watched == m_boxMainWindow.data()) {
-            followDocumentWindow();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-    if (type == QEvent::ParentChange && watched == m_docSubWindow.data() && webWidget())
-        followDocumentWindow();
+    m_windowLock->watch(watched, event);
     return QObject::eventFilter(watched, event);
 }
 
@@ -445,7 +386,7 @@ HRESULT KGenerateSlideController::getDefaultPageType(const QVariantMap &, KJSVar
 
 HRESULT KGenerateSlideController::calWidgetSize(const QVariantMap &, KJSVariant &result)
 {
-    auto *window = qobject_cast<KxMainWindow *>(m_boxMainWindow.data());
+    auto *window = qobject_cast<KxMainWindow *>(m_windowLock->mainWindow());
     QWidget *area = window ? window->viewAreaWidget() : nullptr;
     int width = 0;
     int height = 0;

@@ -26,6 +26,8 @@
 
 struct IKPresentation;
 class KDownloadInsertSlides;
+class KYexBoxWindowLock;
+class KxMainWindow;
 class KFigma2PPTHandle;
 class KxDocDownloadManger;
 class KYexNavimoDispatcher;
@@ -74,8 +76,8 @@ public:
     static void defaultSlideTexts(const QJsonObject &outline, QString *title, QStringList *paragraphs);
 
     // State, for owners and tests.
-    bool isWindowLocked() const { return m_windowLocked; }
-    bool isWindowOperable() const { return m_windowOperable; }
+    bool isWindowLocked() const;
+    bool isWindowOperable() const;
     int generateState() const { return m_generateState; }
     int runSlideCount() const { return m_runSlideCount; }
     const QMap<int, SlideRecord> &pendingSlides() const { return m_pendingSlides; }
@@ -109,10 +111,8 @@ public slots:
     void operableStateChanged(bool operable);
 
 private:
-    void followDocumentWindow();
+    void onWindowMoved(KxMainWindow *window);
     void unlockDocumentWindow();
-    void scheduleVisibilityUpdate();
-    void applyPanelVisibility();
     void onPanelClosed();
     QString lockToastText() const;
 
@@ -132,9 +132,7 @@ private:
     void uploadFinished(aislidebeautify::KxUploadPptFile *uploader, bool ok, const QString &text);
     IKPresentation *presentation() const;
 
-    bool m_windowOperable = true;
-    bool m_windowLocked = false;
-    QTimer *m_modalTimer = nullptr;
+    KYexBoxWindowLock *m_windowLock = nullptr;
     KxDocDownloadManger *m_docDownloader = nullptr;
     QTimer *m_insertTimer = nullptr;
     QMap<int, SlideRecord> m_pendingSlides;
@@ -148,8 +146,5 @@ private:
     // Counts runs: answers of an ended run are dropped.
     int m_run = 0;
     bool m_runActive = false;
-    QPointer<QWidget> m_toastAnchor;
-    QPointer<KSubWindow> m_docSubWindow;
-    QPointer<KMainWindow> m_boxMainWindow;
     bool m_closed = false;
 };

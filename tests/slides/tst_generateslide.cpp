@@ -20,6 +20,7 @@
 #include "kyexnavimoservice/kyexnavimoservicecontrol.h"
 #include "mralite/kassistantentryplugincontrol.h"
 #include "mralite/kjscorecontrol.h"
+#include "mralite/klitestyle.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
 #include "mralite/kvivarorcontrol.h"
@@ -543,5 +544,21 @@ TEST_F(GenerateSlideTest, AFailedUploadAnswersAnEmptyAddress)
     EXPECT_TRUE(it->data.value("pptxUrl").toString().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(box->findChildren<aislidebeautify::KxUploadPptFile *>().isEmpty()) << "the uploader goes after answering";
+}
+} // namespace
+
+namespace {
+TEST_F(GenerateSlideTest, ADockStartOpensThePanelAtOnePixel)
+{
+    box.reset();
+    box = std::make_unique<KGenerateSlideController>(doc.get(), nullptr, nullptr);
+    const QVariantMap params{{"osmariData", R"({"businessInfo":{"data":"x"}})"}, {"dataSource", "osmari"}};
+    box->applyOsmariCommand(params);
+    box->openWithParams(params);
+    ASSERT_NE(box->webWidget(), nullptr);
+    EXPECT_EQ(box->webWidget()->size(), KLiteStyle::dpiScaledSize(QSize(1, 1)));
+    KJSVariant ret;
+    ASSERT_EQ(box->callJsApi("getIsStartByCommand", {}, ret), S_OK);
+    EXPECT_EQ(kjscore::retData(ret).toObject().value("dataSource").toString(), QStringLiteral("osmari"));
 }
 } // namespace
