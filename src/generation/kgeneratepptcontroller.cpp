@@ -76,11 +76,6 @@ QString sourceValue()
     return kyextags::presentationSourceValue();
 }
 
-ITransactionEvent *sinkOf(KGeneratePptController *controller)
-{
-    return static_cast<ITransactionEvent *>(controller);
-}
-
 bool isInputEvent(QEvent::Type type)
 {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
@@ -97,10 +92,7 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
                                                std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai)
     : IYexAigcWebBoxController(document), m_navimo(std::move(navimo)), m_ai(std::move(ai))
 {
-    KComPtr<ITransactionEventSource> source;
-    if (document && SUCCEEDED(document->QueryInterface(mra_iidof<ITransactionEventSource>(), source.putVoid()))
-        && source)
-        source->registerTransactionSink(sinkOf(this), 0);
+    adviseTransactionEvent();
 
     m_windowLock = new KYexBoxWindowLock(this, [this] { return webWidget(); });
     connect(m_windowLock, &KYexBoxWindowLock::movedTo, this, &KGeneratePptController::onWindowMoved);
@@ -177,12 +169,7 @@ KGeneratePptController::~KGeneratePptController()
         QDir(m_folder).removeRecursively();
     if (webWidget())
         webWidget()->hide();
-    KComPtr<ITransactionEventSource> source;
-    if (m_document && SUCCEEDED(m_document->QueryInterface(mra_iidof<ITransactionEventSource>(), source.putVoid()))
-        && source)
-        source->unregisterTransactionSink(sinkOf(this));
-    if (m_document)
-        hoxel::setAiBoxLock(m_document, 0, 0);
+    unadviseTransactionEvent();
     KWebYexGeneratePptManager::instance()->removeController(docId());
     KYexAiWebManager::instance()->removeController(docId(), this);
     if (m_boxSharedMemory.isAttached())
@@ -427,14 +414,7 @@ HRESULT KGeneratePptController::setGenOutlineState(const QVariantMap &args, KJSV
 
 HRESULT KGeneratePptController::setGeneratePptParams(const QVariantMap &args, KJSVariant &result)
 {
-    logVariantMap(QStringLiteral("KGeneratePptController::setGeneratePptParams"), args);
-    KYexDocOperationInfo *info = KxYexAigcBoxManager::instance()->docOperationInfo();
-    if (!info) {
-        fail(result, QStringLiteral("No OperationInfo"));
-        return E_FAIL;
-    }
-    info->setDocParams(presentation(), args);
-    return S_OK;
+    return storeGeneratePptParams(QStringLiteral("KGeneratePptController::setGeneratePptParams"), args, result);
 }
 
 HRESULT KGeneratePptController::getIsStartByCommand(const QVariantMap &, KJSVariant &result)

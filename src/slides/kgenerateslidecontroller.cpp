@@ -60,11 +60,6 @@ void hideTaskPane(KxMainWindow *window)
         pane->hidePane();
 }
 
-ITransactionEvent *sinkOf(KGenerateSlideController *controller)
-{
-    return static_cast<ITransactionEvent *>(controller);
-}
-
 bool isBlockedInput(QEvent::Type type)
 {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
@@ -132,10 +127,7 @@ KGenerateSlideController::KGenerateSlideController(IKDocument *document, std::sh
     m_boxType = GenerateSlide;
     m_windowLock = new KYexBoxWindowLock(this, [this] { return webWidget(); });
     connect(m_windowLock, &KYexBoxWindowLock::movedTo, this, &KGenerateSlideController::onWindowMoved);
-    KComPtr<ITransactionEventSource> source;
-    if (document && SUCCEEDED(document->QueryInterface(mra_iidof<ITransactionEventSource>(), source.putVoid()))
-        && source)
-        source->registerTransactionSink(sinkOf(this), 0);
+    adviseTransactionEvent();
     if (document) {
         m_transactionController = std::make_shared<KTransactionController>(document);
         m_transactionController->setName(vrx::kCachedTr("kyexnavimo_translate", "generateSlide"));
@@ -156,12 +148,7 @@ KGenerateSlideController::~KGenerateSlideController()
     }
     if (qApp)
         qApp->removeEventFilter(this);
-    KComPtr<ITransactionEventSource> source;
-    if (m_document && SUCCEEDED(m_document->QueryInterface(mra_iidof<ITransactionEventSource>(), source.putVoid()))
-        && source)
-        source->unregisterTransactionSink(sinkOf(this));
-    if (m_document)
-        hoxel::setAiBoxLock(m_document, 0, 0);
+    unadviseTransactionEvent();
     KYexAiWebManager::instance()->removeController(docId(), this);
     delete m_slideDownloader;
     m_dispatcher.reset();
@@ -334,12 +321,7 @@ void KGenerateSlideController::onPanelClosed()
 
 void KGenerateSlideController::detachHost()
 {
-    KComPtr<ITransactionEventSource> source;
-    if (m_document && SUCCEEDED(m_document->QueryInterface(mra_iidof<ITransactionEventSource>(), source.putVoid()))
-        && source)
-        source->unregisterTransactionSink(sinkOf(this));
-    if (m_document)
-        hoxel::setAiBoxLock(m_document, 0, 0);
+    unadviseTransactionEvent();
     IYexAigcWebBoxController::detachHost();
 }
 
@@ -414,15 +396,10 @@ HRESULT KGenerateSlideController::setCurGenerateState(const QVariantMap &args, K
 
 HRESULT KGenerateSlideController::setGeneratePptParams(const QVariantMap &args, KJSVariant &result)
 {
-    logVariantMap(QStringLiteral("KGenerateSlideController::setGeneratePptParams"), args);
-    KYexDocOperationInfo *info = KxYexAigcBoxManager::instance()->docOperationInfo();
-    if (!info) {
-        fail(result, QStringLiteral("No OperationInfo"));
-        return E_FAIL;
-    }
-    info->setDocParams(presentation(), args);
-    KJSApiUtil::setRetVal(result, true, QString());
-    return S_OK;
+    const HRESULT hr = storeGeneratePptParams(QStringLiteral("KGenerateSlideController::setGeneratePptParams"), args, result);
+    if (SUCCEEDED(hr))
+        KJSApiUtil::setRetVal(result, true, QString());
+    return hr;
 }
 
 HRESULT KGenerateSlideController::showHistory(const QVariantMap &, KJSVariant &result)
