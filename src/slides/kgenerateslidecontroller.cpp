@@ -293,6 +293,9 @@ void KGenerateSlideController::closeBox()
         return;
     m_closed = true;
     endRun();
+    // A slide being revealed shows all of it at once.
+    if (m_slideDownloader)
+        m_slideDownloader->stopDownloadInsert();
     if (m_figmaHandle)
         m_figmaHandle->stopFigmaGeneratePpt();
     unlockDocumentWindow();
@@ -312,6 +315,9 @@ void KGenerateSlideController::onPanelClosed()
     if (isDoubleConfirmed())
         KYexAiWebManager::instance()->removeController(docId(), this);
     endRun();
+    // A slide being revealed shows all of it at once.
+    if (m_slideDownloader)
+        m_slideDownloader->stopDownloadInsert();
     if (m_figmaHandle)
         m_figmaHandle->stopFigmaGeneratePpt();
     unlockDocumentWindow();

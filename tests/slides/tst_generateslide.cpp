@@ -562,3 +562,32 @@ TEST_F(GenerateSlideTest, ADockStartOpensThePanelAtOnePixel)
     EXPECT_EQ(kjscore::retData(ret).toObject().value("dataSource").toString(), QStringLiteral("osmari"));
 }
 } // namespace
+
+namespace {
+TEST_F(GenerateSlideTest, ClosingTheBoxShowsASlideBeingRevealed)
+{
+    // A template slide of many shapes is revealed shape by shape.
+    QJsonArray shapes;
+    for (int i = 0; i < 60; ++i)
+        shapes.append(QJsonObject{{"id", 2 + i}, {"text", QStringLiteral("s%1").arg(i)}});
+    KYexSlideFile file;
+    file.setPresentation(QJsonObject{{"slides", QJsonArray{QJsonObject{{"id", 256}, {"shapes", shapes}}}}});
+    QByteArray bytes;
+    ASSERT_TRUE(file.writeBytes(&bytes));
+    store->put("many.pptx", bytes);
+    ASSERT_EQ(call("downloadInsertSlide", {{"slideFrom", "generateSingle"}, {"slideIndex", 1}, {"slideCount", 1},
+                                           {"url", kyextest::emulatorFileUrl(emulator(), "many.pptx")}}),
+              S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return deck().contains(QStringLiteral("s0")); }));
+    const auto hidden = [&] {
+        int n = 0;
+        const QJsonArray slides = KYexHostControl::presentationJson(presentation()).value("slides").toArray();
+        for (const QJsonValue &shape : slides.last().toObject().value("shapes").toArray())
+            n += shape.toObject().value("visible").toBool(true) ? 0 : 1;
+        return n;
+    };
+    ASSERT_GT(hidden(), 0) << "the reveal is under way";
+    box->closeBox();
+    EXPECT_EQ(hidden(), 0);
+}
+} // namespace
