@@ -47,16 +47,6 @@ kyextest::ServiceEmulator &emulator()
     return emu;
 }
 
-QByteArray slideFile(const QString &text)
-{
-    KYexSlideFile file;
-    file.setPresentation(QJsonObject{
-        {"slides", QJsonArray{QJsonObject{{"id", 256}, {"shapes", QJsonArray{QJsonObject{{"id", 2}, {"text", text}}}}}}}});
-    QByteArray bytes;
-    EXPECT_TRUE(file.writeBytes(&bytes));
-    return bytes;
-}
-
 // An outline of one default slide: title, a text and a diagram with one item.
 QJsonObject outline(const QString &title, const QString &text)
 {
@@ -112,7 +102,7 @@ protected:
     }
     QString put(const QString &name, const QString &text)
     {
-        store->put(name, slideFile(text));
+        store->put(name, kyextest::oneSlideFile(text));
         return kyextest::emulatorFileUrl(emulator(), name);
     }
     // The texts of the deck's first shapes, slide by slide.
@@ -296,7 +286,7 @@ TEST_F(GenerateSlideTest, AFailedSlideEndsTheRunAndLaterAnswersAreDropped)
         {"a file outside the generation folder", [&] {
              QFile f(outsideFile);
              f.open(QIODevice::WriteOnly);
-             f.write(slideFile("outside"));
+             f.write(kyextest::oneSlideFile("outside"));
              return QVariantMap{{"url", outsideFile}};
          },
          500},
@@ -332,7 +322,7 @@ TEST_F(GenerateSlideTest, ALocalFileOfTheGenerationFolderIsInsertedAndDeleted)
     const QString path = QDir(generatePptTempDir()).filePath("single.pptx");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(slideFile("local"));
+    f.write(kyextest::oneSlideFile("local"));
     f.close();
     ASSERT_EQ(call("downloadInsertSlide", {{"slideIndex", 1}, {"slideCount", 1}, {"url", path}}), S_OK);
     ASSERT_TRUE(kyextest::waitFor([&] { return !insertEvents().isEmpty(); }));
@@ -483,7 +473,7 @@ TEST(GenerateSlideServiceChild, DISABLED_run)
     KComPtr<IKDocument> doc = host.open(QStringLiteral("71"));
     host.activate(doc.get());
     auto store = kyextest::addFileRoutes(emulator());
-    store->put("s.pptx", slideFile("by service"));
+    store->put("s.pptx", kyextest::oneSlideFile("by service"));
     auto dispatcher = std::make_shared<KYexNavimoDispatcher>(nullptr);
     KGenerateSlideController box(doc.get(), dispatcher, nullptr);
     QList<QPair<int, int>> got;
