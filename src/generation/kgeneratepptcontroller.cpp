@@ -184,14 +184,6 @@ KGeneratePptController::~KGeneratePptController()
     delete webWidget();
 }
 
-IKPresentation *KGeneratePptController::presentation() const
-{
-    KComPtr<IKPresentation> p;
-    if (!m_document || FAILED(m_document->QueryInterface(mra_iidof<IKPresentation>(), p.putVoid())))
-        return nullptr;
-    return p.get(); // the document holds it
-}
-
 QString KGeneratePptController::generationFolder() const
 {
     if (m_folder.isEmpty()) {

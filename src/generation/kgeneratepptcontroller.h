@@ -350,7 +350,6 @@ private:
     void onPanelClosed();
     void showOutlineEditorAfterGeneration();
     HRESULT applyCustomPicture(const QVariantMap &args, KJSVariant &result, int kind);
-    IKPresentation *presentation() const;
 
     bool m_outlineEnglish = false;
     QString m_styleTag;

@@ -598,3 +598,11 @@ HRESULT IYexAigcWebBoxController::storeGeneratePptParams(const QString &caption,
     info->setDocParams(presentation.get(), args);
     return S_OK;
 }
+
+IKPresentation *IYexAigcWebBoxController::presentation() const
+{
+    KComPtr<IKPresentation> p;
+    if (!m_document || FAILED(m_document->QueryInterface(mra_iidof<IKPresentation>(), p.putVoid())))
+        return nullptr;
+    return p.get(); // the document holds it
+}

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 
+struct IKPresentation;
 class IKYexAiWebWidget;
 class KLiteToastWidget;
 class KMainWindow;
@@ -78,6 +79,8 @@ signals:
     void sigCloseDocument(const QString &docId);
 
 protected:
+    // The presentation of the box's document; null without one.
+    IKPresentation *presentation() const;
     // Registers the controller as a sink of the document's undo-transaction
     // events; unadvising also releases the host's AI-box lock of the document.
     void adviseTransactionEvent();

@@ -157,14 +157,6 @@ KGenerateSlideController::~KGenerateSlideController()
     delete webWidget();
 }
 
-IKPresentation *KGenerateSlideController::presentation() const
-{
-    KComPtr<IKPresentation> p;
-    if (!m_document || FAILED(m_document->QueryInterface(mra_iidof<IKPresentation>(), p.putVoid())))
-        return nullptr;
-    return p.get(); // the document holds it
-}
-
 QSet<QString> KGenerateSlideController::jsApiMethods() const
 {
     QSet<QString> names = IYexAigcWebBoxController::jsApiMethods();
@@ -291,16 +283,7 @@ void KGenerateSlideController::closeBox()
 {
     if (m_closed)
         return;
-    m_closed = true;
-    endRun();
-    // A slide being revealed shows all of it at once.
-    if (m_slideDownloader)
-        m_slideDownloader->stopDownloadInsert();
-    if (m_figmaHandle)
-        m_figmaHandle->stopFigmaGeneratePpt();
-    unlockDocumentWindow();
-    IYexAigcWebBoxController::closeBox();
-    switchOutlineEditor(true);
+    endBox();
     if (IKYexAiWebWidget *widget = webWidget()) {
         widget->activateWindow();
         widget->close();
@@ -311,9 +294,14 @@ void KGenerateSlideController::onPanelClosed()
 {
     if (m_closed)
         return;
-    m_closed = true;
     if (isDoubleConfirmed())
         KYexAiWebManager::instance()->removeController(docId(), this);
+    endBox();
+}
+
+void KGenerateSlideController::endBox()
+{
+    m_closed = true;
     endRun();
     // A slide being revealed shows all of it at once.
     if (m_slideDownloader)

@@ -114,6 +114,8 @@ private:
     void onWindowMoved(KxMainWindow *window);
     void unlockDocumentWindow();
     void onPanelClosed();
+    // The common end of closing the box and of the panel's own closing.
+    void endBox();
     QString lockToastText() const;
 
     void onSlideDownloaded(int number, const QByteArray &bytes, int code);
@@ -130,7 +132,6 @@ private:
     void beginTransaction();
     void endTransaction();
     void uploadFinished(aislidebeautify::KxUploadPptFile *uploader, bool ok, const QString &text);
-    IKPresentation *presentation() const;
 
     KYexBoxWindowLock *m_windowLock = nullptr;
     KxDocDownloadManger *m_docDownloader = nullptr;
