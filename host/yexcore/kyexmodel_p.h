@@ -31,6 +31,8 @@
 #include <QWidget>
 #include <QVector>
 
+#include <memory>
+
 namespace yexcore {
 
 class KYexPresentationObj;
@@ -62,6 +64,8 @@ QString mediaSuffixFor(const QByteArray &bytes);
 // The picture type (KPictureType) of picture bytes.
 int pictureTypeOf(const QByteArray &bytes);
 
+// Answers the file parts of a presentation (kyexslideexport.cpp); E_NOINTERFACE for others.
+HRESULT queryPresentationFileParts(KYexPresentationObj *presentation, REFIID riid, void **ppv);
 class KYexDesignObj;
 class KYexLayoutObj;
 // The interfaces of kyexpresentationcopyapi.h that a presentation and the
@@ -377,6 +381,9 @@ public:
     IUnknown *ownerUnknown() override { return static_cast<IKSlide *>(this); }
     // IKNotesPagePreparer (kyexselectionobjects.cpp)
     HRESULT prepareNotesPage() override;
+    // IKSlideImage, a part of the slide (kyexslideexport.cpp).
+    HRESULT queryExtra(REFIID riid, void **ppv) override;
+    std::shared_ptr<void> exportPart;
 
     int designIndex = 0; // 0-based
     QString layoutName;  // resolved in the design by name, else by layoutIndex
@@ -518,6 +525,8 @@ public:
     void setExtraMember(const QString &key, const QJsonValue &value) { m_extra.insert(key, value); }
     // The event source and transition settings (kyexdockobjects.cpp).
     KYexDockExtras *dockExtras = nullptr;
+    // IKPresentationSaveAs and IKDocumentFileSize (kyexslideexport.cpp).
+    std::shared_ptr<void> filePart;
     KYexPresentationObj();
     ~KYexPresentationObj() override;
     bool load(const QJsonObject &json, QString *error);

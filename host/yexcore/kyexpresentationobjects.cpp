@@ -796,6 +796,8 @@ HRESULT KYexPresentationObj::queryExtra(REFIID riid, void **ppv)
         *ppv = static_cast<IKCoreObject *>(static_cast<IKDocument *>(this));
         return S_OK;
     }
+    if (queryPresentationFileParts(this, riid, ppv) == S_OK)
+        return S_OK;
     return queryDockExtras(this, riid, ppv);
 }
 

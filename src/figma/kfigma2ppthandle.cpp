@@ -1,18 +1,59 @@
 #include "figma/kfigma2ppthandle.h"
 
+#include "transport/bridges/kyexnavimodispatcher.h"
 #include "usage/kfigmainfocollect.h"
 
-KFigma2PPTHandle::KFigma2PPTHandle(QObject *owner)
-    : QObject(owner), m_infoCollect(std::make_unique<KFigmaInfoCollect>())
+KFigma2PPTHandle::KFigma2PPTHandle(IKDocument *document, std::shared_ptr<KYexNavimoDispatcher> navimo,
+                                   std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai,
+                                   std::shared_ptr<KTransactionController> transaction, QObject *owner)
+    : QObject(owner)
+    , m_document(document)
+    , m_navimo(std::move(navimo))
+    , m_ai(std::move(ai))
+    , m_transaction(std::move(transaction))
+    , m_infoCollect(std::make_unique<KFigmaInfoCollect>())
 {
 }
 
 KFigma2PPTHandle::~KFigma2PPTHandle() = default;
 
+HRESULT KFigma2PPTHandle::generateFigmaPPTFromOutline(const QString &figmaId, int type, int imageFrom,
+                                                      const QList<int> &pageIndexes, const QJsonObject &outline,
+                                                      const QJsonArray &figmaList, bool englishOutline,
+                                                      const QJsonObject &extra, int position)
+{
+    if (!m_document)
+        return E_FAIL;
+    if (m_navimo)
+        m_navimo->setExtra(m_outlineJson);
+    m_request = {figmaId, type, imageFrom, pageIndexes, outline, figmaList, englishOutline, extra, position};
+    ++m_requests;
+    m_running = true;
+    return S_OK;
+}
+
 HRESULT KFigma2PPTHandle::stopFigmaGeneratePpt()
 {
     ++m_stops;
+    if (!m_document)
+        return E_FAIL;
+    if (m_running) {
+        m_running = false;
+        emit sigStopGenerateFigmaPptByService();
+    }
     return S_OK;
+}
+
+HRESULT KFigma2PPTHandle::clearFigmaThumbnailCache()
+{
+    ++m_cacheClears;
+    stopPreviewTasks();
+    return S_OK;
+}
+
+QString KFigma2PPTHandle::buildSignedResourceUrl(const QString &, const QString &)
+{
+    return QString();
 }
 
 void KFigma2PPTHandle::setInfoCollectParams(const QString &uploadFileId, const QString &uploadFileSuffix,

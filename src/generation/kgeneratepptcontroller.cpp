@@ -8,6 +8,7 @@
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kaitoastmanager.h"
+#include "panels/kyexboxwindowlock.h"
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaiwebmanager.h"
 #include "panels/kyexaiwebwidget.h"
@@ -75,11 +76,6 @@ QString sourceValue()
     return kyextags::presentationSourceValue();
 }
 
-ITransactionEvent *sinkOf(KGeneratePptController *controller)
-{
-    return static_cast<ITransactionEvent *>(controller);
-}
-
 bool isInputEvent(QEvent::Type type)
 {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
@@ -96,11 +92,10 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
                                                std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai)
     : IYexAigcWebBoxController(document), m_navimo(std::move(navimo)), m_ai(std::move(ai))
 {
-    KComPtr<ITransactionEventSource> source;
-    if (document && SUCCEEDED(document->QueryInterface(mra_iidof<ITransactionEventSource>(), source.putVoid()))
-        && source)
-        source->registerTransactionSink(sinkOf(this), 0);
+    adviseTransactionEvent();
 
+    m_windowLock = new KYexBoxWindowLock(this, [this] { return webWidget(); });
+    connect(m_windowLock, &KYexBoxWindowLock::movedTo, this, &KGeneratePptController::onWindowMoved);
     m_toastManager = new KAiToastManager(this);
     m_infoCollect = std::make_unique<KYexGeneratePptInfoCollect>();
     m_infoCollect->setOpenPosition(kyexpanels::tpCommandTriggerSource());
@@ -140,16 +135,22 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     m_requestParams.insert(QStringLiteral("product_name"), QStringLiteral("zep-yex-pc"));
 
     m_customHandle = new KCustomGenerateHandle(this);
-    connect(m_customHandle, &KCustomGenerateHandle::sigJsApiEvent, this, &IYexAigcBoxController::sigJsApiEvent);
+    // The page's callbacks are named with the box's document id.
+    const auto forward = [this](const QString &name, const QVariantMap &args) { emit sigJsApiEvent(name + docId(), args); };
+    connect(m_customHandle, &KCustomGenerateHandle::sigJsApiEvent, this, forward);
     connect(m_customHandle, &KCustomGenerateHandle::sigShowGeneratePptFinishedToast, this,
             &KGeneratePptController::onShowGeneratePptFinishedToast);
 
-    m_figmaHandle = new KFigma2PPTHandle(this);
-    connect(m_figmaHandle, &KFigma2PPTHandle::sigJsApiEvent, this, &IYexAigcBoxController::sigJsApiEvent);
+    m_figmaHandle = new KFigma2PPTHandle(document, m_navimo, m_ai, m_transactionController, this);
+    connect(m_figmaHandle, &KFigma2PPTHandle::sigJsApiEvent, this, forward);
     connect(m_figmaHandle, &KFigma2PPTHandle::sigDownloadTemplateFont, this,
             &KGeneratePptController::onDownloadAiTemplateFont);
     connect(m_figmaHandle, &KFigma2PPTHandle::sigShowGeneratePptFinishedToast, this,
             &KGeneratePptController::onShowGeneratePptFinishedToast);
+    connect(m_figmaHandle, &KFigma2PPTHandle::sigGenerateFigmaPptByService, this,
+            &KGeneratePptController::onGenerateFigmaPptByService);
+    connect(m_figmaHandle, &KFigma2PPTHandle::sigStopGenerateFigmaPptByService, this,
+            &KGeneratePptController::stopGenerateFigmaPptByService);
 
     m_ownsSourceTag = readPresentationTag(presentation(), sourceTag()).isEmpty();
 }
@@ -168,12 +169,7 @@ KGeneratePptController::~KGeneratePptController()
         QDir(m_folder).removeRecursively();
     if (webWidget())
         webWidget()->hide();
-    KComPtr<ITransactionEventSource> source;
-    if (m_document && SUCCEEDED(m_document->QueryInterface(mra_iidof<ITransactionEventSource>(), source.putVoid()))
-        && source)
-        source->unregisterTransactionSink(sinkOf(this));
-    if (m_document)
-        hoxel::setAiBoxLock(m_document, 0, 0);
+    unadviseTransactionEvent();
     KWebYexGeneratePptManager::instance()->removeController(docId());
     KYexAiWebManager::instance()->removeController(docId(), this);
     if (m_boxSharedMemory.isAttached())
@@ -186,14 +182,6 @@ KGeneratePptController::~KGeneratePptController()
     if (qApp)
         qApp->removeEventFilter(this);
     delete webWidget();
-}
-
-IKPresentation *KGeneratePptController::presentation() const
-{
-    KComPtr<IKPresentation> p;
-    if (!m_document || FAILED(m_document->QueryInterface(mra_iidof<IKPresentation>(), p.putVoid())))
-        return nullptr;
-    return p.get(); // the document holds it
 }
 
 QString KGeneratePptController::generationFolder() const
@@ -377,7 +365,20 @@ QSet<QString> KGeneratePptController::jsApiMethods() const
                            QStringLiteral("stopGeneratePpt"),       QStringLiteral("generateAItemplateFinished"),
                            QStringLiteral("openTemplateUrl"),       QStringLiteral("showChangeThemeTaskpane"),
                            QStringLiteral("downloadInsertSlide"),   QStringLiteral("stopGenerateSlide"),
-                           QStringLiteral("downloadAiTemplateFont"), QStringLiteral("requestThumbnailDataFromCustom")};
+                           QStringLiteral("downloadAiTemplateFont")};
+    names += QSet<QString>{
+        QStringLiteral("applyBackgroundFromCustom"),      QStringLiteral("applyCoverFromCustom"),
+        QStringLiteral("applyLogoFromCustom"),            QStringLiteral("applySchemeColorForCover"),
+        QStringLiteral("applySchemeColorFromCustom"),     QStringLiteral("cancelUploadTemplate"),
+        QStringLiteral("changePageType"),                 QStringLiteral("choosePicture"),
+        QStringLiteral("chooseTemplateFile"),             QStringLiteral("clearFigmaThumbnailCache"),
+        QStringLiteral("deleteUserTemplate"),             QStringLiteral("exportPreviewImg"),
+        QStringLiteral("generatePptFromTemplate"),        QStringLiteral("getCdnRequestUrl"),
+        QStringLiteral("getDefaultTemplateSchemeColor"),  QStringLiteral("getGenerateSlidesCount"),
+        QStringLiteral("getPictureInfo"),                 QStringLiteral("getUserLoginInfo"),
+        QStringLiteral("requestThumbnailData"),           QStringLiteral("requestThumbnailDataFromCustom"),
+        QStringLiteral("stopFigmaGeneratePpt"),           QStringLiteral("uploadFileToOx5"),
+        QStringLiteral("uploadUserTemplateToOx5"),        QStringLiteral("generateFigmaPPTFromOutline")};
     return names;
 }
 
@@ -405,14 +406,7 @@ HRESULT KGeneratePptController::setGenOutlineState(const QVariantMap &args, KJSV
 
 HRESULT KGeneratePptController::setGeneratePptParams(const QVariantMap &args, KJSVariant &result)
 {
-    logVariantMap(QStringLiteral("KGeneratePptController::setGeneratePptParams"), args);
-    KYexDocOperationInfo *info = KxYexAigcBoxManager::instance()->docOperationInfo();
-    if (!info) {
-        fail(result, QStringLiteral("No OperationInfo"));
-        return E_FAIL;
-    }
-    info->setDocParams(presentation(), args);
-    return S_OK;
+    return storeGeneratePptParams(QStringLiteral("KGeneratePptController::setGeneratePptParams"), args, result);
 }
 
 HRESULT KGeneratePptController::getIsStartByCommand(const QVariantMap &, KJSVariant &result)
@@ -627,23 +621,21 @@ void KGeneratePptController::showBox(const QVariantMap &params)
     m_generateOnStartupFileSize = params.value(QStringLiteral("generateOnStartupFileSize")).toLongLong();
 
     m_multiFormat->loadDoc2PptPlugin();
-    KxMainWindow *current = kyexpanels::currentMainWindow();
-    m_toastAnchor = current ? current->viewAreaWidget() : nullptr;
-    m_docSubWindow = current ? current->getMdiArea()->activeSubWindow() : nullptr;
+    m_windowLock->takeCurrentWindow();
     if (m_document)
         hoxel::setAiBoxLock(m_document, 2, 0);
 
-    attachToMainWindow();
+    m_windowLock->follow();
     onBoxShown();
     switchOutlineEditor(false);
 
     if (!webWidget()) {
         // The query is encoded: a text of the host or the open map cannot change the address.
         auto *widget = new KYexAiWebWidget(pagePath() + QLatin1Char('&') + query.toString(QUrl::FullyEncoded),
-                                           docId(), m_boxMainWindow);
+                                           docId(), m_windowLock->mainWindow());
         connect(widget, &IKYexAiWebWidget::sigWebWidgetClose, this, [this](bool) { onPanelClosed(); });
         setWebWidget(widget);
-        setHostWindows(m_docSubWindow, m_toastAnchor, m_boxMainWindow);
+        setHostWindows(m_windowLock->subWindow(), m_windowLock->toastAnchor(), m_windowLock->mainWindow());
     }
     if (m_multiFormat->isAutoGenerate()) {
         webWidget()->updatePosition(KLiteStyle::dpiScaledSize(QSize(640, 600)), true);
@@ -668,8 +660,8 @@ void KGeneratePptController::showBox(const QVariantMap &params)
                 QStringLiteral("Shared memory already exists or cannot be created."));
     }
 
-    auto *window = qobject_cast<KxMainWindow *>(m_boxMainWindow.data());
-    if (window && documentWindowOf(window) && m_windowOperable)
+    auto *window = qobject_cast<KxMainWindow *>(m_windowLock->mainWindow());
+    if (window && documentWindowOf(window) && m_windowLock->isOperable())
         webWidget()->showPanel();
 }
 
@@ -718,71 +710,44 @@ void KGeneratePptController::prepareInfoParams()
 
 void KGeneratePptController::onBoxShown()
 {
-    if (qApp)
-        qApp->installEventFilter(this);
-    if (m_boxMainWindow && m_boxMainWindow->headerBar())
-        m_boxMainWindow->headerBar()->setEnabled(false);
-    hideTaskPane(qobject_cast<KxMainWindow *>(m_boxMainWindow.data()));
-    m_windowLocked = true;
+    m_windowLock->lock();
     setChangeThemeCommandEnabled(false);
     IYexAigcWebBoxController::onBoxShown();
-    scheduleWebWidgetVisibility();
 }
 
 void KGeneratePptController::unlockMainWindow()
 {
-    if (qApp)
-        qApp->removeEventFilter(this);
-    if (m_boxMainWindow && m_boxMainWindow->headerBar())
-        m_boxMainWindow->headerBar()->setEnabled(true);
-    m_windowLocked = false;
+    m_windowLock->unlock();
     setChangeThemeCommandEnabled(true);
-    scheduleWebWidgetVisibility();
 }
 
 void KGeneratePptController::onBoxHidden()
 {
     IYexAigcWebBoxController::onBoxHidden();
-    KxMainWindow *current = kyexpanels::currentMainWindow();
-    if (current && current == m_boxMainWindow) {
-        unlockMainWindow();
-        return;
-    }
-    if (m_boxMainWindow && m_boxMainWindow->getMdiArea()->activeSubWindow() == m_docSubWindow.data()
-        && m_docSubWindow)
-        return; // the user went to another window: the lock stays
-    unlockMainWindow();
+    if (m_windowLock->onBoxHidden())
+        setChangeThemeCommandEnabled(true);
 }
 
-void KGeneratePptController::scheduleWebWidgetVisibility()
+
+
+bool KGeneratePptController::isWindowLocked() const
 {
-    if (!m_modalTimer) {
-        m_modalTimer = new QTimer(this);
-        m_modalTimer->setSingleShot(true);
-        connect(m_modalTimer, &QTimer::timeout, this, &KGeneratePptController::applyWebWidgetVisibility);
-    }
-    if (!m_modalTimer->isActive())
-        m_modalTimer->start(100);
+    return m_windowLock->isLocked();
 }
 
-void KGeneratePptController::applyWebWidgetVisibility()
+bool KGeneratePptController::isWindowOperable() const
 {
-    m_modalTimer->stop();
-    if (IKYexAiWebWidget *widget = webWidget())
-        widget->setVisible(m_windowLocked && m_windowOperable);
+    return m_windowLock->isOperable();
 }
 
 void KGeneratePptController::operableStateChanged(bool operable)
 {
-    if (!webWidget())
-        return;
-    m_windowOperable = operable;
-    scheduleWebWidgetVisibility();
+    m_windowLock->setOperable(operable);
 }
 
 void KGeneratePptController::onProxyTargetCmdInit()
 {
-    if (m_windowLocked)
+    if (m_windowLock->isLocked())
         setChangeThemeCommandEnabled(false);
 }
 
@@ -792,26 +757,10 @@ void KGeneratePptController::setChangeThemeCommandEnabled(bool enabled)
         m_changeThemeCommand->targetCommand()->setEnabled(19, enabled);
 }
 
-void KGeneratePptController::attachToMainWindow()
+void KGeneratePptController::onWindowMoved(KxMainWindow *window)
 {
-    KxApplication *app = KxApplication::instance();
-    KxMainWindow *window = app && m_docSubWindow ? app->findRelativeMainWindowX(m_docSubWindow) : nullptr;
-    if (!window || window == m_boxMainWindow)
-        return;
-    if (m_boxMainWindow) {
-        if (m_boxMainWindow->headerBar())
-            m_boxMainWindow->headerBar()->setEnabled(true);
-        disconnect(m_boxMainWindow, &KMainWindow::operableStateChanged, this,
-                   &KGeneratePptController::operableStateChanged);
-    }
-    m_boxMainWindow = window;
-    connect(window, &KMainWindow::operableStateChanged, this, &KGeneratePptController::operableStateChanged);
-    m_windowOperable = window->isOperable();
-    if (IKYexAiWebWidget *widget = webWidget()) {
-        widget->setParent(window, widget->windowFlags());
-        setHostWindows(m_docSubWindow, m_toastAnchor, window);
-        widget->showPanel();
-    }
+    if (webWidget())
+        setHostWindows(m_windowLock->subWindow(), m_windowLock->toastAnchor(), window);
     if (m_changeThemeCommand)
         disconnect(m_changeThemeCommand, nullptr, this, nullptr);
     m_changeThemeCommand = qobject_cast<KProxyCommand *>(window->commands()->command(QStringLiteral("YexChangeTheme")));
@@ -846,28 +795,7 @@ bool KGeneratePptController::eventFilter(QObject *watched, QEvent *event)
                                             : tr("AI content is generating, please wait"));
         return true;
     }
-    if (type == QEvent::Close) {
-        if (watched == m_docSubWindow.data()) {
-            KSubWindow *closing = m_docSubWindow;
-            quint64 doc = 0;
-            if (auto *sub = qobject_cast<KxSubWindow *>(closing))
-                doc = sub->view() ? quint64(sub->view()->coreDocument()) : 0;
-            KxSubWindow *other = doc ? findSubWindowForDocument(doc, qobject_cast<KxSubWindow *>(closing)) : nullptr;
-            m_docSubWindow = other;
-            if (other) {
-                KxApplication *app = KxApplication::instance();
-                KxMainWindow *window = app ? app->findRelativeMainWindowX(other) : nullptr;
-                if (window)
-                    m_toastAnchor = window->viewAreaWidget();
-            }
-            attachToMainWindow();
-        } else if (watched == m_boxMainWindow.data()) {
-            attachToMainWindow();
-        }
-        return false;
-    }
-    if (type == QEvent::ParentChange && watched == m_docSubWindow.data() && webWidget())
-        attachToMainWindow();
+    m_windowLock->watch(watched, event);
     return false;
 }
 
@@ -888,8 +816,8 @@ void KGeneratePptController::showBlockedInputTip(QWidget *mainWindow, const QStr
         m_tipToast = toast;
     }
     m_tipToast->setText(text);
-    if (!m_tipToast->isVisible() && m_toastAnchor)
-        m_tipToast->showAt(m_toastAnchor);
+    if (!m_tipToast->isVisible() && m_windowLock->toastAnchor())
+        m_tipToast->showAt(m_windowLock->toastAnchor());
 }
 
 void KGeneratePptController::closeBox()

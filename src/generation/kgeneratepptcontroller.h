@@ -28,6 +28,8 @@ class KNavimoRequestMsg;
 struct IKPresentation;
 class IKBeautifyService;
 class KAiToastManager;
+class KYexBoxWindowLock;
+class KxMainWindow;
 class KDownloadInsertManger;
 class KDownloadInsertSlides;
 class KGenerationSlidesInfo;
@@ -87,8 +89,6 @@ public:
     // "rmsp", "product_name", "intention_code" and "page_num" are added) and
     // the theme filter of the recognised style and scenes.
     QJsonObject wrapGenerateRequest(QJsonObject pptx, int pageCount) const;
-    // Thumbnails of the default template filled with the whole outline.
-    Q_INVOKABLE virtual HRESULT requestThumbnailDataFromCustom(const QVariantMap &args, KJSVariant &result);
     // The thumbnail call's request id; empty, with the page's answer in
     // result, without the custom-template handle, the outline or an id.
     QString thumbnailRequestId(const QVariantMap &args, KJSVariant &result) const;
@@ -162,8 +162,8 @@ public:
     bool isOutlineEnglish() const { return m_outlineEnglish; }
     bool isSourceTagSet() const { return m_sourceTagSet; }
     bool ownsSourceTag() const { return m_ownsSourceTag; }
-    bool isWindowLocked() const { return m_windowLocked; }
-    bool isWindowOperable() const { return m_windowOperable; }
+    bool isWindowLocked() const;
+    bool isWindowOperable() const;
     bool isClosed() const { return m_closed; }
     QString outlineRequestId() const { return m_outlineRequestId; }
     QVector<QString> trackedRequestIds() const { return m_trackedRequestIds; }
@@ -193,6 +193,49 @@ public:
     Q_INVOKABLE HRESULT stopGenerateSlide(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT downloadAiTemplateFont(const QVariantMap &args, KJSVariant &result);
 
+    // --- custom templates, pictures and thumbnails (kgeneratepptcontrollercustom.cpp)
+    Q_INVOKABLE HRESULT applyBackgroundFromCustom(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT applyCoverFromCustom(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT applyLogoFromCustom(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT applySchemeColorForCover(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT applySchemeColorFromCustom(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT cancelUploadTemplate(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT changePageType(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT choosePicture(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT chooseTemplateFile(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT clearFigmaThumbnailCache(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT deleteUserTemplate(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT exportPreviewImg(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT generatePptFromTemplate(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT getCdnRequestUrl(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT getDefaultTemplateSchemeColor(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT getGenerateSlidesCount(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT getPictureInfo(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT getUserLoginInfo(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT requestThumbnailData(const QVariantMap &args, KJSVariant &result);
+    // Thumbnails of the default template filled with the whole outline.
+    Q_INVOKABLE virtual HRESULT requestThumbnailDataFromCustom(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT stopFigmaGeneratePpt(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT uploadFileToOx5(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT uploadUserTemplateToOx5(const QVariantMap &args, KJSVariant &result);
+    // A path a page names may be read: empty, chosen by the box, the
+    // start-up file, or in the program's generation folder.
+    bool isCustomPathAllowed(const QString &path) const;
+    // The host whose resources getCdnRequestUrl signs (plug-in setting
+    // "kyexaigc/slideResourceHost"); empty: nothing is signed.
+    static QString signedResourceHost();
+    KCustomGenerateHandle *customTemplateHandle() const;
+
+    // --- designs and papers (kgeneratepptcontrollerfigma.cpp)
+    Q_INVOKABLE HRESULT generateFigmaPPTFromOutline(const QVariantMap &args, KJSVariant &result);
+    QJsonObject buildFigmaExtraParams(const QString &intention) const;
+    void startFigmaDownloadInsert();
+    bool isPaper2Ppt() const { return m_paper2Ppt != nullptr; }
+    // "<megabytes with two decimals> MB" of a byte size.
+    static QString fileSizeText(qint64 bytes);
+    // The byte size of the active document's file (0 when it has none).
+    static qint64 activeDocumentFileSize();
+
     // --- the outline stage of a run (kgeneratepptcontrolleroutline.cpp)
     void buildPasteGenerateRequest(const QVariantMap &sourceParams);
     void requestOutline();
@@ -209,6 +252,7 @@ public:
     QString styleTag() const { return m_styleTag; }
     QString scene() const { return m_scene; }
     QStringList sceneTags() const { return m_sceneTags; }
+    void appendSceneTags(const QStringList &tags) { m_sceneTags += tags; }
     QVector<int> textLimits() const { return m_textLimits; }
     QString actionId() const { return m_actionId; }
 
@@ -329,6 +373,8 @@ public slots:
     void onGeneratePptFinished(const QString &tag, const QByteArray &block);
     void updateProgressMsg(int done, int total);
     void onDownloadAiTemplateFont(const QVariantMap &args);
+    void onGenerateFigmaPptByService(int index, const QString &fileUrl);
+    void stopGenerateFigmaPptByService();
     // The request pool's sender: the service request id (empty: not sent).
     QString execKppRequest(const QString &functionCode, const QVariantMap &parameters, QObject *receiver,
                            const QString &replySlot, bool stream);
@@ -351,17 +397,15 @@ private:
     void emitOutlineMap(const QVariantMap &message);
     void reportFontMonitor(const QString &requestType, const QTime &since, bool success, int failCode, bool withCode);
     void abortRunningRequests();
-    void attachToMainWindow();
+    void onWindowMoved(KxMainWindow *window);
     void unlockMainWindow();
-    void scheduleWebWidgetVisibility();
-    void applyWebWidgetVisibility();
     void setChangeThemeCommandEnabled(bool enabled);
     void showBlockedInputTip(QWidget *mainWindow, const QString &text);
     void onPanelClosed();
     void showOutlineEditorAfterGeneration();
-    IKPresentation *presentation() const;
     // Whether the box's main window still shows the box's document.
     bool windowShowsHostDocument() const;
+    HRESULT applyCustomPicture(const QVariantMap &args, KJSVariant &result, int kind);
 
     bool m_outlineEnglish = false;
     QString m_styleTag;
@@ -376,13 +420,11 @@ private:
     bool m_generationStopped = true;
     bool m_serviceGenerationRunning = false;
     QString m_inputTopic;
-    QTimer *m_modalTimer = nullptr;
+    KYexBoxWindowLock *m_windowLock = nullptr;
     std::unique_ptr<KYexGeneratePptInfoCollect> m_infoCollect;
     KAiToastManager *m_toastManager = nullptr;
     QString m_outlineRequestId;
     QVector<QString> m_trackedRequestIds;
-    bool m_windowLocked = false;
-    bool m_windowOperable = true;
     QPointer<KProxyCommand> m_changeThemeCommand;
     KRequestPromptPool *m_promptPool = nullptr;
     QPointer<KYexGeneratePptForWeb> m_genPptForWeb;
@@ -399,9 +441,6 @@ private:
     bool m_sourceTagSet = false;
     qint64 m_generateOnStartupFileSize = 0;
     QVariantMap m_startOptions;
-    QPointer<QWidget> m_toastAnchor;
-    QPointer<KSubWindow> m_docSubWindow;
-    QPointer<KMainWindow> m_boxMainWindow;
     QPointer<KLiteToastWidget> m_tipToast;
     bool m_closed = false;
     mutable QString m_folder;

@@ -526,28 +526,3 @@ QString KGeneratePptController::thumbnailRequestId(const QVariantMap &args, KJSV
         KJSApiUtil::setRetVal(result, false, QStringLiteral("RequestId is Empty"));
     return requestId;
 }
-
-HRESULT KGeneratePptController::requestThumbnailDataFromCustom(const QVariantMap &args, KJSVariant &result)
-{
-    const QString requestId = thumbnailRequestId(args, result);
-    if (requestId.isEmpty())
-        return E_FAIL;
-    // The stored first pages, followed by the pages after them.
-    QJsonObject outline = m_generateRequestJson;
-    auto *model = dynamic_cast<KGenerationSlidesInfov2 *>(m_outlineModel.get());
-    QList<int> rest;
-    for (int i = m_firstBatchPageCount; i < m_outlineModel->pages.size(); ++i)
-        rest.append(i);
-    QJsonObject restDocument;
-    if (model && !rest.isEmpty() && SUCCEEDED(model->buildOutlineDocument(rest, restDocument))) {
-        QJsonObject root = outline.value(QStringLiteral("root_node")).toObject();
-        QJsonArray children = root.value(QStringLiteral("children")).toArray();
-        for (const QJsonValue &child :
-             restDocument.value(QStringLiteral("root_node")).toObject().value(QStringLiteral("children")).toArray())
-            children.append(child);
-        root.insert(QStringLiteral("children"), children);
-        outline.insert(QStringLiteral("root_node"), root);
-    }
-    return m_customHandle->generatePptFromDefaultTemplate(outline, requestId,
-                                                          args.value(QStringLiteral("imageFrom")).toInt());
-}

@@ -3,6 +3,7 @@
 #include "core/context/kdockpanelmsg.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kjyexaiwebhandle.h"
+#include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaiwebmanager.h"
 #include "panels/kyexpanelhost.h"
 #include "slides/kjsonvalue.h"
@@ -11,6 +12,8 @@
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
+#include "transport/shared/kyexbaselog.h"
+#include "usage/kyexdocoperationinfo.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mra/kcomptr.h"
@@ -560,4 +563,46 @@ HRESULT IYexAigcWebBoxController::sendOsmariMessage(const QVariantMap &args, KJS
         data, QJsonObject::fromVariantMap(m_osmariParams.value(QStringLiteral("basic_info")).toMap()),
         m_osmariParams.value(QStringLiteral("task_id")).toString());
     return S_OK;
+}
+
+void IYexAigcWebBoxController::adviseTransactionEvent()
+{
+    KComPtr<ITransactionEventSource> source;
+    if (m_document && SUCCEEDED(m_document->QueryInterface(mra_iidof<ITransactionEventSource>(), source.putVoid()))
+        && source)
+        source->registerTransactionSink(static_cast<ITransactionEvent *>(this), 0);
+}
+
+void IYexAigcWebBoxController::unadviseTransactionEvent()
+{
+    if (m_document)
+        hoxel::setAiBoxLock(m_document, 0, 0);
+    KComPtr<ITransactionEventSource> source;
+    if (m_document && SUCCEEDED(m_document->QueryInterface(mra_iidof<ITransactionEventSource>(), source.putVoid()))
+        && source)
+        source->unregisterTransactionSink(static_cast<ITransactionEvent *>(this));
+}
+
+HRESULT IYexAigcWebBoxController::storeGeneratePptParams(const QString &caption, const QVariantMap &args,
+                                                        KJSVariant &result)
+{
+    logVariantMap(caption, args);
+    KYexDocOperationInfo *info = KxYexAigcBoxManager::instance()->docOperationInfo();
+    if (!info) {
+        KJSApiUtil::setRetVal(result, false, QStringLiteral("No OperationInfo"));
+        return E_FAIL;
+    }
+    KComPtr<IKPresentation> presentation;
+    if (m_document)
+        m_document->QueryInterface(mra_iidof<IKPresentation>(), presentation.putVoid());
+    info->setDocParams(presentation.get(), args);
+    return S_OK;
+}
+
+IKPresentation *IYexAigcWebBoxController::presentation() const
+{
+    KComPtr<IKPresentation> p;
+    if (!m_document || FAILED(m_document->QueryInterface(mra_iidof<IKPresentation>(), p.putVoid())))
+        return nullptr;
+    return p.get(); // the document holds it
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 
+struct IKPresentation;
 class IKYexAiWebWidget;
 class KLiteToastWidget;
 class KMainWindow;
@@ -78,6 +79,16 @@ signals:
     void sigCloseDocument(const QString &docId);
 
 protected:
+    // The presentation of the box's document; null without one.
+    IKPresentation *presentation() const;
+    // Registers the controller as a sink of the document's undo-transaction
+    // events; unadvising also releases the host's AI-box lock of the document.
+    void adviseTransactionEvent();
+    void unadviseTransactionEvent();
+    // Hands the page's generation parameters to the box manager's
+    // operation information of the document ("No OperationInfo" without one).
+    HRESULT storeGeneratePptParams(const QString &caption, const QVariantMap &args, KJSVariant &result);
+
     // The feature's showBox sets these.
     void setWebWidget(IKYexAiWebWidget *widget);
     void setHostWindows(KSubWindow *subWindow, QWidget *parentView, KMainWindow *mainWindow);

@@ -5,6 +5,7 @@
 
 #include "panels/iyexaigcboxcontroller.h"
 #include "panels/kyexfeaturecontrollers.h"
+#include "slides/kgenerateslidecontroller.h"
 #include "panels/notes/kgeneratenotecontroller.h"
 #include "panels/kyexinstructiondata.h"
 #include "panels/kyexpanelhost.h"

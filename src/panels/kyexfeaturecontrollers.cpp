@@ -73,11 +73,3 @@ void KYexWebFeatureController::onBoxHidden()
         widget->hide();
     IYexAigcWebBoxController::onBoxHidden();
 }
-
-KGenerateSlideController::KGenerateSlideController(IKDocument *doc, std::shared_ptr<KYexNavimoDispatcher> navimo,
-                                                   std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai)
-    : KYexWebFeatureController(doc, GenerateSlide, QStringLiteral("/generateppt/entry/index.html?entry=generateSlide"))
-    , m_navimo(std::move(navimo))
-    , m_ai(std::move(ai))
-{
-}

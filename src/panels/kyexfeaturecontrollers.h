@@ -1,9 +1,9 @@
 #pragma once
 // The feature controllers that the box manager creates, as far as the box
 // side drives them: each opens its box with the request, shows and hides it
-// with its document and ends it with `destroy`. Their features (slide
-// generation) grow them further. Presentation generation and text to text
-// have their own controllers (generation/kgeneratepptcontroller.h,
+// with its document and ends it with `destroy`. Presentation generation,
+// single-slide generation and text to text have controllers of their own
+// (generation/kgeneratepptcontroller.h, slides/kgenerateslidecontroller.h,
 // text2text/ktext2textcontroller.h).
 #include "panels/iyexaigcwebboxcontroller.h"
 
@@ -11,13 +11,7 @@ class KCefViewWidget;
 
 #include <QPointer>
 
-#include <memory>
-
-class KYexNavimoDispatcher;
 class QWidget;
-namespace kaiyexdispatcher {
-class KaiYexDispatcher;
-}
 
 // What a box of these controllers has lived through (read by its owner's tests).
 struct KYexBoxRecord
@@ -52,14 +46,3 @@ protected:
     KYexBoxRecord m_record;
 };
 
-class KGenerateSlideController : public KYexWebFeatureController
-{
-    Q_OBJECT
-public:
-    KGenerateSlideController(IKDocument *doc, std::shared_ptr<KYexNavimoDispatcher> navimo,
-                             std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai);
-
-private:
-    std::shared_ptr<KYexNavimoDispatcher> m_navimo;
-    std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
-};

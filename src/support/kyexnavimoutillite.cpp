@@ -98,13 +98,20 @@ QIcon loadThemeIcon(const QString &name)
 
 QStringList openDocumentFileDialog(QWidget *parent, QVariantMap *cloudInfo)
 {
+    return openHostFileDialog(parent, QObject::tr("Open File"), QObject::tr("Doc Pages"), supportedSuffixes(),
+                              cloudInfo);
+}
+
+QStringList openHostFileDialog(QWidget *parent, const QString &title, const QString &filterName,
+                               const QStringList &suffixes, QVariantMap *cloudInfo)
+{
     std::unique_ptr<KCfdInputBoxBase> dialog(cfdInputBoxProxyFactory());
     if (!dialog)
         return {};
-    const QString pattern = suffixPatternText(supportedSuffixes());
-    const QString filter = QStringLiteral("%1(%2)|%2").arg(QObject::tr("Doc Pages"), pattern);
+    const QString pattern = suffixPatternText(suffixes);
+    const QString filter = QStringLiteral("%1(%2)|%2").arg(filterName, pattern);
     QMap<QString, QString> options;
-    options.insert(QStringLiteral("Title"), QObject::tr("Open File"));
+    options.insert(QStringLiteral("Title"), title);
     options.insert(QStringLiteral("Filter"), filter);
     options.insert(QStringLiteral("Filters"), filter);
     options.insert(QStringLiteral("Index"), QStringLiteral("1"));

@@ -28,6 +28,9 @@ QString suffixPatternText(const QStringList &suffixes);
 // The chosen files; cloudInfo (when given) gets the dialog's record of a
 // cloud document ("CloudFileId", "CloudGroupIds", "V7CloudDriveId", "BatchOpenData").
 QStringList openDocumentFileDialog(QWidget *parent, QVariantMap *cloudInfo = nullptr);
+// The host's file dialog with the title and one filter of the suffixes.
+QStringList openHostFileDialog(QWidget *parent, const QString &title, const QString &filterName,
+                               const QStringList &suffixes, QVariantMap *cloudInfo = nullptr);
 bool openAISettingWidget(const QString &source);
 void openPrivacyPolicyPage();
 // 1 confirmed, 0 cancelled, 2 closed without a choice.

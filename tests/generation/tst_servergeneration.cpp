@@ -54,17 +54,6 @@ kyextest::ServiceEmulator &emulator()
     return emu;
 }
 
-QByteArray slideFile(const QString &text)
-{
-    KYexSlideFile file;
-    file.setPresentation(QJsonObject{
-        {"slides", QJsonArray{QJsonObject{{"id", 256}, {"shapes", QJsonArray{QJsonObject{{"id", 2}, {"text", text}}}}}}}});
-    QByteArray bytes;
-    QString error;
-    EXPECT_TRUE(file.writeBytes(&bytes, &error)) << error.toStdString();
-    return bytes;
-}
-
 QByteArray event(const QJsonObject &o)
 {
     return "data: " + QJsonDocument(o).toJson(QJsonDocument::Compact);
@@ -103,7 +92,7 @@ protected:
     }
     QString put(const QString &name, const QString &text)
     {
-        store->put(name, slideFile(text));
+        store->put(name, kyextest::oneSlideFile(text));
         return kyextest::emulatorFileUrl(emulator(), name);
     }
     QVariantMap firstBatch()

@@ -137,7 +137,8 @@ void addTemplateServiceRoutes(ServiceEmulator &emu);
 // of a first batch), "slide_id" and a "file_url" of "GET
 // /v1/ppt_generator/slides/<n>.pptx?text=<first text of the page>" (a
 // stand-in slide file with one text shape); a first batch's events carry
-// "generate_state" "emu-first-<pages>", and a later body with that state
+// "generate_state" "emu-first-<pages>" (a last event "generate_pptx_finish"
+// with "data" {"page_num"} ends every stream), and a later body with that state
 // numbers its k-th page <pages> + k (the batch ended with the end page). An
 // unreadable outline gets one event with code 40003. The template font list
 // "POST <emulatorFontListPath()>" answers code 1000000 with two fonts

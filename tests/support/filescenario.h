@@ -78,6 +78,8 @@ std::shared_ptr<EmulatorFileStore> addFileRoutes(ServiceEmulator &emu,
                                                  std::shared_ptr<EmulatorFileStore> store = {});
 // "<base>/files/<name>" of the emulator.
 QString emulatorFileUrl(const ServiceEmulator &emu, const QString &name);
+// A presentation file of one slide whose one text shape holds the text.
+QByteArray oneSlideFile(const QString &text);
 
 // The object-storage service behind addObjectStorageRoutes.
 class EmulatorObjectStorage

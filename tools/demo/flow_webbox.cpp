@@ -8,7 +8,7 @@
 #include "demohost.h"
 
 #include "panels/kxyexaigcboxmanager.h"
-#include "panels/kyexfeaturecontrollers.h"
+#include "slides/kgenerateslidecontroller.h"
 #include "panels/kyexaiwebwidget.h"
 #include "support/kyexidentifiers.h"
 
@@ -65,13 +65,13 @@ int runWebBox(DemoHost &host, const QStringList &args)
 
     DemoHost::print(QStringLiteral("user: opens the single-slide AI box"));
     KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 2}});
-    auto *box = qobject_cast<KYexWebFeatureController *>(KxYexAigcBoxManager::instance()->box(host.document(), 2));
-    if (!box || !box->panel()) {
+    auto *box = qobject_cast<KGenerateSlideController *>(KxYexAigcBoxManager::instance()->box(host.document(), 2));
+    if (!box || !qobject_cast<KYexAiWebWidget *>(box->webWidget())) {
         DemoHost::print(QStringLiteral("host: no single-slide box opened"));
         kxApp->setCurrentMainWindow(nullptr);
         return 1;
     }
-    QPointer<KYexAiWebWidget> panel = box->panel();
+    QPointer<KYexAiWebWidget> panel = qobject_cast<KYexAiWebWidget *>(box->webWidget());
     const JSContextEnv page{panel->webView()->browserId(), 0};
     kjscore::requestObject(QStringLiteral("YexAiPage"), QStringLiteral("YexAiWeb"), page);
     DemoHost::print(QStringLiteral("host: the panel shows %1").arg(panel->webView()->url()));

@@ -3,10 +3,13 @@
 #include "filescenario.h"
 #include "serviceemulator.h"
 
+#include "yexcore/kyexslidefile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
@@ -262,6 +265,16 @@ EmulatorFileStore::Options EmulatorFileStore::options(const QString &name) const
 }
 
 // ---------------------------------------------------------------- file routes
+
+QByteArray oneSlideFile(const QString &text)
+{
+    KYexSlideFile file;
+    file.setPresentation(QJsonObject{
+        {"slides", QJsonArray{QJsonObject{{"id", 256}, {"shapes", QJsonArray{QJsonObject{{"id", 2}, {"text", text}}}}}}}});
+    QByteArray bytes;
+    file.writeBytes(&bytes);
+    return bytes;
+}
 
 QString emulatorFileUrl(const ServiceEmulator &emu, const QString &name)
 {

@@ -85,6 +85,8 @@ EmulatorReply generateReply(const ServiceEmulator &emu, const EmulatorRequest &r
             data.insert(QStringLiteral("generate_state"), firstBatchState(pages.size()));
         events << dataEvent({{"code", 0}, {"data", data}});
     }
+    // The end of the run, as the developer harness reads it.
+    events << dataEvent({{"code", 0}, {"type", "generate_pptx_finish"}, {"data", QJsonObject{{"page_num", pages.size()}}}});
     return EmulatorReply::stream(events, 30);
 }
 

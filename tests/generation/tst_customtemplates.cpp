@@ -1,0 +1,420 @@
+// The generation box's custom templates, pictures and uploads, its design and
+// paper inputs, and the developer harness that drives a run without the page.
+#include "conversion/kcustomgeneratehandle.h"
+#include "conversion/kyexaipaper2ppt.h"
+#include "figma/kfigma2ppthandle.h"
+#include "generation/kgeneratepptcontrollerv2.h"
+#include "generation/kyextesttool.h"
+#include "models/generation/kgenerationslidesinfo.h"
+#include "slides/kdownloadinsertmanger.h"
+#include "support/kyexidentifiers.h"
+
+#include "../panels/panelstestenv.h"
+#include "filescenario.h"
+#include "kyextestutil.h"
+#include "serviceemulator.h"
+
+#include "kcfdinputbox/kcfdinputboxbase.h"
+#include "mralite/kaccountsdkcontrol.h"
+#include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kjscorecontrol.h"
+#include "vrx/ksettings.h"
+#include "yexcore/kyexhostcontrol.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+kyextest::ServiceEmulator &emulator()
+{
+    static kyextest::ServiceEmulator emu;
+    return emu;
+}
+
+QByteArray pngBytes()
+{
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+struct Event
+{
+    QString name;
+    QVariantMap data;
+};
+
+class CustomTemplateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host = std::make_unique<PanelsHost>();
+        doc = host->open(QStringLiteral("51"));
+        host->activate(doc.get());
+        kcfdinputbox::control::setChosenFiles({});
+        box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
+        QObject::connect(box.get(), &IYexAigcBoxController::sigJsApiEvent,
+                         [this](const QString &name, const QVariantMap &data) { events.append({name, data}); });
+        picture = writeFile(QDir(generatePptTempDir()).filePath("bg.png"), pngBytes());
+    }
+    void TearDown() override
+    {
+        box.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir(generatePptTempDir()).removeRecursively();
+        host.reset();
+    }
+    HRESULT call(const QString &method, const QVariantMap &args, KJSVariant *ret = nullptr)
+    {
+        KJSVariant scratch;
+        return box->callJsApi(method, args, ret ? *ret : scratch);
+    }
+    void setPages(int n)
+    {
+        auto model = std::make_shared<KGenerationSlidesInfo>(QString(), false, false);
+        model->pages.resize(n);
+        for (int i = 0; i < n; ++i)
+            model->pages[i].title = QStringLiteral("Page %1").arg(i);
+        box->setOutlineModel(model);
+    }
+
+    std::unique_ptr<PanelsHost> host;
+    KComPtr<IKDocument> doc;
+    std::unique_ptr<KGeneratePptControllerV2> box;
+    QList<Event> events;
+    QString picture;
+};
+
+TEST_F(CustomTemplateTest, EveryMethodChecksItsArgumentsInOrder)
+{
+    QTemporaryDir outside;
+    const QString foreign = writeFile(outside.filePath("x.png"), pngBytes());
+    struct Case
+    {
+        const char *method;
+        QVariantMap args;
+        HRESULT hr;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"applyBackgroundFromCustom", {{"requestId", "r"}}, E_FAIL, "Need requestId or filePath Argument"},
+        {"applyBackgroundFromCustom", {{"requestId", ""}, {"filePath", ""}}, E_FAIL, "Need requestId or filePath Argument"},
+        {"applyBackgroundFromCustom", {{"requestId", "r"}, {"filePath", ""}}, S_OK, ""},
+        {"applyCoverFromCustom", {{"requestId", "r"}, {"filePath", foreign}}, E_FAIL, "Need requestId or filePath Argument"},
+        {"applyLogoFromCustom", {{"requestId", "r"}, {"filePath", picture}, {"position", 2}}, S_OK, ""},
+        {"applySchemeColorForCover", {}, E_FAIL, "Need requestId Argument"},
+        {"applySchemeColorFromCustom", {{"requestId", "r"}, {"theme_colors", QVariantList{"#fff"}}}, S_OK, ""},
+        {"changePageType", {{"pageType", 1}}, E_FAIL, "Need requestId Argument"},
+        {"changePageType", {{"requestId", "r"}, {"pageType", 3}}, E_FAIL, ""},
+        {"choosePicture", {{"type", 5}, {"requestId", "r"}}, E_FAIL, "Picture Type Invalid"},
+        {"choosePicture", {{"requestId", "r"}}, E_FAIL, "Picture Type Invalid"},
+        {"choosePicture", {{"type", 4}}, E_FAIL, "Need RequestId Argument"},
+        {"chooseTemplateFile", {{"requestId", "r"}}, E_FAIL, "No Selected File"},
+        {"exportPreviewImg", {}, E_FAIL, "Need requestId Argument"},
+        {"getDefaultTemplateSchemeColor", {}, E_FAIL, "RequestId is Empty"},
+        {"getPictureInfo", {{"type", 0}}, E_FAIL, "Picture Type Invalid"},
+        {"getPictureInfo", {{"type", 1}, {"filePath", foreign}}, E_FAIL, "FilePath Not Exist"},
+        {"requestThumbnailData", {{"requestId", "r"}}, E_FAIL, "Need FilePath Argument"},
+        {"requestThumbnailData", {{"filePath", picture}}, E_FAIL, "RequestId is Empty"},
+        {"requestThumbnailData", {{"filePath", picture}, {"requestId", "r"}}, E_FAIL, "Nullptr Error"},
+        {"requestThumbnailDataFromCustom", {{"requestId", "r"}}, E_FAIL, "Nullptr Error"},
+        {"uploadFileToOx5", {}, E_FAIL, "Need FilePath Argument"},
+        {"uploadFileToOx5", {{"filePath", "/no/such/file.png"}}, E_FAIL, "FilePath Not Exist"},
+        {"uploadFileToOx5", {{"filePath", foreign}}, E_FAIL, "FilePath Not Exist"},
+        {"uploadUserTemplateToOx5", {}, E_FAIL, "Need pageType Argument"},
+        {"getCdnRequestUrl", {{"url", "https://cdn.example/slide_res/a"}}, E_FAIL, "No url Or fileName Or figmaHandler"},
+        {"getCdnRequestUrl", {{"url", "https://evil.example/slide_res/a"}, {"fileName", "f"}}, E_FAIL,
+         "No url Or fileName Or figmaHandler"},
+        {"generateFigmaPPTFromOutline", {{"figmaid", "f"}}, E_FAIL, "No figmaid Or type Or figmaHandler"},
+    };
+    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/slideResourceHost"), QStringLiteral("cdn.example"));
+    for (const Case &c : cases) {
+        KJSVariant ret;
+        EXPECT_EQ(call(QString::fromLatin1(c.method), c.args, &ret), c.hr) << c.method;
+        EXPECT_EQ(kjscore::retMessage(ret), QString::fromLatin1(c.message)) << c.method;
+    }
+    // Answers of the handle are handed on as they are.
+    KJSVariant ret;
+    ASSERT_EQ(call("getCdnRequestUrl", {{"url", "https://cdn.example/slide_res/a"}, {"fileName", "f"}}, &ret), S_OK);
+    EXPECT_TRUE(kjscore::retData(ret).toObject().contains("cdnUrl"));
+    ASSERT_EQ(call("getGenerateSlidesCount", {{"pageType", 0}}, &ret), S_OK);
+    EXPECT_EQ(kjscore::retData(ret).toObject().value("slidesCount").toInt(), 0) << "no outline yet";
+    setPages(3);
+    call("getGenerateSlidesCount", {{"pageType", 0}}, &ret);
+    EXPECT_EQ(kjscore::retData(ret).toObject().value("slidesCount").toInt(), 3);
+    ASSERT_EQ(call("deleteUserTemplate", {}, &ret), S_OK);
+    EXPECT_EQ(kjscore::retData(ret).toObject().value("code").toInt(), 15);
+    kaccountsdk::control::reset();
+    ASSERT_EQ(call("getUserLoginInfo", {}, &ret), S_OK);
+    EXPECT_EQ(kjscore::retData(ret).toObject().value("isLoginOn").toBool(), false) << "unknown counts as signed out";
+}
+
+TEST_F(CustomTemplateTest, PicturesAreReadByTheirContentAndChosenThroughTheDialog)
+{
+    const QString text = writeFile(QDir(generatePptTempDir()).filePath("fake.png"), "not a picture");
+    const QString empty = writeFile(QDir(generatePptTempDir()).filePath("empty.png"), QByteArray());
+    const QString svg = writeFile(QDir(generatePptTempDir()).filePath("s.svg"),
+                                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>");
+    struct Case
+    {
+        QString path;
+        int code;
+        const char *prefix;
+    };
+    const Case cases[] = {
+        {picture, 0, "data:image/png;base64,"}, {text, 13, ""}, {empty, -1, ""}, {svg, 0, "data:image/svg+xml;base64,"}};
+    for (const Case &c : cases) {
+        KJSVariant ret;
+        ASSERT_EQ(call("getPictureInfo", {{"type", 1}, {"filePath", c.path}}, &ret), S_OK) << c.path.toStdString();
+        const QJsonObject info = kjscore::retData(ret).toObject();
+        EXPECT_EQ(info.value("code").toInt(), c.code) << c.path.toStdString();
+        if (*c.prefix)
+            EXPECT_TRUE(info.value("data").toString().startsWith(QString::fromLatin1(c.prefix))) << c.prefix;
+        else
+            EXPECT_FALSE(info.contains("data"));
+    }
+    // A picture chosen in the dialog may be applied from anywhere.
+    QTemporaryDir outside;
+    const QString chosen = writeFile(outside.filePath("logo.png"), pngBytes());
+    kcfdinputbox::control::setChosenFiles({chosen});
+    KJSVariant ret;
+    ASSERT_EQ(call("choosePicture", {{"type", 3}, {"requestId", "r"}}, &ret), S_OK);
+    EXPECT_EQ(kcfdinputbox::control::lastOptions().value("Title"), QStringLiteral("Choose Picture"));
+    EXPECT_EQ(kjscore::retData(ret).toObject().value("code").toInt(), 0);
+    EXPECT_FALSE(kjscore::retData(ret).toObject().value("isCloud").toBool());
+    EXPECT_EQ(call("applyLogoFromCustom", {{"requestId", "r"}, {"filePath", chosen}}), S_OK);
+    kcfdinputbox::control::setChosenFiles({});
+    call("choosePicture", {{"type", 1}, {"requestId", "r"}}, &ret);
+    EXPECT_EQ(kjscore::retData(ret).toObject().value("code").toInt(), -1);
+    kcfdinputbox::control::setChosenFiles({chosen});
+    ASSERT_EQ(call("chooseTemplateFile", {{"requestId", "r"}}, &ret), S_OK);
+    EXPECT_EQ(kcfdinputbox::control::lastOptions().value("Title"), QStringLiteral("Open File"));
+    EXPECT_EQ(kjscore::retData(ret).toObject().value("filePath").toString(), chosen);
+}
+
+TEST_F(CustomTemplateTest, ThumbnailsOfTheDefaultTemplateCarryTheWholeOutline)
+{
+    setPages(5);
+    box->setGenerateRequestJson(QJsonObject{{"root_node", QJsonObject{{"children", QJsonArray{QJsonObject{{"n", 0}}}}}}});
+    struct Case
+    {
+        int firstBatch;
+        int children;
+    };
+    // Unchanged when the first batch holds every page, else grown by the
+    // outline of the remaining pages.
+    const int rest = box->outlineModel()->buildPageDocument(3, 5, false, 0, false)
+                         .value("root_node").toObject().value("children").toArray().size();
+    ASSERT_GT(rest, 0);
+    for (const Case &c : {Case{5, 1}, Case{3, 1 + rest}}) {
+        events.clear();
+        box->setFirstBatchPageCount(c.firstBatch);
+        ASSERT_EQ(call("requestThumbnailDataFromCustom", {{"requestId", "t"}, {"imageFrom", 1}}), S_OK);
+        const auto queued = box->customTemplateHandle()->queuedOperations();
+        ASSERT_FALSE(queued.isEmpty());
+        const QJsonObject body = QJsonObject::fromVariantMap(queued.last().args.value("body").toMap());
+        EXPECT_EQ(body.value("root_node").toObject().value("children").toArray().size(), c.children);
+        EXPECT_EQ(queued.last().args.value("imageFrom").toInt(), 1);
+        ASSERT_TRUE(kyextest::waitFor([&] { return !events.isEmpty(); }));
+        EXPECT_EQ(events[0].name, QStringLiteral("yex_ai_requestThumbnailData_callback") + box->docId());
+        EXPECT_EQ(events[0].data.value("requestId").toString(), QStringLiteral("t"));
+    }
+}
+
+TEST_F(CustomTemplateTest, UploadsAnswerThePageWhenTheyEnd)
+{
+    emulator().clearRoutes();
+    kyextest::addObjectStorageRoutes(emulator());
+    for (const char *key : {"aiapichatserver", "navimoapib", "ai", "root"})
+        kdomainmgr::control::setDomainUrl(QLatin1String(key), emulator().baseUrl().toString());
+    KJSVariant ret;
+    ASSERT_EQ(call("uploadFileToOx5", {{"filePath", picture}}, &ret), S_OK);
+    const QString id = kjscore::retData(ret).toObject().value("uploadId").toString();
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(kyextest::waitFor([&] { return !events.isEmpty(); }));
+    EXPECT_EQ(events[0].name, QStringLiteral("yex_ai_upload_file_callback") + box->docId());
+    EXPECT_EQ(events[0].data.value("uploadId").toString(), id);
+    EXPECT_EQ(events[0].data.value("code").toInt(), 0);
+    EXPECT_FALSE(events[0].data.value("fileUrl").toString().isEmpty());
+    EXPECT_EQ(call("uploadUserTemplateToOx5", {{"pageType", 1}}, &ret), S_OK);
+    EXPECT_EQ(kjscore::retData(ret).toObject().value("code").toInt(), -1) << "no user template";
+}
+
+TEST_F(CustomTemplateTest, DesignRunsResetTheirPagesAndInsertThroughOneManager)
+{
+    setPages(6);
+    box->setFirstBatchPageCount(3);
+    KFigma2PPTHandle *figma = box->figmaHandle();
+    ASSERT_EQ(call("generateFigmaPPTFromOutline", {{"figmaid", "F"}, {"type", 1}, {"imageFrom", 2}}), S_OK);
+    EXPECT_EQ(box->firstBatchPageCount(), 0);
+    EXPECT_TRUE(box->isServiceGenerationRunning());
+    EXPECT_EQ(figma->request().type, 1);
+    EXPECT_EQ(figma->request().extra.value("aiType").toString(), QStringLiteral("generate_ppt"));
+    EXPECT_EQ(figma->request().position, 1) << "after the slides of the presentation";
+    EXPECT_EQ(figma->outlineJson().value("function_code").toString(), QStringLiteral("generate_picture"));
+
+    box->setFirstBatchPageCount(3);
+    emit figma->sigGenerateFigmaPptByService(5, QStringLiteral("https://x/5.pptx"));
+    KDownloadInsertManger *manager = box->downloadInsertManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(box->outlineModel()->pages[4].fileUrlReady) << "index 5 is page 4 after a first batch";
+    emit figma->sigGenerateFigmaPptByService(2, QStringLiteral("https://x/2.pptx"));
+    emit figma->sigGenerateFigmaPptByService(99, QStringLiteral("https://x/99.pptx"));
+    EXPECT_EQ(box->downloadInsertManager(), manager);
+    EXPECT_TRUE(box->outlineModel()->pages[1].fileUrlReady);
+    emit figma->sigStopGenerateFigmaPptByService();
+    EXPECT_FALSE(box->isServiceGenerationRunning());
+}
+
+TEST(DesignRequestContext, FileSizesInMegabytes)
+{
+    struct Case
+    {
+        qint64 bytes;
+        const char *text;
+    };
+    const Case cases[] = {{1048575, "1.00 MB"}, {1572864, "1.50 MB"}, {0, "0.00 MB"},
+                          {5ll * 1024 * 1024 * 1024, "5120.00 MB"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(KGeneratePptController::fileSizeText(c.bytes), QString::fromLatin1(c.text)) << c.bytes;
+
+    PanelsHost host;
+    KComPtr<IKPresentation> p = KYexHostControl::openPresentation(
+        QJsonObject{{"name", "big.pptx"}, {"file_size", 3.0 * 1024 * 1024 * 1024}, {"slides", QJsonArray{QJsonObject{}}}});
+    KComPtr<IKDocument> doc = KYexHostControl::documentOf(p.get());
+    host.window->getMdiArea()->addDocument(doc.get());
+    host.presentations << p;
+    host.activate(doc.get());
+    EXPECT_EQ(KGeneratePptController::activeDocumentFileSize(), 3ll * 1024 * 1024 * 1024);
+    KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
+    EXPECT_EQ(box.buildFigmaExtraParams("i").value("file_size").toString(), QStringLiteral("3072.00 MB"));
+}
+
+TEST_F(CustomTemplateTest, APaperMatchWithoutAPendingToastChangesNothing)
+{
+    box->startPaper2Ppt(QJsonObject{{"data", QJsonObject{{"paper2ppt", QJsonObject{{"k", 1}}}}}}, {});
+    ASSERT_TRUE(box->isPaper2Ppt());
+    box->onPaper2pptMatchPictureFinished();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box->isClosed());
+    box->startPaper2Ppt(QJsonObject{{"data", QJsonObject{}}}, {});
+    EXPECT_TRUE(box->isPaper2Ppt()) << "a reply without a paper keeps the matcher as it is";
+}
+
+// --- the harness
+
+class HarnessTest : public CustomTemplateTest
+{
+protected:
+    void SetUp() override
+    {
+        CustomTemplateTest::SetUp();
+        harness = KYexTestTool::KGeneratePptAutoTest::instance();
+        harness->setController(box.get());
+        harness->setRunTimeout(15000);
+        // The driver ends a run when the template is filled.
+        QObject::connect(box.get(), &IYexAigcBoxController::sigJsApiEvent, harness,
+                         [this](const QString &name, const QVariantMap &data) {
+                             if (name.startsWith("yex_ai_insert_progress_callback") && data.value("isFinish").toBool())
+                                 QMetaObject::invokeMethod(harness, "exportPreviewImg", Qt::QueuedConnection);
+                         });
+        outline = writeFile(save.filePath("outline.json"),
+                            R"({"data_version":"1.0","root_node":{"node_type":"nt_multi_page","children":[
+                                {"node_type":"nt_page","page_type":"pt_title","children":[]}]}})");
+    }
+    void TearDown() override
+    {
+        harness->setController(nullptr);
+        CustomTemplateTest::TearDown();
+    }
+    KYexTestTool::KGeneratePptAutoTest *harness = nullptr;
+    QTemporaryDir save;
+    QString outline;
+};
+
+TEST_F(HarnessTest, ARunWithBackgroundAndLogoEndsWithPicturesAndASavedPresentation)
+{
+    kcfdinputbox::control::setChosenFiles({picture});
+    QSignalSpy finished(harness, &KYexTestTool::KGeneratePptAutoTest::pptGenerationFinished);
+    const QString out = save.filePath("out");
+    ASSERT_TRUE(harness->generatePptWithBgLogo(QJsonObject{
+        {"outlinePath", outline}, {"bgImgPath", picture}, {"logoPath", picture}, {"logoPosition", 2}, {"savePath", out}}));
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_TRUE(QFile::exists(QDir(out).filePath("service/slide_1.png")));
+    EXPECT_TRUE(QFile::exists(QDir(out).filePath("generate.pptx")));
+    const QDir dated(QDir(generatePptTempDir()).filePath(QDate::currentDate().toString("yyyy_MM_dd")));
+    EXPECT_TRUE(dated.exists("service/slide_1.png"));
+}
+
+TEST_F(HarnessTest, AFailureEndsTheWait)
+{
+    QSignalSpy finished(harness, &KYexTestTool::KGeneratePptAutoTest::pptGenerationFinished);
+    EXPECT_FALSE(harness->generatePptWithUploadTemplate(QJsonObject{{"outlinePath", save.filePath("missing.json")}}));
+    EXPECT_EQ(finished.size(), 1);
+    writeFile(save.filePath("bad.json"), "{not json");
+    EXPECT_FALSE(harness->generatePptWithBgLogo(QJsonObject{{"outlinePath", save.filePath("bad.json")}}));
+    EXPECT_EQ(finished.size(), 2);
+    // No place to save the pictures: the export ends the run too.
+    harness->generatePptWithBgLogo(QJsonObject{{"outlinePath", outline}, {"savePath", ""}});
+    EXPECT_EQ(finished.size(), 3);
+}
+
+TEST(HarnessReplies, OutlineEventsAndServiceRepliesReachTheDriver)
+{
+    auto *harness = KYexTestTool::KGeneratePptAutoTest::instance();
+    QVector<KYexTestTool::LevelTextItem> outline;
+    QStringList errors;
+    harness->resetOutline();
+    harness->setCallbacks([&](const QVector<KYexTestTool::LevelTextItem> &items) { outline = items; },
+                          [&](const QString &e) { errors << e; });
+    harness->handleDoc2OutlineStreamData("r", R"({"topic":"T","outline":[{"level":1,"content":"A"},{"level":3,"content":"a1","pageIndex":0}]})");
+    harness->handleDoc2OutlineStreamData("r", R"({"outline":[{"level":2,"content":"B"},{"level":5,"content":"x","pageIndex":9}]})");
+    harness->handleDoc2OutlineStreamData("r", R"({"finish":true})");
+    EXPECT_EQ(outline, (QVector<KYexTestTool::LevelTextItem>{{0, "T"}, {1, "A"}, {3, "a1"}, {2, "B"}}));
+    harness->resetOutline();
+    harness->handleTheme2Outline("r", R"({"topic":"T"})");
+    harness->handleTheme2Outline("r", R"({"finish":false,"code":7})");
+    harness->handleTheme2Outline("r", R"({"finish":false,"code":0,"topic":"T","outline":[{"level":1,"content":"A"}]})");
+    harness->handleTheme2Outline("r", R"({"finish":false,"code":0,"topic":"U"})");
+    EXPECT_EQ(errors, (QStringList{"theme2Outline: error, do not find key: finish, code", "theme2Outline error: 7",
+                                   "KGeneratePptAutoTest::handleTheme2Outline: error, different topic: T and U"}));
+    harness->setCallbacks(nullptr, nullptr);
+
+    QStringList got;
+    QVector<KYexTestTool::ThemeRecord> themes;
+    KYexTestTool::Outline2Pptx reader({[&] { got << "finished"; }, [&](const QString &e) { got << e; },
+                                       [&](const QVector<KYexTestTool::ThemeRecord> &t) { themes = t; },
+                                       [&](const QString &e) { got << e; }});
+    reader.onRequestThemeFinish("r", R"({"error_code":1000000,"data":{"records":[{"cat":"edu","tdx":1,"id":2},{}]}})");
+    ASSERT_EQ(themes.size(), 2);
+    EXPECT_EQ(themes[0].cat, QStringLiteral("edu"));
+    EXPECT_EQ(themes[1].id, 3310791);
+    reader.onRequestThemeFinish("r", R"({"error_code":0})");
+    reader.onRequestThemeFinish("r", R"({"error_code":1000000,"data":{"records":[]}})");
+    reader.onRequestPptxFinish("r", "");
+    reader.onRequestPptxFinish("r", "data: {\"type\":\"generate_pptx_start\",\"data\":{}}\n\ndata: {\"type\":\"generate_pptx_finish\",\"data\":{\"n\":1}}");
+    EXPECT_EQ(got, (QStringList{"request theme faild, error code", "request theme faild, records is empty",
+                                "onGeneratePptFinished::error 0", "finished"}));
+}
+} // namespace
