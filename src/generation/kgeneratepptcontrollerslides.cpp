@@ -101,25 +101,25 @@ QJsonObject KGeneratePptController::requestGeneratePptx(const QVariantMap &param
         if (current.isEmpty())
             m_requestParams.insert(QStringLiteral("intention_code"), params.value(QStringLiteral("intention_code")));
     }
-    auto model = std::make_shared<KGenerationSlidesInfov2>();
     const QJsonObject outline = QJsonObject::fromVariantMap(params.value(QStringLiteral("outline")).toMap());
+    if (!outline.value(QStringLiteral("root_node")).isObject())
+        return QJsonObject(); // not an outline tree
     if (m_paper2Ppt)
         m_paper2Ppt->readOutlineTree(outline);
-    if (FAILED(model->loadOutlineJson(outline)) || model->pages.isEmpty())
+    // The page's outline tree becomes the run's model, its long pages cut to
+    // what fits a slide.
+    buildOutlineTreeJson(outline);
+    const std::shared_ptr<KGenerationSlidesInfo> model = m_outlineModel;
+    if (!model || model->pages.isEmpty())
         return QJsonObject();
-    m_outlineModel = model;
     int contentsPages = 0;
     for (const auto &page : model->pages)
         contentsPages += page.pageType == QLatin1String("contents") ? 1 : 0;
     m_firstBatchPageCount = contentsPages > 1 ? contentsPages + 2 : 3;
     // The first pages, then the end page after them.
-    QList<int> indexes;
-    for (int i = 0; i < qMin(m_firstBatchPageCount, model->pages.size()); ++i)
-        indexes.append(i);
-    if (indexes.size() < model->pages.size())
-        indexes.append(model->pages.size() - 1);
-    QJsonObject json;
-    if (FAILED(model->buildOutlineDocument(indexes, json)))
+    const QJsonObject json = model->buildPageDocument(0, qMin(m_firstBatchPageCount, int(model->pages.size())), true,
+                                                      documentFileType(), m_outlineEnglish);
+    if (json.isEmpty())
         return QJsonObject();
     if (m_paper2Ppt) {
         m_paper2Ppt->readOutlineTree(json);

@@ -538,13 +538,10 @@ TEST_F(GenPptPageTest, TheStartUpFileOfABoxOpenedWithACloudFile)
 TEST_F(GenPptPageTest, SlideInfosHoldTheEncryptedFirstBatchWithTheEndPage)
 {
     kyextest::useEmulatorCredentials();
-    const QJsonObject outline = QJsonDocument::fromJson(R"({"data_version":"1.0","data_describe_type":"dt_multi_page",
-      "root_node":{"node_type":"nt_multi_page","children":[
-        {"node_type":"nt_page","page_type":"pt_title","children":[{"node_type":"nt_title","text":"Owls","children":[]}]},
-        {"node_type":"nt_page","page_type":"pt_text","children":[{"node_type":"nt_title","text":"Eyes","children":[]}]},
-        {"node_type":"nt_page","page_type":"pt_text","children":[{"node_type":"nt_title","text":"Wings","children":[]}]},
-        {"node_type":"nt_page","page_type":"pt_text","children":[{"node_type":"nt_title","text":"Flight","children":[]}]},
-        {"node_type":"nt_page","page_type":"pt_end","children":[{"node_type":"nt_title","text":"Bye","children":[]}]}]}})")
+    // The page's outline tree: the title, one unnamed section of three pages.
+    const QJsonObject outline = QJsonDocument::fromJson(R"({"root_node":{"text":"Owls","children":[
+        {"text":"","children":[{"text":"Eyes","children":[]},{"text":"Wings","children":[]},
+                               {"text":"Flight","children":[]}]}]}})")
                                     .object();
     QJsonObject args = docA();
     args.insert("outline", outline);
@@ -569,13 +566,11 @@ TEST_F(GenPptPageTest, SlideInfosOfADocumentOrPaperRun)
 {
     kyextest::useEmulatorCredentials();
     QJsonArray pages;
-    for (const char *type : {"pt_title", "pt_text", "pt_text", "pt_text", "pt_end"})
-        pages.append(QJsonObject{{"node_type", "nt_page"},
-                                 {"page_type", type},
-                                 {"children", QJsonArray{QJsonObject{{"node_type", "nt_title"}, {"text", type}}}}});
-    const QJsonObject outline{{"data_version", "1.0"},
-                              {"data_describe_type", "dt_multi_page"},
-                              {"root_node", QJsonObject{{"node_type", "nt_multi_page"}, {"children", pages}}}};
+    for (int i = 0; i < 3; ++i)
+        pages.append(QJsonObject{{"text", "pt_text"}, {"children", QJsonArray()}});
+    const QJsonObject outline{
+        {"root_node", QJsonObject{{"text", "pt_title"},
+                                  {"children", QJsonArray{QJsonObject{{"text", ""}, {"children", pages}}}}}}};
     // The document's type and handling mode come with the call; an intention
     // code the run holds already is kept.
     QJsonObject args = docA();

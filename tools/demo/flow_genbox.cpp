@@ -53,21 +53,13 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
 
 QJsonObject outlineOf(const QString &topic)
 {
-    auto page = [](const char *type, const QString &title) {
-        return QJsonObject{{"node_type", "nt_page"},
-                           {"page_type", type},
-                           {"children", QJsonArray{QJsonObject{{"node_type", "nt_title"}, {"text", title}, {"children", QJsonArray()}}}}};
-    };
-    return {{"data_version", "1.0"},
-            {"data_describe_type", "dt_multi_page"},
-            {"doc_name", topic},
-            {"root_node",
-             QJsonObject{{"node_type", "nt_multi_page"},
-                         {"children", QJsonArray{page("pt_title", topic), page("pt_text", topic + QStringLiteral(": why it matters")),
-                                                 page("pt_text", topic + QStringLiteral(": how it works")),
-                                                 page("pt_text", topic + QStringLiteral(": what comes next")),
-                                                 page("pt_text", topic + QStringLiteral(": summary")),
-                                                 page("pt_end", QStringLiteral("Thank you"))}}}}};
+    // The page's outline tree: the topic, one unnamed section of four pages.
+    QJsonArray pages;
+    for (const QString &title : {topic + QStringLiteral(": why it matters"), topic + QStringLiteral(": how it works"),
+                                 topic + QStringLiteral(": what comes next"), topic + QStringLiteral(": summary")})
+        pages.append(QJsonObject{{"text", title}, {"children", QJsonArray()}});
+    return {{"root_node",
+             QJsonObject{{"text", topic}, {"children", QJsonArray{QJsonObject{{"text", ""}, {"children", pages}}}}}}};
 }
 
 HRESULT pageCalls(const JSContextEnv &page, const QString &method, const QJsonObject &params, QJsonObject *data = nullptr)
@@ -240,9 +232,11 @@ int runGenBox(DemoHost &host, const QStringList &args)
     ToastWatcher toasts;
     qApp->installEventFilter(&toasts);
     const QJsonObject outline = outlineOf(topic);
-    for (const QJsonValue &p : outline.value("root_node").toObject().value("children").toArray())
-        DemoHost::print(QStringLiteral("page: outline item \"%1\"")
-                            .arg(p.toObject().value("children").toArray().first().toObject().value("text").toString()));
+    const QJsonObject root = outline.value("root_node").toObject();
+    DemoHost::print(QStringLiteral("page: outline item \"%1\"").arg(root.value("text").toString()));
+    for (const QJsonValue &section : root.value("children").toArray())
+        for (const QJsonValue &p : section.toObject().value("children").toArray())
+            DemoHost::print(QStringLiteral("page: outline item \"%1\"").arg(p.toObject().value("text").toString()));
     QJsonObject infos;
     if (FAILED(pageCalls(page, QStringLiteral("getSlideInfos"), {{"docID", box->docId()}, {"outline", outline}}, &infos))) {
         kxApp->setCurrentMainWindow(nullptr);
