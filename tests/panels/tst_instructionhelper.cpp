@@ -18,7 +18,6 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -78,13 +77,7 @@ protected:
     }
     static void runChild(const char *name)
     {
-        QProcess child;
-        child.start(kyextest::testBinary(), {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                             QStringLiteral("--gtest_filter=InstructionHelperTest.") + name});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
-        EXPECT_EQ(child.exitCode(), 0) << out.constData();
-        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
+        kyextest::expectChildTestPasses(QStringLiteral("InstructionHelperTest.") + name);
     }
 };
 } // namespace

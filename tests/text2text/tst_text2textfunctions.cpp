@@ -7,7 +7,6 @@
 
 #include "kyextestutil.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 
 using namespace ktext2text;
@@ -198,13 +197,7 @@ TEST_F(Text2TextFixture, CloseBoxOnceAndWithoutAskingWhenBanned)
 
 TEST(Text2TextInfoCollect, TheActionIdWinsOnceDrawnAndOnlyTheFirstRequestsAreFirst)
 {
-    QProcess child;
-    child.start(kyextest::testBinary(), {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                         QStringLiteral("--gtest_filter=Text2TextInfoCollect.DISABLED_ChildFirstRequests")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
-    EXPECT_EQ(child.exitCode(), 0) << out.constData();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
+    kyextest::expectChildTestPasses(QStringLiteral("Text2TextInfoCollect.DISABLED_ChildFirstRequests"));
 }
 
 TEST(Text2TextInfoCollect, DISABLED_ChildFirstRequests)

@@ -45,11 +45,8 @@ QByteArray emulatorEncipher(const QByteArray &plain)
     return out.toBase64();
 }
 
-QByteArray emulatorDecipher(const QByteArray &cipherText)
+QByteArray emulatorAesCbcOpen(const QByteArray &key, const QByteArray &iv, const QByteArray &cipher)
 {
-    const QByteArray key = QByteArray::fromBase64(emulatorBodyCipherKey().toLatin1());
-    const QByteArray iv = emulatorBodyCipherIv().toLatin1();
-    const QByteArray cipher = QByteArray::fromBase64(cipherText);
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     QByteArray out(cipher.size() + 32, '\0');
     int len = 0, total = 0;
@@ -66,6 +63,12 @@ QByteArray emulatorDecipher(const QByteArray &cipherText)
         return QByteArray();
     out.resize(total + len);
     return out;
+}
+
+QByteArray emulatorDecipher(const QByteArray &cipherText)
+{
+    return emulatorAesCbcOpen(QByteArray::fromBase64(emulatorBodyCipherKey().toLatin1()), emulatorBodyCipherIv().toLatin1(),
+                              QByteArray::fromBase64(cipherText));
 }
 
 QJsonObject emulatorMarkupInstruction(const QString &id, const QString &name, const QString &itemContent)
