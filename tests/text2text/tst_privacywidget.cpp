@@ -1,5 +1,6 @@
 // The privacy strip from the online configuration and the abandon-use
 // dialog's revocation through the entry plug-in.
+#include "text2text/ktext2textcontentwidget.h"
 #include "text2text/widgets/ktext2textprivacywidget.h"
 #include "text2text/widgets/kxtext2textabandonusedialog.h"
 
@@ -142,6 +143,40 @@ TEST(Text2TextPrivacy, TheDialogRevokesAllNamesAndEndsByTheReply)
             if (!c.answer.value("isSuccess").toBool())
                 EXPECT_EQ(reported.last().at(2).value<Fields>().value("error_reason"), "x");
         }
+    }
+    kentryplugin::control::reset();
+}
+
+TEST(Text2TextPrivacy, TheResultPanelClosesOnlyWhenTheAbandonIsConfirmed)
+{
+    qRegisterMetaType<Fields>("QHash<QString,QString>");
+    kvivaror::control::setProjectInited(128, true);
+    setPrivacyConfig({agreement("a", "A"), agreement("b", "B")}, kText);
+    for (const bool confirm : {false, true}) {
+        kentryplugin::control::reset();
+        kentryplugin::control::install();
+        KText2TextContentWidget panel(nullptr, {{"isSignPrivacy", false}});
+        panel.show();
+        panel.appendText("answer", true);
+        ASSERT_TRUE(panel.privacyWidget()->isVisible());
+        panel.refreshPrivacyShown();
+        EXPECT_TRUE(panel.isPrivacyShown());
+        QSignalSpy closed(&panel, &KText2TextContentWidget::sigClose);
+        QSignalSpy reported(&panel, &KText2TextContentWidget::sigSendAiPrivacyPolicyEvent);
+        QTimer::singleShot(0, &panel, [&] {
+            auto *dlg = panel.findChild<KxText2TextAbandonUseDialog *>();
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->content(), "Sure?");
+            EXPECT_EQ(dlg->agreementNames(), (QStringList{"a", "b"}));
+            dlg->button(confirm ? KLiteContentDlg::Confirm : KLiteContentDlg::Cancel)->click();
+        });
+        panel.privacyWidget()->findChild<QPushButton *>("abandonUseButton")->click();
+        EXPECT_EQ(panel.isAbandoned(), confirm);
+        EXPECT_EQ(closed.size(), confirm ? 1 : 0);
+        EXPECT_EQ(events(reported).mid(0, 3),
+                  (QList<Event>{{"click", "giveup"}, {"show", "popup"}, {"click", confirm ? "confirm" : "cancel"}}));
+        EXPECT_EQ(panel.isPrivacyShown(), !confirm);
+        EXPECT_EQ(panel.findChild<KxText2TextAbandonUseDialog *>(), nullptr);
     }
     kentryplugin::control::reset();
 }
