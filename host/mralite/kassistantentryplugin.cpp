@@ -22,6 +22,7 @@ struct EntryState
     QVariantMap accessResult;
     bool accessImmediate = false;
     bool answering = true;
+    QVariantMap revokeAnswer{{QStringLiteral("isSuccess"), true}};
     QList<std::function<void()>> pending;
     vrx::standin::Recorder recorder;
 };
@@ -135,6 +136,21 @@ void KAssistantEntryPlugin::signPrivacyAgreement(const QStringList &keys, QObjec
     state().recorder.record(QStringLiteral("signPrivacyAgreement"), {keys, slot});
 }
 
+void KAssistantEntryPlugin::revokeUserAgreements(const QVariantMap &request, QObject *receiver, const QString &slot)
+{
+    state().recorder.record(QStringLiteral("revokeUserAgreements"), {request, slot});
+    const QVariantMap answer = state().revokeAnswer;
+    const QByteArray name = slot.toLatin1();
+    answerLater(receiver, [answer, name](QObject *r) {
+        QMetaObject::invokeMethod(r, name.constData(), Qt::DirectConnection, Q_ARG(QVariantMap, answer));
+    });
+}
+
+void KAssistantEntryPlugin::setHasEverRevokedAgreement(bool revoked)
+{
+    state().recorder.record(QStringLiteral("setHasEverRevokedAgreement"), {revoked});
+}
+
 void KAssistantEntryPlugin::triggerNavimo(QWidget *window, const QString &key, const QVariantMap &params)
 {
     state().recorder.record(QStringLiteral("triggerNavimo"), {window != nullptr, key, params});
@@ -171,6 +187,7 @@ void reset()
     s.accessResult.clear();
     s.accessImmediate = false;
     s.answering = true;
+    s.revokeAnswer = QVariantMap{{QStringLiteral("isSuccess"), true}};
     s.pending.clear();
     s.recorder.reset();
 }
@@ -200,6 +217,11 @@ void setAccessAnswer(bool allowed, const QVariantMap &result, bool immediate)
     state().accessAllowed = allowed;
     state().accessResult = result;
     state().accessImmediate = immediate;
+}
+
+void setRevokeAnswer(const QVariantMap &answer)
+{
+    state().revokeAnswer = answer;
 }
 
 void setAnswering(bool answering)

@@ -34,6 +34,10 @@ public:
     // The same check for the selection's AI entry.
     Q_INVOKABLE void checkAIServerAccess(const QString &slot, QObject *receiver, const QVariantMap &params);
     Q_INVOKABLE void signPrivacyAgreement(const QStringList &keys, QObject *receiver, const QString &slot);
+    // Revokes the agreements request["names"]; answers
+    // slot(QVariantMap{"isSuccess", "msg" on failure}) of receiver later.
+    Q_INVOKABLE void revokeUserAgreements(const QVariantMap &request, QObject *receiver, const QString &slot);
+    Q_INVOKABLE void setHasEverRevokedAgreement(bool revoked);
     // Opens the assistant panel of the window on the entry's page.
     Q_INVOKABLE void triggerNavimo(QWidget *window, const QString &key, const QVariantMap &params);
 };

@@ -36,7 +36,11 @@ int answerPending();
 // loop (or held while not answering).
 void setAccessAnswer(bool allowed, const QVariantMap &result = QVariantMap(), bool immediate = false);
 
-// Calls: "checkAIAccess" and "checkAIServerAccess" (slot, params),
+// What revokeUserAgreements answers (by default {"isSuccess": true}).
+void setRevokeAnswer(const QVariantMap &answer);
+
+// Calls: "revokeUserAgreements" (request, slot), "setHasEverRevokedAgreement"
+// (revoked), "checkAIAccess" and "checkAIServerAccess" (slot, params),
 // "signPrivacyAgreement" (keys, slot), "triggerNavimo" (has window, key,
 // params), "getAIBrandCfgMap", "getAiNavimoMap", "showAISettingWidget" (request),
 // "queryUserCertification" (id, slot), "showProtocolWidget" (id, has parent,

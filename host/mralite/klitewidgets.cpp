@@ -181,11 +181,29 @@ KLiteContentDlg::KLiteContentDlg(QWidget *parent, int iconType)
         b->setObjectName(QStringLiteral("button%1").arg(type));
         m_buttons.insert(type, b);
         buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, type] { done(m_results.value(type, 0)); });
+        if (type == Other)
+            connect(b, &QPushButton::clicked, this, [this, type] { done(m_results.value(type, 0)); });
     }
+    connect(m_buttons[Confirm], &QPushButton::clicked, this, &KLiteContentDlg::onLeftButtonClicked);
+    connect(m_buttons[Cancel], &QPushButton::clicked, this, &KLiteContentDlg::onRightButtonClicked);
     m_buttons[Other]->setVisible(false);
     layout->addLayout(buttons);
-    connect(m_close, &QPushButton::clicked, this, [this] { done(m_closeResult); });
+    connect(m_close, &QPushButton::clicked, this, &KLiteContentDlg::onCloseButtonClicked);
+}
+
+void KLiteContentDlg::onLeftButtonClicked()
+{
+    done(m_results.value(Confirm, 0));
+}
+
+void KLiteContentDlg::onRightButtonClicked()
+{
+    done(m_results.value(Cancel, 0));
+}
+
+void KLiteContentDlg::onCloseButtonClicked()
+{
+    done(m_closeResult);
 }
 
 void KLiteContentDlg::applyThemeClass(const QString &themeClass)

@@ -171,6 +171,13 @@ public:
     QPushButton *closeButton() const { return m_close; }
     QList<QPushButton *> visibleButtons() const;
 
+public slots:
+    // The confirm (left), cancel (right) and close buttons; each finishes
+    // the dialog with the result set for it.
+    virtual void onLeftButtonClicked();
+    virtual void onRightButtonClicked();
+    virtual void onCloseButtonClicked();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;

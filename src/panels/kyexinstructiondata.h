@@ -1,6 +1,6 @@
 #pragma once
 // One AI instruction of the instruction centre, the gallery and the text box:
-// its id, a further text, its name, the composition data of its text, its
+// its id, its manager type, its name, the composition data of its text, its
 // category, function code, whether its text refers to the selection, and how
 // the text box shows it (button type, send flag, complete button, text frame
 // policy), and whether it is a preset instruction.
@@ -11,7 +11,7 @@
 struct InstructionData
 {
     QString instructionId;
-    QString extraText;
+    QString managerType; // "collect" for the user's collected instructions
     QString name;
     QVariantList textData;
     QString categoryKey;

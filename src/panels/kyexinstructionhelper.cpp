@@ -1,8 +1,15 @@
 #include "panels/kyexinstructionhelper.h"
 
+#include "support/kyexconfiggetters.h"
 #include "transport/http/kxaiserverconfig.h"
+#include "transport/http/kxrequestencrypt.h"
 #include "transport/http/kxyexaigcnetwork.h"
+#include "transport/shared/kyexbaselog.h"
 
+#include "mralite/kaccountsdk.h"
+#include "mralite/kcoreapplication.h"
+
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QMetaObject>
 #include <QUrl>
@@ -42,6 +49,115 @@ KYexInstructionHelper::KYexInstructionHelper()
     m_searchTimer.setTimerType(Qt::CoarseTimer);
     m_searchTimer.setInterval(300);
     connect(&m_searchTimer, &QTimer::timeout, this, &KYexInstructionHelper::sendSearchRequest);
+    loadPresetInstructionIds();
+    if (isTextGenerateCollectionVisible()) {
+        doRequestUpdateCollectInstruction();
+        auto *app = qobject_cast<KCoreApplication *>(QCoreApplication::instance());
+        if (KAccountSDK *sdk = app ? app->getAccountSDK() : nullptr)
+            connect(sdk, &KAccountSDK::currentAccountChanged, this,
+                    &KYexInstructionHelper::doRequestUpdateCollectInstruction, Qt::DirectConnection);
+    }
+    doRequestInitPresetInstruction(m_presetIds);
+}
+
+namespace {
+QJsonObject platformInfo()
+{
+    return QJsonObject{{QStringLiteral("product"), QStringLiteral("ZEP")},
+                       {QStringLiteral("component"), QStringLiteral("yex")},
+                       {QStringLiteral("client_type"), QStringLiteral("zep-pc")}};
+}
+
+// Request and reply bodies are written only while the log switch is on.
+void logBody(const QString &who, const QString &caption, const QJsonObject &body)
+{
+    if (isBaseWriteLogOn())
+        networkLogInfo(who, caption.arg(QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Indented))));
+}
+
+// "code" of a reply: absent is 0; a text that is no whole number is a failure.
+bool replyCodeIsZero(const QJsonObject &reply)
+{
+    const QJsonValue code = reply.value(QStringLiteral("code"));
+    if (code.isUndefined() || code.isNull())
+        return true;
+    if (code.isDouble())
+        return code.toDouble() == 0.0;
+    bool ok = false;
+    const int value = code.toString().trimmed().toInt(&ok);
+    return ok && value == 0;
+}
+} // namespace
+
+void KYexInstructionHelper::loadPresetInstructionIds()
+{
+    const RemoteConfigValuePtr item = remoteConfigItem(54297, QStringLiteral("instruction_id"));
+    if (!item) {
+        m_presetIds = aiConfigModelIds();
+        return;
+    }
+    for (const RemoteConfigValuePtr &element : item->elements) {
+        if (element)
+            m_presetIds.append(element->textValue);
+    }
+}
+
+const QMap<QString, InstructionData> &KYexInstructionHelper::presetInstructions()
+{
+    if (m_preset.isEmpty() && !m_requestRunning) {
+        if (m_presetIds.isEmpty())
+            loadPresetInstructionIds();
+        doRequestInitPresetInstruction(m_presetIds);
+    }
+    return m_preset;
+}
+
+void KYexInstructionHelper::doRequestInitPresetInstruction(const QVector<QString> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    m_requestRunning = true;
+    QJsonArray list;
+    for (const QString &id : ids)
+        list.append(id);
+    const QJsonObject body{{QStringLiteral("instruction_ids"), list}, {QStringLiteral("platform_info"), platformInfo()}};
+    logBody(QStringLiteral("KYexInstructionHelper::doRequestInitPresetInstruction"), QStringLiteral("request: %1"), body);
+    KxYexAigcNetwork::instance()->signedPostEncrypted(aiServerBaseUrl() + QStringLiteral("/api/v2/instruction/details"),
+                                                      QJsonDocument(body), this,
+                                                      QStringLiteral("initPresetInstruction"));
+}
+
+void KYexInstructionHelper::initPresetInstruction(QNetworkReply::NetworkError error, const QJsonObject &reply)
+{
+    m_requestRunning = false;
+    if (error != QNetworkReply::NoError || !replyCodeIsZero(reply) || !reply.contains(QStringLiteral("data")))
+        return;
+    const QJsonObject data = decryptJsonResponse(reply.value(QStringLiteral("data")).toString().toUtf8());
+    logBody(QStringLiteral("KYexInstructionHelper::initPresetInstruction"), QStringLiteral("responseData: %1"), data);
+    mergePresetInstructions(data.value(QStringLiteral("list")).toArray());
+    emit sigInstructionRequestSuccess();
+}
+
+void KYexInstructionHelper::onUpdateCollectInstruction(QNetworkReply::NetworkError, const QJsonObject &reply)
+{
+    QList<InstructionData> list;
+    if (reply.contains(QStringLiteral("data"))) {
+        const QJsonObject data = decryptJsonResponse(reply.value(QStringLiteral("data")).toString().toUtf8());
+        logBody(QStringLiteral("KYexInstructionHelper::onUpdateCollectInstruction"), QStringLiteral("responseData: %1"),
+                data);
+        const QJsonArray items = data.value(QStringLiteral("manager_list"))
+                                     .toArray()
+                                     .at(0)
+                                     .toObject()
+                                     .value(QStringLiteral("list"))
+                                     .toArray();
+        for (const QJsonValue &value : items) {
+            InstructionData d = parseInstructionItem(value.toObject());
+            d.managerType = QStringLiteral("collect");
+            list.append(d);
+        }
+    }
+    emit sigUpdateCollectInstruction(list);
 }
 
 void KYexInstructionHelper::searchInstruction(QObject *receiver, const QString &keyword, const QString &slotName)
@@ -95,8 +211,14 @@ void KYexInstructionHelper::dropRelay()
 
 void KYexInstructionHelper::doRequestUpdateCollectInstruction()
 {
-    QMetaObject::invokeMethod(
-        this, [this] { emit sigUpdateCollectInstruction(m_collected); }, Qt::QueuedConnection);
+    const QJsonObject body{{QStringLiteral("manager_type"), QStringLiteral("collect")},
+                           {QStringLiteral("detail_info"), QJsonObject{{QStringLiteral("composition_info"), true}}},
+                           {QStringLiteral("platform_info"), platformInfo()}};
+    logBody(QStringLiteral("KYexInstructionHelper::doRequestUpdateCollectInstruction"), QStringLiteral("request: %1"),
+            body);
+    KxYexAigcNetwork::instance()->signedPostEncrypted(
+        aiServerBaseUrl() + QStringLiteral("/api/v2/instruction/manager/list"), QJsonDocument(body), this,
+        QStringLiteral("onUpdateCollectInstruction"));
 }
 
 const QMap<QString, InstructionData> &KYexInstructionHelper::mergePresetInstructions(const QJsonArray &instructions)
@@ -108,19 +230,62 @@ const QMap<QString, InstructionData> &KYexInstructionHelper::mergePresetInstruct
     return m_preset;
 }
 
-void KYexInstructionHelper::setCollectedInstructions(const QList<InstructionData> &list)
-{
-    m_collected = list;
-}
-
 QJsonArray KYexInstructionHelper::parseInstructionContent(const QString &itemContent)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(itemContent.toUtf8());
-    if (doc.isArray())
-        return doc.array();
     QJsonArray out;
-    if (!itemContent.isEmpty())
-        out.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), itemContent}});
+    QString label;
+    const auto flushLabel = [&] {
+        if (!label.isEmpty())
+            out.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("label")}, {QStringLiteral("text"), label}});
+        label.clear();
+    };
+    const int n = itemContent.size();
+    int i = 0;
+    while (i < n) {
+        if (itemContent.at(i) != QLatin1Char('[')) {
+            label.append(itemContent.at(i++));
+            continue;
+        }
+        flushLabel();
+        const int j = i + 1;
+        if (j >= n)
+            break;
+        if (itemContent.at(j) == QLatin1Char('(')) {
+            const int close = itemContent.indexOf(QLatin1Char(')'), j);
+            const int open = close < 0 ? -1 : itemContent.indexOf(QLatin1Char('{'), close + 1);
+            const int end = open < 0 ? -1 : itemContent.indexOf(QLatin1Char('}'), open + 1);
+            const int bracket = end < 0 ? -1 : itemContent.indexOf(QLatin1Char(']'), end + 1);
+            if (bracket < 0)
+                break;
+            const QString mode = itemContent.mid(close + 1, open - close - 1);
+            QJsonArray items;
+            for (const QString &option : itemContent.mid(open + 1, end - open - 1).split(QLatin1Char(',')))
+                items.append(QJsonObject{{QStringLiteral("item"), option}});
+            out.append(QJsonObject{
+                {QStringLiteral("type"),
+                 mode == QStringLiteral("单选") ? QStringLiteral("select") : QStringLiteral("select_checkbox")},
+                {QStringLiteral("placeholder"), itemContent.mid(j + 1, close - j - 1)},
+                {QStringLiteral("items"), items},
+                {QStringLiteral("selectedText"), QString()}});
+            i = bracket + 1;
+            continue;
+        }
+        const int bracket = itemContent.indexOf(QLatin1Char(']'), j);
+        if (bracket < 0)
+            break;
+        const QString inner = itemContent.mid(j, bracket - j);
+        if (itemContent.at(j) == QLatin1Char('!')) {
+            out.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("dynamic_selection")},
+                                   {QStringLiteral("text"), inner.mid(1)}});
+        } else {
+            const int hash = inner.indexOf(QLatin1Char('#'));
+            out.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
+                                   {QStringLiteral("placeholder"), hash < 0 ? inner : inner.left(hash)},
+                                   {QStringLiteral("text"), hash < 0 ? QString() : inner.mid(hash + 1)}});
+        }
+        i = bracket + 1;
+    }
+    flushLabel();
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QVector>
 
 // Carries one search reply to its receiver; deleting it drops the reply.
 class KYexInstructionSearchRelay : public QObject
@@ -29,6 +30,10 @@ private:
     QByteArray m_slot;
 };
 
+// The instruction helper starts on its first use: it reads the preset ids
+// (remote item "instruction_id" of project 54297, else the default list),
+// asks for the user's collected instructions when the collection is visible
+// (again at each account change) and asks for the presets.
 class KYexInstructionHelper : public QObject
 {
     Q_OBJECT
@@ -43,16 +48,32 @@ public:
     // Drops the receiver's pending or running search (no reply reaches it)
     // and forgets the last keyword.
     void cancelSearchInstruction(QObject *receiver);
+    // Signed, enciphered POST of "/api/v2/instruction/manager/list"; the
+    // reply comes as sigUpdateCollectInstruction (empty on failures).
     void doRequestUpdateCollectInstruction();
+    // Signed, enciphered POST of "/api/v2/instruction/details" for the ids
+    // (nothing without ids); a good reply is merged and signalled.
+    void doRequestInitPresetInstruction(const QVector<QString> &ids);
 
-    // The preset instructions by id (ascending).
-    const QMap<QString, InstructionData> &presetInstructions() const { return m_preset; }
+    // The preset instructions by id (ascending). An empty map with no preset
+    // request running first sends one (sigInstructionRequestSuccess tells
+    // when it was merged).
+    const QMap<QString, InstructionData> &presetInstructions();
+    bool isRequestRunning() const { return m_requestRunning; }
+    QVector<QString> presetIds() const { return m_presetIds; }
     // Reads every element and inserts it under its id (replacing one of the same id).
     const QMap<QString, InstructionData> &mergePresetInstructions(const QJsonArray &instructions);
-    void setCollectedInstructions(const QList<InstructionData> &list);
 
+    // The text objects of item_content markup: "label" for plain text,
+    // "[!X]" "dynamic_selection", "[(P)M{a,b}]" "select" (M "单选") or
+    // "select_checkbox", "[X]" / "[P#T]" "text". Reading stops at an
+    // unterminated part; what stood before it is kept.
     static QJsonArray parseInstructionContent(const QString &itemContent);
     static InstructionData parseInstructionItem(const QJsonObject &item);
+
+public slots:
+    void initPresetInstruction(QNetworkReply::NetworkError error, const QJsonObject &reply);
+    void onUpdateCollectInstruction(QNetworkReply::NetworkError error, const QJsonObject &reply);
 
 signals:
     void sigInstructionRequestSuccess();
@@ -60,11 +81,13 @@ signals:
 
 private:
     KYexInstructionHelper();
+    void loadPresetInstructionIds();
     void sendSearchRequest();
     void dropRelay();
 
     QMap<QString, InstructionData> m_preset;
-    QList<InstructionData> m_collected;
+    QVector<QString> m_presetIds;
+    bool m_requestRunning = false;
     QPointer<QObject> m_searchReceiver;
     QString m_pendingKeyword;
     QString m_lastKeyword;

@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class KText2TextPrivacyWidget;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -37,6 +38,7 @@ class KText2TextContentWidget : public QWidget
     Q_OBJECT
 public:
     KText2TextContentWidget(QWidget *parent, const QVariantMap &params);
+    ~KText2TextContentWidget() override;
 
     KText2TextAnswerView *answerView() const { return m_answerView; }
     // Appends a piece of the answer ("\r\n" and "\n\n" become "\n"); with
@@ -63,6 +65,18 @@ public:
     void startGenerating(const QVariantMap &request);
     QVariantMap shownRequest() const { return m_request; }
     bool isSignPrivacy() const { return m_signPrivacy; }
+    // The privacy strip under the answer, and whether the user confirmed
+    // abandoning use there (then nothing may be signed any more).
+    KText2TextPrivacyWidget *privacyWidget() const { return m_privacy; }
+    bool isAbandoned() const { return m_abandoned; }
+    bool isPrivacyShown() const { return m_privacyShown; }
+    void refreshPrivacyShown();
+
+public slots:
+    // Asks to confirm abandoning use; a confirmed revocation closes the box.
+    void showAbandonDialog();
+    // The entry plug-in's answer to the signing of the agreement.
+    void onSignPrivacyAgreement(bool signedNow);
 
 signals:
     void sigHistoryBtnClicked();
@@ -96,5 +110,8 @@ private:
     bool m_loading = false;
     bool m_finished = false;
     bool m_signPrivacy = true;
+    KText2TextPrivacyWidget *m_privacy = nullptr;
+    bool m_privacyShown = false;
+    bool m_abandoned = false;
     bool m_fromInputBox = false;
 };

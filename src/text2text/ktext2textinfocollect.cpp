@@ -6,6 +6,18 @@
 #include <QUuid>
 
 namespace {
+// Only the first request and the first result after the library is loaded
+// count as first, whichever box sends them.
+bool g_firstCreateRequest = true;
+bool g_firstRequestResult = true;
+
+QString takeFirstFlag(bool &flag)
+{
+    const bool first = flag;
+    flag = false;
+    return first ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 QStringList split(const char *names)
 {
     return QString::fromLatin1(names).split(QLatin1Char(','));
@@ -69,7 +81,8 @@ void KText2TextInfoCollect::reportInfoCollectEvent(int index, QVariantMap &field
     if (name.isEmpty())
         return;
     if (index == ClickRequest) {
-        m_actionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_actionId = QUuid::createUuid().toString(QUuid::Id128);
+        m_defaults.insert(QStringLiteral("action_id"), m_actionId);
         fields.insert(QStringLiteral("action_id"), m_actionId);
     }
     QHash<QString, QString> out;
@@ -80,5 +93,9 @@ void KText2TextInfoCollect::reportInfoCollectEvent(int index, QVariantMap &field
     const QString position = fields.value(QStringLiteral("selectcontentposition")).toString();
     if (!position.isEmpty())
         out.insert(QStringLiteral("open_position"), position);
+    if (index == CreateRequest)
+        out.insert(QStringLiteral("is_first_request"), takeFirstFlag(g_firstCreateRequest));
+    else if (index == RequestResult)
+        out.insert(QStringLiteral("is_first_request"), takeFirstFlag(g_firstRequestResult));
     kyexpanels::postUsageEvent(name, out);
 }

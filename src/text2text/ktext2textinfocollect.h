@@ -24,9 +24,12 @@ public:
     // "integritycheckvalue" and "cloud_file_id".
     KText2TextInfoCollect();
 
-    // The action id drawn at the last "ai_clickrequest"; empty before the first.
+    // The action id drawn at the last "ai_clickrequest" (32 lower-case hex
+    // digits); empty before the first. Once drawn it wins over the caller's.
     QString actionId() const { return m_actionId; }
-    // Reports the event; "ai_clickrequest" first writes a new "action_id" into fields.
+    // Reports the event; "ai_clickrequest" first draws a new "action_id" (and
+    // writes it into fields too). "ai_createrequest" and "ai_requestresult"
+    // carry "is_first_request", "true" only for the first of each in the process.
     void reportInfoCollectEvent(int index, QVariantMap &fields);
 
     static QString eventName(int index);

@@ -22,7 +22,7 @@ TEST(InstructionRecord, ConstructedRecordHasTheInitialValues)
     EXPECT_EQ(d.completeButtonFeature, 1);
     EXPECT_EQ(d.addTextFramePolicy, 1);
     EXPECT_FALSE(d.send || d.containSelectionContent || d.isPreset);
-    EXPECT_TRUE(d.instructionId.isEmpty() && d.extraText.isEmpty() && d.name.isEmpty() && d.categoryKey.isEmpty()
+    EXPECT_TRUE(d.instructionId.isEmpty() && d.managerType.isEmpty() && d.name.isEmpty() && d.categoryKey.isEmpty()
                 && d.functionCode.isEmpty() && d.textData.isEmpty());
 }
 

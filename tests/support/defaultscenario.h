@@ -158,7 +158,18 @@ void addGenerationServiceDefaultRoutes(ServiceEmulator &emu);
 // gives "code" 40001 and "drop" a dropped connection. The data is enciphered
 // with emulatorBodyCipherKey()/emulatorBodyCipherIv() (the plug-in settings
 // "kyexaigc"/"bodyCipherKey" and "bodyCipherIv" of a client that reads it).
+// "POST /api/v2/instruction/details" (signed, body enciphered) answers the
+// asked ids as preset instructions with item_content markup; an id holding
+// "drop", "code" or "nodata" gives a dropped connection, "code" 40002 or a
+// reply without "data". "POST /api/v2/instruction/manager/list" answers two
+// collected instructions ("c-1", "c-2").
 void addInstructionSearchRoutes(ServiceEmulator &emu);
+// The plain bytes of a body enciphered with the emulator's body cipher
+// (empty when it does not decipher).
+QByteArray emulatorDecipher(const QByteArray &cipherText);
+// AES-256-CBC (PKCS#7) plain bytes of cipher; empty when it does not open.
+QByteArray emulatorAesCbcOpen(const QByteArray &key, const QByteArray &iv, const QByteArray &cipher);
+QJsonObject emulatorMarkupInstruction(const QString &id, const QString &name, const QString &itemContent);
 // The template service's picture adapter for the pictures of generated slides.
 void addSlidePictureRoutes(ServiceEmulator &emu);
 QString emulatorBodyCipherKey();

@@ -29,6 +29,16 @@ QString testBinary()
     return QCoreApplication::applicationFilePath();
 }
 
+void expectChildTestPasses(const QString &filter)
+{
+    QProcess child;
+    child.start(testBinary(), {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filter});
+    ASSERT_TRUE(child.waitForFinished(120000)) << filter.toStdString();
+    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
+    EXPECT_EQ(child.exitCode(), 0) << out.constData();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
+}
+
 QByteArray runProgram(const QString &program, const QStringList &arguments, const QString &folder,
                       const QByteArray &input, int *exitCode)
 {

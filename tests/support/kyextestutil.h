@@ -17,6 +17,9 @@ QString settingsFolder();
 QString tempFolder();
 // The absolute path of the test binary (to re-run it in a child process).
 QString testBinary();
+// Runs one test of this binary (usually a DISABLED_ one) in a child process
+// and fails the running test unless it ran and passed there.
+void expectChildTestPasses(const QString &filter);
 // Runs a program (a real writer of an outside format: zip, gzip, pigz,
 // python3) in folder with input on its standard input and gives back its
 // standard output. A program that cannot start or takes longer than the

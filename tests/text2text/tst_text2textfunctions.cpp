@@ -5,6 +5,10 @@
 #include "text2text/ktext2textfunctions.h"
 #include "text2text/ktext2textinfocollect.h"
 
+#include "kyextestutil.h"
+
+#include <QRegularExpression>
+
 using namespace ktext2text;
 
 TEST(Text2TextFunctions, CodeTables)
@@ -189,4 +193,37 @@ TEST_F(Text2TextFixture, CloseBoxOnceAndWithoutAskingWhenBanned)
     box->onCheckAIAccess(false, {{"msg", "use banned"}});
     EXPECT_TRUE(box->isUseBanned());
     EXPECT_EQ(destroyed->count(), 1);
+}
+
+TEST(Text2TextInfoCollect, TheActionIdWinsOnceDrawnAndOnlyTheFirstRequestsAreFirst)
+{
+    kyextest::expectChildTestPasses(QStringLiteral("Text2TextInfoCollect.DISABLED_ChildFirstRequests"));
+}
+
+TEST(Text2TextInfoCollect, DISABLED_ChildFirstRequests)
+{
+    kdatacollection::control::clear();
+    KText2TextInfoCollect one, two;
+    QVariantMap fields{{"action_id", "caller"}};
+    const QVariantMap before = fields;
+    one.reportInfoCollectEvent(KText2TextInfoCollect::ResultUse, fields);
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_resultuse").last().fields.value("action_id"), "caller");
+    one.reportInfoCollectEvent(KText2TextInfoCollect::ClickRequest, fields);
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(one.actionId()).hasMatch()) << one.actionId().toStdString();
+    QVariantMap other = before;
+    one.reportInfoCollectEvent(KText2TextInfoCollect::ResultUse, other);
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_resultuse").last().fields.value("action_id"), one.actionId());
+    one.reportInfoCollectEvent(KText2TextInfoCollect::CreateRequest, other);
+    two.reportInfoCollectEvent(KText2TextInfoCollect::CreateRequest, other);
+    two.reportInfoCollectEvent(KText2TextInfoCollect::RequestResult, other);
+    one.reportInfoCollectEvent(KText2TextInfoCollect::RequestResult, other);
+    const auto created = kdatacollection::control::eventsNamed("ai_createrequest");
+    const auto results = kdatacollection::control::eventsNamed("ai_requestresult");
+    ASSERT_EQ(created.size(), 2);
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(created[0].fields.value("is_first_request"), "true");
+    EXPECT_EQ(created[1].fields.value("is_first_request"), "false");
+    EXPECT_EQ(results[0].fields.value("is_first_request"), "true");
+    EXPECT_EQ(results[1].fields.value("is_first_request"), "false");
+    EXPECT_FALSE(kdatacollection::control::eventsNamed("ai_resultuse").last().fields.contains("is_first_request"));
 }

@@ -1,6 +1,9 @@
 // The plug-in framework stand-in: plug-ins, attributes by host, instance objects.
 #include "mralite/kpluginmanager.h"
 #include "mralite/kpluginmanagercontrol.h"
+#include "mralite/kassistantentryplugincontrol.h"
+
+#include "kyextestutil.h"
 
 #include <gtest/gtest.h>
 
@@ -62,3 +65,37 @@ TEST_F(KPluginManagerTest, InstanceObjectsAreGuardedAndRunsRecorded)
     ASSERT_EQ(plugins::runCalls().size(), 1);
     EXPECT_EQ(plugins::runCalls().first().first, "kwebnps");
 }
+
+namespace {
+class RevokeReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QVariantMap> answers;
+public slots:
+    void onRevokeUserAgreements(const QVariantMap &result) { answers << result; }
+};
+} // namespace
+
+TEST(AssistantEntryPlugin, RevokesByNameAndAnswersLater)
+{
+    kentryplugin::control::reset();
+    QObject *plugin = kentryplugin::control::install();
+    for (const QVariantMap &answer : {QVariantMap{{"isSuccess", true}}, QVariantMap{{"isSuccess", false}, {"msg", "x"}}}) {
+        kentryplugin::control::setRevokeAnswer(answer);
+        RevokeReceiver receiver;
+        const QVariantMap request{{"names", QStringList{"a", "b"}}};
+        ASSERT_TRUE(QMetaObject::invokeMethod(plugin, "revokeUserAgreements", Qt::DirectConnection,
+                                              Q_ARG(QVariantMap, request), Q_ARG(QObject *, &receiver),
+                                              Q_ARG(QString, QStringLiteral("onRevokeUserAgreements"))));
+        EXPECT_TRUE(receiver.answers.isEmpty());
+        ASSERT_TRUE(kyextest::waitFor([&] { return receiver.answers.size() == 1; }));
+        EXPECT_EQ(receiver.answers.first(), answer);
+    }
+    ASSERT_TRUE(QMetaObject::invokeMethod(plugin, "setHasEverRevokedAgreement", Qt::DirectConnection, Q_ARG(bool, true)));
+    EXPECT_EQ(kentryplugin::control::recorder().count(QStringLiteral("revokeUserAgreements")), 2);
+    EXPECT_EQ(kentryplugin::control::recorder().count(QStringLiteral("setHasEverRevokedAgreement")), 1);
+    kentryplugin::control::reset();
+}
+
+#include "tst_kpluginmanager.moc"

@@ -122,5 +122,6 @@ TEST_F(GallerySearchTest, SwitchOffSendsNothing)
     QSignalSpy shown(p.model, &KxYexAIGCGalleryModel::sigShowPopup);
     p.model->searchInstruction("summarise");
     EXPECT_FALSE(shown.wait(600));
-    EXPECT_TRUE(emu.requests().isEmpty());
+    // (The instruction helper's own start asks for the presets.)
+    EXPECT_TRUE(emu.requests(QStringLiteral("/api/v2/instruction/search")).isEmpty());
 }

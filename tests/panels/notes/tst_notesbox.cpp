@@ -365,5 +365,5 @@ TEST_F(NotesBoxTest, TheDefaultInstructionIsThePresetNotesInstructionsFirstItem)
         QJsonArray{preset("936367970936950784", "Write notes for each slide")});
     EXPECT_EQ(presetNoteInstructionText(), QStringLiteral("Write notes for each slide"));
     EXPECT_EQ(defaultNoteInstruction(),
-              (QJsonArray{QJsonObject{{"type", "text"}, {"text", "Write notes for each slide"}}}));
+              (QJsonArray{QJsonObject{{"type", "label"}, {"text", "Write notes for each slide"}}}));
 }

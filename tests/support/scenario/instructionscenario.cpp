@@ -58,6 +58,45 @@ QByteArray emulatorDecipher(const QByteArray &cipherText)
     return in.isEmpty() ? QByteArray() : bodyCipher(in, false);
 }
 
+QByteArray emulatorAesCbcOpen(const QByteArray &key, const QByteArray &iv, const QByteArray &cipher)
+{
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    QByteArray out(cipher.size() + 32, '\0');
+    int len = 0, total = 0;
+    auto *o = reinterpret_cast<unsigned char *>(out.data());
+    if (cipher.isEmpty() || !ctx
+        || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char *>(key.constData()),
+                              reinterpret_cast<const unsigned char *>(iv.constData()))
+               != 1
+        || EVP_DecryptUpdate(ctx.get(), o, &len, reinterpret_cast<const unsigned char *>(cipher.constData()), cipher.size())
+               != 1)
+        return QByteArray();
+    total = len;
+    if (EVP_DecryptFinal_ex(ctx.get(), o + total, &len) != 1)
+        return QByteArray();
+    out.resize(total + len);
+    return out;
+}
+
+QByteArray emulatorDecipher(const QByteArray &cipherText)
+{
+    return emulatorAesCbcOpen(QByteArray::fromBase64(emulatorBodyCipherKey().toLatin1()), emulatorBodyCipherIv().toLatin1(),
+                              QByteArray::fromBase64(cipherText));
+}
+
+QJsonObject emulatorMarkupInstruction(const QString &id, const QString &name, const QString &itemContent)
+{
+    return QJsonObject{
+        {QStringLiteral("instruction_id"), id},
+        {QStringLiteral("base_info"),
+         QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("category_key"), QStringLiteral("writing")}}},
+        {QStringLiteral("composition_info"),
+         QJsonObject{{QStringLiteral("function_code"), QStringLiteral("yex_generate_text")},
+                     {QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("item_content"), itemContent}}}},
+                     {QStringLiteral("ext"), QJsonObject{{QStringLiteral("isPreset"), true}}}}},
+        {QStringLiteral("ButtonType"), 1}};
+}
+
 QJsonObject emulatorInstruction(const QString &id, const QString &name)
 {
     return QJsonObject{
@@ -73,8 +112,63 @@ QJsonObject emulatorInstruction(const QString &id, const QString &name)
         {QStringLiteral("ext"), QJsonObject{{QStringLiteral("isPreset"), false}}}};
 }
 
+namespace {
+EmulatorReply encipheredData(const QJsonObject &data)
+{
+    const QByteArray cipher = emulatorEncipher(QJsonDocument(data).toJson(QJsonDocument::Compact));
+    return EmulatorReply::json(QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("data"), QString::fromLatin1(cipher)}});
+}
+
+// A failure the request asks for by a marker in its deciphered body: "drop"
+// drops the connection, "code" answers code 40002, "nodata" no "data".
+bool scriptedFailure(const QByteArray &plain, EmulatorReply &reply)
+{
+    if (plain.contains("\"drop")) {
+        reply = EmulatorReply::json(QJsonObject{{QStringLiteral("code"), 0}}).droppedAfter(0);
+        return true;
+    }
+    if (plain.contains("\"code")) {
+        reply = EmulatorReply::json(QJsonObject{{QStringLiteral("code"), 40002}, {QStringLiteral("msg"), QStringLiteral("bad ids")}});
+        return true;
+    }
+    if (plain.contains("\"nodata")) {
+        reply = EmulatorReply::json(QJsonObject{{QStringLiteral("code"), 0}});
+        return true;
+    }
+    return false;
+}
+} // namespace
+
 void addInstructionSearchRoutes(ServiceEmulator &emu)
 {
+    emu.on(QStringLiteral("POST"), QStringLiteral("/api/v2/instruction/details"), [](const EmulatorRequest &r) {
+        const QByteArray plain = emulatorDecipher(r.body);
+        EmulatorReply failure = EmulatorReply::code(400);
+        if (plain.isEmpty() || scriptedFailure(plain, failure))
+            return failure;
+        static const QStringList markups = {
+            QStringLiteral("Translate [!选中内容] into [(language)单选{English,French}] with a [tone#friendly] tone"),
+            QStringLiteral("Summarise [!选中内容] in [count#3] points"),
+            QStringLiteral("Write about [topic]"),
+        };
+        QJsonArray list;
+        const QJsonArray ids = QJsonDocument::fromJson(plain).object().value(QStringLiteral("instruction_ids")).toArray();
+        for (int i = 0; i < ids.size(); ++i)
+            list.append(emulatorMarkupInstruction(ids.at(i).toString(), QStringLiteral("Preset %1").arg(i + 1),
+                                                  markups.at(i % markups.size())));
+        return encipheredData(QJsonObject{{QStringLiteral("list"), list}});
+    });
+    emu.on(QStringLiteral("POST"), QStringLiteral("/api/v2/instruction/manager/list"), [](const EmulatorRequest &r) {
+        const QByteArray plain = emulatorDecipher(r.body);
+        if (plain.isEmpty())
+            return EmulatorReply::code(400);
+        const QJsonArray list{emulatorMarkupInstruction(QStringLiteral("c-1"), QStringLiteral("My outline"),
+                                                        QStringLiteral("Outline [topic#a talk]")),
+                              emulatorMarkupInstruction(QStringLiteral("c-2"), QStringLiteral("My polish"),
+                                                        QStringLiteral("Polish [!选中内容]"))};
+        return encipheredData(QJsonObject{
+            {QStringLiteral("manager_list"), QJsonArray{QJsonObject{{QStringLiteral("list"), list}}}}});
+    });
     emu.on(QStringLiteral("GET"), QStringLiteral("/api/v2/instruction/search"), [](const EmulatorRequest &r) {
         const QString keyword = r.queryValue(QStringLiteral("keyword"));
         if (keyword == QLatin1String("fail"))

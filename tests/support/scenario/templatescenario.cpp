@@ -76,27 +76,9 @@ QByteArray rsaOpen(const QString &cipherBase64)
 
 QByteArray aesOpen(const QByteArray &key, const QString &cipherBase64)
 {
-    const QByteArray cipher = QByteArray::fromBase64(cipherBase64.toLatin1());
-    const QByteArray iv = emulatorHybridIv().toLatin1();
-    if (key.size() != 32 || cipher.isEmpty())
+    if (key.size() != 32)
         return QByteArray();
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    QByteArray plain(cipher.size() + 32, '\0');
-    int length = 0;
-    int total = 0;
-    auto *out = reinterpret_cast<unsigned char *>(plain.data());
-    if (!ctx
-        || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr,
-                              reinterpret_cast<const unsigned char *>(key.constData()),
-                              reinterpret_cast<const unsigned char *>(iv.constData())) != 1
-        || EVP_DecryptUpdate(ctx.get(), out, &length, reinterpret_cast<const unsigned char *>(cipher.constData()),
-                             cipher.size()) != 1)
-        return QByteArray();
-    total = length;
-    if (EVP_DecryptFinal_ex(ctx.get(), out + total, &length) != 1)
-        return QByteArray();
-    plain.resize(total + length);
-    return plain;
+    return emulatorAesCbcOpen(key, emulatorHybridIv().toLatin1(), QByteArray::fromBase64(cipherBase64.toLatin1()));
 }
 
 // The template files and pictures the routes hand out, by file name.
