@@ -164,9 +164,6 @@ void addGenerationServiceDefaultRoutes(ServiceEmulator &emu);
 // reply without "data". "POST /api/v2/instruction/manager/list" answers two
 // collected instructions ("c-1", "c-2").
 void addInstructionSearchRoutes(ServiceEmulator &emu);
-// The plain bytes of a body enciphered with the emulator's body cipher
-// (empty when it does not decipher).
-QByteArray emulatorDecipher(const QByteArray &cipherText);
 // AES-256-CBC (PKCS#7) plain bytes of cipher; empty when it does not open.
 QByteArray emulatorAesCbcOpen(const QByteArray &key, const QByteArray &iv, const QByteArray &cipher);
 QJsonObject emulatorMarkupInstruction(const QString &id, const QString &name, const QString &itemContent);

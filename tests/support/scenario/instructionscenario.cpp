@@ -78,12 +78,6 @@ QByteArray emulatorAesCbcOpen(const QByteArray &key, const QByteArray &iv, const
     return out;
 }
 
-QByteArray emulatorDecipher(const QByteArray &cipherText)
-{
-    return emulatorAesCbcOpen(QByteArray::fromBase64(emulatorBodyCipherKey().toLatin1()), emulatorBodyCipherIv().toLatin1(),
-                              QByteArray::fromBase64(cipherText));
-}
-
 QJsonObject emulatorMarkupInstruction(const QString &id, const QString &name, const QString &itemContent)
 {
     return QJsonObject{
