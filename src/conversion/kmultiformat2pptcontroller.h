@@ -46,6 +46,12 @@ public:
     int finishReportsSent() const { return m_finishReportsSent; }
     void clearGenerateState();
     void disconnectDocFeatures() {}
+    // The document kind (fileTypeOfSuffix) and the user's choice for its text
+    // ("keep_original", "rewrite" or "unchanged").
+    void setFileType(int type) { m_fileType = type; }
+    int fileType() const { return m_fileType; }
+    void setDocHandlingMode(const QString &mode) { m_docHandlingMode = mode; }
+    QString docHandlingMode() const { return m_docHandlingMode; }
 
 private:
     bool m_pluginLoaded = false;
@@ -57,4 +63,6 @@ private:
     QVariantMap m_cmdTransformParams;
     QVariantMap m_lastDocumentArgs;
     QString m_docText;
+    int m_fileType = 0;
+    QString m_docHandlingMode;
 };

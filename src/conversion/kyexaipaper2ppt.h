@@ -20,6 +20,9 @@ public:
 
     void setParams(const QJsonObject &paper, const QVariantMap &params);
     void startMergeSlides(const QJsonObject &outline);
+    // Takes the slide items of the paper from an outline's "root_node"/"children".
+    void readOutlineTree(const QJsonObject &outline) { m_outlineTree = outline; }
+    QJsonObject outlineTree() const { return m_outlineTree; }
     // The number of pictures placed.
     int insertMatchedPictures(IKPresentation *presentation);
 
@@ -43,6 +46,7 @@ signals:
 
 private:
     QJsonObject m_paper;
+    QJsonObject m_outlineTree;
     QStringList m_shapeFiles;
     QString m_authorName;
     bool m_matchPicture = true;

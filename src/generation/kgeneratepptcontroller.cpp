@@ -118,8 +118,8 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
             &KGeneratePptController::sendRequestResultInfo);
     connect(m_client, &KYexAigcGeneratepptClient::sigPasteLanguageType, this,
             &KGeneratePptController::setPasteLanguage);
-    connect(m_client, &KYexAigcGeneratepptClient::sigUploadFinished, this,
-            [this](bool, const QString &text) { emit sigFileUploadRequestFinished(docId(), text); });
+    connect(m_client, &KYexAigcGeneratepptClient::sigRequestFinished, this,
+            &KGeneratePptController::onClientRequestFinished);
 
     m_multiFormat = new KMultiFormat2PptController(this, m_client);
 
@@ -377,7 +377,7 @@ QSet<QString> KGeneratePptController::jsApiMethods() const
                            QStringLiteral("stopGeneratePpt"),       QStringLiteral("generateAItemplateFinished"),
                            QStringLiteral("openTemplateUrl"),       QStringLiteral("showChangeThemeTaskpane"),
                            QStringLiteral("downloadInsertSlide"),   QStringLiteral("stopGenerateSlide"),
-                           QStringLiteral("downloadAiTemplateFont")};
+                           QStringLiteral("downloadAiTemplateFont"), QStringLiteral("requestThumbnailDataFromCustom")};
     return names;
 }
 
@@ -461,15 +461,14 @@ QString KGeneratePptController::getCurThemeSceneInfo() const
     return text;
 }
 
-void KGeneratePptController::sendFinishRequestInfo(const QString &requestId, const knavimo::KNavimoIpcResult &result)
+void KGeneratePptController::sendFinishRequestInfo(const QString &functionCode, const knavimo::KNavimoIpcResult &result)
 {
-    m_infoCollect->reportFinishRequest(getCurThemeSceneInfo(), result, m_promptPool->functionCodeOf(requestId),
-                                       m_generationStopped);
+    m_infoCollect->reportFinishRequest(getCurThemeSceneInfo(), result, functionCode, m_generationStopped);
 }
 
-void KGeneratePptController::sendPoolRetryInfo(const QString &requestId, const knavimo::KNavimoIpcResult &result)
+void KGeneratePptController::sendPoolRetryInfo(const QString &functionCode, const knavimo::KNavimoIpcResult &result)
 {
-    m_infoCollect->reportRequestResult(getCurThemeSceneInfo(), result, m_promptPool->functionCodeOf(requestId));
+    m_infoCollect->reportRequestResult(getCurThemeSceneInfo(), result, functionCode);
 }
 
 void KGeneratePptController::sendMonitorInfo(int totalDuration, int failCode)
@@ -503,6 +502,27 @@ void KGeneratePptController::sendRequestResultInfo(int duration, int failReason)
         m_multiFormat->sendFinishReport(false);
     }
     m_infoCollect->reportMap(AiRequestResult, fields);
+}
+
+void KGeneratePptController::onClientRequestFinished(int type, int code)
+{
+    // A failed pasted-text outline ends the page's wait as well.
+    if (type == KYexAigcGeneratepptClient::Transform2OutlineFromPasteSse && code != 0) {
+        emit sigRequestOutlineFromPasteFinished(
+            docId(), QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("code"), code},
+                                                                 {QStringLiteral("finish"), true}})
+                                           .toJson(QJsonDocument::Compact)));
+        return;
+    }
+    // The upload of the page's document: its end, or its first failure.
+    const bool upload = type == KYexAigcGeneratepptClient::StartUpload || type == KYexAigcGeneratepptClient::UploadPart
+                        || type == KYexAigcGeneratepptClient::FinishUpload;
+    if (!upload || (code == 0 && type != KYexAigcGeneratepptClient::FinishUpload))
+        return;
+    QJsonObject text{{QStringLiteral("code"), code}, {QStringLiteral("finish"), true}};
+    if (code == 0)
+        text.insert(QStringLiteral("fileId"), m_client->fileId());
+    emit sigFileUploadRequestFinished(docId(), QString::fromUtf8(QJsonDocument(text).toJson(QJsonDocument::Compact)));
 }
 
 void KGeneratePptController::sendGeneratePptInfo(int event, const QVariantMap &fields)
@@ -545,7 +565,7 @@ void KGeneratePptController::generateAiReport(const QString &output)
         {QStringLiteral("integrity_check_value"), integrity},
         {QStringLiteral("cloud_file_id"), cloudFileId},
         {QStringLiteral("session_id"), sessionId()},
-        {QStringLiteral("function_code"), m_promptPool->functionCodes().join(QLatin1Char(','))},
+        {QStringLiteral("function_code"), m_promptPool->sentFunctionCodes()},
     };
     if (KPluginManager *plugins = KPluginManager::getInstance())
         plugins->runPlugin(QStringLiteral("dazirezozeza"), {{QStringLiteral("RunningParams"), running}});

@@ -82,6 +82,15 @@ public:
     // holds no pages or the outline cannot be encrypted.
     virtual QJsonObject requestGeneratePptx(const QVariantMap &params);
     virtual QList<int> samplePageIndexes() const;
+    // The body of the page's first-batch request: the outline part (to which
+    // "rmsp", "product_name", "intention_code" and "page_num" are added) and
+    // the theme filter of the recognised style and scenes.
+    QJsonObject wrapGenerateRequest(QJsonObject pptx, int pageCount) const;
+    // Thumbnails of the default template filled with the whole outline.
+    Q_INVOKABLE virtual HRESULT requestThumbnailDataFromCustom(const QVariantMap &args, KJSVariant &result);
+    QJsonObject generateRequestJson() const { return m_generateRequestJson; }
+    QPointer<KCustomGenerateHandle> customHandle() const { return m_customHandle; }
+    void setAiImagesUsed(bool used) { m_aiImagesUsed = used; }
     HRESULT beforeGeneratePPT(int code, const QVariantMap &slideData, const QVariantMap &theme);
     void sendGenerateRequest(QJsonObject &body);
     void tryStartDownloadInsert();
@@ -250,10 +259,13 @@ public slots:
     void onStopGenerate();
     void operableStateChanged(bool operable);
     void onProxyTargetCmdInit();
-    void sendPoolRetryInfo(const QString &requestId, const knavimo::KNavimoIpcResult &result);
-    void sendFinishRequestInfo(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    // The pool's rate-limit and first-reply notices, with the request's function code.
+    void sendPoolRetryInfo(const QString &functionCode, const knavimo::KNavimoIpcResult &result);
+    void sendFinishRequestInfo(const QString &functionCode, const knavimo::KNavimoIpcResult &result);
     void sendMonitorInfo(int totalDuration, int failCode);
     void sendRequestResultInfo(int duration, int failReason);
+    // A step of the generation client ended (request type and code).
+    void onClientRequestFinished(int type, int code);
     void setPasteLanguage(const QString &language);
     void processGenerationStart() { m_generationStopped = false; }
     void processGenerationAbort() { m_generationStopped = true; }

@@ -137,7 +137,7 @@ bool KGeneratePptController::acceptShorteningReply(const QString &requestId, con
     if (m_generationStopped)
         return false;
     if (m_infoCollect)
-        m_infoCollect->reportRequestResult(getCurThemeSceneInfo(), result, m_promptPool->functionCodeOf(requestId));
+        m_infoCollect->reportRequestResult(getCurThemeSceneInfo(), result, m_promptPool->getRequestFunctionCode(requestId));
     return true;
 }
 

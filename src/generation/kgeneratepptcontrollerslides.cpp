@@ -5,6 +5,7 @@
 // survey, the box closed).
 #include "generation/kgeneratepptcontroller.h"
 
+#include "conversion/kcustomgeneratehandle.h"
 #include "generation/kgenerationstream.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "models/generation/kgenerationslidesinfov2.h"
@@ -102,13 +103,19 @@ QJsonObject KGeneratePptController::requestGeneratePptx(const QVariantMap &param
     QJsonObject json;
     if (FAILED(model->buildOutlineDocument(indexes, json)))
         return QJsonObject();
+    m_generateRequestJson = json;
     QJsonObject pptx = model->addRequestOptions(json);
     if (pptx.isEmpty())
         return QJsonObject();
+    return wrapGenerateRequest(pptx, model->pages.size());
+}
+
+QJsonObject KGeneratePptController::wrapGenerateRequest(QJsonObject pptx, int pageCount) const
+{
     pptx.insert(QStringLiteral("rmsp"), rmspText());
     pptx.insert(QStringLiteral("product_name"), m_requestParams.value(QStringLiteral("product_name")).toString());
     pptx.insert(QStringLiteral("intention_code"), m_requestParams.value(QStringLiteral("intention_code")).toString());
-    pptx.insert(QStringLiteral("page_num"), model->pages.size());
+    pptx.insert(QStringLiteral("page_num"), pageCount);
     const QJsonObject filter{{QStringLiteral("style_tags"), QJsonArray{m_styleTag}},
                              {QStringLiteral("scene_tags"), QJsonArray::fromStringList(m_sceneTags)}};
     return {{QStringLiteral("pptx"), pptx},
@@ -427,4 +434,35 @@ QList<int> KGeneratePptController::samplePageIndexes() const
     QList<int> result = firstOfType + textPages;
     std::sort(result.begin(), result.end());
     return result;
+}
+
+HRESULT KGeneratePptController::requestThumbnailDataFromCustom(const QVariantMap &args, KJSVariant &result)
+{
+    if (!m_customHandle || !m_outlineModel) {
+        KJSApiUtil::setRetVal(result, false, QStringLiteral("Nullptr Error"));
+        return E_FAIL;
+    }
+    const QString requestId = args.value(QStringLiteral("requestId")).toString();
+    if (requestId.isEmpty()) {
+        KJSApiUtil::setRetVal(result, false, QStringLiteral("RequestId is Empty"));
+        return E_FAIL;
+    }
+    // The stored first pages, followed by the pages after them.
+    QJsonObject outline = m_generateRequestJson;
+    auto *model = dynamic_cast<KGenerationSlidesInfov2 *>(m_outlineModel.get());
+    QList<int> rest;
+    for (int i = m_firstBatchPageCount; i < m_outlineModel->pages.size(); ++i)
+        rest.append(i);
+    QJsonObject restDocument;
+    if (model && !rest.isEmpty() && SUCCEEDED(model->buildOutlineDocument(rest, restDocument))) {
+        QJsonObject root = outline.value(QStringLiteral("root_node")).toObject();
+        QJsonArray children = root.value(QStringLiteral("children")).toArray();
+        for (const QJsonValue &child :
+             restDocument.value(QStringLiteral("root_node")).toObject().value(QStringLiteral("children")).toArray())
+            children.append(child);
+        root.insert(QStringLiteral("children"), children);
+        outline.insert(QStringLiteral("root_node"), root);
+    }
+    return m_customHandle->generatePptFromDefaultTemplate(outline, requestId,
+                                                          args.value(QStringLiteral("imageFrom")).toInt());
 }

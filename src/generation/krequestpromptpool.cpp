@@ -2,14 +2,33 @@
 
 #include "core/records/knavimoreplymsg.h"
 #include "support/kyexremoteconfig.h"
-#include "transport/http/kxaiserverconfig.h"
+#include "transport/http/kxuniqueid.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
 
 namespace {
 const qint64 kGenerationProject = 44322;
+const int kLimitRetryDelayMs = 60000;
+
+bool isRateLimitCode(int code)
+{
+    return (code >= 50071 && code <= 50074) || code == 50089 || code == 50090;
 }
+
+int limitOf(const QString &key, int defaultValue)
+{
+    return qMax(1, remoteInt(remoteConfigMapItem(kGenerationProject, key), defaultValue));
+}
+} // namespace
 
 KRequestPromptPool::KRequestPromptPool(QObject *parent) : QObject(parent)
 {
+    m_requestLimit = limitOf(QStringLiteral("requestLLMMaxCount"), 6);
+    m_docRequestLimit = limitOf(QStringLiteral("docRequestLLMMaxCount"), 2);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &KRequestPromptPool::sendRetryMessage);
 }
 
 knavimo::KNavimoIpcResult KRequestPromptPool::unsentReply()
@@ -20,95 +39,143 @@ knavimo::KNavimoIpcResult KRequestPromptPool::unsentReply()
 
 int KRequestPromptPool::limit() const
 {
-    const int value = m_docRequest
-                          ? remoteInt(remoteConfigItem(kGenerationProject, QStringLiteral("docRequestLLMMaxCount")), 2)
-                          : remoteInt(remoteConfigItem(kGenerationProject, QStringLiteral("requestLLMMaxCount")), 6);
-    return qMax(1, value);
+    if (m_retryCount > 0)
+        return 1;
+    return m_docRequest ? m_docRequestLimit : m_requestLimit;
 }
 
 QString KRequestPromptPool::addRequest(const QString &functionCode, const QVariantMap &parameters, QObject *receiver,
-                                       const char *replySlot, bool stream)
+                                       const char *responseSlot, bool stream)
 {
-    Request request;
-    request.poolId = QStringLiteral("pool_%1").arg(++m_nextId);
+    PromptRequest request;
     request.functionCode = functionCode;
     request.parameters = parameters;
     request.receiver = receiver;
-    request.replySlot = replySlot;
+    request.responseSlot = QString::fromLatin1(responseSlot);
     request.stream = stream;
-    m_queue.append(request);
-    return request.poolId;
+    const QString poolId = QString::fromStdString(generateUniqueId());
+    m_queued.insert(poolId, request);
+    return poolId;
 }
 
 void KRequestPromptPool::tryExecNextRequest()
 {
-    while (!m_paused && !m_queue.isEmpty() && m_running.size() < limit()) {
-        Request request = m_queue.takeFirst();
+    // A request that cannot go out (its requester gone, or not sent) takes no
+    // place, so the next one is tried in its stead.
+    while (!m_paused && m_running.size() < limit() && !m_queued.isEmpty()) {
+        const QString poolId = m_queued.firstKey();
+        const PromptRequest request = m_queued.take(poolId);
+        if (!request.receiver)
+            continue;
         const QString serviceId = emit sigExecKppRequest(request.functionCode, request.parameters, this,
-                                                         QStringLiteral("onPoolReply"), request.stream);
+                                                         QStringLiteral("onHandle_Request_ResponseResult"),
+                                                         request.stream);
         if (serviceId.isEmpty()) {
-            // Nothing was sent: the requester hears of it as a failed reply
-            // and the place stays free.
-            const knavimo::KNavimoIpcResult failed = unsentReply();
             if (request.receiver)
-                QMetaObject::invokeMethod(request.receiver, request.replySlot.constData(), Qt::DirectConnection,
-                                          Q_ARG(QString, QString()), Q_ARG(knavimo::KNavimoIpcResult, failed));
+                QMetaObject::invokeMethod(request.receiver, request.responseSlot.toLatin1().constData(),
+                                          Qt::DirectConnection, Q_ARG(QString, QString()),
+                                          Q_ARG(knavimo::KNavimoIpcResult, unsentReply()));
             continue;
         }
-        m_poolIds.insert(serviceId, request.poolId);
-        m_codes.insert(serviceId, request.functionCode);
-        m_sentCodes.append(request.functionCode);
-        m_running.insert(serviceId, request);
+        m_firstReplyNotices.insert(serviceId, request.functionCode);
+        m_running.insert(serviceId, poolId);
+        m_sent.insert(serviceId, request);
+        return;
     }
 }
 
-void KRequestPromptPool::onPoolReply(const QString &serviceRequestId, const knavimo::KNavimoIpcResult &result)
+void KRequestPromptPool::onHandle_Request_ResponseResult(const QString &serviceRequestId,
+                                                         const knavimo::KNavimoIpcResult &result)
 {
-    const auto it = m_running.find(serviceRequestId);
-    if (it == m_running.end())
-        return;
-    const Request request = *it;
-    const int status = KNavimoReplyMsg(result, false).replyStatus();
-    const bool ended = status == 0 || status == 3;
-    if (ended) {
-        m_running.erase(it);
-        emit sigFinishRequest(serviceRequestId, result);
+    const auto notice = m_firstReplyNotices.find(serviceRequestId);
+    if (notice != m_firstReplyNotices.end()) {
+        const QString functionCode = notice.value();
+        m_firstReplyNotices.erase(notice);
+        emit sigFinishRequest(functionCode, result);
     }
-    if (request.receiver)
-        QMetaObject::invokeMethod(request.receiver, request.replySlot.constData(), Qt::DirectConnection,
-                                  Q_ARG(QString, serviceRequestId), Q_ARG(knavimo::KNavimoIpcResult, result));
-    if (ended)
+    const auto sent = m_sent.constFind(serviceRequestId);
+    if (sent == m_sent.constEnd())
+        return;
+    const PromptRequest request = sent.value();
+    const int code = result.resultMap.value(QStringLiteral("error_code")).toInt();
+    if (m_docRequest && isRateLimitCode(code)) {
+        onRateLimit(request.functionCode, result, code);
+        return;
+    }
+    if (!request.receiver) {
+        endRequest(serviceRequestId);
+        return;
+    }
+    knavimo::KNavimoIpcResult forwarded = result;
+    if (code == 43001) {
+        forwarded.resultMap.insert(QStringLiteral("error_code"), QString());
+        forwarded.resultMap.insert(QStringLiteral("error_message"), QString());
+    }
+    QMetaObject::invokeMethod(request.receiver, request.responseSlot.toLatin1().constData(), Qt::DirectConnection,
+                              Q_ARG(QString, serviceRequestId), Q_ARG(knavimo::KNavimoIpcResult, forwarded));
+    const int status = KNavimoReplyMsg(result, false).replyStatus();
+    if (status == ReplyStatusError || status == ReplyStatusFinished)
+        endRequest(serviceRequestId);
+}
+
+void KRequestPromptPool::endRequest(const QString &serviceRequestId)
+{
+    if (m_running.remove(serviceRequestId) > 0 && !m_paused)
         tryExecNextRequest();
+}
+
+void KRequestPromptPool::onRateLimit(const QString &functionCode, const knavimo::KNavimoIpcResult &result, int code)
+{
+    emit sigSendPptInfo(functionCode, result);
+    for (auto it = m_running.constBegin(); it != m_running.constEnd(); ++it)
+        m_queued.insert(it.value(), m_sent.take(it.key()));
+    m_running.clear();
+    ++m_retryCount;
+    m_paused = true;
+    m_lastLimitCode = code;
+    if (code == 50089 || code == 50090)
+        sendRetryMessage();
+    else
+        m_retryTimer.start(kLimitRetryDelayMs);
+}
+
+void KRequestPromptPool::sendRetryMessage()
+{
+    m_paused = false;
+    m_retryTimer.stop();
+    // Keys in the order the page reads them.
+    const QString status = QStringLiteral("{\"code\":%1,\"isRetry\":%2,\"isRetryStop\":%3,\"retryCount\":%4}")
+                               .arg(m_lastLimitCode)
+                               .arg(m_retryCount < 3 ? QStringLiteral("true") : QStringLiteral("false"))
+                               .arg(m_retryCount > 2 ? QStringLiteral("true") : QStringLiteral("false"))
+                               .arg(m_retryCount - 1);
+    emit sigSendLimitStatus(status);
 }
 
 QString KRequestPromptPool::getPoolRequestId(const QString &serviceRequestId) const
 {
-    return m_poolIds.value(serviceRequestId);
+    return m_running.value(serviceRequestId);
 }
 
-QString KRequestPromptPool::functionCodeOf(const QString &serviceRequestId) const
+QString KRequestPromptPool::getRequestFunctionCode(const QString &serviceRequestId) const
 {
-    return m_codes.value(serviceRequestId);
+    return m_sent.value(serviceRequestId).functionCode;
 }
 
-void KRequestPromptPool::clearFinishRequests()
+QString KRequestPromptPool::sentFunctionCodes() const
 {
-    for (auto it = m_poolIds.begin(); it != m_poolIds.end();) {
-        if (m_running.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        m_codes.remove(it.key());
-        it = m_poolIds.erase(it);
-    }
+    QStringList codes;
+    for (const PromptRequest &request : m_sent)
+        codes.append(request.functionCode);
+    return codes.join(QLatin1Char(','));
 }
 
 void KRequestPromptPool::resetPool()
 {
-    m_queue.clear();
     m_running.clear();
-    m_poolIds.clear();
-    m_codes.clear();
-    m_sentCodes.clear();
+    m_queued.clear();
+    m_sent.clear();
+    m_retryCount = 0;
     m_paused = false;
+    m_retryTimer.stop();
 }

@@ -280,13 +280,14 @@ TEST_F(GenerateBoxTest, OnlyFilesTheUserGaveOrTheBoxMadeAreUploaded)
     };
     for (const Case &c : {Case{outside, false}, Case{startup, true}, Case{own, true},
                           Case{box.generationFolder() + QStringLiteral("/../../etc"), false}, Case{QString(), false}}) {
-        QSignalSpy started(box.getClient(), &KYexAigcGeneratepptClient::sigUploadFinished);
+        QSignalSpy started(box.getClient(), &KYexAigcGeneratepptClient::sigRequestFinished);
         QSignalSpy answered(&box, &KGeneratePptController::sigFileUploadRequestFinished);
         box.setOutlineSourceType(2);
         box.setOutlineSourceParams({{"filePath", c.path}, {"store", "ks3"}, {"business", "ai"}});
         box.prepareInfoParams();
-        EXPECT_EQ(started.count(), c.uploaded ? 1 : 0) << qPrintable(c.path);
-        ASSERT_EQ(answered.count(), 1) << "the page hears of every upload";
+        ASSERT_TRUE(kyextest::waitFor([&] { return answered.count() == 1; })) << "the page hears of every upload";
+        EXPECT_EQ(started.count() > 0, c.uploaded) << qPrintable(c.path);
+        EXPECT_EQ(answered.count(), 1);
         EXPECT_EQ(answered.first().at(0).toString(), box.docId());
     }
     box.closeBox();

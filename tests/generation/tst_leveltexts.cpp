@@ -189,7 +189,11 @@ TEST_F(ShorteningPassTest, LongTextsAndMergedSubPointsAreRewritten)
         ASSERT_TRUE(kyextest::waitFor([&] { return outlineMessages > 0 && box->runningShorteningCount() == 0; }))
             << dump(c.in).toStdString();
         EXPECT_EQ(dump(box->pendingTextItems()), QString::fromUtf8(c.out));
-        EXPECT_EQ(box->promptPool()->functionCodes(), c.codes);
+        QStringList sent = box->promptPool()->sentFunctionCodes().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QStringList expected = c.codes;
+        sent.sort();
+        expected.sort();
+        EXPECT_EQ(sent, expected);
     }
 }
 

@@ -306,7 +306,7 @@ TEST_F(OutlineRunTest, ThePagesOutlineSourceStartsTheRun)
     box->setOutlineSourceType(3);
     box->setOutlineSourceParams({{"content", "一段粘贴的文字"}, {"productName", "zep-yex-pc"}, {"intentionCode", "paste_code"}});
     box->prepareInfoParams();
-    EXPECT_EQ(pasteAnswers, 1);
+    ASSERT_TRUE(kyextest::waitFor([&] { return pasteAnswers >= 1; })) << "the client answers the page";
     EXPECT_EQ(box->requestParams().value("intention_code").toString(), QStringLiteral("paste_code"));
     ASSERT_TRUE(kyextest::waitFor([&] { return sentCodes().size() == 2; }));
     EXPECT_EQ(sentCodes().join(' ').toStdString(), "ppt_generate_fulltext_style yex_ppt_recognize_ppt_label");

@@ -269,7 +269,7 @@ TEST_F(GenPptPageTest, DialogsDecideAsTheirTypeSays)
             else
                 dlg->closeButton()->click();
         });
-        boxA->getClient()->startUpload(QString(), QString(), QByteArray(), false); // clears the stop
+        boxA->getClient()->setStop(false);
         KJSVariant ret;
         EXPECT_EQ(pageA->call("showDlg", c.args, ret), c.hr) << c.content;
         EXPECT_EQ(shown, QString::fromLatin1(c.content));

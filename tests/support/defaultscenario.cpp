@@ -15,6 +15,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addTemplateServiceRoutes(emu);
     addPptGenerationRoutes(emu);
     addFileTransferRoutes(emu);
+    addGenerationServiceDefaultRoutes(emu);
     addSurveyRoutes(emu);
     addInstructionSearchRoutes(emu);
     addSlidePictureRoutes(emu);

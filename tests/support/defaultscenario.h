@@ -114,6 +114,10 @@ void addTemplateServiceRoutes(ServiceEmulator &emu);
 void addPptGenerationRoutes(ServiceEmulator &emu);
 QString emulatorFontListPath();
 
+// The presentation generation service (generationservice.h): the four
+// transform routes and the outline task's query and cancel.
+void addGenerationServiceDefaultRoutes(ServiceEmulator &emu);
+
 // The instruction search of the AI server (the address of "aiapichatserver"):
 // "GET /api/v2/instruction/search" → {"code": 0, "data": <enciphered
 // {"list": [instructions whose name holds "keyword"]}>}; the keyword "fail"
@@ -126,6 +130,8 @@ void addSlidePictureRoutes(ServiceEmulator &emu);
 QString emulatorBodyCipherKey();
 QString emulatorBodyCipherIv();
 QByteArray emulatorEncipher(const QByteArray &plain);
+// The inverse of emulatorEncipher; empty when the text does not decipher.
+QByteArray emulatorDecipher(const QByteArray &cipherText);
 QJsonObject emulatorInstruction(const QString &id, const QString &name);
 
 // File transfers (filescenario.h): the file routes "/files/<name>", the

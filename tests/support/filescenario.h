@@ -114,6 +114,9 @@ public:
     QByteArray part(const EmulatorRequest &request, int *status);
     QByteArray complete(const EmulatorRequest &request, int *status);
     QByteArray info(const EmulatorRequest &request, const QString &baseUrl, int *status);
+    // Drops an upload under way (its parts are removed).
+    QByteArray cancel(const EmulatorRequest &request, int *status);
+    QStringList cancelledUploads() const;
 
 private:
     mutable std::mutex m_mutex;
@@ -124,10 +127,15 @@ private:
     QMap<QString, Upload> m_uploads;        // by upload id
     QMap<QString, QString> m_stored;        // file id -> store name
     QHash<QString, QString> m_fileIdByMd5;
+    QStringList m_cancelled;
 };
 
-// "POST <prefix>/uploads", "/uploads/parts", "/uploads/complete" and
-// "GET <prefix>/info" with prefix "/office/v5/ai/ext/file". The "url" of an
+// "POST <prefix>/uploads", "/uploads/parts", "/uploads/complete",
+// "/uploads/cancel" and "GET <prefix>/info" with prefix
+// "/office/v5/ai/ext/file"; the same requests enciphered by the host's
+// domain manager ("V7") on "POST /". A create request with an empty "md5"
+// (data in memory) is not checked against its content; the one part of an
+// empty file carries "data": null. The "url" of an
 // info reply is the file's address on the file routes of the same store
 // (added too when no store is given; with a store, add its file routes with
 // addFileRoutes). Bad requests answer 4xx with {"msg": …} and no "data".

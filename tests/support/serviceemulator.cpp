@@ -111,6 +111,27 @@ EmulatorReply EmulatorReply::stream(const QList<QByteArray> &events, int eventDe
     return r;
 }
 
+EmulatorReply EmulatorReply::pieces(const QList<QByteArray> &pieces, int pieceDelayMs)
+{
+    EmulatorReply r = stream(pieces, pieceDelayMs);
+    r.piecesAsIs = true;
+    return r;
+}
+
+QList<QByteArray> EmulatorReply::cut(const QByteArray &bytes, int n)
+{
+    QList<QByteArray> out;
+    for (int i = 0; i < bytes.size(); i += qMax(1, n))
+        out.append(bytes.mid(i, qMax(1, n)));
+    return out;
+}
+
+EmulatorReply &EmulatorReply::heldOpen(int ms)
+{
+    holdOpenMs = ms;
+    return *this;
+}
+
 EmulatorReply EmulatorReply::file(const QString &path, const QByteArray &contentType, qint64 offset,
                                   qint64 length, int status)
 {
@@ -484,7 +505,9 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteAr
         const int delay = reply.eventDelayMs;
         const bool lastOpen = reply.lastEventOpen;
         const int dropIn = reply.dropInEvent;
-        res.set_chunked_content_provider(contentType, [this, events, delay, lastOpen, dropIn](
+        const bool asIs = reply.piecesAsIs;
+        const int holdOpen = reply.holdOpenMs;
+        res.set_chunked_content_provider(contentType, [this, events, delay, lastOpen, dropIn, asIs, holdOpen](
                                                           size_t, httplib::DataSink &sink) {
             for (int i = 0; i < events.size(); ++i) {
                 if (!pause(delay))
@@ -498,11 +521,13 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteAr
                         sink.write(chunk.constData(), size_t(chunk.size()));
                     return false;  // closes the connection mid-event
                 }
-                if (i + 1 < events.size() || !lastOpen)
+                if (!asIs && (i + 1 < events.size() || !lastOpen))
                     chunk += "\n\n";
-                if (!sink.write(chunk.constData(), size_t(chunk.size())))
+                if (!chunk.isEmpty() && !sink.write(chunk.constData(), size_t(chunk.size())))
                     return false;
             }
+            if (holdOpen > 0 && !pause(holdOpen))
+                return false;
             sink.done();
             return true;
         });

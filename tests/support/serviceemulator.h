@@ -77,6 +77,8 @@ struct EmulatorReply
     QList<QByteArray> events;
     int eventDelayMs = 0;
     bool lastEventOpen = false;  // the last event goes without its closing blank line
+    bool piecesAsIs = false;     // events are raw pieces: no blank line is added after any
+    int holdOpenMs = 0;          // after the last event the stream stays open this long
 
     // Dropped connections: the connection is closed without finishing the reply.
     // Plain replies announce the full Content-Length and stop after dropAfterBytes
@@ -104,6 +106,10 @@ struct EmulatorReply
     static EmulatorReply code(int status, const QByteArray &body = QByteArray());
     static EmulatorReply stream(const QList<QByteArray> &events, int eventDelayMs = 0,
                                 bool lastEventOpen = false);
+    // A stream of raw pieces, cut anywhere (no blank lines added).
+    static EmulatorReply pieces(const QList<QByteArray> &pieces, int pieceDelayMs = 0);
+    // The bytes cut into pieces of n bytes (the last one shorter).
+    static QList<QByteArray> cut(const QByteArray &bytes, int n);
     static EmulatorReply file(const QString &path, const QByteArray &contentType, qint64 offset = 0,
                               qint64 length = -1, int status = 200);
 
@@ -112,6 +118,7 @@ struct EmulatorReply
     EmulatorReply &withDelay(int ms);
     EmulatorReply &droppedAfter(int bodyBytes);
     EmulatorReply &droppedInEvent(int eventIndex);
+    EmulatorReply &heldOpen(int ms);
 };
 
 using EmulatorHandler = std::function<EmulatorReply(const EmulatorRequest &)>;

@@ -358,7 +358,8 @@ QByteArray EmulatorObjectStorage::create(const EmulatorRequest &request, int *st
 {
     const QJsonObject body = request.json();
     const QString md5 = body.value(QStringLiteral("md5")).toString().toLower();
-    if (md5.isEmpty() || !body.contains(QStringLiteral("size"))) {
+    // Uploads of data in memory come without an MD5: their content is not checked.
+    if (!body.contains(QStringLiteral("md5")) || !body.contains(QStringLiteral("size"))) {
         *status = 400;
         return errorBody(QStringLiteral("md5 and size are required"));
     }
@@ -370,7 +371,7 @@ QByteArray EmulatorObjectStorage::create(const EmulatorRequest &request, int *st
     up.ext = body.value(QStringLiteral("ext")).toString();
     up.fileName = body.value(QStringLiteral("file_name")).toString();
     QJsonObject data{{QStringLiteral("upload_id"), up.uploadId}, {QStringLiteral("chunk_size"), m_chunkSize}};
-    if (m_reuse && m_fileIdByMd5.contains(md5)) {
+    if (m_reuse && !md5.isEmpty() && m_fileIdByMd5.contains(md5)) {
         up.fileId = m_fileIdByMd5.value(md5);
         data.insert(QStringLiteral("upload_file_id"), up.fileId);
     } else {
@@ -397,7 +398,10 @@ QByteArray EmulatorObjectStorage::part(const EmulatorRequest &request, int *stat
         *status = 409;
         return errorBody(QStringLiteral("expected chunk %1").arg(it->nextChunk));
     }
-    if (bytes.isEmpty() || bytes.size() > m_chunkSize || it->received + bytes.size() > it->size) {
+    // The one part of an empty file carries "data": null.
+    const bool emptyFilePart = it->size == 0 && body.value(QStringLiteral("data")).isNull()
+                               && body.contains(QStringLiteral("data"));
+    if ((bytes.isEmpty() && !emptyFilePart) || bytes.size() > m_chunkSize || it->received + bytes.size() > it->size) {
         *status = 413;
         return errorBody(QStringLiteral("bad chunk size"));
     }
@@ -422,7 +426,7 @@ QByteArray EmulatorObjectStorage::complete(const EmulatorRequest &request, int *
     }
     if (it->fileId.isEmpty()) {
         const QString partName = id + QStringLiteral(".part");
-        if (it->received != it->size || m_files->md5(partName) != it->md5) {
+        if (it->received != it->size || (!it->md5.isEmpty() && m_files->md5(partName) != it->md5)) {
             *status = 422;
             return errorBody(QStringLiteral("size or md5 differ"));
         }
@@ -430,11 +434,35 @@ QByteArray EmulatorObjectStorage::complete(const EmulatorRequest &request, int *
         const QString storeName = it->fileId + (it->ext.isEmpty() ? QString() : QLatin1Char('.') + it->ext);
         m_files->rename(partName, storeName);
         m_stored.insert(it->fileId, storeName);
-        m_fileIdByMd5.insert(it->md5, it->fileId);
+        if (!it->md5.isEmpty())
+            m_fileIdByMd5.insert(it->md5, it->fileId);
     }
     *status = 200;
     return compact(
         QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("upload_file_id"), it->fileId}}}});
+}
+
+QByteArray EmulatorObjectStorage::cancel(const EmulatorRequest &request, int *status)
+{
+    const QString id = request.json().value(QStringLiteral("upload_id")).toString();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_uploads.find(id);
+    if (it == m_uploads.end()) {
+        *status = 404;
+        return errorBody(QStringLiteral("no such upload"));
+    }
+    if (it->fileId.isEmpty())
+        m_files->remove(id + QStringLiteral(".part"));
+    m_cancelled.append(id);
+    m_uploads.erase(it);
+    *status = 200;
+    return compact(QJsonObject{{QStringLiteral("data"), QJsonObject()}});
+}
+
+QStringList EmulatorObjectStorage::cancelledUploads() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_cancelled;
 }
 
 QByteArray EmulatorObjectStorage::info(const EmulatorRequest &request, const QString &baseUrl, int *status)
@@ -482,6 +510,33 @@ std::shared_ptr<EmulatorObjectStorage> addObjectStorageRoutes(ServiceEmulator &e
     emu.on(QStringLiteral("GET"), kObjectStoragePrefix + QStringLiteral("/info"), [storage, reply, base](const EmulatorRequest &r) {
         int status = 200;
         const QByteArray body = storage->info(r, base, &status);
+        return reply(body, status);
+    });
+    emu.on(QStringLiteral("POST"), kObjectStoragePrefix + QStringLiteral("/uploads/cancel"),
+           [storage, reply](const EmulatorRequest &r) {
+               int status = 200;
+               const QByteArray body = storage->cancel(r, &status);
+               return reply(body, status);
+           });
+    // Requests enciphered by the host's domain manager ("V7") come to the bare
+    // address: their path and body are in the stand-in cipher's headers.
+    emu.on(QStringLiteral("POST"), QStringLiteral("/"), [storage, reply](const EmulatorRequest &r) {
+        EmulatorRequest plain = r;
+        const QJsonObject api = QJsonDocument::fromJson(QByteArray::fromBase64(r.header("API-Parameters"))).object();
+        plain.path = api.value(QStringLiteral("path")).toString();
+        plain.body = QByteArray::fromBase64(r.body);
+        int status = 404;
+        QByteArray body = errorBody(QStringLiteral("no such route"));
+        if (r.header("Encryption-Algorithm") != "KYEXHOST-V7")
+            body = errorBody(QStringLiteral("not enciphered"));
+        else if (plain.path == kObjectStoragePrefix + QStringLiteral("/uploads"))
+            body = storage->create(plain, &status);
+        else if (plain.path == kObjectStoragePrefix + QStringLiteral("/uploads/parts"))
+            body = storage->part(plain, &status);
+        else if (plain.path == kObjectStoragePrefix + QStringLiteral("/uploads/complete"))
+            body = storage->complete(plain, &status);
+        else if (plain.path == kObjectStoragePrefix + QStringLiteral("/uploads/cancel"))
+            body = storage->cancel(plain, &status);
         return reply(body, status);
     });
     return storage;

@@ -45,6 +45,29 @@ QByteArray emulatorEncipher(const QByteArray &plain)
     return out.toBase64();
 }
 
+QByteArray emulatorDecipher(const QByteArray &cipherText)
+{
+    const QByteArray key = QByteArray::fromBase64(emulatorBodyCipherKey().toLatin1());
+    const QByteArray iv = emulatorBodyCipherIv().toLatin1();
+    const QByteArray in = QByteArray::fromBase64(cipherText.trimmed());
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    QByteArray out(in.size() + 32, '\0');
+    int len = 0, total = 0;
+    if (in.isEmpty() || !ctx
+        || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char *>(key.constData()),
+                              reinterpret_cast<const unsigned char *>(iv.constData()))
+               != 1
+        || EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(out.data()), &len,
+                             reinterpret_cast<const unsigned char *>(in.constData()), in.size())
+               != 1)
+        return QByteArray();
+    total = len;
+    if (EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(out.data()) + total, &len) != 1)
+        return QByteArray();
+    out.resize(total + len);
+    return out;
+}
+
 QJsonObject emulatorInstruction(const QString &id, const QString &name)
 {
     return QJsonObject{

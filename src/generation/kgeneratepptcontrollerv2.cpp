@@ -1,0 +1,138 @@
+#include "generation/kgeneratepptcontrollerv2.h"
+
+#include "conversion/kcustomgeneratehandle.h"
+#include "conversion/kmultiformat2pptcontroller.h"
+#include "conversion/kyexaipaper2ppt.h"
+#include "models/generation/kgenerationslidesinfov2.h"
+#include "support/kyexconfiggetters.h"
+#include "support/kyexidentifiers.h"
+
+#include "mralite/kjsapiutil.h"
+
+namespace {
+bool isMultiPageCall(const QVariantMap &map)
+{
+    return map.value(QStringLiteral("multiPage")).toBool();
+}
+} // namespace
+
+KGeneratePptControllerV2::~KGeneratePptControllerV2() = default;
+
+std::shared_ptr<KGenerationSlidesInfov2> KGeneratePptControllerV2::outlineModelV2() const
+{
+    return std::dynamic_pointer_cast<KGenerationSlidesInfov2>(outlineModel());
+}
+
+void KGeneratePptControllerV2::buildPagesRequest(KGenerationSlidesInfov2 *model, const QList<int> &pages,
+                                                 QJsonObject &body)
+{
+    if (!paper2Ppt()) {
+        model->buildGenerateRequest(pages, body);
+        return;
+    }
+    QJsonObject document;
+    model->buildOutlineDocument(pages, document);
+    paper2Ppt()->readOutlineTree(document);
+    model->addRequestOptions(document, body);
+}
+
+QJsonObject KGeneratePptControllerV2::requestGeneratePptx(const QVariantMap &params)
+{
+    if (!isMultiPageCall(params))
+        return KGeneratePptController::requestGeneratePptx(params);
+    const QString suffix = params.value(QStringLiteral("fileSuffix")).toString();
+    if (!suffix.isEmpty() && multiFormat())
+        multiFormat()->setFileType(fileTypeOfSuffix(suffix));
+    const QString intention = params.value(QStringLiteral("intention_code")).toString();
+    if (!intention.isEmpty())
+        m_requestParams.insert(QStringLiteral("intention_code"), intention);
+    const QString generateType = params.value(QStringLiteral("generate_type")).toString();
+    if (!generateType.isEmpty() && multiFormat())
+        multiFormat()->setDocHandlingMode(generateType);
+
+    const QJsonObject outline = QJsonObject::fromVariantMap(params.value(QStringLiteral("outline")).toMap());
+    if (paper2Ppt())
+        paper2Ppt()->readOutlineTree(outline);
+    setGenerateRequestJson(outline);
+    if (!outline.isEmpty()) {
+        auto model = std::make_shared<KGenerationSlidesInfov2>();
+        setOutlineModel(model);
+        model->loadOutlineJson(outline);
+    }
+    // The page sends its outline with every multi-page call: without one
+    // there is no second-version model to build from.
+    const std::shared_ptr<KGenerationSlidesInfov2> model = outlineModelV2();
+    if (!model)
+        return QJsonObject();
+    const int contents = model->contentsPageCount();
+    setFirstBatchPageCount(contents < 2 ? 3 : contents + 2);
+
+    QJsonObject pptx;
+    buildPagesRequest(model.get(), samplePageIndexes(), pptx);
+    if (paper2Ppt() && paper2Ppt()->isMatchPicture()) {
+        QList<int> all;
+        for (int i = 0; i < model->pages.size(); ++i)
+            all.append(i);
+        QJsonObject document;
+        model->buildOutlineDocument(all, document);
+        paper2Ppt()->startMergeSlides(document);
+    }
+    return wrapGenerateRequest(pptx, model->pages.size());
+}
+
+void KGeneratePptControllerV2::generateSlides(int code, const QVariantMap &slideData, const QVariantMap &theme,
+                                              int pictureMode)
+{
+    setAiImagesUsed(pictureMode != 0);
+    if (!isMultiPageCall(slideData)) {
+        m_multiPage = false;
+        KGeneratePptController::generateSlides(code, slideData, theme, pictureMode);
+        return;
+    }
+    m_multiPage = true;
+    if (FAILED(beforeGeneratePPT(code, slideData, theme)))
+        return;
+    const std::shared_ptr<KGenerationSlidesInfov2> model = outlineModelV2();
+    if (!model || model->pages.size() <= firstBatchPageCount())
+        return;
+    m_remainingIndexes.clear();
+    for (int i = 0; i < model->pages.size(); ++i) {
+        if (!model->pages[i].fileUrlReady)
+            m_remainingIndexes.append(i);
+    }
+    QJsonObject body;
+    buildPagesRequest(model.get(), m_remainingIndexes, body);
+    body.insert(QStringLiteral("generate_picture_mode"), pictureMode);
+    sendGenerateRequest(body);
+}
+
+int KGeneratePptControllerV2::adjustStreamedSlideIndex(int index, bool absolute) const
+{
+    if (!m_multiPage)
+        return KGeneratePptController::adjustStreamedSlideIndex(index, absolute);
+    const QList<int> &list = absolute ? m_sampleIndexes : m_remainingIndexes;
+    return index >= 0 && index < list.size() ? list.at(index) : -1;
+}
+
+QList<int> KGeneratePptControllerV2::samplePageIndexes() const
+{
+    m_sampleIndexes = KGeneratePptController::samplePageIndexes();
+    return m_sampleIndexes;
+}
+
+HRESULT KGeneratePptControllerV2::requestThumbnailDataFromCustom(const QVariantMap &args, KJSVariant &result)
+{
+    if (!useAiOutlinePlugin())
+        return KGeneratePptController::requestThumbnailDataFromCustom(args, result);
+    if (!customHandle() || !outlineModel()) {
+        KJSApiUtil::setRetVal(result, false, QStringLiteral("Nullptr Error"));
+        return E_FAIL;
+    }
+    const QString requestId = args.value(QStringLiteral("requestId")).toString();
+    if (requestId.isEmpty()) {
+        KJSApiUtil::setRetVal(result, false, QStringLiteral("RequestId is Empty"));
+        return E_FAIL;
+    }
+    return customHandle()->generatePptFromDefaultTemplate(generateRequestJson(), requestId,
+                                                          args.value(QStringLiteral("imageFrom")).toInt());
+}
