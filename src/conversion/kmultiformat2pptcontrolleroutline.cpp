@@ -65,6 +65,14 @@ QStringList nonEmptyLines(const QString &content)
     return content.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// Outline entries of a chunk take keys of their own: a reply with more lines
+// than its chunk has paragraphs must not overwrite the next chunk's heading.
+constexpr int kLinesPerChunk = 1000;
+int entryKey(int paragraphKey, int line = 0)
+{
+    return paragraphKey * kLinesPerChunk + qMin(line, kLinesPerChunk - 1);
+}
+
 const char kThreeLevelCode[] = "yex_generate_abbreviation_three_outline_second";
 const char kTwoLevelCode[] = "yex_generate_abbreviation_two_outline_second";
 const char kMainTextCode[] = "ppt_generate_abbreviation_text_fourth_version";
@@ -283,7 +291,7 @@ void KMultiFormat2PptController::requestOutlinesFromParagraphs(const QMap<int, Q
         return;
     }
     if (m_levelCount == 1)
-        m_outlineEntries.insert(-2, {1, QString()});
+        m_outlineEntries.insert(entryKey(-2), {1, QString()});
     const QMap<int, int> split = splitLevelMap();
     const auto typeOfLevel = [](int level) { return level == 1 ? 2 : level == 2 ? 3 : (level == 3 || level == 4) ? 4 : 1; };
     QString body, heading;
@@ -307,7 +315,7 @@ void KMultiFormat2PptController::requestOutlinesFromParagraphs(const QMap<int, Q
             chunkLevel = split.value(kind);
             body = withoutLineBreaks(body);
             heading = body;
-            m_outlineEntries.insert(chunkKey, {chunkLevel, heading});
+            m_outlineEntries.insert(entryKey(chunkKey), {chunkLevel, heading});
             body.clear();
             headingKind = kind;
         }
@@ -341,7 +349,7 @@ bool KMultiFormat2PptController::requestChunkOutline(int chunkKey, int requestTy
         m_chunkRequests.insert(chunkKey, {4, queueRequest(QLatin1String(kMainTextCode), params,
                                                           "onHandle_MainTextToPpt_ResponseResult")});
     } else {
-        m_outlineEntries.insert(chunkKey, {4, withoutLineBreaks(body)});
+        m_outlineEntries.insert(entryKey(chunkKey), {4, withoutLineBreaks(body)});
     }
     return true;
 }
@@ -427,8 +435,9 @@ QStringList KMultiFormat2PptController::subheadingLines(const QString &content)
             return;                                                                                                  \
         const QString content = replyContent(KNavimoReplyMsg(result, false));                                        \
         if (content != kRefusal) {                                                                                   \
-            for (const auto &line : markedLines(content, __VA_ARGS__))                                               \
-                m_outlineEntries.insert(key++, line);                                                                \
+            int line = 0;                                                                                            \
+            for (const auto &marked : markedLines(content, __VA_ARGS__))                                             \
+                m_outlineEntries.insert(entryKey(key, line++), marked);                                              \
         }                                                                                                            \
         chunkDone();                                                                                                 \
     }
@@ -465,12 +474,13 @@ void KMultiFormat2PptController::onHandle_MainTextToPpt_ResponseResult(const QSt
     // A reply without any line is taken as a refusal.
     if (content != kRefusal && !lines.isEmpty()) {
         if (!heading.match(lines.first()).hasMatch()) {
-            m_condenseKeys.append(key);
+            m_condenseKeys.append(entryKey(key));
             m_condensePending = true;
-            m_outlineEntries.insert(key, {kind, lines.first().trimmed().remove(QLatin1Char('\r'))});
+            m_outlineEntries.insert(entryKey(key), {kind, lines.first().trimmed().remove(QLatin1Char('\r'))});
         } else {
+            int line = 0;
             for (const QString &text : subheadingLines(content))
-                m_outlineEntries.insert(key++, {kind, text});
+                m_outlineEntries.insert(entryKey(key, line++), {kind, text});
         }
     }
     chunkDone();
@@ -490,8 +500,9 @@ void KMultiFormat2PptController::onHandle_MainTextToPpt_ResponseResult_Minimax(c
         return;
     const QString content = replyContent(KNavimoReplyMsg(result, false));
     if (content != kRefusal) {
+        int line = 0;
         for (const QString &text : subheadingLines(content))
-            m_outlineEntries.insert(key++, {kind, text});
+            m_outlineEntries.insert(entryKey(key, line++), {kind, text});
     }
     chunkDone();
 }
