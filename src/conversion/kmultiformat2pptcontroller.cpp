@@ -176,7 +176,11 @@ void KMultiFormat2PptController::loadDoc2PptPlugin()
 {
     m_pluginLoader = new KPluginLoader(this, QLatin1String(kDocPlugin), QLatin1String(kDocPlugin));
     connect(m_pluginLoader, &KPluginLoader::pluginLoadSuccess, this, &KMultiFormat2PptController::onPluginLoadSuccessed);
-    connect(m_pluginLoader, &KPluginLoader::pluginLoadFailed, this, [this] { showGenerateErrorDlg(3); });
+    connect(m_pluginLoader, &KPluginLoader::pluginLoadFailed, this, [this] {
+        if (m_generatePptController)
+            m_generatePptController->processGenerationAbort();
+        showGenerateErrorDlg(3);
+    });
 }
 
 void KMultiFormat2PptController::setIntentionCodeByFileType()
@@ -227,9 +231,11 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
 
     if (!KYexAigcGeneratepptClient::useServerDoc2Ppt() && m_fileType == 2) {
         m_docPath = path;
-        if (!m_pluginLoader || !m_pluginLoader->isPluginConfiged())
+        if (!m_pluginLoader || !m_pluginLoader->isPluginConfiged()) {
+            // Nothing will run: the run ends with the dialog.
+            generation->processGenerationAbort();
             showGenerateErrorDlg(3);
-        else
+        } else
             m_pluginLoader->load(1);
         return;
     }

@@ -171,6 +171,8 @@ private:
     void buildParagraphs();
     void setRequestParam(const QString &key, const QVariant &value);
     void sendPageMessage(const QVariantMap &message);
+    // Shows the box, then (when command starts are on) puts the file's text under key.
+    void cmdGenerateFromTextFile(const QString &path, const QString &key, const QString &intention);
 
     QPointer<KGetDocFeatures> m_docFeatures;
     QString m_catalogRequestId;

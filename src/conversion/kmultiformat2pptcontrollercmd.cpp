@@ -176,18 +176,15 @@ void KMultiFormat2PptController::cmdGenerateFromPdf(const QString &path)
 
 void KMultiFormat2PptController::cmdGenerateFromOutlineText(const QString &path)
 {
-    if (!m_generatePptController)
-        return;
-    m_generatePptController->showBox(QVariantMap());
-    if (!m_cmdEnabled)
-        return;
-    QString text;
-    readTextFile(path, text);
-    m_params.insert(QStringLiteral("outline"), text);
-    m_params.insert(QStringLiteral("intention_code"), QStringLiteral("zep_yex_generate_outline"));
+    cmdGenerateFromTextFile(path, QStringLiteral("outline"), QStringLiteral("zep_yex_generate_outline"));
 }
 
 void KMultiFormat2PptController::cmdGenerateFromThemeText(const QString &path)
+{
+    cmdGenerateFromTextFile(path, QStringLiteral("theme"), QStringLiteral("zep_yex_generate_theme"));
+}
+
+void KMultiFormat2PptController::cmdGenerateFromTextFile(const QString &path, const QString &key, const QString &intention)
 {
     if (!m_generatePptController)
         return;
@@ -196,6 +193,6 @@ void KMultiFormat2PptController::cmdGenerateFromThemeText(const QString &path)
         return;
     QString text;
     readTextFile(path, text);
-    m_params.insert(QStringLiteral("theme"), text);
-    m_params.insert(QStringLiteral("intention_code"), QStringLiteral("zep_yex_generate_theme"));
+    m_params.insert(key, text);
+    m_params.insert(QStringLiteral("intention_code"), intention);
 }

@@ -56,6 +56,13 @@ struct DialogTexts
     bool confirmOnly = false;
 };
 
+DialogTexts networkDialog()
+{
+    return {KMultiFormat2PptController::tr("Network error"),
+            KMultiFormat2PptController::tr("Current network error, please check your network connection."),
+            KMultiFormat2PptController::tr("confirm"), QString(), true};
+}
+
 int showDialog(KGeneratePptController *generation, const DialogTexts &dialog)
 {
     QWidget *parent = generation ? generation->webWidget() : nullptr;
@@ -203,8 +210,7 @@ bool KMultiFormat2PptController::showGenerateErrorDlg(KGenerateErrorCode code)
     const QString cancel = tr("cancel");
     const QString exceeds = tr("Document exceeds word limit");
     const QString notLoaded = tr("Document cannot be loaded");
-    const DialogTexts network{tr("Network error"), tr("Current network error, please check your network connection."),
-                              tr("confirm"), QString(), true};
+    const DialogTexts network = networkDialog();
     const DialogTexts corrupt{notLoaded,
                               tr("The current document cannot be loaded due to data corruption or read-only. Please "
                                  "select the document again."),
@@ -290,8 +296,7 @@ bool KMultiFormat2PptController::showClientErrorDialog(int code)
     bool acceptedOnAnyButCancel = false;
     switch (code) {
     case 401:
-        dialog = {tr("Network error"), tr("Current network error, please check your network connection."), tr("confirm"),
-                  QString(), true};
+        dialog = networkDialog();
         break;
     case 52101:
         dialog = {transfer,

@@ -390,6 +390,8 @@ TEST(GenPptPage, CallbacksNeedTheEventHub)
 
 TEST_F(GenPptPageTest, GenerationStepsCheckTheirArguments)
 {
+    // A document the host cannot convert here ends with a dialog: closed at once.
+    klitewidgets::setContentDialogScript([](KLiteContentDlg *dlg) { dlg->closeButton()->click(); });
     struct Case
     {
         const char *method;
