@@ -1,6 +1,7 @@
 #include "mralite/kpluginloader.h"
 
 #include "mralite/kpluginmanager.h"
+#include "mralite/kpluginmanagercontrol.h"
 
 #include <QTimer>
 
@@ -12,7 +13,20 @@ KPluginLoader::KPluginLoader(QObject *parent, const QString &pluginName, const Q
 void KPluginLoader::load(int)
 {
     m_started = true;
-    QTimer::singleShot(0, this, [this] { emit loaded(isLoaded()); });
+    QTimer::singleShot(0, this, [this] {
+        const bool ok = isLoaded() && !kyexhost::plugins::loadFails(m_name);
+        emit loaded(ok);
+        if (ok)
+            emit pluginLoadSuccess();
+        else
+            emit pluginLoadFailed();
+    });
+}
+
+bool KPluginLoader::isPluginConfiged() const
+{
+    KPluginManager *manager = KPluginManager::getInstance();
+    return manager && manager->getPlugin(m_name);
 }
 
 bool KPluginLoader::isLoaded() const

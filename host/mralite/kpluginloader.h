@@ -12,10 +12,15 @@ public:
     // Starts loading (mode 1: in the background).
     void load(int mode);
     bool isLoaded() const;
+    // Whether the host's configuration lists the plug-in (it is installed).
+    bool isPluginConfiged() const;
     QString pluginName() const { return m_name; }
 
 signals:
     void loaded(bool ok);
+    // Emitted with loaded: exactly one of them per load.
+    void pluginLoadSuccess();
+    void pluginLoadFailed();
 
 private:
     QString m_name;

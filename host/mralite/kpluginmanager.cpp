@@ -48,6 +48,7 @@ struct PluginState
     QHash<QString, KPluginManager::Attribute> attrs; // key: plug-in + '\n' + host
     QHash<QString, QPointer<QObject>> instances;
     QList<QPair<QString, QVariantMap>> runs;
+    QStringList failingLoads;
 };
 
 PluginState &state()
@@ -159,6 +160,7 @@ void reset()
     state().attrs.clear();
     state().instances.clear();
     state().runs.clear();
+    state().failingLoads.clear();
 }
 
 void setManagerAvailable(bool available)
@@ -198,6 +200,20 @@ QList<QPair<QString, QVariantMap>> runCalls()
 {
     QMutexLocker lock(&state().mutex);
     return state().runs;
+}
+
+void setLoadFails(const QString &name, bool fails)
+{
+    QMutexLocker lock(&state().mutex);
+    state().failingLoads.removeAll(name);
+    if (fails)
+        state().failingLoads.append(name);
+}
+
+bool loadFails(const QString &name)
+{
+    QMutexLocker lock(&state().mutex);
+    return state().failingLoads.contains(name);
 }
 
 } // namespace plugins

@@ -23,6 +23,9 @@ void setPluginAttr(const QString &pluginName, const QString &host,
 void clearPluginAttr(const QString &pluginName, const QString &host);
 // Which plug-ins runPlugin accepted, in call order (name, parameters).
 QList<QPair<QString, QVariantMap>> runCalls();
+// A load of the installed plug-in that fails (KPluginLoader::pluginLoadFailed).
+void setLoadFails(const QString &name, bool fails);
+bool loadFails(const QString &name);
 
 } // namespace plugins
 } // namespace kyexhost

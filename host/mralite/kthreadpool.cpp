@@ -4,6 +4,9 @@
 #include "vrx/kstandinreset.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
@@ -23,6 +26,10 @@ const bool g_reset = [] {
     return true;
 }();
 
+// Tasks started but not begun, for deleteTask.
+QMutex g_queuedLock;
+QHash<KAsyncTask *, QRunnable *> g_queued;
+
 class TaskRunner : public QRunnable
 {
 public:
@@ -33,6 +40,10 @@ public:
     }
     void run() override
     {
+        {
+            QMutexLocker lock(&g_queuedLock);
+            g_queued.remove(m_task);
+        }
         const QString name = QString::fromLatin1(m_task->metaObject()->className());
         do {
             const bool onMain = QCoreApplication::instance()
@@ -98,7 +109,24 @@ void KThreadPool::start(KAsyncTask *task, int priority)
             task->deleteLater();
         return;
     }
-    m_pool->start(new TaskRunner(task), priority);
+    auto *runner = new TaskRunner(task);
+    {
+        QMutexLocker lock(&g_queuedLock);
+        g_queued.insert(task, runner);
+    }
+    m_pool->start(runner, priority);
+}
+
+bool KThreadPool::deleteTask(KAsyncTask *task)
+{
+    QMutexLocker lock(&g_queuedLock);
+    QRunnable *runner = g_queued.value(task);
+    store().record(QStringLiteral("deleteTask"), {task ? QString::fromLatin1(task->metaObject()->className()) : QString()});
+    if (!runner || !m_pool->tryTake(runner))
+        return false;
+    g_queued.remove(task);
+    delete runner;
+    return true;
 }
 
 bool KThreadPool::waitForDone(int msecs)

@@ -1,12 +1,29 @@
 #include "vrx/kprocess.h"
 #include "vrx/kstandinreset.h"
 
+#include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QProcessEnvironment>
+
 namespace {
 struct ProcessState
 {
     QStringList refused;
     QStringList checked;
+    QList<kprocess::control::DetachedStart> starts;
+    bool refuseStart = false;
+    bool hostShell = false;
+    QString launchFolder;
+    QVariantMap childValues;
 };
+// Detached starts come from worker threads.
+QMutex &startLock()
+{
+    static QMutex m;
+    return m;
+}
 ProcessState &pstate()
 {
     static ProcessState s;
@@ -31,8 +48,69 @@ bool KProcess::checkUrl(const QString &url)
     return true;
 }
 
+bool KProcess::StartDetach(const QString &program, const QStringList &arguments, const QString &workingFolder)
+{
+    QMutexLocker lock(&startLock());
+    pstate().starts.append({program, arguments, workingFolder});
+    if (pstate().refuseStart)
+        return false;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingFolder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto it = pstate().childValues.cbegin(); it != pstate().childValues.cend(); ++it)
+        env.insert(QStringLiteral("KZEP_") + it.key().toUpper(), it.value().toString());
+    process.setProcessEnvironment(env);
+    return process.startDetached();
+}
+
+QString KProcess::launchFolder()
+{
+    QMutexLocker lock(&startLock());
+    if (!pstate().launchFolder.isEmpty())
+        return pstate().launchFolder;
+    return QCoreApplication::applicationDirPath();
+}
+
+QString KProcess::launchName()
+{
+    return QStringLiteral("zep");
+}
+
+bool KProcess::runsInHostShell()
+{
+    QMutexLocker lock(&startLock());
+    return pstate().hostShell;
+}
+
 namespace kprocess {
 namespace control {
+QList<DetachedStart> detachedStarts()
+{
+    QMutexLocker lock(&startLock());
+    return pstate().starts;
+}
+void refuseStart(bool refuse)
+{
+    QMutexLocker lock(&startLock());
+    pstate().refuseStart = refuse;
+}
+void setLaunchFolder(const QString &folder)
+{
+    QMutexLocker lock(&startLock());
+    pstate().launchFolder = folder;
+}
+void setRunsInHostShell(bool shell)
+{
+    QMutexLocker lock(&startLock());
+    pstate().hostShell = shell;
+}
+void setChildValue(const QString &name, const QString &value)
+{
+    QMutexLocker lock(&startLock());
+    pstate().childValues.insert(name, value);
+}
 void refuseUrlPrefix(const QString &prefix)
 {
     pstate().refused << prefix;

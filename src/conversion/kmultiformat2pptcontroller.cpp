@@ -1,25 +1,79 @@
 #include "conversion/kmultiformat2pptcontroller.h"
 
+#include "conversion/kgetdocfeatures.h"
+#include "conversion/kyexdoc2pptpiphost.h"
+#include "core/records/knavimorequestmsg.h"
 #include "generation/kgeneratepptcontroller.h"
-#include "panels/ikyexaiwebwidget.h"
+#include "generation/krequestpromptpool.h"
+#include "support/kyexconfiggetters.h"
+#include "support/kyexidentifiers.h"
+#include "support/kyexjsonutils.h"
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexremoteconfig.h"
+#include "transport/bridges/downloadhelper.h"
+#include "transport/shared/kyexbaselog.h"
+#include "usage/kyexgeneratepptinfocollect.h"
 
-#include "mralite/kpluginmanager.h"
+#include "mralite/kpluginloader.h"
+#include "mralite/kthreadpool.h"
 #include "vrx/khostconfig.h"
 
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
+#include <QRegularExpression>
 
-KMultiFormat2PptController::KMultiFormat2PptController(QObject *owner, KYexAigcGeneratepptClient *)
-    : QObject(owner)
+namespace {
+const char kDocPlugin[] = "kdoc2ppt";
+const char kFullOutlineCode[] = "yex_ppt_generate_full_outline_second_version";
+
+bool isGenerateTextVu()
 {
+    return vrx::KHostConfig::value(QStringLiteral("YEXAIGenerateText"), QStringLiteral("version")) == QLatin1String("vu");
 }
 
-void KMultiFormat2PptController::loadDoc2PptPlugin()
+int onlineInt(const char *key, int defaultValue)
 {
-    KPluginManager *plugins = KPluginManager::getInstance();
-    m_pluginLoaded = plugins && plugins->getPluginInstanceObject(QStringLiteral("kdoc2ppt"));
+    const QVariant value = onlineParam(QStringLiteral("pc_yex_ai"), QLatin1String(key));
+    return value.isValid() && !value.isNull() ? value.toInt() : defaultValue;
+}
+} // namespace
+
+KMultiFormat2PptController::KMultiFormat2PptController(QObject *parent, KYexAigcGeneratepptClient *client)
+    : QObject(parent), m_generatePptController(qobject_cast<KGeneratePptController *>(parent)), m_client(client)
+{
+    if (!m_client)
+        return;
+    connect(m_client, &KYexAigcGeneratepptClient::sigGeneratePptTheme, this,
+            &KMultiFormat2PptController::onGeneratePptTheme);
+    connect(m_client, &KYexAigcGeneratepptClient::sigGeneratePptStartInfo, this,
+            &KMultiFormat2PptController::onGeneratePptStart);
+    connect(m_client, &KYexAigcGeneratepptClient::sigGeneratePptResult, this,
+            &KMultiFormat2PptController::onGeneratePptResult);
+    connect(m_client, &KYexAigcGeneratepptClient::sigRequestFinished, this,
+            &KMultiFormat2PptController::onRequestFinish);
+    if (m_generatePptController) {
+        KGeneratePptController *generation = m_generatePptController;
+        connect(m_client, &KYexAigcGeneratepptClient::sigSendSseOutline, generation,
+                [generation](const QString &text) { emit generation->sendLLMOutLineMap(generation->docId(), text); });
+    }
+    connect(m_client, &KYexAigcGeneratepptClient::sigSendErrorCode, this,
+            &KMultiFormat2PptController::showClientErrorDialog);
+    connect(m_client, &KYexAigcGeneratepptClient::sigSendFileContent, this, [this](const QJsonObject &counts) {
+        if (m_generatePptController && m_generatePptController->infoCollect())
+            m_generatePptController->infoCollect()->reportFileContent(counts);
+    });
+}
+
+KMultiFormat2PptController::~KMultiFormat2PptController()
+{
+    if (m_docFeatures) {
+        // A task that has not begun is taken back; a running one is told to stop.
+        if (KThreadPool::globalInstance()->deleteTask(m_docFeatures))
+            delete m_docFeatures.data();
+        else
+            emit m_docFeatures->disconnectPipe();
+    }
 }
 
 bool KMultiFormat2PptController::isAutoGenerate() const
@@ -27,22 +81,9 @@ bool KMultiFormat2PptController::isAutoGenerate() const
     return m_isCmd && m_params.value(QStringLiteral("autoGenerate"), true).toBool();
 }
 
-void KMultiFormat2PptController::cmdTransform(const QVariantMap &params)
+void KMultiFormat2PptController::setDocHandlingMode(const QString &choice)
 {
-    m_isCmd = true;
-    m_cmdTransformParams = params;
-}
-
-void KMultiFormat2PptController::downloadCloudFile(const QString &, const QString &)
-{
-}
-
-void KMultiFormat2PptController::sendFinishReport(bool onlyIfPending)
-{
-    if (onlyIfPending && !m_finishReportPending)
-        return;
-    m_finishReportPending = false;
-    ++m_finishReportsSent;
+    m_docHandlingMode = choice == QLatin1String("keep_original") ? QStringLiteral("unchanged") : QStringLiteral("rewrite");
 }
 
 bool KMultiFormat2PptController::isUnchangedMode() const
@@ -50,10 +91,10 @@ bool KMultiFormat2PptController::isUnchangedMode() const
     return (m_fileType == 2 || m_fileType == 3) && m_docHandlingMode == QLatin1String("unchanged");
 }
 
-void KMultiFormat2PptController::clearGenerateState()
+void KMultiFormat2PptController::disconnectDocFeatures()
 {
-    m_finishReportPending = false;
-    m_docText.clear();
+    if (m_docFeatures)
+        emit m_docFeatures->disconnectPipe();
 }
 
 bool KMultiFormat2PptController::isModelErrorText(const QString &text)
@@ -71,26 +112,21 @@ bool KMultiFormat2PptController::isModelErrorText(const QString &text)
     return false;
 }
 
-namespace {
-int onlineInt(const char *key, int defaultValue)
+void KMultiFormat2PptController::setRequestParam(const QString &key, const QVariant &value)
 {
-    const QVariant value = onlineParam(QStringLiteral("pc_yex_ai"), QLatin1String(key));
-    return value.isValid() && !value.isNull() ? value.toInt() : defaultValue;
+    if (m_generatePptController)
+        m_generatePptController->setRequestParam(key, value);
 }
 
-bool isGenerateTextVu()
+void KMultiFormat2PptController::sendPageMessage(const QVariantMap &message)
 {
-    return vrx::KHostConfig::value(QStringLiteral("YEXAIGenerateText"), QStringLiteral("version")) == QLatin1String("vu");
+    if (m_generatePptController)
+        emit m_generatePptController->sendLLMOutLineMap(
+            m_generatePptController->docId(),
+            QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(message)).toJson(QJsonDocument::Compact)));
 }
 
-// The character limit of an over-long document.
-int characterLimit()
-{
-    if (isGenerateTextVu())
-        return KMultiFormat2PptController::docCharacterLimit();
-    return remoteInt(remoteConfigMapItem(44314, QStringLiteral("docCharacterCount")), 20000);
-}
-} // namespace
+// --- limits
 
 int KMultiFormat2PptController::docCharacterLimit()
 {
@@ -107,100 +143,332 @@ int KMultiFormat2PptController::docFullTextLimit()
     return remoteInt(remoteConfigMapItem(44314, QStringLiteral("docFullTextCount")), 2000);
 }
 
-bool KMultiFormat2PptController::showGenerateErrorDlg(int code)
+QVector<int> KMultiFormat2PptController::promptMinCounts()
 {
-    struct Dialog
-    {
-        QString title, text, confirm, cancel;
-    };
-    const QString choose = tr("Choose again");
-    const QString cancel = tr("cancel");
-    const QString exceeds = tr("Document exceeds word limit");
-    const QString notLoaded = tr("Document cannot be loaded");
-    const Dialog network{tr("Network error"), tr("Current network error, please check your network connection."),
-                         tr("confirm"), QString()};
-    const Dialog corrupt{notLoaded,
-                         tr("The current document cannot be loaded due to data corruption or read-only. Please select "
-                            "the document again."),
-                         choose, cancel};
-    const Dialog tooLong{exceeds,
-                         tr("The current document exceeds %1 characters, please select a different document.")
-                             .arg(characterLimit()),
-                         choose, cancel};
-    Dialog dialog;
-    bool shown = true;
-    switch (code) {
-    case 0:
-        dialog = {tr("Document content is missing"),
-                  tr("The current document is empty or incomplete. Please select a different document."), choose,
-                  cancel};
-        break;
-    case 1:
-        dialog = {exceeds,
-                  tr("The current document is not recognized as having a table of contents, and the document exceeds "
-                     "%1 characters. Please select a different document.")
-                      .arg(docFullTextLimit()),
-                  choose, cancel};
-        break;
-    case 2:
-        dialog = {tr("The document format is not supported"),
-                  tr("The current document format is not supported, please select a document in either docx or doc "
-                     "format."),
-                  tr("confirm"), QString()};
-        break;
-    case 3:
-    case 5:
-        dialog = network;
-        break;
-    case 6:
-    case 8:
-    case 9:
-        dialog = corrupt;
-        break;
-    case 7:
-        dialog = tooLong;
-        break;
-    case 10:
-        dialog = {notLoaded,
-                  tr("The current document cannot be loaded due to data corruption. Please select the document again."),
-                  choose, cancel};
-        break;
-    case 12:
-        if (isGenerateTextVu())
-            dialog = {tr("Character Limit Exceeded or Not Met"),
-                      tr("The document fails to meet the minimum character limit of %1 characters. Choose another.")
-                          .arg(docCharacterMinLimit()),
-                      choose, cancel};
-        else
-            dialog = tooLong;
-        break;
-    default:
-        shown = false;
-        break;
+    static const QVector<int> counts = [] {
+        const RemoteConfigValuePtr item = remoteConfigMapItem(44314, QStringLiteral("promptMinCountArray"));
+        if (!isRemoteArray(item))
+            return QVector<int>{25, 100, 200};
+        QVector<int> values;
+        const QJsonArray array = configValueToJsonValue(item).toArray();
+        for (const QJsonValue &element : array)
+            values << (element.isDouble() ? qRound(element.toDouble()) : 0);
+        return values;
+    }();
+    return counts;
+}
+
+QStringList KMultiFormat2PptController::supportStreamSuffixes()
+{
+    static const QStringList suffixes = [] {
+        QStringList list;
+        const QJsonArray array = configValueToJsonValue(remoteConfigItem(44314, QStringLiteral("supportStreamSuffix"))).toArray();
+        for (const QJsonValue &element : array)
+            list << element.toString();
+        return list;
+    }();
+    return suffixes;
+}
+
+// --- intake
+
+void KMultiFormat2PptController::loadDoc2PptPlugin()
+{
+    m_pluginLoader = new KPluginLoader(this, QLatin1String(kDocPlugin), QLatin1String(kDocPlugin));
+    connect(m_pluginLoader, &KPluginLoader::pluginLoadSuccess, this, &KMultiFormat2PptController::onPluginLoadSuccessed);
+    connect(m_pluginLoader, &KPluginLoader::pluginLoadFailed, this, [this] {
+        if (m_generatePptController)
+            m_generatePptController->processGenerationAbort();
+        showGenerateErrorDlg(3);
+    });
+}
+
+void KMultiFormat2PptController::setIntentionCodeByFileType()
+{
+    static const QMap<int, QString> codes{{1, QStringLiteral("zep_yex_generate_pdf")},
+                                          {2, QStringLiteral("zep_yex_generate_doc")},
+                                          {3, QStringLiteral("zep_yex_generate_otl")},
+                                          {4, QStringLiteral("zep_yex_generate_mind")}};
+    if (codes.contains(m_fileType))
+        m_intentionCode = codes.value(m_fileType);
+    setRequestParam(QStringLiteral("intention_code"), m_intentionCode);
+}
+
+void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &params)
+{
+    KGeneratePptController *generation = m_generatePptController;
+    if (!generation)
+        return;
+    generation->resetGenerateState();
+    if (KRequestPromptPool *pool = generation->promptPool()) {
+        pool->clearFinishRequests();
+        pool->setDocRequest(true);
     }
-    const bool toast = code < 0 || code > 13 || code == 11;
-    auto *generation = qobject_cast<KGeneratePptController *>(parent());
-    bool accepted = false;
-    if (shown) {
+    const QString path = params.value(QStringLiteral("filePath")).toString();
+    const bool cloud = params.value(QStringLiteral("isCloudFile")).toBool();
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    m_fileType = fileTypeOfSuffix(suffix);
+    setIntentionCodeByFileType();
+    KYexGeneratePptInfoCollect *collect = generation->infoCollect();
+    collect->setUploadFileSuffix(suffix);
+    collect->setUploadFileId(cloud ? params.value(QStringLiteral("fileId")).toString() : QString());
+    collect->setFileWordCount(QString());
+
+    if (!cloud && !info.exists()) {
         QPointer<KMultiFormat2PptController> self(this);
-        const int result = KYexnavimoUtilLite::createLiteContentDialog(generation ? generation->webWidget() : nullptr,
-                                                                       dialog.title, dialog.text, dialog.confirm,
-                                                                       dialog.cancel, dialog.cancel.isEmpty(), 0);
-        // Only the dialogs offering another document count as accepted.
-        accepted = result == 1 && !dialog.cancel.isEmpty();
-        if (!self)
-            return accepted;
-        generation = qobject_cast<KGeneratePptController *>(parent());
+        const QString text =
+            tr("Cannot find \"%1\". Please check the file name's spelling, and make sure the file location is correct.\n"
+               "If you are trying to open the file from your recently used file list on the File menu, please make sure "
+               "that file has not been renamed, moved or deleted.")
+                .arg(info.fileName());
+        KYexnavimoUtilLite::createLiteContentDialog(nullptr, tr("ZEP Presentation"), text, tr("confirm"), QString(),
+                                                   true, 2);
+        if (self && m_generatePptController)
+            m_generatePptController->onStopGenerate();
+        return;
     }
-    const bool stopped = !generation || generation->isGenerationStopped();
-    const QVariantMap message{{QStringLiteral("code"), code == 0 ? 402 : code},
-                              {QStringLiteral("isAccepted"), accepted},
-                              {QStringLiteral("isToast"), toast},
-                              {QStringLiteral("staypage"), false},
-                              {QStringLiteral("finish"), !(!stopped && toast && code != 50014)}};
-    if (generation)
-        emit generation->sendLLMOutLineMap(
-            generation->docId(),
-            QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(message)).toJson(QJsonDocument::Compact)));
-    return accepted;
+
+    if (!KYexAigcGeneratepptClient::useServerDoc2Ppt() && m_fileType == 2) {
+        m_docPath = path;
+        if (!m_pluginLoader || !m_pluginLoader->isPluginConfiged()) {
+            // Nothing will run: the run ends with the dialog.
+            generation->processGenerationAbort();
+            showGenerateErrorDlg(3);
+        } else
+            m_pluginLoader->load(1);
+        return;
+    }
+
+    QVariantMap body{{QStringLiteral("file_type"), params.value(QStringLiteral("store")).toString()},
+                     {QStringLiteral("file_name"), info.fileName().section(QLatin1Char('.'), 0, 0)},
+                     {QStringLiteral("group_id"), params.value(QStringLiteral("groupId")).toInt()},
+                     {QStringLiteral("ext"), params.value(QStringLiteral("ext")).toString()},
+                     {QStringLiteral("file_id"), params.value(QStringLiteral("fileId")).toString()},
+                     {QStringLiteral("action_id"), collect->actionId()},
+                     {QStringLiteral("billing_data"),
+                      QVariantMap{{QStringLiteral("product_name"), QStringLiteral("zep-yex-pc")},
+                                  {QStringLiteral("intention_code"), params.value(QStringLiteral("intentionCode"))}}},
+                     {QStringLiteral("sec_text"), QVariantMap{{QStringLiteral("from"), QStringLiteral("AI_ZEP_PPT")}}},
+                     {QStringLiteral("include_obj_count"), true}};
+    const bool withMode = m_fileType >= 2 && m_fileType <= 4;
+    if (withMode) {
+        body.insert(QStringLiteral("generate_type"), params.value(QStringLiteral("generate_type")).toString());
+        setDocHandlingMode(params.value(QStringLiteral("generate_type")).toString());
+    }
+    if (m_client)
+        m_client->doTransform2OutlineFromDocAsync(body, false, supportStreamSuffixes().contains(suffix));
+
+    QVariantMap report = params;
+    report.insert(QStringLiteral("request_id"), m_client ? m_client->currentRequestId() : QString());
+    report.insert(QStringLiteral("content_detail"), generation->getCurThemeSceneInfo());
+    if (generation->webWidget())
+        report.insert(QStringLiteral("session_id"), generation->sessionId());
+    if (withMode)
+        report.insert(QStringLiteral("generate_type"), m_docHandlingMode);
+    m_requestStartTime = QTime::currentTime();
+    m_finishReportPending = true;
+    collect->reportCreateRequest(QString(), report);
+}
+
+void KMultiFormat2PptController::downloadCloudFile(const QString &fileId, const QString &fileName)
+{
+    // The name comes from the page: only a plain file name inside the folder.
+    const QString name = DownloadHelper::safeFileName(fileName);
+    if (name.isEmpty()) {
+        onCloudFileDownloadFinished(false, QString());
+        return;
+    }
+    const QString target = generatePptTempDir() + name;
+    if (QFileInfo::exists(target)) {
+        onCloudFileDownloadFinished(true, target);
+        return;
+    }
+    if (!m_cloudDownloader) {
+        m_cloudDownloader = new DownloadHelper(this);
+        connect(m_cloudDownloader, &DownloadHelper::downloaded, this,
+                &KMultiFormat2PptController::onCloudFileDownloadFinished);
+    }
+    m_docPath = target;
+    m_cloudDownloader->downloadFile(fileId, QString());
+}
+
+void KMultiFormat2PptController::onCloudFileDownloadFinished(bool ok, const QString &path)
+{
+    if (!m_generatePptController)
+        return;
+    const QJsonObject message{{QStringLiteral("result"), ok}, {QStringLiteral("filePath"), path}};
+    emit m_generatePptController->sigCloudFileDownloadFinished(
+        m_generatePptController->docId(), QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+}
+
+// --- document features
+
+void KMultiFormat2PptController::onPluginLoadSuccessed()
+{
+    const int fullText = docFullTextLimit();
+    KGetDocFeatures *task = isGenerateTextVu()
+                                ? new KGetDocFeatures(m_docPath, docCharacterMinLimit(), docCharacterLimit(), fullText)
+                                : new KGetDocFeatures(
+                                      m_docPath, remoteInt(remoteConfigMapItem(44314, QStringLiteral("docCharacterCount")), 20000),
+                                      fullText);
+    m_docFeatures = task;
+    connect(task, &KGetDocFeatures::getDocFeaturesFinish, this, &KMultiFormat2PptController::handleDocFeatures);
+    connect(task, &KGetDocFeatures::sigSendOpenDocFailedMessage, this, &KMultiFormat2PptController::showGenerateErrorDlg);
+    KThreadPool::globalInstance()->start(task);
+}
+
+QString KMultiFormat2PptController::cleanParagraph(const QString &text)
+{
+    static const QRegularExpression controls(QStringLiteral("[\\x{0010}-\\x{001F}]"));
+    QString cleaned = text;
+    cleaned.remove(QChar(0x1)).remove(QChar(0x2)).remove(QChar(0xC)).remove(QChar(0x9));
+    cleaned.remove(controls);
+    cleaned.replace(QChar(0x3000), QLatin1Char(' ')).replace(QChar(0xA0), QLatin1Char(' '));
+    return cleaned.trimmed();
+}
+
+QJsonObject KMultiFormat2PptController::readDocFeatures(const QString &features, int *count)
+{
+    const QJsonObject object = QJsonDocument::fromJson(features.toUtf8()).object();
+    const QJsonObject docJson = object.value(QStringLiteral("docJson")).toObject();
+    if (count)
+        *count = object.contains(QStringLiteral("docTextCount")) ? object.value(QStringLiteral("docTextCount")).toInt() : -1;
+    return docJson;
+}
+
+void KMultiFormat2PptController::handleDocFeatures(const QString &features)
+{
+    KGeneratePptController *generation = m_generatePptController;
+    if (!generation)
+        return;
+    if (isGenerateTextVu()) {
+        generation->startDoc2PptRequest(features);
+        return;
+    }
+    int count = -1;
+    const QJsonObject docJson = readDocFeatures(features, &count);
+    if (docJson.isEmpty()) {
+        // Features the child could not give are a corrupt document for the
+        // user; the run ends instead of waiting for nothing.
+        generation->processGenerationAbort();
+        showGenerateErrorDlg(10);
+        return;
+    }
+    const QString docJsonText = QString::fromUtf8(QJsonDocument(docJson).toJson(QJsonDocument::Indented));
+    if (count < 0) {
+        startDoc2PptGenerate(docJsonText);
+        return;
+    }
+    generation->infoCollect()->setFileWordCount(QString::number(count));
+    if (count > regenerateLevel4Count()) {
+        startDoc2PptGenerate(docJsonText);
+        return;
+    }
+    setRequestParam(QStringLiteral("track_id"), newUuidString());
+    setRequestParam(QStringLiteral("event_id"), newUuidString());
+    setRequestParam(QStringLiteral("request_source"), QStringLiteral("request"));
+    setRequestParam(QStringLiteral("function_code"), QLatin1String(kFullOutlineCode));
+    generation->resetGenerateState();
+    if (generation->promptPool())
+        generation->promptPool()->setDocRequest(true);
+    m_docText.clear();
+    const QJsonArray doc = readDocArray(QJsonDocument::fromJson(docJsonText.toUtf8()).object());
+    for (const QJsonValue &paragraph : doc)
+        m_docText += cleanParagraph(paragraph.toObject().value(QStringLiteral("content")).toString());
+    generation->markRequestStart();
+    logInfo(QStringLiteral("KMultiFormat2PptController::handleDocFeatures"), QStringLiteral("GeneratePpt start request outline"));
+    if (m_docText.isEmpty()) {
+        showGenerateErrorDlg(0);
+        return;
+    }
+    const QString id = queueRequest(QLatin1String(kFullOutlineCode), {{QStringLiteral("input"), m_docText}},
+                                    "onHandle_RegenerationToPpt_ResponseResult");
+    m_chunkRequests.insert(0, qMakePair(1, id));
+}
+
+// --- requests and reports
+
+QString KMultiFormat2PptController::queueRequest(const QString &functionCode, const QVariantMap &params, const char *slot)
+{
+    KRequestPromptPool *pool = m_generatePptController ? m_generatePptController->promptPool() : nullptr;
+    if (!pool)
+        return QString();
+    const QString id = pool->addRequest(functionCode, params, this, slot, false);
+    pool->tryExecNextRequest();
+    return id;
+}
+
+void KMultiFormat2PptController::startDoc2PptGenerate(const QString &docJson)
+{
+    KGeneratePptController *generation = m_generatePptController;
+    if (!generation)
+        return;
+    setRequestParam(QStringLiteral("track_id"), newUuidString());
+    setRequestParam(QStringLiteral("event_id"), newUuidString());
+    setRequestParam(QStringLiteral("request_source"), QStringLiteral("request"));
+    setRequestParam(QStringLiteral("function_code"), QStringLiteral("paper_format"));
+    generation->resetGenerateState();
+    generation->markRequestStart();
+    logInfo(QStringLiteral("KMultiFormat2PptController::startDoc2PptGenerate"), QStringLiteral("GeneratePpt start catalog request"));
+    const QJsonObject json = QJsonDocument::fromJson(docJson.toUtf8()).object();
+    QString id;
+    sendBizRequest(id, QStringLiteral("paper_format"), json, this, "onHandle_CatalogToPpt_ResponseResult", true);
+    m_catalogRequestId = id;
+    m_docJson = json;
+    if (id.isEmpty()) {
+        // Nothing was sent (no session): the run ends with the network dialog.
+        generation->processGenerationAbort();
+        showGenerateErrorDlg(3);
+    }
+}
+
+void KMultiFormat2PptController::sendBizRequest(QString &requestId, const QString &functionCode, const QJsonObject &params,
+                                                QObject *receiver, const char *slot, bool stream)
+{
+    KGeneratePptController *generation = m_generatePptController;
+    if (!generation)
+        return;
+    KNavimoRequestMsg request{QVariantMap()};
+    request.setStream(stream);
+    request.setFunctionCode(functionCode);
+    request.setBizParams(params.toVariantMap());
+    request.setBizSymbol(QStringLiteral("paper_formatting"));
+    requestId = generation->sendAiRequest(request, receiver, QLatin1String(slot));
+    generation->infoCollect()->reportCreateRequest(
+        functionCode, {{QStringLiteral("request_id"), requestId},
+                       {QStringLiteral("content_detail"), generation->getCurThemeSceneInfo()},
+                       {QStringLiteral("session_id"), generation->sessionId()}});
+}
+
+void KMultiFormat2PptController::sendFinishReport(bool onlyIfPending)
+{
+    if ((onlyIfPending && !m_finishReportPending) || !m_generatePptController)
+        return;
+    KGeneratePptController *generation = m_generatePptController;
+    generation->infoCollect()->reportMap(
+        AiFinishRequest,
+        {{QStringLiteral("session_id"), generation->sessionId()},
+         {QStringLiteral("content_detail"), generation->getCurThemeSceneInfo()},
+         {QStringLiteral("request_id"), m_client ? m_client->currentRequestId() : QString()},
+         {QStringLiteral("scene"), m_finishReportPending ? QStringLiteral("discontinue") : QStringLiteral("finish")}});
+}
+
+void KMultiFormat2PptController::sendResultReport(bool success, int failReason)
+{
+    m_finishReportPending = false;
+    KGeneratePptController *generation = m_generatePptController;
+    if (!generation)
+        return;
+    QVariantMap report{{QStringLiteral("result"), success ? QStringLiteral("success") : QStringLiteral("fail")},
+                       {QStringLiteral("fail_reason"), failReason},
+                       {QStringLiteral("session_id"), generation->sessionId()},
+                       {QStringLiteral("content_detail"), generation->getCurThemeSceneInfo()},
+                       {QStringLiteral("request_id"), m_client ? m_client->currentRequestId() : QString()},
+                       {QStringLiteral("duration"),
+                        m_requestStartTime.isValid() ? m_requestStartTime.msecsTo(QTime::currentTime()) : 0}};
+    if (m_fileType >= 2 && m_fileType <= 4)
+        report.insert(QStringLiteral("generate_type"), m_docHandlingMode);
+    sendFinishReport(false);
+    generation->infoCollect()->reportMap(AiRequestResult, report);
 }

@@ -1,83 +1,206 @@
 #pragma once
-// The document side of a presentation-generation run, as far as the
-// generation box drives it so far: command starts (their parameters and
-// flags), the start-by-command map for the page, and the run's state. The
-// turning of documents, outlines and cloud files into outlines is not built
-// yet; those calls are kept (for the page's retries) and change nothing.
-#include <QObject>
-#include <QStringList>
-#include <QVariantMap>
+// The document wing of presentation generation: a word-processor document,
+// a PDF, an outline or a mind map chosen in the generation page or handed over
+// on the command line becomes the level outline of a generation run. A
+// word-processor document has its features read by a child copy of the
+// application, the session service gives its catalog and the outlines of its
+// chunks; every other document goes to the generation service.
+//
+// Files: kmultiformat2pptcontroller.cpp (class, intake, features, reports),
+// kmultiformat2pptcontrolleroutline.cpp (catalog, chunk requests, replies,
+// assembly), kmultiformat2pptcontrollerresults.cpp (generation-service
+// results, error dialogs), kmultiformat2pptcontrollercmd.cpp (command line).
+#include "generation/kyexaigcgeneratepptclient.h"
 
-class KYexAigcGeneratepptClient;
+#include "knavimosdk/knavimoipc.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QStringList>
+#include <QTime>
+#include <QVariantMap>
+#include <QVector>
+
+class DownloadHelper;
+class KGeneratePptController;
+class KGetDocFeatures;
+class KPluginLoader;
+
+// A document-conversion failure: 0 empty document, 1 no contents and too long,
+// 2 format, 3 network, 4 parameter, 5 time-out, 6 encoding, 7 above the
+// character limit, 8 encrypted, 9 corrupt file, 10 corrupt data, 11 no dialog
+// of its own, 12 below the minimum, 13 other.
+using KGenerateErrorCode = int;
 
 class KMultiFormat2PptController : public QObject
 {
     Q_OBJECT
 public:
+    KMultiFormat2PptController(QObject *parent, KYexAigcGeneratepptClient *client);
+    ~KMultiFormat2PptController() override;
+
     // Whether a model answer is one of the session service's fixed model
     // error messages or codes in place of content.
     static bool isModelErrorText(const QString &text);
-    KMultiFormat2PptController(QObject *owner, KYexAigcGeneratepptClient *client);
-    // Character limits of documents: the most and the least characters of a
-    // special-edition document, the full-text threshold of the outline.
-    static int docCharacterLimit();
-    static int docCharacterMinLimit();
-    static int docFullTextLimit();
 
-public slots:
-    // Shows the error dialog of a failed conversion step (codes 0 to 13; the
-    // service's own codes show none and ask the page for a toast), then tells
-    // the page. True when the user chose to pick another document.
-    bool showGenerateErrorDlg(int code);
-
-public:
-
-    void loadDoc2PptPlugin();
-    bool isDoc2PptPluginLoaded() const { return m_pluginLoaded; }
-    // False unless started by command; then "autoGenerate" (true when absent).
-    bool isAutoGenerate() const;
-    void cmdTransform(const QVariantMap &params);
-    QVariantMap cmdTransformParams() const { return m_cmdTransformParams; }
+    void setParams(const QVariantMap &params) { m_params = params; }
+    const QVariantMap &params() const { return m_params; }
     void setIsCmd(bool cmd) { m_isCmd = cmd; }
     bool isCmd() const { return m_isCmd; }
     void setCmdEnabled(bool enabled) { m_cmdEnabled = enabled; }
     bool isCmdEnabled() const { return m_cmdEnabled; }
-    void setParams(const QVariantMap &params) { m_params = params; }
+    // False unless started by command; then "autoGenerate" (true when absent).
+    bool isAutoGenerate() const;
     // The start-by-command map (empty without a command start).
     QVariantMap getIsStartByCommand() const { return m_isCmd ? m_params : QVariantMap(); }
-
-    void generatePptFromDocument(const QVariantMap &args) { m_lastDocumentArgs = args; }
-    QVariantMap lastDocumentArgs() const { return m_lastDocumentArgs; }
-    void generatePptFromPosOutline() {}
-    void downloadCloudFile(const QString &fileId, const QString &fileName);
-    QString docText() const { return m_docText; }
+    // 0 unsupported, 1 PDF, 2 word-processor document, 3 outline, 4 mind map.
+    void setFileType(int type) { m_fileType = type; }
+    int fileType() const { return m_fileType; }
+    // "unchanged" for exactly "keep_original", else "rewrite".
+    void setDocHandlingMode(const QString &choice);
+    QString docHandlingMode() const { return m_docHandlingMode; }
+    bool isUnchangedMode() const;
+    const QString &docText() const { return m_docText; }
     void setDocText(const QString &text) { m_docText = text; }
     void setFinishReportPending(bool pending) { m_finishReportPending = pending; }
     bool isFinishReportPending() const { return m_finishReportPending; }
-    // Sends the finish report (only when one is pending, if asked so).
+    // Ends the wait for the child copy of a running features task.
+    void disconnectDocFeatures();
+    QPointer<KGetDocFeatures> docFeaturesTask() const { return m_docFeatures; }
+    QString intentionCode() const { return m_intentionCode; }
+    QString docPath() const { return m_docPath; }
+
+    // Intake.
+    void loadDoc2PptPlugin();
+    void generatePptFromDocument(const QVariantMap &params);
+    void downloadCloudFile(const QString &fileId, const QString &fileName);
+    void setIntentionCodeByFileType();
+    static int docCharacterLimit();
+    static int docCharacterMinLimit();
+    static int docFullTextLimit();
+    static QVector<int> promptMinCounts();
+    static QStringList supportStreamSuffixes();
+
+    // Document features: the features text, or null when it is no JSON
+    // object with a non-empty "docJson"; count is "docTextCount" (-1 missing).
+    static QJsonObject readDocFeatures(const QString &features, int *count);
+    static QString cleanParagraph(const QString &text);
+
+    // Command line.
+    void cmdTransform(const QVariantMap &params);
+    // The command of the last command-line start.
+    QVariantMap cmdTransformParams() const { return m_cmdTransformParams; }
+    void startDoc2PptGenerate(const QString &docJson);
+    void cmdGenerateFromDocFile(const QString &name);
+    void cmdGenerateFromMindMapFile(const QString &name);
+    void cmdGenerateFromPdf(const QString &path);
+    void cmdGenerateFromOutlineText(const QString &path);
+    void cmdGenerateFromThemeText(const QString &path);
+    // The folder of transfer files (system temporary folder + "zepaigc/").
+    static QString cmdTransferFolder();
+    bool readCmdTransferFile(const QString &name, bool decrypt, QString &outline, QJsonObject &extra) const;
+    void applyCmdTransferExtra(const QJsonObject &extra);
+
+    // Requests and reports.
+    void sendBizRequest(QString &requestId, const QString &functionCode, const QJsonObject &params, QObject *receiver,
+                        const char *slot, bool stream);
     void sendFinishReport(bool onlyIfPending);
-    int finishReportsSent() const { return m_finishReportsSent; }
+    void sendResultReport(bool success, int failReason);
+
+    // Outline pipeline.
+    static QVector<QPair<QString, QStringList>> parseCatalogEntries(const QVariantMap &bizBody);
+    static int catalogTagKind(const QString &tag);
+    static int levelCountOf(const QMap<int, QPair<int, QString>> &paragraphs);
+    QMap<int, int> splitLevelMap() const;
+    void requestOutlinesFromParagraphs(const QMap<int, QPair<int, QString>> &paragraphs);
+    bool requestChunkOutline(int chunkKey, int requestType, const QString &heading, const QString &body);
+    void tryAssembleOutline();
+    void requestContentCondensation();
+    int levelCount() const { return m_levelCount; }
+    int pendingRequests() const { return m_pendingRequests; }
+    const QMap<int, QPair<int, QString>> &outlineEntries() const { return m_outlineEntries; }
+    const QMap<int, QPair<int, QString>> &chunkRequests() const { return m_chunkRequests; }
+    const QMap<QString, int> &condenseRequests() const { return m_condenseRequests; }
+    const QVector<int> &condenseKeys() const { return m_condenseKeys; }
+    QString catalogRequestId() const { return m_catalogRequestId; }
+    // The model's lines as entries from a key upward: level by marker (the
+    // markers of a reply kind, in order), leading numbering removed.
+    static QVector<QPair<int, QString>> markedLines(const QString &content, const QVector<QPair<QString, int>> &markers);
+    // The "##" lines of a main-text reply (no entry for an empty one).
+    static QStringList subheadingLines(const QString &content);
+
+    // Generation-service results.
+    void generatePptFromPosOutline();
     void clearGenerateState();
-    void disconnectDocFeatures() {}
-    // The file type of the run's document (fileTypeOfSuffix: 0 none or
-    // another, 1 PDF, 2 word-processor document, 3 outline, 4 mind map) and
-    // the user's choice for its text ("keep_original", "rewrite", "unchanged").
-    int fileType() const { return m_fileType; }
-    void setFileType(int type) { m_fileType = type; }
-    QString docHandlingMode() const { return m_docHandlingMode; }
-    void setDocHandlingMode(const QString &mode) { m_docHandlingMode = mode; }
-    bool isUnchangedMode() const;
+    static bool readTextFile(const QString &path, QString &text);
+    bool showClientErrorDialog(int code);
+
+public slots:
+    bool showGenerateErrorDlg(KGenerateErrorCode code);
+
+private slots:
+    void onHandle_CatalogToPpt_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onHandle_MainTextToPpt_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onHandle_MainTextTwoLevelToPpt_ResponseResult(const QString &requestId,
+                                                       const knavimo::KNavimoIpcResult &result);
+    void onHandle_MainTextThreeLevelToPpt_ResponseResult(const QString &requestId,
+                                                         const knavimo::KNavimoIpcResult &result);
+    void onHandle_RegenerationToPpt_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onHandle_Content_ResponseResult_Tervalo(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onHandle_MainTextToPpt_ResponseResult_Minimax(const QString &requestId,
+                                                       const knavimo::KNavimoIpcResult &result);
+    void onPluginLoadSuccessed();
+    void handleDocFeatures(const QString &features);
+    void onGeneratePptTheme(const GeneratePptxThemeResponse &fonts);
+    void onGeneratePptStart(const GeneratePptxStartResponse &info);
+    void onGeneratePptResult(const GeneratePptxResultResponse &result);
+    void onRequestFinish(KYexAigcGeneratepptClient::DoRequestType type, int code);
+    void onCloudFileDownloadFinished(bool ok, const QString &path);
 
 private:
-    bool m_pluginLoaded = false;
-    bool m_isCmd = false;
-    bool m_cmdEnabled = false;
-    bool m_finishReportPending = false;
-    int m_finishReportsSent = 0;
+    // Common start of a reply slot: false when the reply is to be ignored.
+    bool acceptReply(const knavimo::KNavimoIpcResult &result, const QString &functionCode, int *status);
+    // The chunk of a reply (key, kind); false when none matches.
+    bool chunkOfReply(const QString &requestId, int *key, int *kind) const;
+    void chunkFailed(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void chunkDone();
+    QString queueRequest(const QString &functionCode, const QVariantMap &params, const char *slot);
+    void buildParagraphs();
+    void setRequestParam(const QString &key, const QVariant &value);
+    void sendPageMessage(const QVariantMap &message);
+    // Shows the box, then (when command starts are on) puts the file's text under key.
+    void cmdGenerateFromTextFile(const QString &path, const QString &key, const QString &intention);
+
+    QPointer<KGetDocFeatures> m_docFeatures;
+    QString m_catalogRequestId;
     QVariantMap m_params;
     QVariantMap m_cmdTransformParams;
-    QVariantMap m_lastDocumentArgs;
-    QString m_docText;
+    int m_pendingRequests = 0;
+    bool m_condensePending = false;
+    QVector<int> m_condenseKeys;
+    QJsonObject m_docJson;
+    QVector<QPair<QString, QStringList>> m_catalogEntries;
     int m_fileType = 0;
+    bool m_isCmd = false;
+    bool m_cmdEnabled = true;
+    int m_levelCount = 0;
+    QMap<int, QPair<int, QString>> m_outlineEntries;
+    QMap<int, QPair<int, QString>> m_chunkRequests;
+    QMap<int, QPair<QString, QString>> m_chunkInputs;
+    QMap<QString, int> m_condenseRequests;
+    // Pool id of a condensation batch -> position after its last key.
+    QMap<QString, int> m_condenseEnds;
+    KGeneratePptController *m_generatePptController = nullptr;
+    KYexAigcGeneratepptClient *m_client = nullptr;
+    KPluginLoader *m_pluginLoader = nullptr;
+    QString m_docPath;
+    DownloadHelper *m_cloudDownloader = nullptr;
+    QString m_docText;
+    QTime m_requestStartTime;
+    bool m_finishReportPending = false;
+    QString m_intentionCode;
     QString m_docHandlingMode;
 };

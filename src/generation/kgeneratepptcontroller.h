@@ -152,6 +152,12 @@ public:
     void setStyleTag(const QString &tag) { m_styleTag = tag; }
     void setScene(const QString &scene) { m_scene = scene; }
     void setInputTopic(const QString &topic) { m_inputTopic = topic; }
+    QString inputTopic() const { return m_inputTopic; }
+    // One value of the run's request parameters and of the open parameters.
+    void setRequestParam(const QString &key, const QVariant &value) { m_requestParams.insert(key, value); }
+    void setOpenParam(const QString &key, const QVariant &value) { m_openParams.insert(key, value); }
+    void setTemplateFonts(const QVariantList &fonts) { m_templateFonts = fonts; }
+    void markRequestStart() { m_outlineTime = QTime::currentTime(); }
     // Whether a page-named local file may be read: one the user chose, the
     // start-up file, or a file of the box's own folder.
     bool isUploadAllowed(const QString &path) const;

@@ -3,6 +3,8 @@
 // go through same-text batches before the outline goes to the page.
 #include "generation/kgeneratepptcontroller.h"
 
+#include <QPointer>
+
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "core/records/knavimoreplymsg.h"
 #include "generation/krequestpromptpool.h"
@@ -144,9 +146,17 @@ void KGeneratePptController::reportShorteningFailure(const QString &requestId, c
 {
     m_requestParams.insert(QStringLiteral("request_id"), requestId);
     // The dialog is modal: it opens after this reply is handled, not inside it.
-    if (m_multiFormat)
-        QMetaObject::invokeMethod(m_multiFormat, "showGenerateErrorDlg", Qt::QueuedConnection,
-                                  Q_ARG(int, result.resultMap.value(QStringLiteral("error_code")).toInt()));
+    if (m_multiFormat) {
+        QPointer<KMultiFormat2PptController> multiFormat = m_multiFormat;
+        const int code = result.resultMap.value(QStringLiteral("error_code")).toInt();
+        QMetaObject::invokeMethod(
+            m_multiFormat,
+            [multiFormat, code] {
+                if (multiFormat)
+                    multiFormat->showGenerateErrorDlg(code);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void KGeneratePptController::onHandle_LimitLevelTextCount_ResponseResult(const QString &requestId,

@@ -181,9 +181,10 @@ TEST_F(ContentStageTest, AfterAStopLateRepliesChangeNothing)
     const int silent = box->promptPool()->runningCount();
     box->generateContentFromOutline(chapters(QStringLiteral("城市")));
     box->onStopGenerate();
-    // Every content reply has come back through the pool.
+    // The stop clears the document run's state, the pool included; the
+    // content requests already out are still answered by the service.
     ASSERT_TRUE(kyextest::waitFor([&] {
-        return emu->requests(kCompletion).size() == 3 && box->promptPool()->runningCount() == silent
+        return emu->requests(kCompletion).size() == 3 && box->promptPool()->runningCount() <= silent
                && box->promptPool()->queuedCount() == 0;
     }));
     EXPECT_FALSE(contentFinished());

@@ -176,7 +176,7 @@ TEST_F(GenerateControllerTest, UsageEventsCarryTheirFields)
     EXPECT_EQ(results[0].fields.value("fail_reason"), QStringLiteral("0"));
     EXPECT_EQ(results[0].fields.value("result"), QStringLiteral("success"));
     EXPECT_EQ(results[0].fields.value("content_detail"), QStringLiteral(",theme: calm,scene: work,report,plan"));
-    EXPECT_EQ(box.multiFormat()->finishReportsSent(), 1);
+    EXPECT_EQ(kdatacollection::control::eventsNamed(QStringLiteral("ai_finishrequest")).size(), 1);
     EXPECT_FALSE(box.multiFormat()->isFinishReportPending());
 
     // Design events go to the design flow's collector, the others to the box's.

@@ -154,7 +154,7 @@ TEST_F(PageCutterBoxTest, TheUnchangedDocumentModeKeepsEveryLevelUncut)
     EXPECT_EQ(box->outlineModel()->pages.size(), 8) << "cover, contents, two sections, a page and two for the seven points, end";
 
     box->multiFormat()->setFileType(2);
-    box->multiFormat()->setDocHandlingMode(QStringLiteral("unchanged"));
+    box->multiFormat()->setDocHandlingMode(QStringLiteral("keep_original"));
     box->buildOutlineTreeJson(outline);
     const KGenerationSlidesInfo &model = *box->outlineModel();
     EXPECT_EQ(model.pages.size(), 7);

@@ -395,6 +395,8 @@ TEST(GenPptPage, CallbacksNeedTheEventHub)
 
 TEST_F(GenPptPageTest, GenerationStepsCheckTheirArguments)
 {
+    // A document the host cannot convert here ends with a dialog: closed at once.
+    klitewidgets::setContentDialogScript([](KLiteContentDlg *dlg) { dlg->closeButton()->click(); });
     struct Case
     {
         const char *method;
@@ -576,7 +578,7 @@ TEST_F(GenPptPageTest, SlideInfosOfADocumentOrPaperRun)
     QJsonObject args = docA();
     args.insert("outline", outline);
     args.insert("fileSuffix", "docx");
-    args.insert("generate_type", "unchanged");
+    args.insert("generate_type", "keep_original");
     args.insert("intention_code", "from_page");
     KJSVariant ret;
     ASSERT_EQ(pageA->call("getSlideInfos", args, ret), S_OK);

@@ -82,6 +82,16 @@ bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameter
 // "[empty]" → an empty body, "[drop]" → a dropped connection, "[two]" → two
 // events, "[slow]" → 3 s before the answer. Not part of the default scenario.
 void addDirectCompletionRoutes(ServiceEmulator &emu, const QString &keyId, const QString &secret, const QString &appKey);
+// The outline requests of a document conversion: "paper_format" tags every
+// paragraph of "biz_params"."doc" (headings by "para"."outlineLevel", the
+// title, main text) in a "process" part and a "finished" part; the chunk codes
+// answer in their markers from "input" and "text" ("$"/"*"/"%" lines, "#"/"##"
+// lines; "[plain]" in the text: a first line without "#"); the full outline
+// has a topic line; condensation answers "short:" lines. Marks in the text:
+// "[refuse]" → "无法输出", "[model error]" → a model error of the main text
+// (answered by the retry code), "[slow]" → 400 ms between parts.
+bool documentOutlineParts(const QString &functionCode, const QJsonObject &biz, const QString &sessionId,
+                          QList<QByteArray> *parts, int *delayMs);
 bool generationCompletionParts(const QString &functionCode, const QJsonObject &parameters, const QString &sessionId,
                                QList<QByteArray> *parts);
 

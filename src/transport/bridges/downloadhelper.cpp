@@ -34,9 +34,9 @@ KIntranetDownloadService *intranetService()
     return app ? app->intranetDownloadService() : nullptr;
 }
 
-// The name the service reported, reduced to a plain file name that stays in
-// the download folder; empty when nothing safe is left.
-QString safeFileName(const QString &reported)
+} // namespace
+
+QString DownloadHelper::safeFileName(const QString &reported)
 {
     QString name = reported;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -48,7 +48,6 @@ QString safeFileName(const QString &reported)
         return QString();
     return name;
 }
-} // namespace
 
 DownloadHelper::DownloadHelper(QObject *parent) : QObject(parent)
 {

@@ -25,6 +25,9 @@ public:
     ~DownloadHelper() override;
 
     StartResult downloadFile(const QString &fileId, const QString &targetPath);
+    // A reported or handed-over name reduced to a plain file name that stays
+    // in its folder; empty when nothing safe is left.
+    static QString safeFileName(const QString &reported);
 
     bool isIdle() const { return m_idle; }
     int pendingCount() const { return m_pending.size(); }

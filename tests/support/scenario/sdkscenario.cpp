@@ -94,6 +94,10 @@ EmulatorReply completion(const EmulatorRequest &request)
                                       {QStringLiteral("msg_finished"), true}})
                 .toJson(QJsonDocument::Compact),
             "application/json");
+    QList<QByteArray> documentParts;
+    int documentDelay = 5;
+    if (documentOutlineParts(functionCode, biz, sessionId, &documentParts, &documentDelay))
+        return EmulatorReply::stream(documentParts, documentDelay);
     QList<QByteArray> generationParts;
     if (generationCompletionParts(functionCode, parameters, sessionId, &generationParts))
         return EmulatorReply::stream(generationParts, 5);

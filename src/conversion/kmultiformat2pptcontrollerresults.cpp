@@ -1,0 +1,379 @@
+// What the generation service's client reports to a conversion (outline of an
+// uploaded file, slides of an outline) and the error dialogs of a conversion.
+#include "conversion/kmultiformat2pptcontroller.h"
+
+#include "generation/kgeneratepptcontroller.h"
+#include "generation/krequestpromptpool.h"
+#include "models/generation/kgenerationslidesinfo.h"
+#include "panels/ikyexaiwebwidget.h"
+#include "support/kyexnavimoutillite.h"
+#include "support/kyexremoteconfig.h"
+#include "usage/kyexgeneratepptinfocollect.h"
+
+#include "vrx/khostconfig.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QTextStream>
+
+namespace {
+bool isGenerateTextVu()
+{
+    return vrx::KHostConfig::value(QStringLiteral("YEXAIGenerateText"), QStringLiteral("version")) == QLatin1String("vu");
+}
+
+// The character limit of an over-long document.
+int characterLimit()
+{
+    if (isGenerateTextVu())
+        return KMultiFormat2PptController::docCharacterLimit();
+    return remoteInt(remoteConfigMapItem(44314, QStringLiteral("docCharacterCount")), 20000);
+}
+
+// The size limit of a document, in kilobytes.
+double fileSizeLimitKb()
+{
+    double limit = 10240;
+    const RemoteConfigValuePtr item = remoteConfigMapItem(44314, QStringLiteral("docFileSize"));
+    const QJsonValue remote = configValueToJsonValue(item);
+    if (remote.isDouble())
+        limit = remote.toDouble();
+    const QVariant online = onlineParam(QStringLiteral("pc_yex_ai"), QStringLiteral("docFileSize"));
+    if (online.isValid() && !online.isNull())
+        limit = online.toDouble();
+    return limit;
+}
+
+QString compactJson(const QVariantMap &map)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
+}
+
+struct DialogTexts
+{
+    QString title, text, confirm, cancel;
+    bool confirmOnly = false;
+};
+
+DialogTexts networkDialog()
+{
+    return {KMultiFormat2PptController::tr("Network error"),
+            KMultiFormat2PptController::tr("Current network error, please check your network connection."),
+            KMultiFormat2PptController::tr("confirm"), QString(), true};
+}
+
+int showDialog(KGeneratePptController *generation, const DialogTexts &dialog)
+{
+    QWidget *parent = generation ? generation->webWidget() : nullptr;
+    return KYexnavimoUtilLite::createLiteContentDialog(parent, dialog.title, dialog.text, dialog.confirm, dialog.cancel,
+                                                      dialog.confirmOnly, 0);
+}
+} // namespace
+
+void KMultiFormat2PptController::onRequestFinish(KYexAigcGeneratepptClient::DoRequestType type, int code)
+{
+    // The ends of uploads and of pasted-text outlines are answered to the page
+    // by the generation controller itself.
+    if (type == KYexAigcGeneratepptClient::StartUpload || type == KYexAigcGeneratepptClient::UploadPart
+        || type == KYexAigcGeneratepptClient::FinishUpload || type == KYexAigcGeneratepptClient::Transform2OutlineFromPasteSse)
+        return;
+    QVariantMap message{{QStringLiteral("code"), code}, {QStringLiteral("type"), int(type)}};
+    KGeneratePptController *generation = m_generatePptController;
+    if (code != 0) {
+        if (m_client)
+            m_client->setStop(true);
+        if (generation)
+            generation->onStopGenerate();
+        if (code == -2)
+            return;
+        if (type == KYexAigcGeneratepptClient::GeneratePptFromOutlines) {
+            if (generation)
+                generation->handleException(-1, code);
+        } else if (code != -1) {
+            showClientErrorDialog(code);
+        } else {
+            message.insert(QStringLiteral("isToast"), true);
+            message.insert(QStringLiteral("finish"), true);
+            message.insert(QStringLiteral("isAccepted"), false);
+            sendResultReport(false, -1);
+            sendPageMessage(message);
+        }
+        return;
+    }
+    if (!m_client || !generation)
+        return;
+    if (type != 5 && type != KYexAigcGeneratepptClient::Transform2OutlineFromDocTask && type != 8)
+        return;
+    const QString topic = m_client->getRootNodeText();
+    generation->setInputTopic(topic);
+    generation->requestStyleAndScene();
+    const int partial = m_client->getPartialErr().first;
+    if (partial != 0)
+        message.insert(QStringLiteral("partialFailedCode"), partial);
+    generation->infoCollect()->setFileWordCount(QString::number(m_client->getFileWords()));
+    QVariantList outline;
+    for (const OutlineLine &line : m_client->outlineLines()) {
+        generation->pendingTextItems().push_back({KOutLineLevel(line.level), line.text});
+        outline << QVariantMap{{QStringLiteral("level"), line.level}, {QStringLiteral("content"), line.text}};
+    }
+    message.insert(QStringLiteral("outline"), outline);
+    message.insert(QStringLiteral("topic"), topic);
+    message.insert(QStringLiteral("finish"), true);
+    sendResultReport(true, 0);
+    sendPageMessage(message);
+}
+
+void KMultiFormat2PptController::onGeneratePptStart(const GeneratePptxStartResponse &info)
+{
+    KGeneratePptController *generation = m_generatePptController;
+    if (!generation || !generation->isServiceGenerationRunning() || !generation->outlineModel())
+        return;
+    generation->outlineModel()->pages.resize(qMax(0, info.total));
+    generation->tryStartDownloadInsert();
+}
+
+void KMultiFormat2PptController::onGeneratePptTheme(const GeneratePptxThemeResponse &fonts)
+{
+    KGeneratePptController *generation = m_generatePptController;
+    if (!generation || !generation->isServiceGenerationRunning())
+        return;
+    QVariantList list;
+    for (const ThemeFontItem &font : fonts)
+        list << QVariantMap{{QStringLiteral("file_size"), font.file_size}, {QStringLiteral("file_url"), font.storage_url},
+                            {QStringLiteral("font_type"), 1},            {QStringLiteral("id"), font.id},
+                            {QStringLiteral("md5"), font.md5},           {QStringLiteral("name"), font.name},
+                            {QStringLiteral("storage_url"), font.storage_url}};
+    generation->setTemplateFonts(list);
+}
+
+void KMultiFormat2PptController::onGeneratePptResult(const GeneratePptxResultResponse &result)
+{
+    KGeneratePptController *generation = m_generatePptController;
+    if (!generation || !generation->isServiceGenerationRunning() || !generation->outlineModel())
+        return;
+    auto &pages = generation->outlineModel()->pages;
+    if (result.slide_index < 0 || result.slide_index >= pages.size())
+        return;
+    SlidePageInfo &page = pages[result.slide_index];
+    page.fileUrl = result.file_url.startsWith(QLatin1String("https://")) ? result.file_url : QString();
+    page.fileUrlReady = true;
+    page.pageType = result.slide_type;
+    emit generation->getUrlCanDownload(result.slide_index);
+}
+
+void KMultiFormat2PptController::generatePptFromPosOutline()
+{
+    KGeneratePptController *generation = m_generatePptController;
+    if (!generation || !m_client)
+        return;
+    if (generation->outlineModel())
+        generation->outlineModel()->clearPageResults();
+    m_client->doGeneratePptFromOutlines(m_params.value(QStringLiteral("posOutline")).toMap());
+    generation->setServiceGenerationRunning(true);
+}
+
+void KMultiFormat2PptController::clearGenerateState()
+{
+    m_catalogEntries.clear();
+    m_outlineEntries.clear();
+    m_condensePending = false;
+    m_chunkInputs.clear();
+    m_condenseKeys.clear();
+    m_condenseRequests.clear();
+    m_condenseEnds.clear();
+    m_catalogRequestId.clear();
+    m_chunkRequests.clear();
+    if (m_generatePptController && m_generatePptController->promptPool())
+        m_generatePptController->promptPool()->resetPool();
+    m_docText.clear();
+    m_pendingRequests = 0;
+}
+
+bool KMultiFormat2PptController::readTextFile(const QString &path, QString &text)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    text = stream.readAll();
+    return true;
+}
+
+bool KMultiFormat2PptController::showGenerateErrorDlg(KGenerateErrorCode code)
+{
+    const QString choose = tr("Choose again");
+    const QString cancel = tr("cancel");
+    const QString exceeds = tr("Document exceeds word limit");
+    const QString notLoaded = tr("Document cannot be loaded");
+    const DialogTexts network = networkDialog();
+    const DialogTexts corrupt{notLoaded,
+                              tr("The current document cannot be loaded due to data corruption or read-only. Please "
+                                 "select the document again."),
+                              choose, cancel};
+    const DialogTexts tooLong{
+        exceeds, tr("The current document exceeds %1 characters, please select a different document.").arg(characterLimit()),
+        choose, cancel};
+    DialogTexts dialog;
+    bool shown = true;
+    switch (code) {
+    case 0:
+        dialog = {tr("Document content is missing"),
+                  tr("The current document is empty or incomplete. Please select a different document."), choose, cancel};
+        break;
+    case 1:
+        dialog = {exceeds,
+                  tr("The current document is not recognized as having a table of contents, and the document exceeds "
+                     "%1 characters. Please select a different document.")
+                      .arg(docFullTextLimit()),
+                  choose, cancel};
+        break;
+    case 2:
+        dialog = {tr("The document format is not supported"),
+                  tr("The current document format is not supported, please select a document in either docx or doc "
+                     "format."),
+                  tr("confirm"), QString(), true};
+        break;
+    case 3:
+    case 5:
+        dialog = network;
+        break;
+    case 6:
+    case 8:
+    case 9:
+        dialog = corrupt;
+        break;
+    case 7:
+        dialog = tooLong;
+        break;
+    case 10:
+        dialog = {notLoaded,
+                  tr("The current document cannot be loaded due to data corruption. Please select the document again."),
+                  choose, cancel};
+        break;
+    case 12:
+        dialog = isGenerateTextVu()
+                     ? DialogTexts{tr("Character Limit Exceeded or Not Met"),
+                                   tr("The document fails to meet the minimum character limit of %1 characters. Choose "
+                                      "another.")
+                                       .arg(docCharacterMinLimit()),
+                                   choose, cancel}
+                     : tooLong;
+        break;
+    default:
+        shown = false;
+        break;
+    }
+    const bool toast = code < 0 || code > 13 || code == 11;
+    bool accepted = false;
+    if (shown) {
+        QPointer<KMultiFormat2PptController> self(this);
+        const int result = showDialog(m_generatePptController, dialog);
+        if (!self)
+            return false;
+        accepted = result == 1 && !dialog.confirmOnly;
+    }
+    const bool stopped = !m_generatePptController || m_generatePptController->isGenerationStopped();
+    sendPageMessage({{QStringLiteral("code"), code == 0 ? 402 : code},
+                     {QStringLiteral("isAccepted"), accepted},
+                     {QStringLiteral("isToast"), toast},
+                     {QStringLiteral("staypage"), false},
+                     {QStringLiteral("finish"), !(!stopped && toast && code != 50014)}});
+    return accepted;
+}
+
+bool KMultiFormat2PptController::showClientErrorDialog(int code)
+{
+    const QString choose = tr("Choose again");
+    const QString cancel = tr("cancel");
+    const QString transfer = tr("Can not transfer the file");
+    DialogTexts dialog;
+    bool shown = true;
+    bool acceptedOnAnyButCancel = false;
+    switch (code) {
+    case 401:
+        dialog = networkDialog();
+        break;
+    case 52101:
+        dialog = {transfer,
+                  tr("The current document cannot be loaded due to data corruption, please select the document "
+                     "again(52101)"),
+                  choose, cancel};
+        break;
+    case 52102:
+    case 52103:
+    case 52104:
+    case 52111:
+    case 52112:
+    case 52113:
+        dialog = {transfer, tr("System recognition failed, please try again later(%1)").arg(code), tr("confirm"),
+                  QString(), true};
+        acceptedOnAnyButCancel = true;
+        break;
+    case 52106:
+        dialog = {tr("Document exceeds word limit"),
+                  tr("The current document exceeds %1 characters, please select a different document(52106)")
+                      .arg(characterLimit()),
+                  choose, cancel};
+        break;
+    case 52107:
+        dialog = {tr("Document exceeds size limit"),
+                  tr("The current document size exceeds %1MB, please select a different document.(52107)")
+                      .arg(QString::number(fileSizeLimitKb() / 1024, 'g', 6)),
+                  choose, cancel, true};
+        break;
+    case 52108:
+        dialog = {tr("Document content error"), tr("This document hierarchy is zero and exceed %1 character limit(52108)").arg(3300),
+                  choose, cancel, true};
+        break;
+    case 52109:
+        dialog = {tr("Document cannot be loaded"),
+                  tr("The current document is empty or incomplete. Please select a different document(52109)"), choose,
+                  cancel};
+        break;
+    case 52110:
+        dialog = {tr("Document cannot be loaded"),
+                  tr("The current document cannot be loaded due to data corruption or read-only. Please select the "
+                     "document again(52110)"),
+                  choose, cancel};
+        break;
+    default:
+        shown = false;
+        break;
+    }
+    bool accepted = false;
+    if (shown) {
+        QPointer<KMultiFormat2PptController> self(this);
+        const int result = showDialog(m_generatePptController, dialog);
+        if (!self)
+            return false;
+        if (code == 401)
+            accepted = false;
+        else if (acceptedOnAnyButCancel)
+            accepted = result != 0;
+        else
+            accepted = result == 1;
+    }
+    QVariantMap message{{QStringLiteral("code"), code},
+                        {QStringLiteral("isAccepted"), accepted},
+                        {QStringLiteral("isToast"), !shown && code != 52105},
+                        {QStringLiteral("staypage"), false}};
+    if (code == 401 || code == 43003)
+        message.insert(QStringLiteral("finish"), true);
+    KGeneratePptController *generation = m_generatePptController;
+    if (generation) {
+        const QString text = compactJson(message);
+        if (m_client && m_client->getRequestType() == KYexAigcGeneratepptClient::Transform2OutlineFromPasteSse) {
+            emit generation->sigRequestOutlineFromPasteFinished(generation->docId(), text);
+        } else {
+            emit generation->sigFileUploadRequestFinished(generation->docId(), text);
+            emit generation->sendLLMOutLineMap(generation->docId(), text);
+        }
+    }
+    sendResultReport(false, code);
+    return accepted;
+}

@@ -1,0 +1,224 @@
+#include "conversion/kyexdoc2pptpiphost.h"
+
+#include "vrx/khostconfig.h"
+#include "vrx/kprocess.h"
+#include "vrx/ksettings.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHash>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QTimer>
+#include <QUuid>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+const QString kSeparator = QStringLiteral("|||||");
+// Stops and deadlines are looked at this often while waiting.
+constexpr int kPollMs = 20;
+} // namespace
+
+KYexDoc2PptPipHostCore::KYexDoc2PptPipHostCore(const std::atomic<bool> *stop)
+    : m_stop(stop)
+{
+}
+
+KYexDoc2PptPipHostCore::~KYexDoc2PptPipHostCore() = default;
+
+int KYexDoc2PptPipHostCore::errorCodeOfName(const QString &name)
+{
+    static const QHash<QString, int> codes{{QStringLiteral("emptyFile"), 0},
+                                           {QStringLiteral("networkFailed"), 3},
+                                           {QStringLiteral("parameterFailed"), 4},
+                                           {QStringLiteral("timeoutFailed"), 5},
+                                           {QStringLiteral("errorEncoding"), 6},
+                                           {QStringLiteral("exceedCharacterLimit"), 7},
+                                           {QStringLiteral("fileEncrypt"), 8},
+                                           {QStringLiteral("fileCorrupt"), 9},
+                                           {QStringLiteral("belowCharacterMinLimit"), 12}};
+    return codes.value(name, 13);
+}
+
+void KYexDoc2PptPipHostCore::setErrorFromName(const QString &name)
+{
+    m_errorCode = errorCodeOfName(name);
+}
+
+bool KYexDoc2PptPipHostCore::isWholeReply(const QString &buffer)
+{
+    const int at = buffer.lastIndexOf(kSeparator);
+    if (at < 0)
+        return false;
+    const QString status = buffer.mid(at + kSeparator.size());
+    return status == QLatin1String("ok") || errorCodeOfName(status) != 13;
+}
+
+bool KYexDoc2PptPipHostCore::readReply(const QString &buffer, bool specialEdition, QString *payload, int *code)
+{
+    payload->clear();
+    *code = 13;
+    const QStringList parts = buffer.split(kSeparator);
+    if (specialEdition) {
+        if (buffer.endsWith(kSeparator + QLatin1String("ok"))) {
+            *payload = buffer.left(buffer.size() - kSeparator.size() - 2);
+            return true;
+        }
+    } else if (parts.size() == 2 && parts.at(1) == QLatin1String("ok")) {
+        *payload = parts.first();
+        return true;
+    }
+    if (parts.size() > 1)
+        *code = errorCodeOfName(parts.at(1));
+    return false;
+}
+
+int KYexDoc2PptPipHostCore::replyTimeoutMs()
+{
+    bool ok = false;
+    const int seconds = vrx::KPluginsSettings().value(QStringLiteral("kyexaigc/docFeaturesTimeoutSeconds")).toInt(&ok);
+    return (ok && seconds > 0 ? seconds : 120) * 1000;
+}
+
+bool KYexDoc2PptPipHostCore::isSpecialEdition()
+{
+    return vrx::KHostConfig::value(QStringLiteral("VOVARIvaredavOdi"), QStringLiteral("doc2ppt")) == QLatin1String("vu");
+}
+
+bool KYexDoc2PptPipHostCore::waitForChild(QLocalServer &server, int msecs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < msecs) {
+        if (stopRequested())
+            return false;
+        if (server.waitForNewConnection(kPollMs))
+            return true;
+    }
+    return false;
+}
+
+// Only a child of the same user may answer: the socket is user-only, and the
+// peer's credentials are checked once more.
+bool KYexDoc2PptPipHostCore::isSameUserPeer() const
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return false;
+    return peer.uid == getuid();
+}
+
+HRESULT KYexDoc2PptPipHostCore::requestFeatures(const QString &request)
+{
+    if (m_started)
+        return S_OK;
+    QLocalServer server;
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    const QString name = QUuid::createUuid().toString();
+    bool listening = false;
+    for (int attempt = 0; attempt < 99 && !listening; ++attempt) {
+        listening = server.listen(name);
+        if (!listening)
+            QThread::msleep(1);
+    }
+    if (!listening)
+        return E_FAIL;
+
+    const bool shell = KProcess::runsInHostShell();
+    const QString folder = KProcess::launchFolder() + QDir::separator();
+    QString program = folder + (shell ? KProcess::launchName() : QStringLiteral("zep"));
+    QStringList arguments;
+    if (shell)
+        arguments << QStringLiteral("/vintrahub") << QStringLiteral("/zep");
+    arguments << QStringLiteral("/w") << QStringLiteral("/nosplash") << QStringLiteral("-doc2ppt=") + server.fullServerName();
+    if (!KProcess::StartDetach(program, arguments, QString()))
+        return E_FAIL;
+    if (!waitForChild(server, shell ? 10000 : 5000) || !server.hasPendingConnections())
+        return E_FAIL;
+    m_socket = server.nextPendingConnection();
+    if (!isSameUserPeer()) {
+        m_socket->abort();
+        return E_FAIL;
+    }
+    connect(m_socket, &QLocalSocket::readyRead, this, &KYexDoc2PptPipHostCore::ReceivedData);
+    connect(m_socket, &QLocalSocket::disconnected, this, &KYexDoc2PptPipHostCore::OnError);
+    connect(m_socket, &QLocalSocket::errorOccurred, this,
+            &KYexDoc2PptPipHostCore::OnError);
+    m_started = true;
+    if (request.isEmpty()) {
+        m_socket->abort();
+        return E_FAIL;
+    }
+    ++m_requestSerial;
+    m_socket->write(QStringLiteral("%1||||%2").arg(m_requestSerial).arg(request).toUtf8());
+    m_socket->flush();
+
+    QEventLoop loop;
+    QTimer tick;
+    QElapsedTimer clock;
+    clock.start();
+    const int timeout = replyTimeoutMs();
+    connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (stopRequested() || clock.elapsed() > timeout)
+            m_finished = true;
+        if (m_finished)
+            loop.quit();
+    });
+    tick.start(kPollMs);
+    if (!m_finished && !stopRequested())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    disconnect(m_socket, nullptr, this, nullptr);
+    m_socket->abort();
+    server.close();
+    return m_result;
+}
+
+void KYexDoc2PptPipHostCore::ReceivedData()
+{
+    if (m_finished)
+        return;
+    while (m_socket->bytesAvailable() > 0)
+        m_buffer += QString::fromUtf8(m_socket->readAll());
+    // A reply may come in several writes: it is whole once it ends in a status.
+    if (isWholeReply(m_buffer))
+        takeReply();
+}
+
+void KYexDoc2PptPipHostCore::OnError()
+{
+    if (m_finished)
+        return;
+    // What the child wrote before it closed is its reply.
+    if (m_socket->bytesAvailable() > 0)
+        m_buffer += QString::fromUtf8(m_socket->readAll());
+    if (!m_buffer.isEmpty())
+        takeReply();
+    m_finished = true;
+}
+
+void KYexDoc2PptPipHostCore::takeReply()
+{
+    int code = 13;
+    m_result = readReply(m_buffer, isSpecialEdition(), &m_reply, &code) ? S_OK : E_FAIL;
+    m_errorCode = m_result == S_OK ? 13 : code;
+    m_finished = true;
+}
+
+KYexDoc2PptPipHost::KYexDoc2PptPipHost() = default;
+KYexDoc2PptPipHost::~KYexDoc2PptPipHost() = default;
+
+KYexDoc2PptPipHostCore *KYexDoc2PptPipHost::newCore()
+{
+    m_core = std::make_unique<KYexDoc2PptPipHostCore>(&m_stopped);
+    return m_core.get();
+}
+
+void KYexDoc2PptPipHost::onDisconnet()
+{
+    m_stopped = true;
+}

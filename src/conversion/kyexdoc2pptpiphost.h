@@ -1,0 +1,89 @@
+#pragma once
+// The pipe to the child copy of the application that reads a word-processor
+// document's features. The core listens on a fresh user-only local socket,
+// starts the child detached, sends it one request "<serial>||||<request>" and
+// waits, on its own thread, for the reply "<payload>|||||<status>" (status
+// "ok" or a failure name). The host keeps the stop flag of a run, so that a
+// stop asked for before the core exists is not lost.
+#include "mra/mratypes.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+class KYexDoc2PptPipHostCore : public QObject
+{
+    Q_OBJECT
+public:
+    // stop: the run's stop flag, read at every wait (may be null).
+    explicit KYexDoc2PptPipHostCore(const std::atomic<bool> *stop = nullptr);
+    ~KYexDoc2PptPipHostCore() override;
+
+    // The whole exchange; blocks its thread until it ends.
+    HRESULT requestFeatures(const QString &request);
+    void setErrorFromName(const QString &name);
+    void finish() { m_finished = true; }
+
+    HRESULT result() const { return m_result; }
+    QString reply() const { return m_reply; }
+    int errorCode() const { return m_errorCode; }
+
+    // Whether the buffer holds a whole reply: it ends with "|||||" and "ok" or
+    // a known failure name.
+    static bool isWholeReply(const QString &buffer);
+    // Reads a reply; true on success with the payload in payload, else the
+    // failure's code (13 when no known failure name is there) in code. The
+    // special edition takes any buffer that ends with "|||||ok".
+    static bool readReply(const QString &buffer, bool specialEdition, QString *payload, int *code);
+    // The error code of a failure name (13 for an unknown name).
+    static int errorCodeOfName(const QString &name);
+    // How long the child may take to answer once connected (the plug-in
+    // setting "kyexaigc/docFeaturesTimeoutSeconds", 120 s by default).
+    static int replyTimeoutMs();
+    // The edition whose reply ends in "|||||ok" whatever comes before.
+    static bool isSpecialEdition();
+
+private slots:
+    void ReceivedData();
+    void OnError();
+
+private:
+    bool stopRequested() const { return m_stop && m_stop->load(); }
+    bool waitForChild(QLocalServer &server, int msecs);
+    bool isSameUserPeer() const;
+    void takeReply();
+
+    int m_requestSerial = 0;
+    bool m_started = false;
+    std::atomic<bool> m_finished{false};
+    HRESULT m_result = E_FAIL;
+    QLocalSocket *m_socket = nullptr;
+    QString m_reply;
+    int m_errorCode = 13;
+    QString m_buffer;
+    const std::atomic<bool> *m_stop = nullptr;
+};
+
+class KYexDoc2PptPipHost : public QObject
+{
+    Q_OBJECT
+public:
+    KYexDoc2PptPipHost();
+    ~KYexDoc2PptPipHost() override;
+
+    // A new core for a run (the previous one is deleted).
+    KYexDoc2PptPipHostCore *newCore();
+    bool isStopped() const { return m_stopped.load(); }
+
+public slots:
+    void onDisconnet();
+
+private:
+    std::unique_ptr<KYexDoc2PptPipHostCore> m_core;
+    std::atomic<bool> m_stopped{false};
+};

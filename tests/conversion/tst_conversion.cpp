@@ -1,0 +1,375 @@
+// Document conversions of a generation box against the emulated session
+// service and the child program: intake by file type, short and long .docx
+// files to the level outline, features, model-error retries, condensation
+// batches answered out of order, stops, generation-service results, usage
+// reports and command-line transfer files.
+#include "conversion/kgetdocfeatures.h"
+#include "conversion/kmultiformat2pptcontroller.h"
+#include "generation/krequestpromptpool.h"
+#include "support/kyexcryptowrappers.h"
+#include "support/kyexidentifiers.h"
+
+#include "../generation/emulatedboxtest.h"
+#include "kyextestutil.h"
+
+#include "mralite/kdatacollection.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/klitewidgetscontrol.h"
+#include "mralite/kpluginmanagercontrol.h"
+#include "mralite/kthreadpoolcontrol.h"
+#include "vrx/kprocess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+QString fixture(const char *name)
+{
+    return QStringLiteral(KYEX_CONVERSION_FIXTURES "/") + QLatin1String(name);
+}
+
+QJsonObject parse(const QString &text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+class ConversionTest : public EmulatedBoxTest
+{
+protected:
+    void openBox()
+    {
+        kyexhost::plugins::installPlugin(QStringLiteral("kdoc2ppt"), QDir::tempPath());
+        // Every conversion dialog is confirmed at once; the titles are kept.
+        klitewidgets::setContentDialogScript([this](KLiteContentDlg *dlg) {
+            dialogTitles << dlg->title();
+            dlg->button(KLiteContentDlg::Confirm)->click();
+        });
+        box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
+        QObject::connect(box.get(), &KGeneratePptController::sendLLMOutLineMap,
+                         [this](const QString &, const QString &text) { pageMessages << parse(text); });
+        box->openWithParams({});
+        box->openInfoParams();
+        ASSERT_TRUE(kyextest::waitFor([&] { return !box->isSessionPending(); }));
+        conversion()->loadDoc2PptPlugin();
+    }
+    KMultiFormat2PptController *conversion() const { return box->multiFormat(); }
+    QStringList sentCodes() const
+    {
+        QStringList codes;
+        for (const auto &request : emu->requests(QStringLiteral("/sdk/send_completion_msg")))
+            codes << request.json().value("data").toObject().value("biz_body").toObject().value("function_code").toString();
+        return codes;
+    }
+    QList<QJsonObject> sentParameters(const QString &code) const
+    {
+        QList<QJsonObject> list;
+        for (const auto &request : emu->requests(QStringLiteral("/sdk/send_completion_msg"))) {
+            const QJsonObject biz = request.json().value("data").toObject().value("biz_body").toObject();
+            if (biz.value("function_code").toString() == code)
+                list << biz.value("function_parameters").toObject();
+        }
+        return list;
+    }
+    // Converts a .docx on the local road and waits for its level outline.
+    bool convert(const QString &path)
+    {
+        conversion()->generatePptFromDocument({{"filePath", path}});
+        return kyextest::waitFor([&] { return !box->pendingTextItems().empty(); }, 30000);
+    }
+    void feed(const QString &features)
+    {
+        QMetaObject::invokeMethod(conversion(), "handleDocFeatures", Q_ARG(QString, features));
+    }
+    QList<QJsonObject> pageMessages;
+    QStringList dialogTitles;
+};
+} // namespace
+
+TEST_F(ConversionTest, IntakeByFileType)
+{
+    openBox();
+    QTemporaryDir dir;
+    for (const char *name : {"a.b.c.pdf", "notes.xyz", "upper.DOCX"}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    struct Case
+    {
+        const char *name;
+        int fileType;
+        bool localRoad;
+        const char *intention;
+    };
+    const Case cases[] = {
+        {"upper.DOCX", 2, true, "zep_yex_generate_doc"},
+        {"a.b.c.pdf", 1, false, "zep_yex_generate_pdf"},
+        // An unknown suffix keeps the intention code of the run before.
+        {"notes.xyz", 0, false, "zep_yex_generate_pdf"},
+    };
+    for (const Case &c : cases) {
+        kthreadpool::control::recorder().reset();
+        conversion()->generatePptFromDocument({{"filePath", dir.filePath(QLatin1String(c.name))}, {"generate_type", "keep_original"}});
+        EXPECT_EQ(conversion()->fileType(), c.fileType) << c.name;
+        EXPECT_EQ(conversion()->intentionCode(), QLatin1String(c.intention)) << c.name;
+        EXPECT_EQ(box->requestParams().value("intention_code").toString(), QLatin1String(c.intention));
+        EXPECT_EQ(conversion()->docPath() == dir.filePath(QLatin1String(c.name)), c.localRoad) << c.name;
+        EXPECT_EQ(conversion()->isFinishReportPending(), !c.localRoad) << c.name;
+    }
+    // Only types 2 to 4 take the page's handling choice.
+    EXPECT_TRUE(conversion()->docHandlingMode().isEmpty());
+
+    // A missing local file stops the run; a cloud one passes.
+    box->processGenerationStart();
+    conversion()->generatePptFromDocument({{"filePath", "/nowhere/gone.pdf"}});
+    EXPECT_TRUE(box->isGenerationStopped());
+
+    // Without the plug-in in the host the local road ends with the network dialog.
+    kyexhost::plugins::uninstallPlugin(QStringLiteral("kdoc2ppt"));
+    pageMessages.clear();
+    conversion()->generatePptFromDocument({{"filePath", dir.filePath("upper.DOCX")}});
+    ASSERT_FALSE(pageMessages.isEmpty());
+    EXPECT_EQ(pageMessages.last().value("code").toInt(), 3);
+    EXPECT_EQ(dialogTitles.last(), QStringLiteral("Network error"));
+}
+
+TEST_F(ConversionTest, ACloudFileNameStaysInTheFolder)
+{
+    openBox();
+    QList<QJsonObject> results;
+    QObject::connect(box.get(), &KGeneratePptController::sigCloudFileDownloadFinished,
+                     [&](const QString &, const QString &text) { results << parse(text); });
+    for (const char *name : {"..", "", "a/.."})
+        conversion()->downloadCloudFile(QStringLiteral("file-1"), QLatin1String(name));
+    ASSERT_EQ(results.size(), 3);
+    for (const QJsonObject &r : results)
+        EXPECT_FALSE(r.value("result").toBool());
+    // A name that climbs out is reduced to its base name inside the folder.
+    conversion()->downloadCloudFile(QStringLiteral("file-1"), QStringLiteral("../../escape.docx"));
+    EXPECT_EQ(conversion()->docPath(), generatePptTempDir() + QStringLiteral("escape.docx"));
+}
+
+TEST_F(ConversionTest, AShortDocumentGetsOneFullOutline)
+{
+    openBox();
+    ASSERT_TRUE(convert(fixture("short.docx")));
+    EXPECT_EQ(sentCodes().first(), QStringLiteral("yex_ppt_generate_full_outline_second_version"));
+    const auto params = sentParameters(QStringLiteral("yex_ppt_generate_full_outline_second_version"));
+    ASSERT_EQ(params.size(), 1);
+    EXPECT_TRUE(params[0].value("input").toString().startsWith(QLatin1String("Harbour lightsThe old harbour")));
+    EXPECT_EQ(box->inputTopic(), QStringLiteral("HarbourlightsThe"));
+    const auto &items = box->pendingTextItems();
+    EXPECT_EQ(items.front().level, OutlineSection);
+    EXPECT_EQ(items.front().text, QStringLiteral("概览"));
+}
+
+TEST_F(ConversionTest, ALongDocumentGoesThroughTheCatalog)
+{
+    openBox();
+    ASSERT_TRUE(convert(fixture("long.docx")));
+    const QStringList codes = sentCodes();
+    EXPECT_EQ(codes.first(), QStringLiteral("paper_format"));
+    // Three chapters of two sections: one two-level request per section.
+    EXPECT_EQ(codes.count(QStringLiteral("yex_generate_abbreviation_two_outline_second")), 6);
+    EXPECT_EQ(conversion()->levelCount(), 2);
+    EXPECT_EQ(box->inputTopic(), QStringLiteral("Annualplanningreport"));
+    QStringList headings;
+    for (const LevelText &item : box->pendingTextItems()) {
+        if (item.level == OutlineSection)
+            headings << item.text;
+    }
+    EXPECT_EQ(headings, (QStringList{"Background", "Findings", "Next steps"}));
+}
+
+TEST_F(ConversionTest, FeaturesChooseTheRoad)
+{
+    openBox();
+    const QString doc = R"({"doc":[{"id":"0_0","content":"Some text","para":{"style":"Normal"}}]})";
+    struct Case
+    {
+        QString features;
+        const char *firstCode;
+    };
+    const Case cases[] = {
+        {QStringLiteral(R"({"docJson":%1,"docTextCount":1500})").arg(doc), "yex_ppt_generate_full_outline_second_version"},
+        {QStringLiteral(R"({"docJson":%1,"docTextCount":1501})").arg(doc), "paper_format"},
+        {QStringLiteral(R"({"docJson":%1,"docTextCount":"1501"})").arg(doc), "yex_ppt_generate_full_outline_second_version"},
+        {QStringLiteral(R"({"docJson":%1})").arg(doc), "paper_format"},
+    };
+    for (const Case &c : cases) {
+        emu->clearRequests();
+        feed(c.features);
+        ASSERT_TRUE(kyextest::waitFor([&] { return !sentCodes().isEmpty(); })) << qPrintable(c.features);
+        EXPECT_EQ(sentCodes().first(), QLatin1String(c.firstCode)) << qPrintable(c.features);
+        box->onStopGenerate();
+    }
+    // Features that are no JSON end the run with the corrupt-data dialog.
+    box->processGenerationStart();
+    pageMessages.clear();
+    feed(QStringLiteral("not json"));
+    ASSERT_EQ(pageMessages.size(), 1);
+    EXPECT_EQ(pageMessages[0].value("code").toInt(), 10);
+    EXPECT_TRUE(pageMessages[0].value("finish").toBool());
+    EXPECT_TRUE(box->isGenerationStopped());
+}
+
+namespace {
+// Ten level-1 chapters of exactly 100 characters each: ten main-text
+// requests; "[plain]" makes each answer a first line without headings, so all
+// ten are condensed, eight texts of 101 characters to a batch. The first
+// chapter answers slowly, so the batches come back out of order.
+QString tenChapterFeatures()
+{
+    QJsonArray doc;
+    for (int i = 0; i < 10; ++i) {
+        QString body = QStringLiteral("[plain]%1 chapter text ").arg(i);
+        if (i == 0)
+            body += QStringLiteral("[slow]");
+        body = body.leftJustified(100, QLatin1Char('x'));
+        doc << QJsonObject{{"id", QStringLiteral("0_%1").arg(2 * i)}, {"content", QStringLiteral("Chapter %1").arg(i)}, {"para", QJsonObject{{"outlineLevel", 1}}}}
+            << QJsonObject{{"id", QStringLiteral("0_%1").arg(2 * i + 1)}, {"content", body}, {"para", QJsonObject{{"outlineLevel", 0}}}};
+    }
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"docJson", QJsonObject{{"doc", doc}}}}).toJson(QJsonDocument::Compact));
+}
+} // namespace
+
+TEST_F(ConversionTest, CondensationBatchesWriteTheirOwnKeys)
+{
+    openBox();
+    feed(tenChapterFeatures());
+    ASSERT_TRUE(kyextest::waitFor([&] { return !box->pendingTextItems().empty(); }, 30000));
+    const auto batches = sentParameters(QStringLiteral("ppt_generate_abbreviation_first_sametext"));
+    ASSERT_EQ(batches.size(), 2);
+    QList<int> sizes{batches[0].value("input").toString().size(), batches[1].value("input").toString().size()};
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (QList<int>{202, 808}));
+    QStringList bodies;
+    for (const LevelText &item : box->pendingTextItems()) {
+        if (item.level == OutlineSubPoint)
+            bodies << item.text;
+    }
+    ASSERT_EQ(bodies.size(), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(bodies[i].contains(QStringLiteral("[plain]%1").arg(i))) << qPrintable(bodies[i]);
+}
+
+TEST_F(ConversionTest, AModelErrorIsAskedOnceMoreAndRepliesAfterAStopAreIgnored)
+{
+    openBox();
+    QJsonArray doc{QJsonObject{{"id", "0_0"}, {"content", "Only chapter"}, {"para", QJsonObject{{"outlineLevel", 1}}}},
+                   QJsonObject{{"id", "0_1"}, {"content", QStringLiteral("[model error] ").leftJustified(60, 'y')}, {"para", QJsonObject{{"outlineLevel", 0}}}}};
+    feed(QString::fromUtf8(QJsonDocument(QJsonObject{{"docJson", QJsonObject{{"doc", doc}}}}).toJson()));
+    ASSERT_TRUE(kyextest::waitFor([&] { return !box->pendingTextItems().empty(); }, 30000));
+    EXPECT_EQ(sentCodes().count(QStringLiteral("ppt_generate_abbreviation_text_fourth_version")), 1);
+    EXPECT_EQ(sentCodes().count(QStringLiteral("ppt_generate_abbreviation_text_third_version")), 1);
+
+    // A stop while the chunks are out: nothing is assembled.
+    emu->clearRequests();
+    feed(tenChapterFeatures());
+    ASSERT_TRUE(kyextest::waitFor([&] { return sentCodes().contains("ppt_generate_abbreviation_text_fourth_version"); }));
+    box->onStopGenerate();
+    ASSERT_TRUE(kyextest::waitFor([&] { return box->promptPool()->runningCount() == 0; }));
+    EXPECT_TRUE(box->pendingTextItems().empty());
+    EXPECT_FALSE(sentCodes().contains("ppt_generate_abbreviation_first_sametext"));
+}
+
+TEST_F(ConversionTest, GenerationServiceResultsByCodeAndType)
+{
+    openBox();
+    QList<QJsonObject> uploads;
+    QObject::connect(box.get(), &KGeneratePptController::sigFileUploadRequestFinished,
+                     [&](const QString &, const QString &text) { uploads << parse(text); });
+    struct Case
+    {
+        int type;
+        int code;
+        int pageMessages;
+        int uploadMessages;
+        bool toast;
+    };
+    const Case cases[] = {
+        // The upload's own end is told by the generation controller, once.
+        {2, 0, 0, 1, false}, {2, 52109, 0, 1, false},
+        // Slides: failures go to the exception handling, never to a toast.
+        {4, -1, 0, 0, false}, {4, -2, 0, 0, false},
+        {6, 0, 1, 0, false}, {6, -1, 1, 0, true}, {6, -2, 0, 0, false}, {6, 52109, 1, 1, false}, {6, 777, 1, 1, true},
+    };
+    for (const Case &c : cases) {
+        pageMessages.clear();
+        uploads.clear();
+        box->processGenerationStart();
+        emit box->getClient()->sigRequestFinished(KYexAigcGeneratepptClient::DoRequestType(c.type), c.code);
+        EXPECT_EQ(pageMessages.size(), c.pageMessages) << c.type << " " << c.code << " " << qPrintable(QJsonDocument(pageMessages.value(0)).toJson());
+        EXPECT_EQ(uploads.size(), c.uploadMessages) << c.type << " " << c.code;
+        if (!pageMessages.isEmpty())
+            EXPECT_EQ(pageMessages.last().value("isToast").toBool(), c.toast) << c.type << " " << c.code;
+        if (c.type != 2)
+            EXPECT_EQ(box->isGenerationStopped(), c.code != 0) << c.type << " " << c.code;
+    }
+}
+
+TEST_F(ConversionTest, StoppingTwiceReportsTwoDiscontinuedRequests)
+{
+    openBox();
+    kdatacollection::control::clear();
+    conversion()->setFinishReportPending(true);
+    conversion()->sendFinishReport(true);
+    conversion()->sendFinishReport(true);
+    conversion()->sendResultReport(true, 0);
+    const auto finishes = kdatacollection::control::eventsNamed(QStringLiteral("ai_finishrequest"));
+    ASSERT_EQ(finishes.size(), 3);
+    EXPECT_EQ(finishes[0].fields.value("scene"), QStringLiteral("discontinue"));
+    EXPECT_EQ(finishes[1].fields.value("scene"), QStringLiteral("discontinue"));
+    EXPECT_EQ(finishes[2].fields.value("scene"), QStringLiteral("finish"));
+    const auto results = kdatacollection::control::eventsNamed(QStringLiteral("ai_requestresult"));
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_FALSE(results[0].fields.contains("generate_type"));
+}
+
+TEST_F(ConversionTest, CommandLineTransferFiles)
+{
+    openBox();
+    QDir().mkpath(KMultiFormat2PptController::cmdTransferFolder());
+    const QByteArray key = QByteArray(32, 'k');
+    vrx::KPluginsSettings settings;
+    settings.setValue(QStringLiteral("kyexaigc/") + QLatin1String(kyexcryptokeys::aesCbcCryptTextKey()), QString::fromLatin1(key.toBase64()));
+    settings.setValue(QStringLiteral("kyexaigc/") + QLatin1String(kyexcryptokeys::aesCbcCryptTextIv()), QStringLiteral("0123456789abcdef"));
+    settings.sync();
+    const auto write = [](const QString &name, const QByteArray &content) {
+        QFile file(KMultiFormat2PptController::cmdTransferFolder() + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    };
+    const QByteArray transfer =
+        R"({"extra":{"product_name":"zep-zep-pc","open_position":"toolbar","file_size":12,"intention_code":"zep_x"},)"
+        R"("outline":{"title":"T"}})";
+    write(QStringLiteral("kyex-test-doc.txt"), aesCbcCryptText(transfer, true));
+    write(QStringLiteral("kyex-test-array.txt"), "[1,2]");
+    write(QStringLiteral("kyex-test-plain.txt"), "plain outline");
+    QFile::remove(KMultiFormat2PptController::cmdTransferFolder() + "kyex-test-link.txt");
+    QFile::link(fixture("short.docx"), KMultiFormat2PptController::cmdTransferFolder() + "kyex-test-link.txt");
+
+    QString outline;
+    QJsonObject extra;
+    ASSERT_TRUE(conversion()->readCmdTransferFile(QStringLiteral("kyex-test-doc.txt"), true, outline, extra));
+    EXPECT_EQ(outline, QStringLiteral(R"({"title":"T"})"));
+    EXPECT_EQ(extra.value("open_position").toString(), QStringLiteral("zep_toolbar"));
+    kdatacollection::control::clear();
+    conversion()->applyCmdTransferExtra(extra);
+    const auto finish = kdatacollection::control::eventsNamed(QStringLiteral("ai_finishrequest"));
+    ASSERT_EQ(finish.size(), 1);
+    // A number where a text belongs is reported empty.
+    EXPECT_TRUE(finish[0].fields.value("file_size").isEmpty());
+    EXPECT_EQ(conversion()->params().value("file_num").toString(), QStringLiteral("1"));
+
+    ASSERT_TRUE(conversion()->readCmdTransferFile(QStringLiteral("kyex-test-plain.txt"), false, outline, extra));
+    EXPECT_EQ(outline, QStringLiteral("plain outline"));
+    for (const char *refused : {"kyex-test-array.txt", "../kyex-test-plain.txt", "kyex-test-link.txt", "missing.txt"})
+        EXPECT_FALSE(conversion()->readCmdTransferFile(QLatin1String(refused), false, outline, extra)) << refused;
+    for (const char *name : {"kyex-test-doc.txt", "kyex-test-array.txt", "kyex-test-plain.txt", "kyex-test-link.txt"})
+        QFile::remove(KMultiFormat2PptController::cmdTransferFolder() + name);
+}
