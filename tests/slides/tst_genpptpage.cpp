@@ -598,7 +598,9 @@ TEST_F(GenPptPageTest, SlideInfosOfADocumentOrPaperRun)
     // A paper run: its matcher reads the outline and the first batch, and
     // gets the whole presentation to match pictures unless matching is off.
     for (bool match : {true, false}) {
-        boxA->startPaper2Ppt(QJsonObject{{"data", QJsonObject{{"paper2ppt", QJsonObject{}}}}}, {{"isMatchPicture", match}});
+        boxA->startPaper2Ppt(QJsonObject{{"data", QJsonObject{{"paper2ppt", QJsonObject{{"shapeFileNameList", QJsonArray{"p.png"}},
+                                                                                   {"isMatchPicture", match}}}}}},
+                             {});
         ASSERT_NE(boxA->paper2Ppt(), nullptr);
         ASSERT_EQ(pageA->call("getSlideInfos", args, ret), S_OK);
         const QList<KYexAiPaper2Ppt::OutlineSlide> read = boxA->paper2Ppt()->outlineSlides();
