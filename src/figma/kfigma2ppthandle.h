@@ -31,6 +31,16 @@ public:
     void sendFigmaInfoCollect(int event, const QVariantMap &fields);
     KFigmaInfoCollect *infoCollect() const { return m_infoCollect.get(); }
 
+    // The setting of the plug-in group "kyexaigc" that holds the key of the
+    // slide-resource addresses (at most 32 characters).
+    static const char *resourceSigningKeySetting() { return "figmaResourceSigningKey"; }
+    // The time-limited address of fileName in the resource folder url: the
+    // query "t" (expiry, milliseconds since the epoch, ten minutes ahead) and
+    // "k" (MD5 of key, "/", the path from "slide_res" on, "/", fileName, t).
+    // Empty when no key is set.
+    static QString buildSignedResourceUrl(const QString &url, const QString &fileName);
+    static QString buildSignedResourceUrl(const QString &url, const QString &fileName, qint64 expiryMs);
+
 signals:
     void sigJsApiEvent(const QString &name, const QVariantMap &args);
     void sigShowGeneratePptFinishedToast(int pages);
