@@ -162,6 +162,17 @@ struct IKPictureFromFile : IUnknown
 };
 MRA_DECLARE_IID(IKPictureFromFile, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0215}")
 
+// Character size and paragraph alignment of a whole text range (asked of an
+// IKTextRange). Alignment: 1 left, 2 centre, 3 right, 4 justify.
+struct IKTextRangeFormat : IUnknown
+{
+    virtual HRESULT setFontSize(float size) = 0;
+    virtual HRESULT getFontSize(float *size) = 0;
+    virtual HRESULT setAlignment(int alignment) = 0;
+    virtual HRESULT getAlignment(int *alignment) = 0;
+};
+MRA_DECLARE_IID(IKTextRangeFormat, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0216}")
+
 // A stream over the bytes of a global memory block (kyexselectionapi.h);
 // with deleteOnRelease the stream frees the block when it is released.
 // Failures of "_XCreateStreamOnHGBL" can be injected.

@@ -202,6 +202,13 @@ public:
     int autoSize() const { return m_autoSize; }
     void setAutoSizeValue(int mode) { m_autoSize = mode; }
     void setFontFamilyValue(const QString &family) { m_font.family = family; }
+    void setFontSizeValue(double size) { m_font.size = size; }
+    double fontSizeValue() const { return m_font.size; }
+    void setAlignmentValue(int alignment)
+    {
+        for (drawing::TextParagraph &p : m_paragraphs)
+            p.alignment = alignment;
+    }
 
     // IKShape
     HRESULT getId(uint32_t *id) override;

@@ -170,10 +170,49 @@ HRESULT KYexTagsObj::remove(const BSTR &name)
 
 namespace {
 
-class KYexTextRangeObj : public KUnknownImpl<KYexTextRangeObj, IKTextRange, IKTextFontName>
+class KYexTextRangeObj : public KUnknownImpl<KYexTextRangeObj, IKTextRange, IKTextFontName, IKTextRangeFormat>
 {
 public:
     explicit KYexTextRangeObj(KYexShapeObj *shape) : m_shape(shape) {}
+    HRESULT setFontSize(float size) override
+    {
+        if (!m_shape->alive() || size <= 0)
+            return E_FAIL;
+        KYexEditScope edit(m_shape->presentation(), QStringLiteral("IKTextRangeFormat::setFontSize"),
+                           QStringLiteral("%1 %2").arg(m_shape->id()).arg(double(size)));
+        if (!edit.ok())
+            return edit.result();
+        m_shape->setFontSizeValue(size);
+        return S_OK;
+    }
+    HRESULT getFontSize(float *size) override
+    {
+        KYEX_ENTER("IKTextRangeFormat::getFontSize");
+        if (!size)
+            return E_POINTER;
+        *size = float(m_shape->fontSizeValue());
+        return S_OK;
+    }
+    HRESULT setAlignment(int alignment) override
+    {
+        if (!m_shape->alive() || alignment < 1 || alignment > 4)
+            return E_FAIL;
+        KYexEditScope edit(m_shape->presentation(), QStringLiteral("IKTextRangeFormat::setAlignment"),
+                           QStringLiteral("%1 %2").arg(m_shape->id()).arg(alignment));
+        if (!edit.ok())
+            return edit.result();
+        m_shape->setAlignmentValue(alignment);
+        return S_OK;
+    }
+    HRESULT getAlignment(int *alignment) override
+    {
+        KYEX_ENTER("IKTextRangeFormat::getAlignment");
+        if (!alignment)
+            return E_POINTER;
+        const auto &paragraphs = m_shape->paragraphs();
+        *alignment = paragraphs.isEmpty() ? 1 : paragraphs.first().alignment;
+        return S_OK;
+    }
     HRESULT setFontName(int script, const BSTR &name) override
     {
         if (!m_shape->alive() || name.isEmpty())

@@ -1,16 +1,45 @@
 #pragma once
-// The picture matcher of a paper run: it keeps the paper reply and the
-// run's parameters, and owns the temporary picture files of the paper's
-// shapes ("shapeFileNameList"). Sending the match request and placing the
-// matched pictures come with the paper route; until then a run asks for no
-// match and nothing is placed.
+// The picture matcher of a run that started from a paper outline: it asks the
+// matching service which of the paper's pictures fit which generated slide,
+// places them on picture slides after the generation, rewrites the author,
+// company and subtitle nodes of the outlines the run sends, and removes the
+// paper's picture files when the run ends.
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QStringList>
-#include <QVariantMap>
 
 struct IKPresentation;
+class KYexAiPaper2PptHttpClient;
+
+// One matched picture of the matching reply.
+struct MatchedPicture
+{
+    int index = 0;
+    int gcpStart = 0; // orders the pictures, smaller first
+    int gcpEnd = 0;
+    double height = 0;
+    double width = 0;
+    QString id;        // first part of the caption
+    QString name;      // second part of the caption
+    QString tableName; // file name in the paper picture folder
+    QString type;      // "shape" columns go after the others
+};
+
+// The pictures matched to one generated slide.
+struct PaperSlideMatch
+{
+    QString titleName;
+    QList<MatchedPicture> pictures;
+};
+
+// The folder the paper's pictures lie in: the temporary folder + "paperppt/".
+QString paperTempFolder();
+
+// A name from a file or a reply reduced to a plain file name; empty when it
+// is not one (separators, "." or "..").
+QString paperPictureName(const QString &name);
 
 class KYexAiPaper2Ppt : public QObject
 {
@@ -27,16 +56,22 @@ public:
         QString nodeType;
     };
 
-    void setParams(const QJsonObject &paper, const QVariantMap &params);
+    void setParams(const QJsonObject &paper2ppt, const QJsonObject &extra);
     // Reads the slides of an outline document ({"root_node": {"children"}});
     // the latest outline replaces the one read before.
     void readOutlineTree(const QJsonObject &outline);
     QList<OutlineSlide> outlineSlides() const { return m_outlineSlides; }
+    // Writes the author, company and subtitle nodes of the title, end and
+    // section title pages afresh.
+    void rewriteOutlineInfoNodes(QJsonObject &outline) const;
+    // Sends the matching request for the outline of the whole presentation.
     void startMergeSlides(const QJsonObject &outline);
-    // The outline of the whole presentation handed over for matching.
+    // The outline of the whole presentation last handed over for matching.
     QJsonObject mergeOutline() const { return m_mergeOutline; }
-    // The number of pictures placed.
+    // Places the matched pictures on picture slides; removes the paper's
+    // pictures afterwards. Gives the number of slides added.
     int insertMatchedPictures(IKPresentation *presentation);
+    int addedSlideCount() const { return m_addedSlideCount; }
 
     bool isMatchPicture() const { return m_matchPicture; }
     bool isMatchRequested() const { return m_matchRequested; }
@@ -44,26 +79,39 @@ public:
     void setFinishedToastPending(bool pending) { m_finishedToastPending = pending; }
     bool isFinishedToastPending() const { return m_finishedToastPending; }
     QString authorName() const { return m_authorName; }
-    QJsonObject paper() const { return m_paper; }
-    QStringList shapeFiles() const { return m_shapeFiles; }
+    QJsonObject paper() const { return m_paperParams; }
+    QStringList shapeFiles() const { return m_shapeFileNames; }
+    QMap<int, PaperSlideMatch> slideMatches() const { return m_slideMatches; }
+    QMap<QString, QString> reportFields() const { return m_reportFields; }
+    KYexAiPaper2PptHttpClient *httpClient() const { return m_httpClient; }
 
-    // Ends the match request and removes the temporary files.
+    // Ends the matching request (a sent one is reported as discontinued).
+    void abortMatchRequest();
+    // Ends the request and removes the paper's pictures.
     void cancel();
-    // Removes the shape pictures that lie in the generation's temporary
-    // folder; files elsewhere are the user's and stay.
+    // Removes the paper's pictures from the paper picture folder.
     void removeTempFiles();
+    // Removes the pictures that a (ciphered) command-line outline file names.
+    static void removeTempFilesOfOutlineFile(const QString &outlinePath);
+
+public slots:
+    void onMatchPictureFinished(const QJsonObject &data);
 
 signals:
     void matchPictureFinished();
 
 private:
-    QJsonObject m_paper;
-    QList<OutlineSlide> m_outlineSlides;
-    QJsonObject m_mergeOutline;
-    QStringList m_shapeFiles;
+    QJsonObject m_paperParams;
+    QStringList m_shapeFileNames;
     QString m_authorName;
     bool m_matchPicture = true;
-    bool m_matchRequested = false;
+    KYexAiPaper2PptHttpClient *m_httpClient = nullptr;
+    QMap<int, PaperSlideMatch> m_slideMatches;
+    int m_addedSlideCount = 0;
+    QMap<QString, QString> m_reportFields;
     bool m_matchFinished = false;
+    bool m_matchRequested = false;
     bool m_finishedToastPending = false;
+    QList<OutlineSlide> m_outlineSlides;
+    QJsonObject m_mergeOutline;
 };

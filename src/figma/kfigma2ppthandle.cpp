@@ -1,6 +1,14 @@
 #include "figma/kfigma2ppthandle.h"
 
 #include "transport/bridges/kyexnavimodispatcher.h"
+#include "models/common/kmodelsenvironment.h"
+#include "transport/shared/kyexbaselog.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QUrl>
+#include <QUrlQuery>
+
 #include "usage/kfigmainfocollect.h"
 
 KFigma2PPTHandle::KFigma2PPTHandle(IKDocument *document, std::shared_ptr<KYexNavimoDispatcher> navimo,
@@ -51,11 +59,6 @@ HRESULT KFigma2PPTHandle::clearFigmaThumbnailCache()
     return S_OK;
 }
 
-QString KFigma2PPTHandle::buildSignedResourceUrl(const QString &, const QString &)
-{
-    return QString();
-}
-
 void KFigma2PPTHandle::setInfoCollectParams(const QString &uploadFileId, const QString &uploadFileSuffix,
                                             const QString &trackId, const QString &openPosition,
                                             const QString &fileWordCount, const QString &actionId)
@@ -71,4 +74,30 @@ void KFigma2PPTHandle::setInfoCollectParams(const QString &uploadFileId, const Q
 void KFigma2PPTHandle::sendFigmaInfoCollect(int event, const QVariantMap &fields)
 {
     m_infoCollect->reportMap(event, fields);
+}
+
+QString KFigma2PPTHandle::buildSignedResourceUrl(const QString &url, const QString &fileName)
+{
+    return buildSignedResourceUrl(url, fileName, QDateTime::currentMSecsSinceEpoch() + 600000);
+}
+
+QString KFigma2PPTHandle::buildSignedResourceUrl(const QString &url, const QString &fileName, qint64 expiryMs)
+{
+    const QString key = kmodels::pluginSetting(QLatin1String(resourceSigningKeySetting())).left(32);
+    if (key.isEmpty()) {
+        logError(QStringLiteral("KFigma2PPTHandle::buildSignedResourceUrl"),
+                 QStringLiteral("the slide-resource signing key is not set"));
+        return QString();
+    }
+    const QString t = QString::number(expiryMs);
+    const int at = url.indexOf(QLatin1String("slide_res"));
+    const QString path = at < 0 ? url : url.mid(at);
+    const QString signedText = key + QLatin1Char('/') + path + QLatin1Char('/') + fileName + t;
+    const QString k = QString::fromLatin1(QCryptographicHash::hash(signedText.toUtf8(), QCryptographicHash::Md5).toHex());
+    QUrl address(url + QLatin1Char('/') + fileName, QUrl::TolerantMode);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("t"), t);
+    query.addQueryItem(QStringLiteral("k"), k);
+    address.setQuery(query);
+    return address.toString();
 }

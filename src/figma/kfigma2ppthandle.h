@@ -71,10 +71,15 @@ public:
     void sendFigmaInfoCollect(int event, const QVariantMap &fields);
     KFigmaInfoCollect *infoCollect() const { return m_infoCollect.get(); }
 
-    // The signed address of a slide resource; the signing keys come with the
-    // design import, so until then the address is empty.
-    static QString buildSignedResourceUrl(const QString &resourceUrl, const QString &fileName);
-    static bool isUnauthorizedStatus(int code) { return code == 401; }
+    // The setting of the plug-in group "kyexaigc" that holds the key of the
+    // slide-resource addresses (at most 32 characters).
+    static const char *resourceSigningKeySetting() { return "figmaResourceSigningKey"; }
+    // The time-limited address of fileName in the resource folder url: the
+    // query "t" (expiry, milliseconds since the epoch, ten minutes ahead) and
+    // "k" (MD5 of key, "/", the path from "slide_res" on, "/", fileName, t).
+    // Empty when no key is set.
+    static QString buildSignedResourceUrl(const QString &url, const QString &fileName);
+    static QString buildSignedResourceUrl(const QString &url, const QString &fileName, qint64 expiryMs);
 
 signals:
     void sigJsApiEvent(const QString &name, const QVariantMap &args);

@@ -275,7 +275,8 @@ void KGeneratePptController::startPaper2Ppt(const QJsonObject &reply, const QVar
         connect(m_paper2Ppt, &KYexAiPaper2Ppt::matchPictureFinished, this,
                 &KGeneratePptController::onPaper2pptMatchPictureFinished);
     }
-    m_paper2Ppt->setParams(data.toObject().value(QStringLiteral("paper2ppt")).toObject(), params);
+    m_paper2Ppt->setParams(data.toObject().value(QStringLiteral("paper2ppt")).toObject(),
+                           QJsonObject::fromVariantMap(params));
 }
 
 void KGeneratePptController::onPaper2pptMatchPictureFinished()

@@ -75,10 +75,12 @@ void KGeneratePptController::generateSlides(int code, const QVariantMap &slideDa
         return;
     const bool withFirstBatch = m_firstBatchPageCount != 0;
     const int from = withFirstBatch ? m_firstBatchPageCount - 1 : 0;
-    const QJsonObject json =
+    QJsonObject json =
         m_outlineModel->buildPageDocument(from, pageCount, !withFirstBatch, documentFileType(), m_outlineEnglish);
-    if (m_paper2Ppt)
+    if (m_paper2Ppt) {
+        m_paper2Ppt->rewriteOutlineInfoNodes(json);
         m_paper2Ppt->readOutlineTree(json);
+    }
     QJsonObject body = m_outlineModel->addRequestOptions(json);
     const QString state = slideData.value(QStringLiteral("generate_state")).toString();
     if (!state.isEmpty())
@@ -122,10 +124,14 @@ QJsonObject KGeneratePptController::requestGeneratePptx(const QVariantMap &param
     if (json.isEmpty())
         return QJsonObject();
     if (m_paper2Ppt) {
+        m_paper2Ppt->rewriteOutlineInfoNodes(json);
         m_paper2Ppt->readOutlineTree(json);
-        if (m_paper2Ppt->isMatchPicture())
-            m_paper2Ppt->startMergeSlides(
-                model->buildPageDocument(0, model->pages.size(), true, documentFileType(), m_outlineEnglish));
+        if (m_paper2Ppt->isMatchPicture()) {
+            QJsonObject all =
+                model->buildPageDocument(0, model->pages.size(), true, documentFileType(), m_outlineEnglish);
+            m_paper2Ppt->rewriteOutlineInfoNodes(all);
+            m_paper2Ppt->startMergeSlides(all);
+        }
     }
     m_generateRequestJson = json;
     QJsonObject pptx = model->addRequestOptions(json);

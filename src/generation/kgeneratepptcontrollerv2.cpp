@@ -31,6 +31,7 @@ void KGeneratePptControllerV2::buildPagesRequest(KGenerationSlidesInfov2 *model,
     }
     QJsonObject document;
     model->buildOutlineDocument(pages, document);
+    paper2Ppt()->rewriteOutlineInfoNodes(document);
     paper2Ppt()->readOutlineTree(document);
     model->addRequestOptions(document, body);
 }
@@ -74,6 +75,7 @@ QJsonObject KGeneratePptControllerV2::requestGeneratePptx(const QVariantMap &par
             all.append(i);
         QJsonObject document;
         model->buildOutlineDocument(all, document);
+        paper2Ppt()->rewriteOutlineInfoNodes(document);
         paper2Ppt()->startMergeSlides(document);
     }
     return wrapGenerateRequest(pptx, model->pages.size());

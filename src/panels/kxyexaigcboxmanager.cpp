@@ -9,7 +9,7 @@
 #include "panels/notes/kgeneratenotecontroller.h"
 #include "panels/kyexinstructiondata.h"
 #include "panels/kyexpanelhost.h"
-#include "panels/kyexpapercache.h"
+#include "conversion/kyexaipaper2ppt.h"
 #include "text2text/ktext2textcontroller.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 #include "transport/bridges/kyexnavimodispatcher.h"
@@ -254,7 +254,7 @@ void KxYexAigcBoxManager::refuseGenerationBox(const QVariantMap &params, bool cm
     if (type == GeneratePpt) {
         const QString path = commandOutlinePath(params.value(QStringLiteral("outlinePath")).toString());
         if (!path.isEmpty()) {
-            writePaperOutlineCache(path);
+            KYexAiPaper2Ppt::removeTempFilesOfOutlineFile(path);
             QFile::remove(path);
         }
     }

@@ -1,5 +1,7 @@
 #include "slides/kjyexgenppthandle.h"
 
+#include "figma/kfigma2ppthandle.h"
+
 #include "generation/kgeneratepptcontroller.h"
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "panels/ikyexaiwebwidget.h"
@@ -154,6 +156,7 @@ const QVector<KjYexGenPptHandle::Method> &KjYexGenPptHandle::methods()
         {"destroy", ObjectParam},
         {"getCurDocumentId", NoParam},
         {"getSlideInfos", ObjectParam},
+        {"getCdnRequestUrl", ObjectParam},
         {"getClientInfos", NoParam},
         {"getIsStartByCommand", ObjectParam},
         {"startByCommandCallback", ObjectParam},
@@ -240,6 +243,7 @@ HRESULT KjYexGenPptHandle::invoke(const QString &method, const JSContextEnv &ctx
         {QStringLiteral("startByCommandCallback"), &KjYexGenPptHandle::startByCommandCallback},
         {QStringLiteral("sendPptInfo"), &KjYexGenPptHandle::sendPptInfo},
         {QStringLiteral("getSlideInfos"), &KjYexGenPptHandle::getSlideInfos},
+        {QStringLiteral("getCdnRequestUrl"), &KjYexGenPptHandle::getCdnRequestUrl},
         {QStringLiteral("discard"), &KjYexGenPptHandle::discard},
         {QStringLiteral("report"), &KjYexGenPptHandle::report},
         {QStringLiteral("closeDocument"), &KjYexGenPptHandle::closeDocument},
@@ -894,6 +898,23 @@ HRESULT KjYexGenPptHandle::getSlideInfos(const JSContextEnv &ctx, const KJSArgs 
         return E_FAIL;
     }
     succeed(ret, infos.toVariantMap());
+    return S_OK;
+}
+
+HRESULT KjYexGenPptHandle::getCdnRequestUrl(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                            KJSVariant &)
+{
+    KYEX_RESOLVE()
+    const QString url = map.value(QStringLiteral("url")).toString();
+    const QString fileName = map.value(QStringLiteral("fileName")).toString();
+    const QString signedUrl = controller->figmaHandle() && !url.isEmpty() && !fileName.isEmpty()
+        ? KFigma2PPTHandle::buildSignedResourceUrl(url, fileName)
+        : QString();
+    if (signedUrl.isEmpty()) {
+        fail(ret, QStringLiteral("No url Or fileName Or figmaHandler"));
+        return E_FAIL;
+    }
+    succeed(ret, {{QStringLiteral("cdnUrl"), signedUrl}});
     return S_OK;
 }
 

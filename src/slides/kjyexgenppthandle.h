@@ -108,6 +108,7 @@ private:
     HRESULT startRetryRequest(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
     HRESULT getSlidesNum(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
     HRESULT getSlideInfos(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    HRESULT getCdnRequestUrl(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
     HRESULT getAiFuncKey(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
     HRESULT runYexNps(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
     HRESULT dispatch(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);

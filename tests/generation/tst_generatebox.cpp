@@ -391,10 +391,13 @@ TEST_F(GenerateBoxTest, APaperMatcherEndsWithItsBoxAndKeepsTheUsersFiles)
         box.startPaper2Ppt(bad, {});
         EXPECT_EQ(box.paper2Ppt(), nullptr);
     }
-    const QString temp = QDir(box.generationFolder()).filePath(QStringLiteral("shape1.png"));
+    QDir(QDir::tempPath()).mkpath(QStringLiteral("paperppt"));
+    const QString temp = paperTempFolder() + QStringLiteral("shape1.png");
     QFile(temp).open(QIODevice::WriteOnly);
-    box.startPaper2Ppt(paperReply(QJsonObject{{"title", "T"}}),
-                       {{"shapeFileNameList", QStringList{temp, userFile}}, {"authorName", "A"}});
+    box.startPaper2Ppt(paperReply(QJsonObject{{"title", "T"},
+                                              {"shapeFileNameList", QJsonArray{"shape1.png", userFile}},
+                                              {"authorName", "A"}}),
+                       {});
     ASSERT_NE(box.paper2Ppt(), nullptr);
     EXPECT_TRUE(box.paper2Ppt()->isMatchPicture()) << "matching is on unless the run turns it off";
     EXPECT_EQ(box.paper2Ppt()->authorName(), QStringLiteral("A"));
@@ -402,7 +405,7 @@ TEST_F(GenerateBoxTest, APaperMatcherEndsWithItsBoxAndKeepsTheUsersFiles)
     box.closeBox();
     EXPECT_EQ(box.paper2Ppt(), nullptr);
     EXPECT_FALSE(QFile::exists(temp)) << "the matcher's temporary picture goes";
-    EXPECT_TRUE(QFile::exists(userFile)) << "a file outside the generation folder stays";
+    EXPECT_TRUE(QFile::exists(userFile)) << "a name that is not a plain file name stays";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(matcher.isNull());
 
@@ -413,9 +416,10 @@ TEST_F(GenerateBoxTest, APaperMatcherEndsWithItsBoxAndKeepsTheUsersFiles)
     {
         KGeneratePptControllerV2 waiting(doc.get(), nullptr, nullptr);
         waiting.openWithParams({});
-        kept = QDir(waiting.generationFolder()).filePath(QStringLiteral("shape2.png"));
+        kept = paperTempFolder() + QStringLiteral("shape2.png");
         QFile(kept).open(QIODevice::WriteOnly);
-        waiting.startPaper2Ppt(paperReply(QJsonObject{}), {{"shapeFileNameList", QStringList{kept}}, {"isMatchPicture", false}});
+        waiting.startPaper2Ppt(
+            paperReply(QJsonObject{{"shapeFileNameList", QJsonArray{"shape2.png"}}, {"isMatchPicture", false}}), {});
         EXPECT_FALSE(waiting.paper2Ppt()->isMatchPicture());
         QSignalSpy destroyed(&waiting, &IYexAigcBoxController::destroy);
         emit waiting.paper2Ppt()->matchPictureFinished();

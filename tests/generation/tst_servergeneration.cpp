@@ -173,10 +173,12 @@ TEST_F(ServerGenerationTest, APaperRunEndsWithItsOwnToastAndItsMatcherGoes)
                         {event({{"code", 0}, {"data", QJsonObject{{"slide_index", 2}, {"file_url", put("p1.pptx", "one")}}}}),
                          event({{"code", 0}, {"data", QJsonObject{{"slide_index", 3}, {"file_url", put("p2.pptx", "two")}}}}),
                          event({{"code", 0}, {"data", QJsonObject{{"slide_index", 4}, {"file_url", put("p3.pptx", "end")}}}})});
-    const QString shape = QDir(box->generationFolder()).filePath("shape.png");
+    QDir(QDir::tempPath()).mkpath("paperppt");
+    const QString shape = paperTempFolder() + "shape.png";
     QFile(shape).open(QIODevice::WriteOnly);
-    box->startPaper2Ppt(QJsonObject{{"data", QJsonObject{{"paper2ppt", QJsonObject{}}}}},
-                        {{"shapeFileNameList", QStringList{shape}}});
+    box->startPaper2Ppt(QJsonObject{{"data", QJsonObject{{"paper2ppt", QJsonObject{{"shapeFileNameList", QJsonArray{"shape.png"}},
+                                                                                  {"isMatchPicture", false}}}}}},
+                        {});
     ASSERT_NE(box->paper2Ppt(), nullptr);
     box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
     ASSERT_EQ(box->paper2Ppt()->outlineSlides().size(), 3) << "the matcher read the pages asked of the service";

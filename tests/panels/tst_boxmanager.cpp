@@ -2,6 +2,7 @@
 // refusals, the redirect to the generation web site, activation, document
 // closing, and the usage counter with the survey trigger.
 #include "panels/kxyexaigcboxmanager.h"
+#include "support/kyexcryptowrappers.h"
 #include "generation/kgeneratepptcontrollerv2.h"
 #include "panels/kyexfeaturecontrollers.h"
 #include "text2text/ktext2textcontroller.h"
@@ -246,10 +247,10 @@ TEST_F(BoxManagerTest, RefusedCommandDeletesOnlyItsOwnOutlineFiles)
                                                          QJsonObject{{QStringLiteral("shapeFileNameList"),
                                                                       QJsonArray{QStringLiteral("p1.png"),
                                                                                  QStringLiteral("../keep.png")}}}}}}}}};
-    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/bodyCipherKey"),
+    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/aesCbcCryptTextKey"),
                                      QString::fromLatin1(QByteArray("0123456789abcdef0123456789abcdef").toBase64()));
-    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/bodyCipherIv"), QStringLiteral("0123456789abcdef"));
-    const QByteArray cipher = encryptBody(QJsonDocument(outline).toJson());
+    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/aesCbcCryptTextIv"), QStringLiteral("0123456789abcdef"));
+    const QByteArray cipher = aesCbcCryptText(QJsonDocument(outline).toJson(), true);
     const QString outlineFile = tmp.filePath(QStringLiteral("zepaigc/o1.json"));
     touch(outlineFile, cipher);
     const QString victim = tmp.filePath(QStringLiteral("victim.json"));

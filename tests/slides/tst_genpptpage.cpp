@@ -28,6 +28,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QUrlQuery>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QPushButton>
@@ -114,7 +115,7 @@ TEST_F(GenPptPageTest, RegisteredOnceWithEveryMethodInOrder)
         expected << QString::fromLatin1(m.name);
     expected << "addEventListener" << "removeEventListener" << "dispatchEvent" << "getAllEventInfo";
     EXPECT_EQ(core->memberNames(object->classId()), expected);
-    EXPECT_EQ(expected.size(), 58);
+    EXPECT_EQ(expected.size(), 59);
     EXPECT_EQ(core->memberParams(object->classId(), "getGenerateOnStartup").value(0).name, QStringLiteral("{docID}"));
     EXPECT_EQ(core->memberParams(object->classId(), "addInsertSlideCallback").size(), 2);
     EXPECT_TRUE(core->memberParams(object->classId(), "chooseFile").isEmpty());
@@ -225,6 +226,29 @@ TEST_F(GenPptPageTest, PanelMethods)
               E_FAIL);
     EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("Rect Value Invalid (x or y or width or height property missing)"));
     EXPECT_EQ(panel->webView()->dragAreas(), areasBefore) << "old areas stay";
+}
+
+TEST_F(GenPptPageTest, SignedResourceAddresses)
+{
+    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/figmaResourceSigningKey"), QStringLiteral("page-key"));
+    KJSVariant ret;
+    QJsonObject args = docA();
+    args.insert("url", "https://cdn.example.test/slide_res/a");
+    args.insert("fileName", "x.png");
+    ASSERT_EQ(pageA->call("getCdnRequestUrl", args, ret), S_OK);
+    const QUrl url(dataOf(ret).value("cdnUrl").toString());
+    EXPECT_EQ(url.path(), "/slide_res/a/x.png");
+    EXPECT_EQ(QUrlQuery(url).queryItems().size(), 2);
+    for (const char *missing : {"url", "fileName"}) {
+        QJsonObject partial = args;
+        partial.remove(QLatin1String(missing));
+        ret = KJSVariant();
+        EXPECT_EQ(pageA->call("getCdnRequestUrl", partial, ret), E_FAIL);
+        EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("No url Or fileName Or figmaHandler"));
+    }
+    vrx::KPluginsSettings().remove(QStringLiteral("kyexaigc/figmaResourceSigningKey"));
+    ret = KJSVariant();
+    EXPECT_EQ(pageA->call("getCdnRequestUrl", args, ret), E_FAIL) << "no key, no address";
 }
 
 TEST_F(GenPptPageTest, DialogsDecideAsTheirTypeSays)
@@ -595,7 +619,9 @@ TEST_F(GenPptPageTest, SlideInfosOfADocumentOrPaperRun)
     // A paper run: its matcher reads the outline and the first batch, and
     // gets the whole presentation to match pictures unless matching is off.
     for (bool match : {true, false}) {
-        boxA->startPaper2Ppt(QJsonObject{{"data", QJsonObject{{"paper2ppt", QJsonObject{}}}}}, {{"isMatchPicture", match}});
+        boxA->startPaper2Ppt(QJsonObject{{"data", QJsonObject{{"paper2ppt", QJsonObject{{"shapeFileNameList", QJsonArray{"p.png"}},
+                                                                                   {"isMatchPicture", match}}}}}},
+                             {});
         ASSERT_NE(boxA->paper2Ppt(), nullptr);
         ASSERT_EQ(pageA->call("getSlideInfos", args, ret), S_OK);
         const QList<KYexAiPaper2Ppt::OutlineSlide> read = boxA->paper2Ppt()->outlineSlides();

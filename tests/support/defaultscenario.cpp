@@ -24,6 +24,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addPictureRoutes(emu);
     addDockPictureRoutes(emu);
     addConversionRoutes(emu);
+    addPaperMatchRoutes(emu);
     addRecognitionRoutes(emu);
     addTemplateSlideRoutes(emu);
     addOneClickRoutes(emu);

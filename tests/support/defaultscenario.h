@@ -330,6 +330,19 @@ QByteArray oneClickSlideFile(const QString &title, const QStringList &items);
 // this long before answering (default 0; process-wide).
 void setModelLatency(int ms);
 int modelLatency();
+// The picture-matching service of paper runs, "POST /paper-doc2ppt/v1/match-picture":
+// checks the headers are there, "Content-Md5" of the wire body, "Date", the
+// "ZEP-2:<access id>:<signature>" authorisation and deciphers "content"
+// (AES-128-CBC, key the access id, vector the body key); then every name of
+// "shapeFileNameList" becomes a one-picture figure (400 x 300) of slide 3,
+// "Figures of the paper". A refused request answers 401 {"code": 401}.
+void addPaperMatchRoutes(ServiceEmulator &emu);
+// The request body of a matching request, deciphered; empty with the reason
+// in error when a check fails.
+QJsonObject paperMatchRequestBody(const EmulatorRequest &request, QString *error);
+QString emulatorPaperAccessId();
+QString emulatorPaperSigningSecret();
+QString emulatorPaperBodyKey();
 
 // The signing credentials that the emulator's signed routes accept; the demo
 // host and the tests put them into the plug-in settings group "kyexaigc".

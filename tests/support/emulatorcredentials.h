@@ -28,6 +28,9 @@ inline void useEmulatorCredentials()
     settings.setValue(QLatin1String(aislidebeautify::headerSigningSecretSetting()), emulatorOx5HeaderSecret());
     // The outline of the slide generation request, opened by the same key pair.
     settings.setValue(QStringLiteral("outlineRsaPublicKey"), emulatorTemplatePublicKey());
+    settings.setValue(QStringLiteral("paper2pptAccessId"), emulatorPaperAccessId());
+    settings.setValue(QStringLiteral("paper2pptSigningSecret"), emulatorPaperSigningSecret());
+    settings.setValue(QStringLiteral("paper2pptBodyKey"), emulatorPaperBodyKey());
     settings.setValue(QStringLiteral("outlineAesIv"), QString::fromLatin1(emulatorHybridIv().toLatin1().toBase64()));
 }
 } // namespace kyextest
