@@ -3,6 +3,19 @@
 #include "text2text/widgets/ktext2textprivacywidget.h"
 #include "text2text/widgets/kxtext2textabandonusedialog.h"
 
+#include "support/kyexhostqueries.h"
+#include "support/kyexselection.h"
+#include "support/kyexselectiontext.h"
+#include "support/kyexselectionwrite.h"
+#include "support/kyexshapetext.h"
+#include "support/kyexslidehelpers.h"
+#include "transport/shared/kyexbaselog.h"
+
+#include "mralite/kpluginmanager.h"
+#include "vrx/kclientinfo.h"
+#include "yexcore/abstractshape.h"
+#include "yexcore/kformattransguard.h"
+
 #include <QLineEdit>
 #include <QPointer>
 #include <QPlainTextEdit>
@@ -16,6 +29,8 @@ KText2TextContentWidget::KText2TextContentWidget(QWidget *parent, const QVariant
     , m_followUp(new QLineEdit(this))
     , m_signPrivacy(params.value(QStringLiteral("isSignPrivacy"), true).toBool())
     , m_fromInputBox(params.value(QStringLiteral("m_bIsFromInputBox")).toBool())
+    , m_send(params.value(QStringLiteral("send")).toBool())
+    , m_addTextFramePolicy(params.value(QStringLiteral("addTextFramePolicy")).toInt())
 {
     setObjectName(QStringLiteral("KText2TextContentWidget"));
     auto *layout = new QVBoxLayout(this);
@@ -153,4 +168,170 @@ void KText2TextContentWidget::startGenerating(const QVariantMap &request)
     m_loading = true;
     m_request = request;
     m_followUp->setPlaceholderText(tr("additional requirements"));
+}
+
+namespace {
+
+// The host's own undo step texts.
+QString undoDescription(const char *text, const char *disambiguation)
+{
+    return vrx::kCachedTr("mra_dguil", text, disambiguation, -1);
+}
+
+// Opens the step unless an outer host command holds the static guard, which
+// then only takes the description.
+class KContentInsertTransaction
+{
+public:
+    explicit KContentInsertTransaction(const QString &description)
+        : m_guard(hostCoreApplication(), description)
+    {
+        KFormatStaticTransGuard *outer = KFormatStaticTransGuard::instance();
+        if (outer->isActive())
+            outer->setDescription(description);
+        else
+            m_guard.start();
+    }
+    void commit()
+    {
+        if (!KFormatStaticTransGuard::instance()->isActive())
+            m_guard.commit();
+    }
+
+private:
+    KFormatTransGuard m_guard;
+};
+
+KComPtr<IKShape> firstSelectedShape()
+{
+    KComPtr<IKShape> shape;
+    firstSelectedItem(shape.put());
+    return shape;
+}
+
+} // namespace
+
+QVector<int> KText2TextContentWidget::paragraphLevels() const
+{
+    return QVector<int>(qMax(1, m_result->document()->blockCount()), 0);
+}
+
+void KText2TextContentWidget::tagGeneratedShape(IKShape *shape)
+{
+    drawing::AbstractShape *drawn = shape ? drawingShapeOf(shape) : nullptr;
+    if (drawing::TagList *tags = drawn ? drawn->tagList(true) : nullptr)
+        tags->set(QStringLiteral("yex_generatetext"), QStringLiteral("1"));
+}
+
+void KText2TextContentWidget::signPrivacy()
+{
+    refreshPrivacyShown();
+    if (!m_privacy || !m_privacyShown || m_signPrivacy || m_abandoned)
+        return;
+    emit sigSendAiPrivacyPolicyEvent(QStringLiteral("agree"), QStringLiteral("default"), {});
+    KPluginManager *manager = KPluginManager::getInstance();
+    QObject *entry = manager ? manager->getPluginInstanceObject(QStringLiteral("deruduvoriruzovo")) : nullptr;
+    if (!entry)
+        return;
+    const QStringList keys = m_privacy->agreementKeys();
+    if (!QMetaObject::invokeMethod(entry, "signPrivacyAgreement", Qt::DirectConnection, Q_ARG(QStringList, keys),
+                                   Q_ARG(QObject *, this), Q_ARG(QString, QStringLiteral("onSignPrivacyAgreement"))))
+        logInfo(QStringLiteral("KText2TextContentWidget::signPrivacy"),
+                QStringLiteral("deruduvoriruzovo invoke signPrivacyAgreement failed"));
+}
+
+void KText2TextContentWidget::onMergeContent()
+{
+    signPrivacy();
+    emit sigMakeDecison(QStringLiteral("insert"), true);
+    emit sigDropOut();
+    const QString text = plainText();
+    if (text.simplified().isEmpty())
+        return;
+    if (!canUseSelectionForText()) {
+        onNewlyAdd();
+        return;
+    }
+    KContentInsertTransaction transaction(undoDescription("Typing", "DgUil_TextTyping"));
+    QString selected;
+    selectedContentText(selected);
+    const QString active = activeSelectionText();
+    if (m_send && (active.isEmpty() || active == selected))
+        appendSelectionText(text);
+    else
+        setSelectionText(text);
+    tagGeneratedShape(firstSelectedShape().get());
+    transaction.commit();
+}
+
+void KText2TextContentWidget::onReplaceContent()
+{
+    signPrivacy();
+    emit sigMakeDecison(QStringLiteral("replace"), true);
+    emit sigDropOut();
+    QString text = plainText();
+    if (text.simplified().isEmpty())
+        return;
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    const QString active = activeSelectionText();
+    KComPtr<IKShape> shape = firstSelectedShape();
+    if (!canUseSelectionForText()) {
+        onNewlyAdd();
+        return;
+    }
+    if (!shape && selectionTextKind() != 0) {
+        setSelectionText(text);
+        return;
+    }
+    int firstPosition = 0;
+    if (active.isEmpty()) {
+        if (isSelectionTextAvailable())
+            setSelectionTextFrameText(text);
+        else
+            setShapeText(shape.get(), text);
+    } else {
+        KComPtr<IKSelection> window;
+        if (FAILED(queryActiveWindow(hostCoreApplication(), window.put())) || !window)
+            return;
+        KComPtr<IKTextRange> range;
+        if (FAILED(window->getSelectedTextRange(range.put())) || !range)
+            return;
+        int start = 0;
+        if (KComPtr<IKTextRangeEx> located = range.query<IKTextRangeEx>())
+            located->getStart(&start);
+        firstPosition = start;
+        range->setText(text);
+    }
+    tagGeneratedShape(shape.get());
+    setParagraphValues(shape.get(), firstPosition, paragraphLevels());
+    updateShapeTextLayout(shape.get());
+}
+
+void KText2TextContentWidget::onNewlyAdd()
+{
+    emit sigDropOut();
+    QString text = plainText();
+    if (text.simplified().isEmpty())
+        return;
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    KContentInsertTransaction transaction(undoDescription("Insert Text Box", "DgUil_MRA_Cmd_AddTextbox"));
+    QVector<int> candidates;
+    if (m_addTextFramePolicy == 0)
+        candidates = {1, 4, 5, 3};
+    else if (m_addTextFramePolicy == 1)
+        candidates = {2, 7, 6};
+    KComPtr<IKShape> target;
+    KComPtr<IKSlide> slide;
+    if (!(SUCCEEDED(currentViewSlide(slide.put())) && slide
+          && SUCCEEDED(fillEmptyPlaceholder(slide.get(), candidates, text, target.put())) && target)) {
+        target.reset();
+        replaceSelectionTextRange(text);
+        target = firstSelectedShape();
+    }
+    if (target) {
+        setParagraphValues(target.get(), 0, paragraphLevels());
+        updateShapeTextLayout(target.get());
+    }
+    tagGeneratedShape(target.get());
+    transaction.commit();
 }

@@ -8,10 +8,12 @@
 #include "mralite/klitewidgets.h"
 
 #include <QHash>
+#include <QVector>
 #include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
 
+struct IKShape;
 class KText2TextPrivacyWidget;
 class QLineEdit;
 class QPlainTextEdit;
@@ -72,7 +74,20 @@ public:
     bool isPrivacyShown() const { return m_privacyShown; }
     void refreshPrivacyShown();
 
+    // One indentation level (0) per line of the answer.
+    QVector<int> paragraphLevels() const;
+    // Marks the shape's drawing object as holding generated text.
+    static void tagGeneratedShape(IKShape *shape);
+
 public slots:
+    // Putting the answer into the presentation: after or in place of the
+    // selection, in place of the selected text, or into a new text box
+    // (an empty placeholder of the slide first).
+    void onMergeContent();
+    void onReplaceContent();
+    void onNewlyAdd();
+    // Signs the agreement once the strip was seen, unless use was abandoned.
+    void signPrivacy();
     // Asks to confirm abandoning use; a confirmed revocation closes the box.
     void showAbandonDialog();
     // The entry plug-in's answer to the signing of the agreement.
@@ -114,4 +129,6 @@ private:
     bool m_privacyShown = false;
     bool m_abandoned = false;
     bool m_fromInputBox = false;
+    bool m_send = false;
+    int m_addTextFramePolicy = 0;
 };
