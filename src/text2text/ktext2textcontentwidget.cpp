@@ -17,6 +17,8 @@
 #include "yexcore/kformattransguard.h"
 
 #include <QLineEdit>
+
+#include <algorithm>
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -249,7 +251,7 @@ void KText2TextContentWidget::onMergeContent()
     if (text.simplified().isEmpty())
         return;
     if (!canUseSelectionForText()) {
-        onNewlyAdd();
+        insertNewTextBox();
         return;
     }
     KContentInsertTransaction transaction(undoDescription("Typing", "DgUil_TextTyping"));
@@ -276,7 +278,7 @@ void KText2TextContentWidget::onReplaceContent()
     const QString active = activeSelectionText();
     KComPtr<IKShape> shape = firstSelectedShape();
     if (!canUseSelectionForText()) {
-        onNewlyAdd();
+        insertNewTextBox();
         return;
     }
     if (!shape && selectionTextKind() != 0) {
@@ -310,6 +312,11 @@ void KText2TextContentWidget::onReplaceContent()
 void KText2TextContentWidget::onNewlyAdd()
 {
     emit sigDropOut();
+    insertNewTextBox();
+}
+
+void KText2TextContentWidget::insertNewTextBox()
+{
     QString text = plainText();
     if (text.simplified().isEmpty())
         return;
@@ -333,5 +340,70 @@ void KText2TextContentWidget::onNewlyAdd()
         updateShapeTextLayout(target.get());
     }
     tagGeneratedShape(target.get());
+    transaction.commit();
+}
+
+void KText2TextContentWidget::onInsertTitle()
+{
+    emit sigDropOut();
+    QStringList lines = plainText().split(QLatin1Char('\n'));
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const QString &l) { return l.simplified().isEmpty(); }),
+                lines.end());
+    if (lines.isEmpty())
+        return;
+    KContentInsertTransaction transaction(undoDescription("Add Text", "DgUil_MRA_Cmd_AddText"));
+    KComPtr<IKTextRange> range;
+    KComPtr<IKSelection> window;
+    int length = 0;
+    if (SUCCEEDED(queryActiveWindow(hostCoreApplication(), window.put())) && window)
+        window->getSelectedTextRange(range.put());
+    if (!range || FAILED(range->getLength(&length)) || length == 0) {
+        range.reset();
+        selectionTextRange(range.put());
+        if (range)
+            range->getLength(&length);
+    }
+    KComPtr<IKTextRangeEx> editable = range ? range.query<IKTextRangeEx>() : KComPtr<IKTextRangeEx>();
+    if (!editable) {
+        transaction.commit();
+        return;
+    }
+    QString rangeText;
+    range->getText(&rangeText);
+    const QStringList paragraphs = rangeText.split(QLatin1Char('\r'));
+    int used = 0;
+    int offset = 0; // start of the paragraph in the range as it is now
+    for (const QString &paragraph : paragraphs) {
+        if (used == lines.size())
+            break;
+        if (!paragraph.simplified().isEmpty()) {
+            const QString title = lines.at(used++) + QChar(0xFF1A);
+            KComPtr<IKTextRange> caret;
+            KComPtr<IKTextRange> inserted;
+            if (SUCCEEDED(editable->getCharacters(offset, 0, caret.put())) && caret)
+                if (KComPtr<IKTextRangeEx> at = caret.query<IKTextRangeEx>())
+                    if (SUCCEEDED(at->insertAfter(title, inserted.put())))
+                        offset += title.size();
+        }
+        offset += paragraph.size() + 1;
+    }
+    // Lines left over follow the titled text; putting them in place of the
+    // selection would wipe the paragraphs just titled.
+    if (used < lines.size()) {
+        int start = 0;
+        editable->getStart(&start);
+        const int end = start + length + (offset - rangeText.size() - 1);
+        KComPtr<IUnknown> owner;
+        KComPtr<IKTextRange> whole;
+        KComPtr<IKTextRange> last;
+        KComPtr<IKTextRange> inserted;
+        KComPtr<IKTextFrame> frame = SUCCEEDED(editable->getParent(owner.put())) ? owner.query<IKTextFrame>()
+                                                                               : KComPtr<IKTextFrame>();
+        if (frame && SUCCEEDED(frame->getTextRange(whole.put())) && whole)
+            if (KComPtr<IKTextRangeEx> wholeEx = whole.query<IKTextRangeEx>())
+                if (SUCCEEDED(wholeEx->getCharacters(end - 1, 1, last.put())) && last)
+                    if (KComPtr<IKTextRangeEx> at = last.query<IKTextRangeEx>())
+                        at->insertAfter(QLatin1Char('\r') + lines.mid(used).join(QLatin1Char('\r')), inserted.put());
+    }
     transaction.commit();
 }

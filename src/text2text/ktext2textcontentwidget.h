@@ -86,6 +86,10 @@ public slots:
     void onMergeContent();
     void onReplaceContent();
     void onNewlyAdd();
+    // Puts each line, with a full-width colon, in front of the next
+    // non-blank paragraph of the selected text; lines left over replace the
+    // selection. Empty lines are skipped.
+    void onInsertTitle();
     // Signs the agreement once the strip was seen, unless use was abandoned.
     void signPrivacy();
     // Asks to confirm abandoning use; a confirmed revocation closes the box.
@@ -114,6 +118,9 @@ signals:
     void sigShowToastTip(const QString &text, int type);
 
 private:
+    // The new text box without its own drop-out signal (the callers sent it).
+    void insertNewTextBox();
+
     KText2TextAnswerView *m_answerView;
     QPlainTextEdit *m_result;
     QLineEdit *m_followUp;

@@ -118,9 +118,37 @@ TEST_F(ResultInsertion, WithoutATextSelectionInsertGoesToANewTextBox)
     KYexSelectionControl::clearSelection(presentation.get());
     makePanel(QStringLiteral("Moved here"));
     panel->onMergeContent();
-    // once by the slot, once by the new text box
-    EXPECT_EQ(drops->count(), 2);
+    // the panel drops out once
+    EXPECT_EQ(drops->count(), 1);
     EXPECT_EQ(textOf(2), QStringLiteral("Moved here"));
+}
+
+TEST_F(ResultInsertion, TitlesGoInFrontOfTheSelectedNonBlankParagraphs)
+{
+    struct Case
+    {
+        const char *name;
+        const char *answer;
+        const char *expected;
+    };
+    // the body's paragraphs: "one", a blank one, "two", "three"
+    const Case cases[] = {
+        {"two lines on three paragraphs", "A\nB", "A：one\r\rB：two\rthree"},
+        {"empty lines are skipped", "A\n\n \nB", "A：one\r\rB：two\rthree"},
+        {"lines left over follow the titled text", "A\nB\nC\nD", "A：one\r\rB：two\rC：three\rD"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openDeck(QStringLiteral("one\r\rtwo\rthree"));
+        ASSERT_TRUE(KYexSelectionControl::selectText(presentation.get(), 3, 0, 15));
+        const QStringList before = undo();
+        makePanel(QString::fromUtf8(c.answer));
+        panel->onInsertTitle();
+        EXPECT_EQ(textOf(3), QString::fromUtf8(c.expected));
+        EXPECT_EQ(drops->count(), 1);
+        EXPECT_EQ(undo().size(), before.size() + 1);
+        EXPECT_EQ(undo().last(), QStringLiteral("Add Text"));
+    }
 }
 
 TEST_F(ResultInsertion, AnEmptyAnswerChangesNothing)
