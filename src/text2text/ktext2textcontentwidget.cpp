@@ -332,7 +332,20 @@ void KText2TextContentWidget::insertNewTextBox()
     if (!(SUCCEEDED(currentViewSlide(slide.put())) && slide
           && SUCCEEDED(fillEmptyPlaceholder(slide.get(), candidates, text, target.put())) && target)) {
         target.reset();
-        replaceSelectionTextRange(text);
+        // A new text box of the view, then the text into it (it is the selection now).
+        KComPtr<IKYexApplication> app = hostCoreApplication()
+                                            ? KComPtr<IKApplication>(hostCoreApplication()).query<IKYexApplication>()
+                                            : KComPtr<IKYexApplication>();
+        KComPtr<IKView> view;
+        if (app)
+            app->getActiveView(view.put());
+        if (KComPtr<IKViewEditing> editing = view ? view.query<IKViewEditing>() : KComPtr<IKViewEditing>()) {
+            if (m_addTextFramePolicy == 0)
+                editing->insertTextBox(KTRUE, 0);
+            else if (m_addTextFramePolicy == 1)
+                editing->insertTextBox(KTRUE, 2);
+            replaceSelectionTextRange(text);
+        }
         target = firstSelectedShape();
     }
     if (target) {

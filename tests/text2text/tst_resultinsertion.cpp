@@ -1,6 +1,7 @@
 // Putting the answer of the result panel into the presentation.
 #include "text2texttestenv.h"
 
+#include "support/kyexselection.h"
 #include "support/kyexselectionwrite.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
@@ -109,6 +110,44 @@ TEST_F(ResultInsertion, NewTextBoxFillsTheEmptyTitlePlaceholder)
     EXPECT_EQ(tagOf(3), QString());
     EXPECT_EQ(undo().size(), before.size() + 1);
     EXPECT_EQ(undo().last(), QStringLiteral("Insert Text Box"));
+}
+
+TEST_F(ResultInsertion, WithoutAnEmptyPlaceholderTheViewMakesANewTextBox)
+{
+    struct Case
+    {
+        const char *name;
+        int policy;
+        bool boxMade;
+    };
+    const Case cases[] = {{"title policy", 0, true}, {"body policy", 1, true}, {"other policy", 5, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openDeck();
+        ASSERT_TRUE(KYexSelectionControl::selectText(presentation.get(), 3, 0, 3));
+        KComPtr<IKSlide> s;
+        getSlideAt(presentation.get(), 2, s.put());
+        KComPtr<IKShapes> shapes;
+        s->getShapes(shapes.put());
+        int before = 0;
+        shapes->getCount(&before);
+        makePanel(QStringLiteral("Fresh\ntext"), {{"addTextFramePolicy", c.policy}});
+        panel->onNewlyAdd();
+        int after = 0;
+        shapes->getCount(&after);
+        EXPECT_EQ(after, before + (c.boxMade ? 1 : 0));
+        // the receiver is the selection: the new box, else the body
+        KComPtr<IKShape> receiver;
+        ASSERT_EQ(firstSelectedItem(receiver.put()), S_OK);
+        uint32_t id = 0;
+        receiver->getId(&id);
+        EXPECT_EQ(id != 3, c.boxMade);
+        const drawing::AbstractShape *drawn = drawingShapeOf(receiver.get());
+        EXPECT_TRUE(drawn->text().startsWith(QStringLiteral("Fresh\rtext")));
+        EXPECT_EQ(drawn->tagList() ? drawn->tagList()->value(QStringLiteral("yex_generatetext")) : QString(),
+                  QStringLiteral("1"));
+        EXPECT_EQ(undo().last(), QStringLiteral("Insert Text Box"));
+    }
 }
 
 TEST_F(ResultInsertion, WithoutATextSelectionInsertGoesToANewTextBox)
