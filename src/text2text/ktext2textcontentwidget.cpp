@@ -11,11 +11,15 @@
 #include "support/kyexslidehelpers.h"
 #include "transport/shared/kyexbaselog.h"
 
+#include "hoxel/kxmainwindow.h"
 #include "mralite/kpluginmanager.h"
+#include "mralite/kxapplication.h"
 #include "vrx/kclientinfo.h"
 #include "yexcore/abstractshape.h"
 #include "yexcore/kformattransguard.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -100,8 +104,15 @@ void KText2TextContentWidget::appendText(const QString &text, bool finished)
         return;
     m_generating = false;
     m_loading = false;
-    m_versions.append(m_result->toPlainText());
-    m_currentIndex = m_versions.size();
+    if (m_result->toPlainText().isEmpty() && !m_versions.isEmpty()) {
+        // An empty answer adds no entry: the shown one comes back.
+        showVersion(m_currentIndex);
+    } else {
+        m_versions.append(m_result->toPlainText());
+        m_commentStates.append(0);
+        m_currentIndex = m_versions.size();
+        m_commentState = 0;
+    }
     if (!m_signPrivacy && !m_abandoned && m_privacy->isBuilt())
         m_privacy->show();
     emit m_answerView->sigFinished();
@@ -162,6 +173,7 @@ void KText2TextContentWidget::showVersion(int index)
         return;
     m_currentIndex = index;
     m_result->setPlainText(m_versions.at(index - 1));
+    setCommentState(m_commentStates.value(index - 1));
 }
 
 void KText2TextContentWidget::startGenerating(const QVariantMap &request)
@@ -419,4 +431,73 @@ void KText2TextContentWidget::onInsertTitle()
                         at->insertAfter(QLatin1Char('\r') + lines.mid(used).join(QLatin1Char('\r')), inserted.put());
     }
     transaction.commit();
+}
+
+void KText2TextContentWidget::setCommentState(int state)
+{
+    m_commentState = state;
+    update();
+}
+
+void KText2TextContentWidget::storeCommentState(int state)
+{
+    setCommentState(state);
+    if (m_currentIndex >= 1 && m_currentIndex <= m_commentStates.size())
+        m_commentStates[m_currentIndex - 1] = state;
+}
+
+void KText2TextContentWidget::onComment(int score)
+{
+    storeCommentState(score);
+    if (score == 1)
+        emit sigComment(true);
+    else if (score == 2)
+        emit sigComment(false);
+}
+
+void KText2TextContentWidget::onLikeClicked()
+{
+    refreshPrivacyShown();
+    if (m_commentState == 1) {
+        storeCommentState(0);
+        return;
+    }
+    storeCommentState(1);
+    emit sigComment(true);
+}
+
+void KText2TextContentWidget::onDislikeClicked()
+{
+    refreshPrivacyShown();
+    if (m_commentState == 2) {
+        storeCommentState(0);
+        return;
+    }
+    storeCommentState(2);
+    emit sigComment(false);
+}
+
+void KText2TextContentWidget::onCopyClicked()
+{
+    refreshPrivacyShown();
+    onCopyContent();
+    emit sigMakeDecison(QStringLiteral("copy"), true);
+}
+
+void KText2TextContentWidget::onCopyContent()
+{
+    if (QClipboard *clipboard = QApplication::clipboard())
+        clipboard->setText(plainText());
+    if (!m_copyToast)
+        m_copyToast = new KLiteToastWidget(this);
+    if (m_copyToast->isVisible())
+        return;
+    m_copyToast->setMessageType(4);
+    m_copyToast->setAutoHide(true);
+    m_copyToast->setShowUpDuration(500);
+    m_copyToast->setShowStayDuration(2500);
+    m_copyToast->setText(tr("copy success"));
+    KxApplication *app = KxApplication::instance();
+    QWidget *anchor = app && app->currentMainWindow() ? static_cast<QWidget *>(app->currentMainWindow()) : window();
+    m_copyToast->showOnWidget(anchor, Qt::Alignment(32));
 }

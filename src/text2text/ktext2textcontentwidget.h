@@ -8,6 +8,7 @@
 #include "mralite/klitewidgets.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QVector>
 #include <QStringList>
 #include <QVariantMap>
@@ -74,6 +75,11 @@ public:
     bool isPrivacyShown() const { return m_privacyShown; }
     void refreshPrivacyShown();
 
+    // Comment state of the shown result: 0 none, 1 liked, 2 disliked; kept
+    // per result and shown again when the result is.
+    int commentState() const { return m_commentState; }
+    void setCommentState(int state);
+    KLiteToastWidget *copyToast() const { return m_copyToast; }
     // One indentation level (0) per line of the answer.
     QVector<int> paragraphLevels() const;
     // Marks the shape's drawing object as holding generated text.
@@ -92,6 +98,12 @@ public slots:
     void onInsertTitle();
     // Signs the agreement once the strip was seen, unless use was abandoned.
     void signPrivacy();
+    void onComment(int score);
+    void onLikeClicked();
+    void onDislikeClicked();
+    // Puts the answer on the clipboard and shows the copy toast unless it is up.
+    void onCopyContent();
+    void onCopyClicked();
     // Asks to confirm abandoning use; a confirmed revocation closes the box.
     void showAbandonDialog();
     // The entry plug-in's answer to the signing of the agreement.
@@ -120,6 +132,7 @@ signals:
 private:
     // The new text box without its own drop-out signal (the callers sent it).
     void insertNewTextBox();
+    void storeCommentState(int state);
 
     KText2TextAnswerView *m_answerView;
     QPlainTextEdit *m_result;
@@ -137,5 +150,8 @@ private:
     bool m_abandoned = false;
     bool m_fromInputBox = false;
     bool m_send = false;
+    int m_commentState = 0;
+    QVector<int> m_commentStates;
+    QPointer<KLiteToastWidget> m_copyToast;
     int m_addTextFramePolicy = 0;
 };
