@@ -455,26 +455,26 @@ void KText2TextContentWidget::onComment(int score)
         emit sigComment(false);
 }
 
-void KText2TextContentWidget::onLikeClicked()
+void KText2TextContentWidget::toggleComment(int state)
 {
     refreshPrivacyShown();
-    if (m_commentState == 1) {
+    // A second click on the same button takes the comment back, unreported.
+    if (m_commentState == state) {
         storeCommentState(0);
         return;
     }
-    storeCommentState(1);
-    emit sigComment(true);
+    storeCommentState(state);
+    emit sigComment(state == 1);
+}
+
+void KText2TextContentWidget::onLikeClicked()
+{
+    toggleComment(1);
 }
 
 void KText2TextContentWidget::onDislikeClicked()
 {
-    refreshPrivacyShown();
-    if (m_commentState == 2) {
-        storeCommentState(0);
-        return;
-    }
-    storeCommentState(2);
-    emit sigComment(false);
+    toggleComment(2);
 }
 
 void KText2TextContentWidget::onCopyClicked()

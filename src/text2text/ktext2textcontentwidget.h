@@ -133,6 +133,7 @@ private:
     // The new text box without its own drop-out signal (the callers sent it).
     void insertNewTextBox();
     void storeCommentState(int state);
+    void toggleComment(int state);
 
     KText2TextAnswerView *m_answerView;
     QPlainTextEdit *m_result;
