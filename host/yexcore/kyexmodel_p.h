@@ -479,9 +479,11 @@ public:
 };
 
 class KYexViewObj : public KUnknownImpl<KYexViewObj, IKView, IKCoreView, IKZoomHolder, IKHostView,
-                                        IKSlideInsertionPoint>
+                                        IKSlideInsertionPoint, IKViewEditing>
 {
 public:
+    // IKViewEditing (kyexselectionobjects.cpp)
+    HRESULT insertTextBox(BOOL editText, int kind) override;
     // IKSlideInsertionPoint (kyexslidelayouts.cpp)
     HRESULT getInsertionPoint(int *position) override;
     // IKCoreView, IKZoomHolder (kyexselectionobjects.cpp)

@@ -189,6 +189,15 @@ struct IKCoreView : IUnknown
 };
 MRA_DECLARE_IID(IKCoreView, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D010C}")
 
+// The editing side of a view (asked of an IKView): a new text box on the
+// current slide becomes the selection, with a caret in it when editText.
+// kind 0 puts the box in the title band, 2 in the body area.
+struct IKViewEditing : IUnknown
+{
+    virtual HRESULT insertTextBox(BOOL editText, int kind) = 0;
+};
+MRA_DECLARE_IID(IKViewEditing, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D01A1}")
+
 struct IKZoomHolder : IUnknown
 {
     // The zoom in percent.

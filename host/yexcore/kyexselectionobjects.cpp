@@ -1101,6 +1101,27 @@ HRESULT KYexViewObj::getWindowObject(IUnknown **out)
     return giveOut<IUnknown>(static_cast<IKDocumentWindow *>(window), out);
 }
 
+HRESULT KYexViewObj::insertTextBox(BOOL editText, int kind)
+{
+    KYEX_ENTER("IKViewEditing::insertTextBox");
+    if (!window || !window->presentation || (kind != 0 && kind != 2))
+        return E_INVALIDARG;
+    KComPtr<IKSlide> slide;
+    KComPtr<IKShapes> shapes;
+    KComPtr<IKShape> box;
+    if (FAILED(getSlide(slide.put())) || !slide || FAILED(slide->getShapes(shapes.put())) || !shapes)
+        return E_FAIL;
+    const QRectF frame = kind == 0 ? QRectF(50, 40, 860, 50) : QRectF(50, 110, 860, 380);
+    HRESULT hr = shapes->addTextBox(1, frame.left(), frame.top(), frame.width(), frame.height(), box.put());
+    if (FAILED(hr) || !box)
+        return FAILED(hr) ? hr : E_FAIL;
+    uint32_t id = 0;
+    box->getId(&id);
+    const bool selected = editText ? KYexSelectionControl::selectText(window->presentation, id, 0, 0)
+                                   : KYexSelectionControl::selectShapes(window->presentation, {id});
+    return selected ? S_OK : E_FAIL;
+}
+
 HRESULT KYexViewObj::getZoom(float *zoom)
 {
     KYEX_ENTER("IKZoomHolder::getZoom");

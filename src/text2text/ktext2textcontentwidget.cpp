@@ -3,7 +3,26 @@
 #include "text2text/widgets/ktext2textprivacywidget.h"
 #include "text2text/widgets/kxtext2textabandonusedialog.h"
 
+#include "support/kyexhostqueries.h"
+#include "support/kyexselection.h"
+#include "support/kyexselectiontext.h"
+#include "support/kyexselectionwrite.h"
+#include "support/kyexshapetext.h"
+#include "support/kyexslidehelpers.h"
+#include "transport/shared/kyexbaselog.h"
+
+#include "hoxel/kxmainwindow.h"
+#include "mralite/kpluginmanager.h"
+#include "mralite/kxapplication.h"
+#include "vrx/kclientinfo.h"
+#include "yexcore/abstractshape.h"
+#include "yexcore/kformattransguard.h"
+
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+
+#include <algorithm>
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -16,6 +35,8 @@ KText2TextContentWidget::KText2TextContentWidget(QWidget *parent, const QVariant
     , m_followUp(new QLineEdit(this))
     , m_signPrivacy(params.value(QStringLiteral("isSignPrivacy"), true).toBool())
     , m_fromInputBox(params.value(QStringLiteral("m_bIsFromInputBox")).toBool())
+    , m_send(params.value(QStringLiteral("send")).toBool())
+    , m_addTextFramePolicy(params.value(QStringLiteral("addTextFramePolicy")).toInt())
 {
     setObjectName(QStringLiteral("KText2TextContentWidget"));
     auto *layout = new QVBoxLayout(this);
@@ -83,8 +104,15 @@ void KText2TextContentWidget::appendText(const QString &text, bool finished)
         return;
     m_generating = false;
     m_loading = false;
-    m_versions.append(m_result->toPlainText());
-    m_currentIndex = m_versions.size();
+    if (m_result->toPlainText().isEmpty() && !m_versions.isEmpty()) {
+        // An empty answer adds no entry: the shown one comes back.
+        showVersion(m_currentIndex);
+    } else {
+        m_versions.append(m_result->toPlainText());
+        m_commentStates.append(0);
+        m_currentIndex = m_versions.size();
+        m_commentState = 0;
+    }
     if (!m_signPrivacy && !m_abandoned && m_privacy->isBuilt())
         m_privacy->show();
     emit m_answerView->sigFinished();
@@ -145,6 +173,7 @@ void KText2TextContentWidget::showVersion(int index)
         return;
     m_currentIndex = index;
     m_result->setPlainText(m_versions.at(index - 1));
+    setCommentState(m_commentStates.value(index - 1));
 }
 
 void KText2TextContentWidget::startGenerating(const QVariantMap &request)
@@ -153,4 +182,322 @@ void KText2TextContentWidget::startGenerating(const QVariantMap &request)
     m_loading = true;
     m_request = request;
     m_followUp->setPlaceholderText(tr("additional requirements"));
+}
+
+namespace {
+
+// The host's own undo step texts.
+QString undoDescription(const char *text, const char *disambiguation)
+{
+    return vrx::kCachedTr("mra_dguil", text, disambiguation, -1);
+}
+
+// Opens the step unless an outer host command holds the static guard, which
+// then only takes the description.
+class KContentInsertTransaction
+{
+public:
+    explicit KContentInsertTransaction(const QString &description)
+        : m_guard(hostCoreApplication(), description)
+    {
+        KFormatStaticTransGuard *outer = KFormatStaticTransGuard::instance();
+        if (outer->isActive())
+            outer->setDescription(description);
+        else
+            m_guard.start();
+    }
+    void commit()
+    {
+        if (!KFormatStaticTransGuard::instance()->isActive())
+            m_guard.commit();
+    }
+
+private:
+    KFormatTransGuard m_guard;
+};
+
+KComPtr<IKShape> firstSelectedShape()
+{
+    KComPtr<IKShape> shape;
+    firstSelectedItem(shape.put());
+    return shape;
+}
+
+} // namespace
+
+QVector<int> KText2TextContentWidget::paragraphLevels() const
+{
+    return QVector<int>(qMax(1, m_result->document()->blockCount()), 0);
+}
+
+void KText2TextContentWidget::tagGeneratedShape(IKShape *shape)
+{
+    drawing::AbstractShape *drawn = shape ? drawingShapeOf(shape) : nullptr;
+    if (drawing::TagList *tags = drawn ? drawn->tagList(true) : nullptr)
+        tags->set(QStringLiteral("yex_generatetext"), QStringLiteral("1"));
+}
+
+void KText2TextContentWidget::signPrivacy()
+{
+    refreshPrivacyShown();
+    if (!m_privacy || !m_privacyShown || m_signPrivacy || m_abandoned)
+        return;
+    emit sigSendAiPrivacyPolicyEvent(QStringLiteral("agree"), QStringLiteral("default"), {});
+    KPluginManager *manager = KPluginManager::getInstance();
+    QObject *entry = manager ? manager->getPluginInstanceObject(QStringLiteral("deruduvoriruzovo")) : nullptr;
+    if (!entry)
+        return;
+    const QStringList keys = m_privacy->agreementKeys();
+    if (!QMetaObject::invokeMethod(entry, "signPrivacyAgreement", Qt::DirectConnection, Q_ARG(QStringList, keys),
+                                   Q_ARG(QObject *, this), Q_ARG(QString, QStringLiteral("onSignPrivacyAgreement"))))
+        logInfo(QStringLiteral("KText2TextContentWidget::signPrivacy"),
+                QStringLiteral("deruduvoriruzovo invoke signPrivacyAgreement failed"));
+}
+
+void KText2TextContentWidget::onMergeContent()
+{
+    signPrivacy();
+    emit sigMakeDecison(QStringLiteral("insert"), true);
+    emit sigDropOut();
+    const QString text = plainText();
+    if (text.simplified().isEmpty())
+        return;
+    if (!canUseSelectionForText()) {
+        insertNewTextBox();
+        return;
+    }
+    KContentInsertTransaction transaction(undoDescription("Typing", "DgUil_TextTyping"));
+    QString selected;
+    selectedContentText(selected);
+    const QString active = activeSelectionText();
+    if (m_send && (active.isEmpty() || active == selected))
+        appendSelectionText(text);
+    else
+        setSelectionText(text);
+    tagGeneratedShape(firstSelectedShape().get());
+    transaction.commit();
+}
+
+void KText2TextContentWidget::onReplaceContent()
+{
+    signPrivacy();
+    emit sigMakeDecison(QStringLiteral("replace"), true);
+    emit sigDropOut();
+    QString text = plainText();
+    if (text.simplified().isEmpty())
+        return;
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    const QString active = activeSelectionText();
+    KComPtr<IKShape> shape = firstSelectedShape();
+    if (!canUseSelectionForText()) {
+        insertNewTextBox();
+        return;
+    }
+    if (!shape && selectionTextKind() != 0) {
+        setSelectionText(text);
+        return;
+    }
+    int firstPosition = 0;
+    if (active.isEmpty()) {
+        if (isSelectionTextAvailable())
+            setSelectionTextFrameText(text);
+        else
+            setShapeText(shape.get(), text);
+    } else {
+        KComPtr<IKSelection> window;
+        if (FAILED(queryActiveWindow(hostCoreApplication(), window.put())) || !window)
+            return;
+        KComPtr<IKTextRange> range;
+        if (FAILED(window->getSelectedTextRange(range.put())) || !range)
+            return;
+        int start = 0;
+        if (KComPtr<IKTextRangeEx> located = range.query<IKTextRangeEx>())
+            located->getStart(&start);
+        firstPosition = start;
+        range->setText(text);
+    }
+    tagGeneratedShape(shape.get());
+    setParagraphValues(shape.get(), firstPosition, paragraphLevels());
+    updateShapeTextLayout(shape.get());
+}
+
+void KText2TextContentWidget::onNewlyAdd()
+{
+    emit sigDropOut();
+    insertNewTextBox();
+}
+
+void KText2TextContentWidget::insertNewTextBox()
+{
+    QString text = plainText();
+    if (text.simplified().isEmpty())
+        return;
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    KContentInsertTransaction transaction(undoDescription("Insert Text Box", "DgUil_MRA_Cmd_AddTextbox"));
+    QVector<int> candidates;
+    if (m_addTextFramePolicy == 0)
+        candidates = {1, 4, 5, 3};
+    else if (m_addTextFramePolicy == 1)
+        candidates = {2, 7, 6};
+    KComPtr<IKShape> target;
+    KComPtr<IKSlide> slide;
+    if (!(SUCCEEDED(currentViewSlide(slide.put())) && slide
+          && SUCCEEDED(fillEmptyPlaceholder(slide.get(), candidates, text, target.put())) && target)) {
+        target.reset();
+        // A new text box of the view, then the text into it (it is the selection now).
+        KComPtr<IKYexApplication> app = hostCoreApplication()
+                                            ? KComPtr<IKApplication>(hostCoreApplication()).query<IKYexApplication>()
+                                            : KComPtr<IKYexApplication>();
+        KComPtr<IKView> view;
+        if (app)
+            app->getActiveView(view.put());
+        if (KComPtr<IKViewEditing> editing = view ? view.query<IKViewEditing>() : KComPtr<IKViewEditing>()) {
+            if (m_addTextFramePolicy == 0)
+                editing->insertTextBox(KTRUE, 0);
+            else if (m_addTextFramePolicy == 1)
+                editing->insertTextBox(KTRUE, 2);
+            replaceSelectionTextRange(text);
+        }
+        target = firstSelectedShape();
+    }
+    if (target) {
+        setParagraphValues(target.get(), 0, paragraphLevels());
+        updateShapeTextLayout(target.get());
+    }
+    tagGeneratedShape(target.get());
+    transaction.commit();
+}
+
+void KText2TextContentWidget::onInsertTitle()
+{
+    emit sigDropOut();
+    QStringList lines = plainText().split(QLatin1Char('\n'));
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const QString &l) { return l.simplified().isEmpty(); }),
+                lines.end());
+    if (lines.isEmpty())
+        return;
+    KContentInsertTransaction transaction(undoDescription("Add Text", "DgUil_MRA_Cmd_AddText"));
+    KComPtr<IKTextRange> range;
+    KComPtr<IKSelection> window;
+    int length = 0;
+    if (SUCCEEDED(queryActiveWindow(hostCoreApplication(), window.put())) && window)
+        window->getSelectedTextRange(range.put());
+    if (!range || FAILED(range->getLength(&length)) || length == 0) {
+        range.reset();
+        selectionTextRange(range.put());
+        if (range)
+            range->getLength(&length);
+    }
+    KComPtr<IKTextRangeEx> editable = range ? range.query<IKTextRangeEx>() : KComPtr<IKTextRangeEx>();
+    if (!editable) {
+        transaction.commit();
+        return;
+    }
+    QString rangeText;
+    range->getText(&rangeText);
+    const QStringList paragraphs = rangeText.split(QLatin1Char('\r'));
+    int used = 0;
+    int offset = 0; // start of the paragraph in the range as it is now
+    for (const QString &paragraph : paragraphs) {
+        if (used == lines.size())
+            break;
+        if (!paragraph.simplified().isEmpty()) {
+            const QString title = lines.at(used++) + QChar(0xFF1A);
+            KComPtr<IKTextRange> caret;
+            KComPtr<IKTextRange> inserted;
+            if (SUCCEEDED(editable->getCharacters(offset, 0, caret.put())) && caret)
+                if (KComPtr<IKTextRangeEx> at = caret.query<IKTextRangeEx>())
+                    if (SUCCEEDED(at->insertAfter(title, inserted.put())))
+                        offset += title.size();
+        }
+        offset += paragraph.size() + 1;
+    }
+    // Lines left over follow the titled text; putting them in place of the
+    // selection would wipe the paragraphs just titled.
+    if (used < lines.size()) {
+        int start = 0;
+        editable->getStart(&start);
+        const int end = start + length + (offset - rangeText.size() - 1);
+        KComPtr<IUnknown> owner;
+        KComPtr<IKTextRange> whole;
+        KComPtr<IKTextRange> last;
+        KComPtr<IKTextRange> inserted;
+        KComPtr<IKTextFrame> frame = SUCCEEDED(editable->getParent(owner.put())) ? owner.query<IKTextFrame>()
+                                                                               : KComPtr<IKTextFrame>();
+        if (frame && SUCCEEDED(frame->getTextRange(whole.put())) && whole)
+            if (KComPtr<IKTextRangeEx> wholeEx = whole.query<IKTextRangeEx>())
+                if (SUCCEEDED(wholeEx->getCharacters(end - 1, 1, last.put())) && last)
+                    if (KComPtr<IKTextRangeEx> at = last.query<IKTextRangeEx>())
+                        at->insertAfter(QLatin1Char('\r') + lines.mid(used).join(QLatin1Char('\r')), inserted.put());
+    }
+    transaction.commit();
+}
+
+void KText2TextContentWidget::setCommentState(int state)
+{
+    m_commentState = state;
+    update();
+}
+
+void KText2TextContentWidget::storeCommentState(int state)
+{
+    setCommentState(state);
+    if (m_currentIndex >= 1 && m_currentIndex <= m_commentStates.size())
+        m_commentStates[m_currentIndex - 1] = state;
+}
+
+void KText2TextContentWidget::onComment(int score)
+{
+    storeCommentState(score);
+    if (score == 1)
+        emit sigComment(true);
+    else if (score == 2)
+        emit sigComment(false);
+}
+
+void KText2TextContentWidget::toggleComment(int state)
+{
+    refreshPrivacyShown();
+    // A second click on the same button takes the comment back, unreported.
+    if (m_commentState == state) {
+        storeCommentState(0);
+        return;
+    }
+    storeCommentState(state);
+    emit sigComment(state == 1);
+}
+
+void KText2TextContentWidget::onLikeClicked()
+{
+    toggleComment(1);
+}
+
+void KText2TextContentWidget::onDislikeClicked()
+{
+    toggleComment(2);
+}
+
+void KText2TextContentWidget::onCopyClicked()
+{
+    refreshPrivacyShown();
+    onCopyContent();
+    emit sigMakeDecison(QStringLiteral("copy"), true);
+}
+
+void KText2TextContentWidget::onCopyContent()
+{
+    if (QClipboard *clipboard = QApplication::clipboard())
+        clipboard->setText(plainText());
+    if (!m_copyToast)
+        m_copyToast = new KLiteToastWidget(this);
+    if (m_copyToast->isVisible())
+        return;
+    m_copyToast->setMessageType(4);
+    m_copyToast->setAutoHide(true);
+    m_copyToast->setShowUpDuration(500);
+    m_copyToast->setShowStayDuration(2500);
+    m_copyToast->setText(tr("copy success"));
+    KxApplication *app = KxApplication::instance();
+    QWidget *anchor = app && app->currentMainWindow() ? static_cast<QWidget *>(app->currentMainWindow()) : window();
+    m_copyToast->showOnWidget(anchor, Qt::Alignment(32));
 }

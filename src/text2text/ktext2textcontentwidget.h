@@ -8,10 +8,13 @@
 #include "mralite/klitewidgets.h"
 
 #include <QHash>
+#include <QPointer>
+#include <QVector>
 #include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
 
+struct IKShape;
 class KText2TextPrivacyWidget;
 class QLineEdit;
 class QPlainTextEdit;
@@ -72,7 +75,35 @@ public:
     bool isPrivacyShown() const { return m_privacyShown; }
     void refreshPrivacyShown();
 
+    // Comment state of the shown result: 0 none, 1 liked, 2 disliked; kept
+    // per result and shown again when the result is.
+    int commentState() const { return m_commentState; }
+    void setCommentState(int state);
+    KLiteToastWidget *copyToast() const { return m_copyToast; }
+    // One indentation level (0) per line of the answer.
+    QVector<int> paragraphLevels() const;
+    // Marks the shape's drawing object as holding generated text.
+    static void tagGeneratedShape(IKShape *shape);
+
 public slots:
+    // Putting the answer into the presentation: after or in place of the
+    // selection, in place of the selected text, or into a new text box
+    // (an empty placeholder of the slide first).
+    void onMergeContent();
+    void onReplaceContent();
+    void onNewlyAdd();
+    // Puts each line, with a full-width colon, in front of the next
+    // non-blank paragraph of the selected text; lines left over replace the
+    // selection. Empty lines are skipped.
+    void onInsertTitle();
+    // Signs the agreement once the strip was seen, unless use was abandoned.
+    void signPrivacy();
+    void onComment(int score);
+    void onLikeClicked();
+    void onDislikeClicked();
+    // Puts the answer on the clipboard and shows the copy toast unless it is up.
+    void onCopyContent();
+    void onCopyClicked();
     // Asks to confirm abandoning use; a confirmed revocation closes the box.
     void showAbandonDialog();
     // The entry plug-in's answer to the signing of the agreement.
@@ -99,6 +130,11 @@ signals:
     void sigShowToastTip(const QString &text, int type);
 
 private:
+    // The new text box without its own drop-out signal (the callers sent it).
+    void insertNewTextBox();
+    void storeCommentState(int state);
+    void toggleComment(int state);
+
     KText2TextAnswerView *m_answerView;
     QPlainTextEdit *m_result;
     QLineEdit *m_followUp;
@@ -114,4 +150,9 @@ private:
     bool m_privacyShown = false;
     bool m_abandoned = false;
     bool m_fromInputBox = false;
+    bool m_send = false;
+    int m_commentState = 0;
+    QVector<int> m_commentStates;
+    QPointer<KLiteToastWidget> m_copyToast;
+    int m_addTextFramePolicy = 0;
 };
