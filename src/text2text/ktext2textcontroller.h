@@ -26,6 +26,7 @@ class KNavimoRequestMsg;
 class KLiteToastWidget;
 class KText2TextContentWidget;
 class KText2TextGeneratingDlg;
+class KxYexFreeDragWidget;
 class KText2TextInfoCollect;
 class KYexAiSession;
 class QNetworkAccessManager;
@@ -103,6 +104,8 @@ public:
     // The page switch: 0 the instruction box, 1 the result dialog.
     void switchPage(int page);
     void backToInputBox();
+    void createGeneratingDlg();
+    void placeNearSelection(KxYexFreeDragWidget *widget);
 
 public slots:
     void onCheckAIAccess(bool allowed, const QVariantMap &result);
@@ -137,6 +140,9 @@ public slots:
     void onFuncClick();
     void onShowToast();
     void onShowMultiShapeToast();
+    void onInstructionRequestSuccess();
+    void onOperableStateChanged(bool operable);
+    void onMainWindowActive();
 
 private:
     // Requests.
@@ -171,6 +177,14 @@ private:
     void recordQuestionHistory();
     // Open, report and privacy.
     void openInstruction(const QVariantMap &params);
+    // The preset instruction table, filled from the instruction data file
+    // while it is empty; null when there is none.
+    const QMap<QString, InstructionData> *instructionTable();
+    bool loadCommandInstruction();
+    void runInstruction();
+    static void applyInstructionData(QVariantMap &map, const InstructionData &data);
+    void scheduleVisibilityUpdate();
+    void applyPendingVisibility();
     void reportPrivacyPolicyReturn();
     bool hasPrivacyConfig() const;
     void restoreDocumentFocus();
@@ -219,6 +233,8 @@ private:
     KYexAiSession *m_session = nullptr;
     bool m_privacySigned = true;
     QVariantMap m_usageParams;
+    bool m_mainWindowOperable = true;
+    QTimer *m_visibilityTimer = nullptr;
 };
 
 Q_DECLARE_METATYPE(KText2TextController::ErrorCode)
