@@ -2,6 +2,7 @@
 
 #include "core/sdk/knavimoclientmodule.h"
 #include "core/sdk/kyexaisession.h"
+#include "panels/ikyexaiwebwidget.h"
 #include "panels/kyexaiwebmanager.h"
 #include "panels/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
@@ -11,10 +12,12 @@
 #include "support/kyexselectiontext.h"
 #include "support/kyexselectionwrite.h"
 #include "support/kyexshapetext.h"
+#include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/ktext2textfunctions.h"
 #include "text2text/ktext2textgeneratingdlg.h"
 #include "text2text/ktext2textinfocollect.h"
+#include "text2text/ktext2textselection.h"
 #include "panels/kyexaigcinstructionmanager.h"
 #include "panels/kyexinstructionhelper.h"
 #include "support/kyexidentifiers.h"
@@ -27,6 +30,7 @@
 #include "mralite/kxapplication.h"
 #include "yexcore/kyexcoreapi.h"
 
+#include <QApplication>
 #include <QNetworkAccessManager>
 #include <QParallelAnimationGroup>
 #include <QRegularExpression>
@@ -45,6 +49,8 @@ KText2TextController::KText2TextController(IKDocument *document)
     m_usageParams.insert(QStringLiteral("open_position"),
                          m_openParams.value(QStringLiteral("selectcontentposition")).toString());
     fillErrorCodeMap();
+    if (qApp)
+        qApp->installEventFilter(this);
     if (!isSpecialEdition()) {
         m_session = new KYexAiSession(this, documentSessionKey());
         connect(m_session, &KYexAiSession::sigSessionCreated, this, &KText2TextController::onSessionCreated);
@@ -80,6 +86,11 @@ KComPtr<IKPresentation> KText2TextController::presentation() const
 KText2TextGeneratingDlg *KText2TextController::generatingDlg() const
 {
     return m_generatingDlg.data();
+}
+
+KText2TextAIGCBox *KText2TextController::aigcBox() const
+{
+    return m_aigcBox.data();
 }
 
 KText2TextContentWidget *KText2TextController::contentWidget() const
@@ -291,10 +302,17 @@ void KText2TextController::applyPendingVisibility()
 {
     m_visibilityTimer->stop();
     const bool visible = m_boxShown && m_mainWindowOperable;
-    if (m_currentPage == 0 && m_aigcBox)
-        m_aigcBox->setVisible(visible);
-    if (m_currentPage == 1 && m_generatingDlg)
+    if (IKYexAiWebWidget *web = webWidget())
+        web->setVisible(visible);
+    if (m_currentPage == 0 && m_aigcBox) {
+        m_aigcBox->stopAnimations();
+        m_aigcBox->setBoxVisible(visible);
+    }
+    if (m_currentPage == 1 && m_generatingDlg) {
+        m_generatingDlg->setWindowFlags(m_generatingDlg->windowFlags() | Qt::Dialog);
+        m_generatingDlg->stopAnimations();
         m_generatingDlg->setVisible(visible);
+    }
 }
 
 void KText2TextController::closeBox()
@@ -417,12 +435,38 @@ void KText2TextController::switchPage(int page)
         m_selectionCaptured = true;
         m_capturedSelectionText = currentSelectionText();
     }
-    if (page == 1) {
+    if (page == 0) {
+        if (m_aigcBox) {
+            if (m_aigcBox->hasInput())
+                m_aigcBox->resetForReopen(m_instructionParams);
+        } else {
+            m_aigcBox = createAigcBox();
+            m_aigcBox->resetForReopen(m_instructionParams);
+            QString selected;
+            selectedContentText(selected);
+            if (isPresetPlaceholderText(selected) || selected.simplified().isEmpty())
+                m_aigcBox->loadWriteForMePreset();
+        }
+        if (m_generatingDlg)
+            m_aigcBox->setBottomLimit(m_generatingDlg->targetPos().y() + m_generatingDlg->height());
+        if (m_generatingDlg && m_currentPage != 0) {
+            m_aigcBox->setKeepInsideArea(m_generatingDlg->keepInsideArea());
+            m_aigcBox->move(m_generatingDlg->targetPos());
+        }
+    } else {
         createGeneratingDlg();
         m_generatingDlg->setLoading(true);
+        if (m_aigcBox && m_currentPage != 1) {
+            m_generatingDlg->setKeepInsideArea(m_aigcBox->keepInsideArea());
+            m_generatingDlg->move(m_aigcBox->targetPos());
+            m_generatingDlg->setBottomLimit(m_aigcBox->targetPos().y() + m_aigcBox->height());
+        }
     }
-    if (m_generatingDlg)
-        m_generatingDlg->prepareShowHideAnimation(page == 1, true);
+    if (m_aigcBox) {
+        if (page == 0)
+            m_aigcBox->setVisible(m_boxShown && m_mainWindowOperable);
+        m_aigcBox->prepareShowHideAnimation(page == 0, true);
+    }
     QWidget *shown = nullptr;
     if (page == 1) {
         if (m_aigcBox && m_aigcBox->isVisible())
@@ -432,8 +476,6 @@ void KText2TextController::switchPage(int page)
         if (m_generatingDlg && m_generatingDlg->isVisible())
             m_generatingDlg->hide();
         shown = m_aigcBox.data();
-        if (m_aigcBox)
-            m_aigcBox->setVisible(true);
     }
     if (auto *panel = qobject_cast<KYexFreeDragWidget *>(shown)) {
         if (m_boxShown && m_mainWindowOperable)
@@ -442,6 +484,21 @@ void KText2TextController::switchPage(int page)
         startAnimation();
     }
     m_currentPage = page;
+}
+
+KText2TextAIGCBox *KText2TextController::createAigcBox()
+{
+    auto *box = new KText2TextAIGCBox(m_dialogParent.data(), m_instructionParams, hostView().get());
+    connect(box, &KText2TextAIGCBox::sigStartGenerate, this, &KText2TextController::onStartGenerate);
+    connect(box, &KText2TextAIGCBox::sigExit, this, &KText2TextController::onAigcBoxExit, Qt::QueuedConnection);
+    connect(box, &KText2TextAIGCBox::sigUpdateParams, this, &KText2TextController::onUpdateParams);
+    connect(box, &KText2TextAIGCBox::sigFuncClick, this, &KText2TextController::onFuncClick);
+    connect(box, &KText2TextAIGCBox::sigShowToast, this, &KText2TextController::onShowToast);
+    connect(box, &KText2TextAIGCBox::sigShowToastSelectMultiShape, this, &KText2TextController::onShowMultiShapeToast);
+    if (!m_instructionParams.value(QStringLiteral("TextData")).toList().isEmpty())
+        onFuncClick();
+    placeNearSelection(box);
+    return box;
 }
 
 void KText2TextController::createGeneratingDlg()
@@ -531,23 +588,20 @@ void KText2TextController::backToInputBox()
 {
     m_usageParams.insert(QStringLiteral("m_bIsFromInputBox"), true);
     switchPage(0);
+    QString selected;
+    selectedContentText(selected);
+    if (isPresetPlaceholderText(selected))
+        selected.clear();
+    if (m_aigcBox && !selected.simplified().isEmpty()
+        && m_aigcBox->contentData().value(QStringLiteral("plainText")).toString().isEmpty())
+        m_aigcBox->onHitScenarios();
 }
 
 // ---- selection text
 
 QString KText2TextController::getContentPresetText()
 {
-    if (!canUseSelectionForText())
-        return QString();
-    QString text = activeSelectionText();
-    text.replace(QChar(0x000B), QChar(0x000D));
-    if (!text.isEmpty() && (text.endsWith(QChar(0x000D)) || text.endsWith(QChar(0x000A))))
-        text.chop(1);
-    if (!text.isEmpty() && (isSelectionTextAvailable() || isTextSelectionSupported()))
-        return text;
-    QString frame;
-    selectedContentText(frame);
-    return frame.section(QRegularExpression(QStringLiteral("[.!?\\x3002\\xff01\\xff1f\\r\\n]")), 0, 0);
+    return ktext2text::contentPresetText();
 }
 
 QString KText2TextController::currentSelectionText() const

@@ -25,6 +25,7 @@ class KAIRequestCompletionsCompose;
 class KNavimoRequestMsg;
 class KLiteToastWidget;
 class KText2TextContentWidget;
+class KText2TextAIGCBox;
 class KText2TextGeneratingDlg;
 class KxYexFreeDragWidget;
 class KText2TextInfoCollect;
@@ -68,6 +69,7 @@ public:
     const QVariantMap &usageParams() const { return m_usageParams; }
     const QMap<int, ReplyRecord> &replyHistory() const { return m_replyHistory; }
     KText2TextGeneratingDlg *generatingDlg() const;
+    KText2TextAIGCBox *aigcBox() const;
     KText2TextContentWidget *contentWidget() const;
     KYexAiSession *session() const { return m_session; }
     KText2TextInfoCollect *infoCollect() const { return m_infoCollect.get(); }
@@ -105,7 +107,17 @@ public:
     void switchPage(int page);
     void backToInputBox();
     void createGeneratingDlg();
+    KText2TextAIGCBox *createAigcBox();
     void placeNearSelection(KxYexFreeDragWidget *widget);
+    // The point lies on the main window, off the widget's painted area
+    // (20 scaled inside its edges), and the widget belongs to that window.
+    static bool isOutsideWidget(QWidget *mainWindow, QWidget *widget, const QPoint &global);
+    void onMainWindowChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public:
 
 public slots:
     void onCheckAIAccess(bool allowed, const QVariantMap &result);
@@ -195,7 +207,7 @@ private:
 
     std::unique_ptr<KText2TextInfoCollect> m_infoCollect;
     QPointer<QWidget> m_documentView;
-    QPointer<QWidget> m_aigcBox;
+    QPointer<KText2TextAIGCBox> m_aigcBox;
     QPointer<KText2TextGeneratingDlg> m_generatingDlg;
     bool m_streamReplies = true;
     QVariantMap m_instructionParams;
