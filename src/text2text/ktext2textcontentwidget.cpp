@@ -1,5 +1,7 @@
 #include "text2text/ktext2textcontentwidget.h"
 
+#include "text2text/kxyextext2textadjustlistcommand.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -14,6 +16,7 @@ KText2TextContentWidget::KText2TextContentWidget(QWidget *parent, const QVariant
     , m_fromInputBox(params.value(QStringLiteral("m_bIsFromInputBox")).toBool())
 {
     setObjectName(QStringLiteral("KText2TextContentWidget"));
+    m_adjustListCommand = new KxYexText2TextAdjustListCommand(this, this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_result);
     layout->addWidget(m_followUp);
@@ -102,4 +105,9 @@ void KText2TextContentWidget::startGenerating(const QVariantMap &request)
     m_loading = true;
     m_request = request;
     m_followUp->setPlaceholderText(tr("additional requirements"));
+}
+
+void KText2TextContentWidget::signPrivacy(const QVariantMap &, bool)
+{
+    m_signPrivacy = true;
 }

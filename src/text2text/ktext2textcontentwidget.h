@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class KxYexText2TextAdjustListCommand;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -63,6 +64,12 @@ public:
     void startGenerating(const QVariantMap &request);
     QVariantMap shownRequest() const { return m_request; }
     bool isSignPrivacy() const { return m_signPrivacy; }
+    // The adjust menu's command; its startGenerate starts an adjusted generation.
+    KxYexText2TextAdjustListCommand *adjustListCommand() const { return m_adjustListCommand; }
+
+public slots:
+    // An adjusted generation starts: the privacy agreement counts as signed.
+    void signPrivacy(const QVariantMap &params, bool flag);
 
 signals:
     void sigHistoryBtnClicked();
@@ -97,4 +104,5 @@ private:
     bool m_finished = false;
     bool m_signPrivacy = true;
     bool m_fromInputBox = false;
+    KxYexText2TextAdjustListCommand *m_adjustListCommand = nullptr;
 };

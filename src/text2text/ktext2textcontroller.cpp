@@ -18,6 +18,7 @@
 #include "text2text/ktext2textgeneratingdlg.h"
 #include "text2text/ktext2textinfocollect.h"
 #include "text2text/ktext2textselection.h"
+#include "text2text/kxyextext2textadjustlistcommand.h"
 #include "panels/kyexaigcinstructionmanager.h"
 #include "panels/kyexinstructionhelper.h"
 #include "support/kyexidentifiers.h"
@@ -523,6 +524,10 @@ void KText2TextController::createGeneratingDlg()
     connect(dlg, &KText2TextGeneratingDlg::sigComment, this, &KText2TextController::onComment);
     connect(dlg, &KText2TextGeneratingDlg::sigMainWindowActive, this, &KText2TextController::onMainWindowActive,
             Qt::QueuedConnection);
+    if (KxYexText2TextAdjustListCommand *adjust = dlg->adjustListCommand()) {
+        connect(adjust, &KxYexText2TextAdjustListCommand::startGenerate, content, &KText2TextContentWidget::signPrivacy);
+        connect(adjust, &KxYexText2TextAdjustListCommand::startGenerate, this, &KText2TextController::onAdjustContent);
+    }
     connect(content, &KText2TextContentWidget::sigBackToEditing, this, &KText2TextController::onBackToEditing);
     connect(content, &KText2TextContentWidget::sigFuncShow, this, &KText2TextController::onFuncShow);
     connect(content, &KText2TextContentWidget::sigCreateAIReplyHistory, this,

@@ -136,6 +136,11 @@ void KText2TextGeneratingDlg::buildContent()
     setGraphicsEffect(shadow);
 }
 
+KxYexText2TextAdjustListCommand *KText2TextGeneratingDlg::adjustListCommand() const
+{
+    return m_content ? m_content->adjustListCommand() : nullptr;
+}
+
 void KText2TextGeneratingDlg::appendText(const QString &text, bool finished)
 {
     if (m_content)

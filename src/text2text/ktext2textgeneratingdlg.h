@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 class KText2TextContentWidget;
+class KxYexText2TextAdjustListCommand;
 class QVBoxLayout;
 
 // A grip above or below the dialog's content that moves that edge.
@@ -38,6 +39,7 @@ public:
     ~KText2TextGeneratingDlg() override;
 
     KText2TextContentWidget *contentWidget() const { return m_content; }
+    KxYexText2TextAdjustListCommand *adjustListCommand() const;
     void appendText(const QString &text, bool finished);
     void setLoading(bool loading);
     void startGenerating(const QVariantMap &request);
