@@ -30,6 +30,13 @@ QJsonArray adjustGroups(qint64 projectId)
     return file.value(QStringLiteral("commands")).toArray();
 }
 
+QWidget *widenMenu(QWidget *widget)
+{
+    if (widget)
+        widget->setMinimumWidth(int(KLiteStyle::dpiScaled(106)));
+    return widget;
+}
+
 KxYexText2TextAdjustMenuTriggerCommand *makeEntry(QObject *mainWindow, KxYexText2TextAdjustListCommand *list,
                                                   const QString &label, const InstructionData &record,
                                                   const QJsonObject &menu)
@@ -91,10 +98,7 @@ KxYexText2TextAdjustListCommand *KxYexText2TextAdjustListCommand::clone(QObject 
 
 QWidget *KxYexText2TextAdjustListCommand::createExtendedWidget(QWidget *parent)
 {
-    QWidget *widget = KListCommand::createExtendedWidget(parent);
-    if (widget)
-        widget->setMinimumWidth(int(KLiteStyle::dpiScaled(106)));
-    return widget;
+    return widenMenu(KListCommand::createExtendedWidget(parent));
 }
 
 QList<KCommand *> KxYexText2TextAdjustListCommand::buildAdjustMenu(qint64 projectId)
@@ -201,10 +205,7 @@ KxYexText2TextAdjustSubListCommand::~KxYexText2TextAdjustSubListCommand() = defa
 
 QWidget *KxYexText2TextAdjustSubListCommand::createExtendedWidget(QWidget *parent)
 {
-    QWidget *widget = KListCommand::createExtendedWidget(parent);
-    if (widget)
-        widget->setMinimumWidth(int(KLiteStyle::dpiScaled(106)));
-    return widget;
+    return widenMenu(KListCommand::createExtendedWidget(parent));
 }
 
 KxYexText2TextAdjustMenuTriggerCommandBase::KxYexText2TextAdjustMenuTriggerCommandBase(QObject *host, QObject *parent)
