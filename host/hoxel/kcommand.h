@@ -38,6 +38,8 @@ public:
     virtual QWidget *requestWidget(QWidget *parent, int mode);
     // Runs the command.
     virtual void trigger();
+    // Refreshes the command's state before a bar or menu shows it.
+    virtual void update() {}
     // Enables or disables one kind of control of the command (19: every
     // control that shows it); all are enabled at first.
     void setEnabled(int controlType, bool enabled);
@@ -85,6 +87,7 @@ public:
 
     void addSubCommand(KCommand *command);
     QList<KCommand *> subCommands() const;
+    void clearSubCommands() { m_subCommands.clear(); }
 
     KCommand *getPopupCommand() override { return this; }
     QWidget *requestWidget(QWidget *parent, int mode) override;
@@ -93,6 +96,14 @@ public:
 
 private:
     QList<QPointer<KCommand>> m_subCommands;
+};
+
+// A separator between the entries of a list.
+class KSeparatorCommand : public KCommand
+{
+    Q_OBJECT
+public:
+    using KCommand::KCommand;
 };
 
 class KTriggerCommand : public KCommand

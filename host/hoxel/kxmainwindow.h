@@ -130,6 +130,10 @@ public:
     QString uniqueId(bool forShell) const;
     // Whether the window takes the user's input now (no modal state of its own).
     bool isOperable() const { return m_operable; }
+    // The widget that holds the focus while the window itself has it (the
+    // document view, say); none unless the shell set one.
+    QWidget *focusTarget() const { return m_focusTarget; }
+    void setFocusTarget(QWidget *widget) { m_focusTarget = widget; }
     // The bar at the top of the window (its tabs and buttons).
     QWidget *headerBar() const { return m_headerBar; }
     // The main window that holds widget (the widget or one of its parents).
@@ -159,6 +163,7 @@ private:
     KxCustomRibbonConfig *m_ribbonConfig = nullptr;
     quint64 m_identity = 0;
     bool m_operable = true;
+    QPointer<QWidget> m_focusTarget;
     QWidget *m_headerBar = nullptr;
 };
 

@@ -119,7 +119,7 @@ QJsonObject KGeneratePptController::requestGeneratePptx(const QVariantMap &param
         contentsPages += page.pageType == QLatin1String("contents") ? 1 : 0;
     m_firstBatchPageCount = contentsPages > 1 ? contentsPages + 2 : 3;
     // The first pages, then the end page after them.
-    const QJsonObject json = model->buildPageDocument(0, qMin(m_firstBatchPageCount, int(model->pages.size())), true,
+    QJsonObject json = model->buildPageDocument(0, qMin(m_firstBatchPageCount, int(model->pages.size())), true,
                                                       documentFileType(), m_outlineEnglish);
     if (json.isEmpty())
         return QJsonObject();

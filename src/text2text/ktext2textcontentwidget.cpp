@@ -20,6 +20,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include "text2text/kxyextext2textadjustlistcommand.h"
+
 #include <QLineEdit>
 
 #include <algorithm>
@@ -39,6 +41,7 @@ KText2TextContentWidget::KText2TextContentWidget(QWidget *parent, const QVariant
     , m_addTextFramePolicy(params.value(QStringLiteral("addTextFramePolicy")).toInt())
 {
     setObjectName(QStringLiteral("KText2TextContentWidget"));
+    m_adjustListCommand = new KxYexText2TextAdjustListCommand(this, this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_result);
     layout->addWidget(m_followUp);
@@ -500,4 +503,9 @@ void KText2TextContentWidget::onCopyContent()
     KxApplication *app = KxApplication::instance();
     QWidget *anchor = app && app->currentMainWindow() ? static_cast<QWidget *>(app->currentMainWindow()) : window();
     m_copyToast->showOnWidget(anchor, Qt::Alignment(32));
+}
+
+void KText2TextContentWidget::signPrivacy(const QVariantMap &, bool)
+{
+    signPrivacy();
 }

@@ -16,6 +16,7 @@
 
 struct IKShape;
 class KText2TextPrivacyWidget;
+class KxYexText2TextAdjustListCommand;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -108,6 +109,13 @@ public slots:
     void showAbandonDialog();
     // The entry plug-in's answer to the signing of the agreement.
     void onSignPrivacyAgreement(bool signedNow);
+    // The adjust menu's command; its startGenerate starts an adjusted generation.
+    KxYexText2TextAdjustListCommand *adjustListCommand() const { return m_adjustListCommand; }
+
+public slots:
+    // An adjusted generation starts: the agreement is signed as by a use of
+    // the answer (once the strip was seen, unless use was abandoned).
+    void signPrivacy(const QVariantMap &params, bool flag);
 
 signals:
     void sigHistoryBtnClicked();
@@ -155,4 +163,5 @@ private:
     QVector<int> m_commentStates;
     QPointer<KLiteToastWidget> m_copyToast;
     int m_addTextFramePolicy = 0;
+    KxYexText2TextAdjustListCommand *m_adjustListCommand = nullptr;
 };

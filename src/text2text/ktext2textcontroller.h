@@ -25,7 +25,9 @@ class KAIRequestCompletionsCompose;
 class KNavimoRequestMsg;
 class KLiteToastWidget;
 class KText2TextContentWidget;
+class KText2TextAIGCBox;
 class KText2TextGeneratingDlg;
+class KxYexFreeDragWidget;
 class KText2TextInfoCollect;
 class KYexAiSession;
 class QNetworkAccessManager;
@@ -67,6 +69,7 @@ public:
     const QVariantMap &usageParams() const { return m_usageParams; }
     const QMap<int, ReplyRecord> &replyHistory() const { return m_replyHistory; }
     KText2TextGeneratingDlg *generatingDlg() const;
+    KText2TextAIGCBox *aigcBox() const;
     KText2TextContentWidget *contentWidget() const;
     KYexAiSession *session() const { return m_session; }
     KText2TextInfoCollect *infoCollect() const { return m_infoCollect.get(); }
@@ -103,6 +106,18 @@ public:
     // The page switch: 0 the instruction box, 1 the result dialog.
     void switchPage(int page);
     void backToInputBox();
+    void createGeneratingDlg();
+    KText2TextAIGCBox *createAigcBox();
+    void placeNearSelection(KxYexFreeDragWidget *widget);
+    // The point lies on the main window, off the widget's painted area
+    // (20 scaled inside its edges), and the widget belongs to that window.
+    static bool isOutsideWidget(QWidget *mainWindow, QWidget *widget, const QPoint &global);
+    void onMainWindowChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public:
 
 public slots:
     void onCheckAIAccess(bool allowed, const QVariantMap &result);
@@ -137,6 +152,9 @@ public slots:
     void onFuncClick();
     void onShowToast();
     void onShowMultiShapeToast();
+    void onInstructionRequestSuccess();
+    void onOperableStateChanged(bool operable);
+    void onMainWindowActive();
 
 private:
     // Requests.
@@ -171,6 +189,14 @@ private:
     void recordQuestionHistory();
     // Open, report and privacy.
     void openInstruction(const QVariantMap &params);
+    // The preset instruction table, filled from the instruction data file
+    // while it is empty; null when there is none.
+    const QMap<QString, InstructionData> *instructionTable();
+    bool loadCommandInstruction();
+    void runInstruction();
+    static void applyInstructionData(QVariantMap &map, const InstructionData &data);
+    void scheduleVisibilityUpdate();
+    void applyPendingVisibility();
     void reportPrivacyPolicyReturn();
     bool hasPrivacyConfig() const;
     void restoreDocumentFocus();
@@ -181,7 +207,7 @@ private:
 
     std::unique_ptr<KText2TextInfoCollect> m_infoCollect;
     QPointer<QWidget> m_documentView;
-    QPointer<QWidget> m_aigcBox;
+    QPointer<KText2TextAIGCBox> m_aigcBox;
     QPointer<KText2TextGeneratingDlg> m_generatingDlg;
     bool m_streamReplies = true;
     QVariantMap m_instructionParams;
@@ -219,6 +245,8 @@ private:
     KYexAiSession *m_session = nullptr;
     bool m_privacySigned = true;
     QVariantMap m_usageParams;
+    bool m_mainWindowOperable = true;
+    QTimer *m_visibilityTimer = nullptr;
 };
 
 Q_DECLARE_METATYPE(KText2TextController::ErrorCode)

@@ -7,6 +7,7 @@
 #include "core/sdk/kaiserverprotocol.h"
 #include "support/kyexjsonutils.h"
 #include "support/kyexnavimoutillite.h"
+#include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/ktext2textfunctions.h"
 #include "text2text/ktext2textgeneratingdlg.h"

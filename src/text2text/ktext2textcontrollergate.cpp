@@ -7,6 +7,7 @@
 #include "panels/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
 #include "support/kyexremoteconfig.h"
+#include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textfunctions.h"
 #include "text2text/ktext2textgeneratingdlg.h"
 #include "transport/http/kxaiserverconfig.h"

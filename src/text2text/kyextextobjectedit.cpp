@@ -6,7 +6,9 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 
 KYexTextObjectEdit::KYexTextObjectEdit(QWidget *parent) : QWidget(parent)
 {
@@ -29,7 +31,8 @@ KYexTextObjectEdit::KYexTextObjectEdit(QWidget *parent) : QWidget(parent)
     tools->addWidget(m_send);
     m_toolArea->setFixedHeight(0);
     layout->addWidget(m_toolArea);
-    connect(m_clear, &QPushButton::clicked, m_edit, &QTextEdit::clear);
+    connect(m_clear, &QPushButton::clicked, this, &KYexTextObjectEdit::clearInput);
+    connect(m_edit, &QTextEdit::textChanged, this, &KYexTextObjectEdit::textChanged);
     connect(m_send, &QPushButton::clicked, this, &KYexTextObjectEdit::clickSendButton);
 }
 
@@ -57,12 +60,30 @@ void KYexTextObjectEdit::clearSelection()
     m_edit->setTextCursor(cursor);
 }
 
+namespace {
+// The scenario chip: one object character at the start of the input that
+// carries the scenario's title.
+const int kScenarioObjectType = 4106;
+const int kScenarioTitleProperty = 4108;
+
+void insertChip(QTextCursor &cursor, const QString &title)
+{
+    QTextCharFormat chip;
+    chip.setObjectType(kScenarioObjectType);
+    chip.setVerticalAlignment(QTextCharFormat::AlignBottom);
+    chip.setProperty(kScenarioTitleProperty, title);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), chip);
+    cursor.setCharFormat(QTextCharFormat());
+}
+} // namespace
+
 void KYexTextObjectEdit::insertScenarios(const QString &scenarioText, const QJsonArray &objects,
                                          const DataProvider &provider, bool focusFirst)
 {
+    m_edit->clear();
+    m_scenarioText = scenarioText;
     QTextCursor cursor(m_edit->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(scenarioText);
+    insertChip(cursor, scenarioText);
     for (const QJsonValue &value : objects) {
         const QJsonObject part = value.toObject();
         if (part.value(QStringLiteral("type")).toString() == QLatin1String("text"))
@@ -71,8 +92,29 @@ void KYexTextObjectEdit::insertScenarios(const QString &scenarioText, const QJso
             cursor.insertText(provider(part));
     }
     if (focusFirst)
-        cursor.movePosition(QTextCursor::Start);
+        cursor.setPosition(1);
     m_edit->setTextCursor(cursor);
+    m_edit->document()->clearUndoRedoStacks();
+}
+
+void KYexTextObjectEdit::resetInput(bool quiet)
+{
+    m_quietChipRemoval = quiet;
+    m_scenarioText.clear();
+    m_edit->clear();
+    QTextCursor cursor(m_edit->document());
+    insertChip(cursor, QString());
+    m_edit->setTextCursor(cursor);
+    m_edit->document()->clearUndoRedoStacks();
+}
+
+void KYexTextObjectEdit::clearInput()
+{
+    const bool hadScenario = hasScenario();
+    const bool quiet = m_quietChipRemoval;
+    resetInput(quiet);
+    if (hadScenario)
+        emit deleteScenarios();
 }
 
 void KYexTextObjectEdit::setSendButtonEnabled(bool enabled)

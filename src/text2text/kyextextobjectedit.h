@@ -40,9 +40,19 @@ public:
     void setToolAreaHeight(int height);
     QPushButton *sendButton() const { return m_send; }
     QPushButton *clearButton() const { return m_clear; }
+    // The title of the scenario the input begins with (empty: free input).
+    QString scenarioText() const { return m_scenarioText; }
+    bool hasScenario() const { return !m_scenarioText.isEmpty(); }
+    // Empties the input back to an untitled scenario; quiet keeps later
+    // removals of the title from announcing deleteScenarios.
+    void resetInput(bool quiet);
+    // Removes the scenario (announced unless quiet) and the text.
+    void clearInput();
 
 signals:
     void clickSendButton();
+    void deleteScenarios();
+    void textChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -54,4 +64,6 @@ private:
     QPushButton *m_send = nullptr;
     bool m_sendByEnter = true;
     int m_layoutValue = 0;
+    QString m_scenarioText;
+    bool m_quietChipRemoval = false;
 };

@@ -2,12 +2,15 @@
 // ("commands" as the remote configuration gives it) and an instruction search
 // reply. Whatever the input, the shown list never starts with a separator,
 // never holds two separators in a row, and ends with a separator and the
-// settings entry.
+// settings entry. The same groups also feed the text adjust menu, which
+// ends with a separator and its "additional requirements" entry whenever it
+// has any entry.
 #include "fuzzsupport.h"
 
 #include "panels/gallery/kxyexaigcgalleryitem.h"
 #include "panels/gallery/kxyexaigcgallerymodel.h"
 #include "panels/kyexinstructionhelper.h"
+#include "text2text/kxyextext2textadjustlistcommand.h"
 
 #include "mralite/kvivarorcontrol.h"
 
@@ -45,5 +48,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             model->hoverIndex(model->nextEnabledIndex());
     }
     model->onSearchInstructionFinished(QNetworkReply::NoError, input);
+
+    KxYexText2TextAdjustListCommand adjust(nullptr, nullptr);
+    adjust.setShowNewlyAdded(size % 2 == 0);
+    const QList<KCommand *> entries = adjust.buildFromGroups(
+        input.value(QStringLiteral("commands")).toArray(), KYexInstructionHelper::instance()->presetInstructions(),
+        nullptr, QString());
+    if (!entries.isEmpty()) {
+        kyexfuzz::check(entries.size() >= 3, "an entry, the separator and the additional requirements");
+        kyexfuzz::check(qobject_cast<KSeparatorCommand *>(entries.value(entries.size() - 2)) != nullptr,
+                        "a separator before the last entry");
+        for (KCommand *entry : entries)
+            if (auto *trigger = qobject_cast<KxYexText2TextAdjustMenuTriggerCommand *>(entry))
+                kyexfuzz::check(!trigger->instructionMap().value(QStringLiteral("ContainSelectionContent")).toBool(),
+                                "adjusted instructions never need the selection");
+    }
     return 0;
 }

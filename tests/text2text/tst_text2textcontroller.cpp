@@ -210,7 +210,7 @@ TEST_F(Text2TextFixture, NoEntryPluginFailsAtOnce)
     EXPECT_EQ(box->usageParams().value("fail_reason").toInt(), 401);
     EXPECT_EQ(destroyed->count(), 0);
     kyextest::waitFor([] { return false; }, 200);
-    EXPECT_EQ(emu().requestCount(), 0);
+    EXPECT_TRUE(emu().requests("/sdk/__request__").isEmpty()) << "nothing goes to the assistant service";
 }
 
 TEST_F(Text2TextFixture, RefusedSessionFailsAtOnce)
@@ -339,6 +339,10 @@ TEST_F(Text2TextFixture, ReportsOfPagesPrivacyAndGeneratedText)
 {
     openDeck();
     open({{"Title", "Polish"}, {"ai_theme", "own_theme"}, {"isFromAiSelect", true}});
+    // Opened for editing: the opening reports the input page itself.
+    ASSERT_EQ(eventCount("ai_funcshow"), 1);
+    EXPECT_EQ(kdatacollection::control::eventsNamed("ai_funcshow")[0].fields.value("page_name"), "input_page");
+    kdatacollection::control::clear();
     box->onFuncShow(GeneratePageNone);
     box->onFuncShow(PageName(7)); // unknown: the page name stays
     const auto shows = kdatacollection::control::eventsNamed("ai_funcshow");

@@ -13,7 +13,7 @@ protected:
     {
         emu().clearRequests();
         openDeck(QStringLiteral("Stay [stuck]"));
-        open({{"function_code", "yex_normal"}, {"send", true}, {"require", "Make it formal"}});
+        open({{"function_code", "yex_normal"}, {"send", true}, {"item_content", "Make it formal"}});
         ASSERT_TRUE(kyextest::waitFor([&] { return composeBodies().size() == 1 && !box->currentRequestId().isEmpty(); }));
         ASSERT_TRUE(kyextest::waitFor([&] { return emu().requestCount() >= 2; }));
     }
@@ -176,7 +176,7 @@ TEST_F(Text2TextFlow, StopKeepsReceivedTextOrReturnsToTheInput)
 TEST_F(Text2TextFlow, StreamedRunThroughTheEmulatorWithLateParts)
 {
     openDeck(QStringLiteral("Slow [late] text"));
-    open({{"function_code", "yex_normal"}, {"send", true}, {"require", "Shorter"}});
+    open({{"function_code", "yex_normal"}, {"send", true}, {"item_content", "Shorter"}});
     ASSERT_TRUE(kyextest::waitFor([&] { return !box->resultText().isEmpty(); }));
     const QString partial = box->resultText();
     ASSERT_TRUE(waitForAnswers(1));
@@ -194,7 +194,9 @@ TEST_F(Text2TextFlow, NothingSelectedSendsNoEarlierText)
 {
     openDeck();
     KYexSelectionControl::clearSelection(presentation.get());
-    open({{"function_code", "yex_normal"}, {"send", true}, {"require", "Write a slogan"}});
+    // Sent from the box (an entry sending at once with nothing selected closes).
+    open({{"function_code", "yex_normal"}});
+    box->onStartGenerate("Write a slogan", "yex_normal");
     // Left from an earlier request; the access answer is still to come.
     box->instructionParamsRef().insert("text", "stale");
     box->instructionParamsRef().insert("count", 99);

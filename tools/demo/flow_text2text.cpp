@@ -13,7 +13,11 @@
 #include "emulatorcredentials.h"
 
 #include "panels/kxyexaigcboxmanager.h"
+#include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textcontentwidget.h"
+#include "text2text/kxyextext2textadjustlistcommand.h"
+#include "text2text/kyextextobjectedit.h"
+#include "panels/gallery/kxyexaigcgallerymodel.h"
 #include "text2text/ktext2textcontroller.h"
 #include "text2text/ktext2textgeneratingdlg.h"
 #include "text2text/widgets/ktext2textprivacywidget.h"
@@ -135,6 +139,68 @@ bool showResultWidgets(const QString &folder, const QString &answer)
     return typed && strip.isBuilt();
 }
 
+// The box opened for editing with a chip, its popup, a send from the box
+// and the adjust menu of the result.
+int runInstructionBox(DemoHost &host, const QString &folder)
+{
+    KxYexAigcBoxManager::instance()->destroy(host.document(), GenerateText);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    KYexSelectionControl::selectShapes(host.presentation(), {3});
+    DemoHost::print(QStringLiteral("user: opens the text box for \"快速润色\" to edit the instruction"));
+    KxYexAigcBoxManager::instance()->showYexAigcBox(
+        {{QStringLiteral("AigcWidgetBoxType"), 3},
+         {QStringLiteral("Title"), QString::fromUtf8("快速润色")},
+         {QStringLiteral("TextData"), QVariantList{QVariantMap{{QStringLiteral("item_content"), QString::fromUtf8("润色这段文字")}}}},
+         {QStringLiteral("function_code"), QStringLiteral("yex_generate_text_polishing")},
+         {QStringLiteral("isPresetCmd"), true}});
+    auto *box = qobject_cast<KText2TextController *>(KxYexAigcBoxManager::instance()->box(host.document(), 3));
+    KText2TextAIGCBox *aigc = box ? box->aigcBox() : nullptr;
+    if (!aigc || !demoWaitUntil([&] { return aigc->isVisible() && !aigc->isAnimating(); }, 5000)) {
+        DemoHost::print(QStringLiteral("host: the instruction box did not show"));
+        return 1;
+    }
+    DemoHost::print(QStringLiteral("box: chip \"%1\", text \"%2\"")
+                        .arg(aigc->input()->scenarioText(), aigc->contentData().value(QStringLiteral("plainText")).toString()));
+    const QString boxPicture = QDir(folder).filePath(QStringLiteral("text2text-box.png"));
+    DemoHost::print(aigc->grab().save(boxPicture) ? QStringLiteral("host: picture %1").arg(boxPicture)
+                                                  : QStringLiteral("host: could not write %1").arg(boxPicture));
+    DemoHost::print(QStringLiteral("user: clicks the chip"));
+    aigc->onHitScenarios();
+    if (KxYexAIGCGalleryModel *model = aigc->galleryModel()) {
+        for (int i = 0; i < model->count(); ++i)
+            if (KGalleryModelAbstractItem *item = model->element(i))
+                DemoHost::print(QStringLiteral("popup: %1").arg(item->text().isEmpty() ? QStringLiteral("-") : item->text()));
+    }
+    DemoHost::print(QStringLiteral("user: sends from the box"));
+    aigc->entryGeneratingState();
+    if (!waitForAnswer(box, 1))
+        return 1;
+    const QString dialogPicture = QDir(folder).filePath(QStringLiteral("text2text-dialog.png"));
+    DemoHost::print(box->generatingDlg()->grab().save(dialogPicture) ? QStringLiteral("host: picture %1").arg(dialogPicture)
+                                                                     : QStringLiteral("host: could not write %1").arg(dialogPicture));
+    KxYexText2TextAdjustListCommand *adjust = box->generatingDlg()->adjustListCommand();
+    adjust->update();
+    KCommand *chosen = nullptr;
+    for (KCommand *entry : adjust->subCommands()) {
+        if (auto *sub = qobject_cast<KListCommand *>(entry)) {
+            for (KCommand *inner : sub->subCommands()) {
+                DemoHost::print(QStringLiteral("adjust menu: %1 > %2").arg(sub->text(), inner->text()));
+                if (!chosen && qobject_cast<KxYexText2TextAdjustMenuTriggerCommand *>(inner))
+                    chosen = inner;
+            }
+        } else {
+            DemoHost::print(QStringLiteral("adjust menu: %1").arg(qobject_cast<KSeparatorCommand *>(entry) ? QStringLiteral("-") : entry->text()));
+        }
+    }
+    if (!chosen) {
+        DemoHost::print(QStringLiteral("host: the adjust menu is empty"));
+        return 1;
+    }
+    DemoHost::print(QStringLiteral("user: chooses \"%1\"").arg(chosen->text()));
+    chosen->trigger();
+    return waitForAnswer(box, 2) ? 0 : 1;
+}
+
 int runText2Text(DemoHost &host, const QStringList &args)
 {
     const QString folder = demoOutputFolder(QStringLiteral("text2text"), args.value(0));
@@ -220,6 +286,8 @@ int runText2Text(DemoHost &host, const QStringList &args)
                 result = 1;
         }
     }
+    if (result == 0)
+        result = runInstructionBox(host, folder);
     if (result)
         DemoHost::print(QStringLiteral("host: the text box did not finish"));
     if (KxYexAigcBoxManager::instance()->box(host.document(), 3))

@@ -1,0 +1,108 @@
+// The adjust menu's entries built from command groups and the instruction
+// map an entry emits.
+#include "text2texttestenv.h"
+
+#include "panels/kyexinstructionhelper.h"
+#include "text2text/kxyextext2textadjustlistcommand.h"
+
+using t2ttest::Text2TextFixture;
+
+namespace {
+QMap<QString, InstructionData> table()
+{
+    InstructionData polish;
+    polish.name = "Polish";
+    polish.functionCode = "yex_generate_text_polishing";
+    polish.textData = {QVariantMap{{"item_content", "polish it"}}};
+    polish.isPreset = true;
+    InstructionData formal = polish;
+    formal.name = "Formal";
+    formal.functionCode = "yex_generate_text_modify_formal";
+    return {{"p", polish}, {"f", formal}};
+}
+QJsonObject subMenu(const QJsonArray &entries)
+{
+    return QJsonObject{{"menu", QJsonObject{{"menuTitle", "Tone"}, {"subMenus", entries}}}};
+}
+QStringList shape(const QList<KCommand *> &entries)
+{
+    QStringList out;
+    for (KCommand *c : entries) {
+        if (auto *sub = qobject_cast<KxYexText2TextAdjustSubListCommand *>(c)) {
+            QStringList inner;
+            for (KCommand *s : sub->subCommands())
+                inner << (qobject_cast<KSeparatorCommand *>(s) ? QStringLiteral("-") : s->text());
+            out << sub->text() + "[" + inner.join(",") + "]";
+        } else {
+            out << (qobject_cast<KSeparatorCommand *>(c) ? QStringLiteral("-") : c->text());
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST(Text2TextAdjustMenu, GroupsBuildEntriesSubMenusAndTheClosingEntry)
+{
+    struct Case {
+        const char *name;
+        QJsonArray groups;
+        bool newlyAdded;
+        QStringList expected;
+    };
+    const QJsonObject single{{"menu", QJsonObject{{"instruction_id", "p"}, {"send", true}, {"ButtonType", 2}}}};
+    const QJsonArray tone{QJsonObject{{"instruction_id", "f"}, {"isNeedSeparator", true}},
+                          QJsonObject{{"instruction_id", "p"}, {"isSelectTextNewlyAdded", true}},
+                          QJsonObject{{"instruction_id", "unknown"}}};
+    const QJsonObject emptyGroup{{"menus", QJsonArray{subMenu({QJsonObject{{"instruction_id", "unknown"}}})}}};
+    const Case cases[] = {
+        {"single and sub-menu", QJsonArray{QJsonObject{{"menus", QJsonArray{single, subMenu(tone)}}}}, false,
+         {"Polish", "Tone[Formal,-]", "-", "additional requirements"}},
+        {"newly added shown", QJsonArray{QJsonObject{{"menus", QJsonArray{subMenu(tone)}}}}, true,
+         {"Tone[Formal,-,Polish]", "-", "additional requirements"}},
+        // A group that yields nothing leaves the earlier entries as they were.
+        {"empty group kept out", QJsonArray{QJsonObject{{"menus", QJsonArray{single}}}, emptyGroup}, false,
+         {"Polish", "-", "additional requirements"}},
+        {"nothing known", QJsonArray{emptyGroup}, false, {}},
+    };
+    for (const Case &c : cases) {
+        KxYexText2TextAdjustListCommand list(nullptr, nullptr);
+        list.setShowNewlyAdded(c.newlyAdded);
+        EXPECT_EQ(shape(list.buildFromGroups(c.groups, table(), nullptr, "label")), c.expected) << c.name;
+    }
+}
+
+TEST(Text2TextAdjustMenu, EntriesEmitTheirInstructionAndTheLastOneAsksToContinue)
+{
+    KxYexText2TextAdjustListCommand list(nullptr, nullptr);
+    const QJsonObject single{{"menu", QJsonObject{{"instruction_id", "p"}, {"send", true}, {"ButtonType", 2}}}};
+    const QList<KCommand *> entries =
+        list.buildFromGroups(QJsonArray{QJsonObject{{"menus", QJsonArray{single}}}}, table(), nullptr, "右键菜单");
+    ASSERT_EQ(entries.size(), 3);
+    QSignalSpy starts(&list, &KxYexText2TextAdjustListCommand::startGenerate);
+    QSignalSpy asks(&list, &KxYexText2TextAdjustListCommand::sigContinueAsk);
+    entries[0]->trigger();
+    ASSERT_EQ(starts.count(), 1);
+    const QVariantMap map = starts[0][0].toMap();
+    EXPECT_EQ(map.value("AigcWidgetBoxType").toInt(), 3);
+    EXPECT_EQ(map.value("Title"), "Polish");
+    EXPECT_EQ(map.value("function_code"), "yex_generate_text_polishing");
+    EXPECT_TRUE(map.value("send").toBool());
+    EXPECT_EQ(map.value("ButtonType").toInt(), 2);
+    EXPECT_TRUE(map.value("isPresetCmd").toBool());
+    EXPECT_FALSE(map.value("ContainSelectionContent").toBool());
+    EXPECT_EQ(map.value("open_position"), "右键菜单");
+    entries[2]->trigger();
+    EXPECT_EQ(asks.count(), 1);
+    EXPECT_EQ(starts.count(), 1);
+}
+
+TEST_F(Text2TextFixture, AdjustEntryOfTheDialogStartsAnAdjustedGeneration)
+{
+    openDeck();
+    open({{"Title", "Free"}});
+    box->switchPage(1);
+    KxYexText2TextAdjustListCommand *adjust = box->generatingDlg()->adjustListCommand();
+    ASSERT_TRUE(adjust);
+    emit adjust->startGenerate({{"Title", "Polish"}, {"function_code", "yex_generate_text_polishing"}}, false);
+    EXPECT_TRUE(box->generatingDlg()->contentWidget()->isSignPrivacy());
+}
