@@ -1,4 +1,5 @@
 #include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexcheckapi.h"
 #include "yexcore/kyexselectioncontrol.h"
 
 #include "yexcore/kyexlayout_p.h"
@@ -391,16 +392,26 @@ void KYexHostControl::setSlideModelType(IKPresentation *presentation, uint32_t s
 QImage KYexHostControl::renderSlide(IKPresentation *presentation, int index, double scale)
 {
     KYexPresentationObj *p = impl(presentation);
-    KYexSlideObj *slide = p ? p->slideAt(index) : nullptr;
-    if (!slide)
-        return QImage();
+    QImage image;
+    if (KYexSlideObj *slide = p ? p->slideAt(index) : nullptr)
+        renderSlideImage(slide, scale, &image);
+    return image;
+}
+
+HRESULT renderSlideImage(IKSlide *slide, double scale, QImage *image)
+{
+    auto *s = dynamic_cast<KYexSlideObj *>(slide);
+    KYexPresentationObj *p = s ? s->presentation() : nullptr;
+    if (!image || !p || scale <= 0)
+        return E_INVALIDARG;
     QVector<const drawing::AbstractShape *> shapes;
-    for (const KComPtr<KYexShapeObj> &s : slide->shapeList())
-        shapes.append(s.get());
+    for (const KComPtr<KYexShapeObj> &shape : s->shapeList())
+        shapes.append(shape.get());
     KYexSlideRenderer renderer(p->pageSize, p->media);
-    const QJsonObject background = slide->backgroundJson();
+    const QJsonObject background = s->backgroundJson();
     const QImage picture = QImage::fromData(p->media.value(background.value(QStringLiteral("picture")).toString()));
-    return renderer.render(shapes, scale, picture, 1.0 - background.value(QStringLiteral("transparency")).toDouble(0));
+    *image = renderer.render(shapes, scale, picture, 1.0 - background.value(QStringLiteral("transparency")).toDouble(0));
+    return image->isNull() ? E_FAIL : S_OK;
 }
 
 bool KYexHostControl::saveSlidePng(IKPresentation *presentation, int index, const QString &path, double scale)

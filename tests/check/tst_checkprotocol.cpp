@@ -3,6 +3,8 @@
 #include "checktestkit.h"
 
 #include "check/intention/kcheckpptintention.h"
+#include "check/rules/kcheckgeometry.h"
+#include "yexcore/abstractshape.h"
 #include "core/entry/kyexnavimomanager.h"
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitewidgets.h"
@@ -226,6 +228,59 @@ TEST_F(ProtocolTest, theEditLockSwallowsInputOnTheDocumentsViewOnly)
     EXPECT_FALSE(intention->isEditLocked());
     intention.reset();
     KxApplication::instance()->setCurrentMainWindow(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProtocolTest, aPreviewPicturesTheFixAndAnApplyIsOneStep)
+{
+    const QVariantMap proposal{{"type", 5}, {"slideId", 257}, {"shapeId", 3},
+                               {"content", QVariantMap{{"srcText", "beta"}, {"text", "BETA"}}}};
+    ASSERT_TRUE(call("SetResultData", {{"datas", QVariantList{proposal}}}));
+    auto text = [&] {
+        KComPtr<IKShape> s;
+        EXPECT_TRUE(kyexnavimocheckppt::findShapeInPresentation(presentation.get(), 257, 3, s));
+        return kyexnavimocheckppt::drawingOf(s.get())->text();
+    };
+    const QStringList undo = KYexHostControl::undoStack(presentation.get());
+    ASSERT_TRUE(call("Preview", {{"cmdId", 1}}));
+    const QVariantMap answer = last();
+    EXPECT_EQ(answer.value("method"), "Preview");
+    EXPECT_EQ(answer.value("cmdId"), 1);
+    const QVariantMap data = answer.value("data").toMap();
+    EXPECT_EQ(data.value("imgWidth"), 576);
+    const QVariantList imgs = data.value("imgs").toList();
+    ASSERT_EQ(imgs.size(), 1);
+    const QVariantMap item = imgs[0].toMap();
+    EXPECT_EQ(item.value("index"), 2);
+    EXPECT_FALSE(item.contains("isBaseShape"));
+    const QImage before = QImage::fromData(QByteArray::fromBase64(item["srcImg"].toMap()["data"].toString().toLatin1()), "png");
+    const QImage after = QImage::fromData(QByteArray::fromBase64(item["destImg"].toMap()["data"].toString().toLatin1()), "png");
+    EXPECT_EQ(before.width(), 576);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_NE(after, before);
+    EXPECT_EQ(text(), "Alpha beta gamma");
+    EXPECT_EQ(KYexHostControl::undoStack(presentation.get()), undo);
+
+    ASSERT_TRUE(call("ApplyAdjust", {{"cmdId", 1}}));
+    EXPECT_EQ(last().value("status"), true);
+    EXPECT_EQ(text(), "Alpha BETA gamma");
+    EXPECT_EQ(KYexHostControl::undoStack(presentation.get()), undo + QStringList{"contentExec"});
+}
+
+TEST_F(ProtocolTest, aPreviewWithoutItsShapeAnswersErrorThree)
+{
+    const QVariantMap proposal{{"type", 5}, {"slideId", 257}, {"shapeId", 3},
+                               {"content", QVariantMap{{"srcText", "beta"}, {"text", "BETA"}}}};
+    ASSERT_TRUE(call("SetResultData", {{"datas", QVariantList{proposal}}}));
+    KComPtr<IKShape> s;
+    ASSERT_TRUE(kyexnavimocheckppt::findShapeInPresentation(presentation.get(), 257, 3, s));
+    s->deleteShape();
+    EXPECT_FALSE(call("Preview", {{"cmdId", 1}}));
+    EXPECT_EQ(last(), (QVariantMap{{"method", "Preview"}, {"status", false}, {"errorCode", 3},
+                                   {"ai_func_key", "ai_yex_check_ppt"}}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "check/controller/kslidestructurerecognizer.h"
 #include "check/rules/kcheckgeometry.h"
 #include "check/rules/kcheckpptelementbase.h"
+#include "check/rules/kcheckresults.h"
 #include "core/entry/kyexnavimo.h"
 #include "core/intentions/kintentionregistry.h"
 #include "hoxel/kxmainwindow.h"
@@ -16,6 +17,7 @@
 #include "yexcore/kyexcheckapi.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEvent>
 #include <QJsonArray>
 #include <QSet>
@@ -240,10 +242,132 @@ bool KCheckPptIntention::applyAdjustFontChange(const QVariantMap &params)
     return applyFix(params);
 }
 
-bool KCheckPptIntention::preview(const QVariantMap &)
+void KCheckPptIntention::renderSlides(const QVector<int> &indexes, QVector<QImage> &images, float scale) const
 {
-    // The before-and-after pictures are not made yet: the card hears error 3.
-    return false;
+    IKPresentation *p = presentation();
+    KComPtr<IKSlides> slides;
+    int count = 0;
+    if (!p || FAILED(p->getSlides(slides.put())) || !slides || FAILED(slides->getCount(&count)))
+        return;
+    for (int index : indexes) {
+        if (index < 1 || index > count)
+            continue;
+        KComPtr<IKSlide> slide;
+        if (FAILED(slides->getItem(VARIANT::fromI4(index), slide.put())) || !slide)
+            return;
+        QImage image;
+        renderSlideImage(slide.get(), scale, &image);
+        images.append(image);
+    }
+}
+
+namespace {
+
+QString pngBase64(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+} // namespace
+
+bool KCheckPptIntention::preview(const QVariantMap &params)
+{
+    IKPresentation *p = presentation();
+    if (!m_navimo || !p || !params.contains(QStringLiteral("cmdId")))
+        return false;
+    const int number = params.value(QStringLiteral("cmdId")).toInt();
+    CheckCard *card = nullptr;
+    if (!m_launcher->findCard(number, &card, true) || card->type == -1 || card->results.isEmpty())
+        return false;
+    const int type = card->type;
+    KComPtr<IKUndoTransaction> undo;
+    double width = 0, height = 0;
+    if (FAILED(p->getUndoTransaction(0, undo.put())) || !undo || !slideSizeTwips(p, width, height)
+        || qAbs(width) <= 0.00001 || qAbs(height) <= 0.00001)
+        return false;
+    // The pictures are 576 pixels wide at any slide size and screen.
+    const float scale = float(576.0 / (width * roundedDpiX() / 1440.0));
+
+    QVector<int> slideIndexes;
+    QVector<int> pageTypes;
+    int baseIndex = -1;
+    if (type == CheckFont) {
+        const QMap<int, QSet<int>> classes =
+            m_launcher->recognizer() ? m_launcher->recognizer()->slideClasses() : QMap<int, QSet<int>>();
+        for (auto it = classes.cbegin(); it != classes.cend(); ++it) {
+            int index = 0;
+            if (it.key() == 0 || it.key() == 4 || it->isEmpty() || !slideIndexOfSlideId(p, *it->cbegin(), index))
+                continue;
+            slideIndexes.append(index);
+            pageTypes.append(it.key());
+        }
+        if (slideIndexes.isEmpty())
+            slideIndexes.append(1);
+    } else {
+        for (const CheckResultPtr &r : card->results) {
+            int index = 0;
+            if (!r || !slideIndexOfSlideId(p, r->slideId(), index) || index == -1)
+                continue;
+            slideIndexes.append(index);
+            if (type == CheckTitlePosition && dynamic_cast<const CheckTitlePosResult *>(r.get())
+                && dynamic_cast<const CheckTitlePosResult *>(r.get())->isBase)
+                baseIndex = index;
+        }
+    }
+    const bool withShapes = type == CheckTitlePosition || type == CheckLineSpacing;
+    QJsonObject beforeShapes, afterShapes;
+    if (withShapes && !m_launcher->cardShapesJson(number, scale, beforeShapes))
+        return false;
+    QVector<QImage> beforeImages, afterImages;
+    renderSlides(slideIndexes, beforeImages, scale);
+    try {
+        undo->begin(KFALSE);
+    } catch (...) {
+        return false;
+    }
+    if (m_launcher->executeFix(number, true) && (!withShapes || m_launcher->cardShapesJson(number, scale, afterShapes)))
+        renderSlides(slideIndexes, afterImages, scale);
+    try {
+        undo->cancel();
+    } catch (...) {
+        return false;
+    }
+    if (beforeImages.isEmpty() || afterImages.isEmpty())
+        return false;
+    const QJsonArray before = beforeShapes.value(QStringLiteral("shapes")).toArray();
+    const QJsonArray after = afterShapes.value(QStringLiteral("shapes")).toArray();
+    if (before.size() != after.size())
+        return false;
+    QVariantList imgs;
+    for (int i = 0; i < beforeImages.size() && i < afterImages.size(); ++i) {
+        QVariantMap item;
+        if (i < slideIndexes.size())
+            item.insert(QStringLiteral("index"), slideIndexes[i]);
+        if (type == CheckTitlePosition && i < before.size())
+            item.insert(QStringLiteral("isBaseShape"), slideIndexes.value(i, -1) == baseIndex);
+        if (i < pageTypes.size())
+            item.insert(QStringLiteral("pageType"), pageTypes[i]);
+        QVariantMap src{{"data", pngBase64(beforeImages[i])}};
+        QVariantMap dest{{"data", pngBase64(afterImages[i])}};
+        if (i < before.size())
+            src.insert(QStringLiteral("shapePos"), before[i].toObject().value(QStringLiteral("shapePos")).toVariant());
+        if (i < after.size())
+            dest.insert(QStringLiteral("shapePos"), after[i].toObject().value(QStringLiteral("shapePos")).toVariant());
+        item.insert(QStringLiteral("srcImg"), src);
+        item.insert(QStringLiteral("destImg"), dest);
+        imgs.append(item);
+    }
+    sendToCard({{"type", type},
+                {"cmdId", number},
+                {"method", type == CheckFont ? QStringLiteral("PreviewFontChange") : QStringLiteral("Preview")},
+                {"data", QVariantMap{{"imgWidth", beforeImages[0].width()},
+                                     {"imgHeight", beforeImages[0].height()},
+                                     {"imgs", imgs}}}});
+    return true;
 }
 
 bool KCheckPptIntention::previewFontChange(const QVariantMap &params)
