@@ -4,6 +4,8 @@
 
 #include "check/intention/kcheckpptintention.h"
 #include "check/rules/kcheckgeometry.h"
+#include "mralite/kaesencrypt.h"
+#include "mralite/kcryptocontrol.h"
 #include "yexcore/abstractshape.h"
 #include "core/entry/kyexnavimomanager.h"
 #include "hoxel/kxmainwindow.h"
@@ -107,7 +109,6 @@ TEST_F(ProtocolTest, answersOfTheCardsQuestions)
         QVariantMap answer;
     };
     const Case cases[] = {
-        {"GetPptInfo", {}, {{"method", "GetPptInfo"}, {"data", QVariantMap()}}},
         {"IsPresReadOnly", {}, {{"method", "IsPresReadOnly"}, {"readOnly", 1}}},
         {"GetIndexBySlideId", {{"slideId", 257}}, {{"method", "GetIndexBySlideId"}, {"slideIdx", 2}}},
         {"UpdateCardStatus", {}, {{"method", "UpdateCardStatus"}}},
@@ -281,6 +282,42 @@ TEST_F(ProtocolTest, aPreviewWithoutItsShapeAnswersErrorThree)
     EXPECT_FALSE(call("Preview", {{"cmdId", 1}}));
     EXPECT_EQ(last(), (QVariantMap{{"method", "Preview"}, {"status", false}, {"errorCode", 3},
                                    {"ai_func_key", "ai_yex_check_ppt"}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProtocolTest, thePresentationInformationIsEncryptedWhenItsKeysAreSet)
+{
+    ASSERT_TRUE(call("GetPptInfo"));
+    QVariantMap data = last().value("data").toMap();
+    const QVariantList texts = data.value("texts").toList();
+    ASSERT_EQ(texts.size(), 4);
+    EXPECT_EQ(texts[2].toMap(), (QVariantMap{{"text", "Alpha beta gamma"}, {"slideId", 257}, {"shapeId", 3}}));
+    // Before a run there are no titles and no body slides to count fonts on.
+    QVariantMap doc = data.value("docInfo").toMap();
+    EXPECT_EQ(doc.value("doc").toMap().value("page_title"), "");
+    EXPECT_EQ(doc.value("doc").toMap().value("page_content"), "CoverAgendaAlpha beta gammaDelta epsilon zeta");
+    EXPECT_EQ(data.value("usedFontCount"), 0);
+    EXPECT_EQ(data.value("recommendFonts"), false);
+    EXPECT_EQ(doc.value("kv"), "20160113");
+    EXPECT_EQ(doc.value("token"), "");
+    EXPECT_EQ(doc.value("encrypted_data"), "");
+
+    QString publicKey, privateKey;
+    ASSERT_TRUE(kcrypto::control::generateRsaKeyPair(publicKey, privateKey, 1024));
+    vrx::KPluginsSettings settings;
+    settings.beginGroup("kyexaigc");
+    settings.setValue("checkPptRsaPublicKey", publicKey);
+    settings.setValue("hybridPayloadIv", "0123456789abcdef");
+    settings.endGroup();
+    ASSERT_TRUE(call("GetPptInfo"));
+    doc = last().value("data").toMap().value("docInfo").toMap();
+    const QByteArray aesKey = kcrypto::control::rsaDecrypt(privateKey, doc.value("token").toString());
+    ASSERT_EQ(aesKey.size(), 32);
+    const QByteArray plain = KAesCodec::aesDecryptCBCMode(aesKey, QByteArray("0123456789abcdef"), doc.value("encrypted_data").toString());
+    EXPECT_EQ(QJsonDocument::fromJson(plain).object().toVariantMap(), doc.value("doc").toMap());
 }
 
 } // namespace

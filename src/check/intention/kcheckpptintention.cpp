@@ -7,19 +7,25 @@
 #include "check/rules/kcheckresults.h"
 #include "core/entry/kyexnavimo.h"
 #include "core/intentions/kintentionregistry.h"
+#include "core/sdk/kxaesrsaencrypt.h"
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitestyle.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/kxapplication.h"
 #include "support/ktransactioncontroller.h"
+#include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
+#include "transport/shared/kyexbaselog.h"
 #include "vrx/kclientinfo.h"
+#include "vrx/ksettings.h"
+#include "yexcore/abstractshape.h"
 #include "yexcore/kyexcheckapi.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QEvent>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 using namespace kyexnavimocheckppt;
@@ -377,8 +383,131 @@ bool KCheckPptIntention::previewFontChange(const QVariantMap &params)
 
 bool KCheckPptIntention::getPptInfo(const QVariantMap &)
 {
-    sendToCard({{"method", "GetPptInfo"}, {"data", QVariantMap()}});
+    QJsonObject data;
+    collectPresentationInfo(data);
+    sendToCard({{"method", "GetPptInfo"}, {"data", data.toVariantMap()}});
     return true;
+}
+
+namespace {
+
+constexpr int kTitleTextLimit = 300;
+constexpr int kBodyTextLimit = 1000;
+
+// The text of a shape, table cells and SmartArt nodes included; the fonts of
+// its runs go to fonts when asked.
+QString collectShapeText(IKShape *shape, QSet<QString> &fonts, bool collectFonts)
+{
+    auto addFonts = [&](const drawing::AbstractShape *d) {
+        if (!collectFonts || !d)
+            return;
+        for (const drawing::RunFormat &r : drawing::textRuns(d)) {
+            for (int kind : {0, 1}) {
+                const QString name = r.fontName(kind);
+                if (!name.isEmpty())
+                    fonts.insert(name);
+            }
+        }
+    };
+    int kind = 0;
+    shape->getType(&kind);
+    QString text;
+    if (kind == kShapeTable) {
+        KComPtr<IKTable> table;
+        int rows = 0, columns = 0;
+        if (SUCCEEDED(shape->getTable(table.put())) && table && SUCCEEDED(table->getRowCount(&rows))
+            && SUCCEEDED(table->getColumnCount(&columns))) {
+            for (int row = 1; row <= rows; ++row) {
+                for (int column = 1; column <= columns; ++column) {
+                    KComPtr<IKShape> cell;
+                    if (SUCCEEDED(table->getCellShape(row, column, cell.put())) && cell)
+                        if (const drawing::AbstractShape *d = drawingOf(cell.get()); d && d->hasTextBody()) {
+                            text += d->text();
+                            addFonts(d);
+                        }
+                }
+            }
+        }
+    } else if (kind == kShapeSmartArt) {
+        smartArtText(shape, text);
+    } else if (const drawing::AbstractShape *d = drawingOf(shape); d && d->hasTextBody()) {
+        text = d->text();
+        addFonts(d);
+    }
+    return text;
+}
+
+bool isRecommendedFontSet(const QSet<QString> &fonts)
+{
+    static const QSet<QString> recommended{QStringLiteral("宋体"), QStringLiteral("微软雅黑"), QStringLiteral("等线")};
+    return fonts.size() >= 1 && fonts.size() <= 3 && recommended.contains(fonts);
+}
+
+} // namespace
+
+void KCheckPptIntention::collectPresentationInfo(QJsonObject &data) const
+{
+    IKPresentation *p = presentation();
+    const KSlideStructureRecognizer *recognizer = m_launcher->recognizer();
+    const bool noTextSlides = !recognizer || recognizer->slideClasses().value(3).isEmpty();
+    const QVector<CheckShapeRef> titles = recognizer ? recognizer->titleShapes() : QVector<CheckShapeRef>();
+    QString titleText, bodyText;
+    QJsonArray texts;
+    QSet<QString> usedFonts;
+    if (p) {
+        const QPair<int, int> range = m_launcher->slideRange();
+        forEachSlide(
+            p,
+            [&](IKSlide *slide) {
+                const int slideId = slideIdOf(slide);
+                const int slideClass = recognizer ? recognizer->slideClassOfSlide(slideId) : -1;
+                const bool collectFonts = !noTextSlides && slideClass >= 1 && slideClass <= 3;
+                forEachShape(slide, [&](IKShape *shape) {
+                    int kind = 0;
+                    uint32_t id = 0;
+                    if (FAILED(shape->getType(&kind)) || FAILED(shape->getId(&id)) || int(id) == -1)
+                        return true;
+                    const QString text = collectShapeText(shape, usedFonts, collectFonts);
+                    if (text.isEmpty())
+                        return true;
+                    texts.append(QJsonObject{{"text", text}, {"slideId", slideId}, {"shapeId", int(id)}});
+                    const bool isTitle = std::any_of(titles.cbegin(), titles.cend(), [&](const CheckShapeRef &t) {
+                        return t.slideId == slideId && t.shapeId == int(id);
+                    });
+                    if (isTitle) {
+                        if (text.size() + titleText.size() < kTitleTextLimit)
+                            titleText += text;
+                    } else if (text.size() + bodyText.size() < kBodyTextLimit) {
+                        bodyText += text;
+                    }
+                    return true;
+                });
+                return true;
+            },
+            range.first, range.second);
+    }
+    QString name;
+    if (p)
+        p->getName(&name);
+    const QJsonObject summary{{"docName", name}, {"page_title", titleText}, {"page_content", bodyText}};
+    QString cipherText;
+    QByteArray encryptedKey;
+    vrx::KPluginsSettings settings;
+    settings.beginGroup(QStringLiteral("kyexaigc"));
+    const QString publicKey = settings.value(QStringLiteral("checkPptRsaPublicKey")).toString();
+    // Without the key the card still gets the plain summary it reads.
+    if (publicKey.isEmpty())
+        logError(QStringLiteral("GetPptInfo"), QStringLiteral("the setting checkPptRsaPublicKey of the group kyexaigc is missing"));
+    else if (!aesRsaEncrypt(QString::fromUtf8(QJsonDocument(summary).toJson(QJsonDocument::Indented)), publicKey,
+                            cipherText, encryptedKey))
+        logError(QStringLiteral("GetPptInfo"), QStringLiteral("the summary could not be encrypted"));
+    data.insert(QStringLiteral("docInfo"), QJsonObject{{"kv", "20160113"},
+                                                       {"token", QString::fromUtf8(encryptedKey)},
+                                                       {"encrypted_data", cipherText},
+                                                       {"doc", summary}});
+    data.insert(QStringLiteral("usedFontCount"), usedFonts.size());
+    data.insert(QStringLiteral("recommendFonts"), isRecommendedFontSet(usedFonts));
+    data.insert(QStringLiteral("texts"), texts);
 }
 
 bool KCheckPptIntention::cardClick(const QVariantMap &params)
