@@ -321,3 +321,22 @@ TEST_F(ProtocolTest, thePresentationInformationIsEncryptedWhenItsKeysAreSet)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProtocolTest, afterARunTitlesAndBodyFontsAreSeparated)
+{
+    // Titles are those of the recognized text slides; the cover title counts as body text.
+    classify({classified(0, "title"), classified(1, "text")});
+    ASSERT_TRUE(call("StartCheck", {{"items", items({0})}}));
+    ASSERT_TRUE(waitForFinish());
+    ASSERT_TRUE(call("GetPptInfo"));
+    const QVariantMap data = last().value("data").toMap();
+    const QVariantMap doc = data.value("docInfo").toMap().value("doc").toMap();
+    EXPECT_EQ(doc.value("page_title").toString().toStdString(), "Agenda");
+    EXPECT_EQ(doc.value("page_content").toString().toStdString(), "CoverAlpha beta gammaDelta epsilon zeta");
+    EXPECT_EQ(data.value("usedFontCount"), 1);
+    EXPECT_EQ(data.value("recommendFonts"), false);
+}
+
+} // namespace
