@@ -123,7 +123,7 @@ HRESULT selectShape(IKShape *shape, BOOL add);
 // Puts the shape into text editing with every range selected (one main
 // selection each; ranges {start, length}).
 HRESULT selectTextRanges(IKShape *shape, const QVector<QPair<int, int>> &ranges);
-// Draws the slide as it stands into image: the page in points times 4/3 times scale pixels.
+// Draws the slide as it stands into image: the page in points times dpi / 72 times scale pixels.
 HRESULT renderSlideImage(IKSlide *slide, double scale, QImage *image);
 // 0 when the presentation may be written.
 HRESULT getPresentationReadOnly(IKPresentation *presentation, int *readOnly);
