@@ -18,6 +18,7 @@
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexcoreapi.h"
 
+#include <QImage>
 #include <QPair>
 #include <QRectF>
 #include <QString>
@@ -64,6 +65,8 @@ ParagraphFormat paragraphFormat(const AbstractShape *shape, int paragraph);
 TextFrameKinds textFrameKinds(const AbstractShape *shape);
 // Edits (undo steps, or part of the open transaction).
 bool setRunSize(AbstractShape *shape, int start, int length, double points);
+// The font name of kind 0, 1 or 4 (see RunFormat) over the range.
+bool setRunFontName(AbstractShape *shape, int start, int length, int kind, const QString &name);
 bool setParagraphLineSpacing(AbstractShape *shape, int start, int length, double spacing);
 // The drawing layer's placeholder kind, in the order of the Office Open XML
 // placeholder types: 0 title, 1 body, 2 centred title, 3 subtitle, 4 date,
@@ -120,6 +123,8 @@ HRESULT selectShape(IKShape *shape, BOOL add);
 // Puts the shape into text editing with every range selected (one main
 // selection each; ranges {start, length}).
 HRESULT selectTextRanges(IKShape *shape, const QVector<QPair<int, int>> &ranges);
+// Draws the slide as it stands into image: the page in points times dpi / 72 times scale pixels.
+HRESULT renderSlideImage(IKSlide *slide, double scale, QImage *image);
 // 0 when the presentation may be written.
 HRESULT getPresentationReadOnly(IKPresentation *presentation, int *readOnly);
 

@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <functional>
 
 using namespace yexcore;
 
@@ -157,11 +158,15 @@ TextFrameKinds textFrameKinds(const AbstractShape *shape)
     return k;
 }
 
-bool setRunSize(AbstractShape *shape, int start, int length, double points)
+namespace {
+
+// Splits the runs at the range's ends and changes the format of the runs inside.
+bool editRuns(AbstractShape *shape, int start, int length, const std::function<void(RunFormat &)> &edit,
+              const QString &call)
 {
     if (!shape || length <= 0)
         return false;
-    QVector<RunFormat> runs = textRuns(shape);
+    const QVector<RunFormat> runs = textRuns(shape);
     const int end = start + length;
     QVector<RunFormat> out;
     for (const RunFormat &r : runs) {
@@ -178,7 +183,7 @@ bool setRunSize(AbstractShape *shape, int start, int length, double points)
         RunFormat mid = r;
         mid.start = qMax(start, r.start);
         mid.length = qMin(end, rEnd) - mid.start;
-        mid.size = points;
+        edit(mid);
         out.append(mid);
         if (rEnd > end) {
             RunFormat right = r;
@@ -190,7 +195,26 @@ bool setRunSize(AbstractShape *shape, int start, int length, double points)
     QJsonArray all;
     for (const RunFormat &r : out)
         all.append(runJson(r));
-    return shape->setExtraValue(QStringLiteral("runs"), all, QStringLiteral("drawing::TextRun::setSize"));
+    return shape->setExtraValue(QStringLiteral("runs"), all, call);
+}
+
+} // namespace
+
+bool setRunSize(AbstractShape *shape, int start, int length, double points)
+{
+    return editRuns(shape, start, length, [points](RunFormat &r) { r.size = points; },
+                    QStringLiteral("drawing::TextRun::setSize"));
+}
+
+bool setRunFontName(AbstractShape *shape, int start, int length, int kind, const QString &name)
+{
+    if (name.isEmpty() || (kind != 0 && kind != 1 && kind != 4))
+        return false;
+    return editRuns(shape, start, length,
+                    [kind, &name](RunFormat &r) {
+                        (kind == 0 ? r.eastAsianFont : kind == 1 ? r.latinFont : r.complexFont) = name;
+                    },
+                    QStringLiteral("drawing::TextRun::setFontName"));
 }
 
 bool setParagraphLineSpacing(AbstractShape *shape, int start, int length, double spacing)

@@ -1,4 +1,6 @@
 #include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexcheckapi.h"
+#include "yexcore/kyexselectionapi.h"
 #include "yexcore/kyexselectioncontrol.h"
 
 #include "yexcore/kyexlayout_p.h"
@@ -388,19 +390,38 @@ void KYexHostControl::setSlideModelType(IKPresentation *presentation, uint32_t s
         p->modelTypes.insert(slideId, qMakePair(type, second));
 }
 
-QImage KYexHostControl::renderSlide(IKPresentation *presentation, int index, double scale)
+namespace {
+
+// The slide drawn at pagePoints × 4/3 × scale pixels.
+QImage drawSlide(KYexSlideObj *slide, double scale)
 {
-    KYexPresentationObj *p = impl(presentation);
-    KYexSlideObj *slide = p ? p->slideAt(index) : nullptr;
-    if (!slide)
+    KYexPresentationObj *p = slide ? slide->presentation() : nullptr;
+    if (!p || scale <= 0)
         return QImage();
     QVector<const drawing::AbstractShape *> shapes;
-    for (const KComPtr<KYexShapeObj> &s : slide->shapeList())
-        shapes.append(s.get());
+    for (const KComPtr<KYexShapeObj> &shape : slide->shapeList())
+        shapes.append(shape.get());
     KYexSlideRenderer renderer(p->pageSize, p->media);
     const QJsonObject background = slide->backgroundJson();
     const QImage picture = QImage::fromData(p->media.value(background.value(QStringLiteral("picture")).toString()));
     return renderer.render(shapes, scale, picture, 1.0 - background.value(QStringLiteral("transparency")).toDouble(0));
+}
+
+} // namespace
+
+QImage KYexHostControl::renderSlide(IKPresentation *presentation, int index, double scale)
+{
+    KYexPresentationObj *p = impl(presentation);
+    return drawSlide(p ? p->slideAt(index) : nullptr, scale);
+}
+
+HRESULT renderSlideImage(IKSlide *slide, double scale, QImage *image)
+{
+    if (!image)
+        return E_POINTER;
+    // The host draws at the screen's resolution: a point is dpi / 72 pixels times scale.
+    *image = drawSlide(dynamic_cast<KYexSlideObj *>(slide), scale * qRound(vrx::logicalDpiX()) / 96.0);
+    return image->isNull() ? E_FAIL : S_OK;
 }
 
 bool KYexHostControl::saveSlidePng(IKPresentation *presentation, int index, const QString &path, double scale)

@@ -3,6 +3,10 @@
 #include "checktestkit.h"
 
 #include "check/intention/kcheckpptintention.h"
+#include "check/rules/kcheckgeometry.h"
+#include "mralite/kaesencrypt.h"
+#include "mralite/kcryptocontrol.h"
+#include "yexcore/abstractshape.h"
 #include "core/entry/kyexnavimomanager.h"
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitewidgets.h"
@@ -105,7 +109,6 @@ TEST_F(ProtocolTest, answersOfTheCardsQuestions)
         QVariantMap answer;
     };
     const Case cases[] = {
-        {"GetPptInfo", {}, {{"method", "GetPptInfo"}, {"data", QVariantMap()}}},
         {"IsPresReadOnly", {}, {{"method", "IsPresReadOnly"}, {"readOnly", 1}}},
         {"GetIndexBySlideId", {{"slideId", 257}}, {{"method", "GetIndexBySlideId"}, {"slideIdx", 2}}},
         {"UpdateCardStatus", {}, {{"method", "UpdateCardStatus"}}},
@@ -226,6 +229,114 @@ TEST_F(ProtocolTest, theEditLockSwallowsInputOnTheDocumentsViewOnly)
     EXPECT_FALSE(intention->isEditLocked());
     intention.reset();
     KxApplication::instance()->setCurrentMainWindow(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProtocolTest, aPreviewPicturesTheFixAndAnApplyIsOneStep)
+{
+    const QVariantMap proposal{{"type", 5}, {"slideId", 257}, {"shapeId", 3},
+                               {"content", QVariantMap{{"srcText", "beta"}, {"text", "BETA"}}}};
+    ASSERT_TRUE(call("SetResultData", {{"datas", QVariantList{proposal}}}));
+    auto text = [&] {
+        KComPtr<IKShape> s;
+        EXPECT_TRUE(kyexnavimocheckppt::findShapeInPresentation(presentation.get(), 257, 3, s));
+        return kyexnavimocheckppt::drawingOf(s.get())->text();
+    };
+    const QStringList undo = KYexHostControl::undoStack(presentation.get());
+    ASSERT_TRUE(call("Preview", {{"cmdId", 1}}));
+    const QVariantMap answer = last();
+    EXPECT_EQ(answer.value("method"), "Preview");
+    EXPECT_EQ(answer.value("cmdId"), 1);
+    const QVariantMap data = answer.value("data").toMap();
+    EXPECT_EQ(data.value("imgWidth"), 576);
+    const QVariantList imgs = data.value("imgs").toList();
+    ASSERT_EQ(imgs.size(), 1);
+    const QVariantMap item = imgs[0].toMap();
+    EXPECT_EQ(item.value("index"), 2);
+    EXPECT_FALSE(item.contains("isBaseShape"));
+    const QImage before = QImage::fromData(QByteArray::fromBase64(item["srcImg"].toMap()["data"].toString().toLatin1()), "png");
+    const QImage after = QImage::fromData(QByteArray::fromBase64(item["destImg"].toMap()["data"].toString().toLatin1()), "png");
+    EXPECT_EQ(before.width(), 576);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_NE(after, before);
+    EXPECT_EQ(text(), "Alpha beta gamma");
+    EXPECT_EQ(KYexHostControl::undoStack(presentation.get()), undo);
+
+    ASSERT_TRUE(call("ApplyAdjust", {{"cmdId", 1}}));
+    EXPECT_EQ(last().value("status"), true);
+    EXPECT_EQ(text(), "Alpha BETA gamma");
+    EXPECT_EQ(KYexHostControl::undoStack(presentation.get()), undo + QStringList{"contentExec"});
+}
+
+TEST_F(ProtocolTest, aPreviewWithoutItsShapeAnswersErrorThree)
+{
+    const QVariantMap proposal{{"type", 5}, {"slideId", 257}, {"shapeId", 3},
+                               {"content", QVariantMap{{"srcText", "beta"}, {"text", "BETA"}}}};
+    ASSERT_TRUE(call("SetResultData", {{"datas", QVariantList{proposal}}}));
+    KComPtr<IKShape> s;
+    ASSERT_TRUE(kyexnavimocheckppt::findShapeInPresentation(presentation.get(), 257, 3, s));
+    s->deleteShape();
+    EXPECT_FALSE(call("Preview", {{"cmdId", 1}}));
+    EXPECT_EQ(last(), (QVariantMap{{"method", "Preview"}, {"status", false}, {"errorCode", 3},
+                                   {"ai_func_key", "ai_yex_check_ppt"}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProtocolTest, thePresentationInformationIsEncryptedWhenItsKeysAreSet)
+{
+    ASSERT_TRUE(call("GetPptInfo"));
+    QVariantMap data = last().value("data").toMap();
+    const QVariantList texts = data.value("texts").toList();
+    ASSERT_EQ(texts.size(), 4);
+    EXPECT_EQ(texts[2].toMap(), (QVariantMap{{"text", "Alpha beta gamma"}, {"slideId", 257}, {"shapeId", 3}}));
+    // Before a run there are no titles and no body slides to count fonts on.
+    QVariantMap doc = data.value("docInfo").toMap();
+    EXPECT_EQ(doc.value("doc").toMap().value("page_title"), "");
+    EXPECT_EQ(doc.value("doc").toMap().value("page_content"), "CoverAgendaAlpha beta gammaDelta epsilon zeta");
+    EXPECT_EQ(data.value("usedFontCount"), 0);
+    EXPECT_EQ(data.value("recommendFonts"), false);
+    EXPECT_EQ(doc.value("kv"), "20160113");
+    EXPECT_EQ(doc.value("token"), "");
+    EXPECT_EQ(doc.value("encrypted_data"), "");
+
+    QString publicKey, privateKey;
+    ASSERT_TRUE(kcrypto::control::generateRsaKeyPair(publicKey, privateKey, 1024));
+    vrx::KPluginsSettings settings;
+    settings.beginGroup("kyexaigc");
+    settings.setValue("checkPptRsaPublicKey", publicKey);
+    settings.setValue("hybridPayloadIv", "0123456789abcdef");
+    settings.endGroup();
+    ASSERT_TRUE(call("GetPptInfo"));
+    doc = last().value("data").toMap().value("docInfo").toMap();
+    const QByteArray aesKey = kcrypto::control::rsaDecrypt(privateKey, doc.value("token").toString());
+    ASSERT_EQ(aesKey.size(), 32);
+    const QByteArray plain = KAesCodec::aesDecryptCBCMode(aesKey, QByteArray("0123456789abcdef"), doc.value("encrypted_data").toString());
+    EXPECT_EQ(QJsonDocument::fromJson(plain).object().toVariantMap(), doc.value("doc").toMap());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProtocolTest, afterARunTitlesAndBodyFontsAreSeparated)
+{
+    // Titles are those of the recognized text slides; the cover title counts as body text.
+    classify({classified(0, "title"), classified(1, "text")});
+    ASSERT_TRUE(call("StartCheck", {{"items", items({0})}}));
+    ASSERT_TRUE(waitForFinish());
+    ASSERT_TRUE(call("GetPptInfo"));
+    const QVariantMap data = last().value("data").toMap();
+    const QVariantMap doc = data.value("docInfo").toMap().value("doc").toMap();
+    EXPECT_EQ(doc.value("page_title").toString().toStdString(), "Agenda");
+    EXPECT_EQ(doc.value("page_content").toString().toStdString(), "CoverAlpha beta gammaDelta epsilon zeta");
+    EXPECT_EQ(data.value("usedFontCount"), 1);
+    EXPECT_EQ(data.value("recommendFonts"), false);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -168,6 +169,52 @@ int runCheck(DemoHost &host, const QStringList &args)
         if (index > 0 && KYexHostControl::saveSlidePng(presentation, now, path, 1.0)) {
             DemoHost::print(QStringLiteral("wrote %1").arg(path));
             ++written;
+        }
+    }
+
+    // Each open card is previewed (its before and after pictures) and applied.
+    for (const auto &card : cards) {
+        cardCall(host, QStringLiteral("Preview"), {{"cmdId", card.first}});
+        QVariantMap answer = host.pageMessages().value(host.pageMessages().size() - 1);
+        seen = host.pageMessages().size();
+        QVariantMap data = answer.value(QStringLiteral("data")).toMap();
+        QVariantList imgs = data.value(QStringLiteral("imgs")).toList();
+        for (int i = 0; i < imgs.size(); ++i) {
+            QVariantMap item = imgs[i].toMap();
+            for (const char *side : {"srcImg", "destImg"}) {
+                QVariantMap picture = item.value(QLatin1String(side)).toMap();
+                const QByteArray png = QByteArray::fromBase64(picture.take(QStringLiteral("data")).toString().toLatin1());
+                const QString path = QStringLiteral("%1/preview-card%2-%3-%4.png")
+                                         .arg(folder).arg(card.first).arg(i + 1)
+                                         .arg(QLatin1String(side) == QLatin1String("srcImg") ? "before" : "after");
+                QFile file(path);
+                if (file.open(QIODevice::WriteOnly) && file.write(png) == png.size())
+                    DemoHost::print(QStringLiteral("wrote %1").arg(path));
+                item.insert(QLatin1String(side), picture);
+            }
+            imgs[i] = item;
+        }
+        if (answer.contains(QStringLiteral("data"))) {
+            data.insert(QStringLiteral("imgs"), imgs);
+            answer.insert(QStringLiteral("data"), data);
+        }
+        answer.remove(QStringLiteral("ai_func_key"));
+        DemoHost::print(QStringLiteral("  card shows %1").arg(compact(answer)));
+        cardCall(host, QStringLiteral("ApplyAdjust"), {{"cmdId", card.first}});
+        printNewMessages(host, seen);
+        const QStringList undo = KYexHostControl::undoStack(presentation);
+        DemoHost::print(QStringLiteral("  last undo step: %1").arg(undo.isEmpty() ? QStringLiteral("none") : undo.last()));
+    }
+    printDemoSlides(QStringLiteral("After the fixes"), demoSnapshot(presentation));
+    cardCall(host, QStringLiteral("GetPptInfo"), {});
+    printNewMessages(host, seen);
+    KComPtr<IKSlides> allSlides;
+    int count = 0;
+    if (SUCCEEDED(presentation->getSlides(allSlides.put())) && allSlides && SUCCEEDED(allSlides->getCount(&count))) {
+        for (int i = 1; i <= count; ++i) {
+            const QString path = QStringLiteral("%1/fixed-slide%2.png").arg(folder).arg(i);
+            if (KYexHostControl::saveSlidePng(presentation, i, path, 1.0))
+                DemoHost::print(QStringLiteral("wrote %1").arg(path));
         }
     }
     host.closeSession(QLatin1String(kKey));

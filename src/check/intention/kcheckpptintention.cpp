@@ -4,20 +4,28 @@
 #include "check/controller/kslidestructurerecognizer.h"
 #include "check/rules/kcheckgeometry.h"
 #include "check/rules/kcheckpptelementbase.h"
+#include "check/rules/kcheckresults.h"
 #include "core/entry/kyexnavimo.h"
 #include "core/intentions/kintentionregistry.h"
+#include "core/sdk/kxaesrsaencrypt.h"
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitestyle.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/kxapplication.h"
 #include "support/ktransactioncontroller.h"
+#include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
+#include "transport/shared/kyexbaselog.h"
 #include "vrx/kclientinfo.h"
+#include "vrx/ksettings.h"
+#include "yexcore/abstractshape.h"
 #include "yexcore/kyexcheckapi.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEvent>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 using namespace kyexnavimocheckppt;
@@ -240,10 +248,132 @@ bool KCheckPptIntention::applyAdjustFontChange(const QVariantMap &params)
     return applyFix(params);
 }
 
-bool KCheckPptIntention::preview(const QVariantMap &)
+void KCheckPptIntention::renderSlides(const QVector<int> &indexes, QVector<QImage> &images, float scale) const
 {
-    // The before-and-after pictures are not made yet: the card hears error 3.
-    return false;
+    IKPresentation *p = presentation();
+    KComPtr<IKSlides> slides;
+    int count = 0;
+    if (!p || FAILED(p->getSlides(slides.put())) || !slides || FAILED(slides->getCount(&count)))
+        return;
+    for (int index : indexes) {
+        if (index < 1 || index > count)
+            continue;
+        KComPtr<IKSlide> slide;
+        if (FAILED(slides->getItem(VARIANT::fromI4(index), slide.put())) || !slide)
+            return;
+        QImage image;
+        renderSlideImage(slide.get(), scale, &image);
+        images.append(image);
+    }
+}
+
+namespace {
+
+QString pngBase64(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+} // namespace
+
+bool KCheckPptIntention::preview(const QVariantMap &params)
+{
+    IKPresentation *p = presentation();
+    if (!m_navimo || !p || !params.contains(QStringLiteral("cmdId")))
+        return false;
+    const int number = params.value(QStringLiteral("cmdId")).toInt();
+    CheckCard *card = nullptr;
+    if (!m_launcher->findCard(number, &card, true) || card->type == -1 || card->results.isEmpty())
+        return false;
+    const int type = card->type;
+    KComPtr<IKUndoTransaction> undo;
+    double width = 0, height = 0;
+    if (FAILED(p->getUndoTransaction(0, undo.put())) || !undo || !slideSizeTwips(p, width, height)
+        || qAbs(width) <= 0.00001 || qAbs(height) <= 0.00001)
+        return false;
+    // The pictures are 576 pixels wide at any slide size and screen.
+    const float scale = float(576.0 / (width * roundedDpiX() / 1440.0));
+
+    QVector<int> slideIndexes;
+    QVector<int> pageTypes;
+    int baseIndex = -1;
+    if (type == CheckFont) {
+        const QMap<int, QSet<int>> classes =
+            m_launcher->recognizer() ? m_launcher->recognizer()->slideClasses() : QMap<int, QSet<int>>();
+        for (auto it = classes.cbegin(); it != classes.cend(); ++it) {
+            int index = 0;
+            if (it.key() == 0 || it.key() == 4 || it->isEmpty() || !slideIndexOfSlideId(p, *it->cbegin(), index))
+                continue;
+            slideIndexes.append(index);
+            pageTypes.append(it.key());
+        }
+        if (slideIndexes.isEmpty())
+            slideIndexes.append(1);
+    } else {
+        for (const CheckResultPtr &r : card->results) {
+            int index = 0;
+            if (!r || !slideIndexOfSlideId(p, r->slideId(), index) || index == -1)
+                continue;
+            slideIndexes.append(index);
+            if (type == CheckTitlePosition && dynamic_cast<const CheckTitlePosResult *>(r.get())
+                && dynamic_cast<const CheckTitlePosResult *>(r.get())->isBase)
+                baseIndex = index;
+        }
+    }
+    const bool withShapes = type == CheckTitlePosition || type == CheckLineSpacing;
+    QJsonObject beforeShapes, afterShapes;
+    if (withShapes && !m_launcher->cardShapesJson(number, scale, beforeShapes))
+        return false;
+    QVector<QImage> beforeImages, afterImages;
+    renderSlides(slideIndexes, beforeImages, scale);
+    try {
+        undo->begin(KFALSE);
+    } catch (...) {
+        return false;
+    }
+    if (m_launcher->executeFix(number, true) && (!withShapes || m_launcher->cardShapesJson(number, scale, afterShapes)))
+        renderSlides(slideIndexes, afterImages, scale);
+    try {
+        undo->cancel();
+    } catch (...) {
+        return false;
+    }
+    if (beforeImages.isEmpty() || afterImages.isEmpty())
+        return false;
+    const QJsonArray before = beforeShapes.value(QStringLiteral("shapes")).toArray();
+    const QJsonArray after = afterShapes.value(QStringLiteral("shapes")).toArray();
+    if (before.size() != after.size())
+        return false;
+    QVariantList imgs;
+    for (int i = 0; i < beforeImages.size() && i < afterImages.size(); ++i) {
+        QVariantMap item;
+        if (i < slideIndexes.size())
+            item.insert(QStringLiteral("index"), slideIndexes[i]);
+        if (type == CheckTitlePosition && i < before.size())
+            item.insert(QStringLiteral("isBaseShape"), slideIndexes.value(i, -1) == baseIndex);
+        if (i < pageTypes.size())
+            item.insert(QStringLiteral("pageType"), pageTypes[i]);
+        QVariantMap src{{"data", pngBase64(beforeImages[i])}};
+        QVariantMap dest{{"data", pngBase64(afterImages[i])}};
+        if (i < before.size())
+            src.insert(QStringLiteral("shapePos"), before[i].toObject().value(QStringLiteral("shapePos")).toVariant());
+        if (i < after.size())
+            dest.insert(QStringLiteral("shapePos"), after[i].toObject().value(QStringLiteral("shapePos")).toVariant());
+        item.insert(QStringLiteral("srcImg"), src);
+        item.insert(QStringLiteral("destImg"), dest);
+        imgs.append(item);
+    }
+    sendToCard({{"type", type},
+                {"cmdId", number},
+                {"method", type == CheckFont ? QStringLiteral("PreviewFontChange") : QStringLiteral("Preview")},
+                {"data", QVariantMap{{"imgWidth", beforeImages[0].width()},
+                                     {"imgHeight", beforeImages[0].height()},
+                                     {"imgs", imgs}}}});
+    return true;
 }
 
 bool KCheckPptIntention::previewFontChange(const QVariantMap &params)
@@ -253,8 +383,131 @@ bool KCheckPptIntention::previewFontChange(const QVariantMap &params)
 
 bool KCheckPptIntention::getPptInfo(const QVariantMap &)
 {
-    sendToCard({{"method", "GetPptInfo"}, {"data", QVariantMap()}});
+    QJsonObject data;
+    collectPresentationInfo(data);
+    sendToCard({{"method", "GetPptInfo"}, {"data", data.toVariantMap()}});
     return true;
+}
+
+namespace {
+
+constexpr int kTitleTextLimit = 300;
+constexpr int kBodyTextLimit = 1000;
+
+// The text of a shape, table cells and SmartArt nodes included; the fonts of
+// its runs go to fonts when asked.
+QString collectShapeText(IKShape *shape, QSet<QString> &fonts, bool collectFonts)
+{
+    auto addFonts = [&](const drawing::AbstractShape *d) {
+        if (!collectFonts || !d)
+            return;
+        for (const drawing::RunFormat &r : drawing::textRuns(d)) {
+            for (int kind : {0, 1}) {
+                const QString name = r.fontName(kind);
+                if (!name.isEmpty())
+                    fonts.insert(name);
+            }
+        }
+    };
+    int kind = 0;
+    shape->getType(&kind);
+    QString text;
+    if (kind == kShapeTable) {
+        KComPtr<IKTable> table;
+        int rows = 0, columns = 0;
+        if (SUCCEEDED(shape->getTable(table.put())) && table && SUCCEEDED(table->getRowCount(&rows))
+            && SUCCEEDED(table->getColumnCount(&columns))) {
+            for (int row = 1; row <= rows; ++row) {
+                for (int column = 1; column <= columns; ++column) {
+                    KComPtr<IKShape> cell;
+                    if (SUCCEEDED(table->getCellShape(row, column, cell.put())) && cell)
+                        if (const drawing::AbstractShape *d = drawingOf(cell.get()); d && d->hasTextBody()) {
+                            text += d->text();
+                            addFonts(d);
+                        }
+                }
+            }
+        }
+    } else if (kind == kShapeSmartArt) {
+        smartArtText(shape, text);
+    } else if (const drawing::AbstractShape *d = drawingOf(shape); d && d->hasTextBody()) {
+        text = d->text();
+        addFonts(d);
+    }
+    return text;
+}
+
+bool isRecommendedFontSet(const QSet<QString> &fonts)
+{
+    static const QSet<QString> recommended{QStringLiteral("宋体"), QStringLiteral("微软雅黑"), QStringLiteral("等线")};
+    return fonts.size() >= 1 && fonts.size() <= 3 && recommended.contains(fonts);
+}
+
+} // namespace
+
+void KCheckPptIntention::collectPresentationInfo(QJsonObject &data) const
+{
+    IKPresentation *p = presentation();
+    const KSlideStructureRecognizer *recognizer = m_launcher->recognizer();
+    const bool noTextSlides = !recognizer || recognizer->slideClasses().value(3).isEmpty();
+    const QVector<CheckShapeRef> titles = recognizer ? recognizer->titleShapes() : QVector<CheckShapeRef>();
+    QString titleText, bodyText;
+    QJsonArray texts;
+    QSet<QString> usedFonts;
+    if (p) {
+        const QPair<int, int> range = m_launcher->slideRange();
+        forEachSlide(
+            p,
+            [&](IKSlide *slide) {
+                const int slideId = slideIdOf(slide);
+                const int slideClass = recognizer ? recognizer->slideClassOfSlide(slideId) : -1;
+                const bool collectFonts = !noTextSlides && slideClass >= 1 && slideClass <= 3;
+                forEachShape(slide, [&](IKShape *shape) {
+                    int kind = 0;
+                    uint32_t id = 0;
+                    if (FAILED(shape->getType(&kind)) || FAILED(shape->getId(&id)) || int(id) == -1)
+                        return true;
+                    const QString text = collectShapeText(shape, usedFonts, collectFonts);
+                    if (text.isEmpty())
+                        return true;
+                    texts.append(QJsonObject{{"text", text}, {"slideId", slideId}, {"shapeId", int(id)}});
+                    const bool isTitle = std::any_of(titles.cbegin(), titles.cend(), [&](const CheckShapeRef &t) {
+                        return t.slideId == slideId && t.shapeId == int(id);
+                    });
+                    if (isTitle) {
+                        if (text.size() + titleText.size() < kTitleTextLimit)
+                            titleText += text;
+                    } else if (text.size() + bodyText.size() < kBodyTextLimit) {
+                        bodyText += text;
+                    }
+                    return true;
+                });
+                return true;
+            },
+            range.first, range.second);
+    }
+    QString name;
+    if (p)
+        p->getName(&name);
+    const QJsonObject summary{{"docName", name}, {"page_title", titleText}, {"page_content", bodyText}};
+    QString cipherText;
+    QByteArray encryptedKey;
+    vrx::KPluginsSettings settings;
+    settings.beginGroup(QStringLiteral("kyexaigc"));
+    const QString publicKey = settings.value(QStringLiteral("checkPptRsaPublicKey")).toString();
+    // Without the key the card still gets the plain summary it reads.
+    if (publicKey.isEmpty())
+        logError(QStringLiteral("GetPptInfo"), QStringLiteral("the setting checkPptRsaPublicKey of the group kyexaigc is missing"));
+    else if (!aesRsaEncrypt(QString::fromUtf8(QJsonDocument(summary).toJson(QJsonDocument::Indented)), publicKey,
+                            cipherText, encryptedKey))
+        logError(QStringLiteral("GetPptInfo"), QStringLiteral("the summary could not be encrypted"));
+    data.insert(QStringLiteral("docInfo"), QJsonObject{{"kv", "20160113"},
+                                                       {"token", QString::fromUtf8(encryptedKey)},
+                                                       {"encrypted_data", cipherText},
+                                                       {"doc", summary}});
+    data.insert(QStringLiteral("usedFontCount"), usedFonts.size());
+    data.insert(QStringLiteral("recommendFonts"), isRecommendedFontSet(usedFonts));
+    data.insert(QStringLiteral("texts"), texts);
 }
 
 bool KCheckPptIntention::cardClick(const QVariantMap &params)

@@ -7,9 +7,11 @@
 // document is locked against editing.
 #include "core/intentions/iintention.h"
 
+#include <QImage>
 #include <QJsonObject>
 #include <QMap>
 #include <QPointer>
+#include <QVector>
 
 class KLiteToastWidget;
 struct IKPresentation;
@@ -67,6 +69,10 @@ private:
     bool applyFix(const QVariantMap &params);
 
     IKPresentation *presentation() const;
+    // Pictures of the slides at the indexes (1-based; others skipped) at the scale.
+    // What "GetPptInfo" answers: the texts, the summary (encrypted too) and the fonts.
+    void collectPresentationInfo(QJsonObject &data) const;
+    void renderSlides(const QVector<int> &indexes, QVector<QImage> &images, float scale) const;
     // The card method's answer without a card method of its own to answer with.
     bool answerMethodOnly(const QString &method);
 

@@ -2,6 +2,7 @@
 
 #include "check/rules/kcheckfonttitlesize.h"
 #include "check/rules/kchecklinespacing.h"
+#include "check/rules/kcheckpptexecutors.h"
 #include "check/rules/kchecktextcontent.h"
 #include "check/rules/kchecktextoverlapping.h"
 #include "check/rules/kchecktitle.h"
@@ -44,12 +45,33 @@ std::shared_ptr<KCheckPptElementBase> createCheckElement(int type, IKPresentatio
     }
 }
 
-std::shared_ptr<KCheckPptExecutorBase> createCheckExecutor(IKPresentation *, const CheckResultList &results)
+std::shared_ptr<KCheckPptExecutorBase> createCheckExecutor(IKPresentation *presentation, const CheckResultList &results)
 {
     if (results.isEmpty() || !results.first())
         return nullptr;
-    // The fixes of types 0, 1, 2, 3 and 5 are executors of their own; until
-    // one is registered for a type, its cards offer no fix.
+    const CheckResultPtr &first = results.first();
+    switch (first->checkType) {
+    case CheckTitlePosition:
+        return std::make_shared<KCheckTitlePosExecutor>(presentation, results);
+    case CheckTitleFontSize:
+        if (auto r = std::dynamic_pointer_cast<CheckTitleFontSizeResult>(first))
+            return std::make_shared<KCheckFontSizeExecutor>(presentation, r);
+        break;
+    case CheckLineSpacing:
+        if (auto r = std::dynamic_pointer_cast<CheckLineSpacingResult>(first))
+            return std::make_shared<KCheckLineSpacingExecutor>(presentation, *r);
+        break;
+    case CheckFont:
+        if (auto r = std::dynamic_pointer_cast<CheckFontCountResult>(first))
+            return std::make_shared<KCheckFontExecutor>(presentation, r->name);
+        break;
+    case CheckTextContent:
+        if (auto r = std::dynamic_pointer_cast<CheckPptTextContentResult>(first))
+            return std::make_shared<KCheckContentExecutor>(presentation, r);
+        break;
+    default:
+        break;
+    }
     return nullptr;
 }
 
@@ -68,7 +90,7 @@ bool executeInTransaction(KCheckPptExecutorBase &executor)
     const bool ok = executor.execute();
     try {
         if (ok)
-            undo->commit(vrx::kCachedTr("kyexnavimo_translate", executor.name.toUtf8().constData()), 0, 0);
+            undo->commit(vrx::kCachedTr("kyexnavimo_translate", executor.name.toUtf8().constData(), nullptr, -1), 0, 0);
         else
             undo->cancel();
     } catch (...) {
