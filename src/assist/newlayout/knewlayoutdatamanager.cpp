@@ -63,10 +63,10 @@ bool KNewLayoutDataManager::loadFrom(const QByteArray &itemInfo, const QByteArra
     } else {
         for (const QJsonValue &value : infos) {
             const QJsonObject object = value.toObject();
-            // An entry without a numeric id would otherwise stand in for id 0,
-            // the id every unreadable variant id of the list falls back to.
+            // An entry without a whole-number id would otherwise stand in for
+            // id 0, the id every unreadable variant id of the list falls back to.
             const QJsonValue id = object.value(QLatin1String("lytId"));
-            if (!id.isDouble())
+            if (!id.isDouble() || double(id.toInt()) != id.toDouble())
                 continue;
             NewLayoutItem item;
             item.lytId = id.toInt();
