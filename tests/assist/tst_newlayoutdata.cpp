@@ -67,6 +67,9 @@ TEST(NewLayoutData, FilesAsTheyCome)
          R"([{"lytType":2,"lytName":"first","defLytId":6,"exLytIds":[5,6,99]},
              {"lytType":2,"lytName":"second","defLytId":5,"exLytIds":[6]}, {}])",
          true, {"0  0//: ", "2 second 5/new/x: 6:six:"}},
+        {"entries without a whole-number id are left out, not taken as id 0",
+         R"([{"lytID":5,"lytName":"x"},{"lytId":"6","lytName":"y"},{"lytId":0.5,"lytName":"half"},{"lytId":5,"lytName":"five"}])",
+         R"([{"lytType":2,"lytName":"g","defLytId":5,"exLytIds":[5,"a"]}])", true, {"2 g 5/five/: 5:five: 0::"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

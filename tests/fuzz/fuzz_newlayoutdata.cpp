@@ -6,6 +6,10 @@
 
 #include "assist/newlayout/knewlayoutdatamanager.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     kyexfuzz::ensureApp();
@@ -19,11 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     kyexfuzz::check(loaded || groups.isEmpty(), "a failed load leaves no groups");
     for (int i = 1; i < groups.size(); ++i)
         kyexfuzz::check(groups[i - 1].lytType < groups[i].lytType, "groups by ascending type, one per type");
+    bool namesZero = false;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(info).array())
+        namesZero = namesZero || entry.toObject().value(QLatin1String("lytId")) == QJsonValue(0);
     for (const NewLayoutGroup &group : groups) {
         kyexfuzz::check(manager.group(group.lytType).layouts.size() == group.layouts.size(), "lookup by type");
         for (const NewLayoutItem &item : group.layouts)
-            kyexfuzz::check(item.lytId != 0 || (item.lytName.isEmpty() && item.sid.isEmpty()) ||
-                                info.contains("lytId") == false,
+            kyexfuzz::check(item.lytId != 0 || (item.lytName.isEmpty() && item.sid.isEmpty()) || namesZero,
                             "a zero variant has no texts unless the file named id 0");
     }
     return 0;

@@ -44,9 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const HRESULT hr = box.callJsApi(QString::fromLatin1(method), params, result);
         kyexfuzz::check(hr == S_OK || hr == E_FAIL, "a page method answers 0 or 0x80004005");
     }
-    box.applyOsmariCommand({{QStringLiteral("osmariData"), QString::fromUtf8(text)},
+    // The command is the text up to the first NUL byte, as QString reads it.
+    const QString command = QString::fromUtf8(text);
+    box.applyOsmariCommand({{QStringLiteral("osmariData"), command},
                             {QStringLiteral("intentionCode"), params.value(QStringLiteral("intentionCode"))}});
-    if (!text.isEmpty())
+    if (!command.isEmpty())
         kyexfuzz::check(box.osmariParams().value(QStringLiteral("dataSource")).toString() == QLatin1String("osmari"),
                         "a dock command marks the box as opened from the dock");
     return 0;

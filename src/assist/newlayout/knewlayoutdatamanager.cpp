@@ -63,10 +63,13 @@ bool KNewLayoutDataManager::loadFrom(const QByteArray &itemInfo, const QByteArra
     } else {
         for (const QJsonValue &value : infos) {
             const QJsonObject object = value.toObject();
-            if (object.isEmpty())
+            // An entry without a whole-number id would otherwise stand in for
+            // id 0, the id every unreadable variant id of the list falls back to.
+            const QJsonValue id = object.value(QLatin1String("lytId"));
+            if (!id.isDouble() || double(id.toInt()) != id.toDouble())
                 continue;
             NewLayoutItem item;
-            item.lytId = object.value(QLatin1String("lytId")).toInt();
+            item.lytId = id.toInt();
             item.lytName = object.value(QLatin1String("lytName")).toString();
             item.sid = object.value(QLatin1String("sid")).toString();
             items.insert(item.lytId, item);

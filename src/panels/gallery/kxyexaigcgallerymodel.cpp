@@ -149,8 +149,6 @@ bool KxYexAIGCGalleryModel::loadInstructionMenus()
     if (commands.isEmpty())
         return false;
 
-    retire(m_items);
-    QWidget *p = parentWidget();
     // The last group that shows anything: no separator follows it.
     int lastShown = -1;
     for (int g = 0; g < commands.size(); ++g) {
@@ -159,6 +157,13 @@ bool KxYexAIGCGalleryModel::loadInstructionMenus()
             && !group.toObject().value(QStringLiteral("menus")).toArray().isEmpty())
             lastShown = g;
     }
+    // A configuration whose groups show nothing is no menu: it would leave
+    // a bare separator above the settings entry.
+    if (lastShown < 0)
+        return false;
+
+    retire(m_items);
+    QWidget *p = parentWidget();
     for (int g = 0; g < commands.size(); ++g) {
         const QJsonValue group = commands.at(g);
         if (group.isNull() || group.toObject().isEmpty())

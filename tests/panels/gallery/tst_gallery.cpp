@@ -73,6 +73,9 @@ TEST(GalleryModel, GroupsSeparatorsAndSettingsFromTheConfiguration)
     kvivaror::control::setListData(54269, QJsonArray{}); // falls back to the local file
     ASSERT_TRUE(p.model->prepareItems());
     EXPECT_EQ(kinds(p.model), QStringLiteral("IISMSG"));
+    setRemoteCommands({QJsonObject{{"menus", QJsonArray{}}}, QJsonValue(), QJsonObject{}});
+    EXPECT_FALSE(p.model->prepareItems()); // groups that show nothing are no menu
+    EXPECT_EQ(kinds(p.model), QStringLiteral("IISMSG"));
     kvivaror::control::setAvailable(false);
     EXPECT_FALSE(p.model->prepareItems());
     EXPECT_EQ(kinds(p.model), QStringLiteral("IISMSG"));
