@@ -6,6 +6,7 @@
 // the peak resident memory the concurrent run adds is divided by the
 // sessions; and every deck is checked to hold only its own slides, each with
 // notes (no session's reply reached another's document).
+#include "benchemulator.h"
 #include "core/entry/kyexnavimo.h"
 #include "core/entry/kyexnavimomanager.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
@@ -41,26 +42,7 @@ constexpr int kLatencyMs = 100;
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 300000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QEventLoop slice;
-        QTimer::singleShot(5, &slice, &QEventLoop::quit);
-        slice.exec();
-    }
-    return done();
-}
-
-kyextest::ServiceEmulator &service()
-{
-    static kyextest::ServiceEmulator emu(kyextest::ServiceEmulator::Https);
-    static const bool ready = [] {
-        kyextest::installDefaultScenario(emu);
-        emu.trustCertificateInProcess();
-        return true;
-    }();
-    Q_UNUSED(ready)
-    return emu;
+    return benchWaitUntil(done, timeoutMs);
 }
 
 // Peak resident memory of the process in KiB, since the last reset.
@@ -240,7 +222,7 @@ struct LoadRun
 // Runs the given sessions at once on one manager.
 LoadRun runSessions(const QList<int> &indexes)
 {
-    kyextest::ServiceEmulator &emu = service();
+    kyextest::ServiceEmulator &emu = benchHttpsEmulator();
     kyextest::setModelLatency(kLatencyMs);
     emu.clearRequests();
     vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emu.baseUrl().toString());
