@@ -217,6 +217,7 @@ struct LoadRun
     int done = 0;
     int ownResults = 0;
     double slowestMs = 0;
+    int delayedRequests = 0; // model requests and style lookups, each held for the latency
 };
 
 // Runs the given sessions at once on one manager.
@@ -246,6 +247,10 @@ LoadRun runSessions(const QList<int> &indexes)
             return all;
         });
         run.wallMs = wall.elapsed();
+        for (const kyextest::EmulatorRequest &r : emu.requests()) {
+            if (r.path == QLatin1String("/sdk/send_completion_msg") || r.path == QLatin1String("/api/easy/v3/stylembs/aiExpSource"))
+                ++run.delayedRequests;
+        }
         for (auto &s : sessions) {
             run.done += s->done() ? 1 : 0;
             run.ownResults += s->done() && s->holdsOnlyItsOwn() ? 1 : 0;
@@ -280,6 +285,9 @@ void BM_TwentySessionsVsTheSlowestAlone(benchmark::State &state)
         state.counters["slowest_alone_ms"] = slowestAlone;
         state.counters["ratio"] = slowestAlone > 0 ? load.wallMs / slowestAlone : 0.0;
         state.counters["target_ratio"] = 1.5;
+        // The least wall time when all delayed requests share six connections
+        // to the service (one HTTP/1.1 client's limit per host).
+        state.counters["six_connection_bound_ms"] = double(load.delayedRequests) * kLatencyMs / 6;
         state.counters["peak_kib_per_session"] = double(std::max<qint64>(peak - base, 0)) / kSessions;
         state.counters["sessions_done"] = load.done;
         state.counters["sessions_with_own_result"] = load.ownResults;
