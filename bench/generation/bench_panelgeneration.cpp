@@ -6,6 +6,7 @@
 // at once (the prompt pool's default, and the SDK channel's connections per
 // host). At L = 0, the GUI thread's CPU time per page is set beside inserting
 // the same 20 slide files with insertSlidesFromFile.
+#include "benchemulator.h"
 #include "core/entry/kyexnavimo.h"
 #include "core/entry/kyexnavimomanager.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
@@ -50,26 +51,7 @@ double threadCpuMs()
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QEventLoop slice;
-        QTimer::singleShot(5, &slice, &QEventLoop::quit);
-        slice.exec();
-    }
-    return done();
-}
-
-kyextest::ServiceEmulator &service()
-{
-    static kyextest::ServiceEmulator emu(kyextest::ServiceEmulator::Https);
-    static const bool ready = [] {
-        kyextest::installDefaultScenario(emu);
-        emu.trustCertificateInProcess();
-        return true;
-    }();
-    Q_UNUSED(ready)
-    return emu;
+    return benchWaitUntil(done, timeoutMs);
 }
 
 class Panel : public QObject
@@ -103,7 +85,7 @@ struct Run
 Run generate(int latencyMs)
 {
     Run run;
-    kyextest::ServiceEmulator &emu = service();
+    kyextest::ServiceEmulator &emu = benchHttpsEmulator();
     kyextest::setModelLatency(latencyMs);
     emu.clearRequests();
     vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emu.baseUrl().toString());

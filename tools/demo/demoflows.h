@@ -1,7 +1,8 @@
 #pragma once
 // The flows of the demo host. Each flow is one subcommand of `scripts/demo`
-// (`scripts/demo <flow> [arguments]`); without a flow name the arguments go to
-// the default flow "ask". A flow registers itself from its own file:
+// (`scripts/demo <flow> [arguments]`); without arguments the flow "firstrun"
+// runs, and arguments that name no flow go to the flow "ask". A flow
+// registers itself from its own file:
 //
 //   static const DemoFlowRegistrar s_notes{
 //       {"notes", "[slides]", "generate speaker notes", runNotesFlow}};
@@ -62,6 +63,10 @@ struct DemoDecisionFlow
 };
 
 int runDecisionFlow(DemoHost &host, const QStringList &args, const DemoDecisionFlow &flow);
+// The one-click presentation of the topic typed into the assistant panel,
+// applied to the deck, with a picture of every new slide in the folder.
+int runOneClickGeneration(DemoHost &host, const QString &topic, const QString &folder);
+
 // A prepare step: the user shows the slide and selects the text box there
 // (false, with a line, when the deck has no such box).
 std::function<bool(DemoHost &host)> selectBoxStep(int slide, uint32_t box);

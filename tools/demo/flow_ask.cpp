@@ -1,5 +1,6 @@
-// The default flow: one free-text question in the assistant panel. The
-// assistant has it recognised by the assistant session service and answers.
+// "ask": one free-text question in the assistant panel (what a message that
+// names no flow runs). The assistant has it recognised by the assistant
+// session service and answers.
 #include "demoflows.h"
 #include "demohost.h"
 
@@ -19,5 +20,5 @@ int runAsk(DemoHost &host, const QStringList &args)
 }
 
 const DemoFlowRegistrar s_ask{{QStringLiteral("ask"), QStringLiteral("[message...]"),
-                               QStringLiteral("ask the assistant panel a question (the default flow)"), runAsk}};
+                               QStringLiteral("ask the assistant panel a question (any message that names no flow)"), runAsk}};
 } // namespace

@@ -24,12 +24,10 @@ bool asksProcessDecision(const QVariantMap &reply)
     return reply.value(QStringLiteral("reply_bubble")).toMap().value(QStringLiteral("need_process_decision")).toBool();
 }
 
-int runGenerate(DemoHost &host, const QStringList &args)
+} // namespace
+
+int runOneClickGeneration(DemoHost &host, const QString &topic, const QString &folder)
 {
-    const QString topic = args.value(0, QStringLiteral("Solar energy for schools"));
-    const QString folder = demoOutputFolder(QStringLiteral("generate"), args.value(1));
-    if (folder.isEmpty())
-        return 1;
     QTemporaryDir scratch;
     QProcess service;
     const QString url = startHttpsEmulator(service, scratch.filePath(QStringLiteral("cert.pem")));
@@ -89,7 +87,20 @@ int runGenerate(DemoHost &host, const QStringList &args)
     host.closeSession(kSession);
     service.closeWriteChannel();
     service.waitForFinished(5000);
+    // Later requests go to the host's own service again.
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), host.serviceUrl());
+    kdomainmgr::control::setDomainUrl(QStringLiteral("morvexzep"), host.serviceUrl());
     return pictures > 0 ? 0 : 1;
+}
+
+namespace {
+int runGenerate(DemoHost &host, const QStringList &args)
+{
+    const QString topic = args.value(0, QStringLiteral("Solar energy for schools"));
+    const QString folder = demoOutputFolder(QStringLiteral("generate"), args.value(1));
+    if (folder.isEmpty())
+        return 1;
+    return runOneClickGeneration(host, topic, folder);
 }
 
 const DemoFlowRegistrar s_generate{{QStringLiteral("generate"), QStringLiteral("[\"topic\"] [output folder]"),

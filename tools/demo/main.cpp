@@ -2,8 +2,9 @@
 //
 //   kyex-demo [--service URL] [--fixture FILE] [--log] [flow] [arguments...]
 //
-// Without a flow name the arguments are the message of the default flow
-// "ask" ("make this deck shorter" without arguments).
+// Without arguments it runs the first-run flow (a deck generated from a
+// topic, then speaker notes on it); arguments that do not name a flow are
+// the message of the flow "ask".
 #include "demoflows.h"
 #include "demohost.h"
 
@@ -36,15 +37,15 @@ int main(int argc, char **argv)
                                            QStringLiteral("FILE"), QStringLiteral(KYEX_DEMO_FIXTURE));
     const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Echo the host log and the service requests to stderr."));
     parser.addOptions({serviceOption, fixtureOption, logOption});
-    parser.addPositionalArgument(QStringLiteral("flow"), QStringLiteral("The flow to run (default: ask)."));
+    parser.addPositionalArgument(QStringLiteral("flow"), QStringLiteral("The flow to run (default: firstrun; a question that names no flow: ask)."));
     parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("The flow's arguments."));
     parser.process(app);
 
     QStringList args = parser.positionalArguments();
-    const DemoFlow *flow = args.isEmpty() ? nullptr : findDemoFlow(args.first());
-    if (flow)
+    const DemoFlow *flow = args.isEmpty() ? findDemoFlow(QStringLiteral("firstrun")) : findDemoFlow(args.first());
+    if (flow && !args.isEmpty())
         args.removeFirst();
-    else
+    else if (!flow)
         flow = findDemoFlow(QStringLiteral("ask"));
 
     DemoHost host;
