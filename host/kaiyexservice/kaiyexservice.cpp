@@ -230,7 +230,7 @@ void Dispatch(uint64_t handle, const char *request, const char *second, char *bu
     QMutexLocker lock(&s.mutex);
     record(s, QStringLiteral("Dispatch"), handle, text(request), text(second), size);
     const QString req = text(request);
-    if (requestName(req) == kAddTags && !s.answers.contains(kAddTags)) {
+    if (kaiyexservice::requestName(req) == kAddTags && !s.answers.contains(kAddTags)) {
         if (const KComPtr<IKPresentation> p = presentationOfHandle(handle))
             writeRecognitionTags(p.get(), req);
     }

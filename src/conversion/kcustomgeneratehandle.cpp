@@ -1,14 +1,561 @@
 #include "conversion/kcustomgeneratehandle.h"
 
-KCustomGenerateHandle::KCustomGenerateHandle(QObject *owner) : QObject(owner)
+#include "conversion/kcustomgenerateppt.h"
+#include "generation/kgeneratepptcontroller.h"
+#include "intentions/pictures/kyexairecognize.h"
+#include "intentions/templates/requestslidetemplateid.h"
+#include "support/kthemedownloadrequest.h"
+#include "support/kyexhostqueries.h"
+#include "support/kyexidentifiers.h"
+#include "support/kyexremoteconfig.h"
+#include "transport/bridges/downloadhelper.h"
+#include "transport/bridges/kaiyexdispatcher.h"
+#include "transport/bridges/kxaigatewayhelper.h"
+#include "transport/files/kyexox5uploader.h"
+#include "transport/http/kxyexaigcnetwork.h"
+#include "transport/shared/kyexbaselog.h"
+#include "usage/kyexgeneratepptinfocollect.h"
+
+#include "mralite/kdomainmgr.h"
+#include "mralite/kcoreapplication.h"
+#include "mralite/kxapplication.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QUrl>
+
+namespace {
+const qint64 kConfigProject = 55320;
+enum { kEventMonitor = 10 };
+const char kWho[] = "KCustomGenerateHandle";
+
+QString who(const char *method)
 {
+    return QStringLiteral("%1::%2").arg(QLatin1String(kWho), QLatin1String(method));
 }
 
-HRESULT KCustomGenerateHandle::generatePptFromDefaultTemplate(const QJsonObject &outline, const QString &requestId,
-                                                             int pictureSource)
+QString newPrivateCopyPath()
 {
-    m_lastOutline = outline;
-    m_lastRequestId = requestId;
-    m_lastPictureSource = pictureSource;
+    return generatePptTempDir() + newUuidKey() + QStringLiteral(".pptx");
+}
+} // namespace
+
+KCustomGenerateHandle::KCustomGenerateHandle(IKDocument *hostDocument,
+                                             std::shared_ptr<KTransactionController> transaction,
+                                             std::shared_ptr<KYexNavimoDispatcher> navimoDispatcher, QObject *parent)
+    : QObject(parent), m_owner(parent)
+{
+    m_uploader = std::make_shared<KYexOx5Uploader>();
+    m_templateIdRequest = new RequestSlideTemplateId(this);
+    m_dispatcher = std::make_shared<kaiyexdispatcher::KaiYexDispatcher>(hostCoreApplication());
+    m_recognizer = new KYexAiRecognize(m_dispatcher, m_uploader, this);
+    m_filler = new KCustomGeneratePpt(m_dispatcher, hostDocument, std::move(transaction),
+                                      std::move(navimoDispatcher), this);
+    m_downloadTasks = new KMultiDownloadTasks(std::wstring(), this);
+
+    connect(m_filler, &KCustomGeneratePpt::sigShowGeneratePptFinishedToast, this,
+            &KCustomGenerateHandle::sigShowGeneratePptFinishedToast);
+    connect(m_filler, &KCustomGeneratePpt::sigOccurException, this, &KCustomGenerateHandle::onHandleError);
+    connect(m_filler, &KCustomGeneratePpt::sigSendInfoCollect, this,
+            [this](AiInfoCollectEvent event, const QVariantMap &fields) {
+                if (auto *owner = qobject_cast<KGeneratePptController *>(m_owner.data()))
+                    if (owner->infoCollect())
+                        owner->infoCollect()->reportMap(event, fields);
+            });
+    connect(m_downloadTasks, &KMultiDownloadTasks::onSuccess, this, &KCustomGenerateHandle::onDownloadSuccess);
+    connect(m_downloadTasks, &KMultiDownloadTasks::onError, this, &KCustomGenerateHandle::onDownloadFailed);
+    connect(m_templateIdRequest, &RequestSlideTemplateId::sigFinished, this,
+            &KCustomGenerateHandle::onRequestIdSuccess);
+    connect(m_templateIdRequest, &RequestSlideTemplateId::sigRequestError, this,
+            &KCustomGenerateHandle::onRequestIdFailed);
+    m_cloudDownloader = new DownloadHelper(this);
+
+    requestDefaultTemplate();
+}
+
+KCustomGenerateHandle::~KCustomGenerateHandle() = default;
+
+void KCustomGenerateHandle::cleanup()
+{
+    if (m_filler)
+        m_filler->stopGenerate();
+    for (quint64 *handle : {&m_previousUserTemplate, &m_userTemplate, &m_defaultTemplate}) {
+        if (*handle)
+            m_dispatcher->closeYexFile(*handle);
+        *handle = 0;
+    }
+    m_currentTemplate = 0;
+}
+
+void KCustomGenerateHandle::enqueueOperation(int kind, const QString &path, const QJsonObject &params,
+                                             const QString &requestId, const QVariantMap &options, int value)
+{
+    for (PendingOperation &entry : m_pendingOperations) {
+        if (entry.kind != kind)
+            continue;
+        if (!params.isEmpty())
+            entry.params = params;
+        if (!path.isEmpty())
+            entry.path = path;
+        if (!requestId.isEmpty())
+            entry.requestId = requestId;
+        for (auto it = options.constBegin(); it != options.constEnd(); ++it)
+            entry.options.insert(it.key(), it.value());
+        if (value != 0)
+            entry.value = value;
+        return;
+    }
+    m_pendingOperations.push_back({kind, requestId, params, path, options, value});
+}
+
+void KCustomGenerateHandle::runNext()
+{
+    m_runningOperation = 0;
+    while (!m_pendingOperations.empty()) {
+        // An entry that cannot start now stays first in line.
+        if (m_pendingOperations.front().kind == OpGenerateFromTemplate && !m_filler)
+            return;
+        const PendingOperation entry = m_pendingOperations.front();
+        m_pendingOperations.pop_front();
+        switch (entry.kind) {
+        case OpGenerateFromDefault:
+            generatePptFromDefaultTemplate(entry.params, entry.requestId, m_imageFrom);
+            return;
+        case OpCreateTemplate:
+            asynCreateTemplateFromWeb(entry.path, entry.params, entry.requestId);
+            return;
+        case OpDefaultSchemeColor:
+            getDefaultTemplateSchemeColor(entry.requestId);
+            return;
+        case OpChangePageType: {
+            const quint64 selected = entry.value == 1 ? m_userTemplate : entry.value == 2 ? m_defaultTemplate : 0;
+            if (selected && selected != m_currentTemplate)
+                m_currentTemplate = selected;
+            continue;
+        }
+        case OpGenerateFromTemplate:
+            m_callbackEvent = QStringLiteral("yex_ai_insert_progress_callback");
+            m_runningOperation = OpGenerateFromTemplate;
+            m_filler->generateIntoTemplate(m_currentTemplate, m_generateParams, m_currentTemplate == m_defaultTemplate);
+            return;
+        default:
+            // Kinds whose operations are not served by this handle are dropped.
+            continue;
+        }
+    }
+}
+
+HRESULT KCustomGenerateHandle::changePageType(const QString &requestId, int pageType)
+{
+    if (m_runningOperation) {
+        enqueueOperation(OpChangePageType, QString(), m_generateParams, requestId, {}, pageType);
+        return S_OK;
+    }
+    const quint64 selected = pageType == 1 ? m_userTemplate : pageType == 2 ? m_defaultTemplate : 0;
+    if (selected && selected != m_currentTemplate) {
+        m_currentTemplate = selected;
+        runNext();
+        return S_OK;
+    }
+    runNext();
+    return E_FAIL;
+}
+
+HRESULT KCustomGenerateHandle::cancelUploadTemplate()
+{
+    if (m_importStage != StageIdle)
+        m_importStage = StageCancelled;
+    m_pendingOperations.remove_if([](const PendingOperation &entry) { return entry.kind == OpCreateTemplate; });
     return S_OK;
+}
+
+HRESULT KCustomGenerateHandle::requestThumbnailData(const QString &filePath, const QJsonObject &params,
+                                                    const QString &requestId)
+{
+    if (m_runningOperation) {
+        enqueueOperation(OpCreateTemplate, filePath, params, requestId, {}, 0);
+        return S_OK;
+    }
+    m_runningOperation = OpCreateTemplate;
+    m_importStage = StageLoading;
+    QMetaObject::invokeMethod(this, "asynCreateTemplateFromWeb", Qt::QueuedConnection, Q_ARG(QString, filePath),
+                              Q_ARG(QJsonObject, params), Q_ARG(QString, requestId));
+    return S_OK;
+}
+
+void KCustomGenerateHandle::asynCreateTemplateFromWeb(QString filePath, QJsonObject params, QString requestId)
+{
+    m_runningOperation = OpCreateTemplate;
+    if (m_importStage == StageCancelled) {
+        m_importStage = StageIdle;
+        runNext();
+        return;
+    }
+    m_requestId = requestId;
+    m_callbackEvent = QStringLiteral("yex_ai_requestThumbnailData_callback");
+    m_generateParams = params;
+    m_templateStructure = QJsonObject();
+    m_elapsed.start();
+    // The import itself is not served yet: the page hears that it failed.
+    logError(who("asynCreateTemplateFromWeb"), QStringLiteral("template import is not available"));
+    Q_UNUSED(filePath);
+    emit sigJsApiEvent(m_callbackEvent, {{QStringLiteral("requestId"), requestId},
+                                         {QStringLiteral("errorCode"), 5}});
+    m_importStage = StageIdle;
+    runNext();
+}
+
+HRESULT KCustomGenerateHandle::stopGeneratePpt()
+{
+    if (m_runningOperation)
+        m_pendingOperations.remove_if(
+            [](const PendingOperation &entry) { return entry.kind == OpGenerateFromTemplate; });
+    if (!m_filler)
+        return E_FAIL;
+    m_filler->stopGenerate();
+    return S_OK;
+}
+
+HRESULT KCustomGenerateHandle::openTemplateHandbookUrl()
+{
+    return E_FAIL;
+}
+
+HRESULT KCustomGenerateHandle::generatePptFromDefaultTemplate(const QJsonObject &params, const QString &requestId,
+                                                             int imageFrom)
+{
+    // The queued entry keeps the newest "imageFrom".
+    m_imageFrom = imageFrom;
+    if (m_runningOperation) {
+        enqueueOperation(OpGenerateFromDefault, QString(), params, requestId, {}, 0);
+        return S_OK;
+    }
+    m_runningOperation = OpGenerateFromDefault;
+    m_generateParams = params;
+    m_requestId = requestId;
+    m_callbackEvent = QStringLiteral("yex_ai_requestThumbnailData_callback");
+    m_readyCount = false;
+    m_idRequestTime = QTime::currentTime();
+    m_templateIdRequest->request(params);
+    if (!m_defaultTemplate) {
+        // No default template could be had: the page hears the recorded reason
+        // (5 when none was recorded) and the template is asked for again.
+        const int code = m_defaultTemplateError ? m_defaultTemplateError : 5;
+        emit sigJsApiEvent(m_callbackEvent, {{QStringLiteral("requestId"), requestId}, {QStringLiteral("errorCode"), code}});
+        requestDefaultTemplate();
+        return S_OK;
+    }
+    m_currentTemplate = m_defaultTemplate;
+    continueWhenReady();
+    return S_OK;
+}
+
+void KCustomGenerateHandle::rollBackUserTemplate()
+{
+    if (m_userTemplate) {
+        if (m_filler)
+            m_filler->removeTemplate(m_userTemplate);
+        m_dispatcher->closeYexFile(m_userTemplate);
+    }
+    m_userTemplate = m_previousUserTemplate;
+    m_previousUserTemplate = 0;
+    m_userTemplatePath = m_previousUserTemplatePath;
+    m_previousUserTemplatePath.clear();
+}
+
+void KCustomGenerateHandle::continueWhenReady()
+{
+    if (m_importStage == StageCancelled && m_currentTemplate == m_userTemplate) {
+        rollBackUserTemplate();
+        m_currentTemplate = m_userTemplate ? m_userTemplate : m_defaultTemplate;
+        m_importStage = StageIdle;
+        runNext();
+        return;
+    }
+    if (m_currentTemplate == m_userTemplate)
+        m_importStage = StageFilling;
+    if (m_readyCount) {
+        if (m_filler) {
+            m_filler->prepareTemplate(m_currentTemplate, m_generateParams, m_imageFrom,
+                                      m_currentTemplate == m_defaultTemplate);
+            m_filler->generatePreview(m_currentTemplate);
+        }
+    } else {
+        m_readyCount = true;
+    }
+}
+
+void KCustomGenerateHandle::onRequestIdSuccess(const QVariantList &slides)
+{
+    m_templateIds.clear();
+    for (const QVariant &element : slides)
+        m_templateIds.push_back(parseTemplateSlideId(element));
+    continueWhenReady();
+}
+
+void KCustomGenerateHandle::onRequestIdFailed(int code)
+{
+    onHandleError(code);
+}
+
+void KCustomGenerateHandle::onHandleError(int code)
+{
+    const QString event =
+        m_callbackEvent.isEmpty() ? QStringLiteral("yex_ai_requestThumbnailData_callback") : m_callbackEvent;
+    emit sigJsApiEvent(event, {{QStringLiteral("requestId"), m_requestId}, {QStringLiteral("errorCode"), code}});
+    m_importStage = StageIdle;
+    runNext();
+}
+
+// Default template -----------------------------------------------------------
+
+void KCustomGenerateHandle::requestDefaultTemplate()
+{
+    m_runningOperation = OpDefaultTemplate;
+    const QJsonObject body = themeDownloadRequestBody(defaultTemplateId());
+    m_defaultRequestTime = QTime::currentTime();
+    KxYexAigcNetwork::instance()->postServiceJson(KxYexAigcNetwork::ThemeDownloadService, QJsonDocument(body), this,
+                                                  QStringLiteral("onRequestDefaultTemplateFinished"), false,
+                                                  intranetServiceUrl(4));
+}
+
+QString KCustomGenerateHandle::templateCachePath(const QString &url, const QString &folder)
+{
+    return QDir(QDir::tempPath() + QStringLiteral("/customtemplate")).absolutePath() + QDir::separator() + folder
+        + QDir::separator() + QUrl(url).fileName();
+}
+
+void KCustomGenerateHandle::onRequestDefaultTemplateFinished(QString requestId, QByteArray data)
+{
+    Q_UNUSED(requestId);
+    auto fail = [this, &data] {
+        m_defaultTemplateError = data.isEmpty() ? 19 : 5;
+        runNext();
+    };
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return fail();
+    const QJsonObject reply = document.object();
+    const int code = reply.value(QStringLiteral("code")).toInt(-1);
+    if (code != 1000000) {
+        reportMonitor({{QStringLiteral("request_type"), QStringLiteral("template_defaulturl")},
+                       {QStringLiteral("request_result"), QStringLiteral("fail")},
+                       {QStringLiteral("fail_code"), code},
+                       {QStringLiteral("total_duration"), m_defaultRequestTime.msecsTo(QTime::currentTime())}});
+        return fail();
+    }
+    const QJsonArray lists = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("lists")).toArray();
+    const QJsonObject first = lists.isEmpty() ? QJsonObject() : lists.first().toObject();
+    if (first.isEmpty())
+        return fail();
+    const QString md5 = first.value(QStringLiteral("md5")).toString();
+    const QString storageUrl = first.value(QStringLiteral("storage_url")).toString();
+    const QString fileName = QUrl(storageUrl).fileName();
+    // The file name comes from the service: only a plain base name is joined to the cache folder.
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")
+        || fileName.contains(QLatin1Char('\\')))
+        return fail();
+    m_defaultTemplatePath = templateCachePath(storageUrl, QStringLiteral("defaulttemplate"));
+    const QFileInfo cache(m_defaultTemplatePath);
+
+    if (cache.exists() && !cache.isSymLink() && cache.isFile()
+        && Ox5UploadTask::calculateMD5(m_defaultTemplatePath).compare(md5, Qt::CaseInsensitive) == 0) {
+        if (!m_defaultTemplate) {
+            const QString copy = newPrivateCopyPath();
+            if (!copyFileIfExists(m_defaultTemplatePath, copy)) {
+                logError(who("onRequestDefaultTemplateFinished"),
+                         QStringLiteral("Copy Default File Failed, Data: ")
+                             + (isBaseWriteLogOn() ? QString::fromUtf8(data) : QString()));
+                runNext();
+                return;
+            }
+            m_defaultTemplate = openPrivateCopy(copy);
+        }
+        m_currentTemplate = m_defaultTemplate;
+        readDefaultTemplateSchemeColors();
+        runNext();
+        return;
+    }
+
+    const QDir folder = cache.absoluteDir();
+    if (folder.exists()) {
+        const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo &entry : entries) {
+            // A link is removed itself; what it points to is left alone.
+            if (!QFile::remove(entry.absoluteFilePath()))
+                logInfo(who("onRequestDefaultTemplateFinished"),
+                        QStringLiteral("Failed to remove cache template file: %1").arg(entry.fileName()));
+        }
+    }
+    const QFileInfo left(m_defaultTemplatePath);
+    if ((left.exists() || left.isSymLink()) && (left.isSymLink() || (left.permissions() & QFile::WriteUser)))
+        m_defaultTemplatePath = newPrivateCopyPath();
+    m_defaultTemplateTaskId = startDownload(storageUrl, m_defaultTemplatePath);
+    if (m_defaultTemplateTaskId == TASKID(-1) || m_defaultTemplateTaskId == 0) {
+        m_defaultTemplateError = 5;
+        runNext();
+    }
+}
+
+TASKID KCustomGenerateHandle::startDownload(const QString &url, const QString &savePath)
+{
+    if (!m_downloadTasks)
+        return TASKID(-1);
+    if (QFileInfo::exists(savePath) || QFileInfo(savePath).isSymLink())
+        QFile::remove(savePath);
+    KDownloadParams params;
+    params.setUrl(url);
+    params.setOperation(kdownload::OperationDownloadFile);
+    params.setPriority(4);
+    params.setEnableSSL(true);
+    params.setEnableRetry(false);
+    params.setSavePath(savePath);
+    const TASKID task = KDownloadMgr::defaultInstance()->createTask(params);
+    if (!task)
+        return TASKID(-1);
+    m_downloadTasks->append(task);
+    m_downloadTasks->run();
+    m_downloadStartTime = QTime::currentTime();
+    return task;
+}
+
+void KCustomGenerateHandle::onDownloadSuccess(TASKID task, const QString &path, const QByteArray &data)
+{
+    Q_UNUSED(data);
+    if (task != m_defaultTemplateTaskId)
+        return;
+    m_defaultTemplateTaskId = TASKID(-1);
+    if (m_defaultTemplate) {
+        if (m_currentTemplate == m_defaultTemplate)
+            m_currentTemplate = 0;
+        m_dispatcher->closeYexFile(m_defaultTemplate);
+        m_defaultTemplate = 0;
+    }
+    const QString copy = newPrivateCopyPath();
+    if (!copyFileIfExists(path.isEmpty() ? m_defaultTemplatePath : path, copy)) {
+        logError(who("onDownloadSuccess"), QStringLiteral("Download Default Document Failed!"));
+        m_defaultTemplateError = 5;
+        runNext();
+        return;
+    }
+    m_defaultTemplate = openPrivateCopy(copy);
+    if (!m_defaultTemplate) {
+        m_defaultTemplateError = 5;
+        runNext();
+        return;
+    }
+    readDefaultTemplateSchemeColors();
+    runNext();
+}
+
+void KCustomGenerateHandle::onDownloadFailed(TASKID task, const KDownloadErrorInfo &error)
+{
+    if (task != m_defaultTemplateTaskId)
+        return;
+    m_defaultTemplateTaskId = TASKID(-1);
+    m_defaultTemplateError = (error.errorCode == kdownload::ErrorNetwork && error.httpStatus == 0) ? 19 : 5;
+    runNext();
+    logError(who("onDownloadFailed"), QStringLiteral("download default template failed!"));
+    reportMonitor(downloadFailureFields(&error, QStringLiteral("template_default"),
+                                        m_downloadStartTime.msecsTo(QTime::currentTime())));
+}
+
+quint64 KCustomGenerateHandle::openPrivateCopy(const QString &source)
+{
+    int code = 0;
+    int slides = 0;
+    return m_dispatcher->copyYexFile(source, QString(), QString::number(-1), code, slides);
+}
+
+void KCustomGenerateHandle::readDefaultTemplateSchemeColors()
+{
+    if (!m_defaultTemplate)
+        return;
+    const QJsonObject result = kaiyexdispatcher::dispatchServiceResultData(
+        m_dispatcher->getMasterSchemeColors(m_defaultTemplate), QStringLiteral("getMasterSchemeColors"));
+    m_defaultSchemeColors.insert(QStringLiteral("theme_colors"), QJsonArray());
+    m_defaultSchemeColors.insert(QStringLiteral("background_type"), 1);
+    if (result.contains(QStringLiteral("schemeColor")))
+        m_defaultSchemeColors.insert(QStringLiteral("theme_colors"), result.value(QStringLiteral("schemeColor")));
+    if (result.contains(QStringLiteral("backgroundType")))
+        m_defaultSchemeColors.insert(QStringLiteral("background_type"), result.value(QStringLiteral("backgroundType")));
+}
+
+int KCustomGenerateHandle::getDefaultTemplateSchemeColor(const QString &requestId)
+{
+    if (m_runningOperation) {
+        enqueueOperation(OpDefaultSchemeColor, QString(), QJsonObject(), requestId, {}, 0);
+        return 0;
+    }
+    const QJsonValue type = m_defaultSchemeColors.value(QStringLiteral("background_type"));
+    emit sigJsApiEvent(QStringLiteral("yex_ai_get_template_scheme_color"),
+                       {{QStringLiteral("requestId"), requestId},
+                        {QStringLiteral("backgroundType"), type.isUndefined() ? 1 : type.isDouble() ? type.toInt() : 0},
+                        {QStringLiteral("schemeColor"),
+                         m_defaultSchemeColors.value(QStringLiteral("theme_colors")).toArray().toVariantList()}});
+    runNext();
+    return 0;
+}
+
+void KCustomGenerateHandle::reportMonitor(const QVariantMap &fields)
+{
+    auto *owner = qobject_cast<KGeneratePptController *>(m_owner.data());
+    if (owner && owner->infoCollect())
+        owner->infoCollect()->reportMap(kEventMonitor, fields);
+}
+
+// Configuration and records ---------------------------------------------------
+
+int KCustomGenerateHandle::slideCountLimit()
+{
+    return remoteInt(remoteConfigItem(kConfigProject, QStringLiteral("slideCountLimit")), 50);
+}
+
+int KCustomGenerateHandle::pageShapeLimit()
+{
+    return remoteInt(remoteConfigItem(kConfigProject, QStringLiteral("pageShapeLimit")), 100);
+}
+
+qint64 KCustomGenerateHandle::defaultTemplateId()
+{
+    return remoteInt(remoteConfigItem(kConfigProject, QStringLiteral("defaultTemplateID")), 3332429);
+}
+
+QString KCustomGenerateHandle::templateHandbookLink()
+{
+    const RemoteConfigValuePtr item = remoteConfigItem(kConfigProject, QStringLiteral("templateHandbookLink"));
+    if (item && item->kind == 2)
+        return remoteText(item);
+    KxApplication *app = KxApplication::instance();
+    KDomainMgr *domains = app ? app->getDomainMgr() : nullptr;
+    return (domains ? domains->getDomainUrl(QStringLiteral("ptabbix")) : QString()) + QStringLiteral("/s/QYZ2GRY2ADABC");
+}
+
+TemplateSlideId KCustomGenerateHandle::parseTemplateSlideId(const QVariant &element)
+{
+    const QVariantMap map = element.toMap();
+    TemplateSlideId id;
+    id.slide_index = map.value(QStringLiteral("slide_index")).toInt();
+    id.slide_id = map.value(QStringLiteral("slide_id")).toInt();
+    id.diagram_id = map.value(QStringLiteral("diagram_id")).toInt();
+    return id;
+}
+
+QVariantMap KCustomGenerateHandle::downloadFailureFields(const KDownloadErrorInfo *error, const QString &requestType,
+                                                         int milliseconds)
+{
+    return {{QStringLiteral("request_type"), requestType},
+            {QStringLiteral("request_result"), QStringLiteral("fail")},
+            {QStringLiteral("fail_code"), error ? error->httpStatus : 0},
+            {QStringLiteral("total_duration"), milliseconds}};
+}
+
+QVariantMap KCustomGenerateHandle::clipFailureFields(int code)
+{
+    return {{QStringLiteral("request_type"), QStringLiteral("template_clipurl")},
+            {QStringLiteral("request_result"), QStringLiteral("fail")},
+            {QStringLiteral("fail_code"), code}};
 }

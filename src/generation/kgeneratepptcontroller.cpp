@@ -139,7 +139,7 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     hideTaskPane(kyexpanels::currentMainWindow());
     m_requestParams.insert(QStringLiteral("product_name"), QStringLiteral("zep-yex-pc"));
 
-    m_customHandle = new KCustomGenerateHandle(this);
+    m_customHandle = new KCustomGenerateHandle(document, m_transactionController, m_navimo, this);
     connect(m_customHandle, &KCustomGenerateHandle::sigJsApiEvent, this, &IYexAigcBoxController::sigJsApiEvent);
     connect(m_customHandle, &KCustomGenerateHandle::sigShowGeneratePptFinishedToast, this,
             &KGeneratePptController::onShowGeneratePptFinishedToast);
@@ -377,7 +377,9 @@ QSet<QString> KGeneratePptController::jsApiMethods() const
                            QStringLiteral("stopGeneratePpt"),       QStringLiteral("generateAItemplateFinished"),
                            QStringLiteral("openTemplateUrl"),       QStringLiteral("showChangeThemeTaskpane"),
                            QStringLiteral("downloadInsertSlide"),   QStringLiteral("stopGenerateSlide"),
-                           QStringLiteral("downloadAiTemplateFont"), QStringLiteral("requestThumbnailDataFromCustom")};
+                           QStringLiteral("downloadAiTemplateFont"), QStringLiteral("requestThumbnailDataFromCustom"),
+                           QStringLiteral("changePageType"),        QStringLiteral("cancelUploadTemplate"),
+                           QStringLiteral("requestThumbnailData"),  QStringLiteral("getDefaultTemplateSchemeColor")};
     return names;
 }
 
@@ -447,6 +449,53 @@ HRESULT KGeneratePptController::openTemplateUrl(const QVariantMap &, KJSVariant 
         return E_FAIL;
     }
     return m_customHandle->openTemplateHandbookUrl();
+}
+
+HRESULT KGeneratePptController::changePageType(const QVariantMap &args, KJSVariant &result)
+{
+    if (!m_customHandle) {
+        fail(result, QStringLiteral("Nullptr Error"));
+        return E_FAIL;
+    }
+    return m_customHandle->changePageType(args.value(QStringLiteral("requestId")).toString(),
+                                          args.value(QStringLiteral("pageType")).toInt());
+}
+
+HRESULT KGeneratePptController::cancelUploadTemplate(const QVariantMap &, KJSVariant &result)
+{
+    if (!m_customHandle) {
+        fail(result, QStringLiteral("Nullptr Error"));
+        return E_FAIL;
+    }
+    return m_customHandle->cancelUploadTemplate();
+}
+
+HRESULT KGeneratePptController::requestThumbnailData(const QVariantMap &args, KJSVariant &result)
+{
+    if (!m_customHandle) {
+        fail(result, QStringLiteral("Nullptr Error"));
+        return E_FAIL;
+    }
+    const QString path = args.value(QStringLiteral("filePath")).toString();
+    if (path.isEmpty()) {
+        fail(result, QStringLiteral("Need FilePath Argument"));
+        return E_FAIL;
+    }
+    const QString requestId = args.value(QStringLiteral("requestId")).toString();
+    if (requestId.isEmpty()) {
+        fail(result, QStringLiteral("RequestId is Empty"));
+        return E_FAIL;
+    }
+    return m_customHandle->requestThumbnailData(path, QJsonObject::fromVariantMap(m_requestParams), requestId);
+}
+
+HRESULT KGeneratePptController::getDefaultTemplateSchemeColor(const QVariantMap &args, KJSVariant &result)
+{
+    if (!m_customHandle) {
+        fail(result, QStringLiteral("Nullptr Error"));
+        return E_FAIL;
+    }
+    return m_customHandle->getDefaultTemplateSchemeColor(args.value(QStringLiteral("requestId")).toString());
 }
 
 // --- usage events and the AI report

@@ -188,6 +188,10 @@ public:
     Q_INVOKABLE HRESULT stopGeneratePpt(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT generateAItemplateFinished(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT openTemplateUrl(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT changePageType(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT cancelUploadTemplate(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT requestThumbnailData(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT getDefaultTemplateSchemeColor(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT showChangeThemeTaskpane(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT downloadInsertSlide(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT stopGenerateSlide(const QVariantMap &args, KJSVariant &result);
