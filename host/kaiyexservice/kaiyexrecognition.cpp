@@ -196,4 +196,18 @@ bool recognitionAnswer(uint64_t handle, const QString &request, const QString &e
     return true;
 }
 
+bool freePresentationAnswer(uint64_t handle, IKPresentation *presentation, const QString &request, QByteArray *answer)
+{
+    const Request r = parseRequest(request);
+    if (!presentation || r.name != QLatin1String("getMasterSchemeColors"))
+        return false;
+    const QJsonObject colors = KYexHostControl::presentationJson(presentation)
+                                   .value(QStringLiteral("theme")).toObject().value(QStringLiteral("colors")).toObject();
+    QJsonArray scheme;
+    for (auto it = colors.begin(); it != colors.end(); ++it)
+        scheme.append(it.value());
+    *answer = serviceAnswer(handle, r, QJsonObject{{"schemeColor", scheme}, {"backgroundType", 1}});
+    return true;
+}
+
 } // namespace kaiyexservice

@@ -20,4 +20,10 @@ QString requestName(const QString &request);
 KComPtr<IKPresentation> presentationAt(uint64_t handle);
 // True with the answer when the request is one of the recognition methods.
 bool recognitionAnswer(uint64_t handle, const QString &request, const QString &exportFolder, QByteArray *answer);
+// True with the answer when the request is a template method that the library
+// serves on a presentation it opened from a slide file itself:
+// "getMasterSchemeColors" gives the theme colours of the file by colour name
+// and background type 1.
+bool freePresentationAnswer(uint64_t handle, IKPresentation *presentation, const QString &request,
+                            QByteArray *answer);
 } // namespace kaiyexservice

@@ -107,6 +107,8 @@ TEST_F(CustomGenerateHandleTest, TheDefaultTemplateIsDownloadedOpenedAndRequests
     const QVariantMap colors = lastEvent("yex_ai_get_template_scheme_color");
     EXPECT_EQ(colors.value("requestId").toString(), "r2");
     EXPECT_EQ(colors.value("backgroundType").toInt(), 1);
+    EXPECT_EQ(colors.value("schemeColor").toStringList(), (QStringList{"#4A90D9", "#F5A623", "#1F3A5F", "#FFFFFF"}))
+        << "the template's own theme colours";
     // The opened presentation is a private copy, never the cache file.
     const auto copies = kaiyexservice::callsOf("CopyYexFile");
     ASSERT_EQ(copies.size(), 1);
