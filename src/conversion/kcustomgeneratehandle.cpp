@@ -8,6 +8,7 @@
 #include "support/kyexhostqueries.h"
 #include "support/kyexidentifiers.h"
 #include "support/kyexremoteconfig.h"
+#include "support/kyextextutils.h"
 #include "transport/bridges/downloadhelper.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 #include "transport/bridges/kxaigatewayhelper.h"
@@ -121,7 +122,8 @@ void KCustomGenerateHandle::runNext()
         m_pendingOperations.pop_front();
         switch (entry.kind) {
         case OpGenerateFromDefault:
-            generatePptFromDefaultTemplate(entry.params, entry.requestId, m_imageFrom);
+            generatePptFromDefaultTemplate(entry.params, entry.requestId,
+                                           entry.options.value(QStringLiteral("imageFrom"), m_imageFrom).toInt());
             return;
         case OpCreateTemplate:
             asynCreateTemplateFromWeb(entry.path, entry.params, entry.requestId);
@@ -201,10 +203,7 @@ void KCustomGenerateHandle::asynCreateTemplateFromWeb(QString filePath, QJsonObj
     // The import itself is not served yet: the page hears that it failed.
     logError(who("asynCreateTemplateFromWeb"), QStringLiteral("template import is not available"));
     Q_UNUSED(filePath);
-    emit sigJsApiEvent(m_callbackEvent, {{QStringLiteral("requestId"), requestId},
-                                         {QStringLiteral("errorCode"), 5}});
-    m_importStage = StageIdle;
-    runNext();
+    onHandleError(5);
 }
 
 HRESULT KCustomGenerateHandle::stopGeneratePpt()
@@ -226,29 +225,69 @@ HRESULT KCustomGenerateHandle::openTemplateHandbookUrl()
 HRESULT KCustomGenerateHandle::generatePptFromDefaultTemplate(const QJsonObject &params, const QString &requestId,
                                                              int imageFrom)
 {
-    // The queued entry keeps the newest "imageFrom".
-    m_imageFrom = imageFrom;
     if (m_runningOperation) {
-        enqueueOperation(OpGenerateFromDefault, QString(), params, requestId, {}, 0);
+        // The queued entry keeps its own picture source, the newest one asked.
+        enqueueOperation(OpGenerateFromDefault, QString(), params, requestId, {{QStringLiteral("imageFrom"), imageFrom}},
+                         0);
         return S_OK;
     }
-    m_runningOperation = OpGenerateFromDefault;
-    m_generateParams = params;
-    m_requestId = requestId;
     m_callbackEvent = QStringLiteral("yex_ai_requestThumbnailData_callback");
-    m_readyCount = false;
-    m_idRequestTime = QTime::currentTime();
-    m_templateIdRequest->request(params);
-    if (!m_defaultTemplate) {
-        // No default template could be had: the page hears the recorded reason
-        // (5 when none was recorded) and the template is asked for again.
-        const int code = m_defaultTemplateError ? m_defaultTemplateError : 5;
-        emit sigJsApiEvent(m_callbackEvent, {{QStringLiteral("requestId"), requestId}, {QStringLiteral("errorCode"), code}});
+    m_requestId = requestId;
+    m_imageFrom = imageFrom;
+    // A failure without a recorded reason is reported as the template being unavailable.
+    auto fail = [this] {
+        if (!m_defaultTemplateError)
+            m_defaultTemplateError = 5;
+        onHandleError(m_defaultTemplateError);
         requestDefaultTemplate();
-        return S_OK;
+        return E_FAIL;
+    };
+    if (!m_dispatcher || !m_defaultTemplate || !m_filler) {
+        logError(who("generatePptFromDefaultTemplate"),
+                 QStringLiteral("generatePptFromDefaultTemplate failed, error code: %1!").arg(m_defaultTemplateError));
+        return fail();
+    }
+    m_filler->removeTemplate(m_defaultTemplate);
+    if (m_currentTemplate == m_defaultTemplate)
+        m_currentTemplate = 0;
+    m_dispatcher->closeYexFile(m_defaultTemplate);
+    m_defaultTemplate = 0;
+    const QString copy = newPrivateCopyPath();
+    if (!copyFileIfExists(m_defaultTemplatePath, copy)) {
+        logError(who("generatePptFromDefaultTemplate"),
+                 QStringLiteral("generatePptFromDefaultTemplate failed, Copy Default File Failed, Code: %1!").arg(0));
+        return fail();
+    }
+    int code = 0;
+    int slides = 0;
+    m_defaultTemplate = m_dispatcher->copyYexFile(copy, QString(), QString::number(-1), code, slides);
+    if (!m_defaultTemplate) {
+        logError(who("generatePptFromDefaultTemplate"),
+                 QStringLiteral("generatePptFromDefaultTemplate failed, Open Default File Failed, Code: %1!").arg(code));
+        return fail();
     }
     m_currentTemplate = m_defaultTemplate;
+    m_runningOperation = OpGenerateFromDefault;
+    m_generateParams = params;
+    m_readyCount = false;
+    m_templateIds.clear();
+    m_idRequestTime = QTime::currentTime();
+    m_templateIdRequest->request(m_generateParams);
     continueWhenReady();
+    return S_OK;
+}
+
+HRESULT KCustomGenerateHandle::generatePptFromTemplate()
+{
+    if (m_runningOperation) {
+        enqueueOperation(OpGenerateFromTemplate, QString(), m_generateParams, QString(), {}, 0);
+        return S_OK;
+    }
+    if (!m_filler)
+        return E_FAIL;
+    m_callbackEvent = QStringLiteral("yex_ai_insert_progress_callback");
+    m_runningOperation = OpGenerateFromTemplate;
+    m_filler->generateIntoTemplate(m_currentTemplate, m_generateParams, m_currentTemplate == m_defaultTemplate);
     return S_OK;
 }
 
@@ -289,7 +328,6 @@ void KCustomGenerateHandle::continueWhenReady()
 
 void KCustomGenerateHandle::onRequestIdSuccess(const QVariantList &slides)
 {
-    m_templateIds.clear();
     for (const QVariant &element : slides)
         m_templateIds.push_back(parseTemplateSlideId(element));
     continueWhenReady();
@@ -297,15 +335,33 @@ void KCustomGenerateHandle::onRequestIdSuccess(const QVariantList &slides)
 
 void KCustomGenerateHandle::onRequestIdFailed(int code)
 {
-    onHandleError(code);
+    logError(who("onRequestIdFailed"), QStringLiteral("Request Id failed, error code: %1!").arg(code));
+    m_defaultTemplateError = code == -1 ? 19 : 11;
+    onHandleError(m_defaultTemplateError);
+    reportMonitor({{QStringLiteral("request_type"), QStringLiteral("template_idlist")},
+                   {QStringLiteral("request_result"), QStringLiteral("fail")},
+                   {QStringLiteral("fail_code"), code},
+                   {QStringLiteral("total_duration"), m_idRequestTime.msecsTo(QTime::currentTime())}});
 }
 
 void KCustomGenerateHandle::onHandleError(int code)
 {
-    const QString event =
-        m_callbackEvent.isEmpty() ? QStringLiteral("yex_ai_requestThumbnailData_callback") : m_callbackEvent;
-    emit sigJsApiEvent(event, {{QStringLiteral("requestId"), m_requestId}, {QStringLiteral("errorCode"), code}});
+    const bool inserting = m_runningOperation == OpGenerateFromTemplate;
+    int reported = inserting ? mapAiErrorCode(code) : code;
+    if (code == 403020100)
+        reported = 40005;
+    if (!m_callbackEvent.isEmpty() && !m_requestId.isEmpty())
+        emit sigJsApiEvent(m_callbackEvent, {{QStringLiteral("requestId"), m_requestId},
+                                             {QStringLiteral("code"), reported},
+                                             {QStringLiteral("index"), 1},
+                                             {QStringLiteral("isFinish"), false}});
     m_importStage = StageIdle;
+    if (inserting) {
+        m_pendingOperations.remove_if(
+            [](const PendingOperation &entry) { return entry.kind == OpGenerateFromTemplate; });
+        if (m_filler)
+            m_filler->stopGenerate();
+    }
     runNext();
 }
 

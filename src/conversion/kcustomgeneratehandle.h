@@ -94,6 +94,7 @@ public:
     HRESULT openTemplateHandbookUrl();
     int getDefaultTemplateSchemeColor(const QString &requestId);
     HRESULT generatePptFromDefaultTemplate(const QJsonObject &params, const QString &requestId, int imageFrom);
+    HRESULT generatePptFromTemplate();
 
     void rollBackUserTemplate();
     void continueWhenReady();

@@ -379,7 +379,8 @@ QSet<QString> KGeneratePptController::jsApiMethods() const
                            QStringLiteral("downloadInsertSlide"),   QStringLiteral("stopGenerateSlide"),
                            QStringLiteral("downloadAiTemplateFont"), QStringLiteral("requestThumbnailDataFromCustom"),
                            QStringLiteral("changePageType"),        QStringLiteral("cancelUploadTemplate"),
-                           QStringLiteral("requestThumbnailData"),  QStringLiteral("getDefaultTemplateSchemeColor")};
+                           QStringLiteral("requestThumbnailData"),  QStringLiteral("getDefaultTemplateSchemeColor"),
+                           QStringLiteral("generatePptFromTemplate")};
     return names;
 }
 
@@ -496,6 +497,15 @@ HRESULT KGeneratePptController::getDefaultTemplateSchemeColor(const QVariantMap 
         return E_FAIL;
     }
     return m_customHandle->getDefaultTemplateSchemeColor(args.value(QStringLiteral("requestId")).toString());
+}
+
+HRESULT KGeneratePptController::generatePptFromTemplate(const QVariantMap &, KJSVariant &result)
+{
+    if (!m_customHandle) {
+        fail(result, QStringLiteral("Nullptr Error"));
+        return E_FAIL;
+    }
+    return m_customHandle->generatePptFromTemplate();
 }
 
 // --- usage events and the AI report

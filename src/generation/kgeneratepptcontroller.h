@@ -192,6 +192,7 @@ public:
     Q_INVOKABLE HRESULT cancelUploadTemplate(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT requestThumbnailData(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT getDefaultTemplateSchemeColor(const QVariantMap &args, KJSVariant &result);
+    Q_INVOKABLE HRESULT generatePptFromTemplate(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT showChangeThemeTaskpane(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT downloadInsertSlide(const QVariantMap &args, KJSVariant &result);
     Q_INVOKABLE HRESULT stopGenerateSlide(const QVariantMap &args, KJSVariant &result);

@@ -271,6 +271,50 @@ TEST_F(CustomGenerateHandleTest, AnImportCancelledBeforeItStartsEndsAtOnceAndThe
     EXPECT_EQ(lastEvent("yex_ai_get_template_scheme_color").value("requestId").toString(), "s1");
 }
 
+TEST_F(CustomGenerateHandleTest, APreviewWithoutTheDefaultTemplateReportsItsReasonAndAsksAgain)
+{
+    struct Case
+    {
+        const char *name;
+        bool unreadableCache; // a cache of the right MD5 that does not open: no reason recorded
+        int code;
+    } cases[] = {{"network", false, 19}, {"no recorded reason", true, 5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.unreadableCache) {
+            QDir().mkpath(QFileInfo(cachePath()).absolutePath());
+            QFile cache(cachePath());
+            ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+            cache.write("not a slide file");
+            cache.close();
+            answerRecord(md5Of("not a slide file"), emulator().url(kTemplatePath).toString());
+        } else {
+            emulator().onReply("POST", kyextest::emulatorFontListPath(), EmulatorReply::raw({}, "application/json"));
+        }
+        auto handle = makeHandle();
+        ASSERT_TRUE(kyextest::waitFor([&] { return idle(*handle); }));
+        ASSERT_EQ(handle->defaultTemplate(), 0u);
+        EXPECT_EQ(handle->generatePptFromDefaultTemplate({{"topic", "t"}}, "g1", 1), E_FAIL);
+        const QVariantMap error = lastEvent("yex_ai_requestThumbnailData_callback");
+        EXPECT_EQ(error.value("requestId").toString(), "g1");
+        EXPECT_EQ(error.value("code").toInt(), c.code);
+        EXPECT_EQ(handle->runningOperation(), KCustomGenerateHandle::OpDefaultTemplate) << "asked for again";
+        ASSERT_TRUE(kyextest::waitFor([&] { return idle(*handle); }));
+    }
+}
+
+TEST_F(CustomGenerateHandleTest, AQueuedPreviewKeepsItsPictureSource)
+{
+    auto handle = makeHandle();
+    handle->generatePptFromDefaultTemplate({{"topic", "one"}}, "g1", 2);
+    ASSERT_TRUE(kyextest::waitFor([&] { return handle->pendingOperations().empty(); }));
+    EXPECT_EQ(handle->requestId(), "g1");
+    EXPECT_EQ(handle->imageFrom(), 2);
+    EXPECT_EQ(handle->generateParams().value("topic").toString(), "one");
+    EXPECT_EQ(handle->currentTemplate(), handle->defaultTemplate());
+    ASSERT_TRUE(kyextest::waitFor([&] { return idle(*handle); })) << "the id request ends the run";
+}
+
 TEST(CustomGenerateHandleRecords, RemoteNumbersCountOnlyWhenWhole)
 {
     struct Case

@@ -16,10 +16,14 @@
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kjscorecontrol.h"
 #include "mralite/kmxqinfocdetail.h"
+#include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kvivarorcontrol.h"
+
+#include "vrx/khostconfigcontrol.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -90,6 +94,14 @@ protected:
         emulator().clearRequests();
         emulator().onStream("POST", kGeneratePath, {"data: {\"code\":0,\"type\":\"generate_pptx_start\"}"}, 0, true);
         kdomainmgr::control::setDomainUrl(QStringLiteral("fenroapizep"), emulator().baseUrl().toString());
+        // The default template of the box's custom-template handle.
+        kyextest::addCustomTemplateRoutes(emulator());
+        emulator().on("POST", kyextest::emulatorFontListPath(),
+                      [](const kyextest::EmulatorRequest &) { return kyextest::defaultTemplateRecordReply(emulator()); });
+        vrx::hostconfig::setValue("VOVARIvaredavOdi", "FontDownloadUrl", kyextest::emulatorFontListPath());
+        qputenv("TMPDIR", kyextest::tempFolder().toUtf8());
+        kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath(),
+                                         {{"version", "1.0"}});
         box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
         // The box's custom-template handle asks for the default template first;
         // the tests count the requests of the generation itself.
