@@ -452,31 +452,35 @@ HRESULT KGeneratePptController::openTemplateUrl(const QVariantMap &, KJSVariant 
     return m_customHandle->openTemplateHandbookUrl();
 }
 
+KCustomGenerateHandle *KGeneratePptController::customHandleOrFail(KJSVariant &result)
+{
+    if (!m_customHandle)
+        fail(result, QStringLiteral("Nullptr Error"));
+    return m_customHandle;
+}
+
 HRESULT KGeneratePptController::changePageType(const QVariantMap &args, KJSVariant &result)
 {
-    if (!m_customHandle) {
-        fail(result, QStringLiteral("Nullptr Error"));
+    KCustomGenerateHandle *handle = customHandleOrFail(result);
+    if (!handle)
         return E_FAIL;
-    }
-    return m_customHandle->changePageType(args.value(QStringLiteral("requestId")).toString(),
+    return handle->changePageType(args.value(QStringLiteral("requestId")).toString(),
                                           args.value(QStringLiteral("pageType")).toInt());
 }
 
 HRESULT KGeneratePptController::cancelUploadTemplate(const QVariantMap &, KJSVariant &result)
 {
-    if (!m_customHandle) {
-        fail(result, QStringLiteral("Nullptr Error"));
+    KCustomGenerateHandle *handle = customHandleOrFail(result);
+    if (!handle)
         return E_FAIL;
-    }
-    return m_customHandle->cancelUploadTemplate();
+    return handle->cancelUploadTemplate();
 }
 
 HRESULT KGeneratePptController::requestThumbnailData(const QVariantMap &args, KJSVariant &result)
 {
-    if (!m_customHandle) {
-        fail(result, QStringLiteral("Nullptr Error"));
+    KCustomGenerateHandle *handle = customHandleOrFail(result);
+    if (!handle)
         return E_FAIL;
-    }
     const QString path = args.value(QStringLiteral("filePath")).toString();
     if (path.isEmpty()) {
         fail(result, QStringLiteral("Need FilePath Argument"));
@@ -487,25 +491,23 @@ HRESULT KGeneratePptController::requestThumbnailData(const QVariantMap &args, KJ
         fail(result, QStringLiteral("RequestId is Empty"));
         return E_FAIL;
     }
-    return m_customHandle->requestThumbnailData(path, QJsonObject::fromVariantMap(m_requestParams), requestId);
+    return handle->requestThumbnailData(path, QJsonObject::fromVariantMap(m_requestParams), requestId);
 }
 
 HRESULT KGeneratePptController::getDefaultTemplateSchemeColor(const QVariantMap &args, KJSVariant &result)
 {
-    if (!m_customHandle) {
-        fail(result, QStringLiteral("Nullptr Error"));
+    KCustomGenerateHandle *handle = customHandleOrFail(result);
+    if (!handle)
         return E_FAIL;
-    }
-    return m_customHandle->getDefaultTemplateSchemeColor(args.value(QStringLiteral("requestId")).toString());
+    return handle->getDefaultTemplateSchemeColor(args.value(QStringLiteral("requestId")).toString());
 }
 
 HRESULT KGeneratePptController::generatePptFromTemplate(const QVariantMap &, KJSVariant &result)
 {
-    if (!m_customHandle) {
-        fail(result, QStringLiteral("Nullptr Error"));
+    KCustomGenerateHandle *handle = customHandleOrFail(result);
+    if (!handle)
         return E_FAIL;
-    }
-    return m_customHandle->generatePptFromTemplate();
+    return handle->generatePptFromTemplate();
 }
 
 // --- usage events and the AI report

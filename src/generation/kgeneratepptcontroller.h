@@ -373,6 +373,8 @@ private:
     int m_firstBatchPageCount = 0;
     QString m_scene;
     QPointer<KMultiFormat2PptController> m_multiFormat;
+    // The handle, or null with "Nullptr Error" in the result.
+    KCustomGenerateHandle *customHandleOrFail(KJSVariant &result);
     QPointer<KCustomGenerateHandle> m_customHandle;
     KYexAiPaper2Ppt *m_paper2Ppt = nullptr;
     QJsonObject m_generateRequestJson;
