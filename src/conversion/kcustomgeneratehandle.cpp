@@ -59,6 +59,7 @@ KCustomGenerateHandle::KCustomGenerateHandle(IKDocument *hostDocument,
     connect(m_filler, &KCustomGeneratePpt::sigShowGeneratePptFinishedToast, this,
             &KCustomGenerateHandle::sigShowGeneratePptFinishedToast);
     connect(m_filler, &KCustomGeneratePpt::sigOccurException, this, &KCustomGenerateHandle::onHandleError);
+    connect(m_filler, &KCustomGeneratePpt::sigGenerateProgress, this, &KCustomGenerateHandle::onGenerateProgress);
     connect(m_filler, &KCustomGeneratePpt::sigSendInfoCollect, this,
             [this](AiInfoCollectEvent event, const QVariantMap &fields) {
                 if (auto *owner = qobject_cast<KGeneratePptController *>(m_owner.data()))
@@ -214,7 +215,20 @@ HRESULT KCustomGenerateHandle::stopGeneratePpt()
     if (!m_filler)
         return E_FAIL;
     m_filler->stopGenerate();
+    // A stopped insertion run frees the queue; requests made after it run.
+    if (m_runningOperation == OpGenerateFromTemplate)
+        runNext();
     return S_OK;
+}
+
+void KCustomGenerateHandle::onGenerateProgress(int index, int code, bool isFinish)
+{
+    emit sigJsApiEvent(QStringLiteral("yex_ai_insert_progress_callback"),
+                       {{QStringLiteral("code"), code}, {QStringLiteral("index"), index},
+                        {QStringLiteral("isFinish"), isFinish}});
+    // The end of an insertion run frees the queue.
+    if (isFinish && m_runningOperation == OpGenerateFromTemplate)
+        runNext();
 }
 
 HRESULT KCustomGenerateHandle::openTemplateHandbookUrl()

@@ -141,6 +141,7 @@ public slots:
     void onRequestIdSuccess(const QVariantList &slides);
     void onRequestIdFailed(int code);
     void onHandleError(int code);
+    void onGenerateProgress(int index, int code, bool isFinish);
 
     Q_INVOKABLE void asynCreateTemplateFromWeb(QString filePath, QJsonObject params, QString requestId);
 

@@ -315,6 +315,22 @@ TEST_F(CustomGenerateHandleTest, AQueuedPreviewKeepsItsPictureSource)
     ASSERT_TRUE(kyextest::waitFor([&] { return idle(*handle); })) << "the id request ends the run";
 }
 
+TEST_F(CustomGenerateHandleTest, AStoppedInsertionRunLetsTheRequestsMadeDuringItRun)
+{
+    auto handle = makeHandle();
+    ASSERT_TRUE(kyextest::waitFor([&] { return idle(*handle); }));
+    ASSERT_EQ(handle->generatePptFromTemplate(), S_OK);
+    EXPECT_EQ(handle->runningOperation(), KCustomGenerateHandle::OpGenerateFromTemplate);
+    handle->getDefaultTemplateSchemeColor("s1");
+    handle->generatePptFromTemplate();
+    EXPECT_EQ(handle->pendingOperations().size(), 2u);
+    events->clear();
+    EXPECT_EQ(handle->stopGeneratePpt(), S_OK);
+    EXPECT_TRUE(idle(*handle));
+    EXPECT_TRUE(handle->pendingOperations().empty()) << "the queued generation is dropped, the rest runs";
+    EXPECT_EQ(lastEvent("yex_ai_get_template_scheme_color").value("requestId").toString(), "s1");
+}
+
 TEST(CustomGenerateHandleRecords, RemoteNumbersCountOnlyWhenWhole)
 {
     struct Case
