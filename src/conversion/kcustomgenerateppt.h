@@ -11,7 +11,11 @@
 
 #include <memory>
 
+#include "models/beautify/beautifypagedescription.h"
 #include "usage/kyexgeneratepptinfocollect.h"
+
+#include <map>
+#include <vector>
 
 class IKDocument;
 class KTransactionController;
@@ -28,7 +32,26 @@ public:
                        std::shared_ptr<KTransactionController> transaction,
                        std::shared_ptr<KYexNavimoDispatcher> navimoDispatcher, QObject *parent);
 
+    // Binds the template and loads the outline of params against it.
     void prepareTemplate(quint64 templateHandle, const QJsonObject &params, int imageFrom, bool isDefault);
+    // The template slide for a page of that type, -1 when the template has none.
+    int findTargetSlide(const QString &pageType, const QJsonObject &page);
+    // Writes page `page` of the outline into the template slide slideIndex.
+    void fillPageAt(int page, int slideIndex);
+    void insertLogo(int slideIndex);
+    int titleRestrictedHeight(quint64 templateHandle);
+    // The page map's size for the template (an empty map is made when it has none).
+    int slideCountOf(quint64 templateHandle);
+
+    void applyBackgroundPicture(quint64 templateHandle, const QString &path);
+    void applyCoverPicture(quint64 templateHandle, const QString &path);
+    void setLogo(const QString &path, int width, int height, int left, int top, int posType);
+    void insertLogoOnAllSlides(quint64 templateHandle);
+    void applyMasterSchemeColors(quint64 templateHandle, const QJsonObject &colours);
+    void applyTitlePageSchemeColors(quint64 templateHandle, const QJsonObject &colours);
+
+    const BeautifyPageDescription &description() const { return m_description; }
+    int contentsOffset() const { return m_contentsOffset; }
     void generatePreview(quint64 templateHandle);
     void generateIntoTemplate(quint64 templateHandle, const QJsonObject &params, bool isDefault);
     void stopGenerate();
@@ -50,6 +73,22 @@ private:
     IKDocument *m_hostDocument = nullptr;
     std::shared_ptr<KTransactionController> m_transaction;
     std::shared_ptr<KYexNavimoDispatcher> m_navimo;
+    void regroupContents(quint64 templateHandle);
+    QJsonObject logoParams() const;
+
     quint64 m_prepared = 0;
     bool m_stopped = false;
+    bool m_isDefaultTemplate = false;
+    int m_imageFrom = 0;
+    int m_contentsOffset = 0;
+    int m_titleRestrictedHeight = 0;
+    BeautifyPageDescription m_description;
+    // For each template, the template slide of each page: -1 not filled yet, -2 given up.
+    std::map<quint64, std::vector<int>> m_pageSlides;
+    QString m_logoPath;
+    int m_logoWidth = 0;
+    int m_logoHeight = 0;
+    int m_logoLeft = 0;
+    int m_logoTop = 0;
+    int m_logoPosType = 0;
 };

@@ -1,0 +1,192 @@
+// The custom-template page filler against template presentations that the
+// service library stand-in opens from slide files.
+#include "conversion/kcustomgenerateppt.h"
+
+#include "kyextestutil.h"
+#include "transport/bridges/kaiyexdispatcher.h"
+
+#include "kaiyexservice/kaiyexservicecontrol.h"
+#include "mralite/kpluginmanagercontrol.h"
+#include "yexcore/kyexslidefile.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+namespace {
+
+QString compact(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// The library's answer to a "DispatchService" request named name.
+void answerService(const QString &name, const QJsonObject &result)
+{
+    const QJsonObject service{{"result", true},
+                              {"data", QJsonArray{QJsonObject{{"method", name}, {"result", compact(result)}}}}};
+    kaiyexservice::setDispatchAnswer(
+        name, compact(QJsonObject{{"result", true},
+                                  {"handle", 1},
+                                  {"methodsResult", QJsonArray{QJsonObject{{"method", "DispatchService"},
+                                                                           {"data", compact(service)}}}}}));
+}
+
+// The inner data of each recorded request of that service method.
+QList<QJsonObject> requestsOf(const QString &name)
+{
+    QList<QJsonObject> out;
+    for (const kaiyexservice::Call &call : kaiyexservice::callsOf(QStringLiteral("Dispatch"))) {
+        const QJsonObject item = QJsonDocument::fromJson(call.request.toUtf8())
+                                     .object().value("methods").toArray().at(0).toObject();
+        const QJsonObject api = QJsonDocument::fromJson(item.value("params").toString().toUtf8())
+                                    .object().value("apis").toArray().at(0).toObject();
+        if (api.value("method").toString() == name)
+            out << api.value("data").toObject();
+    }
+    return out;
+}
+
+QString contentsPage(int items)
+{
+    QStringList entries;
+    for (int i = 0; i < items; ++i)
+        entries << QStringLiteral(R"({"node_type":"nt_diagram_item","children":[{"node_type":"nt_title","text":"c%1"}]})").arg(i);
+    return QStringLiteral(R"({"page_type":"pt_contents","children":[{"node_type":"nt_diagram","diagram_type":"dt_seq","children":[%1]}]})")
+        .arg(entries.join(','));
+}
+
+QJsonObject outline(const QStringList &pages)
+{
+    return QJsonDocument::fromJson(QStringLiteral(R"({"root_node":{"children":[%1]}})").arg(pages.join(',')).toUtf8()).object();
+}
+
+const QString kTextPage = QStringLiteral(R"({"page_type":"pt_text","children":[{"node_type":"nt_title","text":"T"},)"
+                                         R"({"node_type":"nt_text","text":"a"},{"node_type":"nt_text","text":"b"},)"
+                                         R"({"node_type":"nt_text","text":"c"}]})");
+
+class CustomGeneratePptTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kaiyexservice::reset();
+        kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath(),
+                                         {{"version", "1.0"}});
+        dispatcher = std::make_shared<kaiyexdispatcher::KaiYexDispatcher>(nullptr);
+        filler = std::make_unique<KCustomGeneratePpt>(dispatcher, nullptr, nullptr, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        for (quint64 handle : opened)
+            dispatcher->closeYexFile(handle);
+    }
+
+    // A template of `slides` slides opened in memory.
+    quint64 openTemplate(int slides)
+    {
+        QJsonArray list;
+        for (int i = 0; i < slides; ++i)
+            list.append(QJsonObject{{"id", 256 + i}, {"shapes", QJsonArray()}});
+        KYexSlideFile file;
+        file.setPresentation(QJsonObject{{"slides", list}});
+        QByteArray bytes;
+        file.writeBytes(&bytes, nullptr);
+        const QString path = kyextest::tempFolder() + QStringLiteral("/template%1.pptx").arg(slides);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        int code = 0, count = 0;
+        const quint64 handle = dispatcher->copyYexFile(path, QString(), QStringLiteral("-1"), code, count);
+        EXPECT_NE(handle, 0u);
+        opened << handle;
+        return handle;
+    }
+
+    std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> dispatcher;
+    std::unique_ptr<KCustomGeneratePpt> filler;
+    QList<quint64> opened;
+};
+
+} // namespace
+
+TEST_F(CustomGeneratePptTest, ContentsAreRegroupedOnlyInTemplatesOfFewerThanNineSlides)
+{
+    answerService("findTargetSlideBySlideType", QJsonObject{{"slideItemCnt", 2}, {"slideIndex", 1}});
+    const QJsonObject params = outline({contentsPage(5), kTextPage});
+
+    filler->prepareTemplate(openTemplate(9), params, 0, false);
+    EXPECT_TRUE(requestsOf("findTargetSlideBySlideType").isEmpty());
+    EXPECT_EQ(filler->contentsOffset(), 0);
+    EXPECT_EQ(filler->slideCountOf(opened.last()), 2);
+
+    filler->prepareTemplate(openTemplate(5), params, 0, false);
+    ASSERT_EQ(requestsOf("findTargetSlideBySlideType").size(), 1);
+    EXPECT_EQ(requestsOf("findTargetSlideBySlideType").at(0), (QJsonObject{{"slideType", "contents"}}));
+    EXPECT_EQ(filler->contentsOffset(), 1);
+    EXPECT_EQ(filler->slideCountOf(opened.last()), 3);
+
+    filler->removeTemplate(opened.last());
+    EXPECT_EQ(filler->slideCountOf(opened.last()), 0);
+}
+
+TEST_F(CustomGeneratePptTest, TargetSlideRequestsCarryTheSlideTypeAndHalfTheContentsItems)
+{
+    answerService("findTargetSlideBySlideType", QJsonObject{{"slideIndex", 4}});
+    filler->prepareTemplate(openTemplate(9), outline({contentsPage(7)}), 0, false);
+    const QJsonObject contents = filler->description().pageList().at(0).slide;
+    EXPECT_EQ(contents.value("slideShapes").toArray().last().toObject().value("list").toArray().size(), 7);
+
+    EXPECT_EQ(filler->findTargetSlide("pt_contents", contents), 4);
+    EXPECT_EQ(filler->findTargetSlide("pt_unknown", QJsonObject()), 4);
+    const QList<QJsonObject> asked = requestsOf("findTargetSlideBySlideType");
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.at(0), (QJsonObject{{"slideType", "contents"}, {"slideItemCnt", 3}}));
+    EXPECT_EQ(asked.at(1), (QJsonObject{{"slideType", ""}, {"slideItemCnt", 0}}));
+
+    // A failed service call has no slide to offer.
+    kaiyexservice::setDispatchAnswer("findTargetSlideBySlideType", "{\"result\": false}");
+    EXPECT_EQ(filler->findTargetSlide("pt_title", QJsonObject()), -1);
+}
+
+TEST_F(CustomGeneratePptTest, ATextPageGetsItsParagraphsAsOneShapeAndLogosGoOnlyOnTheDefaultTemplate)
+{
+    filler->setLogo("/tmp/logo.png", 10, 20, 30, 40, 2);
+    filler->prepareTemplate(openTemplate(9), outline({kTextPage}), 0, false);
+    filler->fillPageAt(0, 3);
+    const QList<QJsonObject> pages = requestsOf("beautifyTargetSlide");
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages.at(0).value("slideIndex").toInt(), 3);
+    const QJsonObject added = pages.at(0).value("slideShapes").toArray().last().toObject();
+    EXPECT_EQ(added.value("templateUnitId").toString(), "*f*1");
+    EXPECT_EQ(added.value("index").toString(), "1");
+    EXPECT_EQ(added.value("itemIndex").toString(), "1");
+    EXPECT_EQ(added.value("data").toString(), "a\rb\rc");
+    EXPECT_TRUE(added.value("para_infos").isArray());
+    EXPECT_TRUE(requestsOf("insertCustomLogo").isEmpty());
+
+    answerService("getTitleRestrictedHeight", QJsonObject{{"height", 77}});
+    filler->prepareTemplate(openTemplate(9), outline({kTextPage}), 0, true);
+    filler->fillPageAt(0, 1);
+    const QList<QJsonObject> logos = requestsOf("insertCustomLogo");
+    ASSERT_EQ(logos.size(), 1);
+    EXPECT_EQ(logos.at(0), (QJsonObject{{"imgPath", "/tmp/logo.png"}, {"imgWidth", 10}, {"imgHeight", 20},
+                                        {"imgLeft", 30}, {"imgTop", 40}, {"logoPosType", 2}, {"slideIndex", 1}}));
+    EXPECT_EQ(filler->titleRestrictedHeight(opened.last()), 77);
+}
+
+TEST_F(CustomGeneratePptTest, PreparingWithoutTemplateOrOutlineFails)
+{
+    QSignalSpy failures(filler.get(), &KCustomGeneratePpt::sigOccurException);
+    filler->prepareTemplate(0, outline({kTextPage}), 0, true);
+    filler->prepareTemplate(openTemplate(3), QJsonObject(), 0, true);
+    ASSERT_EQ(failures.size(), 2);
+    EXPECT_EQ(failures.at(1).at(0).toInt(), 2);
+    EXPECT_EQ(filler->slideCountOf(opened.last()), 0);
+    EXPECT_TRUE(kaiyexservice::callsOf("Dispatch").isEmpty());
+}
