@@ -23,7 +23,9 @@ bool recognitionAnswer(uint64_t handle, const QString &request, const QString &e
 // True with the answer when the request is a template method that the library
 // serves on a presentation it opened from a slide file itself:
 // "getMasterSchemeColors" gives the theme colours of the file by colour name
-// and background type 1.
+// and background type 1; "findTargetSlideBySlideType" the first slide tagged
+// "page_kind" with the type (and its "item_count" tag); "beautifyTargetSlide"
+// succeeds; "GeneratePreviewImg" writes PNGs of the slides.
 bool freePresentationAnswer(uint64_t handle, IKPresentation *presentation, const QString &request,
-                            QByteArray *answer);
+                            const QString &exportFolder, QByteArray *answer);
 } // namespace kaiyexservice

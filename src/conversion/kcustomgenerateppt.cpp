@@ -1,7 +1,10 @@
 #include "conversion/kcustomgenerateppt.h"
 
+#include "support/kyexconfiggetters.h"
+#include "support/kyexslidecopy.h"
 #include "support/kyexslidehelpers.h"
 #include "transport/bridges/kaiyexdispatcher.h"
+#include "transport/bridges/kyexnavimodispatcher.h"
 
 #include <QJsonArray>
 
@@ -184,8 +187,115 @@ void KCustomGeneratePpt::applyTitlePageSchemeColors(quint64 templateHandle, cons
         m_dispatcher->applyTitlePageSchemeColors(templateHandle, colours);
 }
 
-void KCustomGeneratePpt::generatePreview(quint64)
+void KCustomGeneratePpt::recolourForUserTemplate(int slideIndex)
 {
+    if (!m_isDefaultTemplate && m_navimo)
+        m_navimo->updateTargetSlideColor(m_prepared, slideIndex, QJsonObject());
+}
+
+void KCustomGeneratePpt::fillPreviewPage(int page)
+{
+    const BeautifyPageDescription::PageEntry &entry = m_description.pageList().at(page);
+    int index = findTargetSlide(entry.pageType, entry.slide);
+    if (index == -1 && entry.pageType == QLatin1String("pt_contents"))
+        index = findTargetSlide(entry.pageType, QJsonObject());
+    if (index == -1)
+        return;
+    QJsonObject slide = entry.slide;
+    slide.insert(QStringLiteral("slideIndex"), index);
+    m_dispatcher->beautifyTargetSlide(m_prepared, slide);
+    recolourForUserTemplate(index);
+    m_pageSlides[m_prepared][size_t(page)] = index;
+}
+
+void KCustomGeneratePpt::generatePreview(quint64 templateHandle)
+{
+    m_prepared = templateHandle;
+    if (!m_dispatcher)
+        return;
+    std::vector<int> &slides = m_pageSlides[templateHandle];
+    slides.resize(size_t(m_description.pageList().size()), -1);
+    int first = -1, second = -1, third = -1;
+    bool contentsSeen = false, sectionSeen = false;
+    for (int i = 0; i < m_description.pageList().size(); ++i) {
+        const BeautifyPageDescription::PageEntry &entry = m_description.pageList().at(i);
+        if (entry.pageType == QLatin1String("pt_contents")) {
+            if (!contentsSeen)
+                fillPreviewPage(i);
+            contentsSeen = true;
+        } else if (entry.pageType == QLatin1String("pt_section_title")) {
+            if (!sectionSeen)
+                fillPreviewPage(i);
+            sectionSeen = true;
+        } else if (entry.pageType == QLatin1String("pt_text")) {
+            int *slot = first == -1 ? &first : second == -1 ? &second : third == -1 ? &third : nullptr;
+            if (slot)
+                *slot = i;
+        } else if (entry.pageType == QLatin1String("pt_end")) {
+            // The template's own end slide is shown as it stands.
+            const int index = findTargetSlide(entry.pageType, entry.slide);
+            m_pageSlides[templateHandle][size_t(i)] = index;
+            recolourForUserTemplate(index);
+        } else {
+            fillPreviewPage(i);
+        }
+    }
+    std::vector<int> chosen;
+    if (sectionSeen && contentsSeen) {
+        if (first != -1)
+            chosen.push_back(first);
+    } else {
+        for (int page : {first, second})
+            if (page != -1)
+                chosen.push_back(page);
+        if (third != -1 && useAiOutlinePlugin())
+            chosen.push_back(third);
+    }
+    m_pendingTextPages += int(chosen.size());
+    if (chosen.empty())
+        exportPreview(templateHandle);
+    else
+        requestPreviewTextPages(chosen);
+}
+
+void KCustomGeneratePpt::requestPreviewTextPages(const std::vector<int> &pages)
+{
+    const KComPtr<IKPresentation> presentation = kaiyexdispatcher::KaiYexDispatcher::presentationOfHandle(m_prepared);
+    for (int page : pages) {
+        // The template's own text slide, copied to its end, takes the page.
+        const int index = findTargetSlide(QStringLiteral("pt_text"), QJsonObject());
+        const int count = presentation ? slideCount(presentation.get()) : 0;
+        // The service counts slides from 0, the host from 1.
+        if (presentation && index >= 0)
+            insertSlidesFromPresentation(presentation.get(), index + 1, presentation.get(), count);
+        fillPageAt(page, count);
+        m_pageSlides[m_prepared][size_t(page)] = count;
+        if (--m_pendingTextPages == 0)
+            exportPreview(m_prepared);
+    }
+}
+
+void KCustomGeneratePpt::exportPreview(quint64 templateHandle)
+{
+    const QJsonArray slides = kaiyexdispatcher::methodResultData(m_dispatcher->generatePreviewImg(templateHandle, false, 0, -1),
+                                                                 QStringLiteral("GeneratePreviewImg"))
+                                  .value(QStringLiteral("data")).toObject().value(QStringLiteral("slides")).toArray();
+    auto pictureOf = [&](int index) { return index >= 0 && index < slides.size() ? slides.at(index).toString() : QString(); };
+    QStringList pictures;
+    for (int index : m_pageSlides[templateHandle])
+        if (index >= 0)
+            pictures << pictureOf(index);
+    const QList<BeautifyPageDescription::PageEntry> &pages = m_description.pageList();
+    const bool endsWithEndPage = !pages.isEmpty() && pages.last().pageType == QLatin1String("pt_end");
+    if (useAiOutlinePlugin() && !endsWithEndPage && pictures.size() < 3)
+        pictures << pictureOf(findTargetSlide(QStringLiteral("pt_end"), QJsonObject()));
+    if (pictures.size() == 2) {
+        pictures.insert(1, pictureOf(findTargetSlide(QStringLiteral("pt_section_title"), QJsonObject())));
+        pictures.insert(1, pictureOf(findTargetSlide(QStringLiteral("pt_contents"), QJsonObject())));
+    }
+    if (pictures.size() == 5)
+        pictures.removeLast();
+    emit sigExportImgFinish(pictures);
 }
 
 void KCustomGeneratePpt::generateIntoTemplate(quint64 templateHandle, const QJsonObject &, bool)

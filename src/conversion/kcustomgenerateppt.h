@@ -52,7 +52,11 @@ public:
 
     const BeautifyPageDescription &description() const { return m_description; }
     int contentsOffset() const { return m_contentsOffset; }
+    // Fills the preview pages into the template and ends in exportPreview.
     void generatePreview(quint64 templateHandle);
+    void requestPreviewTextPages(const std::vector<int> &pages);
+    // Emits sigExportImgFinish with the pictures of the filled pages.
+    void exportPreview(quint64 templateHandle);
     void generateIntoTemplate(quint64 templateHandle, const QJsonObject &params, bool isDefault);
     void stopGenerate();
     // Forgets what was prepared for the template (it is about to be closed).
@@ -74,6 +78,8 @@ private:
     std::shared_ptr<KTransactionController> m_transaction;
     std::shared_ptr<KYexNavimoDispatcher> m_navimo;
     void regroupContents(quint64 templateHandle);
+    void fillPreviewPage(int page);
+    void recolourForUserTemplate(int slideIndex);
     QJsonObject logoParams() const;
 
     quint64 m_prepared = 0;
@@ -81,6 +87,7 @@ private:
     bool m_isDefaultTemplate = false;
     int m_imageFrom = 0;
     int m_contentsOffset = 0;
+    int m_pendingTextPages = 0;
     int m_titleRestrictedHeight = 0;
     BeautifyPageDescription m_description;
     // For each template, the template slide of each page: -1 not filled yet, -2 given up.

@@ -3,6 +3,7 @@
 #include "conversion/kcustomgenerateppt.h"
 
 #include "kyextestutil.h"
+#include "support/kyexslidehelpers.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 
 #include "kaiyexservice/kaiyexservicecontrol.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -189,4 +191,80 @@ TEST_F(CustomGeneratePptTest, PreparingWithoutTemplateOrOutlineFails)
     EXPECT_EQ(failures.at(1).at(0).toInt(), 2);
     EXPECT_EQ(filler->slideCountOf(opened.last()), 0);
     EXPECT_TRUE(kaiyexservice::callsOf("Dispatch").isEmpty());
+}
+
+namespace {
+
+// A template tagged like the default one: title, contents, section title, text, end.
+QJsonObject taggedTemplate()
+{
+    QJsonArray slides;
+    int id = 256;
+    for (const char *kind : {"title", "contents", "sectionTitle", "text", "endPage"})
+        slides.append(QJsonObject{{"id", id++},
+                                  {"tags", QJsonObject{{"page_kind", kind}}},
+                                  {"shapes", QJsonArray{QJsonObject{{"id", id * 10}, {"placeholder", 1}, {"left", 60},
+                                                                    {"top", 40}, {"width", 840}, {"height", 80},
+                                                                    {"text", kind}}}}});
+    return QJsonObject{{"slides", slides}};
+}
+
+QString page(const char *type)
+{
+    return QStringLiteral(R"({"page_type":"%1","children":[{"node_type":"nt_title","text":"%1"}]})").arg(type);
+}
+
+} // namespace
+
+TEST_F(CustomGeneratePptTest, PreviewsPicturesOfTheFilledPagesInPageOrder)
+{
+    kaiyexservice::setExportFolder(kyextest::tempFolder() + "/previews");
+    QDir().mkpath(kaiyexservice::exportFolder());
+    const QString title = page("pt_title"), contents = contentsPage(3), section = page("pt_section_title"),
+                  end = page("pt_end");
+    struct Case
+    {
+        QStringList pages;
+        QList<int> slides; // template slides whose pictures are sent, in order
+        int copies;        // text slides appended to the template
+    };
+    const QList<Case> cases{
+        {{title, contents, section, kTextPage, kTextPage, kTextPage, kTextPage, end}, {0, 1, 2, 5}, 1},
+        {{title, contents, kTextPage, kTextPage, kTextPage, end}, {0, 1, 5, 6}, 2},
+        {{title, contents, section, end}, {0, 1, 2, 4}, 0},
+        {{title, kTextPage}, {0, 1, 2, 5}, 1},
+    };
+    for (const Case &c : cases) {
+        kaiyexservice::reset();
+        kaiyexservice::setExportFolder(kyextest::tempFolder() + "/previews");
+        KYexSlideFile file;
+        file.setPresentation(taggedTemplate());
+        QByteArray bytes;
+        file.writeBytes(&bytes, nullptr);
+        const QString path = kyextest::tempFolder() + "/tagged.pptx";
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        quint64 handle = 0;
+        int code = 0, count = 0;
+        const KComPtr<IKPresentation> presentation = dispatcher->openYexFileCopy(path, "-1", handle, code, count);
+        ASSERT_TRUE(presentation);
+        opened << handle;
+
+        QSignalSpy done(filler.get(), &KCustomGeneratePpt::sigExportImgFinish);
+        filler->prepareTemplate(handle, outline(c.pages), 0, true);
+        filler->generatePreview(handle);
+        ASSERT_EQ(done.size(), 1) << c.pages.size();
+        const QStringList pictures = done.at(0).at(0).toStringList();
+        const QJsonArray all = kaiyexdispatcher::methodResultData(dispatcher->generatePreviewImg(handle, false, 0, -1),
+                                                                  "GeneratePreviewImg")
+                                   .value("data").toObject().value("slides").toArray();
+        ASSERT_EQ(all.size(), 5 + c.copies) << c.pages.size();
+        QStringList expected;
+        for (int slide : c.slides)
+            expected << all.at(slide).toString();
+        EXPECT_EQ(pictures, expected) << c.pages.size();
+        EXPECT_EQ(slideCount(presentation.get()), 5 + c.copies);
+    }
 }
