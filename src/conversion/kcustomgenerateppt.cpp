@@ -1,6 +1,8 @@
 #include "conversion/kcustomgenerateppt.h"
 
+#include "intentions/templates/kslidepresentationfile.h"
 #include "support/kyexconfiggetters.h"
+#include "support/ktransactioncontroller.h"
 #include "support/kyexslidecopy.h"
 #include "support/kyexslidehelpers.h"
 #include "transport/bridges/kaiyexdispatcher.h"
@@ -36,7 +38,21 @@ KCustomGeneratePpt::KCustomGeneratePpt(std::shared_ptr<kaiyexdispatcher::KaiYexD
     : QObject(parent), m_dispatcher(std::move(dispatcher)), m_hostDocument(hostDocument),
       m_transaction(std::move(transaction)), m_navimo(std::move(navimoDispatcher))
 {
+    m_insertTimer = new QTimer(this);
+    connect(m_insertTimer, &QTimer::timeout, this, &KCustomGeneratePpt::insertNext);
 }
+
+namespace {
+
+KComPtr<IKPresentation> userPresentation(IKDocument *document)
+{
+    KComPtr<IKPresentation> presentation;
+    if (document)
+        document->QueryInterface(mra_iidof<IKPresentation>(), presentation.putVoid());
+    return presentation;
+}
+
+} // namespace
 
 void KCustomGeneratePpt::prepareTemplate(quint64 templateHandle, const QJsonObject &params, int imageFrom,
                                          bool isDefault)
@@ -298,15 +314,96 @@ void KCustomGeneratePpt::exportPreview(quint64 templateHandle)
     emit sigExportImgFinish(pictures);
 }
 
-void KCustomGeneratePpt::generateIntoTemplate(quint64 templateHandle, const QJsonObject &, bool)
+void KCustomGeneratePpt::generateIntoTemplate(quint64 templateHandle, const QJsonObject &params, bool isDefault)
 {
-    m_prepared = templateHandle;
     m_stopped = false;
+    m_isDefaultTemplate = isDefault;
+    m_prepared = templateHandle;
+    m_pendingTextPages = 0;
+    m_description.clear();
+    m_description.load(params);
+    regroupContents(templateHandle);
+    // Pages a preview wrote into this template keep their slides.
+    m_pageSlides[templateHandle].resize(size_t(m_description.pageList().size()), -1);
+    const KComPtr<IKPresentation> target = kaiyexdispatcher::KaiYexDispatcher::presentationOfHandle(templateHandle);
+    const KComPtr<IKPresentation> user = userPresentation(m_hostDocument);
+    if (target && user)
+        aislidebeautify::copyPageSize(target.get(), user.get(), 1, 0);
+    insertNext();
+}
+
+void KCustomGeneratePpt::fillPage(int page)
+{
+    const BeautifyPageDescription::PageEntry &entry = m_description.pageList().at(page);
+    int index = findTargetSlide(entry.pageType, entry.slide);
+    if (index == -1 && entry.pageType == QLatin1String("pt_contents"))
+        index = findTargetSlide(entry.pageType, QJsonObject());
+    if (index == -1) {
+        ++m_nextPage;
+    } else {
+        fillPageAt(page, index);
+        m_pageSlides[m_prepared][size_t(page)] = index;
+    }
+    insertNext();
+}
+
+void KCustomGeneratePpt::insertNext()
+{
+    if (m_stopped)
+        return;
+    const std::vector<int> pages = m_prepared ? m_pageSlides[m_prepared] : std::vector<int>();
+    const int total = int(pages.size());
+    int slide = -1;
+    for (;;) {
+        if (m_nextPage >= total) {
+            emit sigGenerateProgress(m_nextPage, 0, true);
+            m_insertTimer->stop();
+            m_prepared = 0;
+            emit sigShowGeneratePptFinishedToast(m_nextPage);
+            return;
+        }
+        slide = pages[size_t(m_nextPage)];
+        if (slide == -1) {
+            fillPage(m_nextPage);
+            return;
+        }
+        if (slide != -2)
+            break;
+        ++m_nextPage;
+    }
+    if (!m_transaction)
+        return;
+    const KComPtr<IKPresentation> user = userPresentation(m_hostDocument);
+    const KComPtr<IKPresentation> target = kaiyexdispatcher::KaiYexDispatcher::presentationOfHandle(m_prepared);
+    if (m_nextPage == 0) {
+        m_transaction->begin(m_transaction->hasSteps() ? 2 : 0);
+        removeBlankSlides(user.get());
+        m_transaction->end(true);
+    }
+    const int count = slideCount(user.get());
+    m_transaction->begin(2);
+    // The service counts template slides from 0, the host from 1.
+    const HRESULT copied = insertSlidesFromPresentation(target.get(), slide + 1, user.get(), count);
+    ++m_nextPage;
+    m_transaction->end(true);
+    updateHostApplication();
+    if (SUCCEEDED(copied))
+        selectSlideAt(user.get(), count + 1);
+    if (m_nextPage != total) {
+        emit sigGenerateProgress(m_nextPage, 0, false);
+        if (!m_insertTimer->isActive())
+            m_insertTimer->start(1000);
+    } else {
+        // The last copy reports the end itself: no later tick may come.
+        insertNext();
+    }
 }
 
 void KCustomGeneratePpt::stopGenerate()
 {
     m_stopped = true;
+    m_prepared = 0;
+    m_insertTimer->stop();
 }
 
 void KCustomGeneratePpt::removeTemplate(quint64 templateHandle)

@@ -5,6 +5,7 @@
 // template set it works in and the stop of a running insertion.
 #include <QJsonObject>
 #include <QObject>
+#include <QTimer>
 #include <QSet>
 #include <QStringList>
 #include <QVariantMap>
@@ -57,12 +58,19 @@ public:
     void requestPreviewTextPages(const std::vector<int> &pages);
     // Emits sigExportImgFinish with the pictures of the filled pages.
     void exportPreview(quint64 templateHandle);
+    // Copies the outline's pages, written into the template, to the end of the
+    // user's presentation one by one in page order.
     void generateIntoTemplate(quint64 templateHandle, const QJsonObject &params, bool isDefault);
+    // Copies the next ready page (at most one per call).
+    void insertNext();
+    // Writes a page that has no template slide yet, then insertNext.
+    void fillPage(int page);
     void stopGenerate();
     // Forgets what was prepared for the template (it is about to be closed).
     void removeTemplate(quint64 templateHandle);
 
     bool isStopped() const { return m_stopped; }
+    int nextPage() const { return m_nextPage; }
     quint64 preparedTemplate() const { return m_prepared; }
 
 signals:
@@ -88,6 +96,8 @@ private:
     int m_imageFrom = 0;
     int m_contentsOffset = 0;
     int m_pendingTextPages = 0;
+    int m_nextPage = 0;
+    QTimer *m_insertTimer = nullptr;
     int m_titleRestrictedHeight = 0;
     BeautifyPageDescription m_description;
     // For each template, the template slide of each page: -1 not filled yet, -2 given up.

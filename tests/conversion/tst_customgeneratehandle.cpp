@@ -319,6 +319,12 @@ TEST_F(CustomGenerateHandleTest, AStoppedInsertionRunLetsTheRequestsMadeDuringIt
 {
     auto handle = makeHandle();
     ASSERT_TRUE(kyextest::waitFor([&] { return idle(*handle); }));
+    // A previewed one-page outline; without an edit scope its copy never happens, so the run stays.
+    const QJsonObject outline{{"root_node", QJsonObject{{"children", QJsonArray{QJsonObject{
+                                  {"page_type", "pt_title"},
+                                  {"children", QJsonArray{QJsonObject{{"node_type", "nt_title"}, {"text", "T"}}}}}}}}}};
+    ASSERT_EQ(handle->generatePptFromDefaultTemplate(outline, "p1", 0), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return idle(*handle) && handle->pendingOperations().empty(); }));
     ASSERT_EQ(handle->generatePptFromTemplate(), S_OK);
     EXPECT_EQ(handle->runningOperation(), KCustomGenerateHandle::OpGenerateFromTemplate);
     handle->getDefaultTemplateSchemeColor("s1");

@@ -3,6 +3,7 @@
 #include "conversion/kcustomgenerateppt.h"
 
 #include "kyextestutil.h"
+#include "support/ktransactioncontroller.h"
 #include "support/kyexslidehelpers.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 
@@ -14,6 +15,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -267,4 +270,80 @@ TEST_F(CustomGeneratePptTest, PreviewsPicturesOfTheFilledPagesInPageOrder)
         EXPECT_EQ(pictures, expected) << c.pages.size();
         EXPECT_EQ(slideCount(presentation.get()), 5 + c.copies);
     }
+}
+
+namespace {
+
+struct OpenedFile
+{
+    quint64 handle = 0;
+    KComPtr<IKPresentation> presentation;
+};
+
+OpenedFile openSlideFile(kaiyexdispatcher::KaiYexDispatcher &dispatcher, const QJsonObject &json, const QString &name)
+{
+    KYexSlideFile file;
+    file.setPresentation(json);
+    QByteArray bytes;
+    file.writeBytes(&bytes, nullptr);
+    const QString path = kyextest::tempFolder() + "/" + name;
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(bytes);
+    out.close();
+    OpenedFile opened;
+    int code = 0, count = 0;
+    opened.presentation = dispatcher.openYexFileCopy(path, "-1", opened.handle, code, count);
+    return opened;
+}
+
+} // namespace
+
+TEST_F(CustomGeneratePptTest, GenerationCopiesThePagesInOrderAndReportsTheEndAfterTheLastCopy)
+{
+    const OpenedFile templ = openSlideFile(*dispatcher, taggedTemplate(), "generate-template.pptx");
+    const OpenedFile user = openSlideFile(
+        *dispatcher, QJsonObject{{"slides", QJsonArray{QJsonObject{{"id", 256}, {"shapes", QJsonArray()}}}}}, "user.pptx");
+    ASSERT_TRUE(templ.presentation && user.presentation);
+    opened << templ.handle << user.handle;
+    KComPtr<IKDocument> document;
+    ASSERT_TRUE(SUCCEEDED(user.presentation->QueryInterface(mra_iidof<IKDocument>(), document.putVoid())));
+    auto transaction = std::make_shared<KTransactionController>(user.presentation.get());
+    KCustomGeneratePpt generator(dispatcher, document.get(), transaction, nullptr, nullptr);
+    QSignalSpy progress(&generator, &KCustomGeneratePpt::sigGenerateProgress);
+    QSignalSpy finished(&generator, &KCustomGeneratePpt::sigShowGeneratePptFinishedToast);
+
+    const QString title = page("pt_title"), end = page("pt_end");
+    generator.generateIntoTemplate(templ.handle, outline({title, kTextPage, page("pt_unknown_kind"), end}), true);
+    ASSERT_TRUE(kyextest::waitFor([&] { return finished.size() == 1; }));
+    EXPECT_EQ(finished.at(0).at(0).toInt(), 4);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), (QVariantList{4, 0, true})) << "the end comes right after the last copy";
+    // The blank slide went; title, text and end page were copied; the page
+    // without a template slide was skipped.
+    EXPECT_EQ(slideCount(user.presentation.get()), 3);
+    EXPECT_EQ(progress.size(), 3);
+}
+
+TEST_F(CustomGeneratePptTest, AStoppedGenerationCopiesNothingMoreAndSendsNoEnd)
+{
+    const OpenedFile templ = openSlideFile(*dispatcher, taggedTemplate(), "stop-template.pptx");
+    const OpenedFile user = openSlideFile(*dispatcher, QJsonObject{{"slides", QJsonArray()}}, "stop-user.pptx");
+    ASSERT_TRUE(templ.presentation && user.presentation);
+    opened << templ.handle << user.handle;
+    KComPtr<IKDocument> document;
+    ASSERT_TRUE(SUCCEEDED(user.presentation->QueryInterface(mra_iidof<IKDocument>(), document.putVoid())));
+    KCustomGeneratePpt generator(dispatcher, document.get(),
+                                 std::make_shared<KTransactionController>(user.presentation.get()), nullptr, nullptr);
+    QSignalSpy progress(&generator, &KCustomGeneratePpt::sigGenerateProgress);
+    QSignalSpy finished(&generator, &KCustomGeneratePpt::sigShowGeneratePptFinishedToast);
+    generator.generateIntoTemplate(templ.handle, outline({page("pt_title"), page("pt_end")}), true);
+    EXPECT_EQ(slideCount(user.presentation.get()), 1) << "the first page is copied at once";
+    generator.stopGenerate();
+    QEventLoop wait;
+    QTimer::singleShot(1500, &wait, &QEventLoop::quit);
+    wait.exec();
+    EXPECT_EQ(slideCount(user.presentation.get()), 1);
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_EQ(progress.size(), 1);
 }
