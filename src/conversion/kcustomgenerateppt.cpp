@@ -209,12 +209,19 @@ void KCustomGeneratePpt::recolourForUserTemplate(int slideIndex)
         m_navimo->updateTargetSlideColor(m_prepared, slideIndex, QJsonObject());
 }
 
+int KCustomGeneratePpt::targetSlideOfPage(const BeautifyPageDescription::PageEntry &entry)
+{
+    const int index = findTargetSlide(entry.pageType, entry.slide);
+    // A contents slide of another capacity still takes the contents.
+    if (index == -1 && entry.pageType == QLatin1String("pt_contents"))
+        return findTargetSlide(entry.pageType, QJsonObject());
+    return index;
+}
+
 void KCustomGeneratePpt::fillPreviewPage(int page)
 {
     const BeautifyPageDescription::PageEntry &entry = m_description.pageList().at(page);
-    int index = findTargetSlide(entry.pageType, entry.slide);
-    if (index == -1 && entry.pageType == QLatin1String("pt_contents"))
-        index = findTargetSlide(entry.pageType, QJsonObject());
+    const int index = targetSlideOfPage(entry);
     if (index == -1)
         return;
     QJsonObject slide = entry.slide;
@@ -335,9 +342,7 @@ void KCustomGeneratePpt::generateIntoTemplate(quint64 templateHandle, const QJso
 void KCustomGeneratePpt::fillPage(int page)
 {
     const BeautifyPageDescription::PageEntry &entry = m_description.pageList().at(page);
-    int index = findTargetSlide(entry.pageType, entry.slide);
-    if (index == -1 && entry.pageType == QLatin1String("pt_contents"))
-        index = findTargetSlide(entry.pageType, QJsonObject());
+    const int index = targetSlideOfPage(entry);
     if (index == -1) {
         ++m_nextPage;
     } else {

@@ -86,6 +86,7 @@ private:
     std::shared_ptr<KTransactionController> m_transaction;
     std::shared_ptr<KYexNavimoDispatcher> m_navimo;
     void regroupContents(quint64 templateHandle);
+    int targetSlideOfPage(const BeautifyPageDescription::PageEntry &entry);
     void fillPreviewPage(int page);
     void recolourForUserTemplate(int slideIndex);
     QJsonObject logoParams() const;

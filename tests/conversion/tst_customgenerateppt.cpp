@@ -74,6 +74,29 @@ const QString kTextPage = QStringLiteral(R"({"page_type":"pt_text","children":[{
                                          R"({"node_type":"nt_text","text":"a"},{"node_type":"nt_text","text":"b"},)"
                                          R"({"node_type":"nt_text","text":"c"}]})");
 
+struct OpenedFile
+{
+    quint64 handle = 0;
+    KComPtr<IKPresentation> presentation;
+};
+
+OpenedFile openSlideFile(kaiyexdispatcher::KaiYexDispatcher &dispatcher, const QJsonObject &json, const QString &name)
+{
+    KYexSlideFile file;
+    file.setPresentation(json);
+    QByteArray bytes;
+    file.writeBytes(&bytes, nullptr);
+    const QString path = kyextest::tempFolder() + "/" + name;
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(bytes);
+    out.close();
+    OpenedFile opened;
+    int code = 0, count = 0;
+    opened.presentation = dispatcher.openYexFileCopy(path, "-1", opened.handle, code, count);
+    return opened;
+}
+
 class CustomGeneratePptTest : public ::testing::Test
 {
 protected:
@@ -97,17 +120,9 @@ protected:
         QJsonArray list;
         for (int i = 0; i < slides; ++i)
             list.append(QJsonObject{{"id", 256 + i}, {"shapes", QJsonArray()}});
-        KYexSlideFile file;
-        file.setPresentation(QJsonObject{{"slides", list}});
-        QByteArray bytes;
-        file.writeBytes(&bytes, nullptr);
-        const QString path = kyextest::tempFolder() + QStringLiteral("/template%1.pptx").arg(slides);
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        out.close();
-        int code = 0, count = 0;
-        const quint64 handle = dispatcher->copyYexFile(path, QString(), QStringLiteral("-1"), code, count);
+        const OpenedFile file = openSlideFile(*dispatcher, QJsonObject{{"slides", list}},
+                                              QStringLiteral("template%1.pptx").arg(slides));
+        const quint64 handle = file.handle;
         EXPECT_NE(handle, 0u);
         opened << handle;
         return handle;
@@ -240,18 +255,9 @@ TEST_F(CustomGeneratePptTest, PreviewsPicturesOfTheFilledPagesInPageOrder)
     for (const Case &c : cases) {
         kaiyexservice::reset();
         kaiyexservice::setExportFolder(kyextest::tempFolder() + "/previews");
-        KYexSlideFile file;
-        file.setPresentation(taggedTemplate());
-        QByteArray bytes;
-        file.writeBytes(&bytes, nullptr);
-        const QString path = kyextest::tempFolder() + "/tagged.pptx";
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(bytes);
-        out.close();
-        quint64 handle = 0;
-        int code = 0, count = 0;
-        const KComPtr<IKPresentation> presentation = dispatcher->openYexFileCopy(path, "-1", handle, code, count);
+        const OpenedFile file = openSlideFile(*dispatcher, taggedTemplate(), "tagged.pptx");
+        const quint64 handle = file.handle;
+        const KComPtr<IKPresentation> presentation = file.presentation;
         ASSERT_TRUE(presentation);
         opened << handle;
 
@@ -272,32 +278,6 @@ TEST_F(CustomGeneratePptTest, PreviewsPicturesOfTheFilledPagesInPageOrder)
     }
 }
 
-namespace {
-
-struct OpenedFile
-{
-    quint64 handle = 0;
-    KComPtr<IKPresentation> presentation;
-};
-
-OpenedFile openSlideFile(kaiyexdispatcher::KaiYexDispatcher &dispatcher, const QJsonObject &json, const QString &name)
-{
-    KYexSlideFile file;
-    file.setPresentation(json);
-    QByteArray bytes;
-    file.writeBytes(&bytes, nullptr);
-    const QString path = kyextest::tempFolder() + "/" + name;
-    QFile out(path);
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        out.write(bytes);
-    out.close();
-    OpenedFile opened;
-    int code = 0, count = 0;
-    opened.presentation = dispatcher.openYexFileCopy(path, "-1", opened.handle, code, count);
-    return opened;
-}
-
-} // namespace
 
 TEST_F(CustomGeneratePptTest, GenerationCopiesThePagesInOrderAndReportsTheEndAfterTheLastCopy)
 {
