@@ -202,7 +202,8 @@ struct KDownloadMgrPrivate
         if (!error.errorCode) {
             const QString scheme = url.scheme().toLower();
             const int operation = task.params.operation();
-            if ((operation != kdownload::OperationHttpGet && operation != kdownload::OperationUploadData)
+            if ((operation != kdownload::OperationHttpGet && operation != kdownload::OperationUploadData
+                 && operation != kdownload::OperationDownloadFile)
                 || !url.isValid()
                 || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
                 || (scheme == QLatin1String("https") && !task.params.enableSSL())) {

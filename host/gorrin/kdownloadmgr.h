@@ -25,6 +25,7 @@ typedef quint64 TASKID;
 namespace kdownload {
 // The operations of KDownloadParams::setOperation.
 enum Operation {
+    OperationDownloadFile = 2, // GET the URL into the save path
     OperationUploadData = 4, // PUT the upload data with the headers; the reply body is reported
     OperationHttpGet = 5,    // GET the URL, to the save path when one is given
 };

@@ -196,4 +196,58 @@ bool recognitionAnswer(uint64_t handle, const QString &request, const QString &e
     return true;
 }
 
+// Slide tags as a name-to-value object (the file keeps them as [name, value] pairs).
+QJsonObject tagObject(const QJsonValue &tags)
+{
+    if (tags.isObject())
+        return tags.toObject();
+    QJsonObject out;
+    for (const QJsonValue &pair : tags.toArray())
+        out.insert(pair.toArray().at(0).toString(), pair.toArray().at(1));
+    return out;
+}
+
+bool freePresentationAnswer(uint64_t handle, IKPresentation *presentation, const QString &request,
+                            const QString &exportFolder, QByteArray *answer)
+{
+    const Request r = parseRequest(request);
+    if (!presentation)
+        return false;
+    const QJsonObject json = KYexHostControl::presentationJson(presentation);
+    if (r.name == QLatin1String("getMasterSchemeColors")) {
+        const QJsonObject colors = json.value(QStringLiteral("theme")).toObject().value(QStringLiteral("colors")).toObject();
+        QJsonArray scheme;
+        for (auto it = colors.begin(); it != colors.end(); ++it)
+            scheme.append(it.value());
+        *answer = serviceAnswer(handle, r, QJsonObject{{"schemeColor", scheme}, {"backgroundType", 1}});
+        return true;
+    }
+    if (r.name == QLatin1String("findTargetSlideBySlideType")) {
+        // The first slide whose "page_kind" tag is the asked type; its
+        // "item_count" tag tells how many contents items it holds.
+        const QString type = r.data.value(QStringLiteral("slideType")).toString();
+        const QJsonArray slides = json.value(QStringLiteral("slides")).toArray();
+        QJsonObject found;
+        for (int i = 0; i < slides.size() && found.isEmpty(); ++i) {
+            const QJsonObject tags = tagObject(slides.at(i).toObject().value(QStringLiteral("tags")));
+            if (type.isEmpty() || tags.value(QStringLiteral("page_kind")).toString() != type)
+                continue;
+            found.insert(QStringLiteral("slideIndex"), i);
+            if (tags.contains(QStringLiteral("item_count")))
+                found.insert(QStringLiteral("slideItemCnt"), tags.value(QStringLiteral("item_count")).toString().toInt());
+        }
+        *answer = serviceAnswer(handle, r, found);
+        return true;
+    }
+    if (r.name == QLatin1String("beautifyTargetSlide")) {
+        *answer = serviceAnswer(handle, r, QJsonObject());
+        return true;
+    }
+    if (r.name == QLatin1String("GeneratePreviewImg")) {
+        *answer = exportPictures(handle, r, presentation, exportFolder);
+        return true;
+    }
+    return false;
+}
+
 } // namespace kaiyexservice

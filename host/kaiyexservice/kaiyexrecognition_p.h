@@ -20,4 +20,12 @@ QString requestName(const QString &request);
 KComPtr<IKPresentation> presentationAt(uint64_t handle);
 // True with the answer when the request is one of the recognition methods.
 bool recognitionAnswer(uint64_t handle, const QString &request, const QString &exportFolder, QByteArray *answer);
+// True with the answer when the request is a template method that the library
+// serves on a presentation it opened from a slide file itself:
+// "getMasterSchemeColors" gives the theme colours of the file by colour name
+// and background type 1; "findTargetSlideBySlideType" the first slide tagged
+// "page_kind" with the type (and its "item_count" tag); "beautifyTargetSlide"
+// succeeds; "GeneratePreviewImg" writes PNGs of the slides.
+bool freePresentationAnswer(uint64_t handle, IKPresentation *presentation, const QString &request,
+                            const QString &exportFolder, QByteArray *answer);
 } // namespace kaiyexservice

@@ -130,6 +130,8 @@ QByteArray answerFor(State &s, uint64_t handle, const QString &request)
     if (it != s.answers.constEnd())
         return it.value().toUtf8();
     QByteArray own;
+    if (kaiyexservice::freePresentationAnswer(handle, s.documents.value(handle).get(), request, exportFolder(s), &own))
+        return own;
     if (s.recognitionFromDocuments && kaiyexservice::recognitionAnswer(handle, request, exportFolder(s), &own))
         return own;
     if (name == kAddTags) {

@@ -54,6 +54,10 @@ KAIYEX_CONTROL_EXPORT QString exportFolder();
 // presentation object's address): slide entries {"index" (0-based) or
 // "slide_index" (1-based), "type", "units": [{"shape_id", "type"}]}; it
 // answers "result" false for a handle of no open presentation.
+// A presentation opened from a slide file answers unscripted
+// "findTargetSlideBySlideType" from its slides' "page_kind" and "item_count"
+// tags, "beautifyTargetSlide" with success and "GeneratePreviewImg" with PNGs
+// of its slides in the export folder.
 // The answer for requests without a scripted name. Starts as
 // {"result": true, "msg": "", "handle": <handle>, "methodsResult": []}.
 KAIYEX_CONTROL_EXPORT void setDefaultDispatchAnswer(const QString &answer);

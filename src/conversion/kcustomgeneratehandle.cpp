@@ -1,24 +1,50 @@
 #include "conversion/kcustomgeneratehandle.h"
 
-#include "panels/kyexpanelhost.h"
-#include "support/kyexnavimoutillite.h"
+#include "conversion/kcustomgenerateppt.h"
+#include "generation/kgeneratepptcontroller.h"
+#include "intentions/pictures/kyexairecognize.h"
+#include "intentions/templates/requestslidetemplateid.h"
+#include "support/kthemedownloadrequest.h"
+#include "support/kyexhostqueries.h"
+#include "support/kyexidentifiers.h"
 #include "support/kyexremoteconfig.h"
+#include "support/kyextextutils.h"
+#include "transport/bridges/downloadhelper.h"
+#include "transport/bridges/kaiyexdispatcher.h"
 #include "transport/bridges/kxaigatewayhelper.h"
 #include "transport/files/kyexox5uploader.h"
-#include "transport/http/kxaiserverconfig.h"
+#include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"
+#include "usage/kyexgeneratepptinfocollect.h"
+
+#include "panels/kyexpanelhost.h"
+#include "support/kyexnavimoutillite.h"
 
 #include "hoxel/kxmainwindow.h"
+#include "mralite/kdomainmgr.h"
+#include "mralite/kcoreapplication.h"
+#include "mralite/kxapplication.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMetaObject>
+#include <QJsonDocument>
+#include <QUrl>
 
 namespace {
-const qint64 kTemplateProject = 55320;
+const qint64 kConfigProject = 55320;
+enum { kEventMonitor = 10 };
+const char kWho[] = "KCustomGenerateHandle";
+
+QString who(const char *method)
+{
+    return QStringLiteral("%1::%2").arg(QLatin1String(kWho), QLatin1String(method));
+}
+
 const qint64 kDefaultLimitKb = 51200;
 const char kThumbnailCallback[] = "yex_ai_requestThumbnailData_callback";
+const char kUploadCallback[] = "yex_ai_upload_file_callback";
 
 // The picture format of the content ("png", "jpeg", "gif", "bmp", "svg",
 // "webp"); empty for anything else.
@@ -35,25 +61,776 @@ QString pictureFormat(QFile &file)
                                    QStringLiteral("gif"), QStringLiteral("bmp")};
     return known.contains(format) ? (format == QLatin1String("jpg") ? QStringLiteral("jpeg") : format) : QString();
 }
+
+QString newPrivateCopyPath()
+{
+    return generatePptTempDir() + newUuidKey() + QStringLiteral(".pptx");
+}
 } // namespace
 
-KCustomGenerateHandle::KCustomGenerateHandle(QObject *owner) : QObject(owner)
+KCustomGenerateHandle::KCustomGenerateHandle(IKDocument *hostDocument,
+                                             std::shared_ptr<KTransactionController> transaction,
+                                             std::shared_ptr<KYexNavimoDispatcher> navimoDispatcher, QObject *parent)
+    : QObject(parent), m_owner(parent)
 {
+    m_uploader = std::make_shared<KYexOx5Uploader>();
+    m_templateIdRequest = new RequestSlideTemplateId(this);
+    m_dispatcher = std::make_shared<kaiyexdispatcher::KaiYexDispatcher>(hostCoreApplication());
+    m_recognizer = new KYexAiRecognize(m_dispatcher, m_uploader, this);
+    m_filler = new KCustomGeneratePpt(m_dispatcher, hostDocument, std::move(transaction),
+                                      std::move(navimoDispatcher), this);
+    m_downloadTasks = new KMultiDownloadTasks(std::wstring(), this);
+
+    connect(m_filler, &KCustomGeneratePpt::sigShowGeneratePptFinishedToast, this,
+            &KCustomGenerateHandle::sigShowGeneratePptFinishedToast);
+    connect(m_filler, &KCustomGeneratePpt::sigOccurException, this, &KCustomGenerateHandle::onHandleError);
+    connect(m_filler, &KCustomGeneratePpt::sigGenerateProgress, this, &KCustomGenerateHandle::onGenerateProgress);
+    connect(m_filler, &KCustomGeneratePpt::sigSendInfoCollect, this,
+            [this](AiInfoCollectEvent event, const QVariantMap &fields) {
+                if (auto *owner = qobject_cast<KGeneratePptController *>(m_owner.data()))
+                    if (owner->infoCollect())
+                        owner->infoCollect()->reportMap(event, fields);
+            });
+    connect(m_downloadTasks, &KMultiDownloadTasks::onSuccess, this, &KCustomGenerateHandle::onDownloadSuccess);
+    connect(m_downloadTasks, &KMultiDownloadTasks::onError, this, &KCustomGenerateHandle::onDownloadFailed);
+    connect(m_templateIdRequest, &RequestSlideTemplateId::sigFinished, this,
+            &KCustomGenerateHandle::onRequestIdSuccess);
+    connect(m_templateIdRequest, &RequestSlideTemplateId::sigRequestError, this,
+            &KCustomGenerateHandle::onRequestIdFailed);
+    connect(m_filler, &KCustomGeneratePpt::sigExportImgFinish, this, [this](const QStringList &pictures) {
+        emit sigJsApiEvent(QString::fromLatin1(kThumbnailCallback),
+                           {{QStringLiteral("requestId"), m_exportRequestId},
+                            {QStringLiteral("code"), 0},
+                            {QStringLiteral("slides"), QVariant(pictures)}});
+    });
+    // Only the uploads the page started are reported to it.
+    connect(m_uploader.get(), &KYexOx5Uploader::sigUploadSuccess, this,
+            [this](const QString &key, const QString &, const QString &url) {
+                if (!m_pageUploads.remove(key))
+                    return;
+                emit sigJsApiEvent(QString::fromLatin1(kUploadCallback),
+                                   {{QStringLiteral("code"), 0},
+                                    {QStringLiteral("uploadId"), key},
+                                    {QStringLiteral("fileUrl"), url}});
+            });
+    connect(m_uploader.get(), &KYexOx5Uploader::sigUploadFailed, this, [this](const QString &key) {
+        if (!m_pageUploads.remove(key))
+            return;
+        emit sigJsApiEvent(QString::fromLatin1(kUploadCallback),
+                           {{QStringLiteral("code"), 1}, {QStringLiteral("uploadId"), key}});
+    });
+    m_cloudDownloader = new DownloadHelper(this);
+
+    requestDefaultTemplate();
 }
 
 KCustomGenerateHandle::~KCustomGenerateHandle() = default;
 
 void KCustomGenerateHandle::cleanup()
 {
-    ++m_cleanups;
-    m_queue.clear();
-    m_running = false;
+    if (m_filler)
+        m_filler->stopGenerate();
+    for (quint64 *handle : {&m_previousUserTemplate, &m_userTemplate, &m_defaultTemplate}) {
+        if (*handle)
+            m_dispatcher->closeYexFile(*handle);
+        *handle = 0;
+    }
+    m_currentTemplate = 0;
 }
+
+void KCustomGenerateHandle::enqueueOperation(int kind, const QString &path, const QJsonObject &params,
+                                             const QString &requestId, const QVariantMap &options, int value)
+{
+    for (PendingOperation &entry : m_pendingOperations) {
+        if (entry.kind != kind)
+            continue;
+        if (!params.isEmpty())
+            entry.params = params;
+        if (!path.isEmpty())
+            entry.path = path;
+        if (!requestId.isEmpty())
+            entry.requestId = requestId;
+        for (auto it = options.constBegin(); it != options.constEnd(); ++it)
+            entry.options.insert(it.key(), it.value());
+        if (value != 0)
+            entry.value = value;
+        return;
+    }
+    m_pendingOperations.push_back({kind, requestId, params, path, options, value});
+}
+
+void KCustomGenerateHandle::runNext()
+{
+    m_runningOperation = 0;
+    while (!m_pendingOperations.empty()) {
+        // An entry that cannot start now stays first in line.
+        if (m_pendingOperations.front().kind == OpGenerateFromTemplate && !m_filler)
+            return;
+        const PendingOperation entry = m_pendingOperations.front();
+        m_pendingOperations.pop_front();
+        switch (entry.kind) {
+        case OpGenerateFromDefault:
+            generatePptFromDefaultTemplate(entry.params, entry.requestId,
+                                           entry.options.value(QStringLiteral("imageFrom"), m_imageFrom).toInt());
+            return;
+        case OpCreateTemplate:
+            asynCreateTemplateFromWeb(entry.path, entry.params, entry.requestId);
+            return;
+        case OpDefaultSchemeColor:
+            getDefaultTemplateSchemeColor(entry.requestId);
+            return;
+        case OpChangePageType: {
+            const quint64 selected = entry.value == 1 ? m_userTemplate : entry.value == 2 ? m_defaultTemplate : 0;
+            if (selected && selected != m_currentTemplate)
+                m_currentTemplate = selected;
+            continue;
+        }
+        case OpApplyCustom:
+        case OpCoverSchemeColor:
+        case OpExportPreview:
+            runCustomisation(entry);
+            continue;
+        case OpGenerateFromTemplate:
+            m_callbackEvent = QStringLiteral("yex_ai_insert_progress_callback");
+            m_runningOperation = OpGenerateFromTemplate;
+            m_filler->generateIntoTemplate(m_currentTemplate, m_generateParams, m_currentTemplate == m_defaultTemplate);
+            return;
+        default:
+            // Kinds whose operations are not served by this handle are dropped.
+            continue;
+        }
+    }
+}
+
+HRESULT KCustomGenerateHandle::changePageType(const QString &requestId, int pageType)
+{
+    // Only the user's template (1) and the default template (2) are page types.
+    if (pageType != 1 && pageType != 2)
+        return E_FAIL;
+    if (m_runningOperation) {
+        enqueueOperation(OpChangePageType, QString(), m_generateParams, requestId, {}, pageType);
+        return S_OK;
+    }
+    const quint64 selected = pageType == 1 ? m_userTemplate : pageType == 2 ? m_defaultTemplate : 0;
+    if (selected && selected != m_currentTemplate) {
+        m_currentTemplate = selected;
+        runNext();
+        return S_OK;
+    }
+    runNext();
+    return E_FAIL;
+}
+
+HRESULT KCustomGenerateHandle::cancelUploadTemplate()
+{
+    if (m_importStage != StageIdle)
+        m_importStage = StageCancelled;
+    m_pendingOperations.remove_if([](const PendingOperation &entry) { return entry.kind == OpCreateTemplate; });
+    return S_OK;
+}
+
+HRESULT KCustomGenerateHandle::requestThumbnailData(const QString &filePath, const QJsonObject &params,
+                                                    const QString &requestId)
+{
+    if (m_runningOperation) {
+        enqueueOperation(OpCreateTemplate, filePath, params, requestId, {}, 0);
+        return S_OK;
+    }
+    m_runningOperation = OpCreateTemplate;
+    m_importStage = StageLoading;
+    QMetaObject::invokeMethod(this, "asynCreateTemplateFromWeb", Qt::QueuedConnection, Q_ARG(QString, filePath),
+                              Q_ARG(QJsonObject, params), Q_ARG(QString, requestId));
+    return S_OK;
+}
+
+void KCustomGenerateHandle::asynCreateTemplateFromWeb(QString filePath, QJsonObject params, QString requestId)
+{
+    m_runningOperation = OpCreateTemplate;
+    if (m_importStage == StageCancelled) {
+        m_importStage = StageIdle;
+        runNext();
+        return;
+    }
+    m_requestId = requestId;
+    m_callbackEvent = QStringLiteral("yex_ai_requestThumbnailData_callback");
+    m_generateParams = params;
+    m_templateStructure = QJsonObject();
+    m_elapsed.start();
+    if (!isLoginOn()) {
+        logError(who("asynCreateTemplateFromWeb"), QStringLiteral("createTemplateFromWeb failed, Un Login Error!"));
+        emit sigJsApiEvent(QString::fromLatin1(kThumbnailCallback),
+                           {{QStringLiteral("requestId"), requestId},
+                            {QStringLiteral("code"), 403},
+                            {QStringLiteral("index"), 0},
+                            {QStringLiteral("isFinish"), true}});
+        m_importStage = StageIdle;
+        runNext();
+        return;
+    }
+    // The import itself is not served yet: the page hears that it failed.
+    logError(who("asynCreateTemplateFromWeb"), QStringLiteral("template import is not available"));
+    Q_UNUSED(filePath);
+    onHandleError(5);
+}
+
+HRESULT KCustomGenerateHandle::stopGeneratePpt()
+{
+    if (m_runningOperation)
+        m_pendingOperations.remove_if(
+            [](const PendingOperation &entry) { return entry.kind == OpGenerateFromTemplate; });
+    if (!m_filler)
+        return E_FAIL;
+    m_filler->stopGenerate();
+    // A stopped insertion run frees the queue; requests made after it run.
+    if (m_runningOperation == OpGenerateFromTemplate)
+        runNext();
+    return S_OK;
+}
+
+void KCustomGenerateHandle::onGenerateProgress(int index, int code, bool isFinish)
+{
+    emit sigJsApiEvent(QStringLiteral("yex_ai_insert_progress_callback"),
+                       {{QStringLiteral("code"), code}, {QStringLiteral("index"), index},
+                        {QStringLiteral("isFinish"), isFinish}});
+    // The end of an insertion run frees the queue.
+    if (isFinish && m_runningOperation == OpGenerateFromTemplate)
+        runNext();
+}
+
+HRESULT KCustomGenerateHandle::openTemplateHandbookUrl()
+{
+    return E_FAIL;
+}
+
+HRESULT KCustomGenerateHandle::generatePptFromDefaultTemplate(const QJsonObject &params, const QString &requestId,
+                                                             int imageFrom)
+{
+    m_lastOutline = params;
+    m_lastRequestId = requestId;
+    m_lastPictureSource = imageFrom;
+    if (m_runningOperation) {
+        // The queued entry keeps its own picture source, the newest one asked.
+        enqueueOperation(OpGenerateFromDefault, QString(), params, requestId, {{QStringLiteral("imageFrom"), imageFrom}},
+                         0);
+        return S_OK;
+    }
+    m_callbackEvent = QStringLiteral("yex_ai_requestThumbnailData_callback");
+    m_requestId = requestId;
+    m_imageFrom = imageFrom;
+    // A failure without a recorded reason is reported as the template being unavailable.
+    auto fail = [this] {
+        if (!m_defaultTemplateError)
+            m_defaultTemplateError = 5;
+        onHandleError(m_defaultTemplateError);
+        requestDefaultTemplate();
+        return E_FAIL;
+    };
+    if (!m_dispatcher || !m_defaultTemplate || !m_filler) {
+        logError(who("generatePptFromDefaultTemplate"),
+                 QStringLiteral("generatePptFromDefaultTemplate failed, error code: %1!").arg(m_defaultTemplateError));
+        return fail();
+    }
+    m_filler->removeTemplate(m_defaultTemplate);
+    if (m_currentTemplate == m_defaultTemplate)
+        m_currentTemplate = 0;
+    m_dispatcher->closeYexFile(m_defaultTemplate);
+    m_defaultTemplate = 0;
+    const QString copy = newPrivateCopyPath();
+    if (!copyFileIfExists(m_defaultTemplatePath, copy)) {
+        logError(who("generatePptFromDefaultTemplate"),
+                 QStringLiteral("generatePptFromDefaultTemplate failed, Copy Default File Failed, Code: %1!").arg(0));
+        return fail();
+    }
+    int code = 0;
+    int slides = 0;
+    m_defaultTemplate = m_dispatcher->copyYexFile(copy, QString(), QString::number(-1), code, slides);
+    if (!m_defaultTemplate) {
+        logError(who("generatePptFromDefaultTemplate"),
+                 QStringLiteral("generatePptFromDefaultTemplate failed, Open Default File Failed, Code: %1!").arg(code));
+        return fail();
+    }
+    m_currentTemplate = m_defaultTemplate;
+    m_runningOperation = OpGenerateFromDefault;
+    m_generateParams = params;
+    m_readyCount = false;
+    m_templateIds.clear();
+    m_idRequestTime = QTime::currentTime();
+    m_templateIdRequest->request(m_generateParams);
+    continueWhenReady();
+    return S_OK;
+}
+
+HRESULT KCustomGenerateHandle::generatePptFromTemplate()
+{
+    if (m_runningOperation) {
+        enqueueOperation(OpGenerateFromTemplate, QString(), m_generateParams, QString(), {}, 0);
+        return S_OK;
+    }
+    if (!m_filler)
+        return E_FAIL;
+    m_callbackEvent = QStringLiteral("yex_ai_insert_progress_callback");
+    m_runningOperation = OpGenerateFromTemplate;
+    m_filler->generateIntoTemplate(m_currentTemplate, m_generateParams, m_currentTemplate == m_defaultTemplate);
+    return S_OK;
+}
+
+void KCustomGenerateHandle::rollBackUserTemplate()
+{
+    if (m_userTemplate) {
+        if (m_filler)
+            m_filler->removeTemplate(m_userTemplate);
+        m_dispatcher->closeYexFile(m_userTemplate);
+    }
+    m_userTemplate = m_previousUserTemplate;
+    m_previousUserTemplate = 0;
+    m_userTemplatePath = m_previousUserTemplatePath;
+    m_previousUserTemplatePath.clear();
+}
+
+void KCustomGenerateHandle::continueWhenReady()
+{
+    if (m_importStage == StageCancelled && m_currentTemplate == m_userTemplate) {
+        rollBackUserTemplate();
+        m_currentTemplate = m_userTemplate ? m_userTemplate : m_defaultTemplate;
+        m_importStage = StageIdle;
+        runNext();
+        return;
+    }
+    if (m_currentTemplate == m_userTemplate)
+        m_importStage = StageFilling;
+    if (m_readyCount) {
+        if (m_filler) {
+            m_filler->prepareTemplate(m_currentTemplate, m_generateParams, m_imageFrom,
+                                      m_currentTemplate == m_defaultTemplate);
+            m_filler->generatePreview(m_currentTemplate);
+        }
+    } else {
+        m_readyCount = true;
+    }
+}
+
+void KCustomGenerateHandle::onRequestIdSuccess(const QVariantList &slides)
+{
+    for (const QVariant &element : slides)
+        m_templateIds.push_back(parseTemplateSlideId(element));
+    continueWhenReady();
+}
+
+void KCustomGenerateHandle::onRequestIdFailed(int code)
+{
+    logError(who("onRequestIdFailed"), QStringLiteral("Request Id failed, error code: %1!").arg(code));
+    m_defaultTemplateError = code == -1 ? 19 : 11;
+    onHandleError(m_defaultTemplateError);
+    reportMonitor({{QStringLiteral("request_type"), QStringLiteral("template_idlist")},
+                   {QStringLiteral("request_result"), QStringLiteral("fail")},
+                   {QStringLiteral("fail_code"), code},
+                   {QStringLiteral("total_duration"), m_idRequestTime.msecsTo(QTime::currentTime())}});
+}
+
+void KCustomGenerateHandle::onHandleError(int code)
+{
+    const bool inserting = m_runningOperation == OpGenerateFromTemplate;
+    int reported = inserting ? mapAiErrorCode(code) : code;
+    if (code == 403020100)
+        reported = 40005;
+    if (!m_callbackEvent.isEmpty() && !m_requestId.isEmpty())
+        emit sigJsApiEvent(m_callbackEvent, {{QStringLiteral("requestId"), m_requestId},
+                                             {QStringLiteral("code"), reported},
+                                             {QStringLiteral("index"), 1},
+                                             {QStringLiteral("isFinish"), false}});
+    m_importStage = StageIdle;
+    if (inserting) {
+        m_pendingOperations.remove_if(
+            [](const PendingOperation &entry) { return entry.kind == OpGenerateFromTemplate; });
+        if (m_filler)
+            m_filler->stopGenerate();
+    }
+    runNext();
+}
+
+// Default template -----------------------------------------------------------
+
+void KCustomGenerateHandle::requestDefaultTemplate()
+{
+    m_runningOperation = OpDefaultTemplate;
+    const QJsonObject body = themeDownloadRequestBody(defaultTemplateId());
+    m_defaultRequestTime = QTime::currentTime();
+    KxYexAigcNetwork::instance()->postServiceJson(KxYexAigcNetwork::ThemeDownloadService, QJsonDocument(body), this,
+                                                  QStringLiteral("onRequestDefaultTemplateFinished"), false,
+                                                  intranetServiceUrl(4));
+}
+
+QString KCustomGenerateHandle::templateCachePath(const QString &url, const QString &folder)
+{
+    return QDir(QDir::tempPath() + QStringLiteral("/customtemplate")).absolutePath() + QDir::separator() + folder
+        + QDir::separator() + QUrl(url).fileName();
+}
+
+void KCustomGenerateHandle::onRequestDefaultTemplateFinished(QString requestId, QByteArray data)
+{
+    Q_UNUSED(requestId);
+    auto fail = [this, &data] {
+        m_defaultTemplateError = data.isEmpty() ? 19 : 5;
+        runNext();
+    };
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return fail();
+    const QJsonObject reply = document.object();
+    const int code = reply.value(QStringLiteral("code")).toInt(-1);
+    if (code != 1000000) {
+        reportMonitor({{QStringLiteral("request_type"), QStringLiteral("template_defaulturl")},
+                       {QStringLiteral("request_result"), QStringLiteral("fail")},
+                       {QStringLiteral("fail_code"), code},
+                       {QStringLiteral("total_duration"), m_defaultRequestTime.msecsTo(QTime::currentTime())}});
+        return fail();
+    }
+    const QJsonArray lists = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("lists")).toArray();
+    const QJsonObject first = lists.isEmpty() ? QJsonObject() : lists.first().toObject();
+    if (first.isEmpty())
+        return fail();
+    const QString md5 = first.value(QStringLiteral("md5")).toString();
+    const QString storageUrl = first.value(QStringLiteral("storage_url")).toString();
+    const QString fileName = QUrl(storageUrl).fileName();
+    // The file name comes from the service: only a plain base name is joined to the cache folder.
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")
+        || fileName.contains(QLatin1Char('\\')))
+        return fail();
+    m_defaultTemplatePath = templateCachePath(storageUrl, QStringLiteral("defaulttemplate"));
+    const QFileInfo cache(m_defaultTemplatePath);
+
+    if (cache.exists() && !cache.isSymLink() && cache.isFile()
+        && Ox5UploadTask::calculateMD5(m_defaultTemplatePath).compare(md5, Qt::CaseInsensitive) == 0) {
+        if (!m_defaultTemplate) {
+            const QString copy = newPrivateCopyPath();
+            if (!copyFileIfExists(m_defaultTemplatePath, copy)) {
+                logError(who("onRequestDefaultTemplateFinished"),
+                         QStringLiteral("Copy Default File Failed, Data: ")
+                             + (isBaseWriteLogOn() ? QString::fromUtf8(data) : QString()));
+                runNext();
+                return;
+            }
+            m_defaultTemplate = openPrivateCopy(copy);
+        }
+        m_currentTemplate = m_defaultTemplate;
+        readDefaultTemplateSchemeColors();
+        runNext();
+        return;
+    }
+
+    const QDir folder = cache.absoluteDir();
+    if (folder.exists()) {
+        const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo &entry : entries) {
+            // A link is removed itself; what it points to is left alone.
+            if (!QFile::remove(entry.absoluteFilePath()))
+                logInfo(who("onRequestDefaultTemplateFinished"),
+                        QStringLiteral("Failed to remove cache template file: %1").arg(entry.fileName()));
+        }
+    }
+    const QFileInfo left(m_defaultTemplatePath);
+    if ((left.exists() || left.isSymLink()) && (left.isSymLink() || (left.permissions() & QFile::WriteUser)))
+        m_defaultTemplatePath = newPrivateCopyPath();
+    m_defaultTemplateTaskId = startDownload(storageUrl, m_defaultTemplatePath);
+    if (m_defaultTemplateTaskId == TASKID(-1) || m_defaultTemplateTaskId == 0) {
+        m_defaultTemplateError = 5;
+        runNext();
+    }
+}
+
+TASKID KCustomGenerateHandle::startDownload(const QString &url, const QString &savePath)
+{
+    if (!m_downloadTasks)
+        return TASKID(-1);
+    if (QFileInfo::exists(savePath) || QFileInfo(savePath).isSymLink())
+        QFile::remove(savePath);
+    KDownloadParams params;
+    params.setUrl(url);
+    params.setOperation(kdownload::OperationDownloadFile);
+    params.setPriority(4);
+    params.setEnableSSL(true);
+    params.setEnableRetry(false);
+    params.setSavePath(savePath);
+    const TASKID task = KDownloadMgr::defaultInstance()->createTask(params);
+    if (!task)
+        return TASKID(-1);
+    m_downloadTasks->append(task);
+    m_downloadTasks->run();
+    m_downloadStartTime = QTime::currentTime();
+    return task;
+}
+
+void KCustomGenerateHandle::onDownloadSuccess(TASKID task, const QString &path, const QByteArray &data)
+{
+    Q_UNUSED(data);
+    if (task != m_defaultTemplateTaskId)
+        return;
+    m_defaultTemplateTaskId = TASKID(-1);
+    if (m_defaultTemplate) {
+        if (m_currentTemplate == m_defaultTemplate)
+            m_currentTemplate = 0;
+        m_dispatcher->closeYexFile(m_defaultTemplate);
+        m_defaultTemplate = 0;
+    }
+    const QString copy = newPrivateCopyPath();
+    if (!copyFileIfExists(path.isEmpty() ? m_defaultTemplatePath : path, copy)) {
+        logError(who("onDownloadSuccess"), QStringLiteral("Download Default Document Failed!"));
+        m_defaultTemplateError = 5;
+        runNext();
+        return;
+    }
+    m_defaultTemplate = openPrivateCopy(copy);
+    if (!m_defaultTemplate) {
+        m_defaultTemplateError = 5;
+        runNext();
+        return;
+    }
+    readDefaultTemplateSchemeColors();
+    runNext();
+}
+
+void KCustomGenerateHandle::onDownloadFailed(TASKID task, const KDownloadErrorInfo &error)
+{
+    if (task != m_defaultTemplateTaskId)
+        return;
+    m_defaultTemplateTaskId = TASKID(-1);
+    m_defaultTemplateError = (error.errorCode == kdownload::ErrorNetwork && error.httpStatus == 0) ? 19 : 5;
+    runNext();
+    logError(who("onDownloadFailed"), QStringLiteral("download default template failed!"));
+    reportMonitor(downloadFailureFields(&error, QStringLiteral("template_default"),
+                                        m_downloadStartTime.msecsTo(QTime::currentTime())));
+}
+
+quint64 KCustomGenerateHandle::openPrivateCopy(const QString &source)
+{
+    int code = 0;
+    int slides = 0;
+    return m_dispatcher->copyYexFile(source, QString(), QString::number(-1), code, slides);
+}
+
+void KCustomGenerateHandle::readDefaultTemplateSchemeColors()
+{
+    if (!m_defaultTemplate)
+        return;
+    const QJsonObject result = kaiyexdispatcher::dispatchServiceResultData(
+        m_dispatcher->getMasterSchemeColors(m_defaultTemplate), QStringLiteral("getMasterSchemeColors"));
+    m_defaultSchemeColors.insert(QStringLiteral("theme_colors"), QJsonArray());
+    m_defaultSchemeColors.insert(QStringLiteral("background_type"), 1);
+    if (result.contains(QStringLiteral("schemeColor")))
+        m_defaultSchemeColors.insert(QStringLiteral("theme_colors"), result.value(QStringLiteral("schemeColor")));
+    if (result.contains(QStringLiteral("backgroundType")))
+        m_defaultSchemeColors.insert(QStringLiteral("background_type"), result.value(QStringLiteral("backgroundType")));
+}
+
+int KCustomGenerateHandle::getDefaultTemplateSchemeColor(const QString &requestId)
+{
+    if (m_runningOperation) {
+        enqueueOperation(OpDefaultSchemeColor, QString(), QJsonObject(), requestId, {}, 0);
+        return 0;
+    }
+    const QJsonValue type = m_defaultSchemeColors.value(QStringLiteral("background_type"));
+    emit sigJsApiEvent(QStringLiteral("yex_ai_get_template_scheme_color"),
+                       {{QStringLiteral("requestId"), requestId},
+                        {QStringLiteral("backgroundType"), type.isUndefined() ? 1 : type.isDouble() ? type.toInt() : 0},
+                        {QStringLiteral("schemeColor"),
+                         m_defaultSchemeColors.value(QStringLiteral("theme_colors")).toArray().toVariantList()}});
+    runNext();
+    return 0;
+}
+
+void KCustomGenerateHandle::reportMonitor(const QVariantMap &fields)
+{
+    auto *owner = qobject_cast<KGeneratePptController *>(m_owner.data());
+    if (owner && owner->infoCollect())
+        owner->infoCollect()->reportMap(kEventMonitor, fields);
+}
+
+// Configuration and records ---------------------------------------------------
+
+int KCustomGenerateHandle::slideCountLimit()
+{
+    return remoteInt(remoteConfigItem(kConfigProject, QStringLiteral("slideCountLimit")), 50);
+}
+
+int KCustomGenerateHandle::pageShapeLimit()
+{
+    return remoteInt(remoteConfigItem(kConfigProject, QStringLiteral("pageShapeLimit")), 100);
+}
+
+qint64 KCustomGenerateHandle::defaultTemplateId()
+{
+    return remoteInt(remoteConfigItem(kConfigProject, QStringLiteral("defaultTemplateID")), 3332429);
+}
+
+QString KCustomGenerateHandle::templateHandbookLink()
+{
+    const RemoteConfigValuePtr item = remoteConfigItem(kConfigProject, QStringLiteral("templateHandbookLink"));
+    if (item && item->kind == 2)
+        return remoteText(item);
+    KxApplication *app = KxApplication::instance();
+    KDomainMgr *domains = app ? app->getDomainMgr() : nullptr;
+    return (domains ? domains->getDomainUrl(QStringLiteral("ptabbix")) : QString()) + QStringLiteral("/s/QYZ2GRY2ADABC");
+}
+
+TemplateSlideId KCustomGenerateHandle::parseTemplateSlideId(const QVariant &element)
+{
+    const QVariantMap map = element.toMap();
+    TemplateSlideId id;
+    id.slide_index = map.value(QStringLiteral("slide_index")).toInt();
+    id.slide_id = map.value(QStringLiteral("slide_id")).toInt();
+    id.diagram_id = map.value(QStringLiteral("diagram_id")).toInt();
+    return id;
+}
+
+QVariantMap KCustomGenerateHandle::downloadFailureFields(const KDownloadErrorInfo *error, const QString &requestType,
+                                                         int milliseconds)
+{
+    return {{QStringLiteral("request_type"), requestType},
+            {QStringLiteral("request_result"), QStringLiteral("fail")},
+            {QStringLiteral("fail_code"), error ? error->httpStatus : 0},
+            {QStringLiteral("total_duration"), milliseconds}};
+}
+
+QVariantMap KCustomGenerateHandle::clipFailureFields(int code)
+{
+    return {{QStringLiteral("request_type"), QStringLiteral("template_clipurl")},
+            {QStringLiteral("request_result"), QStringLiteral("fail")},
+            {QStringLiteral("fail_code"), code}};
+}
+
+// Customisation ---------------------------------------------------------------
+
+void KCustomGenerateHandle::runCustomisation(const PendingOperation &entry)
+{
+    if (entry.kind == OpExportPreview) {
+        m_exportRequestId = entry.requestId;
+        if (m_filler && m_currentTemplate) {
+            m_filler->exportPreview(m_currentTemplate);
+        } else {
+            emit sigJsApiEvent(QString::fromLatin1(kThumbnailCallback),
+                               {{QStringLiteral("requestId"), entry.requestId},
+                                {QStringLiteral("code"), 0},
+                                {QStringLiteral("slides"), QVariantList()}});
+        }
+        return;
+    }
+    // Nothing to customise before a template is open.
+    if (!m_filler || !m_currentTemplate)
+        return;
+    const QVariantMap &o = entry.options;
+    const QJsonObject colours = QJsonObject::fromVariantMap(o.value(QStringLiteral("colors")).toMap());
+    if (entry.kind == OpCoverSchemeColor) {
+        m_filler->applyTitlePageSchemeColors(m_currentTemplate, colours);
+        return;
+    }
+    if (o.contains(QStringLiteral("background")))
+        m_filler->applyBackgroundPicture(m_currentTemplate, o.value(QStringLiteral("background")).toString());
+    if (o.contains(QStringLiteral("cover")))
+        m_filler->applyCoverPicture(m_currentTemplate, o.value(QStringLiteral("cover")).toString());
+    if (o.contains(QStringLiteral("logo"))) {
+        m_filler->setLogo(o.value(QStringLiteral("logo")).toString(), 170, 43, 9, 6, entry.value);
+        m_filler->insertLogoOnAllSlides(m_currentTemplate);
+    }
+    if (o.contains(QStringLiteral("colors")))
+        m_filler->applyMasterSchemeColors(m_currentTemplate, colours);
+}
+
+namespace {
+QVariantMap colourOptions(const QJsonArray &colors, int backgroundType)
+{
+    return {{QStringLiteral("colors"), QVariantMap{{QStringLiteral("theme_colors"), colors.toVariantList()},
+                                                   {QStringLiteral("background_type"), backgroundType}}}};
+}
+} // namespace
+
+HRESULT KCustomGenerateHandle::applyBackgroundFromCustom(const QString &requestId, const QString &path)
+{
+    const PendingOperation entry{OpApplyCustom, requestId, {}, {}, {{QStringLiteral("background"), path}}, 0};
+    if (m_runningOperation)
+        enqueueOperation(entry.kind, {}, {}, requestId, entry.options, 0);
+    else
+        runCustomisation(entry);
+    return S_OK;
+}
+
+HRESULT KCustomGenerateHandle::applyCoverFromCustom(const QString &requestId, const QString &path)
+{
+    const PendingOperation entry{OpApplyCustom, requestId, {}, {}, {{QStringLiteral("cover"), path}}, 0};
+    if (m_runningOperation)
+        enqueueOperation(entry.kind, {}, {}, requestId, entry.options, 0);
+    else
+        runCustomisation(entry);
+    return S_OK;
+}
+
+HRESULT KCustomGenerateHandle::applyLogoFromCustom(const QString &requestId, const QString &path, int position)
+{
+    const PendingOperation entry{OpApplyCustom, requestId, {}, {}, {{QStringLiteral("logo"), path}}, position};
+    if (m_runningOperation)
+        enqueueOperation(entry.kind, {}, {}, requestId, entry.options, position);
+    else
+        runCustomisation(entry);
+    return S_OK;
+}
+
+HRESULT KCustomGenerateHandle::applySchemeColorFromCustom(const QString &requestId, const QJsonArray &colors,
+                                                          int backgroundType)
+{
+    const PendingOperation entry{OpApplyCustom, requestId, {}, {}, colourOptions(colors, backgroundType), 0};
+    if (m_runningOperation)
+        enqueueOperation(entry.kind, {}, {}, requestId, entry.options, 0);
+    else
+        runCustomisation(entry);
+    return S_OK;
+}
+
+HRESULT KCustomGenerateHandle::applySchemeColorForCover(const QString &requestId, const QJsonArray &colors,
+                                                        int backgroundType)
+{
+    const PendingOperation entry{OpCoverSchemeColor, requestId, {}, {}, colourOptions(colors, backgroundType), 0};
+    if (m_runningOperation)
+        enqueueOperation(entry.kind, {}, {}, requestId, entry.options, 0);
+    else
+        runCustomisation(entry);
+    return S_OK;
+}
+
+QVariantMap KCustomGenerateHandle::exportPreviewImg(const QString &requestId)
+{
+    const PendingOperation entry{OpExportPreview, requestId, {}, {}, {}, 0};
+    if (m_runningOperation)
+        enqueueOperation(entry.kind, {}, {}, requestId, {}, 0);
+    else
+        runCustomisation(entry);
+    return {{QStringLiteral("code"), 0}};
+}
+
+QVariantMap KCustomGenerateHandle::deleteUserTemplate()
+{
+    if (!m_userTemplate || m_currentTemplate != m_userTemplate)
+        return {{QStringLiteral("code"), 15}};
+    if (m_filler)
+        m_filler->removeTemplate(m_userTemplate);
+    m_dispatcher->closeYexFile(m_userTemplate);
+    m_userTemplate = 0;
+    m_userTemplatePath.clear();
+    m_currentTemplate = m_defaultTemplate;
+    return {{QStringLiteral("code"), 0}};
+}
+
+int KCustomGenerateHandle::getGenerateSlidesCount(int pageType) const
+{
+    const quint64 handle = pageType == 1 ? m_userTemplate : pageType == 2 ? m_defaultTemplate : 0;
+    return handle && m_filler ? m_filler->slideCountOf(handle) : 0;
+}
+
+// Dialogs, pictures, uploads and sign-in -------------------------------------
 
 QStringList KCustomGenerateHandle::supportedSuffixes(int type)
 {
     const char *key = type == 3 ? "logoSupportSuffix" : type == 4 ? "templateSupportSuffix" : "bgSupportSuffix";
-    const RemoteConfigValuePtr item = remoteConfigItem(kTemplateProject, QString::fromLatin1(key));
+    const RemoteConfigValuePtr item = remoteConfigItem(kConfigProject, QString::fromLatin1(key));
     if (!isRemoteArray(item)) {
         if (type == 4)
             return {QStringLiteral("pptx"), QStringLiteral("ppt")};
@@ -70,7 +847,7 @@ QStringList KCustomGenerateHandle::supportedSuffixes(int type)
 qint64 KCustomGenerateHandle::sizeLimitKb(int type)
 {
     const char *key = type == 3 ? "logoPictureSize" : type == 4 ? "templatefilesize" : "bgPictureSize";
-    return remoteInt(remoteConfigItem(kTemplateProject, QString::fromLatin1(key)), int(kDefaultLimitKb));
+    return remoteInt(remoteConfigItem(kConfigProject, QString::fromLatin1(key)), int(kDefaultLimitKb));
 }
 
 bool KCustomGenerateHandle::isChosenFile(const QString &path) const
@@ -78,179 +855,6 @@ bool KCustomGenerateHandle::isChosenFile(const QString &path) const
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return !canonical.isEmpty() && m_chosenFiles.contains(canonical);
 }
-
-// --- the queue of template operations
-
-HRESULT KCustomGenerateHandle::enqueue(int operation, const QString &method, const QString &requestId,
-                                       const QVariantMap &args)
-{
-    m_queue.append({operation, method, requestId, args});
-    if (!m_running) {
-        m_running = true;
-        QMetaObject::invokeMethod(this, &KCustomGenerateHandle::runNext, Qt::QueuedConnection);
-    }
-    return S_OK;
-}
-
-void KCustomGenerateHandle::runNext()
-{
-    if (m_queue.isEmpty()) {
-        m_running = false;
-        return;
-    }
-    const Request request = m_queue.takeFirst();
-    finishOperation(request);
-    if (m_queue.isEmpty())
-        m_running = false;
-    else
-        QMetaObject::invokeMethod(this, &KCustomGenerateHandle::runNext, Qt::QueuedConnection);
-}
-
-void KCustomGenerateHandle::finishOperation(const Request &request)
-{
-    switch (request.operation) {
-    case FillCurrentTemplate:
-        emit sigJsApiEvent(QStringLiteral("yex_ai_insert_progress_callback"),
-                           {{QStringLiteral("code"), 0}, {QStringLiteral("index"), 0}, {QStringLiteral("isFinish"), true}});
-        break;
-    case FillDefaultTemplate:
-    case CreateUserTemplate:
-    case ExportPreviews:
-        emit sigJsApiEvent(QString::fromLatin1(kThumbnailCallback),
-                           {{QStringLiteral("requestId"), request.requestId},
-                            {QStringLiteral("code"), 0},
-                            {QStringLiteral("slides"), QVariantList()}});
-        break;
-    case DefaultSchemeColor:
-        emit sigJsApiEvent(QStringLiteral("yex_ai_get_template_scheme_color"),
-                           {{QStringLiteral("requestId"), request.requestId},
-                            {QStringLiteral("backgroundType"), 0},
-                            {QStringLiteral("schemeColor"), QVariantList()}});
-        break;
-    default:
-        break; // the apply and page-type operations do not call the page back
-    }
-}
-
-HRESULT KCustomGenerateHandle::applyBackgroundFromCustom(const QString &requestId, const QString &path)
-{
-    return enqueue(ApplyCustom, QStringLiteral("changeMasterBackground"), requestId, {{QStringLiteral("imgPath"), path}});
-}
-
-HRESULT KCustomGenerateHandle::applyCoverFromCustom(const QString &requestId, const QString &path)
-{
-    return enqueue(ApplyCustom, QStringLiteral("changeTitlePageBackground"), requestId,
-                   {{QStringLiteral("imgPath"), path}});
-}
-
-HRESULT KCustomGenerateHandle::applyLogoFromCustom(const QString &requestId, const QString &path, int position)
-{
-    return enqueue(ApplyCustom, QStringLiteral("insertCustomLogoForAllSlide"), requestId,
-                   {{QStringLiteral("imgPath"), path},
-                    {QStringLiteral("imgWidth"), 170},
-                    {QStringLiteral("imgHeight"), 43},
-                    {QStringLiteral("imgLeft"), 9},
-                    {QStringLiteral("imgTop"), 6},
-                    {QStringLiteral("logoPosType"), position}});
-}
-
-HRESULT KCustomGenerateHandle::applySchemeColorFromCustom(const QString &requestId, const QJsonArray &colors,
-                                                          int backgroundType)
-{
-    return enqueue(ApplyCustom, QStringLiteral("applyMasterSchemeColors"), requestId,
-                   {{QStringLiteral("theme_colors"), colors.toVariantList()},
-                    {QStringLiteral("background_type"), backgroundType}});
-}
-
-HRESULT KCustomGenerateHandle::applySchemeColorForCover(const QString &requestId, const QJsonArray &colors,
-                                                        int backgroundType)
-{
-    return enqueue(CoverSchemeColor, QStringLiteral("applyTitlePageSchemeColors"), requestId,
-                   {{QStringLiteral("theme_colors"), colors.toVariantList()},
-                    {QStringLiteral("background_type"), backgroundType}});
-}
-
-HRESULT KCustomGenerateHandle::cancelUploadTemplate()
-{
-    QList<Request> kept;
-    for (const Request &r : m_queue) {
-        if (r.operation != CreateUserTemplate)
-            kept.append(r);
-    }
-    m_queue = kept;
-    return S_OK;
-}
-
-HRESULT KCustomGenerateHandle::changePageType(const QString &requestId, int pageType)
-{
-    if ((pageType != 1 && pageType != 2) || pageType == m_pageType || (pageType == 1 && m_userTemplate.isEmpty()))
-        return E_FAIL;
-    m_pageType = pageType;
-    return enqueue(ChangePageType, QString(), requestId, {{QStringLiteral("pageType"), pageType}});
-}
-
-QVariantMap KCustomGenerateHandle::deleteUserTemplate()
-{
-    if (m_pageType != 1 || m_userTemplate.isEmpty())
-        return {{QStringLiteral("code"), 15}};
-    m_userTemplate.clear();
-    m_pageType = 2;
-    return {{QStringLiteral("code"), 0}};
-}
-
-QVariantMap KCustomGenerateHandle::exportPreviewImg(const QString &requestId)
-{
-    enqueue(ExportPreviews, QString(), requestId, {});
-    return {{QStringLiteral("code"), 0}};
-}
-
-HRESULT KCustomGenerateHandle::generatePptFromDefaultTemplate(const QJsonObject &body, const QString &requestId,
-                                                              int imageFrom)
-{
-    m_lastOutline = body;
-    m_lastRequestId = requestId;
-    m_lastPictureSource = imageFrom;
-    return enqueue(FillDefaultTemplate, QString(), requestId,
-                   {{QStringLiteral("body"), body.toVariantMap()}, {QStringLiteral("imageFrom"), imageFrom}});
-}
-
-void KCustomGenerateHandle::getDefaultTemplateSchemeColor(const QString &requestId)
-{
-    enqueue(DefaultSchemeColor, QString(), requestId, {});
-}
-
-int KCustomGenerateHandle::getGenerateSlidesCount(int) const
-{
-    return 0; // no template presentation is open yet
-}
-
-HRESULT KCustomGenerateHandle::requestThumbnailData(const QString &path, const QJsonObject &body,
-                                                    const QString &requestId)
-{
-    if (!isLoginOn()) {
-        logError(QStringLiteral("KCustomGenerateHandle"), QStringLiteral("createTemplateFromWeb failed, Un Login Error!"));
-        emit sigJsApiEvent(QString::fromLatin1(kThumbnailCallback),
-                           {{QStringLiteral("requestId"), requestId},
-                            {QStringLiteral("code"), 403},
-                            {QStringLiteral("index"), 0},
-                            {QStringLiteral("isFinish"), true}});
-        return S_OK;
-    }
-    m_userTemplate = path;
-    emit sigJsApiEvent(QStringLiteral("yex_ai_upload_template_finished_operation"),
-                       {{QStringLiteral("requestId"), requestId},
-                        {QStringLiteral("operation"), QStringLiteral("asynStart")},
-                        {QStringLiteral("code"), 0}});
-    return enqueue(CreateUserTemplate, QString(), requestId,
-                   {{QStringLiteral("filePath"), path}, {QStringLiteral("body"), body.toVariantMap()}});
-}
-
-HRESULT KCustomGenerateHandle::sendInsertProgress()
-{
-    return enqueue(FillCurrentTemplate, QString(), QString(), {});
-}
-
-// --- dialogs and pictures
 
 QVariantMap KCustomGenerateHandle::chooseFile(const QString &title, const QStringList &suffixes,
                                               const QString &defaultPath)
@@ -292,13 +896,12 @@ QVariantMap KCustomGenerateHandle::chooseTemplateFile(const QString &)
     QVariantMap chosen = chooseFile(tr("Open File"), supportedSuffixes(4), QString());
     if (chosen.isEmpty())
         return {};
-    QVariantMap answer{{QStringLiteral("code"), 0},
-                       {QStringLiteral("CloudFileId"), chosen.value(QStringLiteral("CloudFileId")).toString()},
-                       {QStringLiteral("CloudGroupIds"), chosen.value(QStringLiteral("CloudGroupIds")).toString()},
-                       {QStringLiteral("filePath"), chosen.value(QStringLiteral("filePath"))},
-                       {QStringLiteral("FileSize"), chosen.value(QStringLiteral("FileSize"))},
-                       {QStringLiteral("isCloud"), chosen.value(QStringLiteral("isCloud"))}};
-    return answer;
+    return {{QStringLiteral("code"), 0},
+            {QStringLiteral("CloudFileId"), chosen.value(QStringLiteral("CloudFileId")).toString()},
+            {QStringLiteral("CloudGroupIds"), chosen.value(QStringLiteral("CloudGroupIds")).toString()},
+            {QStringLiteral("filePath"), chosen.value(QStringLiteral("filePath"))},
+            {QStringLiteral("FileSize"), chosen.value(QStringLiteral("FileSize"))},
+            {QStringLiteral("isCloud"), chosen.value(QStringLiteral("isCloud"))}};
 }
 
 QVariantMap KCustomGenerateHandle::getPictureInfo(const QString &path, int type) const
@@ -338,36 +941,21 @@ QVariantMap KCustomGenerateHandle::getUserLoginInfo() const
     return {{QStringLiteral("isLoginOn"), isLoginOn()}};
 }
 
-// --- uploads
-
 QVariantMap KCustomGenerateHandle::uploadFileToOx5(const QString &path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || !m_uploader)
         return {};
-    if (!m_uploader) {
-        m_uploader = new KYexOx5Uploader(this);
-        connect(m_uploader, &KYexOx5Uploader::sigUploadSuccess, this,
-                [this](const QString &key, const QString &, const QString &url) {
-                    emit sigJsApiEvent(QStringLiteral("yex_ai_upload_file_callback"),
-                                       {{QStringLiteral("code"), 0},
-                                        {QStringLiteral("uploadId"), key},
-                                        {QStringLiteral("fileUrl"), url}});
-                });
-        connect(m_uploader, &KYexOx5Uploader::sigUploadFailed, this, [this](const QString &key) {
-            emit sigJsApiEvent(QStringLiteral("yex_ai_upload_file_callback"),
-                               {{QStringLiteral("code"), 1}, {QStringLiteral("uploadId"), key}});
-        });
-    }
     const QString key = m_uploader->uploadFile(path);
     if (key.isEmpty())
         return {};
+    m_pageUploads.insert(key);
     return {{QStringLiteral("uploadId"), key}};
 }
 
 QVariantMap KCustomGenerateHandle::uploadUserTemplateToOx5(int pageType)
 {
-    if (pageType != 1 || m_userTemplate.isEmpty())
+    if (pageType != 1 || m_userTemplatePath.isEmpty())
         return {{QStringLiteral("code"), -1}};
-    const QVariantMap answer = uploadFileToOx5(m_userTemplate);
+    const QVariantMap answer = uploadFileToOx5(m_userTemplatePath);
     return answer.isEmpty() ? QVariantMap{{QStringLiteral("code"), -1}} : answer;
 }

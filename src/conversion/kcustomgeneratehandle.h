@@ -1,111 +1,224 @@
 #pragma once
-// The custom-template flow of a generation box, as far as the box needs it
-// so far: the picture and template-file dialogs and the reading of pictures,
-// uploads of files to object storage, the user's sign-in state, its page
-// events, its finished toast, its clean-up and its stop. The template
-// operations (backgrounds, covers, logos, colours, page types, previews and
-// fills) are taken and queued one at a time; filling a template reports its
-// end at once, since no template presentation is built yet.
-#include <QList>
+// The native side of the generation page's custom-template flow: it keeps the
+// default template and the user's imported template open, serialises the
+// page's template operations (one runs at a time; requests that arrive
+// meanwhile wait, merged by kind) and hands the current template to the page
+// filler. It also runs the page's picture and template-file dialogs, reads
+// pictures by their contents, uploads files to object storage and answers the
+// user's sign-in state.
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
+#include <QTime>
 #include <QVariantMap>
 
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "gorrin/kdownloadmgr.h"
+#include "conversion/kcustomgenerateppt.h"
+#include "intentions/pictures/kyexairecognize.h"
 #include "mra/mratypes.h"
 
+class IKDocument;
+class KCustomGeneratePpt;
+class KTransactionController;
+class KYexNavimoDispatcher;
+class KYexAiRecognize;
 class KYexOx5Uploader;
+class RequestSlideTemplateId;
+class DownloadHelper;
+namespace kaiyexdispatcher {
+class KaiYexDispatcher;
+}
+
+// One template id of a text page of the id reply.
+struct TemplateSlideId
+{
+    int slide_index = 0;
+    int slide_id = 0;
+    int diagram_id = 0;
+    QStringList pictures;
+};
 
 class KCustomGenerateHandle : public QObject
 {
     Q_OBJECT
 public:
-    // Operation kinds of the queue.
     enum Operation {
-        FillDefaultTemplate = 2,
-        CreateUserTemplate = 3,
-        ApplyCustom = 4,
-        DefaultSchemeColor = 5,
-        ChangePageType = 6,
-        CoverSchemeColor = 7,
-        FillCurrentTemplate = 8,
-        ExportPreviews = 9,
+        OpDefaultTemplate = 1,
+        OpGenerateFromDefault = 2,
+        OpCreateTemplate = 3,
+        OpApplyCustom = 4,
+        OpDefaultSchemeColor = 5,
+        OpChangePageType = 6,
+        OpCoverSchemeColor = 7,
+        OpGenerateFromTemplate = 8,
+        OpExportPreview = 9,
     };
-    struct Request
+    enum ImportStage {
+        StageIdle = 0,
+        StageLoading = 1,
+        StageRecognized = 2,
+        StageMakingTheme = 3,
+        StageFilling = 4,
+        StageCancelled = 5,
+    };
+    struct PendingOperation
     {
-        int operation = 0;
-        QString method; // the page method that asked
+        int kind = 0;
         QString requestId;
-        QVariantMap args;
+        QJsonObject params;
+        QString path;
+        QVariantMap options;
+        int value = 0;
     };
 
-    explicit KCustomGenerateHandle(QObject *owner);
+    KCustomGenerateHandle(IKDocument *hostDocument, std::shared_ptr<KTransactionController> transaction,
+                          std::shared_ptr<KYexNavimoDispatcher> navimoDispatcher, QObject *parent);
     ~KCustomGenerateHandle() override;
 
     void cleanup();
-    int cleanupCount() const { return m_cleanups; }
-    // No template fill runs yet: nothing to stop.
-    HRESULT stopGeneratePpt() { return S_OK; }
-    // Without a handbook address the link stays closed.
-    HRESULT openTemplateHandbookUrl() { return E_FAIL; }
-    // Takes the outline for the default template's thumbnails; the fill
-    // itself comes with the template flow.
-    // The last generation asked of the default template (its body, request and picture source).
-    QJsonObject lastOutline() const { return m_lastOutline; }
-    QString lastRequestId() const { return m_lastRequestId; }
-    int lastPictureSource() const { return m_lastPictureSource; }
 
+    void enqueueOperation(int kind, const QString &path, const QJsonObject &params, const QString &requestId,
+                          const QVariantMap &options, int value);
+    void runNext();
+
+    HRESULT changePageType(const QString &requestId, int pageType);
+    HRESULT cancelUploadTemplate();
+    HRESULT requestThumbnailData(const QString &filePath, const QJsonObject &params, const QString &requestId);
+    HRESULT stopGeneratePpt();
+    HRESULT openTemplateHandbookUrl();
+    int getDefaultTemplateSchemeColor(const QString &requestId);
+    HRESULT generatePptFromDefaultTemplate(const QJsonObject &params, const QString &requestId, int imageFrom);
+    HRESULT generatePptFromTemplate();
+
+    // Customisation of the current template (served one at a time with the
+    // other operations).
     HRESULT applyBackgroundFromCustom(const QString &requestId, const QString &path);
     HRESULT applyCoverFromCustom(const QString &requestId, const QString &path);
     HRESULT applyLogoFromCustom(const QString &requestId, const QString &path, int position);
     HRESULT applySchemeColorFromCustom(const QString &requestId, const QJsonArray &colors, int backgroundType);
     HRESULT applySchemeColorForCover(const QString &requestId, const QJsonArray &colors, int backgroundType);
-    HRESULT cancelUploadTemplate();
-    HRESULT changePageType(const QString &requestId, int pageType);
+    QVariantMap exportPreviewImg(const QString &requestId);
+    QVariantMap deleteUserTemplate();
+    int getGenerateSlidesCount(int pageType) const;
+
+    // Dialogs, pictures, uploads and sign-in.
     QVariantMap choosePicture(int type, const QString &requestId, const QString &defaultPath);
     QVariantMap chooseTemplateFile(const QString &requestId);
-    QVariantMap deleteUserTemplate();
-    QVariantMap exportPreviewImg(const QString &requestId);
-    HRESULT generatePptFromDefaultTemplate(const QJsonObject &body, const QString &requestId, int imageFrom);
-    void getDefaultTemplateSchemeColor(const QString &requestId);
-    int getGenerateSlidesCount(int pageType) const;
     QVariantMap getPictureInfo(const QString &path, int type) const;
     QVariantMap getUserLoginInfo() const;
-    HRESULT requestThumbnailData(const QString &path, const QJsonObject &body, const QString &requestId);
-    HRESULT sendInsertProgress();
     QVariantMap uploadFileToOx5(const QString &path);
     QVariantMap uploadUserTemplateToOx5(int pageType);
-
     // A file the user chose in one of the handle's dialogs (canonical path).
     bool isChosenFile(const QString &path) const;
-    // The operations taken, oldest first (the running one first).
-    QList<Request> queuedOperations() const { return m_queue; }
-    int currentPageType() const { return m_pageType; }
-
     // Suffixes and size limit (whole kilobytes) of a picture type (1 to 4).
     static QStringList supportedSuffixes(int type);
     static qint64 sizeLimitKb(int type);
 
+    // The last generation asked of the default template (its body, request and picture source).
+    QJsonObject lastOutline() const { return m_lastOutline; }
+    QString lastRequestId() const { return m_lastRequestId; }
+    int lastPictureSource() const { return m_lastPictureSource; }
+
+    void rollBackUserTemplate();
+    void continueWhenReady();
+
+    // Default template.
+    void requestDefaultTemplate();
+    TASKID startDownload(const QString &url, const QString &savePath);
+    static QString templateCachePath(const QString &url, const QString &folder);
+    void readDefaultTemplateSchemeColors();
+
+    // Remote configuration of project 55320.
+    static int slideCountLimit();
+    static int pageShapeLimit();
+    static qint64 defaultTemplateId();
+    static QString templateHandbookLink();
+
+    static TemplateSlideId parseTemplateSlideId(const QVariant &element);
+    static QVariantMap downloadFailureFields(const KDownloadErrorInfo *error, const QString &requestType,
+                                             int milliseconds);
+    static QVariantMap clipFailureFields(int code);
+
+    // Observation of the run by the page's owner and by tests.
+    int runningOperation() const { return m_runningOperation; }
+    int importStage() const { return m_importStage; }
+    const std::list<PendingOperation> &pendingOperations() const { return m_pendingOperations; }
+    quint64 currentTemplate() const { return m_currentTemplate; }
+    quint64 defaultTemplate() const { return m_defaultTemplate; }
+    quint64 userTemplate() const { return m_userTemplate; }
+    int defaultTemplateError() const { return m_defaultTemplateError; }
+    QString defaultTemplatePath() const { return m_defaultTemplatePath; }
+    KCustomGeneratePpt *filler() const { return m_filler; }
+    QJsonObject generateParams() const { return m_generateParams; }
+    QString requestId() const { return m_requestId; }
+    int imageFrom() const { return m_imageFrom; }
+
 signals:
-    void sigJsApiEvent(const QString &name, const QVariantMap &args);
+    void sigJsApiEvent(const QString &eventName, const QVariantMap &payload);
     void sigShowGeneratePptFinishedToast(int pages);
 
+public slots:
+    void onDownloadSuccess(TASKID task, const QString &path, const QByteArray &data);
+    void onDownloadFailed(TASKID task, const KDownloadErrorInfo &error);
+    void onRequestDefaultTemplateFinished(QString requestId, QByteArray data);
+    void onRequestIdSuccess(const QVariantList &slides);
+    void onRequestIdFailed(int code);
+    void onHandleError(int code);
+    void onGenerateProgress(int index, int code, bool isFinish);
+
+    Q_INVOKABLE void asynCreateTemplateFromWeb(QString filePath, QJsonObject params, QString requestId);
+
 private:
-    HRESULT enqueue(int operation, const QString &method, const QString &requestId, const QVariantMap &args);
-    void runNext();
-    void finishOperation(const Request &request);
+    quint64 openPrivateCopy(const QString &source);
+    void reportMonitor(const QVariantMap &fields);
+    void runCustomisation(const PendingOperation &entry);
     QVariantMap chooseFile(const QString &title, const QStringList &suffixes, const QString &defaultPath);
 
-    int m_cleanups = 0;
+    std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_dispatcher;
+    QPointer<KYexAiRecognize> m_recognizer;
+    QPointer<KCustomGeneratePpt> m_filler;
+    QPointer<KMultiDownloadTasks> m_downloadTasks;
+    RequestSlideTemplateId *m_templateIdRequest = nullptr;
+    quint64 m_currentTemplate = 0;
+    quint64 m_defaultTemplate = 0;
+    quint64 m_userTemplate = 0;
+    quint64 m_previousUserTemplate = 0;
+    QJsonObject m_generateParams;
+    QString m_defaultTemplatePath;
+    QString m_userTemplatePath;
+    QString m_previousUserTemplatePath;
+    std::vector<TemplateSlideId> m_templateIds;
+    bool m_readyCount = false;
+    QJsonObject m_templateStructure;
+    std::shared_ptr<KYexOx5Uploader> m_uploader;
+    QElapsedTimer m_elapsed;
+    TASKID m_defaultTemplateTaskId = TASKID(-1);
+    int m_runningOperation = 0;
+    std::list<PendingOperation> m_pendingOperations;
+    QString m_requestId;
+    QString m_callbackEvent;
+    int m_defaultTemplateError = 0;
+    DownloadHelper *m_cloudDownloader = nullptr;
+    QPointer<QObject> m_owner;
+    QTime m_defaultRequestTime;
+    QTime m_downloadStartTime;
+    QTime m_idRequestTime;
+    QJsonObject m_defaultSchemeColors;
+    int m_importStage = StageIdle;
+    int m_imageFrom = 0;
     QJsonObject m_lastOutline;
     QString m_lastRequestId;
     int m_lastPictureSource = 0;
-    int m_pageType = 2;
-    QString m_userTemplate; // the template file the user chose
-    QList<Request> m_queue;
-    bool m_running = false;
+    QString m_exportRequestId;
     QSet<QString> m_chosenFiles;
-    QPointer<KYexOx5Uploader> m_uploader;
+    QSet<QString> m_pageUploads; // upload keys the page started
 };

@@ -134,7 +134,7 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     hideTaskPane(kyexpanels::currentMainWindow());
     m_requestParams.insert(QStringLiteral("product_name"), QStringLiteral("zep-yex-pc"));
 
-    m_customHandle = new KCustomGenerateHandle(this);
+    m_customHandle = new KCustomGenerateHandle(document, m_transactionController, m_navimo, this);
     // The page's callbacks are named with the box's document id.
     const auto forward = [this](const QString &name, const QVariantMap &args) { emit sigJsApiEvent(name + docId(), args); };
     connect(m_customHandle, &KCustomGenerateHandle::sigJsApiEvent, this, forward);

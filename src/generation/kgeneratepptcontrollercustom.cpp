@@ -195,7 +195,7 @@ HRESULT KGeneratePptController::generatePptFromTemplate(const QVariantMap &, KJS
 {
     if (!m_customHandle)
         return refuse(result, "Nullptr Error");
-    return m_customHandle->sendInsertProgress();
+    return m_customHandle->generatePptFromTemplate();
 }
 
 HRESULT KGeneratePptController::getCdnRequestUrl(const QVariantMap &args, KJSVariant &result)

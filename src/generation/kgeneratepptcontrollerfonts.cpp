@@ -20,6 +20,7 @@
 #include "mralite/klitestyle.h"
 #include "mralite/kmxqinfocdetail.h"
 #include "yexcore/kyexbeautifyapi.h"
+#include "support/kthemedownloadrequest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,23 +32,7 @@ enum { kEventMonitor = 10 };
 
 void KGeneratePptController::requestTemplateFonts(int templateId)
 {
-    const QJsonObject body{
-        {QStringLiteral("ids"),
-         QJsonArray{QJsonObject{{QStringLiteral("id"), templateId},
-                                {QStringLiteral("extra"), QJsonObject{{QStringLiteral("file_type"), 113}}}}}},
-        {QStringLiteral("rmsp"), QStringLiteral("pc_%1_app_%2_%3_%4")
-                                     .arg(QStringLiteral("kyexnavimo"))
-                                     .arg(KMXqInfoCDetail::getVersion())
-                                     .arg(KMXqInfoCDetail::getMC())
-                                     .arg(KMXqInfoCDetail::getHdid())},
-        {QStringLiteral("mb_app"), 3},
-        {QStringLiteral("resource_type"), QStringLiteral("qelt")},
-        {QStringLiteral("mb_platform"), 8},
-        {QStringLiteral("guid"), KMXqInfoCDetail::getGuid()},
-        {QStringLiteral("hdid"), KMXqInfoCDetail::getHdid()},
-        {QStringLiteral("uuid"), KMXqInfoCDetail::getUuid()},
-        {QStringLiteral("client_type"), QStringLiteral("generatePpt_mb")},
-        {QStringLiteral("dist"), QStringLiteral("1.1")}};
+    const QJsonObject body = themeDownloadRequestBody(templateId);
     m_fontRequestTime = QTime::currentTime();
     KxYexAigcNetwork::instance()->postServiceJson(KxYexAigcNetwork::ThemeDownloadService, QJsonDocument(body), this,
                                                   QStringLiteral("onRequestFontFinished"), false,

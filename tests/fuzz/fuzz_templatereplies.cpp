@@ -1,4 +1,5 @@
-// The replies of the template service, the AI gateway and the object storage
+// The replies of the template service (also the default template's download
+// record of the custom-template handle), the AI gateway and the object storage
 // that the picture matcher, the template slides, the recommendation and match
 // and the slide upload read. The
 // first byte picks the reply slot; the rest is the body the emulator answers
@@ -11,6 +12,7 @@
 #include "emulatorcredentials.h"
 #include "serviceemulator.h"
 
+#include "conversion/kcustomgeneratehandle.h"
 #include "intentions/pictures/ktextcreateimagedownloader.h"
 #include "intentions/templates/kgeneratefenroslide.h"
 #include "intentions/templates/kslideobjectstorage.h"
@@ -22,6 +24,7 @@
 #include "gorrin/kdownloadmgrcontrol.h"
 #include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
+#include "vrx/khostconfigcontrol.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -43,6 +46,7 @@ kyextest::ServiceEmulator &emulator()
         record.loginState = 1;
         kaccountsdk::control::setRecord(record);
         kdownloadmgr::control::setLoopbackOnly(true);
+        vrx::hostconfig::setValue("VOVARIvaredavOdi", "FontDownloadUrl", kyextest::emulatorFontListPath());
         return made;
     }();
     return *emu;
@@ -83,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     kyextest::ServiceEmulator &emu = emulator();
     if (size < 1)
         return 0;
-    const int slot = data[0] % 10;
+    const int slot = data[0] % 11;
     const QByteArray body = kyexfuzz::bytes(data + 1, size - 1);
     static const char *kPaths[] = {"/proxy/tervalogateway/v1/beautify/text_image_matcher",
                                    "/download/v2/adapter/picture/1",
@@ -94,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                    "/deliver/meta/v1/rec",
                                    "/v1/ppt_generator/generate_pptx/match",
                                    "/proxy/morvex/api/ox5/v3.php/api/nimbra/ox5/token",
-                                   "/none"};
+                                   "/none",
+                                   "/download/v1/theme_mb/fonts"};
     emu.clearRoutes();
     kyextest::addTemplateSlideRoutes(emu);
     emu.onReply(QStringLiteral("*"), QLatin1String(kPaths[slot]),
@@ -154,6 +159,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         waitUntil([&answers] { return answers > 0; });
         kyexfuzz::check(answers == 1, "the token request finishes once");
         kyexfuzz::check(token.authorization().isEmpty() || !token.objectUrl().isNull(), "a token gives a URL");
+    } else if (slot == 10) {
+        // The default template's download record: the handle ends its fetch
+        // either with a template or with a reason, and goes idle.
+        kyextest::addCustomTemplateRoutes(emu);
+        KCustomGenerateHandle handle(nullptr, nullptr, nullptr, nullptr);
+        waitUntil([&handle] { return handle.runningOperation() == 0; });
+        kyexfuzz::check(handle.runningOperation() == 0, "the default template's fetch ends");
+        kyexfuzz::check(handle.defaultTemplate() != 0 || handle.defaultTemplateError() == 5
+                            || handle.defaultTemplateError() == 19,
+                        "a missing default template has its reason");
+        handle.cleanup();
     } else if (slot == 9) {
         // The upload proxy's reply.
         aislidebeautify::replyObjectKey(body);

@@ -230,12 +230,14 @@ TEST_F(CustomTemplateTest, ThumbnailsOfTheDefaultTemplateCarryTheWholeOutline)
     for (const Case &c : {Case{5, 1}, Case{3, 1 + rest}}) {
         events.clear();
         box->setFirstBatchPageCount(c.firstBatch);
-        ASSERT_EQ(call("requestThumbnailDataFromCustom", {{"requestId", "t"}, {"imageFrom", 1}}), S_OK);
-        const auto queued = box->customTemplateHandle()->queuedOperations();
-        ASSERT_FALSE(queued.isEmpty());
-        const QJsonObject body = QJsonObject::fromVariantMap(queued.last().args.value("body").toMap());
+        // No default template is served here: the handle takes the request
+        // and reports to the page that the preview failed.
+        call("requestThumbnailDataFromCustom", {{"requestId", "t"}, {"imageFrom", 1}});
+        const KCustomGenerateHandle *handle = box->customTemplateHandle();
+        const QJsonObject body = handle->lastOutline();
         EXPECT_EQ(body.value("root_node").toObject().value("children").toArray().size(), c.children);
-        EXPECT_EQ(queued.last().args.value("imageFrom").toInt(), 1);
+        EXPECT_EQ(handle->lastPictureSource(), 1);
+        EXPECT_EQ(handle->lastRequestId(), QStringLiteral("t"));
         ASSERT_TRUE(kyextest::waitFor([&] { return !events.isEmpty(); }));
         EXPECT_EQ(events[0].name, QStringLiteral("yex_ai_requestThumbnailData_callback") + box->docId());
         EXPECT_EQ(events[0].data.value("requestId").toString(), QStringLiteral("t"));

@@ -16,10 +16,14 @@
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kjscorecontrol.h"
 #include "mralite/kmxqinfocdetail.h"
+#include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kvivarorcontrol.h"
+
+#include "vrx/khostconfigcontrol.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -90,7 +94,19 @@ protected:
         emulator().clearRequests();
         emulator().onStream("POST", kGeneratePath, {"data: {\"code\":0,\"type\":\"generate_pptx_start\"}"}, 0, true);
         kdomainmgr::control::setDomainUrl(QStringLiteral("fenroapizep"), emulator().baseUrl().toString());
+        // The default template of the box's custom-template handle.
+        kyextest::addCustomTemplateRoutes(emulator());
+        emulator().on("POST", kyextest::emulatorFontListPath(),
+                      [](const kyextest::EmulatorRequest &) { return kyextest::defaultTemplateRecordReply(emulator()); });
+        vrx::hostconfig::setValue("VOVARIvaredavOdi", "FontDownloadUrl", kyextest::emulatorFontListPath());
+        qputenv("TMPDIR", kyextest::tempFolder().toUtf8());
+        kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath(),
+                                         {{"version", "1.0"}});
         box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
+        // The box's custom-template handle asks for the default template first;
+        // the tests count the requests of the generation itself.
+        ASSERT_TRUE(kyextest::waitFor([&] { return box->customHandle()->runningOperation() == 0; }));
+        emulator().clearRequests();
     }
     void TearDown() override
     {
@@ -228,9 +244,17 @@ TEST_F(GenerateControllerV2Test, ThumbnailsFollowTheSwitch)
     EXPECT_EQ(box->callJsApi(QStringLiteral("requestThumbnailDataFromCustom"), {{"requestId", "r2"}, {"imageFrom", 3}}, ret),
               S_OK);
     const KCustomGenerateHandle *handle = box->customHandle();
-    EXPECT_EQ(handle->lastRequestId(), QStringLiteral("r2"));
-    EXPECT_EQ(handle->lastPictureSource(), 3);
-    const int pages = handle->lastOutline().value("root_node").toObject().value("children").toArray().size();
+    // The generation runs now or waits for the default template's request.
+    QString requestId = handle->requestId();
+    QJsonObject outline = handle->generateParams();
+    for (const auto &entry : handle->pendingOperations())
+        if (entry.kind == KCustomGenerateHandle::OpGenerateFromDefault) {
+            requestId = entry.requestId;
+            outline = entry.params;
+        }
+    EXPECT_EQ(requestId, QStringLiteral("r2"));
+    EXPECT_EQ(handle->imageFrom(), 3);
+    const int pages = outline.value("root_node").toObject().value("children").toArray().size();
     // The stored outline holds all twelve pages; the first version appends the nine after its first batch.
     EXPECT_EQ(pages, on ? 12 : 21);
 }

@@ -4,6 +4,7 @@
 #include "conversion/kyexaipaper2ppt.h"
 #include "figma/kfigma2ppthandle.h"
 #include "generation/kgeneratepptcontrollerv2.h"
+#include "conversion/kcustomgeneratehandle.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "slides/kdownloadinsertmanger.h"
 #include "support/kyexslidehelpers.h"
@@ -73,6 +74,11 @@ protected:
         kdomainmgr::control::setDomainUrl(QStringLiteral("fenroapizep"), emulator().baseUrl().toString());
         kdatacollection::control::clear();
         box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
+        // The box's custom-template handle asks for the default template first;
+        // the tests see the requests and events of the generation itself.
+        ASSERT_TRUE(kyextest::waitFor([&] { return box->customHandle()->runningOperation() == 0; }));
+        emulator().clearRequests();
+        kdatacollection::control::clear();
         auto model = std::make_shared<KGenerationSlidesInfo>(QString(), false, false);
         const char *types[] = {"title", "text_diagram", "text_diagram", "endPage"};
         model->pages.resize(4);

@@ -15,6 +15,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addChatHistoryRoutes(emu);
     addTemplateServiceRoutes(emu);
     addPptGenerationRoutes(emu);
+    addCustomTemplateRoutes(emu);
     addFileTransferRoutes(emu);
     addGenerationServiceDefaultRoutes(emu);
     addSurveyRoutes(emu);

@@ -161,6 +161,16 @@ QString emulatorFontListPath();
 // The presentation generation service (generationservice.h): the four
 // transform routes and the outline task's query and cancel.
 void addGenerationServiceDefaultRoutes(ServiceEmulator &emu);
+// The default template of the custom-template flow (customtemplatescenario.cpp):
+// the template download record "POST <emulatorFontListPath()>" for the id
+// emulatorDefaultTemplateId() answers code 1000000 with one list entry whose
+// "md5" is that of emulatorDefaultTemplateFile() and whose "storage_url" is
+// "GET /templates/emu-default-template.pptx": a slide file with a title,
+// contents, section, text and end page (slide tag "page_kind") and four theme colours.
+void addCustomTemplateRoutes(ServiceEmulator &emu);
+qint64 emulatorDefaultTemplateId();
+QByteArray emulatorDefaultTemplateFile();
+EmulatorReply defaultTemplateRecordReply(const ServiceEmulator &emu);
 
 // The instruction search of the AI server (the address of "aiapichatserver"):
 // "GET /api/v2/instruction/search" → {"code": 0, "data": <enciphered

@@ -176,6 +176,11 @@ KComPtr<IKPresentation> KaiYexDispatcher::openYexFileCopy(const QString &source,
                                                           quint64 &handle, int &code, int &slideCount)
 {
     handle = copyYexFile(source, QString(), extra, code, slideCount);
+    return presentationOfHandle(handle);
+}
+
+KComPtr<IKPresentation> KaiYexDispatcher::presentationOfHandle(quint64 handle)
+{
     KComPtr<IKPresentation> document;
     if (handle == 0)
         return document;

@@ -81,6 +81,8 @@ public:
     KComPtr<IKPresentation> openYexFileCopy(const QString &source, const QString &extra, quint64 &handle,
                                             int &code, int &slideCount);
     DispatchResult closeYexFile(quint64 handle);
+    // The presentation behind the handle of a copy opened in memory; null for 0.
+    static KComPtr<IKPresentation> presentationOfHandle(quint64 handle);
 
     // Requests of the "DispatchService" form.
     DispatchResult applyTitlePageSchemeColors(quint64 handle, const QJsonObject &data);

@@ -127,6 +127,8 @@ void addPptGenerationRoutes(ServiceEmulator &emu)
            slideFileReply);
     emu.on(QStringLiteral("POST"), emulatorFontListPath(), [server](const EmulatorRequest &r) {
         const int id = r.json().value(QStringLiteral("ids")).toArray().first().toObject().value(QStringLiteral("id")).toInt();
+        if (id == emulatorDefaultTemplateId())
+            return defaultTemplateRecordReply(*server);
         QJsonArray fonts;
         for (int i = 1; i <= 2; ++i)
             fonts.append(QJsonObject{{"name", QStringLiteral("Emu Font %1-%2").arg(id).arg(i)},
