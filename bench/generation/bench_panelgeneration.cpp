@@ -259,15 +259,7 @@ BENCHMARK(BM_OneClickGuiCpuPerPageVsInsertingTheFiles)->Iterations(1)->Unit(benc
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir settings;
-    vrx::setSettingsRoot(settings.path());
-    KxApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runAssistantBenchmarks(argc, argv);
 }
 
 #include "bench_panelgeneration.moc"

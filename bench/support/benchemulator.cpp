@@ -1,9 +1,14 @@
 #include "benchemulator.h"
 
 #include "defaultscenario.h"
+#include "mralite/kxapplication.h"
+#include "vrx/ksettingsroot.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTimer>
 
 kyextest::ServiceEmulator &benchHttpsEmulator()
@@ -28,4 +33,17 @@ bool benchWaitUntil(const std::function<bool()> &done, int timeoutMs)
         slice.exec();
     }
     return done();
+}
+
+int runAssistantBenchmarks(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir settings;
+    vrx::setSettingsRoot(settings.path());
+    KxApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

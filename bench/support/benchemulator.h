@@ -9,3 +9,6 @@
 kyextest::ServiceEmulator &benchHttpsEmulator();
 // Runs the event loop until done() holds or the time is up; done() at the end.
 bool benchWaitUntil(const std::function<bool()> &done, int timeoutMs);
+// The benchmarks' main: offscreen widgets, settings in a temporary folder,
+// the host application, then the registered benchmarks.
+int runAssistantBenchmarks(int argc, char **argv);
