@@ -395,11 +395,19 @@ TEST_F(ServerGenerationTest, StreamBlocksAndFontRepliesAreLoggedOnlyWithTheLogSw
         vrx::KApplicationSettingsSettings().setValue("kYexNavimoBaseOpenWriteLog", on);
         kxloggerlite::clear();
         emulator().clearRequests();
+        // The first round's download events must not satisfy the second's wait.
+        kdatacollection::control::clear();
         box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
         ASSERT_TRUE(emulator().waitForRequests("/fonts/list", 1));
-        ASSERT_TRUE(kyextest::waitFor([&] {
-            return !box->templateFonts().isEmpty() && kdatacollection::control::eventsNamed("ai_monitor").size() >= 2;
-        }));
+        // Waits for the font reply and for the stream block itself (its
+        // monitor event is sent before the block is logged, in the same slot).
+        const auto streamBlockHandled = [] {
+            for (const auto &e : kdatacollection::control::eventsNamed("ai_monitor"))
+                if (e.fields.value("request_type") == "template_slideurl")
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(kyextest::waitFor([&] { return !box->templateFonts().isEmpty() && streamBlockHandled(); }));
         EXPECT_EQ(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"), "secret-strategy"), on);
         EXPECT_EQ(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"), "SecretFont"), on);
         box->endSlideInsertion();
