@@ -792,6 +792,12 @@ void KGenerateNoteController::hideEditWidget()
 
 bool KGenerateNoteController::eventFilter(QObject *watched, QEvent *event)
 {
+    // Every event of the application passes here, also those sent while one
+    // of the box's widgets is being destroyed: look at the widgets only for
+    // the events this filter handles.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::Wheel && type != QEvent::KeyPress)
+        return false;
     if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
         return false;
     const bool editVisible = m_editWidget && m_editWidget->isVisible();

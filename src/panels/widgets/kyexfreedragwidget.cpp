@@ -36,7 +36,17 @@ KYexFreeDragWidget::KYexFreeDragWidget(QWidget *parent) : QWidget(parent, Qt::Wi
         parent->installEventFilter(this);
 }
 
-KYexFreeDragWidget::~KYexFreeDragWidget() = default;
+KYexFreeDragWidget::~KYexFreeDragWidget()
+{
+    // The animation groups are children: left to ~QWidget, they would report
+    // their last state change to this half-destroyed widget.
+    for (QParallelAnimationGroup *group : {m_showGroup, m_hideGroup}) {
+        if (group) {
+            group->disconnect(this);
+            delete group;
+        }
+    }
+}
 
 int KYexFreeDragWidget::margin()
 {
