@@ -135,3 +135,38 @@ TEST(Text2TextAdjustMenu, HostCommandBarsCreateTheListsByNameAndCloneThemIntoAno
     EXPECT_EQ(copy->property("id").toString(), "zep_ai_object_quickbar");
     EXPECT_FALSE(copy->isEnabled());
 }
+
+TEST_F(Text2TextFixture, TheEntryLabelNamesTheHostEntryThatShowsTheList)
+{
+    struct Case {
+        const char *commandId; // a proxy of the window targets the list under this id
+        bool targetsList;      // false: the proxy targets another command
+        const char *idProperty;
+        const char *label;
+    };
+    const Case cases[] = {
+        {"zep_ai_selected_text_floatbar", true, "", "悬浮工具栏_选中文本_表格"},
+        {"zep_ai_rightmeue_text_floatbar", true, "", "右键菜单_选中文本_表格"},
+        {"zep_ai_rightmeue_object_floatbar", true, "", "右键菜单_选中对象_对象有内容"},
+        {"", false, "zep_ai_rightmeue_object_floatbar", "右键菜单_选中对象_对象有内容"},
+        {"YexGenerateText_ShortCut", true, "", "快捷键_选中对象_对象有内容"},
+        {"zep_ai_selected_text_floatbar", false, "", ""},
+        {"", false, "", ""},
+    };
+    openDeck();
+    for (const Case &c : cases) {
+        KxMainWindow placed;
+        kxApp->setCurrentMainWindow(&placed);
+        KxYexText2TextAdjustListCommand list(&placed, nullptr);
+        KListCommand other;
+        KProxyCommand proxy;
+        if (*c.commandId) {
+            proxy.setTargetCommand(c.targetsList ? static_cast<KCommand *>(&list) : &other);
+            placed.commands()->addCommand(c.commandId, &proxy);
+        }
+        if (*c.idProperty)
+            list.setProperty("id", c.idProperty);
+        EXPECT_EQ(list.entryPositionLabel(), QString::fromUtf8(c.label)) << c.commandId << c.idProperty;
+    }
+    kxApp->setCurrentMainWindow(window.get());
+}
