@@ -111,3 +111,31 @@ void KProxyCommand::setTargetCommand(KCommand *target)
     m_target = target;
     emit targetCmdInit();
 }
+
+KCommand *KCommand::clone(QObject *, QObject *) const
+{
+    return nullptr;
+}
+
+void KCommand::copyProperties(KCommand *target) const
+{
+    if (!target || target == this)
+        return;
+    target->m_text = m_text;
+    target->m_descName = m_descName;
+    target->m_icon = m_icon;
+    target->m_disabledControls = m_disabledControls;
+    for (const QByteArray &name : dynamicPropertyNames())
+        target->setProperty(name.constData(), property(name.constData()));
+    target->setVisible(m_visible);
+    target->setEnabled(m_enabled);
+}
+
+void KMiniToolBarListCommand::hide()
+{
+    ++m_hideCount;
+    if (m_hidden)
+        return;
+    m_hidden = true;
+    emit toolBarHidden();
+}

@@ -40,6 +40,12 @@ public:
     virtual void trigger();
     // Refreshes the command's state before a bar or menu shows it.
     virtual void update() {}
+    // A new command of the same kind for another host and parent (a command
+    // bar of a second main window); none for a kind that cannot be copied.
+    virtual KCommand *clone(QObject *host, QObject *parent) const;
+    // Copies text, description name, icon, visible and enabled states, the
+    // disabled control kinds and the dynamic properties into target.
+    void copyProperties(KCommand *target) const;
     // Enables or disables one kind of control of the command (19: every
     // control that shows it); all are enabled at first.
     void setEnabled(int controlType, bool enabled);
@@ -96,6 +102,31 @@ public:
 
 private:
     QList<QPointer<KCommand>> m_subCommands;
+};
+
+// A floating mini toolbar of the window (over a selected shape or text):
+// a list command that the shell shows by the selection and that features
+// hide while a panel of theirs covers the selection.
+class KMiniToolBarListCommand : public KListCommand
+{
+    Q_OBJECT
+public:
+    using KListCommand::KListCommand;
+    // Hides the toolbar until the shell shows it again for a new selection.
+    void hide();
+    bool isToolBarHidden() const { return m_hidden; }
+
+    // -- stand-in control (not host API) --
+    // The shell shows the toolbar for a new selection.
+    void showForSelection() { m_hidden = false; }
+    int hideCount() const { return m_hideCount; }
+
+signals:
+    void toolBarHidden();
+
+private:
+    bool m_hidden = false;
+    int m_hideCount = 0;
 };
 
 // A separator between the entries of a list.

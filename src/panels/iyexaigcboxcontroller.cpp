@@ -10,23 +10,15 @@
 #include "mra/kcomptr.h"
 #include "mra/mradocument.h"
 #include "mralite/kxapplication.h"
-#include "vrx/kapptranslators.h"
 #include "vrx/kclientinfo.h"
 
 #include <QAbstractAnimation>
 #include <QJsonDocument>
 #include <QTimer>
 
-namespace {
-void translationModuleAnchor() {}
-} // namespace
-
 IYexAigcBoxController::IYexAigcBoxController(IKDocument *document) : QObject(nullptr), m_document(document)
 {
-    KxApplication *app = KxApplication::instance();
-    if (vrx::KAppTranslators *translators = app ? app->translator() : nullptr)
-        translators->installPluginTranslation(QStringLiteral("kyexnavimo"), {QStringLiteral("kyexnavimo")},
-                                              reinterpret_cast<const void *>(&translationModuleAnchor));
+    kyexpanels::installAddOnTranslation();
     if (m_document)
         registerToCoreObject(m_document);
     collectQuickHelpBars();

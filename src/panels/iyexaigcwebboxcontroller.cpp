@@ -181,6 +181,20 @@ int IYexAigcWebBoxController::OnFilterNotify(mraNotify *notify)
     return askPageToClose();
 }
 
+void IYexAigcWebBoxController::activateForCloseQuestion(KSubWindow *subWindow)
+{
+    if (subWindow)
+        subWindow->activate();
+    KxApplication *app = KxApplication::instance();
+    KVintraChildProcess *child = app ? app->childProcess() : nullptr;
+    KxMainWindow *current = kyexpanels::currentMainWindow();
+    if (child && child->cobClient() && current) {
+        child->notifyVintraSubWindowActivated(subWindow, true);
+        if (!current->isOperable())
+            child->notifyVintraMainWindowActivated(current, true, false);
+    }
+}
+
 int IYexAigcWebBoxController::askPageToClose()
 {
     const QString eventName = QStringLiteral("yex_aiweb_closeFile_callback") + m_docId;
@@ -191,15 +205,7 @@ int IYexAigcWebBoxController::askPageToClose()
         closeBox();
         return 1;
     }
-    m_subWindow->activate();
-    KxApplication *app = KxApplication::instance();
-    KVintraChildProcess *child = app ? app->childProcess() : nullptr;
-    KxMainWindow *current = kyexpanels::currentMainWindow();
-    if (child && child->cobClient() && current) {
-        child->notifyVintraSubWindowActivated(m_subWindow, true);
-        if (!current->isOperable())
-            child->notifyVintraMainWindowActivated(current, true, false);
-    }
+    activateForCloseQuestion(m_subWindow);
 
     // Every exchange starts unanswered.
     m_isDoubleConfirmed = false;

@@ -95,6 +95,10 @@ protected:
     KSubWindow *subWindow() const;
     QWidget *parentView() const;
     KMainWindow *mainWindow() const;
+    // Before a close question over the document: activates its sub-window
+    // and tells the shell's window broker, which also brings a main window
+    // that takes no input now to the front.
+    void activateForCloseQuestion(KSubWindow *subWindow);
 
 private:
     void onToastRetry();

@@ -14,6 +14,7 @@
 #include "mralite/kdomainmgr.h"
 #include "mralite/kmxqinfocdetail.h"
 #include "mralite/kxapplication.h"
+#include "vrx/kapptranslators.h"
 #include "vrx/kclientinfo.h"
 #include "vrx/khostconfig.h"
 #include "yexcore/kyexcoreapi.h"
@@ -25,7 +26,19 @@
 #include <QUrlQuery>
 #include <QDir>
 
+namespace {
+void translationModuleAnchor() {}
+} // namespace
+
 namespace kyexpanels {
+
+void installAddOnTranslation()
+{
+    KxApplication *app = KxApplication::instance();
+    if (vrx::KAppTranslators *translators = app ? app->translator() : nullptr)
+        translators->installPluginTranslation(QStringLiteral("kyexnavimo"), {QStringLiteral("kyexnavimo")},
+                                              reinterpret_cast<const void *>(&translationModuleAnchor));
+}
 
 IKApplication *coreApplication()
 {

@@ -50,6 +50,9 @@ QString activeDocumentFullPath();
 // The document of the active view of the current main window, or null.
 KComPtr<IKDocument> requestDocument();
 KxMainWindow *currentMainWindow();
+// Installs the add-on's translation "kyexnavimo" through the host's
+// translators; nothing while the application has none.
+void installAddOnTranslation();
 QWidget *currentMainWindowWidget();
 // Activates the window of the document; false when it has none.
 bool activateDocumentWindow(IKDocument *doc);

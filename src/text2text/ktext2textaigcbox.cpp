@@ -34,6 +34,18 @@ QString emptyText(const QJsonObject &)
 {
     return QString();
 }
+// The shell's floating toolbars by the selection would cover the box.
+void hideMiniToolBars()
+{
+    KxMainWindow *window = kyexpanels::currentMainWindow();
+    KCommands *commands = window ? window->commands() : nullptr;
+    if (!commands)
+        return;
+    for (const char *id : {"Shapes Floatbar Dml", "TextEdit Floatbar", "TextEditSel Floatbar"}) {
+        if (auto *bar = qobject_cast<KMiniToolBarListCommand *>(commands->command(QLatin1String(id))))
+            bar->hide();
+    }
+}
 } // namespace
 
 KText2TextAIGCBox::KText2TextAIGCBox(QWidget *parent, const QVariantMap &params, IUnknown *hostWindow)
@@ -84,6 +96,7 @@ KText2TextAIGCBox::KText2TextAIGCBox(QWidget *parent, const QVariantMap &params,
 
     m_functionCode = params.value(QStringLiteral("function_code")).toString();
     m_selectContentLogoEntry = params.value(QStringLiteral("selectContentLogoEntry")).toBool();
+    hideMiniToolBars();
 }
 
 KText2TextAIGCBox::~KText2TextAIGCBox()

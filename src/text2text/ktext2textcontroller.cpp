@@ -139,13 +139,7 @@ void KText2TextController::openInstruction(const QVariantMap &params)
     if (m_documentView)
         m_documentView->removeEventFilter(this);
     KxMainWindow *window = kyexpanels::currentMainWindow();
-    if (m_dialogParent && m_dialogParent != window)
-        disconnect(m_dialogParent.data(), SIGNAL(operableStateChanged(bool)), this,
-                   SLOT(onOperableStateChanged(bool)));
-    m_dialogParent = window;
-    if (window)
-        connect(window, &KxMainWindow::operableStateChanged, this, &KText2TextController::onOperableStateChanged,
-                Qt::UniqueConnection);
+    followMainWindow(window);
     m_documentView = window ? window->viewAreaWidget() : nullptr;
     if (m_documentView)
         m_documentView->installEventFilter(this);
@@ -297,6 +291,9 @@ void KText2TextController::scheduleVisibilityUpdate()
     }
     if (!m_visibilityTimer->isActive())
         m_visibilityTimer->start();
+    KText2TextContentWidget *content = contentWidget();
+    if (KLiteToastWidget *own = content ? content->copyToast() : nullptr; own && own->isVisible())
+        own->hide();
 }
 
 void KText2TextController::applyPendingVisibility()

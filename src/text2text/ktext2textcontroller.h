@@ -24,6 +24,8 @@
 class KAIRequestCompletionsCompose;
 class KNavimoRequestMsg;
 class KLiteToastWidget;
+class KMainWindow;
+class KSubWindow;
 class KText2TextContentWidget;
 class KText2TextAIGCBox;
 class KText2TextGeneratingDlg;
@@ -113,6 +115,11 @@ public:
     // (20 scaled inside its edges), and the widget belongs to that window.
     static bool isOutsideWidget(QWidget *mainWindow, QWidget *widget, const QPoint &global);
     void onMainWindowChanged();
+    // The panels belong to window: its operable state shows or hides them.
+    void followMainWindow(KMainWindow *window);
+    // A close of the document asks before a changed input or a result is
+    // discarded; 0 keeps the document open.
+    int OnFilterNotify(mraNotify *notify) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -202,6 +209,8 @@ private:
     void restoreDocumentFocus();
     void fillErrorCodeMap();
 
+    // The sub-window that shows the document in the document view.
+    KSubWindow *documentSubWindow() const;
     KComPtr<IKHostView> hostView() const;
     KComPtr<IKPresentation> presentation() const;
 

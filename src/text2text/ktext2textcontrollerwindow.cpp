@@ -6,6 +6,7 @@
 
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kyexpanelhost.h"
+#include "support/kyexnavimoutillite.h"
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/ktext2textgeneratingdlg.h"
@@ -13,9 +14,11 @@
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitestyle.h"
 #include "mralite/kxapplication.h"
+#include "mra/mradocument.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 
 bool KText2TextController::isOutsideWidget(QWidget *mainWindow, QWidget *widget, const QPoint &global)
@@ -81,6 +84,14 @@ bool KText2TextController::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
+    case QEvent::ShortcutOverride:
+        // The copy itself is the result editor's; a copy of the shown result
+        // counts as a use once the privacy strip was seen.
+        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy) && m_generatingDlg
+            && m_generatingDlg->contentWidget() && m_generatingDlg->contentWidget()->isVisible()
+            && !m_generatingDlg->selectedResultText().isEmpty())
+            m_generatingDlg->contentWidget()->refreshPrivacyShown();
+        break;
     case QEvent::ParentChange:
         if (watched == m_documentView) {
             collectQuickHelpBars();
@@ -90,7 +101,66 @@ bool KText2TextController::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
+    if (m_quickHelpBars.isEmpty())
+        collectQuickHelpBars();
     return QObject::eventFilter(watched, event);
+}
+
+int KText2TextController::OnFilterNotify(mraNotify *notify)
+{
+    // The box is no web page: the document's going is the base's, the close
+    // question is the controller's own.
+    IYexAigcBoxController::OnFilterNotify(notify);
+    if (!notify || notify->type != kNotifyCloseConfirm)
+        return 1;
+    if (!m_documentView) {
+        closeBox();
+        return 1;
+    }
+    activateForCloseQuestion(documentSubWindow());
+    QPointer<KText2TextController> self(this);
+    auto confirmed = [](QWidget *over, const QString &text) {
+        return KYexnavimoUtilLite::createLiteContentDialog(over, tr("whether to quit?"), text, tr("confirm"),
+                                                          tr("cancel"), false, 0)
+               == 1;
+    };
+    if (m_currentPage == 0 && m_aigcBox) {
+        if (m_aigcBox->isModified()
+            && !confirmed(m_aigcBox, tr("After confirming the exit, the input box content will be cleared")))
+            return 0;
+    } else if (m_currentPage == 1 && m_generatingDlg) {
+        if (!confirmed(m_generatingDlg, tr("The generated content will not be retained")))
+            return 0;
+    }
+    if (self)
+        closeBox();
+    return 1;
+}
+
+KSubWindow *KText2TextController::documentSubWindow() const
+{
+    for (QWidget *w = m_documentView; w; w = w->parentWidget()) {
+        if (auto *sub = qobject_cast<KSubWindow *>(w))
+            return sub;
+        if (auto *area = qobject_cast<KMdiArea *>(w)) {
+            for (KxSubWindow *sub : area->subWindowList()) {
+                if (sub->view() && sub->view()->coreDocument() == m_document)
+                    return sub;
+            }
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void KText2TextController::followMainWindow(KMainWindow *window)
+{
+    if (auto *old = qobject_cast<KMainWindow *>(m_dialogParent.data()); old && old != window)
+        disconnect(old, &KMainWindow::operableStateChanged, this, &KText2TextController::onOperableStateChanged);
+    m_dialogParent = window;
+    if (window)
+        connect(window, &KMainWindow::operableStateChanged, this, &KText2TextController::onOperableStateChanged,
+                Qt::UniqueConnection);
 }
 
 void KText2TextController::onMainWindowChanged()
@@ -98,11 +168,7 @@ void KText2TextController::onMainWindowChanged()
     KxMainWindow *window = kxApp ? kxApp->findRelativeMainWindowX(m_documentView.data()) : nullptr;
     if (!window || window == m_dialogParent)
         return;
-    if (m_dialogParent)
-        disconnect(m_dialogParent.data(), SIGNAL(operableStateChanged(bool)), this, SLOT(onOperableStateChanged(bool)));
-    m_dialogParent = window;
-    connect(window, &KxMainWindow::operableStateChanged, this, &KText2TextController::onOperableStateChanged,
-            Qt::UniqueConnection);
+    followMainWindow(window);
     m_mainWindowOperable = window->isOperable();
     const Qt::WindowFlags boxFlags = m_aigcBox ? m_aigcBox->windowFlags() : Qt::WindowFlags();
     if (m_aigcBox)

@@ -1,13 +1,12 @@
 #include "text2text/ktext2textselection.h"
 
+#include "support/kyexremoteconfig.h"
 #include "support/kyexselection.h"
 #include "support/kyexselectiontext.h"
 #include "support/kyextaghelpers.h"
 
 #include "mra/kcomptr.h"
 #include "yexcore/kyexcoreapi.h"
-
-#include <QRegularExpression>
 
 namespace ktext2text {
 
@@ -17,7 +16,15 @@ QString firstSentenceOfSelection()
     selectedContentText(frame);
     if (isPresetPlaceholderText(frame))
         frame.clear();
-    frame = frame.section(QRegularExpression(QStringLiteral("[.!?;\\x3002\\xff01\\xff1f\\xff1b\\r\\n]")), 0, 0);
+    // The sentence ends may come from the remote configuration.
+    const QString ends = remoteText(remoteConfigItem(54332, QStringLiteral("symbolList")),
+                                    QString::fromUtf8("!?.！？。;；"));
+    for (int i = 0; i < frame.size(); ++i) {
+        if (ends.contains(frame.at(i))) {
+            frame.truncate(i);
+            break;
+        }
+    }
     frame.replace(QChar(0x000B), QChar(0x000D));
     return frame.simplified();
 }

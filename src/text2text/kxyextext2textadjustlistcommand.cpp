@@ -1,5 +1,6 @@
 #include "text2text/kxyextext2textadjustlistcommand.h"
 
+#include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaigcinstructionmanager.h"
 #include "panels/kyexpanelhost.h"
 #include "support/kyexjsonutils.h"
@@ -8,6 +9,7 @@
 #include "support/kyexselection.h"
 #include "support/kyexselectiontext.h"
 
+#include "hoxel/kcommandfactory.h"
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitestyle.h"
 
@@ -58,11 +60,21 @@ KxYexText2TextAdjustMenuTriggerCommand *makeEntry(QObject *mainWindow, KxYexText
                      &KxYexText2TextAdjustListCommand::startGenerate);
     return entry;
 }
+// Command bars of the host create both lists by class name.
+const bool g_factoryItemsRegistered = [] {
+    KCommandFactory::registerCommand(QStringLiteral("KxYexText2TextAdjustListCommand"),
+                                     new KCommandFactoryItem<KxYexText2TextAdjustListCommand, KxMainWindow>);
+    KCommandFactory::registerCommand(QStringLiteral("KxYexText2TextAdjustSubListCommand"),
+                                     new KCommandFactoryItem<KxYexText2TextAdjustSubListCommand, KxMainWindow>);
+    return true;
+}();
 } // namespace
 
 KxYexText2TextAdjustListCommand::KxYexText2TextAdjustListCommand(QObject *host, QObject *parent)
     : KListCommand(parent, host)
 {
+    kyexpanels::installAddOnTranslation();
+    KxYexAigcBoxManager::instance();
 }
 
 KxYexText2TextAdjustListCommand::~KxYexText2TextAdjustListCommand() = default;
@@ -88,11 +100,7 @@ void KxYexText2TextAdjustListCommand::update()
 KxYexText2TextAdjustListCommand *KxYexText2TextAdjustListCommand::clone(QObject *host, QObject *parent) const
 {
     auto *copy = new KxYexText2TextAdjustListCommand(host, parent);
-    copy->setText(text());
-    copy->setIcon(icon());
-    copy->setVisible(isVisible());
-    copy->setEnabled(isEnabled());
-    copy->m_showNewlyAdded = m_showNewlyAdded;
+    copyProperties(copy);
     return copy;
 }
 

@@ -20,7 +20,7 @@ public:
     ~KxYexText2TextAdjustListCommand() override;
 
     void update() override;
-    KxYexText2TextAdjustListCommand *clone(QObject *host, QObject *parent) const;
+    KxYexText2TextAdjustListCommand *clone(QObject *host, QObject *parent) const override;
     QWidget *createExtendedWidget(QWidget *parent) override;
     void setShowNewlyAdded(bool show) { m_showNewlyAdded = show; }
     QList<KCommand *> buildAdjustMenu(qint64 projectId);

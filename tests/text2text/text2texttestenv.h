@@ -30,7 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QApplication>
 #include <QJsonDocument>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -44,6 +46,14 @@ inline QJsonObject slide(const QString &title, const QString &body)
                                                          {"width", 860}, {"height", 50}, {"text", title}},
                                              QJsonObject{{"id", 3}, {"placeholder", 2}, {"left", 50}, {"top", 110},
                                                          {"width", 860}, {"height", 380}, {"text", body}}}}};
+}
+
+// A left-button press at a global point, as the application delivers it to target.
+inline void clickAt(QWidget *target, const QPoint &global)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, target->mapFromGlobal(global), global, Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
 }
 
 inline const QString kThemeCode = QStringLiteral("yex_generate_text_refine_theme");

@@ -5,6 +5,8 @@
 #include "panels/kyexinstructionhelper.h"
 #include "text2text/kxyextext2textadjustlistcommand.h"
 
+#include "hoxel/kcommandfactory.h"
+
 using t2ttest::Text2TextFixture;
 
 namespace {
@@ -105,4 +107,66 @@ TEST_F(Text2TextFixture, AdjustEntryOfTheDialogStartsAnAdjustedGeneration)
     ASSERT_TRUE(adjust);
     emit adjust->startGenerate({{"Title", "Polish"}, {"function_code", "yex_generate_text_polishing"}}, false);
     EXPECT_TRUE(box->generatingDlg()->contentWidget()->isSignPrivacy());
+}
+
+TEST(Text2TextAdjustMenu, HostCommandBarsCreateTheListsByNameAndCloneThemIntoAnotherWindow)
+{
+    KxMainWindow window;
+    QObject parent;
+    QObject notAWindow;
+    for (const char *name : {"KxYexText2TextAdjustListCommand", "KxYexText2TextAdjustSubListCommand"})
+        EXPECT_EQ(KCommandFactory::createCommand(name, &notAWindow, &parent), nullptr) << name;
+    EXPECT_TRUE(qobject_cast<KxYexText2TextAdjustSubListCommand *>(
+        KCommandFactory::createCommand("KxYexText2TextAdjustSubListCommand", &window, &parent)));
+    auto *list = qobject_cast<KxYexText2TextAdjustListCommand *>(
+        KCommandFactory::createCommand("KxYexText2TextAdjustListCommand", &window, &parent));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->host(), &window);
+    EXPECT_EQ(list->parent(), &parent);
+
+    list->setText("Adjust");
+    list->setProperty("id", "zep_ai_object_quickbar");
+    list->setEnabled(false);
+    KxMainWindow other;
+    std::unique_ptr<KxYexText2TextAdjustListCommand> copy(list->clone(&other, nullptr));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->host(), &other);
+    EXPECT_EQ(copy->text(), "Adjust");
+    EXPECT_EQ(copy->property("id").toString(), "zep_ai_object_quickbar");
+    EXPECT_FALSE(copy->isEnabled());
+}
+
+TEST_F(Text2TextFixture, TheEntryLabelNamesTheHostEntryThatShowsTheList)
+{
+    struct Case {
+        const char *commandId; // a proxy of the window targets the list under this id
+        bool targetsList;      // false: the proxy targets another command
+        const char *idProperty;
+        const char *label;
+    };
+    const Case cases[] = {
+        {"zep_ai_selected_text_floatbar", true, "", "悬浮工具栏_选中文本_表格"},
+        {"zep_ai_rightmeue_text_floatbar", true, "", "右键菜单_选中文本_表格"},
+        {"zep_ai_rightmeue_object_floatbar", true, "", "右键菜单_选中对象_对象有内容"},
+        {"", false, "zep_ai_rightmeue_object_floatbar", "右键菜单_选中对象_对象有内容"},
+        {"YexGenerateText_ShortCut", true, "", "快捷键_选中对象_对象有内容"},
+        {"zep_ai_selected_text_floatbar", false, "", ""},
+        {"", false, "", ""},
+    };
+    openDeck();
+    for (const Case &c : cases) {
+        KxMainWindow placed;
+        kxApp->setCurrentMainWindow(&placed);
+        KxYexText2TextAdjustListCommand list(&placed, nullptr);
+        KListCommand other;
+        KProxyCommand proxy;
+        if (*c.commandId) {
+            proxy.setTargetCommand(c.targetsList ? static_cast<KCommand *>(&list) : &other);
+            placed.commands()->addCommand(c.commandId, &proxy);
+        }
+        if (*c.idProperty)
+            list.setProperty("id", c.idProperty);
+        EXPECT_EQ(list.entryPositionLabel(), QString::fromUtf8(c.label)) << c.commandId << c.idProperty;
+    }
+    kxApp->setCurrentMainWindow(window.get());
 }

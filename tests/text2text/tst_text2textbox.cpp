@@ -6,19 +6,10 @@
 #include "text2text/ktext2texttextedit.h"
 #include "text2text/kyextextobjectedit.h"
 
-#include <QMouseEvent>
 #include <QPushButton>
 
+using t2ttest::clickAt;
 using t2ttest::Text2TextFixture;
-
-namespace {
-void clickAt(QWidget *target, const QPoint &global)
-{
-    QMouseEvent press(QEvent::MouseButtonPress, target->mapFromGlobal(global), global, Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-}
-} // namespace
 
 TEST_F(Text2TextFixture, InstructionTextTakesTheSelectionAsItsPreset)
 {
