@@ -251,6 +251,8 @@ TEST_F(CustomGeneratePptTest, PreviewsPicturesOfTheFilledPagesInPageOrder)
         {{title, contents, kTextPage, kTextPage, kTextPage, end}, {0, 1, 5, 6}, 2},
         {{title, contents, section, end}, {0, 1, 2, 4}, 0},
         {{title, kTextPage}, {0, 1, 2, 5}, 1},
+        // Six pictures are sent whole.
+        {{title, title, contents, kTextPage, kTextPage, end}, {0, 0, 1, 5, 6, 4}, 2},
     };
     for (const Case &c : cases) {
         kaiyexservice::reset();
