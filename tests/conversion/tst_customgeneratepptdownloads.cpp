@@ -3,8 +3,8 @@
 // default scenario), with their fallbacks.
 #include "conversion/kcustomgenerateppt.h"
 
+#include "customtemplatetestenv.h"
 #include "defaultscenario.h"
-#include "emulatorcredentials.h"
 #include "kyextestutil.h"
 #include "serviceemulator.h"
 #include "support/ktransactioncontroller.h"
@@ -14,18 +14,12 @@
 #include "transport/http/kxyexaigcnetwork.h"
 
 #include "kaiyexservice/kaiyexservicecontrol.h"
-#include "mralite/kaccountsdkcontrol.h"
-#include "mralite/kdomainmgrcontrol.h"
-#include "mralite/kpluginmanagercontrol.h"
-#include "yexcore/kyexslidefile.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -36,17 +30,6 @@ kyextest::ServiceEmulator &emulator()
 {
     static kyextest::ServiceEmulator emu;
     return emu;
-}
-
-QByteArray png()
-{
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // A text page: its title, a paragraph and, when asked, a picture (with an
@@ -116,25 +99,15 @@ class CustomGeneratePptDownloadsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        kaiyexservice::reset();
-        kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath(),
-                                         {{"version", "1.0"}});
+        customtemplatetest::useSignedInEmulator(emulator());
         emulator().clearRoutes();
         emulator().clearRequests();
         kyextest::installDefaultScenario(emulator());
-        const QByteArray picture = png();
+        const QByteArray picture = kyextest::picturePng(QStringLiteral("page"), 8, 8);
         emulator().on("GET", QRegularExpression("^/pictures/[a-z0-9]+\\.png$"),
                       [picture](const kyextest::EmulatorRequest &) {
                           return kyextest::EmulatorReply::raw(picture, "image/png");
                       });
-        kyextest::useEmulatorCredentials();
-        for (const char *key : {"fenroapizep", "aiapichatserver", "tervalo"})
-            kdomainmgr::control::setDomainUrl(QLatin1String(key), emulator().baseUrl().toString());
-        KAccountRecord record;
-        record.zepSid = QStringLiteral("sid-1");
-        record.userId = QStringLiteral("user-42");
-        record.loginState = 1;
-        kaccountsdk::control::setRecord(record);
         dispatcher = std::make_shared<kaiyexdispatcher::KaiYexDispatcher>(nullptr);
     }
     void TearDown() override
@@ -150,23 +123,12 @@ protected:
     // A slide file opened in memory by the service library.
     quint64 open(const QJsonObject &json, const QString &name, KComPtr<IKPresentation> *presentation = nullptr)
     {
-        KYexSlideFile file;
-        file.setPresentation(json);
-        QByteArray bytes;
-        file.writeBytes(&bytes, nullptr);
-        const QString path = kyextest::tempFolder() + "/" + name;
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(bytes);
-        out.close();
-        quint64 handle = 0;
-        int code = 0, count = 0;
-        const KComPtr<IKPresentation> opened_ = dispatcher->openYexFileCopy(path, "-1", handle, code, count);
-        EXPECT_TRUE(opened_);
+        const customtemplatetest::OpenedFile file = customtemplatetest::openSlideFile(*dispatcher, json, name);
+        EXPECT_TRUE(file.presentation);
         if (presentation)
-            *presentation = opened_;
-        opened << handle;
-        return handle;
+            *presentation = file.presentation;
+        opened << file.handle;
+        return file.handle;
     }
 
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> dispatcher;

@@ -1,18 +1,14 @@
 // Page fragments of an imported template against the service emulator.
 #include "conversion/kcustomtemplatefragments.h"
 
+#include "customtemplatetestenv.h"
 #include "defaultscenario.h"
-#include "emulatorcredentials.h"
 #include "kyextestutil.h"
 #include "serviceemulator.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 #include "transport/http/kxyexaigcnetwork.h"
 
 #include "gorrin/kdownloadmgrcontrol.h"
-#include "kaiyexservice/kaiyexservicecontrol.h"
-#include "mralite/kaccountsdkcontrol.h"
-#include "mralite/kdomainmgrcontrol.h"
-#include "mralite/kpluginmanagercontrol.h"
 
 #include <gtest/gtest.h>
 
@@ -43,19 +39,10 @@ class CustomTemplateFragmentsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        kaiyexservice::reset();
-        kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath(),
-                                         {{"version", "1.0"}});
+        customtemplatetest::useSignedInEmulator(emulator());
         emulator().clearRoutes();
         emulator().clearRequests();
         kyextest::addCustomTemplateRoutes(emulator());
-        kyextest::useEmulatorCredentials();
-        kdomainmgr::control::setDomainUrl(QStringLiteral("fenroapizep"), emulator().baseUrl().toString());
-        KAccountRecord record;
-        record.zepSid = QStringLiteral("sid-1");
-        record.userId = QStringLiteral("user-42");
-        record.loginState = 1;
-        kaccountsdk::control::setRecord(record);
         current = 7;
         fragments = std::make_unique<KCustomTemplateFragments>(
             std::make_shared<kaiyexdispatcher::KaiYexDispatcher>(nullptr), [this] { return current.load(); },
