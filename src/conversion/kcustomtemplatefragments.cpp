@@ -1,5 +1,7 @@
 #include "conversion/kcustomtemplatefragments.h"
 
+#include "conversion/kcustomgeneratehandle.h"
+
 #include "intentions/templates/ktemplateservice.h"
 #include "support/kxdeployment.h"
 #include "support/kyexidentifiers.h"
@@ -23,13 +25,6 @@ const char kFragmentPath[] = "beautify/mb/match/fragment";
 QString who(const char *method)
 {
     return QStringLiteral("KCustomGenerateHandle::") + QLatin1String(method);
-}
-
-QVariantMap failureFields(const QString &requestType, int code)
-{
-    return {{QStringLiteral("request_type"), requestType},
-            {QStringLiteral("request_result"), QStringLiteral("fail")},
-            {QStringLiteral("fail_code"), code}};
 }
 
 // x, y, width, height of a 4-element array (0 for what is not a number).
@@ -203,7 +198,7 @@ void KCustomTemplateFragments::onClipRequestFinish(const QString &requestId, con
                      + (isBaseWriteLogOn() ? QString::fromUtf8(data) : QString()) + QStringLiteral(",error is ")
                      + (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object")));
         emit sigError(data.isEmpty() ? 19 : 10);
-        emit sigMonitor(failureFields(QStringLiteral("template_clipurl"), -1));
+        emit sigMonitor(KCustomGenerateHandle::clipFailureFields(-1));
         return;
     }
     const QJsonObject reply = document.object();
@@ -215,7 +210,7 @@ void KCustomTemplateFragments::onClipRequestFinish(const QString &requestId, con
                                                  + QStringLiteral(",msg = ")
                                                  + reply.value(QStringLiteral("msg")).toString());
         emit sigError(code == 403 ? 403 : 10);
-        emit sigMonitor(failureFields(QStringLiteral("template_clipurl"), code));
+        emit sigMonitor(KCustomGenerateHandle::clipFailureFields(code));
         return;
     }
     const QJsonObject data_ = reply.value(QStringLiteral("data")).toObject();
@@ -268,9 +263,8 @@ void KCustomTemplateFragments::onDownloadFailed(TASKID task, const KDownloadErro
     const auto found = m_clipDownloads.find(task);
     if (found == m_clipDownloads.end())
         return;
-    QVariantMap fields = failureFields(QStringLiteral("template_clip"), error.httpStatus);
-    fields.insert(QStringLiteral("total_duration"), found->start.msecsTo(QTime::currentTime()));
-    emit sigMonitor(fields);
+    emit sigMonitor(KCustomGenerateHandle::downloadFailureFields(&error, QStringLiteral("template_clip"),
+                                                                 found->start.msecsTo(QTime::currentTime())));
     // The failure of an earlier template's fragment does not end the import of this one.
     if (found->templateHandle != userTemplate())
         return;
