@@ -14,6 +14,8 @@
 #include "transport/http/kxyexaigcnetwork.h"
 
 #include "kaiyexservice/kaiyexservicecontrol.h"
+#include "mralite/mralitefeatures.h"
+#include "vrx/khostconfigcontrol.h"
 
 #include <gtest/gtest.h>
 
@@ -179,22 +181,30 @@ TEST_F(CustomGeneratePptDownloadsTest, APreviewedTextPageComesFromItsDownloadOrI
         QJsonObject page;
         int entry;     // the page's template slide: 5 appended, -2 given up
         int exception; // code the handle hears, 0 none
+        bool matcherAsked;
         std::function<void()> arrange;
     };
     const QString tempDir = generatePptTempDir();
     const QList<Case> cases{
-        {"no parts", 0, textPage("Plain"), -2, 0, {}},
-        {"downloaded slide", 2000, textPage("Plain"), 5, 0, {}},
-        {"failed download", 910, textPage("Plain"), -2, 40010, {}},
+        {"no parts", 0, textPage("Plain"), -2, 0, false, {}},
+        {"downloaded slide", 2000, textPage("Plain"), 5, 0, false, {}},
+        {"failed download", 910, textPage("Plain"), -2, 40010, false, {}},
+        // The intranet deployment takes the downloaded slide without matching pictures.
+        {"intranet, picture placeholder", 2100, textPage("fail", QString(), true), 5, 0, false,
+         [] {
+             mralite::control::setSupported(0x40000, true);
+             vrx::hostconfig::setValue(QStringLiteral("DomainCfgs"), QStringLiteral("CfgV7Url"),
+                                       emulator().baseUrl().toString() + QLatin1Char('/'));
+         }},
         // Picture matching fails and the template service knows no text page:
         // the program's own title-and-body slide takes the page.
-        {"match error, no ids", 2100, textPage("fail", QString(), true), 5, 0,
+        {"match error, no ids", 2100, textPage("fail", QString(), true), 5, 0, true,
          [] {
              emulator().onJson("POST", "/deliver/meta/v1/rec",
                                QJsonObject{{"code", 0}, {"result", "ok"}, {"data", QJsonObject{{"items", QJsonArray()}}}});
          }},
         // The generation folder is a file: the download cannot be written.
-        {"unwritable", 2000, textPage("Plain"), -2, 0,
+        {"unwritable", 2000, textPage("Plain"), -2, 0, false,
          [tempDir] {
              QDir(tempDir).removeRecursively();
              QFile blocker(QDir::cleanPath(tempDir));
@@ -204,7 +214,9 @@ TEST_F(CustomGeneratePptDownloadsTest, APreviewedTextPageComesFromItsDownloadOrI
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         kaiyexservice::reset();
+        mralite::control::setSupported(0x40000, false);
         emulator().clearRoutes();
+        emulator().clearRequests();
         kyextest::installDefaultScenario(emulator());
         if (c.arrange)
             c.arrange();
@@ -229,6 +241,8 @@ TEST_F(CustomGeneratePptDownloadsTest, APreviewedTextPageComesFromItsDownloadOrI
         } else {
             EXPECT_TRUE(exceptions.isEmpty());
         }
+        EXPECT_EQ(emulator().requests("/proxy/tervalogateway/v1/beautify/text_image_matcher").isEmpty(),
+                  !c.matcherAsked);
         if (c.entry == 5) {
             const auto layouts = requestsOf("updateTextPageLayout");
             ASSERT_FALSE(layouts.isEmpty());
@@ -238,6 +252,19 @@ TEST_F(CustomGeneratePptDownloadsTest, APreviewedTextPageComesFromItsDownloadOrI
         QFile::remove(QDir::cleanPath(tempDir));
         QDir().mkpath(tempDir);
     }
+    mralite::control::setSupported(0x40000, false);
+}
+
+TEST_F(CustomGeneratePptDownloadsTest, ATextPageTemplateForARecordThatDoesNotWaitForItIsIgnored)
+{
+    KComPtr<IKPresentation> presentation;
+    const quint64 handle = open(taggedTemplate(), "ignored.pptx", &presentation);
+    KCustomGeneratePpt filler(dispatcher, nullptr, nullptr, nullptr, nullptr);
+    filler.setTemplateIds({idOf(1, 2000)});
+    filler.prepareTemplate(handle, outline({titlePage(), textPage("Plain")}), 0, true);
+    filler.onTextPageDownloadFinish(0, kyextest::emulatorTemplateSlideFile(2000));
+    EXPECT_EQ(slideCount(presentation.get()), 5);
+    EXPECT_EQ(filler.pageSlides(handle).at(1), -1);
 }
 
 TEST_F(CustomGeneratePptDownloadsTest, GeneratedTextPagesAreAssembledFromSlidesDiagramsAndPicturesInPageOrder)
