@@ -170,6 +170,9 @@ QJsonObject KCustomGeneratePpt::recordDocument(const TemplateSlideRecord &record
 void KCustomGeneratePpt::settlePage()
 {
     if (m_pendingTextPages < 1) {
+        // A page that comes in after the run has ended starts nothing.
+        if (!m_prepared)
+            return;
         insertNext();
         return;
     }
@@ -179,7 +182,7 @@ void KCustomGeneratePpt::settlePage()
 
 void KCustomGeneratePpt::tryFill(int k)
 {
-    if (!validRecord(k) || !m_records[size_t(k)].settled() || m_stopped)
+    if (!validRecord(k) || !m_records[size_t(k)].settled() || m_stopped || !m_prepared)
         return;
     const TemplateSlideRecord &record = m_records[size_t(k)];
     if (record.pictures.empty() || !record.slideFile.isEmpty())

@@ -312,3 +312,38 @@ TEST_F(CustomGeneratePptDownloadsTest, GeneratedTextPagesAreAssembledFromSlidesD
     }
     EXPECT_TRUE(tagged);
 }
+
+TEST_F(CustomGeneratePptDownloadsTest, PicturesThatArriveAfterTheRunEndedStartNothing)
+{
+    const quint64 templ = open(taggedTemplate(), "late-template.pptx");
+    KComPtr<IKPresentation> user;
+    open(QJsonObject{{"slides", QJsonArray()}}, "late-user.pptx", &user);
+    KComPtr<IKDocument> document;
+    ASSERT_TRUE(SUCCEEDED(user->QueryInterface(mra_iidof<IKDocument>(), document.putVoid())));
+    KCustomGeneratePpt filler(dispatcher, document.get(), std::make_shared<KTransactionController>(user.get()),
+                              nullptr, nullptr);
+    QSignalSpy progress(&filler, &KCustomGeneratePpt::sigGenerateProgress);
+    QSignalSpy finished(&filler, &KCustomGeneratePpt::sigShowGeneratePptFinishedToast);
+    // The text page waits for its slide; the title page after it is filled
+    // from the template and copied a second later, which ends the run; the
+    // title's picture comes after that.
+    const QByteArray picture = kyextest::picturePng(QStringLiteral("late"), 8, 8);
+    emulator().on("GET", "/pictures/t1.png", [picture](const kyextest::EmulatorRequest &) {
+        return kyextest::EmulatorReply::raw(picture, "image/png").withDelay(2500);
+    });
+    QJsonObject title = titlePage();
+    QJsonArray children = title.value("children").toArray();
+    children.append(QJsonObject{{"node_type", "nt_picture"}, {"attachment_id", "t1"}});
+    title.insert("children", children);
+    filler.setTemplateIds({idOf(0, 2000)});
+    filler.generateIntoTemplate(templ, outline({textPage("Plain"), title}, {"t1"}), true);
+    ASSERT_EQ(filler.records().size(), 2u);
+    ASSERT_TRUE(kyextest::waitFor([&] { return finished.size() == 1; }));
+    ASSERT_TRUE(kyextest::waitFor([&] { return filler.records()[1].picturesDone; }));
+    EXPECT_EQ(finished.size(), 1);
+    int ends = 0;
+    for (const QList<QVariant> &report : progress)
+        ends += report.at(2).toBool() ? 1 : 0;
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(slideCount(user.get()), 2);
+}
