@@ -133,6 +133,16 @@ protected:
         return file.handle;
     }
 
+    // A filler that generates into a new empty user presentation.
+    std::unique_ptr<KCustomGeneratePpt> generatorInto(const QString &name, KComPtr<IKPresentation> *user)
+    {
+        open(QJsonObject{{"slides", QJsonArray()}}, name, user);
+        KComPtr<IKDocument> document;
+        EXPECT_TRUE(SUCCEEDED((*user)->QueryInterface(mra_iidof<IKDocument>(), document.putVoid())));
+        return std::make_unique<KCustomGeneratePpt>(
+            dispatcher, document.get(), std::make_shared<KTransactionController>(user->get()), nullptr, nullptr);
+    }
+
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> dispatcher;
     QList<quint64> opened;
 };
@@ -271,11 +281,8 @@ TEST_F(CustomGeneratePptDownloadsTest, GeneratedTextPagesAreAssembledFromSlidesD
 {
     const quint64 templ = open(taggedTemplate(), "generate-template.pptx");
     KComPtr<IKPresentation> user;
-    open(QJsonObject{{"slides", QJsonArray()}}, "generate-user.pptx", &user);
-    KComPtr<IKDocument> document;
-    ASSERT_TRUE(SUCCEEDED(user->QueryInterface(mra_iidof<IKDocument>(), document.putVoid())));
-    KCustomGeneratePpt filler(dispatcher, document.get(), std::make_shared<KTransactionController>(user.get()),
-                              nullptr, nullptr);
+    const std::unique_ptr<KCustomGeneratePpt> generator = generatorInto("generate-user.pptx", &user);
+    KCustomGeneratePpt &filler = *generator;
     QSignalSpy finished(&filler, &KCustomGeneratePpt::sigShowGeneratePptFinishedToast);
 
     // Page 1 a downloaded slide with a diagram, page 2 pictures only (a slide
@@ -317,11 +324,8 @@ TEST_F(CustomGeneratePptDownloadsTest, PicturesThatArriveAfterTheRunEndedStartNo
 {
     const quint64 templ = open(taggedTemplate(), "late-template.pptx");
     KComPtr<IKPresentation> user;
-    open(QJsonObject{{"slides", QJsonArray()}}, "late-user.pptx", &user);
-    KComPtr<IKDocument> document;
-    ASSERT_TRUE(SUCCEEDED(user->QueryInterface(mra_iidof<IKDocument>(), document.putVoid())));
-    KCustomGeneratePpt filler(dispatcher, document.get(), std::make_shared<KTransactionController>(user.get()),
-                              nullptr, nullptr);
+    const std::unique_ptr<KCustomGeneratePpt> generator = generatorInto("late-user.pptx", &user);
+    KCustomGeneratePpt &filler = *generator;
     QSignalSpy progress(&filler, &KCustomGeneratePpt::sigGenerateProgress);
     QSignalSpy finished(&filler, &KCustomGeneratePpt::sigShowGeneratePptFinishedToast);
     // The text page waits for its slide; the title page after it is filled
