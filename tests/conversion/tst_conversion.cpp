@@ -505,6 +505,9 @@ TEST_F(ConversionTest, TheCommandLineEntryChoosesItsHandler)
     QTemporaryDir dir;
     const QString theme = writeDocument(dir, "theme.txt");
     const QString folder = KMultiFormat2PptController::cmdTransferFolder();
+    // Names of this process: other test processes share the folder.
+    const QString mind = QStringLiteral("kyex-cmd-%1.pos").arg(QCoreApplication::applicationPid());
+    const QString paperName = QStringLiteral("kyex-cmd-%1.paper").arg(QCoreApplication::applicationPid());
     const QJsonObject paper{{"data", QJsonObject{{"paper2ppt", QJsonObject{{"authorName", "A. Writer"}}}}}};
     struct Case
     {
@@ -531,14 +534,14 @@ TEST_F(ConversionTest, TheCommandLineEntryChoosesItsHandler)
         {{{"intentionCode", ""}, {"filePath", "/docs/b.pdf"}}, true, true, true, 1,
          {{"isCmd", true}, {"documentType", "pdf"}, {"filePath", "/docs/b.pdf"}}},
         {{{"filePath", "/docs/b.pdf"}}, false, true, false, 0, {}},
-        {{{"outlinePath", "kyex-cmd.pos"}}, true, true, true, 4,
+        {{{"outlinePath", mind}}, true, true, true, 4,
          {{"isCmd", true}, {"documentType", "pos"}, {"outlines", "mind map text"}, {"file_num", "1"}}},
-        {{{"outlinePath", "kyex-cmd.paper"}}, true, true, true, 2,
+        {{{"outlinePath", paperName}}, true, true, true, 2,
          {{"isCmd", true}, {"documentType", "doc"}, {"outlines", QString::fromUtf8(QJsonDocument(paper).toJson(QJsonDocument::Compact))}}},
     };
     for (const Case &c : cases) {
-        writeTransferFile(QStringLiteral("kyex-cmd.pos"), "mind map text");
-        writeTransferFile(QStringLiteral("kyex-cmd.paper"),
+        writeTransferFile(mind, "mind map text");
+        writeTransferFile(paperName,
                           aesCbcCryptText(QJsonDocument(QJsonObject{{"extra", QJsonObject{{"request_id", "r-1"}}}, {"outline", paper}}).toJson(),
                                           true));
         const QString name = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(c.command)).toJson(QJsonDocument::Compact));
@@ -553,13 +556,13 @@ TEST_F(ConversionTest, TheCommandLineEntryChoosesItsHandler)
             EXPECT_TRUE(entry->params().isEmpty()) << qPrintable(name);
         for (auto it = c.params.cbegin(); it != c.params.cend(); ++it)
             EXPECT_EQ(entry->params().value(it.key()), it.value()) << qPrintable(name) << " " << qPrintable(it.key());
-        const bool paperRun = c.command.value("outlinePath") == QLatin1String("kyex-cmd.paper");
+        const bool paperRun = c.command.value("outlinePath") == paperName;
         EXPECT_EQ(controller.isPaper2Ppt(), paperRun) << qPrintable(name);
-        EXPECT_EQ(QFile::exists(folder + "kyex-cmd.paper"), !paperRun) << "a read outline is not left behind";
-        EXPECT_TRUE(QFile::exists(folder + "kyex-cmd.pos")) << "a plain text stays";
+        EXPECT_EQ(QFile::exists(folder + paperName), !paperRun) << "a read outline is not left behind";
+        EXPECT_TRUE(QFile::exists(folder + mind)) << "a plain text stays";
         if (c.shown)
             controller.closeBox();
     }
-    QFile::remove(folder + "kyex-cmd.pos");
-    QFile::remove(folder + "kyex-cmd.paper");
+    QFile::remove(folder + mind);
+    QFile::remove(folder + paperName);
 }
