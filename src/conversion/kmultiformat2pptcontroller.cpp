@@ -410,7 +410,7 @@ void KMultiFormat2PptController::startDoc2PptGenerate(const QString &docJson)
     setRequestParam(QStringLiteral("function_code"), QStringLiteral("paper_format"));
     generation->resetGenerateState();
     generation->markRequestStart();
-    logInfo(QStringLiteral("KMultiFormat2PptController::startDoc2PptGenerate"), QStringLiteral("GeneratePpt start catalog request"));
+    logInfo(QStringLiteral("KMultiFormat2PptController::startDoc2PptGenerate"), QStringLiteral("GeneratePpt start request outline"));
     const QJsonObject json = QJsonDocument::fromJson(docJson.toUtf8()).object();
     QString id;
     sendBizRequest(id, QStringLiteral("paper_format"), json, this, "onHandle_CatalogToPpt_ResponseResult", true);

@@ -102,6 +102,10 @@ public:
     // The folder of transfer files (system temporary folder + "zepaigc/").
     static QString cmdTransferFolder();
     bool readCmdTransferFile(const QString &name, bool decrypt, QString &outline, QJsonObject &extra) const;
+    // The content of a transfer file: plain text is the outline; a JSON
+    // object with "extra" or "outline" objects gives both; other JSON is
+    // refused (false, nothing set).
+    static bool readCmdTransferContent(const QByteArray &content, QString &outline, QJsonObject &extra);
     void applyCmdTransferExtra(const QJsonObject &extra);
 
     // Requests and reports.

@@ -6,12 +6,14 @@
 #include "support/kyexcryptowrappers.h"
 #include "support/kyexidentifiers.h"
 #include "transport/bridges/downloadhelper.h"
+#include "transport/shared/kyexbaselog.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QMap>
 
 #include <unistd.h>
 
@@ -25,30 +27,51 @@ QString textMember(const QJsonObject &object, const char *key)
 
 void KMultiFormat2PptController::cmdTransform(const QVariantMap &params)
 {
-    m_isCmd = true;
     m_cmdTransformParams = params;
+    const bool hasIntention = params.contains(QStringLiteral("intentionCode"));
     const QString intention = params.value(QStringLiteral("intentionCode")).toString();
-    const QString filePath = params.value(QStringLiteral("filePath")).toString();
-    const QString outlinePath = params.value(QStringLiteral("outlinePath")).toString();
-    if (intention == QLatin1String("zep_yex_generate_outline")) {
-        cmdGenerateFromOutlineText(outlinePath.isEmpty() ? filePath : outlinePath);
+    QString path;
+    if (hasIntention && params.contains(QStringLiteral("filePath")))
+        path = params.value(QStringLiteral("filePath")).toString();
+    else if (!hasIntention && params.contains(QStringLiteral("outlinePath")))
+        path = params.value(QStringLiteral("outlinePath")).toString();
+
+    if (!intention.isEmpty()) {
+        const bool cmd = !path.isEmpty();
+        m_isCmd = cmd;
+        m_params.insert(QStringLiteral("isCmd"), cmd);
+        m_cmdEnabled = cmd;
+        if (intention == QLatin1String("zep_yex_generate_theme")) {
+            cmdGenerateFromThemeText(path);
+        } else if (intention == QLatin1String("zep_yex_generate_outline")) {
+            cmdGenerateFromOutlineText(path);
+        } else if (intention == QLatin1String("zep_yex_generate_doc") && !path.isEmpty() && m_generatePptController) {
+            m_generatePptController->showBox(QVariantMap());
+            m_params.insert(QStringLiteral("filePath"), path);
+        }
         return;
     }
-    if (intention == QLatin1String("zep_yex_generate_theme")) {
-        cmdGenerateFromThemeText(outlinePath.isEmpty() ? filePath : outlinePath);
+
+    static const QMap<QString, int> fileTypes{{QStringLiteral("pdf"), 1},
+                                              {QStringLiteral("doc"), 2},
+                                              {QStringLiteral("paper"), 2},
+                                              {QStringLiteral("pos"), 4}};
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (!fileTypes.contains(suffix))
         return;
-    }
-    switch (fileTypeOfSuffix(QFileInfo(filePath).suffix())) {
+    m_fileType = fileTypes.value(suffix);
+    logInfo(QStringLiteral("KMultiFormat2PptController::cmdTransform"), path);
+    m_isCmd = true;
+    m_params.insert(QStringLiteral("isCmd"), true);
+    switch (m_fileType) {
     case 1:
-        cmdGenerateFromPdf(filePath);
+        cmdGenerateFromPdf(path);
         break;
     case 2:
-        cmdGenerateFromDocFile(outlinePath);
-        break;
-    case 4:
-        cmdGenerateFromMindMapFile(outlinePath);
+        cmdGenerateFromDocFile(path);
         break;
     default:
+        cmdGenerateFromMindMapFile(path);
         break;
     }
 }
@@ -76,6 +99,14 @@ bool KMultiFormat2PptController::readCmdTransferFile(const QString &name, bool d
     QByteArray content = file.readAll();
     if (decrypt)
         content = aesCbcCryptText(content, false);
+    // A read outline object is not left behind in the shared folder.
+    if (QJsonDocument::fromJson(content).isObject())
+        file.remove();
+    return readCmdTransferContent(content, outline, extra);
+}
+
+bool KMultiFormat2PptController::readCmdTransferContent(const QByteArray &content, QString &outline, QJsonObject &extra)
+{
     QJsonParseError error{};
     const QJsonDocument json = QJsonDocument::fromJson(content, &error);
     if (error.error != QJsonParseError::NoError) {

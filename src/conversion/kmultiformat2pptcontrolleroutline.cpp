@@ -173,7 +173,7 @@ void KMultiFormat2PptController::onHandle_CatalogToPpt_ResponseResult(const QStr
     KGeneratePptController *generation = m_generatePptController;
     if (!generation)
         return;
-    generation->sendFinishRequestInfo(requestId, result);
+    generation->sendFinishRequestInfo(QStringLiteral("paper_format"), result);
     int status = 0;
     if (requestId != m_catalogRequestId || !acceptReply(result, QStringLiteral("paper_format"), &status))
         return;
@@ -512,7 +512,8 @@ void KMultiFormat2PptController::onHandle_RegenerationToPpt_ResponseResult(const
 {
     KGeneratePptController *generation = m_generatePptController;
     int status = 0, key = 0, kind = 0;
-    if (!acceptReply(result, QLatin1String(kFullOutlineCode), &status))
+    // Like the chunks' replies, an error counts only for the request of this run.
+    if (!acceptReply(result, QLatin1String(kFullOutlineCode), &status) || !chunkOfReply(requestId, &key, &kind))
         return;
     if (status == ReplyStatusError) {
         generation->processGenerationAbort();
@@ -520,7 +521,7 @@ void KMultiFormat2PptController::onHandle_RegenerationToPpt_ResponseResult(const
         showGenerateErrorDlg(result.resultMap.value(QStringLiteral("error_code")).toInt());
         return;
     }
-    if (status != ReplyStatusFinished || !chunkOfReply(requestId, &key, &kind))
+    if (status != ReplyStatusFinished)
         return;
     const QString content = replyContent(KNavimoReplyMsg(result, false));
     int next = 0;

@@ -73,11 +73,6 @@ int showDialog(KGeneratePptController *generation, const DialogTexts &dialog)
 
 void KMultiFormat2PptController::onRequestFinish(KYexAigcGeneratepptClient::DoRequestType type, int code)
 {
-    // The ends of uploads and of pasted-text outlines are answered to the page
-    // by the generation controller itself.
-    if (type == KYexAigcGeneratepptClient::StartUpload || type == KYexAigcGeneratepptClient::UploadPart
-        || type == KYexAigcGeneratepptClient::FinishUpload || type == KYexAigcGeneratepptClient::Transform2OutlineFromPasteSse)
-        return;
     QVariantMap message{{QStringLiteral("code"), code}, {QStringLiteral("type"), int(type)}};
     KGeneratePptController *generation = m_generatePptController;
     if (code != 0) {
@@ -103,6 +98,11 @@ void KMultiFormat2PptController::onRequestFinish(KYexAigcGeneratepptClient::DoRe
     }
     if (!m_client || !generation)
         return;
+    if (type == KYexAigcGeneratepptClient::FinishUpload) {
+        message.insert(QStringLiteral("fileId"), m_client->fileId());
+        emit generation->sigFileUploadRequestFinished(generation->docId(), compactJson(message));
+        return;
+    }
     if (type != 5 && type != KYexAigcGeneratepptClient::Transform2OutlineFromDocTask && type != 8)
         return;
     const QString topic = m_client->getRootNodeText();

@@ -113,8 +113,6 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
             &KGeneratePptController::sendRequestResultInfo);
     connect(m_client, &KYexAigcGeneratepptClient::sigPasteLanguageType, this,
             &KGeneratePptController::setPasteLanguage);
-    connect(m_client, &KYexAigcGeneratepptClient::sigRequestFinished, this,
-            &KGeneratePptController::onClientRequestFinished);
 
     m_multiFormat = new KMultiFormat2PptController(this, m_client);
 
@@ -497,27 +495,6 @@ void KGeneratePptController::sendRequestResultInfo(int duration, int failReason)
         m_multiFormat->sendFinishReport(false);
     }
     m_infoCollect->reportMap(AiRequestResult, fields);
-}
-
-void KGeneratePptController::onClientRequestFinished(int type, int code)
-{
-    // A failed pasted-text outline ends the page's wait as well.
-    if (type == KYexAigcGeneratepptClient::Transform2OutlineFromPasteSse && code != 0) {
-        emit sigRequestOutlineFromPasteFinished(
-            docId(), QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("code"), code},
-                                                                 {QStringLiteral("finish"), true}})
-                                           .toJson(QJsonDocument::Compact)));
-        return;
-    }
-    // The upload of the page's document: its end, or its first failure.
-    const bool upload = type == KYexAigcGeneratepptClient::StartUpload || type == KYexAigcGeneratepptClient::UploadPart
-                        || type == KYexAigcGeneratepptClient::FinishUpload;
-    if (!upload || (code == 0 && type != KYexAigcGeneratepptClient::FinishUpload))
-        return;
-    QJsonObject text{{QStringLiteral("code"), code}, {QStringLiteral("finish"), true}};
-    if (code == 0)
-        text.insert(QStringLiteral("fileId"), m_client->fileId());
-    emit sigFileUploadRequestFinished(docId(), QString::fromUtf8(QJsonDocument(text).toJson(QJsonDocument::Compact)));
 }
 
 void KGeneratePptController::sendGeneratePptInfo(int event, const QVariantMap &fields)

@@ -351,8 +351,6 @@ public slots:
     void sendFinishRequestInfo(const QString &functionCode, const knavimo::KNavimoIpcResult &result);
     void sendMonitorInfo(int totalDuration, int failCode);
     void sendRequestResultInfo(int duration, int failReason);
-    // A step of the generation client ended (request type and code).
-    void onClientRequestFinished(int type, int code);
     void setPasteLanguage(const QString &language);
     void processGenerationStart() { m_generationStopped = false; }
     void processGenerationAbort() { m_generationStopped = true; }

@@ -306,7 +306,7 @@ KYexAigcGeneratepptClient::~KYexAigcGeneratepptClient()
 
 bool KYexAigcGeneratepptClient::useServerDoc2Ppt()
 {
-    static const bool on = onlineParam(QStringLiteral("pc_yex_ai"), QStringLiteral("useServerDoc2Ppt")).toBool();
+    static const bool on = remoteBool(remoteConfigItem(44314, QStringLiteral("useServerDoc2Ppt")), false);
     return on;
 }
 

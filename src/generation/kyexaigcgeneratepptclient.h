@@ -163,7 +163,8 @@ public:
     // stream ended inside an event.
     void endStream(DoRequestType type);
 
-    // The online switch "useServerDoc2Ppt" of group "pc_yex_ai", read once per process.
+    // The remote switch "useServerDoc2Ppt" (a true bool item of the document
+    // project), read once per process.
     static bool useServerDoc2Ppt();
     // The common header set (signature "ZEP:<id>:<signature>" over verb, path,
     // Date, contentMd5, "application/json" and "zep-pc"); false, with nothing

@@ -10,13 +10,17 @@
 #include "support/kyexidentifiers.h"
 
 #include "../generation/emulatedboxtest.h"
+#include "emulatorcredentials.h"
+#include "generationservice.h"
 #include "kyextestutil.h"
 
 #include "mralite/kdatacollection.h"
+#include "mralite/kdomainmgrcontrol.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kthreadpoolcontrol.h"
+#include "mralite/kvivarorcontrol.h"
 #include "vrx/kprocess.h"
 
 #include <QDir>
@@ -25,6 +29,8 @@
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <tuple>
 
 namespace {
 QString fixture(const char *name)
@@ -35,6 +41,34 @@ QString fixture(const char *name)
 QJsonObject parse(const QString &text)
 {
     return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+// The text cipher of transfer files with test keys.
+void useTransferKeys()
+{
+    QDir().mkpath(KMultiFormat2PptController::cmdTransferFolder());
+    vrx::KPluginsSettings settings;
+    settings.setValue(QStringLiteral("kyexaigc/") + QLatin1String(kyexcryptokeys::aesCbcCryptTextKey()),
+                      QString::fromLatin1(QByteArray(32, 'k').toBase64()));
+    settings.setValue(QStringLiteral("kyexaigc/") + QLatin1String(kyexcryptokeys::aesCbcCryptTextIv()),
+                      QStringLiteral("0123456789abcdef"));
+    settings.sync();
+}
+
+void writeTransferFile(const QString &name, const QByteArray &content)
+{
+    QFile file(KMultiFormat2PptController::cmdTransferFolder() + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+// Features of a document on the catalog road: (id, text, outline level).
+QString catalogFeatures(const QList<std::tuple<QString, QString, int>> &paragraphs)
+{
+    QJsonArray doc;
+    for (const auto &p : paragraphs)
+        doc << QJsonObject{{"id", std::get<0>(p)}, {"content", std::get<1>(p)}, {"para", QJsonObject{{"outlineLevel", std::get<2>(p)}}}};
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"docJson", QJsonObject{{"doc", doc}}}}).toJson(QJsonDocument::Compact));
 }
 
 class ConversionTest : public EmulatedBoxTest
@@ -292,8 +326,9 @@ TEST_F(ConversionTest, GenerationServiceResultsByCodeAndType)
         bool toast;
     };
     const Case cases[] = {
-        // The upload's own end is told by the generation controller, once.
-        {2, 0, 0, 1, false}, {2, 52109, 0, 1, false},
+        // The finished upload is told to the page's upload callback once; a
+        // failed one also ends the page's wait for the outline.
+        {2, 0, 0, 1, false}, {2, 52109, 1, 1, false}, {2, -1, 1, 0, true},
         // Slides: failures go to the exception handling, never to a toast.
         {4, -1, 0, 0, false}, {4, -2, 0, 0, false},
         {6, 0, 1, 0, false}, {6, -1, 1, 0, true}, {6, -2, 0, 0, false}, {6, 52109, 1, 1, false}, {6, 777, 1, 1, true},
@@ -309,6 +344,10 @@ TEST_F(ConversionTest, GenerationServiceResultsByCodeAndType)
             EXPECT_EQ(pageMessages.last().value("isToast").toBool(), c.toast) << c.type << " " << c.code;
         if (c.type != 2)
             EXPECT_EQ(box->isGenerationStopped(), c.code != 0) << c.type << " " << c.code;
+        if (c.type == 2 && c.code == 0) {
+            ASSERT_EQ(uploads.size(), 1);
+            EXPECT_EQ(uploads[0], (QJsonObject{{"code", 0}, {"type", 2}, {"fileId", box->getClient()->fileId()}}));
+        }
     }
 }
 
@@ -333,23 +372,13 @@ TEST_F(ConversionTest, StoppingTwiceReportsTwoDiscontinuedRequests)
 TEST_F(ConversionTest, CommandLineTransferFiles)
 {
     openBox();
-    QDir().mkpath(KMultiFormat2PptController::cmdTransferFolder());
-    const QByteArray key = QByteArray(32, 'k');
-    vrx::KPluginsSettings settings;
-    settings.setValue(QStringLiteral("kyexaigc/") + QLatin1String(kyexcryptokeys::aesCbcCryptTextKey()), QString::fromLatin1(key.toBase64()));
-    settings.setValue(QStringLiteral("kyexaigc/") + QLatin1String(kyexcryptokeys::aesCbcCryptTextIv()), QStringLiteral("0123456789abcdef"));
-    settings.sync();
-    const auto write = [](const QString &name, const QByteArray &content) {
-        QFile file(KMultiFormat2PptController::cmdTransferFolder() + name);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-    };
+    useTransferKeys();
     const QByteArray transfer =
         R"({"extra":{"product_name":"zep-zep-pc","open_position":"toolbar","file_size":12,"intention_code":"zep_x"},)"
         R"("outline":{"title":"T"}})";
-    write(QStringLiteral("kyex-test-doc.txt"), aesCbcCryptText(transfer, true));
-    write(QStringLiteral("kyex-test-array.txt"), "[1,2]");
-    write(QStringLiteral("kyex-test-plain.txt"), "plain outline");
+    writeTransferFile(QStringLiteral("kyex-test-doc.txt"), aesCbcCryptText(transfer, true));
+    writeTransferFile(QStringLiteral("kyex-test-array.txt"), "[1,2]");
+    writeTransferFile(QStringLiteral("kyex-test-plain.txt"), "plain outline");
     QFile::remove(KMultiFormat2PptController::cmdTransferFolder() + "kyex-test-link.txt");
     QFile::link(fixture("short.docx"), KMultiFormat2PptController::cmdTransferFolder() + "kyex-test-link.txt");
 
@@ -357,6 +386,8 @@ TEST_F(ConversionTest, CommandLineTransferFiles)
     QJsonObject extra;
     ASSERT_TRUE(conversion()->readCmdTransferFile(QStringLiteral("kyex-test-doc.txt"), true, outline, extra));
     EXPECT_EQ(outline, QStringLiteral(R"({"title":"T"})"));
+    EXPECT_FALSE(QFile::exists(KMultiFormat2PptController::cmdTransferFolder() + "kyex-test-doc.txt"))
+        << "a read outline object is removed";
     EXPECT_EQ(extra.value("open_position").toString(), QStringLiteral("zep_toolbar"));
     kdatacollection::control::clear();
     conversion()->applyCmdTransferExtra(extra);
@@ -372,4 +403,166 @@ TEST_F(ConversionTest, CommandLineTransferFiles)
         EXPECT_FALSE(conversion()->readCmdTransferFile(QLatin1String(refused), false, outline, extra)) << refused;
     for (const char *name : {"kyex-test-doc.txt", "kyex-test-array.txt", "kyex-test-plain.txt", "kyex-test-link.txt"})
         QFile::remove(KMultiFormat2PptController::cmdTransferFolder() + name);
+}
+
+TEST_F(ConversionTest, ALateCatalogErrorOfAnEarlierRunChangesNothing)
+{
+    openBox();
+    kdatacollection::control::clear();
+    const auto catalogAnswers = [] {
+        int count = 0;
+        for (const auto &event : kdatacollection::control::eventsNamed(QStringLiteral("ai_finishrequest")))
+            count += event.fields.value("function_code") == QLatin1String("paper_format");
+        return count;
+    };
+    // The first run's catalog fails, but only after the second run started.
+    feed(catalogFeatures({{"0_0", "[slow][catalog error 50001] Old chapter", 1}}));
+    ASSERT_TRUE(kyextest::waitFor([&] { return sentCodes().count("paper_format") == 1; }));
+    feed(catalogFeatures({{"0_0", "Harbours", 1},
+                          {"0_1", QStringLiteral("Ships come in with the tide and leave before dawn, every day."), 0},
+                          {"0_2", "Lighthouses", 1},
+                          {"0_3", QStringLiteral("A beam turns all night so that the ships find the harbour."), 0}}));
+    ASSERT_TRUE(kyextest::waitFor([&] { return !box->pendingTextItems().empty() && catalogAnswers() == 2; }, 30000));
+    for (const QJsonObject &message : pageMessages)
+        EXPECT_NE(message.value("code").toInt(), 50001) << "the earlier run's error reaches no one";
+    EXPECT_FALSE(box->isGenerationStopped());
+    QStringList headings;
+    for (const LevelText &item : box->pendingTextItems()) {
+        if (item.level == OutlinePage)
+            headings << item.text;
+    }
+    EXPECT_EQ(headings, (QStringList{"Harbours", "Lighthouses"}));
+}
+
+namespace {
+// The generation service of the emulator answers the box's client.
+std::shared_ptr<kyextest::EmulatorGenerationService> serveGeneration(kyextest::ServiceEmulator &emu)
+{
+    kyextest::useEmulatorCredentials();
+    kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), emu.baseUrl().toString());
+    return kyextest::addGenerationServiceRoutes(emu);
+}
+
+QString writeDocument(const QTemporaryDir &dir, const char *name)
+{
+    QFile file(dir.filePath(QLatin1String(name)));
+    file.open(QIODevice::WriteOnly);
+    file.write("document");
+    return file.fileName();
+}
+} // namespace
+
+TEST_F(ConversionTest, AnOutlineOfTheServiceCarriesItsPartialFailure)
+{
+    openBox();
+    auto service = serveGeneration(*emu);
+    QTemporaryDir dir;
+    const QString pdf = writeDocument(dir, "report.pdf");
+    for (int partial : {0, 3}) {
+        QJsonObject result = kyextest::EmulatorGenerationService::defaultTaskPolls().last().value("result").toObject();
+        if (partial != 0)
+            result.insert("PartialErr", QJsonObject{{"partial_failed_code", partial}, {"partial_failed_msg", "pages left out"}});
+        service->setTaskPolls({{{"status", 3}, {"result", result}}});
+        pageMessages.clear();
+        box->pendingTextItems().clear();
+        conversion()->generatePptFromDocument({{"filePath", pdf}});
+        ASSERT_TRUE(kyextest::waitFor([&] { return !pageMessages.isEmpty() && pageMessages.last().contains("type"); }))
+            << partial;
+        const QJsonObject message = pageMessages.last();
+        EXPECT_EQ(message.value("type").toInt(), 6);
+        EXPECT_EQ(message.contains("partialFailedCode"), partial != 0);
+        EXPECT_EQ(message.value("partialFailedCode").toInt(), partial);
+        EXPECT_EQ(message.value("topic").toString(), QStringLiteral("Emulated document"));
+        EXPECT_EQ(message.value("outline").toArray().size(), 2);
+        EXPECT_EQ(box->pendingTextItems().size(), 2u);
+    }
+}
+
+// The service road is switched once per process: a child process switches it on.
+TEST(ConversionServiceRoad, AWordDocumentGoesToTheServiceWhenSwitchedOn)
+{
+    kyextest::expectChildTestPasses(QStringLiteral("ConversionTest.DISABLED_ChildServiceRoad"));
+}
+
+TEST_F(ConversionTest, DISABLED_ChildServiceRoad)
+{
+    kvivaror::control::setListItem(44314, QStringLiteral("useServerDoc2Ppt"), kvivaror::control::valueFromJson(true));
+    openBox();
+    serveGeneration(*emu);
+    QTemporaryDir dir;
+    conversion()->generatePptFromDocument({{"filePath", writeDocument(dir, "notes.docx")}, {"generate_type", "keep_original"}});
+    EXPECT_TRUE(conversion()->docPath().isEmpty()) << "no child copy reads it";
+    EXPECT_EQ(conversion()->docHandlingMode(), QStringLiteral("unchanged"));
+    // The task's progress reaches the page first, then its outline.
+    ASSERT_TRUE(kyextest::waitFor([&] { return !pageMessages.isEmpty() && pageMessages.last().contains("type"); }));
+    EXPECT_EQ(pageMessages.last().value("type").toInt(), 6);
+    EXPECT_EQ(emu->requests(kyextest::generationpaths::taskCreate()).size(), 1);
+}
+
+TEST_F(ConversionTest, TheCommandLineEntryChoosesItsHandler)
+{
+    useTransferKeys();
+    QTemporaryDir dir;
+    const QString theme = writeDocument(dir, "theme.txt");
+    const QString folder = KMultiFormat2PptController::cmdTransferFolder();
+    // Names of this process: other test processes share the folder.
+    const QString mind = QStringLiteral("kyex-cmd-%1.pos").arg(QCoreApplication::applicationPid());
+    const QString paperName = QStringLiteral("kyex-cmd-%1.paper").arg(QCoreApplication::applicationPid());
+    const QJsonObject paper{{"data", QJsonObject{{"paper2ppt", QJsonObject{{"authorName", "A. Writer"}}}}}};
+    struct Case
+    {
+        QVariantMap command;
+        bool cmd;
+        bool enabled;
+        bool shown;
+        int fileType;
+        QVariantMap params; // every key the run sets that the case names; none at all when empty
+    };
+    const Case cases[] = {
+        {{{"intentionCode", "zep_yex_generate_doc"}, {"filePath", ""}}, false, false, false, 0, {{"isCmd", false}}},
+        {{{"intentionCode", "zep_yex_generate_doc"}, {"filePath", "/docs/a.docx"}}, true, true, true, 0,
+         {{"isCmd", true}, {"filePath", "/docs/a.docx"}}},
+        {{{"intentionCode", "zep_yex_generate_pdf"}, {"filePath", "/docs/a.pdf"}}, true, true, false, 0, {{"isCmd", true}}},
+        {{{"intentionCode", "zep_yex_generate_theme"}, {"filePath", theme}}, true, true, true, 0,
+         {{"isCmd", true}, {"theme", "document"}, {"intention_code", "zep_yex_generate_theme"}}},
+        // With an intention code the outline path is not read: the box opens, nothing is set.
+        {{{"intentionCode", "zep_yex_generate_outline"}, {"outlinePath", theme}}, false, false, true, 0, {{"isCmd", false}}},
+        {{{"intentionCode", "elsewhere"}, {"filePath", "/docs/a.pdf"}}, true, true, false, 0, {{"isCmd", true}}},
+        // Without one the suffix decides, in any letter case.
+        {{{"outlinePath", "Report.PDF"}}, true, true, true, 1, {{"isCmd", true}, {"documentType", "pdf"}, {"filePath", "Report.PDF"}}},
+        {{{"outlinePath", "report.docx"}}, false, true, false, 0, {}},
+        {{{"intentionCode", ""}, {"filePath", "/docs/b.pdf"}}, true, true, true, 1,
+         {{"isCmd", true}, {"documentType", "pdf"}, {"filePath", "/docs/b.pdf"}}},
+        {{{"filePath", "/docs/b.pdf"}}, false, true, false, 0, {}},
+        {{{"outlinePath", mind}}, true, true, true, 4,
+         {{"isCmd", true}, {"documentType", "pos"}, {"outlines", "mind map text"}, {"file_num", "1"}}},
+        {{{"outlinePath", paperName}}, true, true, true, 2,
+         {{"isCmd", true}, {"documentType", "doc"}, {"outlines", QString::fromUtf8(QJsonDocument(paper).toJson(QJsonDocument::Compact))}}},
+    };
+    for (const Case &c : cases) {
+        writeTransferFile(mind, "mind map text");
+        writeTransferFile(paperName,
+                          aesCbcCryptText(QJsonDocument(QJsonObject{{"extra", QJsonObject{{"request_id", "r-1"}}}, {"outline", paper}}).toJson(),
+                                          true));
+        const QString name = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(c.command)).toJson(QJsonDocument::Compact));
+        KGeneratePptControllerV2 controller(doc.get(), nullptr, nullptr);
+        KMultiFormat2PptController *entry = controller.multiFormat();
+        entry->cmdTransform(c.command);
+        EXPECT_EQ(entry->isCmd(), c.cmd) << qPrintable(name);
+        EXPECT_EQ(entry->isCmdEnabled(), c.enabled) << qPrintable(name);
+        EXPECT_EQ(controller.webWidget() != nullptr, c.shown) << qPrintable(name);
+        EXPECT_EQ(entry->fileType(), c.fileType) << qPrintable(name);
+        if (c.params.isEmpty())
+            EXPECT_TRUE(entry->params().isEmpty()) << qPrintable(name);
+        for (auto it = c.params.cbegin(); it != c.params.cend(); ++it)
+            EXPECT_EQ(entry->params().value(it.key()), it.value()) << qPrintable(name) << " " << qPrintable(it.key());
+        const bool paperRun = c.command.value("outlinePath") == paperName;
+        EXPECT_EQ(controller.isPaper2Ppt(), paperRun) << qPrintable(name);
+        EXPECT_EQ(QFile::exists(folder + paperName), !paperRun) << "a read outline is not left behind";
+        EXPECT_TRUE(QFile::exists(folder + mind)) << "a plain text stays";
+        if (c.shown)
+            controller.closeBox();
+    }
+    QFile::remove(folder + mind);
+    QFile::remove(folder + paperName);
 }

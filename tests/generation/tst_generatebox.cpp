@@ -32,6 +32,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMouseEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -281,14 +283,23 @@ TEST_F(GenerateBoxTest, OnlyFilesTheUserGaveOrTheBoxMadeAreUploaded)
     for (const Case &c : {Case{outside, false}, Case{startup, true}, Case{own, true},
                           Case{box.generationFolder() + QStringLiteral("/../../etc"), false}, Case{QString(), false}}) {
         QSignalSpy started(box.getClient(), &KYexAigcGeneratepptClient::sigRequestFinished);
-        QSignalSpy answered(&box, &KGeneratePptController::sigFileUploadRequestFinished);
+        QStringList heard; // the document ids of the page's upload answers
+        QMetaObject::Connection upload = QObject::connect(&box, &KGeneratePptController::sigFileUploadRequestFinished,
+                                                          [&](const QString &id, const QString &) { heard << id; });
+        // A failure to show as a toast reaches the page's outline callback instead.
+        QMetaObject::Connection toast = QObject::connect(&box, &KGeneratePptController::sendLLMOutLineMap,
+                                                         [&](const QString &id, const QString &text) {
+            if (QJsonDocument::fromJson(text.toUtf8()).object().value("isToast").toBool())
+                heard << id;
+        });
         box.setOutlineSourceType(2);
         box.setOutlineSourceParams({{"filePath", c.path}, {"store", "ks3"}, {"business", "ai"}});
         box.prepareInfoParams();
-        ASSERT_TRUE(kyextest::waitFor([&] { return answered.count() == 1; })) << "the page hears of every upload";
+        ASSERT_TRUE(kyextest::waitFor([&] { return heard.size() == 1; })) << "the page hears of every upload";
         EXPECT_EQ(started.count() > 0, c.uploaded) << qPrintable(c.path);
-        EXPECT_EQ(answered.count(), 1);
-        EXPECT_EQ(answered.first().at(0).toString(), box.docId());
+        EXPECT_EQ(heard, QStringList{box.docId()});
+        QObject::disconnect(upload);
+        QObject::disconnect(toast);
     }
     box.closeBox();
 }

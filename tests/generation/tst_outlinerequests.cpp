@@ -330,6 +330,11 @@ TEST_F(OutlineRunTest, ThePagesOutlineSourceStartsTheRun)
     int pasteAnswers = 0;
     QObject::connect(box.get(), &KGeneratePptController::sigRequestOutlineFromPasteFinished,
                      [&](const QString &, const QString &) { ++pasteAnswers; });
+    // A failure to show as a toast comes with the outline messages.
+    QObject::connect(box.get(), &KGeneratePptController::sendLLMOutLineMap, [&](const QString &, const QString &text) {
+        const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+        pasteAnswers += message.value("type").toInt() == 9 && message.value("isToast").toBool();
+    });
     box->setOutlineSourceType(3);
     box->setOutlineSourceParams({{"content", "一段粘贴的文字"}, {"productName", "zep-yex-pc"}, {"intentionCode", "paste_code"}});
     box->prepareInfoParams();

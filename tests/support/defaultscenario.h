@@ -89,7 +89,9 @@ void addDirectCompletionRoutes(ServiceEmulator &emu, const QString &keyId, const
 // lines; "[plain]" in the text: a first line without "#"); the full outline
 // has a topic line; condensation answers "short:" lines. Marks in the text:
 // "[refuse]" → "无法输出", "[model error]" → a model error of the main text
-// (answered by the retry code), "[slow]" → 400 ms between parts.
+// (answered by the retry code), "[slow]" → 400 ms between parts; in a
+// paragraph of the catalog's document, "[catalog error N]" → the catalog
+// fails with the code, "[slow]" → 400 ms before each part.
 bool documentOutlineParts(const QString &functionCode, const QJsonObject &biz, const QString &sessionId,
                           QList<QByteArray> *parts, int *delayMs);
 bool generationCompletionParts(const QString &functionCode, const QJsonObject &parameters, const QString &sessionId,

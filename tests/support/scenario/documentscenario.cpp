@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace kyextest {
@@ -62,7 +63,20 @@ bool documentOutlineParts(const QString &functionCode, const QJsonObject &biz, c
     const QString text = parameters.value(QStringLiteral("text")).toString();
     *delayMs = text.contains(QLatin1String("[slow]")) ? 400 : 5;
     if (functionCode == QLatin1String("paper_format")) {
-        const QJsonArray entries = catalogOf(biz.value(QStringLiteral("biz_params")).toObject().value(QStringLiteral("doc")).toArray());
+        const QJsonArray doc = biz.value(QStringLiteral("biz_params")).toObject().value(QStringLiteral("doc")).toArray();
+        const QString whole = QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
+        if (whole.contains(QLatin1String("[slow]")))
+            *delayMs = 400;
+        const QRegularExpressionMatch failure = QRegularExpression(QStringLiteral("\\[catalog error (\\d+)\\]")).match(whole);
+        if (failure.hasMatch()) {
+            *parts << QJsonDocument(QJsonObject{{QStringLiteral("error_code"), failure.captured(1).toInt()},
+                                                {QStringLiteral("error_message"), QStringLiteral("scripted failure")},
+                                                {QStringLiteral("msg_failed"), true},
+                                                {QStringLiteral("msg_finished"), true}})
+                          .toJson(QJsonDocument::Compact);
+            return true;
+        }
+        const QJsonArray entries = catalogOf(doc);
         QJsonArray first, rest;
         for (int i = 0; i < entries.size(); ++i)
             (i < entries.size() / 2 ? first : rest).append(entries.at(i));
