@@ -23,60 +23,21 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-extern "C" KNavimoManager *CreateNavimoManager();
-extern "C" void DestoryNavimoManager(KNavimoManager **manager);
-
 using namespace checktest;
 
 namespace {
 
-class ProtocolTest : public CheckFixture
+class ProtocolTest : public CardFixture
 {
 protected:
     void SetUp() override
     {
-        CheckFixture::SetUp();
-        vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey),
-                                         emulator().baseUrl().toString());
+        CardFixture::SetUp();
         open(QJsonArray{slide(256, {title(2, "Cover")}),
                         slide(257, {title(2, "Agenda"), box(3, 100, 150, 300, 60, "Alpha beta gamma"),
                                     box(4, 100, 150, 300, 60, "Delta epsilon zeta")})});
-        manager = CreateNavimoManager();
-        KYexNavimo *navimo = gentest::openDocumentSession(manager, presentation.get(), panel.callback(), session);
-        ASSERT_TRUE(navimo);
-        intention = std::make_unique<KCheckPptIntention>(QStringLiteral("ai_yex_check_ppt_intention"), navimo);
+        startCard();
     }
-    void TearDown() override
-    {
-        intention.reset();
-        DestoryNavimoManager(&manager);
-        delete session;
-        CheckFixture::TearDown();
-    }
-    bool call(const QString &method, const QVariantMap &params = {})
-    {
-        return intention->dispatchCardCall({{"method", method}, {"params", params}});
-    }
-    QVariantMap last() const { return panel.replies.value(panel.replies.size() - 1); }
-    bool waitForFinish()
-    {
-        return kyextest::waitFor([&] {
-            return std::any_of(panel.replies.cbegin(), panel.replies.cend(),
-                               [](const QVariantMap &m) { return m.value("checkFinish").toBool(); });
-        });
-    }
-    static QVariantList items(std::initializer_list<int> types)
-    {
-        QVariantList out;
-        for (int t : types)
-            out.append(QVariantMap{{"type", t}});
-        return out;
-    }
-
-    KNavimoManager *manager = nullptr;
-    KNavimoClientSessionProxy *session = nullptr;
-    gentest::Panel panel;
-    std::unique_ptr<KCheckPptIntention> intention;
 };
 
 TEST_F(ProtocolTest, refusedCallsAnswerWithTheirMethod)
@@ -121,20 +82,20 @@ TEST_F(ProtocolTest, answersOfTheCardsQuestions)
         expected.insert("ai_func_key", "ai_yex_check_ppt");
         EXPECT_EQ(last(), expected);
     }
-    const int before = panel.replies.size();
+    const int before = panel->replies.size();
     EXPECT_TRUE(call("CheckLoadFinish"));
-    EXPECT_EQ(panel.replies.size(), before);
+    EXPECT_EQ(panel->replies.size(), before);
 }
 
 TEST_F(ProtocolTest, aRunIsRelayedAndKeepsItsRange)
 {
     ASSERT_TRUE(call("StartCheck", {{"items", items({6})}, {"range", QVariantMap{{"start", 2}, {"end", 2}}}}));
     ASSERT_TRUE(waitForFinish());
-    ASSERT_EQ(panel.replies.size(), 2);
-    EXPECT_EQ(panel.replies[0].value("method").toString(), "StartCheck");
-    EXPECT_EQ(panel.replies[0].value("cmdType").toInt(), 6);
-    EXPECT_EQ(panel.replies[0].value("cmds").toList().size(), 1);
-    panel.replies.clear();
+    ASSERT_EQ(panel->replies.size(), 2);
+    EXPECT_EQ(panel->replies[0].value("method").toString(), "StartCheck");
+    EXPECT_EQ(panel->replies[0].value("cmdType").toInt(), 6);
+    EXPECT_EQ(panel->replies[0].value("cmds").toList().size(), 1);
+    panel->replies.clear();
     ASSERT_TRUE(call("StartCheck", {{"items", items({6})}}));
     ASSERT_TRUE(waitForFinish());
     EXPECT_EQ(intention->launcher()->slideRange(), qMakePair(2, 2));
@@ -145,7 +106,7 @@ TEST_F(ProtocolTest, onlyKnownTypesRun)
     ASSERT_TRUE(call("StartCheck", {{"items", QVariantList{QVariantMap{{"type", 7}}, QVariantMap{{"type", -1}},
                                                            QVariantMap{{"kind", 2}}}}}));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(panel.replies.isEmpty());
+    EXPECT_TRUE(panel->replies.isEmpty());
 }
 
 TEST_F(ProtocolTest, recognitionFailuresCarryTheStatusAsText)
@@ -153,7 +114,7 @@ TEST_F(ProtocolTest, recognitionFailuresCarryTheStatusAsText)
     kaiyexservice::reset();
     ASSERT_TRUE(call("StartCheck", {{"items", items({1})}}));
     ASSERT_TRUE(waitForFinish());
-    EXPECT_EQ(panel.replies[0], (QVariantMap{{"method", "StartCheck"}, {"errorCode", 9}, {"errorType", 1},
+    EXPECT_EQ(panel->replies[0], (QVariantMap{{"method", "StartCheck"}, {"errorCode", 9}, {"errorType", 1},
                                              {"status", "false"}, {"ai_func_key", "ai_yex_check_ppt"}}));
 }
 
@@ -169,7 +130,7 @@ TEST_F(ProtocolTest, otherViewsRefuseCardActionsButRunChecks)
     EXPECT_EQ(intention->toast()->messageType(), 1);
     EXPECT_EQ(intention->toast()->stayTime(), 2000);
     EXPECT_TRUE(call("CardClick", {{"cmdId", 1}}));
-    EXPECT_TRUE(panel.replies.isEmpty());
+    EXPECT_TRUE(panel->replies.isEmpty());
     ASSERT_TRUE(call("StartCheck", {{"items", items({6})}}));
     EXPECT_EQ(KYexHostControl::viewType(presentation.get()), kViewNormal);
     ASSERT_TRUE(waitForFinish());
@@ -181,7 +142,7 @@ TEST_F(ProtocolTest, aClickSelectsTheFindingAndAFixWithoutExecutorFails)
 {
     ASSERT_TRUE(call("StartCheck", {{"items", items({6})}}));
     ASSERT_TRUE(waitForFinish());
-    const int card = panel.replies[0].value("cmds").toList().value(0).toMap().value("cmdId").toInt();
+    const int card = panel->replies[0].value("cmds").toList().value(0).toMap().value("cmdId").toInt();
     ASSERT_TRUE(call("CardClick", {{"cmdId", card}}));
     const KYexCheckControl::Selection selection = KYexCheckControl::selection(presentation.get());
     EXPECT_EQ(selection.slideId, 257u);
