@@ -190,6 +190,11 @@ void CardFixture::SetUp()
 
 void CardFixture::startCard()
 {
+    intention.reset();
+    if (manager)
+        DestoryNavimoManager(&manager);
+    delete session;
+    session = nullptr;
     manager = CreateNavimoManager();
     KYexNavimo *navimo = gentest::openDocumentSession(manager, presentation.get(), panel->callback(), session);
     ASSERT_TRUE(navimo);

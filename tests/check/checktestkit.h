@@ -85,7 +85,7 @@ class CardFixture : public CheckFixture
 protected:
     void SetUp() override;
     void TearDown() override;
-    // After open(): the session and the intention.
+    // After open(): the session and the intention (new ones for a deck opened again).
     void startCard();
     bool call(const QString &method, const QVariantMap &params = {});
     QVariantMap last() const;

@@ -301,3 +301,74 @@ TEST_F(ProtocolTest, afterARunTitlesAndBodyFontsAreSeparated)
 }
 
 } // namespace
+
+namespace {
+
+class PresentationInfoTest : public CardFixture
+{
+protected:
+    // The deck's information after a title run that recognized every slide but the first as a text slide.
+    QVariantMap infoOf(const QJsonArray &slides)
+    {
+        open(slides);
+        startCard();
+        QJsonArray classes{classified(0, "title")};
+        for (int i = 1; i < slides.size(); ++i)
+            classes.append(classified(i, "text"));
+        classify(classes);
+        panel->replies.clear();
+        EXPECT_TRUE(call("StartCheck", {{"items", items({0})}}));
+        EXPECT_TRUE(waitForFinish());
+        EXPECT_TRUE(call("GetPptInfo"));
+        return last().value("data").toMap();
+    }
+    static QJsonObject inFont(const QString &family, double size = 18)
+    {
+        return {{"font", QJsonObject{{"family", family}, {"size", size}}}};
+    }
+};
+
+TEST_F(PresentationInfoTest, titleAndBodyTextsAreCutAtTheirLengths)
+{
+    const auto text = [](char c, int n) { return QString(n, QLatin1Char(c)); };
+    QJsonArray slides{slide(256, {})};
+    // Titles of 250, 60 and 40 characters, bodies of 900, 150 and 90.
+    const QList<std::tuple<char, int, char, int>> pages{{'a', 250, 'b', 900}, {'c', 60, 'd', 150}, {'e', 40, 'f', 90}};
+    int id = 257;
+    for (const auto &[t, tn, b, bn] : pages)
+        // Small type keeps the long titles on one line, as recognized titles are.
+        slides.append(slide(id++, {title(2, text(t, tn), 50, 60, inFont("DejaVu Sans", 4)),
+                                   box(3, 100, 150, 700, 300, text(b, bn), 8)}));
+    const QVariantMap data = infoOf(slides);
+    const QVariantMap doc = data.value("docInfo").toMap().value("doc").toMap();
+    EXPECT_EQ(doc.value("page_title").toString(), text('a', 250) + text('e', 40));
+    EXPECT_EQ(doc.value("page_content").toString(), text('b', 900) + text('f', 90));
+    EXPECT_EQ(data.value("texts").toList().size(), 6);
+}
+
+TEST_F(PresentationInfoTest, recommendedFontsAreOneToThreeOfTheThree)
+{
+    struct Case
+    {
+        QStringList fonts;
+        bool recommended;
+    };
+    const Case cases[] = {{{"微软雅黑"}, true},
+                          {{"微软雅黑", "等线"}, true},
+                          {{"宋体", "微软雅黑", "等线"}, true},
+                          {{"微软雅黑", "Liberation Sans"}, false},
+                          {{"宋体", "微软雅黑", "等线", "黑体"}, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fonts.join(",").toStdString());
+        // The title slide's font is not counted.
+        QJsonArray slides{slide(256, {box(2, 100, 100, 300, 60, "Cover", 18, inFont("DejaVu Sans"))})};
+        int id = 257;
+        for (const QString &font : c.fonts)
+            slides.append(slide(id++, {box(3, 100, 150, 300, 60, "Body", 18, inFont(font))}));
+        const QVariantMap data = infoOf(slides);
+        EXPECT_EQ(data.value("usedFontCount"), c.fonts.size());
+        EXPECT_EQ(data.value("recommendFonts"), c.recommended);
+    }
+}
+
+} // namespace
