@@ -207,6 +207,8 @@ EmulatorReply defaultTemplateRecordReply(const ServiceEmulator &emu);
 void addInstructionSearchRoutes(ServiceEmulator &emu);
 // AES-256-CBC (PKCS#7) plain bytes of cipher; empty when it does not open.
 QByteArray emulatorAesCbcOpen(const QByteArray &key, const QByteArray &iv, const QByteArray &cipher);
+// AES-256-ECB (PKCS#5) plain bytes of cipher under the 32-byte key; empty when it does not open.
+QByteArray emulatorAes256EcbOpen(const QByteArray &key, const QByteArray &cipher);
 QJsonObject emulatorMarkupInstruction(const QString &id, const QString &name, const QString &itemContent);
 // The template service's picture adapter for the pictures of generated slides.
 void addSlidePictureRoutes(ServiceEmulator &emu);

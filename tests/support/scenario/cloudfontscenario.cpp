@@ -7,34 +7,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-#include <openssl/evp.h>
-
-#include <memory>
-
 namespace kyextest {
 
 namespace {
-
-QByteArray aes256EcbOpen(const QByteArray &key, const QByteArray &cipher)
-{
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    QByteArray out(cipher.size() + 32, '\0');
-    int len = 0;
-    auto *o = reinterpret_cast<unsigned char *>(out.data());
-    if (cipher.isEmpty() || key.size() != 32 || !ctx
-        || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr,
-                              reinterpret_cast<const unsigned char *>(key.constData()), nullptr)
-               != 1
-        || EVP_DecryptUpdate(ctx.get(), o, &len, reinterpret_cast<const unsigned char *>(cipher.constData()),
-                             cipher.size())
-               != 1)
-        return QByteArray();
-    int total = len;
-    if (EVP_DecryptFinal_ex(ctx.get(), o + total, &len) != 1)
-        return QByteArray();
-    out.resize(total + len);
-    return out;
-}
 
 EmulatorReply refused(const char *why)
 {
@@ -103,7 +78,7 @@ void addCloudFontRoutes(ServiceEmulator &emu)
     });
     emu.on(QStringLiteral("POST"), QStringLiteral("/download/pre/v2/token/cloudfont"), [&emu](const EmulatorRequest &r) {
         const QByteArray opened =
-            aes256EcbOpen(emulatorCloudFontTokenKey().toLatin1(), QByteArray::fromBase64(r.header("token")));
+            emulatorAes256EcbOpen(emulatorCloudFontTokenKey().toLatin1(), QByteArray::fromBase64(r.header("token")));
         if (!r.queryValue(QStringLiteral("rmsp")).startsWith(QLatin1String("pc_kyexnavimo_app_"))
             || r.header("zep-fenro-request-id").isEmpty() || r.header("caller") != "pc_windows")
             return refused("headers");
