@@ -50,9 +50,9 @@ protected:
         ASSERT_TRUE(waitForFinish());
     }
     // Files a font card of the font id and gives its number.
-    int fileFontCard(qint64 id)
+    int fileFontCard(qint64 id, const QString &name = kFont)
     {
-        const QVariantMap data{{"type", 3}, {"font", QVariantMap{{"id", id}, {"rid", 77}, {"name", kFont}}}};
+        const QVariantMap data{{"type", 3}, {"font", QVariantMap{{"id", id}, {"rid", 77}, {"name", name}}}};
         EXPECT_TRUE(call("SetResultData", {{"datas", QVariantList{data}}}));
         return last().value("data").toList().value(0).toMap().value("cmdId").toInt();
     }
@@ -208,6 +208,28 @@ TEST_F(CloudFontTest, failedFetchesAnswerTheCardWithTheirCode)
     EXPECT_EQ(bodyFont(), "DejaVu Sans");
     EXPECT_TRUE(addCalls().isEmpty());
     EXPECT_TRUE(QDir(makeHiddenCacheDir()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(CloudFontTest, aFontFileIsOnlyEverPlacedInTheHiddenFolder)
+{
+    struct Case
+    {
+        QString name;
+        int code;
+        QStringList files;
+    };
+    const Case cases[] = {{"..", -1, {}}, {"fonts/..", -1, {}}, {"../../Outside", 0, {"Outside.ttf"}}};
+    const QString hidden = makeHiddenCacheDir();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QVariantMap answer = callAndAnswer("ApplyAdjustFontChange", fileFontCard(3004, c.name));
+        EXPECT_EQ(answer.value("status"), c.code == 0);
+        if (c.code != 0)
+            EXPECT_EQ(answer.value("errorCode"), c.code);
+        EXPECT_EQ(QDir(hidden).entryList(QDir::Files), c.files);
+    }
+    EXPECT_TRUE(QDir(hidden + "..").entryList({"*.ttf"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(hidden + "../..").entryList({"*.ttf"}, QDir::Files).isEmpty());
 }
 
 TEST_F(CloudFontTest, withoutTheTokenKeyAPreviewSendsNothing)

@@ -187,7 +187,8 @@ bool KFenroResourceDownloader::queueFontDownloads(const QString &requestId, cons
 
 QString KFenroResourceDownloader::placeFontFile(const QString &downloadedPath, const QString &fontName) const
 {
-    const QString target = hiddenFontPath(fontName.isEmpty() ? QString() : fontName + QStringLiteral(".ttf"));
+    const QString safeName = DownloadHelper::safeFileName(fontName);
+    const QString target = safeName.isEmpty() ? QString() : makeHiddenCacheDir() + safeName + QStringLiteral(".ttf");
     const QString folder = makeHiddenCacheDir();
     QString source;
     if (isFontFileName(downloadedPath)) {
