@@ -372,3 +372,42 @@ TEST_F(PresentationInfoTest, recommendedFontsAreOneToThreeOfTheThree)
 }
 
 } // namespace
+
+namespace {
+
+class TitlePreviewTest : public CardFixture
+{
+};
+
+TEST_F(TitlePreviewTest, aTitleCardPicturesEachResultAndMarksItsBase)
+{
+    open(QJsonArray{slide(256, {title(2, "Cover")}), slide(257, {title(2, "Agenda")}),
+                    slide(258, {title(2, "Plans", 62)}), slide(259, {title(2, "Results", 60)})});
+    startCard();
+    classify({classified(0, "title"), classified(1, "text"), classified(2, "text"), classified(3, "text")});
+    ASSERT_TRUE(call("StartCheck", {{"items", items({0})}}));
+    ASSERT_TRUE(waitForFinish());
+    QVariantMap card;
+    for (const QVariantMap &m : replies())
+        if (m.value("cmdType") == 0)
+            card = m;
+    const QVariantList cmds = card.value("cmds").toList();
+    ASSERT_EQ(cmds.size(), 1);
+    const int baseIndex = cmds[0].toMap().value("baseIndex").toInt();
+    const QStringList undo = KYexHostControl::undoStack(presentation.get());
+    ASSERT_TRUE(call("Preview", {{"cmdId", cmds[0].toMap().value("cmdId")}}));
+    const QVariantList imgs = last().value("data").toMap().value("imgs").toList();
+    // One pair per result: the three titles of the text slides, the base among them.
+    ASSERT_EQ(imgs.size(), 3);
+    QList<int> bases;
+    for (const QVariant &item : imgs) {
+        EXPECT_TRUE(item.toMap().contains("isBaseShape"));
+        EXPECT_TRUE(item.toMap().value("srcImg").toMap().contains("shapePos"));
+        if (item.toMap().value("isBaseShape").toBool())
+            bases.append(item.toMap().value("index").toInt());
+    }
+    EXPECT_EQ(bases, QList<int>{baseIndex});
+    EXPECT_EQ(KYexHostControl::undoStack(presentation.get()), undo);
+}
+
+} // namespace
