@@ -25,6 +25,8 @@ struct FontState
     QStringList systemOnly;
     QSet<KFT_Library> libraries;
     QSet<KFT_Face> faces;
+    QList<int> privateFonts; // application font ids of QFontDatabase
+    vrx::standin::Recorder recorder;
     FontState()
     {
         vrx::standin::addResetHook([] { kfontlibrary::control::reset(); });
@@ -116,6 +118,33 @@ int KFT_GetSysFamily(const ushort *family, ushort *buffer, int bufferSize, int)
     }
     return 0;
 }
+
+int KFT_AddPrivateFont(const ushort *filePath, int a, int b, int c, int d, int e, int f)
+{
+    const QString path = fromUtf16(filePath);
+    state().recorder.record(QStringLiteral("KFT_AddPrivateFont"), {path, a, b, c, d, e, f});
+    const int id = path.isEmpty() ? -1 : QFontDatabase::addApplicationFont(path);
+    if (id == -1)
+        return 0;
+    state().privateFonts.append(id);
+    return 1;
+}
+
+int KFT_RemovePrivateFont(const ushort *familyName)
+{
+    const QString name = fromUtf16(familyName);
+    state().recorder.record(QStringLiteral("KFT_RemovePrivateFont"), {name});
+    int removed = 0;
+    for (int i = state().privateFonts.size() - 1; i >= 0; --i) {
+        const int id = state().privateFonts.at(i);
+        if (!QFontDatabase::applicationFontFamilies(id).contains(name))
+            continue;
+        QFontDatabase::removeApplicationFont(id);
+        state().privateFonts.removeAt(i);
+        removed = 1;
+    }
+    return removed;
+}
 }
 
 namespace kfontlibrary {
@@ -132,6 +161,23 @@ void reset()
     state().custom = false;
     state().families.clear();
     state().systemOnly.clear();
+    for (int id : qAsConst(state().privateFonts))
+        QFontDatabase::removeApplicationFont(id);
+    state().privateFonts.clear();
+    state().recorder.reset();
+}
+
+vrx::standin::Recorder &recorder()
+{
+    return state().recorder;
+}
+
+QStringList privateFamilies()
+{
+    QStringList families;
+    for (int id : qAsConst(state().privateFonts))
+        families += QFontDatabase::applicationFontFamilies(id);
+    return families;
 }
 
 int liveLibraries()

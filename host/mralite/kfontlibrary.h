@@ -1,7 +1,8 @@
 #pragma once
 // The host's font library: the installed font families (UTF-16 names) and
-// their faces, and the system's look-up of a family by name. Names handed out
-// stay valid while their library lives.
+// their faces, the system's look-up of a family by name, and fonts that the
+// process registers from files for itself. Names handed out stay valid while
+// their library lives.
 #include <QtGlobal>
 
 typedef struct KFT_LibraryRec_ *KFT_Library;
@@ -20,4 +21,10 @@ Q_DECL_EXPORT void _mra_KFT_ReleaseFace(KFT_Face face);
 // Non-zero when the system knows the family (names compare without regard
 // to case); the system's name goes to buffer when one is given.
 Q_DECL_EXPORT int KFT_GetSysFamily(const ushort *family, ushort *buffer, int bufferSize, int flags);
+// Registers the font file for this process only; non-zero when the file held
+// a font. The further arguments are the host's registration options.
+Q_DECL_EXPORT int KFT_AddPrivateFont(const ushort *filePath, int a, int b, int c, int d, int e, int f);
+// Drops the private registrations whose font has that family name; non-zero
+// when one was dropped.
+Q_DECL_EXPORT int KFT_RemovePrivateFont(const ushort *familyName);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Control API of the font library stand-in (tests and the demo host only).
 // Without families set, the library lists the families of QFontDatabase and
-// the system look-up knows them too.
+// the system look-up knows them too. Private fonts are application fonts of
+// QFontDatabase; reset() drops those still registered.
+#include "vrx/kstandinrecorder.h"
+
 #include <QStringList>
 
 namespace kfontlibrary {
@@ -13,5 +16,10 @@ void reset();
 // Libraries and faces not released yet.
 int liveLibraries();
 int liveFaces();
+// The calls of KFT_AddPrivateFont ("KFT_AddPrivateFont": path and the six
+// options) and KFT_RemovePrivateFont ("KFT_RemovePrivateFont": name), in order.
+vrx::standin::Recorder &recorder();
+// The families of the private fonts registered now.
+QStringList privateFamilies();
 } // namespace control
 } // namespace kfontlibrary

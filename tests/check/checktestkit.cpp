@@ -1,5 +1,10 @@
 #include "checktestkit.h"
 
+#include "check/intention/kcheckpptintention.h"
+#include "generationtestkit.h"
+#include "knavimosdk/knavimosdkcontrol.h"
+#include "vrx/ksettings.h"
+
 #include "defaultscenario.h"
 #include "kaiyexservice/kaiyexservicecontrol.h"
 #include "kyextestutil.h"
@@ -15,6 +20,9 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QMutex>
+
+extern "C" KNavimoManager *CreateNavimoManager();
+extern "C" void DestoryNavimoManager(KNavimoManager **manager);
 
 using kyexnavimocheckppt::KCheckPptLauncher;
 
@@ -171,6 +179,68 @@ QJsonObject CheckFixture::resultOf(int type) const
 QJsonArray CheckFixture::commands(int type) const
 {
     return resultOf(type).value("cmds").toArray();
+}
+
+void CardFixture::SetUp()
+{
+    CheckFixture::SetUp();
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emulator().baseUrl().toString());
+    panel = std::make_unique<gentest::Panel>();
+}
+
+void CardFixture::startCard()
+{
+    intention.reset();
+    if (manager)
+        DestoryNavimoManager(&manager);
+    delete session;
+    session = nullptr;
+    manager = CreateNavimoManager();
+    KYexNavimo *navimo = gentest::openDocumentSession(manager, presentation.get(), panel->callback(), session);
+    ASSERT_TRUE(navimo);
+    intention = std::make_unique<KCheckPptIntention>(QStringLiteral("ai_yex_check_ppt_intention"), navimo);
+}
+
+void CardFixture::TearDown()
+{
+    intention.reset();
+    if (manager)
+        DestoryNavimoManager(&manager);
+    delete session;
+    session = nullptr;
+    CheckFixture::TearDown();
+    panel.reset();
+}
+
+bool CardFixture::call(const QString &method, const QVariantMap &params)
+{
+    return intention->dispatchCardCall({{"method", method}, {"params", params}});
+}
+
+QVariantMap CardFixture::last() const
+{
+    return panel->replies.value(panel->replies.size() - 1);
+}
+
+const QList<QVariantMap> &CardFixture::replies() const
+{
+    return panel->replies;
+}
+
+bool CardFixture::waitForFinish()
+{
+    return kyextest::waitFor([&] {
+        return std::any_of(replies().cbegin(), replies().cend(),
+                           [](const QVariantMap &m) { return m.value("checkFinish").toBool(); });
+    });
+}
+
+QVariantList CardFixture::items(std::initializer_list<int> types)
+{
+    QVariantList out;
+    for (int t : types)
+        out.append(QVariantMap{{"type", t}});
+    return out;
 }
 
 } // namespace checktest

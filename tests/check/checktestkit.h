@@ -4,6 +4,7 @@
 // gives, the presentation-AI library scripted for the recognition, and a
 // launcher whose messages are recorded.
 #include "check/controller/kcheckpptlauncher.h"
+#include "generationtestkit.h"
 #include "yexcore/kyexcoreapi.h"
 
 #include "mra/kcomptr.h"
@@ -25,6 +26,9 @@
 namespace kyextest {
 class ServiceEmulator;
 }
+class KCheckPptIntention;
+class KNavimoManager;
+class KNavimoClientSessionProxy;
 
 // JSON as text in failure messages.
 inline void PrintTo(const QJsonObject &o, std::ostream *os)
@@ -72,6 +76,28 @@ protected:
     QList<QList<int>> errors; // code, type
     QStringList order;        // "result <type>", "error <type>", "finished"
     int finished = 0;
+};
+
+// The check card's intention on the open deck, behind an assistant session
+// whose panel records every answer.
+class CardFixture : public CheckFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // After open(): the session and the intention (new ones for a deck opened again).
+    void startCard();
+    bool call(const QString &method, const QVariantMap &params = {});
+    QVariantMap last() const;
+    const QList<QVariantMap> &replies() const;
+    // Until a run's end was relayed (false on the deadline).
+    bool waitForFinish();
+    static QVariantList items(std::initializer_list<int> types);
+
+    KNavimoManager *manager = nullptr;
+    KNavimoClientSessionProxy *session = nullptr;
+    std::unique_ptr<gentest::Panel> panel;
+    std::unique_ptr<KCheckPptIntention> intention;
 };
 
 } // namespace checktest

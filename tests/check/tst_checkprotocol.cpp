@@ -23,60 +23,21 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-extern "C" KNavimoManager *CreateNavimoManager();
-extern "C" void DestoryNavimoManager(KNavimoManager **manager);
-
 using namespace checktest;
 
 namespace {
 
-class ProtocolTest : public CheckFixture
+class ProtocolTest : public CardFixture
 {
 protected:
     void SetUp() override
     {
-        CheckFixture::SetUp();
-        vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey),
-                                         emulator().baseUrl().toString());
+        CardFixture::SetUp();
         open(QJsonArray{slide(256, {title(2, "Cover")}),
                         slide(257, {title(2, "Agenda"), box(3, 100, 150, 300, 60, "Alpha beta gamma"),
                                     box(4, 100, 150, 300, 60, "Delta epsilon zeta")})});
-        manager = CreateNavimoManager();
-        KYexNavimo *navimo = gentest::openDocumentSession(manager, presentation.get(), panel.callback(), session);
-        ASSERT_TRUE(navimo);
-        intention = std::make_unique<KCheckPptIntention>(QStringLiteral("ai_yex_check_ppt_intention"), navimo);
+        startCard();
     }
-    void TearDown() override
-    {
-        intention.reset();
-        DestoryNavimoManager(&manager);
-        delete session;
-        CheckFixture::TearDown();
-    }
-    bool call(const QString &method, const QVariantMap &params = {})
-    {
-        return intention->dispatchCardCall({{"method", method}, {"params", params}});
-    }
-    QVariantMap last() const { return panel.replies.value(panel.replies.size() - 1); }
-    bool waitForFinish()
-    {
-        return kyextest::waitFor([&] {
-            return std::any_of(panel.replies.cbegin(), panel.replies.cend(),
-                               [](const QVariantMap &m) { return m.value("checkFinish").toBool(); });
-        });
-    }
-    static QVariantList items(std::initializer_list<int> types)
-    {
-        QVariantList out;
-        for (int t : types)
-            out.append(QVariantMap{{"type", t}});
-        return out;
-    }
-
-    KNavimoManager *manager = nullptr;
-    KNavimoClientSessionProxy *session = nullptr;
-    gentest::Panel panel;
-    std::unique_ptr<KCheckPptIntention> intention;
 };
 
 TEST_F(ProtocolTest, refusedCallsAnswerWithTheirMethod)
@@ -121,20 +82,20 @@ TEST_F(ProtocolTest, answersOfTheCardsQuestions)
         expected.insert("ai_func_key", "ai_yex_check_ppt");
         EXPECT_EQ(last(), expected);
     }
-    const int before = panel.replies.size();
+    const int before = panel->replies.size();
     EXPECT_TRUE(call("CheckLoadFinish"));
-    EXPECT_EQ(panel.replies.size(), before);
+    EXPECT_EQ(panel->replies.size(), before);
 }
 
 TEST_F(ProtocolTest, aRunIsRelayedAndKeepsItsRange)
 {
     ASSERT_TRUE(call("StartCheck", {{"items", items({6})}, {"range", QVariantMap{{"start", 2}, {"end", 2}}}}));
     ASSERT_TRUE(waitForFinish());
-    ASSERT_EQ(panel.replies.size(), 2);
-    EXPECT_EQ(panel.replies[0].value("method").toString(), "StartCheck");
-    EXPECT_EQ(panel.replies[0].value("cmdType").toInt(), 6);
-    EXPECT_EQ(panel.replies[0].value("cmds").toList().size(), 1);
-    panel.replies.clear();
+    ASSERT_EQ(panel->replies.size(), 2);
+    EXPECT_EQ(panel->replies[0].value("method").toString(), "StartCheck");
+    EXPECT_EQ(panel->replies[0].value("cmdType").toInt(), 6);
+    EXPECT_EQ(panel->replies[0].value("cmds").toList().size(), 1);
+    panel->replies.clear();
     ASSERT_TRUE(call("StartCheck", {{"items", items({6})}}));
     ASSERT_TRUE(waitForFinish());
     EXPECT_EQ(intention->launcher()->slideRange(), qMakePair(2, 2));
@@ -145,7 +106,7 @@ TEST_F(ProtocolTest, onlyKnownTypesRun)
     ASSERT_TRUE(call("StartCheck", {{"items", QVariantList{QVariantMap{{"type", 7}}, QVariantMap{{"type", -1}},
                                                            QVariantMap{{"kind", 2}}}}}));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(panel.replies.isEmpty());
+    EXPECT_TRUE(panel->replies.isEmpty());
 }
 
 TEST_F(ProtocolTest, recognitionFailuresCarryTheStatusAsText)
@@ -153,7 +114,7 @@ TEST_F(ProtocolTest, recognitionFailuresCarryTheStatusAsText)
     kaiyexservice::reset();
     ASSERT_TRUE(call("StartCheck", {{"items", items({1})}}));
     ASSERT_TRUE(waitForFinish());
-    EXPECT_EQ(panel.replies[0], (QVariantMap{{"method", "StartCheck"}, {"errorCode", 9}, {"errorType", 1},
+    EXPECT_EQ(panel->replies[0], (QVariantMap{{"method", "StartCheck"}, {"errorCode", 9}, {"errorType", 1},
                                              {"status", "false"}, {"ai_func_key", "ai_yex_check_ppt"}}));
 }
 
@@ -169,7 +130,7 @@ TEST_F(ProtocolTest, otherViewsRefuseCardActionsButRunChecks)
     EXPECT_EQ(intention->toast()->messageType(), 1);
     EXPECT_EQ(intention->toast()->stayTime(), 2000);
     EXPECT_TRUE(call("CardClick", {{"cmdId", 1}}));
-    EXPECT_TRUE(panel.replies.isEmpty());
+    EXPECT_TRUE(panel->replies.isEmpty());
     ASSERT_TRUE(call("StartCheck", {{"items", items({6})}}));
     EXPECT_EQ(KYexHostControl::viewType(presentation.get()), kViewNormal);
     ASSERT_TRUE(waitForFinish());
@@ -181,7 +142,7 @@ TEST_F(ProtocolTest, aClickSelectsTheFindingAndAFixWithoutExecutorFails)
 {
     ASSERT_TRUE(call("StartCheck", {{"items", items({6})}}));
     ASSERT_TRUE(waitForFinish());
-    const int card = panel.replies[0].value("cmds").toList().value(0).toMap().value("cmdId").toInt();
+    const int card = panel->replies[0].value("cmds").toList().value(0).toMap().value("cmdId").toInt();
     ASSERT_TRUE(call("CardClick", {{"cmdId", card}}));
     const KYexCheckControl::Selection selection = KYexCheckControl::selection(presentation.get());
     EXPECT_EQ(selection.slideId, 257u);
@@ -337,6 +298,116 @@ TEST_F(ProtocolTest, afterARunTitlesAndBodyFontsAreSeparated)
     EXPECT_EQ(doc.value("page_content").toString().toStdString(), "CoverAlpha beta gammaDelta epsilon zeta");
     EXPECT_EQ(data.value("usedFontCount"), 1);
     EXPECT_EQ(data.value("recommendFonts"), false);
+}
+
+} // namespace
+
+namespace {
+
+class PresentationInfoTest : public CardFixture
+{
+protected:
+    // The deck's information after a title run that recognized every slide but the first as a text slide.
+    QVariantMap infoOf(const QJsonArray &slides)
+    {
+        open(slides);
+        startCard();
+        QJsonArray classes{classified(0, "title")};
+        for (int i = 1; i < slides.size(); ++i)
+            classes.append(classified(i, "text"));
+        classify(classes);
+        panel->replies.clear();
+        EXPECT_TRUE(call("StartCheck", {{"items", items({0})}}));
+        EXPECT_TRUE(waitForFinish());
+        EXPECT_TRUE(call("GetPptInfo"));
+        return last().value("data").toMap();
+    }
+    static QJsonObject inFont(const QString &family, double size = 18)
+    {
+        return {{"font", QJsonObject{{"family", family}, {"size", size}}}};
+    }
+};
+
+TEST_F(PresentationInfoTest, titleAndBodyTextsAreCutAtTheirLengths)
+{
+    const auto text = [](char c, int n) { return QString(n, QLatin1Char(c)); };
+    QJsonArray slides{slide(256, {})};
+    // Titles of 250, 60 and 40 characters, bodies of 900, 150 and 90.
+    const QList<std::tuple<char, int, char, int>> pages{{'a', 250, 'b', 900}, {'c', 60, 'd', 150}, {'e', 40, 'f', 90}};
+    int id = 257;
+    for (const auto &[t, tn, b, bn] : pages)
+        // Small type keeps the long titles on one line, as recognized titles are.
+        slides.append(slide(id++, {title(2, text(t, tn), 50, 60, inFont("DejaVu Sans", 4)),
+                                   box(3, 100, 150, 700, 300, text(b, bn), 8)}));
+    const QVariantMap data = infoOf(slides);
+    const QVariantMap doc = data.value("docInfo").toMap().value("doc").toMap();
+    EXPECT_EQ(doc.value("page_title").toString(), text('a', 250) + text('e', 40));
+    EXPECT_EQ(doc.value("page_content").toString(), text('b', 900) + text('f', 90));
+    EXPECT_EQ(data.value("texts").toList().size(), 6);
+}
+
+TEST_F(PresentationInfoTest, recommendedFontsAreOneToThreeOfTheThree)
+{
+    struct Case
+    {
+        QStringList fonts;
+        bool recommended;
+    };
+    const Case cases[] = {{{"微软雅黑"}, true},
+                          {{"微软雅黑", "等线"}, true},
+                          {{"宋体", "微软雅黑", "等线"}, true},
+                          {{"微软雅黑", "Liberation Sans"}, false},
+                          {{"宋体", "微软雅黑", "等线", "黑体"}, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fonts.join(",").toStdString());
+        // The title slide's font is not counted.
+        QJsonArray slides{slide(256, {box(2, 100, 100, 300, 60, "Cover", 18, inFont("DejaVu Sans"))})};
+        int id = 257;
+        for (const QString &font : c.fonts)
+            slides.append(slide(id++, {box(3, 100, 150, 300, 60, "Body", 18, inFont(font))}));
+        const QVariantMap data = infoOf(slides);
+        EXPECT_EQ(data.value("usedFontCount"), c.fonts.size());
+        EXPECT_EQ(data.value("recommendFonts"), c.recommended);
+    }
+}
+
+} // namespace
+
+namespace {
+
+class TitlePreviewTest : public CardFixture
+{
+};
+
+TEST_F(TitlePreviewTest, aTitleCardPicturesEachResultAndMarksItsBase)
+{
+    open(QJsonArray{slide(256, {title(2, "Cover")}), slide(257, {title(2, "Agenda")}),
+                    slide(258, {title(2, "Plans", 62)}), slide(259, {title(2, "Results", 60)})});
+    startCard();
+    classify({classified(0, "title"), classified(1, "text"), classified(2, "text"), classified(3, "text")});
+    ASSERT_TRUE(call("StartCheck", {{"items", items({0})}}));
+    ASSERT_TRUE(waitForFinish());
+    QVariantMap card;
+    for (const QVariantMap &m : replies())
+        if (m.value("cmdType") == 0)
+            card = m;
+    const QVariantList cmds = card.value("cmds").toList();
+    ASSERT_EQ(cmds.size(), 1);
+    const int baseIndex = cmds[0].toMap().value("baseIndex").toInt();
+    const QStringList undo = KYexHostControl::undoStack(presentation.get());
+    ASSERT_TRUE(call("Preview", {{"cmdId", cmds[0].toMap().value("cmdId")}}));
+    const QVariantList imgs = last().value("data").toMap().value("imgs").toList();
+    // One pair per result: the three titles of the text slides, the base among them.
+    ASSERT_EQ(imgs.size(), 3);
+    QList<int> bases;
+    for (const QVariant &item : imgs) {
+        EXPECT_TRUE(item.toMap().contains("isBaseShape"));
+        EXPECT_TRUE(item.toMap().value("srcImg").toMap().contains("shapePos"));
+        if (item.toMap().value("isBaseShape").toBool())
+            bases.append(item.toMap().value("index").toInt());
+    }
+    EXPECT_EQ(bases, QList<int>{baseIndex});
+    EXPECT_EQ(KYexHostControl::undoStack(presentation.get()), undo);
 }
 
 } // namespace

@@ -29,6 +29,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addRecognitionRoutes(emu);
     addTemplateSlideRoutes(emu);
     addOneClickRoutes(emu);
+    addCloudFontRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)

@@ -141,6 +141,27 @@ void addChatHistoryRoutes(ServiceEmulator &emu);
 // scenarios override it with real content.
 void addTemplateServiceRoutes(ServiceEmulator &emu);
 
+// Cloud fonts of the template service (cloudfontscenario.cpp), on the address
+// of "fenroapizep": "POST /download/v2/adapter/batch/0" (headers "rmsp" of the
+// client and "zep-fenro-request-id", a body with channel "newest_0_pptagent",
+// a 32-digit "download_key" and "ids"[0] with "id" and "rid") and "POST
+// /download/pre/v2/token/cloudfont" ("rmsp" in the query, "caller"
+// "pc_windows", a "token" that opens with emulatorCloudFontTokenKey() to the
+// body) answer {"code": 0, "data": {"lists": [{"storage_url"}]}} by the font's
+// "id": one file "GET /cloudfonts/<id>.ttf?sign=emu" (a copy of the DejaVu
+// Serif font, emulatorCloudFontFile()), or the failure of the ids below. A
+// request that fails its checks gets 400 {"code": 400}.
+constexpr qint64 emulatorCloudFontEmptyBodyId = 9001;   // an empty body
+constexpr qint64 emulatorCloudFontNotJsonId = 9002;     // a body that is not JSON
+constexpr qint64 emulatorCloudFontErrorId = 9003;       // "code" 40010
+constexpr qint64 emulatorCloudFontNoFilesId = 9004;     // code 0 with empty "lists"
+constexpr qint64 emulatorCloudFontTwoFilesId = 9005;    // two files, <id>-a.ttf and <id>-b.ttf
+constexpr qint64 emulatorCloudFontMissingFileId = 9006; // a file that is not there (404)
+void addCloudFontRoutes(ServiceEmulator &emu);
+QString emulatorCloudFontFile();
+// The 32-character key of the "token" header (the client's "kyexaigc"/"aes256EcbEncryptKey").
+QString emulatorCloudFontTokenKey();
+
 // Slide generation (pptgeneratescenario.cpp): "POST (/fenro)/v1/ppt_generator/
 // generate_pptx" opens the outline (emulatorOpenJson of "encrypted_aes_key",
 // "encrypted_pptx"; of the "pptx" object for a first-batch body) and streams
@@ -199,6 +220,8 @@ EmulatorReply defaultTemplateRecordReply(const ServiceEmulator &emu);
 void addInstructionSearchRoutes(ServiceEmulator &emu);
 // AES-256-CBC (PKCS#7) plain bytes of cipher; empty when it does not open.
 QByteArray emulatorAesCbcOpen(const QByteArray &key, const QByteArray &iv, const QByteArray &cipher);
+// AES-256-ECB (PKCS#5) plain bytes of cipher under the 32-byte key; empty when it does not open.
+QByteArray emulatorAes256EcbOpen(const QByteArray &key, const QByteArray &cipher);
 QJsonObject emulatorMarkupInstruction(const QString &id, const QString &name, const QString &itemContent);
 // The template service's picture adapter for the pictures of generated slides.
 void addSlidePictureRoutes(ServiceEmulator &emu);

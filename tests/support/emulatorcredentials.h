@@ -9,6 +9,7 @@
 #include "intentions/templates/ktemplateservice.h"
 #include "transport/http/kxrequestencrypt.h"
 #include "transport/http/kxrequestsign.h"
+#include "support/kyexcryptowrappers.h"
 #include "vrx/ksettings.h"
 
 namespace kyextest {
@@ -31,6 +32,7 @@ inline void useEmulatorCredentials()
     settings.setValue(QStringLiteral("paper2pptAccessId"), emulatorPaperAccessId());
     settings.setValue(QStringLiteral("paper2pptSigningSecret"), emulatorPaperSigningSecret());
     settings.setValue(QStringLiteral("paper2pptBodyKey"), emulatorPaperBodyKey());
+    settings.setValue(QLatin1String(kyexcryptokeys::aes256EcbEncryptKey()), emulatorCloudFontTokenKey());
     settings.setValue(QStringLiteral("outlineAesIv"), QString::fromLatin1(emulatorHybridIv().toLatin1().toBase64()));
 }
 } // namespace kyextest

@@ -2,22 +2,32 @@
 // titles, tight lines and overlapping texts. Every card message is printed;
 // each card is clicked (the selection it makes is printed); then a slide is
 // moved and a shape deleted, and the card updates are printed. Pictures of
-// the slides with findings go to the output folder.
+// the slides with findings go to the output folder. Then every card is
+// previewed (its before and after pictures) and applied (the undo step), the
+// font card with a cloud font that the template service of the emulator
+// hands out first; the presentation information is read, and each changed
+// slide is pictured before and after the fixes.
 #include "demoflows.h"
 #include "demohost.h"
 #include "demoslides.h"
 
+#include "emulatorcredentials.h"
+
 #include "kaiyexservice/kaiyexservicecontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kfontlibrarycontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kvivarorcontrol.h"
 #include "yexcore/kyexcheckapi.h"
 #include "yexcore/kyexdatachange.h"
 #include "yexcore/kyexhostcontrol.h"
 
+#include <QImage>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -91,6 +101,53 @@ QString selectionText(IKPresentation *presentation)
         .arg(parts.isEmpty() ? QStringLiteral("nothing") : parts.join(QStringLiteral(", ")));
 }
 
+// The private font registrations of the host's font library since the last call.
+void printFontRegistrations()
+{
+    static int printed = 0;
+    const QList<vrx::standin::Call> calls = kfontlibrary::control::recorder().calls();
+    for (; printed < calls.size(); ++printed) {
+        const vrx::standin::Call &call = calls.at(printed);
+        const QString what = call.name == QLatin1String("KFT_AddPrivateFont")
+                                 ? QStringLiteral("registers the font file %1").arg(QFileInfo(call.args.value(0).toString()).fileName())
+                                 : QStringLiteral("removes the private font %1").arg(call.args.value(0).toString());
+        DemoHost::print(QStringLiteral("  host %1").arg(what));
+    }
+}
+
+// The card's first answer of the method after the messages seen (waited for).
+QVariantMap waitForAnswer(DemoHost &host, int seen, const QString &method)
+{
+    QVariantMap answer;
+    waitUntil([&] {
+        for (int i = seen; i < host.pageMessages().size(); ++i) {
+            if (host.pageMessages().at(i).value(QStringLiteral("method")) == method) {
+                answer = host.pageMessages().at(i);
+                return true;
+            }
+        }
+        return false;
+    });
+    return answer;
+}
+
+QVector<QImage> slideImages(IKPresentation *presentation)
+{
+    QVector<QImage> images;
+    KComPtr<IKSlides> slides;
+    int count = 0;
+    if (FAILED(presentation->getSlides(slides.put())) || !slides || FAILED(slides->getCount(&count)))
+        return images;
+    for (int i = 1; i <= count; ++i) {
+        KComPtr<IKSlide> slide;
+        QImage image;
+        if (SUCCEEDED(slides->getItem(VARIANT::fromI4(i), slide.put())) && slide)
+            renderSlideImage(slide.get(), 1.0f, &image);
+        images.append(image);
+    }
+    return images;
+}
+
 int runCheck(DemoHost &host, const QStringList &args)
 {
     const QString folder = demoOutputFolder(QStringLiteral("check"), args.value(0));
@@ -104,8 +161,10 @@ int runCheck(DemoHost &host, const QStringList &args)
     kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath());
     prepareLibrary(presentation, folder);
     // The recognition's uploads and classifier go to the AI server.
-    for (const char *domain : {"aiapichatserver", "ai"})
+    // The template service hands out the cloud fonts; its token key is the emulator's.
+    for (const char *domain : {"aiapichatserver", "ai", "fenroapizep"})
         kdomainmgr::control::setDomainUrl(QLatin1String(domain), host.serviceUrl());
+    kyextest::useEmulatorCredentials();
     printDemoSlides(QStringLiteral("The presentation"), demoSnapshot(presentation));
 
     int seen = host.pageMessages().size();
@@ -132,15 +191,26 @@ int runCheck(DemoHost &host, const QStringList &args)
         DemoHost::print(QStringLiteral("check: the run did not finish"));
         return 1;
     }
+    // The card's own proposals: an AI text for the body of slide 5 and a
+    // cloud font of the template service for every text.
     const QVariantMap proposal{{"type", 5}, {"slideId", 260}, {"shapeId", 3},
                                {"content", QVariantMap{{"srcText", "build"}, {"text", "design"}}}};
-    cardCall(host, QStringLiteral("SetResultData"), {{"datas", QVariantList{proposal}}});
-    for (const QVariant &filed : host.pageMessages().value(host.pageMessages().size() - 1).value(QStringLiteral("data")).toList())
-        cards.append({filed.toMap().value(QStringLiteral("cmdId")).toInt(), 5});
+    const QVariantMap font{{"type", 3}, {"font", QVariantMap{{"id", 3001}, {"rid", 7001}, {"name", "DejaVu Serif"}}}};
+    cardCall(host, QStringLiteral("SetResultData"), {{"datas", QVariantList{proposal, font}}});
+    QSet<int> fontCards;
+    for (const QVariant &filed : host.pageMessages().value(host.pageMessages().size() - 1).value(QStringLiteral("data")).toList()) {
+        const int type = filed.toMap().value(QStringLiteral("cmdType")).toInt();
+        const int number = filed.toMap().value(QStringLiteral("cmdId")).toInt();
+        cards.append({number, type == 3 ? 0 : 5});
+        if (type == 3)
+            fontCards.insert(number);
+    }
     printNewMessages(host, seen);
 
     QSet<int> withFindings;
     for (const auto &card : cards) {
+        if (fontCards.contains(card.first))
+            continue; // a font card names no place to show
         cardCall(host, QStringLiteral("CardClick"), {{"cmdId", card.first}});
         printNewMessages(host, seen);
         DemoHost::print(QStringLiteral("  %1").arg(selectionText(presentation)));
@@ -172,11 +242,17 @@ int runCheck(DemoHost &host, const QStringList &args)
         }
     }
 
-    // Each open card is previewed (its before and after pictures) and applied.
+    // Each open card is previewed (its before and after pictures) and applied;
+    // a font card's answers come once its font was fetched.
+    const QVector<QImage> original = slideImages(presentation);
     for (const auto &card : cards) {
-        cardCall(host, QStringLiteral("Preview"), {{"cmdId", card.first}});
-        QVariantMap answer = host.pageMessages().value(host.pageMessages().size() - 1);
+        const bool fontCard = fontCards.contains(card.first);
+        const QString previewMethod = fontCard ? QStringLiteral("PreviewFontChange") : QStringLiteral("Preview");
+        const QString applyMethod = fontCard ? QStringLiteral("ApplyAdjustFontChange") : QStringLiteral("ApplyAdjust");
+        cardCall(host, previewMethod, {{"cmdId", card.first}});
+        QVariantMap answer = waitForAnswer(host, seen, previewMethod);
         seen = host.pageMessages().size();
+        printFontRegistrations();
         QVariantMap data = answer.value(QStringLiteral("data")).toMap();
         QVariantList imgs = data.value(QStringLiteral("imgs")).toList();
         for (int i = 0; i < imgs.size(); ++i) {
@@ -200,7 +276,9 @@ int runCheck(DemoHost &host, const QStringList &args)
         }
         answer.remove(QStringLiteral("ai_func_key"));
         DemoHost::print(QStringLiteral("  card shows %1").arg(compact(answer)));
-        cardCall(host, QStringLiteral("ApplyAdjust"), {{"cmdId", card.first}});
+        cardCall(host, applyMethod, {{"cmdId", card.first}});
+        waitForAnswer(host, seen, applyMethod);
+        printFontRegistrations();
         printNewMessages(host, seen);
         const QStringList undo = KYexHostControl::undoStack(presentation);
         DemoHost::print(QStringLiteral("  last undo step: %1").arg(undo.isEmpty() ? QStringLiteral("none") : undo.last()));
@@ -208,12 +286,14 @@ int runCheck(DemoHost &host, const QStringList &args)
     printDemoSlides(QStringLiteral("After the fixes"), demoSnapshot(presentation));
     cardCall(host, QStringLiteral("GetPptInfo"), {});
     printNewMessages(host, seen);
-    KComPtr<IKSlides> allSlides;
-    int count = 0;
-    if (SUCCEEDED(presentation->getSlides(allSlides.put())) && allSlides && SUCCEEDED(allSlides->getCount(&count))) {
-        for (int i = 1; i <= count; ++i) {
-            const QString path = QStringLiteral("%1/fixed-slide%2.png").arg(folder).arg(i);
-            if (KYexHostControl::saveSlidePng(presentation, i, path, 1.0))
+    const QVector<QImage> fixed = slideImages(presentation);
+    for (int i = 0; i < fixed.size() && i < original.size(); ++i) {
+        if (fixed[i] == original[i])
+            continue;
+        DemoHost::print(QStringLiteral("slide %1 changed:").arg(i + 1));
+        for (const auto &[side, image] : {std::pair{"before", original[i]}, std::pair{"after", fixed[i]}}) {
+            const QString path = QStringLiteral("%1/fixed-slide%2-%3.png").arg(folder).arg(i + 1).arg(QLatin1String(side));
+            if (image.save(path, "PNG"))
                 DemoHost::print(QStringLiteral("wrote %1").arg(path));
         }
     }

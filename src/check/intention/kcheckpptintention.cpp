@@ -2,6 +2,7 @@
 
 #include "check/controller/kcheckpptlauncher.h"
 #include "check/controller/kslidestructurerecognizer.h"
+#include "check/fonts/kfenroresourcedownloader.h"
 #include "check/rules/kcheckgeometry.h"
 #include "check/rules/kcheckpptelementbase.h"
 #include "check/rules/kcheckresults.h"
@@ -9,9 +10,11 @@
 #include "core/intentions/kintentionregistry.h"
 #include "core/sdk/kxaesrsaencrypt.h"
 #include "hoxel/kxmainwindow.h"
+#include "mralite/kfontlibrary.h"
 #include "mralite/klitestyle.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/kxapplication.h"
+#include "mralite/kxonlinefontcontroller.h"
 #include "support/ktransactioncontroller.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
@@ -23,7 +26,10 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -46,6 +52,7 @@ KCheckPptIntention::KCheckPptIntention(const QString &intentionCode, KYexNavimo 
     : IIntention(intentionCode, navimo, parent)
 {
     m_launcher = new KCheckPptLauncher(presentation());
+    m_fontDownloader = new KFenroResourceDownloader(this);
     m_billingKey = QStringLiteral("zep_yex_check_ppt");
     if (m_transaction)
         m_transaction->setName(vrx::kCachedTr("kyexnavimo_translate", "checkPpt"));
@@ -242,10 +249,100 @@ bool KCheckPptIntention::applyAdjust(const QVariantMap &params)
     return applyFix(params);
 }
 
+CheckFontCountResult *KCheckPptIntention::fontCardResult(int number) const
+{
+    CheckCard *card = nullptr;
+    if (!m_launcher->findCard(number, &card, true) || card->type != CheckFont || card->results.isEmpty())
+        return nullptr;
+    return dynamic_cast<CheckFontCountResult *>(card->results.first().get());
+}
+
+int KCheckPptIntention::fontCardNumber(const QVariantMap &params) const
+{
+    if (!m_navimo || !presentation() || !params.contains(QStringLiteral("cmdId")))
+        return -1;
+    const int number = params.value(QStringLiteral("cmdId")).toInt();
+    return fontCardResult(number) ? number : -1;
+}
+
+bool KCheckPptIntention::isFontAvailable(const QString &name) const
+{
+    if (KxOnlineFontController::instance()->indexOfFont(name) != -1)
+        return true;
+    const QFileInfoList files = QDir(makeHiddenCacheDir()).entryInfoList(QDir::Files, QDir::Unsorted);
+    return std::any_of(files.cbegin(), files.cend(),
+                       [&](const QFileInfo &file) { return file.completeBaseName() == name; });
+}
+
 bool KCheckPptIntention::applyAdjustFontChange(const QVariantMap &params)
 {
-    // Until fonts are fetched from the cloud, the card's font is applied as it is.
-    return applyFix(params);
+    const int number = fontCardNumber(params);
+    if (number == -1)
+        return false;
+    const CheckFontCountResult *font = fontCardResult(number);
+    if (isFontAvailable(font->name))
+        return applyAdjust(params);
+    m_fontDownloader->requestFontBatch(number, *font, this, QStringLiteral("onDownloadFontFinished"));
+    return true;
+}
+
+bool KCheckPptIntention::previewFontChange(const QVariantMap &params)
+{
+    const int number = fontCardNumber(params);
+    if (number == -1)
+        return false;
+    const CheckFontCountResult *font = fontCardResult(number);
+    if (isFontAvailable(font->name)) {
+        // A failed preview of a font card sends nothing.
+        preview(params);
+        return true;
+    }
+    m_fontDownloader->requestCloudFontToken(number, *font, this, QStringLiteral("onDownloadTempFontFinished"));
+    return true;
+}
+
+namespace {
+bool addPrivateFont(const QString &path)
+{
+    return KFT_AddPrivateFont(path.utf16(), 1, 0, 0, 0, 256, 1) != 0;
+}
+} // namespace
+
+void KCheckPptIntention::onDownloadFontFinished(int cmdId, int code, KFenroFontInfo font)
+{
+    if (code != 0) {
+        sendMethodError(QStringLiteral("ApplyAdjustFontChange"), code);
+        return;
+    }
+    CheckFontCountResult *result = fontCardResult(cmdId);
+    if (!result)
+        return;
+    // The file just fetched is the one to use; the card keeps it for later applies.
+    if (!font.filePath.isEmpty())
+        result->filePath = font.filePath;
+    if (!result->filePath.isEmpty() && !addPrivateFont(result->filePath))
+        logError(QStringLiteral("KCheckPptIntention::onDownloadFontFinished"), QStringLiteral("the font file could not be registered"));
+    applyAdjust({{QStringLiteral("cmdId"), cmdId}});
+}
+
+void KCheckPptIntention::onDownloadTempFontFinished(int cmdId, int code, KFenroFontInfo font)
+{
+    if (code != 0) {
+        sendMethodError(QStringLiteral("PreviewFontChange"), code);
+        return;
+    }
+    CheckFontCountResult *result = fontCardResult(cmdId);
+    if (!result)
+        return;
+    static_cast<KFenroFontInfo &>(*result) = font;
+    const bool withFile = !font.filePath.isEmpty();
+    if (withFile && !addPrivateFont(font.filePath))
+        logError(QStringLiteral("KCheckPptIntention::onDownloadTempFontFinished"), QStringLiteral("the font file could not be registered"));
+    preview({{QStringLiteral("cmdId"), cmdId}});
+    if (withFile) {
+        KFT_RemovePrivateFont(font.name.utf16());
+        QFile::remove(font.filePath);
+    }
 }
 
 void KCheckPptIntention::renderSlides(const QVector<int> &indexes, QVector<QImage> &images, float scale) const
@@ -374,11 +471,6 @@ bool KCheckPptIntention::preview(const QVariantMap &params)
                                      {"imgHeight", beforeImages[0].height()},
                                      {"imgs", imgs}}}});
     return true;
-}
-
-bool KCheckPptIntention::previewFontChange(const QVariantMap &params)
-{
-    return preview(params);
 }
 
 bool KCheckPptIntention::getPptInfo(const QVariantMap &)

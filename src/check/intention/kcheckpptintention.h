@@ -5,6 +5,7 @@
 // The launcher runs the checks and keeps the numbered cards; their results
 // and updates are relayed to the card. While the card asks for it, the
 // document is locked against editing.
+#include "check/fonts/kfenrofontinfo.h"
 #include "core/intentions/iintention.h"
 
 #include <QImage>
@@ -17,7 +18,9 @@ class KLiteToastWidget;
 struct IKPresentation;
 
 namespace kyexnavimocheckppt {
+class CheckFontCountResult;
 class KCheckPptLauncher;
+class KFenroResourceDownloader;
 }
 
 class KCheckPptIntention : public IIntention
@@ -40,12 +43,18 @@ public:
     kyexnavimocheckppt::KCheckPptLauncher *launcher() const { return m_launcher; }
     bool isEditLocked() const { return m_editLocked; }
     KLiteToastWidget *toast() const;
+    kyexnavimocheckppt::KFenroResourceDownloader *fontDownloader() const { return m_fontDownloader; }
+    // The host offers the font online, or a file of its name lies in the hidden font folder.
+    bool isFontAvailable(const QString &name) const;
 
 public Q_SLOTS:
     void onCheckPptResult(QJsonObject result);
     void onCheckFinish();
     void onUpdateCardInfo(QJsonObject info, QString method);
     void onCheckPptLaunchError(QString method, int code, int type);
+    // Answers of the font downloader for an apply and for a preview of a font card.
+    void onDownloadFontFinished(int cmdId, int code, kyexnavimocheckppt::KFenroFontInfo font);
+    void onDownloadTempFontFinished(int cmdId, int code, kyexnavimocheckppt::KFenroFontInfo font);
 
 private:
     using MethodHandler = bool (KCheckPptIntention::*)(const QVariantMap &);
@@ -75,10 +84,15 @@ private:
     void renderSlides(const QVector<int> &indexes, QVector<QImage> &images, float scale) const;
     // The card method's answer without a card method of its own to answer with.
     bool answerMethodOnly(const QString &method);
+    // The font record of a font card that can be fixed; null for any other card.
+    kyexnavimocheckppt::CheckFontCountResult *fontCardResult(int number) const;
+    // The number of a font card call's "cmdId", or -1 when the call cannot go on.
+    int fontCardNumber(const QVariantMap &params) const;
 
     QMap<QString, MethodHandler> m_methodHandlers;
     QMap<QString, UpdateHandler> m_updateHandlers;
     kyexnavimocheckppt::KCheckPptLauncher *m_launcher = nullptr;
+    kyexnavimocheckppt::KFenroResourceDownloader *m_fontDownloader = nullptr;
     QPointer<KLiteToastWidget> m_toast;
     bool m_editLocked = false;
 };

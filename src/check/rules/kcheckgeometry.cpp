@@ -1,11 +1,14 @@
 #include "check/rules/kcheckgeometry.h"
 
+#include "support/kyexfileattributes.h"
 #include "support/kyexshapetext.h"
+#include "mralite/kuserappdatapath.h"
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexcheckapi.h"
 #include "yexcore/kyexpaneapi.h"
 #include "yexcore/kyexselectionapi.h"
 
+#include <QDir>
 #include <QTransform>
 
 #include <cmath>
@@ -365,6 +368,16 @@ bool shapePositionJson(QJsonObject &out, const CheckResultBase &result, IKPresen
     out.insert(QStringLiteral("shapePos"), QJsonObject{{"x", px.x()}, {"y", px.y()}, {"width", px.width()},
                                                        {"height", px.height()}});
     return true;
+}
+
+QString makeHiddenCacheDir()
+{
+    const QString path = _XGetOSUserAppDataPath() + QStringLiteral("/Bremolta/hiddenfonts/");
+    if (QDir(path).exists())
+        return path;
+    if (QDir().mkpath(path))
+        setFileHidden(path);
+    return path;
 }
 
 } // namespace kyexnavimocheckppt

@@ -3,7 +3,8 @@
 // slides and shapes by id, slide indexes, the identity key of a shape, the
 // slide and shape walks, text bounds and the areas where glyphs stand (in
 // slide twips), the safe-area and overlap tests, trying a change on a copy
-// of a shape, text range selection and shape positions in pixels.
+// of a shape, text range selection, shape positions in pixels and the
+// folder of downloaded fonts.
 #include "check/rules/kcheckresults.h"
 #include "yexcore/kyexcoreapi.h"
 
@@ -66,5 +67,8 @@ int roundedDpiX();
 int roundedDpiY();
 // {"shapePos": {"x", "y", "width", "height"}} of the result's first shape, in pixels times scale.
 bool shapePositionJson(QJsonObject &out, const CheckResultBase &result, IKPresentation *presentation, float scale);
+// The hidden folder of the fonts downloaded for previews and fixes (with a
+// closing "/"), made with the hidden attribute when it is not there yet.
+QString makeHiddenCacheDir();
 
 } // namespace kyexnavimocheckppt

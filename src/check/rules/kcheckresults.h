@@ -2,6 +2,7 @@
 // The findings of the slide check: check types, the shapes a finding names,
 // the result records of each check type and the numbered cards of the check
 // card that hold them.
+#include "check/fonts/kfenrofontinfo.h"
 #include "mra/kcomptr.h"
 
 #include <QMap>
@@ -98,12 +99,11 @@ public:
     QPainterPath overlapPath;
 };
 
-class CheckFontCountResult : public CheckResultBase
+// A font proposal of the card; its font record fills filePath once the
+// font's file was downloaded.
+class CheckFontCountResult : public CheckResultBase, public KFenroFontInfo
 {
 public:
-    qint64 id = 0;
-    qint64 rid = 0;
-    QString name;
     QString second;
 };
 

@@ -5,6 +5,11 @@
 #include "mralite/kmxqinfocdetail.h"
 #include "mralite/kdomainmgr.h"
 #include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kfontlibrary.h"
+#include "mralite/kfontlibrarycontrol.h"
+#include "mralite/kuserappdatapath.h"
+#include "mralite/kxonlinefontcontroller.h"
+#include "mralite/kxonlinefontcontrollercontrol.h"
 #include "mralite/krsaencrypt.h"
 #include "mralite/kvivaror.h"
 #include "mralite/kvivarorcontrol.h"
@@ -260,4 +265,35 @@ TEST(HostVivaror, DataByIdAndLateProjectLoad)
     setProjectInited(60, true);
     ASSERT_TRUE(kyextest::waitFor([&] { return !calls.isEmpty(); }));
     EXPECT_EQ(calls.first(), qMakePair(qint64(60), true));
+}
+
+TEST(HostFonts, PrivateFontsAreAddedByFileAndRemovedByName)
+{
+    const QString font = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
+    const QString notAFont = kyextest::tempFolder() + QStringLiteral("/note.ttf");
+    QFile file(notAFont);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a font");
+    file.close();
+    EXPECT_EQ(KFT_AddPrivateFont(notAFont.utf16(), 1, 0, 0, 0, 256, 1), 0);
+    EXPECT_EQ(KFT_AddPrivateFont(font.utf16(), 1, 0, 0, 0, 256, 1), 1);
+    EXPECT_EQ(kfontlibrary::control::privateFamilies(), QStringList{"DejaVu Serif"});
+    EXPECT_EQ(KFT_RemovePrivateFont(QStringLiteral("DejaVu Sans").utf16()), 0);
+    EXPECT_EQ(KFT_RemovePrivateFont(QStringLiteral("DejaVu Serif").utf16()), 1);
+    EXPECT_TRUE(kfontlibrary::control::privateFamilies().isEmpty());
+    const auto calls = kfontlibrary::control::recorder().calls();
+    ASSERT_EQ(calls.size(), 4);
+    EXPECT_EQ(calls[1].args, (QVariantList{font, 1, 0, 0, 0, 256, 1}));
+    EXPECT_EQ(calls[3].name, "KFT_RemovePrivateFont");
+}
+
+TEST(HostFonts, OnlineFontsAndTheAppDataFolderAreScriptable)
+{
+    EXPECT_EQ(KxOnlineFontController::instance()->indexOfFont("Emu Sans"), -1);
+    konlinefonts::control::setFonts({"Emu Serif", "Emu Sans"});
+    EXPECT_EQ(KxOnlineFontController::instance()->indexOfFont("Emu Sans"), 1);
+    EXPECT_EQ(KxOnlineFontController::instance()->indexOfFont("emu sans"), -1);
+    EXPECT_EQ(_XGetOSUserAppDataPath(), kyextest::settingsFolder() + "/appdata");
+    kappdatapath::control::setFolder("/data/users/emu");
+    EXPECT_EQ(_XGetOSUserAppDataPath(), "/data/users/emu");
 }

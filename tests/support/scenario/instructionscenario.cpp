@@ -58,15 +58,17 @@ QByteArray emulatorDecipher(const QByteArray &cipherText)
     return in.isEmpty() ? QByteArray() : bodyCipher(in, false);
 }
 
-QByteArray emulatorAesCbcOpen(const QByteArray &key, const QByteArray &iv, const QByteArray &cipher)
+namespace {
+// The plain bytes of an AES cipher text (PKCS#7 padding); empty when it does not open.
+QByteArray aesOpen(const EVP_CIPHER *kind, const QByteArray &key, const QByteArray &iv, const QByteArray &cipher)
 {
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     QByteArray out(cipher.size() + 32, '\0');
     int len = 0, total = 0;
     auto *o = reinterpret_cast<unsigned char *>(out.data());
     if (cipher.isEmpty() || !ctx
-        || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char *>(key.constData()),
-                              reinterpret_cast<const unsigned char *>(iv.constData()))
+        || EVP_DecryptInit_ex(ctx.get(), kind, nullptr, reinterpret_cast<const unsigned char *>(key.constData()),
+                              iv.isEmpty() ? nullptr : reinterpret_cast<const unsigned char *>(iv.constData()))
                != 1
         || EVP_DecryptUpdate(ctx.get(), o, &len, reinterpret_cast<const unsigned char *>(cipher.constData()), cipher.size())
                != 1)
@@ -76,6 +78,17 @@ QByteArray emulatorAesCbcOpen(const QByteArray &key, const QByteArray &iv, const
         return QByteArray();
     out.resize(total + len);
     return out;
+}
+} // namespace
+
+QByteArray emulatorAesCbcOpen(const QByteArray &key, const QByteArray &iv, const QByteArray &cipher)
+{
+    return aesOpen(EVP_aes_256_cbc(), key, iv, cipher);
+}
+
+QByteArray emulatorAes256EcbOpen(const QByteArray &key, const QByteArray &cipher)
+{
+    return key.size() == 32 ? aesOpen(EVP_aes_256_ecb(), key, QByteArray(), cipher) : QByteArray();
 }
 
 QJsonObject emulatorMarkupInstruction(const QString &id, const QString &name, const QString &itemContent)
