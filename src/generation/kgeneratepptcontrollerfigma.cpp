@@ -112,7 +112,7 @@ HRESULT KGeneratePptController::generateFigmaPPTFromOutline(const QVariantMap &a
     } else if (type == 0 && m_customHandle) {
         m_customHandle->cancelUploadTemplate();
     }
-    m_figmaHandle->setOutlineJson(buildFigmaExtraParams(intention));
+    m_figmaHandle->setCreateRequestInfo(buildFigmaExtraParams(intention));
     QJsonObject extra;
     extra.insert(QStringLiteral("aiType"), QStringLiteral("generate_ppt"));
     extra.insert(QStringLiteral("img_sources"), imageSourcesFor(imageFrom));

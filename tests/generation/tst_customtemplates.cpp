@@ -274,7 +274,7 @@ TEST_F(CustomTemplateTest, DesignRunsResetTheirPagesAndInsertThroughOneManager)
     EXPECT_EQ(figma->request().type, 1);
     EXPECT_EQ(figma->request().extra.value("aiType").toString(), QStringLiteral("generate_ppt"));
     EXPECT_EQ(figma->request().position, 1) << "after the slides of the presentation";
-    EXPECT_EQ(figma->outlineJson().value("function_code").toString(), QStringLiteral("generate_picture"));
+    EXPECT_EQ(figma->createRequestInfo().value("function_code").toString(), QStringLiteral("generate_picture"));
 
     box->setFirstBatchPageCount(3);
     emit figma->sigGenerateFigmaPptByService(5, QStringLiteral("https://x/5.pptx"));

@@ -29,6 +29,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addRecognitionRoutes(emu);
     addTemplateSlideRoutes(emu);
     addOneClickRoutes(emu);
+    addFigmaRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)
