@@ -17,6 +17,7 @@
 #include "kcfdinputbox/kcfdinputboxbase.h"
 #include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
+#include "transport/bridges/kyexnavimodispatcher.h"
 #include "mralite/kjscorecontrol.h"
 #include "vrx/ksettings.h"
 #include "yexcore/kyexhostcontrol.h"
@@ -265,6 +266,8 @@ TEST_F(CustomTemplateTest, UploadsAnswerThePageWhenTheyEnd)
 
 TEST_F(CustomTemplateTest, DesignRunsResetTheirPagesAndInsertThroughOneManager)
 {
+    // A design run needs the service plug-in's dispatcher.
+    box = std::make_unique<KGeneratePptControllerV2>(doc.get(), std::make_shared<KYexNavimoDispatcher>(nullptr), nullptr);
     setPages(6);
     box->setFirstBatchPageCount(3);
     KFigma2PPTHandle *figma = box->figmaHandle();
@@ -285,6 +288,9 @@ TEST_F(CustomTemplateTest, DesignRunsResetTheirPagesAndInsertThroughOneManager)
     emit figma->sigGenerateFigmaPptByService(99, QStringLiteral("https://x/99.pptx"));
     EXPECT_EQ(box->downloadInsertManager(), manager);
     EXPECT_TRUE(box->outlineModel()->pages[1].fileUrlReady);
+    box->setFirstBatchPageCount(0);
+    emit figma->sigGenerateFigmaPptByService(1, QStringLiteral("https://x/1.pptx"));
+    EXPECT_TRUE(box->outlineModel()->pages[0].fileUrlReady) << "without a first batch page 1 is the first page";
     emit figma->sigStopGenerateFigmaPptByService();
     EXPECT_FALSE(box->isServiceGenerationRunning());
 }
