@@ -310,6 +310,23 @@ TEST_F(FigmaHandle, TheTemplateRoadGeneratesOnTheDownloadedTemplate)
     EXPECT_FALSE(handle->isRunning());
     EXPECT_EQ(toasts.count(), 0) << "no toast for a generation on a template";
 }
+TEST_F(FigmaHandle, ServiceSideCallbacksAnswerOnlyTheCurrentRequest)
+{
+    ASSERT_EQ(start(0, {0}, outlineOf(3, false)), S_OK);
+    const QString id = handle->currentDispatchId();
+    handle->requestThumbnailByServiceCallBack("other", QJsonObject{{"isFinish", true}, {"code", 8}});
+    handle->requestThumbnailByServiceCallBack(id, QJsonObject{{"code", 8}});
+    EXPECT_TRUE(events.empty()) << "another request, or not finished";
+    handle->requestThumbnailByServiceCallBack(id, QJsonObject{{"isFinish", true}, {"code", 8}, {"figmaId", "fig-1"}});
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].data, (QVariantMap{{"figmaId", "fig-1"}, {"code", 401}}));
+    EXPECT_TRUE(handle->currentDispatchId().isEmpty());
+    // No request of this system fills the service page list: its callbacks have nothing to do.
+    handle->generateFigmaPPTByServiceCallBack(id, QJsonObject{{"index", 1}, {"pptxPath", "/x.pptx"}});
+    handle->onSlideCopyFinished();
+    EXPECT_EQ(events.size(), 1u);
+}
+
 TEST_F(FigmaHandle, DISABLED_TheServiceRoadIsChosenByTheSettingReadOnce)
 {
     vrx::KPluginsSettings().setValue("kyexaigc/isFigmaService", true);

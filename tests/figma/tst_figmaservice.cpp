@@ -8,6 +8,7 @@
 #include "serviceemulator.h"
 
 #include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kxloggerlitecontrol.h"
 #include "transport/http/kxyexaigcnetwork.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,7 @@ TEST_F(FigmaService, TheStreamNamesEverySlideFileInOrder)
     EXPECT_EQ(gen[0].header("X-Fenro-Version"), QByteArray("3.0"));
     EXPECT_EQ(gen[0].header("X-Client-Guid"), QByteArray("otl"));
     EXPECT_NE(gen[0].header("X-Client-Request-ID"), session[0].header("X-Client-Request-ID"));
+    EXPECT_FALSE(kxloggerlite::containsFragment("kyexnavimobase", "/figma/slides/")) << "events need the log switch";
 }
 
 TEST_F(FigmaService, FailuresReachThePageOnceWithTheMappedCode)
