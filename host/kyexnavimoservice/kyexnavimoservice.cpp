@@ -41,6 +41,20 @@ State &state()
     return s;
 }
 
+QJsonObject firstItem(const QString &request)
+{
+    return QJsonDocument::fromJson(request.toUtf8()).object().value(QStringLiteral("methods")).toArray().at(0).toObject();
+}
+
+// The params of a request's first method item (sent as JSON text, or as an object).
+QJsonObject paramsOf(const QJsonObject &item)
+{
+    const QJsonValue params = item.value(QStringLiteral("params"));
+    if (params.isObject())
+        return params.toObject();
+    return QJsonDocument::fromJson(params.toString().toUtf8()).object();
+}
+
 QString methodOf(const QString &request)
 {
     const QJsonObject root = QJsonDocument::fromJson(request.toUtf8()).object();
@@ -254,6 +268,41 @@ void setDefaultPptAnswer(int code, const QString &location)
     state().answersDefaultPpt = true;
     state().defaultPptCode = code;
     state().defaultPptLocation = location;
+}
+
+QList<QByteArray> requestParams(const QString &method)
+{
+    QList<QByteArray> out;
+    for (const QString &request : asyncRequests()) {
+        const QJsonObject item = firstItem(request);
+        if (item.value(QStringLiteral("method")).toString() == method)
+            out.append(QJsonDocument(paramsOf(item)).toJson(QJsonDocument::Compact));
+    }
+    return out;
+}
+
+QString lastDispatchId(const QString &method)
+{
+    const QList<QByteArray> params = requestParams(method);
+    return params.isEmpty() ? QString()
+                            : QJsonDocument::fromJson(params.last()).object().value(QStringLiteral("dispatchId")).toString();
+}
+
+QList<QString> stoppedDispatchIds()
+{
+    QList<QString> out;
+    for (const QByteArray &params : requestParams(QStringLiteral("StopDispatchTask")))
+        out.append(QJsonDocument::fromJson(params).object().value(QStringLiteral("dispatchId")).toString());
+    return out;
+}
+
+bool pushFlowReport(const QString &dispatchId, const QByteArray &reportJson)
+{
+    QJsonObject answer{{"dispatchId", dispatchId}};
+    answer.insert(QStringLiteral("result"), QJsonDocument::fromJson(reportJson).object());
+    Result result;
+    result.text = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    return fire(result);
 }
 
 bool fireResult(const Result &result)

@@ -53,6 +53,17 @@ struct Result
 // answered as it stands (a download URL).
 KYEXNAVIMOSERVICE_CONTROL_EXPORT void setDefaultPptAnswer(int code, const QString &location);
 
+// The params of every asynchronous request of a method ("GenerateFigmaPPTFromOutline",
+// ...), oldest first, read from the request texts; each carries its "dispatchId".
+KYEXNAVIMOSERVICE_CONTROL_EXPORT QList<QByteArray> requestParams(const QString &method);
+// The dispatch id of the newest request of a method; empty when none came.
+KYEXNAVIMOSERVICE_CONTROL_EXPORT QString lastDispatchId(const QString &method);
+// The dispatch ids of the "StopDispatchTask" requests, oldest first.
+KYEXNAVIMOSERVICE_CONTROL_EXPORT QList<QString> stoppedDispatchIds();
+// A flow report of a running job, as the library reports one: the callback
+// gets {"dispatchId": id, "result": report} (compact JSON) on the calling thread.
+KYEXNAVIMOSERVICE_CONTROL_EXPORT bool pushFlowReport(const QString &dispatchId, const QByteArray &reportJson);
+
 // Calls the registered callback with the result, on the calling thread.
 // False when no callback is registered.
 KYEXNAVIMOSERVICE_CONTROL_EXPORT bool fireResult(const Result &result);

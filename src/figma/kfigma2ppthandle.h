@@ -1,30 +1,40 @@
 #pragma once
-// The design-to-slides flow of a generation box, as far as the boxes need it
-// so far: its signals, a generation request (handed to the service
-// dispatcher's extra fields and kept as the handle's current request), its
-// stop, its thumbnail cache, its finished toast and its usage events
-// (reported through a collector of its own). The design generation itself is
-// not built yet.
+// A design picked on the generation page becomes slides. Its thumbnails come
+// from the service plug-in (mode 0); the slides (mode 1) take one of three
+// roads: the generation service when "kyexaigc"/"isFigmaService" is on, an AI
+// theme template when the request's extra object says "aiTemplate", else the
+// service plug-in itself, which inserts the slides and reports page by page.
+// The page hears everything through sigJsApiEvent.
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QObject>
+#include <QPointer>
+#include <QStringList>
 #include <QVariantMap>
+#include <QVector>
 
 #include <memory>
 
+#include "figma/kfigmathumbnaillist.h"
 #include "mra/mratypes.h"
 #include "slides/kdownloadinsertmanger.h"
 
 struct IKDocument;
+class KFigma2PPTAITemplateHandle;
+class KFigma2PPTServHandle;
 class KFigmaInfoCollect;
+class KFigmaPreviewMgr;
+class KFigmaSlideCopyHelper;
 class KTransactionController;
 class KYexNavimoDispatcher;
 namespace kaiyexdispatcher {
 class KaiYexDispatcher;
 }
 
-// What a design generation was asked for.
+// What the last start was asked for, as the caller gave it.
 struct KFigmaGenerateRequest
 {
     QString figmaId;
@@ -38,69 +48,137 @@ struct KFigmaGenerateRequest
     int position = 0;
 };
 
+// "kyexaigc"/"isFigmaService" of the plug-in settings, read now; and as read
+// once per process.
+bool readFigmaServiceSetting();
+bool isFigmaServiceMode();
+// {"sourceSlideWidth", "sourceSlideHeight", "sourceSlideOrientation"} of the
+// active presentation; empty without one.
+QJsonObject figmaSourceSlideSize();
+// The end page a thumbnail request adds: "Reporter: ZEP" and "Thank You".
+QJsonObject defaultFigmaEndPage(bool english);
+
 class KFigma2PPTHandle : public QObject
 {
     Q_OBJECT
 public:
-    KFigma2PPTHandle(IKDocument *document, std::shared_ptr<KYexNavimoDispatcher> navimo,
+    KFigma2PPTHandle(IKDocument *host, std::shared_ptr<KYexNavimoDispatcher> dispatcher,
                      std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai,
-                     std::shared_ptr<KTransactionController> transaction, QObject *owner);
+                     std::shared_ptr<KTransactionController> transaction, QObject *parent);
     ~KFigma2PPTHandle() override;
 
-    HRESULT generateFigmaPPTFromOutline(const QString &figmaId, int type, int imageFrom, const QList<int> &pageIndexes,
-                                        const QJsonObject &outline, const QJsonArray &figmaList, bool englishOutline,
-                                        const QJsonObject &extra, int position);
-    void setOutlineJson(const QJsonObject &outline) { m_outlineJson = outline; }
-    QJsonObject outlineJson() const { return m_outlineJson; }
+    // Mode 0 thumbnails, 1 slides, any other nothing (0). E_FAIL without a
+    // design id, dispatcher or transaction scope, or (mode 1) a presentation.
+    HRESULT generateFigmaPPTFromOutline(const QString &figmaId, int mode, int matchPictureType,
+                                        const QList<int> &pages, const QJsonObject &outline,
+                                        const QJsonArray &figmaList, bool isEnglishOutline, QJsonObject &extra,
+                                        int slideIndex);
+    HRESULT generateFigmaPPTFromOutline(const QString &figmaId, int mode, int matchPictureType,
+                                        const QList<int> &pages, const QJsonObject &outline,
+                                        const QJsonArray &figmaList, bool isEnglishOutline,
+                                        const QJsonObject &extra, int slideIndex);
     HRESULT stopFigmaGeneratePpt();
-    // True from the start of a generation from an outline until its text
-    // pages are finished.
-    bool isRunning() const { return m_running; }
-    void setRunning(bool running) { m_running = running; }
     HRESULT clearFigmaThumbnailCache();
-    void stopPreviewTasks() { ++m_previewStops; }
-    // The current request (the last one asked for) and how often each call came.
-    const KFigmaGenerateRequest &request() const { return m_request; }
-    int requestCount() const { return m_requests; }
-    int stopCount() const { return m_stops; }
-    int previewStopCount() const { return m_previewStops; }
-    int cacheClearCount() const { return m_cacheClears; }
-    void sendShowFinishedToast() { emit sigShowGeneratePptFinishedToast(0); }
+    void stopPreviewTasks();
+    void setCreateRequestInfo(const QJsonObject &info) { m_requestInfo = info; }
+    QJsonObject createRequestInfo() const { return m_requestInfo; }
     void setInfoCollectParams(const QString &uploadFileId, const QString &uploadFileSuffix, const QString &trackId,
                               const QString &openPosition, const QString &fileWordCount, const QString &actionId);
-    void sendFigmaInfoCollect(int event, const QVariantMap &fields);
-    KFigmaInfoCollect *infoCollect() const { return m_infoCollect.get(); }
-
-    // The setting of the plug-in group "kyexaigc" that holds the key of the
-    // slide-resource addresses (at most 32 characters).
+    // The key of the plug-in group "kyexaigc" that signs slide-resource
+    // addresses (at most 32 characters).
     static const char *resourceSigningKeySetting() { return "figmaResourceSigningKey"; }
-    // The time-limited address of fileName in the resource folder url: the
-    // query "t" (expiry, milliseconds since the epoch, ten minutes ahead) and
-    // "k" (MD5 of key, "/", the path from "slide_res" on, "/", fileName, t).
-    // Empty when no key is set.
+    // fileName in the resource folder url, with "t" (expiry, ten minutes
+    // ahead, milliseconds) and "k" (MD5 of key, "/", the path from
+    // "slide_res" on, "/", fileName, t). Empty when no key is set.
     static QString buildSignedResourceUrl(const QString &url, const QString &fileName);
     static QString buildSignedResourceUrl(const QString &url, const QString &fileName, qint64 expiryMs);
 
+    // A generation on the service plug-in's roads is under way.
+    bool isRunning() const { return m_running; }
+    void setRunning(bool running) { m_running = running; }
+    QString currentDispatchId() const { return m_currentDispatchId; }
+    QStringList thumbnailDispatchIds() const { return m_thumbnailDispatchIds; }
+    QMap<QString, KFigmaThumbnailList> thumbnailCache() const { return m_thumbnailCache; }
+    const KFigmaGenerateRequest &request() const { return m_request; }
+    KFigmaInfoCollect *infoCollect() const { return m_infoCollect.get(); }
+    KFigma2PPTServHandle *serviceClient() const;
+    KFigma2PPTAITemplateHandle *templateHandle() const;
+    KFigmaPreviewMgr *previewManager() const { return m_previewMgr; }
+    QJsonObject sourceSlideSize() const { return m_sourceSlideSize; }
+
+    static QVariantMap thumbnailCacheResult(const QString &figmaId, const QJsonArray &items);
+    void pruneUnfinishedThumbnails();
+
+    // Called by name by the dispatcher with the service plug-in's reports.
+    Q_INVOKABLE void generateFigmaPPTFromOutlineTextPageFinished(const QString &dispatchId,
+                                                                 const QJsonObject &flowData);
+    Q_INVOKABLE void requestThumbnailByServiceCallBack(const QString &dispatchId, const QJsonObject &data);
+    Q_INVOKABLE void requestThumbnailFlowCallBack(const QString &dispatchId, const QJsonObject &flowData);
+    Q_INVOKABLE void generateFigmaPPTByServiceCallBack(const QString &dispatchId, const QJsonObject &data);
+
+    static QString thumbnailCallbackName() { return QStringLiteral("yex_ai_figmathnumbnail_callback"); }
+    static QString progressCallbackName() { return QStringLiteral("yex_ai_figma_insert_progress_callback"); }
+
 signals:
-    void sigJsApiEvent(const QString &name, const QVariantMap &args);
-    void sigShowGeneratePptFinishedToast(int pages);
-    void sigGenerateFigmaPptByService(int slideIndex, const QString &fileUrl);
+    void sigJsApiEvent(const QString &callbackName, const QVariantMap &payload);
+    void sigShowGeneratePptFinishedToast(int count);
     void sigStopGenerateFigmaPptByService();
-    void sigFigmaProgress(int done, int total);
+    void sigGenerateFigmaPptByService(int pageIndex, const QString &fileUrl);
+    void sigFigmaProgress(int index, int count);
     void sigOcrException(int index, KDownloadInsertManger::ErrorCode code);
     void sigDownloadTemplateFont(const QVariantMap &fonts);
 
+public slots:
+    void onSlideCopyFinished();
+    void onAITemplatePPTDownloaded(int code, const QVariantMap &params);
+    void sendFigmaInfoCollect(int event, const QVariantMap &fields);
+    void sendShowFinishedToast();
+
+private slots:
+    void onRequestThumbnailFlow(const QString &dispatchId, const QJsonObject &flowData, const QVariantMap &pageData);
+    void onUpdatePreCollectInfo(const QJsonObject &flowData);
+
 private:
-    IKDocument *m_document = nullptr;
-    std::shared_ptr<KYexNavimoDispatcher> m_navimo;
+    struct ServicePage
+    {
+        QString pptxPath;
+        QString url;
+        int slideIndex = 0;
+        int state = 0; // 1: ready to be copied in
+    };
+
+    HRESULT requestThumbnails(const QString &figmaId, const QList<int> &pages, const QJsonArray &children,
+                              const QJsonArray &attachment, const QString &title, bool endsWithEndPage,
+                              bool isEnglishOutline, int matchPictureType, const QJsonObject &extra);
+    HRESULT generate(const QString &figmaId, int matchPictureType, const QList<int> &pages,
+                     const QJsonObject &outline, QJsonArray children, const QJsonArray &attachment,
+                     const QString &title, const QJsonArray &figmaList, bool isEnglishOutline, QJsonObject &extra,
+                     int slideIndex);
+    quint64 hostHandle() const;
+
+    IKDocument *m_host = nullptr;
+    std::shared_ptr<KYexNavimoDispatcher> m_dispatcher;
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
     std::shared_ptr<KTransactionController> m_transaction;
-    std::unique_ptr<KFigmaInfoCollect> m_infoCollect;
-    QJsonObject m_outlineJson;
-    KFigmaGenerateRequest m_request;
+    QMap<QString, KFigmaThumbnailList> m_thumbnailCache;
+    QString m_currentDispatchId;
+    QStringList m_thumbnailDispatchIds;
+    int m_insertPosition = 0;
+    int m_finishedCount = 0;
+    QJsonObject m_sourceSlideSize;
+    QJsonObject m_requestInfo;
     bool m_running = false;
-    int m_requests = 0;
-    int m_stops = 0;
-    int m_previewStops = 0;
-    int m_cacheClears = 0;
+    bool m_stopped = false;
+    bool m_templateGeneration = false;
+    QElapsedTimer m_elapsed;
+    std::unique_ptr<KFigmaInfoCollect> m_infoCollect;
+    KFigmaSlideCopyHelper *m_copyHelper = nullptr;
+    KFigmaPreviewMgr *m_previewMgr = nullptr;
+    QPointer<KFigma2PPTServHandle> m_servHandle;
+    QPointer<KFigma2PPTAITemplateHandle> m_templateHandle;
+    QVector<ServicePage> m_servicePages;
+    int m_copyPosition = -1;
+    int m_pageBase = 0;
+    bool m_servicePagesComplete = false;
+    KFigmaGenerateRequest m_request;
 };

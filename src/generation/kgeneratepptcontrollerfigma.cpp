@@ -112,7 +112,7 @@ HRESULT KGeneratePptController::generateFigmaPPTFromOutline(const QVariantMap &a
     } else if (type == 0 && m_customHandle) {
         m_customHandle->cancelUploadTemplate();
     }
-    m_figmaHandle->setOutlineJson(buildFigmaExtraParams(intention));
+    m_figmaHandle->setCreateRequestInfo(buildFigmaExtraParams(intention));
     QJsonObject extra;
     extra.insert(QStringLiteral("aiType"), QStringLiteral("generate_ppt"));
     extra.insert(QStringLiteral("img_sources"), imageSourcesFor(imageFrom));
@@ -128,7 +128,9 @@ HRESULT KGeneratePptController::generateFigmaPPTFromOutline(const QVariantMap &a
 
 void KGeneratePptController::onGenerateFigmaPptByService(int index, const QString &fileUrl)
 {
-    const int i = adjustStreamedSlideIndex(index, false);
+    // The design service numbers its pages from 1; without a first batch
+    // nothing else shifts them.
+    const int i = m_firstBatchPageCount != 0 ? adjustStreamedSlideIndex(index, false) : index - 1;
     if (!m_outlineModel || i < 0 || i >= m_outlineModel->pages.size())
         return;
     if (!m_downloadInsertStarted)

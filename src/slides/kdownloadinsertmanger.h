@@ -33,7 +33,8 @@ class KDownloadInsertManger : public QObject
 {
     Q_OBJECT
 public:
-    enum ErrorCode { Unauthorized = 401, ServerError = 500 };
+    // Any service code travels in it (a fixed underlying type holds them all).
+    enum ErrorCode : int { Unauthorized = 401, ServerError = 500 };
     Q_ENUM(ErrorCode)
 
     KDownloadInsertManger(QObject *parent, std::shared_ptr<KTransactionController> transaction,

@@ -17,6 +17,7 @@
 #include "kcfdinputbox/kcfdinputboxbase.h"
 #include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
+#include "transport/bridges/kyexnavimodispatcher.h"
 #include "mralite/kjscorecontrol.h"
 #include "vrx/ksettings.h"
 #include "yexcore/kyexhostcontrol.h"
@@ -265,6 +266,8 @@ TEST_F(CustomTemplateTest, UploadsAnswerThePageWhenTheyEnd)
 
 TEST_F(CustomTemplateTest, DesignRunsResetTheirPagesAndInsertThroughOneManager)
 {
+    // A design run needs the service plug-in's dispatcher.
+    box = std::make_unique<KGeneratePptControllerV2>(doc.get(), std::make_shared<KYexNavimoDispatcher>(nullptr), nullptr);
     setPages(6);
     box->setFirstBatchPageCount(3);
     KFigma2PPTHandle *figma = box->figmaHandle();
@@ -274,7 +277,7 @@ TEST_F(CustomTemplateTest, DesignRunsResetTheirPagesAndInsertThroughOneManager)
     EXPECT_EQ(figma->request().type, 1);
     EXPECT_EQ(figma->request().extra.value("aiType").toString(), QStringLiteral("generate_ppt"));
     EXPECT_EQ(figma->request().position, 1) << "after the slides of the presentation";
-    EXPECT_EQ(figma->outlineJson().value("function_code").toString(), QStringLiteral("generate_picture"));
+    EXPECT_EQ(figma->createRequestInfo().value("function_code").toString(), QStringLiteral("generate_picture"));
 
     box->setFirstBatchPageCount(3);
     emit figma->sigGenerateFigmaPptByService(5, QStringLiteral("https://x/5.pptx"));
@@ -285,6 +288,9 @@ TEST_F(CustomTemplateTest, DesignRunsResetTheirPagesAndInsertThroughOneManager)
     emit figma->sigGenerateFigmaPptByService(99, QStringLiteral("https://x/99.pptx"));
     EXPECT_EQ(box->downloadInsertManager(), manager);
     EXPECT_TRUE(box->outlineModel()->pages[1].fileUrlReady);
+    box->setFirstBatchPageCount(0);
+    emit figma->sigGenerateFigmaPptByService(1, QStringLiteral("https://x/1.pptx"));
+    EXPECT_TRUE(box->outlineModel()->pages[0].fileUrlReady) << "without a first batch page 1 is the first page";
     emit figma->sigStopGenerateFigmaPptByService();
     EXPECT_FALSE(box->isServiceGenerationRunning());
 }

@@ -395,6 +395,12 @@ TEST_F(GenerateSlideTest, TheTemplateRouteStopsItsOwnDownloaderOnly)
 
 TEST_F(GenerateSlideTest, DesignPagesUndoFirstAndTagOnlyAcceptedEvents)
 {
+    // A design run needs the service plug-in's dispatcher.
+    box.reset();
+    box = std::make_unique<KGenerateSlideController>(doc.get(), std::make_shared<KYexNavimoDispatcher>(nullptr), nullptr);
+    QObject::connect(box.get(), &IYexAigcBoxController::sigJsApiEvent,
+                     [this](const QString &name, const QVariantMap &data) { events.append({name, data}); });
+    box->openWithParams({{"open_position", "slide_menu"}});
     KFigma2PPTHandle *figma = box->figmaHandle();
     call("generateDefaultSlide", {{"outlineJson", outline("Earlier", "x").toVariantMap()}});
     ASSERT_EQ(deck().size(), 2);

@@ -30,6 +30,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addTemplateSlideRoutes(emu);
     addOneClickRoutes(emu);
     addCloudFontRoutes(emu);
+    addFigmaRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)

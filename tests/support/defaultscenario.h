@@ -391,6 +391,24 @@ QString emulatorPaperAccessId();
 QString emulatorPaperSigningSecret();
 QString emulatorPaperBodyKey();
 
+// Designs made into slides (figmascenario.cpp). The session comes from the
+// chat history's "POST /office/v5/ai/sessions/create" (addChatHistoryRoutes).
+//  - "POST /office/v5/ai/generator/slides/gen_slide": without a session id one
+//    event with code 400; else a start event, one "data:" event per page of
+//    "multi_page_outlines" with "pptx_data" {"file_url" of "GET
+//    /figma/slides/<k>.pptx?text=<first text of the page>", "slide_index" k}
+//    and a finish event, 20 ms apart. The design id (the theme key after
+//    "emulate_") picks failures: "code<N>" → an event whose second line has
+//    code N; "junk" → text after the last "}" of every slide line; "cut" →
+//    the connection dropped in the third event.
+//  - "POST /download/beautify/v2/ai_ppt/5" by resources[0].rid: 1000000 and
+//    above → that "code"; 404 → empty "lists"; 405 → a dependency file that is
+//    missing (404); 406 → a wrong "md5" for the first archive; 407 → a theme
+//    of one archive and no presentation; else "theme.pptx" (a one-slide file)
+//    with "pictures.zip" and "layouts.zip" under "GET /figma/templates/<rid>/",
+//    each with its "md5" and "file_size", and one cloud font.
+void addFigmaRoutes(ServiceEmulator &emu);
+
 // The signing credentials that the emulator's signed routes accept; the demo
 // host and the tests put them into the plug-in settings group "kyexaigc".
 QString emulatorAccessId();
