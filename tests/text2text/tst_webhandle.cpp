@@ -425,6 +425,33 @@ TEST_F(WebHandle, HeadersAreSignedOnlyForPathsUnderTheConfiguredPrefixes)
     EXPECT_EQ(messageOf(r), QStringLiteral("controller is null"));
 }
 
+// The environment switch is read once per process: a child process turns it on.
+TEST_F(WebHandle, DISABLED_ChildTestEnvironmentSignsWithTheTestPair)
+{
+    vrx::KPluginsSettings settings;
+    settings.setValue(QStringLiteral("kyexaigc/isAIGCTestEnv"), true);
+    settings.setValue(QStringLiteral("kyexaigc/testAccessId"), QStringLiteral("TESTID0123456789"));
+    settings.setValue(QStringLiteral("kyexaigc/testSigningSecret"), QStringLiteral("t").repeated(32));
+    settings.setValue(QStringLiteral("kyexaigc/webSignPrefixes"), QStringLiteral("/v1/"));
+    settings.sync();
+    openDeck();
+    make();
+    ASSERT_EQ(call("getHeaderFromUrl", {{"url", "/v1/x"}}), S_OK);
+    const QVariantMap headers = dataOf(ret);
+    const QString path = QUrl(aiServerBaseUrl() + QStringLiteral("/v1/x")).path();
+    const QByteArray message =
+        (QStringList{"post", path, headers.value("Date").toString(), "application/json", "zep-pc"}.join('&')).toLower().toUtf8();
+    const QByteArray digest =
+        QMessageAuthenticationCode::hash(message, QByteArray(32, 't'), QCryptographicHash::Sha1).toHex();
+    EXPECT_EQ(headers.value("Authorization").toString(),
+              QStringLiteral("ZEP:TESTID0123456789:") + QString::fromLatin1(digest.toBase64()));
+}
+
+TEST(WebHandleChild, TestEnvironmentSignsWithTheTestPair)
+{
+    kyextest::expectChildTestPasses(QStringLiteral("WebHandle.DISABLED_ChildTestEnvironmentSignsWithTheTestPair"));
+}
+
 // ---- the page's text into the deck
 
 TEST(WebHandleLevels, FourHashesMarkTheirParagraph)
