@@ -79,15 +79,6 @@ protected:
         ret = KJSVariant();
         return controller->callJsApi(QLatin1String(method), params, ret);
     }
-    KComPtr<IKShape> shape(uint32_t id, int slideIndex = 2)
-    {
-        KComPtr<IKSlide> s;
-        getSlideAt(presentation.get(), slideIndex, s.put());
-        KComPtr<IKShape> out;
-        findShapeById(s.get(), id, out.put());
-        return out;
-    }
-    QString textOf(uint32_t id) { return drawingShapeOf(shape(id).get())->text(); }
     QVector<int> levelsOf(uint32_t id, int paragraphs)
     {
         QVector<int> out;
