@@ -440,6 +440,9 @@ bool KYexText2TextWebHandle::isSignableUrl(const QString &base, const QString &u
         if (segment == QLatin1String(".") || segment == QLatin1String(".."))
             return false;
     const QString below = path.mid(basePath.size());
+    // Below the base at a segment boundary ("/gatewayx" is no path of "/gateway").
+    if (!basePath.endsWith(QLatin1Char('/')) && !below.isEmpty() && !below.startsWith(QLatin1Char('/')))
+        return false;
     for (const QString &prefix : signPrefixes())
         if (underPrefix(below, prefix))
             return true;

@@ -176,6 +176,15 @@ TEST_F(WebHandle, StateChangesAreSentOncePerCallUnderTheDocumentsName)
         EXPECT_EQ(payload.value("size").toMap(), size(501, 301));
         EXPECT_TRUE(payload.contains("rect") && payload.contains("midArea"));
     }
+    // A run still scheduled when the handle goes is dropped.
+    auto gone = std::make_unique<KYexText2TextWebHandle>(controller.data(), presentation.get());
+    QSignalSpy goneEvents(gone.get(), &KYexText2TextWebHandle::sigJsApiEvent);
+    gone->onOsrWidgetSizeChanged();
+    gone.reset();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(goneEvents.count(), 0);
+
     handle->onOsrBoxShown(QStringLiteral("v7"));
     EXPECT_EQ(events->last().at(0).toString(), QStringLiteral("yex_ai_aigcbox_show_callback") + controller->docId());
     EXPECT_EQ(events->last().at(1).toMap().value("viewId").toString(), QStringLiteral("v7"));
@@ -369,6 +378,7 @@ TEST_F(WebHandle, HeadersAreSignedOnlyForPathsUnderTheConfiguredPrefixes)
         {"@evil.example/api/v2/text/x", false},
         {":1/api/v2/text/x", false},
         {"https://evil.example/api/v2/text/x", false},
+        {"x/api/v2/text/x", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.url);
