@@ -12,6 +12,7 @@
 #include "support/kyexslidehelpers.h"
 #include "transport/http/kxaiserverconfig.h"
 
+#include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kstylecontrol.h"
 #include "yexcore/abstractshape.h"
 #include "yexcore/drawingpicture.h"
@@ -29,6 +30,15 @@ public:
     using KText2TextController::KText2TextController;
     using IYexAigcWebBoxController::setWebWidget;
     void setOpenParams(const QVariantMap &params) { m_openParams = params; }
+};
+
+// A web box that counts what it is told of the account.
+class AccountAwareBox : public KYexAiWebWidget
+{
+public:
+    using KYexAiWebWidget::KYexAiWebWidget;
+    void accountLoggedIn() override { ++loggedIn; }
+    int loggedIn = 0;
 };
 
 QVariantMap dataOf(const KJSVariant &ret)
@@ -234,6 +244,33 @@ TEST_F(WebHandle, OnlyPageMethodsAreReachedThroughTheController)
     }
     // The controller's own methods come first.
     EXPECT_EQ(call("getSlideNum"), S_OK);
+}
+
+TEST_F(WebHandle, TheWebBoxHearsOfALoggedInAccountOnly)
+{
+    struct Case
+    {
+        const char *name;
+        bool account;
+        int loginState;
+        int told;
+    };
+    const Case cases[] = {{"logged in", true, 1, 1}, {"logged out", true, 2, 0}, {"no current account", false, 1, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openDeck();
+        make(false);
+        auto *box = new AccountAwareBox(QStringLiteral("/t2t.html"), controller->docId(), window.get());
+        web = box;
+        controller->setWebWidget(box);
+        KAccountRecord record;
+        record.loginState = c.loginState;
+        kaccountsdk::control::setRecord(record);
+        kaccountsdk::control::setAccountAvailable(c.account);
+        handle->onCurrentAccountChanged();
+        EXPECT_EQ(box->loggedIn, c.told);
+    }
+    kaccountsdk::control::reset();
 }
 
 TEST_F(WebHandle, BoxCommandsShowHideAndCloseTheWebBox)
