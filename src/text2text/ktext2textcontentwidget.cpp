@@ -1,5 +1,7 @@
 #include "text2text/ktext2textcontentwidget.h"
 
+#include "text2text/ktext2textinserter.h"
+
 #include "text2text/widgets/ktext2textprivacywidget.h"
 #include "text2text/widgets/kxtext2textabandonusedialog.h"
 
@@ -187,47 +189,6 @@ void KText2TextContentWidget::startGenerating(const QVariantMap &request)
     m_followUp->setPlaceholderText(tr("additional requirements"));
 }
 
-namespace {
-
-// The host's own undo step texts.
-QString undoDescription(const char *text, const char *disambiguation)
-{
-    return vrx::kCachedTr("mra_dguil", text, disambiguation, -1);
-}
-
-// Opens the step unless an outer host command holds the static guard, which
-// then only takes the description.
-class KContentInsertTransaction
-{
-public:
-    explicit KContentInsertTransaction(const QString &description)
-        : m_guard(hostCoreApplication(), description)
-    {
-        KFormatStaticTransGuard *outer = KFormatStaticTransGuard::instance();
-        if (outer->isActive())
-            outer->setDescription(description);
-        else
-            m_guard.start();
-    }
-    void commit()
-    {
-        if (!KFormatStaticTransGuard::instance()->isActive())
-            m_guard.commit();
-    }
-
-private:
-    KFormatTransGuard m_guard;
-};
-
-KComPtr<IKShape> firstSelectedShape()
-{
-    KComPtr<IKShape> shape;
-    firstSelectedItem(shape.put());
-    return shape;
-}
-
-} // namespace
-
 QVector<int> KText2TextContentWidget::paragraphLevels() const
 {
     return QVector<int>(qMax(1, m_result->document()->blockCount()), 0);
@@ -262,23 +223,7 @@ void KText2TextContentWidget::onMergeContent()
     signPrivacy();
     emit sigMakeDecison(QStringLiteral("insert"), true);
     emit sigDropOut();
-    const QString text = plainText();
-    if (text.simplified().isEmpty())
-        return;
-    if (!canUseSelectionForText()) {
-        insertNewTextBox();
-        return;
-    }
-    KContentInsertTransaction transaction(undoDescription("Typing", "DgUil_TextTyping"));
-    QString selected;
-    selectedContentText(selected);
-    const QString active = activeSelectionText();
-    if (m_send && (active.isEmpty() || active == selected))
-        appendSelectionText(text);
-    else
-        setSelectionText(text);
-    tagGeneratedShape(firstSelectedShape().get());
-    transaction.commit();
+    inserter().typeText(plainText(), m_send);
 }
 
 void KText2TextContentWidget::onReplaceContent()
@@ -286,89 +231,19 @@ void KText2TextContentWidget::onReplaceContent()
     signPrivacy();
     emit sigMakeDecison(QStringLiteral("replace"), true);
     emit sigDropOut();
-    QString text = plainText();
-    if (text.simplified().isEmpty())
-        return;
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    const QString active = activeSelectionText();
-    KComPtr<IKShape> shape = firstSelectedShape();
-    if (!canUseSelectionForText()) {
-        insertNewTextBox();
-        return;
-    }
-    if (!shape && selectionTextKind() != 0) {
-        setSelectionText(text);
-        return;
-    }
-    int firstPosition = 0;
-    if (active.isEmpty()) {
-        if (isSelectionTextAvailable())
-            setSelectionTextFrameText(text);
-        else
-            setShapeText(shape.get(), text);
-    } else {
-        KComPtr<IKSelection> window;
-        if (FAILED(queryActiveWindow(hostCoreApplication(), window.put())) || !window)
-            return;
-        KComPtr<IKTextRange> range;
-        if (FAILED(window->getSelectedTextRange(range.put())) || !range)
-            return;
-        int start = 0;
-        if (KComPtr<IKTextRangeEx> located = range.query<IKTextRangeEx>())
-            located->getStart(&start);
-        firstPosition = start;
-        range->setText(text);
-    }
-    tagGeneratedShape(shape.get());
-    setParagraphValues(shape.get(), firstPosition, paragraphLevels());
-    updateShapeTextLayout(shape.get());
+    inserter().replaceText(plainText());
 }
 
 void KText2TextContentWidget::onNewlyAdd()
 {
     emit sigDropOut();
-    insertNewTextBox();
+    inserter().insertTextBox(plainText());
 }
 
-void KText2TextContentWidget::insertNewTextBox()
+KText2TextInserter KText2TextContentWidget::inserter() const
 {
-    QString text = plainText();
-    if (text.simplified().isEmpty())
-        return;
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    KContentInsertTransaction transaction(undoDescription("Insert Text Box", "DgUil_MRA_Cmd_AddTextbox"));
-    QVector<int> candidates;
-    if (m_addTextFramePolicy == 0)
-        candidates = {1, 4, 5, 3};
-    else if (m_addTextFramePolicy == 1)
-        candidates = {2, 7, 6};
-    KComPtr<IKShape> target;
-    KComPtr<IKSlide> slide;
-    if (!(SUCCEEDED(currentViewSlide(slide.put())) && slide
-          && SUCCEEDED(fillEmptyPlaceholder(slide.get(), candidates, text, target.put())) && target)) {
-        target.reset();
-        // A new text box of the view, then the text into it (it is the selection now).
-        KComPtr<IKYexApplication> app = hostCoreApplication()
-                                            ? KComPtr<IKApplication>(hostCoreApplication()).query<IKYexApplication>()
-                                            : KComPtr<IKYexApplication>();
-        KComPtr<IKView> view;
-        if (app)
-            app->getActiveView(view.put());
-        if (KComPtr<IKViewEditing> editing = view ? view.query<IKViewEditing>() : KComPtr<IKViewEditing>()) {
-            if (m_addTextFramePolicy == 0)
-                editing->insertTextBox(KTRUE, 0);
-            else if (m_addTextFramePolicy == 1)
-                editing->insertTextBox(KTRUE, 2);
-            replaceSelectionTextRange(text);
-        }
-        target = firstSelectedShape();
-    }
-    if (target) {
-        setParagraphValues(target.get(), 0, paragraphLevels());
-        updateShapeTextLayout(target.get());
-    }
-    tagGeneratedShape(target.get());
-    transaction.commit();
+    return KText2TextInserter(
+        m_addTextFramePolicy, [this](const QString &) { return paragraphLevels(); }, &tagGeneratedShape);
 }
 
 void KText2TextContentWidget::onInsertTitle()
@@ -379,7 +254,7 @@ void KText2TextContentWidget::onInsertTitle()
                 lines.end());
     if (lines.isEmpty())
         return;
-    KContentInsertTransaction transaction(undoDescription("Add Text", "DgUil_MRA_Cmd_AddText"));
+    KText2TextInserter::Step transaction(KText2TextInserter::undoDescription("Add Text", "DgUil_MRA_Cmd_AddText"));
     KComPtr<IKTextRange> range;
     KComPtr<IKSelection> window;
     int length = 0;

@@ -3,6 +3,7 @@
 // answers generated so far, the follow-up question and the generating state.
 // This form keeps the text and states the controller drives; the decision
 // buttons, menus and privacy strip grow on it.
+#include "text2text/ktext2textinserter.h"
 #include "text2text/ktext2textreplyrecord.h"
 
 #include "mralite/klitewidgets.h"
@@ -139,7 +140,7 @@ signals:
 
 private:
     // The new text box without its own drop-out signal (the callers sent it).
-    void insertNewTextBox();
+    KText2TextInserter inserter() const;
     void storeCommentState(int state);
     void toggleComment(int state);
 
