@@ -160,7 +160,8 @@ int runInstructionBox(DemoHost &host, const QString &folder)
         return 1;
     }
     DemoHost::print(QStringLiteral("box: chip \"%1\", text \"%2\"")
-                        .arg(aigc->input()->scenarioText(), aigc->contentData().value(QStringLiteral("plainText")).toString()));
+                        .arg(aigc->contentData().value(QStringLiteral("scenariosText")).toString(),
+                             aigc->contentData().value(QStringLiteral("plainText")).toString()));
     const QString boxPicture = QDir(folder).filePath(QStringLiteral("text2text-box.png"));
     DemoHost::print(aigc->grab().save(boxPicture) ? QStringLiteral("host: picture %1").arg(boxPicture)
                                                   : QStringLiteral("host: could not write %1").arg(boxPicture));
