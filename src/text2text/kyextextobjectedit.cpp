@@ -357,5 +357,7 @@ void KYexTextObjectEdit::resizeEvent(QResizeEvent *event)
 void KYexTextObjectEdit::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    onTextChanged();
+    // Only the height: the send button keeps what its owner set until the
+    // text changes.
+    adjustEditHeight();
 }

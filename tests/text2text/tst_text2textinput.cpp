@@ -294,6 +294,19 @@ TEST(Text2TextInput, DisabledSendButtonShowsItsNormalIconFaded)
     EXPECT_NEAR(faded.blue(), blend(0, background.blue()), 3);
 }
 
+TEST(Text2TextInput, SendButtonTakesTheColoursOfItsThemeClass)
+{
+    kstylecontrol::setThemeValue("KYexSendBtn", "background", QColor(10, 200, 10));
+    kstylecontrol::setThemeValue("KYexSendBtn", "background-disabled", QColor(200, 10, 10));
+    Input in;
+    KxYexSendButton *send = in.widget->sendButton();
+    for (bool enabled : {true, false}) {
+        send->setEnabled(enabled);
+        EXPECT_EQ(send->grab().toImage().pixelColor(12, 2), enabled ? QColor(10, 200, 10) : QColor(200, 10, 10));
+    }
+    kstylecontrol::clearTheme();
+}
+
 TEST(Text2TextInput, HeightFollowsTheLinesUpToSixAndAHalf)
 {
     Input in("", "");
