@@ -125,6 +125,21 @@ TEST(Text2TextInput, KeysNeverReachBeforeTheChipAndBackspaceRemovesALoneNamedChi
     }
 }
 
+TEST(Text2TextInput, FreeInputWithoutChipKeepsItsFirstCharacterReachable)
+{
+    KYexTextObjectEdit widget;
+    widget.show();
+    KText2TextTextEdit *edit = widget.getEdit();
+    edit->insertPlainText("ab cd");
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(1);
+    edit->setTextCursor(cursor);
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(edit, &left);
+    EXPECT_EQ(edit->textCursor().position(), 0);
+    EXPECT_EQ(widget.getPlainText(), "ab cd");
+}
+
 TEST(Text2TextInput, ReturnInAnyFormClicksAnEnabledSendButtonOnly)
 {
     Input in("", "");
