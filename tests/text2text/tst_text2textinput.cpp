@@ -7,6 +7,7 @@
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2texteditwidget.h"
 #include "text2text/ktext2texttextedit.h"
+#include "text2text/kxgradientframetexteditex.h"
 #include "text2text/kxyexsendbutton.h"
 #include "text2text/kxyextextscenarios.h"
 #include "text2text/kyextextobjectedit.h"
@@ -375,6 +376,34 @@ TEST(Text2TextInput, WheelOverTheInputMovesItsScrollBarByOneStep)
         QApplication::sendEvent(in.edit->viewport(), &wheel);
         EXPECT_EQ(bar->value(), qBound(bar->minimum(), before + (delta <= 0 ? 1 : -1), bar->maximum()));
     }
+}
+
+TEST(Text2TextInput, ScrollingAnnouncesWhenTheFirstLineLeavesAndReturns)
+{
+    Input in("", lineText(12));
+    QScrollBar *bar = in.edit->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    ASSERT_TRUE(in.edit->isFirstBlockVisible());
+    QSignalSpy visible(in.edit, &KText2TextTextEdit::sigFirstBlockVisible);
+    bar->setValue(bar->maximum());
+    bar->setValue(0);
+    ASSERT_EQ(visible.count(), 2);
+    EXPECT_FALSE(visible[0][0].toBool());
+    EXPECT_TRUE(visible[1][0].toBool());
+}
+
+TEST(Text2TextInput, GradientFrameDrawsTheColoursOfItsThemeClass)
+{
+    kstylecontrol::setThemeValue("KxGradientFrameTextEdit", "background", QColor(0, 0, 200));
+    kstylecontrol::setThemeValue("NotesFrame", "background", QColor(0, 200, 0));
+    for (const char *themeClass : {"", "NotesFrame"}) {
+        KxGradientFrameTextEditEx frame;
+        frame.setThemeClassName(themeClass);
+        frame.resize(100, 40);
+        EXPECT_EQ(frame.grab().toImage().pixelColor(50, 10), *themeClass ? QColor(0, 200, 0) : QColor(0, 0, 200));
+    }
+    kstylecontrol::clearTheme();
 }
 
 TEST(Text2TextInput, SkinChangeReThemesTheEditor)
