@@ -13,8 +13,7 @@
 #include "support/kyexselection.h"
 #include "support/kyexselectiontext.h"
 #include "text2text/ktext2textselection.h"
-#include "text2text/ktext2texttextedit.h"
-#include "text2text/kyextextobjectedit.h"
+#include "text2text/ktext2texteditwidget.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitestyle.h"
@@ -30,7 +29,7 @@ int scaled(qreal px)
 {
     return int(KLiteStyle::dpiScaled(px));
 }
-QString emptyText(const QJsonObject &)
+QString emptyText()
 {
     return QString();
 }
@@ -53,11 +52,11 @@ KText2TextAIGCBox::KText2TextAIGCBox(QWidget *parent, const QVariantMap &params,
 {
     setObjectName(QStringLiteral("KText2TextAIGCBox"));
     m_layout = new QVBoxLayout(this);
-    m_input = new KYexTextObjectEdit;
-    connect(m_input, &KYexTextObjectEdit::clickSendButton, this, &KText2TextAIGCBox::entryGeneratingState);
-    connect(m_input, &KYexTextObjectEdit::deleteScenarios, this, &KText2TextAIGCBox::onShowPopup);
-    connect(m_input->getEdit(), &KText2TextTextEdit::sigHitScenarios, this, &KText2TextAIGCBox::onHitScenarios);
-    connect(m_input, &KYexTextObjectEdit::textChanged, this, &KText2TextAIGCBox::onInputTextChanged);
+    m_input = new KText2TextEditWidget;
+    connect(m_input, &KText2TextEditWidget::clickSendButton, this, &KText2TextAIGCBox::entryGeneratingState);
+    connect(m_input, &KText2TextEditWidget::deleteScenarios, this, &KText2TextAIGCBox::onShowPopup);
+    connect(m_input, &KText2TextEditWidget::sigHitScenarios, this, &KText2TextAIGCBox::onHitScenarios);
+    connect(m_input, &KText2TextEditWidget::textChanged, this, &KText2TextAIGCBox::onInputTextChanged);
     const int m = scaled(20);
     m_layout->setContentsMargins(m, m, m, m);
     m_layout->addWidget(m_input);
@@ -76,7 +75,7 @@ KText2TextAIGCBox::KText2TextAIGCBox(QWidget *parent, const QVariantMap &params,
         const QVariantList data = params.value(QStringLiteral("TextData")).toList();
         const QString title = params.value(QStringLiteral("Title")).toString();
         if (data.isEmpty()) {
-            m_input->insertScenarios(QString(), QJsonArray(), emptyText, true);
+            m_input->insertScenarios(QString(), QJsonArray(), emptyText);
             emptyInstruction = true;
         } else {
             insertInstructionText(title, data.first().toMap().value(QStringLiteral("item_content")).toString());
@@ -106,13 +105,12 @@ KText2TextAIGCBox::~KText2TextAIGCBox()
 
 QVariantMap KText2TextAIGCBox::contentData() const
 {
-    return {{QStringLiteral("plainText"), m_input->getPlainText()},
-            {QStringLiteral("jsonData"), m_input->getJsonData().toVariantList()}};
+    return m_input->contentData();
 }
 
 bool KText2TextAIGCBox::isModified() const
 {
-    const QString text = m_input->getPlainText();
+    const QString text = m_input->plainText();
     return !text.isEmpty() && text != m_initialText;
 }
 
@@ -146,15 +144,15 @@ void KText2TextAIGCBox::insertInstructionText(const QString &title, const QStrin
 {
     m_input->insertScenarios(title,
                              KYexAigcInstructionManager::instance()->instructionToJson(adaptInstructionText(text, title)),
-                             emptyText, true);
-    m_initialText = m_input->getPlainText();
+                             emptyText);
+    m_initialText = m_input->plainText();
 }
 
 void KText2TextAIGCBox::entryGeneratingState()
 {
     if (m_popup && m_popup->isVisible())
         showPopup(false);
-    emit sigStartGenerate(m_input->getPlainText(), m_functionCode, false);
+    emit sigStartGenerate(m_input->plainText(), m_functionCode, false);
 }
 
 void KText2TextAIGCBox::loadInstruction(const InstructionData &record)

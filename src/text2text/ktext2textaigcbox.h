@@ -12,7 +12,7 @@
 #include <QVariantMap>
 
 class KxYexAIGCGalleryModel;
-class KYexTextObjectEdit;
+class KText2TextEditWidget;
 class QVBoxLayout;
 struct IUnknown;
 
@@ -23,7 +23,7 @@ public:
     KText2TextAIGCBox(QWidget *parent, const QVariantMap &params, IUnknown *hostWindow);
     ~KText2TextAIGCBox() override;
 
-    // "plainText": the input's text; "jsonData": its parts.
+    // The input's content map (KText2TextEditWidget::contentData).
     QVariantMap contentData() const;
     void askQuit();
     bool isClosing() const { return m_closing; }
@@ -38,7 +38,7 @@ public:
     void resetForReopen(const QVariantMap &params);
     void setBoxVisible(bool show);
 
-    KYexTextObjectEdit *input() const { return m_input; }
+    KText2TextEditWidget *input() const { return m_input; }
     KxYexAIGCPopupWidget *popup() const { return m_popup.data(); }
     KxYexAIGCGalleryModel *galleryModel() const { return m_galleryModel; }
     QString functionCode() const { return m_functionCode; }
@@ -85,7 +85,7 @@ private:
 
     QVBoxLayout *m_layout = nullptr;
     bool m_quitAsking = false;
-    KYexTextObjectEdit *m_input = nullptr;
+    KText2TextEditWidget *m_input = nullptr;
     bool m_closing = false;
     QString m_initialText;
     QPointer<KxYexAIGCPopupWidget> m_popup;

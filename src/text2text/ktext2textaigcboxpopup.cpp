@@ -13,7 +13,7 @@
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexselection.h"
 #include "support/kyexselectiontext.h"
-#include "text2text/kyextextobjectedit.h"
+#include "text2text/ktext2texteditwidget.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitestyle.h"
@@ -150,7 +150,7 @@ void KText2TextAIGCBox::onInputTextChanged()
         showPopup(false);
         return;
     }
-    const QString text = m_input->getPlainText();
+    const QString text = m_input->plainText();
     if (text.isEmpty()) {
         m_galleryModel->cancelInstructionSearch();
         m_galleryModel->setDirty(true);

@@ -1,22 +1,31 @@
 #include "text2text/kxgradientframetexteditex.h"
 
-#include <QLinearGradient>
+#include "panels/kyexaigcgradient.h"
+
+#include "mralite/kdrawhelper.h"
+#include "mralite/klitestyle.h"
+
 #include <QPainter>
 
-KxGradientFrameTextEditEx::KxGradientFrameTextEditEx(QWidget *parent) : QFrame(parent)
+KxGradientFrameTextEditEx::KxGradientFrameTextEditEx(QWidget *parent) : QWidget(parent)
 {
-    setFrameShape(QFrame::NoFrame);
+}
+
+void KxGradientFrameTextEditEx::setThemeClassName(const QString &themeClass)
+{
+    m_themeClassName = themeClass;
+    update();
 }
 
 void KxGradientFrameTextEditEx::paintEvent(QPaintEvent *)
 {
+    const QString themeClass = m_themeClassName.isEmpty() ? QStringLiteral("KxGradientFrameTextEdit") : m_themeClassName;
+    const int radius = int(KLiteStyle::dpiScaled(
+        KDrawHelper::getHintFromTheme(themeClass, QStringLiteral("borderRadius"), 0).toInt()));
+    const QColor border = KDrawHelper::getColorFromTheme(themeClass, QStringLiteral("border"));
+    const QColor background = KDrawHelper::getColorFromTheme(themeClass, QStringLiteral("background"));
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient gradient(rect().topLeft(), rect().topRight());
-    gradient.setColorAt(0, QColor(0x6E, 0x5B, 0xFF));
-    gradient.setColorAt(1, QColor(0xD0, 0x5C, 0xE3));
-    painter.setPen(QPen(QBrush(gradient), 1));
-    painter.setBrush(palette().base());
-    const qreal radius = height() / 2.0;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    KDrawHelper::drawBackGroundPlus(&painter, rect(), background.isValid() ? QBrush(background) : QBrush(Qt::NoBrush),
+                                    border, radius, KDrawHelper::AllCorners);
+    drawAiGradientFrame(&painter, this);
 }

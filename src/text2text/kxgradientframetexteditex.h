@@ -1,19 +1,21 @@
 #pragma once
-// The frame around a text-to-text input edit; its theme class names the
-// colours of its border.
-#include <QFrame>
+// The frame that input panels put around an instruction input: a themed
+// rounded background with the animated AI gradient frame around it.
+#include <QWidget>
 
-class KxGradientFrameTextEditEx : public QFrame
+class KxGradientFrameTextEditEx : public QWidget
 {
     Q_OBJECT
 public:
     explicit KxGradientFrameTextEditEx(QWidget *parent = nullptr);
-    void setThemeClass(const QString &themeClass) { m_themeClass = themeClass; }
-    QString themeClass() const { return m_themeClass; }
+    // The theme class of the frame's "borderRadius", "border" and
+    // "background" ("KxGradientFrameTextEdit" when empty).
+    void setThemeClassName(const QString &themeClass);
+    QString themeClassName() const { return m_themeClassName; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString m_themeClass;
+    QString m_themeClassName;
 };

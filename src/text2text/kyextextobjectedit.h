@@ -1,69 +1,98 @@
 #pragma once
-// The instruction input of the text-to-text panels: an inner edit with inline
-// objects, and a tool area with a clear and a send button. Its content reads
-// as plain text (without inline objects) or as the instruction editor's JSON
-// array of parts.
+// The instruction input of the text-to-text panels: the chip input line and,
+// at its bottom right, a button area with a clear and a send button. The
+// input grows with its text up to a number of visible lines (then scrolls),
+// keeps its chip through every clearing, and reads as the instruction
+// editor's JSON array, as the scenario title or as plain text.
 #include <QJsonArray>
 #include <QWidget>
 
 #include <functional>
 
+class KLiteScrollBar;
 class KText2TextTextEdit;
-class QHBoxLayout;
-class QPushButton;
+class KxYexSendButton;
 
 class KYexTextObjectEdit : public QWidget
 {
     Q_OBJECT
 public:
-    // Answers the text of a part of the instruction editor's array.
-    using DataProvider = std::function<QString(const QJsonObject &part)>;
+    // The text that the label objects of a loaded instruction show.
+    using TextProvider = std::function<QString()>;
 
     explicit KYexTextObjectEdit(QWidget *parent = nullptr);
 
     KText2TextTextEdit *getEdit() const { return m_edit; }
-    QString getPlainText() const;
     QJsonArray getJsonData() const;
-    void clearSelection();
-    // Appends scenarioText and then each part of objects ("text" parts as
-    // their text, other parts as the provider answers); with focusFirst the
-    // cursor goes to the start.
-    void insertScenarios(const QString &scenarioText, const QJsonArray &objects, const DataProvider &provider,
-                         bool focusFirst);
-    // Whether Enter in the edit sends.
-    void setSendEnable(bool enable) { m_sendByEnter = enable; }
-    bool isSendEnable() const { return m_sendByEnter; }
-    void setSendButtonEnabled(bool enabled);
-    void setSendButtonToolTip(const QString &tip);
-    void setLayoutValue(int value) { m_layoutValue = value; }
-    int layoutValue() const { return m_layoutValue; }
-    void setToolAreaHeight(int height);
-    QPushButton *sendButton() const { return m_send; }
-    QPushButton *clearButton() const { return m_clear; }
-    // The title of the scenario the input begins with (empty: free input).
+    // The editor's text without the chip.
+    QString getPlainText() const;
     QString scenarioText() const { return m_scenarioText; }
     bool hasScenario() const { return !m_scenarioText.isEmpty(); }
-    // Empties the input back to an untitled scenario; quiet keeps later
-    // removals of the title from announcing deleteScenarios.
+    // Loads a scenario: a chip showing title, then the objects; with
+    // focusFirst the cursor goes into the first object that takes text.
+    void insertScenarios(const QString &title, const QJsonArray &objects, const TextProvider &provider,
+                         bool focusFirst);
+    // Empties the input back to an empty chip; quiet keeps later removals of
+    // the scenario from announcing deleteScenarios by themselves.
     void resetInput(bool quiet);
-    // Removes the scenario (announced unless quiet) and the text.
-    void clearInput();
+    void clearSelection();
+    // Whether sending is allowed at all; also enables or disables the button.
+    void setSendEnable(bool enable);
+    bool isSendEnable() const { return m_sendEnable; }
+    void setSendButtonEnabled(bool enabled);
+    void setSendButtonToolTip(const QString &tip);
+    void setSendButtonHidden(bool hidden);
+    void hideClearButton();
+    void setKeepEmptyChip(bool keep) { m_keepEmptyChip = keep; }
+    double maxVisibleLines() const { return m_maxVisibleLines; }
+    void setMaxVisibleLines(double lines);
+    void setPlaceholderText(const QString &text);
+    void setToolAreaHeight(int height);
+    void setLayoutValue(int value) { m_layoutValue = value; }
+    int layoutValue() const { return m_layoutValue; }
+
+    QWidget *toolArea() const { return m_toolArea; }
+    KxYexSendButton *sendButton() const { return m_sendButton; }
+    KxYexSendButton *clearButton() const { return m_clearButton; }
+    KLiteScrollBar *scrollBar() const { return m_scrollBar; }
+    int toolAreaReserve() const { return m_toolAreaReserve; }
+    // Fits the input's height to its lines and places the buttons.
+    void adjustEditHeight();
 
 signals:
     void clickSendButton();
     void deleteScenarios();
-    void textChanged();
+
+public slots:
+    // Forgets the scenario (announced unless quiet) and empties the input.
+    void clearInput();
+    void onTextChanged();
+    void onSkinChanged();
+
+private slots:
+    void onDeleteButtonClick();
+    void onResetParam();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void forgetScenario();
+    void ensureLeadingChip(bool present);
+    void placeToolArea();
+    void placeScrollBar();
+
     KText2TextTextEdit *m_edit = nullptr;
     QWidget *m_toolArea = nullptr;
-    QPushButton *m_clear = nullptr;
-    QPushButton *m_send = nullptr;
-    bool m_sendByEnter = true;
-    int m_layoutValue = 0;
+    KxYexSendButton *m_clearButton = nullptr;
+    KxYexSendButton *m_sendButton = nullptr;
+    KLiteScrollBar *m_scrollBar = nullptr;
+    int m_toolAreaReserve = 0;
+    double m_maxVisibleLines = 6.5;
     QString m_scenarioText;
+    bool m_sendEnable = true;
     bool m_quietChipRemoval = false;
+    bool m_keepEmptyChip = true;
+    int m_layoutValue = 0;
 };

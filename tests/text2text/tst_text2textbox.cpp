@@ -4,6 +4,8 @@
 #include "panels/gallery/kxyexaigcgalleryview.h"
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2texttextedit.h"
+#include "text2text/ktext2texteditwidget.h"
+#include "text2text/kxyexsendbutton.h"
 #include "text2text/kyextextobjectedit.h"
 
 #include <QPushButton>
@@ -34,14 +36,14 @@ TEST_F(Text2TextFixture, BoxLoadsItsInstructionAndAsksBeforeDiscardingChanges)
                        {"Title", "Shorten"}, {"function_code", "yex_generate_text_shorter"}}, nullptr);
     EXPECT_TRUE(box->hasScenario());
     EXPECT_FALSE(box->isModified());
-    EXPECT_TRUE(box->input()->sendButton()->isEnabled());
+    EXPECT_TRUE(box->input()->objectEdit()->sendButton()->isEnabled());
     QSignalSpy starts(box.data(), &KText2TextAIGCBox::sigStartGenerate);
     box->entryGeneratingState();
     ASSERT_EQ(starts.count(), 1);
     EXPECT_EQ(starts[0][1].toString(), "yex_generate_text_shorter");
     EXPECT_EQ(starts[0][0].toString(), box->contentData().value("plainText").toString());
 
-    box->input()->getEdit()->textCursor().insertText(" please");
+    box->input()->objectEdit()->getEdit()->textCursor().insertText(" please");
     ASSERT_TRUE(box->isModified());
     int asked = 0;
     klitewidgets::setContentDialogScript([&asked](KLiteContentDlg *d) {
@@ -65,8 +67,8 @@ TEST_F(Text2TextFixture, SelectionInstructionWithoutSelectionCannotBeSent)
     openDeck();
     KYexSelectionControl::clearSelection(presentation.get());
     KText2TextAIGCBox box(window.get(), {{"ContainSelectionContent", true}}, nullptr);
-    EXPECT_FALSE(box.input()->sendButton()->isEnabled());
-    EXPECT_EQ(box.input()->sendButton()->toolTip(), "This instruction needs to be checked and used.");
+    EXPECT_FALSE(box.input()->objectEdit()->sendButton()->isEnabled());
+    EXPECT_EQ(box.input()->objectEdit()->sendButton()->toolTip(), "This instruction needs to be checked and used.");
 }
 
 TEST_F(Text2TextFixture, ChipClickTogglesThePopupWhichOpensAboveWithoutRoomBelow)

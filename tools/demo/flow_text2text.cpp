@@ -5,7 +5,9 @@
 // the history of the answers. Nothing is applied: the deck stays as it is.
 // Then the preset instructions and their markup, the last answer typed into
 // the answer view (with an indented paragraph) and the privacy strip.
-// A picture of the result dialog goes to the folder.
+// A picture of the result dialog goes to the folder. Last the box opened for
+// editing: its chip, text typed after it, its buttons, a click on the chip
+// that opens the popup (a picture of the box), a send and the adjust menu.
 #include "demoflows.h"
 #include "demohost.h"
 #include "demoslides.h"
@@ -16,6 +18,9 @@
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/kxyextext2textadjustlistcommand.h"
+#include "text2text/ktext2texteditwidget.h"
+#include "text2text/ktext2texttextedit.h"
+#include "text2text/kxyexsendbutton.h"
 #include "text2text/kyextextobjectedit.h"
 #include "panels/gallery/kxyexaigcgallerymodel.h"
 #include "text2text/ktext2textcontroller.h"
@@ -28,16 +33,20 @@
 #include "mralite/kassistantentryplugincontrol.h"
 #include "mralite/kdatacollection.h"
 #include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kstylecontrol.h"
 #include "mralite/kvivarorcontrol.h"
 #include "mralite/kxapplication.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 int s_requestsShown = 0;
@@ -84,6 +93,60 @@ bool waitForAnswer(KText2TextController *box, int n)
     if (done)
         DemoHost::print(QStringLiteral("dialog: answer %1 \"%2\"").arg(n).arg(oneLine(box->contentWidget()->plainText())));
     return done;
+}
+
+QString buttonState(const QWidget *button)
+{
+    return button->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled");
+}
+
+// The widget drawn on a white page (the box itself is translucent).
+QImage onWhite(QWidget *widget)
+{
+    const QImage grabbed = widget->grab().toImage();
+    QImage image(grabbed.size(), QImage::Format_ARGB32);
+    image.setDevicePixelRatio(grabbed.devicePixelRatio());
+    image.fill(Qt::white);
+    QPainter(&image).drawImage(0, 0, grabbed);
+    return image;
+}
+
+// A left click on the scenario chip at the start of the input line.
+void clickChip(KText2TextTextEdit *line)
+{
+    const QPoint chip(4, line->cursorRect(QTextCursor(line->document())).center().y());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, chip, line->viewport()->mapToGlobal(chip), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(line->viewport(), &event);
+    }
+}
+
+// The host's icons of the input's buttons, drawn as the skin would offer them.
+void installInputIcons()
+{
+    const auto glyph = [](const QString &text) {
+        QPixmap pixmap(32, 32);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(0x64, 0x6A, 0xF7));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(2, 2, 28, 28));
+        painter.setPen(QPen(Qt::white, 3));
+        QFont font = painter.font();
+        font.setPixelSize(20);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, text);
+        return QIcon(pixmap);
+    };
+    kstylecontrol::setIcon(QStringLiteral("send"), glyph(QStringLiteral("↑")));
+    kstylecontrol::setIcon(QStringLiteral("close-circle"), glyph(QStringLiteral("×")));
+    // The box's own colours in the light skin.
+    kstylecontrol::setThemeValue(QStringLiteral("KText2TextAIGCBox"), QStringLiteral("background"), QColor(Qt::white));
+    kstylecontrol::setThemeValue(QStringLiteral("KText2TextAIGCBox"), QStringLiteral("border"), QColor(13, 13, 13, 30));
+    kstylecontrol::setThemeValue(QStringLiteral("KText2TextAIGCBox"), QStringLiteral("borderRadius"), 8);
 }
 
 // The result widgets on their own: the preset instructions with their markup,
@@ -145,6 +208,7 @@ int runInstructionBox(DemoHost &host, const QString &folder)
 {
     KxYexAigcBoxManager::instance()->destroy(host.document(), GenerateText);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    installInputIcons();
     KYexSelectionControl::selectShapes(host.presentation(), {3});
     DemoHost::print(QStringLiteral("user: opens the text box for \"快速润色\" to edit the instruction"));
     KxYexAigcBoxManager::instance()->showYexAigcBox(
@@ -159,13 +223,27 @@ int runInstructionBox(DemoHost &host, const QString &folder)
         DemoHost::print(QStringLiteral("host: the instruction box did not show"));
         return 1;
     }
-    DemoHost::print(QStringLiteral("box: chip \"%1\", text \"%2\"")
-                        .arg(aigc->input()->scenarioText(), aigc->contentData().value(QStringLiteral("plainText")).toString()));
+    KYexTextObjectEdit *input = aigc->input()->objectEdit();
+    KText2TextTextEdit *line = input->getEdit();
+    DemoHost::print(QStringLiteral("box: chip \"%1\", text \"%2\", send %3")
+                        .arg(aigc->contentData().value(QStringLiteral("scenariosText")).toString(),
+                             aigc->contentData().value(QStringLiteral("plainText")).toString(),
+                             buttonState(input->sendButton())));
+    DemoHost::print(QStringLiteral("user: types \" for the school newsletter\" after the instruction"));
+    QTextCursor end = line->textCursor();
+    end.movePosition(QTextCursor::End);
+    line->setTextCursor(end);
+    line->insertPlainText(QStringLiteral(" for the school newsletter"));
+    DemoHost::print(QStringLiteral("box: text \"%1\", send %2, clear button %3")
+                        .arg(aigc->contentData().value(QStringLiteral("plainText")).toString(), buttonState(input->sendButton()),
+                             input->clearButton()->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden")));
     const QString boxPicture = QDir(folder).filePath(QStringLiteral("text2text-box.png"));
-    DemoHost::print(aigc->grab().save(boxPicture) ? QStringLiteral("host: picture %1").arg(boxPicture)
-                                                  : QStringLiteral("host: could not write %1").arg(boxPicture));
+    DemoHost::print(onWhite(aigc).save(boxPicture) ? QStringLiteral("host: picture %1").arg(boxPicture)
+                                                   : QStringLiteral("host: could not write %1").arg(boxPicture));
     DemoHost::print(QStringLiteral("user: clicks the chip"));
-    aigc->onHitScenarios();
+    clickChip(line);
+    DemoHost::print(QStringLiteral("box: popup %1").arg(aigc->popup() && aigc->popup()->isVisible() ? QStringLiteral("open")
+                                                                                                  : QStringLiteral("closed")));
     if (KxYexAIGCGalleryModel *model = aigc->galleryModel()) {
         for (int i = 0; i < model->count(); ++i)
             if (KGalleryModelAbstractItem *item = model->element(i))

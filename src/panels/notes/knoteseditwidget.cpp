@@ -120,8 +120,7 @@ void KNotesEditWidget::applyDefaultInstruction()
     m_textEdit->setEnabled(true);
     m_textEdit->setSendEnable(false);
     m_textEdit->setSendButtonEnabled(true);
-    m_textEdit->insertScenarios(QString(), defaultNoteInstruction(), [](const QJsonObject &) { return QString(); },
-                                false);
+    m_textEdit->insertScenarios(QString(), defaultNoteInstruction(), [] { return QString(); }, false);
     QTextCursor cursor(edit->document());
     cursor.movePosition(QTextCursor::Start);
     QTextCharFormat chip;
