@@ -5,6 +5,7 @@
 
 #include "panels/kyexaiwebwidget.h"
 #include "text2text/ktext2textaigcbox.h"
+#include "text2text/ktext2texteditwidget.h"
 #include "text2text/widgets/ktext2textprivacywidget.h"
 #include "text2text/ktext2textselection.h"
 #include "text2text/kyextextobjectedit.h"
@@ -70,7 +71,7 @@ TEST_F(Text2TextFixture, ClosingTheDocumentAsksBeforeDiscardingAndADeclineKeepsA
         QPointer<KText2TextAIGCBox> aigc = box->aigcBox();
         ASSERT_TRUE(aigc) << c.name;
         if (c.modified)
-            aigc->input()->getEdit()->textCursor().insertText("Write a summary");
+            aigc->input()->objectEdit()->getEdit()->textCursor().insertText("Write a summary");
         if (c.page == 1)
             box->switchPage(1);
         const int activations = window->getMdiArea()->activeSubWindow()->activationCount();
@@ -116,7 +117,7 @@ TEST_F(Text2TextFixture, AClickOutsideKeepsTheBoxOnItsPopupAndWhileItsQuitQuesti
     clickAt(window.get(), onPopup);
     EXPECT_FALSE(box->isClosing());
 
-    aigc->input()->getEdit()->textCursor().insertText("Write a summary");
+    aigc->input()->objectEdit()->getEdit()->textCursor().insertText("Write a summary");
     const QPoint outside = window->mapToGlobal(QPoint(5, window->height() - 5));
     bool closedWhileAsking = true;
     klitewidgets::setContentDialogScript([&](KLiteContentDlg *d) {
