@@ -399,6 +399,17 @@ int selectionTextKind()
     return first && shapeHas(first.get(), &IKShape::getHasTextFrame) ? 2 : 0;
 }
 
+int selectionTextFormatState()
+{
+    KComPtr<IKSelection> selection = currentSelection();
+    KComPtr<IKTextRange> characters;
+    if (!selection || FAILED(selection->getSelectedTextRange(characters.put())) || !characters)
+        return 0;
+    if (isMultiCellTableSelection())
+        return 1;
+    return isSmartArtSelection() ? 2 : 0;
+}
+
 void selectionRangeInfo(IUnknown *view, KSelectionRangeInfo &out)
 {
     out = KSelectionRangeInfo();

@@ -43,6 +43,10 @@ bool isSelectionTextAvailable();
 // What text the selection holds: 0 none, 1 characters of an edited text
 // (a caret too), 2 selected shapes of which the first holds text.
 int selectionTextKind();
+// How the selected characters are laid out: 0 none selected or in one text
+// frame; 1 across several cells of a table; 2 inside a SmartArt graphic. A
+// state other than 0 cannot take a text as one range.
+int selectionTextFormatState();
 // The selection's range: its first shape and the selected characters
 // (start in the shape's text, length); shape null when nothing is selected.
 struct KSelectionRangeInfo

@@ -12,6 +12,10 @@
 #include "text2text/ktext2textcontroller.h"
 #include "text2text/ktext2textgeneratingdlg.h"
 #include "text2text/ktext2textinfocollect.h"
+#include "text2text/kyextextobjectedit.h"
+#include "text2text/ktext2texttextedit.h"
+#include "text2text/widgets/kcontinueasktexteditwidget.h"
+#include "text2text/widgets/ktextcontentwidget.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "knavimosdk/knavimosdkcontrol.h"
@@ -44,6 +48,16 @@ inline QJsonObject slide(const QString &title, const QString &body)
                                                          {"width", 860}, {"height", 50}, {"text", title}},
                                              QJsonObject{{"id", 3}, {"placeholder", 2}, {"left", 50}, {"top", 110},
                                                          {"width", 860}, {"height", 380}, {"text", body}}}}};
+}
+
+// Types a finished answer into the panel as a run does; true once the
+// view has finished it.
+inline bool finishAnswer(KText2TextContentWidget &panel, const QString &text)
+{
+    QSignalSpy finished(panel.textView(), &KTextContentWidget::sigFinish);
+    panel.startReceiving();
+    panel.textView()->appendText(text, true);
+    return finished.wait(15000);
 }
 
 inline const QString kThemeCode = QStringLiteral("yex_generate_text_refine_theme");
@@ -121,7 +135,7 @@ protected:
     }
     bool waitForAnswers(int n)
     {
-        return kyextest::waitFor([&] { return box && box->contentWidget() && box->contentWidget()->versionCount() >= n; });
+        return kyextest::waitFor([&] { return box && box->contentWidget() && box->contentWidget()->historyCount() >= n; });
     }
 
     QList<QJsonObject> composeBodies() const
