@@ -97,6 +97,17 @@ KxYexAIGCButton *plainButton(QWidget *parent, const QString &text, const char *i
     return button;
 }
 
+// A text button of the decision row.
+KLiteButton *statusButton(QWidget *parent, const QString &text, const QIcon &icon, const QFont &font)
+{
+    auto *button = new KLiteButton(parent, 2);
+    button->applyThemeClass(QStringLiteral("KGenerateDialog_StatusBtn"));
+    button->setText(text);
+    button->setIcon(icon);
+    button->setFont(font);
+    return button;
+}
+
 // The host's tips toast of an icon-only header button.
 void iconOnly(KxYexAIGCButton *button, const QIcon &icon, const QString &tips)
 {
@@ -371,14 +382,11 @@ QLayout *KText2TextContentWidget::buildDecisionRow(QWidget *parent)
     inner->addWidget(m_wordCountLabel);
     inner->addStretch();
 
-    m_continueButton = new KLiteButton(parent, 2);
-    m_continueButton->applyThemeClass(QStringLiteral("KGenerateDialog_StatusBtn"));
-    m_continueButton->setText(tr("continue write"));
-    m_continueButton->setIcon(KYexnavimoUtilLite::loadSkinIcon(QStringLiteral("yex_generateContinue")));
+    m_continueButton = statusButton(parent, tr("continue write"),
+                                    KYexnavimoUtilLite::loadSkinIcon(QStringLiteral("yex_generateContinue")), font);
     m_continueButton->setContentsMargins(scaled(6), 0, scaled(6), 0);
     m_continueButton->setMinimumWidth(scaled(68));
     m_continueButton->setFixedHeight(scaled(28));
-    m_continueButton->setFont(font);
     connect(m_continueButton, &QPushButton::clicked, this, [this] {
         signPrivacy();
         emit sigContinueWrite();
@@ -398,13 +406,9 @@ QLayout *KText2TextContentWidget::buildDecisionRow(QWidget *parent)
     m_adjustButton->setFont(font);
     inner->addWidget(m_adjustButton);
 
-    m_rewriteButton = new KLiteButton(parent, 2);
-    m_rewriteButton->applyThemeClass(QStringLiteral("KGenerateDialog_StatusBtn"));
-    m_rewriteButton->setText(tr("rewrite"));
-    m_rewriteButton->setIcon(KYexnavimoUtilLite::loadThemeIcon(QStringLiteral("change_it")));
+    m_rewriteButton = statusButton(parent, tr("rewrite"), KYexnavimoUtilLite::loadThemeIcon(QStringLiteral("change_it")), font);
     m_rewriteButton->setContentsMargins(scaled(6), 0, scaled(6), 0);
     m_rewriteButton->setFixedSize(scaled(68), scaled(28));
-    m_rewriteButton->setFont(font);
     connect(m_rewriteButton, &QPushButton::clicked, this, [this] {
         signPrivacy();
         emit sigRegenerate();
@@ -417,12 +421,9 @@ QLayout *KText2TextContentWidget::buildDecisionRow(QWidget *parent)
     separator->setFixedSize(scaled(1), scaled(16));
     decisions->addWidget(separator);
 
-    m_abandonButton = new KLiteButton(parent, 2);
-    m_abandonButton->applyThemeClass(QStringLiteral("KGenerateDialog_StatusBtn"));
-    m_abandonButton->setIcon(KYexnavimoUtilLite::loadThemeIcon(QStringLiteral("garbage")));
-    m_abandonButton->setText(tr("deprecated"));
+    m_abandonButton = statusButton(parent, tr("deprecated"), KYexnavimoUtilLite::loadThemeIcon(QStringLiteral("garbage")),
+                                   themeFont("KText2TextContentComboboxButton", 12));
     m_abandonButton->setFixedSize(KZEPStyle::dpiScaledSize(64, 28));
-    m_abandonButton->setFont(themeFont("KText2TextContentComboboxButton", 12));
     connect(m_abandonButton, &QPushButton::clicked, this, [this] {
         emit sigDropOut();
         emit sigMakeDecison(QStringLiteral("abandon"), true);

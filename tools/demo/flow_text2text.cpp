@@ -213,7 +213,20 @@ int runInstructionBox(DemoHost &host, const QString &folder)
     return waitForAnswer(box, 2) ? 0 : 1;
 }
 
-// The body of slide 2 (its paragraphs on one line).
+// Polishing picked on the selection bar: the text box opens and sends at once.
+KText2TextController *openPolishFromSelectionBar(DemoHost &host)
+{
+    KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 3},
+                                                     {QStringLiteral("commandId"), QStringLiteral("Yex_aigc_Polish")},
+                                                     {QStringLiteral("isFromAiSelect"), true},
+                                                     {QStringLiteral("function_code"), QStringLiteral("yex_generate_text_polishing")},
+                                                     {QStringLiteral("Title"), QString::fromUtf8("快速润色")},
+                                                     {QStringLiteral("selectcontentposition"), QStringLiteral("float_bar")},
+                                                     {QStringLiteral("send"), true}});
+    return qobject_cast<KText2TextController *>(KxYexAigcBoxManager::instance()->box(host.document(), 3));
+}
+
+// The text of a shape of a slide (its paragraphs on one line).
 QString bodyOf(DemoHost &host, int slide, int shape)
 {
     const QJsonArray slides = demoSnapshot(host.presentation()).value(QStringLiteral("slides")).toArray();
@@ -252,13 +265,7 @@ int runResultPanel(DemoHost &host, const QString &folder)
     KYexHostControl::setCurrentSlide(host.presentation(), 2);
     KYexSelectionControl::selectShapes(host.presentation(), {3});
     DemoHost::print(QStringLiteral("user: polishes the body of slide 2 again"));
-    KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 3},
-                                                     {QStringLiteral("commandId"), QStringLiteral("Yex_aigc_Polish")},
-                                                     {QStringLiteral("isFromAiSelect"), true},
-                                                     {QStringLiteral("function_code"), QStringLiteral("yex_generate_text_polishing")},
-                                                     {QStringLiteral("Title"), QString::fromUtf8("快速润色")},
-                                                     {QStringLiteral("send"), true}});
-    auto *box = qobject_cast<KText2TextController *>(KxYexAigcBoxManager::instance()->box(host.document(), 3));
+    KText2TextController *box = openPolishFromSelectionBar(host);
     if (!box || !waitForAnswer(box, 1))
         return 1;
     printPanel(box->contentWidget());
@@ -352,14 +359,7 @@ int runText2Text(DemoHost &host, const QStringList &args)
     DemoHost::print(QStringLiteral("user: selects the body of slide 2 (%1)")
                         .arg(KYexSelectionControl::selectionText(host.presentation())));
     DemoHost::print(QStringLiteral("user: picks \"polish\" on the selection bar"));
-    KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 3},
-                                                     {QStringLiteral("commandId"), QStringLiteral("Yex_aigc_Polish")},
-                                                     {QStringLiteral("isFromAiSelect"), true},
-                                                     {QStringLiteral("function_code"), QStringLiteral("yex_generate_text_polishing")},
-                                                     {QStringLiteral("Title"), QString::fromUtf8("快速润色")},
-                                                     {QStringLiteral("selectcontentposition"), QStringLiteral("float_bar")},
-                                                     {QStringLiteral("send"), true}});
-    auto *box = qobject_cast<KText2TextController *>(KxYexAigcBoxManager::instance()->box(host.document(), 3));
+    KText2TextController *box = openPolishFromSelectionBar(host);
     int result = 1;
     if (box) {
         for (const auto &call : kentryplugin::control::recorder().calls()) {
