@@ -17,6 +17,8 @@ public:
     static void drawComplexControl(int control, const QStyleOptionComplex *option, QPainter *painter,
                                    const QWidget *widget);
 
+    // The UI kit's DPI factor (1.0 at 96 dots per inch).
+    static qreal dpi();
     static qreal dpiScaled(qreal value);
     static QSize dpiScaledSize(const QSize &size);
     static QSizeF dpiScaledSize(const QSizeF &size);

@@ -91,6 +91,10 @@ KAppSkin &theSkin()
 }
 } // namespace
 
+qreal KLiteStyle::dpi()
+{
+    return state().dpi;
+}
 qreal KLiteStyle::dpiScaled(qreal value)
 {
     return value * state().dpi;

@@ -36,6 +36,10 @@ public:
     virtual int borderType() const { return 0; }
     virtual void takeFocus() {}
     virtual void moveBy(const QPoint &offset) { Q_UNUSED(offset) }
+    // The view id of the panel's page; empty where the panel has none.
+    virtual QString viewId() const { return QString(); }
+    // Told that the current account has logged in.
+    virtual void accountLoggedIn() {}
 
 signals:
     void sigInited();

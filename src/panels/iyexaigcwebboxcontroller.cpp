@@ -160,16 +160,23 @@ HRESULT IYexAigcWebBoxController::callJsApi(const QString &method, const QVarian
 {
     if (!jsApiMethods().contains(method))
         return E_FAIL;
+    return invokeJsMethod(this, method, args, result);
+}
+
+HRESULT IYexAigcWebBoxController::invokeJsMethod(QObject *target, const QString &method, const QVariantMap &args,
+                                                 KJSVariant &result)
+{
+    const QMetaObject *meta = target->metaObject();
     const QByteArray signature = QMetaObject::normalizedSignature((method.toLatin1() + kJsSignature).constData());
-    const int index = metaObject()->indexOfMethod(signature.constData());
+    const int index = meta->indexOfMethod(signature.constData());
     if (index < 0)
         return E_FAIL;
-    const QMetaMethod meta = metaObject()->method(index);
-    if (meta.methodType() != QMetaMethod::Method || QByteArray(meta.typeName()) != "HRESULT")
+    const QMetaMethod invokable = meta->method(index);
+    if (invokable.methodType() != QMetaMethod::Method || QByteArray(invokable.typeName()) != "HRESULT")
         return E_FAIL;
     HRESULT hr = E_FAIL;
-    const bool ran = meta.invoke(this, Qt::DirectConnection, Q_RETURN_ARG(HRESULT, hr),
-                                 Q_ARG(QVariantMap, args), Q_ARG(KJSVariant &, result));
+    const bool ran = invokable.invoke(target, Qt::DirectConnection, Q_RETURN_ARG(HRESULT, hr),
+                                      Q_ARG(QVariantMap, args), Q_ARG(KJSVariant &, result));
     return ran ? hr : E_FAIL;
 }
 

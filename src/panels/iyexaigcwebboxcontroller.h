@@ -39,6 +39,11 @@ public:
     HRESULT callJsApi(const QString &method, const QVariantMap &args, KJSVariant &result) override;
     // The JS methods that pages may call on this class; subclasses add theirs.
     virtual QSet<QString> jsApiMethods() const;
+    // Runs target's invokable JS method of that name (HRESULT (QVariantMap,
+    // KJSVariant&)); 0x80004005 when it has none. Callers check their
+    // allow-list first.
+    static HRESULT invokeJsMethod(QObject *target, const QString &method, const QVariantMap &args,
+                                  KJSVariant &result);
 
     // The box toast in window: created on first use, reused after.
     void showToast(QWidget *window, const QString &text, int messageType, int iconType, const QString &subTitle,

@@ -1,63 +1,25 @@
 #include "text2text/ktext2textcontentwidget.h"
 
+#include "text2text/ktext2textinserter.h"
 #include "text2text/widgets/ktextcontentwidget.h"
 
 #include "support/kyexhostqueries.h"
 #include "support/kyexselection.h"
 #include "support/kyexselectiontext.h"
-#include "support/kyexselectionwrite.h"
 #include "support/kyexshapetext.h"
-#include "support/kyexslidehelpers.h"
 
 #include "mralite/kxapplication.h"
-#include "vrx/kclientinfo.h"
 #include "yexcore/abstractshape.h"
-#include "yexcore/kformattransguard.h"
 
 #include <algorithm>
 
 // Putting the answer of the result panel into the presentation.
 
-namespace {
-
-// The host's own undo step texts.
-QString undoDescription(const char *text, const char *disambiguation)
+KText2TextInserter KText2TextContentWidget::inserter() const
 {
-    return vrx::kCachedTr("mra_dguil", text, disambiguation, -1);
+    return KText2TextInserter(
+        m_addTextFramePolicy, [this](const QString &) { return paragraphLevels(); }, &tagGeneratedShape);
 }
-
-// Opens the step unless an outer host command holds the static guard, which
-// then only takes the description.
-class KContentInsertTransaction
-{
-public:
-    explicit KContentInsertTransaction(const QString &description)
-        : m_guard(hostCoreApplication(), description)
-    {
-        KFormatStaticTransGuard *outer = KFormatStaticTransGuard::instance();
-        if (outer->isActive())
-            outer->setDescription(description);
-        else
-            m_guard.start();
-    }
-    void commit()
-    {
-        if (!KFormatStaticTransGuard::instance()->isActive())
-            m_guard.commit();
-    }
-
-private:
-    KFormatTransGuard m_guard;
-};
-
-KComPtr<IKShape> firstSelectedShape()
-{
-    KComPtr<IKShape> shape;
-    firstSelectedItem(shape.put());
-    return shape;
-}
-
-} // namespace
 
 void KText2TextContentWidget::tagGeneratedShape(IKShape *shape)
 {
@@ -71,127 +33,32 @@ void KText2TextContentWidget::onMergeContent()
     signPrivacy();
     emit sigMakeDecison(QStringLiteral("insert"), true);
     emit sigDropOut();
-    const QString text = resultText();
-    if (text.simplified().isEmpty())
-        return;
-    if (!canUseSelectionForText()) {
-        insertNewTextBox();
-        return;
-    }
-    KContentInsertTransaction transaction(undoDescription("Typing", "DgUil_TextTyping"));
-    QString selected;
-    selectedContentText(selected);
-    const QString active = activeSelectionText();
-    if (m_send && (active.isEmpty() || active == selected))
-        appendSelectionText(text);
-    else
-        setSelectionText(text);
-    tagGeneratedShape(firstSelectedShape().get());
-    transaction.commit();
+    inserter().typeText(resultText(), m_send);
 }
 
-// Replace makes one undo step of its own (unless an outer host command
-// holds the static guard): the text, the paragraph levels and the tag are
-// undone together.
+// The panel's replace is one undo step of its own (an outer host command
+// holding the static guard takes only the description): the text, its
+// levels and the tag are undone together. A selection that cannot take the
+// text gets the new text box's own step instead.
 void KText2TextContentWidget::onReplaceContent()
 {
     signPrivacy();
     emit sigMakeDecison(QStringLiteral("replace"), true);
     emit sigDropOut();
-    QString text = resultText();
-    if (text.simplified().isEmpty())
-        return;
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    const QString active = activeSelectionText();
-    KComPtr<IKShape> shape = firstSelectedShape();
-    if (!canUseSelectionForText()) {
-        insertNewTextBox();
+    const QString text = resultText();
+    if (!canUseSelectionForText() || (!activeSelectionText().isEmpty() && selectionTextFormatState() != 0)) {
+        inserter().replaceText(text);
         return;
     }
-    if (!shape && selectionTextKind() != 0) {
-        KContentInsertTransaction transaction(undoDescription("Typing", "DgUil_TextTyping"));
-        setSelectionText(text);
-        transaction.commit();
-        return;
-    }
-    int firstPosition = 0;
-    KComPtr<IKTextRange> range;
-    if (!active.isEmpty()) {
-        KComPtr<IKSelection> window;
-        if (FAILED(queryActiveWindow(hostCoreApplication(), window.put())) || !window)
-            return;
-        // Selected text the range cannot take as it is goes to a new box.
-        if (selectionTextFormatState() != 0) {
-            insertNewTextBox();
-            return;
-        }
-        if (FAILED(window->getSelectedTextRange(range.put())) || !range)
-            return;
-    }
-    KContentInsertTransaction transaction(undoDescription("Typing", "DgUil_TextTyping"));
-    if (!range) {
-        if (isSelectionTextAvailable())
-            setSelectionTextFrameText(text);
-        else
-            setShapeText(shape.get(), text);
-    } else {
-        int start = 0;
-        if (KComPtr<IKTextRangeEx> located = range.query<IKTextRangeEx>())
-            located->getStart(&start);
-        firstPosition = start;
-        range->setText(text);
-    }
-    tagGeneratedShape(shape.get());
-    setParagraphValues(shape.get(), firstPosition, paragraphLevels());
-    updateShapeTextLayout(shape.get());
-    transaction.commit();
+    KText2TextInserter::Step step(KText2TextInserter::undoDescription("Typing", "DgUil_TextTyping"));
+    inserter().replaceText(text);
+    step.commit();
 }
 
 void KText2TextContentWidget::onNewlyAdd()
 {
     emit sigDropOut();
-    insertNewTextBox();
-}
-
-void KText2TextContentWidget::insertNewTextBox()
-{
-    QString text = resultText();
-    if (text.simplified().isEmpty())
-        return;
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    KContentInsertTransaction transaction(undoDescription("Insert Text Box", "DgUil_MRA_Cmd_AddTextbox"));
-    QVector<int> candidates;
-    if (m_addTextFramePolicy == 0)
-        candidates = {1, 4, 5, 3};
-    else if (m_addTextFramePolicy == 1)
-        candidates = {2, 7, 6};
-    KComPtr<IKShape> target;
-    KComPtr<IKSlide> slide;
-    if (!(SUCCEEDED(currentViewSlide(slide.put())) && slide
-          && SUCCEEDED(fillEmptyPlaceholder(slide.get(), candidates, text, target.put())) && target)) {
-        target.reset();
-        // A new text box of the view, then the text into it (it is the selection now).
-        KComPtr<IKYexApplication> app = hostCoreApplication()
-                                            ? KComPtr<IKApplication>(hostCoreApplication()).query<IKYexApplication>()
-                                            : KComPtr<IKYexApplication>();
-        KComPtr<IKView> view;
-        if (app)
-            app->getActiveView(view.put());
-        if (KComPtr<IKViewEditing> editing = view ? view.query<IKViewEditing>() : KComPtr<IKViewEditing>()) {
-            if (m_addTextFramePolicy == 0)
-                editing->insertTextBox(KTRUE, 0);
-            else if (m_addTextFramePolicy == 1)
-                editing->insertTextBox(KTRUE, 2);
-            replaceSelectionTextRange(text);
-        }
-        target = firstSelectedShape();
-    }
-    if (target) {
-        setParagraphValues(target.get(), 0, paragraphLevels());
-        updateShapeTextLayout(target.get());
-    }
-    tagGeneratedShape(target.get());
-    transaction.commit();
+    inserter().insertTextBox(resultText());
 }
 
 void KText2TextContentWidget::onInsertTitle()
@@ -202,7 +69,7 @@ void KText2TextContentWidget::onInsertTitle()
                 lines.end());
     if (lines.isEmpty())
         return;
-    KContentInsertTransaction transaction(undoDescription("Add Text", "DgUil_MRA_Cmd_AddText"));
+    KText2TextInserter::Step transaction(KText2TextInserter::undoDescription("Add Text", "DgUil_MRA_Cmd_AddText"));
     KComPtr<IKTextRange> range;
     KComPtr<IKSelection> window;
     int length = 0;

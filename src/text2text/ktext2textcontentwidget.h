@@ -6,6 +6,7 @@
 // copy, the more menu and the navigation between the results of this panel.
 // Below: the follow-up question input and the privacy strip. Every decision
 // leaves as a signal; the dialog passes it on to the controller.
+#include "text2text/ktext2textinserter.h"
 #include "text2text/ktext2textreplyrecord.h"
 
 #include "mralite/klitewidgets.h"
@@ -184,8 +185,8 @@ private:
     void refreshSkin();
     void startLoadingMovie();
     QString resultText() const;
-    // The new text box without its own drop-out signal (the callers sent it).
-    void insertNewTextBox();
+    // Puts texts into the presentation with this panel's policy and levels.
+    KText2TextInserter inserter() const;
     QVector<int> paragraphLevels() const;
 
     QVBoxLayout *m_mainLayout = nullptr;

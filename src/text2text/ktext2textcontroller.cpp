@@ -1,5 +1,7 @@
 #include "text2text/ktext2textcontroller.h"
 
+#include "text2text/kyextext2textwebhandle.h"
+
 #include "core/sdk/knavimoclientmodule.h"
 #include "core/sdk/kyexaisession.h"
 #include "panels/ikyexaiwebwidget.h"
@@ -351,7 +353,21 @@ void KText2TextController::onBoxHidden()
 
 HRESULT KText2TextController::callJsApi(const QString &method, const QVariantMap &args, KJSVariant &result)
 {
-    return IYexAigcWebBoxController::callJsApi(method, args, result) < 0 ? E_FAIL : S_OK;
+    if (IYexAigcWebBoxController::callJsApi(method, args, result) >= 0)
+        return S_OK;
+    if (m_webHandle)
+        return m_webHandle->callJsApi(method, args, result);
+    return E_FAIL;
+}
+
+void KText2TextController::setWebHandle(KYexText2TextWebHandle *handle)
+{
+    m_webHandle = handle;
+}
+
+KYexText2TextWebHandle *KText2TextController::webHandle() const
+{
+    return m_webHandle.data();
 }
 
 void KText2TextController::prepareInfoParams()

@@ -29,6 +29,7 @@ class KText2TextAIGCBox;
 class KText2TextGeneratingDlg;
 class KxYexFreeDragWidget;
 class KText2TextInfoCollect;
+class KYexText2TextWebHandle;
 class KYexAiSession;
 class QNetworkAccessManager;
 class QWidget;
@@ -54,7 +55,13 @@ public:
     void detachHost() override;
     void onBoxShown() override;
     void onBoxHidden() override;
+    // The controller's own JS method of that name; when it is missing or
+    // fails, the page method of that name of the text web box's handle.
     HRESULT callJsApi(const QString &method, const QVariantMap &args, KJSVariant &result) override;
+    // The script interface of the text web box, once a text web box is made
+    // for the run; none by default.
+    void setWebHandle(KYexText2TextWebHandle *handle);
+    KYexText2TextWebHandle *webHandle() const;
     void prepareInfoParams() override;
     void restartSession(const QString &sessionId) override;
     QString aiType() const override;
@@ -93,6 +100,8 @@ public:
     int currentVersionIndex() const;
     QString currentVersionText() const;
     QString currentSelectionText() const;
+    // The active view of the controller's document (its host window).
+    KComPtr<IKHostView> hostView() const;
     void selectWholeSelectionText();
 
     // Toasts and error messages.
@@ -202,7 +211,6 @@ private:
     void restoreDocumentFocus();
     void fillErrorCodeMap();
 
-    KComPtr<IKHostView> hostView() const;
     KComPtr<IKPresentation> presentation() const;
 
     std::unique_ptr<KText2TextInfoCollect> m_infoCollect;
@@ -247,6 +255,7 @@ private:
     QVariantMap m_usageParams;
     bool m_mainWindowOperable = true;
     QTimer *m_visibilityTimer = nullptr;
+    QPointer<KYexText2TextWebHandle> m_webHandle;
 };
 
 Q_DECLARE_METATYPE(KText2TextController::ErrorCode)

@@ -8,6 +8,8 @@
 #include "kyextestutil.h"
 #include "serviceemulator.h"
 
+#include "support/kyexshapetext.h"
+#include "support/kyexslidehelpers.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/ktext2textcontroller.h"
 #include "text2text/ktext2textgeneratingdlg.h"
@@ -28,6 +30,7 @@
 #include "mralite/kxapplication.h"
 #include "vrx/khostconfig.h"
 #include "vrx/ksettings.h"
+#include "yexcore/abstractshape.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
@@ -162,6 +165,16 @@ protected:
             n += r.json().value("ext").toObject().value("api_path").toString() == "/office/v5/ai/sessions/create";
         return n;
     }
+    // A shape of the deck by id (on slide 2 unless told) and its text.
+    KComPtr<IKShape> shape(uint32_t id, int slideIndex = 2)
+    {
+        KComPtr<IKSlide> s;
+        getSlideAt(presentation.get(), slideIndex, s.put());
+        KComPtr<IKShape> out;
+        findShapeById(s.get(), id, out.put());
+        return out;
+    }
+    QString textOf(uint32_t id) { return drawingShapeOf(shape(id).get())->text(); }
     QString toastText() const { return box && box->plainToast() ? box->plainToast()->text() : QString(); }
     int eventCount(const QString &name) const { return kdatacollection::control::eventsNamed(name).size(); }
 

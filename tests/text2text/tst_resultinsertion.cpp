@@ -28,15 +28,6 @@ protected:
         decisions = std::make_unique<QSignalSpy>(panel.get(), &KText2TextContentWidget::sigMakeDecison);
         ASSERT_TRUE(t2ttest::finishAnswer(*panel, answer));
     }
-    KComPtr<IKShape> shape(uint32_t id, int slideIndex = 2)
-    {
-        KComPtr<IKSlide> s;
-        getSlideAt(presentation.get(), slideIndex, s.put());
-        KComPtr<IKShape> out;
-        findShapeById(s.get(), id, out.put());
-        return out;
-    }
-    QString textOf(uint32_t id) { return drawingShapeOf(shape(id).get())->text(); }
     QString tagOf(uint32_t id)
     {
         const drawing::TagList *tags = drawingShapeOf(shape(id).get())->tagList();
