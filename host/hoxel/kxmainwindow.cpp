@@ -202,6 +202,11 @@ void KMainWindow::resizeEvent(QResizeEvent *event)
     emit sizeChange();
 }
 
+int KxMainWindow::getVintraWindowStates() const
+{
+    return (windowState() & Qt::WindowMinimized) ? 1 : 0;
+}
+
 KxMainWindow::KxMainWindow(QWidget *parent) : KMainWindow(parent)
 {
     m_taskpane = new KxTaskPaneContainer(this);

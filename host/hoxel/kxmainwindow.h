@@ -213,6 +213,8 @@ public:
     // exported: true when the shell answers the export itself; state gets the
     // shell's reason.
     bool checkDocument(IKCoreObject *document, int *state);
+    // The shell's window state flags; bit 0: the window is minimised.
+    int getVintraWindowStates() const;
 
     // -- stand-in control (not host API) --
     // What checkDocument answers (false and 0 by default), and its calls.

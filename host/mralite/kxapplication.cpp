@@ -158,3 +158,9 @@ void KxApplication::setNavimoManager(const QString &component, KNavimoManager *m
     else
         navimoManagers().remove(component);
 }
+
+void KxApplication::setFloatingWidgetFocusPolicy(bool documentTakesFocus)
+{
+    if (!documentTakesFocus)
+        ++m_floatingFocusKeeps;
+}

@@ -59,6 +59,10 @@ public:
     // The assistant manager that serves a component ("" for the assistant
     // panel); null when none is registered.
     KNavimoManager *navimoManager(const QString &component) const;
+    // The shell's focus handling of widgets floating over the document: with
+    // false, a click or key in such a widget does not send the focus back to
+    // the document.
+    virtual void setFloatingWidgetFocusPolicy(bool documentTakesFocus);
 
     // --- Control API of the stand-in (tests, the demo host and the stand-ins
     // that provide these objects). Not owned.
@@ -67,9 +71,12 @@ public:
     void setChildProcess(KVintraChildProcess *process);
     // The host registers the manager it created for a component (null removes it).
     void setNavimoManager(const QString &component, KNavimoManager *manager);
+    // Calls of setFloatingWidgetFocusPolicy with false since the start.
+    int floatingFocusKeeps() const { return m_floatingFocusKeeps; }
 
 private:
     KxMainWindow *m_currentMainWindow = nullptr;
+    int m_floatingFocusKeeps = 0;
     KVintraChildProcess *m_childProcess = nullptr;
     QHash<QObject *, KxMainWindow *> m_mainWindows;
 };

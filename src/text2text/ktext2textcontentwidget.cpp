@@ -1,63 +1,717 @@
 #include "text2text/ktext2textcontentwidget.h"
 
-#include "text2text/ktext2textinserter.h"
-
+#include "text2text/kxyextext2textadjustlistcommand.h"
+#include "text2text/ktext2texttextedit.h"
+#include "text2text/kyextextobjectedit.h"
+#include "text2text/widgets/customcursortexteditor.h"
+#include "text2text/widgets/kcontinueasktexteditwidget.h"
+#include "text2text/widgets/kfocuschangepolicy.h"
 #include "text2text/widgets/ktext2textprivacywidget.h"
+#include "text2text/widgets/ktextcontentwidget.h"
 #include "text2text/widgets/kxtext2textabandonusedialog.h"
+#include "text2text/widgets/kxyexaigctiplabel.h"
 
+#include "panels/kxyexaigcbutton.h"
+#include "panels/kxyexmorebutton.h"
+#include "panels/widgets/kyexcomboboxbuttonwidget.h"
+#include "support/kyexconfiggetters.h"
 #include "support/kyexhostqueries.h"
+#include "support/kyexnavimoutillite.h"
 #include "support/kyexselection.h"
 #include "support/kyexselectiontext.h"
 #include "support/kyexselectionwrite.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
 #include "transport/shared/kyexbaselog.h"
+#include "transport/shared/kyexfeedback.h"
 
+#include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"
+#include "hoxel/kzepstyle.h"
+#include "mralite/kapplication.h"
+#include "mralite/kdrawhelper.h"
+#include "mralite/klitebutton.h"
+#include "mralite/klitelabel.h"
+#include "mralite/klitestyle.h"
+#include "mralite/kmxqinfoc.h"
 #include "mralite/kpluginmanager.h"
+#include "mralite/kseparatorwidget.h"
 #include "mralite/kxapplication.h"
 #include "vrx/kclientinfo.h"
+#include "vrx/khostconfig.h"
 #include "yexcore/abstractshape.h"
 #include "yexcore/kformattransguard.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include "text2text/kxyextext2textadjustlistcommand.h"
-
-#include <QLineEdit>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
 
 #include <algorithm>
-#include <QPointer>
-#include <QPlainTextEdit>
-#include <QTextCursor>
-#include <QVBoxLayout>
+
+using KYexCommonWidget::KxYexAIGCButton;
+using KYexCommonWidget::KxYexMenuButton;
+using KYexCommonWidget::KxYexMoreButton;
+
+namespace {
+int scaled(int px)
+{
+    return int(KLiteStyle::dpiScaled(px));
+}
+int zscaled(int px)
+{
+    return int(KZEPStyle::dpiScaled(px));
+}
+const QString kContinueTitle = QString::fromUtf8("续写");
+const QString kFollowUpTitle = QString::fromUtf8("继续问");
+
+QFont themeFont(const char *themeClass, int pixelSize)
+{
+    QFont font = KDrawHelper::getFontFromTheme(QLatin1String(themeClass), QStringLiteral("text"), QFont(), false, false, false);
+    font.setPixelSize(scaled(pixelSize));
+    return font;
+}
+
+bool aiCertified()
+{
+    return vrx::KHostConfig::value(QStringLiteral("AIProductCertify"), QStringLiteral("value"))
+           == QLatin1String("aiCertify");
+}
+
+// The host's own switch: it keeps the reply history itself.
+bool hostKeepsHistory()
+{
+    const QString value = vrx::KHostConfig::value(QStringLiteral("ArticleWebCloudSummaryVu"), QStringLiteral("supportHistory"));
+    return value == QLatin1String("true") || value == QLatin1String("1");
+}
+
+KxYexAIGCButton *plainButton(QWidget *parent, const QString &text, const char *iconName, const QString &themeClass)
+{
+    auto *button = new KxYexAIGCButton(parent, text, iconName);
+    button->setThemeClass(themeClass);
+    button->setFlatStyle(true);
+    return button;
+}
+
+// A text button of the decision row.
+KLiteButton *statusButton(QWidget *parent, const QString &text, const QIcon &icon, const QFont &font)
+{
+    auto *button = new KLiteButton(parent, 2);
+    button->applyThemeClass(QStringLiteral("KGenerateDialog_StatusBtn"));
+    button->setText(text);
+    button->setIcon(icon);
+    button->setFont(font);
+    return button;
+}
+
+// The host's tips toast of an icon-only header button.
+void iconOnly(KxYexAIGCButton *button, const QIcon &icon, const QString &tips)
+{
+    button->setIcon(icon);
+    button->setTextVisible(false);
+    button->setIconVisible(true);
+    button->setTipsToastEnabled(true, tips, 800);
+}
+
+// The split button of the decision row (the host's focus handling of
+// floating widgets kept in step).
+using KSplitButton = KFocusChangePolicy<KYexComboboxButtonWidget>;
+} // namespace
 
 KText2TextContentWidget::KText2TextContentWidget(QWidget *parent, const QVariantMap &params)
     : QWidget(parent)
-    , m_answerView(new KText2TextAnswerView(this))
-    , m_result(new QPlainTextEdit(this))
-    , m_followUp(new QLineEdit(this))
-    , m_signPrivacy(params.value(QStringLiteral("isSignPrivacy"), true).toBool())
-    , m_fromInputBox(params.value(QStringLiteral("m_bIsFromInputBox")).toBool())
-    , m_send(params.value(QStringLiteral("send")).toBool())
     , m_addTextFramePolicy(params.value(QStringLiteral("addTextFramePolicy")).toInt())
+    , m_send(params.value(QStringLiteral("send")).toBool())
+    , m_title(params.value(QStringLiteral("Title")).toString())
+    , m_aiSelectContent(params.value(QStringLiteral("isAISelectContent")).toBool())
+    , m_fromInputBox(params.value(QStringLiteral("m_bIsFromInputBox")).toBool())
+    , m_signPrivacy(params.value(QStringLiteral("isSignPrivacy"), true).toBool())
 {
     setObjectName(QStringLiteral("KText2TextContentWidget"));
-    m_adjustListCommand = new KxYexText2TextAdjustListCommand(this, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_result);
-    layout->addWidget(m_followUp);
-    m_result->setReadOnly(true);
+    m_mainLayout = new QVBoxLayout(this);
+    m_mainLayout->setContentsMargins(0, 0, 0, 0);
+    m_mainLayout->setSpacing(0);
+
+    m_headerWidget = buildHeader();
+    m_textView = new KTextContentWidget(this);
+    m_loadingRow = buildLoadingRow();
+    m_resultPanel = buildResultPanel();
+    m_followUp = new KContinueAskTextEditWidget(this);
+    m_followUp->setFixedSize(scaled(608), scaled(82));
     m_privacy = new KText2TextPrivacyWidget(this);
-    m_privacy->hide();
-    layout->addWidget(m_privacy);
+    // The strip stays within the width of the answer.
+    m_privacy->setMaximumWidth(zscaled(576));
+    m_mainLayout->addWidget(m_headerWidget);
+    m_mainLayout->addWidget(m_textView, 1);
+    m_mainLayout->addWidget(m_loadingRow);
+    m_mainLayout->addWidget(m_resultPanel);
+    m_mainLayout->addWidget(m_followUp, 0);
+    m_mainLayout->addWidget(m_privacy);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_mainLayout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_textView->setFocusProxy(this);
+    connect(m_textView, &KTextContentWidget::sigFinish, this, &KText2TextContentWidget::onFinish);
+    connect(m_textView, &KTextContentWidget::sigStopGenerate, this, &KText2TextContentWidget::sigStopGenerate);
+    connect(m_textView, &KTextContentWidget::sigFuncShow, this, &KText2TextContentWidget::sigFuncShow);
+    connect(m_followUp, &KContinueAskTextEditWidget::sigClose, this, &KText2TextContentWidget::onClose);
+    connect(m_followUp, &KContinueAskTextEditWidget::sigContinueGenerate, this,
+            &KText2TextContentWidget::onContinueGenerate);
     connect(m_privacy, &KText2TextPrivacyWidget::sigSendAiPrivacyPolicyEvent, this,
             &KText2TextContentWidget::sigSendAiPrivacyPolicyEvent);
     connect(m_privacy, &KText2TextPrivacyWidget::abandonUseClicked, this, &KText2TextContentWidget::showAbandonDialog);
+    m_resultPanel->hide();
+    m_followUp->hide();
+    m_privacy->hide();
+
+    if (KAppSkin *skin = KApplication::skin())
+        connect(skin, &KAppSkin::skinChanged, this, &KText2TextContentWidget::refreshSkin);
+    if (KxApplication *app = KxApplication::instance())
+        m_mainWindow = app->findRelativeMainWindowX(parent);
+    if (m_mainWindow)
+        m_mainWindow->installEventFilter(this);
 }
 
-// Closing the box is no consent: the destructor signs nothing.
-KText2TextContentWidget::~KText2TextContentWidget() = default;
+// Closing the panel is no consent: the destructor signs nothing.
+KText2TextContentWidget::~KText2TextContentWidget()
+{
+    if (m_mainWindow)
+        m_mainWindow->removeEventFilter(this);
+}
+
+QWidget *KText2TextContentWidget::buildHeader()
+{
+    auto *header = new QWidget(this);
+    header->setFixedWidth(zscaled(576));
+    auto *row = new QHBoxLayout(header);
+    row->setSpacing(scaled(4));
+    row->setContentsMargins(m_fromInputBox ? 0 : scaled(6), 0, scaled(16), scaled(12));
+    const QFont font = themeFont("KGenerateDialog", 13);
+    if (m_fromInputBox) {
+        m_returnButton = plainButton(header, QString(), "", QStringLiteral("KxYexAIGCReturnButton"));
+        m_returnButton->setMinimumSize(scaled(28), scaled(28));
+        iconOnly(m_returnButton, KYexnavimoUtilLite::loadSkinIcon(QStringLiteral("back_left")),
+                 tr("Adjust initial instruction"));
+        connect(m_returnButton, &QPushButton::clicked, this, &KText2TextContentWidget::onReturnClicked);
+        row->addWidget(m_returnButton);
+    }
+    m_titleLabel = new KLiteLabel(header);
+    m_titleLabel->setFixedHeight(scaled(28));
+    m_titleLabel->setThemeClass(QStringLiteral("KText2TextContentWidgetButton"));
+    m_titleLabel->setFont(font);
+    m_titleLabel->hide();
+    row->addWidget(m_titleLabel);
+    m_tipLabel = new KxYexAIGCTipLabel(header);
+    m_tipLabel->setFixedHeight(scaled(28));
+    m_tipLabel->setMaximumWidth(scaled(221));
+    m_tipLabel->setThemeClass(QStringLiteral("KText2TextContentWidgetButton"));
+    m_tipLabel->setFont(font);
+    row->addWidget(m_tipLabel);
+    row->addStretch();
+    if (isTextGenerateHistoryVisible()) {
+        m_historyButton = plainButton(header, QString(), "", QStringLiteral("KxYexAIGCLargeButton"));
+        m_historyButton->setFixedSize(scaled(28), scaled(28));
+        m_historyButton->setIcon(KYexnavimoUtilLite::loadThemeIcon(QStringLiteral("generatetext_history")));
+        m_historyButton->setIconRight(true);
+        m_historyButton->setToolTip(tr("historical sessions"));
+        m_historyButton->hide();
+        connect(m_historyButton, &QPushButton::clicked, this, &KText2TextContentWidget::sigHistoryBtnClicked);
+        row->addWidget(m_historyButton);
+    }
+    m_closeButton = plainButton(header, QString(), "", QStringLiteral("KxYexAIGCLargeButton"));
+    m_closeButton->setMinimumSize(scaled(28), scaled(28));
+    iconOnly(m_closeButton, KYexnavimoUtilLite::loadThemeIcon(QStringLiteral("yex_selectContent_close")), tr("close"));
+    m_closeButton->hide();
+    connect(m_closeButton, &QPushButton::clicked, this, &KText2TextContentWidget::onCloseClicked);
+    row->addWidget(m_closeButton);
+    return header;
+}
+
+QWidget *KText2TextContentWidget::buildLoadingRow()
+{
+    auto *rowWidget = new QWidget(this);
+    rowWidget->setFixedHeight(scaled(36));
+    auto *row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(scaled(6), scaled(12), scaled(16), 0);
+    row->setSpacing(scaled(6));
+    m_loadingIconLabel = new KLiteLabel(rowWidget);
+    m_loadingIconLabel->setFixedSize(scaled(20), scaled(20));
+    m_loadingIconLabel->setMovie(&m_loadingMovie);
+    row->addWidget(m_loadingIconLabel);
+    row->addWidget(new KLiteLabel(tr("generating..."), rowWidget));
+    row->addStretch();
+    auto *stop = new KLiteButton(rowWidget, 2);
+    stop->setContentsMargins(0, 0, 0, 0);
+    stop->applyThemeClass(QStringLiteral("KxYexLoadingWidgetStopButton"));
+    stop->setText(tr("stop(Esc)"));
+    stop->setFont(QFont(QStringLiteral("Microsoft YaHei"), 9));
+    stop->setIcon(KApplication::loadIcon(QStringLiteral("yex_ai_stop_button")));
+    stop->setFixedSize(scaled(85), scaled(24));
+    connect(stop, &QPushButton::clicked, m_textView, &KTextContentWidget::onStopGenerate);
+    row->addWidget(stop);
+    startLoadingMovie();
+    return rowWidget;
+}
+
+void KText2TextContentWidget::startLoadingMovie()
+{
+    if (m_loadingMovie.isValid())
+        return;
+    KAppSkin *skin = KApplication::skin();
+    m_loadingMovie.setFileName(skin && skin->isDarkSkin() ? QStringLiteral(":/icons_svg/20x20/zep_ai_logo_black.gif")
+                                                          : QStringLiteral(":/icons_svg/20x20/zep_ai_loading.gif"));
+    m_loadingMovie.setScaledSize(KZEPStyle::dpiScaledSize(20, 20));
+}
+
+QWidget *KText2TextContentWidget::buildResultPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setFixedWidth(zscaled(566));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(scaled(6), scaled(10), 0, 0);
+    layout->setSpacing(scaled(12));
+    layout->addWidget(buildToolRow(panel));
+    layout->addLayout(buildDecisionRow(panel));
+    return panel;
+}
+
+QWidget *KText2TextContentWidget::buildToolRow(QWidget *parent)
+{
+    auto *tools = new QWidget(parent);
+    auto *row = new QHBoxLayout(tools);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    if (aiCertified()) {
+        auto *disclaimer = new KLiteLabel(
+            tr("The content generated by AI is for reference only. Please be aware of the accuracy of the information."),
+            tools);
+        disclaimer->setThemeClass(QStringLiteral("KTextNumLabel"));
+        disclaimer->setFixedHeight(scaled(20));
+        row->addWidget(disclaimer);
+    } else {
+        row->addStretch();
+    }
+    row->addSpacing(scaled(8));
+    m_certificationButton = new KLiteButton(tools, 2);
+    m_certificationButton->setIcon(KYexnavimoUtilLite::loadThemeIcon(QStringLiteral("safe")));
+    m_certificationButton->setIconSize(KLiteStyle::dpiScaledSize(16, 16));
+    m_certificationButton->setFixedSize(scaled(24), scaled(24));
+    m_certificationButton->applyThemeClass(QStringLiteral("KYexPrivacySafeBtn"));
+    m_certificationButton->setVisible(isShowAIPrivacySecurity() && !aiPrivacySecurityWebSite().isEmpty());
+    connect(m_certificationButton, &QPushButton::clicked, this, [] { KYexnavimoUtilLite::openPrivacyPolicyPage(); });
+    row->addWidget(m_certificationButton);
+    row->addStretch();
+    const struct
+    {
+        KxYexAIGCButton **button;
+        const char *icon;
+        QString tips;
+        void (KText2TextContentWidget::*slot)();
+    } buttons[] = {{&m_likeButton, "like", tr("like"), &KText2TextContentWidget::onLikeClicked},
+                   {&m_dislikeButton, "dislike", tr("dislike"), &KText2TextContentWidget::onDislikeClicked},
+                   {&m_copyButton, "copy", tr("copy"), &KText2TextContentWidget::onCopyClicked}};
+    for (const auto &b : buttons) {
+        *b.button = plainButton(tools, QString(), b.icon, QStringLiteral("KxYexAIGCButton"));
+        (*b.button)->setFixedSize(scaled(24), scaled(24));
+        (*b.button)->setIconRight(true);
+        (*b.button)->setToolTip(b.tips);
+        connect(*b.button, &QPushButton::clicked, this, b.slot);
+        row->addWidget(*b.button);
+        row->addSpacing(scaled(4));
+    }
+    m_moreButton = new KxYexMoreButton(tools);
+    const int feedbackId = m_aiSelectContent ? 1000245 : 1000239;
+    m_moreButton->addTriggerCommand(tr("feedback"), KYexnavimoUtilLite::loadSkinIcon(QStringLiteral("feedback")),
+                                    [feedbackId] { openFeedback(feedbackId, QVariantMap()); });
+    if (aiCertified()) {
+        QPointer<KText2TextContentWidget> self(this);
+        m_moreButton->addTriggerCommand(tr("report"), KYexnavimoUtilLite::loadSkinIcon(QStringLiteral("report")), [self] {
+            if (self)
+                emit self->sigGenerateTextReport();
+        });
+    }
+    row->addWidget(m_moreButton);
+    row->addSpacing(scaled(6));
+    m_historyNavigation = buildHistoryNavigation(tools);
+    row->addWidget(m_historyNavigation);
+    return tools;
+}
+
+QWidget *KText2TextContentWidget::buildHistoryNavigation(QWidget *parent)
+{
+    auto *navigation = new QWidget(parent);
+    auto *row = new QHBoxLayout(navigation);
+    row->setContentsMargins(scaled(6), 0, 0, 0);
+    row->setSpacing(scaled(4));
+    m_previousButton = plainButton(navigation, QString(), "", QStringLiteral("KxYexAIGCButton"));
+    m_historyLabel = new KLiteLabel(navigation);
+    m_historyLabel->setFixedHeight(scaled(20));
+    m_nextButton = plainButton(navigation, QString(), "", QStringLiteral("KxYexAIGCButton"));
+    for (KxYexAIGCButton *arrow : {m_previousButton, m_nextButton}) {
+        arrow->setFixedSize(scaled(24), scaled(24));
+        arrow->setIconRight(true);
+    }
+    m_previousButton->setIcon(KYexnavimoUtilLite::loadThemeIcon(QStringLiteral("left")));
+    m_nextButton->setIcon(KYexnavimoUtilLite::loadThemeIcon(QStringLiteral("right")));
+    connect(m_previousButton, &QPushButton::clicked, this, &KText2TextContentWidget::showPreviousResult);
+    connect(m_nextButton, &QPushButton::clicked, this, &KText2TextContentWidget::showNextResult);
+    row->addWidget(m_previousButton);
+    row->addWidget(m_historyLabel);
+    row->addWidget(m_nextButton);
+    navigation->hide();
+    return navigation;
+}
+
+QLayout *KText2TextContentWidget::buildDecisionRow(QWidget *parent)
+{
+    auto *outer = new QHBoxLayout;
+    outer->setContentsMargins(0, 0, scaled(6), 0);
+    outer->setSpacing(scaled(8));
+    auto *decisions = new QHBoxLayout;
+    decisions->setSpacing(scaled(8));
+    auto *inner = new QHBoxLayout;
+    inner->setSpacing(scaled(6));
+    const QFont font = themeFont("KGenerateDialog", 12);
+
+    m_wordCountLabel = new KLiteLabel(parent);
+    m_wordCountLabel->setThemeClass(QStringLiteral("KYexWordCountLable"));
+    inner->addWidget(m_wordCountLabel);
+    inner->addStretch();
+
+    m_continueButton = statusButton(parent, tr("continue write"),
+                                    KYexnavimoUtilLite::loadSkinIcon(QStringLiteral("yex_generateContinue")), font);
+    m_continueButton->setContentsMargins(scaled(6), 0, scaled(6), 0);
+    m_continueButton->setMinimumWidth(scaled(68));
+    m_continueButton->setFixedHeight(scaled(28));
+    connect(m_continueButton, &QPushButton::clicked, this, [this] {
+        signPrivacy();
+        emit sigContinueWrite();
+        emit sigMakeDecison(QStringLiteral("continue write"), true);
+    });
+    inner->addWidget(m_continueButton);
+
+    m_adjustCommand = new KxYexText2TextAdjustListCommand(this, this);
+    connect(m_adjustCommand, &KxYexText2TextAdjustListCommand::sigContinueAsk, this,
+            &KText2TextContentWidget::onContinueAsk);
+    m_adjustButton = new KxYexMenuButton(parent);
+    m_adjustButton->setButtonStyle(3);
+    m_adjustButton->setFixedSize(scaled(80), scaled(28));
+    m_adjustButton->setDefaultCommand(m_adjustCommand);
+    m_adjustButton->setText(tr("adjust"));
+    m_adjustButton->setIcon(KYexnavimoUtilLite::loadThemeIcon(QStringLiteral("adjust")));
+    m_adjustButton->setFont(font);
+    inner->addWidget(m_adjustButton);
+
+    m_rewriteButton = statusButton(parent, tr("rewrite"), KYexnavimoUtilLite::loadThemeIcon(QStringLiteral("change_it")), font);
+    m_rewriteButton->setContentsMargins(scaled(6), 0, scaled(6), 0);
+    m_rewriteButton->setFixedSize(scaled(68), scaled(28));
+    connect(m_rewriteButton, &QPushButton::clicked, this, [this] {
+        signPrivacy();
+        emit sigRegenerate();
+        emit sigMakeDecison(QStringLiteral("rewrite"), true);
+    });
+    inner->addWidget(m_rewriteButton);
+    decisions->addLayout(inner);
+
+    auto *separator = new KSeparatorWidget(parent);
+    separator->setFixedSize(scaled(1), scaled(16));
+    decisions->addWidget(separator);
+
+    m_abandonButton = statusButton(parent, tr("deprecated"), KYexnavimoUtilLite::loadThemeIcon(QStringLiteral("garbage")),
+                                   themeFont("KText2TextContentComboboxButton", 12));
+    m_abandonButton->setFixedSize(KZEPStyle::dpiScaledSize(64, 28));
+    connect(m_abandonButton, &QPushButton::clicked, this, [this] {
+        emit sigDropOut();
+        emit sigMakeDecison(QStringLiteral("abandon"), true);
+    });
+    decisions->addWidget(m_abandonButton);
+    buildSplitButton(parent);
+    m_splitButton->setFont(font);
+    decisions->addWidget(m_splitButton);
+    outer->addLayout(decisions);
+    return outer;
+}
+
+// Insert by default unless "send" asks for replace with a usable selection
+// (continue writing always inserts); only a usable selection offers both.
+void KText2TextContentWidget::buildSplitButton(QWidget *parent)
+{
+    QString selected;
+    selectedContentText(selected);
+    const bool usableSelection = canUseSelectionForText() && !selected.simplified().isEmpty();
+    const bool continuing = m_title == kContinueTitle;
+    const bool insertByDefault = (!m_send && !usableSelection) || continuing;
+    m_splitCommand = new KTriggerCommand(this, this);
+    m_splitCommand->setText(insertByDefault ? tr("insert") : tr("replace"));
+    connect(m_splitCommand, &KCommand::triggered, this,
+            insertByDefault ? &KText2TextContentWidget::onMergeContent : &KText2TextContentWidget::onReplaceContent);
+    m_splitButton = new KSplitButton(m_splitCommand, parent);
+    m_splitButton->setThemeClass(QStringLiteral("KText2TextContentComboboxButton"));
+    m_splitButton->setMenuWidth(zscaled(140));
+    m_splitButton->setFixedSize(scaled(60), scaled(28));
+    if (usableSelection) {
+        const MenuListInfo replace{2, tr("replace"), QStringLiteral("replace")};
+        const MenuListInfo insert{3, tr("insert"), QStringLiteral("generatetext_insert")};
+        m_splitButton->setMenuList(continuing ? std::vector<MenuListInfo>{insert, replace}
+                                              : std::vector<MenuListInfo>{replace, insert});
+        m_splitButton->setFixedSize(scaled(81), scaled(28));
+    }
+    connect(m_splitButton, &KYexComboboxButtonWidget::onMenuClicked, this, [this](const MenuListInfo &entry) {
+        if (entry.id == 2)
+            onReplaceContent();
+        else if (entry.id == 3)
+            onMergeContent();
+    });
+}
+
+// ---- generation states
+
+void KText2TextContentWidget::startGeneration(const QVariantMap &params)
+{
+    if (m_returnButton)
+        m_returnButton->setEnabled(false);
+    m_textView->startStreaming();
+    setLoadingAnimationRunning(true);
+    m_followUp->editor()->getEdit()->setPlaceholderText(tr("additional requirements"));
+    setTitle(params.value(QStringLiteral("scenariosText")).toString(), params.value(QStringLiteral("plainText")).toString());
+}
+
+void KText2TextContentWidget::setTitle(const QString &title, const QString &instruction)
+{
+    if (title.isEmpty() && instruction.isEmpty())
+        return;
+    m_titleLabel->setVisible(!title.isEmpty());
+    m_titleLabel->setText(title);
+    if (title == QString::fromUtf8("主题生成") || title.isEmpty()) {
+        QString shown = instruction;
+        shown.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        m_tipLabel->setText(shown);
+        m_tipLabel->setTipText(instruction);
+    } else {
+        m_tipLabel->setText(QString());
+        m_tipLabel->setTipText(QString());
+    }
+}
+
+void KText2TextContentWidget::startReceiving()
+{
+    if (m_returnButton)
+        m_returnButton->setEnabled(false);
+    m_textView->startStreaming();
+}
+
+void KText2TextContentWidget::resetForGeneration(bool clearAll)
+{
+    m_textView->resetForGeneration(clearAll);
+    if (m_historyButton)
+        m_historyButton->hide();
+    m_closeButton->hide();
+    m_resultPanel->setEnabled(true);
+    m_resultPanel->hide();
+    m_privacy->hide();
+    m_followUp->hide();
+    m_loadingRow->show();
+    emit sigFuncShow(m_textView->toPlainText().isEmpty() ? GeneratePageNone : GeneratePageShow);
+}
+
+void KText2TextContentWidget::onRetry()
+{
+    resetForGeneration(true);
+    m_resultPanel->setEnabled(false);
+}
+
+void KText2TextContentWidget::finishReceiving()
+{
+    m_followUp->hide();
+    m_textView->finishStreaming();
+}
+
+void KText2TextContentWidget::finishTextView()
+{
+    m_textView->finishStreaming();
+}
+
+bool KText2TextContentWidget::isGenerating() const
+{
+    return !m_loadingRow->isHidden();
+}
+
+int KText2TextContentWidget::heightWithFollowUp(int height) const
+{
+    return m_followUp->isHidden() ? height : height + m_followUp->height() - scaled(36);
+}
+
+void KText2TextContentWidget::onFinish(bool stopped)
+{
+    m_finishedMark = true;
+    if (m_returnButton)
+        m_returnButton->setEnabled(true);
+    recordResult();
+    if (!hostKeepsHistory())
+        emit sigCreateAIReplyHistory(stopped);
+    if (m_historyButton)
+        m_historyButton->setVisible(isTextGenerateHistoryVisible() && m_signPrivacy);
+    m_closeButton->show();
+    m_loadingRow->hide();
+    setLoadingAnimationRunning(false);
+    showWordCount();
+    m_resultPanel->show();
+    if (!m_signPrivacy && !m_abandoned && m_privacy->isBuilt())
+        m_privacy->show();
+    if (!m_textView->toPlainText().isEmpty())
+        emit sigFuncShow(UsePage);
+}
+
+QString KText2TextContentWidget::followUpText() const
+{
+    return m_followUp->editor()->getPlainText();
+}
+
+bool KText2TextContentWidget::hasFocusWithin() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    for (const QWidget *w : {static_cast<const QWidget *>(this), static_cast<const QWidget *>(m_followUp),
+                             static_cast<const QWidget *>(m_textView), static_cast<const QWidget *>(m_textView->editor()),
+                             static_cast<const QWidget *>(m_textView->editor()->textEdit())})
+        if (focus == w || w->isAncestorOf(focus))
+            return true;
+    return false;
+}
+
+void KText2TextContentWidget::hideCopyToast()
+{
+    if (m_copyToast && m_copyToast->isVisible())
+        m_copyToast->hide();
+}
+
+void KText2TextContentWidget::setLoadingAnimationRunning(bool running)
+{
+    if (!m_loadingMovie.isValid())
+        return;
+    if (running)
+        m_loadingMovie.start();
+    else
+        m_loadingMovie.stop();
+}
+
+void KText2TextContentWidget::setResizableLayoutMode()
+{
+    m_mainLayout->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    m_textView->setResizable(true);
+    m_textView->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_textView->setMinimumHeight(scaled(32));
+    m_textView->update();
+    if (m_followUp->layout())
+        m_followUp->layout()->setSizeConstraint(QLayout::SetMinAndMaxSize);
+}
+
+void KText2TextContentWidget::setFixedLayoutMode()
+{
+    m_mainLayout->setSizeConstraint(QLayout::SetFixedSize);
+    m_textView->setMinimumHeight(0);
+    m_textView->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_textView->setResizable(false);
+    if (m_followUp->layout())
+        m_followUp->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    updateGeometry();
+}
+
+void KText2TextContentWidget::onSizeChanged()
+{
+    update();
+}
+
+// ---- follow-up question
+
+void KText2TextContentWidget::onContinueAsk()
+{
+    m_resultPanel->hide();
+    m_privacy->hide();
+    m_followUp->clearQuietly();
+    m_followUp->show();
+    m_followUp->setEnabled(true);
+    m_followUp->setFocus();
+    if (m_followUp->editor()->sendButton())
+        m_followUp->editor()->sendButton()->show();
+}
+
+void KText2TextContentWidget::onClose()
+{
+    m_followUp->clearQuietly();
+    m_followUp->hide();
+    m_resultPanel->show();
+    emit sigTextEditorHeightChanged(m_resultPanel->height() - m_followUp->height(), true);
+}
+
+void KText2TextContentWidget::onContinueGenerate(const QString &question, bool)
+{
+    m_titleOverride = kFollowUpTitle;
+    signPrivacy();
+    emit sigContinueGenerate(question, false);
+    setFocus();
+}
+
+// ---- header buttons, skin, main window
+
+void KText2TextContentWidget::postResultUse(const QString &button)
+{
+    if (KMXqInfoC *collection = KMXqInfoC::instance())
+        collection->postGeneralEvent(QStringLiteral("ai_resultuse"), {{QStringLiteral("button"), button}}, 0, 0, 1, true);
+}
+
+void KText2TextContentWidget::onReturnClicked()
+{
+    postResultUse(QStringLiteral("return"));
+    emit sigBackToEditing();
+}
+
+void KText2TextContentWidget::onCloseClicked()
+{
+    postResultUse(QStringLiteral("close"));
+    emit sigClose();
+}
+
+void KText2TextContentWidget::refreshSkin()
+{
+    m_loadingMovie.stop();
+    m_loadingMovie.setFileName(QString());
+    startLoadingMovie();
+    m_loadingMovie.start();
+    const auto icon = [](const char *name) { return KYexnavimoUtilLite::loadThemeIcon(QLatin1String(name)); };
+    if (m_historyButton)
+        m_historyButton->setIcon(icon("generatetext_history"));
+    m_closeButton->setIcon(icon("yex_selectContent_close"));
+    m_previousButton->setIcon(icon("left"));
+    m_nextButton->setIcon(icon("right"));
+    m_rewriteButton->setIcon(icon("change_it"));
+    m_adjustButton->setIcon(icon("adjust"));
+    m_abandonButton->setIcon(icon("garbage"));
+    m_copyButton->setIcon(icon("copy"));
+    m_certificationButton->setIcon(icon("safe"));
+}
+
+bool KText2TextContentWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mainWindow.data()) {
+        if (event->type() == QEvent::WindowDeactivate) {
+            if (auto *window = qobject_cast<KxMainWindow *>(m_mainWindow.data()))
+                m_minimizedMark = window->getVintraWindowStates() & 1;
+        } else if (event->type() == QEvent::WindowActivate && m_minimizedMark && m_finishedMark) {
+            m_minimizedMark = false;
+            m_finishedMark = false;
+            emit sigMainWindowActive();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- privacy
 
 void KText2TextContentWidget::refreshPrivacyShown()
 {
@@ -95,112 +749,6 @@ void KText2TextContentWidget::showAbandonDialog()
     emit sigClose();
 }
 
-void KText2TextContentWidget::appendText(const QString &text, bool finished)
-{
-    m_finished = finished;
-    if (!text.isEmpty()) {
-        QString piece = text;
-        piece.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
-        QTextCursor cursor(m_result->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(piece);
-    }
-    if (!finished)
-        return;
-    m_generating = false;
-    m_loading = false;
-    if (m_result->toPlainText().isEmpty() && !m_versions.isEmpty()) {
-        // An empty answer adds no entry: the shown one comes back.
-        showVersion(m_currentIndex);
-    } else {
-        m_versions.append(m_result->toPlainText());
-        m_commentStates.append(0);
-        m_currentIndex = m_versions.size();
-        m_commentState = 0;
-    }
-    if (!m_signPrivacy && !m_abandoned && m_privacy->isBuilt())
-        m_privacy->show();
-    emit m_answerView->sigFinished();
-    if (!m_versions.last().isEmpty())
-        emit sigFuncShow(UsePage);
-    emit sigCreateAIReplyHistory(false);
-}
-
-void KText2TextContentWidget::clearResult(bool all)
-{
-    if (all)
-        m_result->clear();
-    m_generating = true;
-    emit sigFuncShow(m_result->toPlainText().isEmpty() ? GeneratePageNone : GeneratePageShow);
-}
-
-void KText2TextContentWidget::finishTyping()
-{
-    m_generating = false;
-    m_result->setReadOnly(false);
-    emit m_answerView->sigFinished();
-}
-
-QString KText2TextContentWidget::followUpQuestion() const
-{
-    return m_followUp->text();
-}
-
-void KText2TextContentWidget::setFollowUpQuestion(const QString &text)
-{
-    m_followUp->setText(text);
-}
-
-QString KText2TextContentWidget::plainText() const
-{
-    return m_result->toPlainText();
-}
-
-QString KText2TextContentWidget::selectedText() const
-{
-    return m_result->textCursor().selectedText();
-}
-
-void KText2TextContentWidget::prepareAnswer()
-{
-    m_generating = true;
-}
-
-void KText2TextContentWidget::resetAfterError()
-{
-    m_followUp->hide();
-    finishTyping();
-}
-
-void KText2TextContentWidget::showVersion(int index)
-{
-    if (index < 1 || index > m_versions.size())
-        return;
-    m_currentIndex = index;
-    m_result->setPlainText(m_versions.at(index - 1));
-    setCommentState(m_commentStates.value(index - 1));
-}
-
-void KText2TextContentWidget::startGenerating(const QVariantMap &request)
-{
-    m_generating = true;
-    m_loading = true;
-    m_request = request;
-    m_followUp->setPlaceholderText(tr("additional requirements"));
-}
-
-QVector<int> KText2TextContentWidget::paragraphLevels() const
-{
-    return QVector<int>(qMax(1, m_result->document()->blockCount()), 0);
-}
-
-void KText2TextContentWidget::tagGeneratedShape(IKShape *shape)
-{
-    drawing::AbstractShape *drawn = shape ? drawingShapeOf(shape) : nullptr;
-    if (drawing::TagList *tags = drawn ? drawn->tagList(true) : nullptr)
-        tags->set(QStringLiteral("yex_generatetext"), QStringLiteral("1"));
-}
-
 void KText2TextContentWidget::signPrivacy()
 {
     refreshPrivacyShown();
@@ -218,166 +766,14 @@ void KText2TextContentWidget::signPrivacy()
                 QStringLiteral("deruduvoriruzovo invoke signPrivacyAgreement failed"));
 }
 
-void KText2TextContentWidget::onMergeContent()
+QString KText2TextContentWidget::resultText() const
 {
-    signPrivacy();
-    emit sigMakeDecison(QStringLiteral("insert"), true);
-    emit sigDropOut();
-    inserter().typeText(plainText(), m_send);
+    return m_textView->toPlainText();
 }
 
-void KText2TextContentWidget::onReplaceContent()
+QVector<int> KText2TextContentWidget::paragraphLevels() const
 {
-    signPrivacy();
-    emit sigMakeDecison(QStringLiteral("replace"), true);
-    emit sigDropOut();
-    inserter().replaceText(plainText());
-}
-
-void KText2TextContentWidget::onNewlyAdd()
-{
-    emit sigDropOut();
-    inserter().insertTextBox(plainText());
-}
-
-KText2TextInserter KText2TextContentWidget::inserter() const
-{
-    return KText2TextInserter(
-        m_addTextFramePolicy, [this](const QString &) { return paragraphLevels(); }, &tagGeneratedShape);
-}
-
-void KText2TextContentWidget::onInsertTitle()
-{
-    emit sigDropOut();
-    QStringList lines = plainText().split(QLatin1Char('\n'));
-    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const QString &l) { return l.simplified().isEmpty(); }),
-                lines.end());
-    if (lines.isEmpty())
-        return;
-    KText2TextInserter::Step transaction(KText2TextInserter::undoDescription("Add Text", "DgUil_MRA_Cmd_AddText"));
-    KComPtr<IKTextRange> range;
-    KComPtr<IKSelection> window;
-    int length = 0;
-    if (SUCCEEDED(queryActiveWindow(hostCoreApplication(), window.put())) && window)
-        window->getSelectedTextRange(range.put());
-    if (!range || FAILED(range->getLength(&length)) || length == 0) {
-        range.reset();
-        selectionTextRange(range.put());
-        if (range)
-            range->getLength(&length);
-    }
-    KComPtr<IKTextRangeEx> editable = range ? range.query<IKTextRangeEx>() : KComPtr<IKTextRangeEx>();
-    if (!editable) {
-        transaction.commit();
-        return;
-    }
-    QString rangeText;
-    range->getText(&rangeText);
-    const QStringList paragraphs = rangeText.split(QLatin1Char('\r'));
-    int used = 0;
-    int offset = 0; // start of the paragraph in the range as it is now
-    for (const QString &paragraph : paragraphs) {
-        if (used == lines.size())
-            break;
-        if (!paragraph.simplified().isEmpty()) {
-            const QString title = lines.at(used++) + QChar(0xFF1A);
-            KComPtr<IKTextRange> caret;
-            KComPtr<IKTextRange> inserted;
-            if (SUCCEEDED(editable->getCharacters(offset, 0, caret.put())) && caret)
-                if (KComPtr<IKTextRangeEx> at = caret.query<IKTextRangeEx>())
-                    if (SUCCEEDED(at->insertAfter(title, inserted.put())))
-                        offset += title.size();
-        }
-        offset += paragraph.size() + 1;
-    }
-    // Lines left over follow the titled text; putting them in place of the
-    // selection would wipe the paragraphs just titled.
-    if (used < lines.size()) {
-        int start = 0;
-        editable->getStart(&start);
-        const int end = start + length + (offset - rangeText.size() - 1);
-        KComPtr<IUnknown> owner;
-        KComPtr<IKTextRange> whole;
-        KComPtr<IKTextRange> last;
-        KComPtr<IKTextRange> inserted;
-        KComPtr<IKTextFrame> frame = SUCCEEDED(editable->getParent(owner.put())) ? owner.query<IKTextFrame>()
-                                                                               : KComPtr<IKTextFrame>();
-        if (frame && SUCCEEDED(frame->getTextRange(whole.put())) && whole)
-            if (KComPtr<IKTextRangeEx> wholeEx = whole.query<IKTextRangeEx>())
-                if (SUCCEEDED(wholeEx->getCharacters(end - 1, 1, last.put())) && last)
-                    if (KComPtr<IKTextRangeEx> at = last.query<IKTextRangeEx>())
-                        at->insertAfter(QLatin1Char('\r') + lines.mid(used).join(QLatin1Char('\r')), inserted.put());
-    }
-    transaction.commit();
-}
-
-void KText2TextContentWidget::setCommentState(int state)
-{
-    m_commentState = state;
-    update();
-}
-
-void KText2TextContentWidget::storeCommentState(int state)
-{
-    setCommentState(state);
-    if (m_currentIndex >= 1 && m_currentIndex <= m_commentStates.size())
-        m_commentStates[m_currentIndex - 1] = state;
-}
-
-void KText2TextContentWidget::onComment(int score)
-{
-    storeCommentState(score);
-    if (score == 1)
-        emit sigComment(true);
-    else if (score == 2)
-        emit sigComment(false);
-}
-
-void KText2TextContentWidget::toggleComment(int state)
-{
-    refreshPrivacyShown();
-    // A second click on the same button takes the comment back, unreported.
-    if (m_commentState == state) {
-        storeCommentState(0);
-        return;
-    }
-    storeCommentState(state);
-    emit sigComment(state == 1);
-}
-
-void KText2TextContentWidget::onLikeClicked()
-{
-    toggleComment(1);
-}
-
-void KText2TextContentWidget::onDislikeClicked()
-{
-    toggleComment(2);
-}
-
-void KText2TextContentWidget::onCopyClicked()
-{
-    refreshPrivacyShown();
-    onCopyContent();
-    emit sigMakeDecison(QStringLiteral("copy"), true);
-}
-
-void KText2TextContentWidget::onCopyContent()
-{
-    if (QClipboard *clipboard = QApplication::clipboard())
-        clipboard->setText(plainText());
-    if (!m_copyToast)
-        m_copyToast = new KLiteToastWidget(this);
-    if (m_copyToast->isVisible())
-        return;
-    m_copyToast->setMessageType(4);
-    m_copyToast->setAutoHide(true);
-    m_copyToast->setShowUpDuration(500);
-    m_copyToast->setShowStayDuration(2500);
-    m_copyToast->setText(tr("copy success"));
-    KxApplication *app = KxApplication::instance();
-    QWidget *anchor = app && app->currentMainWindow() ? static_cast<QWidget *>(app->currentMainWindow()) : window();
-    m_copyToast->showOnWidget(anchor, Qt::Alignment(32));
+    return m_textView->paragraphLevels();
 }
 
 void KText2TextContentWidget::signPrivacy(const QVariantMap &, bool)

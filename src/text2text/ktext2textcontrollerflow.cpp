@@ -100,7 +100,7 @@ void KText2TextController::onBackToEditing()
 {
     if (KText2TextContentWidget *content = contentWidget()) {
         bool hasResult = false;
-        for (const QString &version : content->resultVersions())
+        for (const QString &version : content->historyTexts())
             hasResult = hasResult || !version.isEmpty();
         if (hasResult) {
             QPointer<KText2TextController> self(this);
@@ -298,7 +298,7 @@ void KText2TextController::handleGenerateError(int code)
     QString message;
     if (code == 50014 || code == 403000004) {
         if (KText2TextContentWidget *content = contentWidget())
-            content->clearResult(true);
+            content->resetForGeneration(true);
         if (page == 1 && m_generatingDlg) {
             if (sent) {
                 restoreDocumentFocus();

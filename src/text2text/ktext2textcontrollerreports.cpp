@@ -121,7 +121,7 @@ void KText2TextController::onGenerateTextReport()
 int KText2TextController::currentVersionIndex() const
 {
     KText2TextContentWidget *content = contentWidget();
-    return content ? content->currentIndex() : 1;
+    return content ? content->currentHistoryIndex() : 1;
 }
 
 QString KText2TextController::currentVersionText() const
@@ -129,7 +129,7 @@ QString KText2TextController::currentVersionText() const
     KText2TextContentWidget *content = contentWidget();
     if (!content)
         return QString();
-    const QStringList versions = content->resultVersions();
+    const QStringList versions = content->historyTexts();
     const int i = currentVersionIndex();
     return i >= 1 && i <= versions.size() ? versions.at(i - 1) : QString();
 }

@@ -19,6 +19,7 @@
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
 #include "text2text/ktext2textcontentwidget.h"
+#include "text2text/widgets/ktextcontentwidget.h"
 #include "text2text/ktext2textfunctions.h"
 #include "text2text/ktext2textgeneratingdlg.h"
 #include "text2text/ktext2textinfocollect.h"
@@ -330,12 +331,12 @@ void KText2TextController::recordReplyRequest(bool reuseCurrent)
         record.sourceIndex = currentVersionIndex();
         record.functionCode = code;
         if (code == promptConfigText(QStringLiteral("secondSession"))) {
-            record.question = contentWidget() ? contentWidget()->followUpQuestion() : QString();
+            record.question = contentWidget() ? contentWidget()->followUpText() : QString();
             record.title.clear();
         }
     }
     if (KText2TextContentWidget *content = contentWidget())
-        m_replyHistory[content->versionCount() + 1] = record;
+        m_replyHistory[content->historyCount() + 1] = record;
 }
 
 void KText2TextController::requestAdjust()
@@ -358,7 +359,7 @@ void KText2TextController::requestAdjust()
     KText2TextContentWidget *content = contentWidget();
     if (!content)
         return;
-    const int v = content->versionCount();
+    const int v = content->historyCount();
     QVariantMap params{{QStringLiteral("ppt_theme"), m_instructionParams.value(QStringLiteral("ppt_theme"))},
                        {QStringLiteral("page_theme"), m_instructionParams.value(QStringLiteral("page_theme"))},
                        {QStringLiteral("text"), m_replyHistory[v + 1].sourceText}};
@@ -366,10 +367,10 @@ void KText2TextController::requestAdjust()
     const bool continuation = code == QLatin1String("yex_generate_text_continue_prompt");
     if (continuation) {
         const ReplyRecord &record = m_replyHistory[v + 1];
-        content->answerView()->setContinuationSource(record.sourceIndex == 0 ? QString() : record.sourceText);
+        content->textView()->setRetainedText(record.sourceIndex == 0 ? QString() : record.sourceText);
     }
-    content->clearResult(!continuation);
-    content->setOperationLabel(ktext2text::textFunctionLabels().value(code));
+    content->resetForGeneration(!continuation);
+    content->setTitleOverride(ktext2text::textFunctionLabels().value(code));
     m_replyTimer.start();
     sendPrepared(code, params, m_streamReplies, QStringLiteral("onResponseContentResult"));
     m_generatingDlg->prepareAnswer();
@@ -381,15 +382,17 @@ void KText2TextController::requestFollowUp()
     m_generationStopped = false;
     const QString code = promptConfigText(QStringLiteral("secondSession"));
     m_instructionParams.insert(QStringLiteral("function_code"), code);
-    if (KText2TextContentWidget *content = contentWidget())
-        content->clearResult(true);
+    if (KText2TextContentWidget *content = contentWidget()) {
+        content->setTitleOverride(QString::fromUtf8("继续问"));
+        content->resetForGeneration(true);
+    }
     recordReplyRequest(m_followUpFlag);
     m_usageParams.insert(QStringLiteral("preset_menu"), QString::fromUtf8("继续问"));
     m_usageParams.insert(QStringLiteral("answer_use"), QString::fromUtf8("继续问"));
     m_infoCollect->reportInfoCollectEvent(KText2TextInfoCollect::ClickRequest, m_usageParams);
     if (!m_followUpFlag)
         m_infoCollect->reportInfoCollectEvent(KText2TextInfoCollect::ResultUse, m_usageParams);
-    const int v = contentWidget() ? contentWidget()->versionCount() : 0;
+    const int v = contentWidget() ? contentWidget()->historyCount() : 0;
     const ReplyRecord record = m_replyHistory[v + 1];
     const QVariantMap params{
         {QStringLiteral("question"), m_instructionParams.value(QStringLiteral("plainText")).toString() + record.question},
@@ -410,20 +413,20 @@ void KText2TextController::requestRegenerate()
         return;
     const QString code = m_replyHistory[currentVersionIndex()].functionCode;
     if (code.isEmpty()) {
-        content->finishTyping();
+        content->finishTextView();
         return;
     }
     if (code == promptConfigText(QStringLiteral("secondSession"))) {
-        const QString question = content->followUpQuestion();
-        content->clearResult(true);
+        const QString question = content->followUpText();
+        content->resetForGeneration(true);
         onContinueGenerate(question, true);
         return;
     }
     if (code == QLatin1String("yex_generate_text_create_content_prompt") || code == QLatin1String("yex_normal")
         || !m_adjustSent) {
         if (code == QLatin1String("yex_generate_text_continue_prompt"))
-            content->answerView()->setContinuationSource(activeSelectionText());
-        content->clearResult(true);
+            content->textView()->setRetainedText(activeSelectionText());
+        content->resetForGeneration(true);
         m_instructionParams.insert(QStringLiteral("function_code"), code);
         m_infoCollect->reportInfoCollectEvent(KText2TextInfoCollect::ClickRequest, m_usageParams);
         recordReplyRequest(true);

@@ -3,6 +3,7 @@
 #include "support/kyexconfiggetters.h"
 #include "support/kyexnavimoutillite.h"
 #include "text2text/ktext2textcontentwidget.h"
+#include "text2text/widgets/ktextcontentwidget.h"
 #include "transport/http/kxaiserverconfig.h"
 
 #include "mralite/klitestyle.h"
@@ -88,8 +89,10 @@ void KText2TextGeneratingDlg::buildContent()
             title = brand;
     }
     setWindowTitle(title);
+    // Shadow room above and below; the content (576 wide with its left
+    // margin of 10) fills the fixed width.
     const int m = scaled(21);
-    setContentsMargins(m, m, m, m);
+    setContentsMargins(0, m, 0, m);
 
     m_content = new KText2TextContentWidget(this, m_params);
     connect(m_content, &KText2TextContentWidget::sigContinueGenerate, this, &KText2TextGeneratingDlg::sigContinueGenerate);
@@ -115,9 +118,7 @@ void KText2TextGeneratingDlg::buildContent()
     m_topGrip = new KText2TextStretchWidget(this, true);
     m_bottomGrip = new KText2TextStretchWidget(this, false);
     for (KText2TextStretchWidget *grip : {m_topGrip, m_bottomGrip}) {
-        // The grips span the dialog inside its shadow margins, so that the
-        // fixed-size layout keeps the dialog at its width.
-        grip->setFixedSize(scaled(kWidth) - 2 * m, scaled(5));
+        grip->setFixedSize(scaled(kWidth), scaled(5));
         connect(grip, &KText2TextStretchWidget::sigResizeFinished, this, &KText2TextGeneratingDlg::onResizeFinished);
         connect(grip, &KText2TextStretchWidget::sigResizeStart, this, &KText2TextGeneratingDlg::onResizeStart);
     }
@@ -144,51 +145,51 @@ KxYexText2TextAdjustListCommand *KText2TextGeneratingDlg::adjustListCommand() co
 void KText2TextGeneratingDlg::appendText(const QString &text, bool finished)
 {
     if (m_content)
-        m_content->appendText(text, finished);
+        m_content->textView()->appendText(text, finished);
 }
 
 void KText2TextGeneratingDlg::setLoading(bool loading)
 {
     if (m_content)
-        m_content->setLoading(loading);
+        m_content->setLoadingAnimationRunning(loading);
 }
 
 void KText2TextGeneratingDlg::startGenerating(const QVariantMap &request)
 {
     if (!m_content)
         return;
-    m_content->startGenerating(request);
+    m_content->startGeneration(request);
     setFocus();
 }
 
 void KText2TextGeneratingDlg::prepareAnswer()
 {
     if (m_content)
-        m_content->prepareAnswer();
+        m_content->startReceiving();
 }
 
 void KText2TextGeneratingDlg::clearResult()
 {
     if (!m_content)
         return;
-    m_content->clearResult(true);
+    m_content->resetForGeneration(true);
     update();
 }
 
 void KText2TextGeneratingDlg::resetAfterError()
 {
     if (m_content)
-        m_content->resetAfterError();
+        m_content->finishReceiving();
 }
 
 QString KText2TextGeneratingDlg::resultPlainText() const
 {
-    return m_content ? m_content->plainText() : QString();
+    return m_content ? m_content->textView()->toPlainText() : QString();
 }
 
 QString KText2TextGeneratingDlg::selectedResultText() const
 {
-    return m_content ? m_content->selectedText() : QString();
+    return m_content ? m_content->textView()->selectedText() : QString();
 }
 
 bool KText2TextGeneratingDlg::hasFocusInside() const
@@ -205,8 +206,8 @@ bool KText2TextGeneratingDlg::isGenerating() const
 void KText2TextGeneratingDlg::handleEscape()
 {
     if (isGenerating()) {
-        m_content->finishTyping();
-        emit m_content->sigStopGenerate();
+        m_content->finishTextView();
+        emit sigStopGenerate();
         return;
     }
     onCloseBtnClicked();
@@ -225,11 +226,15 @@ void KText2TextGeneratingDlg::onPositionChanged(const QPoint &pos)
 void KText2TextGeneratingDlg::onResizeStart()
 {
     m_layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    if (m_content)
+        m_content->setResizableLayoutMode();
 }
 
 void KText2TextGeneratingDlg::onResizeFinished()
 {
     m_layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (m_content)
+        m_content->setFixedLayoutMode();
 }
 
 void KText2TextGeneratingDlg::onCloseBtnClicked()

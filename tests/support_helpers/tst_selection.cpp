@@ -27,6 +27,29 @@ Select cells(uint32_t id, int r1, int r2, int c1, int c2)
 
 } // namespace
 
+TEST(Selection, FormatStateOfTheSelectedText)
+{
+    const struct
+    {
+        const char *name;
+        Select select;
+        int state;
+    } cases[] = {
+        {"characters of a text box", caret(2, 3), 0},
+        {"shapes without characters", shapes({3}), 0},
+        {"a caret in one table cell", cells(8, 1, 1, 1, 1), 0},
+        {"a block of table cells", cells(8, 1, 4, 1, 2), 1},
+        {"a SmartArt node", [](IKPresentation *p) { return KYexSelectionControl::selectSmartArtNode(p, 9, 1, 0, 0); }, 2},
+        {"nothing", [](IKPresentation *p) { KYexSelectionControl::clearSelection(p); return true; }, 0},
+    };
+    KComPtr<IKPresentation> p = openSelectionFixture();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.select(p.get()));
+        EXPECT_EQ(selectionTextFormatState(), c.state);
+    }
+}
+
 TEST(Selection, AvailabilityMatrix)
 {
     struct Case

@@ -14,6 +14,10 @@
 #include "text2text/ktext2textcontroller.h"
 #include "text2text/ktext2textgeneratingdlg.h"
 #include "text2text/ktext2textinfocollect.h"
+#include "text2text/kyextextobjectedit.h"
+#include "text2text/ktext2texttextedit.h"
+#include "text2text/widgets/kcontinueasktexteditwidget.h"
+#include "text2text/widgets/ktextcontentwidget.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "knavimosdk/knavimosdkcontrol.h"
@@ -57,6 +61,16 @@ inline void clickAt(QWidget *target, const QPoint &global)
     QMouseEvent press(QEvent::MouseButtonPress, target->mapFromGlobal(global), global, Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
+}
+
+// Types a finished answer into the panel as a run does; true once the
+// view has finished it.
+inline bool finishAnswer(KText2TextContentWidget &panel, const QString &text)
+{
+    QSignalSpy finished(panel.textView(), &KTextContentWidget::sigFinish);
+    panel.startReceiving();
+    panel.textView()->appendText(text, true);
+    return finished.wait(15000);
 }
 
 inline const QString kThemeCode = QStringLiteral("yex_generate_text_refine_theme");
@@ -134,7 +148,7 @@ protected:
     }
     bool waitForAnswers(int n)
     {
-        return kyextest::waitFor([&] { return box && box->contentWidget() && box->contentWidget()->versionCount() >= n; });
+        return kyextest::waitFor([&] { return box && box->contentWidget() && box->contentWidget()->historyCount() >= n; });
     }
 
     QList<QJsonObject> composeBodies() const

@@ -1,6 +1,6 @@
 // The privacy strip from the online configuration and the abandon-use
 // dialog's revocation through the entry plug-in.
-#include "text2text/ktext2textcontentwidget.h"
+#include "text2texttestenv.h"
 #include "text2text/widgets/ktext2textprivacywidget.h"
 #include "text2text/widgets/kxtext2textabandonusedialog.h"
 
@@ -157,7 +157,7 @@ TEST(Text2TextPrivacy, TheResultPanelClosesOnlyWhenTheAbandonIsConfirmed)
         kentryplugin::control::install();
         KText2TextContentWidget panel(nullptr, {{"isSignPrivacy", false}});
         panel.show();
-        panel.appendText("answer", true);
+        ASSERT_TRUE(t2ttest::finishAnswer(panel, "answer"));
         ASSERT_TRUE(panel.privacyWidget()->isVisible());
         panel.refreshPrivacyShown();
         EXPECT_TRUE(panel.isPrivacyShown());

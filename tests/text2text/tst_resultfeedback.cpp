@@ -27,15 +27,15 @@ protected:
 
 TEST_F(ResultFeedback, LikesStayWithTheirResultAcrossNavigation)
 {
-    panel->appendText(QStringLiteral("first"), true);
+    ASSERT_TRUE(t2ttest::finishAnswer(*panel, QStringLiteral("first")));
     panel->onLikeClicked();
-    panel->clearResult(true);
-    panel->appendText(QStringLiteral("second"), true);
+    panel->resetForGeneration(true);
+    ASSERT_TRUE(t2ttest::finishAnswer(*panel, QStringLiteral("second")));
     EXPECT_EQ(panel->commentState(), 0);
     panel->onDislikeClicked();
-    panel->showVersion(1);
+    panel->showPreviousResult();
     EXPECT_EQ(panel->commentState(), 1);
-    panel->showVersion(2);
+    panel->showNextResult();
     EXPECT_EQ(panel->commentState(), 2);
     ASSERT_EQ(comments->count(), 2);
     EXPECT_TRUE(comments->at(0).at(0).toBool());
@@ -44,18 +44,18 @@ TEST_F(ResultFeedback, LikesStayWithTheirResultAcrossNavigation)
 
 TEST_F(ResultFeedback, AnEmptyAnswerBringsTheShownResultBack)
 {
-    panel->appendText(QStringLiteral("kept"), true);
+    ASSERT_TRUE(t2ttest::finishAnswer(*panel, QStringLiteral("kept")));
     panel->onLikeClicked();
-    panel->clearResult(true);
-    panel->appendText(QString(), true);
-    EXPECT_EQ(panel->versionCount(), 1);
-    EXPECT_EQ(panel->plainText(), QStringLiteral("kept"));
+    panel->resetForGeneration(true);
+    ASSERT_TRUE(t2ttest::finishAnswer(*panel, QString()));
+    EXPECT_EQ(panel->historyCount(), 1);
+    EXPECT_EQ(panel->textView()->toPlainText(), QStringLiteral("kept"));
     EXPECT_EQ(panel->commentState(), 1);
 }
 
 TEST_F(ResultFeedback, ASecondLikeTakesTheLikeBackSilently)
 {
-    panel->appendText(QStringLiteral("answer"), true);
+    ASSERT_TRUE(t2ttest::finishAnswer(*panel, QStringLiteral("answer")));
     panel->onLikeClicked();
     panel->onLikeClicked();
     EXPECT_EQ(panel->commentState(), 0);
@@ -69,7 +69,7 @@ TEST_F(ResultFeedback, ASecondLikeTakesTheLikeBackSilently)
 
 TEST_F(ResultFeedback, CopyingTwiceSetsTheClipboardTwiceAndShowsOneToast)
 {
-    panel->appendText(QStringLiteral("copied text"), true);
+    ASSERT_TRUE(t2ttest::finishAnswer(*panel, QStringLiteral("copied text")));
     QSignalSpy clipboard(QGuiApplication::clipboard(), &QClipboard::dataChanged);
     QSignalSpy decisions(panel.get(), &KText2TextContentWidget::sigMakeDecison);
     panel->onCopyClicked();

@@ -26,7 +26,7 @@ protected:
         panel = std::make_unique<KText2TextContentWidget>(nullptr, params);
         drops = std::make_unique<QSignalSpy>(panel.get(), &KText2TextContentWidget::sigDropOut);
         decisions = std::make_unique<QSignalSpy>(panel.get(), &KText2TextContentWidget::sigMakeDecison);
-        panel->appendText(answer, true);
+        ASSERT_TRUE(t2ttest::finishAnswer(*panel, answer));
     }
     QString tagOf(uint32_t id)
     {
@@ -72,19 +72,24 @@ TEST_F(ResultInsertion, InsertReplacesOrAppendsByTheSendParameter)
     }
 }
 
-TEST_F(ResultInsertion, ReplaceOfASelectedRangeJoinsTheOpenStep)
+TEST_F(ResultInsertion, ReplaceOfASelectedRangeIsOneUndoStep)
 {
     openDeck();
     ASSERT_TRUE(KYexSelectionControl::selectText(presentation.get(), 3, 0, 3));
-    KYexHostControl::clearCalls();
+    const QString original = textOf(3);
+    const QStringList before = undo();
     makePanel(QStringLiteral("A\nB"));
     panel->onReplaceContent();
     EXPECT_EQ(textOf(3), QStringLiteral("A\rB team shipped the release on time."));
     EXPECT_EQ(tagOf(3), QStringLiteral("1"));
     EXPECT_EQ(drops->count(), 1);
     EXPECT_EQ(decisions->at(0).at(0).toString(), QStringLiteral("replace"));
-    // no step of its own
-    EXPECT_EQ(KYexHostControl::callCount(QStringLiteral("KFormatTransGuard::start")), 0);
+    // text, levels and tag in one step: one undo brings the text back
+    ASSERT_EQ(undo().size(), before.size() + 1);
+    EXPECT_EQ(undo().last(), QStringLiteral("Typing"));
+    ASSERT_EQ(presentation->undo(1), S_OK);
+    EXPECT_EQ(textOf(3), original);
+    EXPECT_EQ(tagOf(3), QString());
 }
 
 TEST_F(ResultInsertion, NewTextBoxFillsTheEmptyTitlePlaceholder)

@@ -111,7 +111,7 @@ TEST_F(Text2TextFixture, OutsideClicksCloseTheBoxOrAreRefusedByTheDialog)
     clickAt(window.get(), outside);
     EXPECT_EQ(toastText(), "AI content is being generated, please wait patiently");
     dlg->appendText("done", true);
-    dlg->contentWidget()->finishTyping();
+    dlg->contentWidget()->finishTextView();
     ASSERT_FALSE(dlg->isGenerating());
     box->plainToast()->hide(); // a shown toast is not replaced
     clickAt(window.get(), outside);

@@ -58,8 +58,8 @@ TEST_F(Text2TextFixture, SelectionEntryRunPassesTheServerGateAndStreamsTheAnswer
     EXPECT_EQ(replace.value("page_theme"), "Theme: Results");
     EXPECT_EQ(replace.value("count"), 37);
     EXPECT_EQ(replace.value("paragraph_count"), "1");
-    EXPECT_EQ(box->contentWidget()->plainText(), "Polished: Our team shipped the release on time.");
-    EXPECT_EQ(box->resultText(), box->contentWidget()->plainText());
+    EXPECT_EQ(box->contentWidget()->textView()->toPlainText(), "Polished: Our team shipped the release on time.");
+    EXPECT_EQ(box->resultText(), box->contentWidget()->textView()->toPlainText());
     EXPECT_TRUE(box->currentRequestId().isEmpty());
     EXPECT_FALSE(box->isReplyTimerActive());
     EXPECT_EQ(eventCount("ai_requestresult"), 1);
@@ -115,7 +115,7 @@ TEST_F(Text2TextFixture, FollowUpsReuseTheSessionAndDrawNewBubbleIds)
     EXPECT_EQ(box->replyHistory().value(2).sourceIndex, 1);
 
     // Follow-up question (kind 4): the typed question about the shown answer.
-    box->contentWidget()->setFollowUpQuestion("Why?");
+    box->contentWidget()->followUpInput()->editor()->getEdit()->setPlainText("Why?");
     box->onContinueGenerate("Why?");
     ASSERT_TRUE(waitForAnswers(3));
     const QJsonObject follow = composeBodies().last().value("system_prompt").toObject();
@@ -154,8 +154,8 @@ TEST_F(Text2TextFixture, AdjustAnswerUseAndReports)
         EXPECT_EQ(box->usageParams().value("answer_use").toString(), QLatin1String(c.answerUse));
     }
     // A continuation keeps the answer text and follows it.
-    EXPECT_TRUE(box->contentWidget()->resultVersions().at(1).startsWith("Polished: "));
-    EXPECT_TRUE(box->contentWidget()->resultVersions().at(1).endsWith("And the story goes on."));
+    EXPECT_TRUE(box->contentWidget()->historyTexts().at(1).startsWith("Polished: "));
+    EXPECT_TRUE(box->contentWidget()->historyTexts().at(1).endsWith("And the story goes on."));
     EXPECT_EQ(eventCount("ai_resultuse"), 3);
     // Regenerating the polishing adjust goes through the adjust again, with
     // the follow-up flag: no further "ai_resultuse".
@@ -288,7 +288,7 @@ TEST_F(Text2TextFixture, SpecialEditionSendsThroughTheChatProxy)
     openPolish();
     EXPECT_EQ(box->session(), nullptr);
     ASSERT_TRUE(waitForAnswers(1));
-    EXPECT_EQ(box->contentWidget()->plainText(), "Polished: Our team shipped the release on time.");
+    EXPECT_EQ(box->contentWidget()->textView()->toPlainText(), "Polished: Our team shipped the release on time.");
     EXPECT_TRUE(composeBodies().isEmpty());
     QStringList codes;
     QList<QJsonObject> bodies;

@@ -27,8 +27,8 @@ TEST_F(Text2TextFlow, PiecesArriveInOrderAndOnlyTheControllersFirstIsTrimmed)
     box->onResponseContentResult(id, part("reply", "  Dear team, "));
     box->onResponseContentResult(id, part("reply", " thank you. "));
     box->onResponseContentResult(id, part("done", ""));
-    ASSERT_EQ(box->contentWidget()->versionCount(), 1);
-    EXPECT_EQ(box->contentWidget()->plainText(), "Dear team, thank you. ");
+    ASSERT_TRUE(waitForAnswers(1));
+    EXPECT_EQ(box->contentWidget()->textView()->toPlainText(), "Dear team, thank you. ");
     EXPECT_EQ(box->resultText(), "Dear team, thank you. ");
     EXPECT_EQ(kdatacollection::control::eventsNamed("ai_requestresult").last().fields.value("result"), "success");
     EXPECT_EQ(kdatacollection::control::eventsNamed("ai_finishrequest").last().fields.value("scene"), "finish");
@@ -41,8 +41,8 @@ TEST_F(Text2TextFlow, PiecesArriveInOrderAndOnlyTheControllersFirstIsTrimmed)
     const QString second = box->currentRequestId();
     box->onResponseContentResult(second, part("reply", "  again"));
     box->onResponseContentResult(second, part("done", "."));
-    ASSERT_EQ(box->contentWidget()->versionCount(), 2);
-    EXPECT_EQ(box->contentWidget()->resultVersions().at(1), "  again.");
+    ASSERT_TRUE(waitForAnswers(2));
+    EXPECT_EQ(box->contentWidget()->historyTexts().at(1), "  again.");
     EXPECT_EQ(kdatacollection::control::eventsNamed("ai_requestresult").last().fields.value("first_duration"), firstDuration);
 }
 
@@ -158,6 +158,8 @@ TEST_F(Text2TextFlow, StopKeepsReceivedTextOrReturnsToTheInput)
 {
     startAwaiting();
     box->onResponseContentResult(box->currentRequestId(), part("reply", "Half"));
+    // stopped once the received text is typed
+    ASSERT_TRUE(kyextest::waitFor([&] { return box->generatingDlg()->resultPlainText() == "Half"; }));
     box->onDlgStopGenerate();
     EXPECT_TRUE(box->isGenerationStopped());
     EXPECT_FALSE(box->isReplyTimerActive());
@@ -180,8 +182,8 @@ TEST_F(Text2TextFlow, StreamedRunThroughTheEmulatorWithLateParts)
     ASSERT_TRUE(kyextest::waitFor([&] { return !box->resultText().isEmpty(); }));
     const QString partial = box->resultText();
     ASSERT_TRUE(waitForAnswers(1));
-    EXPECT_TRUE(box->contentWidget()->plainText().startsWith(partial));
-    EXPECT_EQ(box->contentWidget()->plainText(), "Rewritten (Shorter): Slow [late] text");
+    EXPECT_TRUE(box->contentWidget()->textView()->toPlainText().startsWith(partial));
+    EXPECT_EQ(box->contentWidget()->textView()->toPlainText(), "Rewritten (Shorter): Slow [late] text");
     // A free instruction sends its selection as context, with no theme request.
     const QJsonObject replace = composeBodies().value(0).value("system_prompt").toObject().value("attrs").toObject()
                                     .value("prompt_replace").toObject();
@@ -201,8 +203,14 @@ TEST_F(Text2TextFlow, NothingSelectedSendsNoEarlierText)
     box->instructionParamsRef().insert("text", "stale");
     box->instructionParamsRef().insert("count", 99);
     ASSERT_TRUE(waitForAnswers(1));
-    const QJsonObject replace = composeBodies().value(0).value("system_prompt").toObject().value("attrs").toObject()
-                                    .value("prompt_replace").toObject();
+    // the content request (theme requests go first)
+    QJsonObject replace;
+    for (const QJsonObject &b : composeBodies()) {
+        const QJsonObject r = b.value("system_prompt").toObject().value("attrs").toObject().value("prompt_replace").toObject();
+        if (r.value("require") == "Write a slogan")
+            replace = r;
+    }
+    ASSERT_FALSE(replace.isEmpty());
     EXPECT_EQ(replace.value("text"), "");
     EXPECT_FALSE(replace.contains("count"));
 }

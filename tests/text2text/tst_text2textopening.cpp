@@ -142,7 +142,7 @@ TEST_F(Text2TextFixture, ResultPageMakesOneFixedWidthDialogBesideTheSelection)
     EXPECT_EQ(box->generatingDlg(), dlg.data());
     EXPECT_EQ(dlg->width(), int(KLiteStyle::dpiScaled(586)));
     EXPECT_EQ(dlg->windowTitle(), "ZEP AI");
-    EXPECT_TRUE(dlg->contentWidget()->isLoading());
+    EXPECT_TRUE(dlg->contentWidget()->isGenerating());
     EXPECT_EQ(box->currentPage(), 1);
     box->switchPage(0);
     EXPECT_FALSE(dlg->isVisible());

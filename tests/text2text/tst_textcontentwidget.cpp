@@ -132,3 +132,21 @@ TEST(TextContentWidget, AHistoryResultBringsItsLevelsAndTheHeightIsCapped)
     EXPECT_LE(view.sizeHint().height(), 186);
     EXPECT_EQ(view.minimumSizeHint(), QSize(576, 32));
 }
+
+TEST(TextContentWidget, AContinuationKeepsTheRetainedTextWithItsLevels)
+{
+    KTextContentWidget view;
+    view.show();
+    stream(view, {"a\n####b\nextra"});
+    ASSERT_EQ(view.paragraphLevels(), (QVector<int>{0, 1, 0}));
+    view.setRetainedText("a\nb");
+    view.resetForGeneration(false);
+    EXPECT_EQ(view.toPlainText(), "a\nb");
+    EXPECT_TRUE(view.editor()->isLocked());
+    stream(view, {" more\nc"});
+    EXPECT_EQ(view.toPlainText(), "a\nb more\nc");
+    EXPECT_EQ(view.paragraphLevels(), (QVector<int>{0, 1, 0}));
+    view.resetForGeneration(true);
+    EXPECT_TRUE(view.toPlainText().isEmpty());
+    EXPECT_EQ(view.paragraphLevels(), (QVector<int>{0}));
+}

@@ -3,6 +3,9 @@
 // prints the access check, every request, each piece as the result dialog
 // gets it, then an adjust, a follow-up question, a regenerate, a rating and
 // the history of the answers. Nothing is applied: the deck stays as it is.
+// At the end the result panel of another polish: its text, word count, split
+// button and history; its replace of slide 2's body undone and redone as
+// one step, and an answer filling slide 3's emptied title placeholder.
 // Then the preset instructions and their markup, the last answer typed into
 // the answer view (with an indented paragraph) and the privacy strip.
 // A picture of the result dialog goes to the folder. Last the box opened for
@@ -27,6 +30,15 @@
 #include "text2text/ktext2textgeneratingdlg.h"
 #include "text2text/widgets/ktext2textprivacywidget.h"
 #include "text2text/widgets/ktextcontentwidget.h"
+#include "text2text/widgets/kcontinueasktexteditwidget.h"
+#include "text2text/ktext2texttextedit.h"
+#include "panels/kxyexaigcbutton.h"
+#include "panels/widgets/kyexcomboboxbuttonwidget.h"
+#include "hoxel/kcommand.h"
+#include "support/kyexselectionwrite.h"
+#include "support/kyexshapetext.h"
+#include "support/kyexslidehelpers.h"
+#include "mralite/klitelabel.h"
 #include "panels/kyexinstructionhelper.h"
 
 #include "hoxel/kxmainwindow.h"
@@ -71,14 +83,14 @@ QString oneLine(QString text)
 // Waits for answer `n`, printing each piece as the dialog shows it.
 bool waitForAnswer(KText2TextController *box, int n)
 {
-    QString shown = box->contentWidget() ? box->contentWidget()->plainText() : QString();
+    QString shown = box->contentWidget() ? box->contentWidget()->textView()->toPlainText() : QString();
     const bool done = demoWaitUntil(
         [&] {
             printNewRequests();
             KText2TextContentWidget *content = box->contentWidget();
             if (!content)
                 return false;
-            const QString text = content->plainText();
+            const QString text = content->textView()->toPlainText();
             if (!text.startsWith(shown)) {
                 DemoHost::print(QStringLiteral("dialog: (cleared for the new answer)"));
                 shown.clear();
@@ -87,11 +99,11 @@ bool waitForAnswer(KText2TextController *box, int n)
                 DemoHost::print(QStringLiteral("dialog: + \"%1\"").arg(oneLine(text.mid(shown.size()))));
                 shown = text;
             }
-            return content->versionCount() >= n;
+            return content->historyCount() >= n;
         },
         30000);
     if (done)
-        DemoHost::print(QStringLiteral("dialog: answer %1 \"%2\"").arg(n).arg(oneLine(box->contentWidget()->plainText())));
+        DemoHost::print(QStringLiteral("dialog: answer %1 \"%2\"").arg(n).arg(oneLine(box->contentWidget()->textView()->toPlainText())));
     return done;
 }
 
@@ -279,6 +291,132 @@ int runInstructionBox(DemoHost &host, const QString &folder)
     return waitForAnswer(box, 2) ? 0 : 1;
 }
 
+// Polishing picked on the selection bar: the text box opens and sends at once.
+KText2TextController *openPolishFromSelectionBar(DemoHost &host)
+{
+    KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 3},
+                                                     {QStringLiteral("commandId"), QStringLiteral("Yex_aigc_Polish")},
+                                                     {QStringLiteral("isFromAiSelect"), true},
+                                                     {QStringLiteral("function_code"), QStringLiteral("yex_generate_text_polishing")},
+                                                     {QStringLiteral("Title"), QString::fromUtf8("快速润色")},
+                                                     {QStringLiteral("selectcontentposition"), QStringLiteral("float_bar")},
+                                                     {QStringLiteral("send"), true}});
+    return qobject_cast<KText2TextController *>(KxYexAigcBoxManager::instance()->box(host.document(), 3));
+}
+
+// The text of a shape of a slide (its paragraphs on one line).
+QString bodyOf(DemoHost &host, int slide, int shape)
+{
+    const QJsonArray slides = demoSnapshot(host.presentation()).value(QStringLiteral("slides")).toArray();
+    for (const QJsonValue &s : slides.at(slide - 1).toObject().value(QStringLiteral("shapes")).toArray())
+        if (s.toObject().value(QStringLiteral("id")).toInt() == shape)
+            return demoShapeText(s.toObject()).replace(QLatin1Char('\r'), QStringLiteral(" / "));
+    return QString();
+}
+
+// What the result panel shows under the answer.
+void printPanel(KText2TextContentWidget *content)
+{
+    DemoHost::print(QStringLiteral("panel: text \"%1\"").arg(oneLine(content->textView()->toPlainText())));
+    DemoHost::print(QStringLiteral("panel: word count \"%1\"").arg(content->wordCountLabel()->text()));
+    QStringList menu;
+    for (const MenuListInfo &entry : content->splitButton()->menuList())
+        menu << entry.text;
+    DemoHost::print(QStringLiteral("panel: split button \"%1\"%2")
+                        .arg(content->splitButton()->command()->text(),
+                             menu.isEmpty() ? QString() : QStringLiteral(", menu: %1").arg(menu.join(QStringLiteral(", ")))));
+    DemoHost::print(QStringLiteral("panel: history %1%2")
+                        .arg(content->historyNavigation()->isHidden() ? QStringLiteral("hidden") : content->historyLabel()->text(),
+                             content->previousButton()->isEnabled() ? QStringLiteral(" (previous enabled)") : QString()));
+}
+
+// The result panel of a polish from the selection bar: what it shows, the
+// history, replace of slide 2's body by its split button (one undo step,
+// undone and redone), then an answer that fills slide 3's emptied title.
+int runResultPanel(DemoHost &host, const QString &folder)
+{
+    if (KxYexAigcBoxManager::instance()->box(host.document(), 3))
+        KxYexAigcBoxManager::instance()->destroy(host.document(), GenerateText);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    s_requestsShown = kdatacollection::control::eventsNamed(QStringLiteral("ai_createrequest")).size();
+    const QJsonObject before = demoSnapshot(host.presentation());
+    KYexHostControl::setCurrentSlide(host.presentation(), 2);
+    KYexSelectionControl::selectShapes(host.presentation(), {3});
+    DemoHost::print(QStringLiteral("user: polishes the body of slide 2 again"));
+    KText2TextController *box = openPolishFromSelectionBar(host);
+    if (!box || !waitForAnswer(box, 1))
+        return 1;
+    printPanel(box->contentWidget());
+    DemoHost::print(QStringLiteral("user: adjusts the answer with \"expand\""));
+    box->onAdjustContent({{QStringLiteral("function_code"), QStringLiteral("yex_generate_text_expand_content_prompt")}});
+    if (!waitForAnswer(box, 2))
+        return 1;
+    KText2TextContentWidget *content = box->contentWidget();
+    printPanel(content);
+    DemoHost::print(QStringLiteral("user: goes back to the first result"));
+    content->previousButton()->click();
+    printPanel(content);
+    DemoHost::print(QStringLiteral("user: goes forward again"));
+    content->nextButton()->click();
+    DemoHost::print(QStringLiteral("panel: history %1").arg(content->historyLabel()->text()));
+    const QString answer = content->textView()->toPlainText();
+    const QString picture = QDir(folder).filePath(QStringLiteral("text2text-panel.png"));
+    DemoHost::print(box->generatingDlg()->grab().save(picture) ? QStringLiteral("host: picture %1").arg(picture)
+                                                               : QStringLiteral("host: could not write %1").arg(picture));
+
+    DemoHost::print(QStringLiteral("user: clicks \"%1\"").arg(content->splitButton()->command()->text()));
+    const int steps = KYexHostControl::undoStack(host.presentation()).size();
+    content->splitButton()->command()->trigger();
+    const QString replaced = bodyOf(host, 2, 3);
+    const QStringList undo = KYexHostControl::undoStack(host.presentation());
+    DemoHost::print(QStringLiteral("slide 2 body: \"%1\"").arg(replaced));
+    DemoHost::print(QStringLiteral("host: %1 undo step \"%2\"").arg(undo.size() - steps).arg(undo.value(undo.size() - 1)));
+    host.presentation()->undo(1);
+    const QString undone = bodyOf(host, 2, 3);
+    DemoHost::print(QStringLiteral("user: undoes: slide 2 body \"%1\"").arg(undone));
+    host.presentation()->redo(1);
+    const QString redone = bodyOf(host, 2, 3);
+    DemoHost::print(QStringLiteral("user: redoes: slide 2 body \"%1\"").arg(redone));
+    const bool oneStep = undo.size() == steps + 1 && redone == replaced && replaced == oneLine(answer)
+                         && undone == demoShapeText(before.value(QStringLiteral("slides")).toArray().at(1).toObject()
+                                                        .value(QStringLiteral("shapes")).toArray().at(1).toObject())
+                                          .replace(QLatin1Char('\r'), QStringLiteral(" / "));
+    DemoHost::print(oneStep ? QStringLiteral("host: replace was one undo step") : QStringLiteral("host: replace was not one step"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Slide 3 with its title deleted by the user and nothing selected.
+    KYexHostControl::setCurrentSlide(host.presentation(), 3);
+    KComPtr<IKSlide> slide;
+    KComPtr<IKShape> title;
+    getSlideAt(host.presentation(), 3, slide.put());
+    if (slide && SUCCEEDED(findShapeById(slide.get(), 2, title.put())) && title)
+        setShapeText(title.get(), QString());
+    KYexSelectionControl::clearSelection(host.presentation());
+    DemoHost::print(QStringLiteral("user: deletes the title of slide 3 (now \"%1\") and asks for a title").arg(bodyOf(host, 3, 2)));
+    KText2TextContentWidget panel(nullptr, {{QStringLiteral("addTextFramePolicy"), 0}});
+    panel.startGeneration({{QStringLiteral("scenariosText"), QString::fromUtf8("主题生成")},
+                           {QStringLiteral("plainText"), QStringLiteral("A title for where to see owls")}});
+    bool finished = false;
+    QObject::connect(panel.textView(), &KTextContentWidget::sigFinish, [&finished] { finished = true; });
+    panel.textView()->appendText(QStringLiteral("Where owls live"), true);
+    if (!demoWaitUntil([&finished] { return finished; }, 15000))
+        return 1;
+    printPanel(&panel);
+    DemoHost::print(QStringLiteral("user: clicks \"%1\"").arg(panel.splitButton()->command()->text()));
+    panel.splitButton()->command()->trigger();
+    const QString filled = bodyOf(host, 3, 2);
+    DemoHost::print(QStringLiteral("slide 3 title: \"%1\" (undo step \"%2\")")
+                        .arg(filled, KYexHostControl::undoStack(host.presentation()).value(
+                                         KYexHostControl::undoStack(host.presentation()).size() - 1)));
+    const QJsonObject after = demoSnapshot(host.presentation());
+    printDemoSlides(QStringLiteral("after the panel"), after);
+    const int pictures = writeChangedSlides(host.presentation(), before, after, folder, QStringLiteral("text2text"));
+    DemoHost::print(QStringLiteral("host: %1 changed slides drawn").arg(pictures));
+    if (KxYexAigcBoxManager::instance()->box(host.document(), 3))
+        KxYexAigcBoxManager::instance()->destroy(host.document(), GenerateText);
+    return oneStep && filled == QStringLiteral("Where owls live") && pictures == 2 ? 0 : 1;
+}
+
 int runText2Text(DemoHost &host, const QStringList &args)
 {
     const QString folder = demoOutputFolder(QStringLiteral("text2text"), args.value(0));
@@ -299,14 +437,7 @@ int runText2Text(DemoHost &host, const QStringList &args)
     DemoHost::print(QStringLiteral("user: selects the body of slide 2 (%1)")
                         .arg(KYexSelectionControl::selectionText(host.presentation())));
     DemoHost::print(QStringLiteral("user: picks \"polish\" on the selection bar"));
-    KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 3},
-                                                     {QStringLiteral("commandId"), QStringLiteral("Yex_aigc_Polish")},
-                                                     {QStringLiteral("isFromAiSelect"), true},
-                                                     {QStringLiteral("function_code"), QStringLiteral("yex_generate_text_polishing")},
-                                                     {QStringLiteral("Title"), QString::fromUtf8("快速润色")},
-                                                     {QStringLiteral("selectcontentposition"), QStringLiteral("float_bar")},
-                                                     {QStringLiteral("send"), true}});
-    auto *box = qobject_cast<KText2TextController *>(KxYexAigcBoxManager::instance()->box(host.document(), 3));
+    KText2TextController *box = openPolishFromSelectionBar(host);
     int result = 1;
     if (box) {
         for (const auto &call : kentryplugin::control::recorder().calls()) {
@@ -327,7 +458,7 @@ int runText2Text(DemoHost &host, const QStringList &args)
         bool ok = waitForAnswer(box, 2);
         if (ok) {
             DemoHost::print(QStringLiteral("user: asks \"Which point matters most?\""));
-            box->contentWidget()->setFollowUpQuestion(QStringLiteral("Which point matters most?"));
+            box->contentWidget()->followUpInput()->editor()->getEdit()->setPlainText(QStringLiteral("Which point matters most?"));
             box->onContinueGenerate(QStringLiteral("Which point matters most?"));
             ok = waitForAnswer(box, 3);
         }
@@ -360,12 +491,14 @@ int runText2Text(DemoHost &host, const QStringList &args)
             DemoHost::print(after == before ? QStringLiteral("host: the deck is as it was")
                                             : QStringLiteral("host: the deck changed"));
             result = after == before ? 0 : 1;
-            if (!showResultWidgets(folder, box->contentWidget()->plainText()))
+            if (!showResultWidgets(folder, box->contentWidget()->textView()->toPlainText()))
                 result = 1;
         }
     }
     if (result == 0)
         result = runInstructionBox(host, folder);
+    if (result == 0)
+        result = runResultPanel(host, folder);
     if (result)
         DemoHost::print(QStringLiteral("host: the text box did not finish"));
     if (KxYexAigcBoxManager::instance()->box(host.document(), 3))

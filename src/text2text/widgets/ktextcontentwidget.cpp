@@ -56,9 +56,12 @@ void KTextContentWidget::startStreaming()
 {
     m_pending.clear();
     m_finished = false;
-    // A new result: "#" left over from the last one and its levels are not ours.
+    // A new result: "#" left over from the last one is not ours, and the
+    // levels are those of the text kept in the editor (a continuation).
     m_hashCount = 0;
-    m_levels = QVector<int>{0};
+    m_levels.resize(qMax(1, m_editor->document()->blockCount()));
+    if (m_editor->document()->isEmpty())
+        m_levels = QVector<int>{0};
     if (!m_typingTimer) {
         m_typingTimer = new QTimer(this);
         connect(m_typingTimer, &QTimer::timeout, this, &KTextContentWidget::typeNext);
@@ -131,6 +134,31 @@ void KTextContentWidget::onStopGenerate()
     m_stoppedByUser = true;
     finishStreaming();
     emit sigStopGenerate();
+}
+
+void KTextContentWidget::resetForGeneration(bool clearAll)
+{
+    const QString text = m_editor->toPlainText();
+    const int at = clearAll ? -1 : text.indexOf(m_retainedText);
+    if (clearAll || at < 0 || m_retainedText.isEmpty()) {
+        if (clearAll || m_retainedText.isEmpty())
+            m_editor->clear();
+    } else {
+        QTextCursor cursor(m_editor->document());
+        cursor.setPosition(at + m_retainedText.size());
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        m_editor->moveCursorToEnd();
+    }
+    m_levels.resize(qMax(1, m_editor->document()->blockCount()));
+    if (m_editor->document()->isEmpty())
+        m_levels = QVector<int>{0};
+    m_pending.clear();
+    m_editor->setLocked(true);
+    m_finished = false;
+    m_stoppedByUser = false;
+    m_userHeight = 0;
+    update();
 }
 
 void KTextContentWidget::showText(const QString &text, const QVector<int> &levels)

@@ -28,6 +28,9 @@ public:
     void startStreaming();
     // Ends typing (what is still pending is dropped) and signals sigFinish.
     void finishStreaming();
+    // Back to the start of a run: the editor cleared, or kept up to the end
+    // of the retained text (a continuation); nothing pending, locked.
+    void resetForGeneration(bool clearAll);
     // Shows a whole text at once (a result of the history) with its levels.
     void showText(const QString &text, const QVector<int> &levels);
     void setRetainedText(const QString &text) { m_retainedText = text; }
