@@ -2,6 +2,7 @@
 
 #include "text2text/kxyextext2textadjustlistcommand.h"
 #include "text2text/ktext2texttextedit.h"
+#include "text2text/kxyexsendbutton.h"
 #include "text2text/kyextextobjectedit.h"
 #include "text2text/widgets/customcursortexteditor.h"
 #include "text2text/widgets/kcontinueasktexteditwidget.h"

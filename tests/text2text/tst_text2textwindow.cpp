@@ -8,6 +8,7 @@
 #include "text2text/ktext2texteditwidget.h"
 #include "text2text/widgets/ktext2textprivacywidget.h"
 #include "text2text/ktext2textselection.h"
+#include "text2text/widgets/customcursortexteditor.h"
 #include "text2text/kyextextobjectedit.h"
 #include "text2text/ktext2texttextedit.h"
 
@@ -153,9 +154,9 @@ TEST_F(Text2TextFixture, CopyingASelectedResultNotesTheSeenPrivacyStrip)
     box->switchPage(1);
     KText2TextContentWidget *content = box->contentWidget();
     ASSERT_TRUE(kyextest::waitFor([&] { return content->isVisible(); }));
-    content->appendText("The answer", true);
+    ASSERT_TRUE(t2ttest::finishAnswer(*content, "The answer"));
     content->privacyWidget()->show();
-    auto *result = content->findChild<QPlainTextEdit *>();
+    QTextEdit *result = content->textView()->editor()->textEdit();
     ASSERT_TRUE(result);
     for (const bool selected : {false, true}) {
         QTextCursor cursor = result->textCursor();

@@ -3,6 +3,7 @@
 #include "panels/kxyexaigcbutton.h"
 #include "text2text/ktext2texttextedit.h"
 #include "text2text/kxgradientframetexteditex.h"
+#include "text2text/kxyexsendbutton.h"
 #include "text2text/kyextextobjectedit.h"
 
 #include "hoxel/kzepstyle.h"
@@ -41,7 +42,7 @@ KContinueAskTextEditWidget::KContinueAskTextEditWidget(QWidget *parent) : QWidge
     auto *frame = new KxGradientFrameTextEditEx(this);
     frame->setFixedWidth(int(KZEPStyle::dpiScaled(554)));
     frame->setMinimumHeight(scaled(38));
-    frame->setThemeClass(QStringLiteral("KxContinueInputAigcBox"));
+    frame->setThemeClassName(QStringLiteral("KxContinueInputAigcBox"));
     auto *frameLayout = new QHBoxLayout(frame);
     frameLayout->setContentsMargins(scaled(10), scaled(8), scaled(5), scaled(6));
     m_editor = new KYexTextObjectEdit(frame);
