@@ -210,6 +210,7 @@ QWidget *KText2TextContentWidget::buildHeader()
     m_tipLabel->setFixedHeight(scaled(28));
     m_tipLabel->setMaximumWidth(scaled(221));
     m_tipLabel->setThemeClass(QStringLiteral("KText2TextContentWidgetButton"));
+    m_tipLabel->setElideMode(Qt::ElideRight);
     m_tipLabel->setFont(font);
     row->addWidget(m_tipLabel);
     row->addStretch();
@@ -396,6 +397,8 @@ QLayout *KText2TextContentWidget::buildDecisionRow(QWidget *parent)
     inner->addWidget(m_continueButton);
 
     m_adjustCommand = new KxYexText2TextAdjustListCommand(this, this);
+    // Entries new to the selection entry show only for a run started from it.
+    m_adjustCommand->setShowNewlyAdded(m_aiSelectContent);
     connect(m_adjustCommand, &KxYexText2TextAdjustListCommand::sigContinueAsk, this,
             &KText2TextContentWidget::onContinueAsk);
     m_adjustButton = new KxYexMenuButton(parent);

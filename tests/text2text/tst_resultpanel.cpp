@@ -131,6 +131,16 @@ TEST_F(ResultPanel, StatesShowLoadingResultOrFollowUp)
     EXPECT_FALSE(p.returnButton()->isEnabled());
     EXPECT_EQ(p.tipLabel()->text(), "Write about owls");
     EXPECT_EQ(p.tipLabel()->tipText(), "Write\nabout owls");
+    {
+        // A long instruction is drawn cut to the label's width; its text stays whole.
+        const QString longText = QString("Write about owls ").repeated(12).trimmed();
+        p.tipLabel()->setText(longText);
+        p.tipLabel()->resize(p.tipLabel()->maximumWidth(), p.tipLabel()->height());
+        EXPECT_EQ(p.tipLabel()->text(), longText);
+        EXPECT_TRUE(p.tipLabel()->displayedText().endsWith(QChar(0x2026)));
+        EXPECT_LT(p.tipLabel()->displayedText().size(), longText.size());
+        p.tipLabel()->setText("Write about owls");
+    }
     ASSERT_TRUE(t2ttest::finishAnswer(p, "Owls hunt at night."));
     EXPECT_EQ(state(), "- result - close");
     EXPECT_TRUE(p.returnButton()->isEnabled());

@@ -48,6 +48,8 @@ KContinueAskTextEditWidget::KContinueAskTextEditWidget(QWidget *parent) : QWidge
     m_editor = new KYexTextObjectEdit(frame);
     if (m_editor->clearButton())
         m_editor->clearButton()->hide();
+    m_editor->setKeepEmptyChip(false);
+    m_editor->setMaxVisibleLines(6);
     m_editor->getEdit()->setFixedWidth(scaled(539));
     setFocusProxy(m_editor);
     m_editor->setFocusProxy(m_editor->getEdit());

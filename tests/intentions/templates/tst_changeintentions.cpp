@@ -221,6 +221,9 @@ TEST_F(ChangeTest, anUnreadableSlideCountIsNoEmptyDeckAndASlideWithoutShapesIsRe
     ASSERT_TRUE(waitForEnd());
 
     panel.replies.clear();
+    // The stopped font run may still have reached the service; only the
+    // refused slide run must not.
+    kyexbeautify::control::clearCalls();
     KYexHostControl::failCall("IKSlideRange::getShapes");
     ask("ppt_slide_beautify");
     KYexHostControl::clearFailures();
