@@ -37,7 +37,7 @@ struct Task
 struct Store
 {
     QMutex mutex;
-    QHash<QString, int> urlFailures;
+    QHash<QString, QPair<int, int>> urlFailures; // url -> (error code, second code)
     bool loopbackOnly = false;
     QHash<QString, QUrl> routedHosts;
     vrx::standin::Recorder recorder;
@@ -92,10 +92,13 @@ struct KDownloadMgrPrivate
         if (!owner)
             return;
         owner->taskEnded(id);
-        if (error.errorCode == 0)
+        if (error.errorCode == 0) {
             emit owner->onSuccess(id, path, data);
-        else
-            emit owner->onError(id, error);
+            return;
+        }
+        KDownloadErrorInfo reported = error;
+        reported.url = task.params.url();
+        emit owner->onError(id, reported);
     }
 
     // Reports later, from the event loop, as a download that ends would.
@@ -191,7 +194,8 @@ struct KDownloadMgrPrivate
             Store &s = Store::get();
             QMutexLocker lock(&s.mutex);
             if (s.urlFailures.contains(task.params.url())) {
-                error.errorCode = s.urlFailures.value(task.params.url());
+                error.errorCode = s.urlFailures.value(task.params.url()).first;
+                error.httpStatus = s.urlFailures.value(task.params.url()).second;
                 error.errorMessage = QStringLiteral("injected failure");
             } else if (s.loopbackOnly && !s.routedHosts.contains(url.host()) && url.host() != QLatin1String("localhost")
                        && !QHostAddress(url.host()).isLoopback()) {
@@ -393,11 +397,11 @@ void KMultiDownloadTasks::taskEnded(TASKID task)
 
 namespace kdownloadmgr {
 namespace control {
-void setUrlFailure(const QString &url, int errorCode)
+void setUrlFailure(const QString &url, int errorCode, int secondCode)
 {
     Store &s = Store::get();
     QMutexLocker lock(&s.mutex);
-    s.urlFailures.insert(url, errorCode);
+    s.urlFailures.insert(url, qMakePair(errorCode, secondCode));
 }
 
 void routeHost(const QString &host, const QUrl &target)

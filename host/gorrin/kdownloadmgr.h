@@ -45,6 +45,7 @@ struct KDownloadErrorInfo
     int errorCode = 0;
     QString errorMessage;
     int httpStatus = 0;
+    QString url; // the task's address
 };
 Q_DECLARE_METATYPE(KDownloadErrorInfo)
 

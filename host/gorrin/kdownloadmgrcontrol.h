@@ -7,8 +7,9 @@
 
 namespace kdownloadmgr {
 namespace control {
-// Every task for this exact URL fails with the code, without any request.
-void setUrlFailure(const QString &url, int errorCode);
+// Every task for this exact URL fails with the code (and the second code of
+// the error, its HTTP status), without any request.
+void setUrlFailure(const QString &url, int errorCode, int secondCode = 0);
 // Tasks for this host name (a bucket label in front of a service's name, for
 // example) go to the scheme, host and port of target, with the original name
 // in the "Host" header.

@@ -239,6 +239,20 @@ bool freePresentationAnswer(uint64_t handle, IKPresentation *presentation, const
         *answer = serviceAnswer(handle, r, found);
         return true;
     }
+    if (r.name == QLatin1String("hasPicPlaceHolderInTargetSlide")) {
+        // The picture placeholders of the slide (0-based "slideIndex") and their sizes.
+        const QJsonObject slide = json.value(QStringLiteral("slides")).toArray()
+                                      .at(r.data.value(QStringLiteral("slideIndex")).toInt()).toObject();
+        QJsonArray sizes;
+        for (const QJsonValue &shape : slide.value(QStringLiteral("shapes")).toArray()) {
+            const QJsonObject o = shape.toObject();
+            if (o.value(QStringLiteral("placeholder")).toInt() == kPhPicture)
+                sizes.append(QJsonObject{{"width", o.value(QStringLiteral("width"))},
+                                         {"height", o.value(QStringLiteral("height"))}});
+        }
+        *answer = serviceAnswer(handle, r, QJsonObject{{"hasPicPlaceHolder", !sizes.isEmpty()}, {"picSizeArray", sizes}});
+        return true;
+    }
     if (r.name == QLatin1String("beautifyTargetSlide")) {
         *answer = serviceAnswer(handle, r, QJsonObject());
         return true;

@@ -25,7 +25,8 @@ bool recognitionAnswer(uint64_t handle, const QString &request, const QString &e
 // "getMasterSchemeColors" gives the theme colours of the file by colour name
 // and background type 1; "findTargetSlideBySlideType" the first slide tagged
 // "page_kind" with the type (and its "item_count" tag); "beautifyTargetSlide"
-// succeeds; "GeneratePreviewImg" writes PNGs of the slides.
+// succeeds; "hasPicPlaceHolderInTargetSlide" lists the sizes of the picture
+// placeholders of the slide; "GeneratePreviewImg" writes PNGs of the slides.
 bool freePresentationAnswer(uint64_t handle, IKPresentation *presentation, const QString &request,
                             const QString &exportFolder, QByteArray *answer);
 } // namespace kaiyexservice

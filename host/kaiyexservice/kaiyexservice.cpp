@@ -230,7 +230,14 @@ void ReadYexFile(const char *path, const char *extra, uint64_t, char *answer)
         writeAnswer(answer, kFileAnswerSize, handleAnswer(false, 0, QStringLiteral("file not found")));
         return;
     }
-    const uint64_t handle = s.nextHandle++;
+    // The slide file is read into memory: the handle is the document's address.
+    KComPtr<IKPresentation> document = KYexHostControl::openFreeSlideFile(file);
+    if (!document) {
+        writeAnswer(answer, kFileAnswerSize, handleAnswer(false, 0, QStringLiteral("not a slide file")));
+        return;
+    }
+    const uint64_t handle = uint64_t(reinterpret_cast<quintptr>(static_cast<IUnknown *>(document.get())));
+    s.documents.insert(handle, document);
     s.open.insert(handle, file);
     writeAnswer(answer, kFileAnswerSize, handleAnswer(true, handle, QString()));
 }

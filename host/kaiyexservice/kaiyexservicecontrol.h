@@ -70,7 +70,9 @@ KAIYEX_CONTROL_EXPORT void scriptRecognition(const QStringList &previews, const 
 KAIYEX_CONTROL_EXPORT void setBufferSizeAnswer(int size);
 KAIYEX_CONTROL_EXPORT void clearBufferSizeAnswer();
 
-// "ReadYexFile"/"CopyYexFile" open existing files under new handles; a copy
+// "ReadYexFile" reads a slide file into memory (its handle is the address of
+// the document, as for a copy opened in memory); any other file fails.
+// "CopyYexFile" opens existing files under new handles; a copy
 // copies the file and reports this slide count and code in its "msg". A copy
 // without a target path opens the slide file in memory instead: its handle
 // is the address of the opened document (IUnknown), which stays alive until

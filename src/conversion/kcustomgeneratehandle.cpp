@@ -1,6 +1,7 @@
 #include "conversion/kcustomgeneratehandle.h"
 
 #include "conversion/kcustomgenerateppt.h"
+#include "conversion/kcustomtemplatefragments.h"
 #include "generation/kgeneratepptcontroller.h"
 #include "intentions/pictures/kyexairecognize.h"
 #include "intentions/templates/requestslidetemplateid.h"
@@ -80,6 +81,10 @@ KCustomGenerateHandle::KCustomGenerateHandle(IKDocument *hostDocument,
     m_filler = new KCustomGeneratePpt(m_dispatcher, hostDocument, std::move(transaction),
                                       std::move(navimoDispatcher), this);
     m_downloadTasks = new KMultiDownloadTasks(std::wstring(), this);
+    m_fragments = new KCustomTemplateFragments(m_dispatcher, [this] { return m_userTemplate; }, this);
+    connect(m_fragments, &KCustomTemplateFragments::sigError, this, &KCustomGenerateHandle::onHandleError);
+    connect(m_fragments, &KCustomTemplateFragments::sigMonitor, this,
+            [this](const QVariantMap &fields) { reportMonitor(fields); });
 
     connect(m_filler, &KCustomGeneratePpt::sigShowGeneratePptFinishedToast, this,
             &KCustomGenerateHandle::sigShowGeneratePptFinishedToast);
@@ -292,6 +297,10 @@ void KCustomGenerateHandle::onGenerateProgress(int index, int code, bool isFinis
     emit sigJsApiEvent(QStringLiteral("yex_ai_insert_progress_callback"),
                        {{QStringLiteral("code"), code}, {QStringLiteral("index"), index},
                         {QStringLiteral("isFinish"), isFinish}});
+    // The first inserted page marks the presentation as generated.
+    if (index == 1)
+        if (auto *owner = qobject_cast<KGeneratePptController *>(m_owner.data()))
+            owner->markPresentationGenerated();
     // The end of an insertion run frees the queue.
     if (isFinish && m_runningOperation == OpGenerateFromTemplate)
         runNext();
@@ -349,6 +358,8 @@ HRESULT KCustomGenerateHandle::generatePptFromDefaultTemplate(const QJsonObject 
                  QStringLiteral("generatePptFromDefaultTemplate failed, Open Default File Failed, Code: %1!").arg(code));
         return fail();
     }
+    // A preview of the default template carries the default logo.
+    m_filler->setLogo(QString(), 170, 43, 9, 6, 0);
     m_currentTemplate = m_defaultTemplate;
     m_runningOperation = OpGenerateFromDefault;
     m_generateParams = params;
@@ -413,6 +424,8 @@ void KCustomGenerateHandle::onRequestIdSuccess(const QVariantList &slides)
 {
     for (const QVariant &element : slides)
         m_templateIds.push_back(parseTemplateSlideId(element));
+    if (m_filler)
+        m_filler->setTemplateIds(m_templateIds);
     continueWhenReady();
 }
 
@@ -541,23 +554,9 @@ void KCustomGenerateHandle::onRequestDefaultTemplateFinished(QString requestId, 
 
 TASKID KCustomGenerateHandle::startDownload(const QString &url, const QString &savePath)
 {
-    if (!m_downloadTasks)
-        return TASKID(-1);
-    if (QFileInfo::exists(savePath) || QFileInfo(savePath).isSymLink())
-        QFile::remove(savePath);
-    KDownloadParams params;
-    params.setUrl(url);
-    params.setOperation(kdownload::OperationDownloadFile);
-    params.setPriority(4);
-    params.setEnableSSL(true);
-    params.setEnableRetry(false);
-    params.setSavePath(savePath);
-    const TASKID task = KDownloadMgr::defaultInstance()->createTask(params);
-    if (!task)
-        return TASKID(-1);
-    m_downloadTasks->append(task);
-    m_downloadTasks->run();
-    m_downloadStartTime = QTime::currentTime();
+    const TASKID task = KCustomTemplateFragments::startFileDownload(m_downloadTasks, url, savePath);
+    if (task != TASKID(-1))
+        m_downloadStartTime = QTime::currentTime();
     return task;
 }
 

@@ -28,6 +28,7 @@
 
 class IKDocument;
 class KCustomGeneratePpt;
+class KCustomTemplateFragments;
 class KTransactionController;
 class KYexNavimoDispatcher;
 class KYexAiRecognize;
@@ -37,15 +38,6 @@ class DownloadHelper;
 namespace kaiyexdispatcher {
 class KaiYexDispatcher;
 }
-
-// One template id of a text page of the id reply.
-struct TemplateSlideId
-{
-    int slide_index = 0;
-    int slide_id = 0;
-    int diagram_id = 0;
-    QStringList pictures;
-};
 
 class KCustomGenerateHandle : public QObject
 {
@@ -158,6 +150,7 @@ public:
     int defaultTemplateError() const { return m_defaultTemplateError; }
     QString defaultTemplatePath() const { return m_defaultTemplatePath; }
     KCustomGeneratePpt *filler() const { return m_filler; }
+    KCustomTemplateFragments *fragments() const { return m_fragments; }
     QJsonObject generateParams() const { return m_generateParams; }
     QString requestId() const { return m_requestId; }
     int imageFrom() const { return m_imageFrom; }
@@ -186,6 +179,7 @@ private:
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_dispatcher;
     QPointer<KYexAiRecognize> m_recognizer;
     QPointer<KCustomGeneratePpt> m_filler;
+    KCustomTemplateFragments *m_fragments = nullptr;
     QPointer<KMultiDownloadTasks> m_downloadTasks;
     RequestSlideTemplateId *m_templateIdRequest = nullptr;
     quint64 m_currentTemplate = 0;

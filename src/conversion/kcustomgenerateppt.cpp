@@ -1,6 +1,8 @@
 #include "conversion/kcustomgenerateppt.h"
 
+#include "intentions/templates/kgeneratefenroslide.h"
 #include "intentions/templates/kslidepresentationfile.h"
+#include "intentions/templates/requestfenroslidetemplate.h"
 #include "support/kyexconfiggetters.h"
 #include "support/ktransactioncontroller.h"
 #include "support/kyexslidecopy.h"
@@ -38,6 +40,31 @@ KCustomGeneratePpt::KCustomGeneratePpt(std::shared_ptr<kaiyexdispatcher::KaiYexD
     : QObject(parent), m_dispatcher(std::move(dispatcher)), m_hostDocument(hostDocument),
       m_transaction(std::move(transaction)), m_navimo(std::move(navimoDispatcher))
 {
+    m_templateRequest = new RequestFenroSlideTemplate(this);
+    m_slideDownloader = new KGenerateFenroSlide(this);
+    m_imageDownloader = new KTextCreateImageDownloader(this);
+    connect(m_slideDownloader, &KGenerateFenroSlide::sigRequestMultiSlideFinished, this,
+            &KCustomGeneratePpt::onMultiSlideDownloadFinish, Qt::QueuedConnection);
+    connect(m_slideDownloader, &KGenerateFenroSlide::sigRequestMultiSlideError, this,
+            &KCustomGeneratePpt::onMultiSlideDownloadError, Qt::QueuedConnection);
+    connect(m_slideDownloader, &KGenerateFenroSlide::sigRequestFinished, this,
+            &KCustomGeneratePpt::onTextPageDownloadFinish, Qt::QueuedConnection);
+    connect(m_slideDownloader, &KGenerateFenroSlide::sigRequestError, this,
+            &KCustomGeneratePpt::onTextPageDownloadError, Qt::QueuedConnection);
+    connect(m_slideDownloader, &KGenerateFenroSlide::sigRequestDiagramFinished, this,
+            &KCustomGeneratePpt::onDiagramDownloadFinish, Qt::QueuedConnection);
+    connect(m_slideDownloader, &KGenerateFenroSlide::sigRequestDiagramError, this,
+            &KCustomGeneratePpt::onDiagramDownloadError, Qt::QueuedConnection);
+    connect(m_imageDownloader, &KTextCreateImageDownloader::sigImgDownloadFinished, this,
+            &KCustomGeneratePpt::onTextMatchImgFinished, Qt::DirectConnection);
+    connect(m_imageDownloader, &KTextCreateImageDownloader::sigTextMatchImgError, this,
+            &KCustomGeneratePpt::onTextMatchImgError, Qt::DirectConnection);
+    connect(m_imageDownloader, &KTextCreateImageDownloader::sigImgStrategy, this,
+            [this](const QString &strategy) { m_imgStrategy = strategy; }, Qt::DirectConnection);
+    connect(m_templateRequest, &RequestFenroSlideTemplate::sigFinished, this,
+            &KCustomGeneratePpt::onRequestTemplateIdFinish);
+    connect(m_templateRequest, &RequestFenroSlideTemplate::sigRequestError, this,
+            &KCustomGeneratePpt::onRequestTemplateIdError);
     m_insertTimer = new QTimer(this);
     connect(m_insertTimer, &QTimer::timeout, this, &KCustomGeneratePpt::insertNext);
 }
@@ -283,8 +310,23 @@ void KCustomGeneratePpt::generatePreview(quint64 templateHandle)
 
 void KCustomGeneratePpt::requestPreviewTextPages(const std::vector<int> &pages)
 {
-    const KComPtr<IKPresentation> presentation = kaiyexdispatcher::KaiYexDispatcher::presentationOfHandle(m_prepared);
+    collectImgUrls();
+    const KComPtr<IKPresentation> presentation = targetPresentation();
+    PlannedDownloads planned;
+    size_t r = 0;
     for (int page : pages) {
+        // Records are in page order: those of pages before this one are not previewed.
+        while (r < m_records.size() && m_records[r].pageIndex + m_contentsOffset < page)
+            ++r;
+        if (r < m_records.size() && m_records[r].pageIndex + m_contentsOffset == page) {
+            const TemplateSlideRecord &record = m_records[r];
+            // A record completed by an earlier preview is filled again as it stands.
+            if (!record.settled() || record.textPageFallback)
+                planDownloads(int(r), planned);
+            tryFill(int(r));
+            ++r;
+            continue;
+        }
         // The template's own text slide, copied to its end, takes the page.
         const int index = findTargetSlide(QStringLiteral("pt_text"), QJsonObject());
         const int count = presentation ? slideCount(presentation.get()) : 0;
@@ -296,6 +338,7 @@ void KCustomGeneratePpt::requestPreviewTextPages(const std::vector<int> &pages)
         if (--m_pendingTextPages == 0)
             exportPreview(m_prepared);
     }
+    startDownloads(planned);
 }
 
 void KCustomGeneratePpt::exportPreview(quint64 templateHandle)
@@ -337,11 +380,32 @@ void KCustomGeneratePpt::generateIntoTemplate(quint64 templateHandle, const QJso
     if (target && user)
         aislidebeautify::copyPageSize(target.get(), user.get(), 1, 0);
     insertNext();
+    collectImgUrls();
+    // A run that already ended (or stopped) plans nothing more.
+    if (m_records.empty() || m_stopped || !m_prepared)
+        return;
+    PlannedDownloads planned;
+    for (size_t k = 0; k < m_records.size(); ++k) {
+        const std::vector<int> &slides = m_pageSlides[templateHandle];
+        const int page = m_records[k].pageIndex + m_contentsOffset;
+        if (page < 0 || page >= int(slides.size()) || slides[size_t(page)] != -1)
+            continue;
+        planDownloads(int(k), planned);
+        tryFill(int(k));
+    }
+    m_downloadStart = QTime::currentTime();
+    startDownloads(planned);
 }
 
 void KCustomGeneratePpt::fillPage(int page)
 {
     const BeautifyPageDescription::PageEntry &entry = m_description.pageList().at(page);
+    // A text page with template ids waits for its downloads.
+    if (entry.pageType == QLatin1String("pt_text")) {
+        for (const TemplateSlideRecord &record : m_records)
+            if (record.pageIndex == page - m_contentsOffset)
+                return;
+    }
     const int index = targetSlideOfPage(entry);
     if (index == -1) {
         ++m_nextPage;

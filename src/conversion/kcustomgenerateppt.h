@@ -1,17 +1,25 @@
 #pragma once
 // The page filler of the custom-template flow: it prepares a template
 // presentation for the page's outline, previews pages in it and inserts them
-// into the open deck. This is the part the handle drives so far: the
-// template set it works in and the stop of a running insertion.
+// into the open deck. Text pages for which the template service knows a
+// slide are assembled from that slide, a diagram and pictures downloaded for
+// them (kcustomgeneratepptdownloads.cpp), with fallbacks that keep every page.
 #include <QJsonObject>
 #include <QObject>
+#include <QTime>
 #include <QTimer>
 #include <QSet>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
+#include <QVector>
+#include <QPair>
 
 #include <memory>
 
+#include "intentions/pictures/ktextcreateimagedownloader.h"
+#include "mra/kcomptr.h"
+#include "yexcore/kyexcoreapi.h"
 #include "models/beautify/beautifypagedescription.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
@@ -19,11 +27,41 @@
 #include <vector>
 
 class IKDocument;
+class KGenerateFenroSlide;
 class KTransactionController;
+class RequestFenroSlideTemplate;
 class KYexNavimoDispatcher;
 namespace kaiyexdispatcher {
 class KaiYexDispatcher;
 }
+
+// One template id of a text page of the id reply.
+struct TemplateSlideId
+{
+    int slide_index = 0;
+    int slide_id = 0;
+    int diagram_id = 0;
+    QStringList pictures;
+};
+
+// A text page assembled from template-service downloads: its slide, diagram
+// and pictures, each part settled by its result or at once when not needed.
+struct TemplateSlideRecord
+{
+    int pageIndex = 0; // page of the outline as loaded (before the contents regrouping)
+    int slideId = 0;
+    int diagramId = 0;
+    QStringList imgUrls;
+    bool slideDone = false;
+    bool diagramDone = false;
+    bool picturesDone = false;
+    bool textPageFallback = false; // waits for a plain text-page template
+    QString slideFile;
+    QString diagramFile;
+    std::map<int, ImageInfo> pictures;
+
+    bool settled() const { return slideDone && diagramDone && picturesDone; }
+};
 
 class KCustomGeneratePpt : public QObject
 {
@@ -33,6 +71,8 @@ public:
                        std::shared_ptr<KTransactionController> transaction,
                        std::shared_ptr<KYexNavimoDispatcher> navimoDispatcher, QObject *parent);
 
+    // Starts a new outline: one record per template id.
+    void setTemplateIds(const std::vector<TemplateSlideId> &ids);
     // Binds the template and loads the outline of params against it.
     void prepareTemplate(quint64 templateHandle, const QJsonObject &params, int imageFrom, bool isDefault);
     // The template slide for a page of that type, -1 when the template has none.
@@ -69,6 +109,20 @@ public:
     // Forgets what was prepared for the template (it is about to be closed).
     void removeTemplate(quint64 templateHandle);
 
+    // Copies the pages' picture addresses into the records (both in page order).
+    void collectImgUrls();
+    // Assembles record k once its three parts are settled, then settles its page.
+    void tryFill(int k);
+    void fillFromDownloadedSlide(int k);
+    void buildPictureTextSlide(int k);
+    // The first slide tagged as a text slide, null when none.
+    static KComPtr<IKSlide> findTextLayoutSlide(IKPresentation *presentation);
+
+    const std::vector<TemplateSlideRecord> &records() const { return m_records; }
+    QString slideTag() const { return m_slideTag; }
+    // The template slide of each page of the template (-1 not filled, -2 given up).
+    std::vector<int> pageSlides(quint64 templateHandle) const;
+
     bool isStopped() const { return m_stopped; }
     int nextPage() const { return m_nextPage; }
     quint64 preparedTemplate() const { return m_prepared; }
@@ -80,7 +134,41 @@ signals:
     void sigSendInfoCollect(AiInfoCollectEvent event, const QVariantMap &fields);
     void sigGenerateProgress(int done, int total, bool finished);
 
+public slots:
+    void onTextPageDownloadFinish(int k, const QByteArray &data);
+    void onTextPageDownloadError(int k, int code, const QString &message);
+    void onMultiSlideDownloadFinish(int k, const QByteArray &data);
+    void onMultiSlideDownloadError(int k, int code);
+    void onDiagramDownloadFinish(int k, const QByteArray &data);
+    void onDiagramDownloadError(int k, int code);
+    void onTextMatchImgFinished(int k, const std::map<int, ImageInfo> &pictures);
+    void onTextMatchImgError(int k);
+    void onRequestTemplateIdFinish(int k, const QVariantList &ids);
+    void onRequestTemplateIdError(int k, const QString &message, int code = 0);
+
 private:
+    using DownloadPairs = QVector<QPair<int, int>>;
+    struct PlannedDownloads
+    {
+        DownloadPairs slides;   // (slide id, record)
+        DownloadPairs diagrams; // (diagram id, record)
+        QVector<QPair<int, QStringList>> pictures; // (record, addresses)
+    };
+    // Clears the record's parts and plans the downloads it needs.
+    void planDownloads(int k, PlannedDownloads &planned);
+    void startDownloads(const PlannedDownloads &planned);
+    // After a page was written: the next copy, or the preview's count down.
+    void settlePage();
+    // The template presentation while it is open, null otherwise.
+    KComPtr<IKPresentation> targetPresentation() const;
+    // The outline document of the record's page, empty when out of range.
+    QJsonObject recordDocument(const TemplateSlideRecord &record) const;
+    // A text page made of the program's own title-and-body or a downloaded
+    // text-page slide: all parts settled, its page written.
+    void finishFallbackPage(int k, int slideIndex);
+    void reportDownloadFailure(const QString &requestType, int code);
+    bool validRecord(int k) const { return k >= 0 && k < int(m_records.size()); }
+
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_dispatcher;
     IKDocument *m_hostDocument = nullptr;
     std::shared_ptr<KTransactionController> m_transaction;
@@ -91,6 +179,13 @@ private:
     void recolourForUserTemplate(int slideIndex);
     QJsonObject logoParams() const;
 
+    RequestFenroSlideTemplate *m_templateRequest = nullptr;
+    KGenerateFenroSlide *m_slideDownloader = nullptr;
+    KTextCreateImageDownloader *m_imageDownloader = nullptr;
+    std::vector<TemplateSlideRecord> m_records;
+    QTime m_downloadStart;
+    QString m_slideTag;
+    QString m_imgStrategy;
     quint64 m_prepared = 0;
     bool m_stopped = false;
     bool m_isDefaultTemplate = false;

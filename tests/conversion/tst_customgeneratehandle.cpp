@@ -4,6 +4,7 @@
 #include "kyextestutil.h"
 #include "serviceemulator.h"
 
+#include "gorrin/kdownloadmgrcontrol.h"
 #include "kaiyexservice/kaiyexservicecontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
@@ -193,17 +194,39 @@ TEST_F(CustomGenerateHandleTest, AFailedDownloadTellsANetworkFailureFromOthers)
     {
         const char *name;
         EmulatorReply file;
+        int injected[2]; // error code and second code of the download service, {0, 0} none
         int code;
-    } cases[] = {{"404", EmulatorReply::code(404), 5},
-                 {"dropped", EmulatorReply::raw(QByteArray(4096, 'x'), "application/octet-stream").droppedAfter(0), 19}};
+    } cases[] = {{"404", EmulatorReply::code(404), {0, 0}, 5},
+                 {"dropped", EmulatorReply::raw(QByteArray(4096, 'x'), "application/octet-stream").droppedAfter(0),
+                  {0, 0}, 19},
+                 {"(-6, 0)", EmulatorReply::code(200), {kdownload::ErrorNetwork, 0}, 19},
+                 {"(-6, 5)", EmulatorReply::code(200), {kdownload::ErrorNetwork, 5}, 5}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         emulator().onReply("GET", kTemplatePath, c.file);
+        if (c.injected[0])
+            kdownloadmgr::control::setUrlFailure(emulator().url(kTemplatePath).toString(), c.injected[0],
+                                                 c.injected[1]);
         auto handle = makeHandle();
         ASSERT_TRUE(kyextest::waitFor([&] { return idle(*handle); }));
         EXPECT_EQ(handle->defaultTemplateError(), c.code);
         EXPECT_EQ(handle->defaultTemplate(), 0u);
+        kdownloadmgr::control::reset();
     }
+}
+
+TEST_F(CustomGenerateHandleTest, ACacheEntryThatCannotBeRemovedIsDownloadedBeside)
+{
+    // A folder stands at the cache path: it cannot be removed as a file.
+    QDir().mkpath(cachePath() + "/inner");
+    auto handle = makeHandle();
+    ASSERT_TRUE(kyextest::waitFor([&] { return idle(*handle); }));
+    EXPECT_EQ(templateDownloads(), 1);
+    EXPECT_NE(handle->defaultTemplate(), 0u);
+    EXPECT_EQ(handle->defaultTemplateError(), 0);
+    EXPECT_NE(QFileInfo(handle->defaultTemplatePath()).absoluteFilePath(), QFileInfo(cachePath()).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(cachePath()).isDir()) << "left where it was";
+    handle->cleanup();
 }
 
 TEST_F(CustomGenerateHandleTest, ALinkAtTheCachePathIsNeitherOpenedNorFollowed)

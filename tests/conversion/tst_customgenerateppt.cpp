@@ -2,6 +2,7 @@
 // service library stand-in opens from slide files.
 #include "conversion/kcustomgenerateppt.h"
 
+#include "customtemplatetestenv.h"
 #include "kyextestutil.h"
 #include "support/ktransactioncontroller.h"
 #include "support/kyexslidehelpers.h"
@@ -74,28 +75,8 @@ const QString kTextPage = QStringLiteral(R"({"page_type":"pt_text","children":[{
                                          R"({"node_type":"nt_text","text":"a"},{"node_type":"nt_text","text":"b"},)"
                                          R"({"node_type":"nt_text","text":"c"}]})");
 
-struct OpenedFile
-{
-    quint64 handle = 0;
-    KComPtr<IKPresentation> presentation;
-};
-
-OpenedFile openSlideFile(kaiyexdispatcher::KaiYexDispatcher &dispatcher, const QJsonObject &json, const QString &name)
-{
-    KYexSlideFile file;
-    file.setPresentation(json);
-    QByteArray bytes;
-    file.writeBytes(&bytes, nullptr);
-    const QString path = kyextest::tempFolder() + "/" + name;
-    QFile out(path);
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        out.write(bytes);
-    out.close();
-    OpenedFile opened;
-    int code = 0, count = 0;
-    opened.presentation = dispatcher.openYexFileCopy(path, "-1", opened.handle, code, count);
-    return opened;
-}
+using customtemplatetest::OpenedFile;
+using customtemplatetest::openSlideFile;
 
 class CustomGeneratePptTest : public ::testing::Test
 {
@@ -251,6 +232,8 @@ TEST_F(CustomGeneratePptTest, PreviewsPicturesOfTheFilledPagesInPageOrder)
         {{title, contents, kTextPage, kTextPage, kTextPage, end}, {0, 1, 5, 6}, 2},
         {{title, contents, section, end}, {0, 1, 2, 4}, 0},
         {{title, kTextPage}, {0, 1, 2, 5}, 1},
+        // Six pictures are sent whole.
+        {{title, title, contents, kTextPage, kTextPage, end}, {0, 0, 1, 5, 6, 4}, 2},
     };
     for (const Case &c : cases) {
         kaiyexservice::reset();

@@ -1,5 +1,5 @@
 // The replies of the template service (also the default template's download
-// record of the custom-template handle), the AI gateway and the object storage
+// record and the page fragments of the custom-template handle), the AI gateway and the object storage
 // that the picture matcher, the template slides, the recommendation and match
 // and the slide upload read. The
 // first byte picks the reply slot; the rest is the body the emulator answers
@@ -13,6 +13,7 @@
 #include "serviceemulator.h"
 
 #include "conversion/kcustomgeneratehandle.h"
+#include "conversion/kcustomtemplatefragments.h"
 #include "intentions/pictures/ktextcreateimagedownloader.h"
 #include "intentions/templates/kgeneratefenroslide.h"
 #include "intentions/templates/kslideobjectstorage.h"
@@ -28,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QMetaObject>
 
@@ -87,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     kyextest::ServiceEmulator &emu = emulator();
     if (size < 1)
         return 0;
-    const int slot = data[0] % 11;
+    const int slot = data[0] % 12;
     const QByteArray body = kyexfuzz::bytes(data + 1, size - 1);
     static const char *kPaths[] = {"/proxy/tervalogateway/v1/beautify/text_image_matcher",
                                    "/download/v2/adapter/picture/1",
@@ -99,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                    "/v1/ppt_generator/generate_pptx/match",
                                    "/proxy/morvex/api/ox5/v3.php/api/nimbra/ox5/token",
                                    "/none",
-                                   "/download/v1/theme_mb/fonts"};
+                                   "/download/v1/theme_mb/fonts",
+                                   "/beautify/mb/match/fragment"};
     emu.clearRoutes();
     kyextest::addTemplateSlideRoutes(emu);
     emu.onReply(QStringLiteral("*"), QLatin1String(kPaths[slot]),
@@ -169,6 +172,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         kyexfuzz::check(handle.defaultTemplate() != 0 || handle.defaultTemplateError() == 5
                             || handle.defaultTemplateError() == 19,
                         "a missing default template has its reason");
+        handle.cleanup();
+    } else if (slot == 11) {
+        // A page fragment: the asked type ends downloaded, or the page hears
+        // a failure.
+        KCustomGenerateHandle handle(nullptr, nullptr, nullptr, nullptr);
+        waitUntil([&handle] { return handle.runningOperation() == 0; });
+        KCustomTemplateFragments *fragments = handle.fragments();
+        QObject::connect(fragments, &KCustomTemplateFragments::sigError, count);
+        QObject::connect(fragments, &KCustomTemplateFragments::sigFragmentsReady, count);
+        const QJsonArray rect{0, 0, 960, 540};
+        fragments->requestClip(QStringLiteral("title"), rect, rect, QStringLiteral("slide"),
+                               QStringLiteral("horizontal"));
+        waitUntil([&answers] { return answers > 0; });
+        kyexfuzz::check(answers == 1, "the fragment is answered once");
+        kyexfuzz::check(fragments->runningDownloads() == 0, "no download is left");
+        for (const QString &path : fragments->clipPaths())
+            kyexfuzz::check(QFileInfo(path).absolutePath().endsWith(QStringLiteral("customtemplate_clip")),
+                            "a fragment stays in its folder");
+        // The reply slot for a request that is not pending.
+        fragments->onClipRequestFinish(QStringLiteral("none"), body);
         handle.cleanup();
     } else if (slot == 9) {
         // The upload proxy's reply.

@@ -77,4 +77,25 @@ TEST(CustomTemplateUsage, FailedFetchesOfTheDefaultTemplateAreReported)
     }
 }
 
+TEST(CustomTemplateUsage, TheFirstInsertedPageMarksThePresentationAsGenerated)
+{
+    kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath(),
+                                     {{"version", "1.0"}});
+    emulator().clearRoutes();
+    kyextest::addPptGenerationRoutes(emulator());
+    kyextest::addCustomTemplateRoutes(emulator());
+    kdomainmgr::control::setDomainUrl(QStringLiteral("fenroapizep"), emulator().baseUrl().toString());
+    auto host = std::make_unique<PanelsHost>();
+    auto doc = host->open(QStringLiteral("82"));
+    host->activate(doc.get());
+    auto box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
+    ASSERT_TRUE(kyextest::waitFor([&] { return box->customHandle()->runningOperation() == 0; }));
+    box->customHandle()->onGenerateProgress(2, 0, false);
+    EXPECT_FALSE(box->isSourceTagSet());
+    box->customHandle()->onGenerateProgress(1, 0, false);
+    EXPECT_TRUE(box->isSourceTagSet());
+    box.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace

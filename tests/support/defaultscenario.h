@@ -167,7 +167,18 @@ void addGenerationServiceDefaultRoutes(ServiceEmulator &emu);
 // "md5" is that of emulatorDefaultTemplateFile() and whose "storage_url" is
 // "GET /templates/emu-default-template.pptx": a slide file with a title,
 // contents, section, text and end page (slide tag "page_kind") and four theme colours.
+// The page fragments "POST (/fenro)/beautify/mb/match/fragment" answer code 0
+// with "data" {"url": "GET /fragments/<slide_type>-<mb_type>", "slide_type"},
+// a one-slide file of that page kind (emulatorFragmentFile); a body without a
+// 4-number "content_position" gets code 400; the slide types "refused" (code
+// 403), "broken" (code 500), "silent" (an empty body) and "lost" (a file that
+// is not there, 404) fail.
 void addCustomTemplateRoutes(ServiceEmulator &emu);
+QByteArray emulatorFragmentFile(const QString &name);
+// The one-slide text page that the template service hands out for the
+// template ids 2000 to 2999 (slides and diagrams alike; 2100 to 2199 with a
+// picture placeholder of 300 x 200).
+QByteArray emulatorTemplateSlideFile(int id);
 qint64 emulatorDefaultTemplateId();
 QByteArray emulatorDefaultTemplateFile();
 EmulatorReply defaultTemplateRecordReply(const ServiceEmulator &emu);
@@ -275,8 +286,9 @@ QList<QByteArray> conversionStreamEvents(const QString &scenario);
 //    missing (404); else a file "single-<sid>|<the slide as compact JSON>";
 //  - "(/fenro)/download/v2/adapter/new_diagram_dy|on/1" by ids[0].id: 910 code
 //    40010, 911 no "code", 912 empty "lists", 913 an empty body, 914 a missing
-//    file, 915 an empty "storage_url", 916 another "mb_id" (id + 1000); else
-//    one file "<dy|on>-<id>";
+//    file, 915 an empty "storage_url", 916 another "mb_id" (id + 1000); 2000
+//    to 2999 emulatorTemplateSlideFile(id) (also for template_sid of the
+//    single slide); else one file "<dy|on>-<id>";
 //  - "/download/v2/adapter/picture/1" by ids[0].third_id: "none" in it → empty
 //    "lists", "fail" → code 7, "missing" → a missing file; else a PNG;
 //  - "text_image_matcher": per diagram id (or "1") a library candidate

@@ -130,7 +130,9 @@ EmulatorReply singleSlideReply(const EmulatorRequest &r, FileStore &store, const
     case 904: return answer(0, QString(), {{"file_url", base + QStringLiteral("/tplfiles/missing.pptx")}});
     default: break;
     }
-    const QByteArray file = "single-" + QByteArray::number(sid) + "|" + QJsonDocument(slide).toJson(QJsonDocument::Compact);
+    const QByteArray file = sid >= 2000 && sid < 3000
+        ? emulatorTemplateSlideFile(sid)
+        : "single-" + QByteArray::number(sid) + "|" + QJsonDocument(slide).toJson(QJsonDocument::Compact);
     return answer(0, QStringLiteral("ok"),
                   {{"file_url", store.put(base, QStringLiteral("single_%1.pptx").arg(sid), file)}});
 }
@@ -153,7 +155,9 @@ EmulatorReply batchReply(const EmulatorRequest &r, FileStore &store, const QStri
     default: break;
     }
     const QString name = QStringLiteral("%1_%2.pptx").arg(kind).arg(id);
-    return listed(store.put(base, name, (kind + QLatin1Char('-') + QString::number(id)).toUtf8()), id);
+    const QByteArray file =
+        id >= 2000 && id < 3000 ? emulatorTemplateSlideFile(id) : (kind + QLatin1Char('-') + QString::number(id)).toUtf8();
+    return listed(store.put(base, name, file), id);
 }
 
 EmulatorReply pictureReply(const EmulatorRequest &r, FileStore &store, const QString &base)

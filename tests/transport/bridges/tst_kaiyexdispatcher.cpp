@@ -7,6 +7,7 @@
 #include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kxloggerlitecontrol.h"
 #include "vrx/ksettings.h"
+#include "yexcore/kyexslidefile.h"
 
 #include <gtest/gtest.h>
 
@@ -286,14 +287,29 @@ TEST_F(KaiYexDispatcherTest, FileFunctions)
 {
     KaiYexDispatcher d(nullptr);
     const QString source = kyextest::tempFolder() + "/a.pptx";
+    const QString notSlides = kyextest::tempFolder() + "/text.pptx";
     {
+        KYexSlideFile file;
+        file.setPresentation(QJsonObject{{"slides", QJsonArray{QJsonObject{{"id", 256}, {"shapes", QJsonArray()}}}}});
+        QByteArray bytes;
+        ASSERT_TRUE(file.writeBytes(&bytes, nullptr));
         QFile f(source);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("pptx");
+        f.write(bytes);
+        QFile other(notSlides);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("pptx");
     }
     EXPECT_EQ(d.readYexFile(kyextest::tempFolder() + "/missing.pptx"), 0u);
+    EXPECT_EQ(d.readYexFile(notSlides), 0u);
     const quint64 opened = d.readYexFile(source);
     EXPECT_NE(opened, 0u);
+    const KComPtr<IKPresentation> read = KaiYexDispatcher::presentationOfHandle(opened);
+    ASSERT_TRUE(read);
+    KComPtr<IKSlides> slideList;
+    int count = 0;
+    ASSERT_TRUE(SUCCEEDED(read->getSlides(slideList.put())) && SUCCEEDED(slideList->getCount(&count)));
+    EXPECT_EQ(count, 1);
 
     kaiyexservice::setCopyResult(3, 12);
     int code = -1, slides = -1;

@@ -1,0 +1,63 @@
+#pragma once
+// What the custom-template tests against the service emulator share: the
+// service library stand-in back at its start, the add-on installed, the
+// emulator's credentials, its address for the service domains and a
+// signed-in account; slide files opened in memory by the service library.
+#include "emulatorcredentials.h"
+#include "kyextestutil.h"
+#include "serviceemulator.h"
+#include "transport/bridges/kaiyexdispatcher.h"
+
+#include "yexcore/kyexslidefile.h"
+
+#include "kaiyexservice/kaiyexservicecontrol.h"
+#include "mralite/kaccountsdkcontrol.h"
+#include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kpluginmanagercontrol.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonObject>
+
+namespace customtemplatetest {
+inline void useSignedInEmulator(kyextest::ServiceEmulator &emu)
+{
+    kaiyexservice::reset();
+    kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath(),
+                                     {{"version", "1.0"}});
+    kyextest::useEmulatorCredentials();
+    for (const char *key : {"fenroapizep", "aiapichatserver", "tervalo"})
+        kdomainmgr::control::setDomainUrl(QLatin1String(key), emu.baseUrl().toString());
+    KAccountRecord record;
+    record.zepSid = QStringLiteral("sid-1");
+    record.userId = QStringLiteral("user-42");
+    record.loginState = 1;
+    kaccountsdk::control::setRecord(record);
+}
+
+struct OpenedFile
+{
+    quint64 handle = 0;
+    KComPtr<IKPresentation> presentation;
+};
+
+// The presentation written as a slide file (named name in the test's folder)
+// and opened in memory.
+inline OpenedFile openSlideFile(kaiyexdispatcher::KaiYexDispatcher &dispatcher, const QJsonObject &json,
+                                const QString &name)
+{
+    KYexSlideFile file;
+    file.setPresentation(json);
+    QByteArray bytes;
+    file.writeBytes(&bytes, nullptr);
+    const QString path = kyextest::tempFolder() + "/" + name;
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(bytes);
+    out.close();
+    OpenedFile opened;
+    int code = 0, count = 0;
+    opened.presentation = dispatcher.openYexFileCopy(path, "-1", opened.handle, code, count);
+    return opened;
+}
+} // namespace customtemplatetest
