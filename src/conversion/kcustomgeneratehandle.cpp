@@ -44,24 +44,7 @@ QString who(const char *method)
 }
 
 const qint64 kDefaultLimitKb = 51200;
-const char kThumbnailCallback[] = "yex_ai_requestThumbnailData_callback";
 const char kUploadCallback[] = "yex_ai_upload_file_callback";
-
-// The picture format of the content ("png", "jpeg", "gif", "bmp", "svg",
-// "webp"); empty for anything else.
-QString pictureFormat(QFile &file)
-{
-    const QByteArray head = file.peek(512);
-    if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
-        return QStringLiteral("webp");
-    const QByteArray trimmed = head.trimmed();
-    if (trimmed.startsWith("<svg") || (trimmed.startsWith("<?xml") && head.contains("<svg")))
-        return QStringLiteral("svg");
-    const QString format = QString::fromLatin1(QImageReader::imageFormat(&file)).toLower();
-    static const QStringList known{QStringLiteral("png"), QStringLiteral("jpeg"), QStringLiteral("jpg"),
-                                   QStringLiteral("gif"), QStringLiteral("bmp")};
-    return known.contains(format) ? (format == QLatin1String("jpg") ? QStringLiteral("jpeg") : format) : QString();
-}
 
 QString newPrivateCopyPath()
 {
@@ -102,12 +85,12 @@ KCustomGenerateHandle::KCustomGenerateHandle(IKDocument *hostDocument,
             &KCustomGenerateHandle::onRequestIdSuccess);
     connect(m_templateIdRequest, &RequestSlideTemplateId::sigRequestError, this,
             &KCustomGenerateHandle::onRequestIdFailed);
-    connect(m_filler, &KCustomGeneratePpt::sigExportImgFinish, this, [this](const QStringList &pictures) {
-        emit sigJsApiEvent(QString::fromLatin1(kThumbnailCallback),
-                           {{QStringLiteral("requestId"), m_exportRequestId},
-                            {QStringLiteral("code"), 0},
-                            {QStringLiteral("slides"), QVariant(pictures)}});
-    });
+    connect(m_filler, &KCustomGeneratePpt::sigExportImgFinish, this, &KCustomGenerateHandle::onExportImgFinish);
+    connect(m_recognizer, &KYexAiRecognize::sigProgress, this, &KCustomGenerateHandle::onRecognizeProgress);
+    connect(m_recognizer, &KYexAiRecognize::sigFailed, this, &KCustomGenerateHandle::onRecognizeFailed);
+    connect(m_recognizer, &KYexAiRecognize::sigSuccess, this, &KCustomGenerateHandle::onRecognizeSuccess);
+    connect(m_fragments, &KCustomTemplateFragments::sigFragmentsReady, this,
+            &KCustomGenerateHandle::createThemeTemplate);
     // Only the uploads the page started are reported to it.
     connect(m_uploader.get(), &KYexOx5Uploader::sigUploadSuccess, this,
             [this](const QString &key, const QString &, const QString &url) {
@@ -125,6 +108,7 @@ KCustomGenerateHandle::KCustomGenerateHandle(IKDocument *hostDocument,
                            {{QStringLiteral("code"), 1}, {QStringLiteral("uploadId"), key}});
     });
     m_cloudDownloader = new DownloadHelper(this);
+    connect(m_cloudDownloader, &DownloadHelper::downloaded, this, &KCustomGenerateHandle::onCloudFileDownloadFinished);
 
     requestDefaultTemplate();
 }
@@ -246,36 +230,6 @@ HRESULT KCustomGenerateHandle::requestThumbnailData(const QString &filePath, con
     QMetaObject::invokeMethod(this, "asynCreateTemplateFromWeb", Qt::QueuedConnection, Q_ARG(QString, filePath),
                               Q_ARG(QJsonObject, params), Q_ARG(QString, requestId));
     return S_OK;
-}
-
-void KCustomGenerateHandle::asynCreateTemplateFromWeb(QString filePath, QJsonObject params, QString requestId)
-{
-    m_runningOperation = OpCreateTemplate;
-    if (m_importStage == StageCancelled) {
-        m_importStage = StageIdle;
-        runNext();
-        return;
-    }
-    m_requestId = requestId;
-    m_callbackEvent = QStringLiteral("yex_ai_requestThumbnailData_callback");
-    m_generateParams = params;
-    m_templateStructure = QJsonObject();
-    m_elapsed.start();
-    if (!isLoginOn()) {
-        logError(who("asynCreateTemplateFromWeb"), QStringLiteral("createTemplateFromWeb failed, Un Login Error!"));
-        emit sigJsApiEvent(QString::fromLatin1(kThumbnailCallback),
-                           {{QStringLiteral("requestId"), requestId},
-                            {QStringLiteral("code"), 403},
-                            {QStringLiteral("index"), 0},
-                            {QStringLiteral("isFinish"), true}});
-        m_importStage = StageIdle;
-        runNext();
-        return;
-    }
-    // The import itself is not served yet: the page hears that it failed.
-    logError(who("asynCreateTemplateFromWeb"), QStringLiteral("template import is not available"));
-    Q_UNUSED(filePath);
-    onHandleError(5);
 }
 
 HRESULT KCustomGenerateHandle::stopGeneratePpt()
@@ -698,126 +652,6 @@ QVariantMap KCustomGenerateHandle::clipFailureFields(int code)
             {QStringLiteral("fail_code"), code}};
 }
 
-// Customisation ---------------------------------------------------------------
-
-void KCustomGenerateHandle::runCustomisation(const PendingOperation &entry)
-{
-    if (entry.kind == OpExportPreview) {
-        m_exportRequestId = entry.requestId;
-        if (m_filler && m_currentTemplate) {
-            m_filler->exportPreview(m_currentTemplate);
-        } else {
-            emit sigJsApiEvent(QString::fromLatin1(kThumbnailCallback),
-                               {{QStringLiteral("requestId"), entry.requestId},
-                                {QStringLiteral("code"), 0},
-                                {QStringLiteral("slides"), QVariantList()}});
-        }
-        return;
-    }
-    // Nothing to customise before a template is open.
-    if (!m_filler || !m_currentTemplate)
-        return;
-    const QVariantMap &o = entry.options;
-    const QJsonObject colours = QJsonObject::fromVariantMap(o.value(QStringLiteral("colors")).toMap());
-    if (entry.kind == OpCoverSchemeColor) {
-        m_filler->applyTitlePageSchemeColors(m_currentTemplate, colours);
-        return;
-    }
-    if (o.contains(QStringLiteral("background")))
-        m_filler->applyBackgroundPicture(m_currentTemplate, o.value(QStringLiteral("background")).toString());
-    if (o.contains(QStringLiteral("cover")))
-        m_filler->applyCoverPicture(m_currentTemplate, o.value(QStringLiteral("cover")).toString());
-    if (o.contains(QStringLiteral("logo"))) {
-        m_filler->setLogo(o.value(QStringLiteral("logo")).toString(), 170, 43, 9, 6, entry.value);
-        m_filler->insertLogoOnAllSlides(m_currentTemplate);
-    }
-    if (o.contains(QStringLiteral("colors")))
-        m_filler->applyMasterSchemeColors(m_currentTemplate, colours);
-}
-
-namespace {
-QVariantMap colourOptions(const QJsonArray &colors, int backgroundType)
-{
-    return {{QStringLiteral("colors"), QVariantMap{{QStringLiteral("theme_colors"), colors.toVariantList()},
-                                                   {QStringLiteral("background_type"), backgroundType}}}};
-}
-} // namespace
-
-HRESULT KCustomGenerateHandle::applyBackgroundFromCustom(const QString &requestId, const QString &path)
-{
-    const PendingOperation entry{OpApplyCustom, requestId, {}, {}, {{QStringLiteral("background"), path}}, 0};
-    if (m_runningOperation)
-        enqueueOperation(entry.kind, {}, {}, requestId, entry.options, 0);
-    else
-        runCustomisation(entry);
-    return S_OK;
-}
-
-HRESULT KCustomGenerateHandle::applyCoverFromCustom(const QString &requestId, const QString &path)
-{
-    const PendingOperation entry{OpApplyCustom, requestId, {}, {}, {{QStringLiteral("cover"), path}}, 0};
-    if (m_runningOperation)
-        enqueueOperation(entry.kind, {}, {}, requestId, entry.options, 0);
-    else
-        runCustomisation(entry);
-    return S_OK;
-}
-
-HRESULT KCustomGenerateHandle::applyLogoFromCustom(const QString &requestId, const QString &path, int position)
-{
-    const PendingOperation entry{OpApplyCustom, requestId, {}, {}, {{QStringLiteral("logo"), path}}, position};
-    if (m_runningOperation)
-        enqueueOperation(entry.kind, {}, {}, requestId, entry.options, position);
-    else
-        runCustomisation(entry);
-    return S_OK;
-}
-
-HRESULT KCustomGenerateHandle::applySchemeColorFromCustom(const QString &requestId, const QJsonArray &colors,
-                                                          int backgroundType)
-{
-    const PendingOperation entry{OpApplyCustom, requestId, {}, {}, colourOptions(colors, backgroundType), 0};
-    if (m_runningOperation)
-        enqueueOperation(entry.kind, {}, {}, requestId, entry.options, 0);
-    else
-        runCustomisation(entry);
-    return S_OK;
-}
-
-HRESULT KCustomGenerateHandle::applySchemeColorForCover(const QString &requestId, const QJsonArray &colors,
-                                                        int backgroundType)
-{
-    const PendingOperation entry{OpCoverSchemeColor, requestId, {}, {}, colourOptions(colors, backgroundType), 0};
-    if (m_runningOperation)
-        enqueueOperation(entry.kind, {}, {}, requestId, entry.options, 0);
-    else
-        runCustomisation(entry);
-    return S_OK;
-}
-
-QVariantMap KCustomGenerateHandle::exportPreviewImg(const QString &requestId)
-{
-    const PendingOperation entry{OpExportPreview, requestId, {}, {}, {}, 0};
-    if (m_runningOperation)
-        enqueueOperation(entry.kind, {}, {}, requestId, {}, 0);
-    else
-        runCustomisation(entry);
-    return {{QStringLiteral("code"), 0}};
-}
-
-QVariantMap KCustomGenerateHandle::deleteUserTemplate()
-{
-    if (!m_userTemplate || m_currentTemplate != m_userTemplate)
-        return {{QStringLiteral("code"), 15}};
-    if (m_filler)
-        m_filler->removeTemplate(m_userTemplate);
-    m_dispatcher->closeYexFile(m_userTemplate);
-    m_userTemplate = 0;
-    m_userTemplatePath.clear();
-    m_currentTemplate = m_defaultTemplate;
-    return {{QStringLiteral("code"), 0}};
-}
-
 int KCustomGenerateHandle::getGenerateSlidesCount(int pageType) const
 {
     const quint64 handle = pageType == 1 ? m_userTemplate : pageType == 2 ? m_defaultTemplate : 0;
@@ -849,92 +683,6 @@ qint64 KCustomGenerateHandle::sizeLimitKb(int type)
     return remoteInt(remoteConfigItem(kConfigProject, QString::fromLatin1(key)), int(kDefaultLimitKb));
 }
 
-bool KCustomGenerateHandle::isChosenFile(const QString &path) const
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return !canonical.isEmpty() && m_chosenFiles.contains(canonical);
-}
-
-QVariantMap KCustomGenerateHandle::chooseFile(const QString &title, const QStringList &suffixes,
-                                              const QString &defaultPath)
-{
-    Q_UNUSED(defaultPath)
-    QVariantMap cloud;
-    const QStringList files =
-        KYexnavimoUtilLite::openHostFileDialog(kyexpanels::currentMainWindow(), title, title, suffixes, &cloud);
-    if (files.isEmpty() || files.first().isEmpty())
-        return {};
-    QVariantMap chosen = cloud;
-    chosen.insert(QStringLiteral("filePath"), files.first());
-    chosen.insert(QStringLiteral("FileSize"), QFileInfo(files.first()).size());
-    chosen.insert(QStringLiteral("isCloud"), !cloud.value(QStringLiteral("CloudFileId")).toString().isEmpty());
-    const QString canonical = QFileInfo(files.first()).canonicalFilePath();
-    if (!canonical.isEmpty())
-        m_chosenFiles.insert(canonical);
-    return chosen;
-}
-
-QVariantMap KCustomGenerateHandle::choosePicture(int type, const QString &, const QString &defaultPath)
-{
-    const QStringList suffixes = supportedSuffixes(type);
-    if (suffixes.isEmpty())
-        return {{QStringLiteral("code"), 14}};
-    const QVariantMap chosen = chooseFile(tr("Choose Picture"), suffixes, defaultPath);
-    if (chosen.isEmpty())
-        return {{QStringLiteral("code"), -1}};
-    const QString path = chosen.value(QStringLiteral("filePath")).toString();
-    if (QFileInfo(path).size() / 1024 > sizeLimitKb(type))
-        return {{QStringLiteral("code"), 17}};
-    QVariantMap info = getPictureInfo(path, type);
-    info.insert(QStringLiteral("isCloud"), chosen.value(QStringLiteral("isCloud")).toBool());
-    return info;
-}
-
-QVariantMap KCustomGenerateHandle::chooseTemplateFile(const QString &)
-{
-    QVariantMap chosen = chooseFile(tr("Open File"), supportedSuffixes(4), QString());
-    if (chosen.isEmpty())
-        return {};
-    return {{QStringLiteral("code"), 0},
-            {QStringLiteral("CloudFileId"), chosen.value(QStringLiteral("CloudFileId")).toString()},
-            {QStringLiteral("CloudGroupIds"), chosen.value(QStringLiteral("CloudGroupIds")).toString()},
-            {QStringLiteral("filePath"), chosen.value(QStringLiteral("filePath"))},
-            {QStringLiteral("FileSize"), chosen.value(QStringLiteral("FileSize"))},
-            {QStringLiteral("isCloud"), chosen.value(QStringLiteral("isCloud"))}};
-}
-
-QVariantMap KCustomGenerateHandle::getPictureInfo(const QString &path, int type) const
-{
-    if (path.isEmpty())
-        return {{QStringLiteral("code"), -1}};
-    QVariantMap info{{QStringLiteral("filePath"), path}};
-    QFile file(path);
-    const qint64 size = QFileInfo(path).size();
-    info.insert(QStringLiteral("fileSize"), size);
-    if (size / 1024 > sizeLimitKb(type)) {
-        info.insert(QStringLiteral("code"), 17);
-        return info;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        info.insert(QStringLiteral("code"), 13);
-        return info;
-    }
-    if (size == 0) {
-        info.insert(QStringLiteral("code"), -1);
-        return info;
-    }
-    const QString format = pictureFormat(file);
-    if (format.isEmpty()) {
-        info.insert(QStringLiteral("code"), 13);
-        return info;
-    }
-    const QString mime = format == QLatin1String("svg") ? QStringLiteral("svg+xml") : format;
-    info.insert(QStringLiteral("code"), 0);
-    info.insert(QStringLiteral("data"), QStringLiteral("data:image/") + mime + QStringLiteral(";base64,")
-                                            + QString::fromLatin1(file.readAll().toBase64()));
-    return info;
-}
-
 QVariantMap KCustomGenerateHandle::getUserLoginInfo() const
 {
     return {{QStringLiteral("isLoginOn"), isLoginOn()}};
@@ -953,8 +701,8 @@ QVariantMap KCustomGenerateHandle::uploadFileToOx5(const QString &path)
 
 QVariantMap KCustomGenerateHandle::uploadUserTemplateToOx5(int pageType)
 {
-    if (pageType != 1 || m_userTemplatePath.isEmpty())
+    // The page names a preview picture of the last export by its index.
+    if (!m_uploader || pageType < 0 || pageType >= m_previewImages.size())
         return {{QStringLiteral("code"), -1}};
-    const QVariantMap answer = uploadFileToOx5(m_userTemplatePath);
-    return answer.isEmpty() ? QVariantMap{{QStringLiteral("code"), -1}} : answer;
+    return uploadFileToOx5(m_previewImages.at(pageType));
 }

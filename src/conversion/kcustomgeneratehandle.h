@@ -27,6 +27,7 @@
 #include "mra/mratypes.h"
 
 class IKDocument;
+class KCustomDocumentLoader;
 class KCustomGeneratePpt;
 class KCustomTemplateFragments;
 class KTransactionController;
@@ -61,6 +62,15 @@ public:
         StageMakingTheme = 3,
         StageFilling = 4,
         StageCancelled = 5,
+    };
+    // A file the user picked in the cloud tab of a dialog, fetched one at a time.
+    struct CloudFileRequest
+    {
+        bool isPicture = false;
+        QString requestId;
+        QString cloudFileId;
+        QString filePath;
+        QString groupId;
     };
     struct PendingOperation
     {
@@ -98,18 +108,25 @@ public:
     HRESULT applyLogoFromCustom(const QString &requestId, const QString &path, int position);
     HRESULT applySchemeColorFromCustom(const QString &requestId, const QJsonArray &colors, int backgroundType);
     HRESULT applySchemeColorForCover(const QString &requestId, const QJsonArray &colors, int backgroundType);
+    int applyQueuedCustomisation(const QString &requestId, const QVariantMap &options);
     QVariantMap exportPreviewImg(const QString &requestId);
     QVariantMap deleteUserTemplate();
     int getGenerateSlidesCount(int pageType) const;
 
     // Dialogs, pictures, uploads and sign-in.
-    QVariantMap choosePicture(int type, const QString &requestId, const QString &defaultPath);
+    QVariantMap choosePicture(int type, const QString &requestId, const QString &defaultPath = QString());
     QVariantMap chooseTemplateFile(const QString &requestId);
+    // Only files the handle gave the page (chosen or fetched) are read; others get 13.
     QVariantMap getPictureInfo(const QString &path, int type) const;
+    static QVariantMap templateFileInfo(const QString &path);
+    void enqueueCloudDownload(const CloudFileRequest &request);
+    void sendUserBackgroundImages();
+    void sendUploadTemplateFinishedOperation(const QString &requestId, const QString &operation, int code);
     QVariantMap getUserLoginInfo() const;
     QVariantMap uploadFileToOx5(const QString &path);
     QVariantMap uploadUserTemplateToOx5(int pageType);
-    // A file the user chose in one of the handle's dialogs (canonical path).
+    // A file the handle gave the page: chosen in its dialogs, fetched from the
+    // cloud, or in its own generation folder.
     bool isChosenFile(const QString &path) const;
     // Suffixes and size limit (whole kilobytes) of a picture type (1 to 4).
     static QStringList supportedSuffixes(int type);
@@ -122,6 +139,12 @@ public:
 
     void rollBackUserTemplate();
     void continueWhenReady();
+    // Builds the theme template in the user's presentation from its pages
+    // and the fragments fetched for it.
+    void createThemeTemplate();
+    QJsonObject userSchemeColors() const { return m_userSchemeColors; }
+    QJsonObject templateStructure() const { return m_templateStructure; }
+    QStringList previewImages() const { return m_previewImages; }
 
     // Default template.
     void requestDefaultTemplate();
@@ -168,13 +191,28 @@ public slots:
     void onHandleError(int code);
     void onGenerateProgress(int index, int code, bool isFinish);
 
+    void onLoadingFinished(int code, int slideCount, quint64 document, const QString &filePath,
+                           const QString &requestId);
+    void onRecognizeProgress(QString step);
+    void onRecognizeFailed(int code);
+    void onRecognizeSuccess();
+    void onExportImgFinish(const QStringList &pictures);
+    void onCloudFileDownloadFinished(bool ok, const QString &path);
+
     Q_INVOKABLE void asynCreateTemplateFromWeb(QString filePath, QJsonObject params, QString requestId);
+    Q_INVOKABLE void asynApplyBackgroundFromCustom(QString requestId, QString path);
+    Q_INVOKABLE void asynApplyCoverFromCustom(QString requestId, QString path);
+    Q_INVOKABLE void asynApplyLogoFromCustom(QString requestId, QString path, int position);
+    Q_INVOKABLE void asynApplySchemeColorFromCustom(QString requestId, QJsonArray colors, int backgroundType);
+    Q_INVOKABLE void asynApplySchemeColorForCover(QString requestId, QJsonArray colors, int backgroundType);
 
 private:
     quint64 openPrivateCopy(const QString &source);
     void reportMonitor(const QVariantMap &fields);
     void runCustomisation(const PendingOperation &entry);
-    QVariantMap chooseFile(const QString &title, const QStringList &suffixes, const QString &defaultPath);
+    QJsonObject ownSchemeColors() const;
+    void startNextCloudDownload();
+    void rememberChosen(const QString &path);
 
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_dispatcher;
     QPointer<KYexAiRecognize> m_recognizer;
@@ -212,7 +250,15 @@ private:
     QJsonObject m_lastOutline;
     QString m_lastRequestId;
     int m_lastPictureSource = 0;
-    QString m_exportRequestId;
     QSet<QString> m_chosenFiles;
+    QPointer<KCustomDocumentLoader> m_documentLoader;
+    QJsonObject m_userSchemeColors;
+    int m_titleRestrictedHeight = 0;
+    QStringList m_previewImages;
+    int m_pictureKind = 0;
+    bool m_cloudDownloadRunning = false;
+    std::list<CloudFileRequest> m_cloudDownloadQueue;
+    QString m_cloudRequestId;
+    QString m_cloudPictureName;
     QSet<QString> m_pageUploads; // upload keys the page started
 };

@@ -51,11 +51,8 @@ bool KGeneratePptController::isCustomPathAllowed(const QString &path) const
 {
     if (path.isEmpty())
         return true; // nothing is read
-    if (isUploadAllowed(path) || (m_customHandle && m_customHandle->isChosenFile(path)))
-        return true;
-    const QString folder = QFileInfo(generatePptTempDir()).canonicalFilePath();
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return !folder.isEmpty() && !canonical.isEmpty() && canonical.startsWith(folder + QLatin1Char('/'));
+    // The handle knows the files it gave the page and its own folder.
+    return isUploadAllowed(path) || (m_customHandle && m_customHandle->isChosenFile(path));
 }
 
 KCustomGenerateHandle *KGeneratePptController::customTemplateHandle() const

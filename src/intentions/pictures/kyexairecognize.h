@@ -40,6 +40,8 @@ public:
     // Forgets the previous run; the result stays readable.
     void reset();
     QJsonObject recognizeResult() const { return m_result; }
+    // The background pictures the library exported for the last run.
+    QStringList backgroundPictures() const { return m_backgroundPictures; }
 
     // Address and headers of the classifier request in place of the AI
     // server's base URL and the AI-gateway header set; empty: those.

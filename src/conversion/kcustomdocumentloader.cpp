@@ -1,0 +1,31 @@
+#include "conversion/kcustomdocumentloader.h"
+
+#include "support/kyexidentifiers.h"
+#include "transport/bridges/kaiyexdispatcher.h"
+#include "transport/bridges/kxaigatewayhelper.h"
+
+KCustomDocumentLoader::KCustomDocumentLoader(std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> dispatcher,
+                                             const QString &filePath, const QString &requestId, int pageShapeLimit,
+                                             QObject *parent)
+    : QThread(parent), m_filePath(filePath), m_requestId(requestId), m_pageShapeLimit(pageShapeLimit),
+      m_dispatcher(std::move(dispatcher))
+{
+}
+
+KCustomDocumentLoader::~KCustomDocumentLoader()
+{
+    wait();
+}
+
+void KCustomDocumentLoader::run()
+{
+    const QString target = generatePptTempDir() + newUuidKey() + QStringLiteral(".pptx");
+    int code = 8;
+    int slideCount = 0;
+    quint64 document = 0;
+    if (m_dispatcher && copyFileIfExists(m_filePath, target)) {
+        code = 0;
+        document = m_dispatcher->copyYexFile(target, QString(), QString::number(m_pageShapeLimit), code, slideCount);
+    }
+    emit loadingFinished(code, slideCount, document, m_filePath, m_requestId);
+}

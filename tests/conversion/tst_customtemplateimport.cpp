@@ -1,0 +1,381 @@
+// A presentation of the user's imported as a template, decorated and shown as
+// previews; the page's file choice and the cloud files it fetches.
+#include "conversion/kcustomgeneratehandle.h"
+
+#include "customtemplatetestenv.h"
+#include "defaultscenario.h"
+#include "kyextestutil.h"
+#include "serviceemulator.h"
+#include "support/kyexidentifiers.h"
+#include "transport/http/kxyexaigcnetwork.h"
+
+#include "gorrin/kdownloadmgrcontrol.h"
+#include "kaiyexservice/kaiyexservicecontrol.h"
+#include "kcfdinputbox/kcfdinputboxbase.h"
+#include "mralite/kaccountsdkcontrol.h"
+#include "mralite/kclouddocchannelcontrol.h"
+#include "mralite/kdomainmgrcontrol.h"
+#include "vrx/khostconfigcontrol.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+namespace {
+
+kyextest::ServiceEmulator &emulator()
+{
+    static kyextest::ServiceEmulator emu;
+    return emu;
+}
+
+QString compact(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// The library's answer to a "DispatchService" request of method with result data.
+void scriptServiceResult(const QString &method, const QJsonObject &data)
+{
+    const QJsonObject inner{{"result", true},
+                            {"data", QJsonArray{QJsonObject{{"method", method}, {"result", compact(data)}}}}};
+    kaiyexservice::setDispatchAnswer(
+        method, compact(QJsonObject{{"result", true},
+                                    {"handle", 7},
+                                    {"methodsResult", QJsonArray{QJsonObject{{"method", "DispatchService"},
+                                                                             {"data", compact(inner)}}}}}));
+}
+
+// The library's requests of one method, in call order: (handle, data).
+QList<QPair<quint64, QJsonObject>> libraryRequests(const QString &method)
+{
+    QList<QPair<quint64, QJsonObject>> out;
+    for (const auto &call : kaiyexservice::callsOf("Dispatch")) {
+        const QJsonObject item =
+            QJsonDocument::fromJson(call.request.toUtf8()).object().value("methods").toArray().at(0).toObject();
+        const QJsonObject params = QJsonDocument::fromJson(item.value("params").toString().toUtf8()).object();
+        const QJsonObject api = params.value("apis").toArray().at(0).toObject();
+        const QString name = api.isEmpty() ? item.value("method").toString() : api.value("method").toString();
+        if (name == method)
+            out.append({call.handle, api.isEmpty() ? params : api.value("data").toObject()});
+    }
+    return out;
+}
+
+QString writeSlideFile(const QString &name, int slideCount)
+{
+    QJsonArray slides;
+    // The user's pages carry the page kinds the library tells apart.
+    const char *kinds[] = {"title", "contents", "sectionTitle", "text", "endPage"};
+    for (int i = 0; i < slideCount; ++i)
+        slides.append(QJsonObject{{"id", 256 + i},
+                                  {"tags", QJsonObject{{"page_kind", kinds[qMin(i, 4)]}}},
+                                  {"shapes", QJsonArray{QJsonObject{{"id", 3000 + i}, {"placeholder", 1}, {"left", 60},
+                                                                    {"top", 40}, {"width", 840}, {"height", 80},
+                                                                    {"text", QString("Page %1").arg(i + 1)}}}}});
+    KYexSlideFile file;
+    file.setPresentation({{"name", name}, {"slides", slides}});
+    QByteArray bytes;
+    file.writeBytes(&bytes, nullptr);
+    const QString path = kyextest::tempFolder() + "/" + name;
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    return path;
+}
+
+QString writePicture(const QString &name, QSize size, const char *format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString path = kyextest::tempFolder() + "/" + name;
+    EXPECT_TRUE(image.save(path, format));
+    return path;
+}
+
+class CustomTemplateImportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("TMPDIR", kyextest::tempFolder().toUtf8());
+        customtemplatetest::useSignedInEmulator(emulator());
+        emulator().clearRoutes();
+        emulator().clearRequests();
+        kyextest::installDefaultScenario(emulator());
+        for (const char *key : {"navimoapib", "ai", "root"})
+            kdomainmgr::control::setDomainUrl(QLatin1String(key), emulator().baseUrl().toString());
+        vrx::hostconfig::setValue("VOVARIvaredavOdi", "FontDownloadUrl", kyextest::emulatorFontListPath());
+        kaiyexservice::setRecognitionFromDocuments(true);
+        kaiyexservice::setExportFolder(kyextest::tempFolder() + "/exports");
+        kcfdinputbox::control::setChosenFiles({});
+        kcfdinputbox::control::setChosenRecord({});
+        kclouddoc::control::reset();
+        handle = std::make_unique<KCustomGenerateHandle>(nullptr, nullptr, nullptr, nullptr);
+        events = std::make_unique<QSignalSpy>(handle.get(), &KCustomGenerateHandle::sigJsApiEvent);
+        ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0 && handle->defaultTemplate(); }));
+        // The page first previews its outline in the default template: the template ids are there.
+        const QJsonObject outline{{"root_node", QJsonObject{{"children", QJsonArray{QJsonObject{
+                                      {"page_type", "pt_title"},
+                                      {"children", QJsonArray{QJsonObject{{"node_type", "nt_title"}, {"text", "T"}}}}}}}}}};
+        ASSERT_EQ(handle->generatePptFromDefaultTemplate(outline, "p0", 0), S_OK);
+        ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0; }));
+        events->clear();
+    }
+    void TearDown() override
+    {
+        handle->cleanup();
+        handle.reset();
+        EXPECT_TRUE(kyextest::waitFor([] {
+            return KxYexAigcNetwork::instance()->runningCount() == 0
+                && KxYexAigcNetwork::instance()->pendingCount() == 0 && kdownloadmgr::control::runningCount() == 0;
+        }));
+    }
+    QList<QVariantMap> eventsNamed(const QString &name) const
+    {
+        QList<QVariantMap> out;
+        for (const QList<QVariant> &e : *events)
+            if (e.at(0).toString() == name)
+                out << e.at(1).toMap();
+        return out;
+    }
+    QVariantMap awaitThumbnails()
+    {
+        EXPECT_TRUE(kyextest::waitFor([&] { return !eventsNamed("yex_ai_requestThumbnailData_callback").isEmpty(); }));
+        return eventsNamed("yex_ai_requestThumbnailData_callback").value(0);
+    }
+    // Recognition gives three background pictures; the template has title,
+    // contents, section and end pages of its own.
+    static void scriptRecognisedTemplate()
+    {
+        const QStringList backs{writePicture("b1.png", {64, 36}, "png"), writePicture("b2.png", {64, 36}, "png"),
+                                writePicture("b3.png", {64, 36}, "png")};
+        kaiyexservice::scriptRecognition(backs, backs);
+        scriptServiceResult(
+            "preprocessCustomTemplate",
+            {{"slideRect", QJsonArray{0, 0, 960, 540}},
+             {"title", QJsonObject{{"hasTitle", true}, {"index", 1}, {"area", QJsonArray{1, 2, 3, 4}}}},
+             {"contents", QJsonObject{{"hasTitle", true}, {"hasDiagram", true}, {"index", 2}}},
+             {"sectionTitle", QJsonObject{{"hasTitle", true}, {"index", 5}}},
+             {"text", QJsonObject{{"index", -1}, {"area", QJsonArray{5, 6, 7, 8}}, {"direction", "horizontal"}}},
+             {"endPage", QJsonObject{{"index", 3}}}});
+    }
+
+    std::unique_ptr<KCustomGenerateHandle> handle;
+    std::unique_ptr<QSignalSpy> events;
+};
+
+TEST_F(CustomTemplateImportTest, AUserTemplateIsImportedDecoratedAndPreviewed)
+{
+    scriptRecognisedTemplate();
+    const QString user = writeSlideFile("user.pptx", 4);
+    ASSERT_EQ(handle->requestThumbnailData(user, {}, "imp"), S_OK);
+    const QVariantMap thumbnails = awaitThumbnails();
+    ASSERT_EQ(thumbnails.value("code").toInt(), 0);
+    EXPECT_EQ(thumbnails.value("requestId").toString(), "imp");
+    EXPECT_FALSE(thumbnails.value("slides").toList().isEmpty());
+    EXPECT_TRUE(thumbnails.value("slides").toList().value(0).toMap().value("data").toString().startsWith(
+        "data:image/jpeg;base64,/9j/"));
+    ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0; }));
+    EXPECT_EQ(handle->importStage(), KCustomGenerateHandle::StageIdle);
+    ASSERT_NE(handle->userTemplate(), 0u);
+    EXPECT_EQ(handle->currentTemplate(), handle->userTemplate());
+
+    EXPECT_EQ(eventsNamed("yex_ai_get_user_doc_count").value(0).value("count").toInt(), 4);
+    QStringList steps;
+    for (const QVariantMap &e : eventsNamed("yex_ai_upload_template_finished_operation"))
+        steps << e.value("operation").toString();
+    EXPECT_EQ(steps.first(), "asynStart");
+    EXPECT_TRUE(steps.contains("recognizeFinish"));
+    EXPECT_EQ(steps.last(), "makeThemeTemplate");
+    // A template with every page kind of its own derives its theme with no fragment.
+    const auto themes = libraryRequests("makeThemeTemplate");
+    ASSERT_EQ(themes.size(), 1);
+    EXPECT_EQ(themes[0].second.value("title").toObject().value("path").toString(), QString());
+    EXPECT_EQ(themes[0].second.value("text_slide_index").toInt(), -1);
+    EXPECT_EQ(themes[0].second.value("text").toObject().value("area").toArray(), (QJsonArray{5, 6, 7, 8}));
+    EXPECT_EQ(libraryRequests("preprocessCustomTemplate").value(0).second.value("defaultHandle").toString(),
+              QString::number(handle->defaultTemplate()));
+    // Background pictures of the page kinds whose index names one of the three.
+    const QVariantList backs = eventsNamed("yex_ai_user_background_image_callback").value(0).value("slides").toList();
+    ASSERT_EQ(backs.size(), 5);
+    const QList<int> codes{0, 0, -1, -1, 0};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(backs[i].toMap().value("code").toInt(), codes[i]) << i;
+    EXPECT_TRUE(backs[4].toMap().value("path").toString().endsWith("b3.png"));
+
+    // Decoration while idle runs at once, on the user's template.
+    const QString logo = writePicture("logo.png", {40, 10}, "png");
+    EXPECT_EQ(handle->applyBackgroundFromCustom("d1", user), S_OK);
+    EXPECT_EQ(handle->applyLogoFromCustom("d2", logo, 2), S_OK) << "queued behind the background";
+    ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0 && handle->pendingOperations().empty(); }));
+    ASSERT_EQ(libraryRequests("changeMasterBackground").size(), 1);
+    EXPECT_EQ(libraryRequests("changeMasterBackground")[0].first, handle->userTemplate());
+    const auto logos = libraryRequests("insertCustomLogoForAllSlide");
+    ASSERT_EQ(logos.size(), 1);
+    EXPECT_EQ(logos[0].second.value("logoPosType").toInt(), 2);
+    EXPECT_EQ(logos[0].second.value("imgWidth").toInt(), 170);
+
+    // Empty colours bring back the template's own; an empty cover scheme is sent as it is.
+    EXPECT_EQ(handle->applySchemeColorFromCustom("c1", {}, 2), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0; }));
+    EXPECT_EQ(handle->applySchemeColorForCover("c2", {}, 2), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0 && handle->pendingOperations().empty(); }));
+    EXPECT_EQ(libraryRequests("applyMasterSchemeColors").last().second.value("background_type"),
+              handle->userSchemeColors().value("background_type"));
+    EXPECT_EQ(libraryRequests("applyTitlePageSchemeColors").last().second.value("theme_colors").toArray(), QJsonArray());
+
+    // Removing the user's template brings back the default one; a second removal has nothing to remove.
+    EXPECT_EQ(handle->deleteUserTemplate().value("code").toInt(), 0);
+    EXPECT_EQ(handle->currentTemplate(), handle->defaultTemplate());
+    EXPECT_EQ(handle->userTemplate(), 0u);
+    EXPECT_EQ(handle->deleteUserTemplate().value("code").toInt(), 15);
+}
+
+TEST_F(CustomTemplateImportTest, ChangesMadeWhileAnImportRunsMergeIntoOne)
+{
+    scriptRecognisedTemplate();
+    const QString first = writePicture("first.png", {40, 40}, "png");
+    const QString second = writePicture("second.png", {40, 40}, "png");
+    ASSERT_EQ(handle->requestThumbnailData(writeSlideFile("merge.pptx", 3), {}, "imp"), S_OK);
+    handle->applyBackgroundFromCustom("a", first);
+    handle->applyLogoFromCustom("b", first, 1);
+    handle->applyBackgroundFromCustom("c", second);
+    ASSERT_EQ(handle->pendingOperations().size(), 1u);
+    awaitThumbnails();
+    ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0 && handle->pendingOperations().empty(); }));
+    const auto backgrounds = libraryRequests("changeMasterBackground");
+    ASSERT_EQ(backgrounds.size(), 1);
+    EXPECT_EQ(backgrounds[0].second.value("imgPath").toString(), second);
+    EXPECT_EQ(libraryRequests("insertCustomLogoForAllSlide").size(), 1);
+}
+
+TEST_F(CustomTemplateImportTest, ImportsThatCannotGoOnReportTheirReasonAndKeepThePreviousTemplate)
+{
+    struct Case
+    {
+        const char *name;
+        QString path;
+        bool signedIn;
+        int code;
+        int docCount; // -1: none sent
+    };
+    const Case cases[] = {
+        {"missing file", kyextest::tempFolder() + "/none.pptx", true, 8, -1},
+        {"no slides", writeSlideFile("empty.pptx", 0), true, -1, 0},
+        {"one slide over the limit", writeSlideFile("big.pptx", 51), true, 18, 51},
+        {"signed out", writeSlideFile("out.pptx", 2), false, 403, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        events->clear();
+        if (!c.signedIn) {
+            KAccountRecord record;
+            record.loginState = 0;
+            kaccountsdk::control::setRecord(record);
+        }
+        ASSERT_EQ(handle->requestThumbnailData(c.path, {}, "f"), S_OK);
+        const QVariantMap failure = awaitThumbnails();
+        EXPECT_EQ(failure.value("code").toInt(), c.code);
+        const auto counts = eventsNamed("yex_ai_get_user_doc_count");
+        EXPECT_EQ(counts.isEmpty() ? -1 : counts[0].value("count").toInt(), c.docCount);
+        ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0; }));
+        EXPECT_EQ(handle->userTemplate(), 0u);
+        EXPECT_EQ(handle->importStage(), KCustomGenerateHandle::StageIdle);
+    }
+}
+
+TEST_F(CustomTemplateImportTest, PreviewPicturesBecomeJpegDataWithEmptyAndUnloadableEntries)
+{
+    const QString picture = writePicture("shown.png", {32, 18}, "png");
+    handle->onExportImgFinish({picture, QString(), kyextest::tempFolder() + "/gone.png"});
+    const QVariantList slides = eventsNamed("yex_ai_requestThumbnailData_callback").value(0).value("slides").toList();
+    ASSERT_EQ(slides.size(), 3);
+    EXPECT_TRUE(slides[0].toMap().value("data").toString().startsWith("data:image/jpeg;base64,/9j/"));
+    EXPECT_EQ(slides[1].toMap(), (QVariantMap{{"data", QString()}, {"code", -1}}));
+    EXPECT_EQ(slides[2].toMap(), (QVariantMap{{"data", "data:image/jpeg;base64,"}, {"code", 0}}));
+    EXPECT_EQ(handle->uploadUserTemplateToOx5(-1).value("code").toInt(), -1);
+    EXPECT_EQ(handle->uploadUserTemplateToOx5(3).value("code").toInt(), -1);
+
+    events->clear();
+    handle->onExportImgFinish({});
+    EXPECT_EQ(eventsNamed("yex_ai_requestThumbnailData_callback").value(0).value("code").toInt(), -1);
+    EXPECT_FALSE(eventsNamed("yex_ai_requestThumbnailData_callback").value(0).contains("slides"));
+}
+
+TEST_F(CustomTemplateImportTest, OnlyChosenPicturesAreReadAndOthersAreSentAsPng)
+{
+    struct Case
+    {
+        const char *name;
+        QString path;
+        QString prefix;
+        QSize size; // of the picture the data holds; empty: not checked
+    };
+    const Case cases[] = {
+        {"bmp kept", writePicture("p.bmp", {50, 50}, "bmp"), "data:image/bmp;base64,", {50, 50}},
+        {"small ppm doubled as png", writePicture("p.ppm", {100, 100}, "ppm"), "data:image/png;base64,", {200, 200}},
+        {"large ppm brought down", writePicture("l.ppm", {5000, 3000}, "ppm"), "data:image/png;base64,", {4096, 2457}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(handle->getPictureInfo(c.path, 1).value("code").toInt(), 13) << "not given to the page";
+        kcfdinputbox::control::setChosenFiles({c.path});
+        const QVariantMap info = handle->choosePicture(1, "p");
+        EXPECT_EQ(info.value("code").toInt(), 0);
+        const QString data = info.value("data").toString();
+        ASSERT_TRUE(data.startsWith(c.prefix)) << data.left(40).toStdString();
+        const QImage shown = QImage::fromData(QByteArray::fromBase64(data.mid(c.prefix.size()).toLatin1()));
+        EXPECT_EQ(shown.size(), c.size);
+    }
+}
+
+TEST_F(CustomTemplateImportTest, CloudFilesAreFetchedOneAtATimeUnderTheirPlainName)
+{
+    QDir().mkpath(generatePptTempDir());
+    const QString present = generatePptTempDir() + "present.png";
+    QFile::remove(present);
+    QFile::copy(writePicture("cloud.png", {400, 300}, "png"), present);
+
+    kcfdinputbox::control::setChosenFiles({"../../present.png"});
+    kcfdinputbox::control::setChosenRecord({{"CloudFileId", "f1"}, {"CloudGroupId", "g1"}, {"FileSize", "2048"}});
+    const QVariantMap chosen = handle->choosePicture(3, "c1");
+    EXPECT_EQ(chosen.value("code").toInt(), 0);
+    EXPECT_TRUE(chosen.value("isCloud").toBool());
+    // Already in the generation folder: reported at once, read as the chosen kind.
+    const auto infos = eventsNamed("yex_ai_get_cloud_file_info");
+    ASSERT_EQ(infos.size(), 1);
+    EXPECT_EQ(infos[0].value("requestId").toString(), "c1");
+    EXPECT_TRUE(infos[0].value("isImg").toBool());
+    EXPECT_EQ(infos[0].value("code").toInt(), 0);
+    EXPECT_EQ(QFileInfo(infos[0].value("filePath").toString()).canonicalFilePath(), QFileInfo(present).canonicalFilePath());
+
+    // Two requests in a row: the second is reported after the first, whose fetch fails.
+    events->clear();
+    kclouddoc::control::refuse("downloadCloudFiles");
+    kcfdinputbox::control::setChosenFiles({"remote.pptx"});
+    kcfdinputbox::control::setChosenRecord({{"CloudFileId", "f3"}, {"CloudGroupIds", "g"}, {"FileSize", "10"}});
+    EXPECT_EQ(handle->chooseTemplateFile("c3").value("code").toInt(), 0);
+    kcfdinputbox::control::setChosenFiles({"present.png"});
+    kcfdinputbox::control::setChosenRecord({{"CloudFileId", "f4"}, {"FileSize", "10"}});
+    EXPECT_EQ(handle->choosePicture(3, "c4").value("code").toInt(), 0);
+    ASSERT_TRUE(kyextest::waitFor([&] { return eventsNamed("yex_ai_get_cloud_file_info").size() == 2; }));
+    const auto pair = eventsNamed("yex_ai_get_cloud_file_info");
+    EXPECT_EQ(pair[0].value("requestId").toString(), "c3");
+    EXPECT_EQ(pair[0].value("code").toInt(), 12);
+    EXPECT_EQ(pair[1].value("requestId").toString(), "c4");
+    EXPECT_EQ(pair[1].value("code").toInt(), 0);
+
+    // Over the kind's limit: no fetch at all.
+    events->clear();
+    kcfdinputbox::control::setChosenRecord({{"CloudFileId", "f2"}, {"FileSize", QString::number(51201 * 1024)}});
+    EXPECT_EQ(handle->chooseTemplateFile("c2").value("code").toInt(), 17);
+    EXPECT_TRUE(eventsNamed("yex_ai_get_cloud_file_info").isEmpty());
+}
+
+} // namespace
