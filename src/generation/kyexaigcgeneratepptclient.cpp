@@ -239,6 +239,11 @@ void KOutlineTaskPoller::run()
         reply->deleteLater();
         if (!m_shared->alive)
             return;
+        if (ended()) {
+            // A stop during the poll: whatever came back is not this task's any more.
+            code = -2;
+            break;
+        }
         const QByteArray body = decryptResponseV7(reply->readAll());
         QJsonObject json;
         code = readReplyCode(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), body, json);
@@ -258,8 +263,10 @@ void KOutlineTaskPoller::run()
         code = 0;
         bool ok = false;
         const QJsonObject data = decryptedObject(json.value(QStringLiteral("data")), &ok);
-        if (!json.contains(QStringLiteral("data")) || !ok)
+        if (!json.contains(QStringLiteral("data")) || !ok) {
+            code = -1;
             break;
+        }
         const int status = data.value(QStringLiteral("status")).toInt();
         const int index = data.value(QStringLiteral("index")).toInt();
         const int interval = data.value(QStringLiteral("advised_interval")).toInt(1);
@@ -870,6 +877,7 @@ void KYexAigcGeneratepptClient::doTransform2OutlineFromDocAsync(QVariantMap para
 {
     logVariantMap(writer("doTransform2OutlineFromDocAsync"), params);
     m_shared->stopped = false;
+    ++m_outlineRun;
     m_streamFailed = false;
     m_outlineLines.clear();
     m_topic.clear();
@@ -956,8 +964,14 @@ void KYexAigcGeneratepptClient::onOutlineTaskCreated(const QJsonObject &json)
                                           m_timeoutMs);
     connect(poller, &KOutlineTaskPoller::progress, this, &KYexAigcGeneratepptClient::sigSendSseOutline,
             Qt::QueuedConnection);
-    connect(poller, &KOutlineTaskPoller::taskEnded, this, &KYexAigcGeneratepptClient::onOutlineTaskFinished,
-            Qt::QueuedConnection);
+    const int run = m_outlineRun;
+    connect(
+        poller, &KOutlineTaskPoller::taskEnded, this,
+        [this, run](bool success, int code, const QJsonObject &result) {
+            if (run == m_outlineRun)
+                onOutlineTaskFinished(success, code, result);
+        },
+        Qt::QueuedConnection);
     KThreadPool::globalInstance()->start(poller);
 }
 
@@ -1076,6 +1090,7 @@ void KYexAigcGeneratepptClient::doTransform2OutlineFromPasteGenerateSse(const QV
     m_pasteStart.start();
     logVariantMap(writer("doTransform2OutlineFromPasteGenerateSse"), params);
     m_shared->stopped = false;
+    ++m_outlineRun;
     m_streamFailed = false;
     m_outlineLines.clear();
     m_topic.clear();

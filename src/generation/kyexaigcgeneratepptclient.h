@@ -270,6 +270,9 @@ private:
     QString m_uploadId;
     QString m_uploadFileId;
     QString m_requestIdentity;
+    // Grows with every outline job: the end of a task poller started for an
+    // earlier job is not reported.
+    int m_outlineRun = 0;
     QList<std::shared_ptr<ChunkRead>> m_readTasks;
     int m_timeoutMs = 60000;
     // An error object opened or broke the stream: its further pieces are not read.

@@ -5,6 +5,7 @@
 #include "transport/http/kxyexaigcnetwork.h"
 #include "transport/http/kxyexserveraigcnetwork.h"
 
+#include "faulttable.h"
 #include "kyextestutil.h"
 #include "serviceemulator.h"
 
@@ -21,6 +22,8 @@
 
 using kyextest::EmulatorReply;
 using kyextest::ServiceEmulator;
+using kyextest::faults::Fault;
+using kyextest::faults::FaultCase;
 
 namespace {
 struct Delivery
@@ -49,20 +52,6 @@ public slots:
     {
         calls.append({QString(), QByteArray(), object, error});
     }
-};
-
-enum class Fault { DroppedMidBody, CutMidEvent, ServerErrorJson, ServerErrorEmpty, TooSlow, RedirectAway, NotJson };
-
-struct FaultCase
-{
-    const char *name;
-    Fault fault;
-};
-
-const FaultCase kFaults[] = {
-    {"droppedMidBody", Fault::DroppedMidBody}, {"cutMidEvent", Fault::CutMidEvent},
-    {"serverErrorJson", Fault::ServerErrorJson}, {"serverErrorEmpty", Fault::ServerErrorEmpty},
-    {"tooSlow", Fault::TooSlow}, {"redirectAway", Fault::RedirectAway}, {"notJson", Fault::NotJson},
 };
 
 constexpr int kTimeoutMs = 400;
@@ -110,6 +99,8 @@ protected:
                 "Location", QStringLiteral("http://localhost:%1/landing").arg(elsewhere.port()).toUtf8());
         case Fault::NotJson:
             return EmulatorReply::raw("<html>busy</html>", "text/html");
+        case Fault::ForeignRequest:
+            break; // a request of its own is the feature's business, not the transport's
         }
         return EmulatorReply::code(500);
     }
@@ -287,8 +278,8 @@ TEST(HttpShortBody, BothClientsReportABodyShorterThanItsLength)
     EXPECT_EQ(server.runningCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, HttpFaults, ::testing::ValuesIn(kFaults),
-                         [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, HttpFaults, ::testing::ValuesIn(kyextest::faults::transportFaults()),
+                         kyextest::faults::caseName);
 } // namespace
 
 #include "tst_httpfaults.moc"

@@ -321,6 +321,7 @@ struct ServiceEmulator::Private
 
     mutable std::mutex mutex;
     QList<Route> routes;
+    ServiceEmulator::ReplyFilter filter;
     QList<EmulatorRequest> log;
     int loggedBodyLimit = -1;
 
@@ -484,8 +485,15 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteAr
     }
 
     EmulatorReply reply;
+    ServiceEmulator::ReplyFilter filter;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        filter = this->filter;
+    }
     if (handler) {
         reply = handler(r);
+        if (filter)
+            reply = filter(r, reply);
     } else {
         reply = EmulatorReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("no route")},
                                                 {QStringLiteral("path"), r.path}},
@@ -693,6 +701,12 @@ void ServiceEmulator::clearRoutes()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->routes.clear();
+}
+
+void ServiceEmulator::setReplyFilter(ReplyFilter filter)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->filter = std::move(filter);
 }
 
 QList<EmulatorRequest> ServiceEmulator::requests() const

@@ -157,6 +157,12 @@ public:
                   int eventDelayMs = 0, bool lastEventOpen = false);
     void clearRoutes();
 
+    // Replaces the replies of the routes: every reply a route made goes
+    // through the filter before it is sent (tests turn healthy replies into
+    // faults this way without knowing the route). An empty filter removes it.
+    using ReplyFilter = std::function<EmulatorReply(const EmulatorRequest &, const EmulatorReply &)>;
+    void setReplyFilter(ReplyFilter filter);
+
     // The request log, oldest first.
     QList<EmulatorRequest> requests() const;
     QList<EmulatorRequest> requests(const QString &path) const;  // only those to this path
