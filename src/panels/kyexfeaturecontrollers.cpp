@@ -1,7 +1,7 @@
 #include "panels/kyexfeaturecontrollers.h"
 
 #include "panels/kyexaiwebwidget.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitewidgets.h"
