@@ -18,7 +18,7 @@
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexnavimoutillite.h"
 
 #include "hoxel/kxmainwindow.h"

@@ -2,7 +2,7 @@
 
 #include "core/records/kserviceerrorcode.h"
 #include "models/common/kmodelsenvironment.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "transport/http/kxhttphost.h"
 #include "transport/http/kxuniqueid.h"
 #include "transport/shared/kyexbaselog.h"

@@ -12,7 +12,7 @@
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaiwebmanager.h"
 #include "panels/kyexaiwebwidget.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "slides/kjyexgenppthandle.h"
 #include "slides/kwebyexgeneratepptmanager.h"
 #include "slides/kyexgeneratepptforweb.h"

@@ -11,7 +11,7 @@
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "panels/kaitoastmanager.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexgeneratepptinfocollect.h"

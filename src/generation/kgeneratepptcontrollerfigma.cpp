@@ -9,7 +9,7 @@
 #include "figma/kfigma2ppthandle.h"
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "models/generation/kgenerationslidesinfo.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "slides/kdownloadinsertmanger.h"
 #include "support/ktransactioncontroller.h"
 #include "support/kyexconfiggetters.h"

@@ -8,7 +8,7 @@
 
 #include "generation/ktemplatefonts.h"
 #include "panels/kaitoastmanager.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/ktransactioncontroller.h"
 #include "support/kyexremoteconfig.h"
 #include "support/kyexslidehelpers.h"

@@ -11,7 +11,7 @@
 #include "generation/krequestpromptpool.h"
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "models/generation/kgenerationslidesinfo.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
 #include "support/kyexidentifiers.h"
 #include "transport/shared/kyexbaselog.h"

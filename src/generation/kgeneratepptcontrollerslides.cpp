@@ -13,7 +13,7 @@
 #include "models/generation/kgenerationslidesinfov2.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kaitoastmanager.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "slides/kdownloadinsertmanger.h"
 #include "slides/kdownloadinsertslides.h"
 #include "support/ktransactioncontroller.h"

@@ -2,7 +2,7 @@
 #include "generation/kgeneratepptcontroller.h"
 
 #include "models/generation/kgenerationslidesinfo.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
 #include "transport/shared/kyexbaselog.h"
 

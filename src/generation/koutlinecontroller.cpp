@@ -1,6 +1,6 @@
 #include "generation/koutlinecontroller.h"
 
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexpictures.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"

@@ -2,7 +2,7 @@
 
 #include "core/context/kdockpanelmsg.h"
 #include "core/sdk/yexaigcproxy.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/ktransactioncontroller.h"
 #include "transport/http/kxyexaigcnetwork.h"
 

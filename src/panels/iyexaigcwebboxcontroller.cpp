@@ -5,7 +5,7 @@
 #include "panels/kjyexaiwebhandle.h"
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaiwebmanager.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "slides/kjsonvalue.h"
 #include "slides/kyexdragarea.h"
 #include "support/kyexconfiggetters.h"

@@ -3,7 +3,7 @@
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaigcinstructionmanager.h"
 #include "panels/kyexinstructionhelper.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexselectiontext.h"
 
 #include "hoxel/kxmainwindow.h"

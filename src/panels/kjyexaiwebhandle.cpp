@@ -3,7 +3,7 @@
 #include "panels/iyexaigcwebboxcontroller.h"
 #include "panels/kyexaiwebmanager.h"
 #include "panels/kyexpagetrust.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexnavimoutillite.h"
 #include "transport/shared/kyexbaselog.h"
 

@@ -4,11 +4,10 @@
 #include "generation/kgeneratepptcontrollerv2.h"
 
 #include "panels/iyexaigcboxcontroller.h"
-#include "panels/kyexfeaturecontrollers.h"
 #include "slides/kgenerateslidecontroller.h"
 #include "panels/notes/kgeneratenotecontroller.h"
 #include "panels/kyexinstructiondata.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "conversion/kyexaipaper2ppt.h"
 #include "text2text/ktext2textcontroller.h"
 #include "transport/bridges/kaiyexdispatcher.h"
@@ -78,6 +77,14 @@ KxYexAigcBoxManager *KxYexAigcBoxManager::instance()
     static KxYexAigcBoxManager manager;
     return &manager;
 }
+
+namespace {
+// The assistant and the dock bridge open their boxes through this manager.
+const bool boxEntrySet = [] {
+    KYexAigcBoxEntry::setInstanceGetter([]() -> KYexAigcBoxEntry * { return KxYexAigcBoxManager::instance(); });
+    return true;
+}();
+} // namespace
 
 KxYexAigcBoxManager::KxYexAigcBoxManager()
 {

@@ -6,6 +6,7 @@
 // switches documents and frees a box when its controller ends it. It also
 // counts the uses of the presentation generation and shows the satisfaction
 // survey after a save.
+#include "core/entry/kyexaigcboxentry.h"
 #include "panels/kyexaigcboxtypes.h"
 #include "panels/kyexaigcresloader.h"
 
@@ -28,7 +29,7 @@ class KaiYexDispatcher;
 }
 
 
-class KxYexAigcBoxManager : public QObject, public KCoreNotifyFilterBase
+class KxYexAigcBoxManager : public KYexAigcBoxEntry, public KCoreNotifyFilterBase
 {
     Q_OBJECT
 public:
@@ -36,7 +37,7 @@ public:
 
     void showPubAigcBox(const QVariantMap &params);
     void showInstructionBox(const InstructionData &instruction);
-    bool isGeneratePptBoxOpen() const;
+    bool isGeneratePptBoxOpen() const override;
     KYexDocOperationInfo *docOperationInfo() const { return m_docOperationInfo; }
 
     int OnFilterNotify(mraNotify *notify) override;
@@ -52,11 +53,8 @@ public:
     // "zepaigc" temporary folder; empty when the name leaves that folder.
     static QString commandOutlinePath(const QString &outlinePath);
 
-signals:
-    void notifyNavimoChange(bool changed);
-
 public slots:
-    void showYexAigcBox(QVariantMap params);
+    void showYexAigcBox(QVariantMap params) override;
     void startExpandImg();
     void destroy(IKDocument *doc, YexAigcBoxType type);
 

@@ -2,7 +2,7 @@
 
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaishortcutsetting.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexidentifiers.h"
 
 #include "hoxel/kxmainwindow.h"

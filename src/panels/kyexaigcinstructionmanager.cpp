@@ -2,7 +2,7 @@
 
 #include "panels/kjyexaigceventobj.h"
 #include "panels/kyexinstructionhelper.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
 #include "core/sdk/yexaigcproxy.h"

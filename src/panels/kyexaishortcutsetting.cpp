@@ -1,6 +1,6 @@
 #include "panels/kyexaishortcutsetting.h"
 
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "transport/bridges/dromiipcarg.h"
 
 #include "hoxel/kcommand.h"

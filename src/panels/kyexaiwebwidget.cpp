@@ -3,7 +3,7 @@
 #include "panels/kyexaigcgradient.h"
 #include "panels/kyexailiteshadowborder.h"
 #include "panels/kyexaiwebmanager.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "slides/kjyexgenppthandle.h"
 #include "support/kxdeployment.h"
 #include "support/kyexidentifiers.h"

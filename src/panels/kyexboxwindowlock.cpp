@@ -1,7 +1,7 @@
 #include "panels/kyexboxwindowlock.h"
 
 #include "panels/ikyexaiwebwidget.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexslidehelpers.h"
 
 #include "hoxel/kxmainwindow.h"

@@ -8,7 +8,7 @@
 #include "panels/kyexboxwindowlock.h"
 #include "panels/kyexaiwebmanager.h"
 #include "panels/kyexaiwebwidget.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "slides/kdownloadinsertslides.h"
 #include "slides/kwebyexgeneratepptmanager.h"
 #include "support/ktransactioncontroller.h"

@@ -6,7 +6,7 @@
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kyexaiwebmanager.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "slides/kjsonvalue.h"
 #include "slides/kwebyexgeneratepptmanager.h"
 #include "slides/kyexdragarea.h"

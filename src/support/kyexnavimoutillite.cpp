@@ -1,11 +1,10 @@
 #include "support/kyexnavimoutillite.h"
 
-#include "panels/kyexcfdinputboxfactory.h"
+#include "support/kyexcfdinputboxfactory.h"
 #include "core/context/kdockpanelmsg.h"
-#include "panels/kyexdockpanelstate.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexdockpanelstate.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
-#include "usage/survey/knpsmanager.h"
 
 #include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"
@@ -173,6 +172,10 @@ void hideTpNavimoPane()
         pane->hidePane();
 }
 
+namespace {
+NpsSurveyPresenter npsSurveyPresenter = nullptr;
+} // namespace
+
 void showNpsSurvey(const QString &positionKey)
 {
     if (!vrx::KHostConfig::supports(QStringLiteral("YexNps")))
@@ -189,10 +192,14 @@ void showNpsSurvey(const QString &positionKey)
                              {QStringLiteral("position_key"), positionKey},
                              {QStringLiteral("integritycheckvalue"), kyexpanels::documentId(doc.get())},
                              {QStringLiteral("fileid"), entry.cloudFileId}};
-    KNpsManager *manager = KNpsManager::instance(QStringLiteral("yex"));
     KxMainWindow *window = kyexpanels::currentMainWindow();
-    if (manager && window)
-        manager->tryShowNps(params, window);
+    if (npsSurveyPresenter && window)
+        npsSurveyPresenter(params, window);
+}
+
+void setNpsSurveyPresenter(NpsSurveyPresenter presenter)
+{
+    npsSurveyPresenter = presenter;
 }
 
 void reportTelemetryEvent(const QString &eventName, const QVariantMap &fields)

@@ -40,6 +40,10 @@ QIcon loadSkinIcon(const QString &name);
 QIcon loadThemeIcon(const QString &name);
 void hideTpNavimoPane();
 void showNpsSurvey(const QString &positionKey);
+// Shows the survey of the component "yex" with the parameters over the
+// parent; the survey code sets it when the library loads.
+using NpsSurveyPresenter = void (*)(const QVariantMap &params, QWidget *parent);
+void setNpsSurveyPresenter(NpsSurveyPresenter presenter);
 void reportTelemetryEvent(const QString &eventName, const QVariantMap &fields);
 void sendOsmariDockMessage(const QJsonObject &data, const QJsonObject &fileInfo, const QString &taskId);
 

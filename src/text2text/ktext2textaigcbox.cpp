@@ -6,7 +6,7 @@
 #include "panels/kxyexaigcgraphicseffect.h"
 #include "panels/kyexaigcgradient.h"
 #include "panels/kyexaigcinstructionmanager.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
 #include "support/kyexjsonutils.h"
 #include "support/kyexnavimoutillite.h"

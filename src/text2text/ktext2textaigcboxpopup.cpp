@@ -7,7 +7,7 @@
 #include "panels/gallery/kxyexaigcgallerymodel.h"
 #include "panels/gallery/kxyexaigcgalleryview.h"
 #include "panels/kyexaigcinstructionmanager.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
 #include "support/kyexjsonutils.h"
 #include "support/kyexnavimoutillite.h"

@@ -6,7 +6,7 @@
 #include "core/sdk/kyexaisession.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kyexaiwebmanager.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
 #include "support/kyexhostqueries.h"
 #include "support/kyexselection.h"

@@ -4,7 +4,7 @@
 
 #include "core/sdk/knavimoclientmodule.h"
 #include "core/sdk/kyexaisession.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
 #include "support/kyexremoteconfig.h"
 #include "text2text/ktext2textaigcbox.h"

@@ -4,7 +4,7 @@
 
 #include "core/intentions/kyexaihistorymessage.h"
 #include "core/intentions/kyexaihistorysession.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexidentifiers.h"
 #include "support/kyexselectiontext.h"
 #include "text2text/ktext2textcontentwidget.h"

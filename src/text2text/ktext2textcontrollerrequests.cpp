@@ -9,7 +9,7 @@
 #include "core/sdk/kyexaisession.h"
 #include "core/sdk/yexaigcproxy.h"
 #include "panels/kyexaigcinstructionmanager.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
 #include "support/kyexidentifiers.h"
 #include "support/kyexjsonutils.h"

@@ -5,7 +5,7 @@
 #include "text2text/ktext2textcontroller.h"
 
 #include "panels/ikyexaiwebwidget.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexnavimoutillite.h"
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textcontentwidget.h"

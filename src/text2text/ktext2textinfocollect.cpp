@@ -1,6 +1,6 @@
 #include "text2text/ktext2textinfocollect.h"
 
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 
 #include <QStringList>
 #include <QUuid>

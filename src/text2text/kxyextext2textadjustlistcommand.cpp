@@ -2,7 +2,7 @@
 
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaigcinstructionmanager.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexjsonutils.h"
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexremoteconfig.h"

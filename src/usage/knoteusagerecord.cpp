@@ -4,7 +4,7 @@
 #include "core/records/kserviceerrorcode.h"
 #include "mralite/kcoreapplication.h"
 #include "mralite/kmxqinfoc.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexidentifiers.h"
 #include "usage/kusageeventfields.h"
 

@@ -1,7 +1,7 @@
 #include "usage/kusageeventfields.h"
 
 #include "core/records/kserviceerrorcode.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 
 #include <QDateTime>
 

@@ -2,7 +2,7 @@
 
 #include "mra/kcomptr.h"
 #include "mra/mravariant.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "yexcore/kyexcoreapi.h"
 
 #include <QCoreApplication>

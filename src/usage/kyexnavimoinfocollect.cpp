@@ -2,7 +2,7 @@
 
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "usage/kusageeventfields.h"
 
 #include <QJsonDocument>
@@ -257,5 +257,13 @@ std::unique_ptr<KYexNavimoInfoCollect> createInfoCollect()
 {
     return std::unique_ptr<KYexNavimoInfoCollect>(new (std::nothrow) KYexNavimoInfoCollect);
 }
+
+namespace {
+// Intentions report through this collector.
+const bool intentionCollectorSet = [] {
+    setInfoCollectFactory([]() -> std::unique_ptr<INavimoInfoCollect> { return createInfoCollect(); });
+    return true;
+}();
+} // namespace
 
 } // namespace navimo_info_collect

@@ -5,44 +5,15 @@
 // result and a request given up for unusable input. The collector adds the
 // fields every assistant event carries and hands the event to the host's
 // usage-event entry.
-#include "knavimosdk/knavimoipc.h"
+#include "core/intentions/inavimoinfocollect.h"
 
 #include <QHash>
-#include <QList>
 #include <QString>
-#include <QVariant>
 #include <QVariantMap>
 
 #include <memory>
 
-class KNavimoRequestMsg;
-
 namespace navimo_info_collect {
-
-class INavimoInfoCollect
-{
-public:
-    virtual ~INavimoInfoCollect() = default;
-
-    virtual void reportCreateRequest(const KNavimoRequestMsg &request) = 0;
-    virtual void reportRequestResult(const knavimo::KNavimoIpcResult &result) = 0;
-    virtual void reportFinishRequest() = 0;
-    virtual void reportResultUse(const QString &actionKey, const QString &contentDetail) = 0;
-    virtual void reportResultUseEvent(const QVariantMap &event, int flags) = 0;
-    // code: 1 success, 0 or 2 failure.
-    virtual void reportFuncResult(const QVariantMap &event, int code) = 0;
-    virtual void reportIntercept() = 0;
-    virtual void setExtraFields(const QHash<QString, QString> &fields) { Q_UNUSED(fields); }
-
-    // Written by the owning intention.
-    QList<QVariant> templates; // template records (JSON objects)
-    QString functionCode;
-    QString sessionId;
-    QString requestId;
-    QString requestContent;
-    // When not empty, the request events report it in place of "nature_language".
-    QString requestEntry;
-};
 
 class KYexNavimoInfoCollect : public INavimoInfoCollect
 {

@@ -2,7 +2,7 @@
 // go in by handleDockPanelEvent, replies and pushed events come out through
 // the shell's child process; host notifications come from the presentation
 // core stand-in, pictures from the service emulator over https.
-#include "assist/kxyexosmarihandler.h"
+#include "core/context/kxyexosmarihandler.h"
 
 #include "core/context/kdockpanelmsg.h"
 #include "core/entry/kyexnavimomanager.h"

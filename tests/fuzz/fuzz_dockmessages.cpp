@@ -5,7 +5,7 @@
 // the network and the generation boxes, not the message parser.
 #include "fuzzsupport.h"
 
-#include "assist/kxyexosmarihandler.h"
+#include "core/context/kxyexosmarihandler.h"
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kxapplication.h"
 #include "yexcore/kyexhostcontrol.h"

@@ -4,11 +4,10 @@
 #include "panels/kxyexaigcboxmanager.h"
 #include "support/kyexcryptowrappers.h"
 #include "generation/kgeneratepptcontrollerv2.h"
-#include "panels/kyexfeaturecontrollers.h"
 #include "text2text/ktext2textcontroller.h"
 #include "panels/notes/kgeneratenotecontroller.h"
 #include "panels/kyexinstructiondata.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "usage/survey/knpsdialog.h"
 
 #include "panelstestenv.h"

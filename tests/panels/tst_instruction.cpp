@@ -2,7 +2,6 @@
 // command, run against the service emulator through the SDK stand-in.
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaigcinstructionmanager.h"
-#include "panels/kyexfeaturecontrollers.h"
 #include "panels/kyexinstructionhelper.h"
 
 #include "panelstestenv.h"
@@ -13,7 +12,7 @@
 #include "mralite/kdatacollection.h"
 #include "mralite/kmxqinfoc.h"
 #include "mralite/kmxqinfocdetail.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "vrx/kclientinfo.h"
 #include "yexcore/kyexselectioncontrol.h"
 #include "mralite/kjscorecontrol.h"

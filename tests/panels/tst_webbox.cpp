@@ -7,7 +7,6 @@
 #include "panels/iyexaigcwebboxcontroller.h"
 #include "panels/kjyexaiwebhandle.h"
 #include "panels/kyexaiwebwidget.h"
-#include "panels/kyexfeaturecontrollers.h"
 
 #include "panelstestenv.h"
 #include "kyextestutil.h"

@@ -5,7 +5,7 @@
 #include "panels/kjyexaiwebhandle.h"
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaiwebmanager.h"
-#include "panels/kyexfeaturecontrollers.h"
+#include "testwebboxcontroller.h"
 
 #include "panelstestenv.h"
 #include "kyextestutil.h"
@@ -73,10 +73,10 @@ protected:
         b = host->open(QStringLiteral("8"));
         host->activate(a.get());
         // The first controller registers "YexAiWeb"; a page of A's box and one of B's.
-        boxA = new KYexWebFeatureController(a.get(), GenerateText, QStringLiteral("/text2text/index.html"));
+        boxA = new TestWebBoxController(a.get(), GenerateText, QStringLiteral("/text2text/index.html"));
         boxA->openWithParams({});
         host->activate(b.get());
-        boxB = new KYexWebFeatureController(b.get(), GenerateText, QStringLiteral("/text2text/index.html"));
+        boxB = new TestWebBoxController(b.get(), GenerateText, QStringLiteral("/text2text/index.html"));
         boxB->openWithParams({});
         host->activate(a.get());
         ASSERT_TRUE(boxA && boxB);
@@ -98,8 +98,8 @@ protected:
 
     std::unique_ptr<PanelsHost> host;
     KComPtr<IKDocument> a, b;
-    QPointer<KYexWebFeatureController> boxA;
-    QPointer<KYexWebFeatureController> boxB;
+    QPointer<TestWebBoxController> boxA;
+    QPointer<TestWebBoxController> boxB;
     std::unique_ptr<Page> pageA, pageB, stray;
 };
 } // namespace
@@ -368,8 +368,8 @@ TEST(WebManager, ControllerDirectory)
     EXPECT_TRUE(m->addController(QStringLiteral("none"), nullptr));
     EXPECT_TRUE(m->isExtensionRegistered());
     EXPECT_EQ(m->controller(QStringLiteral("none")), nullptr);
-    auto *first = new KYexWebFeatureController(doc.get(), GenerateText, QStringLiteral("/text2text/index.html"));
-    auto *second = new KYexWebFeatureController(doc.get(), GenerateText, QStringLiteral("/text2text/index.html")); // same id: not registered
+    auto *first = new TestWebBoxController(doc.get(), GenerateText, QStringLiteral("/text2text/index.html"));
+    auto *second = new TestWebBoxController(doc.get(), GenerateText, QStringLiteral("/text2text/index.html")); // same id: not registered
     EXPECT_EQ(m->controller(QStringLiteral("42")), first);
     EXPECT_FALSE(m->removeController(QStringLiteral("42"), second)); // only the registered one removes it
     EXPECT_EQ(m->controller(QStringLiteral("42")), first);
@@ -379,7 +379,7 @@ TEST(WebManager, ControllerDirectory)
     EXPECT_EQ(m->controller(QStringLiteral("42")), nullptr);
     EXPECT_FALSE(m->removeController(QStringLiteral("42"), first));
     // A controller that went without removing itself is not handed out.
-    auto *third = new KYexWebFeatureController(doc.get(), GenerateText, QStringLiteral("/text2text/index.html"));
+    auto *third = new TestWebBoxController(doc.get(), GenerateText, QStringLiteral("/text2text/index.html"));
     EXPECT_EQ(m->controller(QStringLiteral("42")), third);
     delete third;
 }

@@ -1,6 +1,6 @@
 #include "assist/newlayout/knewlayoutdatamanager.h"
 
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 
 #include "mralite/kpluginmanager.h"
 

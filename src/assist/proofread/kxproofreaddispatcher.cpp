@@ -1,7 +1,7 @@
 #include "assist/proofread/kxproofreaddispatcher.h"
 
 #include "assist/proofread/kxyexproofreadtip.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "panels/kxyexaigcboxmanager.h"
 #include "safelaunch/signaturecheck.h"
 #include "support/kyexremoteconfig.h"

@@ -10,7 +10,7 @@
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kxapplication.h"
 #include "transport/shared/kyexbaselog.h"
-#include "panels/kyexdockpanelstate.h"
+#include "support/kyexdockpanelstate.h"
 
 namespace {
 const char kDockRequester[] = "dockpanel_osmari";

@@ -6,7 +6,7 @@
 // filter) and re-emits its assistants' events.
 #include "mralite/knavimomanager.h"
 #include "mra/kcorenotifyfilterbase.h"
-#include "assist/kxyexosmarihandler.h"
+#include "core/context/kxyexosmarihandler.h"
 #include "core/context/kcurrentfileinfo.h"
 
 #include <QHash>

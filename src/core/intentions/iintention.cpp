@@ -11,7 +11,7 @@
 #include "support/kyexidentifiers.h"
 #include "support/kyexslidehelpers.h"
 #include "transport/shared/kyexbaselog.h"
-#include "usage/kyexnavimoinfocollect.h"
+#include "core/intentions/inavimoinfocollect.h"
 #include "yexcore/kyexcoreapi.h"
 
 #include "mra/kcomptr.h"
@@ -38,7 +38,7 @@ IIntention::IIntention(const QString &intentionCode, KYexNavimo *navimo, QObject
     m_channelHandle = makeChannelHandle(m_session.data());
     if (m_document)
         m_document->AddRef();
-    m_infoCollect = navimo_info_collect::createInfoCollect();
+    m_infoCollect = navimo_info_collect::newInfoCollect();
     if (m_infoCollect)
         m_infoCollect->requestContent = m_questionText;
     m_transaction = std::make_shared<KTransactionController>(m_document);

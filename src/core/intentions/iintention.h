@@ -26,7 +26,7 @@ class KTransactionController;
 struct KNavimoChannelHandle;
 struct IKDocument;
 namespace navimo_info_collect {
-class KYexNavimoInfoCollect;
+class INavimoInfoCollect;
 }
 
 // Bubble states of IIntention::sendReplyBubble.
@@ -89,7 +89,7 @@ public:
     KYexNavimo *navimo() const;
     IKDocument *document() const { return m_document; }
     std::shared_ptr<KTransactionController> transactionScope() const { return m_transaction; }
-    navimo_info_collect::KYexNavimoInfoCollect *infoCollect() const { return m_infoCollect.get(); }
+    navimo_info_collect::INavimoInfoCollect *infoCollect() const { return m_infoCollect.get(); }
 
     // Invokes the callback method on the callback receiver, directly, with
     // one "const QVariantMap&" argument; nothing when the receiver is gone.
@@ -167,6 +167,6 @@ protected:
     IKDocument *m_document = nullptr;
     bool m_upperScreenPending = false;
     KUpperScreenInfo m_upperScreenInfo;
-    std::unique_ptr<navimo_info_collect::KYexNavimoInfoCollect> m_infoCollect;
+    std::unique_ptr<navimo_info_collect::INavimoInfoCollect> m_infoCollect;
     std::shared_ptr<KTransactionController> m_transaction;
 };

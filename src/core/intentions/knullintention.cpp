@@ -2,7 +2,7 @@
 
 #include "core/sdk/knavimoclientsessionproxy.h"
 #include "mralite/kpluginmanager.h"
-#include "usage/kyexnavimoinfocollect.h"
+#include "core/intentions/inavimoinfocollect.h"
 
 #include <QRegularExpression>
 

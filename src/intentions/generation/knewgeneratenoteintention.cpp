@@ -3,7 +3,7 @@
 #include "core/entry/kyexnavimo.h"
 #include "core/intentions/kintentionregistry.h"
 #include "intentions/pictures/kgenerateimgintention.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/ktransactioncontroller.h"
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexslidehelpers.h"

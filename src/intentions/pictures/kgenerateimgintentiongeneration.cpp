@@ -13,7 +13,7 @@
 #include "mralite/kapplication.h"
 #include "mralite/kcoreapplication.h"
 #include "mralite/klitewidgets.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexhostqueries.h"
 #include "support/kyexremoteconfig.h"
 #include "support/kyexshapetext.h"

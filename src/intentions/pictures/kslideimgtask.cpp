@@ -1,6 +1,7 @@
 #include "intentions/pictures/kslideimgtask.h"
 
 #include "support/kyexidentifiers.h"
+#include "support/kyexpictureadapterbody.h"
 #include "support/kyexpictures.h"
 #include "transport/files/kxdocdownloadmanger.h"
 #include "transport/files/kyexnavimofiledownloader.h"
@@ -8,7 +9,6 @@
 #include "transport/http/kxhttphost.h"
 #include "transport/http/kxyexaigcnetwork.h"
 
-#include "mralite/kmxqinfocdetail.h"
 #include "mralite/kxapplication.h"
 #include "vrx/kdirs.h"
 
@@ -58,26 +58,9 @@ QString KSlideImgTask::pictureRequestUrl()
 
 QJsonObject KSlideImgTask::pictureRequestBody(const QString &candidateId)
 {
-    return QJsonObject{
-        {QStringLiteral("download_key"), QUuid::createUuid().toString(QUuid::Id128)},
-        {QStringLiteral("channel"), QStringLiteral("newest_0_aibtn_figma")},
-        {QStringLiteral("sub_channel"), QStringLiteral("pc_yex_figma_aigenerateppt")},
-        {QStringLiteral("client_type"), QStringLiteral("ai_glossen_picture")},
-        {QStringLiteral("component"), QStringLiteral("yex_figma")},
-        {QStringLiteral("guid"), KMXqInfoCDetail::getGuid()},
-        {QStringLiteral("hdid"), KMXqInfoCDetail::getHdid()},
-        {QStringLiteral("uuid"), KMXqInfoCDetail::getUuid()},
-        {QStringLiteral("dist"), QStringLiteral("1.1")},
-        {QStringLiteral("version"), KMXqInfoCDetail::getVersion()},
-        {QStringLiteral("origin"), QStringLiteral("sjzg")},
-        {QStringLiteral("product_name"), QStringLiteral("zep-yex-pc")},
-        {QStringLiteral("intention_code"), QStringLiteral("zep_yex_generate_ppt")},
-        {QStringLiteral("extra"), QJsonObject{{QStringLiteral("platform"), 8}, {QStringLiteral("app_type"), 1}}},
-        {QStringLiteral("ids"), QJsonArray{QJsonObject{{QStringLiteral("third_id"), candidateId},
-                                                       {QStringLiteral("id"), 0},
-                                                       {QStringLiteral("rid"), 0},
-                                                       {QStringLiteral("sun_ids"), QJsonValue::Null}}}},
-    };
+    return pictureAdapterBody(candidateId, QUuid::createUuid().toString(QUuid::Id128),
+                              {QStringLiteral("newest_0_aibtn_figma"), QStringLiteral("pc_yex_figma_aigenerateppt"),
+                               QStringLiteral("ai_glossen_picture"), QStringLiteral("yex_figma")});
 }
 
 void KSlideImgTask::onRequestImgIdFinish(QString, QByteArray body)

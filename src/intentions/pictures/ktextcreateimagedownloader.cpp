@@ -2,6 +2,7 @@
 
 #include "intentions/templates/ktemplateservice.h"
 #include "support/kyexidentifiers.h"
+#include "support/kyexpictureadapterbody.h"
 #include "transport/bridges/kxaigatewayhelper.h"
 #include "transport/files/kxdocdownloadmanger.h"
 #include "transport/http/kxaiserverconfig.h"
@@ -9,8 +10,6 @@
 #include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/hostuserinforecord.h"
 #include "transport/shared/kyexbaselog.h"
-
-#include "mralite/kmxqinfocdetail.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -278,27 +277,10 @@ bool KTextCreateImageDownloader::requestImgUrl(const QString &libraryId, int pag
 
 QJsonObject KTextCreateImageDownloader::buildPictureAdapterBody(const QString &libraryId) const
 {
-    return QJsonObject{
-        {QStringLiteral("download_key"), templateservice::newDownloadKey()},
-        {QStringLiteral("channel"), QStringLiteral("newest_0_aibtn")},
-        {QStringLiteral("sub_channel"), QStringLiteral("pc_fenro_aigenerateppt")},
-        {QStringLiteral("client_type"), QStringLiteral("aigenerateppt")},
-        {QStringLiteral("component"),
-         m_customTemplate ? QStringLiteral("yex_null_custommb") : QStringLiteral("yex_null_uploadmb")},
-        {QStringLiteral("guid"), KMXqInfoCDetail::getGuid()},
-        {QStringLiteral("hdid"), KMXqInfoCDetail::getHdid()},
-        {QStringLiteral("uuid"), KMXqInfoCDetail::getUuid()},
-        {QStringLiteral("dist"), QStringLiteral("1.1")},
-        {QStringLiteral("version"), KMXqInfoCDetail::getVersion()},
-        {QStringLiteral("origin"), QStringLiteral("sjzg")},
-        {QStringLiteral("product_name"), QStringLiteral("zep-yex-pc")},
-        {QStringLiteral("intention_code"), QStringLiteral("zep_yex_generate_ppt")},
-        {QStringLiteral("extra"), QJsonObject{{QStringLiteral("platform"), 8}, {QStringLiteral("app_type"), 1}}},
-        {QStringLiteral("ids"), QJsonArray{QJsonObject{{QStringLiteral("third_id"), libraryId},
-                                                       {QStringLiteral("id"), 0},
-                                                       {QStringLiteral("rid"), 0},
-                                                       {QStringLiteral("sun_ids"), QJsonValue::Null}}}},
-    };
+    return pictureAdapterBody(
+        libraryId, templateservice::newDownloadKey(),
+        {QStringLiteral("newest_0_aibtn"), QStringLiteral("pc_fenro_aigenerateppt"), QStringLiteral("aigenerateppt"),
+         m_customTemplate ? QStringLiteral("yex_null_custommb") : QStringLiteral("yex_null_uploadmb")});
 }
 
 QVariantMap KTextCreateImageDownloader::pictureAdapterHeaders()

@@ -5,7 +5,7 @@
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kmxqinfocdetail.h"
 #include "mralite/kxapplication.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexidentifiers.h"
 #include "usage/kyexnavimoinfocollect.h"
 

@@ -2,7 +2,7 @@
 
 #include "panels/gallery/kxyexaigcgallerymodel.h"
 #include "panels/gallery/kxyexaigcgalleryview.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexnavimoutillite.h"
 #include "support/kyextextutils.h"
 

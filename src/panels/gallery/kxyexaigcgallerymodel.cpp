@@ -3,7 +3,7 @@
 #include "panels/gallery/kxyexaigcgalleryitem.h"
 #include "panels/gallery/kxyexaigcgalleryview.h"
 #include "panels/kyexaigcinstructionmanager.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexremoteconfig.h"

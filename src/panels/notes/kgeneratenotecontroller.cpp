@@ -4,7 +4,7 @@
 #include "core/records/knavimorequestmsg.h"
 #include "core/sdk/yexaigcproxy.h"
 #include "panels/kyexaigcinstructionmanager.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "panels/notes/knotescompletedwidget.h"
 #include "panels/notes/knoteseditwidget.h"
 #include "panels/notes/knotesloadingwidget.h"

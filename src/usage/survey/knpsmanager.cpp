@@ -12,6 +12,7 @@
 #include "mralite/ktipsclientmgr.h"
 #include "mralite/kvivaror.h"
 #include "mralite/kzepextentionapimgr.h"
+#include "support/kyexnavimoutillite.h"
 #include "support/kyexremoteconfig.h"
 #include "vrx/kclientinfo.h"
 #include "vrx/khostconfig.h"
@@ -53,6 +54,18 @@ QString lastActivationKey()
 {
     return QStringLiteral("knps/lastPluginActivationTime");
 }
+
+void presentYexSurvey(const QVariantMap &params, QWidget *parent)
+{
+    if (KNpsManager *manager = KNpsManager::instance(QStringLiteral("yex")))
+        manager->tryShowNps(params, parent);
+}
+
+// The helpers' survey entry shows through this manager.
+const bool surveyPresenterSet = [] {
+    KYexnavimoUtilLite::setNpsSurveyPresenter(&presentYexSurvey);
+    return true;
+}();
 } // namespace
 
 KNpsManager *KNpsManager::instance(const QString &component)

@@ -1,48 +1,42 @@
-#include "panels/kyexfeaturecontrollers.h"
+#include "testwebboxcontroller.h"
 
 #include "panels/kyexaiwebwidget.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitewidgets.h"
-#include "vrx/khostconfig.h"
 
-#include <QPointer>
-#include <QVBoxLayout>
-
-KYexWebFeatureController::KYexWebFeatureController(IKDocument *doc, YexAigcBoxType boxType, const QString &pagePath)
+TestWebBoxController::TestWebBoxController(IKDocument *doc, YexAigcBoxType boxType, const QString &pagePath)
     : IYexAigcWebBoxController(doc), m_pagePath(pagePath)
 {
     m_boxType = boxType;
 }
 
-KYexWebFeatureController::~KYexWebFeatureController()
+TestWebBoxController::~TestWebBoxController()
 {
     delete webWidget();
 }
 
-KYexAiWebWidget *KYexWebFeatureController::panel() const
+KYexAiWebWidget *TestWebBoxController::panel() const
 {
     return qobject_cast<KYexAiWebWidget *>(webWidget());
 }
 
-KCefViewWidget *KYexWebFeatureController::pageView() const
+KCefViewWidget *TestWebBoxController::pageView() const
 {
     KYexAiWebWidget *widget = panel();
     return widget ? widget->webView() : nullptr;
 }
 
-void KYexWebFeatureController::showBox(const QVariantMap &params)
+void TestWebBoxController::showBox(const QVariantMap &params)
 {
-    ++m_record.opened;
-    m_record.lastParams = params;
+    Q_UNUSED(params);
     if (!webWidget()) {
         KxMainWindow *mainWindow = kyexpanels::currentMainWindow();
         KSubWindow *sub = mainWindow ? mainWindow->getMdiArea()->activeSubWindow() : nullptr;
         QWidget *view = mainWindow ? mainWindow->viewAreaWidget() : nullptr;
         setHostWindows(sub, view, mainWindow);
-        auto *widget = new KYexAiWebWidget(m_pagePath, docId(), mainWindow);
-        setWebWidget(widget);
+        setWebWidget(new KYexAiWebWidget(m_pagePath, docId(), mainWindow));
     }
     switchOutlineEditor(false);
     if (KYexAiWebWidget *widget = panel())
@@ -50,7 +44,7 @@ void KYexWebFeatureController::showBox(const QVariantMap &params)
     IYexAigcWebBoxController::onBoxShown();
 }
 
-void KYexWebFeatureController::closeBox()
+void TestWebBoxController::closeBox()
 {
     if (KYexAiWebWidget *widget = panel())
         widget->hide();
@@ -58,17 +52,15 @@ void KYexWebFeatureController::closeBox()
     IYexAigcWebBoxController::closeBox();
 }
 
-void KYexWebFeatureController::onBoxShown()
+void TestWebBoxController::onBoxShown()
 {
-    ++m_record.shown;
     if (KYexAiWebWidget *widget = panel())
         widget->show();
     IYexAigcWebBoxController::onBoxShown();
 }
 
-void KYexWebFeatureController::onBoxHidden()
+void TestWebBoxController::onBoxHidden()
 {
-    ++m_record.hidden;
     if (KYexAiWebWidget *widget = panel())
         widget->hide();
     IYexAigcWebBoxController::onBoxHidden();

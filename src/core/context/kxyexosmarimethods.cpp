@@ -1,9 +1,10 @@
 // The dock methods of KxYexOsmariHandler: queries, document operations and
 // pictures. Each reads its request back from argument."originData" and its
 // parameters from argument."params".
-#include "assist/kxyexosmarihandler.h"
+#include "core/context/kxyexosmarihandler.h"
 
 #include "core/context/kcurrentfileinfobuilder.h"
+#include "core/entry/kyexaigcboxentry.h"
 #include "hoxel/kxmainwindow.h"
 #include "mra/kcomptr.h"
 #include "mralite/kcloudsvrproxy.h"
@@ -11,7 +12,6 @@
 #include "mralite/klitewidgets.h"
 #include "mralite/kxapplication.h"
 #include "mralite/kxloggerlite.h"
-#include "panels/kxyexaigcboxmanager.h"
 #include "support/ktransactioncontroller.h"
 #include "support/kyexpictures.h"
 #include "support/kyexselection.h"
@@ -308,7 +308,7 @@ void KxYexOsmariHandler::createPptFromOutline(const QVariantMap &argument)
     const QString payload = QString::fromUtf8(QJsonDocument(originOf(argument)).toJson(QJsonDocument::Compact));
     KComPtr<IKPresentation> presentation = presentationOfRequest(request);
     if (presentation && isPresentationBlank(presentation.get())) {
-        if (KxYexAigcBoxManager *boxes = KxYexAigcBoxManager::instance())
+        if (KYexAigcBoxEntry *boxes = KYexAigcBoxEntry::instance())
             boxes->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 1},
                                    {QStringLiteral("osmariData"), payload},
                                    {QStringLiteral("appName"), QStringLiteral("yex")},
@@ -341,7 +341,7 @@ void KxYexOsmariHandler::createPptFromOutline(const QVariantMap &argument)
 void KxYexOsmariHandler::createSlidesFromOutline(const QVariantMap &argument)
 {
     const QString payload = QString::fromUtf8(QJsonDocument(originOf(argument)).toJson(QJsonDocument::Indented));
-    if (KxYexAigcBoxManager *boxes = KxYexAigcBoxManager::instance())
+    if (KYexAigcBoxEntry *boxes = KYexAigcBoxEntry::instance())
         boxes->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 2},
                                {QStringLiteral("osmariData"), payload},
                                {QStringLiteral("appName"), QStringLiteral("yex")},

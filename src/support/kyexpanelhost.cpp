@@ -1,4 +1,4 @@
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 
 #include "transport/http/kxrequestencrypt.h"
 #include "transport/shared/kyexfeedback.h"

@@ -1,4 +1,4 @@
-#include "panels/kyexdockpanelstate.h"
+#include "support/kyexdockpanelstate.h"
 
 #include "mralite/kaccountsdk.h"
 #include "vrx/khostconfig.h"

@@ -1,4 +1,4 @@
-#include "panels/kyexcfdinputboxfactory.h"
+#include "support/kyexcfdinputboxfactory.h"
 
 #include "kcfdinputbox/kcfdinputboxbase.h"
 #include "vrx/klibraries.h"

@@ -1,4 +1,4 @@
-#include "assist/kxyexosmarihandler.h"
+#include "core/context/kxyexosmarihandler.h"
 
 #include "core/context/kcurrentfileinfobuilder.h"
 #include "hoxel/kxmainwindow.h"
@@ -6,7 +6,7 @@
 #include "mra/kcomptr.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/kxapplication.h"
-#include "panels/kyexdockpanelstate.h"
+#include "support/kyexdockpanelstate.h"
 #include "support/ktransactioncontroller.h"
 #include "support/kyexhostqueries.h"
 #include "support/kyexidentifiers.h"
