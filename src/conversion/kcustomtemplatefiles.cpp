@@ -2,7 +2,7 @@
 // template presentation, pictures read into data URLs, and files picked in
 // the cloud tab fetched into the generation folder one at a time.
 #include "conversion/kcustomgeneratehandle.h"
-#include "panels/kyexpanelhost.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexidentifiers.h"
 #include "support/kyexnavimoutillite.h"
 #include "transport/bridges/downloadhelper.h"
