@@ -802,6 +802,18 @@ TEST_F(OsmariPictureTest, theSelectionDecidesWhereThePictureGoes)
     EXPECT_EQ(KYexHostControl::callCount("IKPictureAdder::addPicture"), 0);
 }
 
+TEST_F(OsmariPictureTest, aPictureThatIsNotOneChangesNothing)
+{
+    const QJsonObject before = KYexHostControl::presentationJson(presentation.get());
+    const QList<QJsonObject> out = apply({picture("/dock/pictures/broken.png", 1), picture("/dock/pictures/broken.png", 2),
+                                          picture("/dock/pictures/cut.png", 2)});
+    ASSERT_EQ(out.size(), 3);
+    for (const QJsonObject &o : out)
+        EXPECT_EQ(business(o)["msg"].toString(), "error");
+    EXPECT_EQ(KYexHostControl::presentationJson(presentation.get()), before);
+    EXPECT_EQ(KYexHostControl::callCount("IKPictureAdder::addPicture"), 0);
+}
+
 TEST_F(OsmariPictureTest, failedDownloadsAndOtherSchemesAnswerError)
 {
     QJsonObject plain = picture("/dock/pictures/200x100.png");

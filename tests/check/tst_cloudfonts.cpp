@@ -244,6 +244,55 @@ TEST_F(CloudFontTest, withoutTheTokenKeyAPreviewSendsNothing)
     EXPECT_EQ(intention->fontDownloader()->pendingRequestCount(), 0);
 }
 
+TEST_F(CloudFontTest, aHostileFontArchiveIsRefusedAndChangesNothing)
+{
+    const QString hidden = makeHiddenCacheDir();
+    const QString kept = hidden + "DejaVuSerif.ttf";
+    QFile old(kept);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the font already there");
+    old.close();
+    const QString fontCopy = kyextest::tempFolder() + "/DejaVuSerif.ttf";
+    QFile::remove(fontCopy);
+    ASSERT_TRUE(QFile::copy(emulatorCloudFontFile(), fontCopy));
+    const QByteArray whole = kyextest::infoZip(kyextest::tempFolder(), {}, {"DejaVuSerif.ttf"});
+    struct Case
+    {
+        const char *what;
+        QByteArray archive;
+    };
+    const Case cases[] = {
+        {"a name leaving the folder", kyextest::pythonZipEntries({{"DejaVuSerif.ttf", "new"}, {"../escaped.ttf", "x"}})},
+        {"an absolute name", kyextest::pythonZipEntries({{"DejaVuSerif.ttf", "new"}, {"/tmp/escaped.ttf", "x"}})},
+        {"a truncated archive", whole.left(whole.size() / 2)},
+        {"a damaged entry", kyextest::damagedZip(whole, kyextest::ZipDamage::FlippedData)},
+        {"not an archive", "PK\x03\x04 is all there is"},
+    };
+    const QStringList before = undo();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        emulator().onReply("GET", "/packs/bad.zip", kyextest::EmulatorReply::raw(c.archive, "application/zip"));
+        emulator().onJson("POST", kBatch,
+                          QJsonObject{{"code", 0},
+                                      {"data", QJsonObject{{"lists", QJsonArray{QJsonObject{
+                                                   {"storage_url", emulator().url("/packs/bad.zip").toString()}}}}}}});
+        QVariantMap answer = callAndAnswer("ApplyAdjustFontChange", fileFontCard(3005));
+        answer.remove("ai_func_key");
+        EXPECT_EQ(answer, (QVariantMap{{"method", "ApplyAdjustFontChange"}, {"status", false}, {"errorCode", -1}}));
+        EXPECT_EQ(QDir(hidden).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"DejaVuSerif.ttf"});
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("the font already there"));
+        old.close();
+        EXPECT_FALSE(QFile::exists(hidden + "../escaped.ttf"));
+        EXPECT_FALSE(QFile::exists("/tmp/escaped.ttf"));
+    }
+    EXPECT_EQ(undo(), before);
+    EXPECT_EQ(bodyFont(), "DejaVu Sans");
+    EXPECT_TRUE(addCalls().isEmpty());
+    EXPECT_EQ(intention->fontDownloader()->pendingRequestCount(), 0);
+}
+
 TEST_F(CloudFontTest, anAnswerWithTwoFilesAppliesOnce)
 {
     const int card = fileFontCard(emulatorCloudFontTwoFilesId);

@@ -1,7 +1,8 @@
 // Zip extraction: the input is written as an archive and extracted into a
 // folder inside a fresh sandbox; nothing may appear in the sandbox outside
 // that folder, every name given back must be a file inside it, and a failed
-// extraction leaves no temporary file behind.
+// extraction leaves no temporary file behind; under a limit the files hold no
+// more bytes than it.
 #include "fuzzsupport.h"
 
 #include "transport/bridges/kyexunzip.h"
@@ -53,6 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (entry.isFile())
             kyexfuzz::check(namedPaths.contains(QDir::cleanPath(entry.filePath())), "only reported files exist");
     }
+    // Under a limit the extracted files hold no more than it together.
+    const QString limited = sandbox + QStringLiteral("/limited");
+    const qint64 limit = qint64(size % 4096);
+    QStringList limitedNames;
+    unzipAll(zipPath, limited, limitedNames, limit);
+    QStringList limitedPaths;
+    for (const QString &name : limitedNames)
+        limitedPaths << QDir::cleanPath(QDir(limited).absoluteFilePath(name));
+    limitedPaths.removeDuplicates();
+    qint64 held = 0;
+    for (const QString &path : limitedPaths)
+        held += QFileInfo(path).size();
+    kyexfuzz::check(held <= limit, "the files under a limit hold no more than it");
     QDir(base).removeRecursively();
     return 0;
 }

@@ -2,6 +2,7 @@
 // in-order download and insertion of generated pages.
 #include "filescenario.h"
 #include "kyextestutil.h"
+#include "kyextestzip.h"
 #include "serviceemulator.h"
 
 #include "models/generation/kgenerationslidesinfo.h"
@@ -400,6 +401,46 @@ TEST_F(ManagerTest, AFailedInsertionSkipsThePageAtTheSamePosition)
     EXPECT_EQ(slideCount(p.get()), 2);
     EXPECT_EQ(firstText(p.get(), 2), "one");
     EXPECT_EQ(m->failedInsertions(), 1);
+}
+
+TEST_F(ManagerTest, HostileSlideFilesAreRefusedAndChangeNothing)
+{
+    const QByteArray deck =
+        QJsonDocument(QJsonObject{{"slides", QJsonArray{QJsonObject{{"id", 256}, {"shapes", QJsonArray{}}}}}}).toJson();
+    const QString over = kyextest::tempFolder() + "/oversized";
+    QDir(over).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(over + "/media"));
+    {
+        QFile json(over + "/presentation.json");
+        ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+        json.write(deck);
+        QFile media(over + "/media/big.png");
+        ASSERT_TRUE(media.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(media.resize(KYexSlideFile::kMaxEntrySize + 1));
+    }
+    const QByteArray oversized = kyextest::infoZip(over, {}, {"presentation.json", "media/big.png"});
+    QDir(over).removeRecursively();
+    const QByteArray good = slideFile("good");
+    const QList<QByteArray> files = {
+        kyextest::pythonZipEntries({{"presentation.json", deck}, {"../escaped.png", "x"}}),
+        kyextest::pythonZipEntries({{"presentation.json", deck}, {"media/../../escaped.png", "x"}}),
+        oversized,
+        good.left(good.size() / 2),
+        "not a slide file",
+    };
+    pages(files.size());
+    auto m = make(true);
+    for (int i = 0; i < files.size(); ++i) {
+        const QString name = QStringLiteral("hostile%1.pptx").arg(i);
+        store->put(name, files[i]);
+        announce(*m, i, kyextest::emulatorFileUrl(emulator(), name));
+    }
+    ASSERT_TRUE(kyextest::waitFor([&] { return done(files.size()); }));
+    EXPECT_EQ(slideCount(p.get()), 1);
+    EXPECT_EQ(firstText(p.get(), 1), "Existing");
+    EXPECT_EQ(m->failedInsertions(), files.size());
+    for (const QString &folder : {generatePptTempDir(), generatePptTempDir() + "..", kyextest::tempFolder()})
+        EXPECT_FALSE(QFile::exists(folder + "/escaped.png")) << folder.toStdString();
 }
 
 TEST_F(ManagerTest, StartSwitchesToTheNormalViewAndDropsTheEarlierRunsDownloads)

@@ -86,6 +86,21 @@ QByteArray pythonZip64(const QString &folder, const QString &compression, const 
     return readAndRemove(path);
 }
 
+QByteArray pythonZipEntries(const QList<QPair<QString, QByteArray>> &entries)
+{
+    const QString script = QStringLiteral("import sys, zipfile\n"
+                                          "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                                          "    args = sys.argv[2:]\n"
+                                          "    for i in range(0, len(args), 2):\n"
+                                          "        z.writestr(args[i], bytes.fromhex(args[i + 1]))\n");
+    const QString path = scratchZip();
+    QStringList arguments{QStringLiteral("-c"), script, path};
+    for (const auto &entry : entries)
+        arguments << entry.first << QString::fromLatin1(entry.second.toHex());
+    runProgram(QStringLiteral("python3"), arguments, QDir::tempPath());
+    return readAndRemove(path);
+}
+
 QByteArray incompressibleBytes(int size)
 {
     QByteArray bytes(size, Qt::Uninitialized);

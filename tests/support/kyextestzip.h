@@ -2,6 +2,8 @@
 // Zip archives written by real writers (Info-ZIP zip, Python's zipfile) for
 // the tests of zip readers, damaged copies of them, and what unzip -t says.
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,9 @@ QByteArray infoZip(const QString &folder, const QStringList &options, const QStr
 // The archive Python's zipfile writes of files with compression ("ZIP_DEFLATED",
 // "ZIP_STORED"), every entry with Zip64 extra fields.
 QByteArray pythonZip64(const QString &folder, const QString &compression, const QStringList &files);
+// The archive Python's zipfile writes of the entries (names as given, also
+// ones that leave the folder; contents as given), deflated.
+QByteArray pythonZipEntries(const QList<QPair<QString, QByteArray>> &entries);
 // Bytes that do not compress (zip stores them, as it stores pictures).
 QByteArray incompressibleBytes(int size);
 // The exit status of unzip -t on the archive's bytes (0: no errors).

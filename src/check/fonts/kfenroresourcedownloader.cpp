@@ -19,12 +19,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
 
 namespace kyexnavimocheckppt {
 
 namespace {
+// What the files of one font package may hold together once unpacked.
+constexpr qint64 kMaxFontPackageBytes = 256ll * 1024 * 1024;
 const QString kWho = QStringLiteral("KFenroResourceDownloader");
 const wchar_t *const kTag = L"checkppt download font";
 
@@ -191,20 +194,21 @@ QString KFenroResourceDownloader::placeFontFile(const QString &downloadedPath, c
     const QString target = safeName.isEmpty() ? QString() : makeHiddenCacheDir() + safeName + QStringLiteral(".ttf");
     const QString folder = makeHiddenCacheDir();
     QString source;
+    // An archive is unpacked into a folder of its own inside the hidden
+    // folder, so that a refused or half-unpacked archive neither leaves files
+    // behind nor replaces a font file already there; it goes with its files.
+    QTemporaryDir unpacked(folder + QStringLiteral("unpack-XXXXXX"));
     if (isFontFileName(downloadedPath)) {
         source = downloadedPath;
     } else {
         QStringList names;
-        const bool unpacked = unzipAll(downloadedPath, folder, names);
+        const bool whole =
+            unpacked.isValid() && unzipAll(downloadedPath, unpacked.path(), names, kMaxFontPackageBytes);
         if (downloadedPath != target)
             QFile::remove(downloadedPath);
-        if (!unpacked || names.isEmpty()) {
-            // Nothing half-unpacked stays behind.
-            for (const QString &name : qAsConst(names))
-                QFile::remove(folder + name);
+        if (!whole || names.isEmpty())
             return QString();
-        }
-        source = folder + names.first();
+        source = unpacked.path() + QLatin1Char('/') + names.first();
     }
     if (target.isEmpty()) {
         QFile::remove(source);

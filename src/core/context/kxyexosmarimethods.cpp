@@ -26,6 +26,7 @@
 #include "yexcore/kyexdocumentextras.h"
 #include "yexcore/kyexpictureapi.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <cmath>
 #include <QJsonDocument>
@@ -649,7 +650,8 @@ void KxYexOsmariHandler::onPictureDownloaded(const QVariant &tag, const QByteArr
 
 bool KxYexOsmariHandler::setSlideBackgroundPicture(IKPresentation *presentation, const QByteArray &bytes)
 {
-    if (!presentation || bytes.isEmpty())
+    // Bytes that are no picture change nothing (not even the background's source).
+    if (!presentation || bytes.isEmpty() || QImage::fromData(bytes).isNull())
         return false;
     KComPtr<IKSlide> slide;
     if (FAILED(currentViewSlide(slide.put())) || !slide) {

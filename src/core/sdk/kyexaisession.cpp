@@ -76,7 +76,15 @@ void KYexAiSession::onCreateSessionResult(const QString &, const knavimo::KNavim
     }
     const QJsonObject data =
         QJsonDocument::fromJson(result.resultMap.value(QStringLiteral("data")).toString().toUtf8()).object();
-    m_sessionId = data.value(QStringLiteral("session_id")).toString();
+    const QString sessionId = data.value(QStringLiteral("session_id")).toString();
+    if (sessionId.isEmpty()) {
+        // Without an id there is no session to send in or to close.
+        KxLoggerLite::writeInfo(QStringLiteral("kyexnavimobase"),
+                                QStringLiteral("KYexAiSession::onCreateSessionResult no session id"));
+        emit sigSessionFailed();
+        return;
+    }
+    m_sessionId = sessionId;
     emit sigSessionCreated();
 }
 

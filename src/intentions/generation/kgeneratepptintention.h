@@ -36,6 +36,9 @@ public:
     // kind leaves the model as it was. Waits for the answer in a nested
     // event loop (with a deadline).
     void requestStyleTemplate(const QString &style);
+    // Takes the first template of the style template service's reply into the
+    // model; false, and the model as it was, when there is no readable one.
+    static bool readStyleTemplateReply(const QByteArray &body, KGenerationSlidesInfo &info);
 
     // State, for tests.
     bool isStopped() const { return m_stopped; }

@@ -73,18 +73,24 @@ void KGeneratePPTIntention::requestStyleTemplate(const QString &style)
     reply->deleteLater();
     if (!self || failed || !m_slidesInfo)
         return;
-
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    if (!readStyleTemplateReply(bytes, *m_slidesInfo))
         return;
+    logInfo(QStringLiteral("KGeneratePPTIntention::requestStyleTemplate"),
+            QStringLiteral("template %1 index %2").arg(m_slidesInfo->defaultThemeId).arg(m_slidesInfo->styleTdx));
+}
+
+bool KGeneratePPTIntention::readStyleTemplateReply(const QByteArray &body, KGenerationSlidesInfo &info)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
     const QJsonArray slides = doc.object().value(QStringLiteral("data")).toObject().value(QStringLiteral("slides")).toArray();
     const QJsonObject first = slides.isEmpty() ? QJsonObject() : slides.first().toObject();
     if (!first.contains(QStringLiteral("tdx")))
-        return;
-    m_slidesInfo->defaultThemeId = first.value(QStringLiteral("tid")).toInt();
-    m_slidesInfo->styleTdx = first.value(QStringLiteral("tdx")).toInt();
-    m_slidesInfo->styleCat = first.value(QStringLiteral("cat")).toString();
-    logInfo(QStringLiteral("KGeneratePPTIntention::requestStyleTemplate"),
-            QStringLiteral("template %1 index %2").arg(m_slidesInfo->defaultThemeId).arg(m_slidesInfo->styleTdx));
+        return false;
+    info.defaultThemeId = first.value(QStringLiteral("tid")).toInt();
+    info.styleTdx = first.value(QStringLiteral("tdx")).toInt();
+    info.styleCat = first.value(QStringLiteral("cat")).toString();
+    return true;
 }

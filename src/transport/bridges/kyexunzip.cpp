@@ -30,7 +30,7 @@ QString targetPathFor(const QDir &folder, const QString &name)
 }
 } // namespace
 
-int extractCurrentEntry(unzFile archive, const QDir &targetFolder, QString &entryName)
+int extractCurrentEntry(unzFile archive, const QDir &targetFolder, QString &entryName, qint64 maxBytes)
 {
     char rawName[kNameBufferSize] = {};
     unz_file_info64 info{};
@@ -45,6 +45,10 @@ int extractCurrentEntry(unzFile archive, const QDir &targetFolder, QString &entr
         return UNZ_PARAMERROR;
     if (name.endsWith(QLatin1Char('/')))
         return UNZ_OK;  // a folder entry: folders are made for the files in them
+    // A recorded size over the limit is refused before anything is written
+    // (0xFFFFFFFF stands for a size kept elsewhere: the bytes decide).
+    if (maxBytes >= 0 && info.uncompressed_size != 0xFFFFFFFFu && qint64(info.uncompressed_size) > maxBytes)
+        return UNZ_BADZIPFILE;
 
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         return UNZ_INTERNALERROR;
@@ -61,12 +65,18 @@ int extractCurrentEntry(unzFile archive, const QDir &targetFolder, QString &entr
     }
     QByteArray block(kCopyBlockSize, Qt::Uninitialized);
     uLong crc = crc32(0L, Z_NULL, 0);
+    qint64 written = 0;
     for (;;) {
         const int read = unzReadCurrentFile(archive, block.data(), unsigned(block.size()));
         if (read == 0)
             break;
         if (read < 0) {
             status = read;
+            break;
+        }
+        written += read;
+        if (maxBytes >= 0 && written > maxBytes) {
+            status = UNZ_BADZIPFILE;
             break;
         }
         if (out.write(block.constData(), read) != read) {
@@ -93,7 +103,7 @@ int extractCurrentEntry(unzFile archive, const QDir &targetFolder, QString &entr
     return UNZ_OK;
 }
 
-bool unzipAll(const QString &zipPath, const QString &targetFolder, QStringList &names)
+bool unzipAll(const QString &zipPath, const QString &targetFolder, QStringList &names, qint64 maxTotalBytes)
 {
     const QByteArray localPath = QFile::encodeName(zipPath);
     unzFile archive = unzOpen64(localPath.constData());
@@ -108,11 +118,14 @@ bool unzipAll(const QString &zipPath, const QString &targetFolder, QStringList &
     int status = UNZ_OK;
     for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
         QString name;
-        status = extractCurrentEntry(archive, folder, name);
+        status = extractCurrentEntry(archive, folder, name, maxTotalBytes);
         if (status != UNZ_OK)
             break;
-        if (!name.isEmpty())
+        if (!name.isEmpty()) {
             names.append(name);
+            if (maxTotalBytes >= 0)
+                maxTotalBytes -= QFileInfo(folder.absoluteFilePath(name)).size();
+        }
         if (i + 1 < global.number_entry) {
             status = unzGoToNextFile(archive);
             if (status != UNZ_OK)

@@ -270,6 +270,19 @@ TEST_F(AigcSessionsTest, AiSessionErrorAnswersAreNotSessions)
     }
 }
 
+TEST_F(AigcSessionsTest, AiSessionAnswerWithoutAnIdIsNoSession)
+{
+    for (const QString &data : {QString(), QString("not json"), QString(R"({"session_id":""})"), QString(R"({"id":"S"})")}) {
+        KYexAiSession session(nullptr, "key-4");
+        QSignalSpy created(&session, &KYexAiSession::sigSessionCreated);
+        QSignalSpy failed(&session, &KYexAiSession::sigSessionFailed);
+        session.onCreateSessionResult(QString(), knavimo::KNavimoIpcResult(0, {{"data", data}, {"msg_finished", true}}));
+        EXPECT_EQ(created.count(), 0) << data.toStdString();
+        EXPECT_EQ(failed.count(), 1) << data.toStdString();
+        EXPECT_TRUE(session.sessionId().isEmpty());
+    }
+}
+
 // Run in a child process: the switch is read once per process.
 TEST_F(AigcSessionsTest, ChildPrivatizationMark)
 {

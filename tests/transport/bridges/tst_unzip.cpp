@@ -228,3 +228,35 @@ TEST_F(UnzipTest, DotDotThatStaysInsideIsAccepted)
 }
 
 } // namespace
+
+TEST_F(UnzipTest, EntriesOverTheLimitAreRefusedAndLeaveNothing)
+{
+    // By the recorded size (minizip's writer) and by the bytes alone (Info-ZIP
+    // -fz records the sizes where minizip does not read them).
+    const QString files = base + "/limit";
+    QDir().mkpath(files);
+    writeFile(files + "/a.bin", QByteArray(600, 'a'));
+    writeFile(files + "/b.bin", QByteArray(600, 'b'));
+    const QByteArray streamed = kyextest::infoZip(files, {"-fz"}, {"a.bin", "b.bin"});
+    const QString recorded = makeZip(base + "/recorded.zip", {{"a.bin", QByteArray(600, 'a')}, {"b.bin", QByteArray(600, 'b')}});
+    writeFile(base + "/streamed.zip", streamed);
+    struct Case
+    {
+        qint64 limit;
+        QStringList names;
+        bool whole;
+    };
+    const Case cases[] = {{-1, {"a.bin", "b.bin"}, true}, {1200, {"a.bin", "b.bin"}, true},
+                          {1199, {"a.bin"}, false}, {599, {}, false}, {0, {}, false}};
+    for (const QString &zip : {recorded, base + "/streamed.zip"}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(zip.toStdString() + " " + std::to_string(c.limit));
+            QDir(target).removeRecursively();
+            QStringList names;
+            EXPECT_EQ(unzipAll(zip, target, names, c.limit), c.whole);
+            EXPECT_EQ(names, c.names);
+            // Only the files named are there: a refused entry leaves no file, not even a part.
+            EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden), c.names);
+        }
+    }
+}
