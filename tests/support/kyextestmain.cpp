@@ -16,17 +16,35 @@ namespace {
 std::unique_ptr<QTemporaryDir> g_settingsDir;
 std::unique_ptr<QTemporaryDir> g_tempDir;
 
+QString g_systemTemp;
+
+void restoreSystemTemp()
+{
+    if (g_systemTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", g_systemTemp.toLocal8Bit());
+}
+
 class FreshFolders : public ::testing::EmptyTestEventListener
 {
     void OnTestStart(const ::testing::TestInfo &) override
     {
         g_settingsDir = std::make_unique<QTemporaryDir>();
+        if (g_systemTemp.isEmpty())
+            g_systemTemp = qEnvironmentVariable("TMPDIR");
+        restoreSystemTemp();
         g_tempDir = std::make_unique<QTemporaryDir>();
+        // Folders the program keeps under the temporary path (the paper
+        // pictures, for one) belong to this test alone, not to the tests
+        // running beside it.
+        qputenv("TMPDIR", g_tempDir->path().toLocal8Bit());
         vrx::setSettingsRoot(g_settingsDir->path());
         vrx::standin::resetAll();
     }
     void OnTestEnd(const ::testing::TestInfo &) override
     {
+        restoreSystemTemp();
         g_tempDir.reset();
         g_settingsDir.reset();
     }
