@@ -352,15 +352,23 @@ void KCustomGenerateHandle::rollBackUserTemplate()
     m_previousUserTemplatePath.clear();
 }
 
+bool KCustomGenerateHandle::endCancelledImport()
+{
+    // A cancelled import of the user's template gives the earlier one back
+    // and lets the queue go on.
+    if (m_importStage != StageCancelled || m_currentTemplate != m_userTemplate)
+        return false;
+    rollBackUserTemplate();
+    m_currentTemplate = m_userTemplate ? m_userTemplate : m_defaultTemplate;
+    m_importStage = StageIdle;
+    runNext();
+    return true;
+}
+
 void KCustomGenerateHandle::continueWhenReady()
 {
-    if (m_importStage == StageCancelled && m_currentTemplate == m_userTemplate) {
-        rollBackUserTemplate();
-        m_currentTemplate = m_userTemplate ? m_userTemplate : m_defaultTemplate;
-        m_importStage = StageIdle;
-        runNext();
+    if (endCancelledImport())
         return;
-    }
     if (m_currentTemplate == m_userTemplate)
         m_importStage = StageFilling;
     if (m_readyCount) {

@@ -138,6 +138,8 @@ public:
     int lastPictureSource() const { return m_lastPictureSource; }
 
     void rollBackUserTemplate();
+    // True when a cancelled import was ended here.
+    bool endCancelledImport();
     void continueWhenReady();
     // Builds the theme template in the user's presentation from its pages
     // and the fragments fetched for it.

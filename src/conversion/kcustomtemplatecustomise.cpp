@@ -190,13 +190,8 @@ QVariantMap KCustomGenerateHandle::exportPreviewImg(const QString &requestId)
 
 void KCustomGenerateHandle::onExportImgFinish(const QStringList &pictures)
 {
-    if (m_importStage == StageCancelled && m_currentTemplate == m_userTemplate) {
-        rollBackUserTemplate();
-        m_currentTemplate = m_userTemplate ? m_userTemplate : m_defaultTemplate;
-        m_importStage = StageIdle;
-        runNext();
+    if (endCancelledImport())
         return;
-    }
     logInfo(QStringLiteral("KCustomGenerateHandle::onExportImgFinish"),
             QStringLiteral("onExportImgFinish: %1 ms").arg(m_elapsed.elapsed()));
     const QString event = QStringLiteral("yex_ai_requestThumbnailData_callback");
