@@ -18,6 +18,7 @@
 #include "mralite/kthreadpool.h"
 #include "vrx/khostconfig.h"
 
+#include <cmath>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -152,7 +153,7 @@ QVector<int> KMultiFormat2PptController::promptMinCounts()
         QVector<int> values;
         const QJsonArray array = configValueToJsonValue(item).toArray();
         for (const QJsonValue &element : array)
-            values << (element.isDouble() ? qRound(element.toDouble()) : 0);
+            values << (element.isDouble() ? jsonTruncatedInt(QJsonValue(std::round(element.toDouble()))) : 0);
         return values;
     }();
     return counts;

@@ -3,6 +3,7 @@
 #include "core/records/kserviceerrorcode.h"
 #include "models/common/kmodelsenvironment.h"
 #include "support/kyexpanelhost.h"
+#include "support/kyexjsonutils.h"
 #include "transport/http/kxhttphost.h"
 #include "transport/http/kxuniqueid.h"
 #include "transport/shared/kyexbaselog.h"
@@ -43,7 +44,8 @@ int wholeNumber(const QJsonValue &value)
     if (!value.isDouble())
         return 0;
     const double d = value.toDouble();
-    return d == double(int(d)) ? int(d) : 0;
+    const int whole = jsonTruncatedInt(value);
+    return d == double(whole) ? whole : 0;
 }
 } // namespace
 

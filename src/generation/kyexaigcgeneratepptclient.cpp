@@ -1,6 +1,7 @@
 #include "generation/kyexaigcgeneratepptclient.h"
 
 #include "support/kyexidentifiers.h"
+#include "support/kyexjsonutils.h"
 #include "support/kyexremoteconfig.h"
 #include "transport/http/kxaiserverconfig.h"
 #include "transport/http/kxhttphost.h"
@@ -62,7 +63,7 @@ int codeOf(const QJsonValue &value)
     if (value.isUndefined() || value.isNull())
         return 0;
     if (value.isDouble())
-        return int(value.toDouble());
+        return jsonTruncatedInt(value, -1);
     if (value.isString()) {
         bool ok = false;
         const int code = value.toString().trimmed().toInt(&ok);
@@ -74,7 +75,7 @@ int codeOf(const QJsonValue &value)
 QString textOf(const QJsonValue &value)
 {
     if (value.isDouble())
-        return QString::number(qint64(value.toDouble()));
+        return jsonIntegerText(value);
     return value.toString();
 }
 

@@ -5,6 +5,8 @@
 #include "transport/shared/kyexgzip.h"
 
 #include <QFile>
+
+#include <limits>
 #include <QJsonDocument>
 
 QJsonArray getJsonArray(const QJsonObject &object, const QString &key)
@@ -36,6 +38,34 @@ int getJsonInt(const QJsonObject &object, const QString &key, int defaultValue)
     if (!object.contains(key))
         return defaultValue;
     return object.value(key).toInt(0);
+}
+
+qint64 jsonTruncatedInt64(const QJsonValue &value, qint64 fallback)
+{
+    if (!value.isDouble())
+        return fallback;
+    const double d = value.toDouble();
+    // 2^63 itself is out of range; every double below it converts.
+    if (!(d > -9223372036854775808.0 && d < 9223372036854775808.0))
+        return fallback;
+    return qint64(d);
+}
+
+int jsonTruncatedInt(const QJsonValue &value, int fallback)
+{
+    if (!value.isDouble())
+        return fallback;
+    const double d = value.toDouble();
+    if (!(d > double(std::numeric_limits<int>::min()) - 1.0 && d < double(std::numeric_limits<int>::max()) + 1.0))
+        return fallback;
+    return int(d);
+}
+
+QString jsonIntegerText(const QJsonValue &value)
+{
+    const qint64 none = std::numeric_limits<qint64>::min();
+    const qint64 n = jsonTruncatedInt64(value, none);
+    return n == none ? QString() : QString::number(n);
 }
 
 namespace kyexsupport {

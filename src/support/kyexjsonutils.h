@@ -2,6 +2,7 @@
 // Typed reads of JSON members, JSON configuration files, the prompt texts of
 // the text-to-text feature and the document array of service replies.
 #include <QJsonArray>
+#include <QJsonValue>
 #include <QJsonObject>
 #include <QString>
 
@@ -14,6 +15,15 @@ bool getJsonBool(const QJsonObject &object, const QString &key, bool defaultValu
 // The default when the key is absent; a present member converted by
 // QJsonValue::toInt with 0 as fallback (a present non-integer member gives 0).
 int getJsonInt(const QJsonObject &object, const QString &key, int defaultValue);
+
+// A JSON number truncated toward zero when it is finite and lies within the
+// integer type's range; otherwise (another kind of value, a fraction-free
+// number too large for the type, NaN) the fallback. Casting such a double
+// straight to an integer is undefined, and replies do carry them.
+qint64 jsonTruncatedInt64(const QJsonValue &value, qint64 fallback = 0);
+int jsonTruncatedInt(const QJsonValue &value, int fallback = 0);
+// The decimal text of jsonTruncatedInt64 of a number; empty when it has none.
+QString jsonIntegerText(const QJsonValue &value);
 
 namespace kyexsupport {
 // Reads the JSON object of a file into out; a file that does not open leaves

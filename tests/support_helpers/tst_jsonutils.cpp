@@ -11,6 +11,10 @@
 
 #include <zlib.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 namespace {
 QJsonObject parse(const char *json)
 {
@@ -101,4 +105,34 @@ TEST(JsonUtils, ReadDocArray)
     truncated.chop(6);
     EXPECT_TRUE(readDocArray(QJsonObject{{QStringLiteral("docGzip"), QString::fromLatin1(truncated.toBase64())}}).isEmpty());
     EXPECT_TRUE(readDocArray(QJsonObject()).isEmpty());
+}
+
+TEST(JsonUtils, WholeNumbersOfAnySize)
+{
+    struct Case
+    {
+        QJsonValue value;
+        qint64 int64;
+        int int32;
+        QString text;
+    };
+    const double nan = std::nan("");
+    const std::vector<Case> cases = {
+        {QJsonValue(42), 42, 42, QStringLiteral("42")},
+        {QJsonValue(-7.9), -7, -7, QStringLiteral("-7")},
+        {QJsonValue(3000000000.0), 3000000000LL, 99, QStringLiteral("3000000000")},
+        {QJsonValue(-2147483648.0), -2147483648LL, std::numeric_limits<int>::min(), QStringLiteral("-2147483648")},
+        // Replies carry numbers no integer holds: the fallback, never a wrapped value.
+        {QJsonValue(1e30), 99, 99, QString()},
+        {QJsonValue(-9223372036854775808.0), 99, 99, QString()},
+        {QJsonValue(9223372036854775808.0), 99, 99, QString()},
+        {QJsonValue(nan), 99, 99, QString()},
+        {QJsonValue(QStringLiteral("12")), 99, 99, QString()},
+        {QJsonValue(), 99, 99, QString()},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(jsonTruncatedInt64(c.value, 99), c.int64) << c.value.toDouble();
+        EXPECT_EQ(jsonTruncatedInt(c.value, 99), c.int32) << c.value.toDouble();
+        EXPECT_EQ(jsonIntegerText(c.value), c.text) << c.value.toDouble();
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "check/rules/kcheckgeometry.h"
 #include "check/rules/kcheckpptelementbase.h"
+#include "support/kyexjsonutils.h"
 
 #include <QJsonArray>
 
@@ -115,8 +116,8 @@ int KCheckPptLauncher::addResultFromCardData(int type, const QJsonObject &data)
         auto font = std::make_shared<CheckFontCountResult>();
         font->checkType = CheckFont;
         const QJsonObject f = data.value(QStringLiteral("font")).toObject();
-        font->id = qint64(f.value(QStringLiteral("id")).toDouble());
-        font->rid = qint64(f.value(QStringLiteral("rid")).toDouble());
+        font->id = jsonTruncatedInt64(f.value(QStringLiteral("id")));
+        font->rid = jsonTruncatedInt64(f.value(QStringLiteral("rid")));
         font->name = f.value(QStringLiteral("name")).toString();
         result = font;
     } else {

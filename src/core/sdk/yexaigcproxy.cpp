@@ -2,6 +2,7 @@
 
 #include "core/records/kserviceerrorcode.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
+#include "support/kyexjsonutils.h"
 #include "transport/shared/kyexbaselog.h"
 #include "transport/shared/kyexhostdocument.h"
 
@@ -169,7 +170,7 @@ QString ChatSessionCreator::parseExpireTime(const knavimo::KNavimoIpcResult &res
     }
     const QJsonValue expire = info.value(QStringLiteral("expire_at"));
     if (expire.isDouble())
-        return QString::number(qint64(expire.toDouble()));
+        return jsonIntegerText(expire);
     return expire.toVariant().toString();
 }
 

@@ -12,6 +12,7 @@
 #include "mralite/kxapplication.h"
 #include "vrx/kdirs.h"
 
+#include <cmath>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,7 +34,7 @@ QJsonObject replyObject(const QByteArray &body)
 bool codeIs(const QJsonObject &reply, qint64 code)
 {
     const QJsonValue value = reply.value(QStringLiteral("code"));
-    return value.isDouble() && qint64(value.toDouble()) == code;
+    return value.isDouble() && std::trunc(value.toDouble()) == double(code);
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "transport/files/kyexox5uploader.h"
+#include "support/kyexjsonutils.h"
 
 #include "transport/http/kxaiserverconfig.h"
 #include "transport/http/kxhttphost.h"
@@ -33,7 +34,7 @@ QString textOf(const QJsonObject &object, const QString &key)
     if (v.isString())
         return v.toString();
     if (v.isDouble())
-        return QString::number(qint64(v.toDouble()));
+        return jsonIntegerText(v);
     return QString();
 }
 
