@@ -1,5 +1,7 @@
 #include "core/sdk/kaiserverprotocol.h"
 
+#include "support/kyexjsonutils.h"
+
 #include "mralite/jsonhelper.h"
 
 #include <QJsonArray>
@@ -25,8 +27,7 @@ int integer(const QJsonObject &o, const char *key)
 
 qint64 truncatedNumber(const QJsonObject &o, const char *key)
 {
-    const double d = o.value(QLatin1String(key)).toDouble(0.0);
-    return static_cast<qint64>(d); // toward zero
+    return jsonTruncatedInt64(o.value(QLatin1String(key))); // toward zero
 }
 
 QJsonObject object(const QJsonObject &o, const char *key)
