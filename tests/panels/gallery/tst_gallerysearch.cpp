@@ -101,11 +101,14 @@ TEST_F(GallerySearchTest, TypingBurstSendsTheLastKeywordOnceAndCancelDropsIt)
 {
     setMarketVisible(true);
     Popup p;
+    // Listening before the burst: the answer may come while the request is awaited.
+    QSignalSpy shown(p.model, &KxYexAIGCGalleryModel::sigShowPopup);
     for (const QString keyword : {"p", "po", "pol"})
         p.model->searchInstruction(keyword);
     ASSERT_TRUE(emu.waitForRequests(QStringLiteral("/api/v2/instruction/search"), 1));
-    QSignalSpy shown(p.model, &KxYexAIGCGalleryModel::sigShowPopup);
-    ASSERT_TRUE(shown.wait(15000));
+    ASSERT_TRUE(shown.count() == 1 || shown.wait(15000));
+    EXPECT_EQ(shown.count(), 1);
+    shown.clear();
     EXPECT_EQ(emu.requests(QStringLiteral("/api/v2/instruction/search"))[0].queryValue("keyword"), QStringLiteral("pol"));
     // A cancelled search answers nothing, and the same keyword may go again.
     p.model->searchInstruction("pol");
