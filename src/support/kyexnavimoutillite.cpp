@@ -8,7 +8,7 @@
 
 #include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"
-#include "kcfdinputbox/kcfdinputboxbase.h"
+#include "kcloudfiledialog/kcfdinputboxbase.h"
 #include "mra/mradocument.h"
 #include "mralite/kapplication.h"
 #include "mralite/kdrawhelper.h"
