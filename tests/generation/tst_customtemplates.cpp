@@ -16,6 +16,7 @@
 #include "serviceemulator.h"
 
 #include "kcloudfiledialog/kcloudfiledialogcontrol.h"
+#include "vrx/kclientinfo.h"
 #include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "transport/bridges/kyexnavimodispatcher.h"
@@ -205,6 +206,8 @@ TEST_F(CustomTemplateTest, PicturesAreReadByTheirContentAndChosenThroughTheDialo
     KJSVariant ret;
     ASSERT_EQ(call("choosePicture", {{"type", 3}, {"requestId", "r"}}, &ret), S_OK);
     EXPECT_EQ(kcloudfiledialog::control::lastOptions().value("Title"), QStringLiteral("Choose Picture"));
+    EXPECT_EQ(kcloudfiledialog::control::lastOptions().value("AppName"), vrx::appName());
+    EXPECT_FALSE(kcloudfiledialog::control::lastOptions().contains("SupportCfdMacFinder"));
     EXPECT_EQ(kjscore::retData(ret).toObject().value("code").toInt(), 0);
     EXPECT_FALSE(kjscore::retData(ret).toObject().value("isCloud").toBool());
     EXPECT_EQ(call("applyLogoFromCustom", {{"requestId", "r"}, {"filePath", chosen}}), S_OK);
