@@ -49,6 +49,7 @@ struct PluginState
     QHash<QString, QPointer<QObject>> instances;
     QList<QPair<QString, QVariantMap>> runs;
     QStringList failingLoads;
+    QHash<QString, QString> configuredPaths;
 };
 
 PluginState &state()
@@ -147,6 +148,23 @@ QString KPluginManager::getPluginResourcePath(const QString &name, bool) const
     return plugin ? plugin->localPath() : QString();
 }
 
+QString KPluginManager::getPluginPath(const QString &name) const
+{
+    return getPluginResourcePath(name);
+}
+
+KPluginConfig *KPluginConfig::instance()
+{
+    static KPluginConfig *config = new KPluginConfig;
+    return config;
+}
+
+QString KPluginConfig::getPluginPath(const QString &name) const
+{
+    QMutexLocker lock(&state().mutex);
+    return state().configuredPaths.value(name);
+}
+
 namespace kyexhost {
 namespace plugins {
 
@@ -161,6 +179,16 @@ void reset()
     state().instances.clear();
     state().runs.clear();
     state().failingLoads.clear();
+    state().configuredPaths.clear();
+}
+
+void setConfiguredPluginPath(const QString &name, const QString &folder)
+{
+    QMutexLocker lock(&state().mutex);
+    if (folder.isEmpty())
+        state().configuredPaths.remove(name);
+    else
+        state().configuredPaths.insert(name, folder);
 }
 
 void setManagerAvailable(bool available)

@@ -57,6 +57,8 @@ public:
     bool runPlugin(const QString &name, const QVariantMap &params);
     // The resource folder of the plug-in (its local folder); empty when it is not installed.
     QString getPluginResourcePath(const QString &name, bool create = false) const;
+    // The folder the plug-in's libraries are installed in; empty when it is not installed.
+    QString getPluginPath(const QString &name) const;
 
 private:
     friend class KPluginManagerPrivateAccess;
@@ -65,3 +67,16 @@ private:
 };
 
 using KPluginAttribute = KPluginManager::Attribute;
+
+// The host's plug-in configuration: the folder each listed plug-in is
+// configured in, which may differ from where the manager installed it.
+class KPluginConfig
+{
+public:
+    static KPluginConfig *instance();
+    // The configured folder of the plug-in; empty when the configuration names none.
+    QString getPluginPath(const QString &name) const;
+
+private:
+    KPluginConfig() = default;
+};

@@ -10,13 +10,15 @@ namespace kyexhost {
 namespace plugins {
 
 // Back to no installed plug-ins, no attributes, no instance objects, no
-// recorded runs, and a present manager.
+// recorded runs, no configured folders, and a present manager.
 void reset();
 // Whether KPluginManager::getInstance answers a manager (true by default).
 void setManagerAvailable(bool available);
 // Installs (or replaces) a plug-in with its local folder and properties.
 void installPlugin(const QString &name, const QString &localPath, const QVariantMap &props = {});
 void uninstallPlugin(const QString &name);
+// The folder the plug-in configuration names for the plug-in (KPluginConfig); empty removes it.
+void setConfiguredPluginPath(const QString &name, const QString &folder);
 // The attributes that getPluginAttrByHost answers for (plug-in, host).
 void setPluginAttr(const QString &pluginName, const QString &host,
                    const KPluginManager::Attribute &attr);

@@ -15,6 +15,8 @@ struct Store
     QHash<QString, QString> folders;
     int calls = 0;
     QStringList blackDownloadDirs;
+    QString frameworks;
+    QString installRoot;
 };
 Store &store()
 {
@@ -28,6 +30,8 @@ const bool g_reset = [] {
         s.folders.clear();
         s.calls = 0;
         s.blackDownloadDirs.clear();
+        s.frameworks.clear();
+        s.installRoot.clear();
     });
     return true;
 }();
@@ -59,7 +63,35 @@ bool inBlackDownloadDir(const QString &path)
     return false;
 }
 
+QString frameworks()
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    return s.frameworks;
+}
+
+QString officeInstallRoot()
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    return s.installRoot;
+}
+
 namespace control {
+void setFrameworks(const QString &folder)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    s.frameworks = folder;
+}
+
+void setOfficeInstallRoot(const QString &folder)
+{
+    Store &s = store();
+    QMutexLocker lock(&s.mutex);
+    s.installRoot = folder;
+}
+
 void setBlackDownloadDirs(const QStringList &folders)
 {
     Store &s = store();

@@ -96,7 +96,8 @@ QVariantMap KCustomGenerateHandle::choosePicture(int type, const QString &reques
     QVariantMap cloud;
     const QString title = tr("Choose Picture");
     const QStringList files =
-        KYexnavimoUtilLite::openHostFileDialog(kyexpanels::currentMainWindow(), title, title, suffixes, &cloud);
+        KYexnavimoUtilLite::openHostFileDialog(kyexpanels::currentMainWindow(), title, title, suffixes, &cloud,
+                                               KYexnavimoUtilLite::HostFileDialogCaller::TemplatePage);
     if (files.isEmpty() || files.first().isEmpty())
         return codeOnly(-1);
     m_pictureKind = type;
@@ -122,7 +123,8 @@ QVariantMap KCustomGenerateHandle::chooseTemplateFile(const QString &requestId)
     QVariantMap cloud;
     const QString title = tr("Open File");
     const QStringList files =
-        KYexnavimoUtilLite::openHostFileDialog(kyexpanels::currentMainWindow(), title, title, suffixes, &cloud);
+        KYexnavimoUtilLite::openHostFileDialog(kyexpanels::currentMainWindow(), title, title, suffixes, &cloud,
+                                               KYexnavimoUtilLite::HostFileDialogCaller::TemplatePage);
     if (files.isEmpty() || files.first().isEmpty())
         return {};
     const QString path = files.first();

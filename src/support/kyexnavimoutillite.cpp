@@ -8,7 +8,7 @@
 
 #include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"
-#include "kcfdinputbox/kcfdinputboxbase.h"
+#include "kcloudfiledialog/kcfdinputboxbase.h"
 #include "mra/mradocument.h"
 #include "mralite/kapplication.h"
 #include "mralite/kdrawhelper.h"
@@ -102,7 +102,7 @@ QStringList openDocumentFileDialog(QWidget *parent, QVariantMap *cloudInfo)
 }
 
 QStringList openHostFileDialog(QWidget *parent, const QString &title, const QString &filterName,
-                               const QStringList &suffixes, QVariantMap *cloudInfo)
+                               const QStringList &suffixes, QVariantMap *cloudInfo, HostFileDialogCaller caller)
 {
     std::unique_ptr<KCfdInputBoxBase> dialog(cfdInputBoxProxyFactory());
     if (!dialog)
@@ -122,7 +122,10 @@ QStringList openHostFileDialog(QWidget *parent, const QString &title, const QStr
     options.insert(QStringLiteral("IsShowShareFolderTab"), QStringLiteral("0"));
     options.insert(QStringLiteral("IsShowFavoriteTab"), QStringLiteral("0"));
     options.insert(QStringLiteral("BusinessFrom"), QStringLiteral("FD_YEXAI_TEST"));
-    options.insert(QStringLiteral("SupportCfdMacFinder"), QStringLiteral("1"));
+    if (caller == HostFileDialogCaller::TemplatePage)
+        options.insert(QStringLiteral("AppName"), vrx::appName());
+    else
+        options.insert(QStringLiteral("SupportCfdMacFinder"), QStringLiteral("1"));
     dialog->init(0, 0, options, parent, 0);
     dialog->setPalette(KDrawHelper::getPaletteFromTheme(QStringLiteral("FileDialog")));
     dialog->setSetting(1);

@@ -28,9 +28,13 @@ QString suffixPatternText(const QStringList &suffixes);
 // The chosen files; cloudInfo (when given) gets the dialog's record of a
 // cloud document ("CloudFileId", "CloudGroupIds", "V7CloudDriveId", "BatchOpenData").
 QStringList openDocumentFileDialog(QWidget *parent, QVariantMap *cloudInfo = nullptr);
+// Who opens the host's file dialog: the document dialog also offers the
+// system's finder, the template page names the host application.
+enum class HostFileDialogCaller { Document, TemplatePage };
 // The host's file dialog with the title and one filter of the suffixes.
 QStringList openHostFileDialog(QWidget *parent, const QString &title, const QString &filterName,
-                               const QStringList &suffixes, QVariantMap *cloudInfo = nullptr);
+                               const QStringList &suffixes, QVariantMap *cloudInfo = nullptr,
+                               HostFileDialogCaller caller = HostFileDialogCaller::Document);
 bool openAISettingWidget(const QString &source);
 void openPrivacyPolicyPage();
 // 1 confirmed, 0 cancelled, 2 closed without a choice.

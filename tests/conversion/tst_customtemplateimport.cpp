@@ -4,6 +4,7 @@
 
 #include "customtemplatetestenv.h"
 #include "defaultscenario.h"
+#include "kyexaddons.h"
 #include "kyextestutil.h"
 #include "serviceemulator.h"
 #include "support/kyexidentifiers.h"
@@ -11,7 +12,7 @@
 
 #include "gorrin/kdownloadmgrcontrol.h"
 #include "kaiyexservice/kaiyexservicecontrol.h"
-#include "kcfdinputbox/kcfdinputboxbase.h"
+#include "kcloudfiledialog/kcloudfiledialogcontrol.h"
 #include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kclouddocchannelcontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
@@ -113,8 +114,10 @@ protected:
         vrx::hostconfig::setValue("VOVARIvaredavOdi", "FontDownloadUrl", kyextest::emulatorFontListPath());
         kaiyexservice::setRecognitionFromDocuments(true);
         kaiyexservice::setExportFolder(kyextest::tempFolder() + "/exports");
-        kcfdinputbox::control::setChosenFiles({});
-        kcfdinputbox::control::setChosenRecord({});
+        kcloudfiledialog::control::setChosenFiles({});
+        kcloudfiledialog::control::setChosenRecord({});
+        ASSERT_TRUE(kyexaddons::installCloudFileDialog(kcloudfiledialog::control::libraryFile(),
+                                                       kyextest::tempFolder() + "/addons/kcloudfiledialog"));
         kclouddoc::control::reset();
         handle = std::make_unique<KCustomGenerateHandle>(nullptr, nullptr, nullptr, nullptr);
         events = std::make_unique<QSignalSpy>(handle.get(), &KCustomGenerateHandle::sigJsApiEvent);
@@ -325,7 +328,7 @@ TEST_F(CustomTemplateImportTest, OnlyChosenPicturesAreReadAndOthersAreSentAsPng)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(handle->getPictureInfo(c.path, 1).value("code").toInt(), 13) << "not given to the page";
-        kcfdinputbox::control::setChosenFiles({c.path});
+        kcloudfiledialog::control::setChosenFiles({c.path});
         const QVariantMap info = handle->choosePicture(1, "p");
         EXPECT_EQ(info.value("code").toInt(), 0);
         const QString data = info.value("data").toString();
@@ -342,8 +345,8 @@ TEST_F(CustomTemplateImportTest, CloudFilesAreFetchedOneAtATimeUnderTheirPlainNa
     QFile::remove(present);
     QFile::copy(writePicture("cloud.png", {400, 300}, "png"), present);
 
-    kcfdinputbox::control::setChosenFiles({"../../present.png"});
-    kcfdinputbox::control::setChosenRecord({{"CloudFileId", "f1"}, {"CloudGroupId", "g1"}, {"FileSize", "2048"}});
+    kcloudfiledialog::control::setChosenFiles({"../../present.png"});
+    kcloudfiledialog::control::setChosenRecord({{"CloudFileId", "f1"}, {"CloudGroupId", "g1"}, {"FileSize", "2048"}});
     const QVariantMap chosen = handle->choosePicture(3, "c1");
     EXPECT_EQ(chosen.value("code").toInt(), 0);
     EXPECT_TRUE(chosen.value("isCloud").toBool());
@@ -355,15 +358,21 @@ TEST_F(CustomTemplateImportTest, CloudFilesAreFetchedOneAtATimeUnderTheirPlainNa
     EXPECT_EQ(infos[0].value("code").toInt(), 0);
     EXPECT_EQ(QFileInfo(infos[0].value("filePath").toString()).canonicalFilePath(), QFileInfo(present).canonicalFilePath());
 
-    // Two requests in a row: the second is reported after the first, whose fetch fails.
+    // Two requests in a row: the second waits until the first, still being
+    // fetched, has been reported, here as failed.
     events->clear();
-    kclouddoc::control::refuse("downloadCloudFiles");
-    kcfdinputbox::control::setChosenFiles({"remote.pptx"});
-    kcfdinputbox::control::setChosenRecord({{"CloudFileId", "f3"}, {"CloudGroupIds", "g"}, {"FileSize", "10"}});
+    kcloudfiledialog::control::setChosenFiles({"remote.pptx"});
+    kcloudfiledialog::control::setChosenRecord({{"CloudFileId", "f3"}, {"CloudGroupIds", "g"}, {"FileSize", "10"}});
     EXPECT_EQ(handle->chooseTemplateFile("c3").value("code").toInt(), 0);
-    kcfdinputbox::control::setChosenFiles({"present.png"});
-    kcfdinputbox::control::setChosenRecord({{"CloudFileId", "f4"}, {"FileSize", "10"}});
+    kcloudfiledialog::control::setChosenFiles({"present.png"});
+    kcloudfiledialog::control::setChosenRecord({{"CloudFileId", "f4"}, {"FileSize", "10"}});
     EXPECT_EQ(handle->choosePicture(3, "c4").value("code").toInt(), 0);
+    const auto fetches = kclouddoc::control::callsOf("downloadCloudFiles");
+    ASSERT_EQ(fetches.size(), 1);
+    EXPECT_TRUE(eventsNamed("yex_ai_get_cloud_file_info").isEmpty());
+    kclouddoc::control::Reply refused;
+    refused.ok = false;
+    ASSERT_TRUE(kclouddoc::control::reply(fetches[0].requestId, refused));
     ASSERT_TRUE(kyextest::waitFor([&] { return eventsNamed("yex_ai_get_cloud_file_info").size() == 2; }));
     const auto pair = eventsNamed("yex_ai_get_cloud_file_info");
     EXPECT_EQ(pair[0].value("requestId").toString(), "c3");
@@ -373,7 +382,7 @@ TEST_F(CustomTemplateImportTest, CloudFilesAreFetchedOneAtATimeUnderTheirPlainNa
 
     // Over the kind's limit: no fetch at all.
     events->clear();
-    kcfdinputbox::control::setChosenRecord({{"CloudFileId", "f2"}, {"FileSize", QString::number(51201 * 1024)}});
+    kcloudfiledialog::control::setChosenRecord({{"CloudFileId", "f2"}, {"FileSize", QString::number(51201 * 1024)}});
     EXPECT_EQ(handle->chooseTemplateFile("c2").value("code").toInt(), 17);
     EXPECT_TRUE(eventsNamed("yex_ai_get_cloud_file_info").isEmpty());
 }

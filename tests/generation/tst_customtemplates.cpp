@@ -11,10 +11,12 @@
 
 #include "../panels/panelstestenv.h"
 #include "filescenario.h"
+#include "kyexaddons.h"
 #include "kyextestutil.h"
 #include "serviceemulator.h"
 
-#include "kcfdinputbox/kcfdinputboxbase.h"
+#include "kcloudfiledialog/kcloudfiledialogcontrol.h"
+#include "vrx/kclientinfo.h"
 #include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "transport/bridges/kyexnavimodispatcher.h"
@@ -73,7 +75,9 @@ protected:
         host = std::make_unique<PanelsHost>();
         doc = host->open(QStringLiteral("51"));
         host->activate(doc.get());
-        kcfdinputbox::control::setChosenFiles({});
+        kcloudfiledialog::control::setChosenFiles({});
+        ASSERT_TRUE(kyexaddons::installCloudFileDialog(kcloudfiledialog::control::libraryFile(),
+                                                       kyextest::tempFolder() + "/addons/kcloudfiledialog"));
         box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
         QObject::connect(box.get(), &IYexAigcBoxController::sigJsApiEvent,
                          [this](const QString &name, const QVariantMap &data) { events.append({name, data}); });
@@ -198,19 +202,21 @@ TEST_F(CustomTemplateTest, PicturesAreReadByTheirContentAndChosenThroughTheDialo
     // A picture chosen in the dialog may be applied from anywhere.
     QTemporaryDir outside;
     const QString chosen = writeFile(outside.filePath("logo.png"), pngBytes());
-    kcfdinputbox::control::setChosenFiles({chosen});
+    kcloudfiledialog::control::setChosenFiles({chosen});
     KJSVariant ret;
     ASSERT_EQ(call("choosePicture", {{"type", 3}, {"requestId", "r"}}, &ret), S_OK);
-    EXPECT_EQ(kcfdinputbox::control::lastOptions().value("Title"), QStringLiteral("Choose Picture"));
+    EXPECT_EQ(kcloudfiledialog::control::lastOptions().value("Title"), QStringLiteral("Choose Picture"));
+    EXPECT_EQ(kcloudfiledialog::control::lastOptions().value("AppName"), vrx::appName());
+    EXPECT_FALSE(kcloudfiledialog::control::lastOptions().contains("SupportCfdMacFinder"));
     EXPECT_EQ(kjscore::retData(ret).toObject().value("code").toInt(), 0);
     EXPECT_FALSE(kjscore::retData(ret).toObject().value("isCloud").toBool());
     EXPECT_EQ(call("applyLogoFromCustom", {{"requestId", "r"}, {"filePath", chosen}}), S_OK);
-    kcfdinputbox::control::setChosenFiles({});
+    kcloudfiledialog::control::setChosenFiles({});
     call("choosePicture", {{"type", 1}, {"requestId", "r"}}, &ret);
     EXPECT_EQ(kjscore::retData(ret).toObject().value("code").toInt(), -1);
-    kcfdinputbox::control::setChosenFiles({chosen});
+    kcloudfiledialog::control::setChosenFiles({chosen});
     ASSERT_EQ(call("chooseTemplateFile", {{"requestId", "r"}}, &ret), S_OK);
-    EXPECT_EQ(kcfdinputbox::control::lastOptions().value("Title"), QStringLiteral("Open File"));
+    EXPECT_EQ(kcloudfiledialog::control::lastOptions().value("Title"), QStringLiteral("Open File"));
     EXPECT_EQ(kjscore::retData(ret).toObject().value("filePath").toString(), chosen);
 }
 
@@ -363,7 +369,7 @@ protected:
 
 TEST_F(HarnessTest, ARunWithBackgroundAndLogoEndsWithPicturesAndASavedPresentation)
 {
-    kcfdinputbox::control::setChosenFiles({picture});
+    kcloudfiledialog::control::setChosenFiles({picture});
     QSignalSpy finished(harness, &KYexTestTool::KGeneratePptAutoTest::pptGenerationFinished);
     const QString out = save.filePath("out");
     ASSERT_TRUE(harness->generatePptWithBgLogo(QJsonObject{

@@ -10,10 +10,11 @@
 #include "mralite/kcefviewmanagercontrol.h"
 
 #include "panelstestenv.h"
+#include "kyexaddons.h"
 #include "kyextestutil.h"
 
 #include "hoxel/kxmainwindow.h"
-#include "kcfdinputbox/kcfdinputboxbase.h"
+#include "kcloudfiledialog/kcloudfiledialogcontrol.h"
 #include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kaifunccaller.h"
 #include "mralite/kdatacollection.h"
@@ -163,20 +164,22 @@ TEST(UiHelpers, DocumentDialogPassesItsOptionsInOrder)
 {
     vrx::onlineparams::control::setParam(QStringLiteral("pc_yex_ai"), QStringLiteral("supportSuffix"),
                                          QStringLiteral("doc,docx,doc"));
+    ASSERT_TRUE(kyexaddons::installCloudFileDialog(kcloudfiledialog::control::libraryFile(),
+                                                   kyextest::tempFolder() + "/addons/kcloudfiledialog"));
     PanelsHost host;
-    kcfdinputbox::control::setChosenFiles({QStringLiteral("/x/a.docx")});
+    kcloudfiledialog::control::setChosenFiles({QStringLiteral("/x/a.docx")});
     EXPECT_EQ(openDocumentFileDialog(host.window.get()), QStringList{QStringLiteral("/x/a.docx")});
-    EXPECT_EQ(kcfdinputbox::control::lastCalls(),
+    EXPECT_EQ(kcloudfiledialog::control::lastCalls(),
               QStringList({QStringLiteral("init"), QStringLiteral("setPalette"), QStringLiteral("setSetting:1"),
                            QStringLiteral("run")}));
-    const auto options = kcfdinputbox::control::lastOptions();
+    const auto options = kcloudfiledialog::control::lastOptions();
     EXPECT_EQ(options.value("Filter"), QStringLiteral("Doc Pages(*.doc; *.docx; *.doc)|*.doc; *.docx; *.doc"));
     EXPECT_EQ(options.value("Filters"), options.value("Filter"));
     EXPECT_EQ(options.value("BusinessFrom"), QStringLiteral("FD_YEXAI_TEST"));
     EXPECT_EQ(options.value("IsShowRecentTab"), QStringLiteral("1"));
     EXPECT_EQ(options.value("CloudAsInitialDir"), QStringLiteral("0"));
     EXPECT_EQ(options.size(), 13);
-    kcfdinputbox::control::setChosenFiles({});
+    kcloudfiledialog::control::setChosenFiles({});
     EXPECT_TRUE(openDocumentFileDialog(host.window.get()).isEmpty());
 }
 

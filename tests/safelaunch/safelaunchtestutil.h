@@ -4,6 +4,8 @@
 // and a suite installation with its folders, registry values and signers.
 #include "win32/win32control.h"
 
+#include "kyexaddons.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -49,7 +51,7 @@ struct Suite
 {
     QString root, programDir, addons, utility, zavuvad, appData, bremolta, outside;  // Linux paths
     win32control::SigningIdentity trustedRoot, maker, other;
-    static QString makerName() { return QStringLiteral("Bremolta Office Software Corporation Ltd"); }
+    static QString makerName() { return kyexaddons::makerName(); }
     // Places a file in folder (Linux) signed by signer (none when null); returns its Windows path.
     QString place(const QString &folder, const QString &name, const win32control::SigningIdentity *signer,
                   const QByteArray &bytes = "program") const;

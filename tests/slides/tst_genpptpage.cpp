@@ -12,9 +12,10 @@
 #include "../panels/panelstestenv.h"
 #include "defaultscenario.h"
 #include "emulatorcredentials.h"
+#include "kyexaddons.h"
 #include "kyextestutil.h"
 
-#include "kcfdinputbox/kcfdinputboxbase.h"
+#include "kcloudfiledialog/kcloudfiledialogcontrol.h"
 #include "mralite/kdatacollection.h"
 #include "mralite/kjscorecontrol.h"
 #include "mralite/klitewidgets.h"
@@ -63,6 +64,8 @@ class GenPptPageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(kyexaddons::installCloudFileDialog(kcloudfiledialog::control::libraryFile(),
+                                                       kyextest::tempFolder() + "/addons/kcloudfiledialog"));
         host = std::make_unique<PanelsHost>();
         a = host->open(QStringLiteral("71"));
         b = host->open(QStringLiteral("72"));
@@ -332,8 +335,8 @@ TEST_F(GenPptPageTest, ChosenFilesBlankPagesAndTheClipboard)
          true, false, 3000000000LL},
     };
     for (const Case &c : cases) {
-        kcfdinputbox::control::setChosenFiles({local});
-        kcfdinputbox::control::setChosenRecord(c.record);
+        kcloudfiledialog::control::setChosenFiles({local});
+        kcloudfiledialog::control::setChosenRecord(c.record);
         KJSVariant ret;
         ASSERT_EQ(stray->bare("chooseFile", ret), S_OK);
         const QJsonObject d = dataOf(ret);
@@ -342,8 +345,8 @@ TEST_F(GenPptPageTest, ChosenFilesBlankPagesAndTheClipboard)
         EXPECT_EQ(qint64(d.value("fileSize").toDouble()), c.size);
         EXPECT_EQ(d.value("groupId").toInt(), c.cloud ? 12 : 0);
     }
-    kcfdinputbox::control::setChosenFiles({});
-    kcfdinputbox::control::setChosenRecord({});
+    kcloudfiledialog::control::setChosenFiles({});
+    kcloudfiledialog::control::setChosenRecord({});
     KJSVariant none;
     EXPECT_EQ(stray->bare("chooseFile", none), E_FAIL);
     EXPECT_EQ(kjscore::retMessage(none), QStringLiteral("No Selected File"));

@@ -1,6 +1,8 @@
 #include "demohost.h"
 
 #include "core/sdk/knavimoclientsessionproxy.h"
+#include "kcloudfiledialog/kcloudfiledialogcontrol.h"
+#include "kyexaddons.h"
 #include "knavimosdk/knavimosdkcontrol.h"
 #include "mralite/kxapplication.h"
 #include "mralite/kxloggerlitecontrol.h"
@@ -59,6 +61,12 @@ bool DemoHost::start(const Options &options, QString *error)
     m_log = options.log;
     m_settings = std::make_unique<QTemporaryDir>();
     vrx::setSettingsRoot(m_settings->path());
+    // The host's cloud file dialog add-on, installed and signed as shipped.
+    if (!kyexaddons::installCloudFileDialog(kcloudfiledialog::control::libraryFile(),
+                                            m_settings->path() + QStringLiteral("/addons/kcloudfiledialog"))) {
+        *error = QStringLiteral("cannot install the cloud file dialog add-on");
+        return false;
+    }
 
     m_serviceUrl = options.serviceUrl;
     if (m_serviceUrl.isEmpty() && !startEmulator(error))

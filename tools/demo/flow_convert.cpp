@@ -15,7 +15,7 @@
 
 #include "generation/kgeneratepptcontroller.h"
 
-#include "kcfdinputbox/kcfdinputboxbase.h"
+#include "kcloudfiledialog/kcloudfiledialogcontrol.h"
 #include "mralite/kdatacollection.h"
 #include "mralite/kjscorecontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
@@ -135,7 +135,7 @@ int runConvert(DemoHost &host, const QStringList &args)
                   {KJSVariant(QJsonObject{{"docID", run.box()->docId()}}), onOutline}, ret);
 
     DemoHost::print(QStringLiteral("user: chooses %1").arg(QFileInfo(document).fileName()));
-    kcfdinputbox::control::setChosenFiles({document});
+    kcloudfiledialog::control::setChosenFiles({document});
     QJsonObject chosen;
     if (FAILED(demoPageCall(run.page(), QStringLiteral("chooseFile"), {{"docID", run.box()->docId()}}, &chosen)))
         return 1;

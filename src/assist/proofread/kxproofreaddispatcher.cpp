@@ -3,7 +3,7 @@
 #include "assist/proofread/kxyexproofreadtip.h"
 #include "support/kyexpanelhost.h"
 #include "panels/kxyexaigcboxmanager.h"
-#include "safelaunch/signaturecheck.h"
+#include "safelaunch/librarytrust.h"
 #include "support/kyexremoteconfig.h"
 
 #include "hoxel/kappmgr.h"
@@ -506,8 +506,7 @@ void KxProofreadDispatcher::openProofread()
         const QString path = app->appPath() + QDir::separator() + vrx::getLibFileName(QStringLiteral("rivivizezucmd"));
         // Only a library that the system trusts and that the maker signed is
         // mapped into the process; the app runs without it otherwise.
-        const std::wstring widePath = path.toStdWString();
-        if (safelaunch::winVerifyTrustFile(widePath) && safelaunch::isMakerSigner(widePath)) {
+        if (safelaunch::isTrustedLibrary(path.toStdWString())) {
             m_commandLibrary.reset(new QLibrary(path));
             m_commandLibrary->load();
         }

@@ -142,3 +142,32 @@ TEST_F(DownloadMgrTest, UploadsDataWithHeadersToARoutedHost)
     EXPECT_EQ(reply.value("auth").toString(), "token");
     EXPECT_EQ(errorOf(outside), kdownload::ErrorNetwork);
 }
+
+TEST_F(DownloadMgrTest, FileDownloadsAndErrorsCarryTheSecondCodeAndTheAddress)
+{
+    store->put("t.bin", "TTTT");
+    kdownloadmgr::control::setUrlFailure(url("cut.bin"), kdownload::ErrorNetwork, 5);
+    const QString path = kyextest::tempFolder() + "/t.bin";
+    KDownloadParams p;
+    p.setUrl(url("t.bin"));
+    p.setOperation(kdownload::OperationDownloadFile);
+    p.setSavePath(path);
+    const TASKID file = KDownloadMgr::defaultInstance()->createTask(p);
+    const TASKID injected = task(url("cut.bin"));
+    const TASKID missing = task(url("gone.bin"));
+    for (TASKID t : {file, injected, missing})
+        tasks.append(t);
+    tasks.run();
+    ASSERT_TRUE(kyextest::waitFor([&] { return ok.size() == 1 && errors.size() == 2; }));
+    EXPECT_EQ(ok[0][0].value<TASKID>(), file);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "TTTT");
+    for (const auto &e : errors) {
+        const auto info = e[1].value<KDownloadErrorInfo>();
+        const bool isInjected = e[0].value<TASKID>() == injected;
+        EXPECT_EQ(info.errorCode, isInjected ? kdownload::ErrorNetwork : kdownload::ErrorHttpStatus);
+        EXPECT_EQ(info.httpStatus, isInjected ? 5 : 404);
+        EXPECT_EQ(info.url, url(isInjected ? "cut.bin" : "gone.bin"));
+    }
+}

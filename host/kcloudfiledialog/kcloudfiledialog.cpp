@@ -1,4 +1,10 @@
-#include "kcfdinputbox/kcfdinputboxbase.h"
+#include "kcloudfiledialog/kcfdinputboxbase.h"
+#include "kcloudfiledialog/kcloudfiledialogcontrol.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
 
 namespace {
 struct DialogState
@@ -44,7 +50,7 @@ extern "C" Q_DECL_EXPORT KCfdInputBoxBase *CreateCfdInputBoxProxy()
     return new KCfdInputBox;
 }
 
-namespace kcfdinputbox {
+namespace kcloudfiledialog {
 namespace control {
 Q_DECL_EXPORT void setChosenFiles(const QStringList &files)
 {
@@ -66,5 +72,14 @@ Q_DECL_EXPORT int createdCount()
 {
     return dstate().created;
 }
+
+Q_DECL_EXPORT QString libraryFile()
+{
+    Dl_info info = {};
+    if (!dladdr(reinterpret_cast<void *>(&CreateCfdInputBoxProxy), &info) || !info.dli_fname)
+        return QString();
+    return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath();
+}
+
 } // namespace control
-} // namespace kcfdinputbox
+} // namespace kcloudfiledialog
