@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMap>
 #include <QSizeF>
+#include <QString>
 
 #include <cstdint>
 
@@ -27,6 +28,13 @@ class VariantImage
 public:
     VariantImage() = default;
     explicit VariantImage(const QImage &image) : m_image(image) {}
+    // A picture read from the raw bytes of a picture file: raster formats
+    // through the installed image readers, SVG by its root element (kept as
+    // bytes, not decoded).
+    static VariantImage fromRawData(const QByteArray &data);
+    // The format the bytes were read as, in the readers' lower-case names
+    // ("png", "jpeg", "gif", "bmp", "svg", ...); empty when none reads them.
+    QString rawFormat() const { return m_rawFormat; }
     bool isNull() const { return m_image.isNull(); }
     // Natural size in twips.
     double orgWidth() const { return m_image.width() * 15.0; }
@@ -35,6 +43,7 @@ public:
 
 private:
     QImage m_image;
+    QString m_rawFormat;
 };
 
 } // namespace rvn

@@ -9,6 +9,8 @@
 
 #include "hoxel/kxmainwindow.h"
 
+#include "yexcore/drawingpicture.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -59,16 +61,6 @@ bool renderPictureAsPng(const QImage &picture, QByteArray *png)
     return !png->isEmpty();
 }
 
-QString rawFormatOf(const QByteArray &bytes)
-{
-    const QByteArray trimmed = bytes.left(512).trimmed();
-    if (trimmed.startsWith("<svg") || (trimmed.startsWith("<?xml") && bytes.left(1024).contains("<svg")))
-        return QStringLiteral("svg");
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return QString::fromLatin1(QImageReader::imageFormat(&buffer)).toLower();
-}
 } // namespace
 
 void KCustomGenerateHandle::rememberChosen(const QString &path)
@@ -172,11 +164,12 @@ QVariantMap KCustomGenerateHandle::getPictureInfo(const QString &path, int type)
         info.insert(QStringLiteral("code"), -1);
         return info;
     }
-    QString format = rawFormatOf(bytes);
+    const rvn::VariantImage picture = rvn::VariantImage::fromRawData(bytes);
+    QString format = picture.rawFormat();
     if (format != QLatin1String("svg")) {
         if (!isPageFormat(format)) {
             QByteArray png;
-            if (!renderPictureAsPng(QImage::fromData(bytes), &png)) {
+            if (!renderPictureAsPng(picture.image(), &png)) {
                 info.insert(QStringLiteral("code"), 13);
                 return info;
             }

@@ -2,6 +2,7 @@
 // the host imaging in the presentation core stand-in.
 #include "mra/kcomptr.h"
 #include "yexcore/kyexhostcontrol.h"
+#include "yexcore/drawingpicture.h"
 #include "yexcore/kyexpictureapi.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 QByteArray encoded(const QImage &image, const char *format)
@@ -101,4 +103,37 @@ TEST(YexPictures, registeredMediaTellTheirPictureTypeAndResolution)
     EXPECT_EQ(QSize(half.width(), half.height()), QSize(2, 1));
     EXPECT_NEAR(half.dpiX(), 150, 0.5); // the same physical size
     EXPECT_TRUE(rvn::NativeBitmap::create(QSize(0, 3), 5, 0, 0).isNull());
+}
+
+TEST(VariantImageRawData, NamesTheFormatTheBytesWereReadAs)
+{
+    auto encoded = [](const char *format) {
+        QImage image(4, 3, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    };
+    struct Case
+    {
+        QByteArray bytes;
+        QString format;
+        bool decoded;
+    };
+    const QByteArray png = encoded("png");
+    const std::vector<Case> cases = {
+        {png, QStringLiteral("png"), true},
+        {encoded("jpg"), QStringLiteral("jpeg"), true},
+        {encoded("bmp"), QStringLiteral("bmp"), true},
+        {QByteArray("<?xml version=\"1.0\"?><svg width=\"10\" height=\"5\"></svg>"), QStringLiteral("svg"), false},
+        {QByteArray("not a picture"), QString(), false},
+        {png.left(png.size() / 2), QString(), false},
+    };
+    for (const Case &c : cases) {
+        const rvn::VariantImage picture = rvn::VariantImage::fromRawData(c.bytes);
+        EXPECT_EQ(picture.rawFormat(), c.format) << c.bytes.left(16).toStdString();
+        EXPECT_EQ(!picture.isNull(), c.decoded) << c.bytes.left(16).toStdString();
+    }
 }
