@@ -7,6 +7,25 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+rvn::VariantImage rvn::VariantImage::fromRawData(const QByteArray &data)
+{
+    VariantImage picture;
+    if (drawing::Svg(data).isValid()) {
+        picture.m_rawFormat = QStringLiteral("svg");
+        return picture;
+    }
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    picture.m_rawFormat = QString::fromLatin1(reader.format()).toLower();
+    picture.m_image = reader.read();
+    if (picture.m_image.isNull())
+        picture.m_rawFormat.clear();
+    return picture;
+}
+
 namespace drawing {
 
 namespace {
@@ -34,25 +53,6 @@ Svg::Svg(const QByteArray &data)
         return a.hasMatch() ? a.captured(1).toDouble() : 0.0;
     };
     m_size = QSizeF(attribute("width") * 15.0, attribute("height") * 15.0);
-}
-
-rvn::VariantImage rvn::VariantImage::fromRawData(const QByteArray &data)
-{
-    VariantImage picture;
-    if (drawing::Svg(data).isValid()) {
-        picture.m_rawFormat = QStringLiteral("svg");
-        return picture;
-    }
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    picture.m_rawFormat = QString::fromLatin1(reader.format()).toLower();
-    picture.m_image = reader.read();
-    if (picture.m_image.isNull())
-        picture.m_rawFormat.clear();
-    return picture;
 }
 
 Blip::Blip(const QByteArray &data) : m_data(data), m_svg(data)
