@@ -3,15 +3,10 @@
 // "--", each a list of "key=value" lines ("!" alone makes the answer not ok).
 // The download ends once, a success names a file, the helper is free again
 // and the download waiting behind it starts.
-#include "fuzzsupport.h"
-
-#include "transport/bridges/downloadhelper.h"
+#include "downloadhelperfuzz.h"
 
 #include "mralite/kclouddocchannelcontrol.h"
 #include "mralite/mralitefeatures.h"
-
-#include <QEventLoop>
-#include <QTimer>
 
 namespace {
 using namespace kclouddoc::control;
@@ -52,30 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     scriptReply(QStringLiteral("getAllDowningFileProgress"), Reply());
 
     DownloadHelper helper;
-    helper.setPollInterval(0);
-    helper.setAnswerTimeout(5000);
-    int reports = 0;
-    bool ok = false;
-    QString path;
-    QEventLoop loop;
-    QObject::connect(&helper, &DownloadHelper::downloaded, &loop, [&](bool good, const QString &file) {
-        ++reports;
-        ok = good;
-        path = file;
-        loop.quit();
+    const kyexfuzz::DownloadEnd end = kyexfuzz::runDownload(helper, [&] {
+        kyexfuzz::check(helper.downloadFile(QStringLiteral("file"), QStringLiteral("/target/a.pptx"))
+                            == DownloadHelper::StartResult::Started,
+                        "the download starts");
+        kyexfuzz::check(helper.downloadFile(QStringLiteral("next"), QStringLiteral("/target/b.pptx"))
+                            == DownloadHelper::StartResult::Queued,
+                        "a second download waits");
     });
-    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-    kyexfuzz::check(helper.downloadFile(QStringLiteral("file"), QStringLiteral("/target/a.pptx"))
-                        == DownloadHelper::StartResult::Started,
-                    "the download starts");
-    kyexfuzz::check(helper.downloadFile(QStringLiteral("next"), QStringLiteral("/target/b.pptx"))
-                        == DownloadHelper::StartResult::Queued,
-                    "a second download waits");
-    loop.exec();
-    kyexfuzz::check(reports == 1, "a download ends once");
-    kyexfuzz::check(ok != path.isEmpty(), "a path only for a download that succeeded, and always with one");
-    if (ok)
-        kyexfuzz::check(path == answers.first().values.value(QStringLiteral("fileCachePath")),
+    if (end.ok)
+        kyexfuzz::check(end.path == answers.first().values.value(QStringLiteral("fileCachePath")),
                         "the path is the one the start answer gave");
     kyexfuzz::check(callsOf(QStringLiteral("startFileDownTask")).size() == 2, "the waiting download starts");
     kyexfuzz::check(callsOf(QStringLiteral("getAllDowningFileProgress")).size() <= answers.size(),
