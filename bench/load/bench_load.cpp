@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -211,9 +212,18 @@ private:
     double m_wallMs = 0;
 };
 
+// CPU time of the calling (GUI) thread in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 struct LoadRun
 {
     double wallMs = 0;
+    double guiCpuMs = 0; // the GUI thread's CPU time while the sessions ran
     int done = 0;
     int ownResults = 0;
     double slowestMs = 0;
@@ -236,6 +246,7 @@ LoadRun runSessions(const QList<int> &indexes)
             sessions.push_back(std::make_unique<Session>(manager, i));
         QElapsedTimer wall;
         wall.start();
+        const double cpuBefore = threadCpuMs();
         for (auto &s : sessions)
             s->start();
         waitUntil([&] {
@@ -247,6 +258,7 @@ LoadRun runSessions(const QList<int> &indexes)
             return all;
         });
         run.wallMs = wall.elapsed();
+        run.guiCpuMs = threadCpuMs() - cpuBefore;
         for (const kyextest::EmulatorRequest &r : emu.requests()) {
             if (r.path == QLatin1String("/sdk/send_completion_msg") || r.path == QLatin1String("/api/easy/v3/stylembs/aiExpSource"))
                 ++run.delayedRequests;
@@ -285,9 +297,12 @@ void BM_TwentySessionsVsTheSlowestAlone(benchmark::State &state)
         state.counters["slowest_alone_ms"] = slowestAlone;
         state.counters["ratio"] = slowestAlone > 0 ? load.wallMs / slowestAlone : 0.0;
         state.counters["target_ratio"] = 1.5;
-        // The least wall time when all delayed requests share six connections
-        // to the service (one HTTP/1.1 client's limit per host).
-        state.counters["six_connection_bound_ms"] = double(load.delayedRequests) * kLatencyMs / 6;
+        // Each session's channel has connections of its own, so the delayed
+        // requests of different sessions overlap; their count says how much
+        // waiting the run holds in all.
+        state.counters["delayed_requests"] = load.delayedRequests;
+        // What the sessions ask of the one GUI thread that they share.
+        state.counters["gui_cpu_ms"] = load.guiCpuMs;
         state.counters["peak_kib_per_session"] = double(std::max<qint64>(peak - base, 0)) / kSessions;
         state.counters["sessions_done"] = load.done;
         state.counters["sessions_with_own_result"] = load.ownResults;

@@ -79,22 +79,44 @@ QJsonObject argumentJson(QGenericArgument arg, QString *ipcMethod)
 
 class KNavimoSdkChannel;
 
-// One network manager for every channel, so that requests outlive the
-// channel that sent them.
-QNetworkAccessManager *network()
+// The connections of one channel: each channel talks to the service over its
+// own, so that one session's calls never queue behind another's. The network
+// outlives its channel until the calls sent on it have ended (a close sent on
+// the way out must still reach the service).
+class KNavimoSdkNetwork : public QNetworkAccessManager
 {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return manager;
-}
+public:
+    KNavimoSdkNetwork() : QNetworkAccessManager(QCoreApplication::instance()) {}
+    void callStarted() { ++m_calls; }
+    void callEnded()
+    {
+        --m_calls;
+        releaseWhenUnused();
+    }
+    void channelGone()
+    {
+        m_channelGone = true;
+        releaseWhenUnused();
+    }
+
+private:
+    void releaseWhenUnused()
+    {
+        if (m_channelGone && m_calls <= 0)
+            deleteLater();
+    }
+
+    int m_calls = 0;
+    bool m_channelGone = false;
+};
 
 // One forwarded call: reads the answer as it arrives and delivers its parts.
 class KNavimoSdkTask : public QObject
 {
 public:
-    KNavimoSdkTask(KNavimoSdkChannel *channel, const QString &taskId, const QString &ipcMethod, QObject *receiver,
-                   const QString &slot, QNetworkReply *reply);
+    KNavimoSdkTask(KNavimoSdkChannel *channel, KNavimoSdkNetwork *network, const QString &taskId,
+                   const QString &ipcMethod, QObject *receiver, const QString &slot, QNetworkReply *reply);
+    ~KNavimoSdkTask() override;
     void cancel();
     // The channel goes away: the request still completes (a close sent on the
     // way out must reach the service), but nothing is delivered any more.
@@ -108,6 +130,7 @@ private:
     void deliver(int code, const QVariantMap &map);
 
     QPointer<KNavimoSdkChannel> m_channel;
+    QPointer<KNavimoSdkNetwork> m_network;
     QString m_taskId;
     QString m_ipcMethod;
     QPointer<QObject> m_receiver;
@@ -121,7 +144,7 @@ private:
 class KNavimoSdkChannel : public QObject, public INavimoChannel, public INavimoSessionInfo
 {
 public:
-    KNavimoSdkChannel(bool session) : m_session(session)
+    KNavimoSdkChannel(bool session) : m_session(session), m_network(new KNavimoSdkNetwork)
     {
         knavimo::registerIpcTypes();
         vrx::KPluginsSettings settings;
@@ -133,6 +156,8 @@ public:
             if (task)
                 task->detach();
         }
+        if (m_network)
+            m_network->channelGone();
     }
 
     knavimo::KNavimoIpcResult call(const QString &, QGenericArgument) override
@@ -151,7 +176,7 @@ public:
         const QUrl base(settingOrEnv(kServiceUrlKey, kServiceUrlEnv).toString());
         if (!base.isValid() || base.scheme().isEmpty()) {
             // Nowhere to send it: the task fails at once, as a lost connection would.
-            auto *task = new KNavimoSdkTask(this, taskId, ipcMethod, receiver, slotName, nullptr);
+            auto *task = new KNavimoSdkTask(this, m_network, taskId, ipcMethod, receiver, slotName, nullptr);
             m_tasks.insert(taskId, task);
             return true;
         }
@@ -169,8 +194,8 @@ public:
         bool ok = false;
         const int timeout = vrx::KPluginsSettings().value(QLatin1String(kTimeoutKey)).toInt(&ok);
         request.setTransferTimeout(ok && timeout > 0 ? timeout : 30000);
-        QNetworkReply *reply = network()->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-        auto *task = new KNavimoSdkTask(this, taskId, ipcMethod, receiver, slotName, reply);
+        QNetworkReply *reply = m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        auto *task = new KNavimoSdkTask(this, m_network, taskId, ipcMethod, receiver, slotName, reply);
         m_tasks.insert(taskId, task);
         return true;
     }
@@ -200,15 +225,17 @@ public:
 
 private:
     bool m_session;
+    QPointer<KNavimoSdkNetwork> m_network;
     QString m_chatSessionId;
     QHash<QString, QPointer<KNavimoSdkTask>> m_tasks;
 };
 
-KNavimoSdkTask::KNavimoSdkTask(KNavimoSdkChannel *channel, const QString &taskId, const QString &ipcMethod,
-                               QObject *receiver, const QString &slot, QNetworkReply *reply)
-    : QObject(network()), m_channel(channel), m_taskId(taskId), m_ipcMethod(ipcMethod), m_receiver(receiver),
-      m_slot(slot.toLatin1()), m_reply(reply)
+KNavimoSdkTask::KNavimoSdkTask(KNavimoSdkChannel *channel, KNavimoSdkNetwork *network, const QString &taskId,
+                               const QString &ipcMethod, QObject *receiver, const QString &slot, QNetworkReply *reply)
+    : QObject(network), m_channel(channel), m_network(network), m_taskId(taskId), m_ipcMethod(ipcMethod),
+      m_receiver(receiver), m_slot(slot.toLatin1()), m_reply(reply)
 {
+    network->callStarted();
     if (!reply) {
         QMetaObject::invokeMethod(
             this,
@@ -225,6 +252,13 @@ KNavimoSdkTask::KNavimoSdkTask(KNavimoSdkChannel *channel, const QString &taskId
     reply->setParent(this);
     connect(reply, &QNetworkReply::readyRead, this, &KNavimoSdkTask::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &KNavimoSdkTask::onFinished);
+}
+
+KNavimoSdkTask::~KNavimoSdkTask()
+{
+    // Null while the network itself goes (at the application's end).
+    if (m_network)
+        m_network->callEnded();
 }
 
 void KNavimoSdkTask::cancel()

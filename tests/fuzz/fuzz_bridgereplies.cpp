@@ -5,7 +5,7 @@
 // service's upload replies are taken only with the fields each step needs;
 // a cloud download's state answer ends the download once, with a file
 // directly in the generation folder.
-#include "fuzzsupport.h"
+#include "downloadhelperfuzz.h"
 
 #include "support/kyexidentifiers.h"
 #include "transport/bridges/downloadhelper.h"
@@ -18,11 +18,9 @@
 #include "vrx/ksettings.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTimer>
 
 namespace {
 void dispatcher(const QByteArray &text)
@@ -93,26 +91,12 @@ void cloudDownload(const QByteArray &text)
     scriptReply(QStringLiteral("getBatchDownloadCloudFilesState"), last);
 
     DownloadHelper helper;
-    helper.setPollInterval(0);
-    helper.setAnswerTimeout(5000);
-    int reports = 0;
-    bool ok = false;
-    QString path;
-    QEventLoop loop;
-    QObject::connect(&helper, &DownloadHelper::downloaded, &loop, [&](bool good, const QString &file) {
-        ++reports;
-        ok = good;
-        path = file;
-        loop.quit();
+    const kyexfuzz::DownloadEnd end = kyexfuzz::runDownload(helper, [&] {
+        kyexfuzz::check(helper.downloadFile(QStringLiteral("file"), QString()) == DownloadHelper::StartResult::Started,
+                        "the download starts");
     });
-    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-    kyexfuzz::check(helper.downloadFile(QStringLiteral("file"), QString()) == DownloadHelper::StartResult::Started,
-                    "the download starts");
-    loop.exec();
-    kyexfuzz::check(reports == 1, "a download ends once");
-    kyexfuzz::check(ok != path.isEmpty(), "a path only for a download that succeeded");
-    if (ok) {
-        const QFileInfo file(path);
+    if (end.ok) {
+        const QFileInfo file(end.path);
         kyexfuzz::check(QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(generatePptTempDir()),
                         "the file lies directly in the generation folder");
         kyexfuzz::check(file.fileName() != QLatin1String("..") && file.fileName() != QLatin1String("."),

@@ -19,8 +19,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <dirent.h>
 #include <netinet/in.h>
@@ -301,6 +304,68 @@ void acknowledgeNow(int socket)
     setsockopt(socket, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
+// The emulator's workers: one more is made whenever a request finds none
+// free, up to kMostWorkers, and all stay until the server stops. Each slow
+// reply (a scripted delay, a model latency) holds its worker the whole time,
+// so many sessions at once need as many workers as they have requests
+// waiting; an emulator that serves one test at a time makes only a few.
+class GrowingThreadPool : public httplib::TaskQueue
+{
+public:
+    static constexpr size_t kMostWorkers = 256;
+
+    void enqueue(std::function<void()> job) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_shutdown)
+            return; // the server has stopped accepting
+        m_jobs.push_back(std::move(job));
+        if (m_jobs.size() > m_idle && m_workers.size() < kMostWorkers)
+            m_workers.emplace_back([this] { work(); });
+        else
+            m_wake.notify_one();
+    }
+
+    void shutdown() override
+    {
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_shutdown = true;
+            workers.swap(m_workers);
+        }
+        m_wake.notify_all();
+        for (std::thread &worker : workers)
+            worker.join();
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                ++m_idle;
+                m_wake.wait(lock, [this] { return m_shutdown || !m_jobs.empty(); });
+                --m_idle;
+                if (m_jobs.empty())
+                    return; // shut down with nothing left to do
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    std::vector<std::thread> m_workers;
+    size_t m_idle = 0;
+    bool m_shutdown = false;
+};
+
 // A cut goes out as the bytes before it together with the close, a moment
 // after what came before: a Qt 5 client then reports it as an error. A close
 // that reaches it alone, after the bytes before it were read, it may take for
@@ -355,7 +420,7 @@ void ServiceEmulator::Private::start(quint16 wanted)
     }
     if (!server->is_valid())
         return;
-    server->new_task_queue = [] { return new httplib::ThreadPool(24); };
+    server->new_task_queue = [] { return new GrowingThreadPool; };
     // One request per connection: the emulator then never waits on an idle
     // client connection when it shuts down.
     server->set_keep_alive_max_count(1);

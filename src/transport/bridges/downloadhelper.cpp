@@ -286,11 +286,16 @@ void DownloadHelper::onCheckIntranetDownloaded(bool ok, const QString &requestId
     const QString description = response.values.value(QStringLiteral("%1_error_description").arg(m_taskId));
     if (code == QLatin1String("0") && description.isEmpty()) {
         const QString status = response.values.value(QStringLiteral("%1_status").arg(m_taskId));
-        if (status == QLatin1String("finish"))
-            finish(true, m_filePath);
-        else
+        if (status != QLatin1String("finish")) {
             schedulePoll();
-        return;
+            return;
+        }
+        // A finished download whose start answer named no file has nothing to hand on.
+        if (!m_filePath.isEmpty()) {
+            finish(true, m_filePath);
+            return;
+        }
+        logInfo(who, QStringLiteral("The intranet download service reported no file path."));
     }
     fail(who);
 }

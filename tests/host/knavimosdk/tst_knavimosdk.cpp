@@ -11,6 +11,11 @@
 #include <QJsonDocument>
 #include <QLibrary>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 using kyextest::EmulatorReply;
 using kyextest::ServiceEmulator;
 
@@ -206,6 +211,52 @@ TEST_F(KNavimoSdkTest, cancelledAndReceiverlessTasksDeliverNothing)
     delete gone;
     ASSERT_TRUE(emu.waitForRequests("/sdk/send_completion_msg", 1));
     kyextest::waitFor([] { return false; }, 300);
+}
+
+// Each channel has connections of its own: more sessions than one HTTP
+// client's connections per host are all answered at the same time.
+TEST_F(KNavimoSdkTest, channelsDoNotQueueBehindEachOther)
+{
+    constexpr int kChannels = 8; // more than the six connections one client keeps per host
+    struct Barrier
+    {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        int inFlight = 0;
+    };
+    const auto barrier = std::make_shared<Barrier>(); // outlives a failed test's late requests
+    emu.on("POST", "/sdk/send_completion_msg", [barrier](const kyextest::EmulatorRequest &) {
+        std::unique_lock<std::mutex> lock(barrier->mutex);
+        ++barrier->inFlight;
+        barrier->arrived.notify_all();
+        barrier->arrived.wait_for(lock, std::chrono::seconds(10), [&] { return barrier->inFlight >= kChannels; });
+        return EmulatorReply::json(QJsonObject{{"together", barrier->inFlight}, {"msg_finished", true}});
+    });
+    std::vector<INavimoChannel *> channels;
+    for (int i = 0; i < kChannels; ++i) {
+        channels.push_back(sdk.createSession());
+        knavimo::KNavimoIpcArg arg{QStringLiteral("send_completion_msg"), {}};
+        QString taskId;
+        channels.back()->asyncCall(taskId, QStringLiteral("navimoIpcCall"), Q_ARG(const knavimo::KNavimoIpcArg &, arg),
+                                   &receiver, QStringLiteral("onReply"));
+    }
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.parts.size() == kChannels; }, 20000));
+    for (const auto &part : receiver.parts)
+        EXPECT_EQ(part.second.resultMap.value("together").toInt(), kChannels);
+    for (INavimoChannel *c : channels)
+        sdk.destroy(c);
+}
+
+// A call sent just before its channel goes still reaches the service.
+TEST_F(KNavimoSdkTest, aCallOutlivesItsChannel)
+{
+    INavimoChannel *closing = sdk.createSession();
+    knavimo::KNavimoIpcArg arg{QStringLiteral("close_session"), {}};
+    QString taskId;
+    closing->asyncCall(taskId, QStringLiteral("navimoIpcCall"), Q_ARG(const knavimo::KNavimoIpcArg &, arg), nullptr,
+                       QString());
+    sdk.destroy(closing);
+    EXPECT_TRUE(emu.waitForRequests("/sdk/close_session", 1));
 }
 
 TEST(KNavimoSdkExports, errorMessagesAndPartialLibrary)

@@ -254,6 +254,11 @@ TEST_F(DownloadHelperTest, IntranetFailuresFreeTheHelper)
          [] { scriptReply("startFileDownTask", rpc({{"taskid", "k"}})); scriptReply("getAllDowningFileProgress", rpc({{"k_error_code", "12"}})); }},
         {"progress not ok",
          [] { scriptReply("startFileDownTask", rpc({{"taskid", "k"}})); scriptReply("getAllDowningFileProgress", rpc({}, false)); }},
+        {"finished without a path",
+         [] {
+             scriptReply("startFileDownTask", rpc({{"taskid", "k"}}));
+             scriptReply("getAllDowningFileProgress", rpc({{"k_error_code", "0"}, {"k_status", "finish"}}));
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

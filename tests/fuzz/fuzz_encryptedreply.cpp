@@ -1,0 +1,98 @@
+// A reply body under the host's request encryption: the input, after its first
+// byte, is the plain body. The decipher step gives back what the host's domain
+// manager enciphered and leaves any other body as it came, and is a no-op
+// with the switch off. The first byte picks whether the service (the
+// emulator) sends the body enciphered or as it is; the shared client then
+// hands the receiver exactly the plain body, once.
+#include "fuzzsupport.h"
+
+#include "serviceemulator.h"
+
+#include "transport/http/kxrequestencrypt.h"
+#include "transport/http/kxyexaigcnetwork.h"
+
+#include "mralite/kdomainmgrcontrol.h"
+#include "vrx/khostconfigcontrol.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+constexpr char kCipherPrefix[] = "KYEXV7:";
+
+class Receiver : public QObject
+{
+    Q_OBJECT
+public:
+    int answers = 0;
+    QByteArray data;
+public Q_SLOTS:
+    void onBytes(const QString &, const QByteArray &bytes)
+    {
+        ++answers;
+        data = bytes;
+    }
+};
+
+kyextest::ServiceEmulator &emulator()
+{
+    static kyextest::ServiceEmulator *emu = [] {
+        kyexfuzz::ensureHostApp();
+        return new kyextest::ServiceEmulator;
+    }();
+    return *emu;
+}
+
+void setEncryption(bool on)
+{
+    vrx::hostconfig::setSupported(QStringLiteral("V7EncryptRequest"), on);
+    kdomainmgr::control::setEncryptMode(on ? 1 : 0);
+}
+
+void decipherStep(const QByteArray &plain)
+{
+    const QByteArray sealed = kdomainmgr::control::encryptReply(plain);
+    setEncryption(false);
+    kyexfuzz::check(decryptResponseV7(sealed) == sealed && decryptResponseV7(plain) == plain,
+                    "with the switch off a body stays as it came");
+    setEncryption(true);
+    kyexfuzz::check(decryptResponseV7(sealed) == plain, "an enciphered body gives back its plain text");
+    if (!plain.startsWith(kCipherPrefix))
+        kyexfuzz::check(decryptResponseV7(plain) == plain, "a body that is no cipher text stays as it came");
+}
+
+void throughTheClient(const QByteArray &plain, bool enciphered)
+{
+    kyextest::ServiceEmulator &emu = emulator();
+    emu.clearRoutes();
+    const QByteArray sent = enciphered ? kdomainmgr::control::encryptReply(plain) : plain;
+    emu.onReply(QStringLiteral("POST"), QStringLiteral("/reply"), kyextest::EmulatorReply::raw(sent, "text/plain"));
+    Receiver receiver;
+    KxYexAigcNetwork::instance()->request(QStringLiteral("POST"), emu.url(QStringLiteral("/reply")).toString(), {},
+                                          QByteArrayLiteral("{}"), &receiver, QStringLiteral("onBytes"));
+    const QDeadlineTimer deadline(15000);
+    while (receiver.answers == 0 && !deadline.hasExpired()) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    kyexfuzz::check(receiver.answers == 1, "the request is answered once");
+    if (enciphered || !plain.startsWith(kCipherPrefix))
+        kyexfuzz::check(receiver.data == plain, "the receiver gets the plain body");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    emulator();
+    if (size == 0)
+        return 0;
+    const QByteArray plain = kyexfuzz::bytes(data + 1, size - 1);
+    decipherStep(plain);
+    throughTheClient(plain, data[0] % 2 == 0);
+    setEncryption(false);
+    return 0;
+}
+
+#include "fuzz_encryptedreply.moc"
