@@ -40,17 +40,24 @@ QJsonObject demoOutline()
     return QJsonObject{{"root_node", QJsonObject{{"children", pages}}}};
 }
 
-// The pictures of a thumbnail event as PNGs; how many were written.
+// The pictures of a thumbnail event as PNGs (an entry without a picture is
+// a page the template has no slide for); how many were written.
 int writeThumbnails(const QVariantMap &event, const QString &folder, const QString &prefix)
 {
     int written = 0;
+    int empty = 0;
     for (const QVariant &slide : event.value(QStringLiteral("slides")).toList()) {
         const QString data = slide.toMap().value(QStringLiteral("data")).toString();
         const QImage picture = QImage::fromData(QByteArray::fromBase64(data.section(',', 1).toLatin1()));
-        if (!picture.isNull()
-            && picture.save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(prefix).arg(++written))))
-            continue;
+        if (picture.isNull())
+            ++empty;
+        else if (picture.save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(prefix).arg(written + 1))))
+            ++written;
     }
+    DemoHost::print(QStringLiteral("host: %1 preview pictures written as %2-<n>.png, %3 without a picture")
+                        .arg(written)
+                        .arg(prefix)
+                        .arg(empty));
     return written;
 }
 
