@@ -8,6 +8,7 @@
 #include "kyextestutil.h"
 #include "serviceemulator.h"
 #include "support/kyexidentifiers.h"
+#include "support/ktransactioncontroller.h"
 #include "transport/http/kxyexaigcnetwork.h"
 
 #include "gorrin/kdownloadmgrcontrol.h"
@@ -17,6 +18,7 @@
 #include "mralite/kclouddocchannelcontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "vrx/khostconfigcontrol.h"
+#include "yexcore/kyexhostcontrol.h"
 
 #include <gtest/gtest.h>
 
@@ -119,16 +121,32 @@ protected:
         ASSERT_TRUE(kyexaddons::installCloudFileDialog(kcloudfiledialog::control::libraryFile(),
                                                        kyextest::tempFolder() + "/addons/kcloudfiledialog"));
         kclouddoc::control::reset();
-        handle = std::make_unique<KCustomGenerateHandle>(nullptr, nullptr, nullptr, nullptr);
+        // The page first previews its outline in the default template: the template ids are there.
+        startHandle(nullptr, nullptr, outlineOf({{"pt_title", "T"}}));
+    }
+    // A handle on the host's document whose default template is open and has
+    // previewed the outline of (page type, title) pairs.
+    void startHandle(IKDocument *document, std::shared_ptr<KTransactionController> transaction, const QJsonObject &outline)
+    {
+        if (handle)
+            handle->cleanup();
+        events.reset();
+        handle.reset();
+        handle = std::make_unique<KCustomGenerateHandle>(document, std::move(transaction), nullptr, nullptr);
         events = std::make_unique<QSignalSpy>(handle.get(), &KCustomGenerateHandle::sigJsApiEvent);
         ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0 && handle->defaultTemplate(); }));
-        // The page first previews its outline in the default template: the template ids are there.
-        const QJsonObject outline{{"root_node", QJsonObject{{"children", QJsonArray{QJsonObject{
-                                      {"page_type", "pt_title"},
-                                      {"children", QJsonArray{QJsonObject{{"node_type", "nt_title"}, {"text", "T"}}}}}}}}}};
         ASSERT_EQ(handle->generatePptFromDefaultTemplate(outline, "p0", 0), S_OK);
         ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0; }));
         events->clear();
+    }
+    static QJsonObject outlineOf(const QList<QPair<QString, QString>> &pages)
+    {
+        QJsonArray children;
+        for (const auto &page : pages)
+            children.append(QJsonObject{
+                {"page_type", page.first},
+                {"children", QJsonArray{QJsonObject{{"node_type", "nt_title"}, {"text", page.second}}}}});
+        return {{"root_node", QJsonObject{{"children", children}}}};
     }
     void TearDown() override
     {
@@ -256,6 +274,76 @@ TEST_F(CustomTemplateImportTest, ChangesMadeWhileAnImportRunsMergeIntoOne)
     ASSERT_EQ(backgrounds.size(), 1);
     EXPECT_EQ(backgrounds[0].second.value("imgPath").toString(), second);
     EXPECT_EQ(libraryRequests("insertCustomLogoForAllSlide").size(), 1);
+}
+
+TEST_F(CustomTemplateImportTest, ACancelDuringRecognitionBringsBackTheFirstTemplateAndSendsNothing)
+{
+    scriptRecognisedTemplate();
+    ASSERT_EQ(handle->requestThumbnailData(writeSlideFile("first.pptx", 3), {}, "one"), S_OK);
+    ASSERT_EQ(awaitThumbnails().value("code").toInt(), 0);
+    ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0; }));
+    const quint64 first = handle->userTemplate();
+    ASSERT_NE(first, 0u);
+    events->clear();
+    ASSERT_EQ(handle->requestThumbnailData(writeSlideFile("second.pptx", 3), {}, "two"), S_OK);
+    // The slide count comes once the copy is open, before the recognition's uploads end.
+    ASSERT_TRUE(kyextest::waitFor([&] { return !eventsNamed("yex_ai_get_user_doc_count").isEmpty(); }));
+    ASSERT_TRUE(eventsNamed("yex_ai_upload_template_finished_operation").size() < 5) << "still recognising";
+    EXPECT_EQ(handle->cancelUploadTemplate(), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0; }));
+    EXPECT_EQ(handle->importStage(), KCustomGenerateHandle::StageIdle);
+    EXPECT_EQ(handle->userTemplate(), first);
+    EXPECT_EQ(handle->currentTemplate(), first);
+    EXPECT_TRUE(eventsNamed("yex_ai_requestThumbnailData_callback").isEmpty());
+    EXPECT_EQ(libraryRequests("makeThemeTemplate").size(), 1) << "only the first template was derived";
+}
+
+TEST_F(CustomTemplateImportTest, AnImportedTemplateIsInsertedIntoTheDeckAndTheNextRequestRunsAtOnce)
+{
+    // The host's deck keeps its own slide; the new pages come after it in outline order.
+    const KComPtr<IKPresentation> deck = KYexHostControl::openPresentation(QJsonObject{
+        {"slides", QJsonArray{QJsonObject{{"id", 256},
+                                          {"shapes", QJsonArray{QJsonObject{{"id", 2}, {"placeholder", 1}, {"left", 60},
+                                                                            {"top", 40}, {"width", 840}, {"height", 80},
+                                                                            {"text", "Own"}}}}}}}});
+    ASSERT_TRUE(deck);
+    const KComPtr<IKDocument> document = KYexHostControl::documentOf(deck.get());
+    startHandle(document.get(), std::make_shared<KTransactionController>(deck.get()),
+                outlineOf({{"pt_title", "Solar"}, {"pt_text", "Why"}, {"pt_end", "Thanks"}}));
+    scriptRecognisedTemplate();
+    ASSERT_EQ(handle->requestThumbnailData(writeSlideFile("deck-user.pptx", 5), {}, "imp"), S_OK);
+    ASSERT_EQ(awaitThumbnails().value("code").toInt(), 0);
+    ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0; }));
+    const QString logo = writePicture("deck-logo.png", {40, 10}, "png");
+    ASSERT_EQ(handle->applyLogoFromCustom("l", logo, 1), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0 && handle->pendingOperations().empty(); }));
+    ASSERT_EQ(handle->currentTemplate(), handle->userTemplate());
+    events->clear();
+
+    ASSERT_EQ(handle->generatePptFromTemplate(), S_OK);
+    const auto progress = [&] { return eventsNamed("yex_ai_insert_progress_callback"); };
+    ASSERT_TRUE(kyextest::waitFor([&] { return !progress().isEmpty() && progress().last().value("isFinish").toBool(); }));
+    QList<int> pages;
+    for (const QVariantMap &event : progress()) {
+        EXPECT_EQ(event.value("code").toInt(), 0);
+        pages << event.value("index").toInt();
+    }
+    EXPECT_EQ(pages, (QList<int>{1, 2, 3}));
+    QStringList titles;
+    for (const QJsonValue &slide : KYexHostControl::presentationJson(deck.get()).value("slides").toArray())
+        for (const QJsonValue &shape : slide.toObject().value("shapes").toArray())
+            if (shape.toObject().value("placeholder").toInt() == 1)
+                for (const QJsonValue &paragraph : shape.toObject().value("paragraphs").toArray())
+                    titles << paragraph.toObject().value("text").toString();
+    // The user's title, text and end pages, in the page order of the outline.
+    EXPECT_EQ(titles, (QStringList{"Own", "Page 1", "Page 4", "Page 5"}));
+
+    // The run is over: a request made now is served at once, not queued.
+    EXPECT_EQ(handle->runningOperation(), 0);
+    EXPECT_EQ(handle->changePageType("after", 2), S_OK);
+    EXPECT_TRUE(handle->pendingOperations().empty());
+    EXPECT_EQ(handle->currentTemplate(), handle->defaultTemplate());
+    KYexHostControl::closePresentation(deck.get());
 }
 
 TEST_F(CustomTemplateImportTest, ImportsThatCannotGoOnReportTheirReasonAndKeepThePreviousTemplate)

@@ -4,6 +4,7 @@
 
 #include "emulatorcredentials.h"
 #include "generation/kgeneratepptcontroller.h"
+#include "intentions/templates/ktemplateservice.h"
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaiwebwidget.h"
 #include "support/kyexidentifiers.h"
@@ -95,7 +96,10 @@ void demoPrepareGenerationServices(DemoHost &host)
     QObject::connect(reply.data(), &QNetworkReply::readyRead, [&] { pem += reply->readAll(); });
     QObject::connect(reply.data(), &QNetworkReply::finished, [&] { ended = true; });
     demoWaitUntil([&] { return !reply || ended; }, 20000);
+    // The template service opens its requests with the same pair.
     vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/outlineRsaPublicKey"), QString::fromLatin1(pem));
+    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/") + QLatin1String(templateservice::rsaPublicKeySetting()),
+                                     QString::fromLatin1(pem));
     vrx::hostconfig::setValue(QStringLiteral("VOVARIvaredavOdi"), QStringLiteral("FontDownloadUrl"),
                               kyextest::emulatorFontListPath());
 }

@@ -4,6 +4,7 @@
 #include "kcloudfiledialog/kcloudfiledialogcontrol.h"
 #include "kyexaddons.h"
 #include "knavimosdk/knavimosdkcontrol.h"
+#include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kxapplication.h"
 #include "mralite/kxloggerlitecontrol.h"
 #include "vrx/ksettings.h"
@@ -148,6 +149,9 @@ bool DemoHost::loadLibrary(QString *error)
         *error = QStringLiteral("%1 does not export CreateNavimoManager and DestoryNavimoManager").arg(path);
         return false;
     }
+    // The host knows its add-ons by their folder: the presentation-AI
+    // service library is loaded from the add-on's own.
+    kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QFileInfo(path).absolutePath());
     m_manager = create();
     if (!m_manager) {
         *error = QStringLiteral("CreateNavimoManager gave no manager");

@@ -16,7 +16,6 @@
 #include "kaiyexservice/kaiyexservicecontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kfontlibrarycontrol.h"
-#include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kvivarorcontrol.h"
 #include "yexcore/kyexcheckapi.h"
 #include "yexcore/kyexdatachange.h"
@@ -157,8 +156,6 @@ int runCheck(DemoHost &host, const QStringList &args)
         return 1;
     }
     IKPresentation *presentation = host.presentation();
-    // The add-on's plug-in folder, where the host keeps the presentation-AI library.
-    kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath());
     prepareLibrary(presentation, folder);
     // The recognition's uploads and classifier go to the AI server.
     // The template service hands out the cloud fonts; its token key is the emulator's.

@@ -20,7 +20,6 @@
 #include "hoxel/kmenubutton.h"
 #include "mralite/kdatacollection.h"
 #include "mralite/kstylecontrol.h"
-#include "mralite/kpluginmanagercontrol.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 #include "yexcore/kyexslidelayoutapi.h"
@@ -97,7 +96,6 @@ static int runLayouts(DemoHost &host, const QStringList &args)
         DemoHost::print(QStringLiteral("host: cannot make the output folder"));
         return 1;
     }
-    kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath());
     kyexnavimoservice::reset();
     KComPtr<IKPresentation> deck = KYexHostControl::openPresentation(threeMasters());
     // The host's package installs the pictures of the suggested layouts.
