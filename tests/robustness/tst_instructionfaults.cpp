@@ -22,6 +22,8 @@ using namespace kyextest::faults;
 namespace {
 const QString kSearchPath = QStringLiteral("/api/v2/instruction/search");
 constexpr int kTimeoutMs = 400;
+// The replaced search's reply is held back this long.
+constexpr int kHeldMs = 4000;
 
 class InstructionFaults : public ::testing::TestWithParam<FaultCase>
 {
@@ -46,8 +48,11 @@ protected:
         kvivaror::control::setListData(
             55368, QJsonArray{QJsonObject{{"yex_textGenerateText_inspirationMarket_visible", true}}});
         // The held reply of a replaced search must come, not time out.
-        KxYexAigcNetwork::instance()->setTransferTimeout(GetParam().fault == Fault::ForeignRequest ? 8000 : kTimeoutMs);
-        faulty = injectFault(*emu, toPath(kSearchPath), GetParam().fault, *elsewhere, kTimeoutMs);
+        KxYexAigcNetwork::instance()->setTransferTimeout(GetParam().fault == Fault::ForeignRequest ? 2 * kHeldMs : kTimeoutMs);
+        RequestTest which = toPath(kSearchPath);
+        if (GetParam().fault == Fault::ForeignRequest)
+            which = firstOnly(which);
+        faulty = injectFault(*emu, which, GetParam().fault, *elsewhere, kTimeoutMs, kHeldMs);
         elsewhereBefore = elsewhere->requestCount();
     }
     void TearDown() override
@@ -76,11 +81,10 @@ TEST_P(InstructionFaults, TheSearchHidesThePopupOnceAndTheNextIsServed)
     ASSERT_TRUE(emu->waitForRequests(kSearchPath, 1));
     if (GetParam().fault == Fault::ForeignRequest) {
         // The user types on while the first search's reply is held back.
-        *faulty = false;
         p.model->searchInstruction(QStringLiteral("polish"));
         ASSERT_TRUE(kyextest::waitFor([&] { return shown.size() == 1; }));
         ASSERT_TRUE(emu->waitForRequests(kSearchPath, 2));
-        kyextest::waitFor([] { return false; }, 2000); // the held reply's time
+        kyextest::waitFor([] { return false; }, kHeldMs + 500); // the held reply's time
     } else {
         ASSERT_TRUE(kyextest::waitFor([&] { return shown.size() == 1; }));
         kyextest::waitFor([] { return false; }, 300); // nothing follows the failure

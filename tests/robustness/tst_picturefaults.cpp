@@ -17,8 +17,10 @@ using namespace pictest;
 
 namespace {
 constexpr int kTimeoutMs = 400;
-// The held reply of a replaced generation must come, not time out.
-constexpr int kHeldTimeoutMs = 8000;
+// The replaced generation's reply is held back this long; it must come,
+// not time out.
+constexpr int kHeldMs = 4000;
+constexpr int kHeldTimeoutMs = 2 * kHeldMs;
 const QString kServiceFailed = QStringLiteral("Service exception, please check the network and try again");
 
 struct PictureCall
@@ -59,7 +61,10 @@ protected:
         vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kTimeoutKey), timeoutMs());
         openDeck(simpleDeck());
         showMainWindow();
-        faulty = injectFault(*emu, toPictureApi(QLatin1String(pictureCall().apiPath)), fault(), elsewhere, timeoutMs());
+        RequestTest which = toPictureApi(QLatin1String(pictureCall().apiPath));
+        if (fault() == Fault::ForeignRequest)
+            which = firstOnly(which);
+        faulty = injectFault(*emu, which, fault(), elsewhere, timeoutMs(), kHeldMs);
     }
     void TearDown() override
     {
@@ -97,11 +102,10 @@ TEST_P(PictureFaults, TheGenerationFailsOnceAndTheNextIsServed)
         // The page generates again in the bubble while the first reply is
         // held back: only the new generation is answered, once.
         ASSERT_TRUE(kyextest::waitFor([&] { return faultyRequests() == 1; }));
-        *faulty = false;
         generate();
         expectServed(1);
         ASSERT_TRUE(kyextest::waitFor([&] { return faultyRequests() >= 2; }));
-        kyextest::waitFor([] { return false; }, 2000); // the held reply's time
+        kyextest::waitFor([] { return false; }, kHeldMs + 500); // the held reply's time
         EXPECT_EQ(pageMessages("sendPicData").size(), 1);
         EXPECT_TRUE(pageMessages("sendErrorMsg").isEmpty());
         // The replaced generation's reply did not count for the bubble.

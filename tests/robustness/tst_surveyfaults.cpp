@@ -25,6 +25,9 @@ using namespace kyextest::faults;
 namespace {
 const QString kFormPath = QStringLiteral("/office/v5/extensions/nps/forms");
 constexpr int kTimeoutMs = 400;
+// The replaced attempt's form is held back this long, and the wait for it
+// to come is a little longer.
+constexpr int kHeldMs = 4000;
 
 QStringList reasons()
 {
@@ -65,8 +68,11 @@ protected:
         helper.install();
         manager = KNpsManager::instance("yex");
         ASSERT_NE(manager, nullptr);
-        manager->setFormTimeout(GetParam().fault == Fault::ForeignRequest ? 8000 : kTimeoutMs);
-        faulty = injectFault(emu, toPath(kFormPath), GetParam().fault, elsewhere, kTimeoutMs);
+        manager->setFormTimeout(GetParam().fault == Fault::ForeignRequest ? 2 * kHeldMs : kTimeoutMs);
+        RequestTest which = toPath(kFormPath);
+        if (GetParam().fault == Fault::ForeignRequest)
+            which = firstOnly(which);
+        faulty = injectFault(emu, which, GetParam().fault, elsewhere, kTimeoutMs, kHeldMs);
     }
     void TearDown() override
     {
@@ -99,12 +105,11 @@ TEST_P(SurveyFaults, TheAttemptEndsOnceWithItsReasonAndTheNextIsServed)
         // A new attempt (the next day) while the first form is held back:
         // the survey shows once, with the new attempt's form.
         ASSERT_TRUE(emu.waitForRequests(kFormPath, 1));
-        *faulty = false;
         storeLastAttempt(QDate::currentDate().addDays(-1));
         params.insert("fileid", "second");
         ASSERT_TRUE(tryShow());
         ASSERT_TRUE(kyextest::waitFor([] { return surveyRuns().size() == 1; }));
-        kyextest::waitFor([] { return false; }, 2000); // the held reply's time
+        kyextest::waitFor([] { return false; }, kHeldMs + 500); // the held reply's time
         ASSERT_EQ(surveyRuns().size(), 1);
         EXPECT_EQ(surveyRuns().first().value("fileid").toString(), QStringLiteral("second"));
         EXPECT_EQ(emu.requests(kFormPath).size(), 2);
