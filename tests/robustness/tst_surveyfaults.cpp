@@ -3,16 +3,10 @@
 // the late reply of a replaced attempt shows nothing a second time.
 #include "usage/survey/knpsmanager.h"
 
-#include "defaultscenario.h"
-#include "faulttable.h"
-#include "kyextestutil.h"
+#include "../usage/survey/surveytestenv.h"
 
-#include "mralite/kdomainmgrcontrol.h"
-#include "mralite/kmxqinfoc.h"
-#include "mralite/kpluginmanagercontrol.h"
-#include "mralite/ksubwindowhelperobject.h"
-#include "mralite/kvivarorcontrol.h"
-#include "vrx/khostconfigcontrol.h"
+#include "faulttable.h"
+
 #include "vrx/ksettings.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +25,7 @@ constexpr int kHeldMs = 4000;
 
 QStringList reasons()
 {
-    QStringList out;
-    for (const auto &e : kmxqinfoc::control::eventsNamed(QStringLiteral("nps_showstate")))
-        out << e.fields.value(QStringLiteral("fail_reason"));
-    return out;
+    return surveytest::showFailures();
 }
 
 QList<QVariantMap> surveyRuns()
@@ -58,14 +49,7 @@ class SurveyFaults : public ::testing::TestWithParam<FaultCase>
 protected:
     void SetUp() override
     {
-        kyextest::installDefaultScenario(emu);
-        kdomainmgr::control::setDomainUrl("api", emu.baseUrl().toString());
-        kvivaror::control::loadFixtureObject(kyextest::surveyRemoteConfig());
-        kvivaror::control::setProjectInited(60, true);
-        kyexhost::plugins::installPlugin("kwebnps", kyextest::tempFolder());
-        vrx::hostconfig::setSupported("I18nVersion", true);
-        helper.setCurrentSubWindowId("sub-1");
-        helper.install();
+        surveytest::installSurveyHost(emu, helper);
         manager = KNpsManager::instance("yex");
         ASSERT_NE(manager, nullptr);
         manager->setFormTimeout(GetParam().fault == Fault::ForeignRequest ? 2 * kHeldMs : kTimeoutMs);
