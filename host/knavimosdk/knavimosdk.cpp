@@ -277,7 +277,7 @@ void KNavimoSdkTask::onReadyRead()
     if (m_done || !m_reply)
         return;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    m_httpError = status >= 400;
+    m_httpError = status >= 300; // a redirect is not followed: it fails as an error does
     m_buffer += m_reply->readAll();
     if (!m_httpError)
         takeEvents(false);
@@ -295,7 +295,7 @@ void KNavimoSdkTask::onFinished()
     m_buffer += m_reply->readAll();
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = m_reply->error();
-    if (status >= 400) {
+    if (status >= 300) {
         const QJsonObject body = QJsonDocument::fromJson(m_buffer.trimmed()).object();
         if (body.contains(QStringLiteral("error_code"))) {
             QVariantMap map = body.toVariantMap();

@@ -95,13 +95,25 @@ RequestTest toPath(const QString &path)
     return [path](const EmulatorRequest &request) { return request.path == path; };
 }
 
+RequestTest firstOnly(RequestTest which)
+{
+    auto taken = std::make_shared<std::atomic<bool>>(false);
+    return [which, taken](const EmulatorRequest &request) { return which(request) && !taken->exchange(true); };
+}
+
 std::shared_ptr<std::atomic<bool>> injectFault(ServiceEmulator &emu, RequestTest which, Fault fault,
                                                const Elsewhere &elsewhere, int timeoutMs)
 {
+    return injectFault(emu, std::move(which), fault, elsewhere, timeoutMs, 1500);
+}
+
+std::shared_ptr<std::atomic<bool>> injectFault(ServiceEmulator &emu, RequestTest which, Fault fault,
+                                               const Elsewhere &elsewhere, int timeoutMs, int heldMs)
+{
     auto on = std::make_shared<std::atomic<bool>>(true);
-    emu.setReplyFilter([on, which, fault, &elsewhere, timeoutMs](const EmulatorRequest &request,
-                                                                  const EmulatorReply &reply) {
-        return *on && which(request) ? faultOf(fault, reply, elsewhere, timeoutMs) : reply;
+    emu.setReplyFilter([on, which, fault, &elsewhere, timeoutMs, heldMs](const EmulatorRequest &request,
+                                                                          const EmulatorReply &reply) {
+        return *on && which(request) ? faultOf(fault, reply, elsewhere, timeoutMs, heldMs) : reply;
     });
     return on;
 }

@@ -65,12 +65,20 @@ EmulatorReply faultOf(Fault fault, const EmulatorReply &healthy, const Elsewhere
 using RequestTest = std::function<bool(const EmulatorRequest &)>;
 // The requests to this path.
 RequestTest toPath(const QString &path);
+// Only the first request that which accepts. A foreign reply is held back
+// for it alone: switching the fault off once that request has been seen
+// would race with the emulator's worker, which may not have made its reply yet.
+RequestTest firstOnly(RequestTest which);
 
 // While the returned switch is on (it starts on), the replies to the requests
 // which accepts are replaced by faultOf(...) of the reply their route made.
 // The emulator's filter is taken for it; elsewhere must outlive the emulator.
 std::shared_ptr<std::atomic<bool>> injectFault(ServiceEmulator &emu, RequestTest which, Fault fault,
                                                const Elsewhere &elsewhere, int timeoutMs);
+// The same with the foreign reply held back heldMs: long enough that, even
+// under load, the request that replaces it goes out first.
+std::shared_ptr<std::atomic<bool>> injectFault(ServiceEmulator &emu, RequestTest which, Fault fault,
+                                               const Elsewhere &elsewhere, int timeoutMs, int heldMs);
 
 } // namespace faults
 } // namespace kyextest

@@ -177,6 +177,8 @@ private:
     // The batch of the record with the styled texts; with a previous id the
     // record moves from that id to each new request.
     void sendStyledBatch(GenPicRecord &record, const QString &previousId);
+    // A new generation of the record's bubble expecting that many replies.
+    void beginGeneration(GenPicRecord &record, int expectedReplies);
     // The picture of an action's call; false (and the page told) without
     // "params" or "data".
     bool actionPicture(const QVariantMap &message, const QString &method, QVariantMap &params);
@@ -204,7 +206,11 @@ private:
     int m_historyTaskId = 0;
     QHash<QString, QString> m_usageBase;
     std::unique_ptr<KPictureViewerRequests> m_viewer;
+    // Counted per generation: a new generation in a bubble starts its count
+    // afresh, and replies of the one it replaced are left out.
     QMap<QString, int> m_repliesPerBubble;
+    QMap<QString, int> m_generationOfBubble;
+    int m_lastGeneration = 0;
     QMap<QString, QList<PicUrlItem>> m_picturesPerBubble; // each with its own source
     QMap<QString, history::KYexAiHistorySession *> m_historySessions;
     QMap<QString, PicTrackInfo> m_trackInfo;

@@ -236,7 +236,7 @@ void KGenerateImgIntention::requestGeneratePicBatch(GenPicRecord &record)
     const int batch = pictureBatch();
     const QString content = m_background ? tr("ppt background,%1").arg(record.prompt) : record.prompt;
     const QList<PicBatchStep> plan = batchPlan(record.number, batch);
-    record.expectedReplies = plan.size();
+    beginGeneration(record, plan.size());
     for (const PicBatchStep &step : plan)
         sendGeneratePicRequest(record, step.num, content, step.offset);
 }
@@ -306,13 +306,22 @@ void KGenerateImgIntention::sendStyledBatch(GenPicRecord &record, const QString 
     QString textA, textB;
     styledTexts(record, textA, textB);
     const QList<PicBatchStep> plan = batchPlan(record.number, pictureBatch());
-    record.expectedReplies = plan.size();
+    beginGeneration(record, plan.size());
     for (const PicBatchStep &step : plan) {
         if (previousId.isEmpty())
             sendGeneratePicRequestOfTexts(record, step.num, textA, textB, step.useA, step.offset);
         else
             sendGeneratePicRequestAfterReply(record, previousId, step.num, textA, textB, step.useA, step.offset);
     }
+}
+
+void KGenerateImgIntention::beginGeneration(GenPicRecord &record, int expectedReplies)
+{
+    record.expectedReplies = expectedReplies;
+    record.generation = ++m_lastGeneration;
+    m_generationOfBubble.insert(record.bubbleId, record.generation);
+    m_repliesPerBubble.remove(record.bubbleId);
+    m_picturesPerBubble.remove(record.bubbleId);
 }
 
 void KGenerateImgIntention::requestPicStyleRecommend(GenPicRecord &record)

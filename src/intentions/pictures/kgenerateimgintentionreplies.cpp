@@ -75,6 +75,10 @@ void KGenerateImgIntention::onHandleGeneratePicRequest(QString requestId, knavim
         monitor.insert(QStringLiteral("request_result"), QStringLiteral("success"));
     KYexnavimoUtilLite::reportTelemetryEvent(QStringLiteral("ai_monitor"), monitor);
 
+    // A reply of a generation that a newer one in its bubble replaced (or of
+    // no generation at all) is over: only its usage events went out.
+    if (record.generation == 0 || m_generationOfBubble.value(record.bubbleId) != record.generation)
+        return;
     // The generation is complete when every request that was sent has answered.
     const int expected = record.expectedReplies;
     const QMap<QString, QStringList> reply = picreply::readPicReplyResources(result);

@@ -22,6 +22,7 @@ struct GenPicRecord
     bool designOnA = false;
     bool designOnB = false;
     int expectedReplies = 0; // picture requests of the batch that were sent
+    int generation = 0;      // the bubble's generation the requests belong to
 };
 
 // One picture request of a batch.

@@ -35,7 +35,6 @@ const char *const kInstanceProperty = "__KNpsManager_Instance__";
 const QString kDateFormat = QStringLiteral("yyyy/M/d");
 const qint64 kProject = 60;
 const qint64 kComponentData = 53334;
-const int kFormTimeoutMs = 30000;
 
 KCoreApplication *coreApp()
 {
@@ -294,12 +293,20 @@ void KNpsManager::requestForm()
     QNetworkRequest request(url);
     request.setRawHeader("Account-DeviceId", KMXqInfoCDetail::getHdid3().toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setTransferTimeout(kFormTimeoutMs);
-    m_network->get(request);
+    request.setTransferTimeout(m_formTimeoutMs);
+    QPointer<QNetworkReply> replaced = m_formReply;
+    m_formReply = m_network->get(request);
+    if (replaced)
+        replaced->abort();
 }
 
 void KNpsManager::onFinished(QNetworkReply *reply)
 {
+    if (reply && reply != m_formReply) {
+        reply->deleteLater();
+        return;
+    }
+    m_formReply = nullptr;
     if (!reply || reply->error() != QNetworkReply::NoError) {
         report(QStringLiteral("network_Abnormal"));
     } else {

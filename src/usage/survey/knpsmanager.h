@@ -35,6 +35,9 @@ public:
     QString surveyId() const { return m_surveyId; }
     int delay() const { return m_delay; }
     bool isDelaying() const { return m_timer.isActive(); }
+    // The time-out of the form request (30 s unless set).
+    int formTimeout() const { return m_formTimeoutMs; }
+    void setFormTimeout(int ms) { m_formTimeoutMs = ms; }
 
     Q_INVOKABLE void hideNPS();
 
@@ -72,6 +75,10 @@ private:
     int m_delay = 0;
     QString m_surveyId;
     QNetworkAccessManager *m_network = nullptr;
+    int m_formTimeoutMs = 30000;
+    // The running form request: a newer attempt's request replaces it, and
+    // the reply of a replaced one is dropped.
+    QPointer<QNetworkReply> m_formReply;
     KSubMidWndHelper m_helper;
     QPointer<QObject> m_watchedHelper; // the helper whose signals end the delay
 };

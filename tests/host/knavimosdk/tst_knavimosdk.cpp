@@ -121,6 +121,8 @@ TEST_F(KNavimoSdkTest, failuresEndTheTaskWithOneErrorPart)
     const Case cases[] = {
         {"httpError", EmulatorReply::code(500, "oops"), "500", 0},
         {"serviceError", EmulatorReply::json(QJsonObject{{"error_code", "40302"}, {"error_message", "denied"}}, 403), "40302", 0},
+        // A redirect is not followed (the place it names is never asked).
+        {"redirect", EmulatorReply::code(302).withHeader("Location", "http://127.0.0.1:9/elsewhere"), "302", 0},
         {"malformed", EmulatorReply::stream({R"({"msg_finished": false})", "not json", R"({"msg_finished": true})"}), "-2", 1},
         {"dropped", EmulatorReply::stream({R"({"msg_finished": false})", R"({"msg_finished": true, "data": "long enough"})"}).droppedInEvent(1), "-1", 1, "-2"},
     };

@@ -2,6 +2,8 @@
 // the form request and the run of the survey plug-in.
 #include "usage/survey/knpsmanager.h"
 
+#include "surveytestenv.h"
+
 #include "mralite/kcefviewmanagercontrol.h"
 #include "mralite/kcloudsvrproxycontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
@@ -32,10 +34,7 @@ const QString kPosition = QStringLiteral("pc_ppt_generateppt_brcorner");
 
 QStringList reasons()
 {
-    QStringList out;
-    for (const auto &e : kmxqinfoc::control::eventsNamed(QStringLiteral("nps_showstate")))
-        out << e.fields.value(QStringLiteral("fail_reason"));
-    return out;
+    return surveytest::showFailures();
 }
 
 QVariantMap surveyRuns(int index = 0)
@@ -78,14 +77,7 @@ class NpsManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        kyextest::installDefaultScenario(emu);
-        kdomainmgr::control::setDomainUrl("api", emu.baseUrl().toString());
-        kvivaror::control::loadFixtureObject(kyextest::surveyRemoteConfig());
-        kvivaror::control::setProjectInited(60, true);
-        kyexhost::plugins::installPlugin("kwebnps", kyextest::tempFolder());
-        vrx::hostconfig::setSupported("I18nVersion", true);
-        helper.setCurrentSubWindowId("sub-1");
-        helper.install();
+        surveytest::installSurveyHost(emu, helper);
         manager = KNpsManager::instance("yex");
         ASSERT_NE(manager, nullptr);
     }
