@@ -53,8 +53,11 @@ protected:
     {
         EmulatedBoxTest::SetUp();
         kyextest::useEmulatorCredentials();
-        kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), emu->baseUrl().toString());
-        kyextest::addGenerationServiceRoutes(*emu);
+        service().clearRoutes();
+        service().clearRequests();
+        kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), service().baseUrl().toString());
+        kyextest::addGenerationServiceRoutes(service());
+        redirectsBefore = processService().elsewhere.requestCount();
         klitewidgets::setContentDialogScript([this](KLiteContentDlg *dlg) {
             dialogTitles << dlg->title();
             dlg->button(KLiteContentDlg::Confirm)->click();
@@ -71,15 +74,18 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("document");
         document = file.fileName();
-        faulty = injectFault(*emu, toPath(faultyPath()), fault(), elsewhere, kTimeoutMs);
+        faulty = injectFault(service(), toPath(faultyPath()), fault(), processService().elsewhere, kTimeoutMs);
     }
     void TearDown() override
     {
         klitewidgets::setContentDialogScript({});
         EmulatedBoxTest::TearDown();
+        service().setReplyFilter({});
         kdomainmgr::control::clear();
-        EXPECT_EQ(elsewhere.requestCount(), 0) << "a redirect is never followed";
+        EXPECT_EQ(processService().elsewhere.requestCount(), redirectsBefore) << "a redirect is never followed";
     }
+    // The client reads the generation service's address once per process.
+    static kyextest::ServiceEmulator &service() { return processService().emu; }
     void convert()
     {
         pageMessages.clear();
@@ -100,7 +106,7 @@ protected:
         QStringList all = dialogTitles;
         for (const QJsonObject &message : pageMessages)
             all << QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
-        for (const kyextest::EmulatorRequest &r : emu->requests())
+        for (const kyextest::EmulatorRequest &r : service().requests())
             all << r.path;
         return all.join(QLatin1Char('|')).toStdString();
     }
@@ -109,7 +115,7 @@ protected:
         return !pageMessages.isEmpty() && pageMessages.last().value("outline").toArray().size() == 2;
     }
 
-    Elsewhere elsewhere;
+    int redirectsBefore = 0;
     QTemporaryDir folder;
     QString document;
     std::shared_ptr<std::atomic<bool>> faulty;
@@ -123,7 +129,7 @@ TEST_P(ConversionFaults, TheConversionEndsOnceAndTheNextIsOutlined)
     if (fault() == Fault::ForeignRequest) {
         // The page stops the run while the reply is held back, then hands the
         // document over again: only the new run's outline arrives.
-        ASSERT_TRUE(emu->waitForRequests(faultyPath(), 1));
+        ASSERT_TRUE(service().waitForRequests(faultyPath(), 1));
         box->onStopGenerate();
         *faulty = false;
         convert();

@@ -55,6 +55,9 @@ protected:
     void SetUp() override
     {
         kyextest::useEmulatorCredentials();
+        emu.clearRoutes();
+        emu.clearRequests();
+        redirectsBefore = elsewhere.requestCount();
         kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), emu.baseUrl().toString());
         service = kyextest::addGenerationServiceRoutes(emu);
         storage = kyextest::addObjectStorageRoutes(emu);
@@ -69,7 +72,8 @@ protected:
     {
         log.reset();
         client.reset();
-        EXPECT_EQ(elsewhere.requestCount(), 0) << "a redirect is never followed";
+        emu.setReplyFilter({});
+        EXPECT_EQ(elsewhere.requestCount(), redirectsBefore) << "a redirect is never followed";
     }
     void start()
     {
@@ -120,8 +124,10 @@ protected:
         return paths::taskQuery();
     }
 
-    Elsewhere elsewhere;
-    kyextest::ServiceEmulator emu;
+    // The client reads the service's address once per process.
+    Elsewhere &elsewhere = processService().elsewhere;
+    kyextest::ServiceEmulator &emu = processService().emu;
+    int redirectsBefore = 0;
     std::shared_ptr<kyextest::EmulatorGenerationService> service;
     std::shared_ptr<kyextest::EmulatorObjectStorage> storage;
     std::unique_ptr<Client> client;
