@@ -75,15 +75,6 @@ protected:
     int savedTimeout = 60000;
 };
 
-QJsonObject outlineOf(int pages)
-{
-    QJsonArray children;
-    for (int i = 0; i < pages; ++i)
-        children.append(QJsonObject{{"page_type", "pt_text"},
-                                    {"children", QJsonArray{QJsonObject{{"text", QStringLiteral("Point %1").arg(i + 1)}}}}});
-    return QJsonObject{{"root_node", QJsonObject{{"children", children}}}, {"doc_name", "D"}};
-}
-
 class FigmaServiceFaults : public FigmaFaultTest
 {
 protected:
@@ -95,7 +86,7 @@ protected:
         QObject::connect(&client, &KFigma2PPTServHandle::sigGenerateFigmaPptByService,
                          [this](int page, const QString &) { pages.append(page); });
     }
-    void start() { client.startGenerate(QStringLiteral("F1"), 0, {}, outlineOf(3), {}, false, {}, 0); }
+    void start() { client.startGenerate(QStringLiteral("F1"), 0, {}, kyextest::figmaServiceOutline(3), {}, false, {}, 0); }
 
     KFigma2PPTServHandle client{nullptr};
     QVariantList payloads;
