@@ -15,7 +15,7 @@
 #include <QUrl>
 
 namespace {
-constexpr int kTransferTimeoutMs = 60000;
+constexpr int kDefaultTransferTimeoutMs = 60000;
 // What the network side may hold ahead of the writes, and the piece one
 // write takes: bounded, so a download holds little of its file in memory.
 constexpr qint64 kReadBufferSize = 1024 * 1024;
@@ -39,6 +39,7 @@ struct Store
     QMutex mutex;
     QHash<QString, QPair<int, int>> urlFailures; // url -> (error code, second code)
     bool loopbackOnly = false;
+    int transferTimeoutMs = kDefaultTransferTimeoutMs;
     QHash<QString, QUrl> routedHosts;
     vrx::standin::Recorder recorder;
     static Store &get()
@@ -55,6 +56,13 @@ QNetworkRequest::Priority requestPriority(int priority)
     if (priority <= 2)
         return QNetworkRequest::LowPriority;
     return QNetworkRequest::NormalPriority;
+}
+
+int transferTimeout()
+{
+    Store &s = Store::get();
+    QMutexLocker lock(&s.mutex);
+    return s.transferTimeoutMs;
 }
 
 const bool g_reset = [] {
@@ -250,7 +258,7 @@ struct KDownloadMgrPrivate
         request.setPriority(requestPriority(task.params.priority()));
         // Redirects stay within the origin of the download: one to another host fails it.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-        request.setTransferTimeout(kTransferTimeoutMs);
+        request.setTransferTimeout(transferTimeout());
         QNetworkReply *reply = task.params.operation() == kdownload::OperationUploadData
             ? manager->put(request, task.params.uploadData())
             : manager->get(request);
@@ -427,6 +435,13 @@ int runningCount()
     return n;
 }
 
+void setTransferTimeout(int ms)
+{
+    Store &s = Store::get();
+    QMutexLocker lock(&s.mutex);
+    s.transferTimeoutMs = ms;
+}
+
 void reset()
 {
     Store &s = Store::get();
@@ -434,6 +449,7 @@ void reset()
         QMutexLocker lock(&s.mutex);
         s.urlFailures.clear();
         s.loopbackOnly = false;
+        s.transferTimeoutMs = kDefaultTransferTimeoutMs;
         s.routedHosts.clear();
     }
     s.recorder.reset();

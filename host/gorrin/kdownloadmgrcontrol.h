@@ -17,6 +17,8 @@ void routeHost(const QString &host, const QUrl &target);
 // On: every task for a host other than this machine fails with ErrorNetwork,
 // without any request (for runs whose addresses come from random input).
 void setLoopbackOnly(bool only);
+// The time-out of a download without data (60 s until set, and after reset).
+void setTransferTimeout(int ms);
 // Tasks running now (all multi-downloads).
 int runningCount();
 // Clears failures and the record; running tasks are ended without a report.

@@ -155,6 +155,7 @@ void KYexAiPaper2Ppt::startMergeSlides(const QJsonObject &outline)
                 QJsonObject{{QStringLiteral("pptx"), outline}, {QStringLiteral("merge_slides"), true}});
     m_httpClient = new KYexAiPaper2PptHttpClient(&m_reportFields, this);
     connect(m_httpClient, &KYexAiPaper2PptHttpClient::requireFinished, this, &KYexAiPaper2Ppt::onMatchPictureFinished);
+    m_httpClient->setRequestTimeout(m_requestTimeoutMs);
     m_httpClient->postMatchPicture(body);
     m_matchRequested = true;
 }

@@ -64,6 +64,8 @@ public:
     // Writes the author, company and subtitle nodes of the title, end and
     // section title pages afresh.
     void rewriteOutlineInfoNodes(QJsonObject &outline) const;
+    // The time-out of each matching request (60 s unless set).
+    void setRequestTimeout(int ms) { m_requestTimeoutMs = ms; }
     // Sends the matching request for the outline of the whole presentation.
     void startMergeSlides(const QJsonObject &outline);
     // The outline of the whole presentation last handed over for matching.
@@ -114,4 +116,5 @@ private:
     bool m_finishedToastPending = false;
     QList<OutlineSlide> m_outlineSlides;
     QJsonObject m_mergeOutline;
+    int m_requestTimeoutMs = 60000;
 };

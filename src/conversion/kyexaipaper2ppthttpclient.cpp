@@ -23,8 +23,6 @@
 #include <QUuid>
 
 namespace {
-const int kTransferTimeoutMs = 60000;
-
 QString machineTag(const QString &uuidText)
 {
     static QString tag;
@@ -198,7 +196,7 @@ void KYexAiPaper2PptHttpClient::postMatchPicture(const QJsonObject &body)
     request.setRawHeader("x-product-name", "zep-zep-pc");
     request.setRawHeader("x-intention-code", "zep_zep_aithesis_2ppt");
     request.setRawHeader("x-client-request-id", m_requestId.toUtf8());
-    request.setTransferTimeout(kTransferTimeoutMs);
+    request.setTransferTimeout(m_timeoutMs);
     const QByteArray wire = signPaperRequest(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     QHash<QString, QString> fields = requestFields();
     fields.insert(QStringLiteral("generate_type"), QStringLiteral("unchanged"));

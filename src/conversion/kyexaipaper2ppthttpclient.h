@@ -51,6 +51,8 @@ public:
     KYexAiPaper2PptHttpClient(const QMap<QString, QString> *reportFields, QObject *parent = nullptr);
     ~KYexAiPaper2PptHttpClient() override;
 
+    // The time-out of the matching request (60 s unless set).
+    void setRequestTimeout(int ms) { m_timeoutMs = ms; }
     void postMatchPicture(const QJsonObject &body);
     // Stops the running reply and reports the request as discontinued.
     void reportDiscontinue();
@@ -70,4 +72,5 @@ private:
     QPointer<QNetworkReply> m_reply;
     QString m_requestId;
     QElapsedTimer m_elapsed;
+    int m_timeoutMs = 60000;
 };

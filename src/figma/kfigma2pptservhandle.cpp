@@ -102,6 +102,7 @@ HRESULT KFigma2PPTServHandle::startGenerate(const QString &figmaId, int, const Q
     m_outline = outline;
     m_figmaId = figmaId;
     m_stopped = false;
+    m_namedFiles = 0;
     createSession();
     return S_OK;
 }
@@ -224,8 +225,9 @@ void KFigma2PPTServHandle::onGenerateFigmaPptFinished(const QString &requestId, 
     if (kxhttphost::contentLogEnabled())
         logInfo(QLatin1String(kEventWho), QString::fromUtf8(event));
     if (event.isEmpty()) {
-        // The end of the stream; only a failed transfer is a failure.
-        const bool failed = replyFailed(requestId);
+        // The end of the stream. A failed transfer, and a stream that named no
+        // slide file (the page would wait for slides forever), end the run.
+        const bool failed = replyFailed(requestId) || m_namedFiles == 0;
         m_generateRequestId.clear();
         if (failed)
             handleException(-1, KDownloadInsertManger::Unauthorized);
@@ -233,9 +235,12 @@ void KFigma2PPTServHandle::onGenerateFigmaPptFinished(const QString &requestId, 
     }
     const KFigmaGenSlideEvent parsed = parseFigmaGenSlideEvent(event);
     if (parsed.failed) {
+        // The run ends here: nothing further of this stream is taken.
+        m_generateRequestId.clear();
         handleException(-1, KDownloadInsertManger::ErrorCode(mapAiErrorCode(parsed.code)));
         return;
     }
+    m_namedFiles += parsed.files.size();
     for (const KFigmaGenSlideEvent::File &file : parsed.files)
         emit sigGenerateFigmaPptByService(file.pageIndex, file.fileUrl);
 }

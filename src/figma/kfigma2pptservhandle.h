@@ -73,4 +73,5 @@ private:
     QString m_sessionRequestId;
     QString m_generateRequestId;
     bool m_stopped = false;
+    int m_namedFiles = 0; // slide files the running stream has named
 };

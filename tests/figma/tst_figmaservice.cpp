@@ -24,15 +24,6 @@ kyextest::ServiceEmulator &emulator()
     return emu;
 }
 
-QJsonObject outlineOf(int pages)
-{
-    QJsonArray children;
-    for (int i = 0; i < pages; ++i)
-        children.append(QJsonObject{{"page_type", "pt_text"},
-                                    {"children", QJsonArray{QJsonObject{{"text", QStringLiteral("Point %1").arg(i + 1)}}}}});
-    return QJsonObject{{"root_node", QJsonObject{{"children", children}}}, {"doc_name", "D"}};
-}
-
 class FigmaService : public ::testing::Test
 {
 protected:
@@ -50,7 +41,7 @@ protected:
     }
     void start(const QString &design, int pages = 3)
     {
-        client.startGenerate(design, 0, {}, outlineOf(pages), {}, false, {}, 0);
+        client.startGenerate(design, 0, {}, kyextest::figmaServiceOutline(pages), {}, false, {}, 0);
     }
     KFigma2PPTServHandle client{nullptr};
     QVariantList payloads;

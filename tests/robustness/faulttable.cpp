@@ -49,6 +49,12 @@ QByteArray Elsewhere::location() const
     return QStringLiteral("http://localhost:%1/landing").arg(m_emu.port()).toUtf8();
 }
 
+ProcessService &processService()
+{
+    static ProcessService service;
+    return service;
+}
+
 EmulatorReply faultOf(Fault fault, const EmulatorReply &healthy, const Elsewhere &elsewhere, int timeoutMs,
                       int heldMs)
 {

@@ -56,6 +56,16 @@ private:
     ServiceEmulator m_emu;
 };
 
+// One emulator, and the host its redirects point to, for a whole test
+// process: for clients that read their service's address once per process.
+// A test clears its routes and requests first and its reply filter last.
+struct ProcessService
+{
+    Elsewhere elsewhere;
+    ServiceEmulator emu;
+};
+ProcessService &processService();
+
 // The fault made of a healthy reply. timeoutMs is the client's time-out (the
 // slow reply comes well after it); a foreign reply is the healthy one held
 // back heldMs.

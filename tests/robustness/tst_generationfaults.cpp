@@ -1,6 +1,6 @@
 // The generation service client under faults: the chunked upload, the
-// document outline stream and the outline task's polls each end once on their
-// failure path, and the same job asked again is served.
+// document outline stream, the outline task's polls and the slide stream each
+// end once on their failure path, and the same job asked again is served.
 #include "generation/kyexaigcgeneratepptclient.h"
 
 #include "../generation/client/clientlog.h"
@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+
 using namespace kyextest::faults;
 using kyextest::EmulatorReply;
 using kyextest::EmulatorRequest;
@@ -23,7 +25,7 @@ using Client = KYexAigcGeneratepptClient;
 namespace {
 constexpr int kTimeoutMs = 400;
 
-enum class Job { Upload, OutlineStream, OutlineTask };
+enum class Job { Upload, OutlineStream, OutlineTask, SlideStream };
 struct JobCase
 {
     const char *name;
@@ -34,6 +36,7 @@ const JobCase kJobs[] = {
     {"upload", Job::Upload, Client::FinishUpload},
     {"outlineStream", Job::OutlineStream, Client::Transform2OutlineFromDocSse},
     {"outlineTask", Job::OutlineTask, Client::Transform2OutlineFromDocTask},
+    {"slideStream", Job::SlideStream, Client::GeneratePptFromOutlines},
 };
 
 void PrintTo(const JobCase &c, std::ostream *os)
@@ -52,6 +55,9 @@ protected:
     void SetUp() override
     {
         kyextest::useEmulatorCredentials();
+        emu.clearRoutes();
+        emu.clearRequests();
+        redirectsBefore = elsewhere.requestCount();
         kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), emu.baseUrl().toString());
         service = kyextest::addGenerationServiceRoutes(emu);
         storage = kyextest::addObjectStorageRoutes(emu);
@@ -66,7 +72,8 @@ protected:
     {
         log.reset();
         client.reset();
-        EXPECT_EQ(elsewhere.requestCount(), 0) << "a redirect is never followed";
+        emu.setReplyFilter({});
+        EXPECT_EQ(elsewhere.requestCount(), redirectsBefore) << "a redirect is never followed";
     }
     void start()
     {
@@ -80,6 +87,9 @@ protected:
         case Job::OutlineTask:
             client->doTransform2OutlineFromDocAsync({{"file_id", "f.docx"}}, false, false);
             break;
+        case Job::SlideStream:
+            client->doGeneratePptFromOutlines({{"root_node", QJsonObject{{"children", QJsonArray{1, 2, 3}}}}});
+            break;
         }
     }
     QString done() const { return QStringLiteral("finished %1 0").arg(int(job().type)); }
@@ -87,6 +97,9 @@ protected:
     {
         if (job().job == Job::OutlineStream)
             return log->contains(QStringLiteral("outline {\"code\":0,\"finish\":true,\"outline\":\"\"}"));
+        if (job().job == Job::SlideStream)
+            return log->content() == QStringList{"start 3", "theme Emu Sans,Emu Serif", "slide 0 title 1", "slide 1 text 1",
+                                                 "slide 2 endPage 1"};
         return log->contains(done());
     }
     QString requested() const
@@ -105,12 +118,16 @@ protected:
             return paths::documentStream();
         case Job::OutlineTask:
             break;
+        case Job::SlideStream:
+            return paths::slideStream();
         }
         return paths::taskQuery();
     }
 
-    Elsewhere elsewhere;
-    kyextest::ServiceEmulator emu;
+    // The client reads the service's address once per process.
+    Elsewhere &elsewhere = processService().elsewhere;
+    kyextest::ServiceEmulator &emu = processService().emu;
+    int redirectsBefore = 0;
     std::shared_ptr<kyextest::EmulatorGenerationService> service;
     std::shared_ptr<kyextest::EmulatorObjectStorage> storage;
     std::unique_ptr<Client> client;
@@ -152,9 +169,9 @@ TEST_P(GenerationFaults, TheJobFailsOnceAndTheNextOneIsServed)
     if (fault() == Fault::ForeignRequest) {
         // The held reply comes meanwhile or later; it changes nothing.
         ASSERT_TRUE(kyextest::waitFor([&] { return emu.requests(faultyPath()).size() >= 2; }));
-        const QStringList seen = log->lines;
+        const QStringList seen = log->content();
         kyextest::waitFor([] { return false; }, 1600);
-        EXPECT_EQ(log->lines, seen);
+        EXPECT_EQ(log->content(), seen);
     }
 }
 

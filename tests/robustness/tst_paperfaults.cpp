@@ -20,9 +20,7 @@ using namespace kyextest::faults;
 
 namespace {
 const QString kMatchPath = QStringLiteral("/paper-doc2ppt/v1/match-picture");
-// The client's own time-out is fixed (60 s); the slow reply is only slower
-// than the wait here, so it is covered by the held reply below.
-constexpr int kSlowMs = 60000;
+constexpr int kTimeoutMs = 400;
 
 class PaperFaults : public ::testing::TestWithParam<FaultCase>
 {
@@ -33,7 +31,8 @@ protected:
         kyextest::useEmulatorCredentials();
         kdomainmgr::control::setDomainUrl(QStringLiteral("personalaibus"), emu.baseUrl().toString());
         kdatacollection::control::clear();
-        faulty = injectFault(emu, toPath(kMatchPath), GetParam().fault, elsewhere, kSlowMs);
+        faulty = injectFault(emu, toPath(kMatchPath), GetParam().fault, elsewhere, kTimeoutMs);
+        matcher.setRequestTimeout(kTimeoutMs);
         matcher.setParams(paper, {});
     }
     void TearDown() override
@@ -56,8 +55,6 @@ protected:
 
 TEST_P(PaperFaults, TheMatchEndsOnceWithoutPicturesAndTheNextIsServed)
 {
-    if (GetParam().fault == Fault::TooSlow)
-        GTEST_SKIP() << "the client's time-out is a fixed minute";
     QSignalSpy finished(&matcher, &KYexAiPaper2Ppt::matchPictureFinished);
     matcher.startMergeSlides(QJsonObject{{"root_node", QJsonObject{}}});
     if (GetParam().fault == Fault::ForeignRequest) {

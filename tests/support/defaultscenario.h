@@ -408,6 +408,9 @@ QString emulatorPaperBodyKey();
 //    with "pictures.zip" and "layouts.zip" under "GET /figma/templates/<rid>/",
 //    each with its "md5" and "file_size", and one cloud font.
 void addFigmaRoutes(ServiceEmulator &emu);
+// A design's outline of pages text pages, "Point 1" onwards, as the page
+// hands it to the generation-service road.
+QJsonObject figmaServiceOutline(int pages);
 
 // The signing credentials that the emulator's signed routes accept; the demo
 // host and the tests put them into the plug-in settings group "kyexaigc".

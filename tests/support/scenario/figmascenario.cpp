@@ -147,6 +147,15 @@ EmulatorReply aiTemplateReply(const ServiceEmulator &emu, const EmulatorRequest 
 
 } // namespace
 
+QJsonObject figmaServiceOutline(int pages)
+{
+    QJsonArray children;
+    for (int i = 0; i < pages; ++i)
+        children.append(QJsonObject{{"page_type", "pt_text"},
+                                    {"children", QJsonArray{QJsonObject{{"text", QStringLiteral("Point %1").arg(i + 1)}}}}});
+    return QJsonObject{{"root_node", QJsonObject{{"children", children}}}, {"doc_name", "D"}};
+}
+
 void addFigmaRoutes(ServiceEmulator &emu)
 {
     ServiceEmulator *server = &emu;
