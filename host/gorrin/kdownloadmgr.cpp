@@ -39,6 +39,7 @@ struct Store
     QMutex mutex;
     QHash<QString, QPair<int, int>> urlFailures; // url -> (error code, second code)
     bool loopbackOnly = false;
+    int transferTimeoutMs = kTransferTimeoutMs;
     QHash<QString, QUrl> routedHosts;
     vrx::standin::Recorder recorder;
     static Store &get()
@@ -250,7 +251,13 @@ struct KDownloadMgrPrivate
         request.setPriority(requestPriority(task.params.priority()));
         // Redirects stay within the origin of the download: one to another host fails it.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-        request.setTransferTimeout(kTransferTimeoutMs);
+        int timeoutMs = kTransferTimeoutMs;
+        {
+            Store &s = Store::get();
+            QMutexLocker lock(&s.mutex);
+            timeoutMs = s.transferTimeoutMs;
+        }
+        request.setTransferTimeout(timeoutMs);
         QNetworkReply *reply = task.params.operation() == kdownload::OperationUploadData
             ? manager->put(request, task.params.uploadData())
             : manager->get(request);
@@ -418,6 +425,13 @@ void setLoopbackOnly(bool only)
     s.loopbackOnly = only;
 }
 
+void setTransferTimeout(int ms)
+{
+    Store &s = Store::get();
+    QMutexLocker lock(&s.mutex);
+    s.transferTimeoutMs = ms > 0 ? ms : kTransferTimeoutMs;
+}
+
 int runningCount()
 {
     KDownloadMgrPrivate *d = KDownloadMgrPrivate::of(KDownloadMgr::defaultInstance());
@@ -434,6 +448,7 @@ void reset()
         QMutexLocker lock(&s.mutex);
         s.urlFailures.clear();
         s.loopbackOnly = false;
+        s.transferTimeoutMs = kTransferTimeoutMs;
         s.routedHosts.clear();
     }
     s.recorder.reset();

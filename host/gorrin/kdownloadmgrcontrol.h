@@ -17,6 +17,9 @@ void routeHost(const QString &host, const QUrl &target);
 // On: every task for a host other than this machine fails with ErrorNetwork,
 // without any request (for runs whose addresses come from random input).
 void setLoopbackOnly(bool only);
+// The transfer time-out of the tasks started from now on (0 or less: the
+// default minute); reset() restores the default.
+void setTransferTimeout(int ms);
 // Tasks running now (all multi-downloads).
 int runningCount();
 // Clears failures and the record; running tasks are ended without a report.

@@ -243,7 +243,8 @@ void KNavimoSdkTask::onReadyRead()
     if (m_done || !m_reply)
         return;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    m_httpError = status >= 400;
+    // A redirect is never followed: like an error status it fails the call.
+    m_httpError = status >= 300;
     m_buffer += m_reply->readAll();
     if (!m_httpError)
         takeEvents(false);
@@ -261,7 +262,7 @@ void KNavimoSdkTask::onFinished()
     m_buffer += m_reply->readAll();
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = m_reply->error();
-    if (status >= 400) {
+    if (status >= 300) {
         const QJsonObject body = QJsonDocument::fromJson(m_buffer.trimmed()).object();
         if (body.contains(QStringLiteral("error_code"))) {
             QVariantMap map = body.toVariantMap();

@@ -21,7 +21,8 @@
 //   receiver's slot: its "code" (default 0) is the result's code, every other
 //   key goes into the result map as it is, except "data", which is handed on
 //   as JSON text when it is an object or array. An empty 2xx body answers
-//   nothing. An HTTP error, a dropped connection, a time-out or an event that
+//   nothing. An HTTP error (a redirect, which is not
+//   followed, included), a dropped connection, a time-out or an event that
 //   is not a JSON object ends the task with one error part
 //   {"error_code": <status or "-1">, "error_message", "msg_failed": true,
 //   "msg_finished": true}; a JSON object with "error_code" in an error reply
