@@ -20,21 +20,35 @@ namespace {
 constexpr int kTimeoutMs = 2000;
 const QString kPath = QStringLiteral("/sdk/send_completion_msg");
 
+// The fault on the session service's completion requests, with the SDK's own
+// time-out of a call shortened while it lives.
+struct CompletionFault
+{
+    CompletionFault(kyextest::ServiceEmulator &emu, Fault fault)
+    {
+        vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kTimeoutKey), kTimeoutMs);
+        on = injectFault(emu, toPath(kPath), fault, elsewhere, kTimeoutMs);
+    }
+    ~CompletionFault() { vrx::KPluginsSettings().remove(QLatin1String(knavimosdk::control::kTimeoutKey)); }
+    void off() { *on = false; }
+
+    Elsewhere elsewhere;
+    std::shared_ptr<std::atomic<bool>> on;
+};
+
 class RecommendFaults : public rectest::RecommendFixture, public ::testing::WithParamInterface<FaultCase>
 {
 protected:
     void SetUp() override
     {
         RecommendFixture::SetUp();
-        // The SDK's own time-out of a call.
-        vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kTimeoutKey), kTimeoutMs);
-        faulty = injectFault(*emu, toPath(kPath), GetParam().fault, elsewhere, kTimeoutMs);
+        fault = std::make_unique<CompletionFault>(*emu, GetParam().fault);
     }
     void TearDown() override
     {
-        vrx::KPluginsSettings().remove(QLatin1String(knavimosdk::control::kTimeoutKey));
         RecommendFixture::TearDown();
-        EXPECT_EQ(elsewhere.requestCount(), 0) << "a redirect is never followed";
+        EXPECT_EQ(fault->elsewhere.requestCount(), 0) << "a redirect is never followed";
+        fault.reset();
     }
     int errorCount() const
     {
@@ -44,8 +58,7 @@ protected:
         return n;
     }
 
-    Elsewhere elsewhere;
-    std::shared_ptr<std::atomic<bool>> faulty;
+    std::unique_ptr<CompletionFault> fault;
 };
 
 TEST_P(RecommendFaults, TheRequestFailsOnceWithAnErrorBubble)
@@ -85,16 +98,15 @@ protected:
     void SetUp() override
     {
         TemplateFixture::SetUp();
-        vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kTimeoutKey), kTimeoutMs);
-        faulty = injectFault(*emu, toPath(kPath), GetParam().fault, elsewhere, kTimeoutMs);
+        fault = std::make_unique<CompletionFault>(*emu, GetParam().fault);
         before = KYexHostControl::presentationJson(presentation.get());
         undoBefore = undoStack();
     }
     void TearDown() override
     {
-        vrx::KPluginsSettings().remove(QLatin1String(knavimosdk::control::kTimeoutKey));
         TemplateFixture::TearDown();
-        EXPECT_EQ(elsewhere.requestCount(), 0) << "a redirect is never followed";
+        EXPECT_EQ(fault->elsewhere.requestCount(), 0) << "a redirect is never followed";
+        fault.reset();
     }
     int errorCount() const
     {
@@ -118,8 +130,7 @@ protected:
         EXPECT_EQ(KYexHostControl::presentationJson(presentation.get()), before);
     }
 
-    Elsewhere elsewhere;
-    std::shared_ptr<std::atomic<bool>> faulty;
+    std::unique_ptr<CompletionFault> fault;
     QJsonObject before;
     QStringList undoBefore;
 };
@@ -131,7 +142,7 @@ TEST_P(ChangeThemeFaults, TheChangeFailsOnceWithTheDeckUntouchedAndTheNextIsServ
         ASSERT_TRUE(emu->waitForRequests(kPath, 2));
         stop({{"bubble_id", "B1"}});
         ASSERT_TRUE(waitForEnd());
-        *faulty = false;
+        fault->off();
         panel.replies.clear();
         kyexbeautify::control::clearCalls();
         nextChangeIsServed();
@@ -150,7 +161,7 @@ TEST_P(ChangeThemeFaults, TheChangeFailsOnceWithTheDeckUntouchedAndTheNextIsServ
     // Closed by the panel, the failed change ends; the next one is served.
     stop({{"bubble_id", "B1"}});
     ASSERT_TRUE(waitForEnd());
-    *faulty = false;
+    fault->off();
     panel.replies.clear();
     nextChangeIsServed();
 }
