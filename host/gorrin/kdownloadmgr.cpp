@@ -426,6 +426,13 @@ void setLoopbackOnly(bool only)
     s.loopbackOnly = only;
 }
 
+void setTransferTimeout(int ms)
+{
+    Store &s = Store::get();
+    QMutexLocker lock(&s.mutex);
+    s.transferTimeoutMs = ms > 0 ? ms : kDefaultTransferTimeoutMs;
+}
+
 int runningCount()
 {
     KDownloadMgrPrivate *d = KDownloadMgrPrivate::of(KDownloadMgr::defaultInstance());
@@ -433,13 +440,6 @@ int runningCount()
     for (const Task &task : qAsConst(d->tasks))
         n += task.started ? 1 : 0;
     return n;
-}
-
-void setTransferTimeout(int ms)
-{
-    Store &s = Store::get();
-    QMutexLocker lock(&s.mutex);
-    s.transferTimeoutMs = ms;
 }
 
 void reset()

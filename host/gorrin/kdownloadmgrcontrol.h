@@ -17,7 +17,8 @@ void routeHost(const QString &host, const QUrl &target);
 // On: every task for a host other than this machine fails with ErrorNetwork,
 // without any request (for runs whose addresses come from random input).
 void setLoopbackOnly(bool only);
-// The time-out of a download without data (60 s until set, and after reset).
+// The time-out of a download without data for tasks started from now on (60 s
+// until set, for 0 or less, and after reset).
 void setTransferTimeout(int ms);
 // Tasks running now (all multi-downloads).
 int runningCount();

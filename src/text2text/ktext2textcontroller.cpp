@@ -531,7 +531,14 @@ void KText2TextController::createGeneratingDlg()
     connect(dlg, &KText2TextGeneratingDlg::sigStopGenerate, this, &KText2TextController::onDlgStopGenerate);
     connect(dlg, &KText2TextGeneratingDlg::sigRetry, this, &KText2TextController::onRetry);
     connect(dlg, &KText2TextGeneratingDlg::sigMakeDecison, this, &KText2TextController::onCollectDecision);
-    connect(dlg, &KText2TextGeneratingDlg::sigExit, this, &KText2TextController::onDlgExit, Qt::QueuedConnection);
+    const int serial = ++m_dialogSerial;
+    connect(
+        dlg, &KText2TextGeneratingDlg::sigExit, this,
+        [this, serial] {
+            if (serial == m_dialogSerial)
+                onDlgExit();
+        },
+        Qt::QueuedConnection);
     connect(dlg, &KText2TextGeneratingDlg::sigRegenerate, this, &KText2TextController::onRegenerate);
     connect(dlg, &KText2TextGeneratingDlg::sigGenerateTextReport, this, &KText2TextController::onGenerateTextReport);
     connect(dlg, &KText2TextGeneratingDlg::sigComment, this, &KText2TextController::onComment);

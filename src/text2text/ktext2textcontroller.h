@@ -226,6 +226,9 @@ private:
     QPointer<QWidget> m_documentView;
     QPointer<KText2TextAIGCBox> m_aigcBox;
     QPointer<KText2TextGeneratingDlg> m_generatingDlg;
+    // Counts the result dialogs made; the exit of a dialog that is no longer
+    // the current one (closed and going) must not end a newer run.
+    int m_dialogSerial = 0;
     bool m_streamReplies = true;
     QVariantMap m_instructionParams;
     bool m_generationStopped = false;

@@ -94,6 +94,10 @@ void KText2TextController::onDlgStopGenerate()
         m_generatingDlg->close();
     backToInputBox();
     onFuncShow(InputPage);
+    // The closed dialog is going: the next run makes its own, and the old
+    // one's exit, whenever it comes, leaves that run alone.
+    m_generatingDlg.clear();
+    ++m_dialogSerial;
 }
 
 void KText2TextController::onBackToEditing()
