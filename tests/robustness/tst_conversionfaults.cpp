@@ -74,7 +74,10 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("document");
         document = file.fileName();
-        faulty = injectFault(service(), toPath(faultyPath()), fault(), processService().elsewhere, kTimeoutMs);
+        RequestTest which = toPath(faultyPath());
+        if (fault() == Fault::ForeignRequest)
+            which = firstOnly(which); // the switch stays on: turning it off would race the reply
+        faulty = injectFault(service(), which, fault(), processService().elsewhere, kTimeoutMs);
     }
     void TearDown() override
     {
@@ -131,7 +134,6 @@ TEST_P(ConversionFaults, TheConversionEndsOnceAndTheNextIsOutlined)
         // document over again: only the new run's outline arrives.
         ASSERT_TRUE(service().waitForRequests(faultyPath(), 1));
         box->onStopGenerate();
-        *faulty = false;
         convert();
         ASSERT_TRUE(kyextest::waitFor([&] { return outlined(); }));
         kyextest::waitFor([] { return false; }, 1800); // the held reply's time

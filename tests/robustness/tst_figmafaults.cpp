@@ -57,7 +57,10 @@ protected:
         savedTimeout = KxYexAigcNetwork::instance()->transferTimeout();
         KxYexAigcNetwork::instance()->setTransferTimeout(kTimeoutMs);
         kdownloadmgr::control::setTransferTimeout(kTimeoutMs);
-        faulty = injectFault(emu, toPath(faultyPath()), fault(), elsewhere, kTimeoutMs);
+        RequestTest which = toPath(faultyPath());
+        if (fault() == Fault::ForeignRequest)
+            which = firstOnly(which); // the switch stays on: turning it off would race the reply
+        faulty = injectFault(emu, which, fault(), elsewhere, kTimeoutMs);
     }
     void TearDown() override
     {
@@ -100,7 +103,6 @@ TEST_P(FigmaServiceFaults, TheRunEndsOnceOnThePageAndTheNextIsServed)
         // The run is stopped while its reply is held back, and started anew.
         ASSERT_TRUE(emu.waitForRequests(faultyPath(), 1));
         client.stopGenerate();
-        *faulty = false;
         start();
         ASSERT_TRUE(kyextest::waitFor([&] { return pages == QList<int>{1, 2, 3}; })) << pages.size();
         ASSERT_TRUE(kyextest::waitFor(quiet));
@@ -168,7 +170,6 @@ TEST_P(FigmaTemplateFaults, TheRunEndsOnceAndLeavesNoHalfFile)
     if (fault() == Fault::ForeignRequest) {
         ASSERT_TRUE(emu.waitForRequests(faultyPath(), 1));
         handle.stopDownload();
-        *faulty = false;
         run();
         ASSERT_TRUE(kyextest::waitFor([&] { return !outcomes.isEmpty(); }));
         ASSERT_TRUE(kyextest::waitFor(downloadsQuiet));

@@ -66,7 +66,10 @@ protected:
         client = std::make_unique<Client>();
         client->setRequestTimeout(kTimeoutMs);
         log = std::make_unique<ClientLog>(*client);
-        faulty = injectFault(emu, toPath(faultyPath()), fault(), elsewhere, kTimeoutMs);
+        RequestTest which = toPath(faultyPath());
+        if (fault() == Fault::ForeignRequest)
+            which = firstOnly(which); // only the given-up request's reply is held back
+        faulty = injectFault(emu, which, fault(), elsewhere, kTimeoutMs);
     }
     void TearDown() override
     {

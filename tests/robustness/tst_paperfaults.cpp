@@ -31,7 +31,11 @@ protected:
         kyextest::useEmulatorCredentials();
         kdomainmgr::control::setDomainUrl(QStringLiteral("personalaibus"), emu.baseUrl().toString());
         kdatacollection::control::clear();
-        faulty = injectFault(emu, toPath(kMatchPath), GetParam().fault, elsewhere, kTimeoutMs);
+        // Only the first match's reply is held back when another request's comes.
+        RequestTest which = toPath(kMatchPath);
+        if (GetParam().fault == Fault::ForeignRequest)
+            which = firstOnly(which);
+        faulty = injectFault(emu, which, GetParam().fault, elsewhere, kTimeoutMs);
         matcher.setRequestTimeout(kTimeoutMs);
         matcher.setParams(paper, {});
     }
@@ -61,7 +65,6 @@ TEST_P(PaperFaults, TheMatchEndsOnceWithoutPicturesAndTheNextIsServed)
         // A new match while the first one's reply is held back: only the new
         // one's reply counts, once.
         ASSERT_TRUE(emu.waitForRequests(kMatchPath, 1));
-        *faulty = false;
         matcher.startMergeSlides(QJsonObject{{"root_node", QJsonObject{}}});
         ASSERT_TRUE(kyextest::waitFor([&] { return finished.count() == 1; }));
         EXPECT_EQ(matcher.slideMatches().keys(), QList<int>{3});

@@ -82,6 +82,8 @@ protected:
     {
         KxYexAigcNetwork::instance()->setTransferTimeout(kTimeoutMs);
         kdownloadmgr::control::setTransferTimeout(kTimeoutMs);
+        if (fault == Fault::ForeignRequest)
+            which = firstOnly(std::move(which)); // the switch stays on: turning it off would race the reply
         faulty = injectFault(emu(), std::move(which), fault, elsewhere, kTimeoutMs);
     }
     void TearDown() override
@@ -141,7 +143,6 @@ TEST_P(TemplateFaults, TheRequestFailsOnceAndTheNextIsServed)
         }));
         log.reset();
         requester.reset();
-        *faulty = false;
         requester = client().make();
         log = std::make_unique<SignalLog>(requester.get());
         client().start(requester.get());

@@ -28,7 +28,10 @@ protected:
         Text2TextFixture::SetUp();
         // The SDK's own time-out of a call; the box's reply wait is longer.
         vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kTimeoutKey), kTimeoutMs);
-        faulty = injectFault(emu(), isCompose, GetParam().fault, elsewhere, kTimeoutMs);
+        RequestTest which = isCompose;
+        if (GetParam().fault == Fault::ForeignRequest)
+            which = firstOnly(which); // the switch stays on: turning it off would race the reply
+        faulty = injectFault(emu(), which, GetParam().fault, elsewhere, kTimeoutMs);
         openDeck(kBody);
     }
     void TearDown() override
@@ -59,7 +62,6 @@ TEST_P(Text2TextFaults, TheRewriteFailsOnceAndTheNextIsServed)
         // new request's reply counts.
         box->onDlgStopGenerate();
         ASSERT_EQ(box->currentPage(), 0);
-        *faulty = false;
         box->onStartGenerate(QStringLiteral("Make it formal"), QStringLiteral("yex_normal"));
         ASSERT_TRUE(kyextest::waitFor([&] { return composeBodies().size() == 2 && idle() && !box->resultText().isEmpty(); }));
         EXPECT_EQ(box->resultText(), rewriteOf(QStringLiteral("Make it formal")));
