@@ -212,6 +212,28 @@ private:
     double m_wallMs = 0;
 };
 
+// Connections the kernel turned away because a listen queue was full, on the
+// whole machine (/proc/net/netstat): each makes a client retry a second later.
+qint64 listenOverflows()
+{
+    QFile netstat(QStringLiteral("/proc/net/netstat"));
+    if (!netstat.open(QIODevice::ReadOnly))
+        return 0;
+    QList<QByteArray> names;
+    for (const QByteArray &line : netstat.readAll().split('\n')) {
+        if (!line.startsWith("TcpExt:"))
+            continue;
+        const QList<QByteArray> fields = line.split(' ');
+        if (names.isEmpty()) {
+            names = fields;
+            continue;
+        }
+        const int at = names.indexOf("ListenOverflows");
+        return at > 0 ? fields.value(at).toLongLong() : 0;
+    }
+    return 0;
+}
+
 // CPU time of the calling (GUI) thread in milliseconds.
 double threadCpuMs()
 {
@@ -228,6 +250,7 @@ struct LoadRun
     int ownResults = 0;
     double slowestMs = 0;
     int delayedRequests = 0; // model requests and style lookups, each held for the latency
+    qint64 listenOverflows = 0;
 };
 
 // Runs the given sessions at once on one manager.
@@ -247,6 +270,7 @@ LoadRun runSessions(const QList<int> &indexes)
         QElapsedTimer wall;
         wall.start();
         const double cpuBefore = threadCpuMs();
+        const qint64 overflowsBefore = listenOverflows();
         for (auto &s : sessions)
             s->start();
         waitUntil([&] {
@@ -259,6 +283,7 @@ LoadRun runSessions(const QList<int> &indexes)
         });
         run.wallMs = wall.elapsed();
         run.guiCpuMs = threadCpuMs() - cpuBefore;
+        run.listenOverflows = listenOverflows() - overflowsBefore;
         for (const kyextest::EmulatorRequest &r : emu.requests()) {
             if (r.path == QLatin1String("/sdk/send_completion_msg") || r.path == QLatin1String("/api/easy/v3/stylembs/aiExpSource"))
                 ++run.delayedRequests;
@@ -303,6 +328,9 @@ void BM_TwentySessionsVsTheSlowestAlone(benchmark::State &state)
         state.counters["delayed_requests"] = load.delayedRequests;
         // What the sessions ask of the one GUI thread that they share.
         state.counters["gui_cpu_ms"] = load.guiCpuMs;
+        // Connections refused by a full listen queue while the sessions ran
+        // (machine-wide, so other programs' count too): each costs a second.
+        state.counters["listen_overflows"] = double(load.listenOverflows);
         state.counters["peak_kib_per_session"] = double(std::max<qint64>(peak - base, 0)) / kSessions;
         state.counters["sessions_done"] = load.done;
         state.counters["sessions_with_own_result"] = load.ownResults;

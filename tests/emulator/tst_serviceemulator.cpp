@@ -19,6 +19,11 @@
 
 #include <memory>
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 using kyextest::EmulatorReply;
 using kyextest::EmulatorRequest;
 using kyextest::ServiceEmulator;
@@ -35,6 +40,35 @@ struct Result
     qint64 firstByteMs = -1;
     bool finished = false;
 };
+
+// How many connections the socket of this process listening on the port
+// holds before it accepts them, -1 when no socket listens there.
+int acceptQueueOf(int port)
+{
+    DIR *fds = opendir("/proc/self/fd");
+    if (!fds)
+        return -1;
+    int queue = -1;
+    while (dirent *entry = readdir(fds)) {
+        bool ok = false;
+        const int fd = QByteArray(entry->d_name).toInt(&ok);
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        sockaddr_in local{};
+        socklen_t localSize = sizeof local;
+        if (!ok || getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening
+            || getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localSize) != 0 || local.sin_family != AF_INET
+            || ntohs(local.sin_port) != port)
+            continue;
+        tcp_info info{};
+        socklen_t infoSize = sizeof info;
+        if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &infoSize) == 0)
+            queue = int(info.tcpi_sacked); // a listening socket's longest accept queue
+        break;
+    }
+    closedir(fds);
+    return queue;
+}
 
 class EmulatorTest : public ::testing::Test
 {
@@ -84,6 +118,18 @@ TEST_F(EmulatorTest, ListensOnLoopbackWithAFreePort)
     EXPECT_EQ(a.baseUrl().host(), "127.0.0.1");
     EXPECT_EQ(a.baseUrl().scheme(), "http");
     EXPECT_EQ(a.url("/x?y=1").toString(), a.baseUrl().toString() + "/x?y=1");
+}
+
+// Many clients connecting at once (twenty sessions) wait in the queue for the
+// server to accept them instead of being turned away to retry a second later.
+TEST_F(EmulatorTest, QueuesManyConnectionsArrivingAtOnce)
+{
+    ServiceEmulator http;
+    ServiceEmulator https(ServiceEmulator::Https);
+    ASSERT_TRUE(http.isListening());
+    ASSERT_TRUE(https.isListening());
+    EXPECT_GE(acceptQueueOf(http.port()), 128);
+    EXPECT_GE(acceptQueueOf(https.port()), 128);
 }
 
 TEST_F(EmulatorTest, AnswersCannedJsonWithStatus)

@@ -383,6 +383,7 @@ struct ServiceEmulator::Private
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = 0;
+    int listener = -1; // the server's listening socket, once made
 
     mutable std::mutex mutex;
     QList<Route> routes;
@@ -421,6 +422,10 @@ void ServiceEmulator::Private::start(quint16 wanted)
     if (!server->is_valid())
         return;
     server->new_task_queue = [] { return new GrowingThreadPool; };
+    server->set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listener = socket;
+    });
     // One request per connection: the emulator then never waits on an idle
     // client connection when it shuts down.
     server->set_keep_alive_max_count(1);
@@ -489,6 +494,13 @@ void ServiceEmulator::Private::start(quint16 wanted)
         port = 0;
         return;
     }
+    // The server listens with a queue of five connections. Clients that
+    // connect at once (twenty sessions, each opening its connections) fill
+    // it before the server accepts them, and the kernel drops the handshakes
+    // beyond it: those clients retry a second later. Listening again on the
+    // bound socket lets the queue hold as many as the system allows.
+    if (listener >= 0)
+        ::listen(listener, SOMAXCONN);
     thread = std::thread([this] { server->listen_after_bind(); });
     // stop() only works on a running server: wait until it runs.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
