@@ -58,6 +58,8 @@ class RecognizeFaults : public ::testing::TestWithParam<FaultCase>
 protected:
     void SetUp() override
     {
+        // The uploads always go to the AI server's address, which is resolved
+        // once per process: one emulator serves every test of the process.
         kyextest::ServiceEmulator &emu = processService().emu;
         emu.clearRoutes();
         emu.clearRequests();
