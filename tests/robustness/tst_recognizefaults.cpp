@@ -3,11 +3,11 @@
 // steps' 9), the result stays as it was, a redirect is never followed, the
 // next run is served, and a run replaced while its answer is held back gets
 // no signal when the answer comes.
+#include "../intentions/pictures/recognizetestkit.h"
 #include "faulttable.h"
 #include "kyextestutil.h"
 
 #include "intentions/pictures/kyexairecognize.h"
-#include "kaiyexservice/kaiyexservicecontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
 #include "transport/files/kyexox5uploader.h"
@@ -16,42 +16,16 @@
 #include "defaultscenario.h"
 
 #include <QCoreApplication>
-#include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QSignalSpy>
 
 using namespace kyextest::faults;
 using kaiyexdispatcher::KaiYexDispatcher;
+using namespace recognizetest;
 
 namespace {
 constexpr int kTimeoutMs = 2000;
 const QString kPath = QStringLiteral("/proxy/tervalogateway/v1/beautify/merge_classifier");
-
-QString compact(const QJsonObject &o)
-{
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-
-QString methodAnswer(const QString &method, const QJsonObject &data)
-{
-    return compact(QJsonObject{{"result", true}, {"handle", 7},
-                               {"methodsResult", QJsonArray{QJsonObject{{"method", method}, {"data", compact(data)}}}}});
-}
-
-QJsonObject exportResult(const QStringList &paths)
-{
-    return QJsonObject{{"result", true}, {"data", QJsonObject{{"slides", QJsonArray::fromStringList(paths)}}}};
-}
-
-QString writePng(const QString &name, const QColor &colour)
-{
-    QImage image(48, 32, QImage::Format_RGB32);
-    image.fill(colour);
-    const QString path = kyextest::tempFolder() + QLatin1Char('/') + name;
-    image.save(path, "PNG");
-    return path;
-}
 
 class RecognizeFaults : public ::testing::TestWithParam<FaultCase>
 {
@@ -71,13 +45,7 @@ protected:
             kdomainmgr::control::setDomainUrl(QLatin1String(key), emu.baseUrl().toString());
         const QStringList previews{writePng("p1.png", Qt::red), writePng("p2.png", Qt::blue)};
         const QStringList backgrounds{writePng("b1.png", Qt::green), writePng("b2.png", Qt::yellow)};
-        const QJsonObject inner{
-            {"result", true},
-            {"data", QJsonArray{QJsonObject{{"method", "getAiRecRequestParams"}, {"result", compact({{"lang", "en"}})}}}}};
-        kaiyexservice::setDispatchAnswer("getAiRecRequestParams", methodAnswer("DispatchService", inner));
-        kaiyexservice::setDispatchAnswer("GeneratePreviewImg", methodAnswer("GeneratePreviewImg", exportResult(previews)));
-        kaiyexservice::setDispatchAnswer("GenerateBackgroundImage",
-                                         methodAnswer("GenerateBackgroundImage", exportResult(backgrounds)));
+        scriptLibrary({{"lang", "en"}}, previews, backgrounds);
         recognizer = std::make_unique<KYexAiRecognize>(std::make_shared<KaiYexDispatcher>(nullptr),
                                                        std::make_shared<KYexOx5Uploader>());
         succeeded = std::make_unique<QSignalSpy>(recognizer.get(), &KYexAiRecognize::sigSuccess);
