@@ -2,7 +2,7 @@
 // faults. The recommendation request ends once with an error bubble that
 // gives the input back. The theme change ends once with an error bubble and
 // the deck untouched, and once it is closed the next change proposes its
-// theme. A request stopped while its reply is held back stays stopped when
+// theme. After a failed or stopped recommendation the next one is served. A request stopped while its reply is held back stays stopped when
 // the reply comes, also when a new request is out meanwhile.
 #include "../intentions/templates/recommendtestkit.h"
 #include "../intentions/templates/templatetestkit.h"
@@ -24,10 +24,10 @@ const QString kPath = QStringLiteral("/sdk/send_completion_msg");
 // time-out of a call shortened while it lives.
 struct CompletionFault
 {
-    CompletionFault(kyextest::ServiceEmulator &emu, Fault fault)
+    CompletionFault(kyextest::ServiceEmulator &emu, Fault fault, RequestTest which = toPath(kPath))
     {
         vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kTimeoutKey), kTimeoutMs);
-        on = injectFault(emu, toPath(kPath), fault, elsewhere, kTimeoutMs);
+        on = injectFault(emu, which, fault, elsewhere, kTimeoutMs);
     }
     ~CompletionFault() { vrx::KPluginsSettings().remove(QLatin1String(knavimosdk::control::kTimeoutKey)); }
     void off() { *on = false; }
@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         RecommendFixture::SetUp();
-        fault = std::make_unique<CompletionFault>(*emu, GetParam().fault);
+        fault = std::make_unique<CompletionFault>(*emu, GetParam().fault, firstOnly(toPath(kPath)));
     }
     void TearDown() override
     {
@@ -57,11 +57,29 @@ protected:
             n += Recorder::status(m) == QLatin1String("error");
         return n;
     }
+    // A new request in another bubble shows its page.
+    void nextRequestIsServed()
+    {
+        const int graphicsBefore = graphicCount();
+        manager->handleMessage(QStringLiteral("s1"), {{"function_code", rectest::kIcon.code}, {"bubble_id", "B2"}},
+                               panel.callback());
+        ASSERT_TRUE(kyextest::waitFor([&] { return graphicCount() > graphicsBefore; }))
+            << Recorder::text(panel.last()).toStdString();
+        EXPECT_EQ(emu->requests(kPath).size(), 2);
+        EXPECT_EQ(panel.last().value("reply_bubble").toMap().value("bubble_id").toString(), "B2");
+    }
+    int graphicCount() const
+    {
+        int n = 0;
+        for (const QVariantMap &m : panel.maps)
+            n += Recorder::graphic(m).contains(QStringLiteral("images"));
+        return n;
+    }
 
     std::unique_ptr<CompletionFault> fault;
 };
 
-TEST_P(RecommendFaults, TheRequestFailsOnceWithAnErrorBubble)
+TEST_P(RecommendFaults, TheRequestFailsOnceWithAnErrorBubbleAndTheNextIsServed)
 {
     if (GetParam().fault == Fault::ForeignRequest) {
         ask(rectest::kIcon);
@@ -74,6 +92,7 @@ TEST_P(RecommendFaults, TheRequestFailsOnceWithAnErrorBubble)
         EXPECT_EQ(panel.maps.size(), shown);
         EXPECT_EQ(panel.lastGraphic(), -1);
         EXPECT_EQ(errorCount(), 0);
+        nextRequestIsServed();
         return;
     }
 
@@ -88,6 +107,7 @@ TEST_P(RecommendFaults, TheRequestFailsOnceWithAnErrorBubble)
     EXPECT_EQ(current()->requestPhase(), 2);
     kyextest::waitFor([] { return false; }, 300);
     EXPECT_EQ(errorCount(), 1);
+    nextRequestIsServed();
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RecommendFaults, ::testing::ValuesIn(allFaults()), caseName);

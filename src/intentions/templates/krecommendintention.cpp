@@ -79,6 +79,27 @@ void KRecommendIntention::handleRequest(const knavimo::KNavimoIpcResult &request
     m_requestStartMs = QDateTime::currentMSecsSinceEpoch();
 }
 
+bool KRecommendIntention::handleMethodMessage(const QVariantMap &message)
+{
+    if (!message.value(QStringLiteral("method")).toString().isEmpty())
+        return false;
+    if (m_stopped) {
+        // The assistant replaces the current intention (this one) by a new
+        // intention of the code, which takes the request.
+        QVariantMap request = message;
+        request.insert(QStringLiteral("function_code"), m_intentionCode);
+        if (request.value(QStringLiteral("chat_sess_id")).toString().isEmpty())
+            request.insert(QStringLiteral("chat_sess_id"), chatSessionId());
+        emit sigIntentionRecognized(request);
+        return true;
+    }
+    // One request at a time: the panel keeps its input off while one is out.
+    if (m_requestPhase == 1)
+        return false;
+    handleRequest(knavimo::KNavimoIpcResult(0, message));
+    return true;
+}
+
 KNavimoRequestMsg KRecommendIntention::buildRequest(const QVariantMap &message)
 {
     const QString bubbleId = message.value(QStringLiteral("bubble_id")).toString();

@@ -23,6 +23,10 @@ class KRecommendIntention : public IIntention
     Q_OBJECT
 public:
     void handleRequest(const knavimo::KNavimoIpcResult &request) override;
+    // A new request of the panel for this code (a message without "method"):
+    // served here once the last one has ended; a stopped intention hands it
+    // to a fresh one, since it posts nothing more.
+    bool handleMethodMessage(const QVariantMap &message) override;
     // The panel's stop: does not ask for the intention's end.
     void requestDestroy(const QVariantMap &event) override;
     void dispatchEvent(const QString &eventName, const QVariantMap &event, const KNavimoCallback &callback) override;

@@ -2,6 +2,7 @@
 // library stand-in), the uploads to the emulator's object storage and the
 // emulator's merge classifier.
 #include "intentions/pictures/kyexairecognize.h"
+#include "recognizetestkit.h"
 
 #include "defaultscenario.h"
 #include "kaiyexservice/kaiyexservicecontrol.h"
@@ -25,27 +26,14 @@
 #include <gtest/gtest.h>
 
 using kaiyexdispatcher::KaiYexDispatcher;
+using namespace recognizetest;
 
 namespace {
-QString compact(const QJsonObject &o)
-{
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-
 // The address of the AI server is kept per process: one emulator for all.
 kyextest::ServiceEmulator &emulator()
 {
     static kyextest::ServiceEmulator emu;
     return emu;
-}
-
-QString writePng(const QString &name, const QColor &colour)
-{
-    QImage image(48, 32, QImage::Format_RGB32);
-    image.fill(colour);
-    const QString path = kyextest::tempFolder() + QLatin1Char('/') + name;
-    image.save(path, "PNG");
-    return path;
 }
 
 class AiRecognizeTest : public ::testing::Test
@@ -76,24 +64,6 @@ protected:
         EXPECT_TRUE(kyextest::waitFor([] {
             return KxYexAigcNetwork::instance()->runningCount() == 0 && KxYexAigcNetwork::instance()->pendingCount() == 0;
         }));
-    }
-    static QString methodAnswer(const QString &method, const QJsonObject &data)
-    {
-        return compact(QJsonObject{{"result", true}, {"handle", 7},
-                                   {"methodsResult", QJsonArray{QJsonObject{{"method", method}, {"data", compact(data)}}}}});
-    }
-    static QJsonObject exportResult(const QStringList &paths, bool ok = true)
-    {
-        return QJsonObject{{"result", ok}, {"data", QJsonObject{{"slides", QJsonArray::fromStringList(paths)}}}};
-    }
-    static void scriptLibrary(const QJsonObject &params, const QStringList &previewPaths, const QStringList &backgroundPaths)
-    {
-        const QJsonObject inner{{"result", true},
-                                {"data", QJsonArray{QJsonObject{{"method", "getAiRecRequestParams"}, {"result", compact(params)}}}}};
-        kaiyexservice::setDispatchAnswer("getAiRecRequestParams", methodAnswer("DispatchService", inner));
-        kaiyexservice::setDispatchAnswer("GeneratePreviewImg", methodAnswer("GeneratePreviewImg", exportResult(previewPaths)));
-        kaiyexservice::setDispatchAnswer("GenerateBackgroundImage",
-                                         methodAnswer("GenerateBackgroundImage", exportResult(backgroundPaths)));
     }
     QList<QJsonObject> classifierBodies() const
     {
