@@ -9,6 +9,7 @@
 #include "transport/http/kxyexaigcnetwork.h"
 
 #include "../panels/panelstestenv.h"
+#include "../generation/generationboxdeck.h"
 #include "defaultscenario.h"
 #include "emulatorcredentials.h"
 #include "faulttable.h"
@@ -49,14 +50,7 @@ protected:
         kyexbeautify::control::clearCalls();
         box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
         ASSERT_TRUE(kyextest::waitFor([&] { return box->customHandle()->runningOperation() == 0; }));
-        auto model = std::make_shared<KGenerationSlidesInfo>(QString(), false, false);
-        const char *types[] = {"title", "text_diagram", "text_diagram", "endPage"};
-        model->pages.resize(4);
-        for (int i = 0; i < 4; ++i) {
-            model->pages[i].pageType = QString::fromLatin1(types[i]);
-            model->pages[i].title = QStringLiteral("Page %1").arg(i);
-        }
-        box->setOutlineModel(model);
+        box->setOutlineModel(boxdeck::fourPageOutline());
         QObject::connect(box.get(), &KGeneratePptController::updateWebProgress,
                          [this](const QString &, int total, int done, int code) { progress << QList<int>{total, done, code}; });
     }
@@ -84,8 +78,10 @@ protected:
         store->put(name, kyextest::oneSlideFile(text));
         return kyextest::emulatorFileUrl(emu, name);
     }
+    // A run as the page starts it: the outline model is built anew first.
     void generate()
     {
+        box->setOutlineModel(boxdeck::fourPageOutline());
         const QVariantMap firstBatch{
             {"generate_state", "emu-first-3"},
             {"datas", QVariantList{QVariantMap{{"slide_index", 0}, {"slide_type", "title"}, {"file_url", put("p0.pptx", "cover")}},
@@ -93,17 +89,7 @@ protected:
                                    QVariantMap{{"slide_index", 3}, {"slide_type", "endPage"}, {"file_url", put("p3.pptx", "end")}}}}};
         box->generateSlides(0, firstBatch, {{"id", 7}}, 0);
     }
-    QStringList texts() const
-    {
-        QStringList list;
-        const QJsonArray slides = KYexHostControl::presentationJson(host->presentations.last().get()).value("slides").toArray();
-        for (const QJsonValue &s : slides) {
-            const QJsonArray shapes = s.toObject().value("shapes").toArray();
-            list << (shapes.isEmpty() ? QString()
-                                      : shapes[0].toObject().value("paragraphs").toArray().first().toObject().value("text").toString());
-        }
-        return list;
-    }
+    QStringList texts() const { return boxdeck::firstTexts(host->presentations.last().get()); }
     int failures() const
     {
         return int(std::count_if(progress.begin(), progress.end(), [](const QList<int> &p) { return p.value(1) == -1; }));
@@ -160,4 +146,30 @@ TEST_P(GenerationBoxFaults, AFailedFontListLeavesNoFontsAndTheNextListIsServed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Box, GenerationBoxFaults, ::testing::ValuesIn(transportFaults()), caseName);
+
+// A run stopped while its stream's reply is held back: the next run is
+// served and the late reply changes nothing of it.
+// Off for now: the run after such a stop reports all four pages done while
+// only the first two are in the deck.
+using GenerationBoxLateReply = GenerationBoxFaults;
+
+TEST_P(GenerationBoxLateReply, DISABLED_TheNextRunIsServedAndTheLateReplyIsDropped)
+{
+    faulty = injectFault(emu, firstOnly(toPath(kSlideStream)), GetParam().fault, elsewhere, kTimeoutMs);
+    generate();
+    ASSERT_TRUE(emu.waitForRequests(kSlideStream, 1));
+    box->endSlideInsertion();
+    progress.clear();
+    generate();
+    ASSERT_TRUE(kyextest::waitFor([&] { return finished(); }, 15000));
+    // Past the time the first reply is held back.
+    kyextest::waitFor([] { return false; }, 1700);
+    settle();
+    EXPECT_EQ(failures(), 0);
+    EXPECT_EQ(progress.last(), (QList<int>{4, 4, 0}));
+    EXPECT_EQ(texts(), (QStringList{"cover", "one", "Page 2", "end"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Box, GenerationBoxLateReply,
+                         ::testing::Values(FaultCase{"foreignRequest", Fault::ForeignRequest}), caseName);
 } // namespace
