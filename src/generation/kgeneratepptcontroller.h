@@ -356,6 +356,8 @@ public slots:
     void processGenerationAbort() { m_generationStopped = true; }
     void startRetryRequest();
     void handleException(int index, int code);
+    // Whether a page of the run has no slide file named yet.
+    bool hasUnnamedPages() const;
     void onShowGeneratePptFinishedToast(int pages);
     void onStartGenerate(const QString &topic);
     void processGenerationFinish();
@@ -423,6 +425,7 @@ private:
     QVariantMap m_outlineSourceParams;
     bool m_generationStopped = true;
     bool m_serviceGenerationRunning = false;
+    bool m_streamEventSeen = false; // the running slide stream has sent an event
     QString m_inputTopic;
     KYexBoxWindowLock *m_windowLock = nullptr;
     std::unique_ptr<KYexGeneratePptInfoCollect> m_infoCollect;

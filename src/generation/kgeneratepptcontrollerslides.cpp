@@ -231,6 +231,7 @@ void KGeneratePptController::sendGenerateRequest(QJsonObject &body)
     // One receiver per request: ending the run drops it, so no block of an
     // earlier request reaches a later run.
     stopServiceGeneration();
+    m_streamEventSeen = false;
     m_serviceGenerationRunning = true;
     m_generationStream = new KGenerationStreamReceiver(
         [this](const QString &tag, const QByteArray &block) { onGeneratePptFinished(tag, block); }, this);
@@ -287,8 +288,11 @@ void KGeneratePptController::onGeneratePptFinished(const QString &, const QByteA
     if (block.trimmed().isEmpty() && parsed.code == 0) {
         // The transport marks the end of a stream with an empty block; only a
         // failed stream's empty block ends the run.
+        // A reply that ends cleanly without a single event was no slide
+        // stream (an error page, say): while pages are missing it failed as
+        // well, or the insertion would wait for pages that never come.
         QNetworkReply *reply = KxYexAigcNetwork::instance()->currentReply();
-        if (reply && reply->error() == QNetworkReply::NoError)
+        if (reply && reply->error() == QNetworkReply::NoError && (m_streamEventSeen || !hasUnnamedPages()))
             return;
     }
     if (parsed.code != 0 || block.trimmed().isEmpty()) {
@@ -299,6 +303,8 @@ void KGeneratePptController::onGeneratePptFinished(const QString &, const QByteA
         handleException(-1, error);
         return;
     }
+    if (!parsed.events.isEmpty())
+        m_streamEventSeen = true;
     const int pageCount = m_outlineModel ? m_outlineModel->pages.size() : 0;
     for (const QJsonObject &event : parsed.events) {
         if (!m_serviceGenerationRunning)
@@ -329,6 +335,17 @@ void KGeneratePptController::onGeneratePptFinished(const QString &, const QByteA
             emit getUrlCanDownload(index);
         }
     }
+}
+
+bool KGeneratePptController::hasUnnamedPages() const
+{
+    if (!m_outlineModel)
+        return false;
+    for (int i = 0; i < m_outlineModel->pages.size(); ++i) {
+        if (!m_outlineModel->pages[i].fileUrlReady)
+            return true;
+    }
+    return false;
 }
 
 void KGeneratePptController::tryStartDownloadInsert()

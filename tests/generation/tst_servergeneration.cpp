@@ -11,6 +11,7 @@
 
 #include "../panels/panelstestenv.h"
 #include "defaultscenario.h"
+#include "generationboxdeck.h"
 #include "emulatorcredentials.h"
 #include "filescenario.h"
 #include "kyextestutil.h"
@@ -79,14 +80,7 @@ protected:
         ASSERT_TRUE(kyextest::waitFor([&] { return box->customHandle()->runningOperation() == 0; }));
         emulator().clearRequests();
         kdatacollection::control::clear();
-        auto model = std::make_shared<KGenerationSlidesInfo>(QString(), false, false);
-        const char *types[] = {"title", "text_diagram", "text_diagram", "endPage"};
-        model->pages.resize(4);
-        for (int i = 0; i < 4; ++i) {
-            model->pages[i].pageType = QString::fromLatin1(types[i]);
-            model->pages[i].title = QStringLiteral("Page %1").arg(i);
-        }
-        box->setOutlineModel(model);
+        box->setOutlineModel(boxdeck::fourPageOutline());
         QObject::connect(box.get(), &KGeneratePptController::updateWebProgress,
                          [this](const QString &, int total, int done, int code) { progress << QList<int>{total, done, code}; });
     }
@@ -106,17 +100,7 @@ protected:
         return {{"datas", QVariantList{QVariantMap{{"slide_index", 0}, {"slide_type", "title"}, {"file_url", put("p0.pptx", "cover")}}}}};
     }
     IKPresentation *presentation() const { return host->presentations.last().get(); }
-    QStringList texts() const
-    {
-        QStringList list;
-        const QJsonArray slides = KYexHostControl::presentationJson(presentation()).value("slides").toArray();
-        for (const QJsonValue &s : slides) {
-            const QJsonArray shapes = s.toObject().value("shapes").toArray();
-            list << (shapes.isEmpty() ? QString()
-                                      : shapes[0].toObject().value("paragraphs").toArray().first().toObject().value("text").toString());
-        }
-        return list;
-    }
+    QStringList texts() const { return boxdeck::firstTexts(presentation()); }
     bool finished() const { return !progress.isEmpty() && progress.last() == QList<int>{4, 4, 0}; }
 
     std::unique_ptr<PanelsHost> host;

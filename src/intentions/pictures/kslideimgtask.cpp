@@ -132,17 +132,23 @@ void KSlideImgTask::onRequestImgUrlFinish(QString requestId, QByteArray body)
         sendPictureRequest(key);
         return;
     }
+    // A failed or unusable reply ends the key as a failed download does, so
+    // that its placeholder does not wait for a picture that never comes.
     const QJsonArray lists =
         reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("lists")).toArray();
-    if (!codeIs(reply, 0) || lists.isEmpty())
-        return;
-    const QString url = lists.first().toObject().value(QStringLiteral("storage_url")).toString();
+    const QString url = codeIs(reply, 0) && !lists.isEmpty()
+                            ? lists.first().toObject().value(QStringLiteral("storage_url")).toString()
+                            : QString();
     auto record = m_records.find(key);
-    if (url.isEmpty() || record == m_records.end())
+    if (url.isEmpty() || record == m_records.end()) {
+        finishKey(key);
         return;
+    }
     record->pictureUrl = url;
     const QString downloadId = downloadPicture(url);
-    if (!downloadId.isEmpty())
+    if (downloadId.isEmpty())
+        finishKey(key);
+    else
         m_keyByDownload.insert(downloadId, key);
 }
 

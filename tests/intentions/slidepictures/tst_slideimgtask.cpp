@@ -1,7 +1,8 @@
 // Pictures for the placeholders of generated slides, against the emulator's
 // picture adapter: candidate ids tried in turn, a direct picture stopping the
 // scan, the download kept inside the temporary folder and filled into the
-// shape, and the manager's readiness after both loading pictures.
+// shape (a picture that cannot be fetched ends its key), and the manager's
+// readiness after both loading pictures.
 #include "defaultscenario.h"
 #include "kyextestutil.h"
 #include "serviceemulator.h"
@@ -143,6 +144,17 @@ TEST_F(SlideImgTaskTest, TheStoredPictureIsDownloadedInsideTheTemporaryFolderAnd
         EXPECT_FALSE(task->hasRecord(id));
     }
     EXPECT_GE(KYexHostControl::callCount("IKFillFormat::userPicture"), 2);
+}
+
+TEST_F(SlideImgTaskTest, APictureThatCannotBeDownloadedEndsTheKey)
+{
+    task->setDownloader(nullptr);
+    task->setRecord("pic-7", shapeRecord());
+    QSignalSpy notices(task.get(), &KSlideImgTask::sigJsApiEvent);
+    task->onRequestImgIdFinish("r", idReply({{"pic-7", QJsonArray{candidate("pic-7")}}}));
+    ASSERT_TRUE(kyextest::waitFor([&] { return notices.count() == 1; }));
+    EXPECT_FALSE(task->hasRecord("pic-7"));
+    EXPECT_EQ(KYexHostControl::callCount("IKFillFormat::userPicture"), 0);
 }
 
 TEST_F(SlideImgTaskTest, TheManagerIsReadyOnceBothLoadingPicturesEndedInAnyOrderAndOutcome)
