@@ -120,11 +120,13 @@ HRESULT KFigmaSlideCopyHelper::hideSlideShapes(IKPresentation *presentation, int
 void KFigmaSlideCopyHelper::startReveal()
 {
     m_running = true;
+    ++m_reveal;
     revealNextShape(m_shapes, 0);
 }
 
 void KFigmaSlideCopyHelper::revealNextShape(const ShapeList &shapes, int i)
 {
+    const quint64 reveal = m_reveal;
     for (;;) {
         if (m_stop || i > shapes.size())
             return;
@@ -141,7 +143,12 @@ void KFigmaSlideCopyHelper::revealNextShape(const ShapeList &shapes, int i)
         }
         shapes[i]->setVisible(1);
         updateHostApplication();
-        QTimer::singleShot(animationDuration(), this, [this, shapes, i] { revealNextShape(shapes, i + 1); });
+        // A reveal ended by a stop never goes on: its pending step would
+        // finish a page of the next run.
+        QTimer::singleShot(animationDuration(), this, [this, shapes, i, reveal] {
+            if (reveal == m_reveal)
+                revealNextShape(shapes, i + 1);
+        });
         return;
     }
 }
@@ -151,6 +158,7 @@ void KFigmaSlideCopyHelper::setStop(bool stop)
     m_stop = stop;
     if (!stop || !m_running)
         return;
+    ++m_reveal;
     for (const KComPtr<IKShape> &shape : qAsConst(m_shapes)) {
         int visible = 0;
         shape->getVisible(&visible);

@@ -56,4 +56,6 @@ private:
     ShapeList m_shapes;
     bool m_stop = false;
     bool m_running = false;
+    // Which reveal the pending step belongs to.
+    quint64 m_reveal = 0;
 };

@@ -148,12 +148,11 @@ TEST_P(GenerationBoxFaults, AFailedFontListLeavesNoFontsAndTheNextListIsServed)
 INSTANTIATE_TEST_SUITE_P(Box, GenerationBoxFaults, ::testing::ValuesIn(transportFaults()), caseName);
 
 // A run stopped while its stream's reply is held back: the next run is
-// served and the late reply changes nothing of it.
-// Off for now: the run after such a stop reports all four pages done while
-// only the first two are in the deck.
+// served and the late reply changes nothing of it, nor does the stopped
+// run's reveal of its last slide.
 using GenerationBoxLateReply = GenerationBoxFaults;
 
-TEST_P(GenerationBoxLateReply, DISABLED_TheNextRunIsServedAndTheLateReplyIsDropped)
+TEST_P(GenerationBoxLateReply, TheNextRunIsServedAndTheLateReplyIsDropped)
 {
     faulty = injectFault(emu, firstOnly(toPath(kSlideStream)), GetParam().fault, elsewhere, kTimeoutMs);
     generate();
