@@ -116,6 +116,10 @@ std::shared_ptr<std::atomic<bool>> injectFault(ServiceEmulator &emu, RequestTest
 std::shared_ptr<std::atomic<bool>> injectFault(ServiceEmulator &emu, RequestTest which, Fault fault,
                                                const Elsewhere &elsewhere, int timeoutMs, int heldMs)
 {
+    // A foreign reply is the one of a request replaced while it is held back:
+    // only the first is held, so that the one replacing it is served.
+    if (fault == Fault::ForeignRequest)
+        which = firstOnly(std::move(which));
     auto on = std::make_shared<std::atomic<bool>>(true);
     emu.setReplyFilter([on, which, fault, &elsewhere, timeoutMs, heldMs](const EmulatorRequest &request,
                                                                           const EmulatorReply &reply) {

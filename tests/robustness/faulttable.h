@@ -81,7 +81,8 @@ RequestTest toPath(const QString &path);
 RequestTest firstOnly(RequestTest which);
 
 // While the returned switch is on (it starts on), the replies to the requests
-// which accepts are replaced by faultOf(...) of the reply their route made.
+// which accepts are replaced by faultOf(...) of the reply their route made
+// (a foreign reply: the first such request's only, see firstOnly).
 // The emulator's filter is taken for it; elsewhere must outlive the emulator.
 std::shared_ptr<std::atomic<bool>> injectFault(ServiceEmulator &emu, RequestTest which, Fault fault,
                                                const Elsewhere &elsewhere, int timeoutMs);

@@ -75,8 +75,6 @@ protected:
         file.write("document");
         document = file.fileName();
         RequestTest which = toPath(faultyPath());
-        if (fault() == Fault::ForeignRequest)
-            which = firstOnly(which); // the switch stays on: turning it off would race the reply
         faulty = injectFault(service(), which, fault(), processService().elsewhere, kTimeoutMs);
     }
     void TearDown() override

@@ -58,8 +58,6 @@ protected:
         KxYexAigcNetwork::instance()->setTransferTimeout(kTimeoutMs);
         kdownloadmgr::control::setTransferTimeout(kTimeoutMs);
         RequestTest which = toPath(faultyPath());
-        if (fault() == Fault::ForeignRequest)
-            which = firstOnly(which); // the switch stays on: turning it off would race the reply
         faulty = injectFault(emu, which, fault(), elsewhere, kTimeoutMs);
     }
     void TearDown() override

@@ -67,8 +67,6 @@ protected:
         client->setRequestTimeout(kTimeoutMs);
         log = std::make_unique<ClientLog>(*client);
         RequestTest which = toPath(faultyPath());
-        if (fault() == Fault::ForeignRequest)
-            which = firstOnly(which); // only the given-up request's reply is held back
         faulty = injectFault(emu, which, fault(), elsewhere, kTimeoutMs);
     }
     void TearDown() override

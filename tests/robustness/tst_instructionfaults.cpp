@@ -50,8 +50,6 @@ protected:
         // The held reply of a replaced search must come, not time out.
         KxYexAigcNetwork::instance()->setTransferTimeout(GetParam().fault == Fault::ForeignRequest ? 2 * kHeldMs : kTimeoutMs);
         RequestTest which = toPath(kSearchPath);
-        if (GetParam().fault == Fault::ForeignRequest)
-            which = firstOnly(which);
         faulty = injectFault(*emu, which, GetParam().fault, *elsewhere, kTimeoutMs, kHeldMs);
         elsewhereBefore = elsewhere->requestCount();
     }

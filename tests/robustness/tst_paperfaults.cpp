@@ -31,11 +31,7 @@ protected:
         kyextest::useEmulatorCredentials();
         kdomainmgr::control::setDomainUrl(QStringLiteral("personalaibus"), emu.baseUrl().toString());
         kdatacollection::control::clear();
-        // Only the first match's reply is held back when another request's comes.
-        RequestTest which = toPath(kMatchPath);
-        if (GetParam().fault == Fault::ForeignRequest)
-            which = firstOnly(which);
-        faulty = injectFault(emu, which, GetParam().fault, elsewhere, kTimeoutMs);
+        faulty = injectFault(emu, toPath(kMatchPath), GetParam().fault, elsewhere, kTimeoutMs);
         matcher.setRequestTimeout(kTimeoutMs);
         matcher.setParams(paper, {});
     }

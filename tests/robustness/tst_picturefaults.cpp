@@ -62,8 +62,6 @@ protected:
         openDeck(simpleDeck());
         showMainWindow();
         RequestTest which = toPictureApi(QLatin1String(pictureCall().apiPath));
-        if (fault() == Fault::ForeignRequest)
-            which = firstOnly(which);
         faulty = injectFault(*emu, which, fault(), elsewhere, timeoutMs(), kHeldMs);
     }
     void TearDown() override

@@ -54,8 +54,6 @@ protected:
         ASSERT_NE(manager, nullptr);
         manager->setFormTimeout(GetParam().fault == Fault::ForeignRequest ? 2 * kHeldMs : kTimeoutMs);
         RequestTest which = toPath(kFormPath);
-        if (GetParam().fault == Fault::ForeignRequest)
-            which = firstOnly(which);
         faulty = injectFault(emu, which, GetParam().fault, elsewhere, kTimeoutMs, kHeldMs);
     }
     void TearDown() override

@@ -82,8 +82,6 @@ protected:
     {
         KxYexAigcNetwork::instance()->setTransferTimeout(kTimeoutMs);
         kdownloadmgr::control::setTransferTimeout(kTimeoutMs);
-        if (fault == Fault::ForeignRequest)
-            which = firstOnly(std::move(which)); // the switch stays on: turning it off would race the reply
         faulty = injectFault(emu(), std::move(which), fault, elsewhere, kTimeoutMs);
     }
     void TearDown() override

@@ -29,8 +29,6 @@ protected:
         // The SDK's own time-out of a call; the box's reply wait is longer.
         vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kTimeoutKey), kTimeoutMs);
         RequestTest which = isCompose;
-        if (GetParam().fault == Fault::ForeignRequest)
-            which = firstOnly(which); // the switch stays on: turning it off would race the reply
         faulty = injectFault(emu(), which, GetParam().fault, elsewhere, kTimeoutMs);
         openDeck(kBody);
     }
