@@ -7,6 +7,7 @@ function(kyex_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE kyex_test_support ${ARG_LIBS})
+  kyex_fast_test_compile(${name})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
@@ -21,3 +22,15 @@ function(kyex_add_bench name)
 endfunction()
 
 include(GoogleTest)
+
+# Test code is compiled without optimisation (the library under test keeps its
+# own flags): optimising test bodies took more than half of the build's time
+# and buys nothing. The headers every test pulls in are precompiled once, in
+# kyex_test_pch (tests/support), and reused by every test program.
+set(KYEX_TEST_OPT_FLAGS $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+function(kyex_fast_test_compile name)
+  target_compile_options(${name} PRIVATE ${KYEX_TEST_OPT_FLAGS})
+  if(TARGET kyex_test_pch AND NOT KYEX_NO_PCH)
+    target_precompile_headers(${name} REUSE_FROM kyex_test_pch)
+  endif()
+endfunction()
