@@ -33,6 +33,7 @@ struct IKView;
 // Shape kinds (Office numbering).
 enum KShapeKind : int {
     kShapeAuto = 1,
+    kShapeChart = 3,
     kShapeFreeform = 5,
     kShapeGroup = 6,
     kShapePicture = 13,

@@ -5,6 +5,7 @@
 // when a node leaves the tree (the node then answers E_FAIL).
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexcoreapi.h"
+#include "yexcore/kyexchartapi.h"
 #include "yexcore/kyexpaneapi.h"
 #include "yexcore/kyexdocumentstate.h"
 #include "yexcore/kyexslidelayoutapi.h"
@@ -163,7 +164,7 @@ private:
 
 class KYexShapeObj : public KUnknownImpl<KYexShapeObj, IKShape, IKTagOwner, IKInternalShape,
                                          IKDrawingShape, IKShapeEx, IKInternalShapeInfo, IKFillFormat,
-                                         IKShapeParent>,
+                                         IKShapeParent, IKChartShape>,
                      public drawing::AbstractShape,
                      public drawing::ChangeSink,
                      public KYexShapeListOwner
@@ -174,6 +175,10 @@ public:
 
     static KComPtr<KYexShapeObj> fromJson(const QJsonObject &json, QString *error);
     QJsonObject toJson() const;
+    // A text shape owned by another one (a table cell, a node's text, a
+    // chart title) from its fixture, and its fixture without its geometry.
+    static KComPtr<KYexShapeObj> textHolderFromJson(QJsonObject json, KYexShapeObj *owner, QString *error);
+    static QJsonObject textHolderJson(const KYexShapeObj *holder);
     void attach(KYexSlideObj *slide, KYexShapeObj *parent);
     void detach();
     // Takes the state of a freshly loaded shape, keeping this object (and the
@@ -193,6 +198,10 @@ public:
     bool alive() const { return m_slide != nullptr; }
     const QVector<KComPtr<KYexShapeObj>> &cells() const { return m_cells; }
     KYexShapeObj *cell(int row, int column) const;
+    // The shape holding a SmartArt node's text (0-based); null outside.
+    KYexShapeObj *nodeShape(int node) const { return m_nodeShapes.value(node).get(); }
+    // The shape holding a chart's title; null without chart or title.
+    KYexShapeObj *chartTitle() const { return m_chartTitle.get(); }
     void setIdValue(uint32_t id) { m_id = id; }
     void setTextValue(const QString &text);
     void setKindValue(int kind) { m_kind = kind; }
@@ -260,6 +269,9 @@ public:
     void setPictureValue(const QString &name) { m_picture = name; }
     // IKShapeParent (kyexbeautifyservice.cpp)
     HRESULT getParentSlide(IKSlide **slide) override;
+    // IKChartShape
+    HRESULT getHasChart(int *hasChart) override;
+    HRESULT getChart(IKChart **chart) override;
     // The list this shape sits in (its group's or its slide's or notes page's).
     KYexShapeListOwner *listOwner() const;
 
@@ -268,6 +280,11 @@ private:
     KYexSlideObj *m_slide = nullptr;
     KYexShapeObj *m_parent = nullptr;
     QVector<KComPtr<KYexShapeObj>> m_cells; // table cells, row by row
+    QVector<KComPtr<KYexShapeObj>> m_nodeShapes; // texts of the SmartArt nodes, in node order
+    bool m_hasChart = false;
+    KComPtr<KYexShapeObj> m_chartTitle; // a chart's title; null without one
+    // Cells, node texts and the chart title: text holders owned by the shape.
+    QVector<KComPtr<KYexShapeObj>> ownedTextShapes() const;
     QVector<KYexEditScope *> m_changes;
 };
 

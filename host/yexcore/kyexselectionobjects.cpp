@@ -924,6 +924,8 @@ QString suffixFor(const QByteArray &bytes)
         return QStringLiteral("png");
     if (bytes.startsWith("\xFF\xD8"))
         return QStringLiteral("jpg");
+    if (bytes.startsWith(QByteArray("II*\0", 4)) || bytes.startsWith(QByteArray("MM\0*", 4)))
+        return QStringLiteral("tif");
     return QStringLiteral("bin");
 }
 

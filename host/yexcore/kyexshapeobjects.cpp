@@ -340,10 +340,24 @@ private:
     KComPtr<KYexShapeObj> m_shape;
 };
 
-class KYexSmartArtNodeObj : public KUnknownImpl<KYexSmartArtNodeObj, IKSmartArtNode>
+class KYexSmartArtNodeObj : public KUnknownImpl<KYexSmartArtNodeObj, IKSmartArtNode, IKSmartArtNodeShape>
 {
 public:
     KYexSmartArtNodeObj(KYexShapeObj *shape, int index) : m_shape(shape), m_index(index) {}
+    HRESULT getShape(IKShape **shape) override
+    {
+        KYEX_ENTER("IKSmartArtNode::getShape");
+        if (!shape)
+            return E_POINTER;
+        *shape = nullptr;
+        KYexShapeObj *text = m_shape->nodeShape(m_index);
+        if (!text)
+            return E_FAIL;
+        // The node's text is the node's own; its shape follows it.
+        if (text->text() != node().text)
+            text->setTextValue(node().text);
+        return giveOut<IKShape>(text, shape);
+    }
     HRESULT getHasText(int *hasText) override
     {
         KYEX_ENTER("IKSmartArtNode::getHasText");
@@ -373,6 +387,34 @@ private:
     drawing::SmartArtNode node() const { return m_shape->smartArtNodes().value(m_index); }
     KComPtr<KYexShapeObj> m_shape;
     int m_index;
+};
+
+class KYexChartObj : public KUnknownImpl<KYexChartObj, IKChart>
+{
+public:
+    explicit KYexChartObj(KYexShapeObj *shape) : m_shape(shape) {}
+    HRESULT getHasTitle(int *hasTitle) override
+    {
+        KYEX_ENTER("IKChart::getHasTitle");
+        if (!hasTitle)
+            return E_POINTER;
+        *hasTitle = m_shape->chartTitle() ? KTRUE : KFALSE;
+        return S_OK;
+    }
+    HRESULT getChartTitle(IKShape **title) override
+    {
+        KYEX_ENTER("IKChart::getChartTitle");
+        if (!title)
+            return E_POINTER;
+        *title = nullptr;
+        KYexShapeObj *text = m_shape->chartTitle();
+        if (!text)
+            return E_FAIL;
+        return giveOut<IKShape>(text, title);
+    }
+
+private:
+    KComPtr<KYexShapeObj> m_shape;
 };
 
 class KYexSmartArtNodesObj : public KUnknownImpl<KYexSmartArtNodesObj, IKSmartArtNodes>
@@ -578,6 +620,26 @@ void KYexShapeObj::setTextValue(const QString &text)
     m_hasTextBody = true;
 }
 
+KComPtr<KYexShapeObj> KYexShapeObj::textHolderFromJson(QJsonObject json, KYexShapeObj *owner, QString *error)
+{
+    json.insert(QStringLiteral("kind"), int(kShapeAuto));
+    KComPtr<KYexShapeObj> text = fromJson(json, error);
+    if (!text)
+        return {};
+    text->m_hasTextBody = true;
+    text->m_frame = owner->m_frame;
+    text->m_parent = owner;
+    return text;
+}
+
+QJsonObject KYexShapeObj::textHolderJson(const KYexShapeObj *holder)
+{
+    QJsonObject o = holder->toJson();
+    for (const char *k : {"kind", "left", "top", "width", "height", "text_frame"})
+        o.remove(QLatin1String(k));
+    return o;
+}
+
 KComPtr<KYexShapeObj> KYexShapeObj::fromJson(const QJsonObject &json, QString *error)
 {
     static const QStringList known = {
@@ -586,7 +648,7 @@ KComPtr<KYexShapeObj> KYexShapeObj::fromJson(const QJsonObject &json, QString *e
         QStringLiteral("visible"), QStringLiteral("text"), QStringLiteral("paragraphs"), QStringLiteral("font"),
         QStringLiteral("autosize"), QStringLiteral("text_frame"), QStringLiteral("tags"),
         QStringLiteral("shapes"), QStringLiteral("table"), QStringLiteral("smartart"),
-        QStringLiteral("picture"), QStringLiteral("fill"), QStringLiteral("line")};
+        QStringLiteral("picture"), QStringLiteral("fill"), QStringLiteral("line"), QStringLiteral("chart")};
     KComPtr<KYexShapeObj> s = KComPtr<KYexShapeObj>::adopt(new KYexShapeObj);
     s->m_id = uint32_t(json.value(QStringLiteral("id")).toDouble(0));
     s->m_name = json.value(QStringLiteral("name")).toString();
@@ -597,6 +659,7 @@ KComPtr<KYexShapeObj> KYexShapeObj::fromJson(const QJsonObject &json, QString *e
                : s->m_placeholderType != 0                 ? int(kShapePlaceholder)
                : json.contains(QStringLiteral("table"))    ? int(kShapeTable)
                : json.contains(QStringLiteral("smartart")) ? int(kShapeSmartArt)
+               : json.contains(QStringLiteral("chart"))    ? int(kShapeChart)
                : json.contains(QStringLiteral("picture"))  ? int(kShapePicture)
                                                            : int(kShapeAuto);
     }
@@ -607,7 +670,7 @@ KComPtr<KYexShapeObj> KYexShapeObj::fromJson(const QJsonObject &json, QString *e
     s->m_visible = json.value(QStringLiteral("visible")).toBool(true);
     s->m_autoSize = json.value(QStringLiteral("autosize")).toInt(0);
     const bool textual = kind != kShapeGroup && kind != kShapeTable && kind != kShapeSmartArt
-                         && kind != kShapePicture;
+                         && kind != kShapePicture && kind != kShapeChart;
     s->m_hasTextBody = json.value(QStringLiteral("text_frame")).toBool(
         textual || json.contains(QStringLiteral("text")) || json.contains(QStringLiteral("paragraphs")));
     const QJsonObject font = json.value(QStringLiteral("font")).toObject();
@@ -671,16 +734,13 @@ KComPtr<KYexShapeObj> KYexShapeObj::fromJson(const QJsonObject &json, QString *e
             const QJsonArray row = rows.at(r).toArray();
             for (int c = 0; c < columns; ++c) {
                 const QJsonValue cv = row.at(c);
-                QJsonObject cellJson = cv.isObject() ? cv.toObject() : QJsonObject{{QStringLiteral("text"), cv.toString()}};
-                cellJson.insert(QStringLiteral("kind"), int(kShapeAuto));
-                KComPtr<KYexShapeObj> cell = fromJson(cellJson, error);
+                const QJsonObject cellJson = cv.isObject() ? cv.toObject() : QJsonObject{{QStringLiteral("text"), cv.toString()}};
+                KComPtr<KYexShapeObj> cell = textHolderFromJson(cellJson, s.get(), error);
                 if (!cell)
                     return {};
-                cell->m_hasTextBody = true;
                 cell->m_frame = QRectF(s->m_frame.left() + s->m_frame.width() * c / columns,
                                        s->m_frame.top() + s->m_frame.height() * r / s->m_tableRows,
                                        s->m_frame.width() / columns, s->m_frame.height() / s->m_tableRows);
-                cell->m_parent = s.get();
                 s->m_cells.append(cell);
             }
         }
@@ -696,6 +756,25 @@ KComPtr<KYexShapeObj> KYexShapeObj::fromJson(const QJsonObject &json, QString *e
                 node.level = n.toObject().value(QStringLiteral("level")).toInt(0);
             }
             s->m_smartArt.append(node);
+            // The node's text in a shape of its own, with the node's formats.
+            QJsonObject textJson = n.isObject() ? n.toObject() : QJsonObject();
+            textJson.remove(QStringLiteral("level"));
+            textJson.insert(QStringLiteral("text"), node.text);
+            KComPtr<KYexShapeObj> text = textHolderFromJson(textJson, s.get(), error);
+            if (!text)
+                return {};
+            s->m_nodeShapes.append(text);
+        }
+    }
+    if (json.contains(QStringLiteral("chart"))) {
+        s->m_hasChart = true;
+        const QJsonObject chart = json.value(QStringLiteral("chart")).toObject();
+        if (chart.contains(QStringLiteral("title"))) {
+            const QJsonValue title = chart.value(QStringLiteral("title"));
+            s->m_chartTitle = textHolderFromJson(
+                title.isObject() ? title.toObject() : QJsonObject{{QStringLiteral("text"), title.toString()}}, s.get(), error);
+            if (!s->m_chartTitle)
+                return {};
         }
     }
     s->m_picture = json.value(QStringLiteral("picture")).toString();
@@ -763,10 +842,7 @@ QJsonObject KYexShapeObj::toJson() const
         for (int r = 0; r < m_tableRows; ++r) {
             QJsonArray row;
             for (int c = 0; c < m_tableColumns; ++c) {
-                QJsonObject cell = m_cells.at(r * m_tableColumns + c)->toJson();
-                for (const char *k : {"kind", "left", "top", "width", "height", "text_frame"})
-                    cell.remove(QLatin1String(k));
-                row.append(cell);
+                row.append(textHolderJson(m_cells.at(r * m_tableColumns + c).get()));
             }
             rows.append(row);
         }
@@ -774,9 +850,20 @@ QJsonObject KYexShapeObj::toJson() const
     }
     if (m_hasSmartArt) {
         QJsonArray nodes;
-        for (const drawing::SmartArtNode &n : m_smartArt)
-            nodes.append(QJsonObject{{QStringLiteral("text"), n.text}, {QStringLiteral("level"), n.level}});
+        for (int i = 0; i < m_smartArt.size(); ++i) {
+            QJsonObject node = i < m_nodeShapes.size() ? textHolderJson(m_nodeShapes.at(i).get()) : QJsonObject();
+            node.remove(QStringLiteral("paragraphs")); // the node's own text is the text
+            node.insert(QStringLiteral("text"), m_smartArt.at(i).text);
+            node.insert(QStringLiteral("level"), m_smartArt.at(i).level);
+            nodes.append(node);
+        }
         o.insert(QStringLiteral("smartart"), QJsonObject{{QStringLiteral("nodes"), nodes}});
+    }
+    if (m_hasChart) {
+        QJsonObject chart;
+        if (m_chartTitle)
+            chart.insert(QStringLiteral("title"), textHolderJson(m_chartTitle.get()));
+        o.insert(QStringLiteral("chart"), chart);
     }
     if (!m_picture.isEmpty())
         o.insert(QStringLiteral("picture"), m_picture);
@@ -793,8 +880,17 @@ void KYexShapeObj::attach(KYexSlideObj *slide, KYexShapeObj *parent)
     m_parent = parent;
     for (const KComPtr<KYexShapeObj> &m : m_shapes)
         m->attach(slide, this);
-    for (const KComPtr<KYexShapeObj> &c : m_cells)
+    for (const KComPtr<KYexShapeObj> &c : ownedTextShapes())
         c->attach(slide, this);
+}
+
+QVector<KComPtr<KYexShapeObj>> KYexShapeObj::ownedTextShapes() const
+{
+    QVector<KComPtr<KYexShapeObj>> all = m_cells;
+    all += m_nodeShapes;
+    if (m_chartTitle)
+        all.append(m_chartTitle);
+    return all;
 }
 
 void KYexShapeObj::adoptState(KYexShapeObj *fresh, ShapePool &pool)
@@ -808,6 +904,11 @@ void KYexShapeObj::adoptState(KYexShapeObj *fresh, ShapePool &pool)
     } else {
         m_cells = fresh->m_cells;
     }
+    m_nodeShapes = fresh->m_nodeShapes;
+    m_hasChart = fresh->m_hasChart;
+    m_chartTitle = fresh->m_chartTitle;
+    for (const KComPtr<KYexShapeObj> &t : ownedTextShapes())
+        t->m_parent = this;
 }
 
 void KYexShapeObj::addToPool(const QVector<KComPtr<KYexShapeObj>> &shapes, ShapePool &pool)
@@ -843,7 +944,7 @@ void KYexShapeObj::detach()
     m_parent = nullptr;
     for (const KComPtr<KYexShapeObj> &m : m_shapes)
         m->detach();
-    for (const KComPtr<KYexShapeObj> &c : m_cells)
+    for (const KComPtr<KYexShapeObj> &c : ownedTextShapes())
         c->detach();
 }
 
@@ -1070,6 +1171,27 @@ HRESULT KYexShapeObj::getSmartArtNodes(IKSmartArtNodes **nodes)
     return S_OK;
 }
 
+HRESULT KYexShapeObj::getHasChart(int *hasChart)
+{
+    KYEX_ENTER("IKChartShape::getHasChart");
+    if (!hasChart)
+        return E_POINTER;
+    *hasChart = m_hasChart ? KTRUE : KFALSE;
+    return S_OK;
+}
+
+HRESULT KYexShapeObj::getChart(IKChart **chart)
+{
+    KYEX_ENTER("IKChartShape::getChart");
+    if (!chart)
+        return E_POINTER;
+    *chart = nullptr;
+    if (!m_hasChart)
+        return E_FAIL;
+    *chart = new KYexChartObj(this);
+    return S_OK;
+}
+
 HRESULT KYexShapeObj::getHasTable(int *has)
 {
     KYEX_ENTER("IKShape::getHasTable");
@@ -1129,8 +1251,8 @@ HRESULT KYexShapeObj::deleteShape()
     KYexEditScope edit(presentation(), QStringLiteral("IKShape::deleteShape"), QString::number(m_id));
     if (!edit.ok())
         return edit.result();
-    if (m_parent && m_parent->m_cells.contains(KComPtr<KYexShapeObj>(this)))
-        return E_FAIL; // a table cell goes with its table
+    if (m_parent && m_parent->ownedTextShapes().contains(KComPtr<KYexShapeObj>(this)))
+        return E_FAIL; // a table cell, node text or chart title goes with its shape
     KComPtr<KYexShapeObj> keep(this);
     m_slide->removedShapes.append(keep);
     KYexShapeListOwner *owner = m_parent ? static_cast<KYexShapeListOwner *>(m_parent)

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QUrl>
@@ -91,21 +92,26 @@ KCustomGenerateHandle::KCustomGenerateHandle(IKDocument *hostDocument,
     connect(m_recognizer, &KYexAiRecognize::sigSuccess, this, &KCustomGenerateHandle::onRecognizeSuccess);
     connect(m_fragments, &KCustomTemplateFragments::sigFragmentsReady, this,
             &KCustomGenerateHandle::createThemeTemplate);
-    // Only the uploads the page started are reported to it.
+    // Only the uploads the page started are reported to it, one callback for
+    // every path the page had join the key. The uploader tells a success once
+    // per joined path (also paths of other users of the shared uploader) and
+    // a failure once: the page's count is taken whole at the first signal.
     connect(m_uploader.get(), &KYexOx5Uploader::sigUploadSuccess, this,
             [this](const QString &key, const QString &, const QString &url) {
-                if (!m_pageUploads.remove(key))
-                    return;
-                emit sigJsApiEvent(QString::fromLatin1(kUploadCallback),
-                                   {{QStringLiteral("code"), 0},
-                                    {QStringLiteral("uploadId"), key},
-                                    {QStringLiteral("fileUrl"), url}});
+                const int joined = m_pageUploads.take(key);
+                for (int i = 0; i < joined; ++i) {
+                    emit sigJsApiEvent(QString::fromLatin1(kUploadCallback),
+                                       {{QStringLiteral("code"), 0},
+                                        {QStringLiteral("uploadId"), key},
+                                        {QStringLiteral("fileUrl"), url}});
+                }
             });
     connect(m_uploader.get(), &KYexOx5Uploader::sigUploadFailed, this, [this](const QString &key) {
-        if (!m_pageUploads.remove(key))
-            return;
-        emit sigJsApiEvent(QString::fromLatin1(kUploadCallback),
-                           {{QStringLiteral("code"), 1}, {QStringLiteral("uploadId"), key}});
+        const int joined = m_pageUploads.take(key);
+        for (int i = 0; i < joined; ++i) {
+            emit sigJsApiEvent(QString::fromLatin1(kUploadCallback),
+                               {{QStringLiteral("code"), 1}, {QStringLiteral("uploadId"), key}});
+        }
     });
     m_cloudDownloader = new DownloadHelper(this);
     connect(m_cloudDownloader, &DownloadHelper::downloaded, this, &KCustomGenerateHandle::onCloudFileDownloadFinished);
@@ -668,27 +674,51 @@ int KCustomGenerateHandle::getGenerateSlidesCount(int pageType) const
 
 // Dialogs, pictures, uploads and sign-in -------------------------------------
 
+namespace {
+struct FileKindLimits
+{
+    QStringList suffixes;
+    qint64 limitKb = 0;
+};
+
+// The allowed suffixes and size limit of each file kind (1 to 4), read from
+// the remote configuration once per process on first use.
+const QHash<int, FileKindLimits> &fileKindLimits()
+{
+    static const QHash<int, FileKindLimits> table = [] {
+        QHash<int, FileKindLimits> kinds;
+        for (int type : {4, 1, 2, 3}) {
+            const char *suffixKey = type == 3 ? "logoSupportSuffix" : type == 4 ? "templateSupportSuffix" : "bgSupportSuffix";
+            const char *sizeKey = type == 3 ? "logoPictureSize" : type == 4 ? "templatefilesize" : "bgPictureSize";
+            FileKindLimits limits;
+            const RemoteConfigValuePtr item = remoteConfigItem(kConfigProject, QString::fromLatin1(suffixKey));
+            if (!isRemoteArray(item)) {
+                limits.suffixes = type == 4 ? QStringList{QStringLiteral("pptx"), QStringLiteral("ppt")}
+                                            : QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
+            } else {
+                for (const QJsonValue &v : configValueToJsonValue(item).toArray()) {
+                    if (v.isString() && !v.toString().isEmpty())
+                        limits.suffixes << v.toString();
+                }
+            }
+            limits.limitKb = remoteInt(remoteConfigItem(kConfigProject, QString::fromLatin1(sizeKey)), int(kDefaultLimitKb));
+            kinds.insert(type, limits);
+        }
+        return kinds;
+    }();
+    return table;
+}
+} // namespace
+
+// A kind outside 1 to 4 has no suffix and the limit 0.
 QStringList KCustomGenerateHandle::supportedSuffixes(int type)
 {
-    const char *key = type == 3 ? "logoSupportSuffix" : type == 4 ? "templateSupportSuffix" : "bgSupportSuffix";
-    const RemoteConfigValuePtr item = remoteConfigItem(kConfigProject, QString::fromLatin1(key));
-    if (!isRemoteArray(item)) {
-        if (type == 4)
-            return {QStringLiteral("pptx"), QStringLiteral("ppt")};
-        return {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
-    }
-    QStringList suffixes;
-    for (const QJsonValue &v : configValueToJsonValue(item).toArray()) {
-        if (v.isString() && !v.toString().isEmpty())
-            suffixes << v.toString();
-    }
-    return suffixes;
+    return fileKindLimits().value(type).suffixes;
 }
 
 qint64 KCustomGenerateHandle::sizeLimitKb(int type)
 {
-    const char *key = type == 3 ? "logoPictureSize" : type == 4 ? "templatefilesize" : "bgPictureSize";
-    return remoteInt(remoteConfigItem(kConfigProject, QString::fromLatin1(key)), int(kDefaultLimitKb));
+    return fileKindLimits().value(type).limitKb;
 }
 
 QVariantMap KCustomGenerateHandle::getUserLoginInfo() const
@@ -703,7 +733,7 @@ QVariantMap KCustomGenerateHandle::uploadFileToOx5(const QString &path)
     const QString key = m_uploader->uploadFile(path);
     if (key.isEmpty())
         return {};
-    m_pageUploads.insert(key);
+    ++m_pageUploads[key];
     return {{QStringLiteral("uploadId"), key}};
 }
 

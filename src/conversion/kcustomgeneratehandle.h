@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QTime>
@@ -128,7 +129,8 @@ public:
     // A file the handle gave the page: chosen in its dialogs, fetched from the
     // cloud, or in its own generation folder.
     bool isChosenFile(const QString &path) const;
-    // Suffixes and size limit (whole kilobytes) of a picture type (1 to 4).
+    // Suffixes and size limit (whole kilobytes) of a file kind (1 to 4), read
+    // once per process; any other kind has none and the limit 0.
     static QStringList supportedSuffixes(int type);
     static qint64 sizeLimitKb(int type);
 
@@ -262,5 +264,5 @@ private:
     std::list<CloudFileRequest> m_cloudDownloadQueue;
     QString m_cloudRequestId;
     QString m_cloudPictureName;
-    QSet<QString> m_pageUploads; // upload keys the page started
+    QHash<QString, int> m_pageUploads; // upload key -> paths the page had join it
 };

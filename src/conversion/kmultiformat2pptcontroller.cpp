@@ -329,6 +329,15 @@ QString KMultiFormat2PptController::cleanParagraph(const QString &text)
     return cleaned.trimmed();
 }
 
+void KMultiFormat2PptController::appendParagraph(QString &text, const QString &paragraph)
+{
+    if (paragraph.isEmpty())
+        return;
+    if (!text.isEmpty())
+        text += QLatin1Char('\n');
+    text += paragraph;
+}
+
 QJsonObject KMultiFormat2PptController::readDocFeatures(const QString &features, int *count)
 {
     const QJsonObject object = QJsonDocument::fromJson(features.toUtf8()).object();
@@ -376,7 +385,7 @@ void KMultiFormat2PptController::handleDocFeatures(const QString &features)
     m_docText.clear();
     const QJsonArray doc = readDocArray(QJsonDocument::fromJson(docJsonText.toUtf8()).object());
     for (const QJsonValue &paragraph : doc)
-        m_docText += cleanParagraph(paragraph.toObject().value(QStringLiteral("content")).toString());
+        appendParagraph(m_docText, cleanParagraph(paragraph.toObject().value(QStringLiteral("content")).toString()));
     generation->markRequestStart();
     logInfo(QStringLiteral("KMultiFormat2PptController::handleDocFeatures"), QStringLiteral("GeneratePpt start request outline"));
     if (m_docText.isEmpty()) {

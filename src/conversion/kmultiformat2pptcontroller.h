@@ -88,6 +88,9 @@ public:
     // object with a non-empty "docJson"; count is "docTextCount" (-1 missing).
     static QJsonObject readDocFeatures(const QString &features, int *count);
     static QString cleanParagraph(const QString &text);
+    // Appends a paragraph's text to a text of several paragraphs, a line feed
+    // between them, so that cells, list items and headings stay apart.
+    static void appendParagraph(QString &text, const QString &paragraph);
 
     // Command line.
     void cmdTransform(const QVariantMap &params);

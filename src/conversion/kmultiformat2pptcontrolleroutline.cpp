@@ -245,7 +245,7 @@ void KMultiFormat2PptController::buildParagraphs()
         ++cursor;
     }
     for (auto it = map.cbegin(); it != map.cend(); ++it)
-        m_docText += it.value().second;
+        appendParagraph(m_docText, it.value().second);
 
     if (firstHeadingKey != -1) {
         int promoted = -1;
@@ -278,7 +278,7 @@ void KMultiFormat2PptController::requestOutlinesFromParagraphs(const QMap<int, Q
     if (m_levelCount == 0) {
         QString text;
         for (auto it = paragraphs.cbegin(); it != paragraphs.cend(); ++it)
-            text += it.value().second;
+            appendParagraph(text, it.value().second);
         if (text.isEmpty()) {
             showGenerateErrorDlg(0);
         } else if (text.size() > docFullTextLimit()) {
@@ -310,7 +310,7 @@ void KMultiFormat2PptController::requestOutlinesFromParagraphs(const QMap<int, Q
         }
         if (body.isEmpty())
             chunkKey = it.key();
-        body += kind == 10 ? text : removeLeadingNumbering(text);
+        appendParagraph(body, kind == 10 ? text : removeLeadingNumbering(text));
         if (split.contains(kind)) {
             chunkLevel = split.value(kind);
             body = withoutLineBreaks(body);
@@ -349,7 +349,8 @@ bool KMultiFormat2PptController::requestChunkOutline(int chunkKey, int requestTy
         m_chunkRequests.insert(chunkKey, {4, queueRequest(QLatin1String(kMainTextCode), params,
                                                           "onHandle_MainTextToPpt_ResponseResult")});
     } else {
-        m_outlineEntries.insert(entryKey(chunkKey), {4, withoutLineBreaks(body)});
+        // One outline line: the paragraphs of the body stay apart by a space.
+        m_outlineEntries.insert(entryKey(chunkKey), {4, QString(body).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'))});
     }
     return true;
 }

@@ -268,7 +268,12 @@ bool KMultiFormat2PptController::showGenerateErrorDlg(KGenerateErrorCode code)
         shown = false;
         break;
     }
-    const bool toast = code < 0 || code > 13 || code == 11;
+    // Codes of the service without a dialog of their own: a toast while the
+    // run goes on. A parameter failure (4) or an unnamed failure of the
+    // features task (13) has no dialog either; it ends the run with a toast,
+    // so that no failure reaches the user as nothing at all.
+    const bool serviceToast = code < 0 || code > 13 || code == 11;
+    const bool toast = serviceToast || code == 4 || code == 13;
     bool accepted = false;
     if (shown) {
         QPointer<KMultiFormat2PptController> self(this);
@@ -282,7 +287,7 @@ bool KMultiFormat2PptController::showGenerateErrorDlg(KGenerateErrorCode code)
                      {QStringLiteral("isAccepted"), accepted},
                      {QStringLiteral("isToast"), toast},
                      {QStringLiteral("staypage"), false},
-                     {QStringLiteral("finish"), !(!stopped && toast && code != 50014)}});
+                     {QStringLiteral("finish"), !(!stopped && serviceToast && code != 50014)}});
     return accepted;
 }
 
@@ -360,7 +365,8 @@ bool KMultiFormat2PptController::showClientErrorDialog(int code)
     }
     QVariantMap message{{QStringLiteral("code"), code},
                         {QStringLiteral("isAccepted"), accepted},
-                        {QStringLiteral("isToast"), !shown && code != 52105},
+                        // Every failure without a dialog is told as a toast.
+                        {QStringLiteral("isToast"), !shown},
                         {QStringLiteral("staypage"), false}};
     if (code == 401 || code == 43003)
         message.insert(QStringLiteral("finish"), true);

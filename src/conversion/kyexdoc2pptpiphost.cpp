@@ -1,6 +1,5 @@
 #include "conversion/kyexdoc2pptpiphost.h"
 
-#include "vrx/khostconfig.h"
 #include "vrx/kprocess.h"
 #include "vrx/ksettings.h"
 
@@ -58,22 +57,21 @@ bool KYexDoc2PptPipHostCore::isWholeReply(const QString &buffer)
     return status == QLatin1String("ok") || errorCodeOfName(status) != 13;
 }
 
-bool KYexDoc2PptPipHostCore::readReply(const QString &buffer, bool specialEdition, QString *payload, int *code)
+bool KYexDoc2PptPipHostCore::readReply(const QString &buffer, QString *payload, int *code)
 {
     payload->clear();
     *code = 13;
-    const QStringList parts = buffer.split(kSeparator);
-    if (specialEdition) {
-        if (buffer.endsWith(kSeparator + QLatin1String("ok"))) {
-            *payload = buffer.left(buffer.size() - kSeparator.size() - 2);
-            return true;
-        }
-    } else if (parts.size() == 2 && parts.at(1) == QLatin1String("ok")) {
-        *payload = parts.first();
+    // The status follows the last separator: the payload is document text and
+    // may itself hold the separator.
+    const int at = buffer.lastIndexOf(kSeparator);
+    if (at < 0)
+        return false;
+    const QString status = buffer.mid(at + kSeparator.size());
+    if (status == QLatin1String("ok")) {
+        *payload = buffer.left(at);
         return true;
     }
-    if (parts.size() > 1)
-        *code = errorCodeOfName(parts.at(1));
+    *code = errorCodeOfName(status);
     return false;
 }
 
@@ -82,11 +80,6 @@ int KYexDoc2PptPipHostCore::replyTimeoutMs()
     bool ok = false;
     const int seconds = vrx::KPluginsSettings().value(QStringLiteral("kyexaigc/docFeaturesTimeoutSeconds")).toInt(&ok);
     return (ok && seconds > 0 ? seconds : 120) * 1000;
-}
-
-bool KYexDoc2PptPipHostCore::isSpecialEdition()
-{
-    return vrx::KHostConfig::value(QStringLiteral("VOVARIvaredavOdi"), QStringLiteral("doc2ppt")) == QLatin1String("vu");
 }
 
 bool KYexDoc2PptPipHostCore::waitForChild(QLocalServer &server, int msecs)
@@ -204,7 +197,7 @@ void KYexDoc2PptPipHostCore::OnError()
 void KYexDoc2PptPipHostCore::takeReply()
 {
     int code = 13;
-    m_result = readReply(m_buffer, isSpecialEdition(), &m_reply, &code) ? S_OK : E_FAIL;
+    m_result = readReply(m_buffer, &m_reply, &code) ? S_OK : E_FAIL;
     m_errorCode = m_result == S_OK ? 13 : code;
     m_finished = true;
 }

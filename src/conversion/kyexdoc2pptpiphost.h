@@ -38,15 +38,13 @@ public:
     static bool isWholeReply(const QString &buffer);
     // Reads a reply; true on success with the payload in payload, else the
     // failure's code (13 when no known failure name is there) in code. The
-    // special edition takes any buffer that ends with "|||||ok".
-    static bool readReply(const QString &buffer, bool specialEdition, QString *payload, int *code);
+    // status is the text after the last "|||||", so a payload may hold it.
+    static bool readReply(const QString &buffer, QString *payload, int *code);
     // The error code of a failure name (13 for an unknown name).
     static int errorCodeOfName(const QString &name);
     // How long the child may take to answer once connected (the plug-in
     // setting "kyexaigc/docFeaturesTimeoutSeconds", 120 s by default).
     static int replyTimeoutMs();
-    // The edition whose reply ends in "|||||ok" whatever comes before.
-    static bool isSpecialEdition();
 
 private slots:
     void ReceivedData();

@@ -23,8 +23,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QWidget>
 
@@ -47,8 +49,9 @@ QString suffixPatternText(const QStringList &suffixes)
 int createLiteContentDialog(QWidget *parent, const QString &title, const QString &content,
                             const QString &confirmText, const QString &cancelText, bool confirmOnly, int iconType)
 {
-    if (!parent)
-        return 2;
+    // Without a parent (its window is gone, or the message belongs to no
+    // window) the dialog is still shown, centred on the screen: the question
+    // is asked, never answered for the user.
     auto *dlg = new KLiteContentDlg(parent, iconType);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->applyThemeClass(QStringLiteral("KLiteContentDlg"));
@@ -66,9 +69,13 @@ int createLiteContentDialog(QWidget *parent, const QString &title, const QString
     dlg->setContent(content);
     dlg->setButtonText(KLiteContentDlg::Confirm, confirmText);
     dlg->show();
-    const QPoint topLeft = parent->mapToGlobal(QPoint(0, 0));
-    dlg->move(topLeft.x() + (parent->width() - dlg->width()) / 2,
-              topLeft.y() + (parent->height() - dlg->height()) / 2);
+    if (parent) {
+        const QPoint topLeft = parent->mapToGlobal(QPoint(0, 0));
+        dlg->move(topLeft.x() + (parent->width() - dlg->width()) / 2,
+                  topLeft.y() + (parent->height() - dlg->height()) / 2);
+    } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        dlg->move(screen->availableGeometry().center() - dlg->rect().center());
+    }
     return dlg->exec();
 }
 

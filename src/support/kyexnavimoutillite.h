@@ -37,7 +37,8 @@ QStringList openHostFileDialog(QWidget *parent, const QString &title, const QStr
                                HostFileDialogCaller caller = HostFileDialogCaller::Document);
 bool openAISettingWidget(const QString &source);
 void openPrivacyPolicyPage();
-// 1 confirmed, 0 cancelled, 2 closed without a choice.
+// 1 confirmed, 0 cancelled, 2 closed without a choice. Centred over the parent,
+// or on the screen when there is none.
 int createLiteContentDialog(QWidget *parent, const QString &title, const QString &content,
                             const QString &confirmText, const QString &cancelText, bool confirmOnly, int iconType);
 QIcon loadSkinIcon(const QString &name);

@@ -7,6 +7,7 @@
 #include "check/rules/kcheckresults.h"
 #include "vrx/kclientinfo.h"
 #include "yexcore/abstractshape.h"
+#include "yexcore/kyexchartapi.h"
 #include "yexcore/kyexcheckapi.h"
 #include "yexcore/kyexhostcontrol.h"
 
@@ -118,6 +119,62 @@ TEST_F(FixesTest, aFontCardSetsTheFontOnEverySlideOfTheRange)
         }
     }
     EXPECT_EQ(undo().size(), 1);
+}
+
+TEST_F(FixesTest, aFontCardReachesTableCellsSmartArtNodesAndChartTitles)
+{
+    const QJsonObject serif{{"start", 0}, {"length", 4}, {"latin", "Noto Serif"}, {"east_asian", "Noto Serif"}};
+    const QJsonArray nodes{QJsonObject{{"text", "Plan"}, {"runs", QJsonArray{serif}}}, "Do",
+                           QJsonObject{{"text", "Check"}, {"level", 1}}};
+    const QJsonObject smartArt{{"id", 4}, {"kind", 24}, {"smartart", QJsonObject{{"nodes", nodes}}}};
+    const QJsonObject chart{{"id", 5}, {"kind", 3}, {"chart", QJsonObject{{"title", QJsonObject{{"text", "Sales by region"}}}}}};
+    const QJsonObject untitled{{"id", 6}, {"kind", 3}, {"chart", QJsonObject{}}};
+    const QJsonObject table{{"id", 7}, {"table", QJsonObject{{"rows", QJsonArray{QJsonArray{"Region", "Sales"}}}}}};
+    open(QJsonArray{slide(256, {title(2, "Cover"), smartArt, chart, untitled, table})});
+    auto r = std::make_shared<CheckFontCountResult>();
+    r->checkType = CheckFont;
+    r->name = "DejaVu Serif";
+    const QStringList before = undo();
+    ASSERT_TRUE(apply(r));
+    KComPtr<IKShape> art, graph;
+    ASSERT_TRUE(findShapeInPresentation(presentation.get(), 256, 4, art));
+    ASSERT_TRUE(findShapeInPresentation(presentation.get(), 256, 5, graph));
+    const auto fontsOf = [](IKShape *holder) {
+        QStringList fonts;
+        for (const drawing::RunFormat &run : drawing::textRuns(drawingOf(holder)))
+            fonts << run.fontName(0) + "/" + run.fontName(1);
+        return fonts;
+    };
+    const auto nodeFonts = [&] {
+        KComPtr<IKSmartArtNodes> nodes;
+        EXPECT_EQ(art->getSmartArtNodes(nodes.put()), S_OK);
+        QStringList fonts;
+        for (int i = 1; i <= 3; ++i) {
+            KComPtr<IKSmartArtNode> node;
+            KComPtr<IKShape> holder;
+            EXPECT_EQ(nodes->getItem(i, node.put()), S_OK);
+            EXPECT_EQ(node.query<IKSmartArtNodeShape>()->getShape(holder.put()), S_OK);
+            fonts << fontsOf(holder.get());
+        }
+        return fonts;
+    };
+    const auto titleFonts = [&] {
+        KComPtr<IKChart> chart;
+        KComPtr<IKShape> holder;
+        EXPECT_EQ(graph.query<IKChartShape>()->getChart(chart.put()), S_OK);
+        EXPECT_EQ(chart->getChartTitle(holder.put()), S_OK);
+        return fontsOf(holder.get());
+    };
+    const QString set = "DejaVu Serif/DejaVu Serif";
+    EXPECT_EQ(nodeFonts(), (QStringList{set, set, set}));
+    EXPECT_EQ(titleFonts(), QStringList{set});
+    for (const drawing::RunFormat &run : drawing::textRuns(shape(256, 7)->tableCell(1, 2)))
+        EXPECT_EQ(run.fontName(1), "DejaVu Serif");
+    EXPECT_EQ(undo(), before + QStringList{"fontExec"});
+    // One undo step takes the node and title fonts back too.
+    ASSERT_EQ(presentation->undo(1), S_OK);
+    EXPECT_EQ(nodeFonts().first(), "Noto Serif/Noto Serif");
+    EXPECT_NE(titleFonts().first(), set);
 }
 
 TEST_F(FixesTest, textProposalsReplaceLeftToRight)

@@ -46,6 +46,18 @@ TEST_F(LauncherTest, titleTypesWaitForTheRecognitionInTypeOrder)
     EXPECT_EQ(launcher->recognizer()->slideClassOfSlide(257), 3);
 }
 
+TEST_F(LauncherTest, textSlidesOfTheStructureAreTheOneRule)
+{
+    open(overlapDeck());
+    EXPECT_TRUE(launcher->hasNoTextSlides()) << "no structure yet: no text slide";
+    classify({classified(0, "title"), classified(1, "title")});
+    ASSERT_TRUE(run({6, 0}));
+    EXPECT_TRUE(launcher->hasNoTextSlides());
+    classify({classified(0, "title"), classified(1, "text")});
+    ASSERT_TRUE(run({6, 0}));
+    EXPECT_FALSE(launcher->hasNoTextSlides());
+}
+
 TEST_F(LauncherTest, aFailedRecognitionFailsEveryTitleTypeThenFinishes)
 {
     open(overlapDeck());

@@ -13,6 +13,7 @@
 #include "emulatorcredentials.h"
 #include "generationservice.h"
 #include "kyextestutil.h"
+#include "writtendocuments.h"
 
 #include "mralite/kdatacollection.h"
 #include "mralite/kdomainmgrcontrol.h"
@@ -159,8 +160,24 @@ TEST_F(ConversionTest, IntakeByFileType)
 
     // A missing local file stops the run; a cloud one passes.
     box->processGenerationStart();
+    dialogTitles.clear();
+    QStringList texts;
+    klitewidgets::setContentDialogScript([&](KLiteContentDlg *dlg) {
+        dialogTitles << dlg->title();
+        texts << dlg->content();
+        EXPECT_EQ(dlg->parentWidget(), nullptr);
+        EXPECT_EQ(dlg->iconType(), 2);
+        dlg->button(KLiteContentDlg::Confirm)->click();
+    });
     conversion()->generatePptFromDocument({{"filePath", "/nowhere/gone.pdf"}});
     EXPECT_TRUE(box->isGenerationStopped());
+    // The box of the missing file is shown, without a parent.
+    EXPECT_EQ(dialogTitles, QStringList{"ZEP Presentation"});
+    EXPECT_TRUE(texts.value(0).startsWith(QLatin1String("Cannot find \"gone.pdf\".")));
+    klitewidgets::setContentDialogScript([this](KLiteContentDlg *dlg) {
+        dialogTitles << dlg->title();
+        dlg->button(KLiteContentDlg::Confirm)->click();
+    });
 
     // Without the plug-in in the host the local road ends with the network dialog.
     kyexhost::plugins::uninstallPlugin(QStringLiteral("kdoc2ppt"));
@@ -194,7 +211,7 @@ TEST_F(ConversionTest, AShortDocumentGetsOneFullOutline)
     EXPECT_EQ(sentCodes().first(), QStringLiteral("yex_ppt_generate_full_outline_second_version"));
     const auto params = sentParameters(QStringLiteral("yex_ppt_generate_full_outline_second_version"));
     ASSERT_EQ(params.size(), 1);
-    EXPECT_TRUE(params[0].value("input").toString().startsWith(QLatin1String("Harbour lightsThe old harbour")));
+    EXPECT_TRUE(params[0].value("input").toString().startsWith(QLatin1String("Harbour lights\nThe old harbour")));
     EXPECT_EQ(box->inputTopic(), QStringLiteral("HarbourlightsThe"));
     const auto &items = box->pendingTextItems();
     EXPECT_EQ(items.front().level, OutlineSection);
@@ -217,6 +234,52 @@ TEST_F(ConversionTest, ALongDocumentGoesThroughTheCatalog)
             headings << item.text;
     }
     EXPECT_EQ(headings, (QStringList{"Background", "Findings", "Next steps"}));
+}
+
+// Documents LibreOffice writes reach the service with their paragraphs apart:
+// the short document's text, the text of a document without headings and each
+// chunk's body.
+TEST_F(ConversionTest, ADocumentWrittenByAWordProcessorKeepsItsParagraphsApart)
+{
+    KYEX_WRITTEN_DOCUMENT(boxes, "boxes", "docx");
+    KYEX_WRITTEN_DOCUMENT(plain, "plain", "docx");
+    KYEX_WRITTEN_DOCUMENT(chapters, "chapters", "docx");
+    openBox();
+    // The paragraph holding the reply's separator does not end the run.
+    ASSERT_TRUE(convert(boxes));
+    auto inputs = sentParameters(QStringLiteral("yex_ppt_generate_full_outline_second_version"));
+    ASSERT_EQ(inputs.size(), 1);
+    EXPECT_EQ(inputs[0].value("input").toString(),
+              QStringLiteral("Quarterly report\nFinance\nBefore the box after the box.\nInside the box\nTabbetween.\n"
+                             "Line\nbroken.\nAfter the page break.\nKeys\nDocuments\nPhone charger\nRegion\nSales\n"
+                             "Change\nNorth\n12\n+3\nPipes ||||| inside"));
+
+    box->onStopGenerate();
+    emu->clearRequests();
+    box->pendingTextItems().clear();
+    ASSERT_TRUE(convert(plain));
+    EXPECT_TRUE(sentCodes().contains(QStringLiteral("paper_format")));
+    EXPECT_EQ(conversion()->levelCount(), 0);
+    inputs = sentParameters(QStringLiteral("yex_ppt_generate_full_outline_second_version"));
+    ASSERT_EQ(inputs.size(), 1);
+    EXPECT_TRUE(inputs[0].value("input").toString().startsWith(QLatin1String("Keys\nDocuments\nPhone charger\nEvery traveller")))
+        << qPrintable(inputs[0].value("input").toString());
+    EXPECT_TRUE(inputs[0].value("input").toString().contains(QLatin1String("home.\nRegion\nSales\nNorth\n12\nEvery")));
+
+    box->onStopGenerate();
+    emu->clearRequests();
+    box->pendingTextItems().clear();
+    ASSERT_TRUE(convert(chapters));
+    EXPECT_EQ(conversion()->levelCount(), 2);
+    QStringList bodies;
+    for (const QJsonObject &chunk : sentParameters(QStringLiteral("yex_generate_abbreviation_two_outline_second")))
+        bodies << chunk.value("input").toString() + QLatin1Char('|') + chunk.value("text").toString().left(40);
+    // The chunks run side by side: their order of arrival is open.
+    bodies.sort();
+    EXPECT_EQ(bodies.join(" ## ").toStdString(), QStringList({"Costs|Region\nSales\nChange\nNorth\n12\n+3\nEvery tr",
+                                   "Meetings|Every traveller keeps a short list of wh",
+                                   "Notes|Every traveller keeps a short list of wh",
+                                   "Packing|Keys\nDocuments\nPhone charger\nEvery trave"}).join(" ## ").toStdString());
 }
 
 TEST_F(ConversionTest, FeaturesChooseTheRoad)
@@ -332,6 +395,8 @@ TEST_F(ConversionTest, GenerationServiceResultsByCodeAndType)
         // Slides: failures go to the exception handling, never to a toast.
         {4, -1, 0, 0, false}, {4, -2, 0, 0, false},
         {6, 0, 1, 0, false}, {6, -1, 1, 0, true}, {6, -2, 0, 0, false}, {6, 52109, 1, 1, false}, {6, 777, 1, 1, true},
+        // A code with no dialog of its own is told as a toast.
+        {6, 52105, 1, 1, true},
     };
     for (const Case &c : cases) {
         pageMessages.clear();
@@ -349,6 +414,27 @@ TEST_F(ConversionTest, GenerationServiceResultsByCodeAndType)
             EXPECT_EQ(uploads[0], (QJsonObject{{"code", 0}, {"type", 2}, {"fileId", box->getClient()->fileId()}}));
         }
     }
+}
+
+TEST_F(ConversionTest, AConversionQuestionIsAskedWithoutAPageWidget)
+{
+    QStringList titles;
+    klitewidgets::setContentDialogScript([&](KLiteContentDlg *dlg) {
+        titles << dlg->title();
+        EXPECT_EQ(dlg->parentWidget(), nullptr);
+        dlg->button(KLiteContentDlg::Confirm)->click();
+    });
+    // A box whose page was never shown: the dialogs have no parent.
+    KGeneratePptControllerV2 controller(doc.get(), nullptr, nullptr);
+    ASSERT_EQ(controller.webWidget(), nullptr);
+    for (int code : {52102, 52113}) {
+        titles.clear();
+        EXPECT_TRUE(controller.multiFormat()->showClientErrorDialog(code)) << code;
+        EXPECT_EQ(titles, QStringList{"Can not transfer the file"}) << code;
+    }
+    titles.clear();
+    EXPECT_TRUE(controller.multiFormat()->showGenerateErrorDlg(9));
+    EXPECT_EQ(titles, QStringList{"Document cannot be loaded"});
 }
 
 TEST_F(ConversionTest, StoppingTwiceReportsTwoDiscontinuedRequests)

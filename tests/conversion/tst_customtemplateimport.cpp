@@ -17,6 +17,7 @@
 #include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kclouddocchannelcontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kvivarorcontrol.h"
 #include "vrx/khostconfigcontrol.h"
 #include "yexcore/kyexhostcontrol.h"
 
@@ -412,6 +413,9 @@ TEST_F(CustomTemplateImportTest, OnlyChosenPicturesAreReadAndOthersAreSentAsPng)
         {"bmp kept", writePicture("p.bmp", {50, 50}, "bmp"), "data:image/bmp;base64,", {50, 50}},
         {"small ppm doubled as png", writePicture("p.ppm", {100, 100}, "ppm"), "data:image/png;base64,", {200, 200}},
         {"large ppm brought down", writePicture("l.ppm", {5000, 3000}, "ppm"), "data:image/png;base64,", {4096, 2457}},
+        // Written by libtiff through Qt's TIFF plug-in (Debian's
+        // qt5-image-formats-plugins): read, and given to the page as PNG.
+        {"tiff read and sent as png", writePicture("p.tif", {100, 100}, "tiff"), "data:image/png;base64,", {200, 200}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -424,6 +428,38 @@ TEST_F(CustomTemplateImportTest, OnlyChosenPicturesAreReadAndOthersAreSentAsPng)
         const QImage shown = QImage::fromData(QByteArray::fromBase64(data.mid(c.prefix.size()).toLatin1()));
         EXPECT_EQ(shown.size(), c.size);
     }
+}
+
+TEST_F(CustomTemplateImportTest, AKindOutsideTheTableHasNoSuffixAndNoSize)
+{
+    const int dialogs = kcloudfiledialog::control::createdCount();
+    for (int kind : {0, 5, -1}) {
+        EXPECT_TRUE(KCustomGenerateHandle::supportedSuffixes(kind).isEmpty()) << kind;
+        EXPECT_EQ(KCustomGenerateHandle::sizeLimitKb(kind), 0) << kind;
+        EXPECT_EQ(handle->choosePicture(kind, "k"), (QVariantMap{{"code", 14}})) << kind;
+    }
+    EXPECT_EQ(kcloudfiledialog::control::createdCount(), dialogs) << "no dialog is opened for them";
+    EXPECT_EQ(KCustomGenerateHandle::supportedSuffixes(3), (QStringList{"jpg", "jpeg", "png"}));
+    EXPECT_EQ(KCustomGenerateHandle::sizeLimitKb(4), 51200);
+}
+
+// The suffix and size tables are read once per process: a child process
+// changes the configuration after the first read.
+TEST(CustomTemplateFileKinds, TheTablesAreReadOnce)
+{
+    kyextest::expectChildTestPasses(QStringLiteral("CustomTemplateFileKinds.DISABLED_ChildReadOnce"));
+}
+
+TEST(CustomTemplateFileKinds, DISABLED_ChildReadOnce)
+{
+    kvivaror::control::setListItem(55320, "logoSupportSuffix", kvivaror::control::valueFromJson(QJsonArray{"png", 7, "svg"}));
+    kvivaror::control::setListItem(55320, "templatefilesize", kvivaror::control::number(300, 1e-6));
+    EXPECT_EQ(KCustomGenerateHandle::supportedSuffixes(3), (QStringList{"png", "svg"}));
+    EXPECT_EQ(KCustomGenerateHandle::sizeLimitKb(4), 300);
+    kvivaror::control::setListItem(55320, "logoSupportSuffix", kvivaror::control::valueFromJson(QJsonArray{"gif"}));
+    kvivaror::control::setListItem(55320, "templatefilesize", kvivaror::control::number(900, 1e-6));
+    EXPECT_EQ(KCustomGenerateHandle::supportedSuffixes(3), (QStringList{"png", "svg"}));
+    EXPECT_EQ(KCustomGenerateHandle::sizeLimitKb(4), 300);
 }
 
 TEST_F(CustomTemplateImportTest, CloudFilesAreFetchedOneAtATimeUnderTheirPlainName)

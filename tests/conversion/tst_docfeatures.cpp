@@ -6,6 +6,7 @@
 #include "conversion/kyexdoc2pptpiphost.h"
 
 #include "kyextestutil.h"
+#include "writtendocuments.h"
 
 #include "mralite/kthreadpool.h"
 #include "vrx/kprocess.h"
@@ -83,28 +84,28 @@ TEST(DocFeaturesReplyTest, FramingAndFailureNames)
     struct Case
     {
         const char *buffer;
-        bool special;
         bool ok;
         const char *payload;
         int code;
     };
     const Case cases[] = {
-        {R"({"a":1}|||||ok)", false, true, R"({"a":1})", 13},
-        {R"({"a":1}|||||ok|||||more)", false, false, "", 13},
-        {"|||||fileEncrypt", false, false, "", 8},
-        {"|||||FileEncrypt", false, false, "", 13},
-        {"no separator", false, false, "", 13},
-        {"|||||emptyFile", false, false, "", 0},
-        {"|||||belowCharacterMinLimit", false, false, "", 12},
-        // The special edition cuts exactly the seven characters of the ending.
-        {R"({"a":1}x|||||ok)", true, true, R"({"a":1}x)", 13},
-        {R"(a|||||b|||||ok)", true, true, "a|||||b", 13},
+        {R"({"a":1}|||||ok)", true, R"({"a":1})", 13},
+        {R"({"a":1}|||||ok|||||more)", false, "", 13},
+        {"|||||fileEncrypt", false, "", 8},
+        {"|||||FileEncrypt", false, "", 13},
+        {"no separator", false, "", 13},
+        {"|||||emptyFile", false, "", 0},
+        {"|||||belowCharacterMinLimit", false, "", 12},
+        {R"({"a":1}x|||||ok)", true, R"({"a":1}x)", 13},
+        // A paragraph of the document may hold the separator: the status is
+        // what follows the last one.
+        {R"({"c":"a|||||b"}|||||ok)", true, R"({"c":"a|||||b"})", 13},
+        {R"({"c":"a|||||b"}|||||fileCorrupt)", false, "", 9},
     };
     for (const Case &c : cases) {
         QString payload;
         int code = -1;
-        EXPECT_EQ(KYexDoc2PptPipHostCore::readReply(QString::fromUtf8(c.buffer), c.special, &payload, &code), c.ok)
-            << c.buffer;
+        EXPECT_EQ(KYexDoc2PptPipHostCore::readReply(QString::fromUtf8(c.buffer), &payload, &code), c.ok) << c.buffer;
         EXPECT_EQ(payload, QString::fromUtf8(c.payload)) << c.buffer;
         EXPECT_EQ(code, c.code) << c.buffer;
     }
@@ -130,6 +131,35 @@ TEST_F(DocFeaturesTest, AShortDocumentIsReadByTheChild)
     EXPECT_TRUE(starts[0].program.endsWith(QLatin1String("/zep")));
     EXPECT_EQ(starts[0].arguments.mid(0, 2), (QStringList{"/w", "/nosplash"}));
     EXPECT_TRUE(starts[0].arguments.at(2).startsWith(QLatin1String("-doc2ppt=")));
+}
+
+TEST_F(DocFeaturesTest, ADocumentWrittenByAWordProcessorIsReadAsItReads)
+{
+    KYEX_WRITTEN_DOCUMENT(path, "boxes", "docx");
+    const Outcome outcome = runTask(new KGetDocFeatures(path, 20000, 2000));
+    ASSERT_EQ(outcome.code, -1);
+    const QJsonArray doc = QJsonDocument::fromJson(outcome.features.toUtf8()).object().value("docJson").toObject().value("doc").toArray();
+    QStringList contents;
+    for (const QJsonValue &paragraph : doc) {
+        if (!paragraph.toObject().value("content").toString().isEmpty())
+            contents << paragraph.toObject().value("content").toString();
+    }
+    // The heading's tab stops are no tabs; the box's paragraph follows the
+    // paragraph holding it, once; a page break is no line break; the
+    // separator of the reply inside a paragraph is the paragraph's text.
+    EXPECT_EQ(contents, (QStringList{"Quarterly report", "Finance", "Before the box after the box.", "Inside the box",
+                                     "Tab\tbetween.", "Line\nbroken.", "After the page break.", "Keys", "Documents",
+                                     "Phone charger", "Region", "Sales", "Change", "North", "12", "+3",
+                                     "Pipes ||||| inside"}));
+    EXPECT_EQ(doc[1].toObject().value("para").toObject().value("outlineLevel").toInt(), 1);
+    EXPECT_TRUE(doc[0].toObject().value("para").toObject().value("isTitle").toBool());
+}
+
+TEST_F(DocFeaturesTest, AnOldBinaryDocumentIsOneTheChildCannotRead)
+{
+    KYEX_WRITTEN_DOCUMENT(path, "boxes", "doc");
+    // A compound file without an encrypted package is no encrypted document.
+    EXPECT_EQ(runTask(new KGetDocFeatures(path, 20000, 2000)).code, 9);
 }
 
 TEST_F(DocFeaturesTest, FailuresOfTheChildAndOfTheExchange)

@@ -10,10 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     kyexfuzz::ensureApp();
     const QString buffer = QString::fromUtf8(kyexfuzz::bytes(data, size));
-    for (bool special : {false, true}) {
+    {
         QString payload;
         int code = -1;
-        const bool ok = KYexDoc2PptPipHostCore::readReply(buffer, special, &payload, &code);
+        const bool ok = KYexDoc2PptPipHostCore::readReply(buffer, &payload, &code);
         kyexfuzz::check(code >= 0 && code <= 13, "an error code out of range");
         if (ok)
             kyexfuzz::check(buffer == payload + QStringLiteral("|||||ok"), "the payload is not the reply without its ending");

@@ -27,6 +27,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QCoreApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -266,6 +268,22 @@ TEST_F(CustomTemplateTest, UploadsAnswerThePageWhenTheyEnd)
     EXPECT_EQ(events[0].data.value("uploadId").toString(), id);
     EXPECT_EQ(events[0].data.value("code").toInt(), 0);
     EXPECT_FALSE(events[0].data.value("fileUrl").toString().isEmpty());
+
+    // Two paths of one content join one upload: each gets its callback.
+    events.clear();
+    const QString copy = QFileInfo(picture).absolutePath() + QStringLiteral("/copy-of-picture.png");
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(picture, copy));
+    ASSERT_EQ(call("uploadFileToOx5", {{"filePath", picture}}, &ret), S_OK);
+    ASSERT_EQ(call("uploadFileToOx5", {{"filePath", copy}}, &ret), S_OK);
+    EXPECT_EQ(kjscore::retData(ret).toObject().value("uploadId").toString(), id);
+    ASSERT_TRUE(kyextest::waitFor([&] { return events.size() >= 2; }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(events.size(), 2);
+    for (const auto &event : events)
+        EXPECT_EQ(event.data.value("uploadId").toString(), id);
+    QFile::remove(copy);
+
     EXPECT_EQ(call("uploadUserTemplateToOx5", {{"pageType", 1}}, &ret), S_OK);
     EXPECT_EQ(kjscore::retData(ret).toObject().value("code").toInt(), -1) << "no user template";
 }

@@ -261,7 +261,9 @@ TEST_F(ShorteningPassTest, ErrorDialogsByCode)
         {0, "confirm", false, true, true, false, true, 402},
         {0, "close", false, true, false, false, true, 402},
         {2, "confirm", false, true, false, false, true, 2},
-        {4, "confirm", false, false, false, false, true, 4},
+        // Failures without a dialog of their own end the run with a toast.
+        {4, "confirm", false, false, false, true, true, 4},
+        {13, "confirm", false, false, false, true, true, 13},
         {11, "confirm", false, false, false, true, false, 11},
         {60001, "confirm", false, false, false, true, false, 60001},
         {60001, "confirm", true, false, false, true, true, 60001},

@@ -15,10 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -344,6 +346,24 @@ TEST_F(WidgetsTest, ContentDialogResultsAndButtons)
         EXPECT_LE(qAbs(centreOffset.x()), 2);
         EXPECT_LE(qAbs(centreOffset.y()), 2);
     }
+    klitewidgets::setContentDialogScript(nullptr);
+}
+
+TEST_F(WidgetsTest, AContentDialogWithoutParentIsStillAsked)
+{
+    QRect shownAt;
+    QWidget *parent = reinterpret_cast<QWidget *>(1);
+    klitewidgets::setContentDialogScript([&](KLiteContentDlg *dlg) {
+        shownAt = dlg->frameGeometry();
+        parent = dlg->parentWidget();
+        dlg->button(KLiteContentDlg::Cancel)->click();
+    });
+    EXPECT_EQ(KYexnavimoUtilLite::createLiteContentDialog(nullptr, QStringLiteral("T"), QStringLiteral("C"),
+                                                         QStringLiteral("OK"), QStringLiteral("No"), false, 2),
+              0);
+    EXPECT_EQ(parent, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((shownAt.center() - screen.center()).manhattanLength(), 4) << "centred on the screen";
     klitewidgets::setContentDialogScript(nullptr);
 }
 

@@ -85,6 +85,11 @@ void KCheckPptLauncher::setSlideRange(int first, int last)
     m_slideLast = last;
 }
 
+bool KCheckPptLauncher::hasNoTextSlides() const
+{
+    return !m_recognizer || m_recognizer->slideClasses().value(3).isEmpty();
+}
+
 bool KCheckPptLauncher::startCheck(const QSet<int> &types)
 {
     m_resultTable.clear();

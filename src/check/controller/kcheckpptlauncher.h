@@ -44,6 +44,9 @@ public:
     bool isTargetShapePresent(int slideId, int shapeId, quintptr shapeKey) const;
 
     KSlideStructureRecognizer *recognizer() const { return m_recognizer; }
+    // Whether the slide structure holds no text slide (no structure at all
+    // counts as none): font findings and font counts then stay out.
+    bool hasNoTextSlides() const;
     IKPresentation *presentation() const { return m_presentation.get(); }
     bool isFixing() const { return m_fixing; }
     const QMap<int, CheckCard> &cards() const { return m_cardTable; }

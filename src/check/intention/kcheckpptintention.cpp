@@ -206,7 +206,7 @@ bool KCheckPptIntention::setResultData(const QVariantMap &params)
         const int shapeId = o.value(QStringLiteral("shapeId")).toInt(0);
         if (type == CheckFont) {
             // A font proposal needs a text slide of the structure.
-            if (m_launcher->recognizer() && m_launcher->recognizer()->slideClasses().value(3).isEmpty())
+            if (m_launcher->hasNoTextSlides())
                 continue;
         } else if (type == CheckTextContent) {
             const QString src = o.value(QStringLiteral("content")).toObject().value(QStringLiteral("srcText")).toString();
@@ -541,7 +541,7 @@ void KCheckPptIntention::collectPresentationInfo(QJsonObject &data) const
 {
     IKPresentation *p = presentation();
     const KSlideStructureRecognizer *recognizer = m_launcher->recognizer();
-    const bool noTextSlides = !recognizer || recognizer->slideClasses().value(3).isEmpty();
+    const bool noTextSlides = m_launcher->hasNoTextSlides();
     const QVector<CheckShapeRef> titles = recognizer ? recognizer->titleShapes() : QVector<CheckShapeRef>();
     QString titleText, bodyText;
     QJsonArray texts;

@@ -2,6 +2,7 @@
 
 #include "check/rules/kcheckgeometry.h"
 #include "yexcore/abstractshape.h"
+#include "yexcore/kyexchartapi.h"
 #include "yexcore/kyexcheckapi.h"
 
 #include <QVector>
@@ -141,6 +142,39 @@ bool KCheckFontExecutor::execute()
                                 return true;
                             setFontOnText(text, m_fontName);
                         }
+                    }
+                } else if (kind == kShapeSmartArt) {
+                    // Each node's text; a node without a text frame is
+                    // skipped, one whose frame gives no text ends the shape.
+                    KComPtr<IKSmartArtNodes> nodes;
+                    int count = 0;
+                    if (FAILED(shape->getSmartArtNodes(nodes.put())) || !nodes || FAILED(nodes->getCount(&count)))
+                        return true;
+                    for (int i = 1; i <= count; ++i) {
+                        KComPtr<IKSmartArtNode> node;
+                        KComPtr<IKShape> holder;
+                        KComPtr<IKTextFrame> frame;
+                        if (FAILED(nodes->getItem(i, node.put())) || !node)
+                            continue;
+                        const KComPtr<IKSmartArtNodeShape> nodeShape = node.query<IKSmartArtNodeShape>();
+                        if (!nodeShape || FAILED(nodeShape->getShape(holder.put())) || !holder
+                            || FAILED(holder->getTextFrame(frame.put())) || !frame)
+                            continue;
+                        drawing::AbstractShape *text = textDrawingOf(holder.get());
+                        if (!text)
+                            break;
+                        setFontOnText(text, m_fontName);
+                    }
+                } else if (kind == kShapeChart) {
+                    const KComPtr<IKChartShape> chartShape = KComPtr<IKShape>(shape).query<IKChartShape>();
+                    KComPtr<IKChart> chart;
+                    KComPtr<IKShape> title;
+                    int hasTitle = 0;
+                    if (chartShape && SUCCEEDED(chartShape->getChart(chart.put())) && chart
+                        && SUCCEEDED(chart->getHasTitle(&hasTitle)) && hasTitle
+                        && SUCCEEDED(chart->getChartTitle(title.put())) && title) {
+                        if (drawing::AbstractShape *text = textDrawingOf(title.get()))
+                            setFontOnText(text, m_fontName);
                     }
                 } else if (drawing::AbstractShape *text = textDrawingOf(shape)) {
                     setFontOnText(text, m_fontName);

@@ -1,6 +1,8 @@
 #include "yextestdeck.h"
 
 #include "yexcore/abstractshape.h"
+#include "yexcore/kyexchartapi.h"
+#include "yexcore/kyexcheckapi.h"
 #include "yexcore/kyexsliderenderer.h"
 
 #include "mra/kcorenotifyfilterbase.h"
@@ -173,6 +175,67 @@ TEST(YexModel, JsonRoundTripKeepsEverything)
     EXPECT_TRUE(picture.value("future_field").toObject().value("keep").toBool());
     EXPECT_EQ(first.value("theme").toObject().value("colors").toObject().value("accent1").toString(),
               QStringLiteral("#4472C4"));
+}
+
+TEST(YexModel, SmartArtNodesAndChartTitlesHoldFormattedText)
+{
+    KYexHostControl::reset();
+    const QJsonObject run{{"start", 0}, {"length", 4}, {"latin", "Noto Serif"}};
+    const QJsonObject fixture{
+        {"slides", QJsonArray{QJsonObject{{"shapes", QJsonArray{
+            QJsonObject{{"id", 2}, {"smartart", QJsonObject{{"nodes", QJsonArray{QJsonObject{{"text", "Plan"}, {"runs", QJsonArray{run}}}, "Do"}}}}},
+            QJsonObject{{"id", 3}, {"chart", QJsonObject{{"title", QJsonObject{{"text", "Sales"}, {"font", QJsonObject{{"size", 20}}}}}}}},
+            QJsonObject{{"id", 4}, {"chart", QJsonObject{}}}}}}}}};
+    KComPtr<IKPresentation> p = KYexHostControl::openPresentation(fixture);
+    ASSERT_TRUE(p);
+    KComPtr<IKSlide> slide = slideAt(p.get(), 1);
+    KComPtr<IKShape> art = shapeAt(slide.get(), 1), chart = shapeAt(slide.get(), 2), bare = shapeAt(slide.get(), 3);
+    int kind = 0;
+    chart->getType(&kind);
+    EXPECT_EQ(kind, 3);
+
+    KComPtr<IKSmartArtNodes> nodes;
+    KComPtr<IKSmartArtNode> node;
+    KComPtr<IKShape> nodeText;
+    ASSERT_EQ(art->getSmartArtNodes(nodes.put()), S_OK);
+    ASSERT_EQ(nodes->getItem(1, node.put()), S_OK);
+    ASSERT_EQ(node.query<IKSmartArtNodeShape>()->getShape(nodeText.put()), S_OK);
+    EXPECT_EQ(shapeText(nodeText.get()), QStringLiteral("Plan"));
+    KComPtr<IKDrawingShape> drawing;
+    KComPtr<IKInternalShape> internal = nodeText.query<IKInternalShape>();
+    ASSERT_TRUE(internal);
+    ASSERT_EQ(internal->queryDrawingShape(mra_iidof<IKDrawingShape>(), drawing.putVoid()), S_OK);
+    EXPECT_EQ(drawing::textRuns(drawing->drawingShape()).value(0).latinFont, QStringLiteral("Noto Serif"));
+    // An edit of the node text is a change of the presentation, kept in its fixture.
+    ASSERT_TRUE(drawing::setRunFontName(drawing->drawingShape(), 0, 4, 1, QStringLiteral("DejaVu Sans")));
+
+    KComPtr<IKChart> graph;
+    KComPtr<IKShape> title;
+    int hasTitle = 0;
+    ASSERT_EQ(chart.query<IKChartShape>()->getChart(graph.put()), S_OK);
+    ASSERT_EQ(graph->getHasTitle(&hasTitle), S_OK);
+    EXPECT_EQ(hasTitle, KTRUE);
+    ASSERT_EQ(graph->getChartTitle(title.put()), S_OK);
+    EXPECT_EQ(shapeText(title.get()), QStringLiteral("Sales"));
+    KComPtr<IKChart> untitled;
+    ASSERT_EQ(bare.query<IKChartShape>()->getChart(untitled.put()), S_OK);
+    untitled->getHasTitle(&hasTitle);
+    EXPECT_EQ(hasTitle, KFALSE);
+    KComPtr<IKShape> none;
+    EXPECT_EQ(untitled->getChartTitle(none.put()), E_FAIL);
+    EXPECT_EQ(title->deleteShape(), E_FAIL) << "the title goes with its chart";
+
+    const QJsonArray shapes = KYexHostControl::presentationJson(p.get()).value("slides").toArray().at(0).toObject().value("shapes").toArray();
+    const QJsonObject first = shapes.at(0).toObject().value("smartart").toObject().value("nodes").toArray().at(0).toObject();
+    EXPECT_EQ(first.value("text").toString(), QStringLiteral("Plan"));
+    EXPECT_EQ(first.value("runs").toArray().at(0).toObject().value("latin").toString(), QStringLiteral("DejaVu Sans"));
+    const QJsonObject titleJson = shapes.at(1).toObject().value("chart").toObject().value("title").toObject();
+    EXPECT_EQ(titleJson.value("paragraphs").toArray().at(0).toObject().value("text").toString(), QStringLiteral("Sales"));
+    EXPECT_EQ(titleJson.value("font").toObject().value("size").toDouble(), 20);
+    EXPECT_TRUE(shapes.at(2).toObject().value("chart").toObject().isEmpty());
+    KComPtr<IKPresentation> copy = KYexHostControl::openPresentation(KYexHostControl::presentationJson(p.get()));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(KYexHostControl::presentationJson(copy.get()), KYexHostControl::presentationJson(p.get()));
 }
 
 TEST(YexModel, RecordsMutatingCallsOnly)

@@ -51,7 +51,7 @@ QJsonArray catalogOf(const QJsonArray &doc)
 
 QString snippet(const QString &text, int from)
 {
-    return text.mid(from, 18).trimmed();
+    return text.mid(from, 18).simplified();
 }
 } // namespace
 

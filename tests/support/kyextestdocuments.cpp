@@ -1,0 +1,81 @@
+#include "kyextestdocuments.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace kyextest {
+
+bool hasWordProcessor()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
+}
+
+QString wordProcessorDocuments(const QStringList &sources, const QString &format, QString *whyNot)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        *whyNot = QStringLiteral("LibreOffice's soffice is not installed (Debian: libreoffice-writer-nogui, see scripts/setup)");
+        return {};
+    }
+    // The folder is named after the program, the format and the sources' content.
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QCoreApplication::applicationFilePath().toUtf8());
+    hash.addData(format.toUtf8());
+    for (const QString &source : sources) {
+        QFile file(source);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *whyNot = QStringLiteral("cannot read %1").arg(source);
+            return {};
+        }
+        hash.addData(source.toUtf8());
+        hash.addData(file.readAll());
+    }
+    const QString key = QString::fromLatin1(hash.result().toHex().left(16));
+    const QString folder = QDir::tempPath() + QStringLiteral("/kyex-wordprocessor-") + key;
+    QLockFile lock(folder + QStringLiteral(".lock"));
+    lock.setStaleLockTime(300000);
+    if (!lock.lock()) {
+        *whyNot = QStringLiteral("cannot lock %1").arg(folder);
+        return {};
+    }
+    if (QFileInfo(folder).isDir())
+        return folder;
+    // soffice writes into a staging folder with a profile of its own, so that
+    // a conversion that fails half way leaves nothing that looks finished.
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kyex-soffice-XXXXXX"));
+    const QString staging = work.filePath(QStringLiteral("out"));
+    QStringList arguments{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
+                          QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"), format,
+                          QStringLiteral("--outdir"), staging};
+    arguments += sources;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(soffice, arguments);
+    if (!process.waitForFinished(100000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished(5000);
+        *whyNot = QStringLiteral("soffice failed: %1").arg(QString::fromLocal8Bit(process.readAll()));
+        return {};
+    }
+    for (const QString &source : sources) {
+        const QString written = staging + QLatin1Char('/') + QFileInfo(source).completeBaseName() + QLatin1Char('.') + format;
+        if (!QFileInfo(written).isFile()) {
+            *whyNot = QStringLiteral("soffice wrote no %1: %2").arg(written, QString::fromLocal8Bit(process.readAll()));
+            return {};
+        }
+    }
+    if (!QDir().rename(staging, folder)) {
+        *whyNot = QStringLiteral("cannot move the documents to %1").arg(folder);
+        return {};
+    }
+    return folder;
+}
+} // namespace kyextest

@@ -1,0 +1,17 @@
+#pragma once
+// Documents written by a real word processor: LibreOffice (soffice from
+// Debian's libreoffice-writer-nogui) converts flat OpenDocument texts (.fodt)
+// at test time, the way users' .docx and .doc files are written.
+#include <QString>
+#include <QStringList>
+
+namespace kyextest {
+// Whether LibreOffice's soffice is installed.
+bool hasWordProcessor();
+// The folder holding "<base name>.<format>" for every source, converted by
+// soffice with its own profile. The conversion runs once per set of sources and
+// format for the test program: later test processes of the program find the
+// folder made by the first one (a lock keeps parallel ones from clashing).
+// Empty, with the reason in whyNot, when soffice is missing or fails.
+QString wordProcessorDocuments(const QStringList &sources, const QString &format, QString *whyNot);
+} // namespace kyextest
