@@ -95,30 +95,19 @@ void scan(benchmark::State &state, const QByteArray &bytes)
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
-void BM_FrameSmallEvents(benchmark::State &state)
+// One case: the bytes made before the clock starts, then frame or scan.
+void timed(benchmark::State &state, const char *name, QByteArray (*make)(int),
+           void (*pass)(benchmark::State &, const QByteArray &))
 {
-    const QByteArray bytes = manySmallEvents(int(state.range(0)));
-    LoopClock clock(state, "frame-small");
-    frame(state, bytes);
+    const QByteArray bytes = make(int(state.range(0)));
+    LoopClock clock(state, name);
+    pass(state, bytes);
 }
-void BM_ScanSmallEvents(benchmark::State &state)
-{
-    const QByteArray bytes = manySmallEvents(int(state.range(0)));
-    LoopClock clock(state, "scan-small");
-    scan(state, bytes);
-}
-void BM_FrameLargeEvent(benchmark::State &state)
-{
-    const QByteArray bytes = oneLargeEvent(int(state.range(0)));
-    LoopClock clock(state, "frame-large");
-    frame(state, bytes);
-}
-void BM_ScanLargeEvent(benchmark::State &state)
-{
-    const QByteArray bytes = oneLargeEvent(int(state.range(0)));
-    LoopClock clock(state, "scan-large");
-    scan(state, bytes);
-}
+
+void BM_FrameSmallEvents(benchmark::State &state) { timed(state, "frame-small", manySmallEvents, frame); }
+void BM_ScanSmallEvents(benchmark::State &state) { timed(state, "scan-small", manySmallEvents, scan); }
+void BM_FrameLargeEvent(benchmark::State &state) { timed(state, "frame-large", oneLargeEvent, frame); }
+void BM_ScanLargeEvent(benchmark::State &state) { timed(state, "scan-large", oneLargeEvent, scan); }
 
 void printFramingFigures()
 {
