@@ -31,6 +31,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 
 namespace {
 // The ratio of each deck size, set against each other at the end.

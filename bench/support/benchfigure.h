@@ -17,9 +17,9 @@
 // run, the one reported, wins) and main prints them all with
 // benchPrintKeptFigures() after RunSpecifiedBenchmarks().
 #include <cstdio>
-#include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 enum class BenchTarget { AtMost, AtLeast, None };
 
@@ -46,15 +46,23 @@ struct BenchKeptFigure
     double target;
 };
 
-inline std::map<std::string, BenchKeptFigure> &benchKeptFigures()
+// In the order first kept.
+inline std::vector<std::pair<std::string, BenchKeptFigure>> &benchKeptFigures()
 {
-    static std::map<std::string, BenchKeptFigure> kept;
+    static std::vector<std::pair<std::string, BenchKeptFigure>> kept;
     return kept;
 }
 
 inline void benchKeepFigure(const std::string &name, double measured, BenchTarget direction, double target = 0)
 {
-    benchKeptFigures()[name] = BenchKeptFigure{measured, direction, target};
+    const BenchKeptFigure figure{measured, direction, target};
+    for (auto &kept : benchKeptFigures()) {
+        if (kept.first == name) {
+            kept.second = figure;
+            return;
+        }
+    }
+    benchKeptFigures().emplace_back(name, figure);
 }
 
 inline void benchPrintKeptFigures()
