@@ -18,6 +18,8 @@ function(kyex_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+  # benchfigure.h: the one line format scripts/bench gathers.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/support)
   set_property(GLOBAL APPEND PROPERTY KYEX_BENCHMARKS ${name})
 endfunction()
 

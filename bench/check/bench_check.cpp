@@ -8,6 +8,7 @@
 // cancelled again; the presentation keeps only the changed slide for it.
 #include "check/controller/kcheckpptlauncher.h"
 #include "check/rules/kcheckpptelementbase.h"
+#include "benchfigure.h"
 #include "defaultscenario.h"
 #include "kaiyexservice/kaiyexservicecontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
@@ -30,8 +31,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 
 namespace {
+// The ratio of each deck size, set against each other at the end.
+std::map<int, double> &ratios()
+{
+    static std::map<int, double> r;
+    return r;
+}
 
 const QString kBody = QStringLiteral("The teams grew in every region this year and the products reached more people");
 
@@ -138,6 +146,7 @@ void BM_CheckRulesVsPlainLayout(benchmark::State &state)
     state.counters["plain_ms"] = plainMs / n;
     state.counters["ratio"] = plainMs > 0 ? rulesMs / plainMs : 0.0;
     state.counters["findings"] = findings / n;
+    ratios()[int(state.range(0))] = state.counters["ratio"];
 }
 BENCHMARK(BM_CheckRulesVsPlainLayout)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -162,7 +171,11 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("target: ratio flat (within 2x) from 50 to 800 slides\n");
+    // The rules grow linearly when the ratio stays flat: within 2x from 50
+    // to 800 slides.
+    const std::map<int, double> &r = ratios();
+    if (r.count(50) && r.count(800) && r.at(50) > 0)
+        benchFigure("check rules / plain layout, 800 slides against 50", r.at(800) / r.at(50), BenchTarget::AtMost, 2);
     KYexHostControl::reset();
     return 0;
 }

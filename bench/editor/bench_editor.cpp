@@ -6,6 +6,8 @@
 #include "editor/objects/ktextobjectinterfaces.h"
 #include "editor/plaintext/qplaintextdocumentlayout.h"
 
+#include "benchfigure.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -105,6 +107,8 @@ void BM_EditorLayoutVsQtPlainLayout(benchmark::State &state)
     state.counters["qt_ms"] = plainMs / n;
     state.counters["ratio"] = plainMs > 0 ? oursMs / plainMs : 0.0;
     state.counters["ratio_same_text"] = sameMs > 0 ? oursMs / sameMs : 0.0;
+    benchKeepFigure("editor layout / Qt plain-text layout", state.counters["ratio"], BenchTarget::None);
+    benchKeepFigure("editor layout / Qt plain-text layout of the same text", state.counters["ratio_same_text"], BenchTarget::None);
 }
 BENCHMARK(BM_EditorLayoutVsQtPlainLayout)->Unit(benchmark::kMillisecond);
 
@@ -118,5 +122,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    benchPrintKeptFigures();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "transport/http/kxrequestencrypt.h"
 
+#include "benchfigure.h"
 #include "emulatorcredentials.h"
 #include "vrx/ksettingsroot.h"
 #include "generationservice.h"
@@ -77,6 +78,8 @@ void BM_SlideStreamIn16KiBPieces(benchmark::State &state)
     state.counters["reference_ms"] = referenceMs / n;
     state.counters["ratio"] = referenceMs > 0 ? clientMs / referenceMs : 0.0;
     state.counters["target_ratio_below"] = 3;
+    benchKeepFigure("slide stream client / plain split and parse, " + std::to_string(results) + " results",
+                    state.counters["ratio"], BenchTarget::AtMost, 3);
 }
 BENCHMARK(BM_SlideStreamIn16KiBPieces)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 } // namespace
@@ -90,5 +93,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    benchPrintKeptFigures();
     return 0;
 }

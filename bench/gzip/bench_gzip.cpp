@@ -3,6 +3,8 @@
 // each and their ratio (gzipUncompress / zlib, 1.0 = as fast as plain zlib).
 #include "transport/shared/kyexgzip.h"
 
+#include "benchfigure.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -87,10 +89,19 @@ void BM_GzipUncompressVsZlib(benchmark::State &state)
     state.counters["ours_ns"] = oursNs / n;
     state.counters["zlib_ns"] = zlibNs / n;
     state.counters["ratio"] = zlibNs > 0 ? oursNs / zlibNs : 0.0;
+    benchKeepFigure("gzipUncompress / zlib inflate, " + std::to_string(state.range(0) >> 10) + " KiB", state.counters["ratio"],
+                    BenchTarget::None);
     state.SetBytesProcessed(int64_t(state.iterations()) * 2 * data.size());
 }
 BENCHMARK(BM_GzipUncompressVsZlib)->Arg(4 << 10)->Arg(256 << 10)->Arg(4 << 20)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    benchPrintKeptFigures();
+    return 0;
+}

@@ -7,6 +7,8 @@
 #include "generation/kgeneratepptcontrollerv2.h"
 #include "generation/koutlinestreamparser.h"
 
+#include "benchfigure.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -44,7 +46,7 @@ double whole(const QString &text)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void run(benchmark::State &state, const QString &text, int piece)
+void run(benchmark::State &state, const std::string &figure, const QString &text, int piece)
 {
     KGeneratePptControllerV2 controller(nullptr, nullptr, nullptr);
     controller.setInputTopic(QStringLiteral("基准"));
@@ -57,17 +59,18 @@ void run(benchmark::State &state, const QString &text, int piece)
     state.counters["streamed_ms"] = oursMs / n;
     state.counters["whole_ms"] = wholeMs / n;
     state.counters["ratio"] = wholeMs > 0 ? oursMs / wholeMs : 0.0;
+    benchKeepFigure(figure + ", " + std::to_string(state.range(0)) + "x", state.counters["ratio"], BenchTarget::None);
 }
 
 void BM_OutlinePagesIn8CharPieces(benchmark::State &state)
 {
-    run(state, outline(200 * int(state.range(0))), 8);
+    run(state, "streamed outline / whole split, pages in 8-character pieces", outline(200 * int(state.range(0))), 8);
 }
 BENCHMARK(BM_OutlinePagesIn8CharPieces)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_LongLineIn1CharPieces(benchmark::State &state)
 {
-    run(state, QStringLiteral("标题：长\n") + QString(50000 * int(state.range(0)), QLatin1Char('x')) + QLatin1Char('\n'), 1);
+    run(state, "streamed outline / whole split, long line in 1-character pieces", QStringLiteral("标题：长\n") + QString(50000 * int(state.range(0)), QLatin1Char('x')) + QLatin1Char('\n'), 1);
 }
 BENCHMARK(BM_LongLineIn1CharPieces)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 } // namespace
@@ -80,5 +83,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    benchPrintKeptFigures();
     return 0;
 }

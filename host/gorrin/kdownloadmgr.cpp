@@ -20,6 +20,8 @@ constexpr int kDefaultTransferTimeoutMs = 60000;
 // write takes: bounded, so a download holds little of its file in memory.
 constexpr qint64 kReadBufferSize = 1024 * 1024;
 constexpr int kWritePiece = 256 * 1024;
+// Qt's connections per host and access manager (HTTP/1.1).
+constexpr int kConnectionsPerManager = 6;
 
 struct Task
 {
@@ -32,6 +34,10 @@ struct Task
     bool cancelled = false;
     int writeError = 0;
     qint64 received = 0; // body bytes read
+    QUrl target;         // where the request goes (after routing)
+    QString routedHost;  // the "Host" header of a routed task
+    QString hostKey;     // scheme, host and port of the target
+    int manager = -1;    // the access manager of its transfer, -1 before it has one
 };
 
 struct Store
@@ -40,6 +46,7 @@ struct Store
     QHash<QString, QPair<int, int>> urlFailures; // url -> (error code, second code)
     bool loopbackOnly = false;
     int transferTimeoutMs = kDefaultTransferTimeoutMs;
+    int parallelPerHost = kDefaultParallelPerHost;
     QHash<QString, QUrl> routedHosts;
     vrx::standin::Recorder recorder;
     static Store &get()
@@ -56,6 +63,13 @@ QNetworkRequest::Priority requestPriority(int priority)
     if (priority <= 2)
         return QNetworkRequest::LowPriority;
     return QNetworkRequest::NormalPriority;
+}
+
+int parallelPerHost()
+{
+    Store &s = Store::get();
+    QMutexLocker lock(&s.mutex);
+    return s.parallelPerHost;
 }
 
 int transferTimeout()
@@ -76,7 +90,11 @@ const bool g_reset = [] {
 struct KDownloadMgrPrivate
 {
     KDownloadMgr *q = nullptr;
-    QNetworkAccessManager *manager = nullptr;
+    QList<QNetworkAccessManager *> managers;
+    // Transfers per host, and per host and access manager.
+    QHash<QString, int> transfers;
+    QHash<QPair<int, QString>, int> managerTransfers;
+    QList<TASKID> queued; // waiting for a transfer of their host, in start order
     QHash<TASKID, Task> tasks;
     TASKID nextId = 1;
     QByteArray piece; // reused by every write to a file
@@ -90,11 +108,14 @@ struct KDownloadMgrPrivate
             return;
         Task task = it.value();
         tasks.erase(it);
+        queued.removeAll(id);
         if (task.reply) {
             task.reply->disconnect(q);
             task.reply->deleteLater();
         }
         delete task.file;
+        if (task.manager >= 0)
+            endTransfer(task);
         Store::get().recorder.record(QStringLiteral("finished"), {id, error.errorCode});
         KMultiDownloadTasks *owner = task.owner.data();
         if (!owner)
@@ -235,24 +256,83 @@ struct KDownloadMgrPrivate
             finishLater(id, error);
             return;
         }
-        if (!manager)
-            manager = new QNetworkAccessManager(q);
-        QUrl target = url;
-        QString routedHost;
+        task.target = url;
         {
             Store &s = Store::get();
             QMutexLocker lock(&s.mutex);
             const auto routed = s.routedHosts.constFind(url.host());
             if (routed != s.routedHosts.constEnd()) {
-                routedHost = url.host();
-                target.setScheme(routed->scheme());
-                target.setHost(routed->host());
-                target.setPort(routed->port());
+                task.routedHost = url.host();
+                task.target.setScheme(routed->scheme());
+                task.target.setHost(routed->host());
+                task.target.setPort(routed->port());
             }
         }
-        QNetworkRequest request(target);
-        if (!routedHost.isEmpty())
-            request.setRawHeader("Host", routedHost.toUtf8());
+        task.hostKey = task.target.scheme().toLower() + QLatin1String("://") + task.target.host().toLower()
+            + QLatin1Char(':') + QString::number(task.target.port(task.target.scheme() == QLatin1String("https") ? 443 : 80));
+        if (transfers.value(task.hostKey) < parallelPerHost()) {
+            transfer(id);
+            return;
+        }
+        // After the waiting tasks of a higher or the same priority.
+        int at = queued.size();
+        while (at > 0 && tasks.value(queued.at(at - 1)).params.priority() < task.params.priority())
+            --at;
+        queued.insert(at, id);
+    }
+
+    // An access manager with a free connection for the host (a new one when
+    // every manager has its six).
+    int managerFor(const QString &hostKey)
+    {
+        for (int i = 0; i < managers.size(); ++i) {
+            if (managerTransfers.value(qMakePair(i, hostKey)) < kConnectionsPerManager)
+                return i;
+        }
+        managers.append(new QNetworkAccessManager(q));
+        return managers.size() - 1;
+    }
+
+    void endTransfer(const Task &task)
+    {
+        if (--transfers[task.hostKey] <= 0)
+            transfers.remove(task.hostKey);
+        const auto key = qMakePair(task.manager, task.hostKey);
+        if (--managerTransfers[key] <= 0)
+            managerTransfers.remove(key);
+        // The first waiting task of that host takes the place (later, from
+        // the event loop, as the reports of the one that ended go first).
+        const QString hostKey = task.hostKey;
+        QTimer::singleShot(0, q, [this, hostKey] { startQueued(hostKey); });
+    }
+
+    void startQueued(const QString &hostKey)
+    {
+        const int limit = parallelPerHost();
+        for (int i = 0; i < queued.size() && transfers.value(hostKey) < limit;) {
+            const TASKID id = queued.at(i);
+            if (tasks.value(id).hostKey != hostKey) {
+                ++i;
+                continue;
+            }
+            queued.removeAt(i);
+            transfer(id);
+        }
+    }
+
+    void transfer(TASKID id)
+    {
+        auto it = tasks.find(id);
+        if (it == tasks.end())
+            return;
+        Task &task = it.value();
+        task.manager = managerFor(task.hostKey);
+        ++transfers[task.hostKey];
+        ++managerTransfers[qMakePair(task.manager, task.hostKey)];
+        QNetworkAccessManager *manager = managers.at(task.manager);
+        QNetworkRequest request(task.target);
+        if (!task.routedHost.isEmpty())
+            request.setRawHeader("Host", task.routedHost.toUtf8());
         for (const auto &header : task.params.headers())
             request.setRawHeader(header.first.toUtf8(), header.second.toUtf8());
         request.setPriority(requestPriority(task.params.priority()));
@@ -340,6 +420,7 @@ bool KDownloadMgr::cancelTask(TASKID task, bool report)
     }
     if (it->file)
         it->file->cancelWriting();
+    d->queued.removeAll(task);
     KDownloadErrorInfo error;
     error.errorCode = kdownload::ErrorCancelled;
     error.errorMessage = QStringLiteral("cancelled");
@@ -433,6 +514,27 @@ void setTransferTimeout(int ms)
     s.transferTimeoutMs = ms > 0 ? ms : kDefaultTransferTimeoutMs;
 }
 
+void setParallelTransfersPerHost(int count)
+{
+    Store &s = Store::get();
+    QMutexLocker lock(&s.mutex);
+    s.parallelPerHost = count > 0 ? count : kDefaultParallelPerHost;
+}
+
+int transferCount()
+{
+    KDownloadMgrPrivate *d = KDownloadMgrPrivate::of(KDownloadMgr::defaultInstance());
+    int n = 0;
+    for (int count : qAsConst(d->transfers))
+        n += count;
+    return n;
+}
+
+int queuedCount()
+{
+    return KDownloadMgrPrivate::of(KDownloadMgr::defaultInstance())->queued.size();
+}
+
 int runningCount()
 {
     KDownloadMgrPrivate *d = KDownloadMgrPrivate::of(KDownloadMgr::defaultInstance());
@@ -450,10 +552,14 @@ void reset()
         s.urlFailures.clear();
         s.loopbackOnly = false;
         s.transferTimeoutMs = kDefaultTransferTimeoutMs;
+        s.parallelPerHost = kDefaultParallelPerHost;
         s.routedHosts.clear();
     }
     s.recorder.reset();
     KDownloadMgrPrivate *d = KDownloadMgrPrivate::of(KDownloadMgr::defaultInstance());
+    d->queued.clear();
+    d->transfers.clear();
+    d->managerTransfers.clear();
     const QList<TASKID> ids = d->tasks.keys();
     for (TASKID id : ids) {
         Task task = d->tasks.take(id);

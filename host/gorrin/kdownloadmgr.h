@@ -5,7 +5,11 @@
 // onError per task.
 //
 // Downloads run with Qt Network on the thread of the default manager (the
-// GUI thread). A task with a save path writes the file there (through a
+// GUI thread). As a download manager does, it runs several transfers to one
+// host at once (kDefaultParallelPerHost unless set), over as many access
+// managers as that takes (Qt opens at most six connections per host and
+// manager); tasks past that wait for a transfer of their host to end, the
+// highest priority first, then in the order started. A task with a save path writes the file there (through a
 // temporary file that is renamed into place only when the whole body
 // arrived, so a failed download leaves no partial file) and reports the path
 // with empty data; a task without a save path reports its bytes.
@@ -21,6 +25,8 @@
 #include <string>
 
 typedef quint64 TASKID;
+
+constexpr int kDefaultParallelPerHost = 12;
 
 namespace kdownload {
 // The operations of KDownloadParams::setOperation.

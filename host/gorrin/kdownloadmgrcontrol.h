@@ -22,6 +22,12 @@ void setLoopbackOnly(bool only);
 void setTransferTimeout(int ms);
 // Tasks running now (all multi-downloads).
 int runningCount();
+// Transfers to one host at once, for tasks started from now on
+// (kDefaultParallelPerHost until set, for 0 or less, and after reset).
+void setParallelTransfersPerHost(int count);
+// Transfers on the wire now, and tasks waiting for a transfer of their host.
+int transferCount();
+int queuedCount();
 // Clears failures and the record; running tasks are ended without a report.
 void reset();
 // Calls: "createTask" (url, savePath, operation, priority, enableSSL, tag as

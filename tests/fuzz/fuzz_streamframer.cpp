@@ -1,7 +1,8 @@
 // The stream framer of the HTTP client: the input is cut into pieces whose
 // sizes come from its first bytes; the events and the rest must give back
 // exactly the bytes fed, every event ends with its blank line and holds no
-// earlier one.
+// earlier one. A second framer with a largest event size gives the first
+// events of the first that fit, and none past the first that does not.
 #include "fuzzsupport.h"
 
 #include "transport/http/kxstreamframer.h"
@@ -15,12 +16,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray stream = kyexfuzz::bytes(data + 1 + sizesCount, size - 1 - sizesCount);
 
     KxStreamFramer framer;
+    KxStreamFramer capped;
+    constexpr int kCap = 64;
+    capped.setMaxEventSize(kCap);
+    QList<QByteArray> all;
+    QList<QByteArray> fitting;
     QByteArray joined;
     int offset = 0;
     size_t piece = 0;
     while (offset < stream.size()) {
         const int length = sizesCount ? std::max(1, int(sizes[piece++ % sizesCount])) : stream.size();
-        const QList<QByteArray> events = framer.append(stream.mid(offset, length));
+        const QByteArray piece = stream.mid(offset, length);
+        const QList<QByteArray> events = framer.append(piece);
+        all += events;
+        fitting += capped.append(piece);
         offset += length;
         for (const QByteArray &event : events) {
             kyexfuzz::check(event.endsWith("\n\n"), "an event ends with a blank line");
@@ -29,6 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         kyexfuzz::check(!framer.rest().contains("\n\n"), "the rest holds no whole event");
     }
+    for (const QByteArray &event : fitting)
+        kyexfuzz::check(event.size() <= kCap, "a capped event fits the cap");
+    kyexfuzz::check(fitting == all.mid(0, fitting.size()), "the capped events are the first events");
+    if (capped.overflowed())
+        kyexfuzz::check(capped.isEmpty(), "an overflowed framer holds nothing");
+    else
+        kyexfuzz::check(fitting == all, "a framer that never overflowed gives every event");
     joined += framer.takeRest();
     kyexfuzz::check(joined == stream, "events and rest give back the stream");
     kyexfuzz::check(framer.isEmpty(), "takeRest empties the framer");

@@ -2,6 +2,7 @@
 
 #include "transport/files/kyexox5uploader.h"
 #include "transport/http/kxaiserverconfig.h"
+#include "transport/http/kxfailednetworkreply.h"
 #include "transport/http/kxhttphost.h"
 #include "transport/http/kxrequestsign.h"
 #include "transport/shared/kyexbaselog.h"
@@ -17,6 +18,8 @@
 #include <QNetworkReply>
 #include <QTimer>
 #include <QUrl>
+
+#include <limits>
 
 namespace {
 const QString kUploadPath = QStringLiteral("/api/v1/upload");
@@ -156,6 +159,11 @@ void KFileUploader::sendRequest(KFileUploadRequest request)
     for (auto it = request.headers.constBegin(); it != request.headers.constEnd(); ++it)
         r.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     QNetworkReply *reply = m_networkManager->sendCustomRequest(r, request.method.toUpper().toLatin1(), request.body);
+    // The replies are small JSON objects: one past the limit is not read.
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
+        if (kxReplyTooLarge(reply, received, kMaxReplySize))
+            reply->abort();
+    });
     ++request.sendCount;
     m_pendingRequests.insert(reply, request);
 }
@@ -190,6 +198,14 @@ void KFileUploader::finishUpload(const QString &fileId)
     sendRequest(request);
 }
 
+int KFileUploader::partSize(double asked) const
+{
+    const qint64 left = qBound<qint64>(0, QFileInfo(m_part.filePath).size() - m_part.offset, std::numeric_limits<int>::max());
+    if (!(asked > 0)) // also a value that is not a number
+        return 0;
+    return asked < double(left) ? int(asked) : int(left);
+}
+
 int KFileUploader::replyCode(const QJsonObject &object)
 {
     if (!object.contains(QStringLiteral("code")) || !object.contains(QStringLiteral("msg"))
@@ -221,7 +237,12 @@ bool KFileUploader::readReply(QNetworkReply *reply, QJsonObject *data, const QSt
 {
     if (m_finished)
         return false;
-    const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
+    const QByteArray body = reply->readAll();
+    if (kxReplyTooLarge(reply, body.size(), kMaxReplySize)) {
+        fail(2);
+        return false;
+    }
+    const QJsonObject object = QJsonDocument::fromJson(body).object();
     const int code = replyCode(object);
     if (code != 0) {
         fail(code);
@@ -245,7 +266,8 @@ void KFileUploader::onStartUpload(QNetworkReply *reply)
                     QStringLiteral("nextsize"), QStringLiteral("nextsleep")}))
         return;
     m_part.fileId = data.value(QStringLiteral("file_id")).toString();
-    m_part.nextSize = data.value(QStringLiteral("nextsize")).toInt();
+    m_part.offset = 0;
+    m_part.nextSize = partSize(data.value(QStringLiteral("nextsize")).toDouble());
     m_part.nextPart = data.value(QStringLiteral("nextpart")).toInt();
     m_part.nextSleep = data.value(QStringLiteral("nextsleep")).toInt();
     readPart(m_part);
@@ -266,7 +288,7 @@ void KFileUploader::onUpload(QNetworkReply *reply)
     }
     m_part.nextPart = nextPart;
     m_part.offset += m_part.nextSize;
-    m_part.nextSize = nextSize;
+    m_part.nextSize = partSize(data.value(QStringLiteral("nextsize")).toDouble());
     m_part.nextSleep = data.value(QStringLiteral("nextsleep")).toInt();
     readPart(m_part);
 }

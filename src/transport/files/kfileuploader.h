@@ -5,7 +5,10 @@
 // "ZEP:<access id>:<signature>" Authorization over the body's Content-MD5,
 // and then by the host account's authorisation provider. The parts are read
 // on the host's thread pool by KReadBinaryDataTask and handed back to the GUI
-// thread; one part is read only after the previous one was answered.
+// thread; one part is read only after the previous one was answered. A part
+// size from a reply is clamped to the bytes left in the file, so that a reply
+// cannot make the uploader reserve more memory than the file holds; a reply
+// body past kMaxReplySize fails the upload with code 2.
 //
 // sigUploadFaild codes: 1 a part was not read from the file; 2 a request
 // failed (network error, or it could not be signed); 3 a reply without
@@ -95,6 +98,7 @@ public:
     static QMap<QString, QString> buildHeaders();
 
     KFileUploadPart part() const { return m_part; }
+    static constexpr qint64 kMaxReplySize = 1 << 20;
     int pendingCount() const { return m_pendingRequests.size(); }
 
 signals:
@@ -110,6 +114,9 @@ public slots:
 private:
     bool readReply(QNetworkReply *reply, QJsonObject *data, const QStringList &required);
     void fail(int code);
+    // The part size a reply asks for, at most the bytes left in the file
+    // from the part's offset (0 when nothing is left).
+    int partSize(double asked) const;
 
     QNetworkAccessManager *m_networkManager;
     QMap<QNetworkReply *, KFileUploadRequest> m_pendingRequests;

@@ -11,7 +11,6 @@
 
 #include <openssl/evp.h>
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -19,6 +18,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 const QString kFileApiPath = QStringLiteral("/office/v5/ai/ext/file");
@@ -208,12 +208,20 @@ QString Ox5UploadTask::calculateMD5(const QString &path)
         logError(QStringLiteral("calculateMD5"), QStringLiteral("Failed to open file: %1").arg(file.errorString()));
         return QString();
     }
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    if (!hash.addData(&file)) {
+    // OpenSSL's digest over large reads: the key of a large file is on the
+    // way of its upload, and Qt's own MD5 takes about half as long again.
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    bool ok = md && EVP_DigestInit_ex(md.get(), EVP_md5(), nullptr) == 1;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (qint64 n = 0; ok && (n = file.read(block.data(), block.size())) != 0;)
+        ok = n > 0 && EVP_DigestUpdate(md.get(), block.constData(), size_t(n)) == 1;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestSize = 0;
+    if (!ok || EVP_DigestFinal_ex(md.get(), digest, &digestSize) != 1) {
         logError(QStringLiteral("calculateMD5"), QStringLiteral("Failed to open file: %1").arg(file.errorString()));
         return QString();
     }
-    return QString::fromLatin1(hash.result().toHex());
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(digestSize)).toHex());
 }
 
 void Ox5UploadTask::release()

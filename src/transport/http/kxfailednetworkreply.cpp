@@ -31,9 +31,20 @@ qint64 KxFailedNetworkReply::readData(char *, qint64)
 
 KxFailedNetworkReply *KxFailedNetworkReply::cutShort(QNetworkReply *original, QObject *parent)
 {
-    auto *reply = new KxFailedNetworkReply(original->request(), original->operation(),
-                                           QNetworkReply::RemoteHostClosedError,
-                                           tr("The connection closed before the whole reply arrived."), parent);
+    return standIn(original, QNetworkReply::RemoteHostClosedError,
+                   tr("The connection closed before the whole reply arrived."), parent);
+}
+
+KxFailedNetworkReply *KxFailedNetworkReply::tooLarge(QNetworkReply *original, QObject *parent)
+{
+    return standIn(original, QNetworkReply::UnknownContentError, tr("The reply is larger than this client accepts."),
+                   parent);
+}
+
+KxFailedNetworkReply *KxFailedNetworkReply::standIn(QNetworkReply *original, NetworkError error, const QString &text,
+                                                    QObject *parent)
+{
+    auto *reply = new KxFailedNetworkReply(original->request(), original->operation(), error, text, parent);
     reply->setUrl(original->url());
     for (const QNetworkReply::RawHeaderPair &header : original->rawHeaderPairs())
         reply->setRawHeader(header.first, header.second);
@@ -42,6 +53,17 @@ KxFailedNetworkReply *KxFailedNetworkReply::cutShort(QNetworkReply *original, QO
         reply->setAttribute(attribute, original->attribute(attribute));
     }
     return reply;
+}
+
+bool kxReplyTooLarge(const QNetworkReply *reply, qint64 receivedBytes, qint64 maxBytes)
+{
+    if (maxBytes <= 0 || !reply)
+        return false;
+    if (receivedBytes > maxBytes)
+        return true;
+    bool ok = false;
+    const qint64 announced = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    return ok && announced > maxBytes;
 }
 
 bool kxReplyCutShort(const QNetworkReply *reply, qint64 receivedBytes)

@@ -18,10 +18,21 @@ public:
     // although its body came short (see kxReplyCutShort): the original's
     // request, HTTP status and headers, with RemoteHostClosedError.
     static KxFailedNetworkReply *cutShort(QNetworkReply *original, QObject *parent);
+    // The same for a reply ended because its body (or one streamed event)
+    // grew past what the client accepts: UnknownContentError.
+    static KxFailedNetworkReply *tooLarge(QNetworkReply *original, QObject *parent);
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
+
+private:
+    static KxFailedNetworkReply *standIn(QNetworkReply *original, NetworkError error, const QString &text,
+                                         QObject *parent);
 };
+
+// Whether a reply's body is past maxBytes (0: no limit), by the bytes
+// received so far or by the length the reply announces.
+bool kxReplyTooLarge(const QNetworkReply *reply, qint64 receivedBytes, qint64 maxBytes);
 
 // Whether a reply that finished without an error brought fewer body bytes
 // than its "Content-Length" announced: Qt 5 may take a connection closed in

@@ -73,6 +73,16 @@ void KxYexAigcNetwork::setTransferTimeout(int ms)
     m_transferTimeoutMs = ms > 0 ? ms : 60000;
 }
 
+void KxYexAigcNetwork::setMaxReplySize(qint64 bytes)
+{
+    m_maxReplySize = bytes > 0 ? bytes : kDefaultMaxReplySize;
+}
+
+void KxYexAigcNetwork::setMaxEventSize(qint64 bytes)
+{
+    m_maxEventSize = bytes > 0 ? bytes : kDefaultMaxEventSize;
+}
+
 void KxYexAigcNetwork::prepare(QNetworkRequest &request) const
 {
     request.setTransferTimeout(m_transferTimeoutMs);
@@ -156,7 +166,26 @@ QNetworkReply *KxYexAigcNetwork::failedReply(const QNetworkRequest &request, con
 
 void KxYexAigcNetwork::track(QNetworkReply *reply, ReplyRecord record)
 {
+    record.framer.setMaxEventSize(m_maxEventSize);
+    if (!record.stream && !qobject_cast<KxFailedNetworkReply *>(reply)) {
+        // A whole body is held until the end: it may not grow past the limit.
+        connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
+            if (kxReplyTooLarge(reply, received, m_maxReplySize))
+                endTooLarge(reply);
+        });
+    }
     m_replies.insert(reply, std::move(record));
+}
+
+void KxYexAigcNetwork::endTooLarge(QNetworkReply *reply)
+{
+    auto it = m_replies.find(reply);
+    if (it == m_replies.end() || it->tooLarge)
+        return;
+    it->tooLarge = true;
+    networkLogInfo(QStringLiteral("KxYexAigcNetwork"),
+                   QStringLiteral("request %1 ended: its reply is past the size this client accepts").arg(it->requestId));
+    abortReply(reply);
 }
 
 void KxYexAigcNetwork::startNextPending()
@@ -363,6 +392,7 @@ void KxYexAigcNetwork::onReadyRead()
     const QByteArray raw = reply->readAll();
     it->received += raw.size();
     const QList<QByteArray> events = it->framer.append(decryptResponseV7(raw));
+    const bool overflowed = it->framer.overflowed();
     const QPointer<QObject> receiver = it->receiver;
     const QString slot = it->slotName;
     const QString requestId = it->requestId;
@@ -375,6 +405,8 @@ void KxYexAigcNetwork::onReadyRead()
             networkLogInfo(QStringLiteral("KxYexAigcNetwork::onReadyRead"), QString::fromUtf8(event));
         deliverBytes(reply, receiver, slot, requestId, event);
     }
+    if (overflowed)
+        endTooLarge(reply);
 }
 
 void KxYexAigcNetwork::onRequestFinished(QNetworkReply *reply)
@@ -388,17 +420,30 @@ void KxYexAigcNetwork::onRequestFinished(QNetworkReply *reply)
     const QByteArray raw = reply->readAll();
     ReplyRecord record = std::move(it.value());
     m_replies.erase(it);
+    // The last bytes may come with the end, past any progress report.
+    if (!record.stream && kxReplyTooLarge(reply, raw.size(), m_maxReplySize))
+        record.tooLarge = true;
     // A body that came short of its announced length is a failure, whatever
-    // Qt made of the close: the receiver sees a stand-in with the error.
-    KxFailedNetworkReply *cut = kxReplyCutShort(reply, record.received + raw.size())
-                                    ? KxFailedNetworkReply::cutShort(reply, this) : nullptr;
+    // Qt made of the close: the receiver sees a stand-in with the error. So
+    // is one ended for its size, or a stream whose last bytes make an event
+    // past the limit.
+    const bool shortBody = !record.tooLarge && kxReplyCutShort(reply, record.received + raw.size());
+    QByteArray data = record.tooLarge || shortBody ? QByteArray() : decryptResponseV7(raw);
+    QList<QByteArray> tail; // a stream's last events
+    if (record.stream && !record.tooLarge && !shortBody && reply->error() == QNetworkReply::NoError) {
+        tail = record.framer.append(data);
+        record.tooLarge = record.framer.overflowed();
+    }
+    KxFailedNetworkReply *cut = record.tooLarge ? KxFailedNetworkReply::tooLarge(reply, this)
+        : shortBody                             ? KxFailedNetworkReply::cutShort(reply, this)
+                                                : nullptr;
     QNetworkReply *shown = reply;
     if (cut) {
         shown = cut;
+        data.clear();
         if (!record.requestId.isEmpty())
             m_requestIds.insert(record.requestId, cut);
     }
-    const QByteArray data = cut ? QByteArray() : decryptResponseV7(raw);
     const QNetworkReply::NetworkError error = shown->error();
 
     if (record.receiver) {
@@ -412,7 +457,6 @@ void KxYexAigcNetwork::onRequestFinished(QNetworkReply *reply)
                         object);
         } else if (record.stream) {
             if (error == QNetworkReply::NoError) {
-                QList<QByteArray> tail = record.framer.append(data);
                 const QByteArray rest = record.framer.takeRest();
                 if (!rest.trimmed().isEmpty())
                     tail.append(rest);

@@ -26,6 +26,12 @@
 // generic requests, replyOf(requestId)) gives the reply, so the receiver can
 // tell an end from a failure by its error() and read its status and headers.
 //
+// A reply body longer than maxReplySize(), or a streamed event longer than
+// maxEventSize(), ends the request as failed (UnknownContentError on the
+// reply the receiver reads; a stream gets its events up to there and then
+// its one call with empty data), so that a peer cannot make the client hold
+// any amount of memory.
+//
 // A request that cannot be sent or signed (no authorisation provider, missing
 // signing credentials) is answered like a failed reply (AuthenticationRequiredError),
 // after the call that made it has returned. Every request has a transfer
@@ -104,6 +110,15 @@ public:
     // The transfer time-out of every request (milliseconds without any data).
     int transferTimeout() const { return m_transferTimeoutMs; }
     void setTransferTimeout(int ms);
+    // The largest whole reply body and the largest streamed event, in bytes
+    // (a value below 1 restores the default).
+    qint64 maxReplySize() const { return m_maxReplySize; }
+    void setMaxReplySize(qint64 bytes);
+    qint64 maxEventSize() const { return m_maxEventSize; }
+    void setMaxEventSize(qint64 bytes);
+
+    static constexpr qint64 kDefaultMaxReplySize = 256ll << 20;
+    static constexpr qint64 kDefaultMaxEventSize = 16ll << 20;
 
 private slots:
     void onRequestFinished(QNetworkReply *reply);
@@ -120,6 +135,7 @@ private:
         QString requestId;
         KxStreamFramer framer;
         qint64 received = 0; // body bytes read so far (as sent)
+        bool tooLarge = false; // ended for a body or event past the limit
     };
     struct PendingRequest
     {
@@ -149,6 +165,7 @@ private:
     void deliverJson(QNetworkReply *reply, const QPointer<QObject> &receiver, const QString &slot,
                      QNetworkReply::NetworkError error, const QJsonObject &object);
     void abortReply(QNetworkReply *reply);
+    void endTooLarge(QNetworkReply *reply);
 
     QPointer<QNetworkAccessManager> m_accessManager;
     QMap<QNetworkReply *, ReplyRecord> m_replies;
@@ -156,6 +173,8 @@ private:
     QList<PendingRequest> m_pending;
     int m_maxConcurrent = 8;
     int m_transferTimeoutMs = 60000;
+    qint64 m_maxReplySize = kDefaultMaxReplySize;
+    qint64 m_maxEventSize = kDefaultMaxEventSize;
     QNetworkReply *m_delivering = nullptr;
 };
 

@@ -31,6 +31,11 @@ void KxYexServerAigcNetwork::setTransferTimeout(int ms)
     m_transferTimeoutMs = ms > 0 ? ms : 60000;
 }
 
+void KxYexServerAigcNetwork::setMaxReplySize(qint64 bytes)
+{
+    m_maxReplySize = bytes > 0 ? bytes : kDefaultMaxReplySize;
+}
+
 QString KxYexServerAigcNetwork::newRequestId()
 {
     const QString uuid = QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::Id128)).toLower();
@@ -77,7 +82,7 @@ void KxYexServerAigcNetwork::doRequest(const QString &requestId, const QString &
     for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toString().toUtf8());
     const QString verb = method.toUpper();
-    ReplyRecord record{receiver, slotName, requestId};
+    ReplyRecord record{receiver, slotName, requestId, false};
 
     if (sign && !kxhttphost::signWithAuthProvider(request, verb, QUrl(url))) {
         KxLoggerLite::writeInfo(QStringLiteral("kyexnavimobase"),
@@ -97,6 +102,14 @@ void KxYexServerAigcNetwork::doRequest(const QString &requestId, const QString &
     QNetworkReply *reply = kxhttpverb::send(m_accessManager, verb, request, data);
     for (auto it = replyProperties.constBegin(); it != replyProperties.constEnd(); ++it)
         reply->setProperty(it.key().toUtf8().constData(), it.value().toString());
+    // The body is held until the end: it may not grow past the limit.
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
+        auto found = m_replies.find(reply);
+        if (found == m_replies.end() || found->tooLarge || !kxReplyTooLarge(reply, received, m_maxReplySize))
+            return;
+        found->tooLarge = true;
+        reply->abort();
+    });
     m_replies.insert(reply, record);
     m_requestIds.insert(requestId, reply);
 }
@@ -123,11 +136,16 @@ void KxYexServerAigcNetwork::onRequestFinished(QNetworkReply *reply)
         return;
     }
     const QByteArray data = reply->readAll();
-    const ReplyRecord record = it.value();
+    ReplyRecord record = it.value();
     m_replies.erase(it);
+    // The last bytes may come with the end, past any progress report.
+    record.tooLarge = record.tooLarge || kxReplyTooLarge(reply, data.size(), m_maxReplySize);
     // A body that came short of its announced length is a failure, whatever
     // Qt made of the close: the receiver reads the error of a stand-in.
-    KxFailedNetworkReply *cut = kxReplyCutShort(reply, data.size()) ? KxFailedNetworkReply::cutShort(reply, this) : nullptr;
+    // So is one ended for its size.
+    KxFailedNetworkReply *cut = record.tooLarge                    ? KxFailedNetworkReply::tooLarge(reply, this)
+        : kxReplyCutShort(reply, data.size()) ? KxFailedNetworkReply::cutShort(reply, this)
+                                              : nullptr;
     if (cut)
         m_requestIds.insert(record.requestId, cut);
     if (record.receiver && !record.slotName.isEmpty()) {

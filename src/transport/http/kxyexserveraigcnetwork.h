@@ -6,7 +6,9 @@
 // error; the receiver reads the error and headers through replyOf(requestId)
 // during that call. A request that cannot be signed is answered like a failed
 // reply (AuthenticationRequiredError). Every request has a transfer time-out;
-// finished replies are freed after their delivery call.
+// finished replies are freed after their delivery call. A reply body past
+// maxReplySize() ends the request: the receiver gets empty data and reads
+// UnknownContentError.
 #include <QList>
 #include <QMap>
 #include <QNetworkReply>
@@ -37,6 +39,10 @@ public:
     int pendingCount() const { return m_pending.size(); }
     int transferTimeout() const { return m_transferTimeoutMs; }
     void setTransferTimeout(int ms);
+    // The largest reply body in bytes (a value below 1 restores the default).
+    qint64 maxReplySize() const { return m_maxReplySize; }
+    void setMaxReplySize(qint64 bytes);
+    static constexpr qint64 kDefaultMaxReplySize = 256ll << 20;
 
 public slots:
     void doRequest(const QString &requestId, const QString &method, const QString &url,
@@ -54,6 +60,7 @@ private:
         QPointer<QObject> receiver;
         QString slotName;
         QString requestId;
+        bool tooLarge = false; // ended for a body past the limit
     };
     struct PendingRequest
     {
@@ -74,5 +81,6 @@ private:
     QList<PendingRequest> m_pending;
     const int m_maxConcurrent = 10;
     int m_transferTimeoutMs = 60000;
+    qint64 m_maxReplySize = kDefaultMaxReplySize;
     QString m_idTag;
 };

@@ -15,6 +15,9 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 class DownloadMgrTest : public ::testing::Test
 {
@@ -170,4 +173,63 @@ TEST_F(DownloadMgrTest, FileDownloadsAndErrorsCarryTheSecondCodeAndTheAddress)
         EXPECT_EQ(info.httpStatus, isInjected ? 5 : 404);
         EXPECT_EQ(info.url, url(isInjected ? "cut.bin" : "gone.bin"));
     }
+}
+
+// As a download manager does, the stand-in runs more transfers to one host at
+// once than one access manager's six connections; the route answers only
+// once all of them have arrived (or after its deadline), so every one of them
+// was on the wire at the same time.
+TEST_F(DownloadMgrTest, TransfersToOneHostRunInParallelAndTheRestWait)
+{
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        int count = 0;
+        int inFlight = 0;
+        int mostInFlight = 0;
+    };
+    auto gate = std::make_shared<Gate>();
+    const int parallel = kDefaultParallelPerHost;
+    emu.on("GET", "/gate", [gate, parallel](const kyextest::EmulatorRequest &) {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        ++gate->count;
+        gate->mostInFlight = std::max(gate->mostInFlight, ++gate->inFlight);
+        gate->arrived.notify_all();
+        gate->arrived.wait_for(lock, std::chrono::seconds(5), [&] { return gate->count >= parallel; });
+        --gate->inFlight;
+        return kyextest::EmulatorReply::text("ok");
+    });
+    const int total = parallel + 2;
+    for (int i = 0; i < total; ++i)
+        tasks.append(task(emu.url("/gate").toString() + "?n=" + QString::number(i)));
+    tasks.run();
+    EXPECT_EQ(kdownloadmgr::control::transferCount(), parallel);
+    EXPECT_EQ(kdownloadmgr::control::queuedCount(), 2);
+    ASSERT_TRUE(kyextest::waitFor([&] { return ok.size() + errors.size() == total; }, 20000));
+    EXPECT_EQ(ok.size(), total);
+    std::lock_guard<std::mutex> lock(gate->mutex);
+    EXPECT_EQ(gate->mostInFlight, parallel);
+    EXPECT_EQ(kdownloadmgr::control::transferCount(), 0);
+}
+
+// A waiting task of a higher priority goes before those that waited longer.
+TEST_F(DownloadMgrTest, WaitingTasksStartByPriorityThenInOrder)
+{
+    kdownloadmgr::control::setParallelTransfersPerHost(1);
+    emu.onReply("GET", "/one", kyextest::EmulatorReply::text("x"));
+    const QList<int> priorities{3, 3, 1, 5, 3};
+    for (int i = 0; i < priorities.size(); ++i) {
+        KDownloadParams p;
+        p.setUrl(emu.url("/one").toString() + "?n=" + QString::number(i));
+        p.setOperation(kdownload::OperationHttpGet);
+        p.setPriority(priorities.at(i));
+        tasks.append(KDownloadMgr::defaultInstance()->createTask(p));
+    }
+    tasks.run();
+    ASSERT_TRUE(kyextest::waitFor([&] { return ok.size() == priorities.size(); }));
+    QStringList order;
+    for (const kyextest::EmulatorRequest &r : emu.requests("/one"))
+        order << r.queryValue("n");
+    EXPECT_EQ(order, (QStringList{"0", "3", "1", "4", "2"}));
 }

@@ -170,3 +170,36 @@ TEST_F(FileUploaderTest, MissingFileOrCredentialsFailWithoutARequest)
     EXPECT_EQ(failed->first().first().toInt(), 2);
     EXPECT_EQ(emu().requestCount(), 0);
 }
+
+// A reply may ask for any part size: the uploader reads no more than the file
+// has left, so that 2 GB asked for a 5-byte file sends the 5 bytes.
+TEST_F(FileUploaderTest, APartSizePastTheFileIsClampedToTheBytesLeft)
+{
+    auto reply = [](const QJsonObject &data) {
+        return EmulatorReply::json(QJsonObject{{"code", 0}, {"msg", ""}, {"data", data}});
+    };
+    emu().onReply("POST", "/api/v1/upload",
+                  reply({{"file_id", "big"}, {"size", 5}, {"nextpart", 1}, {"nextsize", 2000000000.0}, {"nextsleep", 0}}));
+    emu().onReply("POST", "/api/v1/upload/big", reply({{"size", 5}, {"nextpart", 0}, {"nextsize", 0}, {"nextsleep", 0}}));
+    emu().onReply("PUT", "/api/v1/upload/big", reply({{"file_id", "big"}, {"file_url", "U"}}));
+    const QString path = filetest::writeFile("five.bin", 5);
+    auto up = make(path);
+    up->startUpload();
+    ASSERT_TRUE(answered());
+    ASSERT_EQ(failed->size(), 0);
+    ASSERT_EQ(ok->size(), 1);
+    const QList<EmulatorRequest> sent = partRequests();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().body, filetest::fileBytes(path));
+}
+
+TEST_F(FileUploaderTest, AReplyPastTheLimitFailsTheUpload)
+{
+    emu().onReply("POST", "/api/v1/upload",
+                  EmulatorReply::raw(QByteArray(KFileUploader::kMaxReplySize + 1024, ' ') + "{}", "application/json"));
+    auto up = make(filetest::writeFile("limit.bin", 5));
+    up->startUpload();
+    ASSERT_TRUE(answered());
+    ASSERT_EQ(failed->size(), 1);
+    EXPECT_EQ(failed->first().first().toInt(), 2);
+}

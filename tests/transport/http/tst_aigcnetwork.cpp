@@ -171,6 +171,40 @@ TEST_F(AigcNetworkTest, StreamCutMidEventDeliversOneError)
     EXPECT_NE(receiver.calls[2].error, QNetworkReply::NoError);
 }
 
+// A peer cannot make the client hold any amount of memory: a whole body past
+// the client's limit, or one streamed event past it, fails the request; a
+// stream gets the events before it and then its one error.
+TEST_F(AigcNetworkTest, BodiesAndStreamEventsPastTheLimitFail)
+{
+    net()->setMaxReplySize(4096);
+    net()->setMaxEventSize(4096);
+    emu.onReply("POST", "/small", EmulatorReply::raw(QByteArray(4096, 's'), "text/plain"));
+    emu.onReply("POST", "/large", EmulatorReply::raw(QByteArray(64 * 1024, 'l'), "text/plain"));
+    const QByteArray big = "data: " + QByteArray(64 * 1024, 'e');
+    emu.onStream("POST", "/stream", {"data: 1", big, "data: 3"}, 20);
+    emu.onStream("POST", "/last", {"data: 1", big}, 20, true);
+    const QString small = net()->request("POST", emu.url("/small").toString(), {}, "{}", &receiver, "onBytes");
+    const QString large = net()->request("POST", emu.url("/large").toString(), {}, "{}", &receiver, "onBytes");
+    const QString stream = net()->request("POST", emu.url("/stream").toString(), {}, "{}", &receiver, "onBytes", {}, false, true);
+    const QString last = net()->request("POST", emu.url("/last").toString(), {}, "{}", &receiver, "onBytes", {}, false, true);
+    ASSERT_TRUE(kyextest::waitFor([&] { return net()->runningCount() == 0 && receiver.calls.size() >= 6; }));
+    QMap<QString, QList<HttpDelivery>> byId;
+    for (const HttpDelivery &d : receiver.calls)
+        byId[d.requestId].append(d);
+    net()->setMaxReplySize(0);
+    net()->setMaxEventSize(0);
+    ASSERT_EQ(byId[small].size(), 1);
+    EXPECT_EQ(byId[small][0].data, QByteArray(4096, 's'));
+    ASSERT_EQ(byId[large].size(), 1);
+    EXPECT_TRUE(byId[large][0].data.isEmpty());
+    EXPECT_EQ(byId[large][0].error, QNetworkReply::UnknownContentError);
+    for (const QString &id : {stream, last}) {
+        ASSERT_EQ(eventsOf(byId[id]), (QList<QByteArray>{"data: 1\n\n", ""})) << id.toStdString();
+        EXPECT_EQ(byId[id][1].error, QNetworkReply::UnknownContentError);
+    }
+    EXPECT_EQ(net()->maxReplySize(), KxYexAigcNetwork::kDefaultMaxReplySize);
+}
+
 TEST_F(AigcNetworkTest, LimitQueuesAndStartsOnePerFinishedReply)
 {
     const int limit = net()->maxConcurrent();

@@ -94,3 +94,21 @@ TEST_F(ServerNetworkTest, StalledRequestTimesOut)
     ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() == 1; }, 20000));
     EXPECT_NE(receiver.calls[0].error, QNetworkReply::NoError);
 }
+
+TEST_F(ServerNetworkTest, ABodyPastTheLimitFailsTheRequest)
+{
+    client.setMaxReplySize(4096);
+    emu.onReply("GET", "/small", EmulatorReply::text(QByteArray(4096, 's')));
+    emu.onReply("GET", "/large", EmulatorReply::text(QByteArray(64 * 1024, 'l')));
+    const QString small = client.request("GET", emu.url("/small").toString(), {}, {}, &receiver, "onBytes");
+    const QString large = client.request("GET", emu.url("/large").toString(), {}, {}, &receiver, "onBytes");
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() == 2; }));
+    QMap<QString, HttpDelivery> byId;
+    for (const HttpDelivery &d : receiver.calls)
+        byId.insert(d.requestId, d);
+    EXPECT_EQ(byId[small].data, QByteArray(4096, 's'));
+    EXPECT_EQ(byId[small].error, QNetworkReply::NoError);
+    EXPECT_TRUE(byId[large].data.isEmpty());
+    EXPECT_EQ(byId[large].error, QNetworkReply::UnknownContentError);
+    EXPECT_TRUE(kyextest::waitFor([&] { return client.runningCount() == 0; }));
+}

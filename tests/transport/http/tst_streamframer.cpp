@@ -26,3 +26,38 @@ TEST(StreamFramer, TakeRestEmpties)
     EXPECT_TRUE(framer.isEmpty());
     EXPECT_EQ(framer.append("\nb\n\n"), QList<QByteArray>{"\nb\n\n"});
 }
+
+// An event past the largest size, whole or still open, stops the framer: the
+// events before it are given, nothing after it, and the bytes held go.
+TEST(StreamFramer, AnEventPastTheLargestSizeStopsTheFramer)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QByteArray> pieces;
+        QList<QByteArray> events;
+        bool overflowed;
+    };
+    const QByteArray big(20, 'x');
+    const QList<Case> cases{
+        {"fits", {"a\n\n", QByteArray(8, 'b') + "\n\n"}, {"a\n\n", QByteArray(8, 'b') + "\n\n"}, false},
+        {"whole in one piece", {"a\n\n" + big + "\n\nc\n\n"}, {"a\n\n"}, true},
+        {"open across pieces", {"a\n\nxxxxxx", "xxxxxx", "\n\nc\n\n"}, {"a\n\n"}, true},
+        {"ends in the next piece", {"xxxxxxxx", "x\n\nc\n\n"}, {}, true},
+        {"open at the end", {"a\n\n", big}, {"a\n\n"}, true},
+    };
+    for (const Case &c : cases) {
+        KxStreamFramer framer;
+        framer.setMaxEventSize(10);
+        QList<QByteArray> events;
+        for (const QByteArray &piece : c.pieces)
+            events += framer.append(piece);
+        events += framer.append("d\n\n");
+        if (!c.overflowed)
+            events.removeLast();
+        EXPECT_EQ(events, c.events) << c.name;
+        EXPECT_EQ(framer.overflowed(), c.overflowed) << c.name;
+        if (c.overflowed)
+            EXPECT_TRUE(framer.isEmpty()) << c.name;
+    }
+}
