@@ -8,6 +8,7 @@
 #include <QVector>
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
@@ -120,6 +121,9 @@ public:
     int columnCount() const { return m_columns; }
     // Vertical space below the element added last.
     void addSpacing(int space);
+    // Where the pointer is for the model, when it moved without the views
+    // seeing it (a popup over them closed, say).
+    void setModelMousePoint(const QPoint &point) { m_mousePoint = point; }
 
     virtual bool prepareItems() { return true; }
     virtual void hoverIndex(int index);
@@ -127,6 +131,7 @@ public:
 
     // -- stand-in observation (not host API) --
     bool isSearchState() const { return m_searchState; }
+    QPoint modelMousePoint() const { return m_mousePoint; }
 
 signals:
     void elementAdded(int index);
@@ -146,6 +151,7 @@ private:
     int m_current = -1;
     bool m_dirty = false;
     int m_columns = 1;
+    QPoint m_mousePoint;
 };
 
 // How a view shows its model (the host's view kinds and flags).

@@ -53,6 +53,8 @@ public:
     QObject *getPluginInstanceObject(const QString &name) const;
     void registerPluginInstanceObject(const QString &name, QObject *object);
     void unregisterPluginInstanceObject(const QString &name);
+    // The same, under the other spelling the host's headers carry.
+    void unRegisterPluginInstanceObject(const QString &name) { unregisterPluginInstanceObject(name); }
     // Runs the named plug-in with the parameters; false when it is not installed.
     bool runPlugin(const QString &name, const QVariantMap &params);
     // The resource folder of the plug-in (its local folder); empty when it is not installed.

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionToolButton>
+#include <QWidget>
 
 namespace {
 struct SubTheme
@@ -280,6 +281,26 @@ QPainterPath KDrawHelpFunc::getBoundPath(const QRect &rect, int radius, int corn
 {
     return KDrawHelper::getBoundPath(rect, radius, corners);
 }
+namespace {
+const char kCommonTextColorProperty[] = "kstandin_commonTextColor";
+}
+QColor KDrawHelpFunc::getCommonTextColor(const QWidget *mainWindow)
+{
+    const QColor own = mainWindow ? mainWindow->property(kCommonTextColorProperty).value<QColor>() : QColor();
+    if (own.isValid())
+        return own;
+    return state().dark ? QColor(255, 255, 255) : QColor(13, 13, 13);
+}
+void KDrawHelpFunc::drawColorText(QPainter *painter, const QRect &rect, int flags, const QString &text,
+                                  const QColor &color)
+{
+    if (!painter)
+        return;
+    const QPen pen = painter->pen();
+    painter->setPen(color);
+    painter->drawText(rect, flags, text);
+    painter->setPen(pen);
+}
 
 void KAppSkin::regIconColorGroupObject(const QString &group, QObject *obj, bool)
 {
@@ -327,6 +348,11 @@ KAppSkin *KApplication::skin()
 }
 
 namespace kstylecontrol {
+void setCommonTextColor(QWidget *mainWindow, const QColor &color)
+{
+    if (mainWindow)
+        mainWindow->setProperty(kCommonTextColorProperty, color.isValid() ? QVariant(color) : QVariant());
+}
 void setDpiScale(qreal factor)
 {
     state().dpi = factor;

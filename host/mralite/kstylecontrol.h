@@ -11,6 +11,7 @@
 #include <QVariant>
 
 class QObject;
+class QWidget;
 
 namespace kstylecontrol {
 void setDpiScale(qreal factor); // 1.0 by default
@@ -40,6 +41,9 @@ QStringList hostOpenedUrls();
 // Skin sub-packages registered now (name → folder; empty when none).
 bool hasSubPackage(const QString &name);
 QString subPackageFolder(const QString &name);
+// The common text colour of a main window (KDrawHelpFunc::getCommonTextColor);
+// an invalid colour goes back to the skin's: rgb(13, 13, 13), white when dark.
+void setCommonTextColor(QWidget *mainWindow, const QColor &color);
 // Base names of the host theme's sub-themes, in the order they were added.
 QStringList subThemeNames();
 // Every theme file a KThemeLoader was asked to read, oldest first.

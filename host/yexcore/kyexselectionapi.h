@@ -23,6 +23,14 @@ struct IKShapeRangeEx;
 struct IKMediaObject;
 struct IKNewObject;
 
+// The two character positions that delimit a text range: the first
+// character and the one after the last, 0-based in the frame's text.
+struct GCPRange
+{
+    int32_t cp = 0;
+    int32_t cpLim = 0;
+};
+
 // A colour in the host's byte order, 0xBBGGRR.
 struct IKTextColor : IUnknown
 {

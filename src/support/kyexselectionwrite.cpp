@@ -42,12 +42,6 @@ HRESULT insertAfter(IKTextRange *range, const QString &text)
     return ex->insertAfter(text, inserted.put());
 }
 
-HRESULT selectRange(IKTextRange *range)
-{
-    KComPtr<IKTextRangeEx> ex = KComPtr<IKTextRange>(range).query<IKTextRangeEx>();
-    return ex ? ex->select() : E_NOINTERFACE;
-}
-
 // What the selection's shape range is, for the write functions.
 enum class Target { SmartArt, Table, Text };
 
@@ -107,6 +101,12 @@ HRESULT selectedOrFrameRange(IKTextRange **out)
 }
 
 } // namespace
+
+HRESULT selectRange(IKTextRange *range)
+{
+    KComPtr<IKTextRangeEx> ex = KComPtr<IKTextRange>(range).query<IKTextRangeEx>();
+    return ex ? ex->select() : E_NOINTERFACE;
+}
 
 HRESULT insertTextAfterSelection(const QString &text)
 {

@@ -24,6 +24,8 @@ HRESULT setSelectionText(const QString &text);
 HRESULT setSelectionTextFrameText(const QString &text);
 HRESULT replaceSelectionTextRange(const QString &text);
 HRESULT setShapeText(IKShape *shape, const QString &text);
+// Makes the range the window's selected characters.
+HRESULT selectRange(IKTextRange *range);
 HRESULT selectWholeShapesText();
 HRESULT selectWholeSelectedText();
 void updateShapeTextLayout(IKShape *shape);

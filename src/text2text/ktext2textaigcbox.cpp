@@ -125,7 +125,7 @@ bool KText2TextAIGCBox::hasFocusInside() const
     return focus && (focus == this || isAncestorOf(focus));
 }
 
-QString KText2TextAIGCBox::adaptInstructionText(QString text, const QString &name) const
+QJsonArray KText2TextAIGCBox::adaptInstruction(QString text, const QString &name) const
 {
     if (name == QString::fromUtf8("主题生成")) {
         KComPtr<IKShape> item;
@@ -134,17 +134,24 @@ QString KText2TextAIGCBox::adaptInstructionText(QString text, const QString &nam
             text.replace(QString::fromUtf8("内容"), QString::fromUtf8("标题"));
         }
     }
-    const int close = text.indexOf(QLatin1Char(']'));
-    if (!m_contentPresetText.isEmpty() && close >= 0)
-        text.insert(close, QLatin1Char('#') + m_contentPresetText);
-    return text;
+    QJsonArray parts = KYexAigcInstructionManager::instance()->instructionToJson(text);
+    if (m_contentPresetText.isEmpty())
+        return parts;
+    for (int i = 0; i < parts.size(); ++i) {
+        QJsonObject part = parts.at(i).toObject();
+        if (part.value(QStringLiteral("type")).toString() != QLatin1String("dynamic_selection"))
+            continue;
+        part.insert(QStringLiteral("text"),
+                    part.value(QStringLiteral("text")).toString() + QLatin1Char('#') + m_contentPresetText);
+        parts.replace(i, part);
+        break;
+    }
+    return parts;
 }
 
 void KText2TextAIGCBox::insertInstructionText(const QString &title, const QString &text)
 {
-    m_input->insertScenarios(title,
-                             KYexAigcInstructionManager::instance()->instructionToJson(adaptInstructionText(text, title)),
-                             emptyText);
+    m_input->insertScenarios(title, adaptInstruction(text, title), emptyText);
     m_initialText = m_input->plainText();
 }
 

@@ -8,6 +8,7 @@
 #include "panels/kyexinstructiondata.h"
 #include "panels/widgets/kyexfreedragwidget.h"
 
+#include <QJsonArray>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -43,9 +44,11 @@ public:
     KxYexAIGCGalleryModel *galleryModel() const { return m_galleryModel; }
     QString functionCode() const { return m_functionCode; }
     QString contentPresetText() const { return m_contentPresetText; }
-    // The instruction text with the selection's preset text put into its
-    // first input field ("[...]" becomes "[...#text]").
-    QString adaptInstructionText(QString text, const QString &name) const;
+    // The instruction's parts, read from its markup, with the selection's
+    // preset text joined to the text of its selection object ("[!...]" reads
+    // as "[!...#text]"). The preset text never passes through the markup, so
+    // no character of it can close the object or open another part.
+    QJsonArray adaptInstruction(QString text, const QString &name) const;
     // Where the popup opens: under the input's first line, above the input
     // when it would reach below the main window.
     QPoint popupPosition() const;

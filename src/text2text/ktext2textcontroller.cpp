@@ -66,6 +66,7 @@ KText2TextController::~KText2TextController()
     if (m_document)
         restoreDocumentFocus();
     setQuickHelpBarForceHide(false);
+    m_capturedTextRange.reset();
     delete m_generatingDlg.data();
 }
 
@@ -304,6 +305,8 @@ void KText2TextController::applyPendingVisibility()
     const bool visible = m_boxShown && m_mainWindowOperable;
     if (IKYexAiWebWidget *web = webWidget())
         web->setVisible(visible);
+    if (visible && m_selectionCaptured && m_capturedTextRange)
+        selectRange(m_capturedTextRange.get());
     if (m_currentPage == 0 && m_aigcBox) {
         m_aigcBox->stopAnimations();
         m_aigcBox->setBoxVisible(visible);
@@ -448,6 +451,8 @@ void KText2TextController::switchPage(int page)
     if (!m_selectionCaptured && appStateIs2()) {
         m_selectionCaptured = true;
         m_capturedSelectionText = currentSelectionText();
+        m_capturedTextRange.reset();
+        activeSelectionTextRange(m_capturedTextRange.put());
     }
     if (page == 0) {
         if (m_aigcBox) {

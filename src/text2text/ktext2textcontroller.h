@@ -37,6 +37,7 @@ class QNetworkAccessManager;
 class QWidget;
 struct IKHostView;
 struct IKPresentation;
+struct IKTextRange;
 struct InstructionData;
 
 namespace history {
@@ -262,6 +263,9 @@ private:
     QMap<uint, uint> m_errorCodeMap;
     bool m_selectionCaptured = false;
     QString m_capturedSelectionText;
+    // The selected characters at the capture; selected again whenever the
+    // box shows again, so that a result replaces what the user had selected.
+    KComPtr<IKTextRange> m_capturedTextRange;
     KYexAiSession *m_session = nullptr;
     bool m_privacySigned = true;
     QVariantMap m_usageParams;

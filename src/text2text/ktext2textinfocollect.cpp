@@ -75,7 +75,7 @@ QStringList KText2TextInfoCollect::declaredFields(int index)
     }
 }
 
-void KText2TextInfoCollect::reportInfoCollectEvent(int index, QVariantMap &fields)
+void KText2TextInfoCollect::reportInfoCollectEvent(int index, const QVariantMap &fields)
 {
     const QString name = eventName(index);
     if (name.isEmpty())
@@ -83,7 +83,6 @@ void KText2TextInfoCollect::reportInfoCollectEvent(int index, QVariantMap &field
     if (index == ClickRequest) {
         m_actionId = QUuid::createUuid().toString(QUuid::Id128);
         m_defaults.insert(QStringLiteral("action_id"), m_actionId);
-        fields.insert(QStringLiteral("action_id"), m_actionId);
     }
     QHash<QString, QString> out;
     for (const QString &field : declaredFields(index)) {

@@ -27,10 +27,11 @@ public:
     // The action id drawn at the last "ai_clickrequest" (32 lower-case hex
     // digits); empty before the first. Once drawn it wins over the caller's.
     QString actionId() const { return m_actionId; }
-    // Reports the event; "ai_clickrequest" first draws a new "action_id" (and
-    // writes it into fields too). "ai_createrequest" and "ai_requestresult"
-    // carry "is_first_request", "true" only for the first of each in the process.
-    void reportInfoCollectEvent(int index, QVariantMap &fields);
+    // Reports the event; "ai_clickrequest" first draws a new "action_id",
+    // which the collector keeps itself: the caller's running map is only read.
+    // "ai_createrequest" and "ai_requestresult" carry "is_first_request",
+    // "true" only for the first of each in the process.
+    void reportInfoCollectEvent(int index, const QVariantMap &fields);
 
     static QString eventName(int index);
     // The fields each event declares, in order.

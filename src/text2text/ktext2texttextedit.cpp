@@ -168,8 +168,13 @@ void KText2TextTextEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
-    if (n > 0 && deleting && m_chipPresent && !cursor.hasSelection() && cursor.position() == 1) {
+    // Right after the chip Backspace would take the chip itself and is held;
+    // Delete there removes the character after the chip, as anywhere else.
+    // With only the chip left, either key removes the chip's instruction.
+    const bool backspace = event->key() == Qt::Key_Backspace;
+    const bool deleting = backspace || event->key() == Qt::Key_Delete;
+    if (n > 0 && deleting && m_chipPresent && !cursor.hasSelection() && cursor.position() == 1
+        && (backspace || n == 1)) {
         event->accept();
         if (m_hasScenarioText && n == 1) {
             emit removeScenarios();

@@ -236,8 +236,11 @@ TEST_F(NewLayoutHoverTest, PointerInTheGapKeepsThePreviewAndAnotherThumbnailTake
     QCursor::setPos(gallery->mapToGlobal(QPoint(82, 450)));
     manager->onHideHoverTimeTriggered(); // still on its own thumbnail: stays
     EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(model->modelMousePoint(), QPoint());
     QCursor::setPos(gallery->mapToGlobal(two->itemRect().center()));
     manager->onHideHoverTimeTriggered(); // another thumbnail under the pointer
     EXPECT_FALSE(preview->isVisible());
     EXPECT_EQ(model->getHoveredIndex(), model->indexOf(two));
+    // The model learns where the pointer is that the preview covered.
+    EXPECT_EQ(model->modelMousePoint(), gallery->mapToGlobal(two->itemRect().center()));
 }

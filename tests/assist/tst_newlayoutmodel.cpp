@@ -6,7 +6,10 @@
 #include "assist/newlayout/knewlayoutthumbnailmodel.h"
 #include "assist/newlayout/kxyexnewlayoutmanager.h"
 
+#include "hoxel/kxmainwindow.h"
 #include "mralite/kdatacollection.h"
+#include "mralite/kstylecontrol.h"
+#include "mralite/kxapplication.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
@@ -17,6 +20,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QJsonArray>
+#include <QImage>
+#include <QPainter>
 
 namespace {
 QJsonObject layout(const char *name)
@@ -140,6 +145,49 @@ TEST_F(NewLayoutModelTest, SizesAndCaptions)
             EXPECT_LE(metrics.horizontalAdvance(cut), maxWidth) << maxWidth;
         EXPECT_TRUE(text.startsWith(cut));
     }
+}
+
+namespace {
+// Draws the item on white: its red pixels (text in red, blended into the
+// white), and its dark grey ones (text in the fixed dark colour).
+QPair<int, int> redAndGreyPixels(KGalleryModelAbstractItem &item, const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        item.drawItem(&painter, QRect(QPoint(0, 0), size));
+    }
+    int red = 0, grey = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() - c.green() > 60;
+            grey += qAbs(c.red() - c.green()) < 8 && c.red() < 160;
+        }
+    }
+    return {red, grey};
+}
+} // namespace
+
+// Titles and captions take the common text colour of the current main window.
+TEST_F(NewLayoutModelTest, TextsTakeTheMainWindowsCommonTextColour)
+{
+    KxMainWindow window;
+    kxApp->setCurrentMainWindow(&window);
+    kstylecontrol::setCommonTextColor(&window, Qt::red);
+    KGalleryAbstractModel plain(nullptr, nullptr);
+    KGalleryModelLayoutTitleItem title("Office layouts", &plain);
+    KNewLayoutThumbnailItem thumbnail(&plain, QPixmap(), "Title and body", 1025, "Office");
+    const std::pair<KGalleryModelAbstractItem *, QSize> items[] = {{&title, QSize(300, 24)},
+                                                                   {&thumbnail, QSize(164, 40)}};
+    for (const auto &[item, size] : items) {
+        const QPair<int, int> pixels = redAndGreyPixels(*item, size);
+        EXPECT_GT(pixels.first, 20) << item->text().toStdString();
+        EXPECT_EQ(pixels.second, 0) << item->text().toStdString();
+    }
+    kstylecontrol::setCommonTextColor(&window, QColor());
+    kxApp->setCurrentMainWindow(nullptr);
 }
 
 TEST_F(NewLayoutModelTest, ShownReportsNearTheVisibleHeight)

@@ -206,6 +206,62 @@ TEST(PlainTextLayout, LineBreaksKeepObjectBoundaryCharactersWithNeighbours)
     }
 }
 
+namespace {
+// The first character that must leave a wrapped line of pattern ending at
+// end, -1 when the break is right: a line never ends with a start marker or
+// with an icon after content, and the next line never begins with an end
+// marker or an icon without the character before it (and a start marker or
+// icon right before that character). Index 0 never moves.
+int firstToMove(const QString &p, int end)
+{
+    const auto at = [&p](int i) { return i >= 1 && i < p.size() ? p.at(i) : QChar(); };
+    const auto marker = [&at](int i) { return at(i) == QLatin1Char('S') || at(i) == QLatin1Char('I'); };
+    if (at(end - 1) == QLatin1Char('S'))
+        return end - 1;
+    if (at(end - 1) == QLatin1Char('I') && end - 2 >= 1)
+        return marker(end - 3) ? end - 3 : end - 2;
+    if ((at(end) == QLatin1Char('E') || at(end) == QLatin1Char('I')) && end - 1 >= 1 && at(end - 1) != QLatin1Char('E'))
+        return !marker(end - 1) && marker(end - 2) ? end - 2 : end - 1;
+    return -1;
+}
+} // namespace
+
+TEST(PlainTextLayout, EveryWidthBreaksOutsideObjectBoundaries)
+{
+    // Objects (S start, I icon, E end) between words, several to a line.
+    const char *const patterns[] = {
+        "aaa bbb Sccc dddIE eee fff ggg hhh",
+        "aa SbE cc SdddE e SfIE gg SiiiiIE jj kk",
+        "word SxyE SzIE SabcdIE more words SqE end",
+        "aaaa bbbb SccccccccE dd SeeIE ffff SgE hhhh",
+    };
+    for (const char *raw : patterns) {
+        const QString pattern = QString::fromLatin1(raw);
+        QTextDocument holder;
+        auto *layout = new Layout(&holder);
+        ObjectDocument od(layout, pattern);
+        const QTextBlock block = od.doc.firstBlock();
+        int wrapped = 0;
+        for (int width = 70; width <= 420; ++width) {
+            layout->setTextWidth(width);
+            block.layout()->clearLayout();
+            QTextBlock(block).setLineCount(0);
+            layout->blockBoundingRect(block);
+            const QTextLayout *tl = block.layout();
+            wrapped += tl->lineCount() > 1;
+            for (int i = 0; i + 1 < tl->lineCount(); ++i) {
+                const QTextLine line = tl->lineAt(i);
+                const int end = line.textStart() + line.textLength();
+                const int first = firstToMove(pattern, end);
+                // Only an object wider than the whole line may keep a wrong break.
+                EXPECT_TRUE(first < 0 || first <= line.textStart())
+                    << raw << ": width " << width << ", line " << i << " " << line.textStart() << ".." << end;
+            }
+        }
+        EXPECT_GT(wrapped, 100) << raw;
+    }
+}
+
 TEST(PlainTextEditor, LineSpacingPropertyAndWidgetInputMethodQuery)
 {
     ktextobjectedit::QPlainTextEdit edit;

@@ -2,6 +2,7 @@
 #include "text2texttestenv.h"
 
 #include "panels/gallery/kxyexaigcgalleryview.h"
+#include "panels/kyexinstructionhelper.h"
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2texttextedit.h"
 #include "text2text/ktext2texteditwidget.h"
@@ -19,13 +20,58 @@ TEST_F(Text2TextFixture, InstructionTextTakesTheSelectionAsItsPreset)
     KYexSelectionControl::selectText(presentation.get(), 3, 0, 17);
     KText2TextAIGCBox box(window.get(), {}, nullptr);
     EXPECT_EQ(box.contentPresetText(), "Hello world. More");
-    EXPECT_EQ(box.adaptInstructionText(QString::fromUtf8("Rewrite [!选中内容] now"), "Rewrite"),
-              QString::fromUtf8("Rewrite [!选中内容#Hello world. More] now"));
-    EXPECT_EQ(box.adaptInstructionText("No field", "Rewrite"), "No field");
+    EXPECT_EQ(box.adaptInstruction(QString::fromUtf8("Rewrite [!选中内容] now"), "Rewrite"),
+              KYexInstructionHelper::parseInstructionContent(QString::fromUtf8("Rewrite [!选中内容#Hello world. More] now")));
+    EXPECT_EQ(box.adaptInstruction("No field", "Rewrite"), KYexInstructionHelper::parseInstructionContent("No field"));
     // Only the frame selected: its first sentence.
     KYexSelectionControl::selectShapes(presentation.get(), {3});
     KText2TextAIGCBox frameBox(window.get(), {}, nullptr);
     EXPECT_EQ(frameBox.contentPresetText(), "Hello world");
+}
+
+// Markup characters in the selection stay text of the selection object: they
+// neither close it, nor open parts, nor reach other parts of the instruction.
+TEST_F(Text2TextFixture, TheSelectionGoesWholeIntoTheSelectionObject)
+{
+    struct Case
+    {
+        const char *instruction;
+        const char *selection;
+        int selectionPart; // index of the part that takes the selection; -1: none
+    };
+    const Case cases[] = {
+        {"Rewrite [!选中内容] now", "a]b[c#d{e,f}g", 1},
+        {"Rewrite [!选中内容] now", "[!x] [(p)单选{a,b}]", 1},
+        {"Use [(tone)单选{calm,bold}] on [!选中内容]", "x] y, z", 3},
+        {"Set [tone#calm] for [!选中内容] in [(size)多选{s,m}]", "#]{,}", 3},
+        {"Write about [topic] now", "x] y", -1},
+        {"No field", "x]", -1},
+    };
+    for (const Case &c : cases) {
+        const QString instruction = QString::fromUtf8(c.instruction), selection = QString::fromUtf8(c.selection);
+        SCOPED_TRACE((instruction + " / " + selection).toStdString());
+        openDeck(selection);
+        ASSERT_TRUE(KYexSelectionControl::selectText(presentation.get(), 3, 0, selection.size()));
+        KText2TextAIGCBox box(window.get(),
+                              {{"TextData", QVariantList{QVariantMap{{"item_content", instruction}}}}, {"Title", "T"}},
+                              nullptr);
+        ASSERT_EQ(box.contentPresetText(), selection);
+        QJsonArray expected = KYexInstructionHelper::parseInstructionContent(instruction);
+        if (c.selectionPart >= 0) {
+            QJsonObject part = expected.at(c.selectionPart).toObject();
+            ASSERT_EQ(part.value("type").toString(), "dynamic_selection");
+            part.insert("text", part.value("text").toString() + "#" + selection);
+            expected.replace(c.selectionPart, part);
+        }
+        EXPECT_EQ(box.adaptInstruction(instruction, "T"), expected);
+        // What the input holds and hands to the controller: the same parts.
+        const QJsonArray held = box.input()->objectEdit()->getJsonData();
+        ASSERT_EQ(held.size(), expected.size());
+        for (int i = 0; i < held.size(); ++i) {
+            EXPECT_EQ(held.at(i).toObject().value("type"), expected.at(i).toObject().value("type")) << i;
+            EXPECT_EQ(held.at(i).toObject().value("text"), expected.at(i).toObject().value("text")) << i;
+        }
+    }
 }
 
 TEST_F(Text2TextFixture, BoxLoadsItsInstructionAndAsksBeforeDiscardingChanges)

@@ -66,11 +66,14 @@ TEST(Text2TextInfoCollect, EventsCarryTheirDeclaredFieldsAsText)
     EXPECT_TRUE(collect.actionId().isEmpty());
     QVariantMap fields{{"comp", "other"}, {"preset_menu", "Polish"}, {"fail_reason", 42},
                        {"selectcontentposition", "float_bar"}, {"unrelated", "x"}};
+    const QVariantMap given = fields;
     collect.reportInfoCollectEvent(KText2TextInfoCollect::ClickRequest, fields);
     const QString first = collect.actionId();
-    EXPECT_EQ(fields.value("action_id").toString(), first);
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(fields, given); // the caller's map is only read
     collect.reportInfoCollectEvent(KText2TextInfoCollect::ClickRequest, fields);
-    EXPECT_NE(collect.actionId(), first);
+    const QString second = collect.actionId();
+    EXPECT_NE(second, first);
     collect.reportInfoCollectEvent(KText2TextInfoCollect::RequestResult, fields);
     const auto click = kdatacollection::control::eventsNamed("ai_clickrequest");
     ASSERT_EQ(click.size(), 2);
@@ -82,6 +85,8 @@ TEST(Text2TextInfoCollect, EventsCarryTheirDeclaredFieldsAsText)
     const auto result = kdatacollection::control::eventsNamed("ai_requestresult");
     ASSERT_EQ(result.size(), 1);
     EXPECT_EQ(result[0].fields.value("fail_reason"), "42");
+    EXPECT_EQ(click[0].fields.value("action_id"), first);
+    EXPECT_EQ(result[0].fields.value("action_id"), second);
     EXPECT_TRUE(result[0].fields.contains("first_duration"));
 }
 

@@ -100,7 +100,8 @@ TEST(Text2TextInput, KeysNeverReachBeforeTheChipAndBackspaceRemovesALoneNamedChi
         int removals;
     } cases[] = {
         {"Shorten", "ab", 1, Qt::Key_Left, "ab", 0},      {"Shorten", "ab", 1, Qt::Key_Backspace, "ab", 0},
-        {"Shorten", "ab", 1, Qt::Key_Delete, "ab", 0},    {"Shorten", "ab", 3, Qt::Key_Backspace, "a", 0},
+        {"Shorten", "ab", 1, Qt::Key_Delete, "b", 0},     {"Shorten", "ab", 3, Qt::Key_Backspace, "a", 0},
+        {"", "ab", 1, Qt::Key_Delete, "b", 0},            {"", "ab", 1, Qt::Key_Backspace, "ab", 0},
         {"Shorten", "", 1, Qt::Key_Backspace, "", 1},     {"Shorten", "", 1, Qt::Key_Delete, "", 1},
         {"", "", 1, Qt::Key_Backspace, "", 0},
     };

@@ -101,6 +101,30 @@ TEST_F(Text2TextFixture, ClosingTheDocumentAsksBeforeDiscardingAndADeclineKeepsA
     kxApp->setChildProcess(nullptr);
 }
 
+// The characters selected when the box opened are selected again whenever
+// the box shows again, so a result replaces them and not what the user
+// clicked meanwhile.
+TEST_F(Text2TextFixture, TheSelectionCapturedAtOpeningIsSelectedAgainWhenTheBoxShows)
+{
+    openDeck();
+    ASSERT_TRUE(KYexSelectionControl::selectText(presentation.get(), 3, 4, 4)); // "team"
+    const QString captured = KYexSelectionControl::selectionText(presentation.get());
+    open({{"Title", "Free"}});
+    QPointer<KText2TextAIGCBox> aigc = box->aigcBox();
+    ASSERT_TRUE(kyextest::waitFor([&] { return aigc && aigc->isVisible(); }));
+    window->setOperable(false);
+    ASSERT_TRUE(kyextest::waitFor([&] { return aigc && !aigc->isVisible(); }));
+    ASSERT_TRUE(KYexSelectionControl::selectText(presentation.get(), 3, 0, 3)); // "Our"
+    window->setOperable(true);
+    ASSERT_TRUE(kyextest::waitFor([&] { return aigc && aigc->isVisible(); }));
+    EXPECT_EQ(KYexSelectionControl::selectionText(presentation.get()), captured);
+
+    KText2TextContentWidget panel(nullptr, {});
+    ASSERT_TRUE(t2ttest::finishAnswer(panel, QStringLiteral("crew")));
+    panel.onReplaceContent();
+    EXPECT_EQ(textOf(3), QStringLiteral("Our crew shipped the release on time."));
+}
+
 TEST_F(Text2TextFixture, AClickOutsideKeepsTheBoxOnItsPopupAndWhileItsQuitQuestionIsOpen)
 {
     openDeck();

@@ -2,7 +2,9 @@
 
 #include "assist/newlayout/knewlayoutthumbnailmodel.h"
 #include "assist/newlayout/kxyexnewlayoutmanager.h"
+#include "support/kyexpanelhost.h"
 
+#include "hoxel/kxmainwindow.h"
 #include "hoxel/kzepstyle.h"
 #include "mralite/kdrawhelper.h"
 #include "mralite/kdrawhelpfunc.h"
@@ -105,8 +107,8 @@ void KNewLayoutThumbnailItem::drawItem(QPainter *painter, const QRect &rect)
     QFont font(QStringLiteral("Microsoft YaHei"));
     font.setPixelSize(L(12));
     painter->setFont(font);
-    painter->setPen(QColor(13, 13, 13));
-    painter->drawText(textRect, Qt::AlignHCenter | Qt::AlignTop, caption);
+    KDrawHelpFunc::drawColorText(painter, textRect, Qt::AlignHCenter | Qt::AlignTop, caption,
+                                 KDrawHelpFunc::getCommonTextColor(kyexpanels::currentMainWindow()));
 }
 
 KNewLayoutHoverThumbnailItem::KNewLayoutHoverThumbnailItem(KGalleryAbstractModel *model, const QPixmap &pixmap,

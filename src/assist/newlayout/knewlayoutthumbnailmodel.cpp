@@ -4,9 +4,12 @@
 #include "assist/newlayout/knewlayoutinsertion.h"
 #include "assist/newlayout/knewlayoutthumbnailitem.h"
 #include "assist/newlayout/kxyexnewlayoutmanager.h"
+#include "support/kyexpanelhost.h"
 #include "transport/shared/kyexbaselog.h"
 
+#include "hoxel/kxmainwindow.h"
 #include "hoxel/kzepstyle.h"
+#include "mralite/kdrawhelpfunc.h"
 #include "mralite/klitestyle.h"
 #include "mralite/kxapplication.h"
 #include "yexcore/kyexslidelayouthelp.h"
@@ -33,8 +36,10 @@ void KGalleryModelLayoutTitleItem::drawItem(QPainter *painter, const QRect &rect
     font.setPixelSize(int(KLiteStyle::dpiScaled(12)));
     painter->setFont(font);
     painter->setPen(QColor(13, 13, 13, 255));
-    painter->drawText(rect.adjusted(int(KZEPStyle::dpiScaled(18)), 0, -int(KZEPStyle::dpiScaled(6)), 0),
-                      Qt::AlignLeft | Qt::AlignTop, text());
+    KDrawHelpFunc::drawColorText(painter,
+                                 rect.adjusted(int(KZEPStyle::dpiScaled(18)), 0, -int(KZEPStyle::dpiScaled(6)), 0),
+                                 Qt::AlignLeft | Qt::AlignTop, text(),
+                                 KDrawHelpFunc::getCommonTextColor(kyexpanels::currentMainWindow()));
 }
 
 void KNewLayoutThumbnailSplitTitleItem::drawItem(QPainter *painter, const QRect &rect)

@@ -515,6 +515,8 @@ void KxYexNewLayoutManager::onHideHoverTimeTriggered()
     if (!item || item == m_hoveredItem)
         return;
     m_hoverWidget->hide();
+    // The preview covered the gallery: its model learns where the pointer is.
+    m_model->setModelMousePoint(QCursor::pos());
     auto *kgallery = qobject_cast<KGallery *>(m_gallery.data());
     if (kgallery && kgallery->getView() && kgallery->getView()->galleryView()) {
         kgallery->getView()->galleryView()->hoverItem(index);

@@ -328,11 +328,20 @@ void QPlainTextDocumentLayout::layoutTextBlock(const QTextBlock &block, bool def
             break;
         line.setLeadingIncluded(true);
         line.setLineWidth(available);
-        const qreal move = widthToMove(chars, line, layout);
-        if (std::abs(move) > kTiny) {
-            const qreal narrowed = available - (move + (line.width() - line.naturalTextWidth()));
-            if (std::abs(narrowed) > kTiny)
-                line.setLineWidth(narrowed);
+        // A narrower line may break next to another object character: narrow
+        // again until the break is right, at most once per character of the
+        // line, and stop when narrowing no longer shortens it.
+        for (int rounds = line.textLength(); rounds > 0; --rounds) {
+            const qreal move = widthToMove(chars, line, layout);
+            if (std::abs(move) <= kTiny)
+                break;
+            const qreal narrowed = line.width() - (move + (line.width() - line.naturalTextWidth()));
+            if (std::abs(narrowed) <= kTiny)
+                break;
+            const int before = line.textLength();
+            line.setLineWidth(narrowed);
+            if (line.textLength() >= before)
+                break;
         }
         line.setPosition(QPointF(margin, y));
         y += line.height() + m->lineSpacing;
