@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace pictest;
@@ -171,6 +172,40 @@ TEST_F(NewPictureTest, configurationListsKeepOnlyObjectsAndAreReadOnce)
     // Worked out once for the process.
     kvivaror::control::setListItem(59765, "styleRecommand", kvivaror::control::valueFromJson(QJsonArray{}));
     EXPECT_EQ(value("getImageStyleList").toString(), R"([{"a":1},{"b":true}])");
+}
+
+// Run in a child process of its own: the lists are kept per process.
+TEST_F(NewPictureTest, DISABLED_ChildEmptyAnswersAreNotKept)
+{
+    // Before the remote configuration: empty answers.
+    EXPECT_EQ(value("getImageStyleList").toString(), "[]");
+    EXPECT_EQ(value("getRatioList").toString(), "[]");
+    EXPECT_EQ(value("getPromptPlaceHolder").toString(), "");
+    kvivaror::control::setListItem(59765, "styleRecommand",
+                                   kvivaror::control::valueFromJson(QJsonDocument::fromJson(R"([{"a":1}])").array()));
+    kvivaror::control::setListItem(62014, "t2iRatio",
+                                   kvivaror::control::valueFromJson(QJsonDocument::fromJson(R"([{"r":"16:9"}])").array()));
+    kvivaror::control::setListItem(62014, "prompt_placeholder",
+                                   kvivaror::control::valueFromJson(QJsonObject{{"a", "draw a cat"}}));
+    EXPECT_EQ(value("getImageStyleList").toString(), R"([{"a":1}])");
+    EXPECT_EQ(value("getRatioList").toString(), R"([{"r":"16:9"}])");
+    EXPECT_EQ(value("getPromptPlaceHolder").toString(), "draw a cat");
+    // The first answer with a value is kept.
+    kvivaror::control::setListItem(59765, "styleRecommand", kvivaror::control::valueFromJson(QJsonArray{}));
+    kvivaror::control::setListItem(62014, "prompt_placeholder", kvivaror::control::valueFromJson(QJsonObject{{"a", "x"}}));
+    EXPECT_EQ(value("getImageStyleList").toString(), R"([{"a":1}])");
+    EXPECT_EQ(value("getPromptPlaceHolder").toString(), "draw a cat");
+}
+
+TEST(NewPictureLists, EmptyAnswersReadBeforeTheConfigurationAreNotKept)
+{
+    QProcess child;
+    child.start(kyextest::testBinary(), {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                         QStringLiteral("--gtest_filter=NewPictureTest.DISABLED_ChildEmptyAnswersAreNotKept")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
+    EXPECT_EQ(child.exitCode(), 0) << out.constData();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
 }
 
 TEST_F(NewPictureTest, pictureOperationsInsertCopyAndSave)
