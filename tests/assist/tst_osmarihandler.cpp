@@ -10,6 +10,7 @@
 #include "defaultscenario.h"
 #include "hoxel/kxmainwindow.h"
 #include "kyextestutil.h"
+#include "kyextestdecks.h"
 #include "mralite/kaccountsdkcontrol.h"
 #include "panels/kxyexaigcboxmanager.h"
 #include "mralite/kcloudsvrproxycontrol.h"
@@ -805,14 +806,7 @@ TEST_F(OsmariPictureTest, theSelectionDecidesWhereThePictureGoes)
 TEST_F(OsmariPictureTest, aSelectedPictureIsReplacedInItsFrame)
 {
     QJsonObject fixture = deck(1);
-    QJsonArray slides = fixture["slides"].toArray();
-    QJsonObject first = slides[0].toObject();
-    QJsonArray shapes = first["shapes"].toArray();
-    shapes.append(QJsonObject{{"id", 10}, {"kind", 13}, {"picture", "old.png"}, {"left", 300}, {"top", 200},
-                              {"width", 160}, {"height", 90}});
-    first["shapes"] = shapes;
-    slides[0] = first;
-    fixture["slides"] = slides;
+    fixture["slides"] = kyextest::withPictureOnFirstSlide(fixture["slides"].toArray(), 10, 300, 200, 160, 90);
     KYexHostControl::reset();
     presentation = KYexHostControl::openPresentation(fixture);
     document = KYexHostControl::documentOf(presentation.get());

@@ -25,7 +25,6 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QMimeData>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace pictest;
@@ -199,13 +198,7 @@ TEST_F(NewPictureTest, DISABLED_ChildEmptyAnswersAreNotKept)
 
 TEST(NewPictureLists, EmptyAnswersReadBeforeTheConfigurationAreNotKept)
 {
-    QProcess child;
-    child.start(kyextest::testBinary(), {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                         QStringLiteral("--gtest_filter=NewPictureTest.DISABLED_ChildEmptyAnswersAreNotKept")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
-    EXPECT_EQ(child.exitCode(), 0) << out.constData();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
+    kyextest::expectChildTestPasses(QStringLiteral("NewPictureTest.DISABLED_ChildEmptyAnswersAreNotKept"));
 }
 
 TEST_F(NewPictureTest, pictureOperationsInsertCopyAndSave)

@@ -5,6 +5,7 @@
 
 #include "hoxel/kxmainwindow.h"
 #include "kyextestutil.h"
+#include "kyextestdecks.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
 #include "mralite/kxapplication.h"
@@ -50,14 +51,7 @@ protected:
     {
         PictureFixture::SetUp();
         // Beside shape 9, a picture (shape 10) in a frame of 160 × 90.
-        QJsonArray slides = deckWithShape(200, 100);
-        QJsonObject first = slides[0].toObject();
-        QJsonArray shapes = first["shapes"].toArray();
-        shapes.append(QJsonObject{{"id", 10}, {"kind", 13}, {"picture", "old.png"}, {"left", 300}, {"top", 200},
-                                  {"width", 160}, {"height", 90}});
-        first["shapes"] = shapes;
-        slides[0] = first;
-        openDeck(slides);
+        openDeck(kyextest::withPictureOnFirstSlide(deckWithShape(200, 100), 10, 300, 200, 160, 90));
         showMainWindow();
         KYexHostControl::setCurrentSlide(presentation.get(), 1);
     }
