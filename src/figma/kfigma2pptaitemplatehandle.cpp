@@ -401,8 +401,7 @@ int KFigma2PPTAITemplateHandle::templateResultCode(int code)
 int KFigma2PPTAITemplateHandle::readTemplateCacheLimit()
 {
     const RemoteConfigValuePtr item = remoteConfigItem(67323, QStringLiteral("maxTemplateCache"));
-    if (item && item->kind == RemoteConfigValue::Number
-        && std::fabs(item->numberValue - std::round(item->numberValue)) < item->tolerance)
+    if (remoteNumberIsWhole(item))
         return int(std::lround(item->numberValue));
     return 100;
 }

@@ -572,14 +572,19 @@ void KYexAigcGeneratepptClient::endStream(DoRequestType type)
 {
     const QByteArray rest = m_sseBuffer.trimmed();
     m_sseBuffer.clear();
-    if (m_streamFailed || rest.isEmpty())
-        return;
-    // The last event may come without a line end; an event cut short counts once.
-    bool handled = false;
-    const int result = handleStreamLine(type, rest, &handled);
     if (m_streamFailed)
         return;
-    emit sigRequestFinished(type, handled ? result : -1);
+    if (!rest.isEmpty()) {
+        // The last event may come without a line end; an event cut short counts once.
+        bool handled = false;
+        const int result = handleStreamLine(type, rest, &handled);
+        if (m_streamFailed)
+            return;
+        emit sigRequestFinished(type, handled ? result : -1);
+        if (!handled || result != 0)
+            return;
+    }
+    emit sigStreamEnded(type);
 }
 
 int KYexAigcGeneratepptClient::handleStreamLine(DoRequestType type, const QByteArray &text, bool *handled)

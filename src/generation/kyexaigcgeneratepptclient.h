@@ -174,6 +174,8 @@ public:
 
 signals:
     void sigRequestFinished(KYexAigcGeneratepptClient::DoRequestType type, int code);
+    // A stream ended cleanly: every event it sent has been handled.
+    void sigStreamEnded(KYexAigcGeneratepptClient::DoRequestType type);
     void sigGeneratePptStartInfo(const GeneratePptxStartResponse &info);
     void sigGeneratePptTheme(const GeneratePptxThemeResponse &fonts);
     void sigGeneratePptResult(const GeneratePptxResultResponse &result);

@@ -192,6 +192,12 @@ TEST_F(ServerGenerationTest, TheFinishedToastNamesOnlyTheSlidesThatWentIn)
     EXPECT_EQ(texts(), (QStringList{"one", "two", "end"}));
     ASSERT_NE(box->toast(), nullptr);
     EXPECT_TRUE(box->toast()->text().contains("Generated slide 3 page")) << box->toast()->text().toStdString();
+    // The two-part toast rises in 500 ms and stays the finished toast's 2000 ms.
+    EXPECT_EQ(box->toast()->showUpTime(), 500);
+    EXPECT_EQ(box->toast()->stayTime(), 2000);
+    EXPECT_EQ(box->toast()->fadeOutTime(), 500);
+    EXPECT_EQ(box->toast()->messageType(), 4);
+    EXPECT_EQ(box->toast()->iconType(), 5);
 }
 
 TEST_F(ServerGenerationTest, AThemeWithCategoryAndIndexIsSentAsSuch)
@@ -222,6 +228,36 @@ TEST_F(ServerGenerationTest, StreamErrorsAndEmptyBlocksEndTheRunWithTheirCode)
         EXPECT_NE(progress.last().value(2), 0);
         EXPECT_FALSE(box->isServiceGenerationRunning());
     }
+}
+
+TEST_F(ServerGenerationTest, AStreamThatEndsCleanlyShortOfItsPagesEndsTheRun)
+{
+    // Some events, then a clean end: pages 2 and 3 never come.
+    emulator().onStream("POST", "/v1/ppt_generator/generate_pptx",
+                        {event({{"code", 0}, {"type", "generate_pptx_start"}}),
+                         event({{"code", 0}, {"data", QJsonObject{{"slide_index", 2}, {"file_url", put("p1.pptx", "one")}}}})},
+                        5);
+    box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
+    ASSERT_TRUE(kyextest::waitFor([&] { return !progress.isEmpty() && progress.last().value(2) != 0; }));
+    EXPECT_EQ(progress.last(), (QList<int>{4, -1, 401}));
+    EXPECT_FALSE(box->isServiceGenerationRunning());
+    ASSERT_TRUE(box->downloadInsertManager());
+    EXPECT_TRUE(box->downloadInsertManager()->isStopped());
+}
+
+TEST_F(ServerGenerationTest, AFailedStepStopsTheInsertionAndTellsThePageItsPageCount)
+{
+    emulator().onStream("POST", "/v1/ppt_generator/generate_pptx",
+                        {event({{"code", 0}, {"type", "generate_pptx_start"}})}, 5);
+    box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
+    ASSERT_TRUE(box->isDownloadInsertStarted());
+    ASSERT_TRUE(box->downloadInsertManager());
+    progress.clear();
+    box->handleException(2, 7);
+    ASSERT_EQ(progress.size(), 1);
+    EXPECT_EQ(progress.last(), (QList<int>{4, 2, 7}));
+    EXPECT_TRUE(box->downloadInsertManager()->isStopped());
+    EXPECT_FALSE(box->isServiceGenerationRunning());
 }
 
 TEST_F(ServerGenerationTest, PageCodesAndMissingDataSendNothing)
@@ -283,7 +319,10 @@ TEST_F(ServerGenerationTest, ClosingTheBoxInAReveal)
             KJSVariant ret;
             box->callJsApi("downloadInsertSlide", {{"slideIndex", 1}, {"url", url}, {"slideCount", 1}}, ret);
         } else {
-            emulator().onStream("POST", "/v1/ppt_generator/generate_pptx", {event({{"code", 0}})}, 0);
+            // The stream stays open: page 2 is still to come while page 1 is revealed
+            // (a stream that ended here would end the run short of its pages).
+            emulator().onReply("POST", "/v1/ppt_generator/generate_pptx",
+                               EmulatorReply::stream({event({{"code", 0}})}, 0).heldOpen(5000));
             box->generateSlides(0, {{"datas", QVariantList{QVariantMap{{"slide_index", 0}, {"file_url", url}}}}},
                                 {{"id", 7}}, 0);
         }

@@ -362,6 +362,28 @@ TEST_F(GenerationClientTest, BrokenStreamsFailOnce)
     }
 }
 
+TEST_F(GenerationClientTest, ACleanStreamEndIsToldOnceAndACutOneIsNot)
+{
+    using F = EmulatorGenerationService;
+    int ended = 0;
+    QObject::connect(client.get(), &Client::sigStreamEnded, client.get(), [&](Client::DoRequestType type) {
+        EXPECT_EQ(type, Client::GeneratePptFromOutlines);
+        ++ended;
+    });
+    const QJsonObject start{{"type", "generate_pptx_start"}, {"pptx_data", QJsonObject{{"total", 3}}}};
+    service->setEvents(paths::slideStream(), {start, QJsonObject{{"type", "generate_pptx_finish"}}});
+    client->doGeneratePptFromOutlines({{"root_node", QJsonObject()}});
+    ASSERT_TRUE(kyextest::waitFor([&] { return ended > 0; }));
+    EXPECT_EQ(ended, 1);
+    // A stream dropped inside an event fails and does not end cleanly.
+    log->lines.clear();
+    ended = 0;
+    service->setFault(paths::slideStream(), {F::CutInEvent, 0, -1});
+    client->doGeneratePptFromOutlines({{"root_node", QJsonObject()}});
+    ASSERT_TRUE(kyextest::waitFor([&] { return !log->failures().isEmpty(); }));
+    EXPECT_EQ(ended, 0);
+}
+
 TEST_F(GenerationClientTest, SlideEventsBecomeRecords)
 {
     const QJsonObject font1{{"file_size", 1}, {"id", 1}, {"md5", "m"}, {"name", "F1"},
