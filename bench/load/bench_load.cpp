@@ -246,13 +246,23 @@ double threadCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+// CPU time of the calling (GUI) thread in nanoseconds.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // The longest time that one piece of work held the GUI thread, which all
 // the sessions share: one event's handling (a reply slot, an insertion, a
-// bubble), measured from its delivery to the next event's delivery with no
-// idle wait between; and the longest nested event loop, during which every
-// slot under it waits for the innermost one to return. Either is the
-// longest a session with something ready could be held up by the work of
-// another: its stall.
+// bubble), from its delivery to the next event's delivery with no idle wait
+// between; and the longest nested event loop, during which every slot under
+// it waits for the innermost one to return. Either is the longest a session
+// with something ready could be held up by the work of another: its stall.
+// An event's handling is counted in the GUI thread's CPU time (what the work
+// costs; the wall time, which also holds the time the machine gave the
+// thread to other programs, is kept beside it).
 class StallProbe : public QObject
 {
 public:
@@ -261,21 +271,26 @@ public:
         m_baseLevel = QThread::currentThread()->loopLevel();
         m_clock.start();
         auto *dispatcher = QAbstractEventDispatcher::instance();
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { m_last = -1; });
-        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { m_last = -1; });
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { m_lastWall = -1; });
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { m_lastWall = -1; });
         QCoreApplication::instance()->installEventFilter(this);
     }
     ~StallProbe() override { QCoreApplication::instance()->removeEventFilter(this); }
 
-    double longestEventMs() const { return m_longestEventNs / 1e6; }
+    double longestEventMs() const { return m_longestEventCpuNs / 1e6; }
+    double longestEventWallMs() const { return m_longestEventWallNs / 1e6; }
     double longestNestedMs() const { return m_longestNestedNs / 1e6; }
 
     bool eventFilter(QObject *, QEvent *) override
     {
         const qint64 now = m_clock.nsecsElapsed();
-        if (m_last >= 0)
-            m_longestEventNs = std::max(m_longestEventNs, now - m_last);
-        m_last = now;
+        const qint64 cpu = threadCpuNs();
+        if (m_lastWall >= 0) {
+            m_longestEventWallNs = std::max(m_longestEventWallNs, now - m_lastWall);
+            m_longestEventCpuNs = std::max(m_longestEventCpuNs, cpu - m_lastCpu);
+        }
+        m_lastWall = now;
+        m_lastCpu = cpu;
         // The loop this event came from; one above the run's own is nested.
         const bool nested = QThread::currentThread()->loopLevel() > m_baseLevel + 1;
         if (nested && m_nestedSince < 0)
@@ -290,9 +305,11 @@ public:
 private:
     QElapsedTimer m_clock;
     int m_baseLevel = 0;
-    qint64 m_last = -1;
+    qint64 m_lastWall = -1;
+    qint64 m_lastCpu = 0;
     qint64 m_nestedSince = -1;
-    qint64 m_longestEventNs = 0;
+    qint64 m_longestEventCpuNs = 0;
+    qint64 m_longestEventWallNs = 0;
     qint64 m_longestNestedNs = 0;
 };
 
@@ -306,6 +323,7 @@ struct LoadRun
     int delayedRequests = 0; // model requests and style lookups, each held for the latency
     qint64 listenOverflows = 0;
     double longestEventMs = 0;  // see StallProbe
+    double longestEventWallMs = 0;
     double longestNestedMs = 0;
 };
 
@@ -341,6 +359,7 @@ LoadRun runSessions(const QList<int> &indexes)
         run.wallMs = wall.elapsed();
         run.guiCpuMs = threadCpuMs() - cpuBefore;
         run.longestEventMs = probe.longestEventMs();
+        run.longestEventWallMs = probe.longestEventWallMs();
         run.longestNestedMs = probe.longestNestedMs();
         run.listenOverflows = listenOverflows() - overflowsBefore;
         for (const kyextest::EmulatorRequest &r : emu.requests()) {
@@ -397,6 +416,7 @@ void BM_TwentySessionsVsTheSlowestAlone(benchmark::State &state)
         // such piece of work of a session alone.
         state.counters["longest_stall_ms"] = std::max(load.longestEventMs, load.longestNestedMs);
         state.counters["longest_event_ms"] = load.longestEventMs;
+        state.counters["longest_event_wall_ms"] = load.longestEventWallMs;
         state.counters["longest_nested_wait_ms"] = load.longestNestedMs;
         state.counters["longest_stall_alone_ms"] = stallAlone;
         state.counters["peak_kib_per_session"] = double(std::max<qint64>(peak - base, 0)) / kSessions;
