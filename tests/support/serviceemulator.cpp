@@ -532,6 +532,9 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteAr
         }
     }
     r.body = body;
+    r.receivedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count();
 
     EmulatorHandler handler;
     {
@@ -691,6 +694,12 @@ ServiceEmulator::~ServiceEmulator()
         d->thread.join();
     }
     d->server.reset();
+}
+
+void ServiceEmulator::keepConnectionsAlive(int requests)
+{
+    if (d->server)
+        d->server->set_keep_alive_max_count(size_t(qMax(1, requests)));
 }
 
 bool ServiceEmulator::isListening() const
