@@ -4,9 +4,11 @@
 #include "support/kyexjsonutils.h"
 #include "support/kyexremoteconfig.h"
 #include "transport/http/kxaiserverconfig.h"
+#include "transport/http/kxfailednetworkreply.h"
 #include "transport/http/kxhttphost.h"
 #include "transport/http/kxrequestencrypt.h"
 #include "transport/http/kxrequestsign.h"
+#include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"
 
 #include "mralite/kthreadpool.h"
@@ -26,6 +28,8 @@ namespace {
 const char kWriter[] = "KYexAigcGeneratepptClient::";
 const QString kIdentityKey = QStringLiteral("request_Identify");
 const QString kTypeKey = QStringLiteral("request_type");
+// Set on a reply the client ended because its body grew too large.
+const char *const kTooLargeKey = "kyexReplyTooLarge";
 const QString kUploadPath = QStringLiteral("/office/v5/ai/ext/file/uploads");
 const QString kOutlineSsePath = QStringLiteral("/v1/transform/file/sse/generate_outlines_from_file");
 const QString kOutlineTaskPath = QStringLiteral("/v2/transform/file/generate_outlines_from_file");
@@ -456,6 +460,14 @@ void KYexAigcGeneratepptClient::onRequestFinished(QNetworkReply *reply)
         return;
     const DoRequestType type = typeOf(reply);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->property(kTooLargeKey).toBool()) {
+        // Ended for a body past what the client takes: a failure, never retried.
+        if (!m_streamFailed && !m_shared->stopped) {
+            m_shared->stopped = true;
+            emit sigRequestFinished(type, -1);
+        }
+        return;
+    }
     if (isStreamType(type) && status == 200) {
         // The stream's pieces were handled as they came.
         const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
@@ -526,14 +538,31 @@ void KYexAigcGeneratepptClient::onRequestReadyRead()
         return;
     const DoRequestType type = typeOf(reply);
     // Other replies, and streams answered with an error status, are read whole
-    // when they finish.
-    if (!isStreamType(type) || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+    // when they finish, up to the largest body the client takes.
+    if (!isStreamType(type) || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
+        if (kxReplyTooLarge(reply, reply->bytesAvailable(), maxReplySize())) {
+            reply->setProperty(kTooLargeKey, true);
+            reply->abort();
+        }
         return;
+    }
     const QByteArray piece = reply->readAll();
     if (m_streamFailed)
         return;
     logContent("onRequestReadyRead", QString::fromUtf8(piece) + QLatin1Char('\n'));
     handleStreamPiece(type, piece);
+    if (m_streamFailed)
+        reply->abort(); // nothing more of this stream is read
+}
+
+qint64 KYexAigcGeneratepptClient::maxReplySize() const
+{
+    return m_maxReplySize > 0 ? m_maxReplySize : KxYexAigcNetwork::kDefaultMaxReplySize;
+}
+
+qint64 KYexAigcGeneratepptClient::maxEventSize() const
+{
+    return m_maxEventSize > 0 ? m_maxEventSize : KxYexAigcNetwork::kDefaultMaxEventSize;
 }
 
 void KYexAigcGeneratepptClient::handleStreamPiece(DoRequestType type, const QByteArray &piece)
@@ -549,6 +578,8 @@ void KYexAigcGeneratepptClient::handleStreamPiece(DoRequestType type, const QByt
     bool failed = false;
     int end;
     while ((end = m_sseBuffer.indexOf('\n', searchFrom)) >= 0) {
+        if (end - from > maxEventSize())
+            break; // failed below, with the line still held
         const QByteArray line = m_sseBuffer.mid(from, end - from);
         from = searchFrom = end + 1;
         bool handled = false;
@@ -564,6 +595,14 @@ void KYexAigcGeneratepptClient::handleStreamPiece(DoRequestType type, const QByt
         }
     }
     m_sseBuffer.remove(0, from);
+    if (m_sseBuffer.size() > maxEventSize()) {
+        // A line that grows past what the client takes fails the stream once.
+        m_sseBuffer.clear();
+        m_streamFailed = true;
+        m_shared->stopped = true;
+        emit sigRequestFinished(type, -1);
+        return;
+    }
     if (handledAny && !failed)
         emit sigRequestFinished(type, 0);
 }

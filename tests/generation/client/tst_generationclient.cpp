@@ -362,6 +362,26 @@ TEST_F(GenerationClientTest, BrokenStreamsFailOnce)
     }
 }
 
+TEST_F(GenerationClientTest, AReplyBodyOrStreamLinePastTheLimitFailsOnceAndIsNotRetried)
+{
+    // A streamed line past the limit fails the stream once; nothing of it is read.
+    client->setMaxEventSize(64);
+    client->doTransform2OutlineFromDocAsync({{"file_id", "f"}}, false, true);
+    ASSERT_TRUE(kyextest::waitFor([&] { return !log->failures().isEmpty(); }));
+    ASSERT_TRUE(emu.waitForRequests(paths::documentStream(), 1));
+    EXPECT_EQ(log->failures(), QList<int>{-1});
+    EXPECT_FALSE(log->contains(documentOutline().first()));
+
+    // A whole body past the limit fails the request once, without a retry.
+    log->lines.clear();
+    client->setMaxReplySize(16);
+    client->doTransform2OutlineFromDocAsync({{"file_id", "abc.docx"}}, false, false);
+    ASSERT_TRUE(kyextest::waitFor([&] { return !log->failures().isEmpty(); }));
+    EXPECT_EQ(log->failures(), QList<int>{-1});
+    EXPECT_EQ(emu.requests(paths::taskCreate()).size(), 1);
+    EXPECT_TRUE(emu.requests(paths::taskQuery()).isEmpty());
+}
+
 TEST_F(GenerationClientTest, ACleanStreamEndIsToldOnceAndACutOneIsNot)
 {
     using F = EmulatorGenerationService;
