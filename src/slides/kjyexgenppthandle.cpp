@@ -908,7 +908,7 @@ HRESULT KjYexGenPptHandle::getCdnRequestUrl(const JSContextEnv &ctx, const KJSAr
     const QString url = map.value(QStringLiteral("url")).toString();
     const QString fileName = map.value(QStringLiteral("fileName")).toString();
     const QString signedUrl = controller->figmaHandle() && !url.isEmpty() && !fileName.isEmpty()
-        ? KFigma2PPTHandle::buildSignedResourceUrl(url, fileName)
+        ? KFigma2PPTHandle::signHandedOutResource(url, fileName)
         : QString();
     if (signedUrl.isEmpty()) {
         fail(ret, QStringLiteral("No url Or fileName Or figmaHandler"));

@@ -3,6 +3,7 @@
 // panel, dialog, clipboard, file and client methods. Tests act as pages.
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "conversion/kyexaipaper2ppt.h"
+#include "figma/kfigma2ppthandle.h"
 #include "generation/kgeneratepptcontrollerv2.h"
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "panels/kyexaiwebwidget.h"
@@ -238,6 +239,21 @@ TEST_F(GenPptPageTest, SignedResourceAddresses)
     QJsonObject args = docA();
     args.insert("url", "https://cdn.example.test/slide_res/a");
     args.insert("fileName", "x.png");
+    // Only resources that a service handed out in this run are signed.
+    EXPECT_EQ(pageA->call("getCdnRequestUrl", args, ret), E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("No url Or fileName Or figmaHandler"));
+    KFigma2PPTHandle::noteHandedOutResource("https://cdn.example.test/slide_res/a/thumb.png");
+    for (const char *name : {"../b/x.png", "sub/x.png", ".."}) {
+        QJsonObject escaping = args;
+        escaping.insert("fileName", name);
+        ret = KJSVariant();
+        EXPECT_EQ(pageA->call("getCdnRequestUrl", escaping, ret), E_FAIL) << name;
+    }
+    QJsonObject sibling = args;
+    sibling.insert("url", "https://cdn.example.test/slide_res");
+    ret = KJSVariant();
+    EXPECT_EQ(pageA->call("getCdnRequestUrl", sibling, ret), E_FAIL) << "a folder above is not handed out";
+    ret = KJSVariant();
     ASSERT_EQ(pageA->call("getCdnRequestUrl", args, ret), S_OK);
     const QUrl url(dataOf(ret).value("cdnUrl").toString());
     EXPECT_EQ(url.path(), "/slide_res/a/x.png");
