@@ -6,6 +6,7 @@
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kyexaiwebmanager.h"
+#include "panels/kyexpagetrust.h"
 #include "support/kyexpanelhost.h"
 #include "slides/kjsonvalue.h"
 #include "slides/kwebyexgeneratepptmanager.h"
@@ -221,6 +222,9 @@ void KjYexGenPptHandle::setEventSink(KJSEventHub *sink)
 HRESULT KjYexGenPptHandle::invoke(const QString &method, const JSContextEnv &ctx, const KJSArgs &args,
                                   KJSVariant &ret, KJSVariant &ex)
 {
+    // The calling frame's current address decides, whatever view it lies in.
+    if (!kyexpagetrust::admitBridgeCall(ctx, QStringLiteral("YexGenPpt")))
+        return E_FAIL;
     static const QHash<QString, Handler> handlers = {
         {QStringLiteral("getCurDocumentId"), &KjYexGenPptHandle::getCurDocumentId},
         {QStringLiteral("getClientInfos"), &KjYexGenPptHandle::getClientInfos},

@@ -17,6 +17,7 @@
 #include "kyextestutil.h"
 
 #include "kcloudfiledialog/kcloudfiledialogcontrol.h"
+#include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kdatacollection.h"
 #include "mralite/kjscorecontrol.h"
 #include "mralite/klitewidgets.h"
@@ -68,6 +69,8 @@ protected:
         ASSERT_TRUE(kyexaddons::installCloudFileDialog(kcloudfiledialog::control::libraryFile(),
                                                        kyextest::tempFolder() + "/addons/kcloudfiledialog"));
         host = std::make_unique<PanelsHost>();
+        // The box pages come from the program's own page host.
+        kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), QStringLiteral("https://pages.example"));
         a = host->open(QStringLiteral("71"));
         b = host->open(QStringLiteral("72"));
         host->activate(a.get());
@@ -79,6 +82,7 @@ protected:
         host->activate(a.get());
         pageA = std::make_unique<Page>(webView(boxA));
         pageB = std::make_unique<Page>(webView(boxB));
+        kjscore::setFrameUrl({9998, 0}, QStringLiteral("https://pages.example/addons/kyexnavimo/index.html"));
         stray = std::make_unique<Page>(9998); // a page of the group outside every box
         QCoreApplication::sendPostedEvents();
     }

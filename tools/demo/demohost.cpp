@@ -4,6 +4,7 @@
 #include "kcloudfiledialog/kcloudfiledialogcontrol.h"
 #include "kyexaddons.h"
 #include "knavimosdk/knavimosdkcontrol.h"
+#include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kxapplication.h"
 #include "mralite/kxloggerlitecontrol.h"
@@ -76,6 +77,9 @@ bool DemoHost::start(const Options &options, QString *error)
     vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), m_serviceUrl);
 
     KYexHostControl::reset();
+    // The host's own page address: the add-on's pages are served below it
+    // from the add-on's folder.
+    kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), QStringLiteral("https://pages.demo.local"));
     QString fixtureError;
     m_presentation = KYexHostControl::openFixtureFile(options.fixture, &fixtureError);
     if (!m_presentation) {
