@@ -24,7 +24,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -219,18 +218,6 @@ TEST_F(PageTrustTest, TheCallingPagesCurrentAddressDecidesNotTheView)
 }
 
 namespace {
-// The local page mapping is made once per process: each case in a child.
-void runPageChild(const char *test)
-{
-    QProcess child;
-    child.start(kyextest::testBinary(), {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                         QStringLiteral("--gtest_filter=") + QLatin1String(test)});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
-    EXPECT_EQ(child.exitCode(), 0) << out.constData();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
-}
-
 // A panel's page at the local web address (plain http here, as a host may
 // give it), with or without the host's local-URL manager.
 void checkLocalPage(bool mapped)
@@ -252,14 +239,15 @@ void checkLocalPage(bool mapped)
 }
 } // namespace
 
+// The local page mapping is made once per process: each case in a child.
 TEST(PageTrustLocalPage, TheMappedLocalPageGetsTheBridge)
 {
-    runPageChild("PageTrustChild.DISABLED_mapped");
+    kyextest::expectChildTestPasses("PageTrustChild.DISABLED_mapped");
 }
 
 TEST(PageTrustLocalPage, ARemotePageGetsNoBridgeWhenTheLocalMappingFailed)
 {
-    runPageChild("PageTrustChild.DISABLED_notMapped");
+    kyextest::expectChildTestPasses("PageTrustChild.DISABLED_notMapped");
 }
 
 TEST(PageTrustChild, DISABLED_mapped)
