@@ -1,5 +1,6 @@
 #include "figma/kfigma2pptaitemplatehandle.h"
 
+#include "figma/kfigma2ppthandle.h"
 #include "support/kyexidentifiers.h"
 #include "transport/files/kyexfiledownloader.h"
 #include "transport/http/kxaiserverconfig.h"
@@ -91,6 +92,7 @@ KFigmaTemplateReply parseFigmaTemplateReply(const QByteArray &reply, const QStri
     auto add = [&](const QJsonObject &file) {
         bool isPptx = false;
         const QString url = file.value(QStringLiteral("storage_url")).toString();
+        KFigma2PPTHandle::noteHandedOutResource(url);
         const QString name = KFigma2PPTAITemplateHandle::templateFileName(url, result.rid, assets + 1, isPptx);
         if (!isPptx)
             ++assets;

@@ -7,6 +7,7 @@
 
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "conversion/kyexaipaper2ppt.h"
+#include "figma/kfigma2ppthandle.h"
 #include "conversion/kcustomgeneratehandle.h"
 #include "generation/kgenerationstream.h"
 #include "models/generation/kgenerationslidesinfo.h"
@@ -197,6 +198,7 @@ HRESULT KGeneratePptController::beforeGeneratePPT(int code, const QVariantMap &s
         if (index < 0 || index >= pageCount)
             continue;
         const QString url = slide.value(QStringLiteral("file_url")).toString();
+        KFigma2PPTHandle::noteHandedOutResource(url);
         m_outlineModel->pages[index].fileUrl = isHttpAddress(url) ? url : QString();
         if (!m_downloadInsertStarted) {
             if (webWidget())
@@ -322,6 +324,7 @@ void KGeneratePptController::onGeneratePptFinished(const QString &, const QByteA
         if (index < 0 || index >= pageCount)
             continue;
         const QString url = data.value(QStringLiteral("file_url")).toString();
+        KFigma2PPTHandle::noteHandedOutResource(url);
         m_outlineModel->pages[index].fileUrl = isHttpAddress(url) ? url : QString();
         if (defaultPpt() && data.value(QStringLiteral("apply_type")).toString() == QLatin1String("master")
             && m_downloadInsert) {

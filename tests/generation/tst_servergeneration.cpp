@@ -52,7 +52,10 @@ using kyextest::EmulatorRequest;
 
 kyextest::ServiceEmulator &emulator()
 {
-    static kyextest::ServiceEmulator emu;
+    // Slide and font files are fetched over https only.
+    static kyextest::ServiceEmulator emu(kyextest::ServiceEmulator::Https);
+    static const bool trusted = (emu.trustCertificateInProcess(), true);
+    Q_UNUSED(trusted)
     return emu;
 }
 
@@ -375,8 +378,9 @@ QByteArray fontReply(const QJsonArray &fonts, bool withMsg = true)
 TEST_F(ServerGenerationTest, FontsAreHandedOverOnceInsertionHasStarted)
 {
     vrx::hostconfig::setValue("VOVARIvaredavOdi", "FontDownloadUrl", "/fonts/list");
+    kdomainmgr::control::setDomainUrl(QStringLiteral("tervalo"), QStringLiteral("https://fonts.service.test"));
     emulator().onReply("POST", "/fonts/list",
-                       EmulatorReply::raw(fontReply({QJsonObject{{"name", "A"}, {"storage_url", "https://f/a.ttf"}},
+                       EmulatorReply::raw(fontReply({QJsonObject{{"name", "A"}, {"storage_url", "https://fonts.service.test/a.ttf"}},
                                                      QJsonObject{{"name", "B"}, {"storage_url", "file:///etc/passwd"}}}),
                                           "application/json"));
     emulator().onStream("POST", "/v1/ppt_generator/generate_pptx", {event({{"code", 0}})}, 0);
@@ -396,7 +400,7 @@ TEST_F(ServerGenerationTest, FontsAreHandedOverOnceInsertionHasStarted)
     const QVariantMap params = kyexbeautify::control::calls()[0].params;
     const QVariantList lists = params.value("lists").toList();
     ASSERT_EQ(lists.size(), 1) << "only http(s) font files are handed over";
-    EXPECT_EQ(lists[0].toMap().value("file_url").toString(), "https://f/a.ttf");
+    EXPECT_EQ(lists[0].toMap().value("file_url").toString(), "https://fonts.service.test/a.ttf");
     EXPECT_EQ(lists[0].toMap().value("font_type").toInt(), 1);
     EXPECT_EQ(int(params.value("function_code").value<AiBeatifyIntentionCode>()), 64);
 }
@@ -440,7 +444,7 @@ TEST_F(ServerGenerationTest, StreamBlocksAndFontRepliesAreLoggedOnlyWithTheLogSw
 
 TEST_F(ServerGenerationTest, ARunningDesignFlowKeepsTheFontHandOverOutOfTheBoxTransaction)
 {
-    const QVariantMap fonts{{"fontLists", QVariantList{QVariantMap{{"resource_name", "A"}, {"storage_url", "https://f/a.ttf"}}}}};
+    const QVariantMap fonts{{"fontLists", QVariantList{QVariantMap{{"resource_name", "A"}, {"storage_url", emulator().url("/fonts/a.ttf").toString()}}}}};
     for (bool running : {false, true}) {
         box->figmaHandle()->setRunning(running);
         KYexHostControl::clearCalls();
@@ -504,16 +508,21 @@ TEST(ServerGeneration, MasterPagesTakeTheDefaultRoute)
 TEST_F(ServerGenerationTest, PageFontListsAreHandedOverAtOnceAndFailuresToast)
 {
     kyexbeautify::control::setResult("fontDownload", false);
+    kdomainmgr::control::setDomainUrl(QStringLiteral("tervalo"), QStringLiteral("https://fonts.service.test"));
     KJSVariant ret;
+    // A page may name any address: only https files of the service hosts are installed.
     EXPECT_EQ(box->callJsApi("downloadAiTemplateFont",
-                             {{"fontLists", QVariantList{QVariantMap{{"resource_name", "A"}, {"rid", 5}, {"storage_url", "http://f/a.ttf"}},
-                                                         QVariantMap{{"storage_url", "http://f/b.ttf"}},
+                             {{"fontLists", QVariantList{QVariantMap{{"resource_name", "A"}, {"rid", 5}, {"storage_url", "https://fonts.service.test/a.ttf"}},
+                                                         QVariantMap{{"storage_url", "http://fonts.service.test/p.ttf"}},
+                                                         QVariantMap{{"storage_url", "https://elsewhere.test/e.ttf"}},
+                                                         QVariantMap{{"storage_url", "https://fonts.service.test/b.ttf"}},
                                                          QVariantMap{{"storage_url", "/tmp/x.ttf"}}}}},
                              ret),
               S_OK);
     ASSERT_EQ(kyexbeautify::control::calls().size(), 1);
     const QVariantList lists = kyexbeautify::control::calls()[0].params.value("lists").toList();
     ASSERT_EQ(lists.size(), 2);
+    EXPECT_EQ(lists[1].toMap().value("file_url").toString(), "https://fonts.service.test/b.ttf");
     EXPECT_EQ(lists[0].toMap().value("name").toString(), "A");
     EXPECT_EQ(lists[0].toMap().value("id").toInt(), 5);
     EXPECT_TRUE(lists[1].toMap().value("name").isNull());
@@ -532,7 +541,7 @@ TEST_F(ServerGenerationTest, PageFontListsAreHandedOverAtOnceAndFailuresToast)
     EXPECT_EQ(kyexbeautify::control::servicesCreated(), 1) << "the service object is kept";
 
     // A new run starts without the earlier template's fonts.
-    box->callJsApi("downloadAiTemplateFont", {{"fontLists", QVariantList{QVariantMap{{"storage_url", "http://f/c.ttf"}}}}}, ret);
+    box->callJsApi("downloadAiTemplateFont", {{"fontLists", QVariantList{QVariantMap{{"storage_url", "https://fonts.service.test/c.ttf"}}}}}, ret);
     ASSERT_EQ(kyexbeautify::control::calls().size(), 2);
     emulator().onStream("POST", "/v1/ppt_generator/generate_pptx", {event({{"code", 0}})}, 0);
     box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);

@@ -49,7 +49,10 @@ KComPtr<IKPresentation> openDocJson(const char *json)
 
 kyextest::ServiceEmulator &emulator()
 {
-    static kyextest::ServiceEmulator emu;
+    // TLS on loopback: slide files are fetched over https only.
+    static kyextest::ServiceEmulator emu(kyextest::ServiceEmulator::Https);
+    static const bool trusted = (emu.trustCertificateInProcess(), true);
+    Q_UNUSED(trusted)
     return emu;
 }
 
@@ -379,7 +382,7 @@ TEST_F(ManagerTest, FailedDownloadsReportTheirCodeAndTheDesignVariantRetries)
         std::unique_ptr<KDownloadInsertManger> m =
             c.figma ? std::unique_ptr<KDownloadInsertManger>(make<KFigmaDownloadInsertManger>(false)) : make(false);
         const QString url = c.status ? kyextest::emulatorFileUrl(emulator(), "missing.pptx")
-                                     : QStringLiteral("http://127.0.0.1:1/closed.pptx");
+                                     : QStringLiteral("https://127.0.0.1:1/closed.pptx");
         announce(*m, 0, url);
         ASSERT_TRUE(kyextest::waitFor([&] { return !errors.isEmpty(); }));
         EXPECT_EQ(errors, (QList<QPair<int, int>>{{0, c.code}}));
@@ -388,6 +391,19 @@ TEST_F(ManagerTest, FailedDownloadsReportTheirCodeAndTheDesignVariantRetries)
         announce(*m, 1, put("s1.pptx", "one"));
         EXPECT_EQ(m->downloadIndex(), 1) << "no later page is downloaded";
     }
+}
+
+TEST_F(ManagerTest, ASlideFileOverPlainHttpIsNeverFetched)
+{
+    pages(2);
+    auto m = make(false);
+    QUrl plain(put("s0.pptx", "zero"));
+    plain.setScheme(QStringLiteral("http"));
+    emulator().clearRequests();
+    announce(*m, 0, plain.toString());
+    ASSERT_TRUE(kyextest::waitFor([&] { return !errors.isEmpty(); }));
+    EXPECT_EQ(errors.first().first, 0);
+    EXPECT_TRUE(emulator().requests("/files/s0.pptx").isEmpty()) << "nothing goes out in plain text";
 }
 
 TEST_F(ManagerTest, AFailedInsertionSkipsThePageAtTheSamePosition)

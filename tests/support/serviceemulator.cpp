@@ -228,6 +228,11 @@ struct Credentials
                                    reinterpret_cast<const unsigned char *>("kyex test emulator"), -1, -1, 0);
         X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
                                    reinterpret_cast<const unsigned char *>("127.0.0.1"), -1, -1, 0);
+        // A name of its own: a process that trusts several emulators finds
+        // each one's certificate by its name.
+        const QByteArray unit = QByteArray(reinterpret_cast<const char *>(serial), sizeof serial).toHex();
+        X509_NAME_add_entry_by_txt(name, "OU", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char *>(unit.constData()), -1, -1, 0);
         X509_set_issuer_name(cert, name);
         if (!addExtension(NID_basic_constraints, "critical,CA:TRUE")
             || !addExtension(NID_key_usage, "critical,digitalSignature,keyCertSign")

@@ -4,6 +4,7 @@
 #include "kcloudfiledialog/kcloudfiledialogcontrol.h"
 #include "kyexaddons.h"
 #include "knavimosdk/knavimosdkcontrol.h"
+#include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kxapplication.h"
 #include "mralite/kxloggerlitecontrol.h"
@@ -16,7 +17,10 @@
 #include <QJsonDocument>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -76,6 +80,9 @@ bool DemoHost::start(const Options &options, QString *error)
     vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), m_serviceUrl);
 
     KYexHostControl::reset();
+    // The host's own page address: the add-on's pages are served below it
+    // from the add-on's folder.
+    kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), QStringLiteral("https://pages.demo.local"));
     QString fixtureError;
     m_presentation = KYexHostControl::openFixtureFile(options.fixture, &fixtureError);
     if (!m_presentation) {
@@ -107,7 +114,10 @@ bool DemoHost::startEmulator(QString *error)
         return false;
     }
     m_emulator.setProcessChannelMode(QProcess::SeparateChannels);
-    m_emulator.start(program, {QStringLiteral("--stdin")});
+    // TLS on loopback: slide and font files are fetched over https only.
+    const QString certificate = m_settings->path() + QStringLiteral("/emulator-cert.pem");
+    m_emulator.start(program, {QStringLiteral("--https"), QStringLiteral("--cert-out"), certificate,
+                               QStringLiteral("--stdin")});
     if (!m_emulator.waitForStarted(5000)) {
         *error = QStringLiteral("cannot start %1").arg(program);
         return false;
@@ -117,11 +127,18 @@ bool DemoHost::startEmulator(QString *error)
     while (!m_emulator.canReadLine() && timer.elapsed() < 10000)
         m_emulator.waitForReadyRead(200);
     const QString first = QString::fromUtf8(m_emulator.readLine()).trimmed();
-    if (!first.startsWith(QLatin1String("http://127.0.0.1:"))) {
+    QFile pem(certificate);
+    if (!first.startsWith(QLatin1String("https://127.0.0.1:")) || !pem.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("the service emulator did not start: %1")
                      .arg(first.isEmpty() ? QString::fromUtf8(m_emulator.readAllStandardError()) : first);
         return false;
     }
+    // This process trusts the emulator's throw-away certificate.
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> authorities = tls.caCertificates();
+    authorities.append(QSslCertificate::fromData(pem.readAll(), QSsl::Pem));
+    tls.setCaCertificates(authorities);
+    QSslConfiguration::setDefaultConfiguration(tls);
     m_serviceUrl = first;
     // The emulator prints one line per request it answers (shown with --log).
     connect(&m_emulator, &QProcess::readyReadStandardOutput, this, [this] {

@@ -12,6 +12,7 @@
 
 #include "mralite/kdomainmgrcontrol.h"
 #include "vrx/khostconfigcontrol.h"
+#include "figma/kfigma2ppthandle.h"
 #include "vrx/ksettings.h"
 
 #include <gtest/gtest.h>
@@ -451,6 +452,26 @@ TEST_F(GenerationClientTest, SlideEventsBecomeRecords)
     log->lines.clear();
     client->doGeneratePptFromOutlines({{"root_node", QJsonObject()}});
     ASSERT_TRUE(waitLine(QStringLiteral("theme F3")));
+}
+
+TEST_F(GenerationClientTest, TheSlideStreamHandsOutTheResourceFoldersThatMayBeSigned)
+{
+    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/figmaResourceSigningKey"), QStringLiteral("stream-key"));
+    EXPECT_TRUE(KFigma2PPTHandle::signHandedOutResource("https://cdn.stream.test/slide_res/run1", "a.png").isEmpty());
+    const QJsonObject result{{"file_url", "https://cdn.stream.test/slide_res/run1/1.pptx"},
+                             {"slide_index", 1},
+                             {"slide_type", "text"},
+                             {"task_id", "t"},
+                             {"thumb_url", "https://cdn.stream.test/slide_res/run1/1.png"}};
+    service->setEvents(paths::slideStream(), {QJsonObject{{"type", "generate_pptx_result"}, {"pptx_data", result}},
+                                              QJsonObject{{"type", "generate_pptx_finish"}}});
+    log->lines.clear();
+    client->doGeneratePptFromOutlines({{"root_node", QJsonObject()}});
+    ASSERT_TRUE(waitLine(QStringLiteral("slide 1 text 1")));
+    EXPECT_FALSE(KFigma2PPTHandle::signHandedOutResource("https://cdn.stream.test/slide_res/run1", "a.png").isEmpty());
+    EXPECT_TRUE(KFigma2PPTHandle::signHandedOutResource("https://cdn.stream.test/slide_res/run2", "a.png").isEmpty());
+    EXPECT_TRUE(KFigma2PPTHandle::signHandedOutResource("https://other.test/slide_res/run1", "a.png").isEmpty());
+    vrx::KPluginsSettings().remove(QStringLiteral("kyexaigc/figmaResourceSigningKey"));
 }
 
 TEST_F(GenerationClientTest, PastedTextSectionsNumberTheirPages)
