@@ -303,6 +303,16 @@ HRESULT requestObject(const QString &group, const QString &objectName, const JSC
     return E_NOINTERFACE;
 }
 
+QStringList objectNames(const QString &group)
+{
+    QStringList names;
+    for (const auto &r : KZepExtentionAPIMgr::getInstance()->registrations()) {
+        if ((!r.group || r.group->name == group) && !names.contains(r.objectName))
+            names.append(r.objectName);
+    }
+    return names;
+}
+
 void setFrameUrl(const JSContextEnv &page, const QString &url)
 {
     if (url.isEmpty())
