@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <map>
+
 namespace {
 bool g_coreAvailable = true;
 
@@ -367,11 +369,13 @@ int retCode(const KJSVariant &ret)
 
 KBrowsersGroup *mralite::getDefaultBrowsersGroup(const QString &name)
 {
-    static QMap<QString, KBrowsersGroup *> groups;
-    KBrowsersGroup *&g = groups[name];
-    if (!g)
-        g = new KBrowsersGroup{name};
-    return g;
+    // The groups live as long as the process; the map owns them (its nodes
+    // never move, so the addresses handed out stay valid).
+    static std::map<QString, KBrowsersGroup> groups;
+    auto it = groups.find(name);
+    if (it == groups.end())
+        it = groups.emplace(name, KBrowsersGroup{name}).first;
+    return &it->second;
 }
 
 KZepExtentionAPIMgr *KZepExtentionAPIMgr::getInstance()
