@@ -162,7 +162,7 @@ void BrowserTest::TearDown()
     emu.reset();
 }
 
-KCefViewWidget *BrowserTest::openView(const QString &group, const QString &url, bool expectLoaded)
+KCefViewWidget *BrowserTest::openView(const QString &group, const QString &url, bool expectLoaded, bool *loaded)
 {
     auto *view = new KCefViewWidget(nullptr, group);
     views.append(view);
@@ -170,9 +170,11 @@ KCefViewWidget *BrowserTest::openView(const QString &group, const QString &url, 
     view->show();
     EXPECT_TRUE(kcefengine::control::page(view)) << "the view has the engine behind it";
     view->loadUrl(url);
-    const bool loaded = waitForLoad(view);
+    const bool ok = waitForLoad(view);
+    if (loaded)
+        *loaded = ok;
     if (expectLoaded)
-        EXPECT_TRUE(loaded) << url.toStdString();
+        EXPECT_TRUE(ok) << url.toStdString();
     return view;
 }
 

@@ -53,7 +53,9 @@ protected:
 
     // A view of the group, shown, loading the address; waits until the page
     // has loaded (and fails the test when it did not).
-    KCefViewWidget *openView(const QString &group, const QString &url, bool expectLoaded = true);
+    // With expectLoaded false the load may fail; *loaded tells how it ended.
+    KCefViewWidget *openView(const QString &group, const QString &url, bool expectLoaded = true,
+                             bool *loaded = nullptr);
     // Waits until the page of the view finished loading; its result.
     bool waitForLoad(KCefViewWidget *view, int timeoutMs = 20000);
     // Runs the script in the page and answers its value.
