@@ -1,0 +1,1 @@
+function generationFlow() { return Promise.reject(new Error("not yet")); }
