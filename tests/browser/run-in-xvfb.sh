@@ -14,7 +14,7 @@ trap 'rm -rf "$tmp"' EXIT INT TERM
 mkdir -m 700 "$tmp/run"
 export XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run"
 export QT_QPA_PLATFORM=xcb KYEX_BROWSER_ENGINE=webengine
-export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu --disable-dev-shm-usage}"
+export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
 # Chromium's sandbox does not run as root.
 [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 # Start the display search at a number of this run's own, so parallel runs

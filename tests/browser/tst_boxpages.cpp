@@ -7,6 +7,8 @@
 #include "kyextestutil.h"
 #include "panels/panelstestenv.h"
 
+#include "emulatorcredentials.h"
+#include "generation/kgeneratepptcontroller.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaiwebwidget.h"
@@ -14,13 +16,20 @@
 #include "support/kyexslidehelpers.h"
 #include "support/kyextaghelpers.h"
 
+#include "hoxel/kcommand.h"
 #include "mralite/kdomainmgrcontrol.h"
+#include "mralite/klitewidgetscontrol.h"
+#include "vrx/kdirs.h"
+#include "vrx/khostconfigcontrol.h"
 #include "mralite/webengine/kcefenginecontrol.h"
 #include "yexcore/kyexhostcontrol.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 
 using namespace browsertest;
@@ -43,20 +52,19 @@ protected:
         host.reset();
     }
 
-    // What the page of the view showed (its "page: " console lines).
-    static QStringList shown(KCefViewWidget *view)
+    // What the page of the browser showed (its "page: " console lines).
+    static QStringList shown(int browserId)
     {
         QStringList lines;
-        for (const QString &line : kcefengine::control::consoleMessages(view)) {
+        for (const QString &line : kcefengine::control::consoleMessages(browserId)) {
             if (line.startsWith(QLatin1String("page: ")))
                 lines << line.mid(6);
         }
         return lines;
     }
-    static bool waitForShown(KCefViewWidget *view, const QString &line, int timeoutMs = 30000)
+    static bool waitForShown(int browserId, const QString &line, int timeoutMs = 30000)
     {
-        return kyextest::waitFor([&] { return shown(view).contains(line) || !view; }, timeoutMs)
-               && shown(view).contains(line);
+        return kyextest::waitFor([&] { return shown(browserId).contains(line); }, timeoutMs);
     }
     // The texts of the deck's first shapes, slide by slide.
     static QStringList deck(IKPresentation *p)
@@ -105,10 +113,11 @@ TEST_F(BoxPagesTest, TheSingleSlidePageInsertsTwoSlidesInNumberOrderThenDiscards
     ASSERT_TRUE(panel);
     QPointer<KCefViewWidget> view = panel->webView();
     ASSERT_TRUE(view && kcefengine::control::page(view));
-    ASSERT_TRUE(waitForShown(view, QStringLiteral("inserted 2 slides"))) << shown(view).join('\n').toStdString();
+    const int browser = view->browserId();
+    ASSERT_TRUE(waitForShown(browser, QStringLiteral("inserted 2 slides"))) << shown(browser).join('\n').toStdString();
 
     // The box told the page of each slide in number order.
-    const QStringList lines = shown(view);
+    const QStringList lines = shown(browser);
     EXPECT_LT(lines.indexOf(QStringLiteral("slide 1 inserted (code 0)")),
               lines.indexOf(QStringLiteral("slide 2 inserted (code 0)")));
     EXPECT_EQ(lines.filter(QStringLiteral(" inserted (code ")).size(), 2);
@@ -120,7 +129,7 @@ TEST_F(BoxPagesTest, TheSingleSlidePageInsertsTwoSlidesInNumberOrderThenDiscards
 
     // The user discards the result on the page: every edit of the box goes back.
     evaluate(view, QStringLiteral("document.getElementById('discard').click()"));
-    ASSERT_TRUE(waitForShown(view, QStringLiteral("discarded")));
+    ASSERT_TRUE(waitForShown(browser, QStringLiteral("discarded")));
     EXPECT_EQ(deck(presentation), QStringList{QString()});
 
     // And closes the box from the page.
@@ -129,4 +138,85 @@ TEST_F(BoxPagesTest, TheSingleSlidePageInsertsTwoSlidesInNumberOrderThenDiscards
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return !box || !view;
     }));
+}
+
+TEST_F(BoxPagesTest, TheGenerationPageTurnsATopicIntoSlides)
+{
+    vrx::dirs::control::setResources(QStringLiteral("kyexnavimo"), kyextest::tempFolder() + QStringLiteral("/addon"));
+    // The generation service is the plain-http emulator, as in the demo; the
+    // page and the first batch it asks for come from the https one.
+    kyextest::ServiceEmulator service;
+    kyextest::installDefaultScenario(service);
+    kdomainmgr::control::setDomainUrl(QStringLiteral("fenroapizep"), service.baseUrl().toString());
+    kyextest::useEmulatorCredentials();
+    vrx::hostconfig::setValue(QStringLiteral("VOVARIvaredavOdi"), QStringLiteral("FontDownloadUrl"),
+                              kyextest::emulatorFontListPath());
+    // The host's change-theme side pane, which the box opens at the end; the
+    // box's dialogs are read and confirmed by the user.
+    auto *changeTheme = new KCommand(host->window.get());
+    host->window->commands()->addCommand(QStringLiteral("changeThemeSideWidget"), changeTheme);
+    klitewidgets::setToastsStayVisible(true);
+    klitewidgets::setContentDialogScript([](KLiteContentDlg *dlg) {
+        if (QPushButton *confirm = dlg->button(KLiteContentDlg::Confirm))
+            confirm->click();
+    });
+    host->window->show();
+
+    // A new, blank presentation: one empty title slide.
+    const QJsonArray blank{QJsonObject{{"id", 2}, {"placeholder", 3}, {"left", 80}, {"top", 160}, {"width", 800},
+                                       {"height", 90}, {"text", ""}},
+                           QJsonObject{{"id", 3}, {"placeholder", 4}, {"left", 80}, {"top", 270}, {"width", 800},
+                                       {"height", 60}, {"text", ""}}};
+    KComPtr<IKDocument> doc = host->open(QStringLiteral("blank-presentation-1"), QString(), blank);
+    host->activate(doc.get());
+    IKPresentation *presentation = host->presentations.first().get();
+
+    KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 1}});
+    QPointer<KGeneratePptController> box =
+        qobject_cast<KGeneratePptController *>(KxYexAigcBoxManager::instance()->box(doc.get(), 1));
+    ASSERT_TRUE(box);
+    auto *panel = qobject_cast<KYexAiWebWidget *>(box->webWidget());
+    ASSERT_TRUE(panel && panel->webView());
+    const int browser = panel->webView()->browserId();
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        return evaluate(panel->webView(), QStringLiteral("!!document.getElementById('generate')")).toBool();
+    }));
+    EXPECT_TRUE(drawsSomething(panel)) << "the box shows its page";
+
+    // The user types the topic on the page and starts.
+    evaluate(panel->webView(), QStringLiteral("document.getElementById('topic').value = 'Owls at night';"
+                                              "document.getElementById('generate').click()"));
+    ASSERT_TRUE(kyextest::waitFor(
+        [&] { return !shown(browser).filter(QRegularExpression(QStringLiteral("^generat(ed|ion failed)"))).isEmpty(); },
+        60000));
+    ASSERT_TRUE(shown(browser).contains(QStringLiteral("generated 6 slides"))) << shown(browser).join('\n').toStdString();
+    const QStringList lines = shown(browser);
+    EXPECT_TRUE(lines.contains(QStringLiteral("outline item \"Owls at night: summary\"")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("slide infos ready")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("first batch slide 3 (endPage)"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("progress record {\"code\":0,\"pageNum\":6,\"slideIndex\":6}")))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("failed")).isEmpty()) << lines.join('\n').toStdString();
+
+    // The host's side of the end: the finished toast, the change-theme pane,
+    // the box closed, and the slides.
+    EXPECT_TRUE(kyextest::waitFor([] {
+        for (const QPointer<KLiteToastWidget> &t : klitewidgets::shownToasts()) {
+            if (t && t->text().contains(QStringLiteral("Generated")))
+                return true;
+        }
+        return false;
+    }));
+    KxTaskPaneContainer *pane = host->window->taskpaneContainer();
+    EXPECT_TRUE(kyextest::waitFor([&] {
+        return pane && pane->GetVisible() != 0 && pane->activeItem() && pane->activeItem()->command() == changeTheme;
+    }));
+    EXPECT_TRUE(kyextest::waitFor([&] { return !box || box->isClosed(); }));
+    const QStringList slides = deck(presentation);
+    EXPECT_EQ(slides.size(), 6) << slides.join('|').toStdString();
+    const QString lastSlide = QString::fromUtf8(
+        QJsonDocument(KYexHostControl::presentationJson(presentation).value("slides").toArray().last().toObject())
+            .toJson());
+    EXPECT_TRUE(lastSlide.contains(QStringLiteral("Thank"), Qt::CaseInsensitive));
+    klitewidgets::setContentDialogScript({});
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,6 +32,12 @@ QList<QUrl> &refused()
 {
     static QList<QUrl> list;
     return list;
+}
+
+QHash<int, QStringList> &consoles()
+{
+    static QHash<int, QStringList> logs;
+    return logs;
 }
 
 // One profile for the process, its storage in a folder of this process alone
@@ -81,7 +88,10 @@ KCefEngineBackend *backendOf(KCefViewWidget *view)
 }
 } // namespace
 
-KCefEnginePage::KCefEnginePage(QObject *parent) : QWebEnginePage(processProfile(), parent) {}
+KCefEnginePage::KCefEnginePage(int browserId, QObject *parent)
+    : QWebEnginePage(processProfile(), parent), m_browserId(browserId)
+{
+}
 
 bool KCefEnginePage::certificateError(const QWebEngineCertificateError &error)
 {
@@ -100,7 +110,7 @@ bool KCefEnginePage::certificateError(const QWebEngineCertificateError &error)
 void KCefEnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int,
                                               const QString &)
 {
-    m_console.append(message);
+    consoles()[m_browserId].append(message);
 }
 
 KCefEngineBackend::KCefEngineBackend(KCefViewWidget *view) : m_view(view)
@@ -108,7 +118,7 @@ KCefEngineBackend::KCefEngineBackend(KCefViewWidget *view) : m_view(view)
     auto *layout = new QHBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     m_engineView = new QWebEngineView(view);
-    m_page = new KCefEnginePage(m_engineView);
+    m_page = new KCefEnginePage(view->browserId(), m_engineView);
     m_engineView->setPage(m_page);
     layout->addWidget(m_engineView);
 
@@ -168,8 +178,11 @@ QWebEnginePage *page(KCefViewWidget *view)
 }
 QStringList consoleMessages(KCefViewWidget *view)
 {
-    KCefEngineBackend *b = backendOf(view);
-    return b && b->page() ? b->page()->consoleMessages() : QStringList();
+    return view ? consoleMessages(view->browserId()) : QStringList();
+}
+QStringList consoleMessages(int browserId)
+{
+    return consoles().value(browserId);
 }
 int bridgedDocuments(KCefViewWidget *view)
 {

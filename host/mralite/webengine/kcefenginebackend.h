@@ -21,8 +21,7 @@ class KCefEnginePage : public QWebEnginePage
 {
     Q_OBJECT
 public:
-    explicit KCefEnginePage(QObject *parent);
-    QStringList consoleMessages() const { return m_console; }
+    KCefEnginePage(int browserId, QObject *parent);
 
 protected:
     bool certificateError(const QWebEngineCertificateError &error) override;
@@ -30,7 +29,7 @@ protected:
                                   const QString &source) override;
 
 private:
-    QStringList m_console;
+    int m_browserId = 0;
 };
 
 class KCefEngineBackend : public KCefViewBackend

@@ -14,8 +14,10 @@ namespace control {
 // engine behind it.
 QWebEngineView *engineView(KCefViewWidget *view);
 QWebEnginePage *page(KCefViewWidget *view);
-// What the page wrote to its console, oldest first.
+// What the pages of a view wrote to their consoles, oldest first (kept after
+// the view is gone).
 QStringList consoleMessages(KCefViewWidget *view);
+QStringList consoleMessages(int browserId);
 // How many documents of the view have reached the bridge.
 int bridgedDocuments(KCefViewWidget *view);
 // Addresses whose certificate error failed their page, oldest first.

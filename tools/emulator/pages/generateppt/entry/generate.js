@@ -1,1 +1,93 @@
-function generationFlow() { return Promise.reject(new Error("not yet")); }
+// The presentation generation box: the user types a topic; the page makes its
+// outline tree (the topic, one unnamed section of four pages), registers its
+// insert-slide callback, hands the outline to the box ("getSlideInfos"),
+// posts the first batch to the template service itself, then hands the first
+// slides and the theme to the box ("sendPptInfo"), which streams the rest
+// and reports each inserted slide.
+function outlineOf(topic) {
+  var pages = [': why it matters', ': how it works', ': what comes next', ': summary'].map(function (end) {
+    return {text: topic + end, children: []};
+  });
+  return {root_node: {text: topic, children: [{text: '', children: pages}]}};
+}
+
+// The "data:" events of a streamed reply, parsed.
+function dataEvents(text) {
+  return text.split('\n').filter(function (line) {
+    return line.indexOf('data:') === 0;
+  }).map(function (line) {
+    try {
+      return JSON.parse(line.slice(5).trim());
+    } catch (e) {
+      return null;
+    }
+  }).filter(Boolean);
+}
+
+// Waits for the user's topic.
+function askTopic() {
+  return new Promise(function (resolve) {
+    var actions = document.getElementById('actions');
+    var input = document.createElement('input');
+    input.id = 'topic';
+    input.value = 'Owls at night';
+    var go = document.createElement('button');
+    go.id = 'generate';
+    go.textContent = 'Generate';
+    go.onclick = function () {
+      go.disabled = true;
+      resolve(input.value.trim());
+    };
+    actions.appendChild(input);
+    actions.appendChild(go);
+  });
+}
+
+async function generationFlow() {
+  document.getElementById('title').textContent = 'AI presentation';
+  var docId = (await page.dispatch('getDocid')).data.id;
+  page.show('document ' + docId);
+
+  var finished;
+  var allSlides = new Promise(function (resolve) { finished = resolve; });
+  await YexGenPpt.addInsertSlideCallback({docID: docId}, function (value) {
+    var text = typeof value === 'string' ? value : JSON.stringify(value);
+    var record = JSON.parse(text);
+    page.show('progress record ' + text);
+    if (record.code !== 0 || (record.pageNum > 0 && record.slideIndex === record.pageNum))
+      finished(record);
+  });
+
+  var topic = await askTopic();
+  var outline = outlineOf(topic);
+  page.show('outline item "' + outline.root_node.text + '"');
+  outline.root_node.children[0].children.forEach(function (p) {
+    page.show('outline item "' + p.text + '"');
+  });
+
+  var infos = (await YexGenPpt.getSlideInfos({docID: docId, outline: outline})).data;
+  page.show('slide infos ready');
+
+  // The first batch comes from the template service, asked by the page.
+  var reply = await fetch(location.origin + '/v1/ppt_generator/generate_pptx', {
+    method: 'POST',
+    headers: {'Content-Type': 'application/json'},
+    body: JSON.stringify(infos)
+  });
+  var datas = [];
+  var state = '';
+  dataEvents(await reply.text()).forEach(function (event) {
+    var data = event.data || {};
+    if (!data.file_url)
+      return;
+    page.show('first batch slide ' + data.slide_index + ' (' + data.slide_type + ')');
+    datas.push(data);
+    state = data.generate_state;
+  });
+
+  await YexGenPpt.sendPptInfo({docID: docId, code: 0, slideData: {datas: datas, generate_state: state},
+                               theme: {id: 7}, imageFrom: 0});
+  page.show('first slides handed over');
+  var last = await allSlides;
+  page.show(last.code === 0 ? 'generated ' + last.slideIndex + ' slides' : 'generation failed (code ' + last.code + ')');
+}
