@@ -136,8 +136,12 @@ QString testPagesFolder()
 void BrowserTest::SetUp()
 {
     clearProbe();
-    emu = std::make_unique<kyextest::ServiceEmulator>(kyextest::ServiceEmulator::Https);
+    static kyextest::ServiceEmulator server(kyextest::ServiceEmulator::Https);
+    emu = &server;
     ASSERT_TRUE(emu->isListening());
+    emu->clearRoutes();
+    emu->clearRequests();
+    emu->setReplyFilter({});
     emu->trustCertificateInProcess();
     emu->on(QStringLiteral("GET"), QRegularExpression(QStringLiteral("^/pages/([\\w.-]+)$")),
             [](const kyextest::EmulatorRequest &r) {
@@ -159,7 +163,6 @@ void BrowserTest::TearDown()
         delete v.data();
     }
     views.clear();
-    emu.reset();
 }
 
 KCefViewWidget *BrowserTest::openView(const QString &group, const QString &url, bool expectLoaded, bool *loaded)

@@ -65,7 +65,10 @@ protected:
     // The address of a test page on the trusted https emulator.
     QString pageUrl(const QString &file) const;
 
-    std::unique_ptr<kyextest::ServiceEmulator> emu; // https, trusted in the process
+    // https, trusted in the process; one for the process (the program's
+    // clients keep what they learnt of its certificate), its routes and log
+    // emptied before each test.
+    kyextest::ServiceEmulator *emu = nullptr;
     QList<QPointer<KCefViewWidget>> views;
 };
 

@@ -48,14 +48,16 @@ async function generationFlow() {
   var docId = (await page.dispatch('getDocid')).data.id;
   page.show('document ' + docId);
 
-  var finished;
-  var allSlides = new Promise(function (resolve) { finished = resolve; });
+  // The box closes itself right after the last slide: the end is shown at
+  // once, in the callback.
   await YexGenPpt.addInsertSlideCallback({docID: docId}, function (value) {
     var text = typeof value === 'string' ? value : JSON.stringify(value);
     var record = JSON.parse(text);
     page.show('progress record ' + text);
-    if (record.code !== 0 || (record.pageNum > 0 && record.slideIndex === record.pageNum))
-      finished(record);
+    if (record.code !== 0)
+      page.show('generation failed (code ' + record.code + ')');
+    else if (record.pageNum > 0 && record.slideIndex === record.pageNum)
+      page.show('generated ' + record.slideIndex + ' slides');
   });
 
   var topic = await askTopic();
@@ -88,6 +90,4 @@ async function generationFlow() {
   await YexGenPpt.sendPptInfo({docID: docId, code: 0, slideData: {datas: datas, generate_state: state},
                                theme: {id: 7}, imageFrom: 0});
   page.show('first slides handed over');
-  var last = await allSlides;
-  page.show(last.code === 0 ? 'generated ' + last.slideIndex + ' slides' : 'generation failed (code ' + last.code + ')');
 }
