@@ -97,12 +97,13 @@ protected:
 };
 } // namespace
 
-TEST_F(BoxPagesTest, TheSingleSlidePageInsertsTwoSlidesInNumberOrderThenDiscardsThem)
+TEST_F(BoxPagesTest, TheSingleSlidePageSizesItsPanelInsertsTwoSlidesInOrderAndDiscardsThemAfterAQuestion)
 {
     KComPtr<IKDocument> doc = host->open(QStringLiteral("61"));
     host->activate(doc.get());
     IKPresentation *presentation = host->presentations.first().get();
     KYexHostControl::setCurrentSlide(presentation, 1);
+    klitewidgets::setToastsStayVisible(true);
 
     KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 2}});
     QPointer<KGenerateSlideController> box =
@@ -125,10 +126,24 @@ TEST_F(BoxPagesTest, TheSingleSlidePageInsertsTwoSlidesInNumberOrderThenDiscards
     EXPECT_EQ(slideTag(presentation, 2, "generateSigPptEx"), QStringLiteral("1"));
     EXPECT_EQ(slideTag(presentation, 3, "MRA_WM_SLIDE_SOURCE"), QStringLiteral("YEXAIGenerateSlide"));
     EXPECT_TRUE(drawsSomething(panel)) << "the box shows its page";
+    // The page sized its panel, declared where it is dragged and showed a toast.
+    EXPECT_EQ(panel->size(), QSize(520, 360));
+    EXPECT_EQ(view->dragAreas().size(), 1);
+    ASSERT_TRUE(kyextest::waitFor([&] { return box->toast(); }));
+    EXPECT_TRUE(box->toast()->text().contains(QStringLiteral("Slides ready")));
+    EXPECT_TRUE(box->toast()->text().contains(QStringLiteral("2 of 2")));
 
-    // The user discards the result on the page: every edit of the box goes back.
+    // The user discards the result on the page and confirms the box's
+    // question: every edit of the box goes back.
+    QStringList questions;
+    klitewidgets::setContentDialogScript([&questions](KLiteContentDlg *dlg) {
+        questions << dlg->title();
+        dlg->button(KLiteContentDlg::Confirm)->click();
+    });
     evaluate(view, QStringLiteral("document.getElementById('discard').click()"));
-    ASSERT_TRUE(waitForShown(browser, QStringLiteral("discarded")));
+    ASSERT_TRUE(waitForShown(browser, QStringLiteral("discarded"))) << shown(browser).join('\n').toStdString();
+    klitewidgets::setContentDialogScript({});
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Discard the slides?")});
     EXPECT_EQ(deck(presentation), QStringList{QString()});
 
     // And closes the box from the page.

@@ -2,7 +2,8 @@
 // hands the run's slides over in reverse order: slide 2 as a slide file of
 // the service, slide 1 as a slide description. The box inserts them after
 // the current slide in number order and tells the page each insert; the
-// user then keeps or discards the result.
+// page then shows a toast, and the user keeps the result or, after a
+// question, discards it.
 function slideDescription() {
   function node(type, text) {
     return {node_type: type, text: text};
@@ -13,7 +14,13 @@ function slideDescription() {
 }
 
 async function singleSlideFlow() {
-  document.getElementById('title').textContent = 'AI slide';
+  var title = document.getElementById('title');
+  title.textContent = 'AI slide';
+  // The panel's size, and its title as the area the user drags it by.
+  await page.dispatch('resize', {width: 520, height: 360, alignType: 1});
+  var area = title.getBoundingClientRect();
+  await page.dispatch('addDragArea', {dragAreas: [{x: Math.round(area.left), y: Math.round(area.top),
+                                                   width: Math.round(area.width), height: Math.round(area.height)}]});
   var docId = (await page.dispatch('getDocid')).data.id;
   page.show('document ' + docId);
 
@@ -39,15 +46,28 @@ async function singleSlideFlow() {
   await allInserted;
   var failed = inserted.filter(function (e) { return e.code !== 0; }).length;
   page.show(failed ? failed + ' slide(s) failed' : 'inserted ' + inserted.length + ' slides');
+  if (!failed)
+    await page.dispatch('showAiToast', {toastText: 'Slides ready', subTitle: inserted.length + ' of ' + inserted.length});
 
   // The user's choice: keep the slides (close) or discard them.
   var actions = document.getElementById('actions');
   var discard = document.createElement('button');
   discard.id = 'discard';
   discard.textContent = 'Discard';
-  discard.onclick = function () {
-    page.dispatch('deprecateSlide').then(function () { page.show('discarded'); },
-                                         function (e) { page.show('failed: ' + e.message); });
+  discard.onclick = async function () {
+    try {
+      var answer = await page.dispatch('showDlg', {title: 'Discard the slides?',
+                                                   content: 'The new slides are taken out again.',
+                                                   confirmBtnText: 'Discard', cancelBtnText: 'Keep'});
+      if (!answer.data.decision) {
+        page.show('kept');
+        return;
+      }
+      await page.dispatch('deprecateSlide');
+      page.show('discarded');
+    } catch (e) {
+      page.show('failed: ' + e.message);
+    }
   };
   var close = document.createElement('button');
   close.id = 'close';
