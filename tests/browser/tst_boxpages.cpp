@@ -46,6 +46,7 @@ protected:
     }
     void TearDown() override
     {
+        klitewidgets::setContentDialogScript({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         BrowserTest::TearDown();
         host.reset();
@@ -93,6 +94,50 @@ protected:
         return colours.size() > 8;
     }
 
+    // Opens the generation box on a new, blank presentation and waits until
+    // its page asks for the topic.
+    void openGenerationBox()
+    {
+        vrx::dirs::control::setResources(QStringLiteral("kyexnavimo"), kyextest::tempFolder() + QStringLiteral("/addon"));
+        kdomainmgr::control::setDomainUrl(QStringLiteral("fenroapizep"), emu->baseUrl().toString());
+        kyextest::useEmulatorCredentials();
+        vrx::hostconfig::setValue(QStringLiteral("VOVARIvaredavOdi"), QStringLiteral("FontDownloadUrl"),
+                                  kyextest::emulatorFontListPath());
+        // The host's change-theme side pane, which the box opens at the end; the
+        // box's dialogs are read and confirmed by the user.
+        changeTheme = new KCommand(host->window.get());
+        host->window->commands()->addCommand(QStringLiteral("changeThemeSideWidget"), changeTheme);
+        klitewidgets::setToastsStayVisible(true);
+        klitewidgets::setContentDialogScript([](KLiteContentDlg *dlg) {
+            if (QPushButton *confirm = dlg->button(KLiteContentDlg::Confirm))
+                confirm->click();
+        });
+        host->window->show();
+
+        // A new, blank presentation: one empty title slide.
+        const QJsonArray blank{QJsonObject{{"id", 2}, {"placeholder", 3}, {"left", 80}, {"top", 160}, {"width", 800},
+                                           {"height", 90}, {"text", ""}},
+                               QJsonObject{{"id", 3}, {"placeholder", 4}, {"left", 80}, {"top", 270}, {"width", 800},
+                                           {"height", 60}, {"text", ""}}};
+        doc = host->open(QStringLiteral("blank-presentation-1"), QString(), blank);
+        host->activate(doc.get());
+        presentation = host->presentations.first().get();
+
+        KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 1}});
+        box = qobject_cast<KGeneratePptController *>(KxYexAigcBoxManager::instance()->box(doc.get(), 1));
+        panel = box ? qobject_cast<KYexAiWebWidget *>(box->webWidget()) : nullptr;
+        if (!panel || !panel->webView())
+            return;
+        EXPECT_TRUE(kyextest::waitFor([&] {
+            return evaluate(panel->webView(), QStringLiteral("!!document.getElementById('generate')")).toBool();
+        }));
+    }
+
+    KCommand *changeTheme = nullptr;
+    KComPtr<IKDocument> doc;
+    IKPresentation *presentation = nullptr;
+    QPointer<KGeneratePptController> box;
+    QPointer<KYexAiWebWidget> panel;
     std::unique_ptr<PanelsHost> host;
 };
 } // namespace
@@ -109,9 +154,9 @@ TEST_F(BoxPagesTest, TheSingleSlidePageSizesItsPanelInsertsTwoSlidesInOrderAndDi
     QPointer<KGenerateSlideController> box =
         qobject_cast<KGenerateSlideController *>(KxYexAigcBoxManager::instance()->box(doc.get(), 2));
     ASSERT_TRUE(box);
-    auto *panel = qobject_cast<KYexAiWebWidget *>(box->webWidget());
-    ASSERT_TRUE(panel);
-    QPointer<KCefViewWidget> view = panel->webView();
+    auto *slidePanel = qobject_cast<KYexAiWebWidget *>(box->webWidget());
+    ASSERT_TRUE(slidePanel);
+    QPointer<KCefViewWidget> view = slidePanel->webView();
     ASSERT_TRUE(view && kcefengine::control::page(view));
     const int browser = view->browserId();
     ASSERT_TRUE(waitForShown(browser, QStringLiteral("inserted 2 slides"))) << shown(browser).join('\n').toStdString();
@@ -125,9 +170,9 @@ TEST_F(BoxPagesTest, TheSingleSlidePageSizesItsPanelInsertsTwoSlidesInOrderAndDi
     EXPECT_EQ(currentSlideIndex(presentation), 2) << "the first slide of the run is selected";
     EXPECT_EQ(slideTag(presentation, 2, "generateSigPptEx"), QStringLiteral("1"));
     EXPECT_EQ(slideTag(presentation, 3, "MRA_WM_SLIDE_SOURCE"), QStringLiteral("YEXAIGenerateSlide"));
-    EXPECT_TRUE(drawsSomething(panel)) << "the box shows its page";
+    EXPECT_TRUE(drawsSomething(slidePanel)) << "the box shows its page";
     // The page sized its panel, declared where it is dragged and showed a toast.
-    EXPECT_EQ(panel->size(), QSize(520, 360));
+    EXPECT_EQ(slidePanel->size(), QSize(520, 360));
     EXPECT_EQ(view->dragAreas().size(), 1);
     ASSERT_TRUE(kyextest::waitFor([&] { return box->toast(); }));
     EXPECT_TRUE(box->toast()->text().contains(QStringLiteral("Slides ready")));
@@ -156,41 +201,9 @@ TEST_F(BoxPagesTest, TheSingleSlidePageSizesItsPanelInsertsTwoSlidesInOrderAndDi
 
 TEST_F(BoxPagesTest, TheGenerationPageTurnsATopicIntoSlides)
 {
-    vrx::dirs::control::setResources(QStringLiteral("kyexnavimo"), kyextest::tempFolder() + QStringLiteral("/addon"));
-    kdomainmgr::control::setDomainUrl(QStringLiteral("fenroapizep"), emu->baseUrl().toString());
-    kyextest::useEmulatorCredentials();
-    vrx::hostconfig::setValue(QStringLiteral("VOVARIvaredavOdi"), QStringLiteral("FontDownloadUrl"),
-                              kyextest::emulatorFontListPath());
-    // The host's change-theme side pane, which the box opens at the end; the
-    // box's dialogs are read and confirmed by the user.
-    auto *changeTheme = new KCommand(host->window.get());
-    host->window->commands()->addCommand(QStringLiteral("changeThemeSideWidget"), changeTheme);
-    klitewidgets::setToastsStayVisible(true);
-    klitewidgets::setContentDialogScript([](KLiteContentDlg *dlg) {
-        if (QPushButton *confirm = dlg->button(KLiteContentDlg::Confirm))
-            confirm->click();
-    });
-    host->window->show();
-
-    // A new, blank presentation: one empty title slide.
-    const QJsonArray blank{QJsonObject{{"id", 2}, {"placeholder", 3}, {"left", 80}, {"top", 160}, {"width", 800},
-                                       {"height", 90}, {"text", ""}},
-                           QJsonObject{{"id", 3}, {"placeholder", 4}, {"left", 80}, {"top", 270}, {"width", 800},
-                                       {"height", 60}, {"text", ""}}};
-    KComPtr<IKDocument> doc = host->open(QStringLiteral("blank-presentation-1"), QString(), blank);
-    host->activate(doc.get());
-    IKPresentation *presentation = host->presentations.first().get();
-
-    KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 1}});
-    QPointer<KGeneratePptController> box =
-        qobject_cast<KGeneratePptController *>(KxYexAigcBoxManager::instance()->box(doc.get(), 1));
-    ASSERT_TRUE(box);
-    auto *panel = qobject_cast<KYexAiWebWidget *>(box->webWidget());
-    ASSERT_TRUE(panel && panel->webView());
+    openGenerationBox();
+    ASSERT_TRUE(box && panel);
     const int browser = panel->webView()->browserId();
-    ASSERT_TRUE(kyextest::waitFor([&] {
-        return evaluate(panel->webView(), QStringLiteral("!!document.getElementById('generate')")).toBool();
-    }));
     EXPECT_TRUE(drawsSomething(panel)) << "the box shows its page";
 
     // The user types the topic on the page and starts.
@@ -242,5 +255,19 @@ TEST_F(BoxPagesTest, TheGenerationPageTurnsATopicIntoSlides)
         QJsonDocument(KYexHostControl::presentationJson(presentation).value("slides").toArray().last().toObject())
             .toJson());
     EXPECT_TRUE(lastSlide.contains(QStringLiteral("Thank"), Qt::CaseInsensitive));
-    klitewidgets::setContentDialogScript({});
+}
+
+TEST_F(BoxPagesTest, TheGenerationPageAnswersWhetherItsDocumentMayClose)
+{
+    openGenerationBox();
+    ASSERT_TRUE(box && panel);
+    const int browser = panel->webView()->browserId();
+    // The host asks and waits; the page answers from its own event loop.
+    EXPECT_EQ(KYexHostControl::fireNotify(doc.get(), kNotifyCloseConfirm), 0) << "the page keeps its document";
+    EXPECT_TRUE(waitForShown(browser, QStringLiteral("the document stays open")));
+    EXPECT_TRUE(box && !box->isClosed());
+
+    evaluate(panel->webView(), QStringLiteral("document.getElementById('mayclose').checked = true"));
+    EXPECT_EQ(KYexHostControl::fireNotify(doc.get(), kNotifyCloseConfirm), 1);
+    EXPECT_TRUE(!box || box->isClosed());
 }

@@ -3,7 +3,8 @@
 // insert-slide callback, hands the outline to the box ("getSlideInfos"),
 // posts the first batch to the template service itself, then hands the first
 // slides and the theme to the box ("sendPptInfo"), which streams the rest
-// and reports each inserted slide.
+// and reports each inserted slide. When the document is about to close the
+// page answers whether it may.
 function outlineOf(topic) {
   var pages = [': why it matters', ': how it works', ': what comes next', ': summary'].map(function (end) {
     return {text: topic + end, children: []};
@@ -58,6 +59,23 @@ async function generationFlow() {
       page.show('generation failed (code ' + record.code + ')');
     else if (record.pageNum > 0 && record.slideIndex === record.pageNum)
       page.show('generated ' + record.slideIndex + ' slides');
+  });
+
+  // The document is about to close while the box is open: the page answers
+  // whether it may, as the user set it on the page (by default it stays).
+  var mayClose = document.createElement('input');
+  mayClose.type = 'checkbox';
+  mayClose.id = 'mayclose';
+  var label = document.createElement('label');
+  label.appendChild(mayClose);
+  label.appendChild(document.createTextNode(' close the document even while generating'));
+  document.getElementById('actions').appendChild(label);
+  await YexAiWeb.dispatchCallback({method: 'add', params: {eventName: 'yex_aiweb_closeFile_callback', docID: docId}},
+                                  function () {
+    page.show(mayClose.checked ? 'the document closes' : 'the document stays open');
+    YexGenPpt.closeDocument({docID: docId, isDoubleConfirmed: mayClose.checked}).catch(function (e) {
+      page.show('failed: closeDocument (' + e.code + ')');
+    });
   });
 
   var topic = await askTopic();
