@@ -27,6 +27,11 @@ void installDefaultScenario(ServiceEmulator &emu);
 // no picture; ".../cut.png" → a body dropped after 40 bytes; any other → 404.
 void addDockPictureRoutes(ServiceEmulator &emu);
 
+// The pages of the boxes and panels (tools/emulator/pages) at
+// /addons/kyexnavimo/<path>; boxPagesFolder() is where they lie.
+void addBoxPageRoutes(ServiceEmulator &emu);
+QString boxPagesFolder();
+
 // "GET /health" → {"status":"ok"}.
 void addHealthRoutes(ServiceEmulator &emu);
 
