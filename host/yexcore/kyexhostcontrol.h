@@ -136,4 +136,9 @@ public:
     static QImage renderSlide(IKPresentation *presentation, int index, double scale = 1.0);
     static bool saveSlidePng(IKPresentation *presentation, int index, const QString &path,
                              double scale = 1.0);
+    // The slide's notes page as printed: the slide at the top, its speaker
+    // notes below (kyexnotespage.cpp).
+    static QImage renderNotesPage(IKPresentation *presentation, int index, double scale = 1.0);
+    static bool saveNotesPagePng(IKPresentation *presentation, int index, const QString &path,
+                                 double scale = 1.0);
 };

@@ -34,8 +34,8 @@ void addHealthRoutes(ServiceEmulator &emu);
 // get_chat_session → chat session "emu-chat-1"; close_session and
 // getSessMsgHistory → finished (empty list); send_completion_msg → two
 // streamed parts echoing the request's function code and message, or, for a
-// recognition request ("intention": true), the function code recognised from
-// key words of the question; "__request__" by ext.api_path: sessions/create →
+// recognition request ("intention": true), the function code a service picks by
+// the words of the question (none when no rule matches); "__request__" by ext.api_path: sessions/create →
 // session "emu-ai-session-1", sessions/<id>/close → finished,
 // aigc/completions/compose → begin, reply and done parts.
 void addSdkRoutes(ServiceEmulator &emu);

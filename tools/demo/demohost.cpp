@@ -305,6 +305,21 @@ bool DemoHost::waitForDecision(int timeoutMs)
     return false;
 }
 
+DemoHost::Outcome DemoHost::waitForAnswerOrDecision(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (m_decision && now() - m_lastActivity > 500)
+            return Outcome::DecisionAsked;
+        if (m_final && now() - m_lastActivity > 500)
+            return Outcome::Answered;
+    }
+    print(QStringLiteral("host: the assistant neither answered nor asked for a decision within %1 s").arg(timeoutMs / 1000));
+    return Outcome::TimedOut;
+}
+
 void DemoHost::sendBubbleEvent(const QString &key, const QString &name, const QVariantMap &event)
 {
     print(QString());
@@ -334,19 +349,21 @@ void DemoHost::createRequestedBubble(const QVariantMap &bubble)
 
 namespace {
 // A panel button with its menu, one line each.
-void printButton(const QVariantMap &button, const QString &lead)
+void printButton(const QVariantMap &button, const QString &lead, QStringList *lines)
 {
-    DemoHost::print(QStringLiteral("%1[%2]").arg(lead, button.value(QStringLiteral("text")).toString()));
+    lines->append(QStringLiteral("%1[%2]").arg(lead, button.value(QStringLiteral("text")).toString()));
     for (const QVariant &child : button.value(QStringLiteral("child_nodes")).toList())
-        printButton(child.toMap(), lead + QStringLiteral("  "));
+        printButton(child.toMap(), lead + QStringLiteral("  "), lines);
 }
 } // namespace
 
 void DemoHost::printReply(const QVariantMap &reply)
 {
+    QStringList lines;
+    const auto print = [&lines](const QString &line) { lines.append(line); };
     if (reply.contains(QStringLiteral("cbState"))) {
         // A report of the host's template bridge, relayed to the panel.
-        print(QStringLiteral("panel: bridge report in %1: %2 (cbState %3)%4")
+        DemoHost::print(QStringLiteral("panel: bridge report in %1: %2 (cbState %3)%4")
                   .arg(reply.value(QStringLiteral("bubble_id")).toString(), reply.value(QStringLiteral("state")).toString(),
                        reply.value(QStringLiteral("cbState")).toString(),
                        reply.value(QStringLiteral("error_reason")).toString().isEmpty()
@@ -407,7 +424,7 @@ void DemoHost::printReply(const QVariantMap &reply)
     }
     if (bubble.value(QStringLiteral("need_non_decision")).toBool()) {
         for (const QVariant &button : bubble.value(QStringLiteral("non_decision_panel")).toMap().value(QStringLiteral("custom_buttons")).toList())
-            printButton(button.toMap(), QStringLiteral("    "));
+            printButton(button.toMap(), QStringLiteral("    "), &lines);
     }
     if (data.type() == QVariant::Map) {
         QStringList pictures;
@@ -450,6 +467,13 @@ void DemoHost::printReply(const QVariantMap &reply)
         code = answerJson.value(QStringLiteral("biz_body")).toObject().value(QStringLiteral("function_code")).toString();
     if (!code.isEmpty())
         print(QStringLiteral("    recognised intention: %1").arg(code));
+    // A reply that repeats the last one shown (a progress step sent again)
+    // changes nothing on the panel: shown once.
+    if (lines == m_lastReplyLines)
+        return;
+    m_lastReplyLines = lines;
+    for (const QString &line : qAsConst(lines))
+        DemoHost::print(line);
 }
 
 void DemoHost::onPanelEvent(const QString &name, const QVariantMap &data)
@@ -462,6 +486,7 @@ void DemoHost::onPanelEvent(const QString &name, const QVariantMap &data)
 void DemoHost::onTriggerBubbleCallback(const QVariantMap &report)
 {
     m_lastActivity = now();
+    ++m_picturesPlaced;
     print(QStringLiteral("panel: the picture %1 is in place").arg(report.value(QStringLiteral("image_id")).toString()));
 }
 

@@ -53,10 +53,16 @@ public:
     // Runs the event loop until a reply asks the user to decide (apply or
     // discard) and nothing more arrived for a moment; false on time-out.
     bool waitForDecision(int timeoutMs = 30000);
+    // Runs the event loop until the assistant either gives its final answer
+    // or asks for a decision (and nothing more arrived for a moment).
+    enum class Outcome { TimedOut, Answered, DecisionAsked };
+    Outcome waitForAnswerOrDecision(int timeoutMs = 30000);
     // The bubble of the last reply that asked for a decision.
     QString decisionBubbleId() const { return m_decisionBubbleId; }
     // The last reply that showed a graphic bubble (its images).
     QVariantMap lastGraphicReply() const { return m_lastGraphic; }
+    // How many times the beautify service reported another picture in place.
+    int picturesPlaced() const { return m_picturesPlaced; }
     // The panel's bubble event (printed as the user's click).
     void sendBubbleEvent(const QString &key, const QString &name, const QVariantMap &event);
 
@@ -108,4 +114,6 @@ private:
     bool m_chatSessionAnswered = false;
     QString m_currentKey;
     bool m_log = false;
+    int m_picturesPlaced = 0;
+    QStringList m_lastReplyLines;
 };

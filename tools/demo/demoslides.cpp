@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QMap>
 #include <QStringList>
 
 QString demoShapeText(const QJsonObject &shape)
@@ -43,13 +44,26 @@ QJsonObject demoSnapshot(IKPresentation *presentation)
     return KYexHostControl::presentationJson(presentation);
 }
 
+namespace {
+// The slides as the last listing showed them (by slide id).
+QMap<int, QJsonObject> &lastListed()
+{
+    static QMap<int, QJsonObject> slides;
+    return slides;
+}
+} // namespace
+
 void printDemoSlides(const QString &caption, const QJsonObject &snapshot)
 {
     DemoHost::print(QString());
     DemoHost::print(QStringLiteral("== %1 ==").arg(caption));
     const QJsonArray slides = snapshot.value(QStringLiteral("slides")).toArray();
+    QMap<int, QJsonObject> listed;
     for (int i = 0; i < slides.size(); ++i) {
         const QJsonObject slide = slides.at(i).toObject();
+        const int slideId = slide.value(QStringLiteral("id")).toInt();
+        listed.insert(slideId, slide);
+        const bool unchanged = lastListed().value(slideId) == slide;
         QString title;
         QString look;
         QStringList texts;
@@ -74,21 +88,44 @@ void printDemoSlides(const QString &caption, const QJsonObject &snapshot)
                 texts.append(QStringLiteral("text [%1] %2").arg(id).arg(oneLine(text)));
             }
         }
-        DemoHost::print(QStringLiteral("slide %1: %2").arg(i + 1).arg(title.isEmpty() ? QStringLiteral("(no title)") : title));
-        if (!look.isEmpty())
+        DemoHost::print(QStringLiteral("slide %1: %2%3")
+                            .arg(i + 1)
+                            .arg(title.isEmpty() ? QStringLiteral("(no title)") : title,
+                                 unchanged ? QStringLiteral(" (as listed before)") : QString()));
+        if (unchanged)
+            continue;
+        if (!look.isEmpty() && look != QLatin1String("default font, default colour on no fill"))
             DemoHost::print(QStringLiteral("    title look: %1").arg(look));
         for (const QString &text : texts)
             DemoHost::print(QStringLiteral("    %1").arg(text));
         const QString notes = notesText(slide);
         DemoHost::print(QStringLiteral("    notes: %1").arg(notes.isEmpty() ? QStringLiteral("(none)") : oneLine(notes)));
     }
+    lastListed() = listed;
 }
 
-QString demoOutputFolder(const QString &flow, const QString &given)
+namespace {
+QString &outputRoot()
 {
-    const QString folder = given.isEmpty() ? QDir::current().absoluteFilePath(QStringLiteral("demo-output/") + flow)
-                                           : QDir(given).absolutePath();
-    return QDir().mkpath(folder) ? folder : QString();
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void setDemoOutputRoot(const QString &folder)
+{
+    outputRoot() = folder;
+}
+
+QString demoOutputFolder(const QString &flow)
+{
+    const QString folder = outputRoot().isEmpty()
+                               ? QDir::current().absoluteFilePath(QStringLiteral("demo-output/") + flow)
+                               : QDir(outputRoot()).absolutePath();
+    if (QDir().mkpath(folder))
+        return folder;
+    DemoHost::print(QStringLiteral("host: cannot make the picture folder %1").arg(folder));
+    return QString();
 }
 
 int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, const QJsonObject &after,
@@ -100,13 +137,30 @@ int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, 
     for (int i = 0; i < b.size(); ++i) {
         if (i < a.size() && a.at(i) == b.at(i))
             continue;
-        const QString path = QDir(folder).filePath(QStringLiteral("%1-slide%2.png").arg(prefix).arg(i + 1));
-        if (KYexHostControl::saveSlidePng(presentation, i + 1, path)) {
-            DemoHost::print(QStringLiteral("host: wrote %1").arg(path));
-            ++written;
-        } else {
-            DemoHost::print(QStringLiteral("host: could not write %1").arg(path));
+        // Changed notes are shown on the slide's notes page (the slide with
+        // its notes below); any other change on the slide itself.
+        QJsonObject was = i < a.size() ? a.at(i).toObject() : QJsonObject();
+        QJsonObject is = b.at(i).toObject();
+        const bool notesChanged = i < a.size() && was.value(QStringLiteral("notes")) != is.value(QStringLiteral("notes"));
+        was.remove(QStringLiteral("notes"));
+        is.remove(QStringLiteral("notes"));
+        const bool slideChanged = i >= a.size() || was != is;
+        bool ok = true;
+        if (slideChanged) {
+            const QString path = QDir(folder).filePath(QStringLiteral("%1-slide%2.png").arg(prefix).arg(i + 1));
+            const bool saved = KYexHostControl::saveSlidePng(presentation, i + 1, path);
+            DemoHost::print(saved ? QStringLiteral("host: wrote %1").arg(path) : QStringLiteral("host: could not write %1").arg(path));
+            ok = ok && saved;
         }
+        if (notesChanged) {
+            const QString path = QDir(folder).filePath(QStringLiteral("%1-notes%2.png").arg(prefix).arg(i + 1));
+            const bool saved = KYexHostControl::saveNotesPagePng(presentation, i + 1, path);
+            DemoHost::print(saved ? QStringLiteral("host: wrote %1 (the notes page: slide %2 with its notes)").arg(path).arg(i + 1)
+                                  : QStringLiteral("host: could not write %1").arg(path));
+            ok = ok && saved;
+        }
+        if (ok)
+            ++written;
     }
     return written;
 }

@@ -149,7 +149,7 @@ QVector<QImage> slideImages(IKPresentation *presentation)
 
 int runCheck(DemoHost &host, const QStringList &args)
 {
-    const QString folder = demoOutputFolder(QStringLiteral("check"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("check"));
     QString error;
     if (folder.isEmpty() || !host.openSession(QLatin1String(kKey), &error)) {
         DemoHost::print(QStringLiteral("check: %1").arg(error.isEmpty() ? QStringLiteral("no output folder") : error));
@@ -298,7 +298,7 @@ int runCheck(DemoHost &host, const QStringList &args)
     return written > 0 ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_check{{QStringLiteral("check"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_check{{QStringLiteral("check"), QString(),
                                  QStringLiteral("check a flawed presentation: every card, a click on each, updates "
                                                 "after a slide move and a deletion"),
                                  runCheck, QStringLiteral("check.json")}};

@@ -77,7 +77,7 @@ QJsonObject outlineTree(const QString &topic, const QJsonArray &items)
 int runConvert(DemoHost &host, const QStringList &args)
 {
     const QString document = QFileInfo(args.value(0).isEmpty() ? defaultDocument() : args.value(0)).absoluteFilePath();
-    const QString folder = demoOutputFolder(QStringLiteral("convert"), args.value(1));
+    const QString folder = demoOutputFolder(QStringLiteral("convert"));
     if (folder.isEmpty())
         return 1;
     if (!QFileInfo(document).isFile()) {
@@ -184,7 +184,7 @@ int runConvert(DemoHost &host, const QStringList &args)
     return finished && pictures > 0 ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_convert{{QStringLiteral("convert"), QStringLiteral("[document] [output folder]"),
+const DemoFlowRegistrar s_convert{{QStringLiteral("convert"), QStringLiteral("[document]"),
                                    QStringLiteral("a word-processor document becomes an outline in the generation "
                                                   "box, then slides"),
                                    runConvert}};

@@ -136,7 +136,7 @@ QString demoFont()
 
 int runDock(DemoHost &host, const QStringList &args)
 {
-    const QString folder = demoOutputFolder(QStringLiteral("dock"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("dock"));
     if (folder.isEmpty())
         return 1;
     QTemporaryDir scratch;
@@ -220,7 +220,7 @@ int runDock(DemoHost &host, const QStringList &args)
     return written > 0 ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_dock{{QStringLiteral("dock"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_dock{{QStringLiteral("dock"), QString(),
                                 QStringLiteral("the AI dock queries the deck, goes to a slide, writes notes, sets a "
                                                "font and a transition and puts pictures in"),
                                 runDock}};

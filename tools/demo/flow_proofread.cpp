@@ -56,7 +56,7 @@ void printEvents()
 int runProofread(DemoHost &host, const QStringList &args)
 {
     Q_UNUSED(host);
-    const QString folder = demoOutputFolder(QStringLiteral("proofread"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("proofread"));
     if (folder.isEmpty()) {
         DemoHost::print(QStringLiteral("host: cannot make the output folder"));
         return 1;
@@ -129,7 +129,7 @@ int runProofread(DemoHost &host, const QStringList &args)
     return 0;
 }
 
-const DemoFlowRegistrar s_proofread{{QStringLiteral("proofread"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_proofread{{QStringLiteral("proofread"), QString(),
                                      QStringLiteral("save a 12-slide deck: the proofreading tip, its events and the app start"),
                                      runProofread}};
 } // namespace

@@ -87,7 +87,7 @@ bool picture(QWidget *card, const QString &folder, const QString &name)
 
 int runSurvey(DemoHost &host, const QStringList &args)
 {
-    const QString folder = demoOutputFolder(QStringLiteral("survey"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("survey"));
     if (folder.isEmpty()) {
         DemoHost::print(QStringLiteral("host: cannot make the output folder"));
         return 1;
@@ -164,7 +164,7 @@ int runSurvey(DemoHost &host, const QStringList &args)
     return pictures && card.isNull() ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_survey{{QStringLiteral("survey"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_survey{{QStringLiteral("survey"), QString(),
                                   QStringLiteral("count AI-made slides on save, offer the web survey, answer the native card"),
                                   runSurvey}};
 } // namespace

@@ -80,10 +80,14 @@ QString oneLine(QString text)
     return text.replace(QLatin1Char('\n'), QStringLiteral(" / "));
 }
 
-// Waits for answer `n`, printing each piece as the dialog shows it.
+// Waits for answer `n` (the dialog types each streamed piece out as it
+// comes), then prints the answer once with the number of pieces typed.
 bool waitForAnswer(KText2TextController *box, int n)
 {
+    DemoHost::print(QStringLiteral("host: waiting for answer %1 to be typed out in the dialog").arg(n));
     QString shown = box->contentWidget() ? box->contentWidget()->textView()->toPlainText() : QString();
+    int pieces = 0;
+    bool cleared = false;
     const bool done = demoWaitUntil(
         [&] {
             printNewRequests();
@@ -92,18 +96,24 @@ bool waitForAnswer(KText2TextController *box, int n)
                 return false;
             const QString text = content->textView()->toPlainText();
             if (!text.startsWith(shown)) {
-                DemoHost::print(QStringLiteral("dialog: (cleared for the new answer)"));
+                cleared = true;
                 shown.clear();
             }
             if (text != shown) {
-                DemoHost::print(QStringLiteral("dialog: + \"%1\"").arg(oneLine(text.mid(shown.size()))));
+                ++pieces;
                 shown = text;
             }
             return content->historyCount() >= n;
         },
         30000);
     if (done)
-        DemoHost::print(QStringLiteral("dialog: answer %1 \"%2\"").arg(n).arg(oneLine(box->contentWidget()->textView()->toPlainText())));
+        DemoHost::print(QStringLiteral("dialog: answer %1 \"%2\" (%3typed out in %4 steps)")
+                            .arg(n)
+                            .arg(oneLine(box->contentWidget()->textView()->toPlainText()))
+                            .arg(cleared ? QStringLiteral("the last answer cleared, ") : QString())
+                            .arg(pieces));
+    else
+        DemoHost::print(QStringLiteral("host: answer %1 did not finish within 30 s").arg(n));
     return done;
 }
 
@@ -419,7 +429,7 @@ int runResultPanel(DemoHost &host, const QString &folder)
 
 int runText2Text(DemoHost &host, const QStringList &args)
 {
-    const QString folder = demoOutputFolder(QStringLiteral("text2text"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("text2text"));
     for (const char *key : {"aiapichatserver", "aiapichatserverv5"})
         kdomainmgr::control::setDomainUrl(QLatin1String(key), host.serviceUrl());
     kyextest::useEmulatorCredentials();
@@ -508,7 +518,7 @@ int runText2Text(DemoHost &host, const QStringList &args)
     return result;
 }
 
-const DemoFlowRegistrar s_text2text{{QStringLiteral("text2text"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_text2text{{QStringLiteral("text2text"), QString(),
                                      QStringLiteral("slide 2's body polished from the selection bar: streamed, adjusted, "
                                                     "asked about, regenerated, rated, with its history"),
                                      runText2Text}};

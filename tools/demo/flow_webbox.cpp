@@ -6,6 +6,7 @@
 // printed; a picture of the panel goes to the output folder.
 #include "demoflows.h"
 #include "demohost.h"
+#include "demoslides.h"
 
 #include "panels/kxyexaigcboxmanager.h"
 #include "slides/kgenerateslidecontroller.h"
@@ -48,8 +49,9 @@ void pageCalls(const JSContextEnv &page, const QString &method, const QJsonObjec
 
 int runWebBox(DemoHost &host, const QStringList &args)
 {
-    const QString folder = args.value(0, QDir::current().filePath(QStringLiteral("demo-output/webbox")));
-    QDir().mkpath(folder);
+    const QString folder = demoOutputFolder(QStringLiteral("webbox"));
+    if (folder.isEmpty())
+        return 1;
 
     // The add-on's resource package (the box themes) lies beside the programs.
     if (pluginResourceDir().isEmpty())
@@ -120,6 +122,6 @@ int runWebBox(DemoHost &host, const QStringList &args)
     return saved && gone ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_webbox{{QStringLiteral("webbox"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_webbox{{QStringLiteral("webbox"), QString(),
                                   QStringLiteral("play the page of the single-slide AI box"), runWebBox}};
 } // namespace

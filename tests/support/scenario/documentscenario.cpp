@@ -49,9 +49,55 @@ QJsonArray catalogOf(const QJsonArray &doc)
     return entries;
 }
 
-QString snippet(const QString &text, int from)
+// The text's points as an abbreviation gives them: its distinct sentences,
+// then their clauses when there are fewer sentences than wanted, each kept to
+// its first dozen whole words and begun with a capital letter.
+QStringList pointsOf(const QString &text, int wanted)
 {
-    return text.mid(from, 18).trimmed();
+    QStringList sentences;
+    for (const QString &s : text.split(QRegularExpression(QStringLiteral("(?<=[.!?。！？])\\s*")), Qt::SkipEmptyParts)) {
+        const QString t = s.trimmed();
+        if (!t.isEmpty() && !sentences.contains(t))
+            sentences.append(t);
+    }
+    QStringList points = sentences;
+    if (points.size() < wanted) {
+        points.clear();
+        for (const QString &sentence : sentences) {
+            for (const QString &clause : sentence.split(QRegularExpression(QStringLiteral("[,;，；]\\s*")), Qt::SkipEmptyParts))
+                points.append(clause.trimmed());
+        }
+    }
+    QStringList out;
+    for (QString point : points) {
+        QStringList words = point.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() > 12)
+            words = words.mid(0, 12);
+        point = words.join(QLatin1Char(' '));
+        while (!point.isEmpty() && QStringLiteral(".!?。！？").contains(point.back()))
+            point.chop(1);
+        if (!point.isEmpty())
+            point[0] = point.at(0).toUpper();
+        out.append(point);
+        if (out.size() == wanted)
+            break;
+    }
+    while (out.size() < wanted)
+        out.append(out.isEmpty() ? QString() : out.last());
+    return out;
+}
+
+// The first words of the text, no more than 18 characters.
+QString topicOf(const QString &text)
+{
+    QString head = text.left(19);
+    const int cut = head.lastIndexOf(QLatin1Char(' '));
+    return (text.size() > 18 && cut > 0 ? head.left(cut) : head.left(18)).trimmed();
+}
+
+QString snippet(const QString &text, int index)
+{
+    return pointsOf(text, index + 1).value(index);
 }
 } // namespace
 
@@ -89,11 +135,11 @@ bool documentOutlineParts(const QString &functionCode, const QJsonObject &biz, c
         reply = QStringLiteral("无法输出");
     } else if (functionCode == QLatin1String("yex_ppt_generate_full_outline_second_version")) {
         reply = QStringLiteral("主题：%1\n#一、概览\n$要点\n*%2\n#二、细节\n$%3\n*%4\n")
-                    .arg(snippet(input, 0), snippet(input, 0), snippet(input, 18), snippet(input, 36));
+                    .arg(topicOf(input), snippet(input, 0), snippet(input, 1), snippet(input, 2));
     } else if (functionCode == QLatin1String("yex_generate_abbreviation_three_outline_second")) {
-        reply = QStringLiteral("$%1\n*%2\n%%3\n*%4\n").arg(input, snippet(text, 0), snippet(text, 18), snippet(text, 36));
+        reply = QStringLiteral("$%1\n*%2\n%%3\n*%4\n").arg(input, snippet(text, 0), snippet(text, 1), snippet(text, 2));
     } else if (functionCode == QLatin1String("yex_generate_abbreviation_two_outline_second")) {
-        reply = QStringLiteral("%%1\n*%2\n*%3\n").arg(input, snippet(text, 0), snippet(text, 18));
+        reply = QStringLiteral("%%1\n*%2\n*%3\n").arg(input, snippet(text, 0), snippet(text, 1));
     } else if (functionCode == QLatin1String("ppt_generate_abbreviation_text_fourth_version")) {
         if (text.contains(QLatin1String("[model error]"))) {
             *parts << QJsonDocument(QJsonObject{{QStringLiteral("error_code"), 20202},
@@ -103,7 +149,7 @@ bool documentOutlineParts(const QString &functionCode, const QJsonObject &biz, c
             return true;
         }
         reply = text.contains(QLatin1String("[plain]")) ? text.left(100) + QStringLiteral("\n##dropped")
-                                                       : QStringLiteral("#%1\n##%2\n##\n##%3\n").arg(input, snippet(text, 0), snippet(text, 18));
+                                                       : QStringLiteral("#%1\n##%2\n##\n##%3\n").arg(input, snippet(text, 0), snippet(text, 1));
     } else if (functionCode == QLatin1String("ppt_generate_abbreviation_text_third_version")) {
         reply = QStringLiteral("#%1\n##%2\n").arg(input, snippet(text, 0));
     } else if (functionCode == QLatin1String("ppt_generate_abbreviation_first_sametext")
