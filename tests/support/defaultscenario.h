@@ -168,8 +168,10 @@ QString emulatorCloudFontTokenKey();
 // "generate_pptx_start", then one "data:" event per outline page with
 // "slide_index", "slide_type" ("title", "text", "endPage" for the last page
 // of a first batch), "slide_id" and a "file_url" of "GET
-// /v1/ppt_generator/slides/<n>.pptx?text=<first text of the page>" (a
-// stand-in slide file with one text shape); a first batch's events carry
+// /v1/ppt_generator/slides/<n>.pptx?text=<first text of the page>" and, when
+// the page has texts under it, "&points=<those texts, one a line>" (a stand-in
+// slide file with the text in a title box, the points in a body box below);
+// a first batch's events carry
 // "generate_state" "emu-first-<pages>" (a last event "generate_pptx_finish"
 // with "data" {"page_num"} ends every stream), and a later body with that state
 // numbers its k-th page <pages> + k (the batch ended with the end page). An

@@ -107,7 +107,7 @@ bool DemoHost::startEmulator(QString *error)
         return false;
     }
     m_emulator.setProcessChannelMode(QProcess::SeparateChannels);
-    m_emulator.start(program, {QStringLiteral("--stdin")});
+    m_emulator.start(program, {QStringLiteral("--stdin"), QStringLiteral("--bodies")});
     if (!m_emulator.waitForStarted(5000)) {
         *error = QStringLiteral("cannot start %1").arg(program);
         return false;
@@ -123,10 +123,18 @@ bool DemoHost::startEmulator(QString *error)
         return false;
     }
     m_serviceUrl = first;
-    // The emulator prints one line per request it answers (shown with --log).
+    // The emulator prints one line per request it answers (shown with
+    // --log), each JSON body on the line after it (kept for the flows).
     connect(&m_emulator, &QProcess::readyReadStandardOutput, this, [this] {
         while (m_emulator.canReadLine()) {
             const QString line = QString::fromUtf8(m_emulator.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("body "))) {
+                if (!m_serviceRequests.isEmpty())
+                    m_serviceRequests.last().second = QJsonDocument::fromJson(line.mid(5).toUtf8()).object();
+                continue;
+            }
+            if (!line.isEmpty())
+                m_serviceRequests.append({line, QJsonObject()});
             if (!line.isEmpty() && m_log)
                 std::fprintf(stderr, "[service] %s\n", line.toUtf8().constData());
         }

@@ -10,7 +10,9 @@
 #include "mralite/knavimomanager.h"
 #include "yexcore/kyexcoreapi.h"
 
+#include <QJsonObject>
 #include <QMap>
+#include <QPair>
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -75,6 +77,9 @@ public:
     // The messages a web page received through the panel's callback (those
     // naming a "method"), oldest first.
     const QList<QVariantMap> &pageMessages() const { return m_pageMessages; }
+    // The requests the started emulator answered so far ("POST /path" and
+    // the JSON body), oldest first.
+    const QList<QPair<QString, QJsonObject>> &serviceRequests() const { return m_serviceRequests; }
     // Every panel reply so far, oldest first.
     const QList<QVariantMap> &panelReplies() const { return m_panelReplies; }
 
@@ -116,4 +121,5 @@ private:
     bool m_log = false;
     int m_picturesPlaced = 0;
     QStringList m_lastReplyLines;
+    QList<QPair<QString, QJsonObject>> m_serviceRequests;
 };

@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 namespace {
 // How many arguments the flow's usage names (-1: any number).
 int argumentCount(const DemoFlow &flow)
@@ -56,10 +58,20 @@ bool checkArguments(const DemoFlow &flow, const QStringList &args)
     }
     return true;
 }
+
+// Qt's offscreen platform warns on every window raised; the demo shows no
+// real windows, so that warning says nothing to its user.
+void dropOffscreenNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("This plugin does not support raise()"))
+        return;
+    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
+    qInstallMessageHandler(dropOffscreenNoise);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen platform wants a runtime folder of the user's own.

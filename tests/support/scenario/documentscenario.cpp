@@ -49,42 +49,41 @@ QJsonArray catalogOf(const QJsonArray &doc)
     return entries;
 }
 
-// The text's points as an abbreviation gives them: its distinct sentences,
-// then their clauses when there are fewer sentences than wanted, each kept to
-// its first dozen whole words and begun with a capital letter.
+// The text's points as an abbreviation gives them: the clauses of its
+// distinct sentences, whole, each begun with a capital letter and without
+// its closing stop (repeated when the text has fewer than wanted).
 QStringList pointsOf(const QString &text, int wanted)
 {
-    QStringList sentences;
+    QStringList points;
     for (const QString &s : text.split(QRegularExpression(QStringLiteral("(?<=[.!?。！？])\\s*")), Qt::SkipEmptyParts)) {
-        const QString t = s.trimmed();
-        if (!t.isEmpty() && !sentences.contains(t))
-            sentences.append(t);
-    }
-    QStringList points = sentences;
-    if (points.size() < wanted) {
-        points.clear();
-        for (const QString &sentence : sentences) {
-            for (const QString &clause : sentence.split(QRegularExpression(QStringLiteral("[,;，；]\\s*")), Qt::SkipEmptyParts))
-                points.append(clause.trimmed());
+        // Clauses split at commas; a piece of fewer than four words (an item
+        // of a list) stays with the words after it.
+        QStringList clauses;
+        QString pending;
+        for (const QString &piece : s.split(QRegularExpression(QStringLiteral("[,;，；]\\s*")), Qt::SkipEmptyParts)) {
+            pending = pending.isEmpty() ? piece.trimmed() : pending + QStringLiteral(", ") + piece.trimmed();
+            if (pending.count(QLatin1Char(' ')) >= 3) {
+                clauses.append(pending);
+                pending.clear();
+            }
+        }
+        if (!pending.isEmpty())
+            clauses.append(pending);
+        for (QString clause : qAsConst(clauses)) {
+            clause = clause.trimmed();
+            while (!clause.isEmpty() && QStringLiteral(".!?。！？").contains(clause.back()))
+                clause.chop(1);
+            if (clause.isEmpty())
+                continue;
+            clause[0] = clause.at(0).toUpper();
+            if (!points.contains(clause))
+                points.append(clause);
         }
     }
-    QStringList out;
-    for (QString point : points) {
-        QStringList words = point.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.size() > 12)
-            words = words.mid(0, 12);
-        point = words.join(QLatin1Char(' '));
-        while (!point.isEmpty() && QStringLiteral(".!?。！？").contains(point.back()))
-            point.chop(1);
-        if (!point.isEmpty())
-            point[0] = point.at(0).toUpper();
-        out.append(point);
-        if (out.size() == wanted)
-            break;
-    }
-    while (out.size() < wanted)
-        out.append(out.isEmpty() ? QString() : out.last());
-    return out;
+    points = points.mid(0, wanted);
+    while (points.size() < wanted)
+        points.append(points.isEmpty() ? QString() : points.last());
+    return points;
 }
 
 // The first words of the text, no more than 18 characters.
