@@ -50,6 +50,15 @@ DemoHost::~DemoHost()
     stop();
 }
 
+namespace {
+bool s_logging = false;
+} // namespace
+
+bool DemoHost::logging()
+{
+    return s_logging;
+}
+
 void DemoHost::print(const QString &line)
 {
     std::printf("%s\n", line.toUtf8().constData());
@@ -60,6 +69,7 @@ bool DemoHost::start(const Options &options, QString *error)
 {
     kxloggerlite::setEcho(options.log);
     m_log = options.log;
+    s_logging = options.log;
     m_settings = std::make_unique<QTemporaryDir>();
     vrx::setSettingsRoot(m_settings->path());
     // The host's cloud file dialog add-on, installed and signed as shipped.
@@ -274,7 +284,8 @@ void DemoHost::onPanelReply(const QVariantMap &reply)
     m_lastActivity = now();
     if (reply.contains(QStringLiteral("method"))) {
         m_pageMessages.append(reply);
-        print(QStringLiteral("page: %1 %2").arg(reply.value(QStringLiteral("method")).toString(),
+        if (m_printPageMessages || m_log)
+            print(QStringLiteral("page: %1 %2").arg(reply.value(QStringLiteral("method")).toString(),
                                                  QString::fromUtf8(QJsonDocument::fromVariant(reply.value(QStringLiteral("params")))
                                                                        .toJson(QJsonDocument::Compact))));
         return;

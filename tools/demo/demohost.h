@@ -74,6 +74,12 @@ public:
     QString serviceUrl() const { return m_serviceUrl; }
 
     static void print(const QString &line);
+    // Whether the demo runs with --log (raw JSON of pages and services is
+    // printed only then).
+    static bool logging();
+    // Whether each message to a web page is printed as it arrives (on by
+    // default; a flow that tells them in its own words turns it off).
+    void setPrintPageMessages(bool on) { m_printPageMessages = on; }
     // The messages a web page received through the panel's callback (those
     // naming a "method"), oldest first.
     const QList<QVariantMap> &pageMessages() const { return m_pageMessages; }
@@ -120,6 +126,7 @@ private:
     QString m_currentKey;
     bool m_log = false;
     int m_picturesPlaced = 0;
+    bool m_printPageMessages = true;
     QStringList m_lastReplyLines;
     QList<QPair<QString, QJsonObject>> m_serviceRequests;
 };

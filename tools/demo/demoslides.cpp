@@ -25,6 +25,20 @@ QString oneLine(const QString &text)
     return text.split(QLatin1Char('\r')).join(QStringLiteral(" / "));
 }
 
+// The font family the shape's text is drawn in: its character runs' Latin
+// fonts where it has runs, else its own font (empty: the default font).
+QString fontFamilyOf(const QJsonObject &shape)
+{
+    QStringList families;
+    for (const QJsonValue &run : shape.value(QStringLiteral("runs")).toArray()) {
+        const QString latin = run.toObject().value(QStringLiteral("latin")).toString();
+        if (!latin.isEmpty() && !families.contains(latin))
+            families.append(latin);
+    }
+    return families.isEmpty() ? shape.value(QStringLiteral("font")).toObject().value(QStringLiteral("family")).toString()
+                              : families.join(QLatin1Char('/'));
+}
+
 QString notesText(const QJsonObject &slide)
 {
     const QJsonValue notes = slide.value(QStringLiteral("notes"));
@@ -75,8 +89,9 @@ void printDemoSlides(const QString &caption, const QJsonObject &snapshot)
             if (title.isEmpty() && (placeholder == 1 || placeholder == 3)) {
                 title = text;
                 const QJsonObject font = shape.value(QStringLiteral("font")).toObject();
+                const QString family = fontFamilyOf(shape);
                 look = QStringLiteral("%1, %2 on %3")
-                           .arg(font.value(QStringLiteral("family")).toString(QStringLiteral("default font")),
+                           .arg(family.isEmpty() ? QStringLiteral("default font") : family,
                                 font.value(QStringLiteral("color")).toString(QStringLiteral("default colour")),
                                 shape.value(QStringLiteral("fill")).toString(QStringLiteral("no fill")));
             } else if (shape.contains(QStringLiteral("smartart"))) {
@@ -85,7 +100,11 @@ void printDemoSlides(const QString &caption, const QJsonObject &snapshot)
                     nodes.append(node.toObject().value(QStringLiteral("text")).toString());
                 texts.append(QStringLiteral("smartart [%1] %2").arg(id).arg(nodes.join(QStringLiteral(" / "))));
             } else if (!text.isEmpty()) {
-                texts.append(QStringLiteral("text [%1] %2").arg(id).arg(oneLine(text)));
+                // Text in a font of its own says which (runs set by a change).
+                const QString family = shape.contains(QStringLiteral("runs")) ? fontFamilyOf(shape) : QString();
+                texts.append(QStringLiteral("text [%1] %2%3")
+                                 .arg(id)
+                                 .arg(oneLine(text), family.isEmpty() ? QString() : QStringLiteral(" (in %1)").arg(family)));
             }
         }
         DemoHost::print(QStringLiteral("slide %1: %2%3")
@@ -161,6 +180,14 @@ int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, 
         }
         if (ok)
             ++written;
+    }
+    // The changed deck is saved beside its pictures, as the user would keep it.
+    if (written > 0) {
+        const QString path = QDir(folder).filePath(QStringLiteral("%1-deck.json").arg(prefix));
+        QString error;
+        DemoHost::print(KYexHostControl::savePresentationAs(presentation, path, &error)
+                            ? QStringLiteral("host: the changed deck is saved as %1 (open it again with --fixture %1)").arg(path)
+                            : QStringLiteral("host: the changed deck could not be saved: %1").arg(error));
     }
     return written;
 }

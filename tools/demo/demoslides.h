@@ -22,6 +22,7 @@ QString demoOutputFolder(const QString &flow);
 void setDemoOutputRoot(const QString &folder);
 // Writes <prefix>-slide<n>.png into the folder for every slide whose shapes
 // differ between the snapshots and <prefix>-notes<n>.png (its notes page)
-// for every slide whose notes differ; the number of slides drawn.
+// for every slide whose notes differ; the number of slides drawn. When it
+// drew any, the deck is saved beside them as <prefix>-deck.json.
 int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, const QJsonObject &after,
                        const QString &folder, const QString &prefix);

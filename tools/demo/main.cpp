@@ -59,11 +59,11 @@ bool checkArguments(const DemoFlow &flow, const QStringList &args)
     return true;
 }
 
-// Qt's offscreen platform warns on every window raised; the demo shows no
+// Qt's offscreen platform warns on every window raised or resized; the demo shows no
 // real windows, so that warning says nothing to its user.
 void dropOffscreenNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message == QLatin1String("This plugin does not support raise()"))
+    if (message.startsWith(QLatin1String("This plugin does not support ")))
         return;
     std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
 }
