@@ -65,11 +65,6 @@ public:
     // The user saves the presentation: type 10 to its filters (the document
     // is the source); the answer of the last filter.
     static int saveDocument(IKPresentation *presentation);
-    // The user saves the presentation into the file (kyexsaveas.cpp): written
-    // as fixture JSON (openFixtureFile reads it back; its pictures are not
-    // in it), then type 10 to its filters. False with *error when the file
-    // cannot be written (nothing is sent then).
-    static bool savePresentationAs(IKPresentation *presentation, const QString &path, QString *error = nullptr);
     static void setActivePresentation(IKPresentation *presentation);
     static KComPtr<IKPresentation> activePresentation();
     // The presentation as fixture JSON (the current state).
@@ -141,9 +136,4 @@ public:
     static QImage renderSlide(IKPresentation *presentation, int index, double scale = 1.0);
     static bool saveSlidePng(IKPresentation *presentation, int index, const QString &path,
                              double scale = 1.0);
-    // The slide's notes page as printed: the slide at the top, its speaker
-    // notes below (kyexnotespage.cpp).
-    static QImage renderNotesPage(IKPresentation *presentation, int index, double scale = 1.0);
-    static bool saveNotesPagePng(IKPresentation *presentation, int index, const QString &path,
-                                 double scale = 1.0);
 };

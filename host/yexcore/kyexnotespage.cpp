@@ -1,6 +1,8 @@
 // The notes page of a slide, as the host prints it: the slide drawn small at
 // the top of a portrait page with a thin frame, its speaker notes below in
 // the notes body's font.
+#include "yexcore/kyexnotespage.h"
+
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexmodel_p.h"
 #include "yexcore/kyextextlayout_p.h"
@@ -28,13 +30,13 @@ QStringList notesParagraphs(KYexSlideObj *slide)
 }
 } // namespace
 
-QImage KYexHostControl::renderNotesPage(IKPresentation *presentation, int index, double scale)
+QImage KYexNotesPage::render(IKPresentation *presentation, int index, double scale)
 {
     auto *p = dynamic_cast<KYexPresentationObj *>(presentation);
     KYexSlideObj *slide = p ? p->slideAt(index) : nullptr;
     if (!slide)
         return QImage();
-    const QImage picture = renderSlide(presentation, index, scale);
+    const QImage picture = KYexHostControl::renderSlide(presentation, index, scale);
     if (picture.isNull())
         return QImage();
     // A page as wide as the slide picture and 1.3 times as tall as wide
@@ -87,8 +89,8 @@ QImage KYexHostControl::renderNotesPage(IKPresentation *presentation, int index,
     return page;
 }
 
-bool KYexHostControl::saveNotesPagePng(IKPresentation *presentation, int index, const QString &path, double scale)
+bool KYexNotesPage::savePng(IKPresentation *presentation, int index, const QString &path, double scale)
 {
-    const QImage image = renderNotesPage(presentation, index, scale);
+    const QImage image = render(presentation, index, scale);
     return !image.isNull() && image.save(path, "PNG");
 }

@@ -2,6 +2,8 @@
 // is written to the file in the stand-in's own file format (the fixture JSON
 // that openFixtureFile reads back), then its filters hear that it was saved
 // (notification 10), as they do when the user saves.
+#include "yexcore/kyexsaveas.h"
+
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexmodel_p.h"
 
@@ -11,7 +13,7 @@
 
 using namespace yexcore;
 
-bool KYexHostControl::savePresentationAs(IKPresentation *presentation, const QString &path, QString *error)
+bool KYexSaveAs::save(IKPresentation *presentation, const QString &path, QString *error)
 {
     auto *p = dynamic_cast<KYexPresentationObj *>(presentation);
     if (!p || p->closed()) {
@@ -26,7 +28,7 @@ bool KYexHostControl::savePresentationAs(IKPresentation *presentation, const QSt
             *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         return false;
     }
-    record(QStringLiteral("savePresentationAs"), QFileInfo(path).fileName());
-    fireNotify(static_cast<IKDocument *>(p), kNotifySaved);
+    KYexHostControl::record(QStringLiteral("savePresentationAs"), QFileInfo(path).fileName());
+    KYexHostControl::fireNotify(static_cast<IKDocument *>(p), kNotifySaved);
     return true;
 }

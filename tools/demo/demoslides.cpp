@@ -2,6 +2,8 @@
 
 #include "demohost.h"
 #include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexnotespage.h"
+#include "yexcore/kyexsaveas.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -173,7 +175,7 @@ int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, 
         }
         if (notesChanged) {
             const QString path = QDir(folder).filePath(QStringLiteral("%1-notes%2.png").arg(prefix).arg(i + 1));
-            const bool saved = KYexHostControl::saveNotesPagePng(presentation, i + 1, path);
+            const bool saved = KYexNotesPage::savePng(presentation, i + 1, path);
             DemoHost::print(saved ? QStringLiteral("host: wrote %1 (the notes page: slide %2 with its notes)").arg(path).arg(i + 1)
                                   : QStringLiteral("host: could not write %1").arg(path));
             ok = ok && saved;
@@ -185,7 +187,7 @@ int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, 
     if (written > 0) {
         const QString path = QDir(folder).filePath(QStringLiteral("%1-deck.json").arg(prefix));
         QString error;
-        DemoHost::print(KYexHostControl::savePresentationAs(presentation, path, &error)
+        DemoHost::print(KYexSaveAs::save(presentation, path, &error)
                             ? QStringLiteral("host: the changed deck is saved as %1 (open it again with --fixture %1)").arg(path)
                             : QStringLiteral("host: the changed deck could not be saved: %1").arg(error));
     }

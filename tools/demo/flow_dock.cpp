@@ -16,6 +16,8 @@
 #include "mralite/kxapplication.h"
 #include "vrx/khostconfigcontrol.h"
 #include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexnotespage.h"
+#include "yexcore/kyexsaveas.h"
 #include "yexcore/kyexselectioncontrol.h"
 
 #include <QCoreApplication>
@@ -277,7 +279,7 @@ int runDock(DemoHost &host, const QStringList &args)
     // The host's save tells the presentation's listeners, the dock among them.
     const QString saved = QDir(folder).filePath(QStringLiteral("dock-deck.json"));
     DemoHost::print(QStringLiteral("user: saves the deck as %1").arg(saved));
-    KYexHostControl::savePresentationAs(host.presentation(), saved);
+    KYexSaveAs::save(host.presentation(), saved);
     dock.waitFor(1);
 
     const QJsonObject after = demoSnapshot(host.presentation());

@@ -200,7 +200,7 @@ bool showResultWidgets(const QString &folder, const QString &answer)
     DemoHost::print(QStringLiteral("answer view: typed \"%1\" (paragraph levels %2)")
                         .arg(oneLine(view.toPlainText()), levels.join(QLatin1Char(','))));
     const QString viewPicture = QDir(folder).filePath(QStringLiteral("text2text-typed.png"));
-    DemoHost::print(view.grab().save(viewPicture) ? QStringLiteral("host: picture %1").arg(viewPicture)
+    DemoHost::print(onWhite(&view).save(viewPicture) ? QStringLiteral("host: picture %1").arg(viewPicture)
                                                   : QStringLiteral("host: could not write %1").arg(viewPicture));
 
     kvivaror::control::setListData(
@@ -219,7 +219,7 @@ bool showResultWidgets(const QString &folder, const QString &answer)
                         .arg(strip.isBuilt() ? QStringLiteral("shown") : QStringLiteral("empty"),
                              strip.agreementKeys().join(QLatin1Char(','))));
     const QString stripPicture = QDir(folder).filePath(QStringLiteral("text2text-privacy.png"));
-    DemoHost::print(strip.grab().save(stripPicture) ? QStringLiteral("host: picture %1").arg(stripPicture)
+    DemoHost::print(onWhite(&strip).save(stripPicture) ? QStringLiteral("host: picture %1").arg(stripPicture)
                                                     : QStringLiteral("host: could not write %1").arg(stripPicture));
     return typed && strip.isBuilt();
 }
@@ -276,7 +276,7 @@ int runInstructionBox(DemoHost &host, const QString &folder)
     if (!waitForAnswer(box, 1))
         return 1;
     const QString dialogPicture = QDir(folder).filePath(QStringLiteral("text2text-dialog.png"));
-    DemoHost::print(box->generatingDlg()->grab().save(dialogPicture) ? QStringLiteral("host: picture %1").arg(dialogPicture)
+    DemoHost::print(onWhite(box->generatingDlg()).save(dialogPicture) ? QStringLiteral("host: picture %1").arg(dialogPicture)
                                                                      : QStringLiteral("host: could not write %1").arg(dialogPicture));
     KxYexText2TextAdjustListCommand *adjust = box->generatingDlg()->adjustListCommand();
     adjust->update();
@@ -371,7 +371,7 @@ int runResultPanel(DemoHost &host, const QString &folder)
     DemoHost::print(QStringLiteral("panel: history %1").arg(content->historyLabel()->text()));
     const QString answer = content->textView()->toPlainText();
     const QString picture = QDir(folder).filePath(QStringLiteral("text2text-panel.png"));
-    DemoHost::print(box->generatingDlg()->grab().save(picture) ? QStringLiteral("host: picture %1").arg(picture)
+    DemoHost::print(onWhite(box->generatingDlg()).save(picture) ? QStringLiteral("host: picture %1").arg(picture)
                                                                : QStringLiteral("host: could not write %1").arg(picture));
 
     DemoHost::print(QStringLiteral("user: clicks \"%1\"").arg(content->splitButton()->command()->text()));
@@ -461,7 +461,7 @@ int runText2Text(DemoHost &host, const QStringList &args)
     }
     if (box && waitForAnswer(box, 1)) {
         const QString picture = QDir(folder).filePath(QStringLiteral("text2text-result.png"));
-        DemoHost::print(box->generatingDlg()->grab().save(picture) ? QStringLiteral("host: picture %1").arg(picture)
+        DemoHost::print(onWhite(box->generatingDlg()).save(picture) ? QStringLiteral("host: picture %1").arg(picture)
                                                                    : QStringLiteral("host: could not write %1").arg(picture));
         DemoHost::print(QStringLiteral("user: adjusts the answer with \"expand\""));
         box->onAdjustContent({{QStringLiteral("function_code"), QStringLiteral("yex_generate_text_expand_content_prompt")}});

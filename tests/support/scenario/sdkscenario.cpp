@@ -34,6 +34,8 @@ QString recognisedCode(const QString &question)
         std::initializer_list<const char *> words;
     };
     static const Rule rules[] = {
+        // Translating a deck is a feature the assistant does not have.
+        {"ppt_translate_presentation", {"translate", "翻译"}},
         {"ppt_generate_note", {"speaker note", "notes", "note ", "备注", "演讲"}},
         {"ppt_intention_change_page_nl_onetitle",
          {"shorter", "shorten", "rewrite", "rephrase", "reword", "polish", "simplify", "concise", "改写", "精简", "缩短"}},
