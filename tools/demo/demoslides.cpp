@@ -154,18 +154,25 @@ int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, 
 {
     const QJsonArray a = before.value(QStringLiteral("slides")).toArray();
     const QJsonArray b = after.value(QStringLiteral("slides")).toArray();
+    // The slides before by id: a slide is compared with itself, wherever
+    // slides were inserted or moved.
+    QMap<int, QJsonObject> earlier;
+    for (const QJsonValue &slide : a)
+        earlier.insert(slide.toObject().value(QStringLiteral("id")).toInt(), slide.toObject());
     int written = 0;
     for (int i = 0; i < b.size(); ++i) {
-        if (i < a.size() && a.at(i) == b.at(i))
+        QJsonObject is = b.at(i).toObject();
+        const int id = is.value(QStringLiteral("id")).toInt();
+        const bool isNew = !earlier.contains(id);
+        QJsonObject was = earlier.value(id);
+        if (!isNew && was == is)
             continue;
         // Changed notes are shown on the slide's notes page (the slide with
-        // its notes below); any other change on the slide itself.
-        QJsonObject was = i < a.size() ? a.at(i).toObject() : QJsonObject();
-        QJsonObject is = b.at(i).toObject();
-        const bool notesChanged = i < a.size() && was.value(QStringLiteral("notes")) != is.value(QStringLiteral("notes"));
+        // its notes below); any other change (or a new slide) on the slide itself.
+        const bool notesChanged = !isNew && was.value(QStringLiteral("notes")) != is.value(QStringLiteral("notes"));
         was.remove(QStringLiteral("notes"));
         is.remove(QStringLiteral("notes"));
-        const bool slideChanged = i >= a.size() || was != is;
+        const bool slideChanged = isNew || was != is;
         bool ok = true;
         if (slideChanged) {
             const QString path = QDir(folder).filePath(QStringLiteral("%1-slide%2.png").arg(prefix).arg(i + 1));
