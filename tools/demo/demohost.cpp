@@ -511,8 +511,13 @@ void DemoHost::onTriggerBubbleCallback(const QVariantMap &report)
 
 void DemoHost::onSceneNotice(const QVariantMap &notice)
 {
-    print(QStringLiteral("panel: scene %1")
-              .arg(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(notice)).toJson(QJsonDocument::Compact))));
+    // The panel switches to the scene the business key names.
+    const QString key = notice.value(QStringLiteral("business_key")).toString();
+    if (!key.isEmpty() && notice.size() == 1 && !m_log)
+        print(QStringLiteral("panel: shows its \"%1\" scene").arg(key));
+    else
+        print(QStringLiteral("panel: scene %1")
+                  .arg(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(notice)).toJson(QJsonDocument::Compact))));
 }
 
 void DemoHost::onEventDispatch(QString name, QVariant data)
