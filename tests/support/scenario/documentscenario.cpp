@@ -86,9 +86,11 @@ QStringList pointsOf(const QString &text, int wanted)
     return points;
 }
 
-// The first words of the text, no more than 18 characters.
-QString topicOf(const QString &text)
+// The first words of the text, no more than 18 characters (line feeds count
+// as spaces).
+QString topicOf(const QString &input)
 {
+    const QString text = input.simplified();
     QString head = text.left(19);
     const int cut = head.lastIndexOf(QLatin1Char(' '));
     return (text.size() > 18 && cut > 0 ? head.left(cut) : head.left(18)).trimmed();
