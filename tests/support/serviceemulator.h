@@ -178,6 +178,16 @@ public:
     bool waitForRequests(int n, int timeoutMs = 15000);
     bool waitForRequests(const QString &path, int n, int timeoutMs = 15000);
 
+    // Requests received since the start (clearRequests() leaves these), and
+    // those answered: the reply went out as the route made it (whole, cut or
+    // dropped), or the client went away before.
+    int receivedCount() const;
+    int answeredCount() const;
+    // No connection is open and every request received was answered.
+    bool hasAnsweredAll() const;
+    // hasAnsweredAll() for every emulator alive in the process.
+    static bool allHaveAnsweredAll();
+
     // Https only: the throw-away certificate the emulator presents (made at
     // start-up for 127.0.0.1 and localhost).
     QSslCertificate certificate() const;
