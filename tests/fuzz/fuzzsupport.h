@@ -16,6 +16,14 @@ void ensureApp();
 void ensureHostApp();
 // A folder that lives as long as the process (under the system temp folder).
 QString processFolder();
+// "http://127.0.0.1:<port>" of a listener that takes requests and never
+// answers them: a request sent there stays under way until it is given up,
+// so that a target can hand its reply to the reader directly instead.
+QString silentBaseUrl();
+// Closes the connections the silent listener took so far; call it once the
+// requests sent there were given up (a closed connection would otherwise end
+// a request still waiting).
+void closeSilentConnections();
 // The input as a byte array (deep copy).
 inline QByteArray bytes(const uint8_t *data, size_t size)
 {
