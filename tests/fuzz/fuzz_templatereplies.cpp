@@ -41,8 +41,6 @@ kyextest::ServiceEmulator &emulator()
         kyexfuzz::ensureHostApp();
         auto *made = new kyextest::ServiceEmulator;
         kyextest::useEmulatorCredentials();
-        for (const char *key : {"fenroapizep", "aiapichatserver", "tervalo"})
-            kdomainmgr::control::setDomainUrl(QLatin1String(key), made->baseUrl().toString());
         KAccountRecord record;
         record.userId = QStringLiteral("fuzz");
         record.loginState = 1;
@@ -82,6 +80,45 @@ void waitUntil(const std::function<bool()> &answered)
     while (!(answered() && idle()) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
+
+// The requests of the shared client go to the silent listener, or to the
+// emulator.
+void sendTo(const QString &base)
+{
+    for (const char *key : {"fenroapizep", "aiapichatserver", "tervalo"})
+        kdomainmgr::control::setDomainUrl(QLatin1String(key), base);
+}
+
+// Hands body to the reply slot of every request receiver has under way with
+// the shared client, as the client does when the reply is in; returns how
+// many there were.
+int answer(QObject *receiver, const char *slot, const QByteArray &body)
+{
+    const QStringList sent = KxYexAigcNetwork::instance()->requestIdsOf(receiver);
+    for (const QString &requestId : sent)
+        QMetaObject::invokeMethod(receiver, slot, Qt::DirectConnection, Q_ARG(QString, requestId),
+                                  Q_ARG(QByteArray, body));
+    return sent.size();
+}
+
+// Runs the event loop until answered() holds and no download is on its way;
+// followUps() answers the requests the replies lead to.
+void settle(const std::function<bool()> &answered, const std::function<void()> &followUps = {})
+{
+    QDeadlineTimer deadline(10000);
+    for (;;) {
+        if (followUps)
+            followUps();
+        if ((answered() && kdownloadmgr::control::runningCount() == 0) || deadline.hasExpired())
+            return;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+// A matcher answer with a library candidate for both pictures of the page.
+const QByteArray kMatcherAnswer = R"({"code":0,"data":{"1":[{"type":0,"third_id2":"lib-1"}],"2":[{"type":0,"third_id2":"lib-2"}]}})";
+// A picture library answer without a usable file.
+const QByteArray kPictureAnswer = R"({"code":0,"data":{"lists":[]}})";
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -103,10 +140,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                    "/none",
                                    "/download/v1/theme_mb/fonts",
                                    "/beautify/mb/match/fragment"};
-    emu.clearRoutes();
-    kyextest::addTemplateSlideRoutes(emu);
-    emu.onReply(QStringLiteral("*"), QLatin1String(kPaths[slot]),
-                kyextest::EmulatorReply::raw(body, "application/json"));
+    // The object storage token, the default template and the page fragments
+    // come from the emulator; every other reply is handed over directly.
+    const bool served = slot == 8 || slot == 10 || slot == 11;
+    sendTo(served ? emu.baseUrl().toString() : kyexfuzz::silentBaseUrl());
+    if (served) {
+        emu.clearRoutes();
+        kyextest::addTemplateSlideRoutes(emu);
+        emu.onReply(QStringLiteral("*"), QLatin1String(kPaths[slot]),
+                    kyextest::EmulatorReply::raw(body, "application/json"));
+    }
 
     int answers = 0;
     const auto count = [&answers] { ++answers; };
@@ -117,18 +160,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QObject::connect(&downloader, &KTextCreateImageDownloader::sigImgStrategy, count);
         if (slot == 2) {
             downloader.requestImgStrategy();
-            waitUntil([] { return true; });
+            answer(&downloader, "onRequestImgStrategyFinish", body);
         } else {
             // The matcher's own answer (slot 0) or the library's addresses of
-            // the emulator's candidates (slot 1): the page is answered once.
+            // the matcher's candidates (slot 1): the page is answered once.
             kyexfuzz::check(downloader.requestImgId(1, QStringLiteral("fuzz"), picturePage(), 0, false),
                             "the matcher request is sent");
-            waitUntil([&answers] { return answers > 0; });
+            kyexfuzz::check(answer(&downloader, "onRequestImgIdFinish", slot == 0 ? body : kMatcherAnswer) == 1,
+                            "one matcher request is under way");
+            const QByteArray picture = slot == 1 ? body : kPictureAnswer;
+            settle([&answers] { return answers > 0; },
+                   [&downloader, &picture] { answer(&downloader, "onRequestImgUrlFinish", picture); });
             kyexfuzz::check(answers == 1, "a page is answered exactly once");
         }
         // The text-to-image slot of an entry that is not pending.
         QMetaObject::invokeMethod(&downloader, "onRequestText2ImgFinish", Q_ARG(QString, QStringLiteral("none")),
                                   Q_ARG(QByteArray, body));
+        KxYexAigcNetwork::instance()->cancelAll(&downloader);
     } else if (slot <= 5) {
         KGenerateFenroSlide slides;
         for (auto signal : {&KGenerateFenroSlide::sigRequestFinished, &KGenerateFenroSlide::sigRequestMultiSlideFinished,
@@ -145,15 +193,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         else
             slides.requestMultiDiagram(pairs, true);
         const int pages = slot == 3 ? 1 : pairs.size();
-        waitUntil([&answers, pages] { return answers >= pages; });
+        answer(&slides, slot == 3 ? "onRequestSingleSlideFinish" : slot == 4 ? "onRequestMultiSlideFinish"
+                                                                             : "onRequestMultiDiagramFinish",
+               body);
+        settle([&answers, pages] { return answers >= pages; });
         kyexfuzz::check(answers == pages, "every page is answered exactly once");
+        KxYexAigcNetwork::instance()->cancelAll(&slides);
     } else if (slot == 6) {
         RequestFenroSlideTemplate request;
         QObject::connect(&request, &RequestFenroSlideTemplate::sigFinished, count);
         QObject::connect(&request, &RequestFenroSlideTemplate::sigRequestError, count);
         request.request(1, outline());
-        waitUntil([&answers] { return answers > 0; });
+        answer(&request, "onRequestFinish", body);
+        settle([&answers] { return answers > 0; });
         kyexfuzz::check(answers == 1, "the recommendation is answered once");
+        KxYexAigcNetwork::instance()->cancelAll(&request);
     } else if (slot == 8) {
         aislidebeautify::KAiLayoutOx5TokenService token(nullptr, QString(), "bytes", QStringLiteral("/k.pptx"),
                                                         QStringLiteral("zep_pc"), QStringLiteral("fuzz"));
@@ -201,8 +255,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QObject::connect(&match, &RequestSlideTemplateId::sigFinished, count);
         QObject::connect(&match, &RequestSlideTemplateId::sigRequestError, count);
         match.request(QJsonObject{{"name", "fuzz"}});
-        waitUntil([&answers] { return answers > 0; });
+        answer(&match, "onRequestFinish", body);
+        settle([&answers] { return answers > 0; });
         kyexfuzz::check(answers == 1, "the match is answered once");
+        KxYexAigcNetwork::instance()->cancelAll(&match);
     }
+    if (!served)
+        kyexfuzz::closeSilentConnections();
     return 0;
 }
