@@ -39,6 +39,10 @@ void makeApp()
         return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without TZ the C library looks at /etc/localtime again on every local
+    // time it makes (dozens per input in some targets).
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", "UTC");
     if (qEnvironmentVariableIsEmpty("KYEX_FUZZ_VERBOSE"))
         qInstallMessageHandler(quietHandler);
     static int argc = 1;
