@@ -19,7 +19,6 @@
 #include "mralite/kuserappdatapath.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 using kyexnavimocheckppt::KFenroFontInfo;
 using kyexnavimocheckppt::KFenroResourceDownloader;
@@ -78,11 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!sent.isEmpty())
             downloader.onRequestFontFinish(sent.first(), reply);
         // Only the files the reply names are still to come.
-        QDeadlineTimer deadline(10000);
-        while (!(receiver.answers > 0 && downloader.runningDownloadCount() == 0
-                 && kdownloadmgr::control::runningCount() == 0)
-               && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        kyexfuzz::runEventsUntil([&] {
+            return receiver.answers > 0 && downloader.runningDownloadCount() == 0
+                && kdownloadmgr::control::runningCount() == 0;
+        });
         kyexfuzz::check(receiver.answers == 1, "a font request is answered exactly once");
         kyexfuzz::check(downloader.pendingRequestCount() == 0 && downloader.runningDownloadCount() == 0,
                         "an answered request is not pending");

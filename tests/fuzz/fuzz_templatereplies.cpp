@@ -28,7 +28,6 @@
 #include "vrx/khostconfigcontrol.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QMetaObject>
@@ -76,9 +75,7 @@ bool idle()
 // Runs the event loop until answered() holds and nothing is on its way.
 void waitUntil(const std::function<bool()> &answered)
 {
-    QDeadlineTimer deadline(10000);
-    while (!(answered() && idle()) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    kyexfuzz::runEventsUntil([&answered] { return answered() && idle(); });
 }
 
 // The requests of the shared client go to the silent listener, or to the
@@ -105,14 +102,11 @@ int answer(QObject *receiver, const char *slot, const QByteArray &body)
 // followUps() answers the requests the replies lead to.
 void settle(const std::function<bool()> &answered, const std::function<void()> &followUps = {})
 {
-    QDeadlineTimer deadline(10000);
-    for (;;) {
+    kyexfuzz::runEventsUntil([&] {
         if (followUps)
             followUps();
-        if ((answered() && kdownloadmgr::control::runningCount() == 0) || deadline.hasExpired())
-            return;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+        return answered() && kdownloadmgr::control::runningCount() == 0;
+    });
 }
 
 // A matcher answer with a library candidate for both pictures of the page.

@@ -7,7 +7,9 @@
 #include <QApplication>
 
 #include "mralite/kxapplication.h"
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +113,23 @@ void closeSilentConnections()
     for (int fd : g_taken)
         ::close(fd);
     g_taken.clear();
+}
+
+bool runEventsUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QDeadlineTimer deadline(timeoutMs);
+    // Wakes the loop now and then, so that the deadline is seen.
+    QTimer tick;
+    tick.start(20);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
 }
 
 void fail(const char *what)

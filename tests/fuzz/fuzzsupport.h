@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace kyexfuzz {
 // Creates the application object and the folders once; later calls return at once.
@@ -24,6 +25,10 @@ QString silentBaseUrl();
 // requests sent there were given up (a closed connection would otherwise end
 // a request still waiting).
 void closeSilentConnections();
+// Handles the events of this thread, sleeping while there are none, until
+// done() holds or timeoutMs passed; returns done(). Replies from other
+// threads wake it at once.
+bool runEventsUntil(const std::function<bool()> &done, int timeoutMs = 10000);
 // The input as a byte array (deep copy).
 inline QByteArray bytes(const uint8_t *data, size_t size)
 {
