@@ -1,11 +1,15 @@
 // The replies of the template service (also the default template's download
-// record and the page fragments of the custom-template handle), the AI gateway and the object storage
-// that the picture matcher, the template slides, the recommendation and match
-// and the slide upload read. The
-// first byte picks the reply slot; the rest is the body the emulator answers
-// on that slot's route, after the request that makes the slot's pending entry
-// has been sent for real. Downloads that a reply names go nowhere but this
-// machine. No crash, and every page that waits is answered.
+// record and the page fragments of the custom-template handle), the AI
+// gateway and the object storage that the picture matcher, the template
+// slides, the recommendation and match and the slide upload read. The first
+// byte picks the reply slot; the rest is the reply's body. The request that
+// makes the slot's pending entry is sent for real: the shared client's
+// requests go to a listener that never answers, and the body is handed to
+// the reader's reply slot directly (the requests that follow the one fuzzed
+// get a fixed answer the same way). The object storage token and the default
+// template, which come through another client or the client's service
+// requests, are answered by the emulator. Downloads that a reply names go
+// nowhere but this machine. No crash, and every page that waits is answered.
 #include "fuzzsupport.h"
 
 #include "defaultscenario.h"
@@ -136,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                    "/beautify/mb/match/fragment"};
     // The object storage token, the default template and the page fragments
     // come from the emulator; every other reply is handed over directly.
-    const bool served = slot == 8 || slot == 10 || slot == 11;
+    const bool served = slot == 8 || slot == 10;
     sendTo(served ? emu.baseUrl().toString() : kyexfuzz::silentBaseUrl());
     if (served) {
         emu.clearRoutes();
@@ -225,14 +229,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // A page fragment: the asked type ends downloaded, or the page hears
         // a failure.
         KCustomGenerateHandle handle(nullptr, nullptr, nullptr, nullptr);
-        waitUntil([&handle] { return handle.runningOperation() == 0; });
+        // Its default template is given up: the handle goes on without one.
+        KxYexAigcNetwork::instance()->cancelAll(&handle);
+        settle([&handle] { return handle.runningOperation() == 0; });
         KCustomTemplateFragments *fragments = handle.fragments();
         QObject::connect(fragments, &KCustomTemplateFragments::sigError, count);
         QObject::connect(fragments, &KCustomTemplateFragments::sigFragmentsReady, count);
         const QJsonArray rect{0, 0, 960, 540};
         fragments->requestClip(QStringLiteral("title"), rect, rect, QStringLiteral("slide"),
                                QStringLiteral("horizontal"));
-        waitUntil([&answers] { return answers > 0; });
+        answer(fragments, "onClipRequestFinish", body);
+        settle([&answers] { return answers > 0; });
         kyexfuzz::check(answers == 1, "the fragment is answered once");
         kyexfuzz::check(fragments->runningDownloads() == 0, "no download is left");
         for (const QString &path : fragments->clipPaths())
@@ -240,6 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                             "a fragment stays in its folder");
         // The reply slot for a request that is not pending.
         fragments->onClipRequestFinish(QStringLiteral("none"), body);
+        KxYexAigcNetwork::instance()->cancelAll(fragments);
         handle.cleanup();
     } else if (slot == 9) {
         // The upload proxy's reply.
