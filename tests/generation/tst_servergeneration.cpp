@@ -273,7 +273,7 @@ TEST_F(ServerGenerationTest, PageCodesAndMissingDataSendNothing)
     }
     box->generateSlides(0, {}, {{"id", 7}}, 0);
     box->generateSlides(0, firstBatch(), {}, 0);
-    QTest::qWait(50);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_TRUE(emulator().requests("/v1/ppt_generator/generate_pptx").isEmpty());
     EXPECT_FALSE(box->isServiceGenerationRunning());
 }
@@ -287,7 +287,7 @@ TEST_F(ServerGenerationTest, AStopEndsTheStreamAndLaterBlocksAreDropped)
     box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
     ASSERT_TRUE(emulator().waitForRequests("/v1/ppt_generator/generate_pptx", 1));
     box->endSlideInsertion();
-    QTest::qWait(900);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_FALSE(box->outlineModel()->pages[1].fileUrlReady);
     EXPECT_TRUE(box->downloadInsertManager()->isStopped());
 }

@@ -187,7 +187,7 @@ TEST_F(CopyHelperTest, StopShowsEverythingCommitsAndDoesNotSignal)
     EXPECT_FALSE(transaction->hasTransaction()) << "committed";
     EXPECT_FALSE(helper.isRunning());
     helper.setStop(true); // nothing more
-    QTest::qWait(100);    // a timer left pending must find the stop flag
+    EXPECT_TRUE(kyextest::waitUntilIdle()); // a timer left pending must find the stop flag
     EXPECT_EQ(finished.size(), 0);
 }
 
@@ -473,7 +473,7 @@ TEST_F(ManagerTest, StartSwitchesToTheNormalViewAndDropsTheEarlierRunsDownloads)
     m->startInsert(); // a new run before the old download ends
     announce(*m, 0, put("fresh.pptx", "fresh"));
     ASSERT_TRUE(kyextest::waitFor([&] { return done(1); }));
-    QTest::qWait(700); // the stale download's time
+    EXPECT_TRUE(kyextest::waitUntilIdle()); // the stale download ends meanwhile
     EXPECT_EQ(slideCount(p.get()), 2);
     EXPECT_EQ(firstText(p.get(), 2), "fresh");
 }
@@ -487,7 +487,7 @@ TEST_F(ManagerTest, StopEndsTheRevealAndNoFurtherPageGoesIn)
     m->setStop(true);
     EXPECT_EQ(shapeCount(p.get(), 2, true), 2);
     announce(*m, 1, put("s1.pptx", "one"));
-    QTest::qWait(100);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(slideCount(p.get()), 2);
     m->stopInsert();
     EXPECT_EQ(progress.last(), qMakePair(0, 2));
@@ -565,7 +565,7 @@ TEST_F(ManagerTest, TheDefaultRouteBuildsAPageAndTheRunGoesOn)
     const int before = slideCount(p.get());
     ASSERT_EQ(m->insertDefaultPptPages(0), S_OK);
     m->startInsert();
-    QTest::qWait(300);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(slideCount(p.get()), before);
 }
 
@@ -754,7 +754,7 @@ TEST_F(PageByPageTest, AStoppedRunIgnoresItsDownloadsAndRemovesLoadingShapes)
     slides->stopDownloadInsert();
     EXPECT_EQ(send(page(1, put("fresh.pptx", "fresh"), 1)), S_OK);
     ASSERT_TRUE(kyextest::waitFor([&] { return slides->isFinished(); }));
-    QTest::qWait(400); // the stale answer's time
+    EXPECT_TRUE(kyextest::waitUntilIdle()); // the stale answer comes meanwhile
     EXPECT_EQ(slideCount(p.get()), 2);
     EXPECT_EQ(firstText(p.get(), 2), "fresh");
 }

@@ -184,6 +184,15 @@ public:
     // end then waits up to a second for the connections a client keeps
     // idle: for emulators that live as long as their process.
     void keepConnectionsAlive(int requests);
+    // Requests received since the start (clearRequests() leaves these), and
+    // those answered: the reply went out as the route made it (whole, cut or
+    // dropped), or the client went away before.
+    int receivedCount() const;
+    int answeredCount() const;
+    // No connection is open and every request received was answered.
+    bool hasAnsweredAll() const;
+    // hasAnsweredAll() for every emulator alive in the process.
+    static bool allHaveAnsweredAll();
 
     // Https only: the throw-away certificate the emulator presents (made at
     // start-up for 127.0.0.1 and localhost).

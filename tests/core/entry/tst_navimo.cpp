@@ -191,7 +191,7 @@ TEST_F(NavimoTest, intermediateRecognitionPartsAreIgnored)
     emu->onStream("POST", "/sdk/send_completion_msg", {part, part, last}, 5);
     send({{"msg_content", "hello"}});
     ASSERT_TRUE(kyextest::waitFor([&] { return !TestIntention::living().isEmpty(); }));
-    kyextest::waitFor([] { return false; }, 100);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(TestIntention::living().size(), 1);
     EXPECT_TRUE(panel.replies.isEmpty());
 }
@@ -201,7 +201,7 @@ TEST_F(NavimoTest, withoutSessionTheFallbackStaysSilent)
     KYexNavimo *lonely = openSession("s2", false);
     manager->handleMessage("s2", {{"msg_content", "hello"}}, panel.callback());
     ASSERT_TRUE(qobject_cast<KNullIntention *>(lonely->currentIntention()));
-    kyextest::waitFor([] { return false; }, 100);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_TRUE(panel.replies.isEmpty());
     EXPECT_EQ(emu->requests("/sdk/send_completion_msg").size(), 0);
 }

@@ -185,7 +185,7 @@ TEST_F(GenerationClientTest, RepliesOfStoppedJobsAreDropped)
     ASSERT_TRUE(waitLine(QStringLiteral("result 0")));
     // The first stream goes on at the service; none of it reaches the client.
     ASSERT_TRUE(emu.waitForRequests(paths::pasteStream(), 2));
-    kyextest::waitFor([] { return false; }, 1500);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     for (const QString &line : log->lines)
         EXPECT_FALSE(line.contains(QLatin1String("First"))) << qPrintable(line);
     EXPECT_EQ(log->lines.count(QStringLiteral("result 0")), 1);

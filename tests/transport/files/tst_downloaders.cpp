@@ -251,7 +251,7 @@ TEST_F(FileDownloaderTest, DownloadsToThePathAndJoinsOnlyTheSameUrl)
     EXPECT_TRUE(downloader.download(url("u.pptx"), local("t.pptx"), 5, {}, false).isEmpty())
         << "another URL to a path under way is refused";
     ASSERT_TRUE(answered());
-    QTest::qWait(50);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     ASSERT_EQ(ok.size(), 1);
     EXPECT_EQ(ok[0][0].toString(), id);
     EXPECT_EQ(ok[0][1].toString(), url("t.pptx"));
