@@ -2,6 +2,10 @@
 #include "demoflows.h"
 #include "demohost.h"
 
+#include "panels/kxyexaigcboxmanager.h"
+#include "panels/kyexaiwebwidget.h"
+#include "slides/kgenerateslidecontroller.h"
+
 #include "mralite/kcefviewbackend.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/klitewidgets.h"
@@ -74,6 +78,20 @@ int demoRerunWithPages(const QStringList &arguments)
 void demoServePages(DemoHost &host)
 {
     kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), host.serviceUrl());
+}
+
+KYexAiWebWidget *demoOpenSingleSlideBox(DemoHost &host, QPointer<KGenerateSlideController> *box)
+{
+    demoServePages(host);
+    KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 2}});
+    *box = qobject_cast<KGenerateSlideController *>(KxYexAigcBoxManager::instance()->box(host.document(), 2));
+    auto *panel = *box ? qobject_cast<KYexAiWebWidget *>((*box)->webWidget()) : nullptr;
+    if (!panel || !panel->webView()) {
+        DemoHost::print(QStringLiteral("host: no single-slide box opened"));
+        return nullptr;
+    }
+    DemoHost::print(QStringLiteral("host: the panel shows %1").arg(panel->webView()->url()));
+    return panel;
 }
 
 DemoPage::DemoPage(KCefViewWidget *view) : m_view(view), m_browserId(view ? view->browserId() : 0)

@@ -13,6 +13,8 @@
 #include <QVariant>
 
 class DemoHost;
+class KGenerateSlideController;
+class KYexAiWebWidget;
 class QWidget;
 
 // Whether this process shows pages in the browser engine.
@@ -22,6 +24,10 @@ bool demoPagesRun();
 int demoRerunWithPages(const QStringList &arguments);
 // The add-on's pages are loaded from the emulator (the host's page domain).
 void demoServePages(DemoHost &host);
+// Opens the single-slide AI box on the demo document (shown in the current
+// main window) through the box manager, its page served by the emulator;
+// its panel (and *box), or null with a line.
+KYexAiWebWidget *demoOpenSingleSlideBox(DemoHost &host, QPointer<KGenerateSlideController> *box);
 
 // The page of a browser view. What it shows is printed as "page: <line>",
 // also after the view is gone.

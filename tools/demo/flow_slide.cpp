@@ -30,21 +30,13 @@ int runSlide(DemoHost &host, const QStringList &)
 {
     const QString folder = demoOutputFolder(QStringLiteral("slide"));
     KxMainWindow window;
-    window.setGeometry(40, 40, 1000, 640);
-    window.getMdiArea()->addDocument(host.document());
-    window.show();
-    kxApp->setCurrentMainWindow(&window);
+    showDemoMainWindow(window, host);
     KYexHostControl::setCurrentSlide(host.presentation(), 2);
     const QJsonObject before = demoSnapshot(host.presentation());
-
     DemoHost::print(QStringLiteral("user: opens the single-slide AI box at slide 2"));
-    demoServePages(host);
-    KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 2}});
-    QPointer<KGenerateSlideController> box =
-        qobject_cast<KGenerateSlideController *>(KxYexAigcBoxManager::instance()->box(host.document(), 2));
-    QPointer<KYexAiWebWidget> panel = box ? qobject_cast<KYexAiWebWidget *>(box->webWidget()) : nullptr;
+    QPointer<KGenerateSlideController> box;
+    QPointer<KYexAiWebWidget> panel = demoOpenSingleSlideBox(host, &box);
     if (!panel) {
-        DemoHost::print(QStringLiteral("host: no single-slide box opened"));
         kxApp->setCurrentMainWindow(nullptr);
         return 1;
     }
@@ -54,7 +46,6 @@ int runSlide(DemoHost &host, const QStringList &)
                                 .arg(data.value(QStringLiteral("slideIndex")).toInt())
                                 .arg(data.value(QStringLiteral("code")).toInt()));
     });
-    DemoHost::print(QStringLiteral("host: the panel shows %1").arg(panel->webView()->url()));
     DemoPage page(panel->webView());
     const bool done = page.waitForLine(QStringLiteral("inserted 2 slides"));
     const QJsonObject after = demoSnapshot(host.presentation());

@@ -42,24 +42,15 @@ int runWebBox(DemoHost &host, const QStringList &)
 
     // The host's main window shows the presentation.
     KxMainWindow window;
-    window.setGeometry(40, 40, 1000, 640);
-    window.getMdiArea()->addDocument(host.document());
-    window.show();
-    kxApp->setCurrentMainWindow(&window);
+    showDemoMainWindow(window, host);
     klitewidgets::setToastsStayVisible(true);
-
     DemoHost::print(QStringLiteral("user: opens the single-slide AI box"));
-    demoServePages(host);
-    KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 2}});
-    QPointer<KGenerateSlideController> box =
-        qobject_cast<KGenerateSlideController *>(KxYexAigcBoxManager::instance()->box(host.document(), 2));
-    QPointer<KYexAiWebWidget> panel = box ? qobject_cast<KYexAiWebWidget *>(box->webWidget()) : nullptr;
+    QPointer<KGenerateSlideController> box;
+    QPointer<KYexAiWebWidget> panel = demoOpenSingleSlideBox(host, &box);
     if (!panel) {
-        DemoHost::print(QStringLiteral("host: no single-slide box opened"));
         kxApp->setCurrentMainWindow(nullptr);
         return 1;
     }
-    DemoHost::print(QStringLiteral("host: the panel shows %1").arg(panel->webView()->url()));
     DemoHost::print(QStringLiteral("host: panel %1 before its page sized it").arg(describe(panel->geometry())));
     DemoPage page(panel->webView());
     const bool ready = page.waitForLine(QStringLiteral("inserted 2 slides"));
