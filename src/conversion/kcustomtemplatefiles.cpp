@@ -3,7 +3,7 @@
 // the cloud tab fetched into the generation folder one at a time.
 #include "conversion/kcustomgeneratehandle.h"
 #include "support/kyexpanelhost.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexnavimoutillite.h"
 #include "transport/bridges/downloadhelper.h"
 

@@ -8,7 +8,7 @@
 #include "generation/kgeneratepptcontroller.h"
 #include "generation/kleveltexts.h"
 #include "generation/krequestpromptpool.h"
-#include "support/kyexjsonutils.h"
+#include "transport/shared/kyexjsonutils.h"
 #include "support/kyextextutils.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 

@@ -18,7 +18,7 @@
 #include "slides/kyexgeneratepptforweb.h"
 #include "support/ktransactioncontroller.h"
 #include "support/kyexconfiggetters.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyextaghelpers.h"
 #include "transport/shared/kyexbaselog.h"

@@ -13,7 +13,7 @@
 #include "models/generation/kgenerationslidesinfo.h"
 #include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 

@@ -1,8 +1,8 @@
 #include "generation/kyextesttool.h"
 
 #include "generation/kgeneratepptcontroller.h"
-#include "support/kyexidentifiers.h"
-#include "support/kyexjsonutils.h"
+#include "transport/shared/kyexidentifiers.h"
+#include "transport/shared/kyexjsonutils.h"
 #include "support/kyexslidehelpers.h"
 #include "transport/shared/kyexbaselog.h"
 

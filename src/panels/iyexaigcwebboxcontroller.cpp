@@ -1,6 +1,7 @@
 #include "panels/iyexaigcwebboxcontroller.h"
 
 #include "core/context/kdockpanelmsg.h"
+#include "core/context/kdockpanelsend.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kjyexaiwebhandle.h"
 #include "panels/kxyexaigcboxmanager.h"

@@ -4,6 +4,7 @@
 #include "panels/kyexaiwebmanager.h"
 #include "panels/kyexpagetrust.h"
 #include "support/kyexpanelhost.h"
+#include "core/context/kdockpanelsend.h"
 #include "support/kyexnavimoutillite.h"
 #include "transport/shared/kyexbaselog.h"
 

@@ -3,7 +3,7 @@
 #include "models/generation/kgenerationslidesinfo.h"
 #include "slides/kfigmaslidecopyhelper.h"
 #include "support/ktransactioncontroller.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexslidecopy.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyexslidelayouts.h"

@@ -12,7 +12,7 @@
 #include "slides/kwebyexgeneratepptmanager.h"
 #include "slides/kyexdragarea.h"
 #include "slides/kyexgeneratepptforweb.h"
-#include "support/kyexhostqueries.h"
+#include "transport/shared/kyexhostqueries.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexslidecopy.h"

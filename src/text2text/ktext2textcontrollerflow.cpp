@@ -5,7 +5,7 @@
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/kserviceerrorcode.h"
 #include "core/sdk/kaiserverprotocol.h"
-#include "support/kyexjsonutils.h"
+#include "transport/shared/kyexjsonutils.h"
 #include "support/kyexnavimoutillite.h"
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textcontentwidget.h"

@@ -5,8 +5,8 @@
 
 #include "panels/ikyexaiwebwidget.h"
 #include "support/kyexconfiggetters.h"
-#include "support/kyexhostqueries.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexhostqueries.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexselection.h"
 #include "support/kyexselectionrect.h"
 #include "support/kyexselectiontext.h"

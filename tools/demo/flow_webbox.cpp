@@ -12,7 +12,7 @@
 #include "panels/kxyexaigcboxmanager.h"
 #include "slides/kgenerateslidecontroller.h"
 #include "panels/kyexaiwebwidget.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kjscorecontrol.h"

@@ -8,7 +8,7 @@
 #include "mralite/jsonhelper.h"
 #include "mralite/kxapplication.h"
 #include "support/ktransactioncontroller.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexslidehelpers.h"
 #include "transport/shared/kyexbaselog.h"
 #include "core/intentions/inavimoinfocollect.h"

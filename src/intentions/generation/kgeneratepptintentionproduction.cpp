@@ -5,7 +5,7 @@
 #include "intentions/generation/kslidereplyreader.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "support/ktransactioncontroller.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexnavimoinfocollect.h"
 

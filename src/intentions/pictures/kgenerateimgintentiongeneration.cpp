@@ -14,7 +14,7 @@
 #include "mralite/kcoreapplication.h"
 #include "mralite/klitewidgets.h"
 #include "support/kyexpanelhost.h"
-#include "support/kyexhostqueries.h"
+#include "transport/shared/kyexhostqueries.h"
 #include "support/kyexremoteconfig.h"
 #include "support/kyexshapetext.h"
 #include "transport/http/kxaiserverconfig.h"

@@ -10,7 +10,7 @@
 #include "intentions/pictures/kpicreplyresources.h"
 #include "intentions/pictures/kxgenerateimgnevigator.h"
 #include "mralite/kximagepreviewmgr.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexnavimoutillite.h"
 #include "transport/files/kxdocdownloadmanger.h"
 #include "transport/shared/kyexbaselog.h"

@@ -11,7 +11,7 @@
 #include "panels/notes/kyexnotegeneratorex.h"
 #include "panels/widgets/kyexfreedragwidget.h"
 #include "support/ktransactioncontroller.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
