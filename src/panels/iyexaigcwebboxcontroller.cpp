@@ -13,6 +13,7 @@
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
+#include "support/kyexjsreply.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexdocoperationinfo.h"
 
@@ -35,10 +36,7 @@
 namespace {
 const char kJsSignature[] = "(QVariantMap,KJSVariant&)";
 
-void fail(KJSVariant &result, const QString &message)
-{
-    KJSApiUtil::setRetVal(result, false, message);
-}
+using kyexjs::fail;
 
 void ok(KJSVariant &result, const QVariantMap &data)
 {

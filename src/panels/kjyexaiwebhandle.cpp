@@ -6,6 +6,7 @@
 #include "support/kyexpanelhost.h"
 #include "core/context/kdockpanelsend.h"
 #include "support/kyexnavimoutillite.h"
+#include "support/kyexjsreply.h"
 #include "transport/shared/kyexbaselog.h"
 
 #include "mralite/kjsapiutil.h"
@@ -42,10 +43,7 @@ const QSet<QString> &pageMethods()
     return names;
 }
 
-void fail(KJSVariant &ret, const QString &message)
-{
-    KJSApiUtil::setRetVal(ret, false, message);
-}
+using kyexjs::fail;
 
 void ok(KJSVariant &ret, const QVariantMap &data)
 {
