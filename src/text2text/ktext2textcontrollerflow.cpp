@@ -300,7 +300,7 @@ void KText2TextController::handleGenerateError(int code)
         return;
     }
     QString message;
-    if (code == 50014 || code == 403000004) {
+    if (code == servicecode::Unparsable || code == servicecode::ContentRefused) {
         if (KText2TextContentWidget *content = contentWidget())
             content->resetForGeneration(true);
         if (page == 1 && m_generatingDlg) {
