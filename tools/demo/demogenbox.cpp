@@ -7,7 +7,7 @@
 #include "intentions/templates/ktemplateservice.h"
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaiwebwidget.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"

@@ -13,7 +13,7 @@
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaiwebwidget.h"
 #include "slides/kgenerateslidecontroller.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitewidgets.h"
