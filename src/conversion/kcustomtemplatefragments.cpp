@@ -7,6 +7,7 @@
 #include "transport/shared/kyexidentifiers.h"
 #include "transport/bridges/downloadhelper.h"
 #include "transport/bridges/kaiyexdispatcher.h"
+#include "transport/files/kxdocdownloadmanger.h"
 #include "transport/http/kxaiserverconfig.h"
 #include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"
@@ -69,8 +70,7 @@ TASKID KCustomTemplateFragments::startFileDownload(KMultiDownloadTasks *tasks, c
 {
     // Template files and page fragments are opened into the user's document:
     // they are fetched over https only.
-    const QUrl address(url);
-    if (!tasks || !address.isValid() || address.host().isEmpty() || address.scheme() != QLatin1String("https"))
+    if (!tasks || !KxDocDownloadManger::isHttpsFileAddress(url))
         return TASKID(-1);
     if (QFileInfo::exists(savePath) || QFileInfo(savePath).isSymLink())
         QFile::remove(savePath);

@@ -1,6 +1,7 @@
 #include "figma/kfigma2pptaitemplatehandle.h"
 
 #include "figma/kfigma2ppthandle.h"
+#include "transport/files/kxdocdownloadmanger.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "transport/files/kyexfiledownloader.h"
 #include "transport/http/kxaiserverconfig.h"
@@ -247,8 +248,14 @@ QString KFigma2PPTAITemplateHandle::downloadFile(QVariantMap &record)
     if (cached.isFile() && cached.size() == record.value(QStringLiteral("size")).toLongLong() && !md5.isEmpty()
         && checkFileMd5(path, md5))
         return QString();
-    QString id = m_downloader->download(record.value(QStringLiteral("url")).toString(), path, kTemplateDownloadKind,
-                                        record, false);
+    // The template and its files are opened into the user's document: they
+    // are fetched over https only.
+    const QString url = record.value(QStringLiteral("url")).toString();
+    QString id;
+    if (KxDocDownloadManger::isHttpsFileAddress(url))
+        id = m_downloader->download(url, path, kTemplateDownloadKind, record, false);
+    else
+        logError(QLatin1String(kFailedWho), QStringLiteral("a template file is not downloaded: not an https address"));
     if (id.isEmpty()) {
         // A download that cannot start fails like any other.
         id = QStringLiteral("unstarted:") + path;

@@ -397,6 +397,18 @@ void KYexAigcGeneratepptClient::sendRequest(QNetworkRequest &request, const QStr
     connectReply(reply);
 }
 
+void KYexAigcGeneratepptClient::sendUploadRequest(DoRequestType type, QNetworkRequest &request, QByteArray body)
+{
+    if (!encryptRequestV7(request, QStringLiteral("POST"), baseUrl(), body)) {
+        // The deployment asks for enciphered requests: the document never
+        // goes out in plain text, the upload fails instead.
+        logError(writer("sendUploadRequest"), QStringLiteral("the upload request could not be enciphered: it is not sent"));
+        failLater(type, -1);
+        return;
+    }
+    sendRequest(request, QStringLiteral("POST"), body);
+}
+
 void KYexAigcGeneratepptClient::sendJobRequest(const QString &path, const QVariantMap &params, bool withActionId)
 {
     QNetworkRequest request;
@@ -713,8 +725,10 @@ void KYexAigcGeneratepptClient::postCancel(const QString &path, const QJsonObjec
                       nullptr))
         return;
     QByteArray body = encrypted ? encryptBody(compact(object)) : compact(object);
-    if (!encrypted)
-        encryptRequestV7(request, QStringLiteral("POST"), baseUrl(), body);
+    if (!encrypted && !encryptRequestV7(request, QStringLiteral("POST"), baseUrl(), body)) {
+        logError(writer("postCancel"), QStringLiteral("the cancel request could not be enciphered: it is not sent"));
+        return;
+    }
     request.setTransferTimeout(m_timeoutMs);
     if (!m_cancelManager)
         m_cancelManager = new QNetworkAccessManager(this);
@@ -789,8 +803,7 @@ void KYexAigcGeneratepptClient::doStartUpload(const FileStartUploadParam &param,
                                {QStringLiteral("size"), double(param.fileSize)},
                                {QStringLiteral("file_name"), param.fileName},
                                {QStringLiteral("md5"), md5}});
-    encryptRequestV7(request, QStringLiteral("POST"), baseUrl(), body);
-    sendRequest(request, QStringLiteral("POST"), body);
+    sendUploadRequest(StartUpload, request, body);
 }
 
 void KYexAigcGeneratepptClient::parseUploadReply(DoRequestType type, const QJsonObject &json)
@@ -893,8 +906,7 @@ void KYexAigcGeneratepptClient::sendUploadPart(const std::shared_ptr<ChunkRead> 
         body += ",\"data\":null}";
     else
         body += ",\"data\":\"" + data + "\"}";
-    encryptRequestV7(request, QStringLiteral("POST"), baseUrl(), body);
-    sendRequest(request, QStringLiteral("POST"), body);
+    sendUploadRequest(UploadPart, request, body);
 }
 
 void KYexAigcGeneratepptClient::doFinishUpload()
@@ -908,8 +920,7 @@ void KYexAigcGeneratepptClient::doFinishUpload()
         return;
     }
     QByteArray body = compact({{QStringLiteral("upload_id"), m_uploadId}});
-    encryptRequestV7(request, QStringLiteral("POST"), baseUrl(), body);
-    sendRequest(request, QStringLiteral("POST"), body);
+    sendUploadRequest(FinishUpload, request, body);
 }
 
 void KYexAigcGeneratepptClient::cancelUpload()

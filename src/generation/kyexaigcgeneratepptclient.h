@@ -222,6 +222,10 @@ private:
     QString baseUrl() const;
     bool prepare(QNetworkRequest &request, const QString &path, const QString &verb);
     void sendRequest(QNetworkRequest &request, const QString &verb, const QByteArray &body);
+    // An upload request (verb "POST") enciphered by the deployment's request
+    // cipher when that is on; a refused cipher fails the step with -1 and
+    // sends nothing.
+    void sendUploadRequest(DoRequestType type, QNetworkRequest &request, QByteArray body);
     // The request of a stream or outline job: params enciphered, "post".
     void sendJobRequest(const QString &path, const QVariantMap &params, bool withActionId);
     qint64 uploadSize() const;

@@ -27,7 +27,10 @@ using kyextest::EmulatorReply;
 
 kyextest::ServiceEmulator &emulator()
 {
-    static kyextest::ServiceEmulator emu;
+    // TLS on loopback: template files are fetched over https only.
+    static kyextest::ServiceEmulator emu(kyextest::ServiceEmulator::Https);
+    static const bool trusted = (emu.trustCertificateInProcess(), true);
+    Q_UNUSED(trusted)
     return emu;
 }
 
@@ -158,6 +161,37 @@ TEST_F(FigmaTemplate, EmptyListsAndStopsAreNoSuccess)
     ASSERT_TRUE(kyextest::waitFor([&] { return !outcomes.isEmpty(); }));
     EXPECT_EQ(outcomes.size(), 1);
     EXPECT_EQ(outcomes[0].second.value("themeId").toString(), QStringLiteral("23")) << "the stopped run says nothing";
+}
+
+TEST_F(FigmaTemplate, AFileOverPlainHttpIsNeverFetched)
+{
+    // The file list names one file by the address of a plain-http server that
+    // holds the same files; the run fails once and that server is never asked.
+    kyextest::ServiceEmulator plain;
+    kyextest::addFigmaRoutes(plain);
+    for (const QString &plainFile : {QStringLiteral("theme.pptx"), QStringLiteral("pictures.zip")}) {
+        SCOPED_TRACE(plainFile.toStdString());
+        const QByteArray file = "/figma/templates/24/" + plainFile.toUtf8();
+        const QByteArray https = emulator().url(QString::fromUtf8(file)).toString().toUtf8();
+        const QByteArray http = plain.url(QString::fromUtf8(file)).toString().toUtf8();
+        emulator().setReplyFilter([=](const kyextest::EmulatorRequest &r, const EmulatorReply &reply) {
+            EmulatorReply out = reply;
+            if (r.path == QLatin1String("/download/beautify/v2/ai_ppt/5"))
+                out.body.replace(https, http);
+            return out;
+        });
+        QDir(cache()).removeRecursively();
+        QDir().mkpath(cache());
+        emulator().clearRequests();
+        run("24");
+        ASSERT_TRUE(kyextest::waitFor([&] { return !outcomes.isEmpty() && usage.size() >= 4; }));
+        emulator().setReplyFilter({});
+        EXPECT_EQ(usage.size(), 4) << "the other files still end their downloads";
+        EXPECT_EQ(outcomes.size(), 1);
+        EXPECT_EQ(outcomes[0].first, 401);
+        EXPECT_EQ(fileRequests(), 2);
+        EXPECT_EQ(plain.requestCount(), 0) << "nothing goes out in plain text";
+    }
 }
 
 TEST(FigmaTemplateCache, TheOldestFilesGoFirstButNeverTheKeptOnes)

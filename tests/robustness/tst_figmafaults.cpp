@@ -50,6 +50,7 @@ protected:
 
     void SetUp() override
     {
+        emu.trustCertificateInProcess();
         kyextest::addChatHistoryRoutes(emu);
         kyextest::addFigmaRoutes(emu);
         for (const char *domain : {"api", "fenroapizep"})
@@ -71,7 +72,8 @@ protected:
     static bool quiet() { return KxYexAigcNetwork::instance()->runningCount() == 0; }
 
     Elsewhere elsewhere;
-    kyextest::ServiceEmulator emu;
+    // TLS on loopback: template files are fetched over https only.
+    kyextest::ServiceEmulator emu{kyextest::ServiceEmulator::Https};
     std::shared_ptr<std::atomic<bool>> faulty;
     int savedTimeout = 60000;
 };

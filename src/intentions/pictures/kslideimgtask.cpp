@@ -159,6 +159,9 @@ QString KSlideImgTask::pictureTargetPath(const QString &url)
 
 QString KSlideImgTask::downloadPicture(const QString &url)
 {
+    // The picture goes into the user's slide: it is fetched over https only.
+    if (!KxDocDownloadManger::isHttpsFileAddress(url))
+        return QString();
     const QString target = pictureTargetPath(url);
     if (vrx::dirs::inBlackDownloadDir(target) || !m_downloader)
         return QString();

@@ -81,15 +81,19 @@ TASKID KxDocDownloadManger::startTask(const KDownloadParams &params)
     return KDownloadMgr::defaultInstance()->createTask(params);
 }
 
+bool KxDocDownloadManger::isHttpsFileAddress(const QString &url)
+{
+    const QUrl address(url);
+    return address.isValid() && !address.host().isEmpty() && address.scheme() == QLatin1String("https");
+}
+
 void KxDocDownloadManger::downloadSlide(int slideIndex, const QString &url)
 {
     // A slide file is opened and inserted into the user's document: it is
     // fetched over https only, never from a plain-text connection.
-    const QUrl address(url);
-    const bool https = address.isValid() && !address.host().isEmpty() && address.scheme() == QLatin1String("https");
     KDownloadParams params;
     TASKID task = 0;
-    if (https) {
+    if (isHttpsFileAddress(url)) {
         prepareDownload(url, params);
         task = startTask(params);
     } else {

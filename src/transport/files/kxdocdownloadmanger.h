@@ -35,8 +35,12 @@ public:
     ~KxDocDownloadManger() override;
 
     // Answers the callback with kdownload::ErrorBadParams, without a request,
-    // for an address other than https.
+    // for an address other than https (isHttpsFileAddress).
     void downloadSlide(int slideIndex, const QString &url);
+    // Whether url is a valid https address with a host: the only addresses
+    // that files opened into the user's document (slides, templates and their
+    // pictures) are fetched from, never over a plain-text connection.
+    static bool isHttpsFileAddress(const QString &url);
     void downloadTagged(const QVariant &tag, const QString &url);
     // Saves the URL's file in the generation folder; the tag callback gets the
     // id and the saved file's path as UTF-8 bytes.

@@ -85,19 +85,22 @@ bool encipherRequestV7(const QString &baseUrl, const QString &apiPath, const QSt
     return true;
 }
 
-void encryptRequestV7(QNetworkRequest &request, const QString &verb, const QString &baseUrl,
+bool encryptRequestV7(QNetworkRequest &request, const QString &verb, const QString &baseUrl,
                       QByteArray &body)
 {
+    if (baseUrl.isEmpty() || !isRequestEncryptionOn())
+        return true;
     const QString apiPath = request.url().toString(QUrl::RemoveQuery).remove(baseUrl);
     const QString query = request.url().query(QUrl::PrettyDecoded);
     KxV7Request v7;
     if (!encipherRequestV7(baseUrl, apiPath, query, verb, body, v7))
-        return;
+        return false;
     request.setRawHeader("Encryption-Algorithm", v7.algorithm.toUtf8());
     request.setRawHeader("API-Parameters", v7.apiParams.toUtf8());
     request.setRawHeader("Encryption-Parameters", v7.encryptionParams.toUtf8());
     request.setUrl(QUrl(baseUrl));
     body = v7.body;
+    return true;
 }
 
 QByteArray decryptResponseV7(const QByteArray &data)

@@ -41,8 +41,11 @@ bool encipherRequestV7(const QString &baseUrl, const QString &apiPath, const QSt
                        const QByteArray &body, KxV7Request &out);
 
 // Enciphers the request in place when the switch is on and baseUrl is not
-// empty; a refusal of the domain manager leaves request and body unchanged.
-void encryptRequestV7(QNetworkRequest &request, const QString &verb, const QString &baseUrl,
+// empty. False when the switch is on, baseUrl is not empty and the domain
+// manager refuses: request and body are left unchanged and the caller must not
+// send them, since the deployment asks for its requests enciphered. True
+// otherwise (enciphered, or nothing to encipher).
+bool encryptRequestV7(QNetworkRequest &request, const QString &verb, const QString &baseUrl,
                       QByteArray &body);
 // The deciphered reply, or data unchanged (switch off, or not deciphered).
 QByteArray decryptResponseV7(const QByteArray &data);

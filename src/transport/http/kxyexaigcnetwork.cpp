@@ -133,18 +133,27 @@ void KxYexAigcNetwork::sendRequest(const PendingRequest &p)
     record.stream = p.stream;
     record.requestId = p.requestId;
 
-    if (p.sign && !kxhttphost::signWithAuthProvider(request, verb, QUrl(p.url))) {
+    // A request that cannot go out as asked is answered by a failed reply.
+    const auto notSent = [&](const QString &why, const QString &reason) {
         networkLogInfo(QStringLiteral("KxYexAigcNetwork::sendRequest"),
-                       QStringLiteral("no authorisation provider, request %1 not sent").arg(p.requestId));
-        QNetworkReply *reply = failedReply(request, tr("The request cannot be signed: nobody is signed in."));
+                       QStringLiteral("%1, request %2 not sent").arg(why, p.requestId));
+        QNetworkReply *reply = failedReply(request, reason);
         track(reply, record);
         m_requestIds.insert(p.requestId, reply);
+    };
+    if (p.sign && !kxhttphost::signWithAuthProvider(request, verb, QUrl(p.url))) {
+        notSent(QStringLiteral("no authorisation provider"), tr("The request cannot be signed: nobody is signed in."));
         return;
     }
 
     QByteArray body = p.body;
     kxhttpverb::moveGetBodyToQuery(verb, request, body);
-    encryptRequestV7(request, verb, p.encryptBaseUrl, body);
+    if (!encryptRequestV7(request, verb, p.encryptBaseUrl, body)) {
+        // The deployment asks for enciphered requests: path, query and body
+        // never go out in plain text.
+        notSent(QStringLiteral("the request could not be enciphered"), tr("The request cannot be enciphered."));
+        return;
+    }
 
     QNetworkReply *reply = kxhttpverb::send(m_accessManager, verb, request, body);
     connect(reply, &QNetworkReply::sslErrors, this, &KxYexAigcNetwork::onSslErrors);
@@ -214,7 +223,12 @@ void KxYexAigcNetwork::postServiceJson(int serviceId, const QJsonDocument &body,
         return;
     }
     QByteArray data = body.toJson();
-    encryptRequestV7(request, QStringLiteral("POST"), encryptBaseUrl, data);
+    if (!encryptRequestV7(request, QStringLiteral("POST"), encryptBaseUrl, data)) {
+        networkLogInfo(QStringLiteral("KxYexAigcNetwork::postServiceJson"),
+                       QStringLiteral("the request could not be enciphered, service %1 not posted").arg(serviceId));
+        track(failedReply(request, tr("The request cannot be enciphered.")), record);
+        return;
+    }
     QNetworkReply *reply = m_accessManager->post(request, data);
     connect(reply, &QNetworkReply::readyRead, this, &KxYexAigcNetwork::onReadyRead);
     connect(reply, &QNetworkReply::sslErrors, this, &KxYexAigcNetwork::onSslErrors);

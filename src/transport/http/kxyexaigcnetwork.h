@@ -33,8 +33,10 @@
 // any amount of memory.
 //
 // A request that cannot be sent or signed (no authorisation provider, missing
-// signing credentials) is answered like a failed reply (AuthenticationRequiredError),
-// after the call that made it has returned. Every request has a transfer
+// signing credentials, a request cipher that refuses while the deployment asks
+// for enciphered requests) is answered like a failed reply
+// (AuthenticationRequiredError), after the call that made it has returned;
+// nothing of it goes out. Every request has a transfer
 // time-out. Finished replies are freed after their delivery call.
 #include <QJsonDocument>
 #include <QList>

@@ -618,6 +618,45 @@ TEST_F(GenerationClientTest, EncipheredUploadsReachTheService)
     EXPECT_EQ(storage->files()->size(storage->storedFiles().value(client->fileId())), 1500);
 }
 
+TEST_F(GenerationClientTest, ARefusedRequestCipherFailsTheUploadAndSendsNothingPlain)
+{
+    vrx::hostconfig::setSupported(QStringLiteral("V7EncryptRequest"), true);
+    kdomainmgr::control::setEncryptMode(1);
+    storage->setChunkSize(1000);
+    struct Case
+    {
+        Client::DoRequestType refused; // the step whose request the cipher refuses
+        int enciphered;                // requests that reached the service before it
+    };
+    // Start, two parts and complete for 1500 bytes in chunks of 1000.
+    const Case cases[] = {{Client::StartUpload, 0}, {Client::UploadPart, 1}, {Client::FinishUpload, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.refused));
+        log.reset();
+        client = std::make_unique<Client>();
+        log = std::make_unique<ClientLog>(*client);
+        emu.clearRequests();
+        auto &recorder = kdomainmgr::control::recorder();
+        recorder.setFailing(QStringLiteral("encryptHttpData"), c.enciphered == 0);
+        // The cipher starts refusing once the service has answered the last
+        // request that is to go through, before the client builds the next.
+        auto seen = std::make_shared<QAtomicInt>(0);
+        emu.setReplyFilter([&recorder, seen, c](const EmulatorRequest &, const EmulatorReply &reply) {
+            if (seen->fetchAndAddOrdered(1) + 1 == c.enciphered)
+                recorder.setFailing(QStringLiteral("encryptHttpData"), true);
+            return reply;
+        });
+        client->startUpload(QString(), QString(), QByteArray(1500, 'v'), true);
+        ASSERT_TRUE(waitLine(finished(c.refused, -1))) << log->lines.join('|').toStdString();
+        EXPECT_EQ(emu.requestCount(), c.enciphered) << "nothing goes out unenciphered";
+        EXPECT_EQ(emu.requests(QStringLiteral("/")).size(), c.enciphered);
+        EXPECT_EQ(log->failures(), QList<int>{-1});
+        EXPECT_FALSE(log->contains(finished(Client::FinishUpload, 0)));
+        emu.setReplyFilter({});
+        recorder.setFailing(QStringLiteral("encryptHttpData"), false);
+    }
+}
+
 namespace {
 class GenerationClientTlsTest : public GenerationClientTest
 {

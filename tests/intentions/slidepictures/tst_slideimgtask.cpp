@@ -44,8 +44,10 @@ protected:
         qputenv("TMPDIR", kyextest::tempFolder().toUtf8());
         // The adapter's address is looked up once per process: one emulator serves the suite.
         if (!emu) {
-            emu = std::make_unique<kyextest::ServiceEmulator>();
+            // TLS on loopback: the pictures are fetched over https only.
+            emu = std::make_unique<kyextest::ServiceEmulator>(kyextest::ServiceEmulator::Https);
             ASSERT_TRUE(emu->isListening());
+            emu->trustCertificateInProcess();
             kyextest::installDefaultScenario(*emu);
         }
         emu->clearRequests();
@@ -154,6 +156,32 @@ TEST_F(SlideImgTaskTest, APictureThatCannotBeDownloadedEndsTheKey)
     task->onRequestImgIdFinish("r", idReply({{"pic-7", QJsonArray{candidate("pic-7")}}}));
     ASSERT_TRUE(kyextest::waitFor([&] { return notices.count() == 1; }));
     EXPECT_FALSE(task->hasRecord("pic-7"));
+    EXPECT_EQ(KYexHostControl::callCount("IKFillFormat::userPicture"), 0);
+}
+
+TEST_F(SlideImgTaskTest, APictureOverPlainHttpIsNeverFetched)
+{
+    // The adapter hands out the picture by the address of a plain-http server
+    // that holds the same pictures.
+    kyextest::ServiceEmulator plain;
+    kyextest::addSlidePictureRoutes(plain);
+    const QByteArray https = emu->baseUrl().toString().toUtf8();
+    const QByteArray http = plain.baseUrl().toString().toUtf8();
+    emu->setReplyFilter([=](const kyextest::EmulatorRequest &r, const kyextest::EmulatorReply &reply) {
+        kyextest::EmulatorReply out = reply;
+        if (r.path == QLatin1String("/download/v2/adapter/picture/1"))
+            out.body.replace(https, http);
+        return out;
+    });
+    task->setRecord("pic-7", shapeRecord());
+    QSignalSpy notices(task.get(), &KSlideImgTask::sigJsApiEvent);
+    task->onRequestImgIdFinish("r", idReply({{"pic-7", QJsonArray{candidate("pic-7")}}}));
+    ASSERT_TRUE(kyextest::waitFor([&] { return notices.count() == 1; }));
+    emu->setReplyFilter({});
+    EXPECT_FALSE(task->hasRecord("pic-7"));
+    EXPECT_EQ(emu->requests("/download/v2/adapter/picture/1").size(), 1);
+    EXPECT_EQ(plain.requestCount(), 0) << "nothing goes out in plain text";
+    EXPECT_FALSE(QFile::exists(KSlideImgTask::pictureTargetPath(QString::fromUtf8(http) + "/files/slidepics/pic-7.png")));
     EXPECT_EQ(KYexHostControl::callCount("IKFillFormat::userPicture"), 0);
 }
 

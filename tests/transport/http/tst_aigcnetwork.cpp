@@ -452,6 +452,42 @@ TEST_F(AigcNetworkTest, RequestEncryptionOnAndOff)
     EXPECT_EQ(emu.requests().last().path, "/api/plain");
 }
 
+TEST_F(AigcNetworkTest, ARefusedRequestCipherSendsNothing)
+{
+    const QString base = emu.baseUrl().toString();
+    emu.onJson("POST", "/api/secret", QJsonObject{{"plain", true}});
+    emu.onJson("POST", "/", QJsonObject{{"enciphered", true}});
+    emu.onStream("POST", "/v1/ppt_generator/generate_pptx", {"data: 1"});
+    vrx::hostconfig::setSupported("V7EncryptRequest", true);
+    kdomainmgr::control::setEncryptMode(1);
+    kdomainmgr::control::recorder().setFailing("encryptHttpData", true);
+
+    // A generic request, a streamed one and a service post: each is answered
+    // once as failed, and none reaches the service in plain text.
+    const QString id = net()->request("POST", base + "/api/secret?x=1", {}, "{\"q\":1}", &receiver, "onBytes", {},
+                                      false, false, base);
+    net()->request("POST", base + "/api/secret", {}, "{}", &receiver, "onBytes", {}, false, true, base);
+    net()->postServiceJson(KxYexAigcNetwork::PptGenerateService, QJsonDocument(QJsonObject{{"topic", "cats"}}),
+                           &receiver, "onBytes", true, base);
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() == 3; }));
+    ASSERT_TRUE(kyextest::waitFor([] { return net()->runningCount() == 0; }));
+    ASSERT_EQ(receiver.calls.size(), 3);
+    EXPECT_EQ(receiver.calls[0].requestId, id);
+    for (const HttpDelivery &d : receiver.calls) {
+        EXPECT_EQ(d.error, QNetworkReply::AuthenticationRequiredError);
+        EXPECT_TRUE(d.data.isEmpty());
+    }
+    EXPECT_EQ(emu.requestCount(), 0) << "nothing goes out unenciphered";
+
+    // Once the cipher works again the same request is enciphered and sent.
+    kdomainmgr::control::recorder().setFailing("encryptHttpData", false);
+    net()->request("POST", base + "/api/secret?x=1", {}, "{\"q\":1}", &receiver, "onBytes", {}, false, false, base);
+    ASSERT_TRUE(emu.waitForRequests(1));
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() == 4; }));
+    EXPECT_EQ(emu.requests().first().path, "/");
+    EXPECT_TRUE(emu.requests().first().hasHeader("Encryption-Algorithm"));
+}
+
 TEST_F(AigcNetworkTest, ReceiverMayCancelInsideItsDeliveryCall)
 {
     emu.onStream("POST", "/stream", {"data: 1", "data: 2", "data: 3"}, 30);

@@ -64,21 +64,22 @@ TEST(RequestEncryption, OffLeavesEverythingAsItWas)
     QNetworkRequest request(QUrl("http://127.0.0.1:1/api/x?q=1"));
     request.setRawHeader("X-A", "1");
     QByteArray body = "{}";
-    encryptRequestV7(request, "POST", "http://127.0.0.1:1", body);
+    EXPECT_TRUE(encryptRequestV7(request, "POST", "http://127.0.0.1:1", body)) << "nothing to encipher";
     EXPECT_EQ(request.url().toString(), "http://127.0.0.1:1/api/x?q=1");
     EXPECT_EQ(request.rawHeaderList(), QList<QByteArray>{"X-A"});
     EXPECT_EQ(body, "{}");
     EXPECT_EQ(decryptResponseV7("abc"), "abc");
 }
 
-TEST(RequestEncryption, RefusalSendsTheRequestUnchanged)
+TEST(RequestEncryption, RefusalIsToldAndLeavesTheRequestUnchanged)
 {
     vrx::hostconfig::setSupported("V7EncryptRequest", true);
     kdomainmgr::control::setEncryptMode(1);
     kdomainmgr::control::recorder().setFailing("encryptHttpData", true);
     QNetworkRequest request(QUrl("http://127.0.0.1:1/api/x?q=1"));
     QByteArray body = "{}";
-    encryptRequestV7(request, "POST", "http://127.0.0.1:1", body);
+    EXPECT_TRUE(encryptRequestV7(request, "POST", QString(), body)) << "no base address: nothing to encipher";
+    EXPECT_FALSE(encryptRequestV7(request, "POST", "http://127.0.0.1:1", body)) << "the caller must not send it";
     EXPECT_EQ(request.url().toString(), "http://127.0.0.1:1/api/x?q=1");
     EXPECT_FALSE(request.hasRawHeader("Encryption-Algorithm"));
     EXPECT_EQ(body, "{}");
