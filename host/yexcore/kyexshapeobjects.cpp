@@ -2,7 +2,6 @@
 #include "yexcore/kyexmodel_p.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
 
 namespace yexcore {
 
@@ -25,7 +24,21 @@ QStringList splitParagraphs(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    return text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    // One pass over the text: "\r\n", "\r" and "\n" each end a paragraph
+    // (no pattern is compiled for every shape that a deck loads).
+    QStringList parts;
+    int start = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        parts.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    parts.append(text.mid(start));
+    return parts;
 }
 
 } // namespace

@@ -375,3 +375,36 @@ TEST(YexModel, NotifyFilterBaseUnregistersOnDestruction)
     doc->getSubWindowNumber(&number);
     EXPECT_GT(number, 0u);
 }
+
+// Each of "\r\n", "\r" and "\n" ends a paragraph; empty paragraphs stay.
+TEST(YexModel, TextBreaksIntoParagraphsAtEveryLineBreak)
+{
+    const struct
+    {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("one\r\ntwo"), QStringLiteral("one\rtwo")},
+        {QStringLiteral("one\ntwo\rthree"), QStringLiteral("one\rtwo\rthree")},
+        {QStringLiteral("a\n\nb"), QStringLiteral("a\r\rb")},
+        {QStringLiteral("a\r\n\r\nb\r"), QStringLiteral("a\r\rb\r")},
+        {QStringLiteral("\n"), QStringLiteral("\r")},
+        {QStringLiteral("plain"), QStringLiteral("plain")},
+    };
+    for (const auto &c : cases) {
+        const QJsonObject shape{{"id", 2}, {"kind", 17}, {"left", 0}, {"top", 0}, {"width", 100}, {"height", 40},
+                                {"text", c.text}};
+        QString error;
+        KComPtr<IKPresentation> p = KYexHostControl::openPresentation(
+            QJsonObject{{"name", "breaks.pptx"}, {"slides", QJsonArray{QJsonObject{{"shapes", QJsonArray{shape}}}}}},
+            &error);
+        ASSERT_TRUE(p) << qPrintable(error);
+        KComPtr<IKSlide> slide = slideAt(p.get(), 1);
+        EXPECT_EQ(shapeText(shapeAt(slide.get(), 1).get()), c.shown) << qPrintable(c.text);
+        const QJsonArray paragraphs = KYexHostControl::presentationJson(p.get())
+                                          .value("slides").toArray().at(0).toObject()
+                                          .value("shapes").toArray().at(0).toObject()
+                                          .value("paragraphs").toArray();
+        EXPECT_EQ(paragraphs.size(), c.shown.count(QLatin1Char('\r')) + 1) << qPrintable(c.text);
+    }
+}
