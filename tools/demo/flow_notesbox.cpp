@@ -21,6 +21,7 @@
 #include "mralite/klitelineeditor.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
+#include "mralite/kstylecontrol.h"
 #include "mralite/kxapplication.h"
 
 #include <QCoreApplication>
@@ -128,6 +129,14 @@ int runNotesBox(DemoHost &host, const QStringList &args)
     const QString requirement = args.value(0, QStringLiteral("keep each note short and friendly"));
     const QString range = args.value(1, QStringLiteral("all"));
     const QString folder = demoOutputFolder(QStringLiteral("notesbox"));
+    // The skin's icons of the result panel's back and discard buttons.
+    kstylecontrol::setIcon(QStringLiteral("level-backward"), demoSkinGlyph(QStringLiteral("←")));
+    kstylecontrol::setIcon(QStringLiteral("dropout"), demoSkinGlyph(QStringLiteral("×")));
+    kstylecontrol::setIcon(QStringLiteral("more_action"), demoSkinGlyph(QStringLiteral("⋯")));
+    // The skin's button font, as on the slides.
+    QFont buttonFont(QStringLiteral("DejaVu Sans"));
+    buttonFont.setPixelSize(12);
+    kstylecontrol::setThemeFont(QStringLiteral("KGenerateNoteContentComboboxBtn"), QStringLiteral("text"), buttonFont);
     KxMainWindow window;
     showDemoMainWindow(window, host);
     const QJsonObject before = demoSnapshot(host.presentation());

@@ -147,24 +147,8 @@ void clickChip(KText2TextTextEdit *line)
 // The host's icons of the input's buttons, drawn as the skin would offer them.
 void installInputIcons()
 {
-    const auto glyph = [](const QString &text) {
-        QPixmap pixmap(32, 32);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor(0x64, 0x6A, 0xF7));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QRectF(2, 2, 28, 28));
-        painter.setPen(QPen(Qt::white, 3));
-        QFont font = painter.font();
-        font.setPixelSize(20);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, text);
-        return QIcon(pixmap);
-    };
-    kstylecontrol::setIcon(QStringLiteral("send"), glyph(QStringLiteral("↑")));
-    kstylecontrol::setIcon(QStringLiteral("close-circle"), glyph(QStringLiteral("×")));
+    kstylecontrol::setIcon(QStringLiteral("send"), demoSkinGlyph(QStringLiteral("↑")));
+    kstylecontrol::setIcon(QStringLiteral("close-circle"), demoSkinGlyph(QStringLiteral("×")));
     // The box's own colours in the light skin.
     kstylecontrol::setThemeValue(QStringLiteral("KText2TextAIGCBox"), QStringLiteral("background"), QColor(Qt::white));
     kstylecontrol::setThemeValue(QStringLiteral("KText2TextAIGCBox"), QStringLiteral("border"), QColor(13, 13, 13, 30));
