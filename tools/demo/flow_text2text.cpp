@@ -57,6 +57,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -125,6 +126,11 @@ QString buttonState(const QWidget *button)
 // The widget drawn on a white page (the box itself is translucent).
 QImage onWhite(QWidget *widget)
 {
+    // Laid out first: a box that has just grown keeps its old geometry until
+    // its layout runs, and a grab then leaves the new area unpainted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (widget->layout())
+        widget->layout()->activate();
     const QImage grabbed = widget->grab().toImage();
     QImage image(grabbed.size(), QImage::Format_ARGB32);
     image.setDevicePixelRatio(grabbed.devicePixelRatio());
@@ -420,6 +426,14 @@ int runText2Text(DemoHost &host, const QStringList &args)
     kentryplugin::control::install();
     kdatacollection::control::clear();
     s_requestsShown = 0;
+    // The skin's colours and icons are there from the start: without them the
+    // result dialog's panels draw in no colour (black).
+    installInputIcons();
+    // The host's interface font (12 px), in the family the slides use.
+    const QFont appFont = QApplication::font();
+    QFont uiFont(QStringLiteral("DejaVu Sans"));
+    uiFont.setPixelSize(12);
+    QApplication::setFont(uiFont);
 
     KxMainWindow window;
     showDemoMainWindow(window, host);
@@ -499,6 +513,7 @@ int runText2Text(DemoHost &host, const QStringList &args)
         KxYexAigcBoxManager::instance()->destroy(host.document(), GenerateText);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     kxApp->setCurrentMainWindow(nullptr);
+    QApplication::setFont(appFont);
     return result;
 }
 
