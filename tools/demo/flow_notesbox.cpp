@@ -14,10 +14,12 @@
 #include "panels/notes/knoteseditwidget.h"
 #include "panels/notes/knotesloadingwidget.h"
 #include "panels/notes/kyexsliderangecomboboxcommand.h"
+#include "panels/widgets/kyexcomboboxbuttonwidget.h"
 #include "text2text/ktext2texttextedit.h"
 #include "text2text/kyextextobjectedit.h"
 
 #include "hoxel/kxmainwindow.h"
+#include "mralite/klitebutton.h"
 #include "mralite/klitelineeditor.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
@@ -119,8 +121,12 @@ bool runOnce(KGenerateNoteController *box, const QString &requirement, const QSt
         DemoHost::print(QStringLiteral("box: slide %1 [highlighted] %2%3")
                             .arg(record->slideIndex)
                             .arg(record->note, record->failed ? QStringLiteral(" (could not be parsed)") : QString()));
-    if (pictures)
-        savePicture(box->completedWidget(), folder, QStringLiteral("notesbox-result.png"));
+    if (pictures) {
+        KNotesCompletedWidget *result = box->completedWidget();
+        DemoHost::print(QStringLiteral("box: the result panel's buttons: \"%1\", discard, \"%2\"")
+                            .arg(result->backButton()->text(), result->completeButton()->text()));
+        savePicture(result, folder, QStringLiteral("notesbox-result.png"));
+    }
     return true;
 }
 
