@@ -434,6 +434,18 @@ HRESULT insertFromBytes(IKPresentation *presentation, int position, const QByteA
     }
     HRESULT hr = slides.isEmpty() ? E_FAIL : copySlides(source.get(), slides, target, position, 0, call);
     source->close();
+    // The host's insertion goes to what it inserted: the last new slide
+    // becomes the current slide of the presentation's windows, nothing on
+    // it selected.
+    if (SUCCEEDED(hr)) {
+        for (const KComPtr<KYexWindowObj> &w : target->windows()) {
+            w->currentSlide = position + slides.size();
+            w->selectedShape = 0;
+            w->slidesChosen = false;
+            w->chosenSlides.clear();
+            w->clearSelection();
+        }
+    }
     return hr;
 }
 

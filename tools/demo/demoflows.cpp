@@ -1,4 +1,8 @@
 #include "demoflows.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include "demohost.h"
 #include "demoslides.h"
 
@@ -186,4 +190,22 @@ std::unique_ptr<KSubWindowHelperObject> demoPrepareSurvey(const DemoHost &host, 
     subWindows->setCurrentSubWindowId(QStringLiteral("demo-subwindow-1"));
     subWindows->install();
     return subWindows;
+}
+
+QIcon demoSkinGlyph(const QString &glyph)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x64, 0x6A, 0xF7));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(2, 2, 28, 28));
+    painter.setPen(QPen(Qt::white, 3));
+    QFont font = painter.font();
+    font.setPixelSize(20);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
 }

@@ -93,3 +93,8 @@ QByteArray demoDownload(const QString &url);
 // its start is recorded); the sub-window helper returned must live while the
 // survey may show.
 std::unique_ptr<KSubWindowHelperObject> demoPrepareSurvey(const DemoHost &host, const QString &pluginFolder);
+
+// A skin icon as the host's skin would offer it: a round badge with a glyph,
+// for the icons the stand-in skin does not have.
+class QIcon;
+QIcon demoSkinGlyph(const QString &glyph);

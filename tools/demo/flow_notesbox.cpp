@@ -14,13 +14,16 @@
 #include "panels/notes/knoteseditwidget.h"
 #include "panels/notes/knotesloadingwidget.h"
 #include "panels/notes/kyexsliderangecomboboxcommand.h"
+#include "panels/widgets/kyexcomboboxbuttonwidget.h"
 #include "text2text/ktext2texttextedit.h"
 #include "text2text/kyextextobjectedit.h"
 
 #include "hoxel/kxmainwindow.h"
+#include "mralite/klitebutton.h"
 #include "mralite/klitelineeditor.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
+#include "mralite/kstylecontrol.h"
 #include "mralite/kxapplication.h"
 
 #include <QCoreApplication>
@@ -118,8 +121,12 @@ bool runOnce(KGenerateNoteController *box, const QString &requirement, const QSt
         DemoHost::print(QStringLiteral("box: slide %1 [highlighted] %2%3")
                             .arg(record->slideIndex)
                             .arg(record->note, record->failed ? QStringLiteral(" (could not be parsed)") : QString()));
-    if (pictures)
-        savePicture(box->completedWidget(), folder, QStringLiteral("notesbox-result.png"));
+    if (pictures) {
+        KNotesCompletedWidget *result = box->completedWidget();
+        DemoHost::print(QStringLiteral("box: the result panel's buttons: \"%1\", discard, \"%2\"")
+                            .arg(result->backButton()->text(), result->completeButton()->text()));
+        savePicture(result, folder, QStringLiteral("notesbox-result.png"));
+    }
     return true;
 }
 
@@ -128,6 +135,14 @@ int runNotesBox(DemoHost &host, const QStringList &args)
     const QString requirement = args.value(0, QStringLiteral("keep each note short and friendly"));
     const QString range = args.value(1, QStringLiteral("all"));
     const QString folder = demoOutputFolder(QStringLiteral("notesbox"));
+    // The skin's icons of the result panel's back and discard buttons.
+    kstylecontrol::setIcon(QStringLiteral("level-backward"), demoSkinGlyph(QStringLiteral("←")));
+    kstylecontrol::setIcon(QStringLiteral("dropout"), demoSkinGlyph(QStringLiteral("×")));
+    kstylecontrol::setIcon(QStringLiteral("more_action"), demoSkinGlyph(QStringLiteral("⋯")));
+    // The skin's button font, as on the slides.
+    QFont buttonFont(QStringLiteral("DejaVu Sans"));
+    buttonFont.setPixelSize(12);
+    kstylecontrol::setThemeFont(QStringLiteral("KGenerateNoteContentComboboxBtn"), QStringLiteral("text"), buttonFont);
     KxMainWindow window;
     showDemoMainWindow(window, host);
     const QJsonObject before = demoSnapshot(host.presentation());

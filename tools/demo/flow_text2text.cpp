@@ -57,6 +57,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -125,6 +126,11 @@ QString buttonState(const QWidget *button)
 // The widget drawn on a white page (the box itself is translucent).
 QImage onWhite(QWidget *widget)
 {
+    // Laid out first: a box that has just grown keeps its old geometry until
+    // its layout runs, and a grab then leaves the new area unpainted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (widget->layout())
+        widget->layout()->activate();
     const QImage grabbed = widget->grab().toImage();
     QImage image(grabbed.size(), QImage::Format_ARGB32);
     image.setDevicePixelRatio(grabbed.devicePixelRatio());
@@ -147,24 +153,8 @@ void clickChip(KText2TextTextEdit *line)
 // The host's icons of the input's buttons, drawn as the skin would offer them.
 void installInputIcons()
 {
-    const auto glyph = [](const QString &text) {
-        QPixmap pixmap(32, 32);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor(0x64, 0x6A, 0xF7));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QRectF(2, 2, 28, 28));
-        painter.setPen(QPen(Qt::white, 3));
-        QFont font = painter.font();
-        font.setPixelSize(20);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, text);
-        return QIcon(pixmap);
-    };
-    kstylecontrol::setIcon(QStringLiteral("send"), glyph(QStringLiteral("↑")));
-    kstylecontrol::setIcon(QStringLiteral("close-circle"), glyph(QStringLiteral("×")));
+    kstylecontrol::setIcon(QStringLiteral("send"), demoSkinGlyph(QStringLiteral("↑")));
+    kstylecontrol::setIcon(QStringLiteral("close-circle"), demoSkinGlyph(QStringLiteral("×")));
     // The box's own colours in the light skin.
     kstylecontrol::setThemeValue(QStringLiteral("KText2TextAIGCBox"), QStringLiteral("background"), QColor(Qt::white));
     kstylecontrol::setThemeValue(QStringLiteral("KText2TextAIGCBox"), QStringLiteral("border"), QColor(13, 13, 13, 30));
@@ -436,6 +426,14 @@ int runText2Text(DemoHost &host, const QStringList &args)
     kentryplugin::control::install();
     kdatacollection::control::clear();
     s_requestsShown = 0;
+    // The skin's colours and icons are there from the start: without them the
+    // result dialog's panels draw in no colour (black).
+    installInputIcons();
+    // The host's interface font (12 px), in the family the slides use.
+    const QFont appFont = QApplication::font();
+    QFont uiFont(QStringLiteral("DejaVu Sans"));
+    uiFont.setPixelSize(12);
+    QApplication::setFont(uiFont);
 
     KxMainWindow window;
     showDemoMainWindow(window, host);
@@ -515,6 +513,7 @@ int runText2Text(DemoHost &host, const QStringList &args)
         KxYexAigcBoxManager::instance()->destroy(host.document(), GenerateText);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     kxApp->setCurrentMainWindow(nullptr);
+    QApplication::setFont(appFont);
     return result;
 }
 

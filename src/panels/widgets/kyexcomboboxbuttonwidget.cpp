@@ -28,6 +28,10 @@ KYexComboboxButtonWidget::KYexComboboxButtonWidget(KCommand *command, QWidget *p
 {
     qRegisterMetaType<MenuListInfo>("MenuListInfo");
     if (command) {
+        // The face mirrors the command's text from the start: callers give
+        // the command its text before binding it, when no change notice
+        // would bring the text over.
+        m_text = command->text();
         if (!command->text().isEmpty())
             setProperty("text", command->text());
         if (!command->icon().isNull())

@@ -1,5 +1,7 @@
 #include "yextestdeck.h"
 
+#include "yexcore/kyexlayoutapi.h"
+#include "yexcore/kyexselectioncontrol.h"
 #include "yexcore/kyexslidefile.h"
 
 #include "kyextestutil.h"
@@ -166,4 +168,39 @@ TEST(YexSlideFile, ZipSixtyFourPictureOverTheLimitIsRefused)
     QString error;
     EXPECT_FALSE(file.readBytes(zip, &error));
     EXPECT_EQ(error, QStringLiteral("archive entry \"media/big.png\" is too large"));
+}
+
+// The host's slide insertion goes to what it inserted: after a file's slides
+// come in, the last of them is the current slide and nothing is selected.
+TEST(YexSlideFile, InsertedSlidesEndOnTheLastOneAsCurrent)
+{
+    KComPtr<IKPresentation> p = openDeck();
+    KYexSlideFile file;
+    file.setPresentation(KYexHostControl::presentationJson(p.get()));
+    const QString path = kyextest::tempFolder() + QStringLiteral("/insert.") + KYexSlideFile::suffix();
+    QString error;
+    ASSERT_TRUE(file.write(path, &error)) << error.toStdString();
+    const int count = KYexHostControl::presentationJson(p.get()).value("slides").toArray().size();
+    ASSERT_GE(count, 2);
+    KYexHostControl::setCurrentSlide(p.get(), 1);
+    ASSERT_TRUE(KYexSelectionControl::selectShapes(p.get(), {2}));
+    ASSERT_EQ(KYexSelectionControl::selectionText(p.get()), "shapes 2");
+
+    KComPtr<IKYexApplication> app = KComPtr<IKApplication>(KYexHostControl::application()).query<IKYexApplication>();
+    KComPtr<IKPresentationService> service;
+    ASSERT_TRUE(app && SUCCEEDED(app->getPresentationService(service.put())) && service);
+    KComPtr<IKSlideInsertService> insert = KComPtr<IKPresentationService>(service).query<IKSlideInsertService>();
+    ASSERT_TRUE(insert);
+    ASSERT_EQ(insert->insertSlidesFromFile(p.get(), 1, path, QString(), {0}, 0, 0, 0), S_OK);
+    EXPECT_EQ(KYexHostControl::presentationJson(p.get()).value("slides").toArray().size(), 2 * count);
+    EXPECT_EQ(KYexHostControl::currentSlide(p.get()), 1 + count);
+    EXPECT_EQ(KYexSelectionControl::selectionText(p.get()), "shapes ");
+
+    // One slide of the file after the last slide: that one is current.
+    ASSERT_EQ(insert->insertSlidesFromFile(p.get(), 2 * count, path, QString(), {2}, 0, 0, 0), S_OK);
+    EXPECT_EQ(KYexHostControl::currentSlide(p.get()), 2 * count + 1);
+    // A failed insertion leaves the current slide where it was.
+    KYexHostControl::setCurrentSlide(p.get(), 2);
+    EXPECT_EQ(insert->insertSlidesFromFile(p.get(), 1, path + QStringLiteral(".missing"), QString(), {0}, 0, 0, 0), E_FAIL);
+    EXPECT_EQ(KYexHostControl::currentSlide(p.get()), 2);
 }

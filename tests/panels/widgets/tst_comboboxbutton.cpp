@@ -37,6 +37,8 @@ TEST(ComboboxButton, WithoutEntriesTheWholeFaceTriggersTheCommand)
     KTriggerCommand command;
     command.setText("Send");
     KYexComboboxButtonWidget button(&command, nullptr);
+    // The text the command had when it was bound is drawn from the start.
+    EXPECT_EQ(button.text(), QStringLiteral("Send"));
     QSignalSpy ran(&command, &KCommand::triggered);
     button.resize(120, 32);
     button.show();
