@@ -170,7 +170,8 @@ TEST_F(BoxPagesTest, TheSingleSlidePageSizesItsPanelInsertsTwoSlidesInOrderAndDi
     EXPECT_EQ(currentSlideIndex(presentation), 2) << "the first slide of the run is selected";
     EXPECT_EQ(slideTag(presentation, 2, "generateSigPptEx"), QStringLiteral("1"));
     EXPECT_EQ(slideTag(presentation, 3, "MRA_WM_SLIDE_SOURCE"), QStringLiteral("YEXAIGenerateSlide"));
-    EXPECT_TRUE(drawsSomething(slidePanel)) << "the box shows its page";
+    // The engine draws the page a moment after it has loaded.
+    EXPECT_TRUE(kyextest::waitFor([&] { return drawsSomething(slidePanel); })) << "the box shows its page";
     // The page sized its panel, declared where it is dragged and showed a toast.
     EXPECT_EQ(slidePanel->size(), QSize(520, 360));
     EXPECT_EQ(view->dragAreas().size(), 1);
@@ -204,7 +205,8 @@ TEST_F(BoxPagesTest, TheGenerationPageTurnsATopicIntoSlides)
     openGenerationBox();
     ASSERT_TRUE(box && panel);
     const int browser = panel->webView()->browserId();
-    EXPECT_TRUE(drawsSomething(panel)) << "the box shows its page";
+    // The engine draws the page a moment after it has loaded.
+    EXPECT_TRUE(kyextest::waitFor([&] { return drawsSomething(panel); })) << "the box shows its page";
 
     // The user types the topic on the page and starts.
     evaluate(panel->webView(), QStringLiteral("document.getElementById('topic').value = 'Owls at night';"

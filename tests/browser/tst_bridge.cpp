@@ -80,8 +80,14 @@ TEST_F(BridgeTest, APageCallsItsObjectReceivesItsCallbackAndIsDrawn)
     EXPECT_EQ(evaluate(view, QStringLiteral("document.getElementById('state').textContent")).toString(),
               QStringLiteral("called back with hello"));
 
-    // The view draws the page: its background fills the picture.
-    const QImage picture = view->grab().toImage();
+    // The view draws the page (a moment after it has loaded): its background
+    // fills the picture.
+    QImage picture;
+    kyextest::waitFor([&] {
+        picture = view->grab().toImage();
+        return !picture.isNull()
+               && QColor(picture.pixel(picture.width() - 5, picture.height() - 5)) == QColor(0x22, 0xaa, 0x77);
+    });
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(QColor(picture.pixel(picture.width() - 5, picture.height() - 5)), QColor(0x22, 0xaa, 0x77));
     // The page gets its objects, not the channel underneath.
