@@ -7,6 +7,7 @@
 // host). At L = 0, the GUI thread's CPU time per page is set beside inserting
 // the same 20 slide files with insertSlidesFromFile.
 #include "benchemulator.h"
+#include "benchfigure.h"
 #include "core/entry/kyexnavimo.h"
 #include "core/entry/kyexnavimomanager.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
@@ -30,6 +31,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
 #include <ctime>
 #include <functional>
 #include <queue>
@@ -47,6 +51,12 @@ double threadCpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000)
@@ -77,6 +87,7 @@ struct Run
     double wallMs = 0;    // question to proposal
     double pagesMs = 0;   // choice to proposal
     double cpuMs = 0;     // GUI thread, choice to proposal
+    qint64 questionMs = 0; // std::chrono::steady_clock, ms
     QList<kyextest::EmulatorRequest> requests;
     bool ok = false;
 };
@@ -106,6 +117,7 @@ Run generate(int latencyMs)
 
     QElapsedTimer wall;
     wall.start();
+    run.questionMs = steadyMs();
     manager->handleMessage(QStringLiteral("b1"),
                            {{"function_code", "ppt_generate_ppt_1_click"}, {"msg_content", kTopic}, {"bubble_id", "B1"}},
                            callback);
@@ -140,55 +152,130 @@ bool isSlide(const kyextest::EmulatorRequest &r)
         == QLatin1String("ppt_generate_slide_1.0");
 }
 
-// The ideal of the run's request log: the model requests before the pages
-// (page count, outline, style) and the style lookup one after another, then
-// the page requests in the order sent on at most six slots, a body text's
-// slide request queued when the body text has answered.
-double idealMs(const QList<kyextest::EmulatorRequest> &log, int latencyMs)
+// The title of the page that a page request is for.
+QString pageTitle(const kyextest::EmulatorRequest &r)
 {
-    int before = 0;
-    int slides = 0;
-    int contents = 0;
-    for (const auto &r : log) {
-        if (r.path == QLatin1String("/api/easy/v3/stylembs/aiExpSource"))
-            ++before;
-        else if (r.path != QLatin1String("/sdk/send_completion_msg"))
-            continue;
-        else if (isContent(r))
-            ++contents;
-        else if (isSlide(r))
-            ++slides;
-        else if (!r.json().value("data").toObject().value("intention").toBool())
-            ++before;
-    }
-    // The page phase: jobs of one request (slide) or two (body text, then slide).
+    const QJsonObject biz = r.json().value("data").toObject().value("biz_body").toObject();
+    if (isContent(r))
+        return biz.value("function_parameters").toObject().value("input3").toString();
+    return biz.value("biz_params").toObject().value("slide").toObject().value("title").toString();
+}
+
+// One step of a schedule: what, on which slot, from when to when (ms after the question).
+struct Step
+{
+    QString what;
+    int slot = 0;
+    double start = 0;
+    double end = 0;
+};
+
+// The schedule the ratio is set against, built from what the run must do
+// and nothing of ours: every service request takes exactly the latency L,
+// and a request starts as soon as the one it needs has answered.
+//  - One after another: the page count, the outline, the style, the style
+//    template lookup (each needs the answer before it).
+//  - Then the page requests, in page order, on at most six slots (the
+//    channel's connections to the service): a body page's body text first,
+//    its slide request queued behind the others once the body text has
+//    answered; any other page's slide request at once.
+//  - Downloading and inserting the slide files and the beautify step take
+//    no time.
+// The user's choice of the outline is made the moment the outline is shown.
+QVector<Step> idealSchedule(const QList<kyextest::EmulatorRequest> &log, int latencyMs)
+{
+    QVector<Step> steps;
+    double at = 0;
     struct Job
     {
-        double ready;
+        QString what;
+        QString title;
         bool followUp;
     };
-    std::deque<Job> queue;
-    for (int i = 0; i < slides - contents; ++i)
-        queue.push_back({0, false});
-    for (int i = 0; i < contents; ++i)
-        queue.push_back({0, true});
-    std::priority_queue<double, std::vector<double>, std::greater<double>> free;
-    for (int i = 0; i < kSlots; ++i)
-        free.push(0);
-    double end = 0;
-    while (!queue.empty()) {
-        std::sort(queue.begin(), queue.end(), [](const Job &a, const Job &b) { return a.ready < b.ready; });
-        const Job job = queue.front();
-        queue.pop_front();
-        const double start = std::max(free.top(), job.ready);
-        free.pop();
-        const double done = start + latencyMs;
-        free.push(done);
-        end = std::max(end, done);
-        if (job.followUp)
-            queue.push_back({done, false});
+    std::deque<Job> jobs; // page phase, in the order the pages are asked for
+    QStringList bodies;
+    for (const auto &r : log) {
+        if (r.path == QLatin1String("/api/easy/v3/stylembs/aiExpSource")) {
+            steps.append({QStringLiteral("style template lookup"), 0, at, at + latencyMs});
+            at += latencyMs;
+        } else if (r.path != QLatin1String("/sdk/send_completion_msg")) {
+            continue;
+        } else if (isContent(r)) {
+            bodies << pageTitle(r);
+            jobs.push_back({QStringLiteral("body text"), pageTitle(r), true});
+        } else if (isSlide(r)) {
+            if (!bodies.contains(pageTitle(r)))
+                jobs.push_back({QStringLiteral("slide"), pageTitle(r), false});
+        } else if (!r.json().value("data").toObject().value("intention").toBool()) {
+            const QString code =
+                r.json().value("data").toObject().value("biz_body").toObject().value("function_code").toString();
+            steps.append({code, 0, at, at + latencyMs});
+            at += latencyMs;
+        }
     }
-    return before * latencyMs + end;
+    // List scheduling: a free slot takes the first job of the queue.
+    std::vector<double> freeAt(kSlots, at);
+    struct Ready
+    {
+        double at;
+        Job job;
+    };
+    std::deque<Ready> queue;
+    for (const Job &job : jobs)
+        queue.push_back({at, job});
+    while (!queue.empty()) {
+        const int slot = int(std::min_element(freeAt.begin(), freeAt.end()) - freeAt.begin());
+        // The first queued job that is ready when the slot frees, else the one ready soonest.
+        auto pick = queue.end();
+        for (auto it = queue.begin(); it != queue.end(); ++it) {
+            if (it->at <= freeAt[slot]) {
+                pick = it;
+                break;
+            }
+        }
+        if (pick == queue.end())
+            pick = std::min_element(queue.begin(), queue.end(), [](const Ready &a, const Ready &b) { return a.at < b.at; });
+        const Ready ready = *pick;
+        queue.erase(pick);
+        const double start = std::max(freeAt[slot], ready.at);
+        const double end = start + latencyMs;
+        freeAt[slot] = end;
+        steps.append({ready.job.what + QStringLiteral(" ") + ready.job.title, slot + 1, start, end});
+        if (ready.job.followUp)
+            queue.push_back({end, {QStringLiteral("slide"), ready.job.title, false}});
+    }
+    return steps;
+}
+
+double scheduleEnd(const QVector<Step> &steps)
+{
+    double end = 0;
+    for (const Step &s : steps)
+        end = std::max(end, s.end);
+    return end;
+}
+
+// The run as the emulator saw it: each request by the time it came in,
+// ms after the question.
+void printRun(const QVector<Step> &ideal, const Run &run, qint64 questionMs)
+{
+    std::printf("Ideal schedule (ms after the question; L = service latency):\n");
+    for (const Step &s : ideal)
+        std::printf("  ideal %6.0f - %6.0f  slot %d  %s\n", s.start, s.end, s.slot, qPrintable(s.what));
+    std::printf("  ideal end %.0f ms\n", scheduleEnd(ideal));
+    std::printf("The run (when each request reached the emulator):\n");
+    for (const auto &r : run.requests) {
+        QString what = r.path;
+        if (r.path == QLatin1String("/sdk/send_completion_msg"))
+            what = isSlide(r) ? QStringLiteral("slide ") + pageTitle(r)
+                 : isContent(r) ? QStringLiteral("body text ") + pageTitle(r)
+                                : r.json().value("data").toObject().value("biz_body").toObject().value("function_code").toString();
+        else if (r.path == QLatin1String("/oneclick/slide.pptx"))
+            what = QStringLiteral("download ") + r.queryValue(QStringLiteral("title"));
+        std::printf("  run   %6lld  %s\n", static_cast<long long>(r.receivedMs - questionMs), qPrintable(what));
+    }
+    std::printf("  run end (proposal) %.0f ms\n", run.wallMs);
+    std::fflush(stdout);
 }
 
 void BM_OneClickTwentyPagesVsIdealSchedule(benchmark::State &state)
@@ -201,14 +288,19 @@ void BM_OneClickTwentyPagesVsIdealSchedule(benchmark::State &state)
             state.SkipWithError("the run did not reach its proposal");
             return;
         }
+        const QVector<Step> schedule = idealSchedule(run.requests, latency);
+        if (wall == 0)
+            printRun(schedule, run, run.questionMs);
         wall += run.wallMs;
-        ideal += idealMs(run.requests, latency);
+        ideal += scheduleEnd(schedule);
     }
     const double n = double(state.iterations());
     state.counters["wall_ms"] = wall / n;
     state.counters["ideal_ms"] = ideal / n;
     state.counters["ratio"] = ideal > 0 ? wall / ideal : 0.0;
     state.counters["target_ratio"] = 1.1;
+    benchFigure("one-click 20 pages / ideal schedule at concurrency 6, 100 ms service latency",
+                ideal > 0 ? wall / ideal : 0.0, BenchTarget::AtMost, 1.1);
 }
 BENCHMARK(BM_OneClickTwentyPagesVsIdealSchedule)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -249,6 +341,9 @@ void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
     state.counters["gui_cpu_ms_per_page"] = ours / n;
     state.counters["insert_cpu_ms_per_page"] = plain / n;
     state.counters["ratio"] = plain > 0 ? ours / plain : 0.0;
+    state.counters["target_ratio"] = 1.5;
+    benchFigure("GUI-thread CPU per generated page / inserting the same slide files", plain > 0 ? ours / plain : 0.0,
+                BenchTarget::AtMost, 1.5);
     // The run's own wall time without any latency: what a delayed run adds
     // to its ideal schedule at the least.
     state.counters["wall_ms_at_zero_latency"] = wall / double(state.iterations());

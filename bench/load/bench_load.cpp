@@ -7,6 +7,7 @@
 // sessions; and every deck is checked to hold only its own slides, each with
 // notes (no session's reply reached another's document).
 #include "benchemulator.h"
+#include "benchfigure.h"
 #include "core/entry/kyexnavimo.h"
 #include "core/entry/kyexnavimomanager.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
@@ -21,7 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -242,6 +246,73 @@ double threadCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+// CPU time of the calling (GUI) thread in nanoseconds.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The longest time that one piece of work held the GUI thread, which all
+// the sessions share: one event's handling (a reply slot, an insertion, a
+// bubble), from its delivery to the next event's delivery with no idle wait
+// between; and the longest nested event loop, during which every slot under
+// it waits for the innermost one to return. Either is the longest a session
+// with something ready could be held up by the work of another: its stall.
+// An event's handling is counted in the GUI thread's CPU time (what the work
+// costs; the wall time, which also holds the time the machine gave the
+// thread to other programs, is kept beside it).
+class StallProbe : public QObject
+{
+public:
+    StallProbe()
+    {
+        m_baseLevel = QThread::currentThread()->loopLevel();
+        m_clock.start();
+        auto *dispatcher = QAbstractEventDispatcher::instance();
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { m_lastWall = -1; });
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { m_lastWall = -1; });
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~StallProbe() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    double longestEventMs() const { return m_longestEventCpuNs / 1e6; }
+    double longestEventWallMs() const { return m_longestEventWallNs / 1e6; }
+    double longestNestedMs() const { return m_longestNestedNs / 1e6; }
+
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        if (m_lastWall >= 0) {
+            m_longestEventWallNs = std::max(m_longestEventWallNs, now - m_lastWall);
+            m_longestEventCpuNs = std::max(m_longestEventCpuNs, cpu - m_lastCpu);
+        }
+        m_lastWall = now;
+        m_lastCpu = cpu;
+        // The loop this event came from; one above the run's own is nested.
+        const bool nested = QThread::currentThread()->loopLevel() > m_baseLevel + 1;
+        if (nested && m_nestedSince < 0)
+            m_nestedSince = now;
+        if (!nested && m_nestedSince >= 0) {
+            m_longestNestedNs = std::max(m_longestNestedNs, now - m_nestedSince);
+            m_nestedSince = -1;
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    int m_baseLevel = 0;
+    qint64 m_lastWall = -1;
+    qint64 m_lastCpu = 0;
+    qint64 m_nestedSince = -1;
+    qint64 m_longestEventCpuNs = 0;
+    qint64 m_longestEventWallNs = 0;
+    qint64 m_longestNestedNs = 0;
+};
+
 struct LoadRun
 {
     double wallMs = 0;
@@ -251,6 +322,9 @@ struct LoadRun
     double slowestMs = 0;
     int delayedRequests = 0; // model requests and style lookups, each held for the latency
     qint64 listenOverflows = 0;
+    double longestEventMs = 0;  // see StallProbe
+    double longestEventWallMs = 0;
+    double longestNestedMs = 0;
 };
 
 // Runs the given sessions at once on one manager.
@@ -271,6 +345,7 @@ LoadRun runSessions(const QList<int> &indexes)
         wall.start();
         const double cpuBefore = threadCpuMs();
         const qint64 overflowsBefore = listenOverflows();
+        StallProbe probe;
         for (auto &s : sessions)
             s->start();
         waitUntil([&] {
@@ -283,6 +358,9 @@ LoadRun runSessions(const QList<int> &indexes)
         });
         run.wallMs = wall.elapsed();
         run.guiCpuMs = threadCpuMs() - cpuBefore;
+        run.longestEventMs = probe.longestEventMs();
+        run.longestEventWallMs = probe.longestEventWallMs();
+        run.longestNestedMs = probe.longestNestedMs();
         run.listenOverflows = listenOverflows() - overflowsBefore;
         for (const kyextest::EmulatorRequest &r : emu.requests()) {
             if (r.path == QLatin1String("/sdk/send_completion_msg") || r.path == QLatin1String("/api/easy/v3/stylembs/aiExpSource"))
@@ -303,6 +381,7 @@ void BM_TwentySessionsVsTheSlowestAlone(benchmark::State &state)
 {
     for (auto _ : state) {
         double slowestAlone = 0;
+        double stallAlone = 0;
         for (int i = 0; i < kSessions; ++i) {
             const LoadRun alone = runSessions({i});
             if (alone.done != 1) {
@@ -310,6 +389,7 @@ void BM_TwentySessionsVsTheSlowestAlone(benchmark::State &state)
                 return;
             }
             slowestAlone = std::max(slowestAlone, alone.wallMs);
+            stallAlone = std::max({stallAlone, alone.longestEventMs, alone.longestNestedMs});
         }
         QList<int> all;
         for (int i = 0; i < kSessions; ++i)
@@ -331,9 +411,21 @@ void BM_TwentySessionsVsTheSlowestAlone(benchmark::State &state)
         // Connections refused by a full listen queue while the sessions ran
         // (machine-wide, so other programs' count too): each costs a second.
         state.counters["listen_overflows"] = double(load.listenOverflows);
+        // The longest one session can have been held up by another's work
+        // on the shared GUI thread (see StallProbe), beside the longest
+        // such piece of work of a session alone.
+        state.counters["longest_stall_ms"] = std::max(load.longestEventMs, load.longestNestedMs);
+        state.counters["longest_event_ms"] = load.longestEventMs;
+        state.counters["longest_event_wall_ms"] = load.longestEventWallMs;
+        state.counters["longest_nested_wait_ms"] = load.longestNestedMs;
+        state.counters["longest_stall_alone_ms"] = stallAlone;
         state.counters["peak_kib_per_session"] = double(std::max<qint64>(peak - base, 0)) / kSessions;
         state.counters["sessions_done"] = load.done;
         state.counters["sessions_with_own_result"] = load.ownResults;
+        benchFigure("20 concurrent assistant sessions / the slowest alone", slowestAlone > 0 ? load.wallMs / slowestAlone : 0.0,
+                    BenchTarget::AtMost, 1.5);
+        benchFigure("longest stall of one session caused by another, ms",
+                    std::max(load.longestEventMs, load.longestNestedMs), BenchTarget::None);
         if (load.done != kSessions || load.ownResults != kSessions)
             state.SkipWithError("a session did not end with its own result");
     }

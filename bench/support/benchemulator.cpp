@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -17,6 +17,9 @@ kyextest::ServiceEmulator &benchHttpsEmulator()
     static const bool ready = [] {
         kyextest::installDefaultScenario(emu);
         emu.trustCertificateInProcess();
+        // A service answers many requests on one connection: the runs are
+        // not to pay a handshake per request that the service would not ask for.
+        emu.keepConnectionsAlive(100);
         return true;
     }();
     Q_UNUSED(ready)
@@ -25,13 +28,20 @@ kyextest::ServiceEmulator &benchHttpsEmulator()
 
 bool benchWaitUntil(const std::function<bool()> &done, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QEventLoop slice;
-        QTimer::singleShot(5, &slice, &QEventLoop::quit);
-        slice.exec();
-    }
+    // Looked at whenever the loop has handled what was there and is about to
+    // sleep: no polling interval adds to what is measured.
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    deadline.start(timeoutMs);
+    loop.exec();
     return done();
 }
 

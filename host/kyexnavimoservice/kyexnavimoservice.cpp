@@ -1,7 +1,10 @@
 #include "kyexnavimoservice/kyexnavimoservice.h"
 #include "kyexnavimoservice/kyexnavimoservicecontrol.h"
 
+#include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexlayoutapi.h"
 #include "yexcore/kyexslidefile.h"
+#include "yexcore/kyexslidelayoutapi.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -139,6 +142,83 @@ QByteArray defaultPptAnswer(const QString &request)
     return QJsonDocument(answer).toJson(QJsonDocument::Compact);
 }
 
+// The host's new-layout catalog: the name of the layout a new-layout id
+// (a group of ten variants) makes.
+QString newLayoutName(int id)
+{
+    static const char *const names[] = {"标题与副标题", "多项卡片", "总结多项卡片", "多项内容与文本"};
+    const int group = id / 10;
+    return group >= 1 && group <= 4 ? QString::fromUtf8(names[group - 1]) : QString();
+}
+
+// The layout of the design named so, made when it has none of that name.
+KComPtr<IKCustomLayout> layoutNamed(IKPresentation *presentation, const QString &master, const QString &name)
+{
+    KComPtr<IKDesigns> designs;
+    int count = 0;
+    if (FAILED(presentation->getDesigns(designs.put())) || !designs || FAILED(designs->getCount(&count)))
+        return {};
+    for (int d = 1; d <= count; ++d) {
+        KComPtr<IKDesign> design;
+        BSTR designName;
+        KComPtr<IKCustomLayouts> layouts;
+        if (FAILED(designs->getItem(VARIANT::fromI4(d), design.put())) || !design || FAILED(design->getName(&designName))
+            || (!master.isEmpty() && QString(designName) != master) || FAILED(design->getCustomLayouts(layouts.put()))
+            || !layouts)
+            continue;
+        int layoutCount = 0;
+        layouts->getCount(&layoutCount);
+        for (int l = 1; l <= layoutCount; ++l) {
+            KComPtr<IKCustomLayout> layout;
+            BSTR layoutName;
+            if (SUCCEEDED(layouts->getItem(VARIANT::fromI4(l), layout.put())) && layout
+                && SUCCEEDED(layout->getName(&layoutName)) && QString(layoutName) == name)
+                return layout;
+        }
+        KComPtr<IKCustomLayoutsEdit> edit;
+        KComPtr<IKCustomLayout> made;
+        if (FAILED(layouts->QueryInterface(mra_iidof<IKCustomLayoutsEdit>(), edit.putVoid())) || !edit
+            || FAILED(edit->addLayout(2, layoutCount + 1, made.put())) || !made || FAILED(made->setName(name)))
+            return {};
+        return made;
+    }
+    return {};
+}
+
+// What the host does for "ReplaceLayoutAndSlide" in the core (extra
+// "coreReplace"): the new layout the id names is made in the slide's master
+// (once) and given to the slide (its 0-based "slideIndex") of the document
+// "handle" names, when that is the active presentation's document.
+void replaceLayoutAndSlide(const QString &request)
+{
+    const QJsonObject item = QJsonDocument::fromJson(request.toUtf8()).object().value(QStringLiteral("methods")).toArray().at(0).toObject();
+    if (item.value(QStringLiteral("method")).toString() != QLatin1String("ReplaceLayoutAndSlide"))
+        return;
+    QJsonObject params = item.value(QStringLiteral("params")).toObject();
+    if (params.isEmpty())
+        params = QJsonDocument::fromJson(item.value(QStringLiteral("params")).toString().toUtf8()).object();
+    const QJsonObject extra = params.value(QStringLiteral("extra")).toObject();
+    const QString name = newLayoutName(extra.value(QStringLiteral("MRA_WM_NEWLAYOUT_ID")).toString().toInt());
+    const KComPtr<IKPresentation> presentation = KYexHostControl::activePresentation();
+    if (!extra.value(QStringLiteral("coreReplace")).toBool() || name.isEmpty() || !presentation)
+        return;
+    const KComPtr<IKDocument> document = KYexHostControl::documentOf(presentation.get());
+    if (!document || params.value(QStringLiteral("handle")).toString() != QString::number(quint64(quintptr(document.get()))))
+        return;
+    const KComPtr<IKCustomLayout> layout = layoutNamed(presentation.get(), extra.value(QStringLiteral("masterName")).toString(), name);
+    KComPtr<IKCustomLayoutId> layoutId;
+    int id = 0;
+    KComPtr<IKSlides> slides;
+    KComPtr<IKSlide> slide;
+    KComPtr<IKSlideInterface> target;
+    if (!layout || FAILED(layout->QueryInterface(mra_iidof<IKCustomLayoutId>(), layoutId.putVoid())) || !layoutId
+        || FAILED(layoutId->getLayoutId(&id)) || FAILED(presentation->getSlides(slides.put())) || !slides
+        || FAILED(slides->getItem(VARIANT::fromI4(params.value(QStringLiteral("slideIndex")).toInt() + 1), slide.put()))
+        || !slide || FAILED(slide->QueryInterface(mra_iidof<IKSlideInterface>(), target.putVoid())) || !target)
+        return;
+    target->applyLayout(id);
+}
+
 } // namespace
 
 extern "C" {
@@ -166,6 +246,7 @@ void Dispatch(void *, const KNavimoServiceBuffer *request, void *)
         QMutexLocker lock(&state().mutex);
         state().async.append(text);
     }
+    replaceLayoutAndSlide(text);
     kyexnavimoservice::Result answer;
     answer.text = defaultPptAnswer(text);
     if (!answer.text.isEmpty())

@@ -6,8 +6,9 @@
 #include "mralite/kmxqinfoc.h"
 #include "mralite/kcefviewmanagercontrol.h"
 #include "mralite/kdatacollection.h"
+#include "mralite/kcefviewbackend.h"
 
-KCoreApplication::KCoreApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+KCoreApplication::KCoreApplication(int &argc, char **argv) : QApplication(kcefview::prepareProcess(argc), argv) {}
 
 KCoreApplication::~KCoreApplication() = default;
 

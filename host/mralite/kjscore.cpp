@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <map>
+
 namespace {
 bool g_coreAvailable = true;
 
@@ -303,6 +305,16 @@ HRESULT requestObject(const QString &group, const QString &objectName, const JSC
     return E_NOINTERFACE;
 }
 
+QStringList objectNames(const QString &group)
+{
+    QStringList names;
+    for (const auto &r : KZepExtentionAPIMgr::getInstance()->registrations()) {
+        if ((!r.group || r.group->name == group) && !names.contains(r.objectName))
+            names.append(r.objectName);
+    }
+    return names;
+}
+
 void setFrameUrl(const JSContextEnv &page, const QString &url)
 {
     if (url.isEmpty())
@@ -357,11 +369,13 @@ int retCode(const KJSVariant &ret)
 
 KBrowsersGroup *mralite::getDefaultBrowsersGroup(const QString &name)
 {
-    static QMap<QString, KBrowsersGroup *> groups;
-    KBrowsersGroup *&g = groups[name];
-    if (!g)
-        g = new KBrowsersGroup{name};
-    return g;
+    // The groups live as long as the process; the map owns them (its nodes
+    // never move, so the addresses handed out stay valid).
+    static std::map<QString, KBrowsersGroup> groups;
+    auto it = groups.find(name);
+    if (it == groups.end())
+        it = groups.emplace(name, KBrowsersGroup{name}).first;
+    return &it->second;
 }
 
 KZepExtentionAPIMgr *KZepExtentionAPIMgr::getInstance()

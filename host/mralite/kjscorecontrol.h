@@ -22,6 +22,9 @@ struct PageRequest
 // factory (matching group, or a registration without group). Answers the
 // factory's HRESULT, or E_NOINTERFACE when nothing is registered for it.
 HRESULT requestObject(const QString &group, const QString &objectName, const JSContextEnv &page);
+// The names of the objects offered to the pages of group `group`, in the
+// order they were registered (registrations without group included).
+QStringList objectNames(const QString &group);
 // The object bound to the page under that name (no reference added).
 IJSExtentionObject *boundObject(const JSContextEnv &page, const QString &objectName);
 // Calls the member by name on the object bound to the page.

@@ -2,6 +2,7 @@
 
 #include "mralite/klitewidgetscontrol.h"
 #include "mralite/kjscorecontrol.h"
+#include "mralite/kcefviewbackend.h"
 
 #include "vrx/kstandinreset.h"
 
@@ -278,14 +279,23 @@ void KLiteContentDlg::reject()
 }
 
 KCefViewWidget::KCefViewWidget(QWidget *parent, const QString &browsersGroup)
-    : QWidget(parent), m_group(browsersGroup), m_browserId(g_nextBrowserId++)
+    : QWidget(parent), m_group(browsersGroup), m_browserId(g_nextBrowserId++),
+      m_backend(kcefview::makeBackend(this))
 {
+}
+
+KCefViewWidget::~KCefViewWidget()
+{
+    m_backend.reset();
 }
 
 void KCefViewWidget::loadUrl(const QString &url)
 {
     m_url = url;
-    kjscore::setFrameUrl(JSContextEnv{m_browserId, 0}, url);
+    if (m_backend)
+        m_backend->load(url); // the engine reports the address it shows
+    else
+        kjscore::setFrameUrl(JSContextEnv{m_browserId, 0}, url);
 }
 
 void KCefViewWidget::init(const KWebviewParams &params)

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 #include "mralite/klitewidgetcontainerwindow.h"
 
 class QHBoxLayout;
@@ -211,15 +213,20 @@ struct KWebviewParams
     bool offscreenRendering = false;
 };
 
-// The host's browser view. This stand-in has no browser engine: it is a plain
-// widget that knows its page address, its browsers group, its drag areas and
-// the page context that its page would have. A page hides the view by
-// script, which the view reports as sigHide (pageHides in the stand-in).
+class KCefViewBackend;
+
+// The host's browser view. It knows its page address, its browsers group, its
+// drag areas and the page context of its page. By default it has no browser
+// engine (tests act as its page); with the engine backend (kcefviewbackend.h)
+// it shows the page, whose scripts reach the extension objects of its group.
+// A page hides the view by script, which the view reports as sigHide
+// (pageHides in the stand-in).
 class KCefViewWidget : public QWidget
 {
     Q_OBJECT
 public:
     explicit KCefViewWidget(QWidget *parent = nullptr, const QString &browsersGroup = QString());
+    ~KCefViewWidget() override;
     void loadUrl(const QString &url);
     void setGroupName(const QString &group) { m_group = group; }
     // Loads params.url with the record's switches.
@@ -236,6 +243,8 @@ public:
     QList<QRect> dragAreas() const { return m_dragAreas; }
     int focusCount() const { return m_focusCount; }
     void pageHides() { emit sigHide(); }
+    // What stands behind the view (null: no engine).
+    KCefViewBackend *backend() const { return m_backend.get(); }
 
 signals:
     void sigHide();
@@ -247,4 +256,5 @@ private:
     KWebviewParams m_params;
     QList<QRect> m_dragAreas;
     int m_focusCount = 0;
+    std::unique_ptr<KCefViewBackend> m_backend;
 };

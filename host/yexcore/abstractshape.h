@@ -165,10 +165,13 @@ public:
     bool hasSvgBlip() const;
     Blip svgBlip() const;
     Blip pictureBlip() const;
-    // The picture fill (valid while the shape is filled with a picture).
+    // The picture fill (valid while the shape is filled with a picture, and
+    // always for a picture, whose fill is its own picture).
     Fill mutablePicture();
     QString fillPictureName() const;
     bool setFillPicture(const QString &mediaName);
+    // Puts another picture into a picture shape (its frame stays).
+    bool setPictureName(const QString &mediaName);
     // Writes a fixture member kept in extra() as one change.
     bool setExtraValue(const QString &key, const QJsonValue &value, const QString &call);
 

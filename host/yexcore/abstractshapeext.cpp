@@ -286,7 +286,16 @@ Blip AbstractShape::pictureBlip() const
 
 Fill AbstractShape::mutablePicture()
 {
-    return fillPictureName().isEmpty() ? Fill() : Fill(this);
+    return fillPictureName().isEmpty() && !isPicture() ? Fill() : Fill(this);
+}
+
+bool AbstractShape::setPictureName(const QString &mediaName)
+{
+    if (!isPicture() || !change(QStringLiteral("IKFillFormat::userPicture"), QStringLiteral("picture")))
+        return false;
+    m_picture = mediaName;
+    changed();
+    return true;
 }
 
 QString AbstractShape::fillPictureName() const

@@ -1243,7 +1243,10 @@ HRESULT KYexShapeObj::userPicture(IKMediaObject *media)
     KYexMediaObj *m = mediaOf(media);
     if (!m)
         return E_INVALIDARG;
-    if (!alive() || refusesPictureFill())
+    // A picture takes the new picture as its own; other shapes that refuse
+    // a picture fill fail.
+    const bool replacesPicture = isPicture() && !m_extra.value(QStringLiteral("refuse_fill")).toBool(false);
+    if (!alive() || (refusesPictureFill() && !replacesPicture))
         return E_FAIL;
     const HRESULT injected = KYexHostControl::checkCall(QStringLiteral("IKFillFormat::userPicture"));
     if (FAILED(injected))
@@ -1253,7 +1256,7 @@ HRESULT KYexShapeObj::userPicture(IKMediaObject *media)
     if (!edit.ok())
         return edit.result();
     const QString name = presentation()->addMediaBytes(m->bytes, suffixFor(m->bytes));
-    if (!setFillPicture(name))
+    if (replacesPicture ? !setPictureName(name) : !setFillPicture(name))
         return E_FAIL;
     if (!image.isNull() && image.width() > 0) {
         // the picture's own aspect ratio, as wide as the frame, same centre

@@ -62,9 +62,19 @@ QImage KYexSlideRenderer::render(const QVector<const drawing::AbstractShape *> &
         painter.drawImage(QRectF(QPointF(0, 0), QSizeF(m_page)), background);
         painter.setOpacity(1.0);
     }
+    m_drawnTexts.clear();
     for (const drawing::AbstractShape *s : shapes)
         drawShape(painter, *s);
+    painter.end();
+    image.setText(QStringLiteral("Texts"), m_drawnTexts.join(QLatin1Char('\n')));
     return image;
+}
+
+void KYexSlideRenderer::noteDrawnText(const QFont &font, const QString &text) const
+{
+    QString line = text.simplified();
+    if (!line.isEmpty())
+        m_drawnTexts.append(font.family() + QLatin1Char('\t') + line);
 }
 
 void KYexSlideRenderer::drawShape(QPainter &painter, const drawing::AbstractShape &shape) const
@@ -108,12 +118,16 @@ void KYexSlideRenderer::drawShape(QPainter &painter, const drawing::AbstractShap
             painter.drawRect(box.adjusted(2, 2, -2, -2));
             painter.setFont(fontOf(shape));
             painter.drawText(box, Qt::AlignCenter, nodes.at(i).text);
+            noteDrawnText(painter.font(), nodes.at(i).text);
         }
     }
     if (shape.hasTextBody()) {
         painter.setPen(shape.font().color);
         painter.setClipRect(frame.adjusted(-1, -1, 1, 1));
-        layoutParagraphs(shape, [&](QTextLayout &layout, const QPointF &origin) { layout.draw(&painter, origin); });
+        layoutParagraphs(shape, [&](QTextLayout &layout, const QPointF &origin) {
+            layout.draw(&painter, origin);
+            noteDrawnText(layout.font(), layout.text());
+        });
     }
     painter.restore();
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMap>
 #include <QSizeF>
+#include <QStringList>
 
 class KYexSlideRenderer
 {
@@ -16,7 +17,9 @@ public:
 
     // An image of pagePoints × 4/3 × scale pixels.
     // The background picture, when given, covers the page under the shapes
-    // with the opacity given.
+    // with the opacity given. The image's text "Texts" lists what was drawn,
+    // one "<font family>\t<text>" line per paragraph (saved with the PNG, so
+    // that a check can tell whether every character had a glyph).
     QImage render(const QVector<const drawing::AbstractShape *> &shapes, double scale = 1.0,
                   const QImage &background = QImage(), double backgroundOpacity = 1.0) const;
 
@@ -31,6 +34,8 @@ public:
 
 private:
     void drawShape(class QPainter &painter, const drawing::AbstractShape &shape) const;
+    void noteDrawnText(const QFont &font, const QString &text) const;
     QSizeF m_page;
+    mutable QStringList m_drawnTexts;
     QMap<QString, QByteArray> m_media;
 };

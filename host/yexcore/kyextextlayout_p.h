@@ -39,8 +39,20 @@ inline QPaintDevice *pointsDevice()
     return device;
 }
 
+// Characters the family lacks (Chinese, Japanese, Korean) are drawn in Noto
+// Sans CJK, as the host falls back to its East Asian font, rather than left
+// to whatever the system's font matching picks.
+inline void addEastAsianFallback(const QString &family)
+{
+    static const QString kFallback = QStringLiteral("Noto Sans CJK SC");
+    if (family.isEmpty() || family == kFallback || QFont::substitutes(family).contains(kFallback))
+        return;
+    QFont::insertSubstitution(family, kFallback);
+}
+
 inline QFont fontOf(const drawing::TextFont &tf)
 {
+    addEastAsianFallback(tf.family);
     QFont f(tf.family);
     f.setPointSizeF(tf.size > 0 ? tf.size : 18);
     f.setBold(tf.bold);

@@ -6,6 +6,7 @@
 #include "intentions/pictures/kyexairecognize.h"
 #include "intentions/templates/requestslidetemplateid.h"
 #include "support/kthemedownloadrequest.h"
+#include "support/kyexfileattributes.h"
 #include "support/kyexhostqueries.h"
 #include "support/kyexidentifiers.h"
 #include "support/kyexremoteconfig.h"
@@ -443,7 +444,9 @@ void KCustomGenerateHandle::requestDefaultTemplate()
 
 QString KCustomGenerateHandle::templateCachePath(const QString &url, const QString &folder)
 {
-    return QDir(QDir::tempPath() + QStringLiteral("/customtemplate")).absolutePath() + QDir::separator() + folder
+    // The cache lives in the user's own generation folder, never in the shared
+    // temporary folder, where another local user could plant a link in its place.
+    return QDir(generatePptTempDir() + QStringLiteral("customtemplate")).absolutePath() + QDir::separator() + folder
         + QDir::separator() + QUrl(url).fileName();
 }
 
@@ -479,9 +482,18 @@ void KCustomGenerateHandle::onRequestDefaultTemplateFinished(QString requestId, 
         || fileName.contains(QLatin1Char('\\')))
         return fail();
     m_defaultTemplatePath = templateCachePath(storageUrl, QStringLiteral("defaulttemplate"));
+    m_defaultTemplateMd5 = md5;
     const QFileInfo cache(m_defaultTemplatePath);
+    // The cache folder is used only when every level of it is a folder of the
+    // user's own; otherwise nothing there is read or removed and the template
+    // is downloaded to a private copy path.
+    const bool ownCache =
+        !ownSubFolder(generatePptTempDir(), QStringLiteral("customtemplate/defaulttemplate")).isEmpty();
+    if (!ownCache)
+        logError(who("onRequestDefaultTemplateFinished"),
+                 QStringLiteral("the template cache folder is not the user's own folder; it is not used"));
 
-    if (cache.exists() && !cache.isSymLink() && cache.isFile()
+    if (ownCache && cache.exists() && !cache.isSymLink() && cache.isFile()
         && Ox5UploadTask::calculateMD5(m_defaultTemplatePath).compare(md5, Qt::CaseInsensitive) == 0) {
         if (!m_defaultTemplate) {
             const QString copy = newPrivateCopyPath();
@@ -501,7 +513,7 @@ void KCustomGenerateHandle::onRequestDefaultTemplateFinished(QString requestId, 
     }
 
     const QDir folder = cache.absoluteDir();
-    if (folder.exists()) {
+    if (ownCache) {
         const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QFileInfo &entry : entries) {
             // A link is removed itself; what it points to is left alone.
@@ -511,7 +523,8 @@ void KCustomGenerateHandle::onRequestDefaultTemplateFinished(QString requestId, 
         }
     }
     const QFileInfo left(m_defaultTemplatePath);
-    if ((left.exists() || left.isSymLink()) && (left.isSymLink() || (left.permissions() & QFile::WriteUser)))
+    if (!ownCache
+        || ((left.exists() || left.isSymLink()) && (left.isSymLink() || (left.permissions() & QFile::WriteUser))))
         m_defaultTemplatePath = newPrivateCopyPath();
     m_defaultTemplateTaskId = startDownload(storageUrl, m_defaultTemplatePath);
     if (m_defaultTemplateTaskId == TASKID(-1) || m_defaultTemplateTaskId == 0) {
@@ -540,8 +553,17 @@ void KCustomGenerateHandle::onDownloadSuccess(TASKID task, const QString &path, 
         m_dispatcher->closeYexFile(m_defaultTemplate);
         m_defaultTemplate = 0;
     }
+    const QString downloaded = path.isEmpty() ? m_defaultTemplatePath : path;
+    // The file is used only when it is the one the service described.
+    if (Ox5UploadTask::calculateMD5(downloaded).compare(m_defaultTemplateMd5, Qt::CaseInsensitive) != 0) {
+        logError(who("onDownloadSuccess"), QStringLiteral("the downloaded default template does not match its MD5"));
+        QFile::remove(downloaded);
+        m_defaultTemplateError = 5;
+        runNext();
+        return;
+    }
     const QString copy = newPrivateCopyPath();
-    if (!copyFileIfExists(path.isEmpty() ? m_defaultTemplatePath : path, copy)) {
+    if (!copyFileIfExists(downloaded, copy)) {
         logError(who("onDownloadSuccess"), QStringLiteral("Download Default Document Failed!"));
         m_defaultTemplateError = 5;
         runNext();

@@ -230,6 +230,8 @@ private:
     quint64 m_previousUserTemplate = 0;
     QJsonObject m_generateParams;
     QString m_defaultTemplatePath;
+    // The MD5 the template service gave for the default template being downloaded.
+    QString m_defaultTemplateMd5;
     QString m_userTemplatePath;
     QString m_previousUserTemplatePath;
     std::vector<TemplateSlideId> m_templateIds;

@@ -67,7 +67,10 @@ quint64 KCustomTemplateFragments::userTemplate() const
 TASKID KCustomTemplateFragments::startFileDownload(KMultiDownloadTasks *tasks, const QString &url,
                                                    const QString &savePath)
 {
-    if (!tasks)
+    // Template files and page fragments are opened into the user's document:
+    // they are fetched over https only.
+    const QUrl address(url);
+    if (!tasks || !address.isValid() || address.host().isEmpty() || address.scheme() != QLatin1String("https"))
         return TASKID(-1);
     if (QFileInfo::exists(savePath) || QFileInfo(savePath).isSymLink())
         QFile::remove(savePath);

@@ -58,7 +58,7 @@ public:
     // The local file of a fragment URL, empty when the URL names no safe file.
     static QString clipFilePath(const QString &url);
     // A download of url into savePath (an old file there goes first) run by
-    // tasks; -1 when it cannot start.
+    // tasks; -1 when it cannot start or url is no https address.
     static TASKID startFileDownload(KMultiDownloadTasks *tasks, const QString &url, const QString &savePath);
 
 signals:

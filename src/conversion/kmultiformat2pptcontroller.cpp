@@ -53,6 +53,7 @@ KMultiFormat2PptController::KMultiFormat2PptController(QObject *parent, KYexAigc
             &KMultiFormat2PptController::onGeneratePptResult);
     connect(m_client, &KYexAigcGeneratepptClient::sigRequestFinished, this,
             &KMultiFormat2PptController::onRequestFinish);
+    connect(m_client, &KYexAigcGeneratepptClient::sigStreamEnded, this, &KMultiFormat2PptController::onStreamEnded);
     if (m_generatePptController) {
         KGeneratePptController *generation = m_generatePptController;
         connect(m_client, &KYexAigcGeneratepptClient::sigSendSseOutline, generation,

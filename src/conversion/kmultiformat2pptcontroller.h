@@ -165,6 +165,9 @@ private slots:
     void onGeneratePptStart(const GeneratePptxStartResponse &info);
     void onGeneratePptResult(const GeneratePptxResultResponse &result);
     void onRequestFinish(KYexAigcGeneratepptClient::DoRequestType type, int code);
+    // A slide stream that ended cleanly while pages are still missing failed:
+    // the run ends with its failure instead of waiting for pages that never come.
+    void onStreamEnded(KYexAigcGeneratepptClient::DoRequestType type);
     void onCloudFileDownloadFinished(bool ok, const QString &path);
 
 private:

@@ -4,6 +4,7 @@
 
 #include "generation/kgeneratepptcontroller.h"
 #include "support/kyexcryptowrappers.h"
+#include "support/kyexfileattributes.h"
 #include "support/kyexidentifiers.h"
 #include "transport/bridges/downloadhelper.h"
 #include "transport/shared/kyexbaselog.h"
@@ -88,6 +89,10 @@ bool KMultiFormat2PptController::readCmdTransferFile(const QString &name, bool d
     // transfer folder, and no link out of it.
     const QString base = DownloadHelper::safeFileName(name);
     if (base.isEmpty() || base != name)
+        return false;
+    // The folder is shared by every local user: only a real folder of the
+    // user's own is read from.
+    if (!isOwnFolder(cmdTransferFolder()))
         return false;
     const QString path = cmdTransferFolder() + base;
     const QFileInfo info(path);

@@ -124,6 +124,18 @@ void KMultiFormat2PptController::onRequestFinish(KYexAigcGeneratepptClient::DoRe
     sendPageMessage(message);
 }
 
+void KMultiFormat2PptController::onStreamEnded(KYexAigcGeneratepptClient::DoRequestType type)
+{
+    KGeneratePptController *generation = m_generatePptController;
+    if (type != KYexAigcGeneratepptClient::GeneratePptFromOutlines || !generation
+        || !generation->isServiceGenerationRunning() || !generation->hasUnnamedPages())
+        return;
+    if (m_client)
+        m_client->setStop(true);
+    generation->onStopGenerate();
+    generation->handleException(-1, 401);
+}
+
 void KMultiFormat2PptController::onGeneratePptStart(const GeneratePptxStartResponse &info)
 {
     KGeneratePptController *generation = m_generatePptController;

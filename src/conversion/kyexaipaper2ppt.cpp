@@ -3,6 +3,7 @@
 #include "conversion/kyexaipaper2ppthttpclient.h"
 #include "conversion/kyexpaperpictureplacement.h"
 #include "support/kyexcryptowrappers.h"
+#include "support/kyexfileattributes.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,8 @@ namespace {
 void removePaperPictures(const QStringList &names)
 {
     const QString folder = paperTempFolder();
-    if (!QDir(folder).exists())
+    // Another local user could have put a link in place of the shared folder.
+    if (!isOwnFolder(folder))
         return;
     for (const QString &name : names) {
         const QString plain = paperPictureName(name);
@@ -179,7 +181,7 @@ int KYexAiPaper2Ppt::insertMatchedPictures(IKPresentation *presentation)
         context.pictureFolder = paperTempFolder();
         context.slideMatches = m_slideMatches;
         int added = 0;
-        if (QDir(context.pictureFolder).exists()) {
+        if (isOwnFolder(context.pictureFolder)) {
             readSlideSize(presentation, context.slideHeight, context.slideWidth);
             for (auto it = context.slideMatches.cbegin(); it != context.slideMatches.cend(); ++it)
                 added += placeMatchedPictures(context, it.key() + added, it.value());
@@ -218,7 +220,7 @@ void KYexAiPaper2Ppt::removeTempFiles()
 
 void KYexAiPaper2Ppt::removeTempFilesOfOutlineFile(const QString &outlinePath)
 {
-    if (!QDir(paperTempFolder()).exists() || !QFileInfo(outlinePath).isFile())
+    if (!isOwnFolder(paperTempFolder()) || !QFileInfo(outlinePath).isFile())
         return;
     QFile file(outlinePath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))

@@ -4,7 +4,6 @@
 #include "vrx/ksettings.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
 #include <QLocalServer>
@@ -18,13 +17,47 @@
 
 namespace {
 const QString kSeparator = QStringLiteral("|||||");
-// Stops and deadlines are looked at this often while waiting.
-constexpr int kPollMs = 20;
 } // namespace
 
-KYexDoc2PptPipHostCore::KYexDoc2PptPipHostCore(const std::atomic<bool> *stop)
-    : m_stop(stop)
+KYexDoc2PptPipHostCore::KYexDoc2PptPipHostCore(const KYexDoc2PptPipHost *host)
+    : m_host(host)
 {
+}
+
+bool KYexDoc2PptPipHostCore::stopRequested() const
+{
+    return m_host && m_host->isStopped();
+}
+
+void KYexDoc2PptPipHostCore::finish()
+{
+    m_finished = true;
+    // May come from another thread: the wait is woken on its own.
+    QMetaObject::invokeMethod(this, [this] { wake(); }, Qt::QueuedConnection);
+}
+
+void KYexDoc2PptPipHostCore::wake()
+{
+    if (m_wait)
+        m_wait->quit();
+}
+
+// Runs this thread's event loop until woken (by the signals connected to it,
+// the deadline or a stop of the host) with user input left alone. A stop
+// asked for before the wait begins is seen by the check after the connection.
+void KYexDoc2PptPipHostCore::wait(QEventLoop &loop, int msecs, const std::function<bool()> &done)
+{
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (m_host)
+        connect(m_host, &KYexDoc2PptPipHost::stopRequested, &loop, &QEventLoop::quit);
+    if (done() || stopRequested())
+        return;
+    m_wait = &loop;
+    deadline.start(msecs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_wait = nullptr;
 }
 
 KYexDoc2PptPipHostCore::~KYexDoc2PptPipHostCore() = default;
@@ -84,15 +117,10 @@ int KYexDoc2PptPipHostCore::replyTimeoutMs()
 
 bool KYexDoc2PptPipHostCore::waitForChild(QLocalServer &server, int msecs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < msecs) {
-        if (stopRequested())
-            return false;
-        if (server.waitForNewConnection(kPollMs))
-            return true;
-    }
-    return false;
+    QEventLoop loop;
+    connect(&server, &QLocalServer::newConnection, &loop, &QEventLoop::quit);
+    wait(loop, msecs, [&server] { return server.hasPendingConnections(); });
+    return !stopRequested() && server.hasPendingConnections();
 }
 
 // Only a child of the same user may answer: the socket is user-only, and the
@@ -151,20 +179,10 @@ HRESULT KYexDoc2PptPipHostCore::requestFeatures(const QString &request)
     m_socket->write(QStringLiteral("%1||||%2").arg(m_requestSerial).arg(request).toUtf8());
     m_socket->flush();
 
+    // Woken by the reply, the socket's end or error, the deadline or a stop.
     QEventLoop loop;
-    QTimer tick;
-    QElapsedTimer clock;
-    clock.start();
-    const int timeout = replyTimeoutMs();
-    connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (stopRequested() || clock.elapsed() > timeout)
-            m_finished = true;
-        if (m_finished)
-            loop.quit();
-    });
-    tick.start(kPollMs);
-    if (!m_finished && !stopRequested())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    wait(loop, replyTimeoutMs(), [this] { return m_finished.load(); });
+    m_finished = true;
     disconnect(m_socket, nullptr, this, nullptr);
     m_socket->abort();
     server.close();
@@ -192,6 +210,7 @@ void KYexDoc2PptPipHostCore::OnError()
     if (!m_buffer.isEmpty())
         takeReply();
     m_finished = true;
+    wake();
 }
 
 void KYexDoc2PptPipHostCore::takeReply()
@@ -200,6 +219,7 @@ void KYexDoc2PptPipHostCore::takeReply()
     m_result = readReply(m_buffer, &m_reply, &code) ? S_OK : E_FAIL;
     m_errorCode = m_result == S_OK ? 13 : code;
     m_finished = true;
+    wake();
 }
 
 KYexDoc2PptPipHost::KYexDoc2PptPipHost() = default;
@@ -207,11 +227,12 @@ KYexDoc2PptPipHost::~KYexDoc2PptPipHost() = default;
 
 KYexDoc2PptPipHostCore *KYexDoc2PptPipHost::newCore()
 {
-    m_core = std::make_unique<KYexDoc2PptPipHostCore>(&m_stopped);
+    m_core = std::make_unique<KYexDoc2PptPipHostCore>(this);
     return m_core.get();
 }
 
 void KYexDoc2PptPipHost::onDisconnet()
 {
     m_stopped = true;
+    emit stopRequested();
 }

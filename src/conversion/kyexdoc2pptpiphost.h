@@ -4,15 +4,20 @@
 // starts the child detached, sends it one request "<serial>||||<request>" and
 // waits, on its own thread, for the reply "<payload>|||||<status>" (status
 // "ok" or a failure name). The host keeps the stop flag of a run, so that a
-// stop asked for before the core exists is not lost.
+// stop asked for before the core exists is not lost, and signals the stop so
+// that a waiting core wakes at once. Every wait is woken by signals and ends
+// at its deadline; nothing polls.
 #include "mra/mratypes.h"
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
+class KYexDoc2PptPipHost;
+class QEventLoop;
 class QLocalServer;
 class QLocalSocket;
 
@@ -20,14 +25,15 @@ class KYexDoc2PptPipHostCore : public QObject
 {
     Q_OBJECT
 public:
-    // stop: the run's stop flag, read at every wait (may be null).
-    explicit KYexDoc2PptPipHostCore(const std::atomic<bool> *stop = nullptr);
+    // host: whose stop ends the waits (may be null).
+    explicit KYexDoc2PptPipHostCore(const KYexDoc2PptPipHost *host = nullptr);
     ~KYexDoc2PptPipHostCore() override;
 
     // The whole exchange; blocks its thread until it ends.
     HRESULT requestFeatures(const QString &request);
     void setErrorFromName(const QString &name);
-    void finish() { m_finished = true; }
+    // Ends the exchange; may be called from any thread.
+    void finish();
 
     HRESULT result() const { return m_result; }
     QString reply() const { return m_reply; }
@@ -51,7 +57,9 @@ private slots:
     void OnError();
 
 private:
-    bool stopRequested() const { return m_stop && m_stop->load(); }
+    bool stopRequested() const;
+    void wait(QEventLoop &loop, int msecs, const std::function<bool()> &done);
+    void wake();
     bool waitForChild(QLocalServer &server, int msecs);
     bool isSameUserPeer() const;
     void takeReply();
@@ -64,7 +72,8 @@ private:
     QString m_reply;
     int m_errorCode = 13;
     QString m_buffer;
-    const std::atomic<bool> *m_stop = nullptr;
+    const KYexDoc2PptPipHost *m_host = nullptr;
+    QEventLoop *m_wait = nullptr; // the wait under way
 };
 
 class KYexDoc2PptPipHost : public QObject
@@ -77,6 +86,9 @@ public:
     // A new core for a run (the previous one is deleted).
     KYexDoc2PptPipHostCore *newCore();
     bool isStopped() const { return m_stopped.load(); }
+
+signals:
+    void stopRequested();
 
 public slots:
     void onDisconnet();

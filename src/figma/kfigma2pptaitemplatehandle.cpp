@@ -1,5 +1,6 @@
 #include "figma/kfigma2pptaitemplatehandle.h"
 
+#include "figma/kfigma2ppthandle.h"
 #include "support/kyexidentifiers.h"
 #include "transport/files/kyexfiledownloader.h"
 #include "transport/http/kxaiserverconfig.h"
@@ -91,6 +92,7 @@ KFigmaTemplateReply parseFigmaTemplateReply(const QByteArray &reply, const QStri
     auto add = [&](const QJsonObject &file) {
         bool isPptx = false;
         const QString url = file.value(QStringLiteral("storage_url")).toString();
+        KFigma2PPTHandle::noteHandedOutResource(url);
         const QString name = KFigma2PPTAITemplateHandle::templateFileName(url, result.rid, assets + 1, isPptx);
         if (!isPptx)
             ++assets;
@@ -401,8 +403,7 @@ int KFigma2PPTAITemplateHandle::templateResultCode(int code)
 int KFigma2PPTAITemplateHandle::readTemplateCacheLimit()
 {
     const RemoteConfigValuePtr item = remoteConfigItem(67323, QStringLiteral("maxTemplateCache"));
-    if (item && item->kind == RemoteConfigValue::Number
-        && std::fabs(item->numberValue - std::round(item->numberValue)) < item->tolerance)
+    if (remoteNumberIsWhole(item))
         return int(std::lround(item->numberValue));
     return 100;
 }

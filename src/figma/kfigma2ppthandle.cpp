@@ -20,6 +20,9 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
+#include <QMutex>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -511,6 +514,8 @@ void KFigma2PPTHandle::generateFigmaPPTByServiceCallBack(const QString &dispatch
         return;
     ServicePage &page = m_servicePages[i];
     const QJsonArray urls = data.value(QStringLiteral("urls")).toArray();
+    for (const QJsonValue &url : urls)
+        noteHandedOutResource(url.toString());
     if (!urls.isEmpty())
         page.url = urls.at(0).toString();
     if (page.state == 1 || page.state == 2)
@@ -549,6 +554,71 @@ void KFigma2PPTHandle::onSlideCopyFinished()
 QString KFigma2PPTHandle::buildSignedResourceUrl(const QString &url, const QString &fileName)
 {
     return buildSignedResourceUrl(url, fileName, QDateTime::currentMSecsSinceEpoch() + 600000);
+}
+
+namespace {
+// Addresses as compared: scheme, host and path, without query, fragment or a
+// closing "/"; empty for what is no web address.
+QString resourceKey(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return QString();
+    QString path = QDir::cleanPath(url.path(QUrl::FullyDecoded));
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return url.scheme() + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':')
+        + QString::number(url.port(-1)) + path;
+}
+
+struct HandedOutResources
+{
+    QMutex lock;
+    QSet<QString> folders;
+};
+
+HandedOutResources &handedOut()
+{
+    static HandedOutResources resources;
+    return resources;
+}
+
+// Enough for every resource of many runs; an endless reply cannot grow it further.
+constexpr int kMaxHandedOutFolders = 8192;
+} // namespace
+
+void KFigma2PPTHandle::noteHandedOutResource(const QString &address)
+{
+    const QString key = resourceKey(address);
+    if (key.isEmpty())
+        return;
+    HandedOutResources &resources = handedOut();
+    QMutexLocker guard(&resources.lock);
+    if (resources.folders.size() >= kMaxHandedOutFolders)
+        return;
+    // The address itself may name a folder; the folder it lies in is the
+    // resource folder of a file.
+    resources.folders.insert(key);
+    const int slash = key.lastIndexOf(QLatin1Char('/'));
+    if (slash > key.indexOf(QStringLiteral("://")) + 2)
+        resources.folders.insert(key.left(slash));
+}
+
+QString KFigma2PPTHandle::signHandedOutResource(const QString &url, const QString &fileName)
+{
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
+        || fileName == QLatin1String(".") || fileName == QLatin1String("..") || fileName.contains(QLatin1Char('?'))
+        || fileName.contains(QLatin1Char('#')))
+        return QString();
+    const QString key = resourceKey(url);
+    {
+        HandedOutResources &resources = handedOut();
+        QMutexLocker guard(&resources.lock);
+        if (key.isEmpty() || !resources.folders.contains(key))
+            return QString();
+    }
+    return buildSignedResourceUrl(url, fileName);
 }
 
 QString KFigma2PPTHandle::buildSignedResourceUrl(const QString &url, const QString &fileName, qint64 expiryMs)

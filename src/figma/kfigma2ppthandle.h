@@ -92,6 +92,13 @@ public:
     // "slide_res" on, "/", fileName, t). Empty when no key is set.
     static QString buildSignedResourceUrl(const QString &url, const QString &fileName);
     static QString buildSignedResourceUrl(const QString &url, const QString &fileName, qint64 expiryMs);
+    // Remembers an address of a resource that a service reply handed out in
+    // this run (its folder becomes signable too).
+    static void noteHandedOutResource(const QString &address);
+    // buildSignedResourceUrl for a page, only for a file of a resource folder
+    // that a service handed out in this run and a plain file name; empty
+    // otherwise, so that a page cannot have any address of its choosing signed.
+    static QString signHandedOutResource(const QString &url, const QString &fileName);
 
     // A generation on the service plug-in's roads is under way.
     bool isRunning() const { return m_running; }

@@ -312,12 +312,6 @@ void KGeneratePptController::stopGenerateOutline()
         m_multiFormat->clearGenerateState();
 }
 
-void KGeneratePptController::handleException(int index, int code)
-{
-    m_serviceGenerationRunning = false;
-    emit updateWebProgress(docId(), 0, index, code);
-}
-
 void KGeneratePptController::startRetryRequest()
 {
     m_promptPool->tryExecNextRequest();
@@ -796,6 +790,30 @@ void KGeneratePptController::showBlockedInputTip(QWidget *mainWindow, const QStr
     m_tipToast->setText(text);
     if (!m_tipToast->isVisible() && m_windowLock->toastAnchor())
         m_tipToast->showAt(m_windowLock->toastAnchor());
+}
+
+void KGeneratePptController::showTwoPartToast(const QString &text, const QString &tip, int stayMs)
+{
+    KLiteToastWidget *shown = toast();
+    if (!shown) {
+        KxMainWindow *window = kyexpanels::currentMainWindow();
+        if (!window)
+            return;
+        shown = new KLiteToastWidget(window);
+        shown->setWindowFlags(Qt::Tool);
+        shown->applyThemeClass(QStringLiteral("KLiteToastWidget"));
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->setShowUpTime(500);
+        shown->setStayTime(stayMs);
+        shown->setFadeOutTime(500);
+        shown->setAutoHide(true);
+        shown->setAutoVisible(true);
+        adoptToast(shown);
+    }
+    shown->setText(QStringLiteral("<span>%1</span><span style='color:#848b81;'>&nbsp;&nbsp;&nbsp;&nbsp;%2</span>")
+                       .arg(text.toHtmlEscaped(), tip.toHtmlEscaped()));
+    if (!shown->isVisible() && m_windowLock->toastAnchor())
+        shown->showAt(m_windowLock->toastAnchor());
 }
 
 void KGeneratePptController::closeBox()

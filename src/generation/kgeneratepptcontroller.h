@@ -407,6 +407,12 @@ private:
     void unlockMainWindow();
     void setChangeThemeCommandEnabled(bool enabled);
     void showBlockedInputTip(QWidget *mainWindow, const QString &text);
+    // The box's toast with a text and a grey tip beside it: made on first use
+    // (500 ms to appear and to fade, the given stay time), shown at the
+    // box's toast anchor; an existing toast only takes the new text.
+    void showTwoPartToast(const QString &text, const QString &tip, int stayMs);
+    // The finished run's toast: 2000 ms, message type 4, icon type 5.
+    void showFinishedToast(const QString &title, const QString &message);
     void onPanelClosed();
     void showOutlineEditorAfterGeneration();
     // Whether the box's main window still shows the box's document.
@@ -425,7 +431,6 @@ private:
     QVariantMap m_outlineSourceParams;
     bool m_generationStopped = true;
     bool m_serviceGenerationRunning = false;
-    bool m_streamEventSeen = false; // the running slide stream has sent an event
     QString m_inputTopic;
     KYexBoxWindowLock *m_windowLock = nullptr;
     std::unique_ptr<KYexGeneratePptInfoCollect> m_infoCollect;

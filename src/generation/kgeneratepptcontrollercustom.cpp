@@ -197,17 +197,19 @@ HRESULT KGeneratePptController::generatePptFromTemplate(const QVariantMap &, KJS
 
 HRESULT KGeneratePptController::getCdnRequestUrl(const QVariantMap &args, KJSVariant &result)
 {
-    // Only resources of the signed-resource service are signed, never an
-    // address the page makes up.
+    // Only resources of the signed-resource service that a service handed out
+    // in this run are signed, never an address the page makes up.
     const QUrl url(args.value(QStringLiteral("url")).toString());
     const QString host = signedResourceHost();
     if (!args.contains(QStringLiteral("url")) || !args.contains(QStringLiteral("fileName")) || !m_figmaHandle
         || host.isEmpty() || !url.isValid() || url.host().toLower() != host
         || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
         return refuse(result, "No url Or fileName Or figmaHandler");
-    return answer(result, {{QStringLiteral("cdnUrl"),
-                            KFigma2PPTHandle::buildSignedResourceUrl(args.value(QStringLiteral("url")).toString(),
-                                                                     args.value(QStringLiteral("fileName")).toString())}});
+    const QString signedUrl = KFigma2PPTHandle::signHandedOutResource(args.value(QStringLiteral("url")).toString(),
+                                                                      args.value(QStringLiteral("fileName")).toString());
+    if (signedUrl.isEmpty())
+        return refuse(result, "No url Or fileName Or figmaHandler");
+    return answer(result, {{QStringLiteral("cdnUrl"), signedUrl}});
 }
 
 HRESULT KGeneratePptController::getDefaultTemplateSchemeColor(const QVariantMap &args, KJSVariant &result)

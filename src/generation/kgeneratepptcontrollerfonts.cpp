@@ -12,6 +12,7 @@
 #include "support/ktransactioncontroller.h"
 #include "support/kyexremoteconfig.h"
 #include "support/kyexslidehelpers.h"
+#include "transport/http/kxhttphost.h"
 #include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexgeneratepptinfocollect.h"
@@ -25,6 +26,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 namespace {
 enum { kEventMonitor = 10 };
@@ -68,8 +70,18 @@ void KGeneratePptController::onRequestFontFinished(const QString &, const QByteA
         downloadTemplateFonts(m_templateFonts);
 }
 
-void KGeneratePptController::downloadTemplateFonts(const QVariantList &fonts)
+void KGeneratePptController::downloadTemplateFonts(const QVariantList &records)
 {
+    // The host installs what it is handed: only font files of the program's
+    // own service hosts, over https, whoever named them (a page may name any).
+    QVariantList fonts;
+    for (const QVariant &record : records) {
+        if (kxhttphost::isServiceHttpsUrl(QUrl(record.toMap().value(QStringLiteral("file_url")).toString(), QUrl::StrictMode)))
+            fonts.append(record);
+        else
+            logError(QStringLiteral("KGeneratePptController::downloadTemplateFonts"),
+                     QStringLiteral("a font is not downloaded: its address is no https address of the services"));
+    }
     if (fonts.isEmpty())
         return;
     IKPresentationService *core = activePresentationObject();

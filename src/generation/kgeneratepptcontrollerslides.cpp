@@ -7,6 +7,7 @@
 
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "conversion/kyexaipaper2ppt.h"
+#include "figma/kfigma2ppthandle.h"
 #include "conversion/kcustomgeneratehandle.h"
 #include "generation/kgenerationstream.h"
 #include "models/generation/kgenerationslidesinfo.h"
@@ -30,6 +31,7 @@
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kjsapiutil.h"
 #include "mralite/klitestyle.h"
+#include "mralite/klitewidgets.h"
 #include "mralite/kmxqinfocdetail.h"
 #include "vrx/khostconfig.h"
 
@@ -196,6 +198,7 @@ HRESULT KGeneratePptController::beforeGeneratePPT(int code, const QVariantMap &s
         if (index < 0 || index >= pageCount)
             continue;
         const QString url = slide.value(QStringLiteral("file_url")).toString();
+        KFigma2PPTHandle::noteHandedOutResource(url);
         m_outlineModel->pages[index].fileUrl = isHttpAddress(url) ? url : QString();
         if (!m_downloadInsertStarted) {
             if (webWidget())
@@ -231,7 +234,6 @@ void KGeneratePptController::sendGenerateRequest(QJsonObject &body)
     // One receiver per request: ending the run drops it, so no block of an
     // earlier request reaches a later run.
     stopServiceGeneration();
-    m_streamEventSeen = false;
     m_serviceGenerationRunning = true;
     m_generationStream = new KGenerationStreamReceiver(
         [this](const QString &tag, const QByteArray &block) { onGeneratePptFinished(tag, block); }, this);
@@ -288,23 +290,19 @@ void KGeneratePptController::onGeneratePptFinished(const QString &, const QByteA
     if (block.trimmed().isEmpty() && parsed.code == 0) {
         // The transport marks the end of a stream with an empty block; only a
         // failed stream's empty block ends the run.
-        // A reply that ends cleanly without a single event was no slide
-        // stream (an error page, say): while pages are missing it failed as
-        // well, or the insertion would wait for pages that never come.
+        // A reply that ends cleanly while pages are still missing (no event
+        // at all, or some events and then the end) failed as well, or the
+        // insertion would wait for pages that never come.
         QNetworkReply *reply = KxYexAigcNetwork::instance()->currentReply();
-        if (reply && reply->error() == QNetworkReply::NoError && (m_streamEventSeen || !hasUnnamedPages()))
+        if (reply && reply->error() == QNetworkReply::NoError && !hasUnnamedPages())
             return;
     }
     if (parsed.code != 0 || block.trimmed().isEmpty()) {
         const int error = parsed.code != 0 ? mapAiErrorCode(parsed.code) : 401;
         stopServiceGeneration();
-        if (m_downloadInsert)
-            m_downloadInsert->setStop(true);
         handleException(-1, error);
         return;
     }
-    if (!parsed.events.isEmpty())
-        m_streamEventSeen = true;
     const int pageCount = m_outlineModel ? m_outlineModel->pages.size() : 0;
     for (const QJsonObject &event : parsed.events) {
         if (!m_serviceGenerationRunning)
@@ -326,6 +324,7 @@ void KGeneratePptController::onGeneratePptFinished(const QString &, const QByteA
         if (index < 0 || index >= pageCount)
             continue;
         const QString url = data.value(QStringLiteral("file_url")).toString();
+        KFigma2PPTHandle::noteHandedOutResource(url);
         m_outlineModel->pages[index].fileUrl = isHttpAddress(url) ? url : QString();
         if (defaultPpt() && data.value(QStringLiteral("apply_type")).toString() == QLatin1String("master")
             && m_downloadInsert) {
@@ -337,12 +336,24 @@ void KGeneratePptController::onGeneratePptFinished(const QString &, const QByteA
     }
 }
 
+void KGeneratePptController::handleException(int index, int code)
+{
+    // A failed step ends the insertion too: no later page goes in.
+    if (m_downloadInsert)
+        m_downloadInsert->setStop(true);
+    m_serviceGenerationRunning = false;
+    emit updateWebProgress(docId(), m_outlineModel ? m_outlineModel->pages.size() : 0, index, code);
+}
+
 bool KGeneratePptController::hasUnnamedPages() const
 {
     if (!m_outlineModel)
         return false;
     for (int i = 0; i < m_outlineModel->pages.size(); ++i) {
-        if (!m_outlineModel->pages[i].fileUrlReady)
+        // A page the stream sent to the default route has its location and
+        // is built there.
+        const auto &page = m_outlineModel->pages[i];
+        if (!page.fileUrlReady && page.fileUrl.isEmpty())
             return true;
     }
     return false;
@@ -454,20 +465,25 @@ void KGeneratePptController::onShowGeneratePptFinishedToast(int pageCount)
              "and cannot be used for commercial purposes")
         : tr("The slide template is for personal learning and communication only and cannot be used for "
              "commercial purposes");
-    if (KxMainWindow *window = kyexpanels::currentMainWindow())
-        showToast(window, title, 4, 5, message, QString(), 0, true);
+    showFinishedToast(title, message);
     runYexNps();
+}
+
+void KGeneratePptController::showFinishedToast(const QString &title, const QString &message)
+{
+    showTwoPartToast(title, message, 2000);
+    if (KLiteToastWidget *shown = toast()) {
+        shown->setMessageType(4);
+        shown->setIconType(5);
+    }
 }
 
 void KGeneratePptController::onShowGeneratePptFinishedToastForMorePage(int slides)
 {
     const QString title = tr("Generated slide %1 page").arg(slides) + tr("including the original image page");
-    KxMainWindow *window = windowShowsHostDocument() ? kyexpanels::currentMainWindow() : nullptr;
-    if (window)
-        showToast(window, title, 4, 5,
-                  tr("The slide template is for personal learning and communication only and cannot be used for "
-                     "commercial purposes"),
-                  QString(), 0, true);
+    if (windowShowsHostDocument())
+        showFinishedToast(title, tr("The slide template is for personal learning and communication only and cannot "
+                                    "be used for commercial purposes"));
     closeBox();
     runYexNps();
 }

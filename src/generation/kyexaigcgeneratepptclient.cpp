@@ -1,12 +1,15 @@
 #include "generation/kyexaigcgeneratepptclient.h"
 
+#include "figma/kfigma2ppthandle.h"
 #include "support/kyexidentifiers.h"
 #include "support/kyexjsonutils.h"
 #include "support/kyexremoteconfig.h"
 #include "transport/http/kxaiserverconfig.h"
+#include "transport/http/kxfailednetworkreply.h"
 #include "transport/http/kxhttphost.h"
 #include "transport/http/kxrequestencrypt.h"
 #include "transport/http/kxrequestsign.h"
+#include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"
 
 #include "mralite/kthreadpool.h"
@@ -26,6 +29,8 @@ namespace {
 const char kWriter[] = "KYexAigcGeneratepptClient::";
 const QString kIdentityKey = QStringLiteral("request_Identify");
 const QString kTypeKey = QStringLiteral("request_type");
+// Set on a reply the client ended because its body grew too large.
+const char *const kTooLargeKey = "kyexReplyTooLarge";
 const QString kUploadPath = QStringLiteral("/office/v5/ai/ext/file/uploads");
 const QString kOutlineSsePath = QStringLiteral("/v1/transform/file/sse/generate_outlines_from_file");
 const QString kOutlineTaskPath = QStringLiteral("/v2/transform/file/generate_outlines_from_file");
@@ -456,6 +461,14 @@ void KYexAigcGeneratepptClient::onRequestFinished(QNetworkReply *reply)
         return;
     const DoRequestType type = typeOf(reply);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->property(kTooLargeKey).toBool()) {
+        // Ended for a body past what the client takes: a failure, never retried.
+        if (!m_streamFailed && !m_shared->stopped) {
+            m_shared->stopped = true;
+            emit sigRequestFinished(type, -1);
+        }
+        return;
+    }
     if (isStreamType(type) && status == 200) {
         // The stream's pieces were handled as they came.
         const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
@@ -526,14 +539,31 @@ void KYexAigcGeneratepptClient::onRequestReadyRead()
         return;
     const DoRequestType type = typeOf(reply);
     // Other replies, and streams answered with an error status, are read whole
-    // when they finish.
-    if (!isStreamType(type) || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+    // when they finish, up to the largest body the client takes.
+    if (!isStreamType(type) || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
+        if (kxReplyTooLarge(reply, reply->bytesAvailable(), maxReplySize())) {
+            reply->setProperty(kTooLargeKey, true);
+            reply->abort();
+        }
         return;
+    }
     const QByteArray piece = reply->readAll();
     if (m_streamFailed)
         return;
     logContent("onRequestReadyRead", QString::fromUtf8(piece) + QLatin1Char('\n'));
     handleStreamPiece(type, piece);
+    if (m_streamFailed)
+        reply->abort(); // nothing more of this stream is read
+}
+
+qint64 KYexAigcGeneratepptClient::maxReplySize() const
+{
+    return m_maxReplySize > 0 ? m_maxReplySize : KxYexAigcNetwork::kDefaultMaxReplySize;
+}
+
+qint64 KYexAigcGeneratepptClient::maxEventSize() const
+{
+    return m_maxEventSize > 0 ? m_maxEventSize : KxYexAigcNetwork::kDefaultMaxEventSize;
 }
 
 void KYexAigcGeneratepptClient::handleStreamPiece(DoRequestType type, const QByteArray &piece)
@@ -549,6 +579,8 @@ void KYexAigcGeneratepptClient::handleStreamPiece(DoRequestType type, const QByt
     bool failed = false;
     int end;
     while ((end = m_sseBuffer.indexOf('\n', searchFrom)) >= 0) {
+        if (end - from > maxEventSize())
+            break; // failed below, with the line still held
         const QByteArray line = m_sseBuffer.mid(from, end - from);
         from = searchFrom = end + 1;
         bool handled = false;
@@ -564,6 +596,14 @@ void KYexAigcGeneratepptClient::handleStreamPiece(DoRequestType type, const QByt
         }
     }
     m_sseBuffer.remove(0, from);
+    if (m_sseBuffer.size() > maxEventSize()) {
+        // A line that grows past what the client takes fails the stream once.
+        m_sseBuffer.clear();
+        m_streamFailed = true;
+        m_shared->stopped = true;
+        emit sigRequestFinished(type, -1);
+        return;
+    }
     if (handledAny && !failed)
         emit sigRequestFinished(type, 0);
 }
@@ -572,14 +612,19 @@ void KYexAigcGeneratepptClient::endStream(DoRequestType type)
 {
     const QByteArray rest = m_sseBuffer.trimmed();
     m_sseBuffer.clear();
-    if (m_streamFailed || rest.isEmpty())
-        return;
-    // The last event may come without a line end; an event cut short counts once.
-    bool handled = false;
-    const int result = handleStreamLine(type, rest, &handled);
     if (m_streamFailed)
         return;
-    emit sigRequestFinished(type, handled ? result : -1);
+    if (!rest.isEmpty()) {
+        // The last event may come without a line end; an event cut short counts once.
+        bool handled = false;
+        const int result = handleStreamLine(type, rest, &handled);
+        if (m_streamFailed)
+            return;
+        emit sigRequestFinished(type, handled ? result : -1);
+        if (!handled || result != 0)
+            return;
+    }
+    emit sigStreamEnded(type);
 }
 
 int KYexAigcGeneratepptClient::handleStreamLine(DoRequestType type, const QByteArray &text, bool *handled)
@@ -1060,6 +1105,9 @@ int KYexAigcGeneratepptClient::parseGeneratePptxEvent(const QJsonObject &event)
             for (const QJsonValue &url : o.value(QStringLiteral("option_cdn_url_list")).toArray())
                 item.option_cdn_url_list.append(url.toString());
             item.storage_url = o.value(QStringLiteral("storage_url")).toString();
+            KFigma2PPTHandle::noteHandedOutResource(item.storage_url);
+            for (const QString &url : qAsConst(item.option_cdn_url_list))
+                KFigma2PPTHandle::noteHandedOutResource(url);
             m_themeFonts.append(item);
         }
         emit sigGeneratePptTheme(m_themeFonts);
@@ -1074,6 +1122,8 @@ int KYexAigcGeneratepptClient::parseGeneratePptxEvent(const QJsonObject &event)
         result.slide_type = pptx.value(QStringLiteral("slide_type")).toString();
         result.task_id = pptx.value(QStringLiteral("task_id")).toString();
         result.thumb_url = pptx.value(QStringLiteral("thumb_url")).toString();
+        KFigma2PPTHandle::noteHandedOutResource(result.file_url);
+        KFigma2PPTHandle::noteHandedOutResource(result.thumb_url);
         emit sigGeneratePptResult(result);
     } else if (type == QLatin1String("generate_pptx_start")) {
         if (!pptx.contains(QStringLiteral("total")))

@@ -155,6 +155,11 @@ public:
     // The time-out of every request, which also bounds the gap between two
     // pieces of a stream (60 s unless set).
     void setRequestTimeout(int ms) { m_timeoutMs = ms; }
+    // The largest reply body and the largest streamed line this client takes
+    // (the shared client's limits unless set); past them the request fails
+    // with -1 and the rest of the reply is dropped.
+    void setMaxReplySize(qint64 bytes) { m_maxReplySize = bytes; }
+    void setMaxEventSize(qint64 bytes) { m_maxEventSize = bytes; }
 
     // Hands a piece of a streamed reply of the given type to the stream's
     // framing and parser, as a reply of the current identity would.
@@ -174,6 +179,8 @@ public:
 
 signals:
     void sigRequestFinished(KYexAigcGeneratepptClient::DoRequestType type, int code);
+    // A stream ended cleanly: every event it sent has been handled.
+    void sigStreamEnded(KYexAigcGeneratepptClient::DoRequestType type);
     void sigGeneratePptStartInfo(const GeneratePptxStartResponse &info);
     void sigGeneratePptTheme(const GeneratePptxThemeResponse &fonts);
     void sigGeneratePptResult(const GeneratePptxResultResponse &result);
@@ -190,6 +197,9 @@ private slots:
     void onSslErrors(const QList<QSslError> &errors);
 
 private:
+    qint64 maxReplySize() const;
+    qint64 maxEventSize() const;
+
     struct PendingRequest
     {
         QNetworkRequest request;
@@ -277,6 +287,8 @@ private:
     int m_timeoutMs = 60000;
     // An error object opened or broke the stream: its further pieces are not read.
     bool m_streamFailed = false;
+    qint64 m_maxReplySize = 0; // 0: the shared client's limit
+    qint64 m_maxEventSize = 0;
 };
 
 Q_DECLARE_METATYPE(GeneratePptxStartResponse)

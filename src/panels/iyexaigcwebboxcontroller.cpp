@@ -111,6 +111,11 @@ KLiteToastWidget *IYexAigcWebBoxController::toast() const
     return m_toast;
 }
 
+void IYexAigcWebBoxController::adoptToast(KLiteToastWidget *toast)
+{
+    m_toast = toast;
+}
+
 void IYexAigcWebBoxController::setWebWidget(IKYexAiWebWidget *widget)
 {
     m_webWidget = widget;

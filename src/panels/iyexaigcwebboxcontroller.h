@@ -105,6 +105,9 @@ protected:
     // that takes no input now to the front.
     void activateForCloseQuestion(KSubWindow *subWindow);
 
+    // Makes the toast the box's single toast (a box kind that builds its own).
+    void adoptToast(KLiteToastWidget *toast);
+
 private:
     void onToastRetry();
     // The close-file exchange of a type-1 notification; the host's answer.

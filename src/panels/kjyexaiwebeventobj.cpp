@@ -2,6 +2,7 @@
 
 #include "panels/kjyexaiwebhandle.h"
 #include "panels/kyexaiwebmanager.h"
+#include "panels/kyexpagetrust.h"
 
 #include "mralite/kzepextentionapimgr.h"
 
@@ -9,6 +10,13 @@ namespace {
 KjYexAiWebHandle *handle()
 {
     return KjYexAiWebHandle::instance();
+}
+
+// Every member answers only a page that may hold the object now: the
+// calling frame's current address decides, not the view it lies in.
+bool admitted(const JSContextEnv &ctx)
+{
+    return kyexpagetrust::admitBridgeCall(ctx, QStringLiteral("YexAiWeb"));
 }
 
 KJSParam jsonParam(const QString &name)
@@ -60,40 +68,48 @@ HRESULT KjYexAiWebEventObj::registerMembers()
     }
     defineMember(QStringLiteral("dispatch"), {jsonParam(QStringLiteral("args"))},
                  [](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return handle()->dispatch(ctx, a, r, e);
+                     return handle()->dispatch(ctx, a, r, e); // checks the page itself
                  });
     defineMember(QStringLiteral("dispatchCallback"),
                  {jsonParam(QStringLiteral("args")), {KJSArg_Function, QStringLiteral("callback")}},
                  [](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return handle()->dispatchCallback(ctx, a, r, e);
+                     return admitted(ctx) ? handle()->dispatchCallback(ctx, a, r, e) : E_FAIL;
                  });
     defineMember(QStringLiteral("setReferenceContent"), {jsonParam(QStringLiteral("args"))},
                  [](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return handle()->setReferenceContent(ctx, a, r, e);
+                     return admitted(ctx) ? handle()->setReferenceContent(ctx, a, r, e) : E_FAIL;
                  });
     defineMember(QStringLiteral("aiReferenceClosed"), {jsonParam(QStringLiteral("args"))},
                  [](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return handle()->aiReferenceClosed(ctx, a, r, e);
+                     return admitted(ctx) ? handle()->aiReferenceClosed(ctx, a, r, e) : E_FAIL;
                  });
     defineMember(QStringLiteral("showToastTip"), {jsonParam(QStringLiteral("args"))},
                  [](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return handle()->showToastTip(ctx, a, r, e);
+                     return admitted(ctx) ? handle()->showToastTip(ctx, a, r, e) : E_FAIL;
                  });
     defineMember(QStringLiteral("getSessLocalFileId"), {jsonParam(QStringLiteral("args"))},
                  [](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return handle()->getSessLocalFileId(ctx, a, r, e);
+                     return admitted(ctx) ? handle()->getSessLocalFileId(ctx, a, r, e) : E_FAIL;
                  });
     defineMember(QStringLiteral("addEventListener"),
                  {{KJSArg_Text, QStringLiteral("eventName")}, {KJSArg_Any, QStringLiteral("callback")}},
-                 &KJCExtendJsObj_EventBase::addEventListenerMember);
+                 [](IJSExtentionObject *o, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
+                     return admitted(ctx) ? KJCExtendJsObj_EventBase::addEventListenerMember(o, ctx, a, r, e) : E_FAIL;
+                 });
     defineMember(QStringLiteral("removeEventListener"),
                  {{KJSArg_Text, QStringLiteral("eventName")}, {KJSArg_Any, QStringLiteral("callback"), {}, true}},
-                 &KJCExtendJsObj_EventBase::removeEventListenerMember);
+                 [](IJSExtentionObject *o, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
+                     return admitted(ctx) ? KJCExtendJsObj_EventBase::removeEventListenerMember(o, ctx, a, r, e) : E_FAIL;
+                 });
     defineMember(QStringLiteral("dispatchEvent"),
                  {{KJSArg_Text, QStringLiteral("eventName")},
                   {KJSArg_Any, QStringLiteral("isInsidePlugin"), {}, true}},
-                 &KjYexAiWebEventObj::dispatchEventMember);
-    defineMember(QStringLiteral("getAllEventInfo"), {}, &KJCExtendJsObj_EventBase::getAllEventInfoMember);
+                 [](IJSExtentionObject *o, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
+                     return admitted(ctx) ? KjYexAiWebEventObj::dispatchEventMember(o, ctx, a, r, e) : E_FAIL;
+                 });
+    defineMember(QStringLiteral("getAllEventInfo"), {}, [](IJSExtentionObject *o, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
+                     return admitted(ctx) ? KJCExtendJsObj_EventBase::getAllEventInfoMember(o, ctx, a, r, e) : E_FAIL;
+                 });
     finishClass();
     return S_OK;
 }

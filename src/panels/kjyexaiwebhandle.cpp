@@ -136,8 +136,11 @@ void KjYexAiWebHandle::fireToDocument(const QString &eventName, const QString &d
     if (!m_eventHub)
         return;
     m_firedNames.insert(eventName);
-    for (int browser : KYexAiWebManager::instance()->pagesOf(docId))
-        m_eventHub->fire(eventName, JSContextEnv{browser, -1}, values);
+    for (int browser : KYexAiWebManager::instance()->pagesOf(docId)) {
+        // A view that now shows a page of elsewhere gets none of the document's events.
+        if (kyexpagetrust::mayHoldBridge(kyexpagetrust::callerUrl(JSContextEnv{browser, 0})))
+            m_eventHub->fire(eventName, JSContextEnv{browser, -1}, values);
+    }
 }
 
 HRESULT KjYexAiWebHandle::dispatch(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &ex)
@@ -151,13 +154,15 @@ HRESULT KjYexAiWebHandle::dispatch(const JSContextEnv &ctx, const KJSArgs &args,
     }
     const QString method = call.value(QStringLiteral("method")).toString();
     const QVariantMap params = call.value(QStringLiteral("params")).toMap();
+    // The calling frame's current address decides, for the handle's own
+    // methods and for the box's alike.
+    if (!kyexpagetrust::admitPage(ctx, method, ret))
+        return E_FAIL;
 
     if (pageMethods().contains(method)) {
         const QByteArray signature = QMetaObject::normalizedSignature((method.toLatin1() + kJsSignature).constData());
         const int index = metaObject()->indexOfMethod(signature.constData());
         if (index >= 0 && metaObject()->method(index).methodType() == QMetaMethod::Method) {
-            if (!kyexpagetrust::admitPage(ctx, method, ret))
-                return E_FAIL;
             KJSVariant second = args.size() > 1 ? args[1] : KJSVariant();
             HRESULT hr = E_FAIL;
             const bool ran = QMetaObject::invokeMethod(

@@ -7,6 +7,7 @@
 #include "slides/kgenerateslidecontroller.h"
 #include "panels/notes/kgeneratenotecontroller.h"
 #include "panels/kyexinstructiondata.h"
+#include "support/kyexfileattributes.h"
 #include "support/kyexpanelhost.h"
 #include "conversion/kyexaipaper2ppt.h"
 #include "text2text/ktext2textcontroller.h"
@@ -276,7 +277,9 @@ QString KxYexAigcBoxManager::commandOutlinePath(const QString &outlinePath)
         return QString();
     const QString folder = QDir::cleanPath(QDir::tempPath() + QLatin1Char('/') + QStringLiteral("zepaigc"));
     const QString path = QDir::cleanPath(folder + QLatin1Char('/') + name);
-    if (!path.startsWith(folder + QLatin1Char('/')))
+    // The shared temporary folder may hold another user's link in place of the
+    // folder: nothing is read or removed through it.
+    if (!path.startsWith(folder + QLatin1Char('/')) || !isOwnFolder(folder))
         return QString();
     return path;
 }

@@ -3,6 +3,7 @@
 #include "panels/kyexaigcgradient.h"
 #include "panels/kyexailiteshadowborder.h"
 #include "panels/kyexaiwebmanager.h"
+#include "panels/kyexpagetrust.h"
 #include "support/kyexpanelhost.h"
 #include "slides/kjyexgenppthandle.h"
 #include "support/kxdeployment.h"
@@ -21,12 +22,14 @@
 #include "vrx/khostconfig.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QUrl>
 
 namespace {
 int lite(qreal v)
@@ -89,7 +92,10 @@ KYexAiWebWidget::KYexAiWebWidget(const QString &pagePath, const QString &documen
     params.transparentBackground = true;
     params.disableContextMenu = true;
     params.enableDragAreas = true;
-    params.bindJsApi = true;
+    // Without the local mapping the address names a page of the network: it
+    // gets the page objects only when it is a trusted page.
+    params.bindJsApi = kyexpagetrust::mayHoldBridge(
+        QDir::isAbsolutePath(params.url) ? QUrl::fromLocalFile(params.url) : QUrl(params.url, QUrl::StrictMode));
     params.focusOnLoad = true;
     params.noCache = true;
     view->init(params);
@@ -115,13 +121,15 @@ QString KYexAiWebWidget::pageAddress(const QString &pagePath)
         return pluginResourceDir() + pagePath;
     KxApplication *app = KxApplication::instance();
     KPluginManager *plugins = KPluginManager::getInstance();
+    KDomainMgr *domains = app ? app->getDomainMgr() : nullptr;
+    const QString base = domains ? domains->getDomainUrl(QStringLiteral("personallocal")) : QString();
     if (KLocalUrlConfigMgr *local = mralite::GetLocalUrlConfigMgr(); local && app && plugins) {
         QString folder = plugins->getPluginResourcePath(QStringLiteral("kyexnavimo"), true) + QLatin1Char('/');
         folder.replace(QLatin1Char('/'), QLatin1Char('\\'));
         local->registerLocalFolder(QStringLiteral("kyexnavimo"), folder);
+        // Pages below this address are the add-on's own files from now on.
+        kyexpagetrust::setMappedPageBase(base + QStringLiteral("/addons/kyexnavimo/"));
     }
-    KDomainMgr *domains = app ? app->getDomainMgr() : nullptr;
-    const QString base = domains ? domains->getDomainUrl(QStringLiteral("personallocal")) : QString();
     return base + QStringLiteral("/addons/kyexnavimo") + pagePath;
 }
 

@@ -15,19 +15,6 @@
 namespace kyexpagetrust {
 
 namespace {
-// The domain keys of the program's own services and pages.
-const QStringList &serviceDomainKeys()
-{
-    static const QStringList keys = {
-        QStringLiteral("personallocal"),  QStringLiteral("aiapichatserver"), QStringLiteral("aiapichatserverv5"),
-        QStringLiteral("navimoapib"),     QStringLiteral("ai"),              QStringLiteral("root"),
-        QStringLiteral("fenroapizep"),    QStringLiteral("api"),             QStringLiteral("get"),
-        QStringLiteral("morvexzep"),      QStringLiteral("personalaibus"),   QStringLiteral("tervalo"),
-        QStringLiteral("ptabbix"),        QStringLiteral("yexaigenweb"),
-    };
-    return keys;
-}
-
 // The powers, each with the error message it answers when it fails (empty:
 // its failure carries no message).
 const QHash<QString, QString> &guardedMethods()
@@ -79,8 +66,8 @@ QStringList trustedHosts()
         if (!h.isEmpty() && !hosts.contains(h))
             hosts.append(h);
     };
-    for (const QString &key : serviceDomainKeys())
-        add(QUrl(kxhttphost::domainUrl(key)).host());
+    for (const QString &host : kxhttphost::serviceHosts())
+        add(host);
     for (const QString &host : settingHosts())
         add(host);
     return hosts;
@@ -99,22 +86,76 @@ bool isTrustedPageUrl(const QUrl &url)
 
 bool isTrustedPage(const JSContextEnv &ctx)
 {
+    return isTrustedPageUrl(callerUrl(ctx));
+}
+
+namespace {
+QUrl &mappedPageBase()
+{
+    static QUrl base;
+    return base;
+}
+} // namespace
+
+void setMappedPageBase(const QString &base)
+{
+    const QUrl url(base, QUrl::StrictMode);
+    const bool web = url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
+    mappedPageBase() = url.isValid() && web && !url.host().isEmpty() ? url : QUrl();
+}
+
+bool isMappedLocalPage(const QUrl &url)
+{
+    const QUrl &base = mappedPageBase();
+    if (base.isEmpty() || !url.isValid() || url.scheme() != base.scheme()
+        || url.host().compare(base.host(), Qt::CaseInsensitive) != 0 || url.port(-1) != base.port(-1))
+        return false;
+    QString root = QDir::cleanPath(base.path());
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    const QString path = QDir::cleanPath(url.path());
+    return path.startsWith(root) && path.size() > root.size();
+}
+
+bool mayHoldBridge(const QUrl &url)
+{
+    return isTrustedPageUrl(url) || isMappedLocalPage(url);
+}
+
+QUrl callerUrl(const JSContextEnv &ctx)
+{
     KJSCore *core = mralite::GetMRAJSCore();
-    return core && isTrustedPageUrl(QUrl(core->frameUrl(ctx), QUrl::StrictMode));
+    const QString address = core ? core->frameUrl(ctx) : QString();
+    if (!address.isEmpty() && QDir::isAbsolutePath(address) && !address.contains(QStringLiteral("://")))
+        return QUrl::fromLocalFile(address);
+    return QUrl(address, QUrl::StrictMode);
+}
+
+bool admitBridgeCall(const JSContextEnv &ctx, const QString &object)
+{
+    const QUrl url = callerUrl(ctx);
+    if (mayHoldBridge(url))
+        return true;
+    // Only where the page comes from: its path and query may carry the user's data.
+    writeBaseLog(1, object,
+                 QStringLiteral("a call from a page that may not use %1 is refused (%2://%3)")
+                     .arg(object, url.scheme(), url.host()));
+    return false;
 }
 
 bool admitPage(const JSContextEnv &ctx, const QString &method, KJSVariant &ret)
 {
     const auto it = guardedMethods().constFind(method);
-    if (it == guardedMethods().constEnd() || isTrustedPage(ctx))
+    const QUrl url = callerUrl(ctx);
+    // Every method, a power or not, answers only a page that may hold the page
+    // object now: the frame's current address, not the view it lies in.
+    if (mayHoldBridge(url))
         return true;
-    KJSCore *core = mralite::GetMRAJSCore();
-    const QUrl url(core ? core->frameUrl(ctx) : QString());
     // Only where the page comes from: its path and query may carry the user's data.
     writeBaseLog(1, QStringLiteral("KjYexAiWebHandle"),
             QStringLiteral("%1 refused to an untrusted page (%2://%3)")
                 .arg(method, url.scheme(), url.host()));
-    if (!it.value().isEmpty())
+    if (it != guardedMethods().constEnd() && !it.value().isEmpty())
         KJSApiUtil::setRetVal(ret, false, it.value());
     return false;
 }

@@ -26,10 +26,28 @@ bool isTrustedPageUrl(const QUrl &url);
 // host's script bridge reports it).
 bool isTrustedPage(const JSContextEnv &ctx);
 
-// True when the page calling from ctx may use `method` (always for a method
-// that is no power). Otherwise writes a log line, sets the method's own
-// error answer into ret (where it has one) and answers false: the caller
-// then returns 0x80004005.
+// The address under which the host serves the add-on's own page folder, once
+// that folder is mapped to the local web address (empty: not mapped).
+void setMappedPageBase(const QString &base);
+// Whether url is a page of the mapped local page folder.
+bool isMappedLocalPage(const QUrl &url);
+// Whether a page at url gets the program's page objects at all: the mapped
+// local page or a trusted page (isTrustedPageUrl). A page loaded from
+// anywhere else (a remote page when the local mapping failed, a page the
+// view navigated to) gets none.
+bool mayHoldBridge(const QUrl &url);
+// The calling page's current address (its frame's address as the host's
+// script bridge reports it; a bare local path counts as a file address).
+QUrl callerUrl(const JSContextEnv &ctx);
+// True when the page calling from ctx may use the page object at all;
+// otherwise writes a log line naming the object and answers false (the
+// caller then returns 0x80004005).
+bool admitBridgeCall(const JSContextEnv &ctx, const QString &object);
+
+// True when the page calling from ctx may use `method`: only when the page
+// may hold the page object now (mayHoldBridge). Otherwise writes a log line, sets
+// the method's own error answer into ret (where a power has one) and answers
+// false: the caller then returns 0x80004005.
 bool admitPage(const JSContextEnv &ctx, const QString &method, KJSVariant &ret);
 
 } // namespace kyexpagetrust

@@ -157,8 +157,10 @@ void KDownloadInsertManger::onSlideDownloaded(int index, const QByteArray &bytes
     m_downloadingIndex = -1;
     page.dataReceived = true;
     page.responseData = bytes;
-    onDownloadSlideFininshed(index);
+    // The next page's download (still one at a time, in page order) is on
+    // its way while this page goes in; the insertion order stays.
     onGetUrlCanDownload(index + 1);
+    onDownloadSlideFininshed(index);
 }
 
 void KDownloadInsertManger::onDownloadSlideFininshed(int index)

@@ -6,6 +6,7 @@
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kyexaiwebmanager.h"
+#include "panels/kyexpagetrust.h"
 #include "support/kyexpanelhost.h"
 #include "slides/kjsonvalue.h"
 #include "slides/kwebyexgeneratepptmanager.h"
@@ -221,6 +222,9 @@ void KjYexGenPptHandle::setEventSink(KJSEventHub *sink)
 HRESULT KjYexGenPptHandle::invoke(const QString &method, const JSContextEnv &ctx, const KJSArgs &args,
                                   KJSVariant &ret, KJSVariant &ex)
 {
+    // The calling frame's current address decides, whatever view it lies in.
+    if (!kyexpagetrust::admitBridgeCall(ctx, QStringLiteral("YexGenPpt")))
+        return E_FAIL;
     static const QHash<QString, Handler> handlers = {
         {QStringLiteral("getCurDocumentId"), &KjYexGenPptHandle::getCurDocumentId},
         {QStringLiteral("getClientInfos"), &KjYexGenPptHandle::getClientInfos},
@@ -908,7 +912,7 @@ HRESULT KjYexGenPptHandle::getCdnRequestUrl(const JSContextEnv &ctx, const KJSAr
     const QString url = map.value(QStringLiteral("url")).toString();
     const QString fileName = map.value(QStringLiteral("fileName")).toString();
     const QString signedUrl = controller->figmaHandle() && !url.isEmpty() && !fileName.isEmpty()
-        ? KFigma2PPTHandle::buildSignedResourceUrl(url, fileName)
+        ? KFigma2PPTHandle::signHandedOutResource(url, fileName)
         : QString();
     if (signedUrl.isEmpty()) {
         fail(ret, QStringLiteral("No url Or fileName Or figmaHandler"));

@@ -148,7 +148,14 @@ QList<int> levelMaxCountArray()
 
 int openEnglishType()
 {
-    static const int value = mapBool(44322, "openEnglishType", false) ? 1 : 0;
+    // A whole number used as a switch (non-zero is on); a bool item is read
+    // as the switch itself.
+    static const int value = [] {
+        const RemoteConfigValuePtr item = remoteConfigMapItem(44322, QStringLiteral("openEnglishType"));
+        if (item && item->kind == RemoteConfigValue::Bool)
+            return item->boolValue ? 1 : 0;
+        return remoteInt(item, 0) != 0 ? 1 : 0;
+    }();
     return value;
 }
 

@@ -4,3 +4,14 @@
 
 // Gives the file or folder the hidden attribute; false when the system refuses.
 bool setFileHidden(const QString &path);
+
+// Whether path names a folder of the current user itself: a real folder (not
+// a symbolic link to one) whose owner is the user running the program.
+// Folders under a temporary folder that other local users can write to are
+// used only when this holds, so that a link planted there never makes the
+// program read, write or delete somewhere else.
+bool isOwnFolder(const QString &path);
+// The folder base + "/" + relative, each missing level made (readable by the
+// user only); every level below base must be a folder of the user's own.
+// Empty when a level cannot be made or is refused.
+QString ownSubFolder(const QString &base, const QString &relative);

@@ -278,6 +278,17 @@ KComPtr<IKDrawingShape> selectedPictureShape()
     return drawing;
 }
 
+KComPtr<IKInternalShape> selectedPictureToReplace()
+{
+    KComPtr<IKInternalShape> shape;
+    selectedSingleShape(shape.put());
+    KComPtr<IKDrawingShape> drawing;
+    if (!shape || FAILED(shape->queryDrawingShape(mra_iidof<IKDrawingShape>(), drawing.putVoid())) || !drawing
+        || !drawing->drawingShape() || !drawing->drawingShape()->isPicture())
+        return {};
+    return shape;
+}
+
 bool canFillSelectedShape()
 {
     KComPtr<IKDrawingShape> drawing = selectedPictureShape();

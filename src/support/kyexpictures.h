@@ -50,5 +50,8 @@ HRESULT fitPictureToFrame(drawing::AbstractShape *shape, const QImage *image = n
 QSize blipOriginalSize(const drawing::Blip &blip);
 // The drawing object of the single selected shape when it can take a picture fill.
 KComPtr<IKDrawingShape> selectedPictureShape();
+// The only selected shape when it is a picture (the one a new picture
+// replaces in its frame); null otherwise.
+KComPtr<IKInternalShape> selectedPictureToReplace();
 // The picture features fill the selected shape instead of inserting a picture.
 bool canFillSelectedShape();

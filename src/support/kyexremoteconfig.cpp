@@ -53,11 +53,9 @@ bool remoteBool(const RemoteConfigValuePtr &value, bool defaultValue)
 
 int remoteInt(const RemoteConfigValuePtr &value, int defaultValue)
 {
-    if (!value || value->kind != RemoteConfigValue::Number)
+    if (!remoteNumberIsWhole(value))
         return defaultValue;
     const double number = value->numberValue;
-    if (!std::isfinite(number) || !(std::fabs(number - std::trunc(number)) < value->tolerance))
-        return defaultValue;
     const double rounded = std::round(number);
     if (rounded > std::numeric_limits<int>::max() || rounded < std::numeric_limits<int>::min())
         return defaultValue;

@@ -178,7 +178,7 @@ void selectionObject(IKSelectedShapes **out)
         current->getSelectedShapes(out);
 }
 
-void selectedShapeInterface(IKInternalShape **out)
+void selectedSingleShape(IKInternalShape **out)
 {
     if (!out)
         return;
@@ -189,7 +189,18 @@ void selectedShapeInterface(IKInternalShape **out)
     if (!shapes || FAILED(shapes->getCount(&count)) || count != 1)
         return;
     KComPtr<IKInternalShape> shape;
-    if (FAILED(shapes->getItem(1, shape.put())) || !shape)
+    if (SUCCEEDED(shapes->getItem(1, shape.put())) && shape)
+        *out = shape.detach();
+}
+
+void selectedShapeInterface(IKInternalShape **out)
+{
+    if (!out)
+        return;
+    KComPtr<IKInternalShape> shape;
+    selectedSingleShape(shape.put());
+    *out = nullptr;
+    if (!shape)
         return;
     KComPtr<IKInternalShapeInfo> info = shape.query<IKInternalShapeInfo>();
     int kind = 0;

@@ -15,6 +15,9 @@ class AbstractShape;
 // The application's current selection object as a collection of selected
 // shapes (the edited shape while text is edited); null when missing.
 void selectionObject(IKSelectedShapes **out);
+// The internal shape of the only selected shape, whatever its kind; null
+// when none or several are selected.
+void selectedSingleShape(IKInternalShape **out);
 // The internal shape of the only selected shape when it is an ordinary
 // drawing shape (internal kind 1); null otherwise.
 void selectedShapeInterface(IKInternalShape **out);

@@ -39,11 +39,9 @@ void KFigmaInfoCollect::setThemeMonitorFields(const QJsonObject &reply)
 quint8 KFigmaInfoCollect::infoCollectMode()
 {
     const RemoteConfigValuePtr item = remoteConfigItem(60798, QStringLiteral("infoCollectMode"));
-    if (!item || item->kind != RemoteConfigValue::Number)
+    if (!remoteNumberIsWhole(item))
         return 3;
     const double rounded = std::round(item->numberValue);
-    if (std::fabs(item->numberValue - rounded) > item->tolerance)
-        return 3;
     return static_cast<quint8>(static_cast<qint64>(rounded) & 0xff);
 }
 

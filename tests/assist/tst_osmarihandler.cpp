@@ -10,6 +10,7 @@
 #include "defaultscenario.h"
 #include "hoxel/kxmainwindow.h"
 #include "kyextestutil.h"
+#include "kyextestdecks.h"
 #include "mralite/kaccountsdkcontrol.h"
 #include "panels/kxyexaigcboxmanager.h"
 #include "mralite/kcloudsvrproxycontrol.h"
@@ -799,6 +800,33 @@ TEST_F(OsmariPictureTest, theSelectionDecidesWhereThePictureGoes)
     const QList<QJsonObject> out = apply({picture("/dock/pictures/200x100.png")});
     ASSERT_EQ(out.size(), 1);
     EXPECT_EQ(business(out[0])["msg"].toString(), "success");
+    EXPECT_EQ(KYexHostControl::callCount("IKPictureAdder::addPicture"), 0);
+}
+
+TEST_F(OsmariPictureTest, aSelectedPictureIsReplacedInItsFrame)
+{
+    QJsonObject fixture = deck(1);
+    fixture["slides"] = kyextest::withPictureOnFirstSlide(fixture["slides"].toArray(), 10, 300, 200, 160, 90);
+    KYexHostControl::reset();
+    presentation = KYexHostControl::openPresentation(fixture);
+    document = KYexHostControl::documentOf(presentation.get());
+    window.getMdiArea()->addDocument(document.get());
+    KYexHostControl::setCurrentSlide(presentation.get(), 1);
+    ASSERT_TRUE(KYexSelectionControl::selectShapes(presentation.get(), {10}));
+    const int before = slideJson(1)["shapes"].toArray().size();
+    const QList<QJsonObject> out = apply({picture("/dock/pictures/200x100.png")});
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_EQ(business(out[0])["msg"].toString(), "success");
+    ASSERT_EQ(slideJson(1)["shapes"].toArray().size(), before);
+    QJsonObject changed;
+    for (const QJsonValue &shape : slideJson(1)["shapes"].toArray())
+        if (shape.toObject()["id"].toInt() == 10)
+            changed = shape.toObject();
+    EXPECT_NE(changed["picture"].toString(), "old.png");
+    EXPECT_DOUBLE_EQ(changed["left"].toDouble(), 300);
+    EXPECT_DOUBLE_EQ(changed["top"].toDouble(), 200);
+    EXPECT_DOUBLE_EQ(changed["width"].toDouble(), 160);
+    EXPECT_DOUBLE_EQ(changed["height"].toDouble(), 90);
     EXPECT_EQ(KYexHostControl::callCount("IKPictureAdder::addPicture"), 0);
 }
 

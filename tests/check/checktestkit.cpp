@@ -80,8 +80,11 @@ QJsonObject classified(int index, const QString &type, const QList<int> &unitSha
 
 kyextest::ServiceEmulator &emulator()
 {
-    // The AI server's address is kept per process: one emulator for all.
-    static kyextest::ServiceEmulator emu;
+    // The AI server's address is kept per process: one emulator for all. It
+    // speaks TLS: font files are fetched over https only.
+    static kyextest::ServiceEmulator emu(kyextest::ServiceEmulator::Https);
+    static const bool trusted = (emu.trustCertificateInProcess(), true);
+    Q_UNUSED(trusted)
     return emu;
 }
 

@@ -293,6 +293,56 @@ TEST_F(CloudFontTest, aHostileFontArchiveIsRefusedAndChangesNothing)
     EXPECT_EQ(intention->fontDownloader()->pendingRequestCount(), 0);
 }
 
+TEST_F(CloudFontTest, onlyAFileThatLoadsAsAFontIsRegistered)
+{
+    // An archive made as users make them whose first entry is no font, and a
+    // file with a font's name that holds something else.
+    const QString folder = kyextest::tempFolder() + "/notfont";
+    QDir().mkpath(folder);
+    QFile readme(folder + "/readme.txt");
+    ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
+    readme.write("not a font");
+    readme.close();
+    ASSERT_TRUE(QFile::copy(emulatorCloudFontFile(), folder + "/serif.ttf") || QFile::exists(folder + "/serif.ttf"));
+    const QByteArray zip = kyextest::infoZip(folder, {}, {"readme.txt", "serif.ttf"});
+    emulator().onReply("GET", "/packs/readme-first.zip", kyextest::EmulatorReply::raw(zip, "application/zip"));
+    emulator().onReply("GET", "/packs/fake.ttf", kyextest::EmulatorReply::raw("<html>not a font</html>", "font/ttf"));
+    for (const char *path : {"/packs/readme-first.zip", "/packs/fake.ttf"}) {
+        SCOPED_TRACE(path);
+        emulator().onJson("POST", kBatch,
+                          QJsonObject{{"code", 0},
+                                      {"data", QJsonObject{{"lists", QJsonArray{QJsonObject{
+                                                   {"storage_url", emulator().url(path).toString()}}}}}}});
+        emulator().clearRequests();
+        QVariantMap answer = callAndAnswer("ApplyAdjustFontChange", fileFontCard(3006));
+        answer.remove("ai_func_key");
+        EXPECT_EQ(answer, (QVariantMap{{"method", "ApplyAdjustFontChange"}, {"status", false}, {"errorCode", -1}}));
+        EXPECT_EQ(emulator().requests(path).size(), 1);
+        EXPECT_TRUE(addCalls().isEmpty());
+        EXPECT_TRUE(QDir(makeHiddenCacheDir()).entryList(QDir::Files).isEmpty());
+    }
+}
+
+TEST_F(CloudFontTest, fontFilesComeOnlyOverHttpsFromTheServiceHosts)
+{
+    QUrl plain = emulator().url("/cloudfonts/3007.ttf");
+    plain.setScheme("http");
+    QUrl otherHost = emulator().url("/cloudfonts/3007.ttf");
+    otherHost.setHost("localhost"); // the same server under a name the domain manager does not give
+    for (const QUrl &url : {plain, otherHost}) {
+        SCOPED_TRACE(url.toString().toStdString());
+        emulator().onJson("POST", kBatch,
+                          QJsonObject{{"code", 0},
+                                      {"data", QJsonObject{{"lists", QJsonArray{QJsonObject{{"storage_url", url.toString()}}}}}}});
+        emulator().clearRequests();
+        QVariantMap answer = callAndAnswer("ApplyAdjustFontChange", fileFontCard(3007));
+        answer.remove("ai_func_key");
+        EXPECT_EQ(answer, (QVariantMap{{"method", "ApplyAdjustFontChange"}, {"status", false}, {"errorCode", -1}}));
+        EXPECT_TRUE(emulator().requests("/cloudfonts/3007.ttf").isEmpty()) << "nothing is fetched";
+        EXPECT_TRUE(addCalls().isEmpty());
+    }
+}
+
 TEST_F(CloudFontTest, anAnswerWithTwoFilesAppliesOnce)
 {
     const int card = fileFontCard(emulatorCloudFontTwoFilesId);

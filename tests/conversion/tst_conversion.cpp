@@ -6,6 +6,7 @@
 #include "conversion/kgetdocfeatures.h"
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "generation/krequestpromptpool.h"
+#include "models/generation/kgenerationslidesinfo.h"
 #include "support/kyexcryptowrappers.h"
 #include "support/kyexidentifiers.h"
 
@@ -435,6 +436,31 @@ TEST_F(ConversionTest, AConversionQuestionIsAskedWithoutAPageWidget)
     titles.clear();
     EXPECT_TRUE(controller.multiFormat()->showGenerateErrorDlg(9));
     EXPECT_EQ(titles, QStringList{"Document cannot be loaded"});
+}
+
+TEST_F(ConversionTest, ASlideStreamThatEndsShortOfItsPagesEndsTheRun)
+{
+    openBox();
+    QList<QList<int>> progress;
+    QObject::connect(box.get(), &KGeneratePptController::updateWebProgress,
+                     [&](const QString &, int total, int done, int code) { progress << QList<int>{total, done, code}; });
+    for (bool complete : {true, false}) {
+        progress.clear();
+        auto model = std::make_shared<KGenerationSlidesInfo>(QString(), false, false);
+        model->pages.resize(3);
+        for (int i = 0; i < 3; ++i)
+            model->pages[i].fileUrlReady = complete || i == 0;
+        box->setOutlineModel(model);
+        box->setServiceGenerationRunning(true);
+        emit box->getClient()->sigStreamEnded(KYexAigcGeneratepptClient::GeneratePptFromOutlines);
+        if (complete) {
+            EXPECT_TRUE(progress.isEmpty());
+            EXPECT_TRUE(box->isServiceGenerationRunning());
+        } else {
+            EXPECT_EQ(progress, (QList<QList<int>>{{3, -1, 401}}));
+            EXPECT_FALSE(box->isServiceGenerationRunning());
+        }
+    }
 }
 
 TEST_F(ConversionTest, StoppingTwiceReportsTwoDiscontinuedRequests)

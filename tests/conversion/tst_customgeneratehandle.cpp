@@ -28,7 +28,10 @@ using kyextest::EmulatorRequest;
 
 kyextest::ServiceEmulator &emulator()
 {
-    static kyextest::ServiceEmulator emu;
+    // TLS on loopback: template files are fetched over https only.
+    static kyextest::ServiceEmulator emu(kyextest::ServiceEmulator::Https);
+    static const bool trusted = (emu.trustCertificateInProcess(), true);
+    Q_UNUSED(trusted)
     return emu;
 }
 
@@ -131,8 +134,11 @@ TEST_F(CustomGenerateHandleTest, TheCacheIsUsedOnlyWhenItsMd5MatchesInAnyLetterC
     {
         const char *name;
         QString md5;
+        QByteArray cached;
         int downloads;
-    } cases[] = {{"lower", md5Of(bytes), 0}, {"upper", md5Of(bytes).toUpper(), 0}, {"other", md5Of("other"), 1}};
+    } cases[] = {{"lower", md5Of(bytes), bytes, 0},
+                 {"upper", md5Of(bytes).toUpper(), bytes, 0},
+                 {"other", md5Of(bytes), "an older template", 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QDir().mkpath(QFileInfo(cachePath()).absolutePath());
@@ -141,7 +147,7 @@ TEST_F(CustomGenerateHandleTest, TheCacheIsUsedOnlyWhenItsMd5MatchesInAnyLetterC
         stale.close();
         QFile cache(cachePath());
         ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
-        cache.write(bytes);
+        cache.write(c.cached);
         cache.close();
         answerRecord(c.md5, emulator().url(kTemplatePath).toString());
         emulator().clearRequests();
@@ -247,6 +253,58 @@ TEST_F(CustomGenerateHandleTest, ALinkAtTheCachePathIsNeitherOpenedNorFollowed)
     EXPECT_FALSE(QFileInfo(cachePath()).isSymLink());
     target.open(QIODevice::ReadOnly);
     EXPECT_EQ(target.readAll(), bytes) << "what the link pointed to is left alone";
+}
+
+TEST_F(CustomGenerateHandleTest, ADownloadThatDoesNotMatchItsMd5IsNotUsed)
+{
+    answerRecord(md5Of("another file"), emulator().url(kTemplatePath).toString());
+    auto handle = makeHandle();
+    ASSERT_TRUE(kyextest::waitFor([&] { return idle(*handle); }));
+    EXPECT_EQ(templateDownloads(), 1);
+    EXPECT_EQ(handle->defaultTemplate(), 0u);
+    EXPECT_EQ(handle->defaultTemplateError(), 5);
+    EXPECT_TRUE(kaiyexservice::callsOf("CopyYexFile").isEmpty()) << "nothing of it is opened";
+    EXPECT_FALSE(QFileInfo::exists(handle->defaultTemplatePath())) << "and it is not kept as the cache";
+}
+
+TEST_F(CustomGenerateHandleTest, LinksPlantedForTheCacheFolderAreNeitherFollowedNorEmptied)
+{
+    // Another local user's folder, and links to it where a cache folder could be
+    // looked for: in the shared temporary folder and in the user's own folder.
+    const QString victim = kyextest::tempFolder() + "/victim";
+    QDir(victim).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(victim));
+    for (const char *name : {"keep.txt", "emu-default-template.pptx"}) {
+        QFile file(victim + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("must survive");
+    }
+    const QString shared = QDir::tempPath() + "/customtemplate";
+    QDir(shared).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QFile::link(victim, shared + "/defaulttemplate"));
+    const QString own = QFileInfo(QFileInfo(cachePath()).absolutePath()).absolutePath();
+    QDir().mkpath(QFileInfo(own).absolutePath());
+    QFile::remove(own);
+    QDir(own).removeRecursively();
+    ASSERT_TRUE(QFile::link(victim, own)) << "customtemplate itself is a link";
+    answerRecord(md5Of(kyextest::emulatorDefaultTemplateFile()), emulator().url(kTemplatePath).toString());
+
+    auto handle = makeHandle();
+    ASSERT_TRUE(kyextest::waitFor([&] { return idle(*handle); }));
+    EXPECT_EQ(templateDownloads(), 1);
+    EXPECT_NE(handle->defaultTemplate(), 0u) << "the template is downloaded beside and used";
+    EXPECT_FALSE(handle->defaultTemplatePath().startsWith(victim));
+    EXPECT_FALSE(QFileInfo(handle->defaultTemplatePath()).canonicalFilePath().startsWith(QFileInfo(victim).canonicalFilePath()));
+    for (const char *name : {"keep.txt", "emu-default-template.pptx"}) {
+        QFile file(victim + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(file.readAll(), "must survive") << name;
+    }
+    EXPECT_EQ(QDir(victim).entryList(QDir::Files).size(), 2) << "nothing was written there";
+    handle->cleanup();
+    QFile::remove(own);
+    QFile::remove(shared + "/defaulttemplate");
 }
 
 TEST_F(CustomGenerateHandleTest, QueuedRequestsMergeByKindAndCancelAndStopRemoveTheirs)

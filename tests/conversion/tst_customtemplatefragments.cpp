@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QUrl>
 
 #include <atomic>
 
@@ -25,7 +26,10 @@ const QString kRoute = QStringLiteral("/beautify/mb/match/fragment");
 
 kyextest::ServiceEmulator &emulator()
 {
-    static kyextest::ServiceEmulator emu;
+    // TLS on loopback: template files are fetched over https only.
+    static kyextest::ServiceEmulator emu(kyextest::ServiceEmulator::Https);
+    static const bool trusted = (emu.trustCertificateInProcess(), true);
+    Q_UNUSED(trusted)
     return emu;
 }
 
@@ -127,6 +131,21 @@ TEST_F(CustomTemplateFragmentsTest, AFragmentIsAskedForItsContentRectangleAndDow
     EXPECT_EQ(errors->at(0).at(0).toInt(), 10);
     EXPECT_TRUE(fragments->pendingClipPages().isEmpty());
     EXPECT_EQ(emulator().requestCount(), 0);
+}
+
+TEST_F(CustomTemplateFragmentsTest, TemplateFilesAreFetchedOverHttpsOnly)
+{
+    KMultiDownloadTasks tasks(L"template files");
+    const QString target = kyextest::tempFolder() + "/fetched.pptx";
+    QUrl plain = emulator().url("/files/plain.pptx");
+    plain.setScheme("http");
+    kdownloadmgr::control::reset();
+    for (const QString &url : {plain.toString(), QStringLiteral("ftp://127.0.0.1/files/t.pptx"), QString()})
+        EXPECT_EQ(KCustomTemplateFragments::startFileDownload(&tasks, url, target), TASKID(-1)) << url.toStdString();
+    EXPECT_TRUE(kdownloadmgr::control::recorder().callsOf("createTask").isEmpty()) << "nothing goes out in plain text";
+    const TASKID task = KCustomTemplateFragments::startFileDownload(&tasks, emulator().url("/files/t.pptx").toString(), target);
+    EXPECT_NE(task, TASKID(-1));
+    tasks.cancel();
 }
 
 TEST_F(CustomTemplateFragmentsTest, FailedFragmentsReportTheirCodes)

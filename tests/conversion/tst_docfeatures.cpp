@@ -241,3 +241,25 @@ TEST_F(DocFeaturesTest, TheReplyTimeOutIsASetting)
     EXPECT_EQ(runTask(new KGetDocFeatures(fixture("short.docx"), 20000, 2000)).code, 13);
     vrx::KPluginsSettings().remove(QStringLiteral("kyexaigc/docFeaturesTimeoutSeconds"));
 }
+
+TEST_F(DocFeaturesTest, AStopWhileWaitingEndsTheExchange)
+{
+    // While the child has not connected yet, and while its reply is still coming.
+    const QVector<QPair<const char *, const char *>> waits{{"connect_delay", "3000"}, {"split", "4000"}};
+    for (const auto &w : waits) {
+        SCOPED_TRACE(w.first);
+        kprocess::control::setChildValue(QLatin1String(w.first), QLatin1String(w.second));
+        auto *task = new KGetDocFeatures(fixture("short.docx"), 20000, 2000);
+        const bool connected = QLatin1String(w.first) == QLatin1String("split");
+        const Outcome outcome = runTask(task, [&] {
+            ASSERT_TRUE(kyextest::waitFor([&] {
+                return connected ? !recordedRequest().isEmpty() : !kprocess::control::detachedStarts().isEmpty();
+            }));
+            emit task->disconnectPipe();
+        });
+        EXPECT_EQ(outcome.code, 13);
+        EXPECT_TRUE(outcome.features.isEmpty());
+        TearDown();
+        SetUp();
+    }
+}

@@ -151,6 +151,32 @@ TEST(Paper2Ppt, RemovesOnlyPlainNamesInsideThePaperFolder)
     EXPECT_TRUE(QFile::exists(path)) << "the caller removes the outline file";
 }
 
+TEST(Paper2Ppt, ALinkInPlaceOfTheSharedPaperFolderIsNotFollowed)
+{
+    // Another local user's link where the paper folder is looked for.
+    const QString victim = QDir::tempPath() + "/paper-victim";
+    QDir(victim).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(victim));
+    touch(victim + "/a.png");
+    const QString folder = QDir::cleanPath(paperTempFolder());
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QFile::link(victim, folder));
+    KYexAiPaper2Ppt matcher;
+    matcher.setParams(QJsonObject{{"shapeFileNameList", QJsonArray{"a.png"}}}, {});
+    matcher.removeTempFiles();
+    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/aesCbcCryptTextKey"),
+                                     QString::fromLatin1(QByteArray("0123456789abcdef0123456789abcdef").toBase64()));
+    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/aesCbcCryptTextIv"), QStringLiteral("0123456789abcdef"));
+    const QJsonObject paper{{"paper2ppt", QJsonObject{{"shapeFileNameList", QJsonArray{"a.png"}}}}};
+    const QString outline = QDir::tempPath() + "/o-link.json";
+    touch(outline, aesCbcCryptText(QJsonDocument(QJsonObject{{"outline", QJsonObject{{"data", paper}}}}).toJson(), true));
+    KYexAiPaper2Ppt::removeTempFilesOfOutlineFile(outline);
+    EXPECT_TRUE(QFile::exists(victim + "/a.png"));
+    QFile::remove(folder);
+    QFile::remove(outline);
+    QDir().mkpath(folder);
+}
+
 TEST(Paper2Ppt, SlideMatchesOfAReply)
 {
     const QJsonObject picture{{"index", 1}, {"gcpStart", 5}, {"height", 2.5}, {"width", "wide"},

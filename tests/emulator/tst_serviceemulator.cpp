@@ -331,6 +331,50 @@ TEST_F(EmulatorTest, SlowReplyDelaysTheFirstByte)
     reply->deleteLater();
 }
 
+// Waiting until idle lasts as long as the emulator holds a reply (a slow one,
+// a stream, one the client gave up on) and no longer; the counts tell what it
+// received and answered.
+TEST_F(EmulatorTest, IdleOnlyOnceEveryRequestIsAnswered)
+{
+    ServiceEmulator emu;
+    emu.onReply("GET", "/slow", EmulatorReply::text("late").withDelay(300));
+    emu.onStream("GET", "/stream", {"data: 1", "data: 2"}, 150);
+    emu.onReply("GET", "/dropped", EmulatorReply::text("never read").withDelay(300));
+    EXPECT_TRUE(emu.hasAnsweredAll());
+    EXPECT_TRUE(kyextest::waitUntilIdle());
+
+    QList<QNetworkReply *> replies{nam.get(QNetworkRequest(emu.url("/slow"))),
+                                   nam.get(QNetworkRequest(emu.url("/stream")))};
+    QNetworkReply *dropped = nam.get(QNetworkRequest(emu.url("/dropped")));
+    int finished = 0;
+    for (QNetworkReply *reply : replies)
+        QObject::connect(reply, &QNetworkReply::finished, [&finished] { ++finished; });
+    ASSERT_TRUE(emu.waitForRequests(3));
+    dropped->abort();
+    EXPECT_FALSE(emu.hasAnsweredAll());
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_EQ(finished, 2);
+    EXPECT_TRUE(emu.hasAnsweredAll());
+    EXPECT_TRUE(ServiceEmulator::allHaveAnsweredAll());
+    EXPECT_EQ(emu.receivedCount(), 3);
+    EXPECT_EQ(emu.answeredCount(), 3);
+    for (QNetworkReply *reply : replies)
+        EXPECT_EQ(reply->readAll().isEmpty(), false);
+    qDeleteAll(replies);
+    delete dropped;
+
+    // A reply held longer than the deadline: the wait says so.
+    emu.onReply("GET", "/held", EmulatorReply::text("x").withDelay(2000));
+    std::unique_ptr<QNetworkReply> held(nam.get(QNetworkRequest(emu.url("/held"))));
+    ASSERT_TRUE(emu.waitForRequests(4));
+    EXPECT_FALSE(kyextest::waitUntilIdle(300));
+    EXPECT_FALSE(ServiceEmulator::allHaveAnsweredAll());
+    EXPECT_EQ(emu.receivedCount() - emu.answeredCount(), 1);
+}
+
 TEST_F(EmulatorTest, ShutsDownWhileRepliesAreStillPending)
 {
     QElapsedTimer clock;

@@ -1,8 +1,10 @@
 // Any bytes as the template service's answer to a font request of a font
 // card (the batch request and the cloud-font token request, by the first
-// byte), answered by the emulator for real ("http://emu" in the bytes stands
-// for the emulator's address); the files it names download only from this
-// machine. No crash, and the request is answered exactly once.
+// byte). The request is sent for real to a listener that never answers and
+// the bytes go to the downloader's reply reader directly; the files they name
+// download from the emulator ("http://emu" in the bytes stands for its
+// address) and only from this machine. No crash, and the request is answered
+// exactly once.
 #include "fuzzsupport.h"
 
 #include "defaultscenario.h"
@@ -17,7 +19,6 @@
 #include "mralite/kuserappdatapath.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 using kyexnavimocheckppt::KFenroFontInfo;
 using kyexnavimocheckppt::KFenroResourceDownloader;
@@ -43,19 +44,16 @@ kyextest::ServiceEmulator &emulator()
         kyexfuzz::ensureHostApp();
         auto *made = new kyextest::ServiceEmulator;
         kyextest::useEmulatorCredentials();
-        kdomainmgr::control::setDomainUrl(QStringLiteral("fenroapizep"), made->baseUrl().toString());
+        kdomainmgr::control::setDomainUrl(QStringLiteral("fenroapizep"), kyexfuzz::silentBaseUrl());
         kdownloadmgr::control::setLoopbackOnly(true);
         kappdatapath::control::setFolder(kyexfuzz::processFolder());
+        kyextest::addCloudFontRoutes(*made);
         return made;
     }();
     return *emu;
 }
 
-bool idle()
-{
-    return KxYexAigcNetwork::instance()->runningCount() == 0 && KxYexAigcNetwork::instance()->pendingCount() == 0
-        && kdownloadmgr::control::runningCount() == 0;
-}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -64,13 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const bool token = data[0] % 2;
-    emu.clearRoutes();
-    kyextest::addCloudFontRoutes(emu);
-    emu.onReply(QStringLiteral("POST"),
-                token ? QStringLiteral("/download/pre/v2/token/cloudfont") : QStringLiteral("/download/v2/adapter/batch/0"),
-                kyextest::EmulatorReply::raw(kyexfuzz::bytes(data + 1, size - 1)
-                                                 .replace("http://emu", emu.baseUrl().toString().toLatin1()),
-                                             "application/json"));
+    const QByteArray reply =
+        kyexfuzz::bytes(data + 1, size - 1).replace("http://emu", emu.baseUrl().toString().toLatin1());
     Receiver receiver;
     {
         KFenroResourceDownloader downloader;
@@ -79,13 +72,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             downloader.requestCloudFontToken(1, font, &receiver, QStringLiteral("onFont"));
         else
             downloader.requestFontBatch(1, font, &receiver, QStringLiteral("onFont"));
-        QDeadlineTimer deadline(10000);
-        while (!(receiver.answers > 0 && idle()) && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QStringList sent = KxYexAigcNetwork::instance()->requestIdsOf(&downloader);
+        kyexfuzz::check(sent.size() == (receiver.answers > 0 ? 0 : 1), "one request is sent unless answered at once");
+        if (!sent.isEmpty())
+            downloader.onRequestFontFinish(sent.first(), reply);
+        // Only the files the reply names are still to come.
+        kyexfuzz::runEventsUntil([&] {
+            return receiver.answers > 0 && downloader.runningDownloadCount() == 0
+                && kdownloadmgr::control::runningCount() == 0;
+        });
         kyexfuzz::check(receiver.answers == 1, "a font request is answered exactly once");
         kyexfuzz::check(downloader.pendingRequestCount() == 0 && downloader.runningDownloadCount() == 0,
                         "an answered request is not pending");
     }
+    kyexfuzz::closeSilentConnections();
     return 0;
 }
 

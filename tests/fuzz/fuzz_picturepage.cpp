@@ -1,6 +1,7 @@
 // What the picture page sends to its intention: a JSON call map, or an array
 // of them, handed to both entries (the value call and the page event) of the
-// web panel's picture intention on a small deck shown in a main window.
+// web panel's picture intention on a small deck shown in a main window (a
+// fresh deck for every input).
 // Only the listed methods run: any other name answers nothing, sends nothing
 // to the page, ends nothing and leaves the deck alone.
 #include "fuzzsupport.h"
@@ -18,33 +19,46 @@
 #include <QJsonObject>
 
 namespace {
-struct Host
+KxMainWindow *window()
 {
-    KComPtr<IKPresentation> deck;
-    KxMainWindow *window = nullptr;
-    KYexNavimo *navimo = nullptr;
-};
-
-Host &host()
-{
-    static Host h = [] {
+    static KxMainWindow *made = [] {
         kyexfuzz::ensureHostApp();
-        Host made;
+        auto *w = new KxMainWindow;
+        kxApp->setCurrentMainWindow(w);
+        return w;
+    }();
+    return made;
+}
+
+// A fresh deck of two slides for every input, shown in the process's main
+// window, and its assistant session: what one input inserted is gone for the
+// next one (a deck growing over the run would make every edit slower).
+struct Deck
+{
+    Deck()
+    {
         QJsonArray slides;
         for (const char *title : {"Ocean life", "Forests"})
             slides.append(QJsonObject{{"shapes", QJsonArray{QJsonObject{{"id", 9}, {"kind", 1}, {"text", title},
                                                                         {"left", 60}, {"top", 60},
                                                                         {"width", 150}, {"height", 75}}}}});
-        made.deck = KYexHostControl::openPresentation({{"name", "deck.pptx"}, {"slides", slides}});
-        KComPtr<IKDocument> document = KYexHostControl::documentOf(made.deck.get());
-        made.window = new KxMainWindow;
-        made.window->getMdiArea()->addDocument(document.get());
-        kxApp->setCurrentMainWindow(made.window);
-        made.navimo = new KYexNavimo(QStringLiteral("fuzz"), QVariantMap(), KNavimoCallback(), document.get());
-        return made;
-    }();
-    return h;
-}
+        deck = KYexHostControl::openPresentation({{"name", "deck.pptx"}, {"slides", slides}});
+        document = KYexHostControl::documentOf(deck.get());
+        window()->getMdiArea()->addDocument(document.get());
+        navimo = new KYexNavimo(QStringLiteral("fuzz"), QVariantMap(), KNavimoCallback(), document.get());
+    }
+    ~Deck()
+    {
+        delete navimo;
+        window()->getMdiArea()->removeDocument(document.get());
+        KYexHostControl::closePresentation(deck.get());
+        KYexHostControl::clearCalls();
+    }
+
+    KComPtr<IKPresentation> deck;
+    KComPtr<IKDocument> document;
+    KYexNavimo *navimo = nullptr;
+};
 
 QVariantList callsOf(const QJsonDocument &doc)
 {
@@ -58,9 +72,10 @@ QVariantList callsOf(const QJsonDocument &doc)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    Host &h = host();
+    window();
     const QVariantList calls = callsOf(QJsonDocument::fromJson(kyexfuzz::bytes(data, size)));
-    KNewGenerateImgIntention intention(QStringLiteral("kwebaigenerateimage_yex_ai_generate_img_intention"), h.navimo);
+    Deck deck;
+    KNewGenerateImgIntention intention(QStringLiteral("kwebaigenerateimage_yex_ai_generate_img_intention"), deck.navimo);
     int sent = 0;
     int ended = 0;
     QObject::connect(&intention, &IIntention::sigSendMsg, [&sent](const QVariantMap &) { ++sent; });

@@ -1,11 +1,15 @@
 // The replies of the template service (also the default template's download
-// record and the page fragments of the custom-template handle), the AI gateway and the object storage
-// that the picture matcher, the template slides, the recommendation and match
-// and the slide upload read. The
-// first byte picks the reply slot; the rest is the body the emulator answers
-// on that slot's route, after the request that makes the slot's pending entry
-// has been sent for real. Downloads that a reply names go nowhere but this
-// machine. No crash, and every page that waits is answered.
+// record and the page fragments of the custom-template handle), the AI
+// gateway and the object storage that the picture matcher, the template
+// slides, the recommendation and match and the slide upload read. The first
+// byte picks the reply slot; the rest is the reply's body. The request that
+// makes the slot's pending entry is sent for real: the shared client's
+// requests go to a listener that never answers, and the body is handed to
+// the reader's reply slot directly (the requests that follow the one fuzzed
+// get a fixed answer the same way). The object storage token and the default
+// template, which come through another client or the client's service
+// requests, are answered by the emulator. Downloads that a reply names go
+// nowhere but this machine. No crash, and every page that waits is answered.
 #include "fuzzsupport.h"
 
 #include "defaultscenario.h"
@@ -28,7 +32,6 @@
 #include "vrx/khostconfigcontrol.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QMetaObject>
@@ -41,8 +44,6 @@ kyextest::ServiceEmulator &emulator()
         kyexfuzz::ensureHostApp();
         auto *made = new kyextest::ServiceEmulator;
         kyextest::useEmulatorCredentials();
-        for (const char *key : {"fenroapizep", "aiapichatserver", "tervalo"})
-            kdomainmgr::control::setDomainUrl(QLatin1String(key), made->baseUrl().toString());
         KAccountRecord record;
         record.userId = QStringLiteral("fuzz");
         record.loginState = 1;
@@ -78,10 +79,44 @@ bool idle()
 // Runs the event loop until answered() holds and nothing is on its way.
 void waitUntil(const std::function<bool()> &answered)
 {
-    QDeadlineTimer deadline(10000);
-    while (!(answered() && idle()) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    kyexfuzz::runEventsUntil([&answered] { return answered() && idle(); });
 }
+
+// The requests of the shared client go to the silent listener, or to the
+// emulator.
+void sendTo(const QString &base)
+{
+    for (const char *key : {"fenroapizep", "aiapichatserver", "tervalo"})
+        kdomainmgr::control::setDomainUrl(QLatin1String(key), base);
+}
+
+// Hands body to the reply slot of every request receiver has under way with
+// the shared client, as the client does when the reply is in; returns how
+// many there were.
+int answer(QObject *receiver, const char *slot, const QByteArray &body)
+{
+    const QStringList sent = KxYexAigcNetwork::instance()->requestIdsOf(receiver);
+    for (const QString &requestId : sent)
+        QMetaObject::invokeMethod(receiver, slot, Qt::DirectConnection, Q_ARG(QString, requestId),
+                                  Q_ARG(QByteArray, body));
+    return sent.size();
+}
+
+// Runs the event loop until answered() holds and no download is on its way;
+// followUps() answers the requests the replies lead to.
+void settle(const std::function<bool()> &answered, const std::function<void()> &followUps = {})
+{
+    kyexfuzz::runEventsUntil([&] {
+        if (followUps)
+            followUps();
+        return answered() && kdownloadmgr::control::runningCount() == 0;
+    });
+}
+
+// A matcher answer with a library candidate for both pictures of the page.
+const QByteArray kMatcherAnswer = R"({"code":0,"data":{"1":[{"type":0,"third_id2":"lib-1"}],"2":[{"type":0,"third_id2":"lib-2"}]}})";
+// A picture library answer without a usable file.
+const QByteArray kPictureAnswer = R"({"code":0,"data":{"lists":[]}})";
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -103,10 +138,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                    "/none",
                                    "/download/v1/theme_mb/fonts",
                                    "/beautify/mb/match/fragment"};
-    emu.clearRoutes();
-    kyextest::addTemplateSlideRoutes(emu);
-    emu.onReply(QStringLiteral("*"), QLatin1String(kPaths[slot]),
-                kyextest::EmulatorReply::raw(body, "application/json"));
+    // The object storage token, the default template and the page fragments
+    // come from the emulator; every other reply is handed over directly.
+    const bool served = slot == 8 || slot == 10;
+    sendTo(served ? emu.baseUrl().toString() : kyexfuzz::silentBaseUrl());
+    if (served) {
+        emu.clearRoutes();
+        kyextest::addTemplateSlideRoutes(emu);
+        emu.onReply(QStringLiteral("*"), QLatin1String(kPaths[slot]),
+                    kyextest::EmulatorReply::raw(body, "application/json"));
+    }
 
     int answers = 0;
     const auto count = [&answers] { ++answers; };
@@ -117,18 +158,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QObject::connect(&downloader, &KTextCreateImageDownloader::sigImgStrategy, count);
         if (slot == 2) {
             downloader.requestImgStrategy();
-            waitUntil([] { return true; });
+            answer(&downloader, "onRequestImgStrategyFinish", body);
         } else {
             // The matcher's own answer (slot 0) or the library's addresses of
-            // the emulator's candidates (slot 1): the page is answered once.
+            // the matcher's candidates (slot 1): the page is answered once.
             kyexfuzz::check(downloader.requestImgId(1, QStringLiteral("fuzz"), picturePage(), 0, false),
                             "the matcher request is sent");
-            waitUntil([&answers] { return answers > 0; });
+            kyexfuzz::check(answer(&downloader, "onRequestImgIdFinish", slot == 0 ? body : kMatcherAnswer) == 1,
+                            "one matcher request is under way");
+            const QByteArray picture = slot == 1 ? body : kPictureAnswer;
+            settle([&answers] { return answers > 0; },
+                   [&downloader, &picture] { answer(&downloader, "onRequestImgUrlFinish", picture); });
             kyexfuzz::check(answers == 1, "a page is answered exactly once");
         }
         // The text-to-image slot of an entry that is not pending.
         QMetaObject::invokeMethod(&downloader, "onRequestText2ImgFinish", Q_ARG(QString, QStringLiteral("none")),
                                   Q_ARG(QByteArray, body));
+        KxYexAigcNetwork::instance()->cancelAll(&downloader);
     } else if (slot <= 5) {
         KGenerateFenroSlide slides;
         for (auto signal : {&KGenerateFenroSlide::sigRequestFinished, &KGenerateFenroSlide::sigRequestMultiSlideFinished,
@@ -145,15 +191,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         else
             slides.requestMultiDiagram(pairs, true);
         const int pages = slot == 3 ? 1 : pairs.size();
-        waitUntil([&answers, pages] { return answers >= pages; });
+        answer(&slides, slot == 3 ? "onRequestSingleSlideFinish" : slot == 4 ? "onRequestMultiSlideFinish"
+                                                                             : "onRequestMultiDiagramFinish",
+               body);
+        settle([&answers, pages] { return answers >= pages; });
         kyexfuzz::check(answers == pages, "every page is answered exactly once");
+        KxYexAigcNetwork::instance()->cancelAll(&slides);
     } else if (slot == 6) {
         RequestFenroSlideTemplate request;
         QObject::connect(&request, &RequestFenroSlideTemplate::sigFinished, count);
         QObject::connect(&request, &RequestFenroSlideTemplate::sigRequestError, count);
         request.request(1, outline());
-        waitUntil([&answers] { return answers > 0; });
+        answer(&request, "onRequestFinish", body);
+        settle([&answers] { return answers > 0; });
         kyexfuzz::check(answers == 1, "the recommendation is answered once");
+        KxYexAigcNetwork::instance()->cancelAll(&request);
     } else if (slot == 8) {
         aislidebeautify::KAiLayoutOx5TokenService token(nullptr, QString(), "bytes", QStringLiteral("/k.pptx"),
                                                         QStringLiteral("zep_pc"), QStringLiteral("fuzz"));
@@ -177,14 +229,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // A page fragment: the asked type ends downloaded, or the page hears
         // a failure.
         KCustomGenerateHandle handle(nullptr, nullptr, nullptr, nullptr);
-        waitUntil([&handle] { return handle.runningOperation() == 0; });
+        // Its default template is given up: the handle goes on without one.
+        KxYexAigcNetwork::instance()->cancelAll(&handle);
+        settle([&handle] { return handle.runningOperation() == 0; });
         KCustomTemplateFragments *fragments = handle.fragments();
         QObject::connect(fragments, &KCustomTemplateFragments::sigError, count);
         QObject::connect(fragments, &KCustomTemplateFragments::sigFragmentsReady, count);
         const QJsonArray rect{0, 0, 960, 540};
         fragments->requestClip(QStringLiteral("title"), rect, rect, QStringLiteral("slide"),
                                QStringLiteral("horizontal"));
-        waitUntil([&answers] { return answers > 0; });
+        answer(fragments, "onClipRequestFinish", body);
+        settle([&answers] { return answers > 0; });
         kyexfuzz::check(answers == 1, "the fragment is answered once");
         kyexfuzz::check(fragments->runningDownloads() == 0, "no download is left");
         for (const QString &path : fragments->clipPaths())
@@ -192,6 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                             "a fragment stays in its folder");
         // The reply slot for a request that is not pending.
         fragments->onClipRequestFinish(QStringLiteral("none"), body);
+        KxYexAigcNetwork::instance()->cancelAll(fragments);
         handle.cleanup();
     } else if (slot == 9) {
         // The upload proxy's reply.
@@ -201,8 +257,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QObject::connect(&match, &RequestSlideTemplateId::sigFinished, count);
         QObject::connect(&match, &RequestSlideTemplateId::sigRequestError, count);
         match.request(QJsonObject{{"name", "fuzz"}});
-        waitUntil([&answers] { return answers > 0; });
+        answer(&match, "onRequestFinish", body);
+        settle([&answers] { return answers > 0; });
         kyexfuzz::check(answers == 1, "the match is answered once");
+        KxYexAigcNetwork::instance()->cancelAll(&match);
     }
+    if (!served)
+        kyexfuzz::closeSilentConnections();
     return 0;
 }

@@ -21,7 +21,14 @@
 namespace {
 const char kBase[] = "https://ai.example.test/gateway";
 
-// A deck of one slide whose body box is selected, shown in a main window.
+KxMainWindow &window()
+{
+    static KxMainWindow *made = new KxMainWindow;
+    return *made;
+}
+
+// A deck of one slide whose body box is selected, shown in the process's
+// main window.
 struct Deck
 {
     Deck()
@@ -32,14 +39,17 @@ struct Deck
         presentation = KYexHostControl::openPresentation(
             QJsonObject{{"name", "fuzz.pptx"}, {"slides", QJsonArray{QJsonObject{{"shapes", QJsonArray{body}}}}}});
         document = KYexHostControl::documentOf(presentation.get());
-        window.getMdiArea()->addDocument(document.get());
-        kxApp->setCurrentMainWindow(&window);
+        window().getMdiArea()->addDocument(document.get());
+        kxApp->setCurrentMainWindow(&window());
         KYexHostControl::setActivePresentation(presentation.get());
         KYexSelectionControl::selectText(presentation.get(), 3, 0, 5);
     }
-    ~Deck() { kxApp->setCurrentMainWindow(nullptr); }
+    ~Deck()
+    {
+        window().getMdiArea()->removeDocument(document.get());
+        kxApp->setCurrentMainWindow(nullptr);
+    }
 
-    KxMainWindow window;
     KComPtr<IKPresentation> presentation;
     KComPtr<IKDocument> document;
 };

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace kyexfuzz {
 // Creates the application object and the folders once; later calls return at once.
@@ -16,6 +17,18 @@ void ensureApp();
 void ensureHostApp();
 // A folder that lives as long as the process (under the system temp folder).
 QString processFolder();
+// "http://127.0.0.1:<port>" of a listener that takes requests and never
+// answers them: a request sent there stays under way until it is given up,
+// so that a target can hand its reply to the reader directly instead.
+QString silentBaseUrl();
+// Closes the connections the silent listener took so far; call it once the
+// requests sent there were given up (a closed connection would otherwise end
+// a request still waiting).
+void closeSilentConnections();
+// Handles the events of this thread, sleeping while there are none, until
+// done() holds or timeoutMs passed; returns done(). Replies from other
+// threads wake it at once.
+bool runEventsUntil(const std::function<bool()> &done, int timeoutMs = 10000);
 // The input as a byte array (deep copy).
 inline QByteArray bytes(const uint8_t *data, size_t size)
 {

@@ -1,6 +1,9 @@
-// Plain driver of a fuzz target: feeds every file of the folders (or the
-// files) named on the command line once to the target's entry function, so
-// that the inputs found while fuzzing stay fixed in ordinary test runs.
+// Plain driver of the fuzz targets: feeds every file of the folders (or the
+// files) named on the command line once to the entry function of the target
+// named first, so that the inputs found while fuzzing stay fixed in ordinary
+// test runs: kyex_fuzz_replay <target> <files or folders...>.
+#include "replaytargets.h"
+
 #include <QByteArray>
 #include <QDirIterator>
 #include <QFile>
@@ -10,13 +13,22 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+#include <cstring>
 
 int main(int argc, char **argv)
 {
+    const ReplayTarget *target = kReplayTargets;
+    while (target->name && (argc < 2 || std::strcmp(target->name, argv[1]) != 0))
+        ++target;
+    if (!target->name) {
+        std::fprintf(stderr, "usage: %s <target> <files or folders...>; targets:", argv[0]);
+        for (const ReplayTarget *t = kReplayTargets; t->name; ++t)
+            std::fprintf(stderr, " %s", t->name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
     QStringList files;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);
         if (QFileInfo(path).isDir()) {
             QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
@@ -39,7 +51,7 @@ int main(int argc, char **argv)
         }
         const QByteArray data = file.readAll();
         std::fprintf(stderr, "replay %s (%d bytes)\n", qPrintable(path), data.size());
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(data.constData()), size_t(data.size()));
+        target->entry(reinterpret_cast<const uint8_t *>(data.constData()), size_t(data.size()));
     }
     std::printf("replayed %d inputs\n", int(files.size()));
     return 0;

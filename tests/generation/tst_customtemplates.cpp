@@ -163,8 +163,13 @@ TEST_F(CustomTemplateTest, EveryMethodChecksItsArgumentsInOrder)
     }
     // Answers of the handle are handed on as they are.
     KJSVariant ret;
+    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/figmaResourceSigningKey"), QStringLiteral("cdn-key"));
+    EXPECT_EQ(call("getCdnRequestUrl", {{"url", "https://cdn.example/slide_res/a"}, {"fileName", "f"}}, &ret), E_FAIL)
+        << "not handed out by a service";
+    KFigma2PPTHandle::noteHandedOutResource("https://cdn.example/slide_res/a/slide.pptx");
     ASSERT_EQ(call("getCdnRequestUrl", {{"url", "https://cdn.example/slide_res/a"}, {"fileName", "f"}}, &ret), S_OK);
-    EXPECT_TRUE(kjscore::retData(ret).toObject().contains("cdnUrl"));
+    EXPECT_TRUE(kjscore::retData(ret).toObject().value("cdnUrl").toString().startsWith("https://cdn.example/slide_res/a/f?t="));
+    vrx::KPluginsSettings().remove(QStringLiteral("kyexaigc/figmaResourceSigningKey"));
     ASSERT_EQ(call("getGenerateSlidesCount", {{"pageType", 0}}, &ret), S_OK);
     EXPECT_EQ(kjscore::retData(ret).toObject().value("slidesCount").toInt(), 0) << "no outline yet";
     setPages(3);

@@ -52,7 +52,10 @@ using kyextest::EmulatorRequest;
 
 kyextest::ServiceEmulator &emulator()
 {
-    static kyextest::ServiceEmulator emu;
+    // Slide and font files are fetched over https only.
+    static kyextest::ServiceEmulator emu(kyextest::ServiceEmulator::Https);
+    static const bool trusted = (emu.trustCertificateInProcess(), true);
+    Q_UNUSED(trusted)
     return emu;
 }
 
@@ -192,6 +195,12 @@ TEST_F(ServerGenerationTest, TheFinishedToastNamesOnlyTheSlidesThatWentIn)
     EXPECT_EQ(texts(), (QStringList{"one", "two", "end"}));
     ASSERT_NE(box->toast(), nullptr);
     EXPECT_TRUE(box->toast()->text().contains("Generated slide 3 page")) << box->toast()->text().toStdString();
+    // The two-part toast rises in 500 ms and stays the finished toast's 2000 ms.
+    EXPECT_EQ(box->toast()->showUpTime(), 500);
+    EXPECT_EQ(box->toast()->stayTime(), 2000);
+    EXPECT_EQ(box->toast()->fadeOutTime(), 500);
+    EXPECT_EQ(box->toast()->messageType(), 4);
+    EXPECT_EQ(box->toast()->iconType(), 5);
 }
 
 TEST_F(ServerGenerationTest, AThemeWithCategoryAndIndexIsSentAsSuch)
@@ -224,6 +233,36 @@ TEST_F(ServerGenerationTest, StreamErrorsAndEmptyBlocksEndTheRunWithTheirCode)
     }
 }
 
+TEST_F(ServerGenerationTest, AStreamThatEndsCleanlyShortOfItsPagesEndsTheRun)
+{
+    // Some events, then a clean end: pages 2 and 3 never come.
+    emulator().onStream("POST", "/v1/ppt_generator/generate_pptx",
+                        {event({{"code", 0}, {"type", "generate_pptx_start"}}),
+                         event({{"code", 0}, {"data", QJsonObject{{"slide_index", 2}, {"file_url", put("p1.pptx", "one")}}}})},
+                        5);
+    box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
+    ASSERT_TRUE(kyextest::waitFor([&] { return !progress.isEmpty() && progress.last().value(2) != 0; }));
+    EXPECT_EQ(progress.last(), (QList<int>{4, -1, 401}));
+    EXPECT_FALSE(box->isServiceGenerationRunning());
+    ASSERT_TRUE(box->downloadInsertManager());
+    EXPECT_TRUE(box->downloadInsertManager()->isStopped());
+}
+
+TEST_F(ServerGenerationTest, AFailedStepStopsTheInsertionAndTellsThePageItsPageCount)
+{
+    emulator().onStream("POST", "/v1/ppt_generator/generate_pptx",
+                        {event({{"code", 0}, {"type", "generate_pptx_start"}})}, 5);
+    box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
+    ASSERT_TRUE(box->isDownloadInsertStarted());
+    ASSERT_TRUE(box->downloadInsertManager());
+    progress.clear();
+    box->handleException(2, 7);
+    ASSERT_EQ(progress.size(), 1);
+    EXPECT_EQ(progress.last(), (QList<int>{4, 2, 7}));
+    EXPECT_TRUE(box->downloadInsertManager()->isStopped());
+    EXPECT_FALSE(box->isServiceGenerationRunning());
+}
+
 TEST_F(ServerGenerationTest, PageCodesAndMissingDataSendNothing)
 {
     // A code that means "not signed in" asks the user to sign in; others toast.
@@ -234,7 +273,7 @@ TEST_F(ServerGenerationTest, PageCodesAndMissingDataSendNothing)
     }
     box->generateSlides(0, {}, {{"id", 7}}, 0);
     box->generateSlides(0, firstBatch(), {}, 0);
-    QTest::qWait(50);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_TRUE(emulator().requests("/v1/ppt_generator/generate_pptx").isEmpty());
     EXPECT_FALSE(box->isServiceGenerationRunning());
 }
@@ -248,7 +287,7 @@ TEST_F(ServerGenerationTest, AStopEndsTheStreamAndLaterBlocksAreDropped)
     box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
     ASSERT_TRUE(emulator().waitForRequests("/v1/ppt_generator/generate_pptx", 1));
     box->endSlideInsertion();
-    QTest::qWait(900);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_FALSE(box->outlineModel()->pages[1].fileUrlReady);
     EXPECT_TRUE(box->downloadInsertManager()->isStopped());
 }
@@ -283,7 +322,10 @@ TEST_F(ServerGenerationTest, ClosingTheBoxInAReveal)
             KJSVariant ret;
             box->callJsApi("downloadInsertSlide", {{"slideIndex", 1}, {"url", url}, {"slideCount", 1}}, ret);
         } else {
-            emulator().onStream("POST", "/v1/ppt_generator/generate_pptx", {event({{"code", 0}})}, 0);
+            // The stream stays open: page 2 is still to come while page 1 is revealed
+            // (a stream that ended here would end the run short of its pages).
+            emulator().onReply("POST", "/v1/ppt_generator/generate_pptx",
+                               EmulatorReply::stream({event({{"code", 0}})}, 0).heldOpen(5000));
             box->generateSlides(0, {{"datas", QVariantList{QVariantMap{{"slide_index", 0}, {"file_url", url}}}}},
                                 {{"id", 7}}, 0);
         }
@@ -336,8 +378,9 @@ QByteArray fontReply(const QJsonArray &fonts, bool withMsg = true)
 TEST_F(ServerGenerationTest, FontsAreHandedOverOnceInsertionHasStarted)
 {
     vrx::hostconfig::setValue("VOVARIvaredavOdi", "FontDownloadUrl", "/fonts/list");
+    kdomainmgr::control::setDomainUrl(QStringLiteral("tervalo"), QStringLiteral("https://fonts.service.test"));
     emulator().onReply("POST", "/fonts/list",
-                       EmulatorReply::raw(fontReply({QJsonObject{{"name", "A"}, {"storage_url", "https://f/a.ttf"}},
+                       EmulatorReply::raw(fontReply({QJsonObject{{"name", "A"}, {"storage_url", "https://fonts.service.test/a.ttf"}},
                                                      QJsonObject{{"name", "B"}, {"storage_url", "file:///etc/passwd"}}}),
                                           "application/json"));
     emulator().onStream("POST", "/v1/ppt_generator/generate_pptx", {event({{"code", 0}})}, 0);
@@ -357,7 +400,7 @@ TEST_F(ServerGenerationTest, FontsAreHandedOverOnceInsertionHasStarted)
     const QVariantMap params = kyexbeautify::control::calls()[0].params;
     const QVariantList lists = params.value("lists").toList();
     ASSERT_EQ(lists.size(), 1) << "only http(s) font files are handed over";
-    EXPECT_EQ(lists[0].toMap().value("file_url").toString(), "https://f/a.ttf");
+    EXPECT_EQ(lists[0].toMap().value("file_url").toString(), "https://fonts.service.test/a.ttf");
     EXPECT_EQ(lists[0].toMap().value("font_type").toInt(), 1);
     EXPECT_EQ(int(params.value("function_code").value<AiBeatifyIntentionCode>()), 64);
 }
@@ -401,7 +444,7 @@ TEST_F(ServerGenerationTest, StreamBlocksAndFontRepliesAreLoggedOnlyWithTheLogSw
 
 TEST_F(ServerGenerationTest, ARunningDesignFlowKeepsTheFontHandOverOutOfTheBoxTransaction)
 {
-    const QVariantMap fonts{{"fontLists", QVariantList{QVariantMap{{"resource_name", "A"}, {"storage_url", "https://f/a.ttf"}}}}};
+    const QVariantMap fonts{{"fontLists", QVariantList{QVariantMap{{"resource_name", "A"}, {"storage_url", emulator().url("/fonts/a.ttf").toString()}}}}};
     for (bool running : {false, true}) {
         box->figmaHandle()->setRunning(running);
         KYexHostControl::clearCalls();
@@ -465,16 +508,21 @@ TEST(ServerGeneration, MasterPagesTakeTheDefaultRoute)
 TEST_F(ServerGenerationTest, PageFontListsAreHandedOverAtOnceAndFailuresToast)
 {
     kyexbeautify::control::setResult("fontDownload", false);
+    kdomainmgr::control::setDomainUrl(QStringLiteral("tervalo"), QStringLiteral("https://fonts.service.test"));
     KJSVariant ret;
+    // A page may name any address: only https files of the service hosts are installed.
     EXPECT_EQ(box->callJsApi("downloadAiTemplateFont",
-                             {{"fontLists", QVariantList{QVariantMap{{"resource_name", "A"}, {"rid", 5}, {"storage_url", "http://f/a.ttf"}},
-                                                         QVariantMap{{"storage_url", "http://f/b.ttf"}},
+                             {{"fontLists", QVariantList{QVariantMap{{"resource_name", "A"}, {"rid", 5}, {"storage_url", "https://fonts.service.test/a.ttf"}},
+                                                         QVariantMap{{"storage_url", "http://fonts.service.test/p.ttf"}},
+                                                         QVariantMap{{"storage_url", "https://elsewhere.test/e.ttf"}},
+                                                         QVariantMap{{"storage_url", "https://fonts.service.test/b.ttf"}},
                                                          QVariantMap{{"storage_url", "/tmp/x.ttf"}}}}},
                              ret),
               S_OK);
     ASSERT_EQ(kyexbeautify::control::calls().size(), 1);
     const QVariantList lists = kyexbeautify::control::calls()[0].params.value("lists").toList();
     ASSERT_EQ(lists.size(), 2);
+    EXPECT_EQ(lists[1].toMap().value("file_url").toString(), "https://fonts.service.test/b.ttf");
     EXPECT_EQ(lists[0].toMap().value("name").toString(), "A");
     EXPECT_EQ(lists[0].toMap().value("id").toInt(), 5);
     EXPECT_TRUE(lists[1].toMap().value("name").isNull());
@@ -493,7 +541,7 @@ TEST_F(ServerGenerationTest, PageFontListsAreHandedOverAtOnceAndFailuresToast)
     EXPECT_EQ(kyexbeautify::control::servicesCreated(), 1) << "the service object is kept";
 
     // A new run starts without the earlier template's fonts.
-    box->callJsApi("downloadAiTemplateFont", {{"fontLists", QVariantList{QVariantMap{{"storage_url", "http://f/c.ttf"}}}}}, ret);
+    box->callJsApi("downloadAiTemplateFont", {{"fontLists", QVariantList{QVariantMap{{"storage_url", "https://fonts.service.test/c.ttf"}}}}}, ret);
     ASSERT_EQ(kyexbeautify::control::calls().size(), 2);
     emulator().onStream("POST", "/v1/ppt_generator/generate_pptx", {event({{"code", 0}})}, 0);
     box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);

@@ -270,6 +270,32 @@ TEST_F(BoxManagerTest, RefusedCommandDeletesOnlyItsOwnOutlineFiles)
     EXPECT_EQ(KxYexAigcBoxManager::commandOutlinePath(QStringLiteral("..")), QString());
 }
 
+TEST_F(BoxManagerTest, ALinkInPlaceOfTheSharedOutlineFolderIsNotFollowed)
+{
+    auto a = host->open(QStringLiteral("A"));
+    host->activate(a.get());
+    mgr()->showYexAigcBox(request(1));
+    // Another local user's link where the command-line outline folder is looked for.
+    QDir tmp(QDir::tempPath());
+    const QString victim = tmp.filePath(QStringLiteral("outline-victim"));
+    QDir(victim).removeRecursively();
+    ASSERT_TRUE(tmp.mkpath(victim));
+    const QString kept = victim + QStringLiteral("/o1.json");
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString folder = tmp.filePath(QStringLiteral("zepaigc"));
+    QDir(folder).removeRecursively();
+    QFile::remove(folder);
+    ASSERT_TRUE(QFile::link(victim, folder));
+    QVariantMap cmd = request(1, true);
+    cmd.insert(QStringLiteral("outlinePath"), QStringLiteral("o1.json"));
+    mgr()->showYexAigcBox(cmd);
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_EQ(KxYexAigcBoxManager::commandOutlinePath(QStringLiteral("o1.json")), QString());
+    QFile::remove(folder);
+}
+
 TEST_F(BoxManagerTest, NullDocumentOpensOnlyForAGenerationCommand)
 {
     kxApp->setCurrentMainWindow(nullptr);

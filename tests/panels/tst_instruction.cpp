@@ -100,7 +100,7 @@ TEST_F(InstructionTest, TestCommandStreamsTheAnswerToThePage)
     // Sent while the session is still being created: it goes out once, when it is there.
     ASSERT_EQ(call(QStringLiteral("testCmd"), {KJSVariant(QJsonValue("hi"))}, ret), S_OK);
     ASSERT_TRUE(kyextest::waitFor([&] { return events.count() >= 2; }, 5000));
-    QTest::qWait(50);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     const auto sent = emu.requests(QStringLiteral("/sdk/send_completion_msg"));
     ASSERT_EQ(sent.size(), 1);
     const QString body = QString::fromUtf8(sent[0].body);
@@ -126,7 +126,7 @@ TEST_F(InstructionTest, TestCommandStreamsTheAnswerToThePage)
     ASSERT_EQ(call(QStringLiteral("removeTestCmdListener"), {cb}, ret), S_OK);
     call(QStringLiteral("testCmd"), {KJSVariant(QJsonValue("three"))}, ret);
     ASSERT_TRUE(emu.waitForRequests(QStringLiteral("/sdk/send_completion_msg"), 3, 5000));
-    QTest::qWait(200);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(events.count(), 4);
 }
 
@@ -161,7 +161,7 @@ TEST_F(InstructionTest, NoSessionMeansNothingSentAndAFailure)
     // The session fails: the control ends; a test command then fails and sends nothing.
     ASSERT_TRUE(kyextest::waitFor([&] { return control.isNull(); }, 5000));
     EXPECT_EQ(call(QStringLiteral("testCmd"), {KJSVariant(QJsonValue("q"))}, ret), S_FALSE);
-    QTest::qWait(50);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_TRUE(emu.requests(QStringLiteral("/sdk/send_completion_msg")).isEmpty());
 }
 

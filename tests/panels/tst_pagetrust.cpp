@@ -2,6 +2,7 @@
 // events, report plug-in) answer only pages that the program serves itself.
 // Tests act as pages of the assistant's browsers group at given addresses.
 #include "panels/kyexaiwebmanager.h"
+#include "panels/kyexaiwebwidget.h"
 #include "panels/kyexpagetrust.h"
 
 #include "panelstestenv.h"
@@ -10,6 +11,8 @@
 #include "mralite/kdatacollection.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kjscorecontrol.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/klocalurlconfigmgrcontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kxloggerlitecontrol.h"
 #include "support/kyexidentifiers.h"
@@ -162,10 +165,99 @@ TEST_F(PageTrustTest, AnUntrustedPageGetsTheErrorAnswerAndNothingHappens)
     for (const auto &line : kxloggerlite::lines())
         EXPECT_FALSE(line.text.contains("index.html")) << "the page's path is not logged";
 
-    // The rest of the page API is unchanged.
+    // Nor does it get the rest of the page API.
     KJSVariant ret;
+    EXPECT_EQ(dispatch(page, QStringLiteral("getDocid"), {}, ret), E_FAIL);
+    EXPECT_TRUE(kjscore::retData(ret).isUndefined());
+}
+
+TEST_F(PageTrustTest, APageThatIsNeitherTheLocalPageNorATrustedOneGetsNoMemberOfTheBridge)
+{
+    kjscore::Recorder listener;
+    for (const QString &address : {QStringLiteral("https://other.example/index.html"),
+                                   QStringLiteral("http://pages.example/addons/kyexnavimo/index.html"), QString()}) {
+        SCOPED_TRACE(address.toStdString());
+        const JSContextEnv page = pageAt(address);
+        KJSVariant ret;
+        EXPECT_EQ(dispatch(page, QStringLiteral("getDocid"), {}, ret), E_FAIL);
+        EXPECT_EQ(dispatch(page, QStringLiteral("openFeedbackUrl"), {{"AigcBoxType", 1}}, ret), E_FAIL);
+        EXPECT_EQ(dispatch(page, QStringLiteral("anyBoxMethod"), {{"docID", "7"}}, ret), E_FAIL);
+        EXPECT_EQ(kjscore::call(page, kObject, QStringLiteral("dispatchCallback"),
+                                {KJSVariant(QJsonObject{{"method", "add"}, {"params", QJsonObject{{"eventName", "e"}}}}),
+                                 listener.callback()},
+                                ret),
+                  E_FAIL);
+        EXPECT_EQ(kjscore::call(page, kObject, QStringLiteral("setReferenceContent"),
+                                {KJSVariant(QJsonObject{{"refs", QJsonObject{}}})}, ret),
+                  E_FAIL);
+        EXPECT_EQ(kjscore::call(page, kObject, QStringLiteral("addEventListener"),
+                                {KJSVariant(QStringLiteral("aiReferenceClosed7")), listener.callback()}, ret),
+                  E_FAIL);
+    }
+    EXPECT_TRUE(kyexhost::plugins::runCalls().isEmpty());
+    EXPECT_TRUE(listener.calls->isEmpty());
+}
+
+TEST_F(PageTrustTest, TheCallingPagesCurrentAddressDecidesNotTheView)
+{
+    const JSContextEnv page = pageAt(QStringLiteral("https://pages.example/addons/kyexnavimo/index.html"));
+    KJSVariant ret;
+    ASSERT_EQ(dispatch(page, QStringLiteral("getDocid"), {}, ret), S_OK);
+    // The view navigated elsewhere, or a frame of another site inside the page calls.
+    kjscore::setFrameUrl(page, QStringLiteral("https://other.example/"));
+    const JSContextEnv frame{page.browserId, 3};
+    kjscore::setFrameUrl(frame, QStringLiteral("https://ads.example/frame.html"));
+    ASSERT_EQ(kjscore::requestObject(kGroup, kObject, frame), S_OK);
+    for (const JSContextEnv &caller : {page, frame}) {
+        ret = KJSVariant();
+        EXPECT_EQ(dispatch(caller, QStringLiteral("getDocid"), {}, ret), E_FAIL);
+        EXPECT_EQ(dispatch(caller, QStringLiteral("openFeedbackUrl"), {{"AigcBoxType", 1}}, ret), E_FAIL);
+    }
+    kjscore::setFrameUrl(page, QStringLiteral("https://pages.example/addons/kyexnavimo/index.html"));
     EXPECT_EQ(dispatch(page, QStringLiteral("getDocid"), {}, ret), S_OK);
-    EXPECT_EQ(kjscore::retData(ret).toObject().value("id").toString(), QStringLiteral("7"));
+}
+
+namespace {
+// A panel's page at the local web address (plain http here, as a host may
+// give it), with or without the host's local-URL manager.
+void checkLocalPage(bool mapped)
+{
+    PanelsHost host;
+    KComPtr<IKDocument> doc = host.open(QStringLiteral("7"));
+    KYexAiWebManager::instance()->addController(QStringLiteral("unused"), nullptr);
+    kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), QStringLiteral("http://local.pages.example"));
+    klocalurlconfigmgr::control::setAvailable(mapped);
+    auto *panel = new KYexAiWebWidget(QStringLiteral("/text2text/index.html"), QStringLiteral("7"), host.window.get());
+    const JSContextEnv page{panel->webView()->browserId(), 0};
+    EXPECT_EQ(panel->webView()->params().bindJsApi, mapped);
+    ASSERT_EQ(kjscore::requestObject(kGroup, kObject, page), S_OK);
+    KJSVariant ret;
+    EXPECT_EQ(kjscore::call(page, kObject, QStringLiteral("dispatch"),
+                            {KJSVariant(QJsonObject{{"method", "getDocid"}, {"params", QJsonObject{}}})}, ret),
+              mapped ? S_OK : E_FAIL);
+    delete panel;
+}
+} // namespace
+
+// The local page mapping is made once per process: each case in a child.
+TEST(PageTrustLocalPage, TheMappedLocalPageGetsTheBridge)
+{
+    kyextest::expectChildTestPasses("PageTrustChild.DISABLED_mapped");
+}
+
+TEST(PageTrustLocalPage, ARemotePageGetsNoBridgeWhenTheLocalMappingFailed)
+{
+    kyextest::expectChildTestPasses("PageTrustChild.DISABLED_notMapped");
+}
+
+TEST(PageTrustChild, DISABLED_mapped)
+{
+    checkLocalPage(true);
+}
+
+TEST(PageTrustChild, DISABLED_notMapped)
+{
+    checkLocalPage(false);
 }
 
 TEST_F(PageTrustTest, TrustedPagesKeepEveryPower)

@@ -12,6 +12,7 @@
 #include "kyextestutil.h"
 
 #include "hoxel/kxmainwindow.h"
+#include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kcefviewmanagercontrol.h"
 #include "mralite/kjscorecontrol.h"
@@ -93,6 +94,8 @@ protected:
     void SetUp() override
     {
         host = std::make_unique<PanelsHost>();
+        // The box pages come from the program's own page host.
+        kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), QStringLiteral("https://pages.example"));
         doc = host->open(QStringLiteral("A"));
         other = host->open(QStringLiteral("B"));
         host->activate(doc.get());

@@ -86,6 +86,7 @@ protected:
         kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), QStringLiteral("https://pages.example"));
         for (const Page *page : {pageA.get(), pageB.get()})
             kjscore::setFrameUrl(page->ctx, QStringLiteral("https://pages.example/addons/kyexnavimo/index.html"));
+        kjscore::setFrameUrl({9999, 0}, QStringLiteral("https://pages.example/addons/kyexnavimo/index.html"));
         stray = std::make_unique<Page>(9999); // a page of the group that belongs to no box
     }
     void TearDown() override

@@ -52,6 +52,8 @@ QByteArray Elsewhere::location() const
 ProcessService &processService()
 {
     static ProcessService service;
+    static const bool trusted = (service.emu.trustCertificateInProcess(), true);
+    Q_UNUSED(trusted)
     return service;
 }
 

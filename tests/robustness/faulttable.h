@@ -62,7 +62,9 @@ private:
 struct ProcessService
 {
     Elsewhere elsewhere;
-    ServiceEmulator emu;
+    // TLS on loopback, trusted by the process: slide and font files are
+    // fetched over https only.
+    ServiceEmulator emu{ServiceEmulator::Https};
 };
 ProcessService &processService();
 

@@ -134,13 +134,13 @@ TEST_P(ConversionFaults, TheConversionEndsOnceAndTheNextIsOutlined)
         box->onStopGenerate();
         convert();
         ASSERT_TRUE(kyextest::waitFor([&] { return outlined(); }));
-        kyextest::waitFor([] { return false; }, 1800); // the held reply's time
+        EXPECT_TRUE(kyextest::waitUntilIdle()); // the held reply comes meanwhile
         EXPECT_EQ(failures(), 0) << said();
         EXPECT_EQ(box->pendingTextItems().size(), 2u);
         return;
     }
     ASSERT_TRUE(kyextest::waitFor([&] { return failures() > 0; })) << said();
-    kyextest::waitFor([] { return false; }, 4 * kTimeoutMs); // anything said twice comes meanwhile
+    EXPECT_TRUE(kyextest::waitUntilIdle()); // anything said twice comes meanwhile
     EXPECT_EQ(failures(), 1) << "answered once " << said();
     EXPECT_LE(dialogTitles.size(), 1);
     EXPECT_TRUE(box->isGenerationStopped());

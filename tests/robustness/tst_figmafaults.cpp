@@ -104,7 +104,7 @@ TEST_P(FigmaServiceFaults, TheRunEndsOnceOnThePageAndTheNextIsServed)
         start();
         ASSERT_TRUE(kyextest::waitFor([&] { return pages == QList<int>{1, 2, 3}; })) << pages.size();
         ASSERT_TRUE(kyextest::waitFor(quiet));
-        kyextest::waitFor([] { return false; }, 1800); // the held reply's time
+        EXPECT_TRUE(kyextest::waitUntilIdle()); // the held reply comes meanwhile
         EXPECT_EQ(pages, (QList<int>{1, 2, 3}));
         EXPECT_TRUE(payloads.isEmpty()) << "a stop is no failure";
         return;
@@ -171,7 +171,7 @@ TEST_P(FigmaTemplateFaults, TheRunEndsOnceAndLeavesNoHalfFile)
         run();
         ASSERT_TRUE(kyextest::waitFor([&] { return !outcomes.isEmpty(); }));
         ASSERT_TRUE(kyextest::waitFor(downloadsQuiet));
-        kyextest::waitFor([] { return false; }, 1800); // the held reply's time
+        EXPECT_TRUE(kyextest::waitUntilIdle()); // the held reply comes meanwhile
         ASSERT_EQ(outcomes.size(), 1);
         EXPECT_EQ(outcomes[0].first, 0);
         EXPECT_EQ(cached(), whole);

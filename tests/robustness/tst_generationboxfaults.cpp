@@ -71,7 +71,7 @@ protected:
         EXPECT_TRUE(kyextest::waitFor([] {
             return KxYexAigcNetwork::instance()->runningCount() == 0 && kdownloadmgr::control::runningCount() == 0;
         }));
-        kyextest::waitFor([] { return false; }, 200);
+        EXPECT_TRUE(kyextest::waitUntilIdle());
     }
     QString put(const QString &name, const QString &text)
     {
@@ -162,7 +162,7 @@ TEST_P(GenerationBoxLateReply, TheNextRunIsServedAndTheLateReplyIsDropped)
     generate();
     ASSERT_TRUE(kyextest::waitFor([&] { return finished(); }, 15000));
     // Past the time the first reply is held back.
-    kyextest::waitFor([] { return false; }, 1700);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     settle();
     EXPECT_EQ(failures(), 0);
     EXPECT_EQ(progress.last(), (QList<int>{4, 4, 0}));

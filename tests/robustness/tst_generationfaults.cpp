@@ -171,7 +171,7 @@ TEST_P(GenerationFaults, TheJobFailsOnceAndTheNextOneIsServed)
         // The held reply comes meanwhile or later; it changes nothing.
         ASSERT_TRUE(kyextest::waitFor([&] { return emu.requests(faultyPath()).size() >= 2; }));
         const QStringList seen = log->content();
-        kyextest::waitFor([] { return false; }, 1600);
+        EXPECT_TRUE(kyextest::waitUntilIdle());
         EXPECT_EQ(log->content(), seen);
     }
 }

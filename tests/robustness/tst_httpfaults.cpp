@@ -185,7 +185,7 @@ TEST_P(HttpFaults, SharedClientSignedJsonForm)
     EXPECT_TRUE(receiver.calls[0].object.isEmpty() || GetParam().fault == Fault::ServerErrorJson);
     EXPECT_TRUE(kyextest::waitFor([] { return KxYexAigcNetwork::instance()->runningCount() == 0; }));
     // No second answer comes later.
-    QTest::qWait(50);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(receiver.calls.size(), 1);
 }
 
@@ -201,7 +201,7 @@ TEST_P(HttpFaults, ServerClient)
     const QString healthy = server.request("POST", emu.url("/healthy").toString(), {}, "{}", &receiver, "onBytes");
     EXPECT_EQ(server.pendingCount(), 1);
     ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() >= 11; }, 15000));
-    QTest::qWait(50);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     ASSERT_EQ(receiver.calls.size(), 11);
     for (const Delivery &d : receiver.calls) {
         if (d.requestId == healthy) {

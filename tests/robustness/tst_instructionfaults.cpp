@@ -82,10 +82,10 @@ TEST_P(InstructionFaults, TheSearchHidesThePopupOnceAndTheNextIsServed)
         p.model->searchInstruction(QStringLiteral("polish"));
         ASSERT_TRUE(kyextest::waitFor([&] { return shown.size() == 1; }));
         ASSERT_TRUE(emu->waitForRequests(kSearchPath, 2));
-        kyextest::waitFor([] { return false; }, kHeldMs + 500); // the held reply's time
+        EXPECT_TRUE(kyextest::waitUntilIdle()); // the held reply comes meanwhile
     } else {
         ASSERT_TRUE(kyextest::waitFor([&] { return shown.size() == 1; }));
-        kyextest::waitFor([] { return false; }, 300); // nothing follows the failure
+        EXPECT_TRUE(kyextest::waitUntilIdle()); // nothing follows the failure
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown.first(), QList<QVariant>{false});
         EXPECT_EQ(p.model->count(), 0);

@@ -65,7 +65,7 @@ TEST_P(PaperFaults, TheMatchEndsOnceWithoutPicturesAndTheNextIsServed)
         ASSERT_TRUE(kyextest::waitFor([&] { return finished.count() == 1; }));
         EXPECT_EQ(matcher.slideMatches().keys(), QList<int>{3});
         ASSERT_TRUE(emu.waitForRequests(kMatchPath, 2));
-        kyextest::waitFor([] { return false; }, 1800); // the held reply's time
+        EXPECT_TRUE(kyextest::waitUntilIdle()); // the held reply comes meanwhile
         EXPECT_EQ(finished.count(), 1);
         EXPECT_EQ(matcher.slideMatches().keys(), QList<int>{3});
         return;

@@ -103,7 +103,7 @@ TEST_P(PictureFaults, TheGenerationFailsOnceAndTheNextIsServed)
         generate();
         expectServed(1);
         ASSERT_TRUE(kyextest::waitFor([&] { return faultyRequests() >= 2; }));
-        kyextest::waitFor([] { return false; }, kHeldMs + 500); // the held reply's time
+        EXPECT_TRUE(kyextest::waitUntilIdle()); // the held reply comes meanwhile
         EXPECT_EQ(pageMessages("sendPicData").size(), 1);
         EXPECT_TRUE(pageMessages("sendErrorMsg").isEmpty());
         // The replaced generation's reply did not count for the bubble.
@@ -112,7 +112,7 @@ TEST_P(PictureFaults, TheGenerationFailsOnceAndTheNextIsServed)
         return;
     }
     ASSERT_TRUE(waitForPage("sendErrorMsg"));
-    kyextest::waitFor([] { return false; }, 300); // nothing follows the failure
+    EXPECT_TRUE(kyextest::waitUntilIdle()); // nothing follows the failure
     ASSERT_EQ(pageMessages("sendErrorMsg").size(), 1);
     EXPECT_EQ(pageMessages("sendErrorMsg").first().value("params").toMap(),
               (QVariantMap{{"method", "requestGeneratePic"}, {"content", "gen pic fail"}}));

@@ -96,7 +96,7 @@ TEST_P(RecognizeFaults, TheRunFailsOnceWithTheClassifiersCodeAndTheNextIsServed)
         ASSERT_TRUE(processService().emu.waitForRequests(kPath, 1));
         nextRunIsServed();
         const QJsonObject result = recognizer->recognizeResult();
-        kyextest::waitFor([] { return false; }, 1800); // the held answer's time
+        EXPECT_TRUE(kyextest::waitUntilIdle()); // the held answer comes meanwhile
         EXPECT_EQ(succeeded->size(), 1);
         EXPECT_EQ(failed->size(), 0);
         EXPECT_EQ(recognizer->recognizeResult(), result);
@@ -104,7 +104,7 @@ TEST_P(RecognizeFaults, TheRunFailsOnceWithTheClassifiersCodeAndTheNextIsServed)
         return;
     }
     ASSERT_TRUE(kyextest::waitFor([&] { return failed->size() > 0; })) << GetParam().name;
-    kyextest::waitFor([] { return false; }, 300);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     ASSERT_EQ(failed->size(), 1);
     EXPECT_NE(failed->first().first().toInt(), 9) << "the run reached the classifier";
     EXPECT_EQ(succeeded->size(), 0);

@@ -91,7 +91,7 @@ TEST_P(SurveyFaults, TheAttemptEndsOnceWithItsReasonAndTheNextIsServed)
         params.insert("fileid", "second");
         ASSERT_TRUE(tryShow());
         ASSERT_TRUE(kyextest::waitFor([] { return surveyRuns().size() == 1; }));
-        kyextest::waitFor([] { return false; }, kHeldMs + 500); // the held reply's time
+        EXPECT_TRUE(kyextest::waitUntilIdle()); // the held reply comes meanwhile
         ASSERT_EQ(surveyRuns().size(), 1);
         EXPECT_EQ(surveyRuns().first().value("fileid").toString(), QStringLiteral("second"));
         EXPECT_EQ(emu.requests(kFormPath).size(), 2);
@@ -99,7 +99,7 @@ TEST_P(SurveyFaults, TheAttemptEndsOnceWithItsReasonAndTheNextIsServed)
         return;
     }
     ASSERT_TRUE(kyextest::waitFor([] { return !reasons().isEmpty(); }));
-    kyextest::waitFor([] { return false; }, 300); // nothing follows the failure
+    EXPECT_TRUE(kyextest::waitUntilIdle()); // nothing follows the failure
     EXPECT_EQ(reasons(), QStringList{expectedReason()});
     EXPECT_TRUE(surveyRuns().isEmpty());
     EXPECT_EQ(emu.requests(kFormPath).size(), 1);

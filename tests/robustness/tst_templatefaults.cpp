@@ -98,7 +98,7 @@ protected:
         EXPECT_TRUE(kyextest::waitFor([] {
             return KxYexAigcNetwork::instance()->runningCount() == 0 && kdownloadmgr::control::runningCount() == 0;
         }));
-        kyextest::waitFor([] { return false; }, 200);
+        EXPECT_TRUE(kyextest::waitUntilIdle());
     }
 
     Elsewhere elsewhere;
@@ -145,7 +145,7 @@ TEST_P(TemplateFaults, TheRequestFailsOnceAndTheNextIsServed)
         log = std::make_unique<SignalLog>(requester.get());
         client().start(requester.get());
         ASSERT_TRUE(log->waitForCount(1));
-        kyextest::waitFor([] { return false; }, 1800); // the held reply's time
+        EXPECT_TRUE(kyextest::waitUntilIdle()); // the held reply comes meanwhile
         settle();
         EXPECT_EQ(namesOf(*log), QStringList{client().served});
         return;

@@ -88,7 +88,7 @@ TEST_P(RecommendFaults, TheRequestFailsOnceWithAnErrorBubbleAndTheNextIsServed)
         ASSERT_TRUE(kyextest::waitFor([&] { return panel.find("stopped task.") >= 0; }));
         // The stopped request's reply, coming later, adds nothing.
         const int shown = panel.maps.size();
-        kyextest::waitFor([] { return false; }, 1800); // the held reply's time
+        EXPECT_TRUE(kyextest::waitUntilIdle()); // the held reply comes meanwhile
         EXPECT_EQ(panel.maps.size(), shown);
         EXPECT_EQ(panel.lastGraphic(), -1);
         EXPECT_EQ(errorCount(), 0);
@@ -105,7 +105,7 @@ TEST_P(RecommendFaults, TheRequestFailsOnceWithAnErrorBubbleAndTheNextIsServed)
     EXPECT_EQ(panel.lastGraphic(), -1);
     ASSERT_TRUE(current());
     EXPECT_EQ(current()->requestPhase(), 2);
-    kyextest::waitFor([] { return false; }, 300);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(errorCount(), 1);
     nextRequestIsServed();
 }
@@ -167,13 +167,13 @@ TEST_P(ChangeThemeFaults, TheChangeFailsOnceWithTheDeckUntouchedAndTheNextIsServ
         kyexbeautify::control::clearCalls();
         nextChangeIsServed();
         const int shown = panel.replies.size();
-        kyextest::waitFor([] { return false; }, 1800); // the held replies' time
+        EXPECT_TRUE(kyextest::waitUntilIdle()); // the held replies come meanwhile
         EXPECT_EQ(panel.replies.size(), shown) << panel.texts().join(" | ").toStdString();
         EXPECT_EQ(beautifyCalls("execAction").size(), 1);
         return;
     }
     ASSERT_TRUE(kyextest::waitFor([&] { return errorCount() > 0; })) << panel.texts().join(" | ").toStdString();
-    kyextest::waitFor([] { return false; }, 300);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(errorCount(), 1) << panel.texts().join(" | ").toStdString();
     EXPECT_TRUE(beautifyCalls("execAction").isEmpty());
     EXPECT_TRUE(deckAsBefore());

@@ -63,7 +63,7 @@ TEST_P(Text2TextFaults, TheRewriteFailsOnceAndTheNextIsServed)
         box->onStartGenerate(QStringLiteral("Make it formal"), QStringLiteral("yex_normal"));
         ASSERT_TRUE(kyextest::waitFor([&] { return composeBodies().size() == 2 && idle() && !box->resultText().isEmpty(); }));
         EXPECT_EQ(box->resultText(), rewriteOf(QStringLiteral("Make it formal")));
-        kyextest::waitFor([] { return false; }, 1800); // the held reply's time
+        EXPECT_TRUE(kyextest::waitUntilIdle()); // the held reply comes meanwhile
         ASSERT_TRUE(box);
         EXPECT_EQ(box->resultText(), rewriteOf(QStringLiteral("Make it formal")));
         EXPECT_EQ(box->contentWidget()->historyCount(), 1);
@@ -86,7 +86,7 @@ TEST_P(Text2TextFaults, TheRewriteFailsOnceAndTheNextIsServed)
     EXPECT_EQ(textOf(3), kBody);
     // Nothing more comes of the failed request (a cut stream is not answered
     // a second time when the connection ends).
-    kyextest::waitFor([] { return false; }, 300);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(klitewidgets::shownToastCount(), 1);
 
     // The next rewrite.

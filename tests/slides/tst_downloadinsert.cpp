@@ -49,7 +49,10 @@ KComPtr<IKPresentation> openDocJson(const char *json)
 
 kyextest::ServiceEmulator &emulator()
 {
-    static kyextest::ServiceEmulator emu;
+    // TLS on loopback: slide files are fetched over https only.
+    static kyextest::ServiceEmulator emu(kyextest::ServiceEmulator::Https);
+    static const bool trusted = (emu.trustCertificateInProcess(), true);
+    Q_UNUSED(trusted)
     return emu;
 }
 
@@ -184,7 +187,7 @@ TEST_F(CopyHelperTest, StopShowsEverythingCommitsAndDoesNotSignal)
     EXPECT_FALSE(transaction->hasTransaction()) << "committed";
     EXPECT_FALSE(helper.isRunning());
     helper.setStop(true); // nothing more
-    QTest::qWait(100);    // a timer left pending must find the stop flag
+    EXPECT_TRUE(kyextest::waitUntilIdle()); // a timer left pending must find the stop flag
     EXPECT_EQ(finished.size(), 0);
 }
 
@@ -379,7 +382,7 @@ TEST_F(ManagerTest, FailedDownloadsReportTheirCodeAndTheDesignVariantRetries)
         std::unique_ptr<KDownloadInsertManger> m =
             c.figma ? std::unique_ptr<KDownloadInsertManger>(make<KFigmaDownloadInsertManger>(false)) : make(false);
         const QString url = c.status ? kyextest::emulatorFileUrl(emulator(), "missing.pptx")
-                                     : QStringLiteral("http://127.0.0.1:1/closed.pptx");
+                                     : QStringLiteral("https://127.0.0.1:1/closed.pptx");
         announce(*m, 0, url);
         ASSERT_TRUE(kyextest::waitFor([&] { return !errors.isEmpty(); }));
         EXPECT_EQ(errors, (QList<QPair<int, int>>{{0, c.code}}));
@@ -388,6 +391,19 @@ TEST_F(ManagerTest, FailedDownloadsReportTheirCodeAndTheDesignVariantRetries)
         announce(*m, 1, put("s1.pptx", "one"));
         EXPECT_EQ(m->downloadIndex(), 1) << "no later page is downloaded";
     }
+}
+
+TEST_F(ManagerTest, ASlideFileOverPlainHttpIsNeverFetched)
+{
+    pages(2);
+    auto m = make(false);
+    QUrl plain(put("s0.pptx", "zero"));
+    plain.setScheme(QStringLiteral("http"));
+    emulator().clearRequests();
+    announce(*m, 0, plain.toString());
+    ASSERT_TRUE(kyextest::waitFor([&] { return !errors.isEmpty(); }));
+    EXPECT_EQ(errors.first().first, 0);
+    EXPECT_TRUE(emulator().requests("/files/s0.pptx").isEmpty()) << "nothing goes out in plain text";
 }
 
 TEST_F(ManagerTest, AFailedInsertionSkipsThePageAtTheSamePosition)
@@ -457,7 +473,7 @@ TEST_F(ManagerTest, StartSwitchesToTheNormalViewAndDropsTheEarlierRunsDownloads)
     m->startInsert(); // a new run before the old download ends
     announce(*m, 0, put("fresh.pptx", "fresh"));
     ASSERT_TRUE(kyextest::waitFor([&] { return done(1); }));
-    QTest::qWait(700); // the stale download's time
+    EXPECT_TRUE(kyextest::waitUntilIdle()); // the stale download ends meanwhile
     EXPECT_EQ(slideCount(p.get()), 2);
     EXPECT_EQ(firstText(p.get(), 2), "fresh");
 }
@@ -471,7 +487,7 @@ TEST_F(ManagerTest, StopEndsTheRevealAndNoFurtherPageGoesIn)
     m->setStop(true);
     EXPECT_EQ(shapeCount(p.get(), 2, true), 2);
     announce(*m, 1, put("s1.pptx", "one"));
-    QTest::qWait(100);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(slideCount(p.get()), 2);
     m->stopInsert();
     EXPECT_EQ(progress.last(), qMakePair(0, 2));
@@ -549,7 +565,7 @@ TEST_F(ManagerTest, TheDefaultRouteBuildsAPageAndTheRunGoesOn)
     const int before = slideCount(p.get());
     ASSERT_EQ(m->insertDefaultPptPages(0), S_OK);
     m->startInsert();
-    QTest::qWait(300);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(slideCount(p.get()), before);
 }
 
@@ -738,7 +754,7 @@ TEST_F(PageByPageTest, AStoppedRunIgnoresItsDownloadsAndRemovesLoadingShapes)
     slides->stopDownloadInsert();
     EXPECT_EQ(send(page(1, put("fresh.pptx", "fresh"), 1)), S_OK);
     ASSERT_TRUE(kyextest::waitFor([&] { return slides->isFinished(); }));
-    QTest::qWait(400); // the stale answer's time
+    EXPECT_TRUE(kyextest::waitUntilIdle()); // the stale answer comes meanwhile
     EXPECT_EQ(slideCount(p.get()), 2);
     EXPECT_EQ(firstText(p.get(), 2), "fresh");
 }

@@ -3,6 +3,7 @@
 // panel, dialog, clipboard, file and client methods. Tests act as pages.
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "conversion/kyexaipaper2ppt.h"
+#include "figma/kfigma2ppthandle.h"
 #include "generation/kgeneratepptcontrollerv2.h"
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "panels/kyexaiwebwidget.h"
@@ -16,6 +17,7 @@
 #include "kyextestutil.h"
 
 #include "kcloudfiledialog/kcloudfiledialogcontrol.h"
+#include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kdatacollection.h"
 #include "mralite/kjscorecontrol.h"
 #include "mralite/klitewidgets.h"
@@ -67,6 +69,8 @@ protected:
         ASSERT_TRUE(kyexaddons::installCloudFileDialog(kcloudfiledialog::control::libraryFile(),
                                                        kyextest::tempFolder() + "/addons/kcloudfiledialog"));
         host = std::make_unique<PanelsHost>();
+        // The box pages come from the program's own page host.
+        kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), QStringLiteral("https://pages.example"));
         a = host->open(QStringLiteral("71"));
         b = host->open(QStringLiteral("72"));
         host->activate(a.get());
@@ -78,6 +82,7 @@ protected:
         host->activate(a.get());
         pageA = std::make_unique<Page>(webView(boxA));
         pageB = std::make_unique<Page>(webView(boxB));
+        kjscore::setFrameUrl({9998, 0}, QStringLiteral("https://pages.example/addons/kyexnavimo/index.html"));
         stray = std::make_unique<Page>(9998); // a page of the group outside every box
         QCoreApplication::sendPostedEvents();
     }
@@ -238,6 +243,21 @@ TEST_F(GenPptPageTest, SignedResourceAddresses)
     QJsonObject args = docA();
     args.insert("url", "https://cdn.example.test/slide_res/a");
     args.insert("fileName", "x.png");
+    // Only resources that a service handed out in this run are signed.
+    EXPECT_EQ(pageA->call("getCdnRequestUrl", args, ret), E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("No url Or fileName Or figmaHandler"));
+    KFigma2PPTHandle::noteHandedOutResource("https://cdn.example.test/slide_res/a/thumb.png");
+    for (const char *name : {"../b/x.png", "sub/x.png", ".."}) {
+        QJsonObject escaping = args;
+        escaping.insert("fileName", name);
+        ret = KJSVariant();
+        EXPECT_EQ(pageA->call("getCdnRequestUrl", escaping, ret), E_FAIL) << name;
+    }
+    QJsonObject sibling = args;
+    sibling.insert("url", "https://cdn.example.test/slide_res");
+    ret = KJSVariant();
+    EXPECT_EQ(pageA->call("getCdnRequestUrl", sibling, ret), E_FAIL) << "a folder above is not handed out";
+    ret = KJSVariant();
     ASSERT_EQ(pageA->call("getCdnRequestUrl", args, ret), S_OK);
     const QUrl url(dataOf(ret).value("cdnUrl").toString());
     EXPECT_EQ(url.path(), "/slide_res/a/x.png");

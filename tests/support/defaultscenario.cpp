@@ -31,6 +31,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addOneClickRoutes(emu);
     addCloudFontRoutes(emu);
     addFigmaRoutes(emu);
+    addBoxPageRoutes(emu);
 }
 
 void addHealthRoutes(ServiceEmulator &emu)

@@ -27,6 +27,11 @@ void installDefaultScenario(ServiceEmulator &emu);
 // no picture; ".../cut.png" → a body dropped after 40 bytes; any other → 404.
 void addDockPictureRoutes(ServiceEmulator &emu);
 
+// The pages of the boxes and panels (tools/emulator/pages) at
+// /addons/kyexnavimo/<path>; boxPagesFolder() is where they lie.
+void addBoxPageRoutes(ServiceEmulator &emu);
+QString boxPagesFolder();
+
 // "GET /health" → {"status":"ok"}.
 void addHealthRoutes(ServiceEmulator &emu);
 
@@ -34,8 +39,8 @@ void addHealthRoutes(ServiceEmulator &emu);
 // get_chat_session → chat session "emu-chat-1"; close_session and
 // getSessMsgHistory → finished (empty list); send_completion_msg → two
 // streamed parts echoing the request's function code and message, or, for a
-// recognition request ("intention": true), the function code recognised from
-// key words of the question; "__request__" by ext.api_path: sessions/create →
+// recognition request ("intention": true), the function code a service picks by
+// the words of the question (none when no rule matches); "__request__" by ext.api_path: sessions/create →
 // session "emu-ai-session-1", sessions/<id>/close → finished,
 // aigc/completions/compose → begin, reply and done parts.
 void addSdkRoutes(ServiceEmulator &emu);
@@ -168,8 +173,10 @@ QString emulatorCloudFontTokenKey();
 // "generate_pptx_start", then one "data:" event per outline page with
 // "slide_index", "slide_type" ("title", "text", "endPage" for the last page
 // of a first batch), "slide_id" and a "file_url" of "GET
-// /v1/ppt_generator/slides/<n>.pptx?text=<first text of the page>" (a
-// stand-in slide file with one text shape); a first batch's events carry
+// /v1/ppt_generator/slides/<n>.pptx?text=<first text of the page>" and, when
+// the page has texts under it, "&points=<those texts, one a line>" (a stand-in
+// slide file with the text in a title box, the points in a body box below);
+// a first batch's events carry
 // "generate_state" "emu-first-<pages>" (a last event "generate_pptx_finish"
 // with "data" {"page_num"} ends every stream), and a later body with that state
 // numbers its k-th page <pages> + k (the batch ended with the end page). An

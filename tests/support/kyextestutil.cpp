@@ -1,7 +1,11 @@
 #include "kyextestutil.h"
 
+#include "serviceemulator.h"
+
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QThread>
@@ -22,6 +26,32 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs)
             QThread::usleep(500);
     }
     return true;
+}
+
+bool waitUntilIdle(int timeoutMs)
+{
+    // Replies reach the GUI thread through Qt's network thread: once the
+    // emulator is done, what it sent may still be on its way for a moment.
+    // A spell this long with nothing to do on either side counts as quiet.
+    constexpr int kQuietMs = 30;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    QDeadlineTimer deadline(timeoutMs);
+    QElapsedTimer quiet;
+    quiet.start();
+    for (;;) {
+        bool worked = dispatcher && dispatcher->processEvents(QEventLoop::AllEvents);
+        if (QCoreApplication::instance()) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (worked || !ServiceEmulator::allHaveAnsweredAll())
+            quiet.restart();
+        else if (quiet.elapsed() >= kQuietMs)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        if (!worked)
+            QThread::usleep(500);
+    }
 }
 
 QString testBinary()

@@ -11,6 +11,13 @@ namespace kyextest {
 // Runs the event loop until pred() is true or timeoutMs passed; returns pred().
 // The default deadline is generous: it only costs time when the wait fails.
 bool waitFor(const std::function<bool()> &pred, int timeoutMs = 15000);
+// Runs the event loop until the program has gone quiet: every service
+// emulator of the process has answered all it was asked (held and slow
+// replies included), and for a short spell the event loop found nothing to
+// do (no posted event, no timer due, no socket with data). Tests show this
+// way that nothing more arrives, instead of waiting a fixed time. Returns
+// false when the program did not go quiet within timeoutMs.
+bool waitUntilIdle(int timeoutMs = 15000);
 // The settings folder of the running test (fresh for every test).
 QString settingsFolder();
 // A temporary folder of the running test (fresh for every test, removed after it).

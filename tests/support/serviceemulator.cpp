@@ -16,6 +16,7 @@
 #include <QSslConfiguration>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -228,6 +229,11 @@ struct Credentials
                                    reinterpret_cast<const unsigned char *>("kyex test emulator"), -1, -1, 0);
         X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
                                    reinterpret_cast<const unsigned char *>("127.0.0.1"), -1, -1, 0);
+        // A name of its own: a process that trusts several emulators finds
+        // each one's certificate by its name.
+        const QByteArray unit = QByteArray(reinterpret_cast<const char *>(serial), sizeof serial).toHex();
+        X509_NAME_add_entry_by_txt(name, "OU", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char *>(unit.constData()), -1, -1, 0);
         X509_set_issuer_name(cert, name);
         if (!addExtension(NID_basic_constraints, "critical,CA:TRUE")
             || !addExtension(NID_key_usage, "critical,digitalSignature,keyCertSign")
@@ -304,21 +310,36 @@ void acknowledgeNow(int socket)
     setsockopt(socket, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
+// Set by the worker that runs a request's handler, so that the end of its
+// connection counts as the request answered.
+thread_local bool t_requestSeen = false;
+
 // The emulator's workers: one more is made whenever a request finds none
 // free, up to kMostWorkers, and all stay until the server stops. Each slow
 // reply (a scripted delay, a model latency) holds its worker the whole time,
 // so many sessions at once need as many workers as they have requests
 // waiting; an emulator that serves one test at a time makes only a few.
+//
+// Each job serves one connection (the server answers one request per
+// connection) and ends when the reply is sent or the connection is gone:
+// open counts the connections accepted and not yet done with.
 class GrowingThreadPool : public httplib::TaskQueue
 {
 public:
     static constexpr size_t kMostWorkers = 256;
+
+    GrowingThreadPool(std::atomic<int> &open, std::atomic<int> &answered)
+        : m_open(open)
+        , m_answered(answered)
+    {
+    }
 
     void enqueue(std::function<void()> job) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_shutdown)
             return; // the server has stopped accepting
+        ++m_open;
         m_jobs.push_back(std::move(job));
         if (m_jobs.size() > m_idle && m_workers.size() < kMostWorkers)
             m_workers.emplace_back([this] { work(); });
@@ -354,10 +375,16 @@ private:
                 job = std::move(m_jobs.front());
                 m_jobs.pop_front();
             }
+            t_requestSeen = false;
             job();
+            if (t_requestSeen)
+                ++m_answered;
+            --m_open;
         }
     }
 
+    std::atomic<int> &m_open;
+    std::atomic<int> &m_answered;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;
@@ -395,6 +422,14 @@ struct ServiceEmulator::Private
     std::condition_variable stopCv;
     std::atomic<bool> stopping{false};
 
+    // Connections accepted and not yet answered and closed; requests whose
+    // handler ran, and those whose reply went out whole or was cut as the
+    // route asked (a reply the client gave up on counts once its connection
+    // is gone).
+    std::atomic<int> openConnections{0};
+    std::atomic<int> received{0};
+    std::atomic<int> answered{0};
+
     // Waits ms milliseconds unless the emulator is shutting down; returns
     // false when it is.
     bool pause(int ms)
@@ -409,6 +444,13 @@ struct ServiceEmulator::Private
     void start(quint16 wanted);
 };
 
+namespace {
+// Every emulator alive in the process, so that a test can ask whether all of
+// them have answered what they were asked.
+std::mutex g_emulatorsMutex;
+std::vector<const ServiceEmulator *> g_emulators;
+} // namespace
+
 void ServiceEmulator::Private::start(quint16 wanted)
 {
     if (scheme == Https) {
@@ -421,7 +463,7 @@ void ServiceEmulator::Private::start(quint16 wanted)
     }
     if (!server->is_valid())
         return;
-    server->new_task_queue = [] { return new GrowingThreadPool; };
+    server->new_task_queue = [this] { return new GrowingThreadPool(openConnections, answered); };
     server->set_socket_options([this](socket_t socket) {
         httplib::default_socket_options(socket);
         listener = socket;
@@ -510,6 +552,8 @@ void ServiceEmulator::Private::start(quint16 wanted)
 
 void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteArray &body, httplib::Response &res)
 {
+    t_requestSeen = true;
+    ++received;
     EmulatorRequest r;
     r.method = QString::fromStdString(req.method);
     r.path = QString::fromStdString(req.path);
@@ -532,6 +576,9 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteAr
         }
     }
     r.body = body;
+    r.receivedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count();
 
     EmulatorHandler handler;
     {
@@ -677,10 +724,16 @@ ServiceEmulator::ServiceEmulator(Scheme scheme, quint16 port)
 {
     d->scheme = scheme;
     d->start(port);
+    std::lock_guard<std::mutex> lock(g_emulatorsMutex);
+    g_emulators.push_back(this);
 }
 
 ServiceEmulator::~ServiceEmulator()
 {
+    {
+        std::lock_guard<std::mutex> lock(g_emulatorsMutex);
+        g_emulators.erase(std::remove(g_emulators.begin(), g_emulators.end(), this), g_emulators.end());
+    }
     {
         std::lock_guard<std::mutex> lock(d->stopMutex);
         d->stopping = true;
@@ -691,6 +744,12 @@ ServiceEmulator::~ServiceEmulator()
         d->thread.join();
     }
     d->server.reset();
+}
+
+void ServiceEmulator::keepConnectionsAlive(int requests)
+{
+    if (d->server)
+        d->server->set_keep_alive_max_count(size_t(qMax(1, requests)));
 }
 
 bool ServiceEmulator::isListening() const
@@ -827,6 +886,31 @@ QList<EmulatorRequest> ServiceEmulator::takeRequests()
     QList<EmulatorRequest> out;
     out.swap(d->log);
     return out;
+}
+
+int ServiceEmulator::receivedCount() const
+{
+    return d->received;
+}
+
+int ServiceEmulator::answeredCount() const
+{
+    return d->answered;
+}
+
+bool ServiceEmulator::hasAnsweredAll() const
+{
+    // Answered last: a request counted as received is then never missed.
+    const int open = d->openConnections;
+    const int answered = d->answered;
+    return open == 0 && answered == d->received;
+}
+
+bool ServiceEmulator::allHaveAnsweredAll()
+{
+    std::lock_guard<std::mutex> lock(g_emulatorsMutex);
+    return std::all_of(g_emulators.begin(), g_emulators.end(),
+                       [](const ServiceEmulator *e) { return e->hasAnsweredAll(); });
 }
 
 namespace {

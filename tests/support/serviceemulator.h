@@ -47,6 +47,7 @@ struct EmulatorRequest
     QList<QPair<QByteArray, QByteArray>> headers;   // in the order received
     QByteArray body;                                // raw body (multipart bodies too)
     QStringList captures;                           // regular-expression captures of the route (0 = whole path)
+    qint64 receivedMs = 0;                          // when it was received: std::chrono::steady_clock, in ms
 
     // Value of a header (case-insensitive name), empty when absent.
     QByteArray header(const QByteArray &name) const;
@@ -177,6 +178,21 @@ public:
     // received or timeoutMs passed; returns whether they arrived.
     bool waitForRequests(int n, int timeoutMs = 15000);
     bool waitForRequests(const QString &path, int n, int timeoutMs = 15000);
+
+    // Serves up to this many requests on one client connection, as a
+    // service does, instead of one (call before the first request). Its
+    // end then waits up to a second for the connections a client keeps
+    // idle: for emulators that live as long as their process.
+    void keepConnectionsAlive(int requests);
+    // Requests received since the start (clearRequests() leaves these), and
+    // those answered: the reply went out as the route made it (whole, cut or
+    // dropped), or the client went away before.
+    int receivedCount() const;
+    int answeredCount() const;
+    // No connection is open and every request received was answered.
+    bool hasAnsweredAll() const;
+    // hasAnsweredAll() for every emulator alive in the process.
+    static bool allHaveAnsweredAll();
 
     // Https only: the throw-away certificate the emulator presents (made at
     // start-up for 127.0.0.1 and localhost).

@@ -77,6 +77,7 @@ void scenarioRemoteValues()
     setMapItem(44322, QStringLiteral("largerWordCount"), valueFromJson(true));
     setMapItem(44322, QStringLiteral("levelMaxCountArray"), valueFromJson(QJsonArray{"3", 5.6, 7}));
     setMapItem(44322, QStringLiteral("openEnglishType"), valueFromJson(1));
+    setMapItem(44322, QStringLiteral("fourthLevelPromptMaxCount"), number(99.9996, 0.001));
     setMapItem(44322, QStringLiteral("isDocOutlineStream"), valueFromJson(false));
     setMapItem(44322, QStringLiteral("isUse3And1Prompt"), valueFromJson(true));
     setMapItem(49423, QStringLiteral("AIPrivacySecurityWebSite"), valueFromJson(QStringLiteral("https://remote")));
@@ -93,7 +94,8 @@ void scenarioRemoteValues()
     EXPECT_EQ(smallerWordCount(), 60);
     EXPECT_EQ(largerWordCount(), 80);
     EXPECT_EQ(levelMaxCountArray(), (QList<int>{0, 6, 7}));
-    EXPECT_EQ(openEnglishType(), 0);
+    EXPECT_EQ(fourthLevelPromptMaxCount(), 100);
+    EXPECT_EQ(openEnglishType(), 1); // the number 1 turns English outlines on
     EXPECT_FALSE(isDocOutlineStream());
     EXPECT_TRUE(isUse3And1Prompt());
     EXPECT_EQ(aiPrivacySecurityWebSite(), QStringLiteral("https://remote"));

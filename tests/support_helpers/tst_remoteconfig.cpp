@@ -43,6 +43,10 @@ TEST(RemoteConfig, ReadingRules)
     EXPECT_EQ(remoteInt(number(12.0000001, 0.001), 5), 12);
     EXPECT_EQ(remoteInt(number(12.4, 0.001), 5), 5);
     EXPECT_EQ(remoteInt(number(-3.0000001, 0.001), 5), -3);
+    // Within the tolerance below a whole number counts as well.
+    EXPECT_EQ(remoteInt(number(99.9996, 0.001), 5), 100);
+    EXPECT_EQ(remoteInt(number(-6.9996, 0.001), 5), -7);
+    EXPECT_EQ(remoteInt(number(99.99, 0.001), 5), 5);
     EXPECT_EQ(remoteInt(number(2.5, 0.6), 5), 3); // halves away from zero
     EXPECT_EQ(remoteInt(number(-2.5, 0.6), 5), -3);
     EXPECT_EQ(remoteInt(number(1e12, 0.001), 5), 5); // beyond int

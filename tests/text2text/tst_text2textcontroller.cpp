@@ -173,7 +173,7 @@ TEST_F(Text2TextFixture, GateAnswers)
     box->onStartGenerate("", "yex_generate_text_polishing");
     EXPECT_EQ(kentryplugin::control::recorder().count("checkAIAccess"), 1);
     // Held: nothing goes to the service before the answer.
-    kyextest::waitFor([] { return false; }, 200);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(sessionCreates(), 0);
     EXPECT_EQ(kentryplugin::control::answerPending(), 1);
     ASSERT_TRUE(kyextest::waitFor([&] { return sessionCreates() == 1; }));
@@ -209,7 +209,7 @@ TEST_F(Text2TextFixture, NoEntryPluginFailsAtOnce)
     EXPECT_EQ(toastText(), "Network error.Please try again later");
     EXPECT_EQ(box->usageParams().value("fail_reason").toInt(), 401);
     EXPECT_EQ(destroyed->count(), 0);
-    kyextest::waitFor([] { return false; }, 200);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_TRUE(emu().requests("/sdk/__request__").isEmpty()) << "nothing goes to the assistant service";
 }
 
@@ -277,7 +277,7 @@ TEST_F(Text2TextFixture, RatingWithoutSigningPairSendsNothing)
     settings.beginGroup("kyexaigc");
     settings.remove(QLatin1String(kxsignkeys::signingSecret()));
     box->onComment(true);
-    kyextest::waitFor([] { return false; }, 300);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_TRUE(emu().requests("/api/v2/session/message/feedback").isEmpty());
 }
 

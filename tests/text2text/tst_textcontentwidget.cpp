@@ -82,7 +82,7 @@ TEST(TextContentWidget, StopFinishesFirstAndDropsWhatIsPending)
     EXPECT_TRUE(view.pendingText().isEmpty());
     const int typed = view.toPlainText().size();
     EXPECT_LT(typed, 200);
-    QTest::qWait(100);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(view.toPlainText().size(), typed);
     EXPECT_FALSE(view.isStreaming());
 }

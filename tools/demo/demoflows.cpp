@@ -54,6 +54,7 @@ bool askForChange(DemoHost &host, const DemoDecisionFlow &flow)
 {
     host.sendMessage(flow.session, {{QStringLiteral("function_code"), flow.functionCode},
                                     {QStringLiteral("msg_content"), flow.question}});
+    DemoHost::print(QStringLiteral("host: waiting for the assistant's proposal (apply or discard)"));
     return host.waitForDecision();
 }
 
@@ -68,11 +69,9 @@ void decide(DemoHost &host, const DemoDecisionFlow &flow, const QString &decisio
 
 int runDecisionFlow(DemoHost &host, const QStringList &args, const DemoDecisionFlow &flow)
 {
-    const QString folder = demoOutputFolder(flow.name, args.value(0));
-    if (folder.isEmpty()) {
-        DemoHost::print(QStringLiteral("host: cannot make the output folder"));
+    const QString folder = flow.folder.isEmpty() ? demoOutputFolder(flow.name) : flow.folder;
+    if (folder.isEmpty())
         return 1;
-    }
     QString error;
     if (!host.openSession(flow.session, &error)) {
         DemoHost::print(QStringLiteral("host: %1").arg(error));

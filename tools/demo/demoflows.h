@@ -47,6 +47,7 @@ struct DemoFlowRegistrar
 struct DemoDecisionFlow
 {
     QString name;         // the flow: output folder and picture names
+    QString folder;       // where the pictures go (empty: the flow's own folder)
     QString session;      // the panel session it talks in
     QString functionCode; // what it asks for
     QString question;

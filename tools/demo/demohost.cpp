@@ -4,6 +4,7 @@
 #include "kcloudfiledialog/kcloudfiledialogcontrol.h"
 #include "kyexaddons.h"
 #include "knavimosdk/knavimosdkcontrol.h"
+#include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kxapplication.h"
 #include "mralite/kxloggerlitecontrol.h"
@@ -16,7 +17,10 @@
 #include <QJsonDocument>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -50,6 +54,15 @@ DemoHost::~DemoHost()
     stop();
 }
 
+namespace {
+bool s_logging = false;
+} // namespace
+
+bool DemoHost::logging()
+{
+    return s_logging;
+}
+
 void DemoHost::print(const QString &line)
 {
     std::printf("%s\n", line.toUtf8().constData());
@@ -60,6 +73,7 @@ bool DemoHost::start(const Options &options, QString *error)
 {
     kxloggerlite::setEcho(options.log);
     m_log = options.log;
+    s_logging = options.log;
     m_settings = std::make_unique<QTemporaryDir>();
     vrx::setSettingsRoot(m_settings->path());
     // The host's cloud file dialog add-on, installed and signed as shipped.
@@ -76,6 +90,9 @@ bool DemoHost::start(const Options &options, QString *error)
     vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), m_serviceUrl);
 
     KYexHostControl::reset();
+    // The host's own page address: the add-on's pages are served below it
+    // from the add-on's folder.
+    kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), QStringLiteral("https://pages.demo.local"));
     QString fixtureError;
     m_presentation = KYexHostControl::openFixtureFile(options.fixture, &fixtureError);
     if (!m_presentation) {
@@ -107,7 +124,10 @@ bool DemoHost::startEmulator(QString *error)
         return false;
     }
     m_emulator.setProcessChannelMode(QProcess::SeparateChannels);
-    m_emulator.start(program, {QStringLiteral("--stdin")});
+    // TLS on loopback: slide and font files are fetched over https only.
+    const QString certificate = m_settings->path() + QStringLiteral("/emulator-cert.pem");
+    m_emulator.start(program, {QStringLiteral("--https"), QStringLiteral("--cert-out"), certificate,
+                               QStringLiteral("--stdin"), QStringLiteral("--bodies")});
     if (!m_emulator.waitForStarted(5000)) {
         *error = QStringLiteral("cannot start %1").arg(program);
         return false;
@@ -117,16 +137,31 @@ bool DemoHost::startEmulator(QString *error)
     while (!m_emulator.canReadLine() && timer.elapsed() < 10000)
         m_emulator.waitForReadyRead(200);
     const QString first = QString::fromUtf8(m_emulator.readLine()).trimmed();
-    if (!first.startsWith(QLatin1String("http://127.0.0.1:"))) {
+    QFile pem(certificate);
+    if (!first.startsWith(QLatin1String("https://127.0.0.1:")) || !pem.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("the service emulator did not start: %1")
                      .arg(first.isEmpty() ? QString::fromUtf8(m_emulator.readAllStandardError()) : first);
         return false;
     }
+    // This process trusts the emulator's throw-away certificate.
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> authorities = tls.caCertificates();
+    authorities.append(QSslCertificate::fromData(pem.readAll(), QSsl::Pem));
+    tls.setCaCertificates(authorities);
+    QSslConfiguration::setDefaultConfiguration(tls);
     m_serviceUrl = first;
-    // The emulator prints one line per request it answers (shown with --log).
+    // The emulator prints one line per request it answers (shown with
+    // --log), each JSON body on the line after it (kept for the flows).
     connect(&m_emulator, &QProcess::readyReadStandardOutput, this, [this] {
         while (m_emulator.canReadLine()) {
             const QString line = QString::fromUtf8(m_emulator.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("body "))) {
+                if (!m_serviceRequests.isEmpty())
+                    m_serviceRequests.last().second = QJsonDocument::fromJson(line.mid(5).toUtf8()).object();
+                continue;
+            }
+            if (!line.isEmpty())
+                m_serviceRequests.append({line, QJsonObject()});
             if (!line.isEmpty() && m_log)
                 std::fprintf(stderr, "[service] %s\n", line.toUtf8().constData());
         }
@@ -266,7 +301,8 @@ void DemoHost::onPanelReply(const QVariantMap &reply)
     m_lastActivity = now();
     if (reply.contains(QStringLiteral("method"))) {
         m_pageMessages.append(reply);
-        print(QStringLiteral("page: %1 %2").arg(reply.value(QStringLiteral("method")).toString(),
+        if (m_printPageMessages || m_log)
+            print(QStringLiteral("page: %1 %2").arg(reply.value(QStringLiteral("method")).toString(),
                                                  QString::fromUtf8(QJsonDocument::fromVariant(reply.value(QStringLiteral("params")))
                                                                        .toJson(QJsonDocument::Compact))));
         return;
@@ -305,6 +341,21 @@ bool DemoHost::waitForDecision(int timeoutMs)
     return false;
 }
 
+DemoHost::Outcome DemoHost::waitForAnswerOrDecision(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (m_decision && now() - m_lastActivity > 500)
+            return Outcome::DecisionAsked;
+        if (m_final && now() - m_lastActivity > 500)
+            return Outcome::Answered;
+    }
+    print(QStringLiteral("host: the assistant neither answered nor asked for a decision within %1 s").arg(timeoutMs / 1000));
+    return Outcome::TimedOut;
+}
+
 void DemoHost::sendBubbleEvent(const QString &key, const QString &name, const QVariantMap &event)
 {
     print(QString());
@@ -334,19 +385,21 @@ void DemoHost::createRequestedBubble(const QVariantMap &bubble)
 
 namespace {
 // A panel button with its menu, one line each.
-void printButton(const QVariantMap &button, const QString &lead)
+void printButton(const QVariantMap &button, const QString &lead, QStringList *lines)
 {
-    DemoHost::print(QStringLiteral("%1[%2]").arg(lead, button.value(QStringLiteral("text")).toString()));
+    lines->append(QStringLiteral("%1[%2]").arg(lead, button.value(QStringLiteral("text")).toString()));
     for (const QVariant &child : button.value(QStringLiteral("child_nodes")).toList())
-        printButton(child.toMap(), lead + QStringLiteral("  "));
+        printButton(child.toMap(), lead + QStringLiteral("  "), lines);
 }
 } // namespace
 
 void DemoHost::printReply(const QVariantMap &reply)
 {
+    QStringList lines;
+    const auto print = [&lines](const QString &line) { lines.append(line); };
     if (reply.contains(QStringLiteral("cbState"))) {
         // A report of the host's template bridge, relayed to the panel.
-        print(QStringLiteral("panel: bridge report in %1: %2 (cbState %3)%4")
+        DemoHost::print(QStringLiteral("panel: bridge report in %1: %2 (cbState %3)%4")
                   .arg(reply.value(QStringLiteral("bubble_id")).toString(), reply.value(QStringLiteral("state")).toString(),
                        reply.value(QStringLiteral("cbState")).toString(),
                        reply.value(QStringLiteral("error_reason")).toString().isEmpty()
@@ -407,7 +460,7 @@ void DemoHost::printReply(const QVariantMap &reply)
     }
     if (bubble.value(QStringLiteral("need_non_decision")).toBool()) {
         for (const QVariant &button : bubble.value(QStringLiteral("non_decision_panel")).toMap().value(QStringLiteral("custom_buttons")).toList())
-            printButton(button.toMap(), QStringLiteral("    "));
+            printButton(button.toMap(), QStringLiteral("    "), &lines);
     }
     if (data.type() == QVariant::Map) {
         QStringList pictures;
@@ -450,6 +503,13 @@ void DemoHost::printReply(const QVariantMap &reply)
         code = answerJson.value(QStringLiteral("biz_body")).toObject().value(QStringLiteral("function_code")).toString();
     if (!code.isEmpty())
         print(QStringLiteral("    recognised intention: %1").arg(code));
+    // A reply that repeats the last one shown (a progress step sent again)
+    // changes nothing on the panel: shown once.
+    if (lines == m_lastReplyLines)
+        return;
+    m_lastReplyLines = lines;
+    for (const QString &line : qAsConst(lines))
+        DemoHost::print(line);
 }
 
 void DemoHost::onPanelEvent(const QString &name, const QVariantMap &data)
@@ -462,13 +522,19 @@ void DemoHost::onPanelEvent(const QString &name, const QVariantMap &data)
 void DemoHost::onTriggerBubbleCallback(const QVariantMap &report)
 {
     m_lastActivity = now();
+    ++m_picturesPlaced;
     print(QStringLiteral("panel: the picture %1 is in place").arg(report.value(QStringLiteral("image_id")).toString()));
 }
 
 void DemoHost::onSceneNotice(const QVariantMap &notice)
 {
-    print(QStringLiteral("panel: scene %1")
-              .arg(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(notice)).toJson(QJsonDocument::Compact))));
+    // The panel switches to the scene the business key names.
+    const QString key = notice.value(QStringLiteral("business_key")).toString();
+    if (!key.isEmpty() && notice.size() == 1 && !m_log)
+        print(QStringLiteral("panel: shows its \"%1\" scene").arg(key));
+    else
+        print(QStringLiteral("panel: scene %1")
+                  .arg(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(notice)).toJson(QJsonDocument::Compact))));
 }
 
 void DemoHost::onEventDispatch(QString name, QVariant data)

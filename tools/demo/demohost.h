@@ -10,7 +10,9 @@
 #include "mralite/knavimomanager.h"
 #include "yexcore/kyexcoreapi.h"
 
+#include <QJsonObject>
 #include <QMap>
+#include <QPair>
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -53,10 +55,16 @@ public:
     // Runs the event loop until a reply asks the user to decide (apply or
     // discard) and nothing more arrived for a moment; false on time-out.
     bool waitForDecision(int timeoutMs = 30000);
+    // Runs the event loop until the assistant either gives its final answer
+    // or asks for a decision (and nothing more arrived for a moment).
+    enum class Outcome { TimedOut, Answered, DecisionAsked };
+    Outcome waitForAnswerOrDecision(int timeoutMs = 30000);
     // The bubble of the last reply that asked for a decision.
     QString decisionBubbleId() const { return m_decisionBubbleId; }
     // The last reply that showed a graphic bubble (its images).
     QVariantMap lastGraphicReply() const { return m_lastGraphic; }
+    // How many times the beautify service reported another picture in place.
+    int picturesPlaced() const { return m_picturesPlaced; }
     // The panel's bubble event (printed as the user's click).
     void sendBubbleEvent(const QString &key, const QString &name, const QVariantMap &event);
 
@@ -66,9 +74,18 @@ public:
     QString serviceUrl() const { return m_serviceUrl; }
 
     static void print(const QString &line);
+    // Whether the demo runs with --log (raw JSON of pages and services is
+    // printed only then).
+    static bool logging();
+    // Whether each message to a web page is printed as it arrives (on by
+    // default; a flow that tells them in its own words turns it off).
+    void setPrintPageMessages(bool on) { m_printPageMessages = on; }
     // The messages a web page received through the panel's callback (those
     // naming a "method"), oldest first.
     const QList<QVariantMap> &pageMessages() const { return m_pageMessages; }
+    // The requests the started emulator answered so far ("POST /path" and
+    // the JSON body), oldest first.
+    const QList<QPair<QString, QJsonObject>> &serviceRequests() const { return m_serviceRequests; }
     // Every panel reply so far, oldest first.
     const QList<QVariantMap> &panelReplies() const { return m_panelReplies; }
 
@@ -108,4 +125,8 @@ private:
     bool m_chatSessionAnswered = false;
     QString m_currentKey;
     bool m_log = false;
+    int m_picturesPlaced = 0;
+    bool m_printPageMessages = true;
+    QStringList m_lastReplyLines;
+    QList<QPair<QString, QJsonObject>> m_serviceRequests;
 };

@@ -73,7 +73,7 @@ bool waitForDownload(int timeoutMs)
 
 int runRecommendFlow(DemoHost &host, const QStringList &args, const DemoRecommendFlow &flow)
 {
-    const QString folder = demoOutputFolder(flow.name, args.value(0));
+    const QString folder = demoOutputFolder(flow.name);
     const int slide = 2;
     // The host's main window with its template bridge, which downloads from
     // the resource service (the emulator) and places what the user picks.

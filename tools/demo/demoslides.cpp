@@ -2,9 +2,12 @@
 
 #include "demohost.h"
 #include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexnotespage.h"
+#include "yexcore/kyexsaveas.h"
 
 #include <QDir>
 #include <QJsonArray>
+#include <QMap>
 #include <QStringList>
 
 QString demoShapeText(const QJsonObject &shape)
@@ -22,6 +25,20 @@ namespace {
 QString oneLine(const QString &text)
 {
     return text.split(QLatin1Char('\r')).join(QStringLiteral(" / "));
+}
+
+// The font family the shape's text is drawn in: its character runs' Latin
+// fonts where it has runs, else its own font (empty: the default font).
+QString fontFamilyOf(const QJsonObject &shape)
+{
+    QStringList families;
+    for (const QJsonValue &run : shape.value(QStringLiteral("runs")).toArray()) {
+        const QString latin = run.toObject().value(QStringLiteral("latin")).toString();
+        if (!latin.isEmpty() && !families.contains(latin))
+            families.append(latin);
+    }
+    return families.isEmpty() ? shape.value(QStringLiteral("font")).toObject().value(QStringLiteral("family")).toString()
+                              : families.join(QLatin1Char('/'));
 }
 
 QString notesText(const QJsonObject &slide)
@@ -43,13 +60,26 @@ QJsonObject demoSnapshot(IKPresentation *presentation)
     return KYexHostControl::presentationJson(presentation);
 }
 
+namespace {
+// The slides as the last listing showed them (by slide id).
+QMap<int, QJsonObject> &lastListed()
+{
+    static QMap<int, QJsonObject> slides;
+    return slides;
+}
+} // namespace
+
 void printDemoSlides(const QString &caption, const QJsonObject &snapshot)
 {
     DemoHost::print(QString());
     DemoHost::print(QStringLiteral("== %1 ==").arg(caption));
     const QJsonArray slides = snapshot.value(QStringLiteral("slides")).toArray();
+    QMap<int, QJsonObject> listed;
     for (int i = 0; i < slides.size(); ++i) {
         const QJsonObject slide = slides.at(i).toObject();
+        const int slideId = slide.value(QStringLiteral("id")).toInt();
+        listed.insert(slideId, slide);
+        const bool unchanged = lastListed().value(slideId) == slide;
         QString title;
         QString look;
         QStringList texts;
@@ -61,8 +91,9 @@ void printDemoSlides(const QString &caption, const QJsonObject &snapshot)
             if (title.isEmpty() && (placeholder == 1 || placeholder == 3)) {
                 title = text;
                 const QJsonObject font = shape.value(QStringLiteral("font")).toObject();
+                const QString family = fontFamilyOf(shape);
                 look = QStringLiteral("%1, %2 on %3")
-                           .arg(font.value(QStringLiteral("family")).toString(QStringLiteral("default font")),
+                           .arg(family.isEmpty() ? QStringLiteral("default font") : family,
                                 font.value(QStringLiteral("color")).toString(QStringLiteral("default colour")),
                                 shape.value(QStringLiteral("fill")).toString(QStringLiteral("no fill")));
             } else if (shape.contains(QStringLiteral("smartart"))) {
@@ -71,24 +102,51 @@ void printDemoSlides(const QString &caption, const QJsonObject &snapshot)
                     nodes.append(node.toObject().value(QStringLiteral("text")).toString());
                 texts.append(QStringLiteral("smartart [%1] %2").arg(id).arg(nodes.join(QStringLiteral(" / "))));
             } else if (!text.isEmpty()) {
-                texts.append(QStringLiteral("text [%1] %2").arg(id).arg(oneLine(text)));
+                // Text in a font of its own says which (runs set by a change).
+                const QString family = shape.contains(QStringLiteral("runs")) ? fontFamilyOf(shape) : QString();
+                texts.append(QStringLiteral("text [%1] %2%3")
+                                 .arg(id)
+                                 .arg(oneLine(text), family.isEmpty() ? QString() : QStringLiteral(" (in %1)").arg(family)));
             }
         }
-        DemoHost::print(QStringLiteral("slide %1: %2").arg(i + 1).arg(title.isEmpty() ? QStringLiteral("(no title)") : title));
-        if (!look.isEmpty())
+        DemoHost::print(QStringLiteral("slide %1: %2%3")
+                            .arg(i + 1)
+                            .arg(title.isEmpty() ? QStringLiteral("(no title)") : title,
+                                 unchanged ? QStringLiteral(" (as listed before)") : QString()));
+        if (unchanged)
+            continue;
+        if (!look.isEmpty() && look != QLatin1String("default font, default colour on no fill"))
             DemoHost::print(QStringLiteral("    title look: %1").arg(look));
         for (const QString &text : texts)
             DemoHost::print(QStringLiteral("    %1").arg(text));
         const QString notes = notesText(slide);
         DemoHost::print(QStringLiteral("    notes: %1").arg(notes.isEmpty() ? QStringLiteral("(none)") : oneLine(notes)));
     }
+    lastListed() = listed;
 }
 
-QString demoOutputFolder(const QString &flow, const QString &given)
+namespace {
+QString &outputRoot()
 {
-    const QString folder = given.isEmpty() ? QDir::current().absoluteFilePath(QStringLiteral("demo-output/") + flow)
-                                           : QDir(given).absolutePath();
-    return QDir().mkpath(folder) ? folder : QString();
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void setDemoOutputRoot(const QString &folder)
+{
+    outputRoot() = folder;
+}
+
+QString demoOutputFolder(const QString &flow)
+{
+    const QString folder = outputRoot().isEmpty()
+                               ? QDir::current().absoluteFilePath(QStringLiteral("demo-output/") + flow)
+                               : QDir(outputRoot()).absolutePath();
+    if (QDir().mkpath(folder))
+        return folder;
+    DemoHost::print(QStringLiteral("host: cannot make the picture folder %1").arg(folder));
+    return QString();
 }
 
 int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, const QJsonObject &after,
@@ -96,17 +154,49 @@ int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, 
 {
     const QJsonArray a = before.value(QStringLiteral("slides")).toArray();
     const QJsonArray b = after.value(QStringLiteral("slides")).toArray();
+    // The slides before by id: a slide is compared with itself, wherever
+    // slides were inserted or moved.
+    QMap<int, QJsonObject> earlier;
+    for (const QJsonValue &slide : a)
+        earlier.insert(slide.toObject().value(QStringLiteral("id")).toInt(), slide.toObject());
     int written = 0;
     for (int i = 0; i < b.size(); ++i) {
-        if (i < a.size() && a.at(i) == b.at(i))
+        QJsonObject is = b.at(i).toObject();
+        const int id = is.value(QStringLiteral("id")).toInt();
+        const bool isNew = !earlier.contains(id);
+        QJsonObject was = earlier.value(id);
+        if (!isNew && was == is)
             continue;
-        const QString path = QDir(folder).filePath(QStringLiteral("%1-slide%2.png").arg(prefix).arg(i + 1));
-        if (KYexHostControl::saveSlidePng(presentation, i + 1, path)) {
-            DemoHost::print(QStringLiteral("host: wrote %1").arg(path));
-            ++written;
-        } else {
-            DemoHost::print(QStringLiteral("host: could not write %1").arg(path));
+        // Changed notes are shown on the slide's notes page (the slide with
+        // its notes below); any other change (or a new slide) on the slide itself.
+        const bool notesChanged = !isNew && was.value(QStringLiteral("notes")) != is.value(QStringLiteral("notes"));
+        was.remove(QStringLiteral("notes"));
+        is.remove(QStringLiteral("notes"));
+        const bool slideChanged = isNew || was != is;
+        bool ok = true;
+        if (slideChanged) {
+            const QString path = QDir(folder).filePath(QStringLiteral("%1-slide%2.png").arg(prefix).arg(i + 1));
+            const bool saved = KYexHostControl::saveSlidePng(presentation, i + 1, path);
+            DemoHost::print(saved ? QStringLiteral("host: wrote %1").arg(path) : QStringLiteral("host: could not write %1").arg(path));
+            ok = ok && saved;
         }
+        if (notesChanged) {
+            const QString path = QDir(folder).filePath(QStringLiteral("%1-notes%2.png").arg(prefix).arg(i + 1));
+            const bool saved = KYexNotesPage::savePng(presentation, i + 1, path);
+            DemoHost::print(saved ? QStringLiteral("host: wrote %1 (the notes page: slide %2 with its notes)").arg(path).arg(i + 1)
+                                  : QStringLiteral("host: could not write %1").arg(path));
+            ok = ok && saved;
+        }
+        if (ok)
+            ++written;
+    }
+    // The changed deck is saved beside its pictures, as the user would keep it.
+    if (written > 0) {
+        const QString path = QDir(folder).filePath(QStringLiteral("%1-deck.json").arg(prefix));
+        QString error;
+        DemoHost::print(KYexSaveAs::save(presentation, path, &error)
+                            ? QStringLiteral("host: the changed deck is saved as %1 (open it again with --fixture %1)").arg(path)
+                            : QStringLiteral("host: the changed deck could not be saved: %1").arg(error));
     }
     return written;
 }

@@ -11,12 +11,18 @@
 QString demoShapeText(const QJsonObject &shape);
 // The presentation as it stands now (its fixture form).
 QJsonObject demoSnapshot(IKPresentation *presentation);
-// Prints every slide of the snapshot under the caption.
+// Prints every slide of the snapshot under the caption: title, texts and
+// notes; a slide just as the last listing showed it gets its title only.
 void printDemoSlides(const QString &caption, const QJsonObject &snapshot);
-// The folder for the flow's pictures: the given one, or demo-output/<flow>
-// in the working folder; made when missing. Empty when it cannot be made.
-QString demoOutputFolder(const QString &flow, const QString &given);
-// Writes <prefix>-slide<n>.png into the folder for every slide that differs
-// between the snapshots; the number of pictures written.
+// The folder for the flow's pictures: the one named with --out, or
+// demo-output/<flow> in the folder the user runs the demo from; made when
+// missing. Empty (with a line saying why) when it cannot be made.
+QString demoOutputFolder(const QString &flow);
+// The folder --out names (empty: none), set once before the flow runs.
+void setDemoOutputRoot(const QString &folder);
+// Writes <prefix>-slide<n>.png into the folder for every slide whose shapes
+// differ between the snapshots and <prefix>-notes<n>.png (its notes page)
+// for every slide whose notes differ; the number of slides drawn. When it
+// drew any, the deck is saved beside them as <prefix>-deck.json.
 int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, const QJsonObject &after,
                        const QString &folder, const QString &prefix);

@@ -17,7 +17,7 @@ struct Step
 int runBeautify(DemoHost &host, const QStringList &args)
 {
     const QString session = QStringLiteral("demo-beautify");
-    const QString folder = demoOutputFolder(QStringLiteral("beautify"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("beautify"));
     QString error;
     if (folder.isEmpty() || !host.openSession(session, &error)) {
         DemoHost::print(QStringLiteral("host: %1").arg(folder.isEmpty() ? QStringLiteral("cannot make the output folder") : error));
@@ -50,7 +50,7 @@ int runBeautify(DemoHost &host, const QStringList &args)
     return pictures > 0 ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_beautify{{QStringLiteral("beautify"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_beautify{{QStringLiteral("beautify"), QString(),
                                     QStringLiteral("recolour the deck, change its fonts, turn a text box into "
                                                    "SmartArt, applying each"),
                                     runBeautify}};

@@ -70,12 +70,121 @@ void prepareLibrary(IKPresentation *presentation, const QString &folder)
                                        QJsonObject{{"name", "DejaVu Sans"}, {"spacing", 1.5}}}));
 }
 
+// What each kind of finding is about (its "cmdType").
+QString findingName(int type)
+{
+    switch (type) {
+    case 0: return QStringLiteral("a title placed differently from the other slides' titles");
+    case 1: return QStringLiteral("a title in a smaller font than the others");
+    case 2: return QStringLiteral("lines set too tightly");
+    case 3: return QStringLiteral("fonts that can be made one (a cloud font)");
+    case 5: return QStringLiteral("a text proposal");
+    case 6: return QStringLiteral("text boxes that overlap");
+    default: return QStringLiteral("a finding of kind %1").arg(type);
+    }
+}
+
+QString slideList(const QVariantList &indexes)
+{
+    QStringList out;
+    for (const QVariant &i : indexes)
+        out << i.toString();
+    return out.join(QStringLiteral(", "));
+}
+
+// A message of the library to the check card, as the card shows it.
+QString describeCardMessage(const QVariantMap &m)
+{
+    const QString method = m.value(QStringLiteral("method")).toString();
+    if (m.contains(QStringLiteral("errorCode"))) {
+        const int code = m.value(QStringLiteral("errorCode")).toInt();
+        return QStringLiteral("the card's %1 did not go through (error %2: %3)")
+            .arg(method)
+            .arg(code)
+            .arg(code == 3 ? QStringLiteral("what the card points at is no longer there, so there is nothing to change")
+                 : code == 1 ? QStringLiteral("the card asked for something the library does not know")
+                             : QStringLiteral("the library could not do it"));
+    }
+    if (m.value(QStringLiteral("checkFinish")).toBool())
+        return QStringLiteral("the check is finished");
+    if (m.contains(QStringLiteral("cmdType")) && m.contains(QStringLiteral("cmds"))) {
+        QStringList where;
+        for (const QVariant &c : m.value(QStringLiteral("cmds")).toList()) {
+            const QVariantMap cmd = c.toMap();
+            QString at = QStringLiteral("finding %1 on slide %2").arg(cmd.value(QStringLiteral("cmdId")).toInt()).arg(cmd.value(QStringLiteral("index")).toInt());
+            if (cmd.contains(QStringLiteral("baseIndex")))
+                at += QStringLiteral(" (compared with slide %1; affected slides %2)")
+                          .arg(cmd.value(QStringLiteral("baseIndex")).toInt())
+                          .arg(slideList(cmd.value(QStringLiteral("allIndex")).toList()));
+            where << at;
+        }
+        return QStringLiteral("%1 proposal: %2 — %3")
+            .arg(m.value(QStringLiteral("proposalType")).toString(), findingName(m.value(QStringLiteral("cmdType")).toInt()),
+                 where.join(QStringLiteral("; ")));
+    }
+    if (method == QLatin1String("SetResultData")) {
+        QStringList cards;
+        for (const QVariant &c : m.value(QStringLiteral("data")).toList())
+            cards << QStringLiteral("finding %1: %2").arg(c.toMap().value(QStringLiteral("cmdId")).toInt())
+                         .arg(findingName(c.toMap().value(QStringLiteral("cmdType")).toInt()));
+        return QStringLiteral("the service's results became %1").arg(cards.join(QStringLiteral("; ")));
+    }
+    if (method == QLatin1String("UpdateSlideIndex")) {
+        QStringList moved;
+        for (const QVariant &c : m.value(QStringLiteral("cmds")).toList())
+            moved << QStringLiteral("finding %1 now on slide %2").arg(c.toMap().value(QStringLiteral("cmdId")).toInt())
+                         .arg(c.toMap().value(QStringLiteral("index")).toInt());
+        return QStringLiteral("the findings follow the moved slide: %1").arg(moved.join(QStringLiteral(", ")));
+    }
+    if (method == QLatin1String("UpdateCardStatus")) {
+        QStringList changed;
+        for (const QVariant &c : m.value(QStringLiteral("cmds")).toList())
+            changed << QStringLiteral("finding %1 no longer applies (status %2: the shapes it points at changed)")
+                           .arg(c.toMap().value(QStringLiteral("cmdId")).toInt())
+                           .arg(c.toMap().value(QStringLiteral("status")).toInt());
+        return changed.join(QStringLiteral("; "));
+    }
+    if (method.startsWith(QLatin1String("Preview"))) {
+        const QVariantMap data = m.value(QStringLiteral("data")).toMap();
+        return QStringLiteral("preview of finding %1 (%2): %3 picture pair(s) of %4 x %5, before and after")
+            .arg(m.value(QStringLiteral("cmdId")).toInt())
+            .arg(findingName(m.value(QStringLiteral("type")).toInt()))
+            .arg(data.value(QStringLiteral("imgs")).toList().size())
+            .arg(data.value(QStringLiteral("imgWidth")).toInt())
+            .arg(data.value(QStringLiteral("imgHeight")).toInt());
+    }
+    if (method.startsWith(QLatin1String("ApplyAdjust")))
+        return m.value(QStringLiteral("status")).toBool()
+                   ? QStringLiteral("applied: %1 fixed").arg(findingName(m.value(QStringLiteral("type")).toInt()))
+                   : QStringLiteral("not applied");
+    if (method == QLatin1String("GetPptInfo")) {
+        const QVariantMap data = m.value(QStringLiteral("data")).toMap();
+        const QVariantMap doc = data.value(QStringLiteral("docInfo")).toMap().value(QStringLiteral("doc")).toMap();
+        return QStringLiteral("the presentation %1: %2 text(s) for the service, %3 font(s) in use")
+            .arg(doc.value(QStringLiteral("docName")).toString())
+            .arg(data.value(QStringLiteral("texts")).toList().size())
+            .arg(data.value(QStringLiteral("usedFontCount")).toInt());
+    }
+    return QStringLiteral("%1 %2").arg(method, compact(m));
+}
+
 void cardCall(DemoHost &host, const QString &method, const QVariantMap &params)
 {
-    DemoHost::print(QStringLiteral("card calls %1 %2").arg(method, compact(params)));
+    const QString about = params.contains(QStringLiteral("cmdId"))
+                              ? QStringLiteral(" for finding %1").arg(params.value(QStringLiteral("cmdId")).toInt())
+                              : QString();
+    DemoHost::print(DemoHost::logging() ? QStringLiteral("card calls %1 %2").arg(method, compact(params))
+                                        : QStringLiteral("card calls %1%2").arg(method, about));
     host.sendMessage(QLatin1String(kKey), {{QStringLiteral("function_code"), QLatin1String(kCode)},
                                            {QStringLiteral("method"), method},
                                            {QStringLiteral("params"), params}});
+}
+
+void printCardMessage(const QVariantMap &m)
+{
+    DemoHost::print(QStringLiteral("  card: %1").arg(describeCardMessage(m)));
+    if (DemoHost::logging())
+        DemoHost::print(QStringLiteral("  card message %1").arg(compact(m)));
 }
 
 void printNewMessages(DemoHost &host, int &seen)
@@ -83,7 +192,7 @@ void printNewMessages(DemoHost &host, int &seen)
     for (; seen < host.pageMessages().size(); ++seen) {
         QVariantMap m = host.pageMessages().at(seen);
         m.remove(QStringLiteral("ai_func_key"));
-        DemoHost::print(QStringLiteral("  card shows %1").arg(compact(m)));
+        printCardMessage(m);
     }
 }
 
@@ -149,8 +258,9 @@ QVector<QImage> slideImages(IKPresentation *presentation)
 
 int runCheck(DemoHost &host, const QStringList &args)
 {
-    const QString folder = demoOutputFolder(QStringLiteral("check"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("check"));
     QString error;
+    host.setPrintPageMessages(false);
     if (folder.isEmpty() || !host.openSession(QLatin1String(kKey), &error)) {
         DemoHost::print(QStringLiteral("check: %1").arg(error.isEmpty() ? QStringLiteral("no output folder") : error));
         return 1;
@@ -272,13 +382,15 @@ int runCheck(DemoHost &host, const QStringList &args)
             answer.insert(QStringLiteral("data"), data);
         }
         answer.remove(QStringLiteral("ai_func_key"));
-        DemoHost::print(QStringLiteral("  card shows %1").arg(compact(answer)));
+        printCardMessage(answer);
+        const int stepsBefore = KYexHostControl::undoStack(presentation).size();
         cardCall(host, applyMethod, {{"cmdId", card.first}});
         waitForAnswer(host, seen, applyMethod);
         printFontRegistrations();
         printNewMessages(host, seen);
         const QStringList undo = KYexHostControl::undoStack(presentation);
-        DemoHost::print(QStringLiteral("  last undo step: %1").arg(undo.isEmpty() ? QStringLiteral("none") : undo.last()));
+        DemoHost::print(undo.size() > stepsBefore ? QStringLiteral("  last undo step: %1").arg(undo.last())
+                                                  : QStringLiteral("  no undo step: the deck did not change"));
     }
     printDemoSlides(QStringLiteral("After the fixes"), demoSnapshot(presentation));
     cardCall(host, QStringLiteral("GetPptInfo"), {});
@@ -298,7 +410,7 @@ int runCheck(DemoHost &host, const QStringList &args)
     return written > 0 ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_check{{QStringLiteral("check"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_check{{QStringLiteral("check"), QString(),
                                  QStringLiteral("check a flawed presentation: every card, a click on each, updates "
                                                 "after a slide move and a deletion"),
                                  runCheck, QStringLiteral("check.json")}};

@@ -74,10 +74,22 @@ QJsonObject outlineTree(const QString &topic, const QJsonArray &items)
     return {{QStringLiteral("root_node"), QJsonObject{{QStringLiteral("text"), topic}, {QStringLiteral("children"), sections}}}};
 }
 
+// The paragraphs of the document the session service was asked to tag
+// (its "paper_format" request), empty before it was asked.
+QJsonArray documentParagraphs(const DemoHost &host)
+{
+    for (const auto &request : host.serviceRequests()) {
+        const QJsonObject biz = request.second.value(QStringLiteral("data")).toObject().value(QStringLiteral("biz_body")).toObject();
+        if (biz.value(QStringLiteral("function_code")).toString() == QLatin1String("paper_format"))
+            return biz.value(QStringLiteral("biz_params")).toObject().value(QStringLiteral("doc")).toArray();
+    }
+    return QJsonArray();
+}
+
 int runConvert(DemoHost &host, const QStringList &args)
 {
     const QString document = QFileInfo(args.value(0).isEmpty() ? defaultDocument() : args.value(0)).absoluteFilePath();
-    const QString folder = demoOutputFolder(QStringLiteral("convert"), args.value(1));
+    const QString folder = demoOutputFolder(QStringLiteral("convert"));
     if (folder.isEmpty())
         return 1;
     if (!QFileInfo(document).isFile()) {
@@ -165,6 +177,25 @@ int runConvert(DemoHost &host, const QStringList &args)
             ++pagePoints;
         }
     }
+    // The paragraphs the child program read, as the session service got
+    // them to tag, to compare the outline with.
+    DemoHost::print(QStringLiteral("the document's paragraphs, as read from %1:").arg(QFileInfo(document).fileName()));
+    demoWaitUntil([&] { return !documentParagraphs(host).isEmpty(); }, 5000);
+    QString indent = QStringLiteral("  ");
+    for (const QJsonValue &value : documentParagraphs(host)) {
+        const QJsonObject paragraph = value.toObject();
+        const QJsonObject para = paragraph.value(QStringLiteral("para")).toObject();
+        const int level = para.value(QStringLiteral("outlineLevel")).toInt();
+        const QString kind = para.value(QStringLiteral("isTitle")).toBool() ? QStringLiteral("title")
+                             : level > 0                                      ? QStringLiteral("heading %1").arg(level)
+                                                                              : QStringLiteral("text");
+        if (level > 0)
+            indent = QString(2 * level + 2, QLatin1Char(' '));
+        QString text = paragraph.value(QStringLiteral("content")).toString();
+        if (text.size() > 150)
+            text = text.left(text.lastIndexOf(QLatin1Char(' '), 150)) + QStringLiteral(" …");
+        DemoHost::print(QStringLiteral("%1%2: %3").arg(level > 0 ? QString(2 * level - 2, QLatin1Char(' ')) + QStringLiteral("  ") : indent, kind, text));
+    }
     DemoHost::print(QStringLiteral("page: the outline of \"%1\"").arg(topic));
     for (const QJsonValue &value : qAsConst(items)) {
         const QJsonObject item = value.toObject();
@@ -184,7 +215,7 @@ int runConvert(DemoHost &host, const QStringList &args)
     return finished && pictures > 0 ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_convert{{QStringLiteral("convert"), QStringLiteral("[document] [output folder]"),
+const DemoFlowRegistrar s_convert{{QStringLiteral("convert"), QStringLiteral("[document]"),
                                    QStringLiteral("a word-processor document becomes an outline in the generation "
                                                   "box, then slides"),
                                    runConvert}};

@@ -16,6 +16,8 @@
 #include "mralite/kxapplication.h"
 #include "vrx/khostconfigcontrol.h"
 #include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexnotespage.h"
+#include "yexcore/kyexsaveas.h"
 #include "yexcore/kyexselectioncontrol.h"
 
 #include <QCoreApplication>
@@ -58,7 +60,13 @@ public:
         if (!params.isEmpty())
             business.insert(QStringLiteral("params"), params);
         event.businessInfo = business;
-        DemoHost::print(QStringLiteral("dock: %1 %2").arg(method, compact(params)));
+        QStringList pairs;
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+            pairs << QStringLiteral("%1 %2").arg(it.key(), it.value().isString() ? QStringLiteral("\"%1\"").arg(it.value().toString())
+                                                          : it.value().isDouble() ? QString::number(it.value().toDouble())
+                                                                                  : compact(it.value()));
+        DemoHost::print(pairs.isEmpty() ? QStringLiteral("dock: %1").arg(method)
+                                        : QStringLiteral("dock: %1 (%2)").arg(method, pairs.join(QStringLiteral(", "))));
         send(event.toJson(), count);
     }
     void askFileInfo()
@@ -77,23 +85,86 @@ public:
                                                     .toObject()[QStringLiteral("basic_info")]
                                                     .toObject());
     }
-    // Prints the messages sent since the last look.
+    // Prints the messages sent since the last look: in words, and as sent
+    // with --log.
     void printNew()
     {
         const auto sent = m_child.sentMessages();
         for (; m_seen < sent.size(); ++m_seen) {
             const QJsonObject message = QJsonDocument::fromJson(sent[m_seen].json).object();
             const QJsonObject data = message[QStringLiteral("data")].toObject();
+            const QJsonObject info = data[QStringLiteral("business_info")].toObject();
             if (message[QStringLiteral("is_notify")].toBool())
-                DemoHost::print(QStringLiteral("  pushed %1 %2")
-                                    .arg(data[QStringLiteral("event_name")].toString(),
-                                         compact(data[QStringLiteral("business_info")])));
+                DemoHost::print(QStringLiteral("  the dock is told: %1").arg(describePush(data[QStringLiteral("event_name")].toString(), info)));
             else
-                DemoHost::print(QStringLiteral("  reply %1 code %2 %3")
-                                    .arg(message[QStringLiteral("task_id")].toString(),
-                                         message[QStringLiteral("code")].toString(),
-                                         compact(data[QStringLiteral("business_info")])));
+                DemoHost::print(QStringLiteral("  answer: %1").arg(describeReply(message[QStringLiteral("code")].toString(), info)));
+            if (DemoHost::logging())
+                DemoHost::print(QStringLiteral("    %1 %2 code %3 %4")
+                                    .arg(message[QStringLiteral("is_notify")].toBool() ? QStringLiteral("pushed") : QStringLiteral("reply"),
+                                         message[QStringLiteral("task_id")].toString(), message[QStringLiteral("code")].toString(),
+                                         compact(info)));
         }
+    }
+
+    // A message the presentation pushes to the dock, in words.
+    static QString describePush(const QString &event, const QJsonObject &info)
+    {
+        if (event == QLatin1String("sigSelectionChanged"))
+            return info.value(QStringLiteral("selectionLen")).toInt() > 0
+                       ? QStringLiteral("the selection is \"%1\" (%2 characters from %3)")
+                             .arg(info.value(QStringLiteral("selectionContent")).toString())
+                             .arg(info.value(QStringLiteral("selectionLen")).toInt())
+                             .arg(info.value(QStringLiteral("selectionStart")).toInt())
+                       : QStringLiteral("nothing is selected");
+        if (event == QLatin1String("selectedPicChange"))
+            return info.value(QStringLiteral("status")).toInt() == 1
+                       ? QStringLiteral("a shape of %1 x %2 is selected")
+                             .arg(info.value(QStringLiteral("size")).toObject().value(QStringLiteral("width")).toInt())
+                             .arg(info.value(QStringLiteral("size")).toObject().value(QStringLiteral("height")).toInt())
+                       : QStringLiteral("no picture is selected");
+        if (event == QLatin1String("updateNoteStatus"))
+            return QStringLiteral("the notes changed (updateNoteStatus)");
+        if (event == QLatin1String("presentationAfterSave"))
+            return QStringLiteral("the presentation was saved (presentationAfterSave)");
+        return QStringLiteral("%1 %2").arg(event, compact(info));
+    }
+
+    // The dock's answer to a call, in words (its code 001004000 is success).
+    static QString describeReply(const QString &code, const QJsonObject &info)
+    {
+        const QString event = info.value(QStringLiteral("event_name")).toString();
+        const bool ok = code == QLatin1String("001004000");
+        // Some answers spell their key with a trailing space, as the dock reads them.
+        const auto value = [&info](const char *key) {
+            const QString k = QLatin1String(key);
+            return info.contains(k) ? info.value(k) : info.value(k + QLatin1Char(' '));
+        };
+        QString what;
+        if (event == QLatin1String("getSlideNumber"))
+            what = QStringLiteral("the deck has %1 slides").arg(value("slideNumber").toInt());
+        else if (event == QLatin1String("getWordCount"))
+            what = QStringLiteral("%1 word(s) selected").arg(value("result").toInt());
+        else if (event == QLatin1String("getDocWordCount"))
+            what = QStringLiteral("the deck has %1 words").arg(value("wordCount").toInt());
+        else if (event == QLatin1String("getCurrentSlide"))
+            what = QStringLiteral("slide %1 is shown").arg(value("index").toInt());
+        else if (event == QLatin1String("gotoSlide"))
+            what = ok ? QStringLiteral("went to the slide") : QStringLiteral("there is no such slide");
+        else if (event == QLatin1String("insertSpeech"))
+            what = ok ? QStringLiteral("the notes are written") : QStringLiteral("the notes could not be written");
+        else if (event == QLatin1String("modifyFont"))
+            what = ok ? QStringLiteral("the font is set on every text") : QStringLiteral("the font could not be set");
+        else if (event == QLatin1String("setFullAnimation"))
+            what = ok ? QStringLiteral("every slide has the transition \"%1\"").arg(value("animationType").toString())
+                      : QStringLiteral("the host has no such transition");
+        else if (event == QLatin1String("applyImage"))
+            what = ok ? QStringLiteral("the picture is in place") : QStringLiteral("the picture could not be fetched");
+        else if (info.value(QStringLiteral("method")).toString() == QLatin1String("selectedPicChange"))
+            what = info.value(QStringLiteral("status")).toInt() == 1 ? QStringLiteral("a picture is selected")
+                                                                      : QStringLiteral("no picture is selected");
+        else
+            what = info.isEmpty() ? QStringLiteral("received") : compact(info);
+        return ok || code.isEmpty() ? what : QStringLiteral("%1 (code %2)").arg(what, code);
     }
     // Waits until count more messages went out (at most 20 s).
     void waitFor(int count)
@@ -136,7 +207,7 @@ QString demoFont()
 
 int runDock(DemoHost &host, const QStringList &args)
 {
-    const QString folder = demoOutputFolder(QStringLiteral("dock"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("dock"));
     if (folder.isEmpty())
         return 1;
     QTemporaryDir scratch;
@@ -205,9 +276,11 @@ int runDock(DemoHost &host, const QStringList &args)
                {QStringLiteral("action"), 1}});
     dock.call(QStringLiteral("getSelectMessage"));
 
-    DemoHost::print(QStringLiteral("user: saves the deck"));
-    KYexHostControl::fireNotify(host.document(), 10);
-    dock.printNew();
+    // The host's save tells the presentation's listeners, the dock among them.
+    const QString saved = QDir(folder).filePath(QStringLiteral("dock-deck.json"));
+    DemoHost::print(QStringLiteral("user: saves the deck as %1").arg(saved));
+    KYexSaveAs::save(host.presentation(), saved);
+    dock.waitFor(1);
 
     const QJsonObject after = demoSnapshot(host.presentation());
     printDemoSlides(QStringLiteral("the deck after the dock's changes"), after);
@@ -220,7 +293,7 @@ int runDock(DemoHost &host, const QStringList &args)
     return written > 0 ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_dock{{QStringLiteral("dock"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_dock{{QStringLiteral("dock"), QString(),
                                 QStringLiteral("the AI dock queries the deck, goes to a slide, writes notes, sets a "
                                                "font and a transition and puts pictures in"),
                                 runDock}};

@@ -57,7 +57,10 @@ void chooseInMenu(KTextObjectEdit &edit, KChoiceObject *choice, const QVector<in
         auto *choices = qobject_cast<KChoiceMenu *>(menu);
         if (!choices)
             return;
+        // The menu is done when it hides (a click on a single choice closes
+        // it) or goes away.
         QObject::connect(choices, &QObject::destroyed, &loop, &QEventLoop::quit);
+        QObject::connect(choices, &QMenu::aboutToHide, &loop, &QEventLoop::quit, Qt::QueuedConnection);
         QPointer<KChoiceMenu> guard(choices);
         for (int row : rows) {
             if (!guard)
@@ -79,14 +82,17 @@ void chooseInMenu(KTextObjectEdit &edit, KChoiceObject *choice, const QVector<in
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     deadline.start(10000);
+    DemoHost::print(QStringLiteral("  (Down key: waiting for the choice's menu to open and close)"));
     key(&edit, Qt::Key_Down);
     loop.exec();
+    if (!deadline.isActive())
+        DemoHost::print(QStringLiteral("  the menu did not close within 10 s"));
     klitemenu::setShowScript(nullptr);
 }
 
 int runEditor(DemoHost &, const QStringList &args)
 {
-    const QString folder = demoOutputFolder(QStringLiteral("editor"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("editor"));
     if (folder.isEmpty()) {
         DemoHost::print(QStringLiteral("host: cannot make the output folder"));
         return 1;
@@ -126,7 +132,7 @@ int runEditor(DemoHost &, const QStringList &args)
     return 0;
 }
 
-const DemoFlowRegistrar s_editor{{QStringLiteral("editor"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_editor{{QStringLiteral("editor"), QString(),
                                   QStringLiteral("fill in an instruction template: a field and two choice menus"),
                                   runEditor}};
 } // namespace

@@ -68,7 +68,7 @@ KComPtr<IKPresentation> openBlank(IKPresentation *deck)
 
 int runFigma(DemoHost &host, const QStringList &args)
 {
-    const QString folder = demoOutputFolder(QStringLiteral("figma"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("figma"));
     if (pluginResourceDir().isEmpty())
         vrx::dirs::control::setResources(QStringLiteral("kyexnavimo"),
                                          QCoreApplication::applicationDirPath() + QStringLiteral("/resources/kyexnavimo"));
@@ -156,6 +156,6 @@ int runFigma(DemoHost &host, const QStringList &args)
     return finished && failure == 0 && pictures > 0 && toasts.shown > 0 ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_figma{{QStringLiteral("figma"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_figma{{QStringLiteral("figma"), QString(),
                                  QStringLiteral("a design made into slides by the generation service"), runFigma}};
 } // namespace

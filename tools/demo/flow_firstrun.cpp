@@ -12,7 +12,7 @@ namespace {
 int runFirstRun(DemoHost &host, const QStringList &args)
 {
     const QString topic = args.value(0, QStringLiteral("Solar energy for schools"));
-    const QString folder = demoOutputFolder(QStringLiteral("firstrun"), args.value(1));
+    const QString folder = demoOutputFolder(QStringLiteral("firstrun"));
     if (folder.isEmpty())
         return 1;
     DemoHost::print(QStringLiteral("== a presentation about \"%1\", typed into the assistant panel").arg(topic));
@@ -23,13 +23,14 @@ int runFirstRun(DemoHost &host, const QStringList &args)
     DemoHost::print(QStringLiteral("== speaker notes for the new slides"));
     DemoDecisionFlow notes;
     notes.name = QStringLiteral("notes");
+    notes.folder = folder;
     notes.session = QStringLiteral("demo-session");
     notes.functionCode = QStringLiteral("ppt_generate_note");
     notes.question = QStringLiteral("write short, friendly speaker notes");
     notes.pending = QStringLiteral("the new notes");
     notes.undone = QStringLiteral("the notes are undone");
     notes.kept = QStringLiteral("the notes are kept");
-    if (runDecisionFlow(host, {folder}, notes) != 0)
+    if (runDecisionFlow(host, {}, notes) != 0)
         return 1;
 
     DemoHost::print(QString());
@@ -42,7 +43,7 @@ int runFirstRun(DemoHost &host, const QStringList &args)
     return 0;
 }
 
-const DemoFlowRegistrar s_firstrun{{QStringLiteral("firstrun"), QStringLiteral("[\"topic\"] [output folder]"),
+const DemoFlowRegistrar s_firstrun{{QStringLiteral("firstrun"), QStringLiteral("[\"topic\"]"),
                                     QStringLiteral("what scripts/demo shows without a flow: a deck generated from a "
                                                    "topic typed into the panel, then speaker notes on it, a picture per slide"),
                                     runFirstRun}};

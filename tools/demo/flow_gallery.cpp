@@ -71,7 +71,7 @@ void prepareServices(DemoHost &host)
 
 int runGallery(DemoHost &host, const QStringList &args)
 {
-    const QString folder = demoOutputFolder(QStringLiteral("gallery"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("gallery"));
     if (folder.isEmpty()) {
         DemoHost::print(QStringLiteral("host: cannot make the output folder"));
         return 1;
@@ -134,7 +134,7 @@ int runGallery(DemoHost &host, const QStringList &args)
         DemoHost::print(QStringLiteral("host: picture of the popup in %1").arg(folder));
 
     // The user types: the list becomes the search results of the service.
-    const QString keyword = args.value(1, QStringLiteral("summarise"));
+    const QString keyword = args.value(0, QStringLiteral("summarise"));
     DemoHost::print(QStringLiteral("input: \"%1\"").arg(keyword));
     QEventLoop loop;
     bool shown = false;
@@ -166,7 +166,7 @@ int runGallery(DemoHost &host, const QStringList &args)
     return 0;
 }
 
-const DemoFlowRegistrar s_gallery{{QStringLiteral("gallery"), QStringLiteral("[output folder] [keyword]"),
+const DemoFlowRegistrar s_gallery{{QStringLiteral("gallery"), QStringLiteral("[keyword]"),
                                    QStringLiteral("the instruction popup: rows, a sub-menu by keys, a search, a click"),
                                    runGallery}};
 } // namespace

@@ -48,7 +48,7 @@ QVariantMap surveyRun()
 int runGenBox(DemoHost &host, const QStringList &args)
 {
     const QString topic = args.value(0, QStringLiteral("Owls at night"));
-    const QString folder = demoOutputFolder(QStringLiteral("genbox"), args.value(1));
+    const QString folder = demoOutputFolder(QStringLiteral("genbox"));
     demoPrepareGenerationServices(host);
 
     // The satisfaction survey of the host, offered when a generation ends.
@@ -99,6 +99,6 @@ int runGenBox(DemoHost &host, const QStringList &args)
     return finished && pictures > 0 && toasts.shown > 0 && paneShown && surveyed ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_genbox{{QStringLiteral("genbox"), QStringLiteral("[\"topic\"] [output folder]"),
+const DemoFlowRegistrar s_genbox{{QStringLiteral("genbox"), QStringLiteral("[\"topic\"]"),
                                   QStringLiteral("play the page of the presentation generation box"), runGenBox}};
 } // namespace

@@ -97,13 +97,13 @@ namespace {
 int runGenerate(DemoHost &host, const QStringList &args)
 {
     const QString topic = args.value(0, QStringLiteral("Solar energy for schools"));
-    const QString folder = demoOutputFolder(QStringLiteral("generate"), args.value(1));
+    const QString folder = demoOutputFolder(QStringLiteral("generate"));
     if (folder.isEmpty())
         return 1;
     return runOneClickGeneration(host, topic, folder);
 }
 
-const DemoFlowRegistrar s_generate{{QStringLiteral("generate"), QStringLiteral("[\"topic\"] [output folder]"),
+const DemoFlowRegistrar s_generate{{QStringLiteral("generate"), QStringLiteral("[\"topic\"]"),
                                     QStringLiteral("a one-click presentation of the topic: outline and choice, "
                                                    "page progress, the proposal applied, a picture per slide"),
                                     runGenerate}};

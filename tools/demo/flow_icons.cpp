@@ -4,7 +4,7 @@
 #include "demorecommend.h"
 
 namespace {
-const DemoFlowRegistrar s_icons{{QStringLiteral("icons"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_icons{{QStringLiteral("icons"), QString(),
                                  QStringLiteral("recommend icons, change, adjust, place one on the slide"),
                                  [](DemoHost &host, const QStringList &args) {
                                      return runRecommendFlow(host, args,

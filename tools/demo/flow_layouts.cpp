@@ -91,7 +91,7 @@ void printOutcome()
 static int runLayouts(DemoHost &host, const QStringList &args)
 {
     Q_UNUSED(host);
-    const QString folder = demoOutputFolder(QStringLiteral("layouts"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("layouts"));
     if (folder.isEmpty()) {
         DemoHost::print(QStringLiteral("host: cannot make the output folder"));
         return 1;
@@ -211,6 +211,6 @@ static int runLayouts(DemoHost &host, const QStringList &args)
     return 0;
 }
 
-static const DemoFlowRegistrar s_layouts{{QStringLiteral("layouts"), QStringLiteral("[output folder]"),
+static const DemoFlowRegistrar s_layouts{{QStringLiteral("layouts"), QString(),
                                           QStringLiteral("the new-layout drop-down: rows, a new slide, a layout change, a suggested layout"),
                                           runLayouts}};

@@ -19,7 +19,7 @@ int runNotes(DemoHost &host, const QStringList &args)
     return runDecisionFlow(host, args, flow);
 }
 
-const DemoFlowRegistrar s_notes{{QStringLiteral("notes"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_notes{{QStringLiteral("notes"), QString(),
                                  QStringLiteral("write speaker notes for every slide, discard them, then apply them"),
                                  runNotes}};
 } // namespace

@@ -127,7 +127,7 @@ int runNotesBox(DemoHost &host, const QStringList &args)
 {
     const QString requirement = args.value(0, QStringLiteral("keep each note short and friendly"));
     const QString range = args.value(1, QStringLiteral("all"));
-    const QString folder = demoOutputFolder(QStringLiteral("notesbox"), args.value(2));
+    const QString folder = demoOutputFolder(QStringLiteral("notesbox"));
     KxMainWindow window;
     showDemoMainWindow(window, host);
     const QJsonObject before = demoSnapshot(host.presentation());
@@ -163,7 +163,7 @@ int runNotesBox(DemoHost &host, const QStringList &args)
     return result;
 }
 
-const DemoFlowRegistrar s_notesbox{{QStringLiteral("notesbox"), QStringLiteral("[requirement] [range] [output folder]"),
+const DemoFlowRegistrar s_notesbox{{QStringLiteral("notesbox"), QStringLiteral("[requirement] [range]"),
                                     QStringLiteral("speaker notes from the floating notes box: discarded, then completed"),
                                     runNotesBox}};
 } // namespace

@@ -63,7 +63,7 @@ QJsonObject paperOutline()
 
 int runPaper(DemoHost &host, const QStringList &args)
 {
-    const QString folder = demoOutputFolder(QStringLiteral("paper"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("paper"));
     if (folder.isEmpty())
         return 1;
     demoPrepareGenerationServices(host);
@@ -153,7 +153,7 @@ int runPaper(DemoHost &host, const QStringList &args)
     return finished && placed && written > 0 ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_paper{{QStringLiteral("paper"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_paper{{QStringLiteral("paper"), QString(),
                                  QStringLiteral("a paper handed over on the command line becomes slides with its "
                                                 "figures"),
                                  runPaper}};

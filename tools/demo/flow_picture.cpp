@@ -54,7 +54,7 @@ bool pageCall(DemoHost &host, const QString &key, const QString &method, const Q
 int runPicture(DemoHost &host, const QStringList &args)
 {
     const QString prompt = args.value(0, QStringLiteral("a lighthouse on a cliff at dawn"));
-    const QString folder = demoOutputFolder(QStringLiteral("picture"), args.value(1));
+    const QString folder = demoOutputFolder(QStringLiteral("picture"));
     const QString key = QStringLiteral("demo-picture");
     QString error;
     if (folder.isEmpty() || !host.openSession(key, &error)) {
@@ -114,7 +114,7 @@ int runPicture(DemoHost &host, const QStringList &args)
     return written == 2 ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_picture{{QStringLiteral("picture"), QStringLiteral("[prompt] [output folder]"),
+const DemoFlowRegistrar s_picture{{QStringLiteral("picture"), QStringLiteral("[prompt]"),
                                    QStringLiteral("generate pictures, put one on a slide and one as a slide background"),
                                    runPicture}};
 } // namespace

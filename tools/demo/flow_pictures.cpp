@@ -5,7 +5,7 @@
 #include "demorecommend.h"
 
 namespace {
-const DemoFlowRegistrar s_pictures{{QStringLiteral("pictures"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_pictures{{QStringLiteral("pictures"), QString(),
                                     QStringLiteral("recommend pictures, change, adjust, place one on the slide"),
                                     [](DemoHost &host, const QStringList &args) {
                                         return runRecommendFlow(host, args,

@@ -56,7 +56,7 @@ void printEvents()
 int runProofread(DemoHost &host, const QStringList &args)
 {
     Q_UNUSED(host);
-    const QString folder = demoOutputFolder(QStringLiteral("proofread"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("proofread"));
     if (folder.isEmpty()) {
         DemoHost::print(QStringLiteral("host: cannot make the output folder"));
         return 1;
@@ -121,15 +121,19 @@ int runProofread(DemoHost &host, const QStringList &args)
             params << it.key() + QLatin1Char('=') + it.value();
         DemoHost::print(QStringLiteral("app: runs \"%1\" (entrance %2, %3)").arg(run.name, run.entrance, params.join(QStringLiteral(", "))));
     }
-    DemoHost::print(QStringLiteral("app: its command library %1")
-                        .arg(dispatcher.hasCommandLibrary() ? QStringLiteral("is loaded")
-                                                            : QStringLiteral("is not loaded (not a trusted, maker-signed file)")));
+    // The add-on loads its proofreading command library only when the file
+    // is signed by the maker; the demo ships no such library.
+    DemoHost::print(dispatcher.hasCommandLibrary()
+                        ? QStringLiteral("app: the add-on's proofreading commands are loaded")
+                        : QStringLiteral("app: proofreading goes on in that program; the add-on's own proofreading "
+                                         "commands stay off here, as they load only from a maker-signed library and "
+                                         "the demo ships none (as intended, not a failure)"));
     KYexHostControl::closePresentation(deck.get());
     kxApp->setCurrentMainWindow(nullptr);
     return 0;
 }
 
-const DemoFlowRegistrar s_proofread{{QStringLiteral("proofread"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_proofread{{QStringLiteral("proofread"), QString(),
                                      QStringLiteral("save a 12-slide deck: the proofreading tip, its events and the app start"),
                                      runProofread}};
 } // namespace

@@ -26,7 +26,7 @@ int runRewrite(DemoHost &host, const QStringList &args)
     return runDecisionFlow(host, args, flow);
 }
 
-const DemoFlowRegistrar s_rewrite{{QStringLiteral("rewrite"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_rewrite{{QStringLiteral("rewrite"), QString(),
                                    QStringLiteral("rewrite a selected text box, discard it, then apply it"),
                                    runRewrite}};
 } // namespace

@@ -48,7 +48,7 @@ QJsonObject description()
 
 int runSlide(DemoHost &host, const QStringList &args)
 {
-    const QString folder = demoOutputFolder(QStringLiteral("slide"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("slide"));
     KxMainWindow window;
     window.setGeometry(40, 40, 1000, 640);
     window.getMdiArea()->addDocument(host.document());
@@ -103,6 +103,6 @@ int runSlide(DemoHost &host, const QStringList &args)
     return done && failed == 0 && inserted == 2 && restored ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_slide{{QStringLiteral("slide"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_slide{{QStringLiteral("slide"), QString(),
                                  QStringLiteral("one slide generated at slide 2, then discarded"), runSlide}};
 } // namespace

@@ -25,7 +25,7 @@ int runSmartArt(DemoHost &host, const QStringList &args)
     return runDecisionFlow(host, args, flow);
 }
 
-const DemoFlowRegistrar s_smartart{{QStringLiteral("smartart"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_smartart{{QStringLiteral("smartart"), QString(),
                                     QStringLiteral("turn a selected text box into SmartArt, deprecate it, then apply it"),
                                     runSmartArt}};
 } // namespace

@@ -44,8 +44,14 @@ QString fieldsText(const QHash<QString, QString> &fields)
     QStringList keys = fields.keys();
     keys.sort();
     QStringList lines;
-    for (const QString &k : keys)
-        lines << QStringLiteral("    %1 = %2").arg(k, fields.value(k));
+    for (const QString &k : keys) {
+        // A field holding a JSON object (the page counts) reads as its pairs.
+        const QJsonObject object = QJsonDocument::fromJson(fields.value(k).toUtf8()).object();
+        QStringList pairs;
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+            pairs << QStringLiteral("%1 %2").arg(it.key(), it.value().toVariant().toString());
+        lines << QStringLiteral("    %1 = %2").arg(k, object.isEmpty() ? fields.value(k) : pairs.join(QStringLiteral(", ")));
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -87,7 +93,7 @@ bool picture(QWidget *card, const QString &folder, const QString &name)
 
 int runSurvey(DemoHost &host, const QStringList &args)
 {
-    const QString folder = demoOutputFolder(QStringLiteral("survey"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("survey"));
     if (folder.isEmpty()) {
         DemoHost::print(QStringLiteral("host: cannot make the output folder"));
         return 1;
@@ -127,8 +133,24 @@ int runSurvey(DemoHost &host, const QStringList &args)
             DemoHost::print(QStringLiteral("host: survey stopped: %1").arg(e.fields.value(QStringLiteral("fail_reason"))));
         return 1;
     }
-    DemoHost::print(QStringLiteral("host: kwebnps runs with"));
-    DemoHost::print(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(surveyRun())).toJson()).trimmed());
+    {
+        const QJsonObject run = QJsonObject::fromVariantMap(surveyRun()).value(QStringLiteral("RunningParams")).toObject();
+        const QJsonObject nps = run.value(QStringLiteral("npsConfig")).toObject();
+        QStringList questions;
+        for (const QJsonValue &q : nps.value(QStringLiteral("questions")).toArray())
+            questions << QStringLiteral("a %1 from %2 to %3")
+                             .arg(q.toObject().value(QStringLiteral("type")).toString())
+                             .arg(q.toObject().value(QStringLiteral("min")).toInt())
+                             .arg(q.toObject().value(QStringLiteral("max")).toInt());
+        DemoHost::print(QStringLiteral("host: the web survey kwebnps starts in sub-window %1: survey %2 \"%3\" (%4; "
+                                       "the page's language %5), for the file %6 at %7")
+                            .arg(run.value(QStringLiteral("container_id")).toString(), nps.value(QStringLiteral("nps_id")).toString(),
+                                 nps.value(QStringLiteral("title")).toString(), questions.join(QStringLiteral(", ")),
+                                 nps.value(QStringLiteral("lang")).toString(), run.value(QStringLiteral("integritycheckvalue")).toString(),
+                                 run.value(QStringLiteral("position_key")).toString()));
+        if (DemoHost::logging())
+            DemoHost::print(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(surveyRun())).toJson()).trimmed());
+    }
 
     // 3. The native card.
     kmxqinfoc::control::reset();
@@ -164,7 +186,7 @@ int runSurvey(DemoHost &host, const QStringList &args)
     return pictures && card.isNull() ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_survey{{QStringLiteral("survey"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_survey{{QStringLiteral("survey"), QString(),
                                   QStringLiteral("count AI-made slides on save, offer the web survey, answer the native card"),
                                   runSurvey}};
 } // namespace

@@ -98,7 +98,7 @@ void scriptRecognitionOf(const QString &file, const QString &folder)
 
 int runTemplate(DemoHost &host, const QStringList &args)
 {
-    const QString folder = demoOutputFolder(QStringLiteral("template"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("template"));
     if (folder.isEmpty())
         return 1;
     demoPrepareGenerationServices(host);
@@ -219,7 +219,7 @@ int runTemplate(DemoHost &host, const QStringList &args)
     return slidePictures > 0 && userPictures > 0 && defaultPictures > 0 ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_template{{QStringLiteral("template"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_template{{QStringLiteral("template"), QString(),
                                     QStringLiteral("custom templates: an outline previewed in the default template, "
                                                    "a presentation imported as a template, a logo added, the pages "
                                                    "inserted with their progress"),

@@ -80,10 +80,14 @@ QString oneLine(QString text)
     return text.replace(QLatin1Char('\n'), QStringLiteral(" / "));
 }
 
-// Waits for answer `n`, printing each piece as the dialog shows it.
+// Waits for answer `n` (the dialog types each streamed piece out as it
+// comes), then prints the answer once with the number of pieces typed.
 bool waitForAnswer(KText2TextController *box, int n)
 {
+    DemoHost::print(QStringLiteral("host: waiting for answer %1 to be typed out in the dialog").arg(n));
     QString shown = box->contentWidget() ? box->contentWidget()->textView()->toPlainText() : QString();
+    int pieces = 0;
+    bool cleared = false;
     const bool done = demoWaitUntil(
         [&] {
             printNewRequests();
@@ -92,18 +96,24 @@ bool waitForAnswer(KText2TextController *box, int n)
                 return false;
             const QString text = content->textView()->toPlainText();
             if (!text.startsWith(shown)) {
-                DemoHost::print(QStringLiteral("dialog: (cleared for the new answer)"));
+                cleared = true;
                 shown.clear();
             }
             if (text != shown) {
-                DemoHost::print(QStringLiteral("dialog: + \"%1\"").arg(oneLine(text.mid(shown.size()))));
+                ++pieces;
                 shown = text;
             }
             return content->historyCount() >= n;
         },
         30000);
     if (done)
-        DemoHost::print(QStringLiteral("dialog: answer %1 \"%2\"").arg(n).arg(oneLine(box->contentWidget()->textView()->toPlainText())));
+        DemoHost::print(QStringLiteral("dialog: answer %1 \"%2\" (%3typed out in %4 steps)")
+                            .arg(n)
+                            .arg(oneLine(box->contentWidget()->textView()->toPlainText()))
+                            .arg(cleared ? QStringLiteral("the last answer cleared, ") : QString())
+                            .arg(pieces));
+    else
+        DemoHost::print(QStringLiteral("host: answer %1 did not finish within 30 s").arg(n));
     return done;
 }
 
@@ -190,7 +200,7 @@ bool showResultWidgets(const QString &folder, const QString &answer)
     DemoHost::print(QStringLiteral("answer view: typed \"%1\" (paragraph levels %2)")
                         .arg(oneLine(view.toPlainText()), levels.join(QLatin1Char(','))));
     const QString viewPicture = QDir(folder).filePath(QStringLiteral("text2text-typed.png"));
-    DemoHost::print(view.grab().save(viewPicture) ? QStringLiteral("host: picture %1").arg(viewPicture)
+    DemoHost::print(onWhite(&view).save(viewPicture) ? QStringLiteral("host: picture %1").arg(viewPicture)
                                                   : QStringLiteral("host: could not write %1").arg(viewPicture));
 
     kvivaror::control::setListData(
@@ -209,7 +219,7 @@ bool showResultWidgets(const QString &folder, const QString &answer)
                         .arg(strip.isBuilt() ? QStringLiteral("shown") : QStringLiteral("empty"),
                              strip.agreementKeys().join(QLatin1Char(','))));
     const QString stripPicture = QDir(folder).filePath(QStringLiteral("text2text-privacy.png"));
-    DemoHost::print(strip.grab().save(stripPicture) ? QStringLiteral("host: picture %1").arg(stripPicture)
+    DemoHost::print(onWhite(&strip).save(stripPicture) ? QStringLiteral("host: picture %1").arg(stripPicture)
                                                     : QStringLiteral("host: could not write %1").arg(stripPicture));
     return typed && strip.isBuilt();
 }
@@ -266,7 +276,7 @@ int runInstructionBox(DemoHost &host, const QString &folder)
     if (!waitForAnswer(box, 1))
         return 1;
     const QString dialogPicture = QDir(folder).filePath(QStringLiteral("text2text-dialog.png"));
-    DemoHost::print(box->generatingDlg()->grab().save(dialogPicture) ? QStringLiteral("host: picture %1").arg(dialogPicture)
+    DemoHost::print(onWhite(box->generatingDlg()).save(dialogPicture) ? QStringLiteral("host: picture %1").arg(dialogPicture)
                                                                      : QStringLiteral("host: could not write %1").arg(dialogPicture));
     KxYexText2TextAdjustListCommand *adjust = box->generatingDlg()->adjustListCommand();
     adjust->update();
@@ -361,7 +371,7 @@ int runResultPanel(DemoHost &host, const QString &folder)
     DemoHost::print(QStringLiteral("panel: history %1").arg(content->historyLabel()->text()));
     const QString answer = content->textView()->toPlainText();
     const QString picture = QDir(folder).filePath(QStringLiteral("text2text-panel.png"));
-    DemoHost::print(box->generatingDlg()->grab().save(picture) ? QStringLiteral("host: picture %1").arg(picture)
+    DemoHost::print(onWhite(box->generatingDlg()).save(picture) ? QStringLiteral("host: picture %1").arg(picture)
                                                                : QStringLiteral("host: could not write %1").arg(picture));
 
     DemoHost::print(QStringLiteral("user: clicks \"%1\"").arg(content->splitButton()->command()->text()));
@@ -419,7 +429,7 @@ int runResultPanel(DemoHost &host, const QString &folder)
 
 int runText2Text(DemoHost &host, const QStringList &args)
 {
-    const QString folder = demoOutputFolder(QStringLiteral("text2text"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("text2text"));
     for (const char *key : {"aiapichatserver", "aiapichatserverv5"})
         kdomainmgr::control::setDomainUrl(QLatin1String(key), host.serviceUrl());
     kyextest::useEmulatorCredentials();
@@ -451,7 +461,7 @@ int runText2Text(DemoHost &host, const QStringList &args)
     }
     if (box && waitForAnswer(box, 1)) {
         const QString picture = QDir(folder).filePath(QStringLiteral("text2text-result.png"));
-        DemoHost::print(box->generatingDlg()->grab().save(picture) ? QStringLiteral("host: picture %1").arg(picture)
+        DemoHost::print(onWhite(box->generatingDlg()).save(picture) ? QStringLiteral("host: picture %1").arg(picture)
                                                                    : QStringLiteral("host: could not write %1").arg(picture));
         DemoHost::print(QStringLiteral("user: adjusts the answer with \"expand\""));
         box->onAdjustContent({{QStringLiteral("function_code"), QStringLiteral("yex_generate_text_expand_content_prompt")}});
@@ -508,7 +518,7 @@ int runText2Text(DemoHost &host, const QStringList &args)
     return result;
 }
 
-const DemoFlowRegistrar s_text2text{{QStringLiteral("text2text"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_text2text{{QStringLiteral("text2text"), QString(),
                                      QStringLiteral("slide 2's body polished from the selection bar: streamed, adjusted, "
                                                     "asked about, regenerated, rated, with its history"),
                                      runText2Text}};

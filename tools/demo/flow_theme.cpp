@@ -18,16 +18,19 @@ int runTheme(DemoHost &host, const QStringList &args)
     flow.undone = QStringLiteral("the theme is deprecated");
     flow.kept = QStringLiteral("the theme is kept");
     flow.whilePending = [&](DemoHost &host) {
+        const int placed = host.picturesPlaced();
         host.sendBubbleEvent(flow.session, QStringLiteral("graphic_img"),
                              {{QStringLiteral("bubble_id"), host.decisionBubbleId()},
                               {QStringLiteral("action_key"), QStringLiteral("picture alt-2")},
                               {QStringLiteral("image_id"), QStringLiteral("alt-2")}});
-        host.waitForAnswer(3000);
+        DemoHost::print(QStringLiteral("host: waiting for the picture alt-2 to be put in place"));
+        if (!demoWaitUntil([&] { return host.picturesPlaced() > placed; }, 10000))
+            DemoHost::print(QStringLiteral("host: the picture alt-2 was not put in place within 10 s"));
     };
     return runDecisionFlow(host, args, flow);
 }
 
-const DemoFlowRegistrar s_theme{{QStringLiteral("theme"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_theme{{QStringLiteral("theme"), QString(),
                                  QStringLiteral("change the deck's theme: progress, proposal, another picture, "
                                                 "deprecate, then apply"),
                                  runTheme}};

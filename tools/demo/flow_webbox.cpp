@@ -3,9 +3,11 @@
 // the panel, declares its drag areas, shows a toast, asks the user in a
 // dialog (answered "confirm"), reads the file information and finally
 // destroys the box. Every answer, the panel's geometry and the toast are
-// printed; a picture of the panel goes to the output folder.
+// printed; the panel's web page is not drawn (the browser stand-in has no
+// web engine), and the flow says so.
 #include "demoflows.h"
 #include "demohost.h"
+#include "demoslides.h"
 
 #include "panels/kxyexaigcboxmanager.h"
 #include "slides/kgenerateslidecontroller.h"
@@ -48,8 +50,6 @@ void pageCalls(const JSContextEnv &page, const QString &method, const QJsonObjec
 
 int runWebBox(DemoHost &host, const QStringList &args)
 {
-    const QString folder = args.value(0, QDir::current().filePath(QStringLiteral("demo-output/webbox")));
-    QDir().mkpath(folder);
 
     // The add-on's resource package (the box themes) lies beside the programs.
     if (pluginResourceDir().isEmpty())
@@ -106,10 +106,12 @@ int runWebBox(DemoHost &host, const QStringList &args)
     pageCalls(page, QStringLiteral("getSlideNum"), {});
     pageCalls(page, QStringLiteral("notAPageMethod"), {});
 
-    const QString picture = QDir(folder).filePath(QStringLiteral("webbox-panel.png"));
-    const bool saved = panel->grab().save(picture);
-    DemoHost::print(saved ? QStringLiteral("host: panel picture written to %1").arg(picture)
-                          : QStringLiteral("host: could not write %1").arg(picture));
+    // The panel holds the box's web page; the browser stand-in of this build
+    // runs no web engine, so a picture of the panel would be an empty frame.
+    DemoHost::print(QStringLiteral("host: no picture of the panel: its content is a web page, and the browser "
+                                   "stand-in of this build does not draw web pages (the page's calls above are "
+                                   "what it did)"));
+    const bool saved = true;
 
     pageCalls(page, QStringLiteral("destroy"), {{"osmariCloseTemplate", true}});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -120,6 +122,6 @@ int runWebBox(DemoHost &host, const QStringList &args)
     return saved && gone ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_webbox{{QStringLiteral("webbox"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_webbox{{QStringLiteral("webbox"), QString(),
                                   QStringLiteral("play the page of the single-slide AI box"), runWebBox}};
 } // namespace

@@ -95,7 +95,7 @@ private:
 
 int runWebPicture(DemoHost &host, const QStringList &args)
 {
-    const QString folder = demoOutputFolder(QStringLiteral("webpicture"), args.value(0));
+    const QString folder = demoOutputFolder(QStringLiteral("webpicture"));
     const QString key = QStringLiteral("demo-webpicture");
     if (folder.isEmpty()) {
         DemoHost::print(QStringLiteral("demo: no output folder"));
@@ -195,7 +195,7 @@ int runWebPicture(DemoHost &host, const QStringList &args)
     return pictures == 2 && !written.isNull() ? 0 : 1;
 }
 
-const DemoFlowRegistrar s_webpicture{{QStringLiteral("webpicture"), QStringLiteral("[output folder]"),
+const DemoFlowRegistrar s_webpicture{{QStringLiteral("webpicture"), QString(),
                                       QStringLiteral("the task pane's picture page: shape information, a picture, "
                                                      "a background, a copy and a save"),
                                       runWebPicture}};

@@ -1,21 +1,77 @@
 // kyex-demo: the demo host of the assistant add-on.
 //
-//   kyex-demo [--service URL] [--fixture FILE] [--log] [flow] [arguments...]
+//   kyex-demo [--service URL] [--fixture FILE] [--out DIR] [--log] [flow] [arguments...]
 //
 // Without arguments it runs the first-run flow (a deck generated from a
-// topic, then speaker notes on it); arguments that do not name a flow are
-// the message of the flow "ask".
+// topic, then speaker notes on it); a question (words that name no flow) is
+// the message of the flow "ask"; a single word that names no flow is a
+// mistyped flow name. The pictures go to demo-output/<flow> in the folder the
+// demo is run from, or to the folder --out names.
 #include "demoflows.h"
 #include "demohost.h"
+#include "demoslides.h"
 
 #include "mralite/kxapplication.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+// How many arguments the flow's usage names (-1: any number).
+int argumentCount(const DemoFlow &flow)
+{
+    if (flow.usage.contains(QLatin1String("...")))
+        return -1;
+    return flow.usage.count(QLatin1Char('['));
+}
+
+QStringList flowNames()
+{
+    QStringList names;
+    for (const DemoFlow &flow : demoFlows())
+        names << flow.name;
+    return names;
+}
+
+// The arguments the flow cannot take, with a line saying why (false).
+bool checkArguments(const DemoFlow &flow, const QStringList &args)
+{
+    const int count = argumentCount(flow);
+    if (count >= 0 && args.size() > count) {
+        DemoHost::print(count == 0 ? QStringLiteral("demo: the flow \"%1\" takes no arguments (pictures go where --out DIR says)")
+                                         .arg(flow.name)
+                                   : QStringLiteral("demo: the flow \"%1\" takes %2 (pictures go where --out DIR says)")
+                                         .arg(flow.name, flow.usage));
+        return false;
+    }
+    for (const QString &arg : args) {
+        if (arg.endsWith(QLatin1Char('/')) || (QFileInfo(arg).isDir() && !arg.contains(QLatin1Char(' ')))) {
+            DemoHost::print(QStringLiteral("demo: \"%1\" is a folder, not a %2; to put the pictures there, write --out %1")
+                                .arg(arg, flow.usage.section(QLatin1Char(']'), 0, 0).mid(1).remove(QLatin1Char('"'))));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Qt's offscreen platform warns on every window raised or resized; the demo shows no
+// real windows, so that warning says nothing to its user.
+void dropOffscreenNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1String("This plugin does not support ")))
+        return;
+    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
+    qInstallMessageHandler(dropOffscreenNoise);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen platform wants a runtime folder of the user's own.
@@ -28,25 +84,42 @@ int main(int argc, char **argv)
     QString flowsHelp;
     for (const DemoFlow &flow : demoFlows())
         flowsHelp += QStringLiteral("\n  %1 %2\n      %3").arg(flow.name, flow.usage, flow.summary);
-    parser.setApplicationDescription(QStringLiteral("Demo host of the assistant add-on. Flows:") + flowsHelp);
+    parser.setApplicationDescription(QStringLiteral("Demo host of the assistant add-on. Flows:") + flowsHelp
+                                     + QStringLiteral("\n\nPictures go to demo-output/<flow> in the current folder unless --out names one."));
     parser.addHelpOption();
     const QCommandLineOption serviceOption(QStringLiteral("service"),
                                            QStringLiteral("Use the assistant service at URL instead of starting the emulator."),
                                            QStringLiteral("URL"));
     const QCommandLineOption fixtureOption(QStringLiteral("fixture"), QStringLiteral("The presentation to open (JSON fixture)."),
                                            QStringLiteral("FILE"), QStringLiteral(KYEX_DEMO_FIXTURE));
-    const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Echo the host log and the service requests to stderr."));
-    parser.addOptions({serviceOption, fixtureOption, logOption});
+    const QCommandLineOption logOption(QStringLiteral("log"),
+                                       QStringLiteral("Echo the host log and the service requests to stderr, and print "
+                                                      "the pages' and services' raw messages."));
+    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Write the flow's pictures into DIR."),
+                                       QStringLiteral("DIR"));
+    parser.addOptions({serviceOption, fixtureOption, outOption, logOption});
     parser.addPositionalArgument(QStringLiteral("flow"), QStringLiteral("The flow to run (default: firstrun; a question that names no flow: ask)."));
     parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("The flow's arguments."));
     parser.process(app);
 
     QStringList args = parser.positionalArguments();
     const DemoFlow *flow = args.isEmpty() ? findDemoFlow(QStringLiteral("firstrun")) : findDemoFlow(args.first());
-    if (flow && !args.isEmpty())
+    if (flow && !args.isEmpty()) {
         args.removeFirst();
-    else if (!flow)
+    } else if (!flow && args.size() == 1 && QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]+$")).match(args.first()).hasMatch()) {
+        // One bare word is a flow name mistyped, not a question.
+        DemoHost::print(QStringLiteral("demo: there is no flow \"%1\". The flows: %2.")
+                            .arg(args.first(), flowNames().join(QStringLiteral(", "))));
+        DemoHost::print(QStringLiteral("A question of your own goes in quotes, e.g. %1 \"write speaker notes\"; "
+                                       "details with %1 --help.")
+                            .arg(QCoreApplication::arguments().value(0)));
+        return 2;
+    } else if (!flow) {
         flow = findDemoFlow(QStringLiteral("ask"));
+    }
+    if (!checkArguments(*flow, args))
+        return 2;
+    setDemoOutputRoot(parser.value(outOption));
 
     DemoHost host;
     DemoHost::Options options;

@@ -10,6 +10,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -46,7 +48,10 @@ int main(int argc, char **argv)
     const QCommandLineOption latencyOption(QStringLiteral("latency"),
                                            QStringLiteral("Delay every model reply and the style template lookup by MS milliseconds."),
                                            QStringLiteral("MS"), QStringLiteral("0"));
-    parser.addOptions({portOption, httpsOption, certOption, latencyOption, stdinOption});
+    const QCommandLineOption bodiesOption(QStringLiteral("bodies"),
+                                          QStringLiteral("Print each JSON request body on a line of its own (\"  body <json>\") "
+                                                         "after the request's line."));
+    parser.addOptions({portOption, httpsOption, certOption, latencyOption, stdinOption, bodiesOption});
     parser.process(app);
 
     bool portOk = false;
@@ -89,8 +94,12 @@ int main(int argc, char **argv)
     // Echo the request log and watch for a stop request.
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        for (const auto &r : emu.takeRequests())
+        for (const auto &r : emu.takeRequests()) {
             std::printf("%s %s\n", qPrintable(r.method), qPrintable(r.path));
+            const QJsonObject body = r.json();
+            if (parser.isSet(bodiesOption) && !body.isEmpty())
+                std::printf("  body %s\n", QJsonDocument(body).toJson(QJsonDocument::Compact).constData());
+        }
         std::fflush(stdout);
         if (g_stop)
             app.quit();

@@ -6,6 +6,7 @@
 #include "support/kyextextutils.h"
 #include "transport/bridges/downloadhelper.h"
 #include "transport/bridges/kyexunzip.h"
+#include "transport/http/kxhttphost.h"
 #include "transport/http/kxrequestsign.h"
 #include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"
@@ -19,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
@@ -36,6 +38,16 @@ bool isFontFileName(const QString &path)
     const QString suffix = QFileInfo(path).suffix();
     return suffix.compare(QLatin1String("ttf"), Qt::CaseInsensitive) == 0
            || suffix.compare(QLatin1String("otf"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether the file is a font the font engine can load: only such a file is
+// taken (and so registered with the process); an archive's entry may hold anything.
+bool loadsAsFont(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return QRawFont(file.readAll(), 12).isValid();
 }
 
 // The path of a name inside the hidden font folder; empty when the name
@@ -165,8 +177,9 @@ void KFenroResourceDownloader::onRequestFontFinish(const QString &requestId, con
 
 bool KFenroResourceDownloader::queueFontDownloads(const QString &requestId, const QString &url)
 {
-    // Only files of the web are fetched; the name is the url's last path part.
-    if (!isHttpAddress(url) || !downloadTasks)
+    // Font files are fetched only over https from the program's own service
+    // hosts; the name is the url's last path part.
+    if (!kxhttphost::isServiceHttpsUrl(QUrl(url, QUrl::StrictMode)) || !downloadTasks)
         return false;
     const QString pathPart = url.left(url.lastIndexOf(QLatin1Char('?')) == -1 ? url.size() : url.lastIndexOf(QLatin1Char('?')));
     const QString savePath = hiddenFontPath(pathPart.mid(pathPart.lastIndexOf(QLatin1Char('/')) + 1));
@@ -210,7 +223,7 @@ QString KFenroResourceDownloader::placeFontFile(const QString &downloadedPath, c
             return QString();
         source = unpacked.path() + QLatin1Char('/') + names.first();
     }
-    if (target.isEmpty()) {
+    if (target.isEmpty() || !loadsAsFont(source)) {
         QFile::remove(source);
         return QString();
     }

@@ -711,9 +711,12 @@ bool KxYexOsmariHandler::applyPicture(IKPresentation *presentation, const QByteA
         return false;
     KxLoggerLite::writeWarning(QStringLiteral("pic_insertPicture"), QStringLiteral("ensureTranControl"));
     bool success = false;
-    KComPtr<IKInternalShape> single;
-    selectedShapeInterface(single.put());
-    if (!selectedPictureShape() && single) {
+    // A selected picture is replaced in its own frame; so is a single shape
+    // that takes no picture fill.
+    KComPtr<IKInternalShape> single = selectedPictureToReplace();
+    if (!single && !selectedPictureShape())
+        selectedShapeInterface(single.put());
+    if (single) {
         beginUndoStep(presentation, QStringLiteral("generatePicture"), QStringLiteral("changePicture"));
         success = fillShapeWithPicture(single.get(), bytes);
     } else if (canFillSelectedShape()) {

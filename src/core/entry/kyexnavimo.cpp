@@ -73,7 +73,7 @@ void KYexNavimo::stopIntention(const QVariantMap &event)
 {
     if (!m_currentIntention)
         return;
-    m_currentIntention->reportFinishRequest();
+    m_currentIntention->reportStopFinish();
     m_currentIntention->requestDestroy(event);
 }
 

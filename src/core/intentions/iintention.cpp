@@ -307,6 +307,11 @@ void IIntention::reportFinishRequest()
         m_infoCollect->reportFinishRequest();
 }
 
+void IIntention::reportStopFinish()
+{
+    reportFinishRequest();
+}
+
 void IIntention::reportIntercept()
 {
     if (m_infoCollect)

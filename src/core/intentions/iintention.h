@@ -104,6 +104,9 @@ public:
     // ---- usage reports
     void reportRequestResult(const knavimo::KNavimoIpcResult &result);
     void reportFinishRequest();
+    // The finish event of the panel's stop; an intention whose event carries
+    // fields of its own sends it with them.
+    virtual void reportStopFinish();
     void reportIntercept();
 
     // ---- requests and replies

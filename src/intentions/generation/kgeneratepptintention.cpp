@@ -33,7 +33,10 @@ KGeneratePPTIntention::KGeneratePPTIntention(const QString &intentionCode, KYexN
         m_transaction->setName(vrx::kCachedTr("kyexnavimo_translate", "generatePpt"));
 }
 
-KGeneratePPTIntention::~KGeneratePPTIntention() = default;
+KGeneratePPTIntention::~KGeneratePPTIntention()
+{
+    dropStyleLookup();
+}
 
 AiBeatifyIntentionCode KGeneratePPTIntention::beautifyIntentionCode() const
 {

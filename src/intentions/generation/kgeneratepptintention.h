@@ -9,11 +9,15 @@
 #include "intentions/templates/kfenrointention.h"
 #include "slides/kdownloadinsertmanger.h"
 
+#include <QPointer>
 #include <QString>
+
+#include <functional>
 
 #include <memory>
 
 class KGenerationSlidesInfo;
+class QNetworkAccessManager;
 
 class KGeneratePPTIntention : public KFenroIntention
 {
@@ -33,9 +37,11 @@ public:
 
     // The template id, index and category that the style template service
     // gives for the style text go into the outline model; a failure of any
-    // kind leaves the model as it was. Waits for the answer in a nested
-    // event loop (with a deadline).
-    void requestStyleTemplate(const QString &style);
+    // kind leaves the model as it was. Returns at once; then runs when the
+    // answer has been read or the lookup has failed or timed out (at once
+    // when nothing can be sent). A new lookup drops the one under way, whose
+    // then never runs.
+    void requestStyleTemplate(const QString &style, std::function<void()> then = {});
     // Takes the first template of the style template service's reply into the
     // model; false, and the model as it was, when there is no readable one.
     static bool readStyleTemplateReply(const QByteArray &body, KGenerationSlidesInfo &info);
@@ -82,6 +88,8 @@ private:
     int pageOfReply(const QString &taskId) const;
     // A page passed over: no address, ready, and the manager is told.
     void passOverPage(int index);
+    // Ends the style template lookup under way, if any, unheard.
+    void dropStyleLookup();
 
     bool m_stopped = false;
     int m_pageCount = 0;
@@ -92,4 +100,6 @@ private:
     KDownloadInsertManger *m_downloadManager = nullptr;
     // The decision over the slides of a stopped run is offered once.
     bool m_stopDecisionOffered = false;
+    // The network manager of the style template lookup under way.
+    QPointer<QNetworkAccessManager> m_styleLookup;
 };

@@ -36,6 +36,8 @@ void logFailedPage(const char *writer, int index, const knavimo::KNavimoIpcResul
 
 void KGeneratePPTIntention::sendStyleRequest(const QVariantMap &event)
 {
+    // A lookup of an earlier run must not send its pages into this one.
+    dropStyleLookup();
     m_stopped = false;
     m_stopDecisionOffered = false;
     m_functionCode = kStyleCode;
@@ -69,13 +71,12 @@ void KGeneratePPTIntention::onHandle_Style_ResponseResult(QString taskId, knavim
     }
     sendReplyBubble(reply, tr("Suitable style have been intelligently recommended"), BubbleStateWorking, false);
     m_slidesInfo->styleList.append(style);
-    QPointer<KGeneratePPTIntention> self(this);
-    requestStyleTemplate(style);
-    // The lookup waits in a nested loop: the intention may have been
-    // stopped or ended meanwhile.
-    if (!self || m_stopped)
-        return;
-    requestPages();
+    // The pages go out once the template is known; not when the run was
+    // stopped meanwhile.
+    requestStyleTemplate(style, [this] {
+        if (!m_stopped)
+            requestPages();
+    });
 }
 
 void KGeneratePPTIntention::onHandle_TemplateID_ResponseResult(QString taskId, knavimo::KNavimoIpcResult result)

@@ -8,7 +8,6 @@
 #include "mralite/kdomainmgr.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,22 +18,25 @@
 #include <QUrl>
 
 namespace {
-// The lookup blocks the style reply in a nested loop; it gives up after
-// this long and the pages go out with the template they have.
+// Every request has a time-out: without an answer by then the pages go out
+// with the template they have.
 constexpr int kStyleLookupTimeoutMs = 15000;
 const char kStylePath[] = "/api/easy/v3/stylembs/aiExpSource";
 } // namespace
 
-void KGeneratePPTIntention::requestStyleTemplate(const QString &style)
+void KGeneratePPTIntention::requestStyleTemplate(const QString &style, std::function<void()> then)
 {
+    // Only the newest lookup goes on: an earlier one's answer is not wanted any more.
+    dropStyleLookup();
     auto *app = qobject_cast<KCoreApplication *>(QCoreApplication::instance());
     KDomainMgr *domains = app ? app->getDomainMgr() : nullptr;
-    if (!domains || !m_slidesInfo)
-        return;
-    const QString base = domains->getDomainUrl(QStringLiteral("morvexzep"));
+    const QString base = domains && m_slidesInfo ? domains->getDomainUrl(QStringLiteral("morvexzep")) : QString();
     const QUrl url(base + QLatin1String(kStylePath));
-    if (base.isEmpty() || !url.isValid())
+    if (base.isEmpty() || !url.isValid()) {
+        if (then)
+            then();
         return;
+    }
     const QVariantMap info = app->getAppInfo();
 
     QNetworkRequest request(url);
@@ -57,26 +59,33 @@ void KGeneratePPTIntention::requestStyleTemplate(const QString &style)
         {QStringLiteral("hdid"), QJsonValue::fromVariant(info.value(QStringLiteral("hdid")))},
     };
 
-    QNetworkAccessManager network;
-    QPointer<QNetworkReply> reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    QPointer<KGeneratePPTIntention> self(this);
-    {
-        QEventLoop loop;
-        connect(reply.data(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (reply && !reply->isFinished())
-            loop.exec();
-    }
-    if (!reply)
-        return;
-    const QByteArray bytes = reply->readAll();
-    const bool failed = reply->error() != QNetworkReply::NoError;
-    reply->deleteLater();
-    if (!self || failed || !m_slidesInfo)
-        return;
-    if (!readStyleTemplateReply(bytes, *m_slidesInfo))
-        return;
-    logInfo(QStringLiteral("KGeneratePPTIntention::requestStyleTemplate"),
-            QStringLiteral("template %1 index %2").arg(m_slidesInfo->defaultThemeId).arg(m_slidesInfo->styleTdx));
+    // A manager of its own for this lookup. The reply is waited for by its
+    // signal, not in a nested event loop: a nested loop of one session would
+    // hold every other session's loop under it until its own answer came.
+    auto *network = new QNetworkAccessManager(this);
+    m_styleLookup = network;
+    QNetworkReply *reply = network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    connect(reply, &QNetworkReply::finished, this, [this, network, reply, then = std::move(then)] {
+        if (m_styleLookup != network)
+            return; // dropped
+        m_styleLookup = nullptr;
+        const QByteArray bytes = reply->readAll();
+        const bool failed = reply->error() != QNetworkReply::NoError;
+        reply->deleteLater();
+        network->deleteLater();
+        if (!failed && m_slidesInfo && readStyleTemplateReply(bytes, *m_slidesInfo))
+            logInfo(QStringLiteral("KGeneratePPTIntention::requestStyleTemplate"),
+                    QStringLiteral("template %1 index %2").arg(m_slidesInfo->defaultThemeId).arg(m_slidesInfo->styleTdx));
+        if (then)
+            then();
+    });
+}
+
+void KGeneratePPTIntention::dropStyleLookup()
+{
+    QNetworkAccessManager *network = m_styleLookup;
+    m_styleLookup = nullptr;
+    delete network; // ends its request; its answer, if any, is not read
 }
 
 bool KGeneratePPTIntention::readStyleTemplateReply(const QByteArray &body, KGenerationSlidesInfo &info)

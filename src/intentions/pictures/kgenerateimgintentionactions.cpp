@@ -99,11 +99,10 @@ int KGenerateImgIntention::applyPictureToSelection(KTransactionController *scope
     KComPtr<IKSlide> slide = workSlide();
     if (!slide)
         return PicActionNoSlide;
-    KComPtr<IKInternalShape> internal;
-    selectedShapeInterface(internal.put());
-    drawing::AbstractShape *selected = selectedDrawingShape();
+    // A selected picture is replaced in its own frame.
+    const KComPtr<IKInternalShape> internal = selectedPictureToReplace();
     bool ok = false;
-    if (selected && selected->isPicture() && internal) {
+    if (internal) {
         changeInTransaction(scope, "changePicture");
         ok = fillShapeWithPicture(internal.get(), picture);
     } else if (canFillSelectedShape()) {
@@ -228,8 +227,9 @@ void KGenerateImgIntention::downPicture(const QVariantMap &message)
 
 int KGenerateImgIntention::savePicture(const QByteArray &picture)
 {
-    const int result = picturesave::savePictureAs(picture);
-    if (result < 0) {
+    bool failed = false;
+    const int result = picturesave::savePictureAs(picture, &failed);
+    if (failed) {
         showPicToast(tr("failed to download, please retry later"), 1, 2);
         sendErrorMsg(m_bubbleId, QStringLiteral("downPicture"), QStringLiteral("down pic error"));
     }

@@ -22,6 +22,11 @@
 #include "yexcore/kyexdockapi.h"
 #include "yexcore/kyexselectionapi.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <functional>
+#include <utility>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -287,22 +292,58 @@ int KNewGenerateImgIntention::OnFilterNotify(mraNotify *notify)
 
 // ---- document, configuration and page texts
 
+namespace {
+// A configuration text kept for the process once it has been read with a
+// value: a read before the remote configuration has arrived gives the empty
+// answer, which is not kept, so a later call reads again.
+class KeptConfigText
+{
+public:
+    KeptConfigText(std::function<QString()> read, QString empty)
+        : m_read(std::move(read))
+        , m_empty(std::move(empty))
+    {
+    }
+    QString value()
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_kept) {
+            const QString text = m_read();
+            if (text == m_empty)
+                return text;
+            m_text = text;
+            m_kept = true;
+        }
+        return m_text;
+    }
+
+private:
+    QMutex m_mutex;
+    std::function<QString()> m_read;
+    QString m_empty;
+    QString m_text;
+    bool m_kept = false;
+};
+} // namespace
+
 QVariant KNewGenerateImgIntention::getImageStyleList(const QVariantMap &)
 {
-    static const QString list = remoteObjectListText(59765, QStringLiteral("styleRecommand"));
-    return list;
+    static KeptConfigText list([] { return remoteObjectListText(59765, QStringLiteral("styleRecommand")); },
+                               QStringLiteral("[]"));
+    return list.value();
 }
 
 QVariant KNewGenerateImgIntention::getRatioList(const QVariantMap &)
 {
-    static const QString list = remoteObjectListText(62014, QStringLiteral("t2iRatio"));
-    return list;
+    static KeptConfigText list([] { return remoteObjectListText(62014, QStringLiteral("t2iRatio")); },
+                               QStringLiteral("[]"));
+    return list.value();
 }
 
 QVariant KNewGenerateImgIntention::getPromptPlaceHolder(const QVariantMap &)
 {
-    static const QString text = remotePlaceholder();
-    return text;
+    static KeptConfigText text(remotePlaceholder, QString());
+    return text.value();
 }
 
 QVariant KNewGenerateImgIntention::getDocumentInfo(const QVariantMap &)
@@ -406,9 +447,10 @@ void KNewGenerateImgIntention::downloadPicture(const QVariantMap &call)
 
 int KNewGenerateImgIntention::savePictureAs(const QByteArray &picture)
 {
-    const int result = picturesave::savePictureAs(picture);
+    bool failed = false;
+    const int result = picturesave::savePictureAs(picture, &failed);
     // A picture that could not be written is told, not passed over in silence.
-    if (result < 0)
+    if (failed)
         showToastMessage(KGenerateImgIntention::tr("failed to download, please retry later"), 1, 2);
-    return result == 0 ? 0 : 1;
+    return result;
 }

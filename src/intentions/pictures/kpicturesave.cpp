@@ -143,8 +143,10 @@ HRESULT writePictureFile(const QString &path, IKMediaObject *media, bool limitTo
     return commitWrite(path, [&](QIODevice *out) { return bitmap.save(out, rasterFormat.constData()); }) ? S_OK : E_FAIL;
 }
 
-int savePictureAs(const QByteArray &picture)
+int savePictureAs(const QByteArray &picture, bool *failed)
 {
+    if (failed)
+        *failed = false;
     IKApplication *app = hostCoreApplication();
     if (!app || !FireDocSaveAsEnable(app, true))
         return 1;
@@ -177,12 +179,17 @@ int savePictureAs(const QByteArray &picture)
     const bool open = SUCCEEDED(result->getValueOf(QStringLiteral("OpenSavedFile"), &openText)) &&
                       openText.toInt(&numeric) > 0 && numeric;
     KComPtr<IKMediaObject> media;
-    if (!addPictureMedia(picture, media.put()) || !media)
-        return -1;
+    if (!addPictureMedia(picture, media.put()) || !media) {
+        if (failed)
+            *failed = true;
+        return 1;
+    }
     const HRESULT written = writePictureFile(path, media.get(), true);
     if (FAILED(written)) {
         logInfo(QStringLiteral("picturesave::savePictureAs"), QStringLiteral("write failed"));
-        return -1;
+        if (failed)
+            *failed = true;
+        return 1;
     }
     // The proposal moves on only once a file was written under it.
     if (chosenBaseName(path) == defaultName)

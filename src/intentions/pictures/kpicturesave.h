@@ -13,10 +13,11 @@ class QIODevice;
 struct IKMediaObject;
 
 namespace picturesave {
-// 0 when the picture was written; 1 when nothing was tried (saving not
-// allowed, no dialog, cancelled, no name); -1 when the picture could not be
-// registered or written.
-int savePictureAs(const QByteArray &picture);
+// 0 when the picture was written, 1 in every other case. *failed (when
+// given) tells a picture that could not be registered or written apart from
+// a save that was not tried (saving not allowed, no dialog, cancelled, no
+// name).
+int savePictureAs(const QByteArray &picture, bool *failed = nullptr);
 // The name the next dialog proposes (translated "Picture" and the counter).
 QString defaultPictureName();
 // The folder the next dialog opens in ("" before the first save).

@@ -38,17 +38,30 @@ void KChangeStyleIntention::handleRequest(const knavimo::KNavimoIpcResult &reque
 void KChangeStyleIntention::sendRequests(const QVariantMap &panelMap)
 {
     const Values v = values();
+    // Each attempt starts from nothing: answers of an earlier one are dropped.
+    m_styleText.clear();
+    m_colorText.clear();
+    m_failed = false;
+    m_attemptEnded = false;
+    m_staleRequests.unite(m_attemptRequests);
+    m_attemptRequests.clear();
     KNavimoRequestMsg request(panelMap);
     request.setFunctionParameters({{QStringLiteral("input"), m_questionText}});
     request.setStream(false);
     for (const char *code : {v.firstRequest, v.secondRequest}) {
         request.setFunctionCode(QLatin1String(code));
-        sendCompletionMsg(request, this, "onHandleResponseResult", 2, false);
+        const QString id = sendCompletionMsg(request, this, "onHandleResponseResult", 2, false);
+        if (!id.isEmpty())
+            m_attemptRequests.insert(id);
     }
 }
 
-void KChangeStyleIntention::onHandleResponseResult(QString, knavimo::KNavimoIpcResult result)
+void KChangeStyleIntention::onHandleResponseResult(QString requestId, knavimo::KNavimoIpcResult result)
 {
+    // An answer of an earlier attempt, or one after this attempt has started
+    // its action or given up, changes nothing.
+    if (m_staleRequests.remove(requestId) || m_attemptEnded)
+        return;
     const Values v = values();
     reportRequestResult(result);
     KNavimoReplyMsg reply(result, false);
@@ -73,16 +86,22 @@ void KChangeStyleIntention::onHandleResponseResult(QString, knavimo::KNavimoIpcR
     }
     const bool noText = m_styleText.isEmpty() && m_colorText.isEmpty();
     if (status != ReplyStatusError) {
-        // "msg_failed": the service gave up on the request.
-        if (noText)
-            sendErrorBubble(reply, msgFailed.toString());
-        else
+        // "msg_failed": the service gave up on the request. Without a text
+        // the attempt ends with the error (the retry bubble when the code has
+        // no text of its own).
+        if (noText) {
+            m_attemptEnded = true;
+            sendErrorBubble(reply, errorTextForCode(reply.errorCode(), reply));
+        } else {
             startBeautify(reply.toVariantMap());
+        }
         return;
     }
     if (noText) {
-        if (m_failed)
+        if (m_failed) {
+            m_attemptEnded = true;
             sendErrorBubble(reply, errorTextForCode(reply.errorCode(), reply));
+        }
         m_failed = true;
         return;
     }
@@ -91,6 +110,8 @@ void KChangeStyleIntention::onHandleResponseResult(QString, knavimo::KNavimoIpcR
 
 void KChangeStyleIntention::startBeautify(const QVariantMap &replyMap)
 {
+    // The action runs once per attempt.
+    m_attemptEnded = true;
     m_requestPhase = 2;
     QVariantMap params = replyMap;
     if (!m_styleText.isEmpty() && m_styleText != tr("no style"))
@@ -103,7 +124,6 @@ void KChangeStyleIntention::startBeautify(const QVariantMap &replyMap)
 void KChangeStyleIntention::setFailRetry(const QVariantMap &event)
 {
     m_requestState = QStringLiteral("fail_retry");
-    m_failed = false;
     QVariantMap params = event;
     params.insert(QStringLiteral("function_code"), QLatin1String(values().intentionCode));
     params.insert(QStringLiteral("msg_content"), m_questionText);

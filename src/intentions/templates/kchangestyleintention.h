@@ -5,6 +5,8 @@
 // other failed), and leaves the proposal to KFenroIntention.
 #include "intentions/templates/kfenrointention.h"
 
+#include <QSet>
+
 class KChangeStyleIntention : public KFenroIntention
 {
     Q_OBJECT
@@ -51,6 +53,10 @@ private:
     QString m_styleText;
     QString m_colorText;
     bool m_failed = false;
+    // The attempt has started its action or ended with an error.
+    bool m_attemptEnded = false;
+    QSet<QString> m_attemptRequests;
+    QSet<QString> m_staleRequests;
 };
 
 class KChangeColorIntention : public KChangeStyleIntention

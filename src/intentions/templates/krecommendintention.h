@@ -27,8 +27,11 @@ public:
     // served here once the last one has ended; a stopped intention hands it
     // to a fresh one, since it posts nothing more.
     bool handleMethodMessage(const QVariantMap &message) override;
-    // The panel's stop: does not ask for the intention's end.
+    // The panel's stop: takes the buttons off the bubbles, reports the stay
+    // and asks for the intention's end.
     void requestDestroy(const QVariantMap &event) override;
+    // The stop's finish event names the request source of the current bubble.
+    void reportStopFinish() override;
     void dispatchEvent(const QString &eventName, const QVariantMap &event, const KNavimoCallback &callback) override;
     void onBubbleCreated(const QVariantMap &event) override;
     void onSwitchAction(const QVariantMap &event, const KNavimoCallback &callback) override;

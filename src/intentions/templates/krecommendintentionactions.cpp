@@ -219,6 +219,13 @@ void KRecommendIntention::requestDestroy(const QVariantMap &event)
     info.search_id = searchId(m_bubbleId);
     const qint64 duration = QDateTime::currentMSecsSinceEpoch() - m_createdMs;
     reportUsageEvent(RecommendEventStay, info, {{QStringLiteral("duration"), QString::number(duration)}});
+    // The stop ends the intention; a reply still out is dropped.
+    emit sigRequestDestroy(intentionId());
+}
+
+void KRecommendIntention::reportStopFinish()
+{
+    reportFinish();
 }
 
 void KRecommendIntention::onTriggerBubbleCallback(QVariantMap callback)

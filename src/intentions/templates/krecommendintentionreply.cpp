@@ -20,6 +20,10 @@ struct PreparedDisplay
 
 void KRecommendIntention::onHandleResponseResult(QString, knavimo::KNavimoIpcResult result)
 {
+    // A reply that arrives after the stop is dropped whole: it stores no
+    // bubble data that a later action could show.
+    if (m_stopped)
+        return;
     const QString bubbleId = m_bubbleId;
     const QHash<QString, QString> sourceFields{
         {QStringLiteral("request_source"), m_requestSources.value(bubbleId).toString()}};

@@ -149,13 +149,19 @@ void KxUploadPptFile::uploadThroughProxy(QByteArray bytes)
         kxhttphost::hasDomainManager() ? templateservice::intranetBase() + QStringLiteral("fenro") : QString();
     QString url = base + QLatin1String(kUploadProxyPath);
     KxV7Request v7;
-    // A refused cipher leaves the request plain, to the full proxy address.
     if (encipherRequestV7(base, QLatin1String(kUploadProxyPath), QString(), QStringLiteral("PUT"), bytes, v7)) {
         headers.insert(QStringLiteral("Encryption-Algorithm"), v7.algorithm.toUtf8());
         headers.insert(QStringLiteral("API-Parameters"), v7.apiParams.toUtf8());
         headers.insert(QStringLiteral("Encryption-Parameters"), v7.encryptionParams.toUtf8());
         url = base;
         bytes = v7.body;
+    } else if (isRequestEncryptionOn()) {
+        // The deployment asks for its requests enciphered: a refused cipher
+        // fails the upload rather than sending the slide in plain text.
+        logError(QStringLiteral("KxUploadPptFile::uploadThroughProxy"),
+                 QStringLiteral("the upload is not sent: its request could not be enciphered"));
+        fail();
+        return;
     }
     m_tokenService = new KxTokenService(this, bytes, objectKey, QStringLiteral("zep_pc"));
     startUpload(url, headers);
@@ -199,7 +205,9 @@ void KxUploadPptFile::startUpload(const QString &url, const QVariantMap &headers
     params.setUrl(url);
     params.setOperation(kdownload::OperationUploadData);
     params.setPriority(4);
-    params.setEnableSSL(!isIntranetDeployment());
+    // TLS stays on in every deployment: the slide and its signature never go
+    // out unprotected.
+    params.setEnableSSL(true);
     params.setEnableRetry(false);
     if (!m_tokenService->data().isEmpty())
         params.setUploadData(m_tokenService->data());

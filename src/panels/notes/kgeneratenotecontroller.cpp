@@ -507,7 +507,11 @@ void KGenerateNoteController::onReplaceBtnClicked()
     m_transactionController->begin(2);
     reportNoteResultUse(*m_usageRecord, 1);
     for (const NoteHighlightRecord *record : qAsConst(m_highlights)) {
+        // A failed slide has no new note: taking the failure text out leaves
+        // its own notes (or none) as they were.
         removeNoteHighlight(m_document, *record);
+        if (record->failed)
+            continue;
         QVariantMap replace{{QStringLiteral("replaceOldText"), true}};
         writeSlideNotes(presentation(), record->note, record->slideIndex, replace);
     }
@@ -653,7 +657,8 @@ void KGenerateNoteController::showCompletedWidget()
     if (m_loadingWidget)
         m_loadingWidget->hide();
     if (m_someFailed)
-        showToast(tr("Failed to generate notes for some slides."));
+        showToast(tr("Failed to generate notes for some slides.") + QLatin1Char(' ')
+                  + tr("Slides: %1").arg(failedSlides().join(QStringLiteral(", "))));
     if (!m_completedWidget) {
         m_completedWidget = new KNotesCompletedWidget(m_panelParent);
         KNotesCompletedWidget *w = m_completedWidget;
@@ -698,6 +703,15 @@ QPoint KGenerateNoteController::alignPanel(QWidget *from, QWidget *to) const
     if (rect.left() < 0)
         rect.moveLeft(1);
     return rect.topLeft();
+}
+
+QStringList KGenerateNoteController::failedSlides() const
+{
+    QStringList slides;
+    for (const NoteHighlightRecord *record : qAsConst(m_highlights))
+        if (record->failed)
+            slides << QString::number(record->slideIndex);
+    return slides;
 }
 
 void KGenerateNoteController::showToast(const QString &text)

@@ -110,6 +110,8 @@ private:
     void animatePanel(QWidget *panel, bool adjust, int page);
     QPoint alignPanel(QWidget *from, QWidget *to) const;
     void showToast(const QString &text);
+    // Numbers of the slides whose note failed in this run, in writing order.
+    QStringList failedSlides() const;
     void unadviseTransactionEvent();
     void unlockWindow();
     bool isPressInDocumentPane(const QPoint &globalPos) const;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 const wchar_t kTag[] = L"YexAi download.";
@@ -82,9 +83,19 @@ TASKID KxDocDownloadManger::startTask(const KDownloadParams &params)
 
 void KxDocDownloadManger::downloadSlide(int slideIndex, const QString &url)
 {
+    // A slide file is opened and inserted into the user's document: it is
+    // fetched over https only, never from a plain-text connection.
+    const QUrl address(url);
+    const bool https = address.isValid() && !address.host().isEmpty() && address.scheme() == QLatin1String("https");
     KDownloadParams params;
-    prepareDownload(url, params);
-    const TASKID task = startTask(params);
+    TASKID task = 0;
+    if (https) {
+        prepareDownload(url, params);
+        task = startTask(params);
+    } else {
+        networkLogInfo(QStringLiteral("KxDocDownloadManger::downloadSlide"),
+                       QStringLiteral("slideIndex = %1, not an https address").arg(slideIndex));
+    }
     if (!task) {
         networkLogInfo(QStringLiteral("KxDocDownloadManger::downloadSlide"),
                        QStringLiteral("slideIndex = %1, no download task").arg(slideIndex));

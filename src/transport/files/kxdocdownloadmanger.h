@@ -34,6 +34,8 @@ public:
     KxDocDownloadManger(QObject *unused, TagCallback callback);
     ~KxDocDownloadManger() override;
 
+    // Answers the callback with kdownload::ErrorBadParams, without a request,
+    // for an address other than https.
     void downloadSlide(int slideIndex, const QString &url);
     void downloadTagged(const QVariant &tag, const QString &url);
     // Saves the URL's file in the generation folder; the tag callback gets the

@@ -80,11 +80,18 @@ RemoteConfigValuePtr remoteConfigItem(qint64 projectId, const QString &key)
     return data->records.first()->items.value(key);
 }
 
+bool remoteNumberIsWhole(const RemoteConfigValuePtr &item)
+{
+    if (!item || item->kind != RemoteConfigValue::Number || !std::isfinite(item->numberValue))
+        return false;
+    return std::fabs(item->numberValue - std::round(item->numberValue)) < item->tolerance;
+}
+
 int readNetworkMaxConcurrentCount()
 {
     const RemoteConfigValuePtr item =
         itemOfKind(60798, QStringLiteral("networkMaxConcurrentCount"), RemoteConfigValue::Number);
-    if (item && std::fabs(item->numberValue - std::trunc(item->numberValue)) < item->tolerance)
+    if (remoteNumberIsWhole(item))
         return int(std::lround(item->numberValue));
     return 8;
 }

@@ -21,6 +21,9 @@ QString aiChatServerUrl();
 // The item of key in the first record of the project's list data (kind 128)
 // of the host's online remote configuration; null when there is none.
 RemoteConfigValuePtr remoteConfigItem(qint64 projectId, const QString &key);
+// Whether the item is a finite number within its own tolerance of a whole
+// number, on either side of it (99.9996 with tolerance 0.001 is 100).
+bool remoteNumberIsWhole(const RemoteConfigValuePtr &item);
 
 // The request limit of the shared HTTP client: a whole number item
 // "networkMaxConcurrentCount" of project 60798, else 8. Read once per process.

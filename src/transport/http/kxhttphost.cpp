@@ -33,6 +33,30 @@ QString domainUrl(const QString &key)
     return mgr ? mgr->getDomainUrl(key) : QString();
 }
 
+QStringList serviceHosts()
+{
+    static const QStringList keys = {
+        QStringLiteral("personallocal"),  QStringLiteral("aiapichatserver"), QStringLiteral("aiapichatserverv5"),
+        QStringLiteral("navimoapib"),     QStringLiteral("ai"),              QStringLiteral("root"),
+        QStringLiteral("fenroapizep"),    QStringLiteral("api"),             QStringLiteral("get"),
+        QStringLiteral("morvexzep"),      QStringLiteral("personalaibus"),   QStringLiteral("tervalo"),
+        QStringLiteral("ptabbix"),        QStringLiteral("yexaigenweb"),
+    };
+    QStringList hosts;
+    for (const QString &key : keys) {
+        const QString host = QUrl(domainUrl(key)).host().toLower();
+        if (!host.isEmpty() && !hosts.contains(host))
+            hosts.append(host);
+    }
+    return hosts;
+}
+
+bool isServiceHttpsUrl(const QUrl &url)
+{
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty()
+        && serviceHosts().contains(url.host().toLower());
+}
+
 bool signWithAuthProvider(QNetworkRequest &request, const QString &verbUpper, const QUrl &url)
 {
     KCoreApplication *app = coreApp();

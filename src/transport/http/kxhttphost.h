@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QNetworkRequest>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace kxhttphost {
@@ -12,6 +13,12 @@ namespace kxhttphost {
 // without a domain manager.
 bool hasDomainManager();
 QString domainUrl(const QString &key);
+// The hosts (lower case, no duplicates) of the domain manager's addresses of
+// the service keys this program uses.
+QStringList serviceHosts();
+// Whether url is an https address on one of serviceHosts(): files that the
+// program installs or runs (fonts, slide files) come only from there.
+bool isServiceHttpsUrl(const QUrl &url);
 
 // Lets the host account's authorisation provider sign the request (it adds
 // its own headers). False, and nothing done, when the host gives no provider.

@@ -518,6 +518,20 @@ void KxYexAigcNetwork::cancelAll(QObject *owner)
     }
 }
 
+QStringList KxYexAigcNetwork::requestIdsOf(const QObject *receiver) const
+{
+    QStringList ids;
+    for (const PendingRequest &p : m_pending) {
+        if (receiver && p.receiver == receiver)
+            ids.append(p.requestId);
+    }
+    for (const ReplyRecord &record : m_replies) {
+        if (receiver && record.receiver == receiver && !record.requestId.isEmpty())
+            ids.append(record.requestId);
+    }
+    return ids;
+}
+
 void KxYexAigcNetwork::cancel(const QString &requestId)
 {
     for (int i = 0; i < m_pending.size(); ++i) {

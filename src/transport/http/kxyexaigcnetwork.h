@@ -45,6 +45,7 @@
 #include <QPointer>
 #include <QSslError>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -103,6 +104,9 @@ public:
     void cancelAll(QObject *owner);
     // Ends one generic request by its id (dropped when waiting, aborted when running).
     void cancel(const QString &requestId);
+
+    // The ids of the generic requests of receiver still waiting or running.
+    QStringList requestIdsOf(const QObject *receiver) const;
 
     int maxConcurrent() const { return m_maxConcurrent; }
     int runningCount() const { return m_replies.size(); }

@@ -83,7 +83,9 @@ KNpsManager *KNpsManager::instance(const QString &component)
 KNpsManager::KNpsManager(QObject *parent, const QString &component) : QObject(parent), m_helper(component)
 {
     if (KZepExtentionAPIMgr *extensions = KZepExtentionAPIMgr::getInstance())
-        extensions->registerExtentionObject(QStringLiteral("KNps"), &KJObjNps::factory, nullptr);
+        // Only the browsers of the survey plug-in's page get the survey object.
+        extensions->registerExtentionObject(QStringLiteral("KNps"), &KJObjNps::factory,
+                                            mralite::getDefaultBrowsersGroup(QStringLiteral("kwebnps")));
     // The settings group "knps" is opened at each use: the store may move
     // (the host's settings root is read when a store is opened).
     connect(&m_timer, &QTimer::timeout, this, &KNpsManager::endTimeDelay);

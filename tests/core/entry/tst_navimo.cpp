@@ -145,7 +145,7 @@ TEST_F(NavimoTest, unknownCodeGoesToRecognitionWithoutItsCode)
 
 TEST_F(NavimoTest, defaultScenarioRecognisesAFeatureThatIsNotBuiltAndSaysSo)
 {
-    send({{"msg_content", "make this deck shorter"}, {"bubble_id", "B1"}});
+    send({{"msg_content", "translate this deck into French"}, {"bubble_id", "B1"}});
     ASSERT_TRUE(kyextest::waitFor([&] { return !panel.replies.isEmpty(); }));
     EXPECT_EQ(panel.lastBubble().value("bubble_data").toString(),
               QStringLiteral("Sorry, this function is currently not supported, please re-enter, or select the AI "
@@ -160,7 +160,7 @@ TEST_F(NavimoTest, defaultScenarioRecognisesAFeatureThatIsNotBuiltAndSaysSo)
                                                              .toString()
                                                              .toUtf8())
                                      .object();
-    EXPECT_EQ(answered.value("function_code").toString(), QStringLiteral("ppt_shorten_presentation"));
+    EXPECT_EQ(answered.value("function_code").toString(), QStringLiteral("ppt_translate_presentation"));
     ASSERT_TRUE(kyextest::waitFor([&] { return navimo->intentions().isEmpty(); }));
     EXPECT_EQ(navimo->currentIntention(), nullptr);
 }
@@ -191,7 +191,7 @@ TEST_F(NavimoTest, intermediateRecognitionPartsAreIgnored)
     emu->onStream("POST", "/sdk/send_completion_msg", {part, part, last}, 5);
     send({{"msg_content", "hello"}});
     ASSERT_TRUE(kyextest::waitFor([&] { return !TestIntention::living().isEmpty(); }));
-    kyextest::waitFor([] { return false; }, 100);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(TestIntention::living().size(), 1);
     EXPECT_TRUE(panel.replies.isEmpty());
 }
@@ -201,7 +201,7 @@ TEST_F(NavimoTest, withoutSessionTheFallbackStaysSilent)
     KYexNavimo *lonely = openSession("s2", false);
     manager->handleMessage("s2", {{"msg_content", "hello"}}, panel.callback());
     ASSERT_TRUE(qobject_cast<KNullIntention *>(lonely->currentIntention()));
-    kyextest::waitFor([] { return false; }, 100);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_TRUE(panel.replies.isEmpty());
     EXPECT_EQ(emu->requests("/sdk/send_completion_msg").size(), 0);
 }

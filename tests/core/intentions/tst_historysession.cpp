@@ -126,7 +126,7 @@ TEST_F(HistorySessionTest, FailedCreateIsReportedAndNothingIsSent)
         EXPECT_EQ(failed.first().first().toString(), createId);
         EXPECT_EQ(session->pendingCount(), 1);
         delete session;
-        kyextest::waitFor([] { return false; }, 100);
+        EXPECT_TRUE(kyextest::waitUntilIdle());
         EXPECT_EQ(emu.requestCount(), 1) << "only the create request";
     }
 }
@@ -146,7 +146,7 @@ TEST_F(HistorySessionTest, ClosedOnDestructionUnlessExpired)
             ASSERT_TRUE(emu.waitForRequests("/office/v5/ai/sessions/S1/close", 1));
             EXPECT_EQ(emu.requests("/office/v5/ai/sessions/S1/close").first().json().value("session_id"), "S1");
         } else {
-            kyextest::waitFor([] { return false; }, 150);
+            EXPECT_TRUE(kyextest::waitUntilIdle());
             EXPECT_TRUE(emu.requests("/office/v5/ai/sessions/S1/close").isEmpty());
         }
     }

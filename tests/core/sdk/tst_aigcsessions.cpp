@@ -211,7 +211,7 @@ TEST_F(AigcSessionsTest, DeletingTheProxyClosesTheChatSession)
     ASSERT_TRUE(emu.waitForRequests("/sdk/get_chat_session", 1));
     delete proxy;
     ASSERT_TRUE(emu.waitForRequests("/sdk/close_session", 1));
-    kyextest::waitFor([] { return false; }, 300);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(calls, 0);
 }
 
@@ -264,7 +264,7 @@ TEST_F(AigcSessionsTest, AiSessionErrorAnswersAreNotSessions)
         kyextest::waitFor([&] { return created.count() > 0; }, c.created ? 15000 : 300);
         EXPECT_EQ(created.count(), c.created ? 1 : 0) << c.code.toVariant().toString().toStdString();
         delete session;
-        kyextest::waitFor([] { return false; }, 100);
+        EXPECT_TRUE(kyextest::waitUntilIdle());
         // Without a session nothing is closed.
         EXPECT_EQ(emu.requestCount(), c.created ? 2 : 1);
     }

@@ -111,7 +111,7 @@ TEST_F(SessionProxyTest, serviceErrorReachesTheSlotAsAnErrorReply)
 TEST_F(SessionProxyTest, closingOnDestruction)
 {
     { KNavimoClientSessionProxy fresh; }
-    kyextest::waitFor([] { return false; }, 100);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(emu.requestCount(), 0);
 
     {
@@ -129,7 +129,7 @@ TEST_F(SessionProxyTest, closingOnDestruction)
         EXPECT_TRUE(proxy.isClosed());
     }
     ASSERT_TRUE(emu.waitForRequests("/sdk/close_session", 2));
-    kyextest::waitFor([] { return false; }, 100);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(emu.requests("/sdk/close_session").size(), 2); // closed by hand, not again on destruction
 }
 
@@ -159,7 +159,7 @@ TEST_F(SessionProxyTest, noChatSessionIdMeansNoClose)
         proxy.createSession(&create, QJsonObject(), &receiver, "onCompletionReply");
     }
     ASSERT_TRUE(emu.waitForRequests(1));
-    kyextest::waitFor([] { return false; }, 100);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     const auto sent = emu.requests();
     ASSERT_EQ(sent.size(), 1); // the create only: neither close names a session
     EXPECT_EQ(sent[0].json().value("ext").toObject().value("api_path").toString(),
@@ -213,7 +213,7 @@ TEST_F(SessionProxyTest, missingSdkGivesEmptyTaskIdsAndNoAnswer)
     EXPECT_EQ(proxy.sendCompletionMsg(QJsonObject(), &receiver, "onCompletionReply"), QString());
     ASSERT_EQ(kxloggerlite::lines().size(), 1);
     EXPECT_EQ(kxloggerlite::lines()[0].text, QStringLiteral("KNavimoClientProxyPrivate::asyncCall navimochannel nullptr"));
-    kyextest::waitFor([] { return false; }, 100);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_TRUE(receiver.results.isEmpty());
     EXPECT_EQ(emu.requestCount(), 0);
 }
@@ -254,7 +254,7 @@ TEST_F(SessionProxyTest, refusedChannelIsNotAskedForAgain)
     EXPECT_EQ(proxy.getChatSession(QJsonObject(), &receiver, "onCompletionReply"), QString());
     EXPECT_EQ(kxloggerlite::linesOf("KNavimoClientProxyPrivate").size(), 2);
     EXPECT_TRUE(kxloggerlite::linesOf("KNavimoClientModule").isEmpty()); // the library itself loaded
-    kyextest::waitFor([] { return false; }, 100);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(emu.requestCount(), 0);
     EXPECT_TRUE(receiver.results.isEmpty());
 }

@@ -12,6 +12,7 @@
 
 #include "mralite/kdomainmgrcontrol.h"
 #include "vrx/khostconfigcontrol.h"
+#include "figma/kfigma2ppthandle.h"
 #include "vrx/ksettings.h"
 
 #include <gtest/gtest.h>
@@ -184,7 +185,7 @@ TEST_F(GenerationClientTest, RepliesOfStoppedJobsAreDropped)
     ASSERT_TRUE(waitLine(QStringLiteral("result 0")));
     // The first stream goes on at the service; none of it reaches the client.
     ASSERT_TRUE(emu.waitForRequests(paths::pasteStream(), 2));
-    kyextest::waitFor([] { return false; }, 1500);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     for (const QString &line : log->lines)
         EXPECT_FALSE(line.contains(QLatin1String("First"))) << qPrintable(line);
     EXPECT_EQ(log->lines.count(QStringLiteral("result 0")), 1);
@@ -362,6 +363,48 @@ TEST_F(GenerationClientTest, BrokenStreamsFailOnce)
     }
 }
 
+TEST_F(GenerationClientTest, AReplyBodyOrStreamLinePastTheLimitFailsOnceAndIsNotRetried)
+{
+    // A streamed line past the limit fails the stream once; nothing of it is read.
+    client->setMaxEventSize(64);
+    client->doTransform2OutlineFromDocAsync({{"file_id", "f"}}, false, true);
+    ASSERT_TRUE(kyextest::waitFor([&] { return !log->failures().isEmpty(); }));
+    ASSERT_TRUE(emu.waitForRequests(paths::documentStream(), 1));
+    EXPECT_EQ(log->failures(), QList<int>{-1});
+    EXPECT_FALSE(log->contains(documentOutline().first()));
+
+    // A whole body past the limit fails the request once, without a retry.
+    log->lines.clear();
+    client->setMaxReplySize(16);
+    client->doTransform2OutlineFromDocAsync({{"file_id", "abc.docx"}}, false, false);
+    ASSERT_TRUE(kyextest::waitFor([&] { return !log->failures().isEmpty(); }));
+    EXPECT_EQ(log->failures(), QList<int>{-1});
+    EXPECT_EQ(emu.requests(paths::taskCreate()).size(), 1);
+    EXPECT_TRUE(emu.requests(paths::taskQuery()).isEmpty());
+}
+
+TEST_F(GenerationClientTest, ACleanStreamEndIsToldOnceAndACutOneIsNot)
+{
+    using F = EmulatorGenerationService;
+    int ended = 0;
+    QObject::connect(client.get(), &Client::sigStreamEnded, client.get(), [&](Client::DoRequestType type) {
+        EXPECT_EQ(type, Client::GeneratePptFromOutlines);
+        ++ended;
+    });
+    const QJsonObject start{{"type", "generate_pptx_start"}, {"pptx_data", QJsonObject{{"total", 3}}}};
+    service->setEvents(paths::slideStream(), {start, QJsonObject{{"type", "generate_pptx_finish"}}});
+    client->doGeneratePptFromOutlines({{"root_node", QJsonObject()}});
+    ASSERT_TRUE(kyextest::waitFor([&] { return ended > 0; }));
+    EXPECT_EQ(ended, 1);
+    // A stream dropped inside an event fails and does not end cleanly.
+    log->lines.clear();
+    ended = 0;
+    service->setFault(paths::slideStream(), {F::CutInEvent, 0, -1});
+    client->doGeneratePptFromOutlines({{"root_node", QJsonObject()}});
+    ASSERT_TRUE(kyextest::waitFor([&] { return !log->failures().isEmpty(); }));
+    EXPECT_EQ(ended, 0);
+}
+
 TEST_F(GenerationClientTest, SlideEventsBecomeRecords)
 {
     const QJsonObject font1{{"file_size", 1}, {"id", 1}, {"md5", "m"}, {"name", "F1"},
@@ -409,6 +452,26 @@ TEST_F(GenerationClientTest, SlideEventsBecomeRecords)
     log->lines.clear();
     client->doGeneratePptFromOutlines({{"root_node", QJsonObject()}});
     ASSERT_TRUE(waitLine(QStringLiteral("theme F3")));
+}
+
+TEST_F(GenerationClientTest, TheSlideStreamHandsOutTheResourceFoldersThatMayBeSigned)
+{
+    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/figmaResourceSigningKey"), QStringLiteral("stream-key"));
+    EXPECT_TRUE(KFigma2PPTHandle::signHandedOutResource("https://cdn.stream.test/slide_res/run1", "a.png").isEmpty());
+    const QJsonObject result{{"file_url", "https://cdn.stream.test/slide_res/run1/1.pptx"},
+                             {"slide_index", 1},
+                             {"slide_type", "text"},
+                             {"task_id", "t"},
+                             {"thumb_url", "https://cdn.stream.test/slide_res/run1/1.png"}};
+    service->setEvents(paths::slideStream(), {QJsonObject{{"type", "generate_pptx_result"}, {"pptx_data", result}},
+                                              QJsonObject{{"type", "generate_pptx_finish"}}});
+    log->lines.clear();
+    client->doGeneratePptFromOutlines({{"root_node", QJsonObject()}});
+    ASSERT_TRUE(waitLine(QStringLiteral("slide 1 text 1")));
+    EXPECT_FALSE(KFigma2PPTHandle::signHandedOutResource("https://cdn.stream.test/slide_res/run1", "a.png").isEmpty());
+    EXPECT_TRUE(KFigma2PPTHandle::signHandedOutResource("https://cdn.stream.test/slide_res/run2", "a.png").isEmpty());
+    EXPECT_TRUE(KFigma2PPTHandle::signHandedOutResource("https://other.test/slide_res/run1", "a.png").isEmpty());
+    vrx::KPluginsSettings().remove(QStringLiteral("kyexaigc/figmaResourceSigningKey"));
 }
 
 TEST_F(GenerationClientTest, PastedTextSectionsNumberTheirPages)

@@ -140,7 +140,7 @@ TEST_F(KNavimoSdkTest, failuresEndTheTaskWithOneErrorPart)
             return out;
         };
         ASSERT_TRUE(kyextest::waitFor([&] { return partsOfTask().size() >= c.partsBefore + 1; }, 20000)) << c.name;
-        kyextest::waitFor([] { return false; }, 100); // nothing more arrives
+        EXPECT_TRUE(kyextest::waitUntilIdle()); // nothing more arrives
         ASSERT_EQ(partsOfTask().size(), c.partsBefore + 1) << c.name;
         const QVariantMap last = partsOfTask().last().resultMap;
         const QString code = last.value("error_code").toString();
@@ -201,7 +201,7 @@ TEST_F(KNavimoSdkTest, cancelledAndReceiverlessTasksDeliverNothing)
     QString closeId;
     channel->asyncCall(closeId, QStringLiteral("navimoIpcCall"), Q_ARG(const knavimo::KNavimoIpcArg &, arg), nullptr, QString());
     ASSERT_TRUE(emu.waitForRequests("/sdk/close_session", 1));
-    kyextest::waitFor([] { return false; }, 300);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_TRUE(receiver.parts.isEmpty());
 
     // A receiver that goes away before the answer is not called.
@@ -212,7 +212,7 @@ TEST_F(KNavimoSdkTest, cancelledAndReceiverlessTasksDeliverNothing)
     channel->asyncCall(lateId, QStringLiteral("navimoIpcCall"), Q_ARG(const knavimo::KNavimoIpcArg &, later), gone, QStringLiteral("onReply"));
     delete gone;
     ASSERT_TRUE(emu.waitForRequests("/sdk/send_completion_msg", 1));
-    kyextest::waitFor([] { return false; }, 300);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
 }
 
 // Each channel has connections of its own: more sessions than one HTTP

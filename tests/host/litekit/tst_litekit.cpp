@@ -97,6 +97,28 @@ TEST(LiteKitJs, RegistryOffersObjectsToTheirGroupAndPagesCallMembers)
     obj->Release();
 }
 
+TEST(LiteKitJs, AGroupsPagesAreOfferedItsObjectsAndThoseWithoutGroup)
+{
+    const auto none = [](void *, void *) { return E_FAIL; };
+    auto *apis = KZepExtentionAPIMgr::getInstance();
+    apis->registerExtentionObject("NamesA", none, mralite::getDefaultBrowsersGroup("NamesG1"));
+    apis->registerExtentionObject("NamesAll", none, nullptr);
+    apis->registerExtentionObject("NamesB", none, mralite::getDefaultBrowsersGroup("NamesG2"));
+    apis->registerExtentionObject("NamesA", none, mralite::getDefaultBrowsersGroup("NamesG1"));
+    EXPECT_EQ(kjscore::objectNames("NamesG1").filter("Names"), (QStringList{"NamesA", "NamesAll"}));
+    EXPECT_EQ(kjscore::objectNames("NamesG2").filter("Names"), (QStringList{"NamesAll", "NamesB"}));
+    EXPECT_EQ(kjscore::objectNames("Elsewhere").filter("Names"), QStringList{"NamesAll"});
+    EXPECT_EQ(mralite::getDefaultBrowsersGroup("NamesG1"), mralite::getDefaultBrowsersGroup("NamesG1"));
+}
+
+TEST(LiteKitJs, WithoutTheEngineAViewRecordsTheAddressItLoads)
+{
+    KCefViewWidget view(nullptr, QStringLiteral("G1"));
+    EXPECT_EQ(view.backend(), nullptr);
+    view.loadUrl(QStringLiteral("https://pages.example/index.html"));
+    EXPECT_EQ(mralite::GetMRAJSCore()->frameUrl({view.browserId(), 0}), QStringLiteral("https://pages.example/index.html"));
+}
+
 TEST(LiteKitWidgets, ToastHidesItselfAfterItsTimes)
 {
     QWidget anchor;

@@ -94,7 +94,7 @@ TEST(NavimoFramework, documentDataExchange)
     manager.asyncGetMxqData(QJsonObject{{"task_id", "T2"}}, QString(), true);
     manager.addWaitingGetMxqDataObject("T2", "vintrahub");
     manager.asyncStopGetMxqData(QJsonObject{{"task_id", "T2"}}, QString());
-    kyextest::waitFor([] { return false; }, 50);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(manager.replies.size(), 1);
     EXPECT_EQ(knavimohost::control::recorder().count("asyncGetMxqData"), 2);
 }

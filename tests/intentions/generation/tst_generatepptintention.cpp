@@ -426,7 +426,9 @@ TEST_F(OneClickTest, theStyleTemplateLookupChangesTheModelOnlyForAReadableFirstT
         info->defaultThemeId = 3310791;
         info->styleTdx = 20230911;
         info->styleCat = "custom";
-        ppt()->requestStyleTemplate("calm");
+        bool ended = false;
+        ppt()->requestStyleTemplate("calm", [&] { ended = true; });
+        ASSERT_TRUE(kyextest::waitFor([&] { return ended; }));
         EXPECT_EQ(info->defaultThemeId, c.tid);
         EXPECT_EQ(info->styleTdx, c.tdx);
         EXPECT_EQ(info->styleCat, c.cat);

@@ -173,6 +173,34 @@ TEST_F(NewPictureTest, configurationListsKeepOnlyObjectsAndAreReadOnce)
     EXPECT_EQ(value("getImageStyleList").toString(), R"([{"a":1},{"b":true}])");
 }
 
+// Run in a child process of its own: the lists are kept per process.
+TEST_F(NewPictureTest, DISABLED_ChildEmptyAnswersAreNotKept)
+{
+    // Before the remote configuration: empty answers.
+    EXPECT_EQ(value("getImageStyleList").toString(), "[]");
+    EXPECT_EQ(value("getRatioList").toString(), "[]");
+    EXPECT_EQ(value("getPromptPlaceHolder").toString(), "");
+    kvivaror::control::setListItem(59765, "styleRecommand",
+                                   kvivaror::control::valueFromJson(QJsonDocument::fromJson(R"([{"a":1}])").array()));
+    kvivaror::control::setListItem(62014, "t2iRatio",
+                                   kvivaror::control::valueFromJson(QJsonDocument::fromJson(R"([{"r":"16:9"}])").array()));
+    kvivaror::control::setListItem(62014, "prompt_placeholder",
+                                   kvivaror::control::valueFromJson(QJsonObject{{"a", "draw a cat"}}));
+    EXPECT_EQ(value("getImageStyleList").toString(), R"([{"a":1}])");
+    EXPECT_EQ(value("getRatioList").toString(), R"([{"r":"16:9"}])");
+    EXPECT_EQ(value("getPromptPlaceHolder").toString(), "draw a cat");
+    // The first answer with a value is kept.
+    kvivaror::control::setListItem(59765, "styleRecommand", kvivaror::control::valueFromJson(QJsonArray{}));
+    kvivaror::control::setListItem(62014, "prompt_placeholder", kvivaror::control::valueFromJson(QJsonObject{{"a", "x"}}));
+    EXPECT_EQ(value("getImageStyleList").toString(), R"([{"a":1}])");
+    EXPECT_EQ(value("getPromptPlaceHolder").toString(), "draw a cat");
+}
+
+TEST(NewPictureLists, EmptyAnswersReadBeforeTheConfigurationAreNotKept)
+{
+    kyextest::expectChildTestPasses(QStringLiteral("NewPictureTest.DISABLED_ChildEmptyAnswersAreNotKept"));
+}
+
 TEST_F(NewPictureTest, pictureOperationsInsertCopyAndSave)
 {
     // Wrong view: the view toast and nothing changed.

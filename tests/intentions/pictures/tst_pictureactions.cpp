@@ -5,6 +5,7 @@
 
 #include "hoxel/kxmainwindow.h"
 #include "kyextestutil.h"
+#include "kyextestdecks.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
 #include "mralite/kxapplication.h"
@@ -49,7 +50,8 @@ protected:
     void SetUp() override
     {
         PictureFixture::SetUp();
-        openDeck(deckWithShape(200, 100));
+        // Beside shape 9, a picture (shape 10) in a frame of 160 × 90.
+        openDeck(kyextest::withPictureOnFirstSlide(deckWithShape(200, 100), 10, 300, 200, 160, 90));
         showMainWindow();
         KYexHostControl::setCurrentSlide(presentation.get(), 1);
     }
@@ -91,6 +93,27 @@ TEST_F(PictureActionTest, aSelectedShapeIsFilledAndTagged)
     }
     EXPECT_TRUE(pageMessages("sendErrorMsg").isEmpty());
     EXPECT_EQ(undoStack().size(), 1);
+}
+
+TEST_F(PictureActionTest, aSelectedPictureIsReplacedInItsFrame)
+{
+    ASSERT_TRUE(KYexSelectionControl::selectShapes(presentation.get(), {10}));
+    const int before = shapesOf(1).size();
+    insert(png(100, 100), "replace");
+    ASSERT_EQ(shapesOf(1).size(), before);
+    QJsonObject picture;
+    for (const QJsonValue &shape : shapesOf(1))
+        if (shape.toObject().value("id").toInt() == 10)
+            picture = shape.toObject();
+    EXPECT_NE(picture.value("picture").toString(), "old.png") << QJsonDocument(picture).toJson().constData();
+    EXPECT_FALSE(picture.value("picture").toString().isEmpty());
+    EXPECT_DOUBLE_EQ(picture.value("left").toDouble(), 300);
+    EXPECT_DOUBLE_EQ(picture.value("top").toDouble(), 200);
+    EXPECT_DOUBLE_EQ(picture.value("width").toDouble(), 160);
+    EXPECT_DOUBLE_EQ(picture.value("height").toDouble(), 90);
+    EXPECT_TRUE(tagOf(picture, "yex_generatepicture").isEmpty()); // a changed picture is not tagged
+    EXPECT_TRUE(pageMessages("sendErrorMsg").isEmpty());
+    EXPECT_EQ(undoStack().size(), 1) << undoStack().join(" | ").toStdString();
 }
 
 TEST_F(PictureActionTest, theBackgroundKeepsTheFillsTransparencyAndTagsTheSlide)

@@ -75,12 +75,18 @@ TEST_F(PictureSaveTest, theDialogProposesTheNextNameInTheLastFolder)
     EXPECT_EQ(picturesave::defaultPictureName(), QString("Picture%1").arg(n + 1));
     // A picture the host cannot register is not saved and keeps the proposal.
     kfiledialog::control::answerWith(dir.filePath(picturesave::defaultPictureName() + ".png"));
-    EXPECT_EQ(picturesave::savePictureAs(QByteArray()), -1);
+    bool failed = false;
+    EXPECT_EQ(picturesave::savePictureAs(QByteArray(), &failed), 1); // 0 or 1 only
+    EXPECT_TRUE(failed);
     EXPECT_FALSE(QFile::exists(dir.filePath(picturesave::defaultPictureName() + ".png")));
     EXPECT_EQ(picturesave::defaultPictureName(), QString("Picture%1").arg(n + 1));
     // A failed write keeps the proposal too.
     kfiledialog::control::answerWith(dir.filePath("missing/sub/") + picturesave::defaultPictureName() + ".png");
-    EXPECT_EQ(picturesave::savePictureAs(picture), -1);
+    EXPECT_EQ(picturesave::savePictureAs(picture, &failed), 1);
+    EXPECT_TRUE(failed);
+    kfiledialog::control::answerCancel();
+    EXPECT_EQ(picturesave::savePictureAs(picture, &failed), 1);
+    EXPECT_FALSE(failed); // a cancelled dialog is no failure
     EXPECT_EQ(picturesave::defaultPictureName(), QString("Picture%1").arg(n + 1));
 
     const auto dialogs = kfiledialog::control::dialogs();
@@ -146,7 +152,7 @@ TEST_F(PictureSaveTest, theWriterConvertsAsTheSuffixAsks)
     // Nothing but the written files is left in the folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), int(std::size(cases)));
     // wmf and emf cannot be written from a raster picture.
-    EXPECT_EQ(saveAs("f.wmf", png96), -1);
+    EXPECT_EQ(saveAs("f.wmf", png96), 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("f.wmf")));
 }
 

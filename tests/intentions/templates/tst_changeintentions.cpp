@@ -157,6 +157,51 @@ TEST_F(ChangeTest, colourWithOneFailedDescriptionStartsWithTheOtherAndTwoFailure
     EXPECT_EQ(beautifyCalls("execAction").size(), 1);
 }
 
+TEST_F(ChangeTest, aGivenUpAnswerEndsTheAttemptAndARetryStartsAfreshOnce)
+{
+    // Attempt 1: the service gives up on the style at once; its colour comes
+    // late. Attempt 2: the style comes before the colour.
+    int styles = 0;
+    int colours = 0;
+    emu->on("POST", "/sdk/send_completion_msg", [&](const kyextest::EmulatorRequest &r) {
+        const QString code = functionCodeOf(r);
+        QJsonObject data{{"msg_seq", "1"}, {"stream", false}, {"chat_sess_id", "emu-chat-1"},
+                         {"biz_body", QJsonObject{{"function_code", code}}}};
+        int delay = 0;
+        if (code == "ppt_change_theme_nl_style") {
+            if (styles++ == 0) {
+                data.insert("msg_failed", true);
+            } else {
+                data.insert("msg_body", QJsonObject{{"message", QJsonObject{{"content", "fresh style"}}}});
+                delay = 800;
+            }
+        } else if (code == "ppt_change_theme_nl_color") {
+            const bool first = colours++ == 0;
+            data.insert("msg_body", QJsonObject{{"message", QJsonObject{{"content", first ? "stale colour" : "fresh colour"}}}});
+            delay = first ? 400 : 1200;
+        } else {
+            return kyextest::sdkCompletionReply(r);
+        }
+        return kyextest::EmulatorReply::json(QJsonObject{{"data", data}, {"msg_finished", true}}).withDelay(delay);
+    });
+    ask("ppt_change_theme", "a green theme please");
+    ASSERT_TRUE(kyextest::waitFor([&] { return panel.find("network anomaly") >= 0; })) << panel.texts().join(" | ").toStdString();
+    const int failure = panel.find("network anomaly");
+    EXPECT_EQ(panel.status(failure), QString("error"));
+    for (int i = 0; i < panel.replies.size(); ++i)
+        EXPECT_NE(panel.text(i), QString("true"));
+
+    bubbleEvent("retry", {{"bubble_id", "B1"}});
+    ASSERT_TRUE(waitForTemplate("graphic")) << panel.texts().join(" | ").toStdString();
+    EXPECT_EQ(requestsOf("ppt_change_theme_nl_style").size(), 2);
+    EXPECT_EQ(requestsOf("ppt_change_theme_nl_color").size(), 2);
+    // The action starts after the last answer: everything has arrived.
+    const auto exec = beautifyCalls("execAction");
+    ASSERT_EQ(exec.size(), 1);
+    EXPECT_EQ(exec.first().params.value("style").toStringList(), QStringList{"fresh style"});
+    EXPECT_EQ(exec.first().params.value("color").toStringList(), QStringList{"fresh colour"});
+}
+
 TEST_F(ChangeTest, theMaskDecidesWhichIntentionIsAvailable)
 {
     struct Case

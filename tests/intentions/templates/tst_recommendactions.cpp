@@ -10,6 +10,7 @@
 #include "kyextestutil.h"
 #include "mralite/kxapplication.h"
 
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 using namespace rectest;
@@ -285,10 +286,49 @@ TEST_F(RecommendFixture, StopWhileRequestingSaysSoAndHidesTheLateReply)
     ASSERT_EQ(panel.maps.size(), 2);
     EXPECT_EQ(Recorder::text(panel.last()), "stopped task.");
     EXPECT_EQ(Recorder::status(panel.last()), "finished");
-    // The late reply is handled unseen and keeps its pool again.
-    ASSERT_TRUE(kyextest::waitFor([&] { return current()->requestPhase() == 2; }));
+    // The stop ends the intention, which asks for its end; the late reply
+    // is dropped whole and nothing more reaches the panel.
+    QPointer<KRecommendIntention> stopped = current();
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(stopped->resourcePools().isEmpty());
+    ASSERT_TRUE(kyextest::waitFor([&] { return !stopped; }));
+    EXPECT_EQ(current(), nullptr);
+    ASSERT_TRUE(emu->waitForRequests("/sdk/send_completion_msg", 1));
     EXPECT_EQ(panel.maps.size(), 2);
-    EXPECT_TRUE(current()->resourcePools().contains("B1"));
+}
+
+TEST_F(RecommendFixture, AReplyAfterTheStopStoresNothingForALaterChange)
+{
+    // A full page that reaches the stopped intention before its end.
+    ask(kIcon);
+    QPointer<KRecommendIntention> intention = current();
+    ASSERT_TRUE(intention);
+    stop();
+    const int before = panel.maps.size();
+    QJsonArray resources;
+    for (int i = 1; i <= 8; ++i)
+        resources.append(QJsonObject{{"basic_info", QJsonObject{{"image_uri", QString("https://res.test/%1.png").arg(i)},
+                                                                {"metadata", QJsonObject{{"id", QString::number(i)}}}}}});
+    const QJsonObject data{{"msg_failed", false}, {"msg_body", QJsonObject{{"resources", resources}}}};
+    const knavimo::KNavimoIpcResult late(0, {{"data", QString::fromUtf8(QJsonDocument(data).toJson())},
+                                             {"msg_finished", true}});
+    ASSERT_TRUE(QMetaObject::invokeMethod(intention.data(), "onHandleResponseResult", Qt::DirectConnection,
+                                          Q_ARG(QString, QString()), Q_ARG(knavimo::KNavimoIpcResult, late)));
+    EXPECT_TRUE(intention->resourcePools().isEmpty());
+    EXPECT_EQ(intention->requestPhase(), 1); // the reply was not handled
+    bubbleEvent("non_decision", {{"bubble_id", "B1"}, {"action_key", "change"}});
+    EXPECT_EQ(panel.maps.size(), before);
+}
+
+TEST_F(RecommendFixture, TheStopsFinishEventNamesTheRequestSource)
+{
+    ASSERT_TRUE(askAndWait(kIcon));
+    kdatacollection::control::clear();
+    stop();
+    const auto finishes = events("ai_finishrequest");
+    ASSERT_EQ(finishes.size(), 1);
+    EXPECT_EQ(finishes.first().fields.value("request_source"), "request");
+    EXPECT_EQ(finishes.first().fields.value("scene"), "discontinue");
 }
 
 TEST_F(RecommendFixture, ABubbleNoticeWithoutIdChangesNothing)

@@ -15,7 +15,9 @@ namespace tplkit {
 kyextest::ServiceEmulator &emulator()
 {
     static kyextest::ServiceEmulator *emu = [] {
-        auto *made = new kyextest::ServiceEmulator;
+        // TLS on loopback: slide files are fetched over https only.
+        auto *made = new kyextest::ServiceEmulator(kyextest::ServiceEmulator::Https);
+        made->trustCertificateInProcess();
         kyextest::installDefaultScenario(*made);
         return made;
     }();

@@ -132,7 +132,7 @@ TEST_F(PptUpload, ProxyRoad)
     };
     const QList<Row> rows{{0, false, "/fenro/proxy/morvex/api/ox5/api/nimbra/ox5/object/upload"},
                           {1, false, "/fenro"},
-                          {1, true, "/fenro/proxy/morvex/api/ox5/api/nimbra/ox5/object/upload"}};
+                          {1, true, QString()}}; // a refused cipher sends nothing
     useIntranet();
     vrx::hostconfig::setSupported(QStringLiteral("V7EncryptRequest"), true);
     for (const Row &row : rows) {
@@ -144,6 +144,11 @@ TEST_F(PptUpload, ProxyRoad)
         KxUploadPptFile uploader;
         const QVariantList outcome = upload(uploader);
         const auto put = puts();
+        if (row.path.isEmpty()) {
+            EXPECT_TRUE(put.isEmpty()) << "nothing goes out in plain text";
+            EXPECT_EQ(outcome, (QVariantList{false, QString()}));
+            continue;
+        }
         ASSERT_EQ(put.size(), 1);
         EXPECT_EQ(put.first().path, row.path);
         const QString key = QString::fromUtf8(put.first().header("X-Request-Id"));
@@ -155,7 +160,7 @@ TEST_F(PptUpload, ProxyRoad)
         EXPECT_EQ(monitor(), QStringList{"upload_singleslide:success"});
         const auto created = kdownloadmgr::control::recorder().callsOf(QStringLiteral("createTask"));
         ASSERT_FALSE(created.isEmpty());
-        EXPECT_EQ(created.last().args.value(4).toBool(), false); // SSL off
+        EXPECT_EQ(created.last().args.value(4).toBool(), true) << "TLS stays on";
     }
     kdomainmgr::control::recorder().setFailing(QStringLiteral("encryptHttpData"), false);
     kdomainmgr::control::setEncryptMode(0);

@@ -264,11 +264,35 @@ TEST_F(NotesBoxTest, AnUnparsableSlideGetsTheFailureTextWhichKeepingDeletes)
     ASSERT_TRUE(waitForResult());
     const QString failure = tr("Sorry, the slide on this page cannot be parsed.Please try to adjust the content and try again.");
     EXPECT_TRUE(notesOf(2).endsWith(failure)) << notesOf(2).toStdString();
-    EXPECT_TRUE(toastTexts().contains(tr("Failed to generate notes for some slides.")));
+    // The toast names the failed slide.
+    EXPECT_TRUE(toastTexts().contains(tr("Failed to generate notes for some slides.") + " " + tr("Slides: %1").arg(2)))
+        << toastTexts().join("|").toStdString();
     ASSERT_EQ(box->highlights().size(), 2);
     EXPECT_TRUE(box->highlights().at(1)->failed);
     emit box->completedWidget()->sigCompletedBtnClicked();
     EXPECT_EQ(notesOf(2), QStringLiteral("old risks"));
+}
+
+TEST_F(NotesBoxTest, ReplacingLeavesTheNotesOfFailedSlidesAsTheyWere)
+{
+    // Slides 2 and 3 fail: one has notes of its own, the other none.
+    openDeck(QJsonArray{slide("Plan", "old plan"), slide("Risks [error 50014]", "old risks"),
+                        slide("Budget [error 50014]"), slide("End")});
+    ASSERT_TRUE(openBox());
+    klitewidgets::clearToasts();
+    send({1, 2, 3, 4});
+    ASSERT_TRUE(waitForResult());
+    EXPECT_TRUE(toastTexts().contains(tr("Failed to generate notes for some slides.") + " " + tr("Slides: %1").arg("2, 3")))
+        << toastTexts().join("|").toStdString();
+    emit box->completedWidget()->sigReplaceOldContentBtnClicked();
+    EXPECT_EQ(notesOf(2), QStringLiteral("old risks"));
+    EXPECT_EQ(notesOf(3), QString());
+    EXPECT_FALSE(notesOf(1).contains("old plan"));
+    EXPECT_FALSE(notesOf(1).isEmpty());
+    EXPECT_FALSE(notesOf(4).isEmpty());
+    const QString failure = tr("Sorry, the slide on this page cannot be parsed.Please try to adjust the content and try again.");
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_FALSE(notesOf(i).contains(failure)) << i;
 }
 
 TEST_F(NotesBoxTest, SkinChangeRecoloursAndTheColourFollowsTheSkin)

@@ -49,9 +49,56 @@ QJsonArray catalogOf(const QJsonArray &doc)
     return entries;
 }
 
-QString snippet(const QString &text, int from)
+// The text's points as an abbreviation gives them: the clauses of its
+// distinct sentences, whole, each begun with a capital letter and without
+// its closing stop (repeated when the text has fewer than wanted).
+QStringList pointsOf(const QString &text, int wanted)
 {
-    return text.mid(from, 18).simplified();
+    QStringList points;
+    for (const QString &s : text.split(QRegularExpression(QStringLiteral("(?<=[.!?。！？])\\s*")), Qt::SkipEmptyParts)) {
+        // Clauses split at commas; a piece of fewer than four words (an item
+        // of a list) stays with the words after it.
+        QStringList clauses;
+        QString pending;
+        for (const QString &piece : s.split(QRegularExpression(QStringLiteral("[,;，；]\\s*")), Qt::SkipEmptyParts)) {
+            pending = pending.isEmpty() ? piece.trimmed() : pending + QStringLiteral(", ") + piece.trimmed();
+            if (pending.count(QLatin1Char(' ')) >= 3) {
+                clauses.append(pending);
+                pending.clear();
+            }
+        }
+        if (!pending.isEmpty())
+            clauses.append(pending);
+        for (QString clause : qAsConst(clauses)) {
+            clause = clause.simplified();
+            while (!clause.isEmpty() && QStringLiteral(".!?。！？").contains(clause.back()))
+                clause.chop(1);
+            if (clause.isEmpty())
+                continue;
+            clause[0] = clause.at(0).toUpper();
+            if (!points.contains(clause))
+                points.append(clause);
+        }
+    }
+    points = points.mid(0, wanted);
+    while (points.size() < wanted)
+        points.append(points.isEmpty() ? QString() : points.last());
+    return points;
+}
+
+// The first words of the text, no more than 18 characters (line feeds count
+// as spaces).
+QString topicOf(const QString &input)
+{
+    const QString text = input.simplified();
+    QString head = text.left(19);
+    const int cut = head.lastIndexOf(QLatin1Char(' '));
+    return (text.size() > 18 && cut > 0 ? head.left(cut) : head.left(18)).trimmed();
+}
+
+QString snippet(const QString &text, int index)
+{
+    return pointsOf(text, index + 1).value(index);
 }
 } // namespace
 
@@ -89,11 +136,11 @@ bool documentOutlineParts(const QString &functionCode, const QJsonObject &biz, c
         reply = QStringLiteral("无法输出");
     } else if (functionCode == QLatin1String("yex_ppt_generate_full_outline_second_version")) {
         reply = QStringLiteral("主题：%1\n#一、概览\n$要点\n*%2\n#二、细节\n$%3\n*%4\n")
-                    .arg(snippet(input, 0), snippet(input, 0), snippet(input, 18), snippet(input, 36));
+                    .arg(topicOf(input), snippet(input, 0), snippet(input, 1), snippet(input, 2));
     } else if (functionCode == QLatin1String("yex_generate_abbreviation_three_outline_second")) {
-        reply = QStringLiteral("$%1\n*%2\n%%3\n*%4\n").arg(input, snippet(text, 0), snippet(text, 18), snippet(text, 36));
+        reply = QStringLiteral("$%1\n*%2\n%%3\n*%4\n").arg(input, snippet(text, 0), snippet(text, 1), snippet(text, 2));
     } else if (functionCode == QLatin1String("yex_generate_abbreviation_two_outline_second")) {
-        reply = QStringLiteral("%%1\n*%2\n*%3\n").arg(input, snippet(text, 0), snippet(text, 18));
+        reply = QStringLiteral("%%1\n*%2\n*%3\n").arg(input, snippet(text, 0), snippet(text, 1));
     } else if (functionCode == QLatin1String("ppt_generate_abbreviation_text_fourth_version")) {
         if (text.contains(QLatin1String("[model error]"))) {
             *parts << QJsonDocument(QJsonObject{{QStringLiteral("error_code"), 20202},
@@ -103,7 +150,7 @@ bool documentOutlineParts(const QString &functionCode, const QJsonObject &biz, c
             return true;
         }
         reply = text.contains(QLatin1String("[plain]")) ? text.left(100) + QStringLiteral("\n##dropped")
-                                                       : QStringLiteral("#%1\n##%2\n##\n##%3\n").arg(input, snippet(text, 0), snippet(text, 18));
+                                                       : QStringLiteral("#%1\n##%2\n##\n##%3\n").arg(input, snippet(text, 0), snippet(text, 1));
     } else if (functionCode == QLatin1String("ppt_generate_abbreviation_text_third_version")) {
         reply = QStringLiteral("#%1\n##%2\n").arg(input, snippet(text, 0));
     } else if (functionCode == QLatin1String("ppt_generate_abbreviation_first_sametext")

@@ -35,6 +35,7 @@ struct PictureStore
     QMap<QString, Task> tasks; // by message sequence
     QMap<QString, QString> prompts; // picture name -> prompt
     int counter = 0;
+    QString scheme = QStringLiteral("http"); // of the emulator that serves the pictures
 };
 
 QByteArray part(const QJsonObject &data, bool finished)
@@ -43,9 +44,10 @@ QByteArray part(const QJsonObject &data, bool finished)
         .toJson(QJsonDocument::Compact);
 }
 
-QString baseOf(const EmulatorRequest &request)
+// Called with the store's lock held.
+QString baseOf(const PictureStore &store, const EmulatorRequest &request)
 {
-    return QStringLiteral("http://") + QString::fromLatin1(request.header("Host"));
+    return store.scheme + QStringLiteral("://") + QString::fromLatin1(request.header("Host"));
 }
 
 EmulatorReply createTask(PictureStore &store, const EmulatorRequest &request)
@@ -91,7 +93,7 @@ EmulatorReply queryTask(PictureStore &store, const EmulatorRequest &request)
         const QString name = QStringLiteral("%1-%2").arg(seq).arg(i + 1);
         store.prompts.insert(name, task.prompt);
         resources.append(QJsonObject{
-            {QStringLiteral("basic_info"), QJsonObject{{QStringLiteral("image_uri"), baseOf(request) + QStringLiteral("/pictures/") + name + QStringLiteral(".png")}}},
+            {QStringLiteral("basic_info"), QJsonObject{{QStringLiteral("image_uri"), baseOf(store, request) + QStringLiteral("/pictures/") + name + QStringLiteral(".png")}}},
             {QStringLiteral("ext_info"), QJsonObject{{QStringLiteral("generate_from"), i % 2 ? QStringLiteral("search") : QStringLiteral("generate")}}}});
     }
     return EmulatorReply::raw(
@@ -168,6 +170,11 @@ bool pictureFeatureAnswer(const QString &functionCode, const QJsonObject &parame
 
 void addPictureRoutes(ServiceEmulator &emu)
 {
+    {
+        PictureStore &store = pictureStore();
+        QMutexLocker lock(&store.mutex);
+        store.scheme = emu.baseUrl().scheme();
+    }
     emu.on(QStringLiteral("GET"), QRegularExpression(QStringLiteral("^/pictures/([^/]+)\\.png$")),
            [](const EmulatorRequest &request) {
                const QString name = request.captures.value(1);

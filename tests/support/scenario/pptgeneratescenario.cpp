@@ -33,10 +33,44 @@ QString firstText(const QJsonObject &node)
     return QString();
 }
 
-QString slideUrl(const ServiceEmulator &emu, int index, const QString &text)
+// The texts under the node's first text, depth first: the page's points.
+void collectPoints(const QJsonObject &node, bool skipOwn, QStringList *points)
+{
+    const QString text = node.value(QStringLiteral("text")).toString();
+    if (!skipOwn && !text.isEmpty() && !points->contains(text))
+        points->append(text);
+    for (const QJsonValue &child : node.value(QStringLiteral("children")).toArray())
+        collectPoints(child.toObject(), false, points);
+}
+
+// A text page's points; a contents page lists its sections (numbers left
+// out); title, section and end pages have none.
+QStringList pointsOf(const QJsonObject &page, const QString &title)
+{
+    const QString type = page.value(QStringLiteral("page_type")).toString();
+    const bool contents = type == QLatin1String("pt_contents");
+    if (type != QLatin1String("pt_text") && !contents)
+        return QStringList();
+    QStringList points;
+    collectPoints(page, !contents && page.value(QStringLiteral("text")).toString() == title, &points);
+    if (!contents)
+        points.removeAll(title);
+    QStringList kept;
+    for (const QString &point : qAsConst(points)) {
+        bool number = false;
+        point.toInt(&number);
+        if (!number)
+            kept.append(point);
+    }
+    return kept.mid(0, 6);
+}
+
+QString slideUrl(const ServiceEmulator &emu, int index, const QString &text, const QStringList &points)
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("text"), text);
+    if (!points.isEmpty())
+        query.addQueryItem(QStringLiteral("points"), points.join(QLatin1Char('\n')));
     QUrl url = emu.url(QStringLiteral("/v1/ppt_generator/slides/%1.pptx").arg(index));
     url.setQuery(query);
     return url.toString(QUrl::FullyEncoded);
@@ -74,13 +108,18 @@ EmulatorReply generateReply(const ServiceEmulator &emu, const EmulatorRequest &r
         if (delivered > 0 && pages.at(k).toObject().value(QStringLiteral("page_type")).toString() == QLatin1String("pt_end"))
             continue;
         const int pageIndex = delivered > 0 ? delivered - 1 + k : k;
-        const QString text = firstText(pages.at(k).toObject());
+        const QJsonObject page = pages.at(k).toObject();
+        // A contents page without a text of its own is headed "Contents".
+        const QString text = page.value(QStringLiteral("page_type")).toString() == QLatin1String("pt_contents")
+                                     && page.value(QStringLiteral("text")).toString().isEmpty()
+                                 ? QStringLiteral("Contents")
+                                 : firstText(page);
         const QString title = text.isEmpty() ? QStringLiteral("Page %1").arg(pageIndex + 1) : text;
         const bool endPage = k == pages.size() - 1 && (firstBatch || delivered == 0);
         QJsonObject data{{"slide_index", delivered > 0 ? delivered + k : k},
                          {"slide_type", endPage ? "endPage" : (k == 0 && !delivered ? "title" : "text")},
                          {"slide_id", 5000 + pageIndex},
-                         {"file_url", slideUrl(emu, pageIndex, title)}};
+                         {"file_url", slideUrl(emu, pageIndex, title, pointsOf(page, text))}};
         if (firstBatch)
             data.insert(QStringLiteral("generate_state"), firstBatchState(pages.size()));
         events << dataEvent({{"code", 0}, {"data", data}});
@@ -93,18 +132,29 @@ EmulatorReply generateReply(const ServiceEmulator &emu, const EmulatorRequest &r
 EmulatorReply slideFileReply(const EmulatorRequest &request)
 {
     const QString text = request.queryValue(QStringLiteral("text"));
-    // The page's text in a title box across the slide, over a coloured band.
+    const QStringList points = request.queryValue(QStringLiteral("points")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The page's text in a title box across the slide, over a coloured band;
+    // a page with points has its title at the top and the points below it.
+    const bool body = !points.isEmpty();
     const QJsonObject title{{"id", 2},
                             {"left", 60},
-                            {"top", 200},
+                            {"top", body ? 30 : 200},
                             {"width", 840},
-                            {"height", 120},
+                            {"height", body ? 80 : 120},
                             {"text", text.isEmpty() ? request.captures.value(1) : text},
                             {"font", QJsonObject{{"family", "DejaVu Sans"}, {"size", 32}, {"color", "#1F3864"}}}};
-    const QJsonObject band{{"id", 3}, {"left", 60}, {"top", 330}, {"width", 840}, {"height", 8}, {"fill", "#2E75B6"}};
+    const QJsonObject band{{"id", 3}, {"left", 60}, {"top", body ? 118 : 330}, {"width", 840}, {"height", 8}, {"fill", "#2E75B6"}};
+    QJsonArray shapes{title, band};
+    if (body)
+        shapes.append(QJsonObject{{"id", 4},
+                                  {"left", 60},
+                                  {"top", 140},
+                                  {"width", 840},
+                                  {"height", 360},
+                                  {"text", points.join(QLatin1Char('\r'))},
+                                  {"font", QJsonObject{{"family", "DejaVu Sans"}, {"size", 20}, {"color", "#262626"}}}});
     KYexSlideFile file;
-    file.setPresentation(
-        QJsonObject{{"slides", QJsonArray{QJsonObject{{"id", 256}, {"shapes", QJsonArray{title, band}}}}}});
+    file.setPresentation(QJsonObject{{"slides", QJsonArray{QJsonObject{{"id", 256}, {"shapes", shapes}}}}});
     QByteArray bytes;
     if (!file.writeBytes(&bytes, nullptr))
         return EmulatorReply::code(500);

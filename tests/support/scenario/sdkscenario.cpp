@@ -21,32 +21,44 @@ QByteArray part(const QJsonObject &data, bool finished)
     return sdkReplyPart(data, finished);
 }
 
-// The intention recognised for a question: by a few key words, else the
-// one-click presentation.
+// The intention a recognition service picks for a typed request, by its
+// words (in order: the first rule whose words appear wins). A request that
+// no rule matches gets no intention (the assistant's own not-supported
+// answer), as a service answers a question it has no feature for.
 QString recognisedCode(const QString &question)
 {
     const QString q = question.toLower();
-    const std::pair<const char *, const char *> words[] = {
-        // Shortening a deck is a feature the assistant does not have.
-        {"shorter", "ppt_shorten_presentation"},
-        {"note", "ppt_generate_note"},
-        {"colour", "ppt_change_color"},
-        {"color", "ppt_change_color"},
-        {"font", "ppt_change_font"},
-        {"theme", "ppt_change_theme"},
-        {"picture", "yex_ai_generate_img_intention"},
-        {"image", "yex_ai_generate_img_intention"},
-        {"rewrite", "ppt_intention_change_page_nl_onetitle"},
-        {"expand", "ppt_intention_generate_text_nl_title"},
-        {"check", "ai_yex_check_ppt_intention"},
-        {"page", "ppt_generate_page"},
-        {"slide", "ppt_generate_page"},
+    struct Rule
+    {
+        const char *code;
+        std::initializer_list<const char *> words;
     };
-    for (const auto &w : words) {
-        if (q.contains(QLatin1String(w.first)))
-            return QLatin1String(w.second);
+    static const Rule rules[] = {
+        // Translating a deck is a feature the assistant does not have.
+        {"ppt_translate_presentation", {"translate", "翻译"}},
+        {"ppt_generate_note", {"speaker note", "notes", "note ", "备注", "演讲"}},
+        {"ppt_intention_change_page_nl_onetitle",
+         {"shorter", "shorten", "rewrite", "rephrase", "reword", "polish", "simplify", "concise", "改写", "精简", "缩短"}},
+        {"ppt_intention_generate_text_nl_title", {"expand", "longer", "more detail", "elaborate", "扩写"}},
+        {"ppt_text_to_smartart", {"smartart", "diagram", "智能图形"}},
+        {"ppt_icon", {"icon", "图标"}},
+        {"yex_ai_generate_img_intention", {"picture", "image", "photo", "illustration", "drawing", "图片", "配图"}},
+        {"ppt_change_color", {"colour", "color", "颜色", "配色"}},
+        {"ppt_change_font", {"font", "typeface", "字体"}},
+        {"ppt_change_theme", {"theme", "beautif", "prettier", "nicer", "better look", "style", "美化", "主题"}},
+        {"ai_yex_check_ppt_intention", {"check", "proofread", "mistake", "review", "检查"}},
+        {"ppt_generate_page", {"a slide", "a page", "one slide", "new slide", "another slide", "单页"}},
+        {"ppt_generate_ppt_1_click",
+         {"a presentation", "a deck", "presentation about", "presentation on", "deck about", "deck on", "slides about",
+          "slides on", "ppt about", "生成ppt", "一键"}},
+    };
+    for (const Rule &rule : rules) {
+        for (const char *word : rule.words) {
+            if (q.contains(QString::fromUtf8(word)))
+                return QLatin1String(rule.code);
+        }
     }
-    return QStringLiteral("ppt_generate_ppt_1_click");
+    return QString();
 }
 
 EmulatorReply completion(const EmulatorRequest &request)

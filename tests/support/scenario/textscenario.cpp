@@ -52,6 +52,21 @@ bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameter
     const QString title = parameters.value(QStringLiteral("title")).toString();
     const QString text = parameters.value(QStringLiteral("text")).toString();
     if (functionCode == QLatin1String("ppt_change_page_nl_onetitleone")) {
+        // Asked for a shorter text: its first two lines (a single line: its
+        // first half, in whole words).
+        const QString request = (parameters.value(QStringLiteral("question")).toString() + QLatin1Char(' ') + input).toLower();
+        const QStringList given = lines(title);
+        if (!given.isEmpty()
+            && (request.contains(QLatin1String("shorter")) || request.contains(QLatin1String("shorten"))
+                || request.contains(QLatin1String("concise")))) {
+            QStringList kept = given.mid(0, 2);
+            if (given.size() == 1) {
+                const QStringList words = given.first().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                kept = QStringList{QStringList(words.mid(0, qMax(1, (words.size() + 1) / 2))).join(QLatin1Char(' '))};
+            }
+            *answer = kept.join(QLatin1Char('\n'));
+            return true;
+        }
         QStringList out;
         for (const QString &line : lines(title))
             out.append(QStringLiteral("Revised: %1").arg(line));

@@ -192,7 +192,7 @@ TEST_F(KYexNavimoDispatcherTest, ProgressUntilFinishThenDropped)
 
     fire({{"dispatchId", id}, {"result", QJsonObject{{"isFinish", true}}}});
     QCoreApplication::processEvents();
-    kyextest::waitFor([] { return false; }, 50);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(receiver.got.size(), 2);
 }
 
@@ -231,7 +231,7 @@ TEST_F(KYexNavimoDispatcherTest, MalformedAndUnknownResultsAreDropped)
     r.text = json({{"dispatchId", id}, {"result", QJsonObject{{"isFinish", true}, {"n", 1}}}});
     kyexnavimoservice::fireResult(r);
     ASSERT_TRUE(kyextest::waitFor([&] { return !receiver.got.isEmpty(); }));
-    kyextest::waitFor([] { return false; }, 50);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     ASSERT_EQ(receiver.got.size(), 1);
     EXPECT_EQ(receiver.got[0].id, id);
     EXPECT_EQ(receiver.got[0].result, (QJsonObject{{"isFinish", true}, {"n", 1}}));

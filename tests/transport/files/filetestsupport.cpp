@@ -10,7 +10,10 @@
 namespace filetest {
 kyextest::ServiceEmulator &emulator()
 {
-    static kyextest::ServiceEmulator emu;
+    // TLS on loopback: slide files are fetched over https only.
+    static kyextest::ServiceEmulator emu(kyextest::ServiceEmulator::Https);
+    static const bool trusted = (emu.trustCertificateInProcess(), true);
+    Q_UNUSED(trusted)
     return emu;
 }
 

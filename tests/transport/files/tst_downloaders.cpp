@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 using kyextest::EmulatorFileStore;
 
@@ -164,7 +165,14 @@ TEST_F(DownloadTest, SlideDownloadsReportBytesOrTheHostsErrorCode)
     mgr.downloadSlide(1, url("s1.png"));
     mgr.downloadSlide(2, url("s2.png"));
     mgr.downloadSlide(3, url("missing.png"));
-    ASSERT_TRUE(kyextest::waitFor([&] { return got.size() == 3; }));
+    // A slide file is fetched over https only: a plain address sends nothing.
+    QUrl plain(url("s1.png"));
+    plain.setScheme("http");
+    mgr.downloadSlide(4, plain.toString());
+    mgr.downloadSlide(5, "ftp://127.0.0.1/s1.png");
+    ASSERT_TRUE(kyextest::waitFor([&] { return got.size() == 5; }));
+    EXPECT_EQ(got[4], qMakePair(QByteArray(), int(kdownload::ErrorBadParams)));
+    EXPECT_EQ(got[5], qMakePair(QByteArray(), int(kdownload::ErrorBadParams)));
     EXPECT_EQ(got[1], qMakePair(QByteArray("slide one"), 0));
     EXPECT_EQ(got[2], qMakePair(QByteArray(), int(kdownload::ErrorNetwork)));
     EXPECT_EQ(got[3], qMakePair(QByteArray(), int(kdownload::ErrorHttpStatus)));
@@ -243,7 +251,7 @@ TEST_F(FileDownloaderTest, DownloadsToThePathAndJoinsOnlyTheSameUrl)
     EXPECT_TRUE(downloader.download(url("u.pptx"), local("t.pptx"), 5, {}, false).isEmpty())
         << "another URL to a path under way is refused";
     ASSERT_TRUE(answered());
-    QTest::qWait(50);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     ASSERT_EQ(ok.size(), 1);
     EXPECT_EQ(ok[0][0].toString(), id);
     EXPECT_EQ(ok[0][1].toString(), url("t.pptx"));

@@ -121,7 +121,7 @@ TEST_P(FileUploaderFaults, EndWithTheirCode)
     auto up = make(filetest::writeFile("f.bin", 2500));
     up->startUpload();
     ASSERT_TRUE(answered());
-    QTest::qWait(50);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     ASSERT_EQ(failed->size(), 1);
     EXPECT_EQ(failed->first().first().toInt(), c.code);
     EXPECT_EQ(ok->size(), 0);

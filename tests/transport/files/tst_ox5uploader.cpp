@@ -164,7 +164,7 @@ TEST_F(Ox5UploaderTest, MissingOrEmptyFileStartsNothing)
     EXPECT_TRUE(uploader.uploadFile(kyextest::tempFolder() + "/missing.png").isEmpty());
     EXPECT_TRUE(uploader.uploadFile(filetest::writeFile(QStringLiteral("empty.png"), 0)).isEmpty());
     EXPECT_TRUE(uploader.uploadFile(kyextest::tempFolder()).isEmpty()) << "a folder";
-    QTest::qWait(50);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(emu().requestCount(), 0);
     EXPECT_EQ(succeeded.size() + failed.size(), 0);
 }
@@ -189,7 +189,7 @@ TEST_P(Ox5UploaderFaults, FailOnceWithTheKeyAndFreeTheWaiters)
     const QString key = uploader.uploadFile(path);
     uploader.uploadFile(path);
     ASSERT_TRUE(kyextest::waitFor([&] { return failed.size() > 0; }));
-    QTest::qWait(100);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(failed.size(), 1);
     EXPECT_EQ(failed[0][0].toString(), key);
     EXPECT_EQ(succeeded.size(), 0);

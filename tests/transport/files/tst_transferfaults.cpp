@@ -96,7 +96,7 @@ TEST_P(TransferFaults, UploadFailsOnce)
     QSignalSpy failed(&up, &KFileUploader::sigUploadFaild);
     up.startUpload();
     ASSERT_TRUE(kyextest::waitFor([&] { return ok.size() + failed.size() > 0; }, 10000));
-    QTest::qWait(50);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(ok.size(), 0);
     ASSERT_EQ(failed.size(), 1);
     EXPECT_NE(failed.first().first().toInt(), 0);
@@ -118,7 +118,7 @@ TEST_P(TransferFaults, DownloadFailsAndLeavesNoFile)
     const QString id = downloader.download(emu().url("/faulty/theme.pptx").toString(), savePath, 3, {}, false);
     ASSERT_FALSE(id.isEmpty());
     ASSERT_TRUE(kyextest::waitFor([&] { return ok.size() + failed.size() > 0; }, 10000));
-    QTest::qWait(50);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(ok.size(), 0);
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.first().at(0).toString(), id);

@@ -458,7 +458,7 @@ TEST_F(AigcNetworkTest, ReceiverMayCancelInsideItsDeliveryCall)
     receiver.onCall = [this](const HttpDelivery &) { net()->cancelAll(&receiver); };
     net()->request("POST", emu.url("/stream").toString(), {}, "{}", &receiver, "onBytes", {}, false, true);
     ASSERT_TRUE(kyextest::waitFor([&] { return receiver.calls.size() >= 2; }));
-    kyextest::waitFor([] { return false; }, 200);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     ASSERT_EQ(receiver.calls.size(), 2);
     EXPECT_EQ(receiver.calls[0].data, "data: 1\n\n");
     EXPECT_EQ(receiver.calls[1].error, QNetworkReply::OperationCanceledError);

@@ -59,7 +59,7 @@ TEST_F(ServerNetworkTest, AbortAllDropsWaitingAndAnswersRunningOnce)
     ASSERT_EQ(receiver.calls.size(), 10);
     for (const HttpDelivery &d : receiver.calls)
         EXPECT_EQ(d.error, QNetworkReply::OperationCanceledError);
-    kyextest::waitFor([] { return false; }, 100);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(receiver.calls.size(), 10);
 }
 

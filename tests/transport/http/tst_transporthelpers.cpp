@@ -126,7 +126,12 @@ TEST(AiServerConfig, RequestLimitFromTheRemoteConfiguration)
         QJsonValue item;
         int expected;
     };
-    const Case cases[] = {{7, 7}, {7.5, 8}, {"7", 8}, {QJsonValue(QJsonValue::Null), 8}, {true, 8}};
+    const Case cases[] = {{7, 7},
+                          {7.5, 8},
+                          {"7", 8},
+                          {QJsonValue(QJsonValue::Null), 8},
+                          {true, 8},
+                          {QJsonObject{{"$number", 6.9996}, {"$tolerance", 0.001}}, 7}};
     for (const Case &c : cases) {
         kvivaror::control::setListData(60798, QJsonArray{QJsonObject{{"networkMaxConcurrentCount", c.item}}});
         EXPECT_EQ(readNetworkMaxConcurrentCount(), c.expected) << QJsonDocument(QJsonArray{c.item}).toJson().constData();

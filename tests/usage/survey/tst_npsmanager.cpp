@@ -332,6 +332,6 @@ TEST_F(NpsManagerTest, TheTipsManagerOrTheHostDecidesWhenTheSurveyRuns)
     storeDate(QString());
     ASSERT_TRUE(tryShow(&window));
     ASSERT_TRUE(kyextest::waitFor([&] { return emu.requests("/office/v5/extensions/nps/forms").size() == 2; }));
-    QTest::qWait(0);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(surveyRunCount(), runs);
 }

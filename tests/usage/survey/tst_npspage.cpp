@@ -48,6 +48,15 @@ TEST_F(NpsPageTest, MembersInOrder)
     EXPECT_EQ(mralite::GetMRAJSCore()->memberNames(object->classId()), expected);
 }
 
+TEST_F(NpsPageTest, OnlyTheSurveyPluginsPagesGetTheObject)
+{
+    for (const char *group : {"YexAiPage", "otherplugin"}) {
+        const JSContextEnv other{8, 0};
+        EXPECT_EQ(kjscore::requestObject(group, "KNps", other), E_NOINTERFACE) << group;
+        EXPECT_EQ(kjscore::boundObject(other, "KNps"), nullptr) << group;
+    }
+}
+
 TEST_F(NpsPageTest, DefaultsWithoutTheHostObjects)
 {
     EXPECT_EQ(call("canShow"), S_OK);

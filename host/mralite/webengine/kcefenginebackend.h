@@ -1,0 +1,55 @@
+#pragma once
+// The browser engine behind a browser view: a QWebEngineView filling the
+// view, in the process's own profile, with the page bridge injected at
+// document creation and the page channel behind it.
+#include "mralite/kcefviewbackend.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+class KCefViewWidget;
+class KCefPageChannel;
+class QWebChannel;
+
+// The page of a browser view. Certificate errors fail the page, except the
+// service emulator's throw-away certificate on a loopback address (one that
+// the process trusts in its TLS configuration).
+class KCefEnginePage : public QWebEnginePage
+{
+    Q_OBJECT
+public:
+    KCefEnginePage(int browserId, QObject *parent);
+
+protected:
+    bool certificateError(const QWebEngineCertificateError &error) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
+                                  const QString &source) override;
+
+private:
+    int m_browserId = 0;
+};
+
+class KCefEngineBackend : public KCefViewBackend
+{
+public:
+    explicit KCefEngineBackend(KCefViewWidget *view);
+    ~KCefEngineBackend() override;
+
+    void load(const QString &url) override;
+
+    QWebEngineView *engineView() const { return m_engineView; }
+    KCefEnginePage *page() const { return m_page; }
+    KCefPageChannel *channel() const { return m_channel; }
+
+private:
+    void injectBridge();
+
+    KCefViewWidget *m_view = nullptr;
+    QPointer<QWebEngineView> m_engineView;
+    QPointer<KCefEnginePage> m_page;
+    QWebChannel *m_webChannel = nullptr;
+    KCefPageChannel *m_channel = nullptr;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// Control API of the browser engine backend (tests and the demo host only).
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+class KCefViewWidget;
+class QWebEnginePage;
+class QWebEngineView;
+
+namespace kcefengine {
+namespace control {
+// The engine's view and page of a browser view; null when the view has no
+// engine behind it.
+QWebEngineView *engineView(KCefViewWidget *view);
+QWebEnginePage *page(KCefViewWidget *view);
+// What the pages of a view wrote to their consoles, oldest first (kept after
+// the view is gone).
+QStringList consoleMessages(KCefViewWidget *view);
+QStringList consoleMessages(int browserId);
+// How many documents of the view have reached the bridge.
+int bridgedDocuments(KCefViewWidget *view);
+// Addresses whose certificate error failed their page, oldest first.
+QList<QUrl> refusedCertificates();
+} // namespace control
+} // namespace kcefengine

@@ -1,0 +1,96 @@
+// The notes page of a slide, as the host prints it: the slide drawn small at
+// the top of a portrait page with a thin frame, its speaker notes below in
+// the notes body's font.
+#include "yexcore/kyexnotespage.h"
+
+#include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexmodel_p.h"
+#include "yexcore/kyextextlayout_p.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+using namespace yexcore;
+
+namespace {
+// The notes texts of the slide (the body placeholders of its notes page).
+QStringList notesParagraphs(KYexSlideObj *slide)
+{
+    QStringList paragraphs;
+    KYexNotesPageObj *notes = slide ? slide->notes() : nullptr;
+    if (!notes)
+        return paragraphs;
+    for (const KComPtr<KYexShapeObj> &shape : notes->shapeList()) {
+        if (shape->placeholderType() != 2)
+            continue;
+        for (const drawing::TextParagraph &p : shape->paragraphs())
+            paragraphs.append(p.text);
+    }
+    return paragraphs;
+}
+} // namespace
+
+QImage KYexNotesPage::render(IKPresentation *presentation, int index, double scale)
+{
+    auto *p = dynamic_cast<KYexPresentationObj *>(presentation);
+    KYexSlideObj *slide = p ? p->slideAt(index) : nullptr;
+    if (!slide)
+        return QImage();
+    const QImage picture = KYexHostControl::renderSlide(presentation, index, scale);
+    if (picture.isNull())
+        return QImage();
+    // A page as wide as the slide picture and 1.3 times as tall as wide
+    // (a printed notes page is portrait); the slide fills the top 60 %.
+    const double factor = scale * 4.0 / 3.0;
+    const int margin = qRound(24 * factor);
+    const int width = picture.width() + 2 * margin;
+    const int height = qRound(width * 1.3);
+    QImage page(width, height, QImage::Format_ARGB32_Premultiplied);
+    page.setDotsPerMeterX(picture.dotsPerMeterX());
+    page.setDotsPerMeterY(picture.dotsPerMeterY());
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.drawImage(margin, margin, picture);
+    painter.setPen(QPen(QColor(90, 90, 90), 1));
+    painter.drawRect(QRect(margin, margin, picture.width(), picture.height()).adjusted(0, 0, -1, -1));
+
+    QStringList drawn = picture.text(QStringLiteral("Texts")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList notes = notesParagraphs(slide);
+    drawing::TextFont font;
+    font.family = QStringLiteral("DejaVu Sans");
+    font.size = 14;
+    QFont qfont = yexcore::textlayout::fontOf(font);
+    painter.scale(factor, factor);
+    const double left = margin / factor;
+    const double right = (width - margin) / factor;
+    double y = (margin + picture.height()) / factor + 24;
+    painter.setPen(QColor(40, 40, 40));
+    const QStringList shown = notes.isEmpty() ? QStringList{QStringLiteral("(no speaker notes)")} : notes;
+    for (const QString &text : shown) {
+        QTextLayout layout(text.isEmpty() ? QStringLiteral(" ") : text, qfont, yexcore::textlayout::pointsDevice());
+        layout.beginLayout();
+        double lineY = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(right - left);
+            line.setPosition(QPointF(0, lineY));
+            lineY += line.height() * 1.2;
+        }
+        layout.endLayout();
+        if (y + lineY > height / factor - 8)
+            break;
+        layout.draw(&painter, QPointF(left, y));
+        drawn.append(qfont.family() + QLatin1Char('\t') + text.simplified());
+        y += lineY + 6;
+    }
+    painter.end();
+    page.setText(QStringLiteral("Texts"), drawn.join(QLatin1Char('\n')));
+    return page;
+}
+
+bool KYexNotesPage::savePng(IKPresentation *presentation, int index, const QString &path, double scale)
+{
+    const QImage image = render(presentation, index, scale);
+    return !image.isNull() && image.save(path, "PNG");
+}

@@ -1,0 +1,273 @@
+// The boxes' own pages (served by the emulator from tools/emulator/pages) in
+// the browser engine drive their flows end to end: the page asks for its host
+// objects, calls the flow's methods in order and shows what it is told.
+#include "browsertestenv.h"
+
+#include "defaultscenario.h"
+#include "kyextestutil.h"
+#include "panels/panelstestenv.h"
+
+#include "emulatorcredentials.h"
+#include "generation/kgeneratepptcontroller.h"
+#include "panels/ikyexaiwebwidget.h"
+#include "panels/kxyexaigcboxmanager.h"
+#include "panels/kyexaiwebwidget.h"
+#include "slides/kgenerateslidecontroller.h"
+#include "support/kyexslidehelpers.h"
+#include "support/kyextaghelpers.h"
+
+#include "hoxel/kcommand.h"
+#include "mralite/kdomainmgrcontrol.h"
+#include "mralite/klitewidgetscontrol.h"
+#include "vrx/kdirs.h"
+#include "vrx/khostconfigcontrol.h"
+#include "mralite/webengine/kcefenginecontrol.h"
+#include "yexcore/kyexhostcontrol.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPushButton>
+#include <QSet>
+
+using namespace browsertest;
+
+namespace {
+class BoxPagesTest : public BrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowserTest::SetUp();
+        kyextest::installDefaultScenario(*emu);
+        kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), emu->baseUrl().toString());
+        host = std::make_unique<PanelsHost>();
+    }
+    void TearDown() override
+    {
+        klitewidgets::setContentDialogScript({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        BrowserTest::TearDown();
+        host.reset();
+    }
+
+    // What the page of the browser showed (its "page: " console lines).
+    static QStringList shown(int browserId)
+    {
+        QStringList lines;
+        for (const QString &line : kcefengine::control::consoleMessages(browserId)) {
+            if (line.startsWith(QLatin1String("page: ")))
+                lines << line.mid(6);
+        }
+        return lines;
+    }
+    static bool waitForShown(int browserId, const QString &line, int timeoutMs = 30000)
+    {
+        return kyextest::waitFor([&] { return shown(browserId).contains(line); }, timeoutMs);
+    }
+    // The texts of the deck's first shapes, slide by slide.
+    static QStringList deck(IKPresentation *p)
+    {
+        QStringList texts;
+        for (const QJsonValue &slide : KYexHostControl::presentationJson(p).value("slides").toArray()) {
+            const QJsonArray shapes = slide.toObject().value("shapes").toArray();
+            texts << (shapes.isEmpty() ? QString()
+                                       : shapes[0].toObject().value("paragraphs").toArray().first().toObject().value("text").toString());
+        }
+        return texts;
+    }
+    static QString slideTag(IKPresentation *p, int number, const char *name)
+    {
+        KComPtr<IKSlide> slide;
+        getSlideAt(p, number, slide.put());
+        return slide ? readTagValue(slide.detach(), QString::fromLatin1(name)) : QString();
+    }
+    // A picture of the widget as drawn holds more than one colour.
+    static bool drawsSomething(QWidget *widget)
+    {
+        const QImage picture = widget->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); y += 4)
+            for (int x = 0; x < picture.width(); x += 4)
+                colours.insert(picture.pixel(x, y));
+        return colours.size() > 8;
+    }
+
+    // Opens the generation box on a new, blank presentation and waits until
+    // its page asks for the topic.
+    void openGenerationBox()
+    {
+        vrx::dirs::control::setResources(QStringLiteral("kyexnavimo"), kyextest::tempFolder() + QStringLiteral("/addon"));
+        kdomainmgr::control::setDomainUrl(QStringLiteral("fenroapizep"), emu->baseUrl().toString());
+        kyextest::useEmulatorCredentials();
+        vrx::hostconfig::setValue(QStringLiteral("VOVARIvaredavOdi"), QStringLiteral("FontDownloadUrl"),
+                                  kyextest::emulatorFontListPath());
+        // The host's change-theme side pane, which the box opens at the end; the
+        // box's dialogs are read and confirmed by the user.
+        changeTheme = new KCommand(host->window.get());
+        host->window->commands()->addCommand(QStringLiteral("changeThemeSideWidget"), changeTheme);
+        klitewidgets::setToastsStayVisible(true);
+        klitewidgets::setContentDialogScript([](KLiteContentDlg *dlg) {
+            if (QPushButton *confirm = dlg->button(KLiteContentDlg::Confirm))
+                confirm->click();
+        });
+        host->window->show();
+
+        // A new, blank presentation: one empty title slide.
+        const QJsonArray blank{QJsonObject{{"id", 2}, {"placeholder", 3}, {"left", 80}, {"top", 160}, {"width", 800},
+                                           {"height", 90}, {"text", ""}},
+                               QJsonObject{{"id", 3}, {"placeholder", 4}, {"left", 80}, {"top", 270}, {"width", 800},
+                                           {"height", 60}, {"text", ""}}};
+        doc = host->open(QStringLiteral("blank-presentation-1"), QString(), blank);
+        host->activate(doc.get());
+        presentation = host->presentations.first().get();
+
+        KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 1}});
+        box = qobject_cast<KGeneratePptController *>(KxYexAigcBoxManager::instance()->box(doc.get(), 1));
+        panel = box ? qobject_cast<KYexAiWebWidget *>(box->webWidget()) : nullptr;
+        if (!panel || !panel->webView())
+            return;
+        EXPECT_TRUE(kyextest::waitFor([&] {
+            return evaluate(panel->webView(), QStringLiteral("!!document.getElementById('generate')")).toBool();
+        }));
+    }
+
+    KCommand *changeTheme = nullptr;
+    KComPtr<IKDocument> doc;
+    IKPresentation *presentation = nullptr;
+    QPointer<KGeneratePptController> box;
+    QPointer<KYexAiWebWidget> panel;
+    std::unique_ptr<PanelsHost> host;
+};
+} // namespace
+
+TEST_F(BoxPagesTest, TheSingleSlidePageSizesItsPanelInsertsTwoSlidesInOrderAndDiscardsThemAfterAQuestion)
+{
+    KComPtr<IKDocument> doc = host->open(QStringLiteral("61"));
+    host->activate(doc.get());
+    IKPresentation *presentation = host->presentations.first().get();
+    KYexHostControl::setCurrentSlide(presentation, 1);
+    klitewidgets::setToastsStayVisible(true);
+
+    KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 2}});
+    QPointer<KGenerateSlideController> box =
+        qobject_cast<KGenerateSlideController *>(KxYexAigcBoxManager::instance()->box(doc.get(), 2));
+    ASSERT_TRUE(box);
+    auto *slidePanel = qobject_cast<KYexAiWebWidget *>(box->webWidget());
+    ASSERT_TRUE(slidePanel);
+    QPointer<KCefViewWidget> view = slidePanel->webView();
+    ASSERT_TRUE(view && kcefengine::control::page(view));
+    const int browser = view->browserId();
+    ASSERT_TRUE(waitForShown(browser, QStringLiteral("inserted 2 slides"))) << shown(browser).join('\n').toStdString();
+
+    // The box told the page of each slide in number order.
+    const QStringList lines = shown(browser);
+    EXPECT_LT(lines.indexOf(QStringLiteral("slide 1 inserted (code 0)")),
+              lines.indexOf(QStringLiteral("slide 2 inserted (code 0)")));
+    EXPECT_EQ(lines.filter(QStringLiteral(" inserted (code ")).size(), 2);
+    EXPECT_EQ(deck(presentation), (QStringList{QString(), "How owls hear", "Owls in winter"}));
+    EXPECT_EQ(currentSlideIndex(presentation), 2) << "the first slide of the run is selected";
+    EXPECT_EQ(slideTag(presentation, 2, "generateSigPptEx"), QStringLiteral("1"));
+    EXPECT_EQ(slideTag(presentation, 3, "MRA_WM_SLIDE_SOURCE"), QStringLiteral("YEXAIGenerateSlide"));
+    EXPECT_TRUE(drawsSomething(slidePanel)) << "the box shows its page";
+    // The page sized its panel, declared where it is dragged and showed a toast.
+    EXPECT_EQ(slidePanel->size(), QSize(520, 360));
+    EXPECT_EQ(view->dragAreas().size(), 1);
+    ASSERT_TRUE(kyextest::waitFor([&] { return box->toast(); }));
+    EXPECT_TRUE(box->toast()->text().contains(QStringLiteral("Slides ready")));
+    EXPECT_TRUE(box->toast()->text().contains(QStringLiteral("2 of 2")));
+
+    // The user discards the result on the page and confirms the box's
+    // question: every edit of the box goes back.
+    QStringList questions;
+    klitewidgets::setContentDialogScript([&questions](KLiteContentDlg *dlg) {
+        questions << dlg->title();
+        dlg->button(KLiteContentDlg::Confirm)->click();
+    });
+    evaluate(view, QStringLiteral("document.getElementById('discard').click()"));
+    ASSERT_TRUE(waitForShown(browser, QStringLiteral("discarded"))) << shown(browser).join('\n').toStdString();
+    klitewidgets::setContentDialogScript({});
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Discard the slides?")});
+    EXPECT_EQ(deck(presentation), QStringList{QString()});
+
+    // And closes the box from the page.
+    evaluate(view, QStringLiteral("document.getElementById('close').click()"));
+    EXPECT_TRUE(kyextest::waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !box || !view;
+    }));
+}
+
+TEST_F(BoxPagesTest, TheGenerationPageTurnsATopicIntoSlides)
+{
+    openGenerationBox();
+    ASSERT_TRUE(box && panel);
+    const int browser = panel->webView()->browserId();
+    EXPECT_TRUE(drawsSomething(panel)) << "the box shows its page";
+
+    // The user types the topic on the page and starts.
+    evaluate(panel->webView(), QStringLiteral("document.getElementById('topic').value = 'Owls at night';"
+                                              "document.getElementById('generate').click()"));
+    // The box closes itself right after the last slide: the page may be gone
+    // before it could show the last record.
+    const QString last = QStringLiteral("progress record {\"code\":0,\"pageNum\":6,\"slideIndex\":6}");
+    ASSERT_TRUE(kyextest::waitFor(
+        [&] {
+            return shown(browser).contains(last) || !shown(browser).filter(QStringLiteral("failed")).isEmpty() || !box
+                   || box->isClosed();
+        },
+        60000))
+        << shown(browser).join('\n').toStdString();
+    const QStringList lines = shown(browser);
+    // Every record the page was told: this run's six pages, one slide more each time.
+    int slideIndex = -1;
+    for (const QString &line : lines.filter(QStringLiteral("progress record "))) {
+        const QJsonObject record = QJsonDocument::fromJson(line.mid(16).toUtf8()).object();
+        EXPECT_EQ(record.value("code").toInt(-1), 0) << line.toStdString();
+        EXPECT_EQ(record.value("pageNum").toInt(), 6) << line.toStdString();
+        EXPECT_EQ(record.value("slideIndex").toInt(), slideIndex + 1) << line.toStdString();
+        slideIndex = record.value("slideIndex").toInt();
+    }
+    EXPECT_GE(slideIndex, 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("outline item \"Owls at night: summary\"")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("slide infos ready")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("first batch slide 3 (endPage)"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("failed")).isEmpty()) << lines.join('\n').toStdString();
+
+    // The host's side of the end: the finished toast, the change-theme pane,
+    // the box closed, and the slides.
+    EXPECT_TRUE(kyextest::waitFor([] {
+        for (const QPointer<KLiteToastWidget> &t : klitewidgets::shownToasts()) {
+            if (t && t->text().contains(QStringLiteral("Generated")))
+                return true;
+        }
+        return false;
+    }));
+    KxTaskPaneContainer *pane = host->window->taskpaneContainer();
+    EXPECT_TRUE(kyextest::waitFor([&] {
+        return pane && pane->GetVisible() != 0 && pane->activeItem() && pane->activeItem()->command() == changeTheme;
+    }));
+    EXPECT_TRUE(kyextest::waitFor([&] { return !box || box->isClosed(); }));
+    const QStringList slides = deck(presentation);
+    EXPECT_EQ(slides.size(), 6) << slides.join('|').toStdString();
+    const QString lastSlide = QString::fromUtf8(
+        QJsonDocument(KYexHostControl::presentationJson(presentation).value("slides").toArray().last().toObject())
+            .toJson());
+    EXPECT_TRUE(lastSlide.contains(QStringLiteral("Thank"), Qt::CaseInsensitive));
+}
+
+TEST_F(BoxPagesTest, TheGenerationPageAnswersWhetherItsDocumentMayClose)
+{
+    openGenerationBox();
+    ASSERT_TRUE(box && panel);
+    const int browser = panel->webView()->browserId();
+    // The host asks and waits; the page answers from its own event loop.
+    EXPECT_EQ(KYexHostControl::fireNotify(doc.get(), kNotifyCloseConfirm), 0) << "the page keeps its document";
+    EXPECT_TRUE(waitForShown(browser, QStringLiteral("the document stays open")));
+    EXPECT_TRUE(box && !box->isClosed());
+
+    evaluate(panel->webView(), QStringLiteral("document.getElementById('mayclose').checked = true"));
+    EXPECT_EQ(KYexHostControl::fireNotify(doc.get(), kNotifyCloseConfirm), 1);
+    EXPECT_TRUE(!box || box->isClosed());
+}

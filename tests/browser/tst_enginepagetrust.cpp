@@ -1,0 +1,194 @@
+// Page trust on real addresses: the program's powers answer a page only while
+// the engine shows a trusted address (an https host of the program's domains
+// or a file of the add-on's resource folder), following navigation and
+// redirects; frames of other origins and pages whose certificate fails get
+// nothing.
+#include "browsertestenv.h"
+
+#include "kyextestutil.h"
+#include "panels/panelstestenv.h"
+
+#include "panels/kyexaiwebmanager.h"
+
+#include "mralite/kdatacollection.h"
+#include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kjscore.h"
+#include "mralite/kpluginmanagercontrol.h"
+#include "mralite/webengine/kcefenginecontrol.h"
+#include "support/kyexidentifiers.h"
+#include "vrx/kdirs.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+using namespace browsertest;
+
+namespace {
+const QString kGroup = QStringLiteral("YexAiPage");
+
+class EnginePageTrustTest : public BrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowserTest::SetUp();
+        static const bool registered = [] {
+            registerProbe(QStringLiteral("KyexProbe"), QString());
+            return true;
+        }();
+        Q_UNUSED(registered);
+        host = std::make_unique<PanelsHost>();
+        doc = host->open(QStringLiteral("7"));
+        KYexAiWebManager::instance()->addController(QStringLiteral("unused"), nullptr); // registers "YexAiWeb"
+        kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), emu->baseUrl().toString());
+        kyexhost::plugins::installPlugin(QStringLiteral("dazirezozeza"), kyextest::tempFolder());
+        vrx::dirs::control::setResources(QStringLiteral("kyexnavimo"), kyextest::tempFolder() + "/addon");
+        emu->on(QStringLiteral("GET"), QStringLiteral("/redirect"), [](const kyextest::EmulatorRequest &r) {
+            return kyextest::EmulatorReply::code(302).withHeader("Location", r.queryValue("to").toUtf8());
+        });
+        QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
+        kdatacollection::control::clear();
+    }
+    void TearDown() override
+    {
+        BrowserTest::TearDown();
+        host.reset();
+    }
+
+    // The same test page on a host the program does not serve.
+    QString otherHostUrl(const QString &file) const
+    {
+        QUrl url(pageUrl(file));
+        url.setHost(QStringLiteral("localhost"));
+        return url.toString();
+    }
+    // A copy of a test page in the folder, as a file address.
+    static QString copiedPage(const QString &folder, const QString &file)
+    {
+        QDir().mkpath(folder);
+        QFile::remove(folder + QLatin1Char('/') + file);
+        EXPECT_TRUE(QFile::copy(testPagesFolder() + QLatin1Char('/') + file, folder + QLatin1Char('/') + file));
+        return QUrl::fromLocalFile(folder + QLatin1Char('/') + file).toString();
+    }
+    // Every answer of one powers page report is "ok" (granted) or none is.
+    static void expectAnswers(const QJsonValue &report, bool granted)
+    {
+        const QJsonObject answers = report.toObject().value("answers").toObject();
+        EXPECT_EQ(answers.size(), 8) << report.toObject().value("page").toString().toStdString();
+        for (auto it = answers.begin(); it != answers.end(); ++it) {
+            if (granted)
+                EXPECT_EQ(it.value().toString(), QStringLiteral("ok")) << it.key().toStdString();
+            else
+                EXPECT_NE(it.value().toString(), QStringLiteral("ok")) << it.key().toStdString();
+        }
+    }
+    // Nothing a refused power would have done happened.
+    static void expectNothingDone()
+    {
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's text"));
+        EXPECT_TRUE(kdatacollection::control::eventsNamed(QStringLiteral("page_event")).isEmpty());
+        EXPECT_TRUE(kyexhost::plugins::runCalls().isEmpty());
+    }
+    static QString frameUrlOf(KCefViewWidget *view)
+    {
+        return mralite::GetMRAJSCore()->frameUrl(JSContextEnv{view->browserId(), 0});
+    }
+
+    std::unique_ptr<PanelsHost> host;
+    KComPtr<IKDocument> doc;
+};
+} // namespace
+
+TEST_F(EnginePageTrustTest, PowersFollowTheAddressTheEngineShows)
+{
+    struct Case
+    {
+        const char *name;
+        QString url;
+        QString shown; // the address the page ends at
+        bool granted;
+    };
+    const QString trusted = pageUrl(QStringLiteral("powers.html"));
+    const QString other = otherHostUrl(QStringLiteral("powers.html"));
+    QUrl redirect = emu->url(QStringLiteral("/redirect"));
+    redirect.setQuery(QUrlQuery{{QStringLiteral("to"), other}});
+    const QString inside = copiedPage(pluginResourceDir() + QStringLiteral("/pages"), QStringLiteral("powers.html"));
+    const QString outside = copiedPage(kyextest::tempFolder() + QStringLiteral("/elsewhere"), QStringLiteral("powers.html"));
+    const QList<Case> cases = {
+        {"a trusted https host", trusted, trusted, true},
+        {"another host", other, other, false},
+        {"a redirect to another host", redirect.toString(), other, false},
+        {"a file of the add-on's resource folder", inside, inside, true},
+        {"a file outside it", outside, outside, false},
+    };
+    for (const Case &c : cases) {
+        clearProbe();
+        KCefViewWidget *view = openView(kGroup, c.url);
+        ASSERT_TRUE(waitForReports(1)) << c.name;
+        EXPECT_EQ(reports()[0].toObject().value("page").toString(), c.shown) << c.name;
+        EXPECT_EQ(frameUrlOf(view), c.shown) << c.name;
+        expectAnswers(reports()[0], c.granted);
+        if (!c.granted)
+            expectNothingDone();
+        delete view;
+        QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
+        kdatacollection::control::clear();
+        kyexhost::plugins::reset();
+        kyexhost::plugins::installPlugin(QStringLiteral("dazirezozeza"), kyextest::tempFolder());
+    }
+}
+
+TEST_F(EnginePageTrustTest, APageThatNavigatesElsewhereLosesEveryPower)
+{
+    const QString other = otherHostUrl(QStringLiteral("powers.html"));
+    QUrl start(pageUrl(QStringLiteral("powers.html")));
+    start.setQuery(QUrlQuery{{QStringLiteral("then"), other}});
+    KCefViewWidget *view = openView(kGroup, start.toString());
+    ASSERT_TRUE(waitForReports(2));
+    expectAnswers(reports()[0], true);
+    EXPECT_EQ(reports()[1].toObject().value("page").toString(), other);
+    expectAnswers(reports()[1], false);
+    EXPECT_EQ(frameUrlOf(view), other);
+
+    // And back: the trusted address has its powers again.
+    clearProbe();
+    QUrl back(other);
+    back.setQuery(QUrlQuery{{QStringLiteral("then"), pageUrl(QStringLiteral("powers.html"))}});
+    view->loadUrl(back.toString());
+    ASSERT_TRUE(waitForReports(2));
+    expectAnswers(reports()[0], false);
+    expectAnswers(reports()[1], true);
+}
+
+TEST_F(EnginePageTrustTest, AFrameOfAnotherOriginReachesNothing)
+{
+    QUrl url(pageUrl(QStringLiteral("frame.html")));
+    url.setQuery(QUrlQuery{{QStringLiteral("src"), otherHostUrl(QStringLiteral("framed.html"))}});
+    openView(kGroup, url.toString());
+    ASSERT_TRUE(waitForReports(1));
+    const QJsonObject report = reports()[0].toObject();
+    EXPECT_EQ(report.value("frame").toObject(),
+              (QJsonObject{{"web", "undefined"}, {"probe", "undefined"}, {"transport", "undefined"}, {"called", false}}));
+    EXPECT_EQ(QUrl(report.value("origin").toString()).host(), QStringLiteral("localhost"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's text"));
+}
+
+TEST_F(EnginePageTrustTest, AnyOtherCertificateErrorFailsThePage)
+{
+    // A second emulator whose throw-away certificate the process never trusted.
+    kyextest::ServiceEmulator stranger(kyextest::ServiceEmulator::Https);
+    ASSERT_TRUE(stranger.isListening());
+    stranger.onReply(QStringLiteral("GET"), QStringLiteral("/pages/powers.html"),
+                     kyextest::EmulatorReply::raw("<script>KyexProbe.report('loaded')</script>", "text/html"));
+    const QString address = stranger.url(QStringLiteral("/pages/powers.html")).toString();
+    bool loaded = true;
+    openView(kGroup, address, false, &loaded);
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(kcefengine::control::refusedCertificates().contains(QUrl(address)));
+    EXPECT_TRUE(stranger.requests(QStringLiteral("/pages/powers.html")).isEmpty()) << "no request went out";
+    EXPECT_TRUE(reports().isEmpty());
+}

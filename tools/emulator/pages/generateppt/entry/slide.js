@@ -1,0 +1,81 @@
+// The single-slide box: one slide is generated at the current slide. The page
+// hands the run's slides over in reverse order: slide 2 as a slide file of
+// the service, slide 1 as a slide description. The box inserts them after
+// the current slide in number order and tells the page each insert; the
+// page then shows a toast, and the user keeps the result or, after a
+// question, discards it.
+function slideDescription() {
+  function node(type, text) {
+    return {node_type: type, text: text};
+  }
+  var item = {node_type: 'nt_diagram_item', children: [node('nt_title', 'Ears'), node('nt_text', 'Offset\nFacial disc')]};
+  return {root_node: {children: [node('nt_title', 'How owls hear'), node('nt_text', 'In the dark'),
+                                 {node_type: 'nt_diagram', children: [item]}]}};
+}
+
+async function singleSlideFlow() {
+  var title = document.getElementById('title');
+  title.textContent = 'AI slide';
+  // The panel's size, and its title as the area the user drags it by.
+  await page.dispatch('resize', {width: 520, height: 360, alignType: 1});
+  var area = title.getBoundingClientRect();
+  await page.dispatch('addDragArea', {dragAreas: [{x: Math.round(area.left), y: Math.round(area.top),
+                                                   width: Math.round(area.width), height: Math.round(area.height)}]});
+  var docId = (await page.dispatch('getDocid')).data.id;
+  page.show('document ' + docId);
+
+  var inserted = [];
+  var allIn;
+  var allInserted = new Promise(function (resolve) { allIn = resolve; });
+  await YexAiWeb.addEventListener('yex_aiweb_insertslide_callback' + docId, function (text) {
+    var event = JSON.parse(text);
+    inserted.push(event);
+    page.show('slide ' + event.slideIndex + ' inserted (code ' + event.code + ')');
+    if (event.code !== 0 || inserted.length === 2)
+      allIn();
+  });
+
+  // The service's address of the slide file (a space is %20 there, not "+").
+  var file = new URL('/v1/ppt_generator/slides/2.pptx?text=' + encodeURIComponent('Owls in winter'), location.origin);
+  await page.dispatch('downloadInsertSlide',
+                      {slideFrom: 'generateSlide', slideIndex: 2, slideCount: 2, url: file.toString()});
+  page.show('slide 2 asked for as a file');
+  await page.dispatch('downloadInsertSlide',
+                      {slideFrom: 'generateSlide', slideIndex: 1, slideCount: 2, slideJson: slideDescription()});
+  page.show('slide 1 asked for as a description');
+  await allInserted;
+  var failed = inserted.filter(function (e) { return e.code !== 0; }).length;
+  page.show(failed ? failed + ' slide(s) failed' : 'inserted ' + inserted.length + ' slides');
+  if (!failed)
+    await page.dispatch('showAiToast', {toastText: 'Slides ready', subTitle: inserted.length + ' of ' + inserted.length});
+
+  // The user's choice: keep the slides (close) or discard them.
+  var actions = document.getElementById('actions');
+  var discard = document.createElement('button');
+  discard.id = 'discard';
+  discard.textContent = 'Discard';
+  discard.onclick = async function () {
+    try {
+      var answer = await page.dispatch('showDlg', {title: 'Discard the slides?',
+                                                   content: 'The new slides are taken out again.',
+                                                   confirmBtnText: 'Discard', cancelBtnText: 'Keep'});
+      if (!answer.data.decision) {
+        page.show('kept');
+        return;
+      }
+      await page.dispatch('deprecateSlide');
+      page.show('discarded');
+    } catch (e) {
+      page.show('failed: ' + e.message);
+    }
+  };
+  var close = document.createElement('button');
+  close.id = 'close';
+  close.textContent = 'Close';
+  close.onclick = function () {
+    page.show('closing');
+    page.dispatch('destroy').catch(function (e) { page.show('failed: ' + e.message); });
+  };
+  actions.appendChild(discard);
+  actions.appendChild(close);
+}

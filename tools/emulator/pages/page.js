@@ -1,0 +1,41 @@
+// Helpers shared by the pages: the status list and calls through the host's
+// dispatching object.
+var page = (function () {
+  'use strict';
+
+  // Shows a line on the page (and in its console, for the host's log).
+  function show(text) {
+    var list = document.getElementById('log');
+    if (list) {
+      var item = document.createElement('li');
+      item.textContent = text;
+      list.appendChild(item);
+    }
+    console.log('page: ' + text);
+  }
+
+  // Calls a method through YexAiWeb.dispatch; answers the return value, or
+  // throws with the host's message.
+  async function dispatch(method, params) {
+    try {
+      return await YexAiWeb.dispatch({method: method, params: params || {}});
+    } catch (e) {
+      var message = e.value && (e.value.message || e.value.msg);
+      throw new Error(method + ' failed' + (message ? ': ' + message : ' (' + e.code + ')'));
+    }
+  }
+
+  // The value of a query item of this page's address.
+  function query(name) {
+    return new URLSearchParams(location.search).get(name);
+  }
+
+  // Runs the flow and shows how it ended.
+  function run(flow) {
+    flow().catch(function (e) {
+      show('failed: ' + (e && e.message ? e.message : e));
+    });
+  }
+
+  return {show: show, dispatch: dispatch, query: query, run: run};
+})();
