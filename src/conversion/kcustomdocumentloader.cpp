@@ -1,6 +1,6 @@
 #include "conversion/kcustomdocumentloader.h"
 
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 #include "transport/bridges/kxaigatewayhelper.h"
 

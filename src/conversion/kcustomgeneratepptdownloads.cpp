@@ -7,8 +7,8 @@
 
 #include "intentions/templates/kgeneratefenroslide.h"
 #include "intentions/templates/requestfenroslidetemplate.h"
-#include "support/kxdeployment.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kxdeployment.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexslidecopy.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyexslidelayouts.h"

@@ -3,7 +3,8 @@
 // the cloud tab fetched into the generation folder one at a time.
 #include "conversion/kcustomgeneratehandle.h"
 #include "support/kyexpanelhost.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
+#include "support/kyexfileattributes.h"
 #include "support/kyexnavimoutillite.h"
 #include "transport/bridges/downloadhelper.h"
 
@@ -76,8 +77,7 @@ bool KCustomGenerateHandle::isChosenFile(const QString &path) const
     if (canonical.isEmpty())
         return false;
     // The handle's own folder holds its downloads and exported pictures.
-    const QString own = QFileInfo(generatePptTempDir()).canonicalFilePath();
-    return m_chosenFiles.contains(canonical) || (!own.isEmpty() && canonical.startsWith(own + QLatin1Char('/')));
+    return m_chosenFiles.contains(canonical) || liesInsideFolder(canonical, generatePptTempDir());
 }
 
 QVariantMap KCustomGenerateHandle::choosePicture(int type, const QString &requestId, const QString &)

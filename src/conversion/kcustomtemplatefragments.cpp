@@ -3,8 +3,8 @@
 #include "conversion/kcustomgeneratehandle.h"
 
 #include "intentions/templates/ktemplateservice.h"
-#include "support/kxdeployment.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kxdeployment.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "transport/bridges/downloadhelper.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 #include "transport/http/kxaiserverconfig.h"

@@ -5,7 +5,7 @@
 #include "generation/kgeneratepptcontroller.h"
 #include "support/kyexcryptowrappers.h"
 #include "support/kyexfileattributes.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "transport/bridges/downloadhelper.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexgeneratepptinfocollect.h"

@@ -5,10 +5,11 @@
 #include "conversion/kmultiformat2pptcontroller.h"
 
 #include "core/records/knavimoreplymsg.h"
+#include "core/records/kserviceerrorcode.h"
 #include "generation/kgeneratepptcontroller.h"
 #include "generation/kleveltexts.h"
 #include "generation/krequestpromptpool.h"
-#include "support/kyexjsonutils.h"
+#include "transport/shared/kyexjsonutils.h"
 #include "support/kyextextutils.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
@@ -182,7 +183,7 @@ void KMultiFormat2PptController::onHandle_CatalogToPpt_ResponseResult(const QStr
     if (status == ReplyStatusError) {
         generation->processGenerationAbort();
         setRequestParam(QStringLiteral("request_id"), requestId);
-        showGenerateErrorDlg(result.resultMap.value(QStringLiteral("error_code")).toInt());
+        showGenerateErrorDlg(KServiceErrorCode::number(result.resultMap));
         return;
     }
     if (status != ReplyStatusFinished)
@@ -383,7 +384,7 @@ void KMultiFormat2PptController::chunkFailed(const QString &requestId, const kna
 {
     chunkDone();
     setRequestParam(QStringLiteral("request_id"), requestId);
-    showGenerateErrorDlg(result.resultMap.value(QStringLiteral("error_code")).toInt());
+    showGenerateErrorDlg(KServiceErrorCode::number(result.resultMap));
 }
 
 QVector<QPair<int, QString>> KMultiFormat2PptController::markedLines(const QString &content,
@@ -519,7 +520,7 @@ void KMultiFormat2PptController::onHandle_RegenerationToPpt_ResponseResult(const
     if (status == ReplyStatusError) {
         generation->processGenerationAbort();
         setRequestParam(QStringLiteral("request_id"), requestId);
-        showGenerateErrorDlg(result.resultMap.value(QStringLiteral("error_code")).toInt());
+        showGenerateErrorDlg(KServiceErrorCode::number(result.resultMap));
         return;
     }
     if (status != ReplyStatusFinished)
@@ -606,7 +607,7 @@ void KMultiFormat2PptController::onHandle_Content_ResponseResult_Tervalo(const Q
         m_condenseRequests.remove(poolId);
         tryAssembleOutline();
         setRequestParam(QStringLiteral("request_id"), requestId);
-        showGenerateErrorDlg(result.resultMap.value(QStringLiteral("error_code")).toInt());
+        showGenerateErrorDlg(KServiceErrorCode::number(result.resultMap));
         return;
     }
     if (status != ReplyStatusFinished)

@@ -2,6 +2,7 @@
 // uploaded file, slides of an outline) and the error dialogs of a conversion.
 #include "conversion/kmultiformat2pptcontroller.h"
 
+#include "core/records/kserviceerrorcode.h"
 #include "generation/kgeneratepptcontroller.h"
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
@@ -299,7 +300,7 @@ bool KMultiFormat2PptController::showGenerateErrorDlg(KGenerateErrorCode code)
                      {QStringLiteral("isAccepted"), accepted},
                      {QStringLiteral("isToast"), toast},
                      {QStringLiteral("staypage"), false},
-                     {QStringLiteral("finish"), !(!stopped && serviceToast && code != 50014)}});
+                     {QStringLiteral("finish"), !(!stopped && serviceToast && code != servicecode::Unparsable)}});
     return accepted;
 }
 

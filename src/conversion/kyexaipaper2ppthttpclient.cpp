@@ -3,7 +3,7 @@
 #include "core/records/kserviceerrorcode.h"
 #include "models/common/kmodelsenvironment.h"
 #include "support/kyexpanelhost.h"
-#include "support/kyexjsonutils.h"
+#include "transport/shared/kyexjsonutils.h"
 #include "transport/http/kxhttphost.h"
 #include "transport/http/kxuniqueid.h"
 #include "transport/shared/kyexbaselog.h"

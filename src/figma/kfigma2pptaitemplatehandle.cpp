@@ -1,7 +1,7 @@
 #include "figma/kfigma2pptaitemplatehandle.h"
 
 #include "figma/kfigma2ppthandle.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "transport/files/kyexfiledownloader.h"
 #include "transport/http/kxaiserverconfig.h"
 #include "transport/http/kxhttphost.h"

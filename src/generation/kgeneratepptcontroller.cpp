@@ -18,9 +18,11 @@
 #include "slides/kyexgeneratepptforweb.h"
 #include "support/ktransactioncontroller.h"
 #include "support/kyexconfiggetters.h"
-#include "support/kyexidentifiers.h"
+#include "support/kyexfileattributes.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyextaghelpers.h"
+#include "support/kyexjsreply.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexdocoperationinfo.h"
 #include "usage/kyexgeneratepptinfocollect.h"
@@ -61,10 +63,7 @@ void hideTaskPane(KxMainWindow *window)
         pane->hidePane();
 }
 
-void fail(KJSVariant &result, const QString &message)
-{
-    KJSApiUtil::setRetVal(result, false, message);
-}
+using kyexjs::fail;
 
 QString sourceTag()
 {
@@ -205,8 +204,7 @@ bool KGeneratePptController::isUploadAllowed(const QString &path) const
         return true;
     if (!m_generateOnStartupFilePath.isEmpty() && QFileInfo(m_generateOnStartupFilePath).canonicalFilePath() == canonical)
         return true;
-    const QString folder = m_folder.isEmpty() ? QString() : QFileInfo(m_folder).canonicalFilePath();
-    return !folder.isEmpty() && canonical.startsWith(folder + QLatin1Char('/'));
+    return liesInsideFolder(canonical, m_folder);
 }
 
 int KGeneratePptController::getSlidesNum() const

@@ -7,6 +7,7 @@
 
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "core/records/knavimoreplymsg.h"
+#include "core/records/kserviceerrorcode.h"
 #include "generation/koutlinepagecutter.h"
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
@@ -394,7 +395,7 @@ void KGeneratePptController::onHandle_Content_ResponseResult(const QString &requ
     } else if (failed) {
         closeContentOfFailedReply(pointMode ? &range : nullptr, pageIndex, groupCount);
         m_requestParams.insert(QStringLiteral("request_id"), requestId);
-        sendOutlineErrorToPage(result.resultMap.value(QStringLiteral("error_code")).toInt());
+        sendOutlineErrorToPage(KServiceErrorCode::number(result.resultMap));
     } else {
         return;
     }

@@ -9,7 +9,7 @@
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "figma/kfigma2ppthandle.h"
 #include "models/generation/kgenerationslidesinfo.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "vrx/ksettings.h"
 
 #include "mralite/kjsapiutil.h"

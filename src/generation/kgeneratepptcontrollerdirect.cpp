@@ -5,6 +5,7 @@
 
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
+#include "core/records/kserviceerrorcode.h"
 #include "generation/krequestpromptpool.h"
 #include "transport/http/kxrequestsign.h"
 #include "transport/shared/hostuserinforecord.h"
@@ -285,6 +286,6 @@ void KGeneratePptController::onHandle_Doc2Ppt_Vu(const QString &requestId, const
         sendOutlineMapToPage();
     } else if (reply.replyStatus() == ReplyStatusError) {
         m_generationStopped = true;
-        sendOutlineErrorToPage(result.resultMap.value(QStringLiteral("error_code")).toInt());
+        sendOutlineErrorToPage(KServiceErrorCode::number(result.resultMap));
     }
 }

@@ -7,13 +7,14 @@
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
 #include "core/sdk/yexaigcproxy.h"
+#include "core/records/kserviceerrorcode.h"
 #include "generation/kgenerationscenes.h"
 #include "generation/krequestpromptpool.h"
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
@@ -325,7 +326,7 @@ void KGeneratePptController::onHandle_Outline_ResponseResult(const QString &requ
     case ReplyStatusError:
         m_generationStopped = true;
         m_requestParams.insert(QStringLiteral("request_id"), requestId);
-        sendOutlineErrorToPage(result.resultMap.value(QStringLiteral("error_code")).toInt());
+        sendOutlineErrorToPage(KServiceErrorCode::number(result.resultMap));
         break;
     case ReplyStatusFinished:
         if (vu) {
@@ -345,7 +346,7 @@ void KGeneratePptController::sendOutlineErrorToPage(int code)
 {
     const QVariantMap message{{QStringLiteral("code"), code},
                               {QStringLiteral("finish"), m_generationStopped || code != 50072},
-                              {QStringLiteral("staypage"), code != 50014 && !outlineText().isEmpty()}};
+                              {QStringLiteral("staypage"), code != servicecode::Unparsable && !outlineText().isEmpty()}};
     emit sigRequestOutlineFromThemeFinished(docId(), compactJson(message));
     if (code == 40005)
         promptLoginIfNeeded();

@@ -7,6 +7,7 @@
 
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "core/records/knavimoreplymsg.h"
+#include "core/records/kserviceerrorcode.h"
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "support/kyexconfiggetters.h"
@@ -148,7 +149,7 @@ void KGeneratePptController::reportShorteningFailure(const QString &requestId, c
     // The dialog is modal: it opens after this reply is handled, not inside it.
     if (m_multiFormat) {
         QPointer<KMultiFormat2PptController> multiFormat = m_multiFormat;
-        const int code = result.resultMap.value(QStringLiteral("error_code")).toInt();
+        const int code = KServiceErrorCode::number(result.resultMap);
         QMetaObject::invokeMethod(
             m_multiFormat,
             [multiFormat, code] {

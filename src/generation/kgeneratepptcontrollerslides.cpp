@@ -19,7 +19,7 @@
 #include "slides/kdownloadinsertslides.h"
 #include "support/ktransactioncontroller.h"
 #include "support/kyexconfiggetters.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexremoteconfig.h"
 #include "support/kyexslidehelpers.h"

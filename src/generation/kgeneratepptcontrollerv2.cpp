@@ -5,7 +5,7 @@
 #include "conversion/kyexaipaper2ppt.h"
 #include "models/generation/kgenerationslidesinfov2.h"
 #include "support/kyexconfiggetters.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 
 namespace {

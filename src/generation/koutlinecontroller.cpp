@@ -4,6 +4,7 @@
 #include "support/kyexpictures.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
+#include "support/kyexjsreply.h"
 
 #include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"
@@ -73,10 +74,7 @@ KCommand *mainWindowCommand(const char *name)
     return window && window->commands() ? window->commands()->command(QLatin1String(name)) : nullptr;
 }
 
-void fail(KJSVariant &ret, const char *message)
-{
-    KJSApiUtil::setRetVal(ret, false, QLatin1String(message));
-}
+using kyexjs::fail;
 } // namespace
 
 KOutlineController::KOutlineController(IKDocument *document) : IYexAigcWebBoxController(document) {}

@@ -1,6 +1,7 @@
 #include "generation/krequestpromptpool.h"
 
 #include "core/records/knavimoreplymsg.h"
+#include "core/records/kserviceerrorcode.h"
 #include "support/kyexremoteconfig.h"
 #include "transport/http/kxuniqueid.h"
 
@@ -102,7 +103,7 @@ void KRequestPromptPool::onHandle_Request_ResponseResult(const QString &serviceR
     if (sent == m_sent.constEnd())
         return;
     const PromptRequest request = sent.value();
-    const int code = result.resultMap.value(QStringLiteral("error_code")).toInt();
+    const int code = KServiceErrorCode::number(result.resultMap);
     if (m_docRequest && isRateLimitCode(code)) {
         onRateLimit(request.functionCode, result, code);
         return;

@@ -1,8 +1,8 @@
 #include "generation/kyexaigcgeneratepptclient.h"
 
 #include "figma/kfigma2ppthandle.h"
-#include "support/kyexidentifiers.h"
-#include "support/kyexjsonutils.h"
+#include "transport/shared/kyexidentifiers.h"
+#include "transport/shared/kyexjsonutils.h"
 #include "support/kyexremoteconfig.h"
 #include "transport/http/kxaiserverconfig.h"
 #include "transport/http/kxfailednetworkreply.h"

@@ -1,8 +1,9 @@
 #include "generation/kyextesttool.h"
 
+#include "core/records/kserviceerrorcode.h"
 #include "generation/kgeneratepptcontroller.h"
-#include "support/kyexidentifiers.h"
-#include "support/kyexjsonutils.h"
+#include "transport/shared/kyexidentifiers.h"
+#include "transport/shared/kyexjsonutils.h"
 #include "support/kyexslidehelpers.h"
 #include "transport/shared/kyexbaselog.h"
 
@@ -325,7 +326,7 @@ void Outline2Pptx::onRequestThemeFinish(const QString &, const QByteArray &body)
     };
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     const QJsonObject reply = doc.object();
-    if (!doc.isObject() || reply.value(QStringLiteral("error_code")).toInt() != 1000000)
+    if (!doc.isObject() || KServiceErrorCode::number(reply) != 1000000)
         return fail("request theme faild, error code");
     if (!reply.contains(QStringLiteral("data")))
         return fail("request theme faild, donot has data filed");

@@ -1,6 +1,7 @@
 #include "panels/iyexaigcwebboxcontroller.h"
 
 #include "core/context/kdockpanelmsg.h"
+#include "core/context/kdockpanelsend.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kjyexaiwebhandle.h"
 #include "panels/kxyexaigcboxmanager.h"
@@ -12,6 +13,7 @@
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
+#include "support/kyexjsreply.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexdocoperationinfo.h"
 
@@ -34,10 +36,7 @@
 namespace {
 const char kJsSignature[] = "(QVariantMap,KJSVariant&)";
 
-void fail(KJSVariant &result, const QString &message)
-{
-    KJSApiUtil::setRetVal(result, false, message);
-}
+using kyexjs::fail;
 
 void ok(KJSVariant &result, const QVariantMap &data)
 {

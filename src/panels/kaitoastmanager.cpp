@@ -1,5 +1,6 @@
 #include "panels/kaitoastmanager.h"
 
+#include "core/records/kserviceerrorcode.h"
 #include "hoxel/kzepstyle.h"
 #include "mralite/klitewidgets.h"
 
@@ -13,7 +14,7 @@ QString KAiToastManager::messageForCode(int code)
         text = tr("Sorry, outline generation failed due to insufficient content you entered, please try to "
                   "regenerate or enter manually");
         break;
-    case 50014:
+    case servicecode::Unparsable:
         text = tr("Sorry, some content could not be displayed due to parsing failure");
         break;
     default: // 401, 500 and every other code

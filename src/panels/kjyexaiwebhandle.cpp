@@ -4,7 +4,9 @@
 #include "panels/kyexaiwebmanager.h"
 #include "panels/kyexpagetrust.h"
 #include "support/kyexpanelhost.h"
+#include "core/context/kdockpanelsend.h"
 #include "support/kyexnavimoutillite.h"
+#include "support/kyexjsreply.h"
 #include "transport/shared/kyexbaselog.h"
 
 #include "mralite/kjsapiutil.h"
@@ -41,10 +43,7 @@ const QSet<QString> &pageMethods()
     return names;
 }
 
-void fail(KJSVariant &ret, const QString &message)
-{
-    KJSApiUtil::setRetVal(ret, false, message);
-}
+using kyexjs::fail;
 
 void ok(KJSVariant &ret, const QVariantMap &data)
 {

@@ -279,7 +279,7 @@ QString KxYexAigcBoxManager::commandOutlinePath(const QString &outlinePath)
     const QString path = QDir::cleanPath(folder + QLatin1Char('/') + name);
     // The shared temporary folder may hold another user's link in place of the
     // folder: nothing is read or removed through it.
-    if (!path.startsWith(folder + QLatin1Char('/')) || !isOwnFolder(folder))
+    if (!liesInsideFolder(path, folder, PathForm::AsWritten) || !isOwnFolder(folder))
         return QString();
     return path;
 }

@@ -3,7 +3,7 @@
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaishortcutsetting.h"
 #include "support/kyexpanelhost.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kaifunccaller.h"

@@ -6,6 +6,7 @@
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
 #include "core/sdk/yexaigcproxy.h"
+#include "core/records/kserviceerrorcode.h"
 
 #include "mra/mradocument.h"
 #include "mralite/kjsapiutil.h"
@@ -214,7 +215,7 @@ void KYexAigcInstructionManager::onResponseContentResult(const QString &, const 
         break;
     case ReplyStatusError:
         name = QStringLiteral("event.zepaigc.testcmderror");
-        if (result.resultMap.value(QStringLiteral("error_code")).toString() == QLatin1String("50014"))
+        if (KServiceErrorCode::plainText(result.resultMap) == QString::number(servicecode::Unparsable))
             content = QStringLiteral("audit_no_pass");
         break;
     default:

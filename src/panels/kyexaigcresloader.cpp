@@ -1,6 +1,6 @@
 #include "panels/kyexaigcresloader.h"
 
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include "mralite/kapplication.h"
 #include "mralite/kdrawhelper.h"

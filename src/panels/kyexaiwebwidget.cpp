@@ -6,8 +6,8 @@
 #include "panels/kyexpagetrust.h"
 #include "support/kyexpanelhost.h"
 #include "slides/kjyexgenppthandle.h"
-#include "support/kxdeployment.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kxdeployment.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "hoxel/kzepstyle.h"

@@ -1,6 +1,6 @@
 #include "panels/kyexpagetrust.h"
 
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "transport/http/kxhttphost.h"
 #include "transport/shared/kyexbaselog.h"
 

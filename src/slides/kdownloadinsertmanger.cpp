@@ -3,7 +3,8 @@
 #include "models/generation/kgenerationslidesinfo.h"
 #include "slides/kfigmaslidecopyhelper.h"
 #include "support/ktransactioncontroller.h"
-#include "support/kyexidentifiers.h"
+#include "support/kyexfileattributes.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexslidecopy.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyexslidelayouts.h"
@@ -91,10 +92,7 @@ void KDownloadInsertManger::startInsert()
 
 bool KDownloadInsertManger::isGenerationFile(const QString &path)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    const QString folder = QFileInfo(generatePptTempDir()).canonicalFilePath();
-    return !canonical.isEmpty() && !folder.isEmpty() && QFileInfo(canonical).isFile()
-        && canonical.startsWith(folder + QLatin1Char('/'));
+    return QFileInfo(path).isFile() && liesInsideFolder(path, generatePptTempDir());
 }
 
 void KDownloadInsertManger::onGetUrlCanDownload(int index)

@@ -12,14 +12,16 @@
 #include "slides/kdownloadinsertslides.h"
 #include "slides/kwebyexgeneratepptmanager.h"
 #include "support/ktransactioncontroller.h"
-#include "support/kxdeployment.h"
+#include "transport/shared/kxdeployment.h"
 #include "support/kyexconfiggetters.h"
-#include "support/kyexhostqueries.h"
-#include "support/kyexidentifiers.h"
+#include "support/kyexfileattributes.h"
+#include "transport/shared/kyexhostqueries.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexslidecopy.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyexslidelayouts.h"
+#include "support/kyexjsreply.h"
 #include "transport/bridges/kyexnavimodispatcher.h"
 #include "transport/files/kxdocdownloadmanger.h"
 #include "transport/shared/kyexbaselog.h"
@@ -48,10 +50,7 @@ namespace {
 const char kInsertCallback[] = "yex_aiweb_insertslide_callback";
 const char kFeatureText[] = "generate_single_page";
 
-void fail(KJSVariant &result, const QString &message)
-{
-    KJSApiUtil::setRetVal(result, false, message);
-}
+using kyexjs::fail;
 
 void hideTaskPane(KxMainWindow *window)
 {
@@ -434,10 +433,7 @@ void KGenerateSlideController::endTransaction()
 
 bool KGenerateSlideController::isGenerationFile(const QString &path) const
 {
-    const QString folder = QFileInfo(generatePptTempDir()).canonicalFilePath();
-    const QFileInfo file(path);
-    const QString canonical = file.canonicalFilePath();
-    return !folder.isEmpty() && file.isFile() && canonical.startsWith(folder + QLatin1Char('/'));
+    return QFileInfo(path).isFile() && liesInsideFolder(path, generatePptTempDir());
 }
 
 HRESULT KGenerateSlideController::downloadInsertSlide(const QVariantMap &args, KJSVariant &result)

@@ -12,10 +12,11 @@
 #include "slides/kwebyexgeneratepptmanager.h"
 #include "slides/kyexdragarea.h"
 #include "slides/kyexgeneratepptforweb.h"
-#include "support/kyexhostqueries.h"
+#include "transport/shared/kyexhostqueries.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexslidecopy.h"
+#include "support/kyexjsreply.h"
 #include "transport/shared/kyexbaselog.h"
 #include "transport/shared/kyexfeedback.h"
 
@@ -51,10 +52,7 @@ const char *const kCallbackBases[] = {
     "yex_gen_ppt_uploadfile_callback",
 };
 
-void fail(KJSVariant &ret, const QString &message)
-{
-    KJSApiUtil::setRetVal(ret, false, message);
-}
+using kyexjs::fail;
 
 // True (with the failure answer) when the call's map lacks the key.
 bool missing(const QVariantMap &map, const char *key, const char *message, KJSVariant &ret)

@@ -43,7 +43,7 @@ bool isTextGenerateHistoryVisible();           // 55368, false, not cached
 
 // Plug-in settings "kyexaigc": the test-environment switch is isAIGCTestEnv of
 // transport/http/kxrequestsign.h, "AiSerRequestDisableEncrypt" is
-// aiSerRequestDisableEncrypt of support/kxdeployment.h.
+// aiSerRequestDisableEncrypt of transport/shared/kxdeployment.h.
 
 // The document suffixes that can be turned into presentations: the online
 // parameter "supportSuffix" (comma separated), else supportSuffixList().

@@ -17,6 +17,14 @@ bool setFileHidden(const QString &path)
     return SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_HIDDEN) != FALSE;
 }
 
+bool liesInsideFolder(const QString &path, const QString &folder, PathForm form)
+{
+    const bool resolved = form == PathForm::Resolved;
+    const QString inner = resolved ? QFileInfo(path).canonicalFilePath() : QDir::cleanPath(path);
+    const QString outer = resolved ? QFileInfo(folder).canonicalFilePath() : QDir::cleanPath(folder);
+    return !inner.isEmpty() && !outer.isEmpty() && inner.startsWith(outer + QLatin1Char('/'));
+}
+
 bool isOwnFolder(const QString &path)
 {
     if (path.isEmpty())

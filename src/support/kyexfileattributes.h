@@ -15,3 +15,12 @@ bool isOwnFolder(const QString &path);
 // user only); every level below base must be a folder of the user's own.
 // Empty when a level cannot be made or is refused.
 QString ownSubFolder(const QString &base, const QString &relative);
+
+// How liesInsideFolder compares: Resolved takes both as the system finds
+// them, links resolved (so a link inside the folder that leads out of it
+// does not count, and both must exist); AsWritten takes the cleaned paths as
+// written, for a path that need not exist.
+enum class PathForm { Resolved, AsWritten };
+// Whether path names an entry below folder (never the folder itself); false
+// when either is empty.
+bool liesInsideFolder(const QString &path, const QString &folder, PathForm form = PathForm::Resolved);

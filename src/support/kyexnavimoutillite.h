@@ -2,9 +2,8 @@
 // Helpers through which the features open the host's user interface: the
 // source-document chooser, the AI settings widget, the privacy page, themed
 // content dialogs, icons that follow the skin, the assistant task pane, the
-// satisfaction survey, usage events and messages to the assistant dock.
+// satisfaction survey and usage events.
 #include <QIcon>
-#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -50,6 +49,5 @@ void showNpsSurvey(const QString &positionKey);
 using NpsSurveyPresenter = void (*)(const QVariantMap &params, QWidget *parent);
 void setNpsSurveyPresenter(NpsSurveyPresenter presenter);
 void reportTelemetryEvent(const QString &eventName, const QVariantMap &fields);
-void sendOsmariDockMessage(const QJsonObject &data, const QJsonObject &fileInfo, const QString &taskId);
 
 } // namespace KYexnavimoUtilLite

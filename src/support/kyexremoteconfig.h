@@ -3,7 +3,7 @@
 // project (map form and first-record list form), the online parameters, the
 // deployment switches, and the reading rules of remote values.
 #include "mralite/kvivaror.h"
-#include "support/kxdeployment.h"
+#include "transport/shared/kxdeployment.h"
 #include "transport/http/kxaiserverconfig.h"
 
 #include <QJsonArray>
@@ -20,7 +20,7 @@ RemoteConfigValuePtr remoteConfigMapItem(qint64 projectId, const QString &key);
 // The host's online parameter; invalid when the host has none.
 QVariant onlineParam(const QString &group, const QString &key);
 
-// The private (intranet) deployment is isIntranetDeployment of support/kxdeployment.h.
+// The private (intranet) deployment is isIntranetDeployment of transport/shared/kxdeployment.h.
 // Service addresses of the intranet deployment: kind 2 the domain manager's
 // "fenroapizep", kinds 3 and 4 the configuration store's "DomainCfgs"/"CfgV7Url";
 // empty outside the intranet deployment and for other kinds.

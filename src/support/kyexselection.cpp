@@ -1,6 +1,6 @@
 #include "support/kyexselection.h"
 
-#include "support/kyexhostqueries.h"
+#include "transport/shared/kyexhostqueries.h"
 #include "support/kyexshapetext.h"
 
 #include "yexcore/abstractshape.h"

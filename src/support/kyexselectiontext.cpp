@@ -1,6 +1,6 @@
 #include "support/kyexselectiontext.h"
 
-#include "support/kyexhostqueries.h"
+#include "transport/shared/kyexhostqueries.h"
 #include "support/kyexselection.h"
 #include "support/kyexshapetext.h"
 

@@ -9,7 +9,7 @@
 #include "panels/kyexaigcinstructionmanager.h"
 #include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
-#include "support/kyexjsonutils.h"
+#include "transport/shared/kyexjsonutils.h"
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexselection.h"
 #include "support/kyexselectiontext.h"

@@ -3,7 +3,7 @@
 #include "text2text/ktext2textinserter.h"
 #include "text2text/widgets/ktextcontentwidget.h"
 
-#include "support/kyexhostqueries.h"
+#include "transport/shared/kyexhostqueries.h"
 #include "support/kyexselection.h"
 #include "support/kyexselectiontext.h"
 #include "support/kyexshapetext.h"

@@ -16,7 +16,7 @@
 #include "panels/kxyexmorebutton.h"
 #include "panels/widgets/kyexcomboboxbuttonwidget.h"
 #include "support/kyexconfiggetters.h"
-#include "support/kyexhostqueries.h"
+#include "transport/shared/kyexhostqueries.h"
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexselection.h"
 #include "support/kyexselectiontext.h"

@@ -5,7 +5,7 @@
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/kserviceerrorcode.h"
 #include "core/sdk/kaiserverprotocol.h"
-#include "support/kyexjsonutils.h"
+#include "transport/shared/kyexjsonutils.h"
 #include "support/kyexnavimoutillite.h"
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textcontentwidget.h"
@@ -300,7 +300,7 @@ void KText2TextController::handleGenerateError(int code)
         return;
     }
     QString message;
-    if (code == 50014 || code == 403000004) {
+    if (code == servicecode::Unparsable || code == servicecode::ContentRefused) {
         if (KText2TextContentWidget *content = contentWidget())
             content->resetForGeneration(true);
         if (page == 1 && m_generatingDlg) {

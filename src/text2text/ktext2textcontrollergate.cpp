@@ -4,6 +4,7 @@
 
 #include "core/sdk/knavimoclientmodule.h"
 #include "core/sdk/kyexaisession.h"
+#include "core/records/kserviceerrorcode.h"
 #include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
 #include "support/kyexremoteconfig.h"
@@ -264,7 +265,7 @@ void KText2TextController::showErrorToastByCode(ErrorCode code)
         break;
     case 43002:
         break;
-    case 50014:
+    case servicecode::Unparsable:
         showToast(tr("Generation failed. Please adjust the content and try again later"), 2);
         break;
     default:

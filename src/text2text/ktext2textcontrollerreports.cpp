@@ -5,7 +5,7 @@
 #include "core/intentions/kyexaihistorymessage.h"
 #include "core/intentions/kyexaihistorysession.h"
 #include "support/kyexpanelhost.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexselectiontext.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/ktext2textgeneratingdlg.h"

@@ -1,6 +1,6 @@
 #include "text2text/ktext2textfunctions.h"
 
-#include "support/kyexjsonutils.h"
+#include "transport/shared/kyexjsonutils.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #include "text2text/ktext2textinserter.h"
 
-#include "support/kyexhostqueries.h"
+#include "transport/shared/kyexhostqueries.h"
 #include "support/kyexselection.h"
 #include "support/kyexselectiontext.h"
 #include "support/kyexselectionwrite.h"

@@ -1,6 +1,6 @@
 #include "text2text/kxyexselectcontenthelper.h"
 
-#include "support/kyexhostqueries.h"
+#include "transport/shared/kyexhostqueries.h"
 #include "support/kyexselectionrect.h"
 #include "support/kyexselectiontext.h"
 

@@ -3,7 +3,7 @@
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaigcinstructionmanager.h"
 #include "support/kyexpanelhost.h"
-#include "support/kyexjsonutils.h"
+#include "transport/shared/kyexjsonutils.h"
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexremoteconfig.h"
 #include "support/kyexselection.h"

@@ -5,13 +5,14 @@
 
 #include "panels/ikyexaiwebwidget.h"
 #include "support/kyexconfiggetters.h"
-#include "support/kyexhostqueries.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexhostqueries.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexselection.h"
 #include "support/kyexselectionrect.h"
 #include "support/kyexselectiontext.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
+#include "support/kyexjsreply.h"
 #include "transport/http/kxaiserverconfig.h"
 #include "transport/http/kxhttphost.h"
 #include "transport/http/kxrequestsign.h"
@@ -34,10 +35,7 @@
 #include <cmath>
 
 namespace {
-void refuse(KJSVariant &ret, const QString &message)
-{
-    KJSApiUtil::setRetVal(ret, false, message);
-}
+using kyexjs::fail;
 
 void succeed(KJSVariant &ret, const QVariantMap &data)
 {
@@ -117,7 +115,7 @@ bool KYexText2TextWebHandle::hasController(KJSVariant &ret) const
 {
     if (m_controller)
         return true;
-    refuse(ret, QStringLiteral("controller is null"));
+    fail(ret, QStringLiteral("controller is null"));
     return false;
 }
 
@@ -304,7 +302,7 @@ HRESULT KYexText2TextWebHandle::getFileScenesInfo(const QVariantMap &, KJSVarian
     IKApplication *app = hostCoreApplication();
     KComPtr<IKDocument> document;
     if (!app || FAILED(app->getActiveDocument(document.put())) || !document) {
-        refuse(ret, QStringLiteral("pDoc is null"));
+        fail(ret, QStringLiteral("pDoc is null"));
         return E_FAIL;
     }
     QString integrity;
@@ -341,7 +339,7 @@ HRESULT KYexText2TextWebHandle::showErrorToast(const QVariantMap &params, KJSVar
     if (!hasController(ret))
         return E_FAIL;
     if (!params.contains(QStringLiteral("errorCode"))) {
-        refuse(ret, QStringLiteral("No errorCode"));
+        fail(ret, QStringLiteral("No errorCode"));
         return E_FAIL;
     }
     m_controller->showErrorToastByCode(
@@ -364,11 +362,11 @@ HRESULT KYexText2TextWebHandle::showToast(const QVariantMap &params, KJSVariant 
     if (!hasController(ret))
         return E_FAIL;
     if (!params.contains(QStringLiteral("text"))) {
-        refuse(ret, QStringLiteral("need text"));
+        fail(ret, QStringLiteral("need text"));
         return E_FAIL;
     }
     if (!params.contains(QStringLiteral("type"))) {
-        refuse(ret, QStringLiteral("need type"));
+        fail(ret, QStringLiteral("need type"));
         return E_FAIL;
     }
     m_controller->showToast(params.value(QStringLiteral("text")).toString(),
@@ -391,7 +389,7 @@ HRESULT KYexText2TextWebHandle::showHistory(const QVariantMap &, KJSVariant &ret
     KPluginManager *manager = KPluginManager::getInstance();
     QObject *entry = manager ? manager->getPluginInstanceObject(QStringLiteral("deruduvoriruzovo")) : nullptr;
     if (!entry) {
-        refuse(ret, QStringLiteral("entry is null"));
+        fail(ret, QStringLiteral("entry is null"));
         return E_FAIL;
     }
     const QVariantMap request{
@@ -452,7 +450,7 @@ bool KYexText2TextWebHandle::isSignableUrl(const QString &base, const QString &u
 HRESULT KYexText2TextWebHandle::getHeaderFromUrl(const QVariantMap &params, KJSVariant &ret)
 {
     if (!params.contains(QStringLiteral("url"))) {
-        refuse(ret, QStringLiteral("need url"));
+        fail(ret, QStringLiteral("need url"));
         return E_FAIL;
     }
     if (!hasController(ret))
@@ -460,12 +458,12 @@ HRESULT KYexText2TextWebHandle::getHeaderFromUrl(const QVariantMap &params, KJSV
     const QString url = params.value(QStringLiteral("url")).toString();
     const QString base = aiServerBaseUrl();
     if (!isSignableUrl(base, url)) {
-        refuse(ret, QStringLiteral("url not allowed"));
+        fail(ret, QStringLiteral("url not allowed"));
         return E_FAIL;
     }
     const KxSigningCredentials credentials = signingCredentials();
     if (!credentials.ok) {
-        refuse(ret, QStringLiteral("no signing credentials"));
+        fail(ret, QStringLiteral("no signing credentials"));
         return E_FAIL;
     }
     const QString path = QUrl(base + url).path(QUrl::FullyDecoded);
@@ -509,11 +507,11 @@ QVector<int> KYexText2TextWebHandle::paragraphLevels(const QString &text)
 HRESULT KYexText2TextWebHandle::onDecisiononClick(const QVariantMap &params, KJSVariant &ret)
 {
     if (!params.contains(QStringLiteral("type"))) {
-        refuse(ret, QStringLiteral("No type"));
+        fail(ret, QStringLiteral("No type"));
         return E_FAIL;
     }
     if (!params.contains(QStringLiteral("content"))) {
-        refuse(ret, QStringLiteral("No content"));
+        fail(ret, QStringLiteral("No content"));
         return E_FAIL;
     }
     const int type = params.value(QStringLiteral("type")).toInt();

@@ -5,7 +5,7 @@
 #include "mralite/kcoreapplication.h"
 #include "mralite/kmxqinfoc.h"
 #include "support/kyexpanelhost.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "usage/kusageeventfields.h"
 
 #include <QCoreApplication>

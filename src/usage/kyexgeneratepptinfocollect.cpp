@@ -4,7 +4,7 @@
 #include "mralite/jsonhelper.h"
 #include "mralite/kmxqinfocdetail.h"
 #include "support/kyexpanelhost.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kusageeventfields.h"
 

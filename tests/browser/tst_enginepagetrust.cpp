@@ -15,7 +15,7 @@
 #include "mralite/kjscore.h"
 #include "mralite/kpluginmanagercontrol.h"
 #include "mralite/webengine/kcefenginecontrol.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "vrx/kdirs.h"
 
 #include <QClipboard>

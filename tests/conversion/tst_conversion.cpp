@@ -8,7 +8,7 @@
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "support/kyexcryptowrappers.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include "../generation/emulatedboxtest.h"
 #include "emulatorcredentials.h"

@@ -8,7 +8,7 @@
 #include "kyextestutil.h"
 #include "serviceemulator.h"
 #include "support/ktransactioncontroller.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexslidehelpers.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 #include "transport/http/kxyexaigcnetwork.h"

@@ -7,7 +7,7 @@
 #include "kyexaddons.h"
 #include "kyextestutil.h"
 #include "serviceemulator.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/ktransactioncontroller.h"
 #include "transport/http/kxyexaigcnetwork.h"
 

@@ -7,7 +7,7 @@
 // directly in the generation folder.
 #include "downloadhelperfuzz.h"
 
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "transport/bridges/downloadhelper.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 #include "transport/files/kfileuploader.h"

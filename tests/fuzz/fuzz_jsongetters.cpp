@@ -3,7 +3,7 @@
 // for a missing one.
 #include "fuzzsupport.h"
 
-#include "support/kyexjsonutils.h"
+#include "transport/shared/kyexjsonutils.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 #include "fuzzsupport.h"
 
 #include "intentions/pictures/kslideimgtask.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "generation/kyextesttool.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "slides/kdownloadinsertmanger.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include "../panels/panelstestenv.h"
 #include "filescenario.h"

@@ -6,7 +6,7 @@
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "figma/kfigma2ppthandle.h"
 #include "generation/krequestpromptpool.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyextaghelpers.h"
 #include "usage/kfigmainfocollect.h"
 #include "usage/kyexgeneratepptinfocollect.h"

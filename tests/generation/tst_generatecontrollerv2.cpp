@@ -5,7 +5,7 @@
 #include "conversion/kcustomgeneratehandle.h"
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "models/generation/kgenerationslidesinfov2.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include "../panels/panelstestenv.h"
 #include "defaultscenario.h"

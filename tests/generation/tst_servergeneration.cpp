@@ -28,7 +28,7 @@
 #include "kyexnavimoservice/kyexnavimoservicecontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
 #include "support/ktransactioncontroller.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "vrx/khostconfigcontrol.h"
 #include "yexcore/kyexbeautifyapi.h"

@@ -15,7 +15,7 @@
 #include "mralite/klocalurlconfigmgrcontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kxloggerlitecontrol.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "vrx/kdirs.h"
 #include "vrx/ksettings.h"
 

@@ -12,7 +12,7 @@
 #include "panels/ikyexaiwebwidget.h"
 #include "slides/kdownloadinsertslides.h"
 #include "slides/kgenerateslidecontroller.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyextaghelpers.h"
 #include "transport/bridges/kyexnavimodispatcher.h"

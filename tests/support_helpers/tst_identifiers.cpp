@@ -1,4 +1,4 @@
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include "mra/mrauserdircontrol.h"
 #include "vrx/kdirs.h"

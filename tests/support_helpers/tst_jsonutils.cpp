@@ -1,4 +1,4 @@
-#include "support/kyexjsonutils.h"
+#include "transport/shared/kyexjsonutils.h"
 
 #include "mralite/kxloggerlitecontrol.h"
 

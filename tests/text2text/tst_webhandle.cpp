@@ -5,7 +5,7 @@
 #include "text2text/kyextext2textwebhandle.h"
 
 #include "panels/kyexaiwebwidget.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexselection.h"
 #include "support/kyexselectionwrite.h"
 #include "support/kyexshapetext.h"

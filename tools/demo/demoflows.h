@@ -30,6 +30,9 @@ struct DemoFlow
     // The file in the demo fixtures the flow opens unless --fixture names one
     // (empty: the default deck).
     QString fixture;
+    // The flow's feature is a page: it runs in the browser engine (under an
+    // X server of its own when none is asked for).
+    bool page = false;
 };
 
 // Every registered flow, by name.

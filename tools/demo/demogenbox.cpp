@@ -7,7 +7,7 @@
 #include "intentions/templates/ktemplateservice.h"
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaiwebwidget.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"
@@ -151,7 +151,7 @@ bool DemoGenerationBox::open(DemoHost &host)
     return true;
 }
 
-bool DemoGenerationBox::openBox(const QVariantMap &params)
+bool DemoGenerationBox::openBox(const QVariantMap &params, bool playPage)
 {
     QVariantMap boxParams = params;
     boxParams.insert(QStringLiteral("AigcWidgetBoxType"), 1);
@@ -163,8 +163,14 @@ bool DemoGenerationBox::openBox(const QVariantMap &params)
         return false;
     }
     m_page = JSContextEnv{panel->webView()->browserId(), 0};
-    kjscore::requestObject(QStringLiteral("YexAiPage"), QStringLiteral("YexGenPpt"), m_page);
+    if (playPage)
+        kjscore::requestObject(QStringLiteral("YexAiPage"), QStringLiteral("YexGenPpt"), m_page);
     return true;
+}
+
+KYexAiWebWidget *DemoGenerationBox::panel() const
+{
+    return m_box ? qobject_cast<KYexAiWebWidget *>(m_box->webWidget()) : nullptr;
 }
 
 void DemoGenerationBox::watchSlideProgress()

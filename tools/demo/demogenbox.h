@@ -19,6 +19,7 @@
 
 class DemoHost;
 class KGeneratePptController;
+class KYexAiWebWidget;
 class KxMainWindow;
 class KCommand;
 struct IKDocument;
@@ -42,8 +43,11 @@ public:
     // with a line, when it cannot be made.
     bool open(DemoHost &host);
     // Opens the box on the blank presentation through the box manager with
-    // the parameters, and the page object; false, with a line, without a box.
-    bool openBox(const QVariantMap &params);
+    // the parameters, and (playPage) the page object the flow calls as the
+    // page; false, with a line, without a box.
+    bool openBox(const QVariantMap &params, bool playPage = true);
+    // The box's panel.
+    KYexAiWebWidget *panel() const;
     // Registers the page's insert-slide callback, which prints every progress
     // record.
     void watchSlideProgress();

@@ -15,7 +15,7 @@
 #include "generation/kgeneratepptcontroller.h"
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaiwebwidget.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kdomainmgrcontrol.h"

@@ -1,18 +1,21 @@
 // "genbox": the user makes a new, blank presentation and opens the
-// presentation generation box on it; its page plays its part through the page
-// object "YexGenPpt": it registers its insert-slide callback, hands over the
-// outline tree of the topic ("getSlideInfos"), posts the first batch to the
-// template service itself, then hands the first slides and the theme to the
-// box ("sendPptInfo"), which streams the rest. Every outline item, every
-// progress record the page receives, the finished toast, the change-theme
-// pane, the survey offered and the slides are printed; a picture of each new
-// slide goes to the output folder.
+// presentation generation box on it. The box's own page (served by the
+// emulator, in the browser engine) plays its part: the user types the topic
+// on it and starts; the page hands over the outline tree of the topic
+// ("getSlideInfos"), posts the first batch to the template service itself,
+// then hands the first slides and the theme to the box ("sendPptInfo"),
+// which streams the rest and tells the page each progress record. Every line
+// the page shows, the finished toast, the change-theme pane, the survey
+// offered and the slides are printed; a picture of the box as drawn and of
+// each new slide goes to the output folder.
 #include "demoflows.h"
 #include "demogenbox.h"
 #include "demohost.h"
+#include "demopage.h"
 #include "demoslides.h"
 
 #include "generation/kgeneratepptcontroller.h"
+#include "panels/kyexaiwebwidget.h"
 
 #include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"
@@ -25,17 +28,6 @@
 #include <QJsonDocument>
 
 namespace {
-QJsonObject outlineOf(const QString &topic)
-{
-    // The page's outline tree: the topic, one unnamed section of four pages.
-    QJsonArray pages;
-    for (const QString &title : {topic + QStringLiteral(": why it matters"), topic + QStringLiteral(": how it works"),
-                                 topic + QStringLiteral(": what comes next"), topic + QStringLiteral(": summary")})
-        pages.append(QJsonObject{{"text", title}, {"children", QJsonArray()}});
-    return {{"root_node",
-             QJsonObject{{"text", topic}, {"children", QJsonArray{QJsonObject{{"text", ""}, {"children", pages}}}}}}};
-}
-
 // What the survey plug-in was started with; empty while it has not run.
 QVariantMap surveyRun()
 {
@@ -61,20 +53,33 @@ int runGenBox(DemoHost &host, const QStringList &args)
     const QJsonObject before = demoSnapshot(run.presentation());
     printDemoSlides(QStringLiteral("slides before"), before);
 
-    DemoHost::print(QStringLiteral("user: opens the presentation generation box for \"%1\"").arg(topic));
-    if (!run.openBox({}))
+    DemoHost::print(QStringLiteral("user: opens the presentation generation box"));
+    demoServePages(host);
+    if (!run.openBox({}, false))
         return 1;
     QPointer<KGeneratePptController> box = run.box();
-    run.watchSlideProgress();
-
+    QPointer<KYexAiWebWidget> panel = run.panel();
+    DemoPage page(panel->webView());
+    DemoHost::print(QStringLiteral("host: the box shows %1").arg(panel->webView()->url()));
     DemoToastWatcher toasts;
-    const QJsonObject outline = outlineOf(topic);
-    const QJsonObject root = outline.value("root_node").toObject();
-    DemoHost::print(QStringLiteral("page: outline item \"%1\"").arg(root.value("text").toString()));
-    for (const QJsonValue &section : root.value("children").toArray())
-        for (const QJsonValue &p : section.toObject().value("children").toArray())
-            DemoHost::print(QStringLiteral("page: outline item \"%1\"").arg(p.toObject().value("text").toString()));
-    const bool finished = run.generateSlides(host.serviceUrl(), outline);
+    if (!page.waitForElement(QStringLiteral("generate"))) {
+        DemoHost::print(QStringLiteral("host: the page shows no topic field"));
+        return 1;
+    }
+    page.type(QStringLiteral("topic"), topic);
+    const bool drawn = page.writePanel(panel, folder, QStringLiteral("genbox-box.png"));
+    page.click(QStringLiteral("generate"));
+    // The box closes itself right after the last slide, maybe before its
+    // page could show the last progress record.
+    const QString last = QStringLiteral("generated 6 slides");
+    const bool finished = demoWaitUntil(
+        [&] {
+            return page.lines().contains(last) || !page.lines().filter(QStringLiteral("failed")).isEmpty() || !box
+                   || box->isClosed();
+        },
+        30000)
+        && page.lines().filter(QStringLiteral("failed")).isEmpty();
+    demoWaitUntil([&] { return !box || box->isClosed(); }, 10000);
     KxTaskPaneContainer *pane = run.window()->taskpaneContainer();
     const bool paneShown = pane && pane->GetVisible() != 0 && pane->activeItem()
                            && pane->activeItem()->command() == run.changeThemeCommand();
@@ -96,9 +101,10 @@ int runGenBox(DemoHost &host, const QStringList &args)
     printDemoSlides(QStringLiteral("slides"), after);
     const int pictures = writeChangedSlides(run.presentation(), before, after, folder, QStringLiteral("genbox"));
     DemoHost::print(QStringLiteral("%1 picture(s) of new slides in %2").arg(pictures).arg(folder));
-    return finished && pictures > 0 && toasts.shown > 0 && paneShown && surveyed ? 0 : 1;
+    return finished && drawn && pictures > 0 && toasts.shown > 0 && paneShown && surveyed ? 0 : 1;
 }
 
 const DemoFlowRegistrar s_genbox{{QStringLiteral("genbox"), QStringLiteral("[\"topic\"]"),
-                                  QStringLiteral("play the page of the presentation generation box"), runGenBox}};
+                                  QStringLiteral("the presentation generation box's page turns a topic into slides"), runGenBox,
+                                  QString(), true}};
 } // namespace

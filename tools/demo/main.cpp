@@ -9,6 +9,7 @@
 // demo is run from, or to the folder --out names.
 #include "demoflows.h"
 #include "demohost.h"
+#include "demopage.h"
 #include "demoslides.h"
 
 #include "mralite/kxapplication.h"
@@ -119,6 +120,10 @@ int main(int argc, char **argv)
     }
     if (!checkArguments(*flow, args))
         return 2;
+    if (flow->page && !demoPagesRun()) {
+        runtimeDir.remove();
+        return demoRerunWithPages(QCoreApplication::arguments());
+    }
     setDemoOutputRoot(parser.value(outOption));
 
     DemoHost host;

@@ -5,7 +5,7 @@
 #include "assist/newlayout/knewlayoutthumbnailmodel.h"
 #include "assist/newlayout/knewlayoutthumbnailitem.h"
 #include "support/kundotransactionscope.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "transport/bridges/kyexnavimodispatcher.h"
 
 #include "hoxel/kcommand.h"

@@ -5,7 +5,7 @@
 
 #include "check/rules/kcheckgeometry.h"
 #include "check/rules/kcheckpptelementbase.h"
-#include "support/kyexjsonutils.h"
+#include "transport/shared/kyexjsonutils.h"
 
 #include <QJsonArray>
 

@@ -2,7 +2,7 @@
 
 #include "check/rules/kcheckgeometry.h"
 #include "intentions/pictures/kyexairecognize.h"
-#include "support/kyexhostqueries.h"
+#include "transport/shared/kyexhostqueries.h"
 #include "support/kyextaghelpers.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 #include "transport/files/kyexox5uploader.h"

@@ -3,7 +3,7 @@
 #include "mralite/jsonhelper.h"
 #include "mralite/kpluginmanager.h"
 #include "mralite/kxloggerlite.h"
-#include "support/kxdeployment.h"
+#include "transport/shared/kxdeployment.h"
 
 #include <QFile>
 #include <QJsonArray>

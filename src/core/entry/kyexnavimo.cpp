@@ -10,7 +10,7 @@
 #include "core/sdk/knavimoclientsessionproxy.h"
 #include "hoxel/kcommand.h"
 #include "mra/kcomptr.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

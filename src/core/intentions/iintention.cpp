@@ -8,10 +8,11 @@
 #include "mralite/jsonhelper.h"
 #include "mralite/kxapplication.h"
 #include "support/ktransactioncontroller.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexslidehelpers.h"
 #include "transport/shared/kyexbaselog.h"
 #include "core/intentions/inavimoinfocollect.h"
+#include "core/records/kserviceerrorcode.h"
 #include "yexcore/kyexcoreapi.h"
 
 #include "mra/kcomptr.h"
@@ -397,7 +398,7 @@ QString IIntention::errorTextForCode(int code, KNavimoReplyMsg &reply)
     case 50019:
         text = tr("ai permission denied, The feature is temporarily unavailable. please try again later.");
         break;
-    case 50014:
+    case servicecode::Unparsable:
         text = tr("unable to analyze the issue. Please try again with a different one");
         reply.setReplyStatus(ReplyStatusFinished);
         if (m_navimo) {

@@ -29,5 +29,21 @@ public:
     static bool failed(const QVariantMap &reply, QString *codeText = nullptr);
     static bool failed(const QJsonObject &reply, QString *codeText = nullptr);
 
+    // The code read without the failure rule above, for the places that show
+    // it or compare it with one code: as QVariant::toInt (0 when missing or no
+    // number), as QJsonValue::toInt, or as QVariant::toString.
+    static int number(const QVariantMap &reply) { return reply.value(key()).toInt(); }
+    static int number(const QJsonObject &reply) { return reply.value(key()).toInt(); }
+    static QString plainText(const QVariantMap &reply) { return reply.value(key()).toString(); }
+
     static QString key() { return QStringLiteral("error_code"); }
 };
+
+// Service codes the features act on by name.
+namespace servicecode {
+// The service could not make sense of the request's content.
+constexpr int Unparsable = 50014;
+// The service refused the request's content; read like Unparsable where a
+// result is shown.
+constexpr int ContentRefused = 403000004;
+} // namespace servicecode

@@ -1,6 +1,6 @@
 #include "core/sdk/kaiserverprotocol.h"
 
-#include "support/kyexjsonutils.h"
+#include "transport/shared/kyexjsonutils.h"
 
 #include "mralite/jsonhelper.h"
 

@@ -1,6 +1,6 @@
 #include "core/sdk/kxexpandimage.h"
 
-#include "support/kyexhostqueries.h"
+#include "transport/shared/kyexhostqueries.h"
 
 #include "mra/kcomptr.h"
 #include "mra/mravariant.h"

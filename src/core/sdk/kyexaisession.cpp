@@ -3,7 +3,7 @@
 #include "core/records/kserviceerrorcode.h"
 #include "core/sdk/kaiserverprotocol.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
-#include "support/kxdeployment.h"
+#include "transport/shared/kxdeployment.h"
 
 #include "mralite/kxloggerlite.h"
 

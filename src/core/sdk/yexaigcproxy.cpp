@@ -2,7 +2,7 @@
 
 #include "core/records/kserviceerrorcode.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
-#include "support/kyexjsonutils.h"
+#include "transport/shared/kyexjsonutils.h"
 #include "transport/shared/kyexbaselog.h"
 #include "transport/shared/kyexhostdocument.h"
 

@@ -2,10 +2,11 @@
 // template, page requests, insertion progress, beautify and the decisions.
 #include "intentions/generation/kgeneratepptintention.h"
 
+#include "core/records/kserviceerrorcode.h"
 #include "intentions/generation/kslidereplyreader.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "support/ktransactioncontroller.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexnavimoinfocollect.h"
 
@@ -88,7 +89,7 @@ void KGeneratePPTIntention::onHandle_TemplateID_ResponseResult(QString taskId, k
     KNavimoReplyMsg reply(result, false);
     const Outcome outcome = outcomeOf(reply, result.resultMap);
     if (outcome == Outcome::Failed) {
-        const QString text = errorTextForCode(result.resultMap.value(QStringLiteral("error_code")).toInt(), reply);
+        const QString text = errorTextForCode(KServiceErrorCode::number(result.resultMap), reply);
         sendErrorBubble(reply, text);
         logInfo(QStringLiteral("KGeneratePPTIntention::onHandle_TemplateID_ResponseResult"),
                 QStringLiteral("Get TemplateID error"));
@@ -187,7 +188,7 @@ void KGeneratePPTIntention::onHandle_Content_ResponseResult(QString taskId, knav
     if (outcome == Outcome::Failed) {
         logFailedPage("KGeneratePPTIntention::onHandle_Content_ResponseResult", index, result);
         handleException(index, KDownloadInsertManger::ErrorCode(
-                                   result.resultMap.value(QStringLiteral("error_code")).toInt()));
+                                   KServiceErrorCode::number(result.resultMap)));
         return;
     }
     if (outcome != Outcome::Finished)
@@ -210,7 +211,7 @@ void KGeneratePPTIntention::onHandle_WebHook_ResponseResult(QString taskId, knav
     if (outcome == Outcome::Failed) {
         logFailedPage("KGeneratePPTIntention::onHandle_WebHook_ResponseResult", index, result);
         handleException(index, KDownloadInsertManger::ErrorCode(
-                                   result.resultMap.value(QStringLiteral("error_code")).toInt()));
+                                   KServiceErrorCode::number(result.resultMap)));
         return;
     }
     if (outcome != Outcome::Finished)

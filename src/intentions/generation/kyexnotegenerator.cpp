@@ -2,6 +2,7 @@
 
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
+#include "core/records/kserviceerrorcode.h"
 #include "intentions/generation/kgeneratenoteintention.h"
 #include "support/kyexslidehelpers.h"
 #include "transport/shared/kyexbaselog.h"
@@ -139,7 +140,7 @@ bool KYexNoteGenerator::checkResponse(const QString &requestId, const knavimo::K
         return true;
     const KNavimoReplyMsg msg(reply, false);
     if (msg.replyStatus() == ReplyStatusError || reply.resultMap.value(QStringLiteral("msg_failed")).toBool()) {
-        errorCode = reply.resultMap.value(QStringLiteral("error_code")).toInt();
+        errorCode = KServiceErrorCode::number(reply.resultMap);
         if (owner)
             owner->noteReplyErrorShown(); // the reader has answered it with its error bubble
     }

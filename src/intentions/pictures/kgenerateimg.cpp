@@ -1,7 +1,7 @@
 #include "intentions/pictures/kgenerateimg.h"
 
 #include "intentions/pictures/kgenerateimgclient.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 KGenerateImg::KGenerateImg(IKDocument *owner, QObject *parent)
     : QObject(parent), m_client(new KGenerateImgClient(owner, nullptr))

@@ -6,7 +6,7 @@
 
 #include "intentions/pictures/kpicturesave.h"
 #include "mra/kcomptr.h"
-#include "support/kyexhostqueries.h"
+#include "transport/shared/kyexhostqueries.h"
 #include "support/kyexpictures.h"
 #include "support/kyexselection.h"
 #include "support/kyexshapetext.h"

@@ -6,6 +6,7 @@
 
 #include "core/entry/kyexnavimo.h"
 #include "core/records/knavimoreplymsg.h"
+#include "core/records/kserviceerrorcode.h"
 #include "intentions/pictures/kgenerateimg.h"
 #include "intentions/pictures/kgenerateimgclient.h"
 #include "intentions/pictures/kpicreplyresources.h"
@@ -14,7 +15,7 @@
 #include "mralite/kcoreapplication.h"
 #include "mralite/klitewidgets.h"
 #include "support/kyexpanelhost.h"
-#include "support/kyexhostqueries.h"
+#include "transport/shared/kyexhostqueries.h"
 #include "support/kyexremoteconfig.h"
 #include "support/kyexshapetext.h"
 #include "transport/http/kxaiserverconfig.h"
@@ -593,7 +594,7 @@ void KGenerateImgIntention::reportPicRequestResult(const QString &eventName, con
     out.insert(QStringLiteral("page_name"), QStringLiteral("finish_page"));
     addDocumentFields(out);
     if (status == ReplyStatusError) {
-        out.insert(QStringLiteral("fail_reason"), map.value(QStringLiteral("error_code")).toString());
+        out.insert(QStringLiteral("fail_reason"), KServiceErrorCode::plainText(map));
         out.insert(QStringLiteral("fail_message"), map.value(QStringLiteral("error_message")).toString());
     }
     if (status == ReplyStatusError || status == ReplyStatusFinished) {

@@ -7,10 +7,11 @@
 #include "core/entry/kyexnavimo.h"
 #include "core/intentions/kyexaihistorysession.h"
 #include "core/records/knavimoreplymsg.h"
+#include "core/records/kserviceerrorcode.h"
 #include "intentions/pictures/kpicreplyresources.h"
 #include "intentions/pictures/kxgenerateimgnevigator.h"
 #include "mralite/kximagepreviewmgr.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexnavimoutillite.h"
 #include "transport/files/kxdocdownloadmanger.h"
 #include "transport/shared/kyexbaselog.h"
@@ -37,7 +38,7 @@ bool KGenerateImgIntention::isSuccessResponseResult(const knavimo::KNavimoIpcRes
     if (!picreply::replyFailed(result))
         return KNavimoReplyMsg(result, false).replyStatus() == ReplyStatusFinished;
     logFailedReply(QStringLiteral("KGenerateImgIntention::isSuccessResponseResult"), result);
-    const QString text = picreply::isUnsuitablePictureCode(result.resultMap.value(QStringLiteral("error_code")).toInt())
+    const QString text = picreply::isUnsuitablePictureCode(KServiceErrorCode::number(result.resultMap))
                              ? tr("Unable to provide suitable images, please adjust the description and try again")
                              : tr("Service exception, please check the network and try again");
     if (showError)
@@ -63,7 +64,7 @@ void KGenerateImgIntention::onHandleGeneratePicRequest(QString requestId, knavim
     QVariantMap monitor;
     if (failed) {
         monitor.insert(QStringLiteral("request_result"), QStringLiteral("fail"));
-        monitor.insert(QStringLiteral("fail_code"), result.resultMap.value(QStringLiteral("error_code")).toInt());
+        monitor.insert(QStringLiteral("fail_code"), KServiceErrorCode::number(result.resultMap));
     } else if (picreply::replyTaskStatus(result) == QLatin1String("RUNNING")) {
         monitor.insert(QStringLiteral("request_result"), QStringLiteral("fail"));
         monitor.insert(QStringLiteral("request_status"), QStringLiteral("running"));

@@ -2,6 +2,7 @@
 
 #include "core/records/knavimoreplymsg.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
+#include "core/records/kserviceerrorcode.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -75,7 +76,7 @@ bool replyFailed(const knavimo::KNavimoIpcResult &result)
 
 bool isUnsuitablePictureCode(int code)
 {
-    return code == 500 || code == 50014 || code == 403000004;
+    return code == 500 || code == servicecode::Unparsable || code == servicecode::ContentRefused;
 }
 
 QString replyMessageContent(const knavimo::KNavimoIpcResult &result)

@@ -4,7 +4,7 @@
 #include "mra/kcomptr.h"
 #include "mralite/kfiledialogservice.h"
 #include "intentions/pictures/kpictureopen.h"
-#include "support/kyexhostqueries.h"
+#include "transport/shared/kyexhostqueries.h"
 #include "support/kyexpictures.h"
 #include "transport/shared/kyexbaselog.h"
 

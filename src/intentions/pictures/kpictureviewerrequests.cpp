@@ -3,7 +3,7 @@
 #include "core/entry/kyexnavimo.h"
 #include "intentions/pictures/kxgenerateimgnevigator.h"
 #include "mralite/kximagepreviewmgr.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "transport/files/kxdocdownloadmanger.h"
 #include "transport/shared/kyexbaselog.h"
 

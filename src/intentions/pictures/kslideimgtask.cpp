@@ -1,6 +1,6 @@
 #include "intentions/pictures/kslideimgtask.h"
 
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexpictureadapterbody.h"
 #include "support/kyexpictures.h"
 #include "transport/files/kxdocdownloadmanger.h"

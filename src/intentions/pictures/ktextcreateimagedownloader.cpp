@@ -1,7 +1,7 @@
 #include "intentions/pictures/ktextcreateimagedownloader.h"
 
 #include "intentions/templates/ktemplateservice.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexpictureadapterbody.h"
 #include "transport/bridges/kxaigatewayhelper.h"
 #include "transport/files/kxdocdownloadmanger.h"

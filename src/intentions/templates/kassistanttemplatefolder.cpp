@@ -1,7 +1,7 @@
 #include "intentions/templates/kassistanttemplatefolder.h"
 
 #include "support/kyexfileattributes.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include <QDateTime>
 #include <QDir>

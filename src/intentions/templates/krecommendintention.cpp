@@ -6,7 +6,7 @@
 #include "mralite/kmxqinfocdetail.h"
 #include "mralite/kxapplication.h"
 #include "support/kyexpanelhost.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "usage/kyexnavimoinfocollect.h"
 
 #include <QCoreApplication>

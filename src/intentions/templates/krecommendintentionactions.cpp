@@ -3,7 +3,7 @@
 // notice, the stop and the template bridge's report about an applied resource.
 #include "intentions/templates/krecommendintention.h"
 
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "usage/kyexnavimoinfocollect.h"
 
 #include <QDateTime>

@@ -1,11 +1,11 @@
 #include "intentions/templates/ktemplateservice.h"
 
 #include "core/sdk/kxaesrsaencrypt.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "transport/http/kxaiserverconfig.h"
 #include "transport/http/kxhttphost.h"
 #include "transport/shared/kyexbaselog.h"
-#include "support/kxdeployment.h"
+#include "transport/shared/kxdeployment.h"
 
 #include "mralite/kmxqinfocdetail.h"
 #include "vrx/khostconfig.h"

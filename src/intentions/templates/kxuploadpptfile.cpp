@@ -5,7 +5,7 @@
 #include "intentions/templates/kslidepresentationfile.h"
 #include "intentions/templates/ktemplateservice.h"
 #include "intentions/templates/kxtokenservice.h"
-#include "support/kxdeployment.h"
+#include "transport/shared/kxdeployment.h"
 #include "support/kyexnavimoutillite.h"
 #include "transport/http/kxaiserverconfig.h"
 #include "transport/http/kxhttphost.h"

@@ -1,7 +1,7 @@
 #include "intentions/templates/requestslidetemplateid.h"
 
 #include "intentions/templates/ktemplateservice.h"
-#include "support/kxdeployment.h"
+#include "transport/shared/kxdeployment.h"
 #include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"
 

@@ -3,6 +3,7 @@
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
 #include "core/sdk/yexaigcproxy.h"
+#include "core/records/kserviceerrorcode.h"
 #include "panels/kyexaigcinstructionmanager.h"
 #include "support/kyexpanelhost.h"
 #include "panels/notes/knotescompletedwidget.h"
@@ -11,7 +12,7 @@
 #include "panels/notes/kyexnotegeneratorex.h"
 #include "panels/widgets/kyexfreedragwidget.h"
 #include "support/ktransactioncontroller.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexnavimoutillite.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
@@ -41,7 +42,6 @@
 
 namespace {
 constexpr int kBatchSize = 12;
-constexpr int kNoteUnparsableError = 50014;
 const char *const kBillingCode = "zep_yex_generate_speech";
 
 // The characters of a written note in the notes body of its slide.
@@ -436,8 +436,8 @@ void KGenerateNoteController::handleGeneratorError(const QVariantMap &result)
         return;
     m_stopped = true;
     markAllStopped();
-    const int code = result.value(QStringLiteral("error_code")).toInt();
-    if (code == kNoteUnparsableError)
+    const int code = KServiceErrorCode::number(result);
+    if (code == servicecode::Unparsable)
         showToast(tr("Note generation terminated, please check the slide content"));
     else if (code == 401 || code == 500)
         showToast(tr("Network error.Please try again later"));

@@ -2,6 +2,7 @@
 
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
+#include "core/records/kserviceerrorcode.h"
 #include "intentions/generation/kyexnotegenerator.h"
 #include "panels/notes/kgeneratenotecontroller.h"
 #include "support/kyexslidehelpers.h"
@@ -9,10 +10,6 @@
 #include "usage/knoteusagerecord.h"
 
 #include "mra/kcomptr.h"
-
-namespace {
-constexpr int kNoteUnparsableError = 50014;
-}
 
 KYexNoteGeneratorEx::KYexNoteGeneratorEx(int slideIndex, const QString &slideText, KGenerateNoteController *owner,
                                          QObject *parent)
@@ -136,7 +133,7 @@ void KYexNoteGeneratorEx::onHandle_ppt_note_generate_Response(QString, knavimo::
     case ReplyOpen:
         return;
     case ReplyFailed:
-        if (reply.resultMap.value(QStringLiteral("error_code")).toInt() == kNoteUnparsableError)
+        if (KServiceErrorCode::number(reply.resultMap) == servicecode::Unparsable)
             emit requireNoteGeneratorFinished(QString(), m_slideIndex); // the slide counts as done
         else
             owner->handleGeneratorError(reply.resultMap);

@@ -3,8 +3,8 @@
 #include "transport/bridges/downloadcloudfilesarg.h"
 #include "transport/shared/kyexbaselog.h"
 
-#include "support/kxdeployment.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kxdeployment.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include "mralite/kxapplication.h"
 

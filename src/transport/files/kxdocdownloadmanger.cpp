@@ -1,6 +1,6 @@
 #include "transport/files/kxdocdownloadmanger.h"
 
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "transport/http/kxyexaigcnetwork.h"
 
 #include "vrx/kdirs.h"

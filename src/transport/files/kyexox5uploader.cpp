@@ -1,5 +1,5 @@
 #include "transport/files/kyexox5uploader.h"
-#include "support/kyexjsonutils.h"
+#include "transport/shared/kyexjsonutils.h"
 
 #include "transport/http/kxaiserverconfig.h"
 #include "transport/http/kxhttphost.h"

@@ -2,7 +2,7 @@
 
 #include "transport/http/kxhttphost.h"
 #include "transport/http/kxrequestsign.h"
-#include "support/kxdeployment.h"
+#include "transport/shared/kxdeployment.h"
 
 #include "mralite/jsonhelper.h"
 #include "mralite/kpluginmanager.h"

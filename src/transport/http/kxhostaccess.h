@@ -1,9 +1,9 @@
 #pragma once
 // The host's application object. The core application and the active
 // window's objects are reached through the document helpers'
-// look-ups (support/kyexhostqueries.h: hostCoreApplication,
+// look-ups (transport/shared/kyexhostqueries.h: hostCoreApplication,
 // queryActiveWindow, queryDocumentObject, queryActiveWindowView).
-#include "support/kyexhostqueries.h"
+#include "transport/shared/kyexhostqueries.h"
 
 class KxApplication;
 

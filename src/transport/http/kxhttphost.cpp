@@ -1,6 +1,6 @@
 #include "transport/http/kxhttphost.h"
 
-#include "support/kxdeployment.h"
+#include "transport/shared/kxdeployment.h"
 #include "transport/shared/kyexbaselog.h"
 
 #include "mralite/kaccountsdk.h"

@@ -1,7 +1,7 @@
 #include "transport/http/kxrequestencrypt.h"
 
 #include "transport/http/kxrequestsign.h"
-#include "support/kxdeployment.h"
+#include "transport/shared/kxdeployment.h"
 
 #include "mralite/kaccountsdk.h"
 #include "mralite/kaesencrypt.h"

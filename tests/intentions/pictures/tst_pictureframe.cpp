@@ -5,7 +5,7 @@
 
 #include "kyextestutil.h"
 #include "mralite/kaccountsdkcontrol.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "yexcore/kyexhostcontrol.h"
 
 #include <QDir>

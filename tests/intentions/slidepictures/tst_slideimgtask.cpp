@@ -9,7 +9,7 @@
 
 #include "intentions/pictures/krequestimgmgr.h"
 #include "intentions/pictures/kslideimgtask.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "support/kyexslidehelpers.h"
 #include "transport/files/kyexnavimofiledownloader.h"
 #include "transport/http/kxyexaigcnetwork.h"

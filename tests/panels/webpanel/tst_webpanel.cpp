@@ -7,7 +7,7 @@
 #include "panels/kyexailiteshadowborder.h"
 #include "panels/kyexaiwebwidget.h"
 #include "slides/kjyexgenppthandle.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include "../panelstestenv.h"
 #include "kyextestutil.h"

@@ -6,7 +6,7 @@
 #include "mralite/kclouddocchannelcontrol.h"
 #include "mralite/kxloggerlitecontrol.h"
 #include "mralite/mralitefeatures.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "kyextestutil.h"
 
 #include "gorrin/kdownloadmgrcontrol.h"
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 #include "vrx/kdirs.h"
 
 #include <gtest/gtest.h>

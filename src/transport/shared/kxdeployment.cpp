@@ -1,4 +1,4 @@
-#include "support/kxdeployment.h"
+#include "transport/shared/kxdeployment.h"
 
 #include "mralite/mralitefeatures.h"
 #include "vrx/ksettings.h"

@@ -1,4 +1,4 @@
-#include "support/kyexidentifiers.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include "mra/kcomptr.h"
 #include "mra/mradocument.h"

@@ -1,4 +1,4 @@
-#include "support/kyexhostqueries.h"
+#include "transport/shared/kyexhostqueries.h"
 
 #include "mra/kcomptr.h"
 #include "mralite/kxapplication.h"

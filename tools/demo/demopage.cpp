@@ -1,0 +1,188 @@
+#include "demopage.h"
+#include "demoflows.h"
+#include "demohost.h"
+
+#include "panels/kxyexaigcboxmanager.h"
+#include "panels/kyexaiwebwidget.h"
+#include "slides/kgenerateslidecontroller.h"
+
+#include "mralite/kcefviewbackend.h"
+#include "mralite/kdomainmgrcontrol.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/webengine/kcefenginecontrol.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QStandardPaths>
+#include <QWebEnginePage>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+// A picture holding more than one colour.
+bool drawsSomething(const QImage &picture)
+{
+    if (picture.isNull())
+        return false;
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            if (picture.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+QString jsString(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument::fromVariant(QVariantList{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+} // namespace
+
+bool demoPagesRun()
+{
+    return kcefview::engineSelected();
+}
+
+int demoRerunWithPages(const QStringList &arguments)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
+        DemoHost::print(QStringLiteral("demo: this flow shows its page in the browser engine, which runs under Xvfb; "
+                                       "xvfb-run is missing (scripts/setup installs it)"));
+        return 1;
+    }
+    // The engine's own error lines say nothing to the demo's user unless
+    // the raw messages are asked for.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", arguments.contains(QStringLiteral("--log")) ? "--disable-gpu"
+                                                                                           : "--disable-gpu --log-level=3");
+    std::vector<QByteArray> words{QByteArrayLiteral("/bin/sh"), QByteArrayLiteral(KYEX_DEMO_BROWSER_RUNNER),
+                                  QCoreApplication::applicationFilePath().toLocal8Bit()};
+    for (const QString &arg : arguments.mid(1))
+        words.push_back(arg.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    DemoHost::print(QStringLiteral("demo: cannot start %1").arg(QStringLiteral(KYEX_DEMO_BROWSER_RUNNER)));
+    return 1;
+}
+
+void demoServePages(DemoHost &host)
+{
+    kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), host.serviceUrl());
+}
+
+KYexAiWebWidget *demoOpenSingleSlideBox(DemoHost &host, QPointer<KGenerateSlideController> *box)
+{
+    demoServePages(host);
+    KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 2}});
+    *box = qobject_cast<KGenerateSlideController *>(KxYexAigcBoxManager::instance()->box(host.document(), 2));
+    auto *panel = *box ? qobject_cast<KYexAiWebWidget *>((*box)->webWidget()) : nullptr;
+    if (!panel || !panel->webView()) {
+        DemoHost::print(QStringLiteral("host: no single-slide box opened"));
+        return nullptr;
+    }
+    DemoHost::print(QStringLiteral("host: the panel shows %1").arg(panel->webView()->url()));
+    return panel;
+}
+
+DemoPage::DemoPage(KCefViewWidget *view) : m_view(view), m_browserId(view ? view->browserId() : 0)
+{
+    if (!kcefengine::control::page(view))
+        DemoHost::print(QStringLiteral("host: the view has no browser engine behind it"));
+    connect(&m_poll, &QTimer::timeout, this, &DemoPage::printNew);
+    m_poll.start(10);
+}
+
+QStringList DemoPage::lines()
+{
+    QStringList shown;
+    for (const QString &line : kcefengine::control::consoleMessages(m_browserId)) {
+        if (line.startsWith(QLatin1String("page: ")))
+            shown << line.mid(6);
+    }
+    return shown;
+}
+
+void DemoPage::printNew()
+{
+    const QStringList shown = lines();
+    for (; m_printed < shown.size(); ++m_printed)
+        DemoHost::print(QStringLiteral("page: ") + shown.at(m_printed));
+}
+
+bool DemoPage::waitForLine(const QString &line, int timeoutMs)
+{
+    demoWaitUntil(
+        [&] {
+            const QStringList shown = lines();
+            return shown.contains(line) || !shown.filter(QRegularExpression(QStringLiteral("^failed"))).isEmpty();
+        },
+        timeoutMs);
+    printNew();
+    return lines().contains(line);
+}
+
+QVariant DemoPage::run(const QString &script, int timeoutMs)
+{
+    QWebEnginePage *page = kcefengine::control::page(m_view);
+    if (!page)
+        return QVariant();
+    auto result = std::make_shared<QVariant>();
+    auto done = std::make_shared<bool>(false);
+    page->runJavaScript(script, [result, done](const QVariant &v) {
+        *result = v;
+        *done = true;
+    });
+    demoWaitUntil([done] { return *done; }, timeoutMs);
+    return *result;
+}
+
+bool DemoPage::waitForElement(const QString &id, int timeoutMs)
+{
+    const QString script = QStringLiteral("!!document.getElementById(%1)").arg(jsString(id));
+    return demoWaitUntil([&] { return m_view && run(script).toBool(); }, timeoutMs);
+}
+
+void DemoPage::click(const QString &id)
+{
+    DemoHost::print(QStringLiteral("user: clicks \"%1\" on the page").arg(id));
+    run(QStringLiteral("document.getElementById(%1).click()").arg(jsString(id)));
+}
+
+void DemoPage::type(const QString &id, const QString &text)
+{
+    DemoHost::print(QStringLiteral("user: types \"%1\" into \"%2\" on the page").arg(text, id));
+    run(QStringLiteral("document.getElementById(%1).value = %2").arg(jsString(id), jsString(text)));
+}
+
+bool DemoPage::writePanel(QWidget *panel, const QString &folder, const QString &name)
+{
+    // The page has drawn what it last changed once two frames have passed.
+    run(QStringLiteral("window.kyexDemoDrawn = false;"
+                       "requestAnimationFrame(function () { requestAnimationFrame(function () { window.kyexDemoDrawn = true; }); })"));
+    demoWaitUntil([&] { return !m_view || run(QStringLiteral("window.kyexDemoDrawn === true")).toBool(); }, 5000);
+    QImage picture;
+    // The engine hands its frame to the widget a moment after drawing it.
+    demoWaitUntil([&] {
+        if (!panel)
+            return true;
+        picture = panel->grab().toImage();
+        return drawsSomething(picture);
+    }, 5000);
+    const QString path = QDir(folder).filePath(name);
+    if (!drawsSomething(picture) || !picture.save(path)) {
+        DemoHost::print(QStringLiteral("host: no picture of the panel could be made"));
+        return false;
+    }
+    DemoHost::print(QStringLiteral("host: wrote %1 (%2 x %3), the panel as drawn").arg(path).arg(picture.width()).arg(picture.height()));
+    return true;
+}
