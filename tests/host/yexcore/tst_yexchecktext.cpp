@@ -151,11 +151,11 @@ TEST_F(CheckTextTest, duplicatesEffectsAndReadOnly)
 
 TEST_F(CheckTextTest, batchesReportTextBoundsAndRemovedShapes)
 {
-    auto *sink = new Sink;
+    const auto sink = KComPtr<Sink>::adopt(new Sink);
     const KComPtr<IKInternalObject> internal = presentation.query<IKInternalObject>();
     KComPtr<IKYexDocumentLayer> layer;
     ASSERT_EQ(GetYexDocumentLayer(internal.get(), layer.put()), S_OK);
-    layer->registerDataChangeNotify(sink);
+    layer->registerDataChangeNotify(sink.get());
 
     KComPtr<IKTextFrame> frame;
     KComPtr<IKTextRange> range;
@@ -169,7 +169,7 @@ TEST_F(CheckTextTest, batchesReportTextBoundsAndRemovedShapes)
     ASSERT_EQ(sink->shapes.size(), 3);
     for (const auto &s : sink->shapes)
         EXPECT_EQ(s.query<IKDrawingShape>()->drawingShape(), drawing);
-    layer->unregisterDataChangeNotify(sink);
+    layer->unregisterDataChangeNotify(sink.get());
 }
 
 } // namespace

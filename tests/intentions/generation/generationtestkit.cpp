@@ -96,6 +96,7 @@ void GenerationFixture::TearDown()
     DestoryNavimoManager(&manager);
     delete session;
     session = nullptr;
+    earlierSessions.clear();
     presentation.reset();
     emu.reset();
 }
@@ -106,6 +107,8 @@ void GenerationFixture::openDeck(const QJsonArray &slides)
     presentation = KYexHostControl::openPresentation(
         QJsonObject{{"name", "deck.pptx"}, {"folder", "/docs"}, {"slides", slides}}, &error);
     ASSERT_TRUE(presentation) << error.toStdString();
+    if (session)
+        earlierSessions.emplace_back(session);
     navimo = openDocumentSession(manager, presentation.get(), panel.callback(), session);
     ASSERT_TRUE(navimo);
 }

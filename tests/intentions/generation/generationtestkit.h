@@ -21,6 +21,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <vector>
 
 class IIntention;
 
@@ -82,6 +83,8 @@ protected:
     KYexNavimo *navimo = nullptr;
     KComPtr<IKPresentation> presentation;
     KNavimoClientSessionProxy *session = nullptr;
+    // The sessions of decks opened before the current one, kept to the end.
+    std::vector<std::unique_ptr<KNavimoClientSessionProxy>> earlierSessions;
     Panel panel;
 };
 

@@ -246,6 +246,11 @@ TEST_F(NotesBoxTest, AFailedStepShowsOneToastByCodeAndLaterFailuresAreIgnored)
         EXPECT_FALSE(box->isAwaitingDecision());
         EXPECT_TRUE(box->generators().isEmpty());
         delete box.data();
+        // The toast closes itself seconds later; this case's goes now.
+        for (const QPointer<KLiteToastWidget> &toast : klitewidgets::shownToasts()) {
+            if (toast)
+                toast->close();
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
