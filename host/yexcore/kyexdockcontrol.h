@@ -17,6 +17,11 @@ public:
     // The notes of slide index as a sender of notification 47 (core kind
     // 0x80000419); index -1 answers no slide index.
     static KComPtr<IKCoreObject> notesSender(IKPresentation *presentation, int index);
+    // The user types text as the notes of slide index (1-based) in the notes
+    // pane: it replaces the text of the notes page's body placeholder, one
+    // edit, so the windows' filters hear notification 47 about those notes.
+    // False without such a slide or placeholder.
+    static bool typeNotes(IKPresentation *presentation, int index, const QString &text);
     // The view kind the first window reports (-1: 1 in the normal view, 2 in
     // the notes page view, else 0).
     static void setViewKind(IKPresentation *presentation, int kind);

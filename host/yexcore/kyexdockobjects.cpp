@@ -3,8 +3,10 @@
 // counts with it), the window's view kind, and the selection and notes
 // senders the control side hands out.
 #include "yexcore/kyexdockcontrol.h"
+#include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexmodel_p.h"
 
+#include <QHash>
 #include <QVector>
 
 namespace yexcore {
@@ -201,6 +203,31 @@ void fireSelectionChanged(KYexWindowObj *window)
     }
 }
 
+void fireNotesChanged(KYexPresentationObj *presentation, const QJsonObject &before)
+{
+    if (!presentation || presentation->closed() || presentation->windows().isEmpty())
+        return;
+    // The notes each slide had, by slide id.
+    QHash<uint32_t, QJsonValue> notesBefore;
+    for (const QJsonValue &v : before.value(QStringLiteral("slides")).toArray()) {
+        const QJsonObject o = v.toObject();
+        notesBefore.insert(uint32_t(o.value(QStringLiteral("id")).toDouble()), o.value(QStringLiteral("notes")));
+    }
+    KComPtr<KYexPresentationObj> keep(presentation);
+    QVector<int> changed;
+    for (const KComPtr<KYexSlideObj> &slide : presentation->slides) {
+        const auto it = notesBefore.constFind(slide->id());
+        if (it != notesBefore.constEnd() && *it != slide->toJson().value(QStringLiteral("notes")))
+            changed.append(slide->index());
+    }
+    for (int index : changed) {
+        KComPtr<IKCoreObject> notes = KComPtr<IKCoreObject>::adopt(new KYexNotesSender(presentation, index));
+        const QVector<KComPtr<KYexWindowObj>> windows = presentation->windows();
+        for (const KComPtr<KYexWindowObj> &window : windows)
+            KYexHostControl::fireNotify(static_cast<IKCoreObject *>(window.get()), kNotifyNotesChanged, 0, notes.get());
+    }
+}
+
 void dropDockExtras(KYexPresentationObj *presentation)
 {
     delete presentation->dockExtras;
@@ -259,6 +286,28 @@ KComPtr<IKCoreObject> KYexDockControl::notesSender(IKPresentation *presentation,
     if (!p)
         return {};
     return KComPtr<IKCoreObject>::adopt(new KYexNotesSender(p, index));
+}
+
+bool KYexDockControl::typeNotes(IKPresentation *presentation, int index, const QString &text)
+{
+    KYexPresentationObj *p = impl(presentation);
+    if (!p || p->closed() || index < 1 || index > p->slides.size())
+        return false;
+    KYexNotesPageObj *notes = p->slides.at(index - 1)->notes();
+    if (!notes)
+        return false;
+    for (const KComPtr<KYexShapeObj> &shape : notes->shapeList()) {
+        KComPtr<IKPlaceholderFormat> format;
+        int type = 0;
+        KComPtr<IKTextFrame> frame;
+        KComPtr<IKTextRange> range;
+        if (FAILED(shape->getPlaceholderFormat(format.put())) || !format || FAILED(format->getType(&type))
+            || type != kPhBody || FAILED(shape->getTextFrame(frame.put())) || !frame
+            || FAILED(frame->getTextRange(range.put())) || !range)
+            continue;
+        return SUCCEEDED(range->setText(text));
+    }
+    return false;
 }
 
 void KYexDockControl::setViewKind(IKPresentation *presentation, int kind)

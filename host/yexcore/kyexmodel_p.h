@@ -46,6 +46,10 @@ class KYexDockExtras;
 // presentation's (the document as sender), 8196 to the window's (about its
 // selection object) (kyexdockobjects.cpp).
 void fireSelectionChanged(KYexWindowObj *window);
+// Tells the filters of the presentation's windows which slides' notes an
+// edit changed (before: the presentation as it was): 47 about the notes of
+// each such slide (kyexdockobjects.cpp).
+void fireNotesChanged(KYexPresentationObj *presentation, const QJsonObject &before);
 // Frees the presentation's dock extras (kyexdockobjects.cpp).
 void dropDockExtras(KYexPresentationObj *presentation);
 // Answers the dock bridge's interfaces of a presentation; E_NOINTERFACE for others.

@@ -576,6 +576,7 @@ void KYexPresentationObj::endEdit()
     if (step.after != step.before) {
         pushStep(step);
         reportDataChanges(this, step.before, 1);
+        fireNotesChanged(this, step.before);
     }
 }
 
@@ -665,6 +666,8 @@ void KYexPresentationObj::commitTransaction(const QString &name, int id)
         if (step.after != step.before)
             pushStep(step);
         reportDataChanges(this, step.before, 1);
+        if (step.after != step.before)
+            fireNotesChanged(this, step.before);
     }
     IUnknown *doc = static_cast<IKDocument *>(this);
     eachSink([&](ITransactionEvent *s) { s->OnTransactionNotice(doc, kNoticeCommitted); });

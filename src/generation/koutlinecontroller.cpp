@@ -4,6 +4,7 @@
 #include "support/kyexpictures.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
+#include "support/kyexslidelayouts.h"
 #include "support/kyexjsreply.h"
 
 #include "hoxel/kcommand.h"
@@ -12,6 +13,7 @@
 #include "mralite/kjsapiutil.h"
 #include "yexcore/kyexcoreapi.h"
 #include "yexcore/kyexselectionapi.h"
+#include "yexcore/kyexslidelayoutapi.h"
 
 #include <QFile>
 #include <QMetaMethod>
@@ -157,6 +159,25 @@ HRESULT KOutlineController::updateShapeText(const QVariantMap &args, KJSVariant 
     return range->setText(args.value(QStringLiteral("shapeText")).toString());
 }
 
+// Gives the slide the layout of that name among its design's custom layouts.
+static HRESULT setSlideLayoutNamed(IKSlide *slide, const QString &name)
+{
+    KComPtr<IKDesign> design;
+    KComPtr<IKCustomLayouts> layouts;
+    KComPtr<IKCustomLayout> layout;
+    KComPtr<IKCustomLayoutId> layoutId;
+    KComPtr<IKSlideInterface> target;
+    int id = 0;
+    HRESULT hr = slide->getDesign(design.put());
+    if (FAILED(hr) || !design || FAILED(hr = design->getCustomLayouts(layouts.put())) || !layouts
+        || FAILED(hr = findLayoutByName(layouts.get(), name, layout.put())) || !layout
+        || FAILED(hr = layout->QueryInterface(mra_iidof<IKCustomLayoutId>(), layoutId.putVoid())) || !layoutId
+        || FAILED(hr = layoutId->getLayoutId(&id))
+        || FAILED(hr = slide->QueryInterface(mra_iidof<IKSlideInterface>(), target.putVoid())) || !target)
+        return FAILED(hr) ? hr : E_FAIL;
+    return target->applyLayout(id);
+}
+
 HRESULT KOutlineController::changeSlideType(const QVariantMap &args, KJSVariant &)
 {
     KComPtr<IKPresentation> presentation;
@@ -167,12 +188,14 @@ HRESULT KOutlineController::changeSlideType(const QVariantMap &args, KJSVariant 
         return E_FAIL;
     const QString type = args.value(QStringLiteral("destSlideType")).toString();
     const QString title = args.value(QStringLiteral("titleShapeText")).toString();
-    // The host stand-in gives no way to set a slide's layout; where that step
-    // would come, its failure takes the other path.
-    if (type == QLatin1String("section"))
-        return removeNonTitleShapes(slide.get(), title);
-    if (type == QLatin1String("text"))
-        return removeNonTitleShapes(slide.get(), title);
+    if (type == QLatin1String("section")) {
+        const HRESULT hr = removeNonTitleShapes(slide.get(), title);
+        return hr < 0 ? setSlideLayoutNamed(slide.get(), QStringLiteral("节标题")) : hr;
+    }
+    if (type == QLatin1String("text")) {
+        const HRESULT hr = setSlideLayoutNamed(slide.get(), kyexlayouts::titleOnly());
+        return FAILED(hr) ? removeNonTitleShapes(slide.get(), title) : hr;
+    }
     return S_OK;
 }
 

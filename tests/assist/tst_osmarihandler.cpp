@@ -347,6 +347,37 @@ TEST_F(OsmariHandlerTest, noteStatusIsPushedOnlyAfterTheDockMadeSpeechNotes)
     EXPECT_EQ(eventName(sentSince(before)[0]), "updateNoteStatus");
 }
 
+// A hand edit of a slide's notes reaches the dock by itself (the host tells
+// the window about those notes); the dock's own writes and edits elsewhere
+// do not.
+TEST_F(OsmariHandlerTest, notesTypedByTheUserAreReportedWithTheirSlide)
+{
+    call("getSlideNumber");
+    int before = child.sentMessages().size();
+    ASSERT_TRUE(KYexDockControl::typeNotes(presentation.get(), 3, "typed before the dock made notes"));
+    EXPECT_TRUE(sentSince(before).isEmpty());
+
+    call("documentOperation", QJsonObject{{"type", "genSpeechNotes"}});
+    before = child.sentMessages().size();
+    ASSERT_TRUE(KYexDockControl::typeNotes(presentation.get(), 3, "Ask who has heard an owl."));
+    QList<QJsonObject> out = sentSince(before);
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_EQ(eventName(out[0]), "updateNoteStatus");
+    EXPECT_EQ(business(out[0])["index "].toInt(), 3);
+    EXPECT_TRUE(QString::fromUtf8(QJsonDocument(slideJson(3)).toJson()).contains("Ask who has heard an owl."));
+
+    // The same text again changes nothing; no slide 4.
+    before = child.sentMessages().size();
+    EXPECT_TRUE(KYexDockControl::typeNotes(presentation.get(), 3, "Ask who has heard an owl."));
+    EXPECT_FALSE(KYexDockControl::typeNotes(presentation.get(), 4, "x"));
+    EXPECT_TRUE(sentSince(before).isEmpty());
+
+    // The dock's own notes: its answer only.
+    out = call("insertSpeech", QJsonObject{{"speechinfo", QJsonArray{QJsonObject{{"2", "From the dock."}}}}});
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_NE(eventName(out[0]), "updateNoteStatus");
+}
+
 TEST_F(OsmariHandlerTest, theCloudFileIdIsPushedOnceAndNeverEmpty)
 {
     KComPtr<IKPresentation> cloud = KYexHostControl::openPresentation(deck(1, "4242"));

@@ -15,6 +15,7 @@
 #include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kxapplication.h"
 #include "vrx/khostconfigcontrol.h"
+#include "yexcore/kyexdockcontrol.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexnotespage.h"
 #include "yexcore/kyexsaveas.h"
@@ -123,7 +124,9 @@ public:
                              .arg(info.value(QStringLiteral("size")).toObject().value(QStringLiteral("height")).toInt())
                        : QStringLiteral("no picture is selected");
         if (event == QLatin1String("updateNoteStatus"))
-            return QStringLiteral("the notes changed (updateNoteStatus)");
+            return info.value(QStringLiteral("index ")).toInt() > 0
+                       ? QStringLiteral("the notes of slide %1 changed (updateNoteStatus)").arg(info.value(QStringLiteral("index ")).toInt())
+                       : QStringLiteral("the notes changed (updateNoteStatus)");
         if (event == QLatin1String("presentationAfterSave"))
             return QStringLiteral("the presentation was saved (presentationAfterSave)");
         return QStringLiteral("%1 %2").arg(event, compact(info));
@@ -275,6 +278,12 @@ int runDock(DemoHost &host, const QStringList &args)
               {{QStringLiteral("image_url"), QStringLiteral("http://127.0.0.1:1/dock/pictures/480x270.png")},
                {QStringLiteral("action"), 1}});
     dock.call(QStringLiteral("getSelectMessage"));
+
+    // A hand edit of the notes: the host tells the dock by itself.
+    const QString typed = QStringLiteral("Close with where to listen for owls. Ask who has heard one.");
+    DemoHost::print(QStringLiteral("user: types \"%1\" as the notes of slide 3").arg(typed));
+    KYexDockControl::typeNotes(host.presentation(), 3, typed);
+    dock.waitFor(1);
 
     // The host's save tells the presentation's listeners, the dock among them.
     const QString saved = QDir(folder).filePath(QStringLiteral("dock-deck.json"));

@@ -141,3 +141,39 @@ TEST_F(OutlineControllerTest, ShapeTextsAndSlideTypesChangeTheSlide)
               S_OK);
     EXPECT_EQ(shapeTexts(), QStringList{"Title"});
 }
+
+// "text" gives the slide its design's title-only layout and keeps its shapes;
+// without that layout the non-title shapes go instead.
+TEST(OutlineControllerSlideType, TextTakesTheTitleOnlyLayoutWhenTheDesignHasIt)
+{
+    KYexHostControl::reset();
+    KxMainWindow window;
+    kxApp->setCurrentMainWindow(&window);
+    for (const bool hasLayout : {true, false}) {
+        QJsonArray layouts{QJsonObject{{"name", "标题和内容"}, {"type", 2}}};
+        if (hasLayout)
+            layouts.append(QJsonObject{{"name", "仅标题"}, {"type", 11}});
+        const auto shape = [](int id, const QString &text) {
+            return QJsonObject{{"id", id}, {"kind", 1}, {"left", 10}, {"top", 10 * id}, {"width", 300},
+                               {"height", 40}, {"text", text}};
+        };
+        KComPtr<IKPresentation> presentation = KYexHostControl::openPresentation(QJsonObject{
+            {"masters", QJsonArray{QJsonObject{{"name", "Office"}, {"layouts", layouts}}}},
+            {"slides", QJsonArray{QJsonObject{{"design", 0}, {"layout", "标题和内容"},
+                                              {"shapes", QJsonArray{shape(2, "Title"), shape(3, "body")}}}}}});
+        KYexHostControl::setActivePresentation(presentation.get());
+        KComPtr<IKDocument> doc = KYexHostControl::documentOf(presentation.get());
+        KOutlineController controller(doc.get());
+        const QJsonObject before = KYexHostControl::presentationJson(presentation.get()).value("slides").toArray().at(0).toObject();
+        KJSVariant ret;
+        EXPECT_EQ(controller.callJsApi("changeSlideType",
+                                       {{"slideId", before.value("id").toInt()}, {"destSlideType", "text"}, {"titleShapeText", "Title"}},
+                                       ret),
+                  S_OK);
+        const QJsonObject after = KYexHostControl::presentationJson(presentation.get()).value("slides").toArray().at(0).toObject();
+        EXPECT_EQ(after.value("layout").toString(), hasLayout ? "仅标题" : "标题和内容") << hasLayout;
+        EXPECT_EQ(after.value("shapes").toArray().size(), hasLayout ? 2 : 1) << hasLayout;
+        KYexHostControl::closePresentation(presentation.get());
+    }
+    kxApp->setCurrentMainWindow(nullptr);
+}
