@@ -4,9 +4,11 @@
 #include "mra/mradocument.h"
 #include "yexcore/kyexcoreapi.h"
 #include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexlayoutapi.h"
 #include "yexcore/kyexsliderenderer.h"
 
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -145,6 +147,120 @@ QJsonObject recognitionParams(const Request &r, IKPresentation *presentation)
         params.insert(QStringLiteral("slide_size"), size);
     return params;
 }
+
+KComPtr<IKSlide> slideAt(IKPresentation *presentation, int number)
+{
+    KComPtr<IKSlides> slides;
+    KComPtr<IKSlide> slide;
+    if (FAILED(presentation->getSlides(slides.put())) || !slides
+        || FAILED(slides->getItem(VARIANT::fromI4(number), slide.put())))
+        return {};
+    return slide;
+}
+
+// The page's texts written into the template slide (0-based "slideIndex"):
+// its title units ("a") into the title placeholder, its text units ("f")
+// into the first body or subtitle placeholder, paragraphs apart by "\r".
+// A placeholder the page has no text for keeps the template's own.
+void writePageTexts(IKPresentation *presentation, const QJsonObject &page)
+{
+    QStringList titles, texts;
+    for (const QJsonValue &v : page.value(QStringLiteral("slideShapes")).toArray()) {
+        const QJsonObject unit = v.toObject();
+        const QString data = unit.value(QStringLiteral("data")).toString();
+        if (data.isEmpty())
+            continue;
+        if (unit.value(QStringLiteral("type")).toString() == QLatin1String("a"))
+            titles.append(data);
+        else if (unit.value(QStringLiteral("type")).toString() == QLatin1String("f"))
+            // A unit may carry the whole body again (its paragraphs joined):
+            // each paragraph is written once.
+            for (const QString &paragraph : data.split(QLatin1Char('\r')))
+                if (!texts.contains(paragraph))
+                    texts.append(paragraph);
+    }
+    const KComPtr<IKSlide> slide = slideAt(presentation, page.value(QStringLiteral("slideIndex")).toInt() + 1);
+    KComPtr<IKShapes> shapes;
+    int count = 0;
+    if (!slide || FAILED(slide->getShapes(shapes.put())) || !shapes || FAILED(shapes->getCount(&count)))
+        return;
+    bool titleDone = titles.isEmpty(), bodyDone = texts.isEmpty();
+    for (int i = 1; i <= count && !(titleDone && bodyDone); ++i) {
+        KComPtr<IKShape> shape;
+        KComPtr<IKPlaceholderFormat> format;
+        int kind = kPhNone;
+        if (FAILED(shapes->getItem(VARIANT::fromI4(i), shape.put())) || !shape
+            || FAILED(shape->getPlaceholderFormat(format.put())) || !format || FAILED(format->getType(&kind)))
+            continue;
+        const bool title = kind == kPhTitle || kind == kPhCenterTitle;
+        const bool body = kind == kPhBody || kind == kPhSubtitle;
+        if ((title && titleDone) || (body && bodyDone) || (!title && !body))
+            continue;
+        KComPtr<IKTextFrame> frame;
+        KComPtr<IKTextRange> range;
+        if (FAILED(shape->getTextFrame(frame.put())) || !frame || FAILED(frame->getTextRange(range.put())) || !range)
+            continue;
+        range->setText((title ? titles : texts).join(QLatin1Char('\r')));
+        (title ? titleDone : bodyDone) = true;
+    }
+}
+
+const QString kLogoTag = QStringLiteral("yex_custom_logo");
+
+// A logo placed before on the slide: a new one takes its place.
+void removeLogo(IKSlide *slide)
+{
+    KComPtr<IKShapes> shapes;
+    int count = 0;
+    if (!slide || FAILED(slide->getShapes(shapes.put())) || !shapes || FAILED(shapes->getCount(&count)))
+        return;
+    for (int i = count; i >= 1; --i) {
+        KComPtr<IKShape> shape;
+        KComPtr<IKTags> tags;
+        BSTR value;
+        if (SUCCEEDED(shapes->getItem(VARIANT::fromI4(i), shape.put())) && shape
+            && SUCCEEDED(shape->getTags(tags.put())) && tags && tags->getValueByName(kLogoTag, &value) == S_OK)
+            shape->deleteShape();
+    }
+}
+
+// The logo picture ("imgPath") placed on one slide (0-based) or, with -1,
+// on every slide, at "imgLeft"/"imgTop" in the size "imgWidth"/"imgHeight"
+// (the picture's own where those are missing).
+bool insertLogo(IKPresentation *presentation, const QJsonObject &data, int slideIndex)
+{
+    const QString path = data.value(QStringLiteral("imgPath")).toString();
+    const QImage picture(path);
+    if (picture.isNull())
+        return false;
+    const auto size = [&](const char *key, int own) {
+        const double v = data.value(QLatin1String(key)).toDouble();
+        return float(v > 0 ? v : own);
+    };
+    KComPtr<IKSlides> slides;
+    int count = 0;
+    if (FAILED(presentation->getSlides(slides.put())) || !slides || FAILED(slides->getCount(&count)))
+        return false;
+    bool placed = false;
+    for (int number = 1; number <= count; ++number) {
+        if (slideIndex >= 0 && number != slideIndex + 1)
+            continue;
+        const KComPtr<IKSlide> slide = slideAt(presentation, number);
+        removeLogo(slide.get());
+        const KComPtr<IKPictureFromFile> adder = slide ? slide.query<IKPictureFromFile>() : KComPtr<IKPictureFromFile>();
+        KComPtr<IKShape> shape;
+        if (adder && SUCCEEDED(adder->addPictureFromFile(path, 0, -1, float(data.value(QStringLiteral("imgLeft")).toDouble()),
+                                                         float(data.value(QStringLiteral("imgTop")).toDouble()),
+                                                         size("imgWidth", picture.width()),
+                                                         size("imgHeight", picture.height()), shape.put()))) {
+            KComPtr<IKTags> tags;
+            if (shape && SUCCEEDED(shape->getTags(tags.put())) && tags)
+                tags->add(kLogoTag, QStringLiteral("1"));
+            placed = true;
+        }
+    }
+    return placed;
+}
 } // namespace
 
 KComPtr<IKPresentation> presentationAt(uint64_t handle)
@@ -254,7 +370,14 @@ bool freePresentationAnswer(uint64_t handle, IKPresentation *presentation, const
         return true;
     }
     if (r.name == QLatin1String("beautifyTargetSlide")) {
+        writePageTexts(presentation, r.data);
         *answer = serviceAnswer(handle, r, QJsonObject());
+        return true;
+    }
+    if (r.name == QLatin1String("insertCustomLogoForAllSlide") || r.name == QLatin1String("insertCustomLogo")) {
+        const bool all = r.name == QLatin1String("insertCustomLogoForAllSlide");
+        const bool placed = insertLogo(presentation, r.data, all ? -1 : r.data.value(QStringLiteral("slideIndex")).toInt());
+        *answer = serviceAnswer(handle, r, QJsonObject{{"result", placed}});
         return true;
     }
     if (r.name == QLatin1String("GeneratePreviewImg")) {

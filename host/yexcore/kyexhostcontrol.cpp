@@ -403,7 +403,13 @@ QImage drawSlide(KYexSlideObj *slide, double scale)
         shapes.append(shape.get());
     KYexSlideRenderer renderer(p->pageSize, p->media);
     const QJsonObject background = slide->backgroundJson();
-    const QImage picture = QImage::fromData(p->media.value(background.value(QStringLiteral("picture")).toString()));
+    QImage picture = QImage::fromData(p->media.value(background.value(QStringLiteral("picture")).toString()));
+    // A solid fill ("fill": "#RRGGBB") is drawn where the slide has no background picture.
+    const QColor fill(background.value(QStringLiteral("fill")).toString());
+    if (picture.isNull() && fill.isValid()) {
+        picture = QImage(1, 1, QImage::Format_RGB32);
+        picture.fill(fill);
+    }
     return renderer.render(shapes, scale, picture, 1.0 - background.value(QStringLiteral("transparency")).toDouble(0));
 }
 

@@ -339,8 +339,10 @@ TEST_F(CustomTemplateImportTest, AnImportedTemplateIsInsertedIntoTheDeckAndTheNe
             if (shape.toObject().value("placeholder").toInt() == 1)
                 for (const QJsonValue &paragraph : shape.toObject().value("paragraphs").toArray())
                     titles << paragraph.toObject().value("text").toString();
-    // The user's title, text and end pages, in the page order of the outline.
-    EXPECT_EQ(titles, (QStringList{"Own", "Page 1", "Page 4", "Page 5"}));
+    // The user's title, text and end pages, in the page order of the outline;
+    // the title and text pages carry the outline's titles (the end page was
+    // taken as the template has it when previewed).
+    EXPECT_EQ(titles, (QStringList{"Own", "Solar", "Why", "Page 5"}));
 
     // The run is over: a request made now is served at once, not queued.
     EXPECT_EQ(handle->runningOperation(), 0);

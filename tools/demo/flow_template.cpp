@@ -31,11 +31,15 @@ const char kThumbnails[] = "yex_ai_requestThumbnailData_callback";
 
 QJsonObject demoOutline()
 {
-    auto page = [](const char *type, const QString &text) {
-        return QJsonObject{{"page_type", type},
-                           {"children", QJsonArray{QJsonObject{{"node_type", "nt_title"}, {"text", text}}}}};
+    auto page = [](const char *type, const QString &text, const QStringList &points = {}) {
+        QJsonArray children{QJsonObject{{"node_type", "nt_title"}, {"text", text}}};
+        for (const QString &point : points)
+            children.append(QJsonObject{{"node_type", "nt_text"}, {"text", point}});
+        return QJsonObject{{"page_type", type}, {"children", children}};
     };
-    const QJsonArray pages{page("pt_title", "Solar energy for schools"), page("pt_text", "Why solar pays off"),
+    const QJsonArray pages{page("pt_title", "Solar energy for schools"),
+                           page("pt_text", "Why solar pays off",
+                                {"Lower power bills every month", "Lessons on energy from the roof"}),
                            page("pt_end", "Thank you")};
     return QJsonObject{{"root_node", QJsonObject{{"children", pages}}}};
 }
@@ -209,6 +213,19 @@ int runTemplate(DemoHost &host, const QStringList &args)
     }
     const QJsonObject after = demoSnapshot(host.presentation());
     printDemoSlides(QStringLiteral("the deck after the insertion"), after);
+    // What the template gave each new slide besides its texts.
+    const QJsonArray slides = after.value(QStringLiteral("slides")).toArray();
+    for (int i = before.value(QStringLiteral("slides")).toArray().size(); i < slides.size(); ++i) {
+        const QJsonObject slide = slides.at(i).toObject();
+        int pictures = 0;
+        for (const QJsonValue &shape : slide.value(QStringLiteral("shapes")).toArray())
+            pictures += shape.toObject().contains(QStringLiteral("picture")) ? 1 : 0;
+        const QString fill = slide.value(QStringLiteral("background")).toObject().value(QStringLiteral("fill")).toString();
+        DemoHost::print(QStringLiteral("host: slide %1 has the template's background %2 and %3")
+                            .arg(i + 1)
+                            .arg(fill.isEmpty() ? QStringLiteral("(none)") : fill)
+                            .arg(pictures == 1 ? QStringLiteral("the logo") : QStringLiteral("%1 pictures").arg(pictures)));
+    }
     const int slidePictures = writeChangedSlides(host.presentation(), before, after, folder, QStringLiteral("template"));
     DemoHost::print(QStringLiteral("host: %1 default previews, %2 template previews, %3 new slides pictured in %4")
                         .arg(defaultPictures)

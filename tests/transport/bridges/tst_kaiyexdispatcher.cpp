@@ -7,6 +7,7 @@
 #include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kxloggerlitecontrol.h"
 #include "vrx/ksettings.h"
+#include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexslidefile.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -425,4 +427,61 @@ TEST(KaiYexDispatcherLoading, DefaultBufferWithoutTheSizeEntryPoint)
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+// The library writes a page's texts into the template slide it fills (each
+// paragraph once, a placeholder without text for it keeping its own) and a
+// logo placed again takes the place of the one before.
+TEST_F(KaiYexDispatcherTest, FillingATemplateSlideWritesThePageTextsAndOneLogo)
+{
+    KaiYexDispatcher d(nullptr);
+    const QString source = kyextest::tempFolder() + "/template.pptx";
+    const QString logo = kyextest::tempFolder() + "/logo.png";
+    {
+        const auto shape = [](int id, int placeholder, const char *text) {
+            return QJsonObject{{"id", id}, {"placeholder", placeholder}, {"left", 60}, {"top", 40 + 100 * placeholder},
+                               {"width", 800}, {"height", 80}, {"text", text}};
+        };
+        KYexSlideFile file;
+        file.setPresentation(QJsonObject{{"slides", QJsonArray{
+            QJsonObject{{"id", 256}, {"shapes", QJsonArray{shape(2561, 1, "Title"), shape(2562, 2, "Body")}}},
+            QJsonObject{{"id", 257}, {"shapes", QJsonArray{shape(2571, 1, "End"), shape(2572, 4, "Subtitle")}}}}}});
+        QByteArray bytes;
+        ASSERT_TRUE(file.writeBytes(&bytes, nullptr));
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        QImage picture(40, 10, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(logo));
+    }
+    const quint64 handle = d.readYexFile(source);
+    ASSERT_NE(handle, 0u);
+    const auto unit = [](const char *type, const char *data) { return QJsonObject{{"type", type}, {"data", data}}; };
+    d.beautifyTargetSlide(handle, QJsonObject{{"slideIndex", 0},
+                                              {"slideShapes", QJsonArray{unit("a", "Why solar"), unit("f", "Cheaper"),
+                                                                         unit("f", "Cleaner"), unit("f", "Cheaper\rCleaner")}}});
+    d.beautifyTargetSlide(handle, QJsonObject{{"slideIndex", 1}, {"slideShapes", QJsonArray{unit("a", "Thanks")}}});
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(d.insertCustomLogoForAllSlide(handle, QJsonObject{{"imgPath", logo}, {"imgLeft", 9}, {"imgTop", 6}}).result);
+
+    const QJsonArray slides = KYexHostControl::presentationJson(KaiYexDispatcher::presentationOfHandle(handle).get())
+                                  .value("slides").toArray();
+    ASSERT_EQ(slides.size(), 2);
+    std::vector<QStringList> texts(2);
+    std::vector<int> pictures(2, 0);
+    for (int s = 0; s < 2; ++s)
+        for (const QJsonValue &shape : slides.at(s).toObject().value("shapes").toArray()) {
+            if (shape.toObject().contains("picture"))
+                ++pictures[size_t(s)];
+            QStringList paragraphs;
+            for (const QJsonValue &paragraph : shape.toObject().value("paragraphs").toArray())
+                paragraphs << paragraph.toObject().value("text").toString();
+            if (!paragraphs.isEmpty())
+                texts[size_t(s)] << paragraphs.join('/');
+        }
+    EXPECT_EQ(texts[0], (QStringList{"Why solar", "Cheaper/Cleaner"}));
+    EXPECT_EQ(texts[1], (QStringList{"Thanks", "Subtitle"}));
+    EXPECT_EQ(pictures, (std::vector<int>{1, 1}));
+    EXPECT_TRUE(d.closeYexFile(handle).result);
 }
