@@ -50,13 +50,6 @@ struct PluginState
     QList<QPair<QString, QVariantMap>> runs;
     QStringList failingLoads;
     QHash<QString, QString> configuredPaths;
-
-    // The state lasts until the process ends and takes its plug-ins with it.
-    ~PluginState()
-    {
-        qDeleteAll(plugins);
-        qDeleteAll(retired);
-    }
 };
 
 PluginState &state()
