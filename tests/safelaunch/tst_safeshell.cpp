@@ -204,7 +204,9 @@ TEST(LaunchScenario, OwnIdentifierIsTheTimeAndGoesAfterTheLaunch)
     LaunchRecord record;
     ASSERT_TRUE(launchAndRecord(tool, L"open", L"-User=me", &record));
     const qint64 id = record.tags.value("_k_Scenario_t_").toLongLong();
-    EXPECT_GE(id, before);
+    // time() reads the kernel's coarse clock, which may still be a tick behind
+    // the precise clock across a second's boundary.
+    EXPECT_GE(id, before - 1);
     EXPECT_LE(id, QDateTime::currentSecsSinceEpoch());
     EXPECT_EQ(record.tags.size(), 3);
     EXPECT_TRUE(launchTags().isEmpty());
