@@ -2,7 +2,7 @@
 
 #include "conversion/kcustomgenerateppt.h"
 #include "conversion/kcustomtemplatefragments.h"
-#include "generation/kgeneratepptcontroller.h"
+#include "generation/ikgenerationrun.h"
 #include "intentions/pictures/kyexairecognize.h"
 #include "intentions/templates/requestslidetemplateid.h"
 #include "support/kthemedownloadrequest.h"
@@ -54,10 +54,23 @@ QString newPrivateCopyPath()
 }
 } // namespace
 
+namespace {
+IKCustomGenerateHandle *makeCustomGenerateHandle(IKDocument *hostDocument,
+                                                 std::shared_ptr<KTransactionController> transaction,
+                                                 std::shared_ptr<KYexNavimoDispatcher> navimoDispatcher,
+                                                 QObject *parent)
+{
+    return new KCustomGenerateHandle(hostDocument, std::move(transaction), std::move(navimoDispatcher), parent);
+}
+
+// Generation boxes make their custom-template flow through this factory.
+const bool kFactorySet = (IKCustomGenerateHandle::setFactory(&makeCustomGenerateHandle), true);
+} // namespace
+
 KCustomGenerateHandle::KCustomGenerateHandle(IKDocument *hostDocument,
                                              std::shared_ptr<KTransactionController> transaction,
                                              std::shared_ptr<KYexNavimoDispatcher> navimoDispatcher, QObject *parent)
-    : QObject(parent), m_owner(parent)
+    : IKCustomGenerateHandle(parent), m_owner(parent)
 {
     m_uploader = std::make_shared<KYexOx5Uploader>();
     m_templateIdRequest = new RequestSlideTemplateId(this);
@@ -77,7 +90,7 @@ KCustomGenerateHandle::KCustomGenerateHandle(IKDocument *hostDocument,
     connect(m_filler, &KCustomGeneratePpt::sigGenerateProgress, this, &KCustomGenerateHandle::onGenerateProgress);
     connect(m_filler, &KCustomGeneratePpt::sigSendInfoCollect, this,
             [this](AiInfoCollectEvent event, const QVariantMap &fields) {
-                if (auto *owner = qobject_cast<KGeneratePptController *>(m_owner.data()))
+                if (auto *owner = IKGenerationRun::of(m_owner.data()))
                     if (owner->infoCollect())
                         owner->infoCollect()->reportMap(event, fields);
             });
@@ -260,7 +273,7 @@ void KCustomGenerateHandle::onGenerateProgress(int index, int code, bool isFinis
                         {QStringLiteral("isFinish"), isFinish}});
     // The first inserted page marks the presentation as generated.
     if (index == 1)
-        if (auto *owner = qobject_cast<KGeneratePptController *>(m_owner.data()))
+        if (auto *owner = IKGenerationRun::of(m_owner.data()))
             owner->markPresentationGenerated();
     // The end of an insertion run frees the queue.
     if (isFinish && m_runningOperation == OpGenerateFromTemplate)
@@ -630,7 +643,7 @@ int KCustomGenerateHandle::getDefaultTemplateSchemeColor(const QString &requestI
 
 void KCustomGenerateHandle::reportMonitor(const QVariantMap &fields)
 {
-    auto *owner = qobject_cast<KGeneratePptController *>(m_owner.data());
+    auto *owner = IKGenerationRun::of(m_owner.data());
     if (owner && owner->infoCollect())
         owner->infoCollect()->reportMap(kEventMonitor, fields);
 }

@@ -24,6 +24,7 @@
 
 #include "gorrin/kdownloadmgr.h"
 #include "conversion/kcustomgenerateppt.h"
+#include "generation/ikcustomgeneratehandle.h"
 #include "intentions/pictures/kyexairecognize.h"
 #include "mra/mratypes.h"
 
@@ -41,7 +42,7 @@ namespace kaiyexdispatcher {
 class KaiYexDispatcher;
 }
 
-class KCustomGenerateHandle : public QObject
+class KCustomGenerateHandle : public IKCustomGenerateHandle
 {
     Q_OBJECT
 public:
@@ -87,48 +88,48 @@ public:
                           std::shared_ptr<KYexNavimoDispatcher> navimoDispatcher, QObject *parent);
     ~KCustomGenerateHandle() override;
 
-    void cleanup();
+    void cleanup() override;
 
     void enqueueOperation(int kind, const QString &path, const QJsonObject &params, const QString &requestId,
                           const QVariantMap &options, int value);
     void runNext();
 
-    HRESULT changePageType(const QString &requestId, int pageType);
-    HRESULT cancelUploadTemplate();
-    HRESULT requestThumbnailData(const QString &filePath, const QJsonObject &params, const QString &requestId);
-    HRESULT stopGeneratePpt();
-    HRESULT openTemplateHandbookUrl();
-    int getDefaultTemplateSchemeColor(const QString &requestId);
-    HRESULT generatePptFromDefaultTemplate(const QJsonObject &params, const QString &requestId, int imageFrom);
-    HRESULT generatePptFromTemplate();
+    HRESULT changePageType(const QString &requestId, int pageType) override;
+    HRESULT cancelUploadTemplate() override;
+    HRESULT requestThumbnailData(const QString &filePath, const QJsonObject &params, const QString &requestId) override;
+    HRESULT stopGeneratePpt() override;
+    HRESULT openTemplateHandbookUrl() override;
+    int getDefaultTemplateSchemeColor(const QString &requestId) override;
+    HRESULT generatePptFromDefaultTemplate(const QJsonObject &params, const QString &requestId, int imageFrom) override;
+    HRESULT generatePptFromTemplate() override;
 
     // Customisation of the current template (served one at a time with the
     // other operations).
-    HRESULT applyBackgroundFromCustom(const QString &requestId, const QString &path);
-    HRESULT applyCoverFromCustom(const QString &requestId, const QString &path);
-    HRESULT applyLogoFromCustom(const QString &requestId, const QString &path, int position);
-    HRESULT applySchemeColorFromCustom(const QString &requestId, const QJsonArray &colors, int backgroundType);
-    HRESULT applySchemeColorForCover(const QString &requestId, const QJsonArray &colors, int backgroundType);
+    HRESULT applyBackgroundFromCustom(const QString &requestId, const QString &path) override;
+    HRESULT applyCoverFromCustom(const QString &requestId, const QString &path) override;
+    HRESULT applyLogoFromCustom(const QString &requestId, const QString &path, int position) override;
+    HRESULT applySchemeColorFromCustom(const QString &requestId, const QJsonArray &colors, int backgroundType) override;
+    HRESULT applySchemeColorForCover(const QString &requestId, const QJsonArray &colors, int backgroundType) override;
     int applyQueuedCustomisation(const QString &requestId, const QVariantMap &options);
-    QVariantMap exportPreviewImg(const QString &requestId);
-    QVariantMap deleteUserTemplate();
-    int getGenerateSlidesCount(int pageType) const;
+    QVariantMap exportPreviewImg(const QString &requestId) override;
+    QVariantMap deleteUserTemplate() override;
+    int getGenerateSlidesCount(int pageType) const override;
 
     // Dialogs, pictures, uploads and sign-in.
-    QVariantMap choosePicture(int type, const QString &requestId, const QString &defaultPath = QString());
-    QVariantMap chooseTemplateFile(const QString &requestId);
+    QVariantMap choosePicture(int type, const QString &requestId, const QString &defaultPath = QString()) override;
+    QVariantMap chooseTemplateFile(const QString &requestId) override;
     // Only files the handle gave the page (chosen or fetched) are read; others get 13.
-    QVariantMap getPictureInfo(const QString &path, int type) const;
+    QVariantMap getPictureInfo(const QString &path, int type) const override;
     static QVariantMap templateFileInfo(const QString &path);
     void enqueueCloudDownload(const CloudFileRequest &request);
     void sendUserBackgroundImages();
     void sendUploadTemplateFinishedOperation(const QString &requestId, const QString &operation, int code);
-    QVariantMap getUserLoginInfo() const;
-    QVariantMap uploadFileToOx5(const QString &path);
-    QVariantMap uploadUserTemplateToOx5(int pageType);
+    QVariantMap getUserLoginInfo() const override;
+    QVariantMap uploadFileToOx5(const QString &path) override;
+    QVariantMap uploadUserTemplateToOx5(int pageType) override;
     // A file the handle gave the page: chosen in its dialogs, fetched from the
     // cloud, or in its own generation folder.
-    bool isChosenFile(const QString &path) const;
+    bool isChosenFile(const QString &path) const override;
     // Suffixes and size limit (whole kilobytes) of a file kind (1 to 4), read
     // once per process; any other kind has none and the limit 0.
     static QStringList supportedSuffixes(int type);
@@ -181,10 +182,6 @@ public:
     QJsonObject generateParams() const { return m_generateParams; }
     QString requestId() const { return m_requestId; }
     int imageFrom() const { return m_imageFrom; }
-
-signals:
-    void sigJsApiEvent(const QString &eventName, const QVariantMap &payload);
-    void sigShowGeneratePptFinishedToast(int pages);
 
 public slots:
     void onDownloadSuccess(TASKID task, const QString &path, const QByteArray &data);

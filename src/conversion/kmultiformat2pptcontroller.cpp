@@ -3,7 +3,7 @@
 #include "conversion/kgetdocfeatures.h"
 #include "conversion/kyexdoc2pptpiphost.h"
 #include "core/records/knavimorequestmsg.h"
-#include "generation/kgeneratepptcontroller.h"
+#include "generation/ikgenerationrun.h"
 #include "generation/krequestpromptpool.h"
 #include "support/kyexconfiggetters.h"
 #include "transport/shared/kyexidentifiers.h"
@@ -40,8 +40,18 @@ int onlineInt(const char *key, int defaultValue)
 }
 } // namespace
 
+namespace {
+IKMultiFormat2Ppt *makeMultiFormat2Ppt(QObject *parent, KYexAigcGeneratepptClient *client)
+{
+    return new KMultiFormat2PptController(parent, client);
+}
+
+// Generation runs make their document conversion through this factory.
+const bool kFactorySet = (IKMultiFormat2Ppt::setFactory(&makeMultiFormat2Ppt), true);
+} // namespace
+
 KMultiFormat2PptController::KMultiFormat2PptController(QObject *parent, KYexAigcGeneratepptClient *client)
-    : QObject(parent), m_generatePptController(qobject_cast<KGeneratePptController *>(parent)), m_client(client)
+    : IKMultiFormat2Ppt(parent), m_generatePptController(IKGenerationRun::of(parent)), m_client(client)
 {
     if (!m_client)
         return;
@@ -55,9 +65,9 @@ KMultiFormat2PptController::KMultiFormat2PptController(QObject *parent, KYexAigc
             &KMultiFormat2PptController::onRequestFinish);
     connect(m_client, &KYexAigcGeneratepptClient::sigStreamEnded, this, &KMultiFormat2PptController::onStreamEnded);
     if (m_generatePptController) {
-        KGeneratePptController *generation = m_generatePptController;
-        connect(m_client, &KYexAigcGeneratepptClient::sigSendSseOutline, generation,
-                [generation](const QString &text) { emit generation->sendLLMOutLineMap(generation->docId(), text); });
+        IKGenerationRun *generation = m_generatePptController;
+        connect(m_client, &KYexAigcGeneratepptClient::sigSendSseOutline, generation->object(),
+                [generation](const QString &text) { generation->notifyOutlineMap(generation->docId(), text); });
     }
     connect(m_client, &KYexAigcGeneratepptClient::sigSendErrorCode, this,
             &KMultiFormat2PptController::showClientErrorDialog);
@@ -99,21 +109,6 @@ void KMultiFormat2PptController::disconnectDocFeatures()
         emit m_docFeatures->disconnectPipe();
 }
 
-bool KMultiFormat2PptController::isModelErrorText(const QString &text)
-{
-    static const QStringList markers{
-        QStringLiteral("模型参数有误"),   QStringLiteral("输入或输出Prompt过长"), QStringLiteral("外部接口网络超时"),
-        QStringLiteral("模型服务内部错误"), QStringLiteral("模型未知错误"),       QStringLiteral("20401"),
-        QStringLiteral("20402"),          QStringLiteral("20201"),              QStringLiteral("20202"),
-        QStringLiteral("20203"),          QStringLiteral("请求参数错误"),       QStringLiteral("请求文本超长"),
-        QStringLiteral("调用模型超时或报错"), QStringLiteral("模型推理结果错误"),   QStringLiteral("模型推理结果非中文")};
-    for (const QString &marker : markers) {
-        if (text.contains(marker))
-            return true;
-    }
-    return false;
-}
-
 void KMultiFormat2PptController::setRequestParam(const QString &key, const QVariant &value)
 {
     if (m_generatePptController)
@@ -123,7 +118,7 @@ void KMultiFormat2PptController::setRequestParam(const QString &key, const QVari
 void KMultiFormat2PptController::sendPageMessage(const QVariantMap &message)
 {
     if (m_generatePptController)
-        emit m_generatePptController->sendLLMOutLineMap(
+        m_generatePptController->notifyOutlineMap(
             m_generatePptController->docId(),
             QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(message)).toJson(QJsonDocument::Compact)));
 }
@@ -198,7 +193,7 @@ void KMultiFormat2PptController::setIntentionCodeByFileType()
 
 void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &params)
 {
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (!generation)
         return;
     generation->resetGenerateState();
@@ -300,7 +295,7 @@ void KMultiFormat2PptController::onCloudFileDownloadFinished(bool ok, const QStr
     if (!m_generatePptController)
         return;
     const QJsonObject message{{QStringLiteral("result"), ok}, {QStringLiteral("filePath"), path}};
-    emit m_generatePptController->sigCloudFileDownloadFinished(
+    m_generatePptController->notifyCloudFileDownloadFinished(
         m_generatePptController->docId(), QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
 }
 
@@ -350,7 +345,7 @@ QJsonObject KMultiFormat2PptController::readDocFeatures(const QString &features,
 
 void KMultiFormat2PptController::handleDocFeatures(const QString &features)
 {
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (!generation)
         return;
     if (isGenerateTextVu()) {
@@ -412,7 +407,7 @@ QString KMultiFormat2PptController::queueRequest(const QString &functionCode, co
 
 void KMultiFormat2PptController::startDoc2PptGenerate(const QString &docJson)
 {
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (!generation)
         return;
     setRequestParam(QStringLiteral("track_id"), newUuidString());
@@ -437,7 +432,7 @@ void KMultiFormat2PptController::startDoc2PptGenerate(const QString &docJson)
 void KMultiFormat2PptController::sendBizRequest(QString &requestId, const QString &functionCode, const QJsonObject &params,
                                                 QObject *receiver, const char *slot, bool stream)
 {
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (!generation)
         return;
     KNavimoRequestMsg request{QVariantMap()};
@@ -456,7 +451,7 @@ void KMultiFormat2PptController::sendFinishReport(bool onlyIfPending)
 {
     if ((onlyIfPending && !m_finishReportPending) || !m_generatePptController)
         return;
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     generation->infoCollect()->reportMap(
         AiFinishRequest,
         {{QStringLiteral("session_id"), generation->sessionId()},
@@ -468,7 +463,7 @@ void KMultiFormat2PptController::sendFinishReport(bool onlyIfPending)
 void KMultiFormat2PptController::sendResultReport(bool success, int failReason)
 {
     m_finishReportPending = false;
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (!generation)
         return;
     QVariantMap report{{QStringLiteral("result"), success ? QStringLiteral("success") : QStringLiteral("fail")},

@@ -10,6 +10,7 @@
 // kmultiformat2pptcontrolleroutline.cpp (catalog, chunk requests, replies,
 // assembly), kmultiformat2pptcontrollerresults.cpp (generation-service
 // results, error dialogs), kmultiformat2pptcontrollercmd.cpp (command line).
+#include "generation/ikmultiformat2ppt.h"
 #include "generation/kyexaigcgeneratepptclient.h"
 
 #include "knavimosdk/knavimoipc.h"
@@ -25,7 +26,7 @@
 #include <QVector>
 
 class DownloadHelper;
-class KGeneratePptController;
+class IKGenerationRun;
 class KGetDocFeatures;
 class KPluginLoader;
 
@@ -35,48 +36,44 @@ class KPluginLoader;
 // of its own, 12 below the minimum, 13 other.
 using KGenerateErrorCode = int;
 
-class KMultiFormat2PptController : public QObject
+class KMultiFormat2PptController : public IKMultiFormat2Ppt
 {
     Q_OBJECT
 public:
     KMultiFormat2PptController(QObject *parent, KYexAigcGeneratepptClient *client);
     ~KMultiFormat2PptController() override;
 
-    // Whether a model answer is one of the session service's fixed model
-    // error messages or codes in place of content.
-    static bool isModelErrorText(const QString &text);
-
-    void setParams(const QVariantMap &params) { m_params = params; }
+    void setParams(const QVariantMap &params) override { m_params = params; }
     const QVariantMap &params() const { return m_params; }
-    void setIsCmd(bool cmd) { m_isCmd = cmd; }
+    void setIsCmd(bool cmd) override { m_isCmd = cmd; }
     bool isCmd() const { return m_isCmd; }
-    void setCmdEnabled(bool enabled) { m_cmdEnabled = enabled; }
+    void setCmdEnabled(bool enabled) override { m_cmdEnabled = enabled; }
     bool isCmdEnabled() const { return m_cmdEnabled; }
     // False unless started by command; then "autoGenerate" (true when absent).
-    bool isAutoGenerate() const;
+    bool isAutoGenerate() const override;
     // The start-by-command map (empty without a command start).
-    QVariantMap getIsStartByCommand() const { return m_isCmd ? m_params : QVariantMap(); }
+    QVariantMap getIsStartByCommand() const override { return m_isCmd ? m_params : QVariantMap(); }
     // 0 unsupported, 1 PDF, 2 word-processor document, 3 outline, 4 mind map.
-    void setFileType(int type) { m_fileType = type; }
-    int fileType() const { return m_fileType; }
+    void setFileType(int type) override { m_fileType = type; }
+    int fileType() const override { return m_fileType; }
     // "unchanged" for exactly "keep_original", else "rewrite".
-    void setDocHandlingMode(const QString &choice);
+    void setDocHandlingMode(const QString &choice) override;
     QString docHandlingMode() const { return m_docHandlingMode; }
-    bool isUnchangedMode() const;
-    const QString &docText() const { return m_docText; }
+    bool isUnchangedMode() const override;
+    const QString &docText() const override { return m_docText; }
     void setDocText(const QString &text) { m_docText = text; }
-    void setFinishReportPending(bool pending) { m_finishReportPending = pending; }
+    void setFinishReportPending(bool pending) override { m_finishReportPending = pending; }
     bool isFinishReportPending() const { return m_finishReportPending; }
     // Ends the wait for the child copy of a running features task.
-    void disconnectDocFeatures();
+    void disconnectDocFeatures() override;
     QPointer<KGetDocFeatures> docFeaturesTask() const { return m_docFeatures; }
     QString intentionCode() const { return m_intentionCode; }
     QString docPath() const { return m_docPath; }
 
     // Intake.
-    void loadDoc2PptPlugin();
-    void generatePptFromDocument(const QVariantMap &params);
-    void downloadCloudFile(const QString &fileId, const QString &fileName);
+    void loadDoc2PptPlugin() override;
+    void generatePptFromDocument(const QVariantMap &params) override;
+    void downloadCloudFile(const QString &fileId, const QString &fileName) override;
     void setIntentionCodeByFileType();
     static int docCharacterLimit();
     static int docCharacterMinLimit();
@@ -93,7 +90,7 @@ public:
     static void appendParagraph(QString &text, const QString &paragraph);
 
     // Command line.
-    void cmdTransform(const QVariantMap &params);
+    void cmdTransform(const QVariantMap &params) override;
     // The command of the last command-line start.
     QVariantMap cmdTransformParams() const { return m_cmdTransformParams; }
     void startDoc2PptGenerate(const QString &docJson);
@@ -114,7 +111,7 @@ public:
     // Requests and reports.
     void sendBizRequest(QString &requestId, const QString &functionCode, const QJsonObject &params, QObject *receiver,
                         const char *slot, bool stream);
-    void sendFinishReport(bool onlyIfPending);
+    void sendFinishReport(bool onlyIfPending) override;
     void sendResultReport(bool success, int failReason);
 
     // Outline pipeline.
@@ -140,13 +137,13 @@ public:
     static QStringList subheadingLines(const QString &content);
 
     // Generation-service results.
-    void generatePptFromPosOutline();
-    void clearGenerateState();
+    void generatePptFromPosOutline() override;
+    void clearGenerateState() override;
     static bool readTextFile(const QString &path, QString &text);
     bool showClientErrorDialog(int code);
 
 public slots:
-    bool showGenerateErrorDlg(KGenerateErrorCode code);
+    bool showGenerateErrorDlg(KGenerateErrorCode code) override;
 
 private slots:
     void onHandle_CatalogToPpt_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
@@ -203,7 +200,7 @@ private:
     QMap<QString, int> m_condenseRequests;
     // Pool id of a condensation batch -> position after its last key.
     QMap<QString, int> m_condenseEnds;
-    KGeneratePptController *m_generatePptController = nullptr;
+    IKGenerationRun *m_generatePptController = nullptr;
     KYexAigcGeneratepptClient *m_client = nullptr;
     KPluginLoader *m_pluginLoader = nullptr;
     QString m_docPath;

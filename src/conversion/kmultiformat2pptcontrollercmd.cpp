@@ -2,7 +2,7 @@
 // program of the suite: the transfer files of the shared temporary folder.
 #include "conversion/kmultiformat2pptcontroller.h"
 
-#include "generation/kgeneratepptcontroller.h"
+#include "generation/ikgenerationrun.h"
 #include "support/kyexcryptowrappers.h"
 #include "support/kyexfileattributes.h"
 #include "transport/shared/kyexidentifiers.h"
@@ -132,7 +132,7 @@ bool KMultiFormat2PptController::readCmdTransferContent(const QByteArray &conten
 
 void KMultiFormat2PptController::applyCmdTransferExtra(const QJsonObject &extra)
 {
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (!generation)
         return;
     KYexGeneratePptInfoCollect *collect = generation->infoCollect();
@@ -170,7 +170,7 @@ void KMultiFormat2PptController::applyCmdTransferExtra(const QJsonObject &extra)
 
 void KMultiFormat2PptController::cmdGenerateFromDocFile(const QString &name)
 {
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (name.isEmpty() || !generation)
         return;
     QString outline;
@@ -187,7 +187,7 @@ void KMultiFormat2PptController::cmdGenerateFromDocFile(const QString &name)
 
 void KMultiFormat2PptController::cmdGenerateFromMindMapFile(const QString &name)
 {
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (name.isEmpty() || !generation)
         return;
     m_params.insert(QStringLiteral("documentType"), QStringLiteral("pos"));

@@ -6,7 +6,7 @@
 
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/kserviceerrorcode.h"
-#include "generation/kgeneratepptcontroller.h"
+#include "generation/ikgenerationrun.h"
 #include "generation/kleveltexts.h"
 #include "generation/krequestpromptpool.h"
 #include "transport/shared/kyexjsonutils.h"
@@ -160,7 +160,7 @@ QMap<int, int> KMultiFormat2PptController::splitLevelMap() const
 bool KMultiFormat2PptController::acceptReply(const knavimo::KNavimoIpcResult &result, const QString &functionCode,
                                              int *status)
 {
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (!generation || generation->isGenerationStopped())
         return false;
     *status = KNavimoReplyMsg(result, false).replyStatus();
@@ -171,7 +171,7 @@ bool KMultiFormat2PptController::acceptReply(const knavimo::KNavimoIpcResult &re
 void KMultiFormat2PptController::onHandle_CatalogToPpt_ResponseResult(const QString &requestId,
                                                                       const knavimo::KNavimoIpcResult &result)
 {
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (!generation)
         return;
     generation->sendFinishRequestInfo(QStringLiteral("paper_format"), result);
@@ -197,7 +197,7 @@ void KMultiFormat2PptController::onHandle_CatalogToPpt_ResponseResult(const QStr
 
 void KMultiFormat2PptController::buildParagraphs()
 {
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     QMap<int, QPair<int, QString>> map;
     QSet<int> titles;
     QSet<int> levelOnes;
@@ -512,7 +512,7 @@ void KMultiFormat2PptController::onHandle_MainTextToPpt_ResponseResult_Minimax(c
 void KMultiFormat2PptController::onHandle_RegenerationToPpt_ResponseResult(const QString &requestId,
                                                                            const knavimo::KNavimoIpcResult &result)
 {
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     int status = 0, key = 0, kind = 0;
     // Like the chunks' replies, an error counts only for the request of this run.
     if (!acceptReply(result, QLatin1String(kFullOutlineCode), &status) || !chunkOfReply(requestId, &key, &kind))
@@ -552,7 +552,7 @@ void KMultiFormat2PptController::onHandle_RegenerationToPpt_ResponseResult(const
 
 void KMultiFormat2PptController::tryAssembleOutline()
 {
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (!generation || generation->isGenerationStopped() || m_pendingRequests != 0)
         return;
     if (m_condensePending && !m_condenseKeys.isEmpty()) {

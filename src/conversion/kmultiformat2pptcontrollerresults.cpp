@@ -3,7 +3,7 @@
 #include "conversion/kmultiformat2pptcontroller.h"
 
 #include "core/records/kserviceerrorcode.h"
-#include "generation/kgeneratepptcontroller.h"
+#include "generation/ikgenerationrun.h"
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "panels/ikyexaiwebwidget.h"
@@ -64,7 +64,7 @@ DialogTexts networkDialog()
             KMultiFormat2PptController::tr("confirm"), QString(), true};
 }
 
-int showDialog(KGeneratePptController *generation, const DialogTexts &dialog)
+int showDialog(IKGenerationRun *generation, const DialogTexts &dialog)
 {
     QWidget *parent = generation ? generation->webWidget() : nullptr;
     return KYexnavimoUtilLite::createLiteContentDialog(parent, dialog.title, dialog.text, dialog.confirm, dialog.cancel,
@@ -75,7 +75,7 @@ int showDialog(KGeneratePptController *generation, const DialogTexts &dialog)
 void KMultiFormat2PptController::onRequestFinish(KYexAigcGeneratepptClient::DoRequestType type, int code)
 {
     QVariantMap message{{QStringLiteral("code"), code}, {QStringLiteral("type"), int(type)}};
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (code != 0) {
         if (m_client)
             m_client->setStop(true);
@@ -101,7 +101,7 @@ void KMultiFormat2PptController::onRequestFinish(KYexAigcGeneratepptClient::DoRe
         return;
     if (type == KYexAigcGeneratepptClient::FinishUpload) {
         message.insert(QStringLiteral("fileId"), m_client->fileId());
-        emit generation->sigFileUploadRequestFinished(generation->docId(), compactJson(message));
+        generation->notifyFileUploadFinished(generation->docId(), compactJson(message));
         return;
     }
     if (type != 5 && type != KYexAigcGeneratepptClient::Transform2OutlineFromDocTask && type != 8)
@@ -127,7 +127,7 @@ void KMultiFormat2PptController::onRequestFinish(KYexAigcGeneratepptClient::DoRe
 
 void KMultiFormat2PptController::onStreamEnded(KYexAigcGeneratepptClient::DoRequestType type)
 {
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (type != KYexAigcGeneratepptClient::GeneratePptFromOutlines || !generation
         || !generation->isServiceGenerationRunning() || !generation->hasUnnamedPages())
         return;
@@ -139,7 +139,7 @@ void KMultiFormat2PptController::onStreamEnded(KYexAigcGeneratepptClient::DoRequ
 
 void KMultiFormat2PptController::onGeneratePptStart(const GeneratePptxStartResponse &info)
 {
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (!generation || !generation->isServiceGenerationRunning() || !generation->outlineModel())
         return;
     generation->outlineModel()->pages.resize(qMax(0, info.total));
@@ -148,7 +148,7 @@ void KMultiFormat2PptController::onGeneratePptStart(const GeneratePptxStartRespo
 
 void KMultiFormat2PptController::onGeneratePptTheme(const GeneratePptxThemeResponse &fonts)
 {
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (!generation || !generation->isServiceGenerationRunning())
         return;
     QVariantList list;
@@ -162,7 +162,7 @@ void KMultiFormat2PptController::onGeneratePptTheme(const GeneratePptxThemeRespo
 
 void KMultiFormat2PptController::onGeneratePptResult(const GeneratePptxResultResponse &result)
 {
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (!generation || !generation->isServiceGenerationRunning() || !generation->outlineModel())
         return;
     auto &pages = generation->outlineModel()->pages;
@@ -172,12 +172,12 @@ void KMultiFormat2PptController::onGeneratePptResult(const GeneratePptxResultRes
     page.fileUrl = result.file_url.startsWith(QLatin1String("https://")) ? result.file_url : QString();
     page.fileUrlReady = true;
     page.pageType = result.slide_type;
-    emit generation->getUrlCanDownload(result.slide_index);
+    generation->notifyUrlCanDownload(result.slide_index);
 }
 
 void KMultiFormat2PptController::generatePptFromPosOutline()
 {
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (!generation || !m_client)
         return;
     if (generation->outlineModel())
@@ -383,14 +383,14 @@ bool KMultiFormat2PptController::showClientErrorDialog(int code)
                         {QStringLiteral("staypage"), false}};
     if (code == 401 || code == 43003)
         message.insert(QStringLiteral("finish"), true);
-    KGeneratePptController *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generatePptController;
     if (generation) {
         const QString text = compactJson(message);
         if (m_client && m_client->getRequestType() == KYexAigcGeneratepptClient::Transform2OutlineFromPasteSse) {
-            emit generation->sigRequestOutlineFromPasteFinished(generation->docId(), text);
+            generation->notifyOutlineFromPasteFinished(generation->docId(), text);
         } else {
-            emit generation->sigFileUploadRequestFinished(generation->docId(), text);
-            emit generation->sendLLMOutLineMap(generation->docId(), text);
+            generation->notifyFileUploadFinished(generation->docId(), text);
+            generation->notifyOutlineMap(generation->docId(), text);
         }
     }
     sendResultReport(false, code);

@@ -66,7 +66,17 @@ QStringList infoNodeTypes(const QString &pageType)
 
 } // namespace
 
-KYexAiPaper2Ppt::KYexAiPaper2Ppt(QObject *parent) : QObject(parent)
+namespace {
+IKPaper2Ppt *makePaper2Ppt(QObject *parent)
+{
+    return new KYexAiPaper2Ppt(parent);
+}
+
+// Paper runs make their picture matcher through this factory.
+const bool kFactorySet = (IKPaper2Ppt::setFactory(&makePaper2Ppt), true);
+} // namespace
+
+KYexAiPaper2Ppt::KYexAiPaper2Ppt(QObject *parent) : IKPaper2Ppt(parent)
 {
 }
 

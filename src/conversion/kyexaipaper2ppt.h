@@ -4,6 +4,8 @@
 // places them on picture slides after the generation, rewrites the author,
 // company and subtitle nodes of the outlines the run sends, and removes the
 // paper's picture files when the run ends.
+#include "generation/ikpaper2ppt.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -41,7 +43,7 @@ QString paperTempFolder();
 // is not one (separators, "." or "..").
 QString paperPictureName(const QString &name);
 
-class KYexAiPaper2Ppt : public QObject
+class KYexAiPaper2Ppt : public IKPaper2Ppt
 {
     Q_OBJECT
 public:
@@ -56,30 +58,30 @@ public:
         QString nodeType;
     };
 
-    void setParams(const QJsonObject &paper2ppt, const QJsonObject &extra);
+    void setParams(const QJsonObject &paper2ppt, const QJsonObject &extra) override;
     // Reads the slides of an outline document ({"root_node": {"children"}});
     // the latest outline replaces the one read before.
-    void readOutlineTree(const QJsonObject &outline);
+    void readOutlineTree(const QJsonObject &outline) override;
     QList<OutlineSlide> outlineSlides() const { return m_outlineSlides; }
     // Writes the author, company and subtitle nodes of the title, end and
     // section title pages afresh.
-    void rewriteOutlineInfoNodes(QJsonObject &outline) const;
+    void rewriteOutlineInfoNodes(QJsonObject &outline) const override;
     // The time-out of each matching request (60 s unless set).
     void setRequestTimeout(int ms) { m_requestTimeoutMs = ms; }
     // Sends the matching request for the outline of the whole presentation.
-    void startMergeSlides(const QJsonObject &outline);
+    void startMergeSlides(const QJsonObject &outline) override;
     // The outline of the whole presentation last handed over for matching.
     QJsonObject mergeOutline() const { return m_mergeOutline; }
     // Places the matched pictures on picture slides; removes the paper's
     // pictures afterwards. Gives the number of slides added.
-    int insertMatchedPictures(IKPresentation *presentation);
+    int insertMatchedPictures(IKPresentation *presentation) override;
     int addedSlideCount() const { return m_addedSlideCount; }
 
-    bool isMatchPicture() const { return m_matchPicture; }
-    bool isMatchRequested() const { return m_matchRequested; }
-    bool isMatchFinished() const { return m_matchFinished; }
-    void setFinishedToastPending(bool pending) { m_finishedToastPending = pending; }
-    bool isFinishedToastPending() const { return m_finishedToastPending; }
+    bool isMatchPicture() const override { return m_matchPicture; }
+    bool isMatchRequested() const override { return m_matchRequested; }
+    bool isMatchFinished() const override { return m_matchFinished; }
+    void setFinishedToastPending(bool pending) override { m_finishedToastPending = pending; }
+    bool isFinishedToastPending() const override { return m_finishedToastPending; }
     QString authorName() const { return m_authorName; }
     QJsonObject paper() const { return m_paperParams; }
     QStringList shapeFiles() const { return m_shapeFileNames; }
@@ -90,17 +92,14 @@ public:
     // Ends the matching request (a sent one is reported as discontinued).
     void abortMatchRequest();
     // Ends the request and removes the paper's pictures.
-    void cancel();
+    void cancel() override;
     // Removes the paper's pictures from the paper picture folder.
-    void removeTempFiles();
+    void removeTempFiles() override;
     // Removes the pictures that a (ciphered) command-line outline file names.
     static void removeTempFilesOfOutlineFile(const QString &outlinePath);
 
 public slots:
     void onMatchPictureFinished(const QJsonObject &data);
-
-signals:
-    void matchPictureFinished();
 
 private:
     QJsonObject m_paperParams;

@@ -3,7 +3,6 @@
 #include "figma/kfigma2pptaitemplatehandle.h"
 #include "figma/kfigma2pptservhandle.h"
 #include "figma/kfigmapreviewmgr.h"
-#include "models/common/kmodelsenvironment.h"
 #include "slides/kfigmaslidecopyhelper.h"
 #include "support/ktransactioncontroller.h"
 #include "support/kyexslidecopy.h"
@@ -18,14 +17,7 @@
 #include "yexcore/kyexcoreapi.h"
 #include "yexcore/kyexpresentationcopyapi.h"
 
-#include <QCryptographicHash>
-#include <QDateTime>
-#include <QDir>
-#include <QMutex>
-#include <QSet>
 #include <QTimer>
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace {
 constexpr int kMonitorEvent = 10;
@@ -78,10 +70,22 @@ QJsonObject defaultFigmaEndPage(bool english)
                                                QJsonObject{{"text", thanks}, {"node_type", "nt_title"}}}}};
 }
 
+namespace {
+IKFigma2Ppt *makeFigma2Ppt(IKDocument *host, std::shared_ptr<KYexNavimoDispatcher> dispatcher,
+                           std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai,
+                           std::shared_ptr<KTransactionController> transaction, QObject *parent)
+{
+    return new KFigma2PPTHandle(host, std::move(dispatcher), std::move(ai), std::move(transaction), parent);
+}
+
+// Generation boxes make their design flow through this factory.
+const bool kFactorySet = (IKFigma2Ppt::setFactory(&makeFigma2Ppt), true);
+} // namespace
+
 KFigma2PPTHandle::KFigma2PPTHandle(IKDocument *host, std::shared_ptr<KYexNavimoDispatcher> dispatcher,
                                    std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai,
                                    std::shared_ptr<KTransactionController> transaction, QObject *parent)
-    : QObject(parent)
+    : IKFigma2Ppt(parent)
     , m_host(host)
     , m_dispatcher(std::move(dispatcher))
     , m_ai(std::move(ai))
@@ -547,97 +551,4 @@ void KFigma2PPTHandle::onSlideCopyFinished()
     updateHostApplication();
     if (!finished && m_servicePages.at(m_copyPosition + 1).state == 1 && m_copyHelper)
         m_copyHelper->copySlidesFromFile(m_servicePages.at(m_copyPosition + 1).pptxPath, 0);
-}
-
-// --- signed resource addresses ------------------------------------------------
-
-QString KFigma2PPTHandle::buildSignedResourceUrl(const QString &url, const QString &fileName)
-{
-    return buildSignedResourceUrl(url, fileName, QDateTime::currentMSecsSinceEpoch() + 600000);
-}
-
-namespace {
-// Addresses as compared: scheme, host and path, without query, fragment or a
-// closing "/"; empty for what is no web address.
-QString resourceKey(const QString &address)
-{
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()
-        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        return QString();
-    QString path = QDir::cleanPath(url.path(QUrl::FullyDecoded));
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return url.scheme() + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':')
-        + QString::number(url.port(-1)) + path;
-}
-
-struct HandedOutResources
-{
-    QMutex lock;
-    QSet<QString> folders;
-};
-
-HandedOutResources &handedOut()
-{
-    static HandedOutResources resources;
-    return resources;
-}
-
-// Enough for every resource of many runs; an endless reply cannot grow it further.
-constexpr int kMaxHandedOutFolders = 8192;
-} // namespace
-
-void KFigma2PPTHandle::noteHandedOutResource(const QString &address)
-{
-    const QString key = resourceKey(address);
-    if (key.isEmpty())
-        return;
-    HandedOutResources &resources = handedOut();
-    QMutexLocker guard(&resources.lock);
-    if (resources.folders.size() >= kMaxHandedOutFolders)
-        return;
-    // The address itself may name a folder; the folder it lies in is the
-    // resource folder of a file.
-    resources.folders.insert(key);
-    const int slash = key.lastIndexOf(QLatin1Char('/'));
-    if (slash > key.indexOf(QStringLiteral("://")) + 2)
-        resources.folders.insert(key.left(slash));
-}
-
-QString KFigma2PPTHandle::signHandedOutResource(const QString &url, const QString &fileName)
-{
-    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
-        || fileName == QLatin1String(".") || fileName == QLatin1String("..") || fileName.contains(QLatin1Char('?'))
-        || fileName.contains(QLatin1Char('#')))
-        return QString();
-    const QString key = resourceKey(url);
-    {
-        HandedOutResources &resources = handedOut();
-        QMutexLocker guard(&resources.lock);
-        if (key.isEmpty() || !resources.folders.contains(key))
-            return QString();
-    }
-    return buildSignedResourceUrl(url, fileName);
-}
-
-QString KFigma2PPTHandle::buildSignedResourceUrl(const QString &url, const QString &fileName, qint64 expiryMs)
-{
-    const QString key = kmodels::pluginSetting(QLatin1String(resourceSigningKeySetting())).left(32);
-    if (key.isEmpty()) {
-        logError(QStringLiteral("KFigma2PPTHandle::buildSignedResourceUrl"),
-                 QStringLiteral("the slide-resource signing key is not set"));
-        return QString();
-    }
-    const QString t = QString::number(expiryMs);
-    const int at = url.indexOf(QLatin1String("slide_res"));
-    const QString path = at < 0 ? url : url.mid(at);
-    const QString signedText = key + QLatin1Char('/') + path + QLatin1Char('/') + fileName + t;
-    const QString k = QString::fromLatin1(QCryptographicHash::hash(signedText.toUtf8(), QCryptographicHash::Md5).toHex());
-    QUrl address(url + QLatin1Char('/') + fileName, QUrl::TolerantMode);
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("t"), t);
-    query.addQueryItem(QStringLiteral("k"), k);
-    address.setQuery(query);
-    return address.toString();
 }

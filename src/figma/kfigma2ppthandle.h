@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "figma/kfigmathumbnaillist.h"
+#include "generation/ikfigma2ppt.h"
 #include "mra/mratypes.h"
 #include "slides/kdownloadinsertmanger.h"
 
@@ -58,7 +59,7 @@ QJsonObject figmaSourceSlideSize();
 // The end page a thumbnail request adds: "Reporter: ZEP" and "Thank You".
 QJsonObject defaultFigmaEndPage(bool english);
 
-class KFigma2PPTHandle : public QObject
+class KFigma2PPTHandle : public IKFigma2Ppt
 {
     Q_OBJECT
 public:
@@ -72,36 +73,20 @@ public:
     HRESULT generateFigmaPPTFromOutline(const QString &figmaId, int mode, int matchPictureType,
                                         const QList<int> &pages, const QJsonObject &outline,
                                         const QJsonArray &figmaList, bool isEnglishOutline, QJsonObject &extra,
-                                        int slideIndex);
+                                        int slideIndex) override;
     HRESULT generateFigmaPPTFromOutline(const QString &figmaId, int mode, int matchPictureType,
                                         const QList<int> &pages, const QJsonObject &outline,
                                         const QJsonArray &figmaList, bool isEnglishOutline,
-                                        const QJsonObject &extra, int slideIndex);
-    HRESULT stopFigmaGeneratePpt();
-    HRESULT clearFigmaThumbnailCache();
-    void stopPreviewTasks();
-    void setCreateRequestInfo(const QJsonObject &info) { m_requestInfo = info; }
+                                        const QJsonObject &extra, int slideIndex) override;
+    HRESULT stopFigmaGeneratePpt() override;
+    HRESULT clearFigmaThumbnailCache() override;
+    void stopPreviewTasks() override;
+    void setCreateRequestInfo(const QJsonObject &info) override { m_requestInfo = info; }
     QJsonObject createRequestInfo() const { return m_requestInfo; }
     void setInfoCollectParams(const QString &uploadFileId, const QString &uploadFileSuffix, const QString &trackId,
-                              const QString &openPosition, const QString &fileWordCount, const QString &actionId);
-    // The key of the plug-in group "kyexaigc" that signs slide-resource
-    // addresses (at most 32 characters).
-    static const char *resourceSigningKeySetting() { return "figmaResourceSigningKey"; }
-    // fileName in the resource folder url, with "t" (expiry, ten minutes
-    // ahead, milliseconds) and "k" (MD5 of key, "/", the path from
-    // "slide_res" on, "/", fileName, t). Empty when no key is set.
-    static QString buildSignedResourceUrl(const QString &url, const QString &fileName);
-    static QString buildSignedResourceUrl(const QString &url, const QString &fileName, qint64 expiryMs);
-    // Remembers an address of a resource that a service reply handed out in
-    // this run (its folder becomes signable too).
-    static void noteHandedOutResource(const QString &address);
-    // buildSignedResourceUrl for a page, only for a file of a resource folder
-    // that a service handed out in this run and a plain file name; empty
-    // otherwise, so that a page cannot have any address of its choosing signed.
-    static QString signHandedOutResource(const QString &url, const QString &fileName);
-
-    // A generation on the service plug-in's roads is under way.
-    bool isRunning() const { return m_running; }
+                              const QString &openPosition, const QString &fileWordCount,
+                              const QString &actionId) override;
+    bool isRunning() const override { return m_running; }
     void setRunning(bool running) { m_running = running; }
     QString currentDispatchId() const { return m_currentDispatchId; }
     QStringList thumbnailDispatchIds() const { return m_thumbnailDispatchIds; }
@@ -126,20 +111,11 @@ public:
     static QString thumbnailCallbackName() { return QStringLiteral("yex_ai_figmathnumbnail_callback"); }
     static QString progressCallbackName() { return QStringLiteral("yex_ai_figma_insert_progress_callback"); }
 
-signals:
-    void sigJsApiEvent(const QString &callbackName, const QVariantMap &payload);
-    void sigShowGeneratePptFinishedToast(int count);
-    void sigStopGenerateFigmaPptByService();
-    void sigGenerateFigmaPptByService(int pageIndex, const QString &fileUrl);
-    void sigFigmaProgress(int index, int count);
-    void sigOcrException(int index, KDownloadInsertManger::ErrorCode code);
-    void sigDownloadTemplateFont(const QVariantMap &fonts);
-
 public slots:
     void onSlideCopyFinished();
     void onAITemplatePPTDownloaded(int code, const QVariantMap &params);
-    void sendFigmaInfoCollect(int event, const QVariantMap &fields);
-    void sendShowFinishedToast();
+    void sendFigmaInfoCollect(int event, const QVariantMap &fields) override;
+    void sendShowFinishedToast() override;
 
 private slots:
     void onRequestThumbnailFlow(const QString &dispatchId, const QJsonObject &flowData, const QVariantMap &pageData);

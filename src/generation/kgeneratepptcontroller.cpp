@@ -1,9 +1,9 @@
 #include "generation/kgeneratepptcontroller.h"
 
-#include "conversion/kcustomgeneratehandle.h"
-#include "conversion/kmultiformat2pptcontroller.h"
-#include "conversion/kyexaipaper2ppt.h"
-#include "figma/kfigma2ppthandle.h"
+#include "generation/ikcustomgeneratehandle.h"
+#include "generation/ikmultiformat2ppt.h"
+#include "generation/ikpaper2ppt.h"
+#include "generation/ikfigma2ppt.h"
 #include "generation/krequestpromptpool.h"
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "panels/ikyexaiwebwidget.h"
@@ -13,9 +13,9 @@
 #include "panels/kyexaiwebmanager.h"
 #include "panels/kyexaiwebwidget.h"
 #include "support/kyexpanelhost.h"
-#include "slides/kjyexgenppthandle.h"
-#include "slides/kwebyexgeneratepptmanager.h"
-#include "slides/kyexgeneratepptforweb.h"
+#include "generation/page/kjyexgenppthandle.h"
+#include "generation/page/kwebyexgeneratepptmanager.h"
+#include "generation/page/kyexgeneratepptforweb.h"
 #include "support/ktransactioncontroller.h"
 #include "support/kyexconfiggetters.h"
 #include "support/kyexfileattributes.h"
@@ -113,7 +113,7 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     connect(m_client, &KYexAigcGeneratepptClient::sigPasteLanguageType, this,
             &KGeneratePptController::setPasteLanguage);
 
-    m_multiFormat = new KMultiFormat2PptController(this, m_client);
+    m_multiFormat = IKMultiFormat2Ppt::create(this, m_client);
 
     m_promptPool = new KRequestPromptPool(this);
     connect(m_promptPool, &KRequestPromptPool::sigExecKppRequest, this, &KGeneratePptController::execKppRequest,
@@ -131,22 +131,22 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     hideTaskPane(kyexpanels::currentMainWindow());
     m_requestParams.insert(QStringLiteral("product_name"), QStringLiteral("zep-yex-pc"));
 
-    m_customHandle = new KCustomGenerateHandle(document, m_transactionController, m_navimo, this);
+    m_customHandle = IKCustomGenerateHandle::create(document, m_transactionController, m_navimo, this);
     // The page's callbacks are named with the box's document id.
     const auto forward = [this](const QString &name, const QVariantMap &args) { emit sigJsApiEvent(name + docId(), args); };
-    connect(m_customHandle, &KCustomGenerateHandle::sigJsApiEvent, this, forward);
-    connect(m_customHandle, &KCustomGenerateHandle::sigShowGeneratePptFinishedToast, this,
+    connect(m_customHandle, &IKCustomGenerateHandle::sigJsApiEvent, this, forward);
+    connect(m_customHandle, &IKCustomGenerateHandle::sigShowGeneratePptFinishedToast, this,
             &KGeneratePptController::onShowGeneratePptFinishedToast);
 
-    m_figmaHandle = new KFigma2PPTHandle(document, m_navimo, m_ai, m_transactionController, this);
-    connect(m_figmaHandle, &KFigma2PPTHandle::sigJsApiEvent, this, forward);
-    connect(m_figmaHandle, &KFigma2PPTHandle::sigDownloadTemplateFont, this,
+    m_figmaHandle = IKFigma2Ppt::create(document, m_navimo, m_ai, m_transactionController, this);
+    connect(m_figmaHandle, &IKFigma2Ppt::sigJsApiEvent, this, forward);
+    connect(m_figmaHandle, &IKFigma2Ppt::sigDownloadTemplateFont, this,
             &KGeneratePptController::onDownloadAiTemplateFont);
-    connect(m_figmaHandle, &KFigma2PPTHandle::sigShowGeneratePptFinishedToast, this,
+    connect(m_figmaHandle, &IKFigma2Ppt::sigShowGeneratePptFinishedToast, this,
             &KGeneratePptController::onShowGeneratePptFinishedToast);
-    connect(m_figmaHandle, &KFigma2PPTHandle::sigGenerateFigmaPptByService, this,
+    connect(m_figmaHandle, &IKFigma2Ppt::sigGenerateFigmaPptByService, this,
             &KGeneratePptController::onGenerateFigmaPptByService);
-    connect(m_figmaHandle, &KFigma2PPTHandle::sigStopGenerateFigmaPptByService, this,
+    connect(m_figmaHandle, &IKFigma2Ppt::sigStopGenerateFigmaPptByService, this,
             &KGeneratePptController::stopGenerateFigmaPptByService);
 
     m_ownsSourceTag = readPresentationTag(presentation(), sourceTag()).isEmpty();
@@ -254,7 +254,7 @@ void KGeneratePptController::abortRunningRequests()
         m_trackedRequestIds.clear();
     if (m_paper2Ppt) {
         m_paper2Ppt->cancel();
-        disconnect(m_paper2Ppt, &KYexAiPaper2Ppt::matchPictureFinished, this,
+        disconnect(m_paper2Ppt, &IKPaper2Ppt::matchPictureFinished, this,
                    &KGeneratePptController::onPaper2pptMatchPictureFinished);
         m_paper2Ppt->deleteLater();
         m_paper2Ppt = nullptr;
@@ -267,8 +267,8 @@ void KGeneratePptController::startPaper2Ppt(const QJsonObject &reply, const QVar
     if (!data.isObject() || !data.toObject().value(QStringLiteral("paper2ppt")).isObject())
         return;
     if (!m_paper2Ppt) {
-        m_paper2Ppt = new KYexAiPaper2Ppt(this);
-        connect(m_paper2Ppt, &KYexAiPaper2Ppt::matchPictureFinished, this,
+        m_paper2Ppt = IKPaper2Ppt::create(this);
+        connect(m_paper2Ppt, &IKPaper2Ppt::matchPictureFinished, this,
                 &KGeneratePptController::onPaper2pptMatchPictureFinished);
     }
     m_paper2Ppt->setParams(data.toObject().value(QStringLiteral("paper2ppt")).toObject(),

@@ -34,6 +34,10 @@ class KDownloadInsertManger;
 class KDownloadInsertSlides;
 class KGenerationSlidesInfo;
 class KGenerationStreamReceiver;
+class IKCustomGenerateHandle;
+class IKFigma2Ppt;
+class IKMultiFormat2Ppt;
+class IKPaper2Ppt;
 class KCustomGenerateHandle;
 class KFigma2PPTHandle;
 class KMultiFormat2PptController;
@@ -93,7 +97,13 @@ public:
     // result, without the custom-template handle, the outline or an id.
     QString thumbnailRequestId(const QVariantMap &args, KJSVariant &result) const;
     QJsonObject generateRequestJson() const { return m_generateRequestJson; }
-    QPointer<KCustomGenerateHandle> customHandle() const { return m_customHandle; }
+    // The parts of the run, as the class that provides each (whose header the
+    // caller includes) or as the part's interface.
+    template <class T = KCustomGenerateHandle>
+    QPointer<T> customHandle() const
+    {
+        return qobject_cast<T *>(m_customHandle.data());
+    }
     void setAiImagesUsed(bool used) { m_aiImagesUsed = used; }
     HRESULT beforeGeneratePPT(int code, const QVariantMap &slideData, const QVariantMap &theme);
     void sendGenerateRequest(QJsonObject &body);
@@ -124,9 +134,17 @@ public:
     // Accessors of the page objects.
     KYexAigcGeneratepptClient *getClient() const { return m_client; }
     QPointer<KYexGeneratePptForWeb> getGenPptForWeb() const { return m_genPptForWeb; }
-    QPointer<KMultiFormat2PptController> multiFormat() const { return m_multiFormat; }
+    template <class T = KMultiFormat2PptController>
+    QPointer<T> multiFormat() const
+    {
+        return qobject_cast<T *>(m_multiFormat.data());
+    }
     KRequestPromptPool *promptPool() const { return m_promptPool; }
-    KFigma2PPTHandle *figmaHandle() const { return m_figmaHandle; }
+    template <class T = KFigma2PPTHandle>
+    T *figmaHandle() const
+    {
+        return qobject_cast<T *>(m_figmaHandle);
+    }
     KYexGeneratePptInfoCollect *infoCollect() const { return m_infoCollect.get(); }
     std::shared_ptr<KTransactionController> transaction() const { return m_transactionController; }
     QString getAiFuncKey() const { return m_aiFuncKey; }
@@ -176,7 +194,11 @@ public:
 
     // A paper reply of the document route: keeps its picture matcher.
     void startPaper2Ppt(const QJsonObject &reply, const QVariantMap &params);
-    KYexAiPaper2Ppt *paper2Ppt() const { return m_paper2Ppt; }
+    template <class T = KYexAiPaper2Ppt>
+    T *paper2Ppt() const
+    {
+        return qobject_cast<T *>(m_paper2Ppt);
+    }
 
     // The page's answer in the document-closing exchange.
     void confirmCloseDocument(bool answer);
@@ -230,7 +252,11 @@ public:
     // The host whose resources getCdnRequestUrl signs (plug-in setting
     // "kyexaigc/slideResourceHost"); empty: nothing is signed.
     static QString signedResourceHost();
-    KCustomGenerateHandle *customTemplateHandle() const;
+    template <class T = KCustomGenerateHandle>
+    T *customTemplateHandle() const
+    {
+        return qobject_cast<T *>(m_customHandle.data());
+    }
 
     // --- designs and papers (kgeneratepptcontrollerfigma.cpp)
     Q_INVOKABLE HRESULT generateFigmaPPTFromOutline(const QVariantMap &args, KJSVariant &result);
@@ -423,9 +449,9 @@ private:
     QString m_styleTag;
     int m_firstBatchPageCount = 0;
     QString m_scene;
-    QPointer<KMultiFormat2PptController> m_multiFormat;
-    QPointer<KCustomGenerateHandle> m_customHandle;
-    KYexAiPaper2Ppt *m_paper2Ppt = nullptr;
+    QPointer<IKMultiFormat2Ppt> m_multiFormat;
+    QPointer<IKCustomGenerateHandle> m_customHandle;
+    IKPaper2Ppt *m_paper2Ppt = nullptr;
     QJsonObject m_generateRequestJson;
     int m_outlineSourceType = 0;
     QVariantMap m_outlineSourceParams;
@@ -444,7 +470,7 @@ private:
     QString m_aiFuncKey;
     QSharedMemory m_boxSharedMemory;
     KYexAigcGeneratepptClient *m_client = nullptr;
-    KFigma2PPTHandle *m_figmaHandle = nullptr;
+    IKFigma2Ppt *m_figmaHandle = nullptr;
     bool m_generateOnStartup = false;
     QString m_generateOnStartupFilePath;
     QString m_generateOnStartupFileId;

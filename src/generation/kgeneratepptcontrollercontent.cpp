@@ -5,7 +5,7 @@
 // again, at most three times per page or point.
 #include "generation/kgeneratepptcontroller.h"
 
-#include "conversion/kmultiformat2pptcontroller.h"
+#include "generation/ikmultiformat2ppt.h"
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/kserviceerrorcode.h"
 #include "generation/koutlinepagecutter.h"

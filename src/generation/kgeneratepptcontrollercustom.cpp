@@ -5,9 +5,9 @@
 // the start-up file, or a file of the program's generation folder.
 #include "generation/kgeneratepptcontroller.h"
 
-#include "conversion/kcustomgeneratehandle.h"
-#include "conversion/kmultiformat2pptcontroller.h"
-#include "figma/kfigma2ppthandle.h"
+#include "generation/ikcustomgeneratehandle.h"
+#include "generation/ikmultiformat2ppt.h"
+#include "generation/ikfigma2ppt.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "vrx/ksettings.h"
@@ -53,11 +53,6 @@ bool KGeneratePptController::isCustomPathAllowed(const QString &path) const
         return true; // nothing is read
     // The handle knows the files it gave the page and its own folder.
     return isUploadAllowed(path) || (m_customHandle && m_customHandle->isChosenFile(path));
-}
-
-KCustomGenerateHandle *KGeneratePptController::customTemplateHandle() const
-{
-    return m_customHandle;
 }
 
 QString KGeneratePptController::signedResourceHost()
@@ -205,7 +200,7 @@ HRESULT KGeneratePptController::getCdnRequestUrl(const QVariantMap &args, KJSVar
         || host.isEmpty() || !url.isValid() || url.host().toLower() != host
         || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
         return refuse(result, "No url Or fileName Or figmaHandler");
-    const QString signedUrl = KFigma2PPTHandle::signHandedOutResource(args.value(QStringLiteral("url")).toString(),
+    const QString signedUrl = IKFigma2Ppt::signHandedOutResource(args.value(QStringLiteral("url")).toString(),
                                                                       args.value(QStringLiteral("fileName")).toString());
     if (signedUrl.isEmpty())
         return refuse(result, "No url Or fileName Or figmaHandler");

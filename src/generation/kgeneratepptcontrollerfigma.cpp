@@ -4,9 +4,9 @@
 // end of the match live with the controller's lifecycle code).
 #include "generation/kgeneratepptcontroller.h"
 
-#include "conversion/kcustomgeneratehandle.h"
-#include "conversion/kmultiformat2pptcontroller.h"
-#include "figma/kfigma2ppthandle.h"
+#include "generation/ikcustomgeneratehandle.h"
+#include "generation/ikmultiformat2ppt.h"
+#include "generation/ikfigma2ppt.h"
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "support/kyexpanelhost.h"
@@ -148,9 +148,9 @@ void KGeneratePptController::startFigmaDownloadInsert()
         connect(this, &KGeneratePptController::getUrlCanDownload, m_downloadInsert,
                 &KDownloadInsertManger::onGetUrlCanDownload);
         connect(m_downloadInsert, &KDownloadInsertManger::updateProgress, m_figmaHandle,
-                &KFigma2PPTHandle::sigFigmaProgress);
+                &IKFigma2Ppt::sigFigmaProgress);
         connect(m_downloadInsert, &KDownloadInsertManger::occurException, m_figmaHandle,
-                &KFigma2PPTHandle::sigOcrException);
+                &IKFigma2Ppt::sigOcrException);
     }
     if (m_transactionController)
         m_transactionController->undoAll();

@@ -4,7 +4,7 @@
 // the generated slides has begun.
 #include "generation/kgeneratepptcontroller.h"
 
-#include "figma/kfigma2ppthandle.h"
+#include "generation/ikfigma2ppt.h"
 
 #include "generation/ktemplatefonts.h"
 #include "panels/kaitoastmanager.h"

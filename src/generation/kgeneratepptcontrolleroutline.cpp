@@ -3,7 +3,7 @@
 // (execKppRequest, sendAiRequest), their replies and the run's reset.
 #include "generation/kgeneratepptcontroller.h"
 
-#include "conversion/kmultiformat2pptcontroller.h"
+#include "generation/ikmultiformat2ppt.h"
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
 #include "core/sdk/yexaigcproxy.h"

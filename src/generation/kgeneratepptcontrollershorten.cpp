@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "conversion/kmultiformat2pptcontroller.h"
+#include "generation/ikmultiformat2ppt.h"
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/kserviceerrorcode.h"
 #include "generation/krequestpromptpool.h"
@@ -148,7 +148,7 @@ void KGeneratePptController::reportShorteningFailure(const QString &requestId, c
     m_requestParams.insert(QStringLiteral("request_id"), requestId);
     // The dialog is modal: it opens after this reply is handled, not inside it.
     if (m_multiFormat) {
-        QPointer<KMultiFormat2PptController> multiFormat = m_multiFormat;
+        QPointer<IKMultiFormat2Ppt> multiFormat = m_multiFormat;
         const int code = KServiceErrorCode::number(result.resultMap);
         QMetaObject::invokeMethod(
             m_multiFormat,
@@ -176,7 +176,7 @@ void KGeneratePptController::onHandle_LimitLevelTextCount_ResponseResult(const Q
     } else if (replyFailed(reply)) {
         const int index = running->second;
         m_shorteningRequests.erase(running);
-        if (KMultiFormat2PptController::isModelErrorText(result.resultMap.value(QStringLiteral("error_message")).toString())) {
+        if (IKMultiFormat2Ppt::isModelErrorText(result.resultMap.value(QStringLiteral("error_message")).toString())) {
             QVariantMap resend;
             const QVariantMap sent = m_shorteningParams[poolId];
             for (const char *key : {"ppt_theme", "title1", "title2", "title3", "text"}) {

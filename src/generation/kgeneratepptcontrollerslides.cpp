@@ -5,10 +5,10 @@
 // survey, the box closed).
 #include "generation/kgeneratepptcontroller.h"
 
-#include "conversion/kmultiformat2pptcontroller.h"
-#include "conversion/kyexaipaper2ppt.h"
-#include "figma/kfigma2ppthandle.h"
-#include "conversion/kcustomgeneratehandle.h"
+#include "generation/ikmultiformat2ppt.h"
+#include "generation/ikpaper2ppt.h"
+#include "generation/ikfigma2ppt.h"
+#include "generation/ikcustomgeneratehandle.h"
 #include "generation/kgenerationstream.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "models/generation/kgenerationslidesinfov2.h"
@@ -198,7 +198,7 @@ HRESULT KGeneratePptController::beforeGeneratePPT(int code, const QVariantMap &s
         if (index < 0 || index >= pageCount)
             continue;
         const QString url = slide.value(QStringLiteral("file_url")).toString();
-        KFigma2PPTHandle::noteHandedOutResource(url);
+        IKFigma2Ppt::noteHandedOutResource(url);
         m_outlineModel->pages[index].fileUrl = isHttpAddress(url) ? url : QString();
         if (!m_downloadInsertStarted) {
             if (webWidget())
@@ -324,7 +324,7 @@ void KGeneratePptController::onGeneratePptFinished(const QString &, const QByteA
         if (index < 0 || index >= pageCount)
             continue;
         const QString url = data.value(QStringLiteral("file_url")).toString();
-        KFigma2PPTHandle::noteHandedOutResource(url);
+        IKFigma2Ppt::noteHandedOutResource(url);
         m_outlineModel->pages[index].fileUrl = isHttpAddress(url) ? url : QString();
         if (defaultPpt() && data.value(QStringLiteral("apply_type")).toString() == QLatin1String("master")
             && m_downloadInsert) {
@@ -442,7 +442,7 @@ void KGeneratePptController::onShowGeneratePptFinishedToast(int pageCount)
             if (m_transactionController)
                 m_transactionController->end(true);
         }
-        disconnect(m_paper2Ppt, &KYexAiPaper2Ppt::matchPictureFinished, this,
+        disconnect(m_paper2Ppt, &IKPaper2Ppt::matchPictureFinished, this,
                    &KGeneratePptController::onPaper2pptMatchPictureFinished);
         m_paper2Ppt->removeTempFiles(); // the run is over: its shape pictures go
         m_paper2Ppt->deleteLater();

@@ -1,8 +1,8 @@
 #include "generation/kgeneratepptcontrollerv2.h"
 
-#include "conversion/kcustomgeneratehandle.h"
-#include "conversion/kmultiformat2pptcontroller.h"
-#include "conversion/kyexaipaper2ppt.h"
+#include "generation/ikcustomgeneratehandle.h"
+#include "generation/ikmultiformat2ppt.h"
+#include "generation/ikpaper2ppt.h"
 #include "models/generation/kgenerationslidesinfov2.h"
 #include "support/kyexconfiggetters.h"
 #include "transport/shared/kyexidentifiers.h"
@@ -25,14 +25,14 @@ std::shared_ptr<KGenerationSlidesInfov2> KGeneratePptControllerV2::outlineModelV
 void KGeneratePptControllerV2::buildPagesRequest(KGenerationSlidesInfov2 *model, const QList<int> &pages,
                                                  QJsonObject &body)
 {
-    if (!paper2Ppt()) {
+    if (!paper2Ppt<IKPaper2Ppt>()) {
         model->buildGenerateRequest(pages, body);
         return;
     }
     QJsonObject document;
     model->buildOutlineDocument(pages, document);
-    paper2Ppt()->rewriteOutlineInfoNodes(document);
-    paper2Ppt()->readOutlineTree(document);
+    paper2Ppt<IKPaper2Ppt>()->rewriteOutlineInfoNodes(document);
+    paper2Ppt<IKPaper2Ppt>()->readOutlineTree(document);
     model->addRequestOptions(document, body);
 }
 
@@ -41,18 +41,18 @@ QJsonObject KGeneratePptControllerV2::requestGeneratePptx(const QVariantMap &par
     if (!isMultiPageCall(params))
         return KGeneratePptController::requestGeneratePptx(params);
     const QString suffix = params.value(QStringLiteral("fileSuffix")).toString();
-    if (!suffix.isEmpty() && multiFormat())
-        multiFormat()->setFileType(fileTypeOfSuffix(suffix));
+    if (!suffix.isEmpty() && multiFormat<IKMultiFormat2Ppt>())
+        multiFormat<IKMultiFormat2Ppt>()->setFileType(fileTypeOfSuffix(suffix));
     const QString intention = params.value(QStringLiteral("intention_code")).toString();
     if (!intention.isEmpty())
         m_requestParams.insert(QStringLiteral("intention_code"), intention);
     const QString generateType = params.value(QStringLiteral("generate_type")).toString();
-    if (!generateType.isEmpty() && multiFormat())
-        multiFormat()->setDocHandlingMode(generateType);
+    if (!generateType.isEmpty() && multiFormat<IKMultiFormat2Ppt>())
+        multiFormat<IKMultiFormat2Ppt>()->setDocHandlingMode(generateType);
 
     const QJsonObject outline = QJsonObject::fromVariantMap(params.value(QStringLiteral("outline")).toMap());
-    if (paper2Ppt())
-        paper2Ppt()->readOutlineTree(outline);
+    if (paper2Ppt<IKPaper2Ppt>())
+        paper2Ppt<IKPaper2Ppt>()->readOutlineTree(outline);
     setGenerateRequestJson(outline);
     if (!outline.isEmpty()) {
         auto model = std::make_shared<KGenerationSlidesInfov2>();
@@ -69,14 +69,14 @@ QJsonObject KGeneratePptControllerV2::requestGeneratePptx(const QVariantMap &par
 
     QJsonObject pptx;
     buildPagesRequest(model.get(), samplePageIndexes(), pptx);
-    if (paper2Ppt() && paper2Ppt()->isMatchPicture()) {
+    if (paper2Ppt<IKPaper2Ppt>() && paper2Ppt<IKPaper2Ppt>()->isMatchPicture()) {
         QList<int> all;
         for (int i = 0; i < model->pages.size(); ++i)
             all.append(i);
         QJsonObject document;
         model->buildOutlineDocument(all, document);
-        paper2Ppt()->rewriteOutlineInfoNodes(document);
-        paper2Ppt()->startMergeSlides(document);
+        paper2Ppt<IKPaper2Ppt>()->rewriteOutlineInfoNodes(document);
+        paper2Ppt<IKPaper2Ppt>()->startMergeSlides(document);
     }
     return wrapGenerateRequest(pptx, model->pages.size());
 }
@@ -128,6 +128,6 @@ HRESULT KGeneratePptControllerV2::requestThumbnailDataFromCustom(const QVariantM
     const QString requestId = thumbnailRequestId(args, result);
     if (requestId.isEmpty())
         return E_FAIL;
-    return customHandle()->generatePptFromDefaultTemplate(generateRequestJson(), requestId,
+    return customHandle<IKCustomGenerateHandle>()->generatePptFromDefaultTemplate(generateRequestJson(), requestId,
                                                           args.value(QStringLiteral("imageFrom")).toInt());
 }

@@ -1,6 +1,6 @@
 #include "generation/kyexaigcgeneratepptclient.h"
 
-#include "figma/kfigma2ppthandle.h"
+#include "generation/ikfigma2ppt.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "transport/shared/kyexjsonutils.h"
 #include "support/kyexremoteconfig.h"
@@ -1116,9 +1116,9 @@ int KYexAigcGeneratepptClient::parseGeneratePptxEvent(const QJsonObject &event)
             for (const QJsonValue &url : o.value(QStringLiteral("option_cdn_url_list")).toArray())
                 item.option_cdn_url_list.append(url.toString());
             item.storage_url = o.value(QStringLiteral("storage_url")).toString();
-            KFigma2PPTHandle::noteHandedOutResource(item.storage_url);
+            IKFigma2Ppt::noteHandedOutResource(item.storage_url);
             for (const QString &url : qAsConst(item.option_cdn_url_list))
-                KFigma2PPTHandle::noteHandedOutResource(url);
+                IKFigma2Ppt::noteHandedOutResource(url);
             m_themeFonts.append(item);
         }
         emit sigGeneratePptTheme(m_themeFonts);
@@ -1133,8 +1133,8 @@ int KYexAigcGeneratepptClient::parseGeneratePptxEvent(const QJsonObject &event)
         result.slide_type = pptx.value(QStringLiteral("slide_type")).toString();
         result.task_id = pptx.value(QStringLiteral("task_id")).toString();
         result.thumb_url = pptx.value(QStringLiteral("thumb_url")).toString();
-        KFigma2PPTHandle::noteHandedOutResource(result.file_url);
-        KFigma2PPTHandle::noteHandedOutResource(result.thumb_url);
+        IKFigma2Ppt::noteHandedOutResource(result.file_url);
+        IKFigma2Ppt::noteHandedOutResource(result.thumb_url);
         emit sigGeneratePptResult(result);
     } else if (type == QLatin1String("generate_pptx_start")) {
         if (!pptx.contains(QStringLiteral("total")))

@@ -4,7 +4,7 @@
 #include "generation/kgeneratepptcontrollerv2.h"
 
 #include "panels/iyexaigcboxcontroller.h"
-#include "slides/kgenerateslidecontroller.h"
+#include "generation/slide/kgenerateslidecontroller.h"
 #include "panels/notes/kgeneratenotecontroller.h"
 #include "panels/kyexinstructiondata.h"
 #include "support/kyexfileattributes.h"

@@ -5,7 +5,6 @@
 #include "panels/kyexaiwebmanager.h"
 #include "panels/kyexpagetrust.h"
 #include "support/kyexpanelhost.h"
-#include "slides/kjyexgenppthandle.h"
 #include "transport/shared/kxdeployment.h"
 #include "transport/shared/kyexidentifiers.h"
 
@@ -106,9 +105,19 @@ KYexAiWebWidget::KYexAiWebWidget(const QString &pagePath, const QString &documen
     placeInitially();
 }
 
+namespace {
+void (*g_panelDestroyedHook)() = nullptr;
+} // namespace
+
+void KYexAiWebWidget::setPanelDestroyedHook(void (*hook)())
+{
+    g_panelDestroyedHook = hook;
+}
+
 KYexAiWebWidget::~KYexAiWebWidget()
 {
-    genPptHandleInstance()->setAskedDocumentId(false);
+    if (g_panelDestroyedHook)
+        g_panelDestroyedHook();
     if (m_webView) {
         disconnect(m_webView.data(), &KCefViewWidget::sigHide, this, &KYexAiWebWidget::closePanel);
         KYexAiWebManager::instance()->unbindPage(m_webView->browserId());

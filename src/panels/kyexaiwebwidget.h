@@ -19,6 +19,9 @@ public:
 
     // The page address of a page path (local file or local web address).
     static QString pageAddress(const QString &pagePath);
+    // Runs whenever a panel goes away (set once, by the page object that
+    // keeps per-page state); null runs nothing.
+    static void setPanelDestroyedHook(void (*hook)());
 
     void showPanel() override;
     void fadeIn() override;

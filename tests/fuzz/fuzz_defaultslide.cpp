@@ -4,7 +4,7 @@
 // and lines.
 #include "fuzzsupport.h"
 
-#include "slides/kgenerateslidecontroller.h"
+#include "generation/slide/kgenerateslidecontroller.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaiwebwidget.h"
-#include "slides/kgenerateslidecontroller.h"
+#include "generation/slide/kgenerateslidecontroller.h"
 
 #include "mralite/kcefviewbackend.h"
 #include "mralite/kdomainmgrcontrol.h"

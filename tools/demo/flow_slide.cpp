@@ -14,7 +14,7 @@
 
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaiwebwidget.h"
-#include "slides/kgenerateslidecontroller.h"
+#include "generation/slide/kgenerateslidecontroller.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitewidgets.h"

@@ -12,7 +12,7 @@
 
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaiwebwidget.h"
-#include "slides/kgenerateslidecontroller.h"
+#include "generation/slide/kgenerateslidecontroller.h"
 #include "transport/shared/kyexidentifiers.h"
 
 #include "hoxel/kxmainwindow.h"

@@ -6,7 +6,7 @@
 #include "panels/kyexaigcresloader.h"
 #include "panels/kyexailiteshadowborder.h"
 #include "panels/kyexaiwebwidget.h"
-#include "slides/kjyexgenppthandle.h"
+#include "generation/page/kjyexgenppthandle.h"
 #include "transport/shared/kyexidentifiers.h"
 
 #include "../panelstestenv.h"

@@ -5,13 +5,13 @@
 #include "kyextestutil.h"
 #include "serviceemulator.h"
 
-#include "../panels/panelstestenv.h"
+#include "../../panels/panelstestenv.h"
 
 #include "figma/kfigma2ppthandle.h"
 #include "intentions/templates/kxuploadpptfile.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "slides/kdownloadinsertslides.h"
-#include "slides/kgenerateslidecontroller.h"
+#include "generation/slide/kgenerateslidecontroller.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyextaghelpers.h"

@@ -28,6 +28,7 @@ struct IKPresentation;
 class KDownloadInsertSlides;
 class KYexBoxWindowLock;
 class KxMainWindow;
+class IKFigma2Ppt;
 class KFigma2PPTHandle;
 class KxDocDownloadManger;
 class KYexNavimoDispatcher;
@@ -82,7 +83,13 @@ public:
     int runSlideCount() const { return m_runSlideCount; }
     const QMap<int, SlideRecord> &pendingSlides() const { return m_pendingSlides; }
     bool isInsertTimerActive() const;
-    KFigma2PPTHandle *figmaHandle() const { return m_figmaHandle; }
+    // The design flow, as the class that provides it (whose header the caller
+    // includes) or as its interface.
+    template <class T = KFigma2PPTHandle>
+    T *figmaHandle() const
+    {
+        return qobject_cast<T *>(m_figmaHandle);
+    }
     KDownloadInsertSlides *slideDownloader() const { return m_slideDownloader; }
     static constexpr int kInsertTickMs = 500;
 
@@ -139,7 +146,7 @@ private:
     QMap<int, SlideRecord> m_pendingSlides;
     int m_runSlideCount = 0;
     int m_generateState = 0;
-    KFigma2PPTHandle *m_figmaHandle = nullptr;
+    IKFigma2Ppt *m_figmaHandle = nullptr;
     std::shared_ptr<KYexNavimoDispatcher> m_dispatcher;
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
     KDownloadInsertSlides *m_slideDownloader = nullptr;

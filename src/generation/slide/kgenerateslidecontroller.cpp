@@ -1,6 +1,6 @@
-#include "slides/kgenerateslidecontroller.h"
+#include "generation/slide/kgenerateslidecontroller.h"
 
-#include "figma/kfigma2ppthandle.h"
+#include "generation/ikfigma2ppt.h"
 #include "intentions/templates/kxtokenservice.h"
 #include "intentions/templates/kxuploadpptfile.h"
 #include "panels/ikyexaiwebwidget.h"
@@ -10,7 +10,7 @@
 #include "panels/kyexaiwebwidget.h"
 #include "support/kyexpanelhost.h"
 #include "slides/kdownloadinsertslides.h"
-#include "slides/kwebyexgeneratepptmanager.h"
+#include "generation/page/kwebyexgeneratepptmanager.h"
 #include "support/ktransactioncontroller.h"
 #include "transport/shared/kxdeployment.h"
 #include "support/kyexconfiggetters.h"
@@ -133,8 +133,8 @@ KGenerateSlideController::KGenerateSlideController(IKDocument *document, std::sh
     }
     KWebYexGeneratePptManager::instance()->registerController(docId(), nullptr);
     hideTaskPane(kyexpanels::currentMainWindow());
-    m_figmaHandle = new KFigma2PPTHandle(document, navimo, m_ai, m_transactionController, this);
-    connect(m_figmaHandle, &KFigma2PPTHandle::sigJsApiEvent, this, &KGenerateSlideController::onFigmaEvent);
+    m_figmaHandle = IKFigma2Ppt::create(document, navimo, m_ai, m_transactionController, this);
+    connect(m_figmaHandle, &IKFigma2Ppt::sigJsApiEvent, this, &KGenerateSlideController::onFigmaEvent);
     m_dispatcher = std::move(navimo);
 }
 

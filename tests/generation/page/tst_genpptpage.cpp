@@ -7,10 +7,10 @@
 #include "generation/kgeneratepptcontrollerv2.h"
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "panels/kyexaiwebwidget.h"
-#include "slides/kjyexgenppthandle.h"
-#include "slides/kwebyexgeneratepptmanager.h"
+#include "generation/page/kjyexgenppthandle.h"
+#include "generation/page/kwebyexgeneratepptmanager.h"
 
-#include "../panels/panelstestenv.h"
+#include "../../panels/panelstestenv.h"
 #include "defaultscenario.h"
 #include "emulatorcredentials.h"
 #include "kyexaddons.h"
@@ -127,6 +127,28 @@ TEST_F(GenPptPageTest, RegisteredOnceWithEveryMethodInOrder)
     EXPECT_EQ(core->memberParams(object->classId(), "getGenerateOnStartup").value(0).name, QStringLiteral("{docID}"));
     EXPECT_EQ(core->memberParams(object->classId(), "addInsertSlideCallback").size(), 2);
     EXPECT_TRUE(core->memberParams(object->classId(), "chooseFile").isEmpty());
+}
+
+TEST_F(GenPptPageTest, EveryMethodOfTheTableHasItsHandlerAndOtherNamesAreRefused)
+{
+    // Called without a document, each method answers with its own check,
+    // never as a name the page object does not know.
+    for (const auto &m : KjYexGenPptHandle::methods()) {
+        if (m.params == KjYexGenPptHandle::NoParam)
+            continue; // these act at once (dialogs, feedback, clipboard)
+        KJSVariant ret;
+        const KJSArgs more = m.params == KjYexGenPptHandle::ObjectAndCallback ? KJSArgs{kjscore::Recorder().callback()}
+                                                                              : KJSArgs{};
+        pageA->call(QString::fromLatin1(m.name), {}, ret, more);
+        EXPECT_NE(kjscore::retMessage(ret), QStringLiteral("Not Supported")) << m.name;
+    }
+    for (const char *name : {"noSuchMethod", "addNoSuchCallback", "removeDragArea", "addCallback", ""}) {
+        KJSVariant ret, ex;
+        EXPECT_EQ(genPptHandleInstance()->invoke(QString::fromLatin1(name), pageA->ctx, {KJSVariant(docA())}, ret, ex),
+                  E_FAIL)
+            << name;
+        EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("Not Supported")) << name;
+    }
 }
 
 TEST_F(GenPptPageTest, EachCallReachesOnlyTheControllerItNamesAndMayReach)

@@ -1,7 +1,7 @@
-#include "slides/kwebyexgeneratepptmanager.h"
+#include "generation/page/kwebyexgeneratepptmanager.h"
 
 #include "generation/kgeneratepptcontroller.h"
-#include "slides/kjyexgenppteventobj.h"
+#include "generation/page/kjyexgenppteventobj.h"
 
 #include "mralite/kzepextentionapimgr.h"
 

@@ -1,6 +1,6 @@
-#include "slides/kyexgeneratepptforweb.h"
+#include "generation/page/kyexgeneratepptforweb.h"
 
-#include "conversion/kmultiformat2pptcontroller.h"
+#include "generation/ikmultiformat2ppt.h"
 #include "generation/kgeneratepptcontroller.h"
 #include "support/ktransactioncontroller.h"
 
@@ -11,25 +11,25 @@ KYexGeneratePptForWeb::KYexGeneratePptForWeb(KGeneratePptController *controller)
 
 void KYexGeneratePptForWeb::disconnectDocFeatures()
 {
-    if (auto doc = m_controller->multiFormat())
+    if (auto doc = m_controller->multiFormat<IKMultiFormat2Ppt>())
         doc->disconnectDocFeatures();
 }
 
 void KYexGeneratePptForWeb::generateFromDocument(const QVariantMap &args)
 {
-    if (auto doc = m_controller->multiFormat())
+    if (auto doc = m_controller->multiFormat<IKMultiFormat2Ppt>())
         doc->generatePptFromDocument(args);
 }
 
 QVariantMap KYexGeneratePptForWeb::getIsStartByCommand() const
 {
-    auto doc = m_controller->multiFormat();
+    auto doc = m_controller->multiFormat<IKMultiFormat2Ppt>();
     return doc ? doc->getIsStartByCommand() : QVariantMap();
 }
 
 void KYexGeneratePptForWeb::retryFromPosOutline()
 {
-    if (auto doc = m_controller->multiFormat())
+    if (auto doc = m_controller->multiFormat<IKMultiFormat2Ppt>())
         doc->generatePptFromPosOutline();
 }
 
@@ -41,7 +41,7 @@ void KYexGeneratePptForWeb::undoAll()
 
 void KYexGeneratePptForWeb::downloadCloudFile(const QString &fileId, const QString &fileName)
 {
-    if (auto doc = m_controller->multiFormat())
+    if (auto doc = m_controller->multiFormat<IKMultiFormat2Ppt>())
         doc->downloadCloudFile(fileId, fileName);
 }
 

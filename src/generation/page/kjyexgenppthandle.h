@@ -20,12 +20,15 @@ class KjYexGenPptHandle : public QObject
     Q_OBJECT
 public:
     enum ParamKind { NoParam, ObjectParam, ObjectAndCallback, NamedDocParam };
+    using Handler = HRESULT (KjYexGenPptHandle::*)(const JSContextEnv &, const KJSArgs &, KJSVariant &,
+                                                   KJSVariant &);
     struct Method
     {
         const char *name;
         ParamKind params;
+        Handler handler;
     };
-    // The page methods, in the order they are registered.
+    // The page methods with their handlers, in the order they are registered.
     static const QVector<Method> &methods();
 
     KJSEventHub *eventSink() const { return m_eventSink; }
@@ -61,8 +64,9 @@ private:
     friend KjYexGenPptHandle *genPptHandleInstance();
     KjYexGenPptHandle() = default;
 
-    using Handler = HRESULT (KjYexGenPptHandle::*)(const JSContextEnv &, const KJSArgs &, KJSVariant &,
-                                                   KJSVariant &);
+    // The add (or remove) method of one callback family.
+    template <bool Add, int Family>
+    HRESULT callbackMethod(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &ex);
     HRESULT changeCallback(bool add, int family, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
                            KJSVariant &ex);
     HRESULT addCallback(const QString &name, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,

@@ -1,6 +1,6 @@
-#include "slides/kjyexgenppteventobj.h"
+#include "generation/page/kjyexgenppteventobj.h"
 
-#include "slides/kjyexgenppthandle.h"
+#include "generation/page/kjyexgenppthandle.h"
 
 namespace {
 const int kMethodFlags = 0x40000040;

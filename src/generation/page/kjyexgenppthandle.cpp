@@ -1,17 +1,18 @@
-#include "slides/kjyexgenppthandle.h"
+#include "generation/page/kjyexgenppthandle.h"
 
-#include "figma/kfigma2ppthandle.h"
+#include "generation/ikfigma2ppt.h"
 
 #include "generation/kgeneratepptcontroller.h"
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kyexaiwebmanager.h"
+#include "panels/kyexaiwebwidget.h"
 #include "panels/kyexpagetrust.h"
 #include "support/kyexpanelhost.h"
 #include "slides/kjsonvalue.h"
-#include "slides/kwebyexgeneratepptmanager.h"
+#include "generation/page/kwebyexgeneratepptmanager.h"
 #include "slides/kyexdragarea.h"
-#include "slides/kyexgeneratepptforweb.h"
+#include "generation/page/kyexgeneratepptforweb.h"
 #include "transport/shared/kyexhostqueries.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyexnavimoutillite.h"
@@ -118,29 +119,6 @@ void wire(bool on, int family, KGeneratePptController *c, KjYexGenPptHandle *h)
         break;
     }
 }
-
-// The callback family of an add/remove method name; -1 for other names.
-int familyOf(const QString &method, bool *add)
-{
-    static const QHash<QString, int> families = {
-        {QStringLiteral("CloseFileCallback"), CloseFile},
-        {QStringLiteral("DownloadCloudFileCallback"), DownloadCloudFile},
-        {QStringLiteral("InsertSlideCallback"), InsertSlide},
-        {QStringLiteral("RequestOutlinesFromDocCallback"), OutlineFromDoc},
-        {QStringLiteral("RequestOutlinesFromPasteCallback"), OutlineFromPaste},
-        {QStringLiteral("RequestOutlinesFromThemeCallback"), OutlineFromTheme},
-        {QStringLiteral("UploadFileCallback"), UploadFile},
-    };
-    if (method.startsWith(QLatin1String("add"))) {
-        *add = true;
-        return families.value(method.mid(3), -1);
-    }
-    if (method.startsWith(QLatin1String("remove"))) {
-        *add = false;
-        return families.value(method.mid(6), -1);
-    }
-    return -1;
-}
 } // namespace
 
 KjYexGenPptHandle *genPptHandleInstance()
@@ -149,64 +127,82 @@ KjYexGenPptHandle *genPptHandleInstance()
     return &handle;
 }
 
+namespace {
+void forgetAskedDocumentId()
+{
+    genPptHandleInstance()->setAskedDocumentId(false);
+}
+
+// A panel that goes away takes the page's question for the document id with it.
+const bool kPanelHookSet = (KYexAiWebWidget::setPanelDestroyedHook(&forgetAskedDocumentId), true);
+} // namespace
+
+template <bool Add, int Family>
+HRESULT KjYexGenPptHandle::callbackMethod(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                                          KJSVariant &ex)
+{
+    return changeCallback(Add, Family, ctx, args, ret, ex);
+}
+
 const QVector<KjYexGenPptHandle::Method> &KjYexGenPptHandle::methods()
 {
+    using H = KjYexGenPptHandle;
     static const QVector<Method> table = {
-        {"destroy", ObjectParam},
-        {"getCurDocumentId", NoParam},
-        {"getSlideInfos", ObjectParam},
-        {"getCdnRequestUrl", ObjectParam},
-        {"getClientInfos", NoParam},
-        {"getIsStartByCommand", ObjectParam},
-        {"startByCommandCallback", ObjectParam},
-        {"sendPptInfo", ObjectParam},
-        {"chooseFile", NoParam},
-        {"uploadFile", ObjectParam},
-        {"requestOutlinesFromTheme", ObjectParam},
-        {"discard", ObjectParam},
-        {"feedback", NoParam},
-        {"feedbackWithParams", ObjectParam},
-        {"report", ObjectParam},
-        {"addCloseFileCallback", ObjectAndCallback},
-        {"removeCloseFileCallback", ObjectAndCallback},
-        {"closeDocument", ObjectParam},
-        {"addUploadFileCallback", ObjectAndCallback},
-        {"removeUploadFileCallback", ObjectAndCallback},
-        {"addInsertSlideCallback", ObjectAndCallback},
-        {"removeInsertSlideCallback", ObjectAndCallback},
-        {"addRequestOutlinesFromThemeCallback", ObjectAndCallback},
-        {"removeRequestOutlinesFromThemeCallback", ObjectAndCallback},
-        {"addRequestOutlinesFromDocCallback", ObjectAndCallback},
-        {"removeRequestOutlinesFromDocCallback", ObjectAndCallback},
-        {"addRequestOutlinesFromPasteCallback", ObjectAndCallback},
-        {"removeRequestOutlinesFromPasteCallback", ObjectAndCallback},
-        {"stopGenerateSlides", ObjectParam},
-        {"stopGenerateOutlines", ObjectParam},
-        {"requestOutlinesFromDoc", ObjectParam},
-        {"requestOutlinesFromPaste", ObjectParam},
-        {"resize", ObjectParam},
-        {"showDlg", ObjectParam},
-        {"addDragArea", ObjectParam},
-        {"openPrivacySecurityUrl", NoParam},
-        {"setCurPageIndex", ObjectParam},
-        {"notifyGenOutlineFinished", ObjectParam},
-        {"setCefFocus", ObjectParam},
-        {"downloadCloudFile", ObjectParam},
-        {"addDownloadCloudFileCallback", ObjectAndCallback},
-        {"removeDownloadCloudFileCallback", ObjectAndCallback},
-        {"show", ObjectParam},
-        {"hide", ObjectParam},
-        {"getClipboardText", NoParam},
-        {"setClipboardText", ObjectParam},
-        {"sendGeneratePptInfo", ObjectParam},
-        {"pos2PptRetry", ObjectParam},
-        {"startRetryRequest", ObjectParam},
-        {"isBlankPptPage", ObjectParam},
-        {"getSlidesNum", ObjectParam},
-        {"getAiFuncKey", ObjectParam},
-        {"runYexNps", ObjectParam},
-        {"getGenerateOnStartup", NamedDocParam},
-        {"dispatch", ObjectParam},
+        {"destroy", ObjectParam, &H::destroy},
+        {"getCurDocumentId", NoParam, &H::getCurDocumentId},
+        {"getSlideInfos", ObjectParam, &H::getSlideInfos},
+        {"getCdnRequestUrl", ObjectParam, &H::getCdnRequestUrl},
+        {"getClientInfos", NoParam, &H::getClientInfos},
+        {"getIsStartByCommand", ObjectParam, &H::getIsStartByCommand},
+        {"startByCommandCallback", ObjectParam, &H::startByCommandCallback},
+        {"sendPptInfo", ObjectParam, &H::sendPptInfo},
+        {"chooseFile", NoParam, &H::chooseFile},
+        {"uploadFile", ObjectParam, &H::uploadFile},
+        {"requestOutlinesFromTheme", ObjectParam, &H::requestOutlinesFromTheme},
+        {"discard", ObjectParam, &H::discard},
+        {"feedback", NoParam, &H::feedback},
+        {"feedbackWithParams", ObjectParam, &H::feedbackWithParams},
+        {"report", ObjectParam, &H::report},
+        {"addCloseFileCallback", ObjectAndCallback, &H::callbackMethod<true, CloseFile>},
+        {"removeCloseFileCallback", ObjectAndCallback, &H::callbackMethod<false, CloseFile>},
+        {"closeDocument", ObjectParam, &H::closeDocument},
+        {"addUploadFileCallback", ObjectAndCallback, &H::callbackMethod<true, UploadFile>},
+        {"removeUploadFileCallback", ObjectAndCallback, &H::callbackMethod<false, UploadFile>},
+        {"addInsertSlideCallback", ObjectAndCallback, &H::callbackMethod<true, InsertSlide>},
+        {"removeInsertSlideCallback", ObjectAndCallback, &H::callbackMethod<false, InsertSlide>},
+        {"addRequestOutlinesFromThemeCallback", ObjectAndCallback, &H::callbackMethod<true, OutlineFromTheme>},
+        {"removeRequestOutlinesFromThemeCallback", ObjectAndCallback, &H::callbackMethod<false, OutlineFromTheme>},
+        {"addRequestOutlinesFromDocCallback", ObjectAndCallback, &H::callbackMethod<true, OutlineFromDoc>},
+        {"removeRequestOutlinesFromDocCallback", ObjectAndCallback, &H::callbackMethod<false, OutlineFromDoc>},
+        {"addRequestOutlinesFromPasteCallback", ObjectAndCallback, &H::callbackMethod<true, OutlineFromPaste>},
+        {"removeRequestOutlinesFromPasteCallback", ObjectAndCallback, &H::callbackMethod<false, OutlineFromPaste>},
+        {"stopGenerateSlides", ObjectParam, &H::stopGenerateSlides},
+        {"stopGenerateOutlines", ObjectParam, &H::stopGenerateOutlines},
+        {"requestOutlinesFromDoc", ObjectParam, &H::requestOutlinesFromDoc},
+        {"requestOutlinesFromPaste", ObjectParam, &H::requestOutlinesFromPaste},
+        {"resize", ObjectParam, &H::resize},
+        {"showDlg", ObjectParam, &H::showDlg},
+        {"addDragArea", ObjectParam, &H::addDragArea},
+        {"openPrivacySecurityUrl", NoParam, &H::openPrivacySecurityUrl},
+        {"setCurPageIndex", ObjectParam, &H::setCurPageIndex},
+        {"notifyGenOutlineFinished", ObjectParam, &H::notifyGenOutlineFinished},
+        {"setCefFocus", ObjectParam, &H::setCefFocus},
+        {"downloadCloudFile", ObjectParam, &H::downloadCloudFile},
+        {"addDownloadCloudFileCallback", ObjectAndCallback, &H::callbackMethod<true, DownloadCloudFile>},
+        {"removeDownloadCloudFileCallback", ObjectAndCallback, &H::callbackMethod<false, DownloadCloudFile>},
+        {"show", ObjectParam, &H::show},
+        {"hide", ObjectParam, &H::hide},
+        {"getClipboardText", NoParam, &H::getClipboardText},
+        {"setClipboardText", ObjectParam, &H::setClipboardText},
+        {"sendGeneratePptInfo", ObjectParam, &H::sendGeneratePptInfo},
+        {"pos2PptRetry", ObjectParam, &H::pos2PptRetry},
+        {"startRetryRequest", ObjectParam, &H::startRetryRequest},
+        {"isBlankPptPage", ObjectParam, &H::isBlankPptPage},
+        {"getSlidesNum", ObjectParam, &H::getSlidesNum},
+        {"getAiFuncKey", ObjectParam, &H::getAiFuncKey},
+        {"runYexNps", ObjectParam, &H::runYexNps},
+        {"getGenerateOnStartup", NamedDocParam, &H::getGenerateOnStartup},
+        {"dispatch", ObjectParam, &H::dispatch},
     };
     return table;
 }
@@ -223,57 +219,16 @@ HRESULT KjYexGenPptHandle::invoke(const QString &method, const JSContextEnv &ctx
     // The calling frame's current address decides, whatever view it lies in.
     if (!kyexpagetrust::admitBridgeCall(ctx, QStringLiteral("YexGenPpt")))
         return E_FAIL;
-    static const QHash<QString, Handler> handlers = {
-        {QStringLiteral("getCurDocumentId"), &KjYexGenPptHandle::getCurDocumentId},
-        {QStringLiteral("getClientInfos"), &KjYexGenPptHandle::getClientInfos},
-        {QStringLiteral("chooseFile"), &KjYexGenPptHandle::chooseFile},
-        {QStringLiteral("feedback"), &KjYexGenPptHandle::feedback},
-        {QStringLiteral("feedbackWithParams"), &KjYexGenPptHandle::feedbackWithParams},
-        {QStringLiteral("openPrivacySecurityUrl"), &KjYexGenPptHandle::openPrivacySecurityUrl},
-        {QStringLiteral("getClipboardText"), &KjYexGenPptHandle::getClipboardText},
-        {QStringLiteral("setClipboardText"), &KjYexGenPptHandle::setClipboardText},
-        {QStringLiteral("resize"), &KjYexGenPptHandle::resize},
-        {QStringLiteral("showDlg"), &KjYexGenPptHandle::showDlg},
-        {QStringLiteral("addDragArea"), &KjYexGenPptHandle::addDragArea},
-        {QStringLiteral("setCurPageIndex"), &KjYexGenPptHandle::setCurPageIndex},
-        {QStringLiteral("setCefFocus"), &KjYexGenPptHandle::setCefFocus},
-        {QStringLiteral("show"), &KjYexGenPptHandle::show},
-        {QStringLiteral("hide"), &KjYexGenPptHandle::hide},
-        {QStringLiteral("isBlankPptPage"), &KjYexGenPptHandle::isBlankPptPage},
-        {QStringLiteral("destroy"), &KjYexGenPptHandle::destroy},
-        {QStringLiteral("getIsStartByCommand"), &KjYexGenPptHandle::getIsStartByCommand},
-        {QStringLiteral("startByCommandCallback"), &KjYexGenPptHandle::startByCommandCallback},
-        {QStringLiteral("sendPptInfo"), &KjYexGenPptHandle::sendPptInfo},
-        {QStringLiteral("getSlideInfos"), &KjYexGenPptHandle::getSlideInfos},
-        {QStringLiteral("getCdnRequestUrl"), &KjYexGenPptHandle::getCdnRequestUrl},
-        {QStringLiteral("discard"), &KjYexGenPptHandle::discard},
-        {QStringLiteral("report"), &KjYexGenPptHandle::report},
-        {QStringLiteral("closeDocument"), &KjYexGenPptHandle::closeDocument},
-        {QStringLiteral("stopGenerateSlides"), &KjYexGenPptHandle::stopGenerateSlides},
-        {QStringLiteral("stopGenerateOutlines"), &KjYexGenPptHandle::stopGenerateOutlines},
-        {QStringLiteral("notifyGenOutlineFinished"), &KjYexGenPptHandle::notifyGenOutlineFinished},
-        {QStringLiteral("sendGeneratePptInfo"), &KjYexGenPptHandle::sendGeneratePptInfo},
-        {QStringLiteral("pos2PptRetry"), &KjYexGenPptHandle::pos2PptRetry},
-        {QStringLiteral("startRetryRequest"), &KjYexGenPptHandle::startRetryRequest},
-        {QStringLiteral("getSlidesNum"), &KjYexGenPptHandle::getSlidesNum},
-        {QStringLiteral("getAiFuncKey"), &KjYexGenPptHandle::getAiFuncKey},
-        {QStringLiteral("runYexNps"), &KjYexGenPptHandle::runYexNps},
-        {QStringLiteral("dispatch"), &KjYexGenPptHandle::dispatch},
-        {QStringLiteral("getGenerateOnStartup"), &KjYexGenPptHandle::getGenerateOnStartup},
-        {QStringLiteral("uploadFile"), &KjYexGenPptHandle::uploadFile},
-        {QStringLiteral("requestOutlinesFromTheme"), &KjYexGenPptHandle::requestOutlinesFromTheme},
-        {QStringLiteral("requestOutlinesFromPaste"), &KjYexGenPptHandle::requestOutlinesFromPaste},
-        {QStringLiteral("requestOutlinesFromDoc"), &KjYexGenPptHandle::requestOutlinesFromDoc},
-        {QStringLiteral("downloadCloudFile"), &KjYexGenPptHandle::downloadCloudFile},
-    };
-    bool add = false;
-    const int family = familyOf(method, &add);
-    if (family >= 0)
-        return changeCallback(add, family, ctx, args, ret, ex);
-    const auto it = handlers.find(method);
-    if (it != handlers.end())
+    static const QHash<QString, Handler> handlers = [] {
+        QHash<QString, Handler> byName;
+        for (const Method &entry : methods())
+            byName.insert(QString::fromLatin1(entry.name), entry.handler);
+        return byName;
+    }();
+    const auto it = handlers.constFind(method);
+    if (it != handlers.constEnd())
         return (this->*(*it))(ctx, args, ret, ex);
-    // The page's generation steps are not offered yet.
+    // A name outside the table is no method of the page.
     fail(ret, QStringLiteral("Not Supported"));
     return E_FAIL;
 }
@@ -909,8 +864,8 @@ HRESULT KjYexGenPptHandle::getCdnRequestUrl(const JSContextEnv &ctx, const KJSAr
     KYEX_RESOLVE()
     const QString url = map.value(QStringLiteral("url")).toString();
     const QString fileName = map.value(QStringLiteral("fileName")).toString();
-    const QString signedUrl = controller->figmaHandle() && !url.isEmpty() && !fileName.isEmpty()
-        ? KFigma2PPTHandle::signHandedOutResource(url, fileName)
+    const QString signedUrl = controller->figmaHandle<IKFigma2Ppt>() && !url.isEmpty() && !fileName.isEmpty()
+        ? IKFigma2Ppt::signHandedOutResource(url, fileName)
         : QString();
     if (signedUrl.isEmpty()) {
         fail(ret, QStringLiteral("No url Or fileName Or figmaHandler"));
