@@ -503,7 +503,8 @@ void KGeneratePptController::runYexNps()
 HRESULT KGeneratePptController::downloadInsertSlide(const QVariantMap &args, KJSVariant &result)
 {
     if (!m_slideDownloader) {
-        m_slideDownloader = new KDownloadInsertSlides(this, m_transactionController, presentation(), this);
+        m_slideDownloader = new KDownloadInsertSlides([this] { markPresentationGenerated(); }, m_transactionController,
+                                                       presentation(), this);
         connect(m_slideDownloader, &KDownloadInsertSlides::sigJsApiEvent, this,
                 [this](const QString &name, const QVariantMap &params) { emit sigJsApiEvent(name + docId(), params); });
         m_slideDownloader->setCallbackName(QStringLiteral("yex_aiweb_generateppt_insertslide_callback"));

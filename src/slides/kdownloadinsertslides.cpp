@@ -1,6 +1,5 @@
 #include "slides/kdownloadinsertslides.h"
 
-#include "panels/iyexaigcwebboxcontroller.h"
 #include "slides/downloadscheduler.h"
 #include "slides/kfigmaslidecopyhelper.h"
 #include "support/ktransactioncontroller.h"
@@ -28,10 +27,11 @@ QString compactJson(const QVariantMap &map)
 
 } // namespace
 
-KDownloadInsertSlides::KDownloadInsertSlides(IYexAigcWebBoxController *owner,
+KDownloadInsertSlides::KDownloadInsertSlides(std::function<void()> markGenerated,
                                              std::shared_ptr<KTransactionController> transaction,
                                              IKPresentation *presentation, QObject *parent)
-    : QObject(parent), m_owner(owner), m_presentation(presentation), m_transaction(std::move(transaction))
+    : QObject(parent), m_markGenerated(std::move(markGenerated)), m_presentation(presentation),
+      m_transaction(std::move(transaction))
 {
 }
 
@@ -233,8 +233,8 @@ void KDownloadInsertSlides::updateSlide()
         return;
     beginTransaction();
     if (index == 1) {
-        if (m_owner)
-            m_owner->markPresentationGenerated();
+        if (m_markGenerated)
+            m_markGenerated();
         removeBlankSlides(m_presentation);
         const int position = m_insertMode == 2 ? qMax(0, currentSlideIndex(m_presentation)) : slideCount(m_presentation);
         m_insertPosition = position;

@@ -21,10 +21,10 @@
 #include <QTime>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class DownloadScheduler;
-class IYexAigcWebBoxController;
 class KFigmaSlideCopyHelper;
 class KJSVariant;
 class KTransactionController;
@@ -48,7 +48,9 @@ class KDownloadInsertSlides : public QObject
 {
     Q_OBJECT
 public:
-    KDownloadInsertSlides(IYexAigcWebBoxController *owner, std::shared_ptr<KTransactionController> transaction,
+    // markGenerated runs before the first page goes into the presentation
+    // (the owner's mark that the presentation holds generated pages).
+    KDownloadInsertSlides(std::function<void()> markGenerated, std::shared_ptr<KTransactionController> transaction,
                           IKPresentation *presentation, QObject *parent);
     ~KDownloadInsertSlides() override;
 
@@ -91,7 +93,7 @@ private:
     static HRESULT removePlaceholderShapes(IKPresentation *presentation);
     void beginTransaction();
 
-    IYexAigcWebBoxController *m_owner = nullptr;
+    std::function<void()> m_markGenerated;
     IKPresentation *m_presentation = nullptr;
     std::shared_ptr<KTransactionController> m_transaction;
     KxDocDownloadManger *m_downloader = nullptr;

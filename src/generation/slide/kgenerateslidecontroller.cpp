@@ -744,7 +744,8 @@ HRESULT KGenerateSlideController::onGenerateDefaultPPTFinish(const QString &, co
 HRESULT KGenerateSlideController::generateAITemplateSlide(const QVariantMap &args, KJSVariant &result)
 {
     if (!m_slideDownloader) {
-        m_slideDownloader = new KDownloadInsertSlides(this, m_transactionController, presentation(), this);
+        m_slideDownloader = new KDownloadInsertSlides([this] { markPresentationGenerated(); }, m_transactionController,
+                                                       presentation(), this);
         connect(m_slideDownloader, &KDownloadInsertSlides::sigJsApiEvent, this,
                 &KGenerateSlideController::forwardEvent);
         m_slideDownloader->setCallbackName(QString::fromLatin1(kInsertCallback));
