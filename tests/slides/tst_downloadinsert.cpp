@@ -658,6 +658,19 @@ TEST_F(PageByPageTest, PagesGoInInIndexOrderAndTheRunFinishesAtTheLastOne)
     EXPECT_EQ(currentSlideIndex(p.get()), 2) << "the first generated slide is selected";
 }
 
+TEST_F(PageByPageTest, TheOwnersMarkRunsOnceBeforeTheFirstPageGoesIn)
+{
+    QList<int> slidesAtMark;
+    slides = std::make_unique<KDownloadInsertSlides>([&] { slidesAtMark << slideCount(p.get()); }, transaction,
+                                                     p.get(), nullptr);
+    const int before = slideCount(p.get());
+    EXPECT_EQ(send(page(2, put("p2.pptx", "two"), 2)), S_OK);
+    EXPECT_EQ(send(page(1, put("p1.pptx", "one"))), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return slides->isFinished(); }));
+    EXPECT_EQ(texts(), (QList<QString>{"one", "two"}));
+    EXPECT_EQ(slidesAtMark, QList<int>{before});
+}
+
 TEST_F(PageByPageTest, WithoutASlideCountTheRunDoesNotFinish)
 {
     EXPECT_EQ(send(page(1, put("p1.pptx", "one"))), S_OK);
