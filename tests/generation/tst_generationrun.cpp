@@ -9,54 +9,35 @@
 #include "conversion/kyexaipaper2ppt.h"
 #include "figma/kfigma2ppthandle.h"
 
-#include "../panels/panelstestenv.h"
+#include "emulatedboxtest.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
 #include <functional>
-#include <memory>
 
-namespace {
-class GenerationRunTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        host = std::make_unique<PanelsHost>();
-        doc = host->open(QStringLiteral("91"));
-        host->activate(doc.get());
-    }
-    void TearDown() override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        host.reset();
-    }
-
-    std::unique_ptr<PanelsHost> host;
-    KComPtr<IKDocument> doc;
-};
-} // namespace
+// A box of a host document, with the emulated session service behind it.
+using GenerationRunTest = EmulatedBoxTest;
 
 TEST_F(GenerationRunTest, TheBoxPartsAreTheRegisteredClassesAndShareOneRun)
 {
-    KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
-    EXPECT_NE(box.multiFormat(), nullptr);
-    EXPECT_NE(box.customHandle(), nullptr);
-    EXPECT_NE(box.figmaHandle(), nullptr);
+    box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
+    EXPECT_NE(box->multiFormat(), nullptr);
+    EXPECT_NE(box->customHandle(), nullptr);
+    EXPECT_NE(box->figmaHandle(), nullptr);
     std::unique_ptr<IKPaper2Ppt> paper(IKPaper2Ppt::create(nullptr));
     EXPECT_NE(qobject_cast<KYexAiPaper2Ppt *>(paper.get()), nullptr);
 
-    IKGenerationRun *run = IKGenerationRun::of(&box);
+    IKGenerationRun *run = IKGenerationRun::of(box.get());
     ASSERT_NE(run, nullptr);
-    EXPECT_EQ(IKGenerationRun::of(&box), run) << "one run per box";
-    EXPECT_EQ(run->object(), &box);
-    EXPECT_EQ(run->docId(), box.docId());
+    EXPECT_EQ(IKGenerationRun::of(box.get()), run) << "one run per box";
+    EXPECT_EQ(run->object(), box.get());
+    EXPECT_EQ(run->docId(), box->docId());
     run->setRequestParam(QStringLiteral("track_id"), QStringLiteral("t-1"));
-    EXPECT_EQ(box.requestParams().value(QStringLiteral("track_id")).toString(), QStringLiteral("t-1"));
+    EXPECT_EQ(box->requestParams().value(QStringLiteral("track_id")).toString(), QStringLiteral("t-1"));
     run->setServiceGenerationRunning(true);
-    EXPECT_TRUE(box.isServiceGenerationRunning());
+    EXPECT_TRUE(box->isServiceGenerationRunning());
 
     QObject plain;
     EXPECT_EQ(IKGenerationRun::of(&plain), nullptr);
@@ -65,8 +46,8 @@ TEST_F(GenerationRunTest, TheBoxPartsAreTheRegisteredClassesAndShareOneRun)
 
 TEST_F(GenerationRunTest, EachNoticeOfTheRunIsTheBoxSignal)
 {
-    KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
-    IKGenerationRun *run = IKGenerationRun::of(&box);
+    box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
+    IKGenerationRun *run = IKGenerationRun::of(box.get());
     ASSERT_NE(run, nullptr);
     using TextSignal = void (KGeneratePptController::*)(const QString &, const QString &);
     struct Case
@@ -86,13 +67,13 @@ TEST_F(GenerationRunTest, EachNoticeOfTheRunIsTheBoxSignal)
          [run](const QString &d, const QString &t) { run->notifyCloudFileDownloadFinished(d, t); }},
     };
     for (const Case &c : cases) {
-        QSignalSpy spy(&box, c.signal);
+        QSignalSpy spy(box.get(), c.signal);
         c.notify(QStringLiteral("doc-1"), QStringLiteral("text"));
         ASSERT_EQ(spy.count(), 1) << c.name;
         EXPECT_EQ(spy.at(0).value(0).toString(), QStringLiteral("doc-1")) << c.name;
         EXPECT_EQ(spy.at(0).value(1).toString(), QStringLiteral("text")) << c.name;
     }
-    QSignalSpy download(&box, &KGeneratePptController::getUrlCanDownload);
+    QSignalSpy download(box.get(), &KGeneratePptController::getUrlCanDownload);
     run->notifyUrlCanDownload(4);
     ASSERT_EQ(download.count(), 1);
     EXPECT_EQ(download.at(0).value(0).toInt(), 4);
