@@ -5,6 +5,7 @@
 #include "intentions/templates/kxuploadpptfile.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kxyexaigcboxmanager.h"
+#include "panels/kyexaigcboxregistry.h"
 #include "panels/kyexboxwindowlock.h"
 #include "panels/kyexaiwebmanager.h"
 #include "panels/kyexaiwebwidget.h"
@@ -902,3 +903,11 @@ void KGenerateSlideController::uploadFinished(aislidebeautify::KxUploadPptFile *
     forwardEvent(QStringLiteral("yex_aiweb_getpptxurl_callback"), data);
     logVariantMap(QStringLiteral("KGenerateSlideController::doGetPptxUrlCallback"), data);
 }
+
+namespace {
+IYexAigcBoxController *createGenerateSlideBox(const KYexAigcBoxContext &context)
+{
+    return new KGenerateSlideController(context.document, context.navimoDispatcher, context.aiDispatcher);
+}
+const KYexAigcBoxRegistration generateSlideBox(GenerateSlide, &createGenerateSlideBox);
+} // namespace

@@ -5,6 +5,7 @@
 #include "core/sdk/yexaigcproxy.h"
 #include "core/records/kserviceerrorcode.h"
 #include "panels/kyexaigcinstructionmanager.h"
+#include "panels/kyexaigcboxregistry.h"
 #include "support/kyexpanelhost.h"
 #include "panels/notes/knotescompletedwidget.h"
 #include "panels/notes/knoteseditwidget.h"
@@ -851,3 +852,11 @@ bool KGenerateNoteController::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
 }
+
+namespace {
+IYexAigcBoxController *createGenerateNotesBox(const KYexAigcBoxContext &context)
+{
+    return new KGenerateNoteController(context.document);
+}
+const KYexAigcBoxRegistration generateNotesBox(GenerateNotes, &createGenerateNotesBox);
+} // namespace
