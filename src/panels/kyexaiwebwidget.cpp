@@ -5,7 +5,6 @@
 #include "panels/kyexaiwebmanager.h"
 #include "panels/kyexpagetrust.h"
 #include "support/kyexpanelhost.h"
-#include "slides/kjyexgenppthandle.h"
 #include "transport/shared/kxdeployment.h"
 #include "transport/shared/kyexidentifiers.h"
 
@@ -106,9 +105,23 @@ KYexAiWebWidget::KYexAiWebWidget(const QString &pagePath, const QString &documen
     placeInitially();
 }
 
+namespace {
+KYexAiWebWidget::PanelEndHook &panelEndHook()
+{
+    static KYexAiWebWidget::PanelEndHook hook = nullptr;
+    return hook;
+}
+} // namespace
+
+void KYexAiWebWidget::setPanelEndHook(PanelEndHook hook)
+{
+    panelEndHook() = hook;
+}
+
 KYexAiWebWidget::~KYexAiWebWidget()
 {
-    genPptHandleInstance()->setAskedDocumentId(false);
+    if (PanelEndHook hook = panelEndHook())
+        hook();
     if (m_webView) {
         disconnect(m_webView.data(), &KCefViewWidget::sigHide, this, &KYexAiWebWidget::closePanel);
         KYexAiWebManager::instance()->unbindPage(m_webView->browserId());

@@ -19,6 +19,10 @@ public:
 
     // The page address of a page path (local file or local web address).
     static QString pageAddress(const QString &pagePath);
+    // Runs when a web panel ends; the feature that keeps state per page sets
+    // it when the library loads (one hook, a later one replaces it).
+    using PanelEndHook = void (*)();
+    static void setPanelEndHook(PanelEndHook hook);
 
     void showPanel() override;
     void fadeIn() override;

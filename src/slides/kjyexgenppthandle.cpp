@@ -6,11 +6,12 @@
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kyexaiwebmanager.h"
+#include "panels/kyexaiwebwidget.h"
 #include "panels/kyexpagetrust.h"
 #include "support/kyexpanelhost.h"
-#include "slides/kjsonvalue.h"
+#include "panels/kjsonvalue.h"
 #include "slides/kwebyexgeneratepptmanager.h"
-#include "slides/kyexdragarea.h"
+#include "panels/kyexdragarea.h"
 #include "slides/kyexgeneratepptforweb.h"
 #include "transport/shared/kyexhostqueries.h"
 #include "support/kyexslidehelpers.h"
@@ -148,6 +149,14 @@ KjYexGenPptHandle *genPptHandleInstance()
     static KjYexGenPptHandle handle;
     return &handle;
 }
+
+namespace {
+// A page asks for the document id again after its panel ends.
+const bool panelEndHookSet = [] {
+    KYexAiWebWidget::setPanelEndHook([] { genPptHandleInstance()->setAskedDocumentId(false); });
+    return true;
+}();
+} // namespace
 
 const QVector<KjYexGenPptHandle::Method> &KjYexGenPptHandle::methods()
 {
