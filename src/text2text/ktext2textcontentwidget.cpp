@@ -1,9 +1,9 @@
 #include "text2text/ktext2textcontentwidget.h"
 
 #include "text2text/kxyextext2textadjustlistcommand.h"
-#include "text2text/ktext2texttextedit.h"
-#include "text2text/kxyexsendbutton.h"
-#include "text2text/kyextextobjectedit.h"
+#include "panels/widgets/ktext2texttextedit.h"
+#include "panels/widgets/kxyexsendbutton.h"
+#include "panels/widgets/kyextextobjectedit.h"
 #include "text2text/widgets/customcursortexteditor.h"
 #include "text2text/widgets/kcontinueasktexteditwidget.h"
 #include "text2text/widgets/kfocuschangepolicy.h"

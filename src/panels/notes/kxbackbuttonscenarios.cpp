@@ -3,8 +3,8 @@
 #include "panels/notes/knoteseditwidget.h"
 #include "panels/notes/kyexsliderangecomboboxcommand.h"
 #include "support/kyexnavimoutillite.h"
-#include "text2text/ktext2texttextedit.h"
-#include "text2text/kyextextobjectedit.h"
+#include "panels/widgets/ktext2texttextedit.h"
+#include "panels/widgets/kyextextobjectedit.h"
 
 #include "mralite/kdrawhelper.h"
 
