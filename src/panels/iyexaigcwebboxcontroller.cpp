@@ -10,7 +10,7 @@
 #include "panels/kjsonvalue.h"
 #include "panels/kyexdragarea.h"
 #include "support/kyexconfiggetters.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyexjsreply.h"

@@ -18,7 +18,7 @@
 #include "support/kyexfileattributes.h"
 #include "transport/shared/kyexhostqueries.h"
 #include "transport/shared/kyexidentifiers.h"
-#include "support/kyexnavimoutillite.h"
+#include "support/kyextelemetryevents.h"
 #include "support/kyexslidecopy.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyexslidelayouts.h"

@@ -15,7 +15,7 @@
 #include "slides/kyexgeneratepptforweb.h"
 #include "transport/shared/kyexhostqueries.h"
 #include "support/kyexslidehelpers.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "support/kyexslidecopy.h"
 #include "support/kyexjsreply.h"
 #include "transport/shared/kyexbaselog.h"

@@ -17,7 +17,7 @@
 #include "panels/widgets/kyexcomboboxbuttonwidget.h"
 #include "support/kyexconfiggetters.h"
 #include "transport/shared/kyexhostqueries.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "support/kyexselection.h"
 #include "support/kyexselectiontext.h"
 #include "support/kyexselectionwrite.h"

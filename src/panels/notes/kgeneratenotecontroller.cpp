@@ -14,7 +14,7 @@
 #include "panels/widgets/kyexfreedragwidget.h"
 #include "support/ktransactioncontroller.h"
 #include "transport/shared/kyexidentifiers.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyexslidenotes.h"

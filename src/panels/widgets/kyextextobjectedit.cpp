@@ -2,7 +2,7 @@
 
 #include "editor/objects/ktextobject.h"
 
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "panels/widgets/ktext2texttextedit.h"
 #include "panels/widgets/kxyexsendbutton.h"
 
