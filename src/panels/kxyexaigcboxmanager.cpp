@@ -218,8 +218,10 @@ void KxYexAigcBoxManager::showYexAigcBox(QVariantMap params)
         context.aiDispatcher = m_aiDispatcher;
     }
     IYexAigcBoxController *controller = factory(context);
-    if (!controller)
+    if (!controller) {
+        dropDispatchersWhenIdle();
         return;
+    }
 
     m_currentController = controller;
     if (type == GeneratePpt)
@@ -415,10 +417,7 @@ void KxYexAigcBoxManager::destroy(IKDocument *doc, YexAigcBoxType type)
         if (it->isEmpty())
             m_boxMap.erase(it);
     }
-    if (m_boxMap.isEmpty()) {
-        m_navimoDispatcher.reset();
-        m_aiDispatcher.reset();
-    }
+    dropDispatchersWhenIdle();
 }
 
 void KxYexAigcBoxManager::endBoxesOf(IKDocument *doc)
@@ -435,10 +434,7 @@ void KxYexAigcBoxManager::endBoxesOf(IKDocument *doc)
         controller->deleteLater();
     }
     emit notifyNavimoChange(true);
-    if (m_boxMap.isEmpty()) {
-        m_navimoDispatcher.reset();
-        m_aiDispatcher.reset();
-    }
+    dropDispatchersWhenIdle();
 }
 
 void KxYexAigcBoxManager::startExpandImg()
@@ -453,6 +449,14 @@ void KxYexAigcBoxManager::ensureDispatchers()
         m_navimoDispatcher = std::make_shared<KYexNavimoDispatcher>(app);
     if (!m_aiDispatcher)
         m_aiDispatcher = std::make_shared<kaiyexdispatcher::KaiYexDispatcher>(app);
+}
+
+void KxYexAigcBoxManager::dropDispatchersWhenIdle()
+{
+    if (!m_boxMap.isEmpty())
+        return;
+    m_navimoDispatcher.reset();
+    m_aiDispatcher.reset();
 }
 
 void KxYexAigcBoxManager::wireUsageCounter(IYexAigcBoxController *controller, IKDocument *doc)

@@ -221,6 +221,12 @@ TEST_F(BoxManagerTest, ATypeWithoutARegisteredControllerOpensNothing)
         ASSERT_NE(mgr()->box(doc.get(), type), nullptr) << type;
         mgr()->destroy(doc.get(), type);
     }
+    // A factory that makes nothing leaves no box and no dispatchers behind.
+    const KYexAigcBoxRegistration failing(GeneratePpt,
+                                          [](const KYexAigcBoxContext &) -> IYexAigcBoxController * { return nullptr; });
+    mgr()->showYexAigcBox(request(GeneratePpt));
+    EXPECT_EQ(mgr()->boxCount(), 0);
+    EXPECT_FALSE(mgr()->hasDispatchers());
 }
 
 TEST_F(BoxManagerTest, SlideRequestBySubTypeKeepsTheGeneralRefusalText)
