@@ -20,7 +20,6 @@
 #include "usage/kyexgeneratepptinfocollect.h"
 
 #include "support/kyexpanelhost.h"
-#include "support/kyexnavimoutillite.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kdomainmgr.h"

@@ -5,7 +5,7 @@
 #include "support/kyexpanelhost.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "support/kyexfileattributes.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "transport/bridges/downloadhelper.h"
 
 #include "hoxel/kxmainwindow.h"

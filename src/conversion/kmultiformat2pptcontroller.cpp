@@ -8,7 +8,7 @@
 #include "support/kyexconfiggetters.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "transport/shared/kyexjsonutils.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "support/kyexremoteconfig.h"
 #include "transport/bridges/downloadhelper.h"
 #include "transport/shared/kyexbaselog.h"

@@ -7,7 +7,7 @@
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "panels/ikyexaiwebwidget.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "support/kyexremoteconfig.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 

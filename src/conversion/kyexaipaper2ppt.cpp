@@ -2,6 +2,7 @@
 
 #include "conversion/kyexaipaper2ppthttpclient.h"
 #include "conversion/kyexpaperpictureplacement.h"
+#include "panels/kyexaigcboxregistry.h"
 #include "support/kyexcryptowrappers.h"
 #include "support/kyexfileattributes.h"
 
@@ -250,3 +251,8 @@ void KYexAiPaper2Ppt::removeTempFilesOfOutlineFile(const QString &outlinePath)
         names.append(v.toString());
     removePaperPictures(names);
 }
+
+namespace {
+// A refused generation command drops the paper pictures its outline file names.
+const KYexOutlineCleanupRegistration paperPicturesOfRefusedOutline(&KYexAiPaper2Ppt::removeTempFilesOfOutlineFile);
+} // namespace

@@ -20,7 +20,7 @@
 #include "support/ktransactioncontroller.h"
 #include "support/kyexconfiggetters.h"
 #include "transport/shared/kyexidentifiers.h"
-#include "support/kyexnavimoutillite.h"
+#include "support/kyextelemetryevents.h"
 #include "support/kyexremoteconfig.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyextextutils.h"

@@ -4,6 +4,8 @@
 #include "generation/ikmultiformat2ppt.h"
 #include "generation/ikpaper2ppt.h"
 #include "models/generation/kgenerationslidesinfov2.h"
+#include "panels/kyexaigcboxregistry.h"
+#include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
 #include "transport/shared/kyexidentifiers.h"
 
@@ -131,3 +133,15 @@ HRESULT KGeneratePptControllerV2::requestThumbnailDataFromCustom(const QVariantM
     return customHandle<IKCustomGenerateHandle>()->generatePptFromDefaultTemplate(generateRequestJson(), requestId,
                                                           args.value(QStringLiteral("imageFrom")).toInt());
 }
+
+namespace {
+// The presentation box: the special edition keeps the first generation
+// controller, every other edition gets this one.
+IYexAigcBoxController *createGeneratePptBox(const KYexAigcBoxContext &context)
+{
+    if (kyexpanels::isEditionVu())
+        return new KGeneratePptController(context.document, context.navimoDispatcher, context.aiDispatcher);
+    return new KGeneratePptControllerV2(context.document, context.navimoDispatcher, context.aiDispatcher);
+}
+const KYexAigcBoxRegistration generatePptBox(GeneratePpt, &createGeneratePptBox);
+} // namespace

@@ -5,7 +5,7 @@
 #include "panels/kyexpagetrust.h"
 #include "support/kyexpanelhost.h"
 #include "core/context/kdockpanelsend.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "support/kyexjsreply.h"
 #include "transport/shared/kyexbaselog.h"
 

@@ -1,16 +1,12 @@
 #include "panels/kxyexaigcboxmanager.h"
 
 #include "core/sdk/kxexpandimage.h"
-#include "generation/kgeneratepptcontrollerv2.h"
 
 #include "panels/iyexaigcboxcontroller.h"
-#include "generation/slide/kgenerateslidecontroller.h"
-#include "panels/notes/kgeneratenotecontroller.h"
+#include "panels/kyexaigcboxregistry.h"
 #include "panels/kyexinstructiondata.h"
 #include "support/kyexfileattributes.h"
 #include "support/kyexpanelhost.h"
-#include "conversion/kyexaipaper2ppt.h"
-#include "text2text/ktext2textcontroller.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 #include "transport/bridges/kyexnavimodispatcher.h"
 #include "transport/http/kxaiserverconfig.h"
@@ -171,7 +167,6 @@ void KxYexAigcBoxManager::showYexAigcBox(QVariantMap params)
         return false;
     };
 
-    IYexAigcBoxController *controller = nullptr;
     switch (type) {
     case GeneratePpt:
         if (kyexpanels::tpCommandTriggerSource() == QLatin1String("newfile")) {
@@ -191,31 +186,40 @@ void KxYexAigcBoxManager::showYexAigcBox(QVariantMap params)
             refuseGenerationBox(params, cmd, type);
             return;
         }
-        ensureDispatchers();
-        if (kyexpanels::isEditionVu())
-            controller = new KGeneratePptController(doc.get(), m_navimoDispatcher, m_aiDispatcher);
-        else
-            controller = new KGeneratePptControllerV2(doc.get(), m_navimoDispatcher, m_aiDispatcher);
         break;
     case GenerateSlide:
         if (anyGenerationBox()) {
             refuseGenerationBox(params, cmd, type);
             return;
         }
-        ensureDispatchers();
-        controller = new KGenerateSlideController(doc.get(), m_navimoDispatcher, m_aiDispatcher);
         break;
     case GenerateText: {
         const auto inner = m_boxMap.value(doc.get());
         if (inner.contains(GeneratePpt) || inner.contains(GenerateSlide))
             return;
-        controller = new KText2TextController(doc.get());
         break;
     }
     case GenerateNotes:
-        controller = new KGenerateNoteController(doc.get());
         break;
     default:
+        return;
+    }
+
+    const KYexAigcBoxFactory factory = aigcBoxFactory(type);
+    if (!factory) {
+        logInfo(QString::fromLatin1(kWho), QStringLiteral("no controller for aigcbox: %1").arg(type));
+        return;
+    }
+    KYexAigcBoxContext context;
+    context.document = doc.get();
+    if (type == GeneratePpt || type == GenerateSlide) {
+        ensureDispatchers();
+        context.navimoDispatcher = m_navimoDispatcher;
+        context.aiDispatcher = m_aiDispatcher;
+    }
+    IYexAigcBoxController *controller = factory(context);
+    if (!controller) {
+        dropDispatchersWhenIdle();
         return;
     }
 
@@ -262,7 +266,7 @@ void KxYexAigcBoxManager::refuseGenerationBox(const QVariantMap &params, bool cm
     if (type == GeneratePpt) {
         const QString path = commandOutlinePath(params.value(QStringLiteral("outlinePath")).toString());
         if (!path.isEmpty()) {
-            KYexAiPaper2Ppt::removeTempFilesOfOutlineFile(path);
+            cleanUpBesideOutlineFile(path);
             QFile::remove(path);
         }
     }
@@ -413,10 +417,7 @@ void KxYexAigcBoxManager::destroy(IKDocument *doc, YexAigcBoxType type)
         if (it->isEmpty())
             m_boxMap.erase(it);
     }
-    if (m_boxMap.isEmpty()) {
-        m_navimoDispatcher.reset();
-        m_aiDispatcher.reset();
-    }
+    dropDispatchersWhenIdle();
 }
 
 void KxYexAigcBoxManager::endBoxesOf(IKDocument *doc)
@@ -433,10 +434,7 @@ void KxYexAigcBoxManager::endBoxesOf(IKDocument *doc)
         controller->deleteLater();
     }
     emit notifyNavimoChange(true);
-    if (m_boxMap.isEmpty()) {
-        m_navimoDispatcher.reset();
-        m_aiDispatcher.reset();
-    }
+    dropDispatchersWhenIdle();
 }
 
 void KxYexAigcBoxManager::startExpandImg()
@@ -453,6 +451,14 @@ void KxYexAigcBoxManager::ensureDispatchers()
         m_aiDispatcher = std::make_shared<kaiyexdispatcher::KaiYexDispatcher>(app);
 }
 
+void KxYexAigcBoxManager::dropDispatchersWhenIdle()
+{
+    if (!m_boxMap.isEmpty())
+        return;
+    m_navimoDispatcher.reset();
+    m_aiDispatcher.reset();
+}
+
 void KxYexAigcBoxManager::wireUsageCounter(IYexAigcBoxController *controller, IKDocument *doc)
 {
     if (!npsSwitchOn())
@@ -463,8 +469,10 @@ void KxYexAigcBoxManager::wireUsageCounter(IYexAigcBoxController *controller, IK
     // it goes on without limit.
     if (read && !counts.isEmpty() && m_usedCount >= *std::max_element(counts.begin(), counts.end()))
         return;
-    if (auto *ppt = qobject_cast<KGeneratePptController *>(controller))
-        connect(ppt, &KGeneratePptController::aiUsed, this, &KxYexAigcBoxManager::onYexAiUsed);
+    // The presentation controller tells each use of the generation by its
+    // signal "aiUsed"; the manager knows it by name only.
+    if (controller && controller->metaObject()->indexOfSignal("aiUsed()") >= 0)
+        connect(controller, SIGNAL(aiUsed()), this, SLOT(onYexAiUsed()));
     if (doc && !m_wiredDocs.contains(doc)) {
         if (registerToCoreObject(doc))
             m_wiredDocs.insert(doc);

@@ -2,8 +2,10 @@
 // The one object through which every entry point opens the floating AI box.
 // It decides the box type, keeps at most one generation box (types 1 and 2)
 // in the process and at most one box of each other type per document,
-// creates the feature controller, shows and hides the boxes as the user
-// switches documents and frees a box when its controller ends it. It also
+// creates the feature controller through the factory the feature registered
+// for the box type (panels/kyexaigcboxregistry.h), shows and hides the boxes
+// as the user switches documents and frees a box when its controller ends it
+// (the generation boxes' dispatchers go with the last box). It also
 // counts the uses of the presentation generation and shows the satisfaction
 // survey after a save.
 #include "core/entry/kyexaigcboxentry.h"
@@ -69,6 +71,8 @@ private:
     bool openRevisionWebPage(const QVariantMap &params, bool cmd, int type);
     void refuseGenerationBox(const QVariantMap &params, bool cmd, int type);
     void ensureDispatchers();
+    // Drops the shared dispatchers once no box is left.
+    void dropDispatchersWhenIdle();
     void wireUsageCounter(IYexAigcBoxController *controller, IKDocument *doc);
     void onDocumentSaved(mraNotify *notify);
     void onDocumentClosing(mraNotify *notify);

@@ -2,7 +2,7 @@
 
 #include "mralite/kdrawhelper.h"
 #include "mralite/klitestyle.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 
 #include <QPainter>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "slides/downloadscheduler.h"
 #include "slides/kfigmaslidecopyhelper.h"
 #include "support/ktransactioncontroller.h"
-#include "support/kyexnavimoutillite.h"
+#include "support/kyextelemetryevents.h"
 #include "support/kyexslidecopy.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyextaghelpers.h"

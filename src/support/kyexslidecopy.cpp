@@ -1,6 +1,6 @@
 #include "support/kyexslidecopy.h"
 
-#include "support/kyexnavimoutillite.h"
+#include "support/kyextelemetryevents.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyexslidelayouts.h"
 #include "support/kyexthemevariants.h"

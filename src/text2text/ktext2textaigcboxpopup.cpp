@@ -10,7 +10,7 @@
 #include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
 #include "transport/shared/kyexjsonutils.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "support/kyexselection.h"
 #include "support/kyexselectiontext.h"
 #include "text2text/ktext2texteditwidget.h"

@@ -6,6 +6,7 @@
 #include "core/sdk/kyexaisession.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kyexaiwebmanager.h"
+#include "panels/kyexaigcboxregistry.h"
 #include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
 #include "transport/shared/kyexhostqueries.h"
@@ -673,3 +674,11 @@ void KText2TextController::selectWholeSelectionText()
         && SUCCEEDED(range->QueryInterface(mra_iidof<IKTextRangeEx>(), edit.putVoid())) && edit)
         edit->select();
 }
+
+namespace {
+IYexAigcBoxController *createGenerateTextBox(const KYexAigcBoxContext &context)
+{
+    return new KText2TextController(context.document);
+}
+const KYexAigcBoxRegistration generateTextBox(GenerateText, &createGenerateTextBox);
+} // namespace

@@ -6,7 +6,7 @@
 
 #include "panels/ikyexaiwebwidget.h"
 #include "support/kyexpanelhost.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/ktext2textgeneratingdlg.h"

@@ -1,6 +1,6 @@
 #include "text2text/ktext2texteditwidget.h"
 
-#include "text2text/ktext2texttextedit.h"
+#include "panels/widgets/ktext2texttextedit.h"
 
 #include "mralite/klitestyle.h"
 

@@ -2,7 +2,7 @@
 // The input of the instruction box: one instruction input with its chip,
 // clear and send buttons, laid out for the box, handing its content to the
 // controller as a map.
-#include "text2text/kyextextobjectedit.h"
+#include "panels/widgets/kyextextobjectedit.h"
 
 #include <QVariantMap>
 #include <QWidget>

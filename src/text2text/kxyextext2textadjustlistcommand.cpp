@@ -4,7 +4,7 @@
 #include "panels/kyexaigcinstructionmanager.h"
 #include "support/kyexpanelhost.h"
 #include "transport/shared/kyexjsonutils.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "support/kyexremoteconfig.h"
 #include "support/kyexselection.h"
 #include "support/kyexselectiontext.h"

@@ -4,7 +4,7 @@
 #include "fuzzsupport.h"
 
 #include "panels/iyexaigcwebboxcontroller.h"
-#include "slides/kyexdragarea.h"
+#include "panels/kyexdragarea.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

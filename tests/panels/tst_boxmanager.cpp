@@ -2,6 +2,7 @@
 // refusals, the redirect to the generation web site, activation, document
 // closing, and the usage counter with the survey trigger.
 #include "panels/kxyexaigcboxmanager.h"
+#include "panels/kyexaigcboxregistry.h"
 #include "support/kyexcryptowrappers.h"
 #include "generation/kgeneratepptcontrollerv2.h"
 #include "text2text/ktext2textcontroller.h"
@@ -200,6 +201,32 @@ TEST_F(BoxManagerTest, TypeTableAndEdition)
     EXPECT_TRUE(kxloggerlite::containsFragment(
         QStringLiteral("kyexnavimobase"),
         QStringLiteral("open aigcbox: 0 [1:GeneratePpt|2:GenerateSlide|3:GenerateText|4:GenerateNotes]")));
+}
+
+TEST_F(BoxManagerTest, ATypeWithoutARegisteredControllerOpensNothing)
+{
+    auto doc = host->open(QStringLiteral("A"));
+    host->activate(doc.get());
+    for (YexAigcBoxType type : {GeneratePpt, GenerateSlide, GenerateText, GenerateNotes}) {
+        {
+            const KYexAigcBoxRegistration none(type, nullptr);
+            mgr()->showYexAigcBox(request(type));
+            EXPECT_EQ(mgr()->boxCount(), 0) << type;
+            EXPECT_FALSE(mgr()->hasDispatchers()) << type;
+            EXPECT_TRUE(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"),
+                                                       QStringLiteral("no controller for aigcbox: %1").arg(type)));
+        }
+        // The feature's own registration is back.
+        mgr()->showYexAigcBox(request(type));
+        ASSERT_NE(mgr()->box(doc.get(), type), nullptr) << type;
+        mgr()->destroy(doc.get(), type);
+    }
+    // A factory that makes nothing leaves no box and no dispatchers behind.
+    const KYexAigcBoxRegistration failing(GeneratePpt,
+                                          [](const KYexAigcBoxContext &) -> IYexAigcBoxController * { return nullptr; });
+    mgr()->showYexAigcBox(request(GeneratePpt));
+    EXPECT_EQ(mgr()->boxCount(), 0);
+    EXPECT_FALSE(mgr()->hasDispatchers());
 }
 
 TEST_F(BoxManagerTest, SlideRequestBySubTypeKeepsTheGeneralRefusalText)

@@ -6,7 +6,8 @@
 #include "panels/kyexaishortcutsetting.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "core/context/kdockpanelsend.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
+#include "support/kyextelemetryevents.h"
 #include "usage/survey/knpsmanager.h"
 #include "mralite/kcefviewmanagercontrol.h"
 

@@ -3,7 +3,7 @@
 #include "panels/kxyexaigcbutton.h"
 #include "panels/kxyexaigcgraphicseffect.h"
 #include "panels/kxyexmorebutton.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 
 #include "hoxel/kmenubuttoncontrol.h"
 #include "mralite/klitewidgets.h"

@@ -1,7 +1,7 @@
 // The JSON value of the script bridge (replaced values, the reference the
 // host releases) and the reader of a page's drag areas.
-#include "slides/kjsonvalue.h"
-#include "slides/kyexdragarea.h"
+#include "panels/kjsonvalue.h"
+#include "panels/kyexdragarea.h"
 
 #include "mralite/kjsapiutil.h"
 

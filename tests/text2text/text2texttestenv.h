@@ -14,8 +14,8 @@
 #include "text2text/ktext2textcontroller.h"
 #include "text2text/ktext2textgeneratingdlg.h"
 #include "text2text/ktext2textinfocollect.h"
-#include "text2text/kyextextobjectedit.h"
-#include "text2text/ktext2texttextedit.h"
+#include "panels/widgets/kyextextobjectedit.h"
+#include "panels/widgets/ktext2texttextedit.h"
 #include "text2text/widgets/kcontinueasktexteditwidget.h"
 #include "text2text/widgets/ktextcontentwidget.h"
 

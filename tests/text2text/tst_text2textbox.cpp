@@ -4,10 +4,10 @@
 #include "panels/gallery/kxyexaigcgalleryview.h"
 #include "panels/kyexinstructionhelper.h"
 #include "text2text/ktext2textaigcbox.h"
-#include "text2text/ktext2texttextedit.h"
+#include "panels/widgets/ktext2texttextedit.h"
 #include "text2text/ktext2texteditwidget.h"
-#include "text2text/kxyexsendbutton.h"
-#include "text2text/kyextextobjectedit.h"
+#include "panels/widgets/kxyexsendbutton.h"
+#include "panels/widgets/kyextextobjectedit.h"
 
 #include <QPushButton>
 

@@ -6,11 +6,11 @@
 
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2texteditwidget.h"
-#include "text2text/ktext2texttextedit.h"
-#include "text2text/kxgradientframetexteditex.h"
-#include "text2text/kxyexsendbutton.h"
-#include "text2text/kxyextextscenarios.h"
-#include "text2text/kyextextobjectedit.h"
+#include "panels/widgets/ktext2texttextedit.h"
+#include "panels/widgets/kxgradientframetexteditex.h"
+#include "panels/widgets/kxyexsendbutton.h"
+#include "panels/widgets/kxyextextscenarios.h"
+#include "panels/widgets/kyextextobjectedit.h"
 
 #include "mralite/klitescrollbar.h"
 #include "mralite/kstylecontrol.h"

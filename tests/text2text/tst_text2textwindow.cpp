@@ -9,8 +9,8 @@
 #include "text2text/widgets/ktext2textprivacywidget.h"
 #include "text2text/ktext2textselection.h"
 #include "text2text/widgets/customcursortexteditor.h"
-#include "text2text/kyextextobjectedit.h"
-#include "text2text/ktext2texttextedit.h"
+#include "panels/widgets/kyextextobjectedit.h"
+#include "panels/widgets/ktext2texttextedit.h"
 
 #include "mralite/kvivarorcontrol.h"
 

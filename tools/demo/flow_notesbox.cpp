@@ -15,8 +15,8 @@
 #include "panels/notes/knotesloadingwidget.h"
 #include "panels/notes/kyexsliderangecomboboxcommand.h"
 #include "panels/widgets/kyexcomboboxbuttonwidget.h"
-#include "text2text/ktext2texttextedit.h"
-#include "text2text/kyextextobjectedit.h"
+#include "panels/widgets/ktext2texttextedit.h"
+#include "panels/widgets/kyextextobjectedit.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitebutton.h"

@@ -19,7 +19,7 @@
 #include "mralite/kvivarorcontrol.h"
 #include "mralite/kxapplication.h"
 #include "panels/kxyexaigcboxmanager.h"
-#include "support/kyexnavimoutillite.h"
+#include "support/kyextelemetryevents.h"
 #include "usage/kyexdocoperationinfo.h"
 #include "usage/survey/knpsdialog.h"
 #include "usage/survey/knpsmanager.h"

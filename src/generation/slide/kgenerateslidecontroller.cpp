@@ -5,6 +5,7 @@
 #include "intentions/templates/kxuploadpptfile.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kxyexaigcboxmanager.h"
+#include "panels/kyexaigcboxregistry.h"
 #include "panels/kyexboxwindowlock.h"
 #include "panels/kyexaiwebmanager.h"
 #include "panels/kyexaiwebwidget.h"
@@ -17,7 +18,7 @@
 #include "support/kyexfileattributes.h"
 #include "transport/shared/kyexhostqueries.h"
 #include "transport/shared/kyexidentifiers.h"
-#include "support/kyexnavimoutillite.h"
+#include "support/kyextelemetryevents.h"
 #include "support/kyexslidecopy.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyexslidelayouts.h"
@@ -903,3 +904,11 @@ void KGenerateSlideController::uploadFinished(aislidebeautify::KxUploadPptFile *
     forwardEvent(QStringLiteral("yex_aiweb_getpptxurl_callback"), data);
     logVariantMap(QStringLiteral("KGenerateSlideController::doGetPptxUrlCallback"), data);
 }
+
+namespace {
+IYexAigcBoxController *createGenerateSlideBox(const KYexAigcBoxContext &context)
+{
+    return new KGenerateSlideController(context.document, context.navimoDispatcher, context.aiDispatcher);
+}
+const KYexAigcBoxRegistration generateSlideBox(GenerateSlide, &createGenerateSlideBox);
+} // namespace

@@ -5,7 +5,7 @@
 #include "intentions/pictures/kgenerateimgintention.h"
 #include "support/kyexpanelhost.h"
 #include "support/ktransactioncontroller.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyexslidenotes.h"
 #include "transport/shared/kyexbaselog.h"

@@ -4,6 +4,7 @@
 #include "core/records/knavimorequestmsg.h"
 #include "core/records/kserviceerrorcode.h"
 #include "intentions/generation/kgeneratenoteintention.h"
+#include "panels/notes/kyexnotesteps.h"
 #include "support/kyexslidehelpers.h"
 #include "transport/shared/kyexbaselog.h"
 
@@ -38,7 +39,8 @@ QString KYexNoteGenerator::execRequest(const QVariantMap &requestMap, const char
         return QString();
     const QString code = requestMap.value(QStringLiteral("function_code")).toString();
     KNavimoRequestMsg request(requestMap);
-    request.setFunctionParameters(stepParameters(code, m_question, slideLabel(), slideLabel(), m_request, m_topic));
+    request.setFunctionParameters(
+        kyexnotesteps::stepParameters(code, m_question, slideLabel(), slideLabel(), m_request, m_topic));
     request.setStream(false);
     if (isBaseWriteLogOn())
         logInfo(QStringLiteral("KYexNoteGenerator::execRequest"), QString::fromUtf8(request.toJsonBytes()));
@@ -62,48 +64,6 @@ QString KYexNoteGenerator::execRequest(const QVariantMap &requestMap, const char
     return requestId;
 }
 
-QVariantMap KYexNoteGenerator::stepParameters(const QString &code, const QString &question, const QString &label,
-                                              const QString &noteText, const QString &request, const QString &topic)
-{
-    if (code == QLatin1String("ppt_note_request"))
-        return {{QStringLiteral("question"), question}};
-    if (code == QLatin1String("ppt_note_theme") || code == QLatin1String("ppt_note_type"))
-        return {{QStringLiteral("text"), label}};
-    return {{QStringLiteral("text"), noteText}, {QStringLiteral("request"), request}, {QStringLiteral("topic"), topic}};
-}
-
-QString KYexNoteGenerator::noteCodeForSlideKind(const QString &kind)
-{
-    if (kind == QLatin1String("cover") || kind == QLatin1String("title"))
-        return QStringLiteral("ppt_note_startpage");
-    if (kind == QLatin1String("contents"))
-        return QStringLiteral("ppt_note_catalogpage");
-    if (kind == QLatin1String("sectionTitle"))
-        return QStringLiteral("ppt_note_transitionpage");
-    if (kind == QLatin1String("endPage"))
-        return QStringLiteral("ppt_note_endpage");
-    return QStringLiteral("ppt_note_contentpage");
-}
-
-QString KYexNoteGenerator::noteCodeForTypeReply(const QString &content)
-{
-    static const QString startWord = tr("startpage");
-    static const QString catalogWord = tr("catalogpage");
-    static const QString transitionWord = tr("transitionpage");
-    static const QString contentWord = tr("contentpage"); // never searched: the default
-    static const QString endWord = tr("endpage");
-    Q_UNUSED(contentWord);
-    if (content.contains(startWord))
-        return QStringLiteral("ppt_note_startpage");
-    if (content.contains(catalogWord))
-        return QStringLiteral("ppt_note_catalogpage");
-    if (content.contains(transitionWord))
-        return QStringLiteral("ppt_note_transitionpage");
-    if (content.contains(endWord))
-        return QStringLiteral("ppt_note_endpage");
-    return QStringLiteral("ppt_note_contentpage");
-}
-
 bool KYexNoteGenerator::skipRequireSlideTypefromLLM()
 {
     KGenerateNoteIntention *owner = m_owner.data();
@@ -113,7 +73,7 @@ bool KYexNoteGenerator::skipRequireSlideTypefromLLM()
     if (kind.isEmpty())
         return false;
     QVariantMap &map = owner->requestMap();
-    map.insert(QStringLiteral("function_code"), noteCodeForSlideKind(kind));
+    map.insert(QStringLiteral("function_code"), kyexnotesteps::noteCodeForSlideKind(kind));
     execRequest(map, "onHandle_ppt_note_generate_Response");
     return true;
 }
@@ -161,7 +121,7 @@ void KYexNoteGenerator::onHandle_ppt_note_type_Response(QString requestId, knavi
     }
     logReply("KYexNoteGenerator::onHandle_ppt_note_type_Response", reply);
     QVariantMap map = owner->completeIpcResultMap(reply);
-    map.insert(QStringLiteral("function_code"), noteCodeForTypeReply(content));
+    map.insert(QStringLiteral("function_code"), kyexnotesteps::noteCodeForTypeReply(content));
     execRequest(map, "onHandle_ppt_note_generate_Response");
 }
 

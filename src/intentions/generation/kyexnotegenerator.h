@@ -45,15 +45,6 @@ public:
     // request has been sent.
     virtual bool skipRequireSlideTypefromLLM();
 
-    // The "function_parameters" of a step: the requirement step takes the
-    // question, the topic and type steps the slide's label, a note step its
-    // note text with the requirement and the topic.
-    static QVariantMap stepParameters(const QString &code, const QString &question, const QString &label,
-                                      const QString &noteText, const QString &request, const QString &topic);
-    // The note request code for a slide kind ("cover" → "ppt_note_startpage" …).
-    static QString noteCodeForSlideKind(const QString &kind);
-    // The note request code for the page type word of a type reply.
-    static QString noteCodeForTypeReply(const QString &content);
 
 Q_SIGNALS:
     void errorOccur(int slideIndex, int errorCode);

@@ -1,7 +1,7 @@
 #include "intentions/templates/kgeneratefenroslide.h"
 
 #include "intentions/templates/ktemplateservice.h"
-#include "support/kyexnavimoutillite.h"
+#include "support/kyextelemetryevents.h"
 #include "transport/files/kxdocdownloadmanger.h"
 #include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"

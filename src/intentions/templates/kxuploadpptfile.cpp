@@ -6,7 +6,7 @@
 #include "intentions/templates/ktemplateservice.h"
 #include "intentions/templates/kxtokenservice.h"
 #include "transport/shared/kxdeployment.h"
-#include "support/kyexnavimoutillite.h"
+#include "support/kyextelemetryevents.h"
 #include "transport/http/kxaiserverconfig.h"
 #include "transport/http/kxhttphost.h"
 #include "transport/http/kxrequestencrypt.h"

@@ -3,7 +3,7 @@
 #include "panels/gallery/kxyexaigcgallerymodel.h"
 #include "panels/gallery/kxyexaigcgalleryview.h"
 #include "support/kyexpanelhost.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "support/kyextextutils.h"
 
 #include "hoxel/kxmainwindow.h"

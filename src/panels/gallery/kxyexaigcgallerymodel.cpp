@@ -5,7 +5,7 @@
 #include "panels/kyexaigcinstructionmanager.h"
 #include "support/kyexpanelhost.h"
 #include "support/kyexconfiggetters.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "support/kyexremoteconfig.h"
 #include "support/kyexselection.h"
 #include "support/kyexselectiontext.h"

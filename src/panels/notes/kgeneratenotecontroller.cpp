@@ -5,6 +5,7 @@
 #include "core/sdk/yexaigcproxy.h"
 #include "core/records/kserviceerrorcode.h"
 #include "panels/kyexaigcinstructionmanager.h"
+#include "panels/kyexaigcboxregistry.h"
 #include "support/kyexpanelhost.h"
 #include "panels/notes/knotescompletedwidget.h"
 #include "panels/notes/knoteseditwidget.h"
@@ -13,7 +14,7 @@
 #include "panels/widgets/kyexfreedragwidget.h"
 #include "support/ktransactioncontroller.h"
 #include "transport/shared/kyexidentifiers.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyexslidenotes.h"
@@ -851,3 +852,11 @@ bool KGenerateNoteController::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
 }
+
+namespace {
+IYexAigcBoxController *createGenerateNotesBox(const KYexAigcBoxContext &context)
+{
+    return new KGenerateNoteController(context.document);
+}
+const KYexAigcBoxRegistration generateNotesBox(GenerateNotes, &createGenerateNotesBox);
+} // namespace

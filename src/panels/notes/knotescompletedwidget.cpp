@@ -2,7 +2,7 @@
 
 #include "panels/kxyexmorebutton.h"
 #include "panels/widgets/kyexcomboboxbuttonwidget.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "transport/shared/kyexfeedback.h"
 
 #include "hoxel/kcommand.h"

@@ -4,9 +4,9 @@
 #include "panels/notes/kxbackbuttonscenarios.h"
 #include "panels/notes/kyexdefaultnoteinstruction.h"
 #include "panels/notes/kyexsliderangecomboboxcommand.h"
-#include "text2text/ktext2texttextedit.h"
-#include "text2text/kxgradientframetexteditex.h"
-#include "text2text/kyextextobjectedit.h"
+#include "panels/widgets/ktext2texttextedit.h"
+#include "panels/widgets/kxgradientframetexteditex.h"
+#include "panels/widgets/kyextextobjectedit.h"
 
 #include "hoxel/kcommand.h"
 #include "hoxel/kzepstyle.h"

@@ -2,7 +2,7 @@
 
 #include "panels/kxyexaigcgraphicseffect.h"
 #include "panels/kyexaigcgradient.h"
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 
 #include "hoxel/kzepstyle.h"
 #include "mralite/kapplication.h"

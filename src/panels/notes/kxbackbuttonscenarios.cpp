@@ -2,9 +2,9 @@
 
 #include "panels/notes/knoteseditwidget.h"
 #include "panels/notes/kyexsliderangecomboboxcommand.h"
-#include "support/kyexnavimoutillite.h"
-#include "text2text/ktext2texttextedit.h"
-#include "text2text/kyextextobjectedit.h"
+#include "panels/kyexnavimoutillite.h"
+#include "panels/widgets/ktext2texttextedit.h"
+#include "panels/widgets/kyextextobjectedit.h"
 
 #include "mralite/kdrawhelper.h"
 

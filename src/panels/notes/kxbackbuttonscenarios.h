@@ -2,7 +2,7 @@
 // The slide-range chip of the notes input (inline object type 4107): the
 // range label with an arrow, drawn inside the instruction edit; its size
 // follows the label.
-#include "text2text/kxyextextscenarios.h"
+#include "panels/widgets/kxyextextscenarios.h"
 
 #include <QFont>
 #include <QIcon>

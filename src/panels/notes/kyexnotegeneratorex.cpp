@@ -3,8 +3,8 @@
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
 #include "core/records/kserviceerrorcode.h"
-#include "intentions/generation/kyexnotegenerator.h"
 #include "panels/notes/kgeneratenotecontroller.h"
+#include "panels/notes/kyexnotesteps.h"
 #include "support/kyexslidehelpers.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/knoteusagerecord.h"
@@ -32,7 +32,7 @@ QString KYexNoteGeneratorEx::execRequest(const QVariantMap &requestMap, const ch
     const QString code = requestMap.value(QStringLiteral("function_code")).toString();
     KNavimoRequestMsg request(requestMap);
     request.setFunctionParameters(
-        KYexNoteGenerator::stepParameters(code, m_question, slideLabel(), m_slideText, m_request, m_topic));
+        kyexnotesteps::stepParameters(code, m_question, slideLabel(), m_slideText, m_request, m_topic));
     const QString requestId = owner->beginSendCompletionMsg(request, this, replySlot);
     if (requestId.isEmpty()) {
         // Nothing went out, so no reply will come: the run ends on its error
@@ -68,7 +68,7 @@ bool KYexNoteGeneratorEx::skipRequireSlideTypefromLLM()
     if (kind.isEmpty())
         return false;
     QVariantMap &map = owner->requestMap();
-    map.insert(QStringLiteral("function_code"), KYexNoteGenerator::noteCodeForSlideKind(kind));
+    map.insert(QStringLiteral("function_code"), kyexnotesteps::noteCodeForSlideKind(kind));
     execRequest(map, "onHandle_ppt_note_generate_Response");
     return true;
 }
@@ -118,7 +118,7 @@ void KYexNoteGeneratorEx::onHandle_ppt_note_type_Response(QString, knavimo::KNav
     if (!readStep(owner, reply, content))
         return;
     QVariantMap map = owner->completeIpcResultMap(reply, m_question);
-    map.insert(QStringLiteral("function_code"), KYexNoteGenerator::noteCodeForTypeReply(content));
+    map.insert(QStringLiteral("function_code"), kyexnotesteps::noteCodeForTypeReply(content));
     execRequest(map, "onHandle_ppt_note_generate_Response");
 }
 

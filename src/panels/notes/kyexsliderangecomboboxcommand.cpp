@@ -1,6 +1,6 @@
 #include "panels/notes/kyexsliderangecomboboxcommand.h"
 
-#include "support/kyexnavimoutillite.h"
+#include "panels/kyexnavimoutillite.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyextextutils.h"
 

@@ -1,10 +1,10 @@
 #include "text2text/widgets/kcontinueasktexteditwidget.h"
 
 #include "panels/kxyexaigcbutton.h"
-#include "text2text/ktext2texttextedit.h"
-#include "text2text/kxgradientframetexteditex.h"
-#include "text2text/kxyexsendbutton.h"
-#include "text2text/kyextextobjectedit.h"
+#include "panels/widgets/ktext2texttextedit.h"
+#include "panels/widgets/kxgradientframetexteditex.h"
+#include "panels/widgets/kxyexsendbutton.h"
+#include "panels/widgets/kyextextobjectedit.h"
 
 #include "hoxel/kzepstyle.h"
 #include "mralite/klitestyle.h"

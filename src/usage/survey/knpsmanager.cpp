@@ -12,7 +12,7 @@
 #include "mralite/ktipsclientmgr.h"
 #include "mralite/kvivaror.h"
 #include "mralite/kzepextentionapimgr.h"
-#include "support/kyexnavimoutillite.h"
+#include "support/kyextelemetryevents.h"
 #include "support/kyexremoteconfig.h"
 #include "vrx/kclientinfo.h"
 #include "vrx/khostconfig.h"

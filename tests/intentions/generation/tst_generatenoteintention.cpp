@@ -7,6 +7,7 @@
 #include "core/intentions/iintention.h"
 #include "intentions/generation/kgeneratenoteintention.h"
 #include "intentions/generation/kyexnotegenerator.h"
+#include "panels/notes/kyexnotesteps.h"
 #include "kyextestutil.h"
 #include "mralite/kdatacollection.h"
 #include "usage/kslideprogressdetail.h"
@@ -350,13 +351,13 @@ TEST_F(NoteTest, usageEventsCarryTheFeatureAndRequestFields)
 
 TEST(NoteGenerator, pageTypeWordsAndSlideKinds)
 {
-    EXPECT_EQ(KYexNoteGenerator::noteCodeForTypeReply("endpage or startpage"), QString("ppt_note_startpage"));
-    EXPECT_EQ(KYexNoteGenerator::noteCodeForTypeReply("a catalogpage"), QString("ppt_note_catalogpage"));
-    EXPECT_EQ(KYexNoteGenerator::noteCodeForTypeReply("nothing"), QString("ppt_note_contentpage"));
-    EXPECT_EQ(KYexNoteGenerator::noteCodeForSlideKind("cover"), QString("ppt_note_startpage"));
-    EXPECT_EQ(KYexNoteGenerator::noteCodeForSlideKind("sectionTitle"), QString("ppt_note_transitionpage"));
-    EXPECT_EQ(KYexNoteGenerator::noteCodeForSlideKind("endPage"), QString("ppt_note_endpage"));
-    EXPECT_EQ(KYexNoteGenerator::noteCodeForSlideKind("text"), QString("ppt_note_contentpage"));
+    EXPECT_EQ(kyexnotesteps::noteCodeForTypeReply("endpage or startpage"), QString("ppt_note_startpage"));
+    EXPECT_EQ(kyexnotesteps::noteCodeForTypeReply("a catalogpage"), QString("ppt_note_catalogpage"));
+    EXPECT_EQ(kyexnotesteps::noteCodeForTypeReply("nothing"), QString("ppt_note_contentpage"));
+    EXPECT_EQ(kyexnotesteps::noteCodeForSlideKind("cover"), QString("ppt_note_startpage"));
+    EXPECT_EQ(kyexnotesteps::noteCodeForSlideKind("sectionTitle"), QString("ppt_note_transitionpage"));
+    EXPECT_EQ(kyexnotesteps::noteCodeForSlideKind("endPage"), QString("ppt_note_endpage"));
+    EXPECT_EQ(kyexnotesteps::noteCodeForSlideKind("text"), QString("ppt_note_contentpage"));
     KYexNoteGenerator generator(4, "Budget", nullptr);
     EXPECT_EQ(generator.slideLabel(), QCoreApplication::translate("KYexNoteGenerator", "slide") + "4 Budget");
 }

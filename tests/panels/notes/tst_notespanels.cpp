@@ -5,8 +5,8 @@
 
 #include "panels/notes/kxbackbuttonscenarios.h"
 #include "panels/notes/kyexsliderangecomboboxcommand.h"
-#include "text2text/ktext2texttextedit.h"
-#include "text2text/kyextextobjectedit.h"
+#include "panels/widgets/ktext2texttextedit.h"
+#include "panels/widgets/kyextextobjectedit.h"
 
 #include "mralite/kstylecontrol.h"
 

@@ -1,4 +1,4 @@
-#include "slides/kjsonvalue.h"
+#include "panels/kjsonvalue.h"
 
 HRESULT KJSONValue::QueryInterface(REFIID riid, void **ppv)
 {

@@ -1,7 +1,7 @@
-#include "text2text/kxyextextscenarios.h"
+#include "panels/widgets/kxyextextscenarios.h"
 
 #include "support/kyexconfiggetters.h"
-#include "text2text/ktext2texttextedit.h"
+#include "panels/widgets/ktext2texttextedit.h"
 #include "transport/http/kxaiserverconfig.h"
 
 #include "mralite/kapplication.h"

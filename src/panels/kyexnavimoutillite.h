@@ -1,8 +1,8 @@
 #pragma once
 // Helpers through which the features open the host's user interface: the
 // source-document chooser, the AI settings widget, the privacy page, themed
-// content dialogs, icons that follow the skin, the assistant task pane, the
-// satisfaction survey and usage events.
+// content dialogs, icons that follow the skin and the assistant task pane.
+// (The satisfaction survey and usage events: support/kyextelemetryevents.h.)
 #include <QIcon>
 #include <QObject>
 #include <QString>
@@ -43,11 +43,5 @@ int createLiteContentDialog(QWidget *parent, const QString &title, const QString
 QIcon loadSkinIcon(const QString &name);
 QIcon loadThemeIcon(const QString &name);
 void hideTpNavimoPane();
-void showNpsSurvey(const QString &positionKey);
-// Shows the survey of the component "yex" with the parameters over the
-// parent; the survey code sets it when the library loads.
-using NpsSurveyPresenter = void (*)(const QVariantMap &params, QWidget *parent);
-void setNpsSurveyPresenter(NpsSurveyPresenter presenter);
-void reportTelemetryEvent(const QString &eventName, const QVariantMap &fields);
 
 } // namespace KYexnavimoUtilLite

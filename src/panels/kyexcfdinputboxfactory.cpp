@@ -1,4 +1,4 @@
-#include "support/kyexcfdinputboxfactory.h"
+#include "panels/kyexcfdinputboxfactory.h"
 #include "support/kyexlibrarytrust.h"
 
 #include "kcloudfiledialog/kcfdinputboxbase.h"

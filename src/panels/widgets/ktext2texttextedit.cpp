@@ -1,6 +1,6 @@
-#include "text2text/ktext2texttextedit.h"
+#include "panels/widgets/ktext2texttextedit.h"
 
-#include "text2text/kxyextextscenarios.h"
+#include "panels/widgets/kxyextextscenarios.h"
 
 #include "mralite/kapplication.h"
 #include "mralite/klitescrollbar.h"

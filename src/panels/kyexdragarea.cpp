@@ -1,4 +1,4 @@
-#include "slides/kyexdragarea.h"
+#include "panels/kyexdragarea.h"
 
 #include <QVariantMap>
 

@@ -1,10 +1,10 @@
-#include "text2text/kyextextobjectedit.h"
+#include "panels/widgets/kyextextobjectedit.h"
 
 #include "editor/objects/ktextobject.h"
 
-#include "support/kyexnavimoutillite.h"
-#include "text2text/ktext2texttextedit.h"
-#include "text2text/kxyexsendbutton.h"
+#include "panels/kyexnavimoutillite.h"
+#include "panels/widgets/ktext2texttextedit.h"
+#include "panels/widgets/kxyexsendbutton.h"
 
 #include "mralite/kapplication.h"
 #include "mralite/kdrawhelper.h"

@@ -1,4 +1,4 @@
-#include "text2text/kxgradientframetexteditex.h"
+#include "panels/widgets/kxgradientframetexteditex.h"
 
 #include "panels/kyexaigcgradient.h"
 

@@ -1,4 +1,4 @@
-#include "text2text/kxyexsendbutton.h"
+#include "panels/widgets/kxyexsendbutton.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>
