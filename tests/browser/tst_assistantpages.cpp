@@ -1,0 +1,233 @@
+// The assistant's own pages (served by the emulator from tools/emulator/pages)
+// in the browser engine, talking to an assistant session through the host's
+// "Navimo" object: the task pane's picture page and the check card drive
+// their flows end to end.
+#include "browsertestenv.h"
+
+#include "../intentions/generation/generationtestkit.h"
+#include "defaultscenario.h"
+#include "kyextestutil.h"
+
+#include "core/entry/kyexnavimomanager.h"
+#include "core/sdk/knavimoclientsessionproxy.h"
+
+#include "hoxel/kcommand.h"
+#include "hoxel/kxmainwindow.h"
+#include "knavimosdk/knavimosdkcontrol.h"
+#include "mralite/kfiledialogservicecontrol.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/klitewidgetscontrol.h"
+#include "mralite/knavimopagecontrol.h"
+#include "mralite/kvivarorcontrol.h"
+#include "mralite/kxapplication.h"
+#include "mralite/webengine/kcefenginecontrol.h"
+#include "vrx/ksettings.h"
+#include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexselectioncontrol.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+using namespace browsertest;
+
+extern "C" KNavimoManager *CreateNavimoManager();
+extern "C" void DestoryNavimoManager(KNavimoManager **manager);
+
+namespace {
+const char *const kPicturePlugin = "kwebaigenerateimage";
+
+class AssistantPagesTest : public BrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowserTest::SetUp();
+        KYexHostControl::reset();
+        kyextest::installDefaultScenario(*emu);
+        vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emu->baseUrl().toString());
+        kvivaror::control::setListData(61209, QJsonArray{QJsonObject{}});
+        knavimopage::control::clear();
+        manager = CreateNavimoManager();
+        ASSERT_TRUE(manager);
+    }
+    void TearDown() override
+    {
+        BrowserTest::TearDown();
+        for (const char *group : {kPicturePlugin, "aicheckcard"})
+            knavimopage::control::unbindSession(QLatin1String(group));
+        kxApp->setCurrentMainWindow(nullptr);
+        DestoryNavimoManager(&manager);
+        delete session;
+        session = nullptr;
+        window.reset();
+        presentation.reset();
+        klitewidgets::setToastsStayVisible(false);
+    }
+
+    // The deck in a shown main window and an assistant session on it.
+    void openDeck(const QJsonArray &slides)
+    {
+        QString error;
+        presentation = KYexHostControl::openPresentation(
+            QJsonObject{{"name", "deck.pptx"}, {"folder", "/docs"}, {"slides", slides}}, &error);
+        ASSERT_TRUE(presentation) << error.toStdString();
+        window = std::make_unique<KxMainWindow>();
+        window->resize(1000, 640);
+        window->getMdiArea()->addDocument(KYexHostControl::documentOf(presentation.get()).get());
+        window->show();
+        kxApp->setCurrentMainWindow(window.get());
+        klitewidgets::clearToasts();
+        ASSERT_TRUE(gentest::openDocumentSession(manager, presentation.get(), panel.callback(), session));
+    }
+
+    // The page of the group in a view, bound to the session.
+    void showPage(const QString &group, const QString &path, QWidget *parent)
+    {
+        knavimopage::control::bindSession(group, manager, QStringLiteral("s1"), group);
+        view = new KCefViewWidget(parent, group);
+        views.append(view);
+        view->resize(360, 600);
+        view->show();
+        view->loadUrl(emu->url(QStringLiteral("/addons/kyexnavimo/") + path).toString());
+        ASSERT_TRUE(waitForLoad(view));
+    }
+
+    // The task pane shows the picture page for the assistant's command.
+    void showPicturePage()
+    {
+        auto *command = new KCommand(window.get());
+        command->setProperty("plugin_name", QString::fromLatin1(kPicturePlugin));
+        command->setProperty("preset_data", QStringLiteral("{\"prompt\":\"a lighthouse at dawn\"}"));
+        window->commands()->addCommand(QStringLiteral("TpNavimo"), command);
+        window->taskpaneContainer()->showItem(command);
+        showPage(QLatin1String(kPicturePlugin), QStringLiteral("picture/index.html"), window->taskpaneContainer());
+    }
+
+    QStringList shown() const
+    {
+        QStringList lines;
+        for (const QString &line : kcefengine::control::consoleMessages(view ? view->browserId() : browser)) {
+            if (line.startsWith(QLatin1String("page: ")))
+                lines << line.mid(6);
+        }
+        return lines;
+    }
+    // Waits until the page showed a line starting with the text; the line.
+    QString waitForShown(const QString &start, int timeoutMs = 20000)
+    {
+        QString found;
+        kyextest::waitFor([&] {
+            for (const QString &line : shown()) {
+                if (line.startsWith(start) || line.startsWith(QLatin1String("failed"))) {
+                    found = line;
+                    return true;
+                }
+            }
+            return false;
+        }, timeoutMs);
+        return found;
+    }
+    void click(const QString &id)
+    {
+        evaluate(view, QStringLiteral("document.getElementById('%1').click()").arg(id));
+    }
+    QString log() const { return shown().join('\n'); }
+
+    KNavimoManager *manager = nullptr;
+    KNavimoClientSessionProxy *session = nullptr;
+    gentest::Panel panel;
+    KComPtr<IKPresentation> presentation;
+    std::unique_ptr<KxMainWindow> window;
+    QPointer<KCefViewWidget> view;
+    int browser = 0;
+};
+
+int pictureShapes(const QJsonObject &slide)
+{
+    int count = 0;
+    for (const QJsonValue &shape : slide.value("shapes").toArray())
+        count += shape.toObject().value("picture").toString().isEmpty() ? 0 : 1;
+    return count;
+}
+} // namespace
+
+TEST_F(AssistantPagesTest, ThePicturePageFollowsTheSelectionAndPutsItsPicturesIntoTheDeck)
+{
+    QJsonArray slides{gentest::slideJson("Ocean life", "Whales\rCorals"), gentest::slideJson("Forests", "Pines")};
+    QJsonObject first = slides[0].toObject();
+    QJsonArray shapes = first["shapes"].toArray();
+    shapes.append(QJsonObject{{"id", 9}, {"kind", 1}, {"left", 60}, {"top", 60}, {"width", 150}, {"height", 75}});
+    first["shapes"] = shapes;
+    slides[0] = first;
+    openDeck(slides);
+    KYexHostControl::setCurrentSlide(presentation.get(), 1);
+    klitewidgets::setToastsStayVisible(true);
+    showPicturePage();
+
+    ASSERT_EQ(waitForShown(QStringLiteral("ready")), QStringLiteral("ready for a prompt")) << log().toStdString();
+    EXPECT_EQ(shown().filter(QStringLiteral("readPresetData -> ")).value(0),
+              QStringLiteral("readPresetData -> {\"method\":\"readPresetData\",\"preset_data\":\"{\\\"prompt\\\":\\\"a "
+                             "lighthouse at dawn\\\"}\"}"));
+    EXPECT_TRUE(shown().filter(QStringLiteral("getGenerateRelativeInfo -> ")).value(0).contains(QStringLiteral("Ocean life")));
+    // Nothing selected: the slide's size, told once.
+    EXPECT_EQ(shown().filter(QStringLiteral("shape info ")),
+              QStringList{QStringLiteral("shape info {\"slideHeight\":720,\"slideWidth\":1280,\"type\":1}")});
+    EXPECT_EQ(evaluate(view, QStringLiteral("document.getElementById('prompt').value")).toString(),
+              QStringLiteral("a lighthouse at dawn"));
+
+    // A shape of 150 x 75 points selected: its size in pixels reaches the page.
+    ASSERT_TRUE(KYexSelectionControl::selectShapes(presentation.get(), {9}));
+    EXPECT_EQ(waitForShown(QStringLiteral("shape info {\"height\"")),
+              QStringLiteral("shape info {\"height\":100,\"slideHeight\":720,\"slideWidth\":1280,\"type\":1,\"width\":200}"));
+
+    click(QStringLiteral("generate"));
+    ASSERT_EQ(waitForShown(QStringLiteral("generated")), QStringLiteral("generated 2 pictures")) << log().toStdString();
+
+    // Nothing selected on slide 2: the picture goes onto the slide.
+    KYexHostControl::setCurrentSlide(presentation.get(), 2);
+    KYexSelectionControl::clearSelection(presentation.get());
+    click(QStringLiteral("insert-1"));
+    ASSERT_EQ(waitForShown(QStringLiteral("picture 1")), QStringLiteral("picture 1 inserted")) << log().toStdString();
+    // Slide 1's background.
+    KYexHostControl::setCurrentSlide(presentation.get(), 1);
+    click(QStringLiteral("background-2"));
+    ASSERT_EQ(waitForShown(QStringLiteral("picture 2")), QStringLiteral("picture 2 set as the background"))
+        << log().toStdString();
+    const QJsonArray after = KYexHostControl::presentationJson(presentation.get()).value("slides").toArray();
+    EXPECT_EQ(pictureShapes(after[1].toObject()), 1);
+    EXPECT_FALSE(after[0].toObject().value("background").toObject().value("picture").toString().isEmpty());
+
+    click(QStringLiteral("copy-1"));
+    ASSERT_EQ(waitForShown(QStringLiteral("picture 1 copied")), QStringLiteral("picture 1 copied")) << log().toStdString();
+    ASSERT_FALSE(klitewidgets::shownToasts().isEmpty());
+    EXPECT_EQ(klitewidgets::shownToasts().last()->shownText(), QStringLiteral("copy success"));
+
+    // Saved through the host's save dialog.
+    QTemporaryDir folder;
+    const QString saved = QDir(folder.path()).filePath(QStringLiteral("saved.png"));
+    kfiledialog::control::answerWith(saved);
+    click(QStringLiteral("save-2"));
+    ASSERT_EQ(waitForShown(QStringLiteral("picture 2 handed")), QStringLiteral("picture 2 handed over for saving"))
+        << log().toStdString();
+    kfiledialog::control::answerCancel();
+    EXPECT_EQ(QImage(saved).size(), QSize(320, 180));
+    EXPECT_TRUE(shown().filter(QStringLiteral("failed")).isEmpty()) << log().toStdString();
+
+    // Every call of the page went to its own session's picture intention.
+    for (const auto &call : knavimopage::control::calls())
+        EXPECT_EQ(call.group, QLatin1String(kPicturePlugin));
+}
+
+TEST_F(AssistantPagesTest, APageWithoutASessionGetsAClearError)
+{
+    openDeck(QJsonArray{gentest::slideJson("Ocean life")});
+    showPicturePage();
+    ASSERT_EQ(waitForShown(QStringLiteral("ready")), QStringLiteral("ready for a prompt")) << log().toStdString();
+    knavimopage::control::unbindSession(QLatin1String(kPicturePlugin));
+    click(QStringLiteral("current"));
+    EXPECT_EQ(waitForShown(QStringLiteral("failed")),
+              QStringLiteral("failed: getCurrentImageInfo failed: no assistant session for this page"));
+}
