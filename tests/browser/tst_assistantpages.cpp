@@ -11,17 +11,23 @@
 #include "core/entry/kyexnavimomanager.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
 
+#include "emulatorcredentials.h"
 #include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"
+#include "kaiyexservice/kaiyexservicecontrol.h"
 #include "knavimosdk/knavimosdkcontrol.h"
+#include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kfiledialogservicecontrol.h"
+#include "mralite/kfontlibrarycontrol.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
 #include "mralite/knavimopagecontrol.h"
+#include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kvivarorcontrol.h"
 #include "mralite/kxapplication.h"
 #include "mralite/webengine/kcefenginecontrol.h"
 #include "vrx/ksettings.h"
+#include "yexcore/kyexdatachange.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
@@ -38,6 +44,7 @@ extern "C" void DestoryNavimoManager(KNavimoManager **manager);
 
 namespace {
 const char *const kPicturePlugin = "kwebaigenerateimage";
+const char *const kPanelGroup = "navimopanel";
 
 class AssistantPagesTest : public BrowserTest
 {
@@ -50,13 +57,22 @@ protected:
         vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emu->baseUrl().toString());
         kvivaror::control::setListData(61209, QJsonArray{QJsonObject{}});
         knavimopage::control::clear();
+        // The AI server (its address is read once per process), the template
+        // service and its token key are the emulator's.
+        for (const char *domain : {"aiapichatserver", "ai", "fenroapizep"})
+            kdomainmgr::control::setDomainUrl(QLatin1String(domain), emu->baseUrl().toString());
+        kyextest::useEmulatorCredentials();
+        // The add-on's plug-in record: its folder holds the presentation-AI library.
+        kaiyexservice::reset();
+        kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath(),
+                                         {{"version", "1.0"}});
         manager = CreateNavimoManager();
         ASSERT_TRUE(manager);
     }
     void TearDown() override
     {
         BrowserTest::TearDown();
-        for (const char *group : {kPicturePlugin, "aicheckcard"})
+        for (const char *group : {kPicturePlugin, kPanelGroup})
             knavimopage::control::unbindSession(QLatin1String(group));
         kxApp->setCurrentMainWindow(nullptr);
         DestoryNavimoManager(&manager);
@@ -74,6 +90,10 @@ protected:
         presentation = KYexHostControl::openPresentation(
             QJsonObject{{"name", "deck.pptx"}, {"folder", "/docs"}, {"slides", slides}}, &error);
         ASSERT_TRUE(presentation) << error.toStdString();
+        showDeck();
+    }
+    void showDeck()
+    {
         window = std::make_unique<KxMainWindow>();
         window->resize(1000, 640);
         window->getMdiArea()->addDocument(KYexHostControl::documentOf(presentation.get()).get());
@@ -115,12 +135,13 @@ protected:
         }
         return lines;
     }
-    // Waits until the page showed a line starting with the text; the line.
-    QString waitForShown(const QString &start, int timeoutMs = 20000)
+    // Waits until the page showed a line starting with the text (after the
+    // first `from` lines); the line.
+    QString waitForShown(const QString &start, int timeoutMs = 20000, int from = 0)
     {
         QString found;
         kyextest::waitFor([&] {
-            for (const QString &line : shown()) {
+            for (const QString &line : shown().mid(from)) {
                 if (line.startsWith(start) || line.startsWith(QLatin1String("failed"))) {
                     found = line;
                     return true;
@@ -133,6 +154,13 @@ protected:
     void click(const QString &id)
     {
         evaluate(view, QStringLiteral("document.getElementById('%1').click()").arg(id));
+    }
+    // The user clicks and waits for the page's next line starting with the text.
+    QString clickAndWait(const QString &id, const QString &start)
+    {
+        const int from = shown().size();
+        click(id);
+        return waitForShown(start, 20000, from);
     }
     QString log() const { return shown().join('\n'); }
 
@@ -230,4 +258,72 @@ TEST_F(AssistantPagesTest, APageWithoutASessionGetsAClearError)
     click(QStringLiteral("current"));
     EXPECT_EQ(waitForShown(QStringLiteral("failed")),
               QStringLiteral("failed: getCurrentImageInfo failed: no assistant session for this page"));
+}
+
+TEST_F(AssistantPagesTest, TheCheckCardListsItsCardsFollowsEditsAndPreviewsAndAppliesTheFixes)
+{
+    QString error;
+    presentation = KYexHostControl::openFixtureFile(QStringLiteral(KYEX_CHECK_DECK), &error);
+    ASSERT_TRUE(presentation) << error.toStdString();
+    showDeck();
+    // The presentation-AI library's pictures for the recognition; the
+    // classifier and the cloud fonts are the emulator's.
+    QTemporaryDir pictures;
+    QStringList files;
+    for (int i = 1; i <= 5; ++i) {
+        files << QDir(pictures.path()).filePath(QStringLiteral("%1.png").arg(i));
+        ASSERT_TRUE(KYexHostControl::saveSlidePng(presentation.get(), i, files.last(), 0.25));
+    }
+    kaiyexservice::scriptRecognition(files, files);
+    kvivaror::control::setListItem(69635, QStringLiteral("aiCheckFontSpaces"),
+                                   kvivaror::control::valueFromJson(QJsonArray{
+                                       QJsonObject{{"name", "DejaVu Sans"}, {"spacing", 1.5}}}));
+    showPage(QLatin1String(kPanelGroup), QStringLiteral("check/index.html"), window.get());
+    ASSERT_EQ(waitForShown(QStringLiteral("ready")), QStringLiteral("ready to check")) << log().toStdString();
+
+    // The check's findings, then the card's own proposals filed after them.
+    ASSERT_EQ(clickAndWait(QStringLiteral("start"), QStringLiteral("handed in")), QStringLiteral("handed in 2 proposal(s)"))
+        << log().toStdString();
+    ASSERT_TRUE(kyextest::waitFor([&] { return !shown().filter(QStringLiteral("card 6: ")).isEmpty(); }));
+    EXPECT_EQ(shown().filter(QRegularExpression(QStringLiteral("^card \\d+: .* on "))),
+              (QStringList{QStringLiteral("card 1: text boxes that overlap on slide 3"),
+                           QStringLiteral("card 2: a title placed differently from the other slides' titles on slide 4 "
+                                          "(compared with slide 2)"),
+                           QStringLiteral("card 3: a title in a smaller font than the others on slide 3"),
+                           QStringLiteral("card 4: lines set too tightly on slide 2"),
+                           QStringLiteral("card 5: a text proposal on the text \"Hire, build and ship\""),
+                           QStringLiteral("card 6: fonts that can be made one (a cloud font) on all text")}))
+        << log().toStdString();
+
+    // A card shows its finding: the proposal's word is selected.
+    ASSERT_FALSE(clickAndWait(QStringLiteral("show-5"), QStringLiteral("card 5 shows")).isEmpty()) << log().toStdString();
+    EXPECT_EQ(KYexHostControl::currentSlide(presentation.get()), 5);
+
+    // The cards follow the user's edits.
+    KYexDataChangeControl::moveSlide(presentation.get(), 4, 1);
+    EXPECT_EQ(waitForShown(QStringLiteral("card 2 now")), QStringLiteral("card 2 now on slide 1")) << log().toStdString();
+    KComPtr<IKSlides> slides;
+    KComPtr<IKSlide> slide;
+    KComPtr<IKShapes> shapes;
+    KComPtr<IKShape> shape;
+    ASSERT_TRUE(SUCCEEDED(presentation->getSlides(slides.put())) && SUCCEEDED(slides->findBySlideId(258, slide.put()))
+                && SUCCEEDED(slide->getShapes(shapes.put())) && SUCCEEDED(shapes->getItem(VARIANT::fromI4(3), shape.put())));
+    shape->deleteShape();
+    EXPECT_EQ(waitForShown(QStringLiteral("card 1 closed")), QStringLiteral("card 1 closed (status 3)")) << log().toStdString();
+
+    // A closed card's fix does not go through; an open card's preview shows
+    // its pictures and its fix is one undo step.
+    EXPECT_EQ(clickAndWait(QStringLiteral("apply-1"), QStringLiteral("card 1")),
+              QStringLiteral("card 1: ApplyAdjust did not go through (error 3)"));
+    EXPECT_EQ(clickAndWait(QStringLiteral("preview-2"), QStringLiteral("preview of card 2")),
+              QStringLiteral("preview of card 2: 2 picture pair(s) of 576 x 324, before and after"));
+    EXPECT_EQ(evaluate(view, QStringLiteral("document.querySelectorAll('#card-2 img').length")).toInt(), 4);
+    EXPECT_EQ(clickAndWait(QStringLiteral("apply-2"), QStringLiteral("card 2")),
+              QStringLiteral("card 2 applied: a title placed differently from the other slides' titles fixed"));
+    EXPECT_EQ(KYexHostControl::undoStack(presentation.get()).last(), QStringLiteral("titlePosExec"));
+    // The font card fetches its cloud font first.
+    EXPECT_EQ(clickAndWait(QStringLiteral("apply-6"), QStringLiteral("card 6")),
+              QStringLiteral("card 6 applied: fonts that can be made one (a cloud font) fixed")) << log().toStdString();
+    EXPECT_EQ(KYexHostControl::undoStack(presentation.get()).last(), QStringLiteral("fontExec"));
+    EXPECT_TRUE(shown().filter(QStringLiteral("failed")).isEmpty()) << log().toStdString();
 }
