@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 namespace {
 // The session of one browsers group and the pages of the group that asked
@@ -28,11 +29,31 @@ public:
     int classId = -1;
     QVariantList delivered;
 
+    int bubbles = 0;
+
     bool isBound() const { return manager && !key.isEmpty(); }
+    QString newBubbleId() { return QStringLiteral("bubble-%1").arg(++bubbles); }
     KNavimoCallback replyCallback() { return KNavimoCallback(this, QStringLiteral("onReply")); }
 
 public Q_SLOTS:
-    void onReply(const QVariantMap &reply) { deliver(QStringLiteral("reply"), reply); }
+    void onReply(const QVariantMap &reply)
+    {
+        // An answer that continues in a new bubble: the panel makes it and
+        // reports it from its event loop, as the host's panel does.
+        const QVariantMap bubble = reply.value(QStringLiteral("reply_bubble")).toMap();
+        const QString createKey = bubble.value(QStringLiteral("create_bubble_key")).toString();
+        if (bubble.value(QStringLiteral("need_create_bubble")).toBool() && !createKey.isEmpty()) {
+            const QString id = newBubbleId();
+            QPointer<KNavimoManager> target = manager;
+            const QString sessionKey = key;
+            QTimer::singleShot(0, this, [target, sessionKey, createKey, id] {
+                if (target)
+                    target->createBubble(sessionKey, {{QStringLiteral("create_bubble_key"), createKey},
+                                                      {QStringLiteral("bubble_id"), id}});
+            });
+        }
+        deliver(QStringLiteral("reply"), reply);
+    }
     void onEvent(const QString &name, const QVariantMap &data)
     {
         // An event for a plug-in page goes to that page only.
@@ -176,7 +197,12 @@ HRESULT KNavimoPageObj::registerMembers()
                    KJSApiUtil::setRetVal(ret, false, QStringLiteral("a message is an object"));
                    return E_FAIL;
                }
-               session->manager->handleMessage(session->key, mapOf(args, 0), session->replyCallback());
+               // The panel gives a new message its bubble.
+               QVariantMap message = mapOf(args, 0);
+               if (message.value(QStringLiteral("bubble_id")).toString().isEmpty())
+                   message.insert(QStringLiteral("bubble_id"), session->newBubbleId());
+               ret = KJSVariant(QJsonValue(QJsonObject{{QStringLiteral("bubble_id"), message.value(QStringLiteral("bubble_id")).toString()}}));
+               session->manager->handleMessage(session->key, message, session->replyCallback());
                return S_OK;
            });
     member(QStringLiteral("bubbleEvent"), {nameParam, {KJSArg_JsonValue, QStringLiteral("event")}},
@@ -208,6 +234,7 @@ void bindSession(const QString &group, KNavimoManager *manager, const QString &k
     KNavimoPageSession *session = sessionOf(group);
     session->manager = manager;
     session->key = key;
+    session->bubbles = 0;
     session->pluginName = pluginName;
     if (manager && !key.isEmpty())
         manager->registerEventNotify(key, KNavimoCallback(session, QStringLiteral("onEvent")));

@@ -5,8 +5,12 @@
 // group and calls, with JSON arguments:
 //   callFunction(name, call)     the assistant's function call; answers its map
 //   entryPanelClick(name, params) an entry-panel click (a page event)
-//   sendMessage(message)         a panel message; the answers come as "reply"
+//   sendMessage(message)         a panel message; the answers come as "reply";
+//                                answers {"bubble_id"} (a new one when the
+//                                message names none)
 //   bubbleEvent(name, event)     a bubble event; the answers come as "reply"
+// An answer that asks for a new bubble gets one from the host ("bubble-<n>",
+// counted per session), reported to the session from the event loop.
 // and listens (addEventListener) for "reply" (the answer map) and "event"
 // ({"name", "data"}: a panel event of the session; one that names a plug-in
 // page in "plugin_name" goes to that page only).

@@ -1,5 +1,5 @@
 // Calls of the assistant's own pages (the task pane's picture page, the
-// check card) to the session they are shown for, through the host's
+// assistant panel, the check card) to the session they are shown for, through the host's
 // "Navimo" object: function calls, page events, panel messages, bubble
 // events, and the session's answers and events as they come.
 var navimo = (function () {
@@ -60,10 +60,11 @@ var navimo = (function () {
     }
   }
 
+  // A panel message; answers the bubble the host gave it.
   async function send(message) {
     await listen();
     try {
-      await Navimo.sendMessage(message);
+      return await Navimo.sendMessage(message);
     } catch (e) {
       throw failure(message.method || 'sendMessage', e);
     }
