@@ -13,6 +13,7 @@
 
 #include "emulatorcredentials.h"
 #include "hoxel/kcommand.h"
+#include "hoxel/kfenronavimobridgecontrol.h"
 #include "hoxel/kxmainwindow.h"
 #include "kaiyexservice/kaiyexservicecontrol.h"
 #include "knavimosdk/knavimosdkcontrol.h"
@@ -326,4 +327,51 @@ TEST_F(AssistantPagesTest, TheCheckCardListsItsCardsFollowsEditsAndPreviewsAndAp
               QStringLiteral("card 6 applied: fonts that can be made one (a cloud font) fixed")) << log().toStdString();
     EXPECT_EQ(KYexHostControl::undoStack(presentation.get()).last(), QStringLiteral("fontExec"));
     EXPECT_TRUE(shown().filter(QStringLiteral("failed")).isEmpty()) << log().toStdString();
+}
+
+// The assistant panel's page for the icon and picture entries: a page of
+// resources for the question, the next page in the same bubble, a style
+// answered in a new bubble the host made, and a pick placed on the slide.
+TEST_F(AssistantPagesTest, ThePanelPageRecommendsChangesAdjustsAndPlacesAPick)
+{
+    struct Kind
+    {
+        const char *code;
+        const char *style;
+        const char *undo;
+    };
+    for (const Kind &kind : {Kind{"ppt_icon", "linear", "Insert icon"}, Kind{"ppt_picture", "illustration", "Insert picture"}}) {
+        SCOPED_TRACE(kind.code);
+        openDeck(QJsonArray{gentest::slideJson("Ocean life"), gentest::slideJson("How owls hunt", "Silent flight")});
+        fenronavimobridge::control::install(window.get());
+        fenronavimobridge::control::setScripted(false);
+        fenronavimobridge::control::setResourceServiceUrl(emu->baseUrl().toString());
+        const int placedBefore = fenronavimobridge::control::finishedDownloads();
+        KYexHostControl::setCurrentSlide(presentation.get(), 2);
+        showPage(QLatin1String(kPanelGroup), QStringLiteral("panel/index.html?function_code=%1").arg(kind.code), window.get());
+        ASSERT_EQ(waitForShown(QStringLiteral("ready")), QStringLiteral("ready for a question")) << log().toStdString();
+
+        evaluate(view, QStringLiteral("document.getElementById('question').value = 'How owls hunt'"));
+        const QString first = clickAndWait(QStringLiteral("send"), QStringLiteral("bubble-1: "));
+        ASSERT_TRUE(first.contains(QStringLiteral(" pictures: "))) << log().toStdString();
+        EXPECT_TRUE(shown().filter(QStringLiteral("bubble-1 buttons: adjust (")).value(0).endsWith(QStringLiteral(", change, more")));
+        const QString next = clickAndWait(QStringLiteral("bubble-1-change"), QStringLiteral("bubble-1: "));
+        EXPECT_NE(next, first) << "another page of resources";
+        ASSERT_TRUE(clickAndWait(QStringLiteral("bubble-1-") + QLatin1String(kind.style), QStringLiteral("bubble-2: "))
+                        .contains(QStringLiteral(" pictures: "))) << log().toStdString();
+        const int shapes = KYexHostControl::presentationJson(presentation.get()).value("slides").toArray()[1]
+                               .toObject().value("shapes").toArray().size();
+        EXPECT_EQ(clickAndWait(QStringLiteral("image-bubble-2-1"), QStringLiteral("placed in")),
+                  QStringLiteral("placed in bubble-2: success (cbState 3)")) << log().toStdString();
+        ASSERT_TRUE(kyextest::waitFor([&] { return fenronavimobridge::control::finishedDownloads() > placedBefore; }));
+        EXPECT_EQ(KYexHostControl::presentationJson(presentation.get()).value("slides").toArray()[1]
+                      .toObject().value("shapes").toArray().size(), shapes + 1);
+        EXPECT_EQ(KYexHostControl::undoStack(presentation.get()).last(), QLatin1String(kind.undo));
+        EXPECT_TRUE(shown().filter(QStringLiteral("failed")).isEmpty()) << log().toStdString();
+        delete view.data();
+        knavimopage::control::unbindSession(QLatin1String(kPanelGroup));
+        manager->destroyNavimo(QStringLiteral("s1"), {});
+        delete session;
+        session = nullptr;
+    }
 }
