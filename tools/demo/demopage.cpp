@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -37,6 +38,27 @@ bool drawsSomething(const QImage &picture)
             if (picture.pixel(x, y) != first)
                 return true;
     return false;
+}
+
+// The page's lines as "<font family>\t<text>", the family the first of the
+// page's fonts that is installed.
+QString pageTexts(const QString &families, const QString &text)
+{
+    QString family = QStringLiteral("DejaVu Sans");
+    const QStringList installed = QFontDatabase().families();
+    for (QString f : families.split(QLatin1Char(','))) {
+        f = f.trimmed().remove(QLatin1Char('"')).remove(QLatin1Char('\''));
+        if (installed.contains(f, Qt::CaseInsensitive)) {
+            family = f;
+            break;
+        }
+    }
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << family + QLatin1Char('\t') + line.simplified();
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString jsString(const QString &text)
@@ -178,6 +200,11 @@ bool DemoPage::writePanel(QWidget *panel, const QString &folder, const QString &
         picture = panel->grab().toImage();
         return drawsSomething(picture);
     }, 5000);
+    // The texts the page shows, in its font, so that the picture's check can
+    // tell drawn glyphs from missing-glyph boxes.
+    if (m_view)
+        picture.setText(QStringLiteral("Texts"), pageTexts(run(QStringLiteral("getComputedStyle(document.body).fontFamily")).toString(),
+                                                           run(QStringLiteral("document.body.innerText")).toString()));
     const QString path = QDir(folder).filePath(name);
     if (!drawsSomething(picture) || !picture.save(path)) {
         DemoHost::print(QStringLiteral("host: no picture of the panel could be made"));
