@@ -6,11 +6,13 @@
 #include "panels/kyexaiwebwidget.h"
 #include "slides/kgenerateslidecontroller.h"
 
+#include "hoxel/kxmainwindow.h"
 #include "mralite/kcefviewbackend.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/webengine/kcefenginecontrol.h"
 
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
@@ -116,6 +118,19 @@ KYexAiWebWidget *demoOpenSingleSlideBox(DemoHost &host, QPointer<KGenerateSlideC
     return panel;
 }
 
+KCefViewWidget *demoShowPageInPane(KxTaskPaneContainer *pane, const QString &group, const QString &url, const QSize &size)
+{
+    auto *view = new KCefViewWidget(pane, group);
+    view->setMinimumSize(size);
+    if (auto *layout = qobject_cast<QBoxLayout *>(pane->layout()))
+        layout->insertWidget(1, view, 1);
+    pane->resize(size.width(), size.height() + 40);
+    view->show();
+    view->loadUrl(url);
+    DemoHost::print(QStringLiteral("host: the task pane shows %1").arg(view->url()));
+    return view;
+}
+
 DemoPage::DemoPage(KCefViewWidget *view) : m_view(view), m_browserId(view ? view->browserId() : 0)
 {
     if (!kcefengine::control::page(view))
@@ -151,6 +166,48 @@ bool DemoPage::waitForLine(const QString &line, int timeoutMs)
         timeoutMs);
     printNew();
     return lines().contains(line);
+}
+
+QString DemoPage::waitForLineStarting(const QString &start, int from, int timeoutMs)
+{
+    QString found;
+    demoWaitUntil(
+        [&] {
+            const QStringList shown = lines();
+            for (int i = from; i < shown.size(); ++i) {
+                if (shown.at(i).startsWith(start) || shown.at(i).startsWith(QLatin1String("failed"))) {
+                    found = shown.at(i);
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    printNew();
+    return found.startsWith(start) ? found : QString();
+}
+
+QString DemoPage::clickAndWait(const QString &id, const QStringList &starts)
+{
+    const int from = lines().size();
+    click(id);
+    QString found;
+    demoWaitUntil(
+        [&] {
+            const QStringList shown = lines();
+            for (int i = from; i < shown.size(); ++i) {
+                for (const QString &start : starts) {
+                    if (shown.at(i).startsWith(start) || shown.at(i).startsWith(QLatin1String("failed"))) {
+                        found = shown.at(i);
+                        return true;
+                    }
+                }
+            }
+            return false;
+        },
+        30000);
+    printNew();
+    return found.startsWith(QLatin1String("failed")) ? QString() : found;
 }
 
 QVariant DemoPage::run(const QString &script, int timeoutMs)

@@ -12,7 +12,6 @@
 #include "mralite/kxapplication.h"
 #include "yexcore/kyexhostcontrol.h"
 
-#include <QBoxLayout>
 #include <QJsonArray>
 #include <QUrl>
 #include <QUrlQuery>
@@ -38,32 +37,6 @@ bool waitForDownload(int timeoutMs)
     return false;
 }
 
-// Waits until the page showed a line starting with the text after the
-// first `from` lines (or failed); the line, empty when none came.
-QString waitForPageLine(DemoPage &page, const QString &start, int from)
-{
-    QString found;
-    demoWaitUntil([&] {
-        const QStringList lines = page.lines();
-        for (int i = from; i < lines.size(); ++i) {
-            if (lines.at(i).startsWith(start) || lines.at(i).startsWith(QLatin1String("failed"))) {
-                found = lines.at(i);
-                return true;
-            }
-        }
-        return false;
-    }, 20000);
-    return found.startsWith(start) ? found : QString();
-}
-
-// The user clicks the page's element and waits for the page's next line
-// starting with the text.
-bool clickAndWait(DemoPage &page, const QString &id, const QString &start)
-{
-    const int from = page.lines().size();
-    page.click(id);
-    return !waitForPageLine(page, start, from).isEmpty();
-}
 } // namespace
 
 int runRecommendFlow(DemoHost &host, const QStringList &, const DemoRecommendFlow &flow)
@@ -95,16 +68,9 @@ int runRecommendFlow(DemoHost &host, const QStringList &, const DemoRecommendFlo
     pane->showItem(command);
     demoServePages(host);
     knavimopage::control::bindSession(QLatin1String(kPanelGroup), host.manager(), key);
-    auto *view = new KCefViewWidget(pane, QLatin1String(kPanelGroup));
-    view->setMinimumSize(360, 640);
-    if (auto *layout = qobject_cast<QBoxLayout *>(pane->layout()))
-        layout->insertWidget(1, view, 1);
-    pane->resize(360, 680);
-    view->show();
     QUrl address(host.serviceUrl() + QStringLiteral("/addons/kyexnavimo/panel/index.html"));
     address.setQuery(QUrlQuery{{QStringLiteral("function_code"), flow.functionCode}});
-    view->loadUrl(address.toString());
-    DemoHost::print(QStringLiteral("host: the assistant's pane shows %1").arg(view->url()));
+    KCefViewWidget *view = demoShowPageInPane(pane, QLatin1String(kPanelGroup), address.toString(), QSize(360, 640));
     DemoPage page(view);
 
     KYexHostControl::setCurrentSlide(host.presentation(), slide);
@@ -113,14 +79,14 @@ int runRecommendFlow(DemoHost &host, const QStringList &, const DemoRecommendFlo
     bool ok = page.waitForLine(QStringLiteral("ready for a question"));
     if (ok) {
         page.type(QStringLiteral("question"), topic);
-        ok = clickAndWait(page, QStringLiteral("send"), QStringLiteral("bubble-1: "));
+        ok = !page.clickAndWait(QStringLiteral("send"), {QStringLiteral("bubble-1: ")}).isEmpty();
     }
     // The next page of the same bubble, then a style, whose answer comes in a new bubble.
-    ok = ok && clickAndWait(page, QStringLiteral("bubble-1-change"), QStringLiteral("bubble-1: "));
-    ok = ok && clickAndWait(page, QStringLiteral("bubble-1-") + flow.style, QStringLiteral("bubble-2: "));
+    ok = ok && !page.clickAndWait(QStringLiteral("bubble-1-change"), {QStringLiteral("bubble-1: ")}).isEmpty();
+    ok = ok && !page.clickAndWait(QStringLiteral("bubble-1-") + flow.style, {QStringLiteral("bubble-2: ")}).isEmpty();
     const bool drawn = ok && page.writePanel(pane, folder, flow.name + QStringLiteral("-panel.png"));
     int rc = 1;
-    ok = ok && clickAndWait(page, QStringLiteral("image-bubble-2-1"), QStringLiteral("placed in bubble-2: success"))
+    ok = ok && !page.clickAndWait(QStringLiteral("image-bubble-2-1"), {QStringLiteral("placed in bubble-2: success")}).isEmpty()
          && waitForDownload(20000);
     if (ok) {
         const QJsonObject after = demoSnapshot(host.presentation());

@@ -29,7 +29,6 @@
 #include "yexcore/kyexdatachange.h"
 #include "yexcore/kyexhostcontrol.h"
 
-#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QImage>
 #include <QRegularExpression>
@@ -46,44 +45,6 @@ const char *const kKey = "demo-check";
 
 // The assistant panel's web views.
 const char *const kGroup = "navimopanel";
-
-// Waits until the page showed a line starting with the text (or failed);
-// the line, empty when none came.
-QString waitForLineStarting(DemoPage &page, const QString &start, int timeoutMs = 30000)
-{
-    QString found;
-    demoWaitUntil([&] {
-        for (const QString &line : page.lines()) {
-            if (line.startsWith(start) || line.startsWith(QLatin1String("failed"))) {
-                found = line;
-                return true;
-            }
-        }
-        return false;
-    }, timeoutMs);
-    return found.startsWith(start) ? found : QString();
-}
-
-// The user clicks the card's button and waits for the card's answer.
-QString clickAndWait(DemoPage &page, const QString &id, const QStringList &answers)
-{
-    const int before = page.lines().size();
-    page.click(id);
-    QString found;
-    demoWaitUntil([&] {
-        const QStringList lines = page.lines();
-        for (int i = before; i < lines.size(); ++i) {
-            for (const QString &a : answers) {
-                if (lines.at(i).startsWith(a) || lines.at(i).startsWith(QLatin1String("failed"))) {
-                    found = lines.at(i);
-                    return true;
-                }
-            }
-        }
-        return false;
-    }, 30000);
-    return found;
-}
 
 // The presentation-AI library exports a picture of every slide for the
 // recognition; the library's answers are the host's, so the demo host gives them.
@@ -180,14 +141,9 @@ int runCheck(DemoHost &host, const QStringList &)
     kxApp->setCurrentMainWindow(&window);
     demoServePages(host);
     knavimopage::control::bindSession(QLatin1String(kGroup), host.manager(), QLatin1String(kKey));
-    auto *view = new KCefViewWidget(pane, QLatin1String(kGroup));
-    view->setMinimumSize(380, 640);
-    if (auto *layout = qobject_cast<QBoxLayout *>(pane->layout()))
-        layout->insertWidget(1, view, 1);
-    pane->resize(380, 680);
-    view->show();
-    view->loadUrl(host.serviceUrl() + QStringLiteral("/addons/kyexnavimo/check/index.html"));
-    DemoHost::print(QStringLiteral("host: the assistant's pane shows %1").arg(view->url()));
+    KCefViewWidget *view = demoShowPageInPane(pane, QLatin1String(kGroup),
+                                              host.serviceUrl() + QStringLiteral("/addons/kyexnavimo/check/index.html"),
+                                              QSize(380, 640));
     DemoPage page(view);
     const auto end = [&](int rc) {
         knavimopage::control::unbindSession(QLatin1String(kGroup));
@@ -201,7 +157,7 @@ int runCheck(DemoHost &host, const QStringList &)
 
     // The check, then the card's own proposals.
     page.click(QStringLiteral("start"));
-    if (!page.waitForLine(QStringLiteral("the check is finished")) || waitForLineStarting(page, QStringLiteral("handed in ")).isEmpty()
+    if (!page.waitForLine(QStringLiteral("the check is finished")) || page.waitForLineStarting(QStringLiteral("handed in ")).isEmpty()
         || !demoWaitUntil([&] { return page.lines().filter(QRegularExpression(QStringLiteral("^card \\d+: fonts "))).size() == 1; }))
         return end(1);
     // The cards as the page lists them: number and whether the card points at
@@ -220,7 +176,7 @@ int runCheck(DemoHost &host, const QStringList &)
         if (!card.second)
             continue; // a font card names no place to show
         const QString n = QString::number(card.first);
-        if (clickAndWait(page, QStringLiteral("show-") + n, {QStringLiteral("card %1 shows").arg(n)}).isEmpty())
+        if (page.clickAndWait(QStringLiteral("show-") + n, {QStringLiteral("card %1 shows").arg(n)}).isEmpty())
             return end(1);
         DemoHost::print(QStringLiteral("  %1").arg(selectionText(presentation)));
         withFindings.insert(KYexHostControl::currentSlide(presentation));
@@ -228,7 +184,7 @@ int runCheck(DemoHost &host, const QStringList &)
 
     DemoHost::print(QStringLiteral("user: moves slide 4 to the front"));
     KYexDataChangeControl::moveSlide(presentation, 4, 1);
-    const bool moved = !waitForLineStarting(page, QStringLiteral("card 2 now on slide 1")).isEmpty();
+    const bool moved = !page.waitForLineStarting(QStringLiteral("card 2 now on slide 1")).isEmpty();
     DemoHost::print(QStringLiteral("user: deletes the second text box of \"Market share\""));
     KComPtr<IKSlides> slides;
     KComPtr<IKSlide> slide;
@@ -238,7 +194,7 @@ int runCheck(DemoHost &host, const QStringList &)
     if (SUCCEEDED(slides->findBySlideId(258, slide.put())) && slide && SUCCEEDED(slide->getShapes(shapes.put()))
         && SUCCEEDED(shapes->getItem(VARIANT::fromI4(3), shape.put())) && shape)
         shape->deleteShape();
-    const bool closed = !waitForLineStarting(page, QStringLiteral("card 1 closed")).isEmpty();
+    const bool closed = !page.waitForLineStarting(QStringLiteral("card 1 closed")).isEmpty();
 
     int written = 0;
     for (int index : withFindings) {
@@ -257,7 +213,7 @@ int runCheck(DemoHost &host, const QStringList &)
     for (const auto &card : cards) {
         const QString n = QString::number(card.first);
         const QString card_ = QStringLiteral("card %1").arg(n);
-        if (clickAndWait(page, QStringLiteral("preview-") + n, {QStringLiteral("preview of ") + card_, card_ + QStringLiteral(": ")})
+        if (page.clickAndWait(QStringLiteral("preview-") + n, {QStringLiteral("preview of ") + card_, card_ + QStringLiteral(": ")})
                 .isEmpty())
             return end(1);
         printFontRegistrations();
@@ -273,7 +229,7 @@ int runCheck(DemoHost &host, const QStringList &)
                 DemoHost::print(QStringLiteral("host: wrote %1").arg(path));
         }
         const int stepsBefore = KYexHostControl::undoStack(presentation).size();
-        if (clickAndWait(page, QStringLiteral("apply-") + n, {card_ + QLatin1Char(' '), card_ + QStringLiteral(": ")}).isEmpty())
+        if (page.clickAndWait(QStringLiteral("apply-") + n, {card_ + QLatin1Char(' '), card_ + QStringLiteral(": ")}).isEmpty())
             return end(1);
         printFontRegistrations();
         const QStringList undo = KYexHostControl::undoStack(presentation);

@@ -22,7 +22,6 @@
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
-#include <QBoxLayout>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -51,8 +50,7 @@ void printToasts()
 // The user clicks the page's button and waits for what the page says then.
 bool clickAndWait(DemoPage &page, const QString &id, const QString &line)
 {
-    page.click(id);
-    const bool ok = page.waitForLine(line);
+    const bool ok = page.clickAndWait(id, {line}) == line;
     printToasts();
     return ok;
 }
@@ -92,14 +90,9 @@ int runWebPicture(DemoHost &host, const QStringList &)
     // The host shows the plug-in's page in the task pane, talking to the session.
     demoServePages(host);
     knavimopage::control::bindSession(QLatin1String(kPlugin), host.manager(), key, QLatin1String(kPlugin));
-    auto *view = new KCefViewWidget(pane, QLatin1String(kPlugin));
-    view->setMinimumSize(340, 560);
-    if (auto *layout = qobject_cast<QBoxLayout *>(pane->layout()))
-        layout->insertWidget(1, view, 1);
-    pane->resize(340, 600);
-    view->show();
-    view->loadUrl(host.serviceUrl() + QStringLiteral("/addons/kyexnavimo/picture/index.html"));
-    DemoHost::print(QStringLiteral("host: the task pane shows %1").arg(view->url()));
+    KCefViewWidget *view = demoShowPageInPane(pane, QLatin1String(kPlugin),
+                                              host.serviceUrl() + QStringLiteral("/addons/kyexnavimo/picture/index.html"),
+                                              QSize(340, 560));
     DemoPage page(view);
     bool ok = page.waitForLine(QStringLiteral("ready for a prompt"));
 

@@ -31,16 +31,6 @@ function cardCall(method, params) {
   return navimo.send({function_code: kCode, method: method, params: params || {}});
 }
 
-function button(id, text, action) {
-  var b = document.createElement('button');
-  b.id = id;
-  b.textContent = text;
-  b.onclick = function () {
-    action().catch(function (e) { page.show('failed: ' + e.message); });
-  };
-  return b;
-}
-
 function where(card) {
   if (card.type === 3)
     return 'all text';
@@ -67,16 +57,16 @@ function addCard(cmd, type) {
   item.appendChild(about);
   var font = type === 3;
   if (!font) {
-    item.appendChild(button('show-' + card.id, 'Show', async function () {
+    item.appendChild(page.button('show-' + card.id, 'Show', async function () {
       await cardCall('CardClick', {cmdId: card.id});
       page.show('card ' + card.id + ' shows its finding on ' + where(card));
     }));
   }
-  item.appendChild(button('preview-' + card.id, 'Preview', function () {
+  item.appendChild(page.button('preview-' + card.id, 'Preview', function () {
     asked = card.id;
     return cardCall(font ? 'PreviewFontChange' : 'Preview', {cmdId: card.id});
   }));
-  item.appendChild(button('apply-' + card.id, 'Apply', function () {
+  item.appendChild(page.button('apply-' + card.id, 'Apply', function () {
     asked = card.id;
     return cardCall(font ? 'ApplyAdjustFontChange' : 'ApplyAdjust', {cmdId: card.id});
   }));
@@ -190,11 +180,11 @@ async function checkFlow() {
   await navimo.listen();
   navimo.onReply(onMessage);
   var actions = document.getElementById('actions');
-  actions.appendChild(button('start', 'Check', async function () {
+  actions.appendChild(page.button('start', 'Check', async function () {
     page.show('checking');
     await cardCall('StartCheck', {items: kChecks.map(function (type) { return {type: type}; })});
   }));
-  actions.appendChild(button('info', 'Presentation', function () {
+  actions.appendChild(page.button('info', 'Presentation', function () {
     return cardCall('GetPptInfo');
   }));
   page.show('ready to check');

@@ -24,16 +24,6 @@ async function zep(member) {
   }
 }
 
-function button(id, text, action) {
-  var b = document.createElement('button');
-  b.id = id;
-  b.textContent = text;
-  b.onclick = function () {
-    action().catch(function (e) { page.show('failed: ' + e.message); });
-  };
-  return b;
-}
-
 async function instructionCenterFlow() {
   var windowId = await zep('getCurWindowId');
   page.show('the centre of window ' + windowId);
@@ -54,7 +44,7 @@ async function instructionCenterFlow() {
     text.textContent = markup;
     item.appendChild(name);
     item.appendChild(text);
-    item.appendChild(button('use-' + id, 'Use', async function () {
+    item.appendChild(page.button('use-' + id, 'Use', async function () {
       await zep('reportInfoC', 'instruction_center_click', {instruction_id: id, action: 'use'});
       await zep('applyCmd', instruction);
       page.show('handed over ' + id + ' "' + instruction.base_info.name + '"');
@@ -62,7 +52,7 @@ async function instructionCenterFlow() {
     list.appendChild(item);
     page.show('instruction ' + id + ': ' + instruction.base_info.name + ' (' + markup + ')');
   });
-  document.getElementById('actions').appendChild(button('close', 'Close', async function () {
+  document.getElementById('actions').appendChild(page.button('close', 'Close', async function () {
     await zep('instructionCenterClosed');
     page.show('closed');
   }));

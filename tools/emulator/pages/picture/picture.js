@@ -48,16 +48,6 @@ function slug(text) {
   return text.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-|-$/g, '') || 'picture';
 }
 
-function button(id, text, action) {
-  var b = document.createElement('button');
-  b.id = id;
-  b.textContent = text;
-  b.onclick = function () {
-    action().catch(function (e) { page.show('failed: ' + e.message); });
-  };
-  return b;
-}
-
 // One generated picture with its four actions.
 function offerPicture(number, data) {
   var box = document.createElement('div');
@@ -66,21 +56,21 @@ function offerPicture(number, data) {
   img.id = 'picture-' + number;
   img.src = 'data:image/png;base64,' + data;
   box.appendChild(img);
-  box.appendChild(button('insert-' + number, 'Insert', async function () {
+  box.appendChild(page.button('insert-' + number, 'Insert', async function () {
     await tell('requestShapeInfo', {entry: 'taskpane'});
     await tell('insertPicture', {data: data, type: 'insert'});
     page.show('picture ' + number + ' inserted');
   }));
-  box.appendChild(button('background-' + number, 'Set as background', async function () {
+  box.appendChild(page.button('background-' + number, 'Set as background', async function () {
     await tell('requestShapeInfo', {entry: 'taskpane_background'});
     await tell('insertPicture', {data: data, type: 'setBackGround'});
     page.show('picture ' + number + ' set as the background');
   }));
-  box.appendChild(button('copy-' + number, 'Copy', async function () {
+  box.appendChild(page.button('copy-' + number, 'Copy', async function () {
     await tell('copyPicture', {data: data});
     page.show('picture ' + number + ' copied');
   }));
-  box.appendChild(button('save-' + number, 'Save', async function () {
+  box.appendChild(page.button('save-' + number, 'Save', async function () {
     await tell('downloadPicture', {data: data});
     page.show('picture ' + number + ' handed over for saving');
   }));
@@ -116,10 +106,10 @@ async function pictureFlow() {
   input.value = prompt;
   var actions = document.getElementById('actions');
   actions.appendChild(input);
-  actions.appendChild(button('current', 'Selected shape', async function () {
+  actions.appendChild(page.button('current', 'Selected shape', async function () {
     await ask('getCurrentImageInfo');
   }));
-  actions.appendChild(button('generate', 'Generate', async function () {
+  actions.appendChild(page.button('generate', 'Generate', async function () {
     var text = input.value.trim();
     if (!text) {
       page.show('type a prompt first');
