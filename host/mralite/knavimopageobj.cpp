@@ -75,8 +75,10 @@ private:
             return;
         // Each page of the group (every frame of its browser) that listens.
         const KJSArgs args{KJSVariant(QJsonValue(QJsonObject::fromVariantMap(value)))};
+        // A listener may ask for objects (and so add pages) while it runs.
+        const QList<JSContextEnv> targets = pages;
         QSet<int> browsers;
-        for (const JSContextEnv &page : pages) {
+        for (const JSContextEnv &page : targets) {
             if (browsers.contains(page.browserId))
                 continue;
             browsers.insert(page.browserId);
