@@ -354,7 +354,8 @@ TEST_F(AssistantPagesTest, ThePanelPageRecommendsChangesAdjustsAndPlacesAPick)
         evaluate(view, QStringLiteral("document.getElementById('question').value = 'How owls hunt'"));
         const QString first = clickAndWait(QStringLiteral("send"), QStringLiteral("bubble-1: "));
         ASSERT_TRUE(first.contains(QStringLiteral(" pictures: "))) << log().toStdString();
-        EXPECT_TRUE(shown().filter(QStringLiteral("bubble-1 buttons: adjust (")).value(0).endsWith(QStringLiteral(", change, more")));
+        EXPECT_TRUE(waitForShown(QStringLiteral("bubble-1 buttons: adjust (")).endsWith(QStringLiteral(", change, more")))
+            << log().toStdString();
         const QString next = clickAndWait(QStringLiteral("bubble-1-change"), QStringLiteral("bubble-1: "));
         EXPECT_NE(next, first) << "another page of resources";
         ASSERT_TRUE(clickAndWait(QStringLiteral("bubble-1-") + QLatin1String(kind.style), QStringLiteral("bubble-2: "))
