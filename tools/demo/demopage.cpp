@@ -6,13 +6,16 @@
 #include "panels/kyexaiwebwidget.h"
 #include "generation/slide/kgenerateslidecontroller.h"
 
+#include "hoxel/kxmainwindow.h"
 #include "mralite/kcefviewbackend.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/webengine/kcefenginecontrol.h"
 
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -37,6 +40,27 @@ bool drawsSomething(const QImage &picture)
             if (picture.pixel(x, y) != first)
                 return true;
     return false;
+}
+
+// The page's lines as "<font family>\t<text>", the family the first of the
+// page's fonts that is installed.
+QString pageTexts(const QString &families, const QString &text)
+{
+    QString family = QStringLiteral("DejaVu Sans");
+    const QStringList installed = QFontDatabase().families();
+    for (QString f : families.split(QLatin1Char(','))) {
+        f = f.trimmed().remove(QLatin1Char('"')).remove(QLatin1Char('\''));
+        if (installed.contains(f, Qt::CaseInsensitive)) {
+            family = f;
+            break;
+        }
+    }
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << family + QLatin1Char('\t') + line.simplified();
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString jsString(const QString &text)
@@ -94,6 +118,19 @@ KYexAiWebWidget *demoOpenSingleSlideBox(DemoHost &host, QPointer<KGenerateSlideC
     return panel;
 }
 
+KCefViewWidget *demoShowPageInPane(KxTaskPaneContainer *pane, const QString &group, const QString &url, const QSize &size)
+{
+    auto *view = new KCefViewWidget(pane, group);
+    view->setMinimumSize(size);
+    if (auto *layout = qobject_cast<QBoxLayout *>(pane->layout()))
+        layout->insertWidget(1, view, 1);
+    pane->resize(size.width(), size.height() + 40);
+    view->show();
+    view->loadUrl(url);
+    DemoHost::print(QStringLiteral("host: the task pane shows %1").arg(view->url()));
+    return view;
+}
+
 DemoPage::DemoPage(KCefViewWidget *view) : m_view(view), m_browserId(view ? view->browserId() : 0)
 {
     if (!kcefengine::control::page(view))
@@ -129,6 +166,48 @@ bool DemoPage::waitForLine(const QString &line, int timeoutMs)
         timeoutMs);
     printNew();
     return lines().contains(line);
+}
+
+QString DemoPage::waitForLineStarting(const QString &start, int from, int timeoutMs)
+{
+    QString found;
+    demoWaitUntil(
+        [&] {
+            const QStringList shown = lines();
+            for (int i = from; i < shown.size(); ++i) {
+                if (shown.at(i).startsWith(start) || shown.at(i).startsWith(QLatin1String("failed"))) {
+                    found = shown.at(i);
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    printNew();
+    return found.startsWith(start) ? found : QString();
+}
+
+QString DemoPage::clickAndWait(const QString &id, const QStringList &starts)
+{
+    const int from = lines().size();
+    click(id);
+    QString found;
+    demoWaitUntil(
+        [&] {
+            const QStringList shown = lines();
+            for (int i = from; i < shown.size(); ++i) {
+                for (const QString &start : starts) {
+                    if (shown.at(i).startsWith(start) || shown.at(i).startsWith(QLatin1String("failed"))) {
+                        found = shown.at(i);
+                        return true;
+                    }
+                }
+            }
+            return false;
+        },
+        30000);
+    printNew();
+    return found.startsWith(QLatin1String("failed")) ? QString() : found;
 }
 
 QVariant DemoPage::run(const QString &script, int timeoutMs)
@@ -178,6 +257,11 @@ bool DemoPage::writePanel(QWidget *panel, const QString &folder, const QString &
         picture = panel->grab().toImage();
         return drawsSomething(picture);
     }, 5000);
+    // The texts the page shows, in its font, so that the picture's check can
+    // tell drawn glyphs from missing-glyph boxes.
+    if (m_view)
+        picture.setText(QStringLiteral("Texts"), pageTexts(run(QStringLiteral("getComputedStyle(document.body).fontFamily")).toString(),
+                                                           run(QStringLiteral("document.body.innerText")).toString()));
     const QString path = QDir(folder).filePath(name);
     if (!drawsSomething(picture) || !picture.save(path)) {
         DemoHost::print(QStringLiteral("host: no picture of the panel could be made"));

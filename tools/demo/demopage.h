@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -14,6 +15,7 @@
 
 class DemoHost;
 class KGenerateSlideController;
+class KxTaskPaneContainer;
 class KYexAiWebWidget;
 class QWidget;
 
@@ -29,6 +31,10 @@ void demoServePages(DemoHost &host);
 // its panel (and *box), or null with a line.
 KYexAiWebWidget *demoOpenSingleSlideBox(DemoHost &host, QPointer<KGenerateSlideController> *box);
 
+// A browser view of the group in the task pane (below its title, the pane
+// sized to hold it), loading the address; printed as what the pane shows.
+KCefViewWidget *demoShowPageInPane(KxTaskPaneContainer *pane, const QString &group, const QString &url, const QSize &size);
+
 // The page of a browser view. What it shows is printed as "page: <line>",
 // also after the view is gone.
 class DemoPage : public QObject
@@ -41,6 +47,14 @@ public:
     // Runs the event loop until the page showed the line (or one starting
     // with "failed"); true when it showed the line.
     bool waitForLine(const QString &line, int timeoutMs = 20000);
+    // Runs the event loop until the page showed a line starting with the text
+    // after its first `from` lines (or one starting with "failed"); that
+    // line, empty when none came.
+    QString waitForLineStarting(const QString &start, int from = 0, int timeoutMs = 30000);
+    // The user clicks the element of the id, then the page's next line
+    // starting with one of the texts is waited for; that line (empty when
+    // none came).
+    QString clickAndWait(const QString &id, const QStringList &starts);
     // Runs the script in the page; its value (invalid when the page is gone).
     QVariant run(const QString &script, int timeoutMs = 10000);
     // Waits until the page has an element of the id.

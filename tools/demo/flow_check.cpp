@@ -1,14 +1,18 @@
-// "check": the check card examines a presentation with misplaced and small
-// titles, tight lines and overlapping texts. Every card message is printed;
-// each card is clicked (the selection it makes is printed); then a slide is
-// moved and a shape deleted, and the card updates are printed. Pictures of
-// the slides with findings go to the output folder. Then every card is
-// previewed (its before and after pictures) and applied (the undo step), the
-// font card with a cloud font that the template service of the emulator
-// hands out first; the presentation information is read, and each changed
-// slide is pictured before and after the fixes.
+// "check": the check card of the assistant panel, its own page served by the
+// emulator in the browser engine, examines a presentation with misplaced and
+// small titles, tight lines and overlapping texts. The user starts the check
+// on the card; the card lists its findings, reads the presentation's texts
+// and hands in its own proposals (a text and a cloud font). The user shows
+// each finding (the selection it makes is printed), then moves a slide and
+// deletes a shape (the card follows), then previews and applies every card
+// (the font card with a cloud font that the template service of the
+// emulator hands out first). Every line the card shows is printed; a picture
+// of the card as drawn, the slides with findings, each preview's before and
+// after pictures and each changed slide before and after the fixes go to
+// the output folder.
 #include "demoflows.h"
 #include "demohost.h"
+#include "demopage.h"
 #include "demoslides.h"
 
 #include "emulatorcredentials.h"
@@ -16,14 +20,18 @@
 #include "kaiyexservice/kaiyexservicecontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kfontlibrarycontrol.h"
+#include "mralite/knavimopagecontrol.h"
+#include "mralite/kxapplication.h"
+#include "hoxel/kcommand.h"
+#include "hoxel/kxmainwindow.h"
 #include "mralite/kvivarorcontrol.h"
 #include "yexcore/kyexcheckapi.h"
 #include "yexcore/kyexdatachange.h"
 #include "yexcore/kyexhostcontrol.h"
 
-#include <QImage>
-
 #include <QCoreApplication>
+#include <QImage>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -35,19 +43,8 @@ namespace {
 const char *const kCode = "ai_yex_check_ppt_intention";
 const char *const kKey = "demo-check";
 
-QString compact(const QVariant &value)
-{
-    return QString::fromUtf8(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact));
-}
-
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
+// The assistant panel's web views.
+const char *const kGroup = "navimopanel";
 
 // The presentation-AI library exports a picture of every slide for the
 // recognition; the library's answers are the host's, so the demo host gives them.
@@ -68,132 +65,6 @@ void prepareLibrary(IKPresentation *presentation, const QString &folder)
     kvivaror::control::setListItem(69635, QStringLiteral("aiCheckFontSpaces"),
                                    kvivaror::control::valueFromJson(QJsonArray{
                                        QJsonObject{{"name", "DejaVu Sans"}, {"spacing", 1.5}}}));
-}
-
-// What each kind of finding is about (its "cmdType").
-QString findingName(int type)
-{
-    switch (type) {
-    case 0: return QStringLiteral("a title placed differently from the other slides' titles");
-    case 1: return QStringLiteral("a title in a smaller font than the others");
-    case 2: return QStringLiteral("lines set too tightly");
-    case 3: return QStringLiteral("fonts that can be made one (a cloud font)");
-    case 5: return QStringLiteral("a text proposal");
-    case 6: return QStringLiteral("text boxes that overlap");
-    default: return QStringLiteral("a finding of kind %1").arg(type);
-    }
-}
-
-QString slideList(const QVariantList &indexes)
-{
-    QStringList out;
-    for (const QVariant &i : indexes)
-        out << i.toString();
-    return out.join(QStringLiteral(", "));
-}
-
-// A message of the library to the check card, as the card shows it.
-QString describeCardMessage(const QVariantMap &m)
-{
-    const QString method = m.value(QStringLiteral("method")).toString();
-    if (m.contains(QStringLiteral("errorCode"))) {
-        const int code = m.value(QStringLiteral("errorCode")).toInt();
-        return QStringLiteral("the card's %1 did not go through (error %2: %3)")
-            .arg(method)
-            .arg(code)
-            .arg(code == 3 ? QStringLiteral("what the card points at is no longer there, so there is nothing to change")
-                 : code == 1 ? QStringLiteral("the card asked for something the library does not know")
-                             : QStringLiteral("the library could not do it"));
-    }
-    if (m.value(QStringLiteral("checkFinish")).toBool())
-        return QStringLiteral("the check is finished");
-    if (m.contains(QStringLiteral("cmdType")) && m.contains(QStringLiteral("cmds"))) {
-        QStringList where;
-        for (const QVariant &c : m.value(QStringLiteral("cmds")).toList()) {
-            const QVariantMap cmd = c.toMap();
-            QString at = QStringLiteral("finding %1 on slide %2").arg(cmd.value(QStringLiteral("cmdId")).toInt()).arg(cmd.value(QStringLiteral("index")).toInt());
-            if (cmd.contains(QStringLiteral("baseIndex")))
-                at += QStringLiteral(" (compared with slide %1; affected slides %2)")
-                          .arg(cmd.value(QStringLiteral("baseIndex")).toInt())
-                          .arg(slideList(cmd.value(QStringLiteral("allIndex")).toList()));
-            where << at;
-        }
-        return QStringLiteral("%1 proposal: %2 — %3")
-            .arg(m.value(QStringLiteral("proposalType")).toString(), findingName(m.value(QStringLiteral("cmdType")).toInt()),
-                 where.join(QStringLiteral("; ")));
-    }
-    if (method == QLatin1String("SetResultData")) {
-        QStringList cards;
-        for (const QVariant &c : m.value(QStringLiteral("data")).toList())
-            cards << QStringLiteral("finding %1: %2").arg(c.toMap().value(QStringLiteral("cmdId")).toInt())
-                         .arg(findingName(c.toMap().value(QStringLiteral("cmdType")).toInt()));
-        return QStringLiteral("the service's results became %1").arg(cards.join(QStringLiteral("; ")));
-    }
-    if (method == QLatin1String("UpdateSlideIndex")) {
-        QStringList moved;
-        for (const QVariant &c : m.value(QStringLiteral("cmds")).toList())
-            moved << QStringLiteral("finding %1 now on slide %2").arg(c.toMap().value(QStringLiteral("cmdId")).toInt())
-                         .arg(c.toMap().value(QStringLiteral("index")).toInt());
-        return QStringLiteral("the findings follow the moved slide: %1").arg(moved.join(QStringLiteral(", ")));
-    }
-    if (method == QLatin1String("UpdateCardStatus")) {
-        QStringList changed;
-        for (const QVariant &c : m.value(QStringLiteral("cmds")).toList())
-            changed << QStringLiteral("finding %1 no longer applies (status %2: the shapes it points at changed)")
-                           .arg(c.toMap().value(QStringLiteral("cmdId")).toInt())
-                           .arg(c.toMap().value(QStringLiteral("status")).toInt());
-        return changed.join(QStringLiteral("; "));
-    }
-    if (method.startsWith(QLatin1String("Preview"))) {
-        const QVariantMap data = m.value(QStringLiteral("data")).toMap();
-        return QStringLiteral("preview of finding %1 (%2): %3 picture pair(s) of %4 x %5, before and after")
-            .arg(m.value(QStringLiteral("cmdId")).toInt())
-            .arg(findingName(m.value(QStringLiteral("type")).toInt()))
-            .arg(data.value(QStringLiteral("imgs")).toList().size())
-            .arg(data.value(QStringLiteral("imgWidth")).toInt())
-            .arg(data.value(QStringLiteral("imgHeight")).toInt());
-    }
-    if (method.startsWith(QLatin1String("ApplyAdjust")))
-        return m.value(QStringLiteral("status")).toBool()
-                   ? QStringLiteral("applied: %1 fixed").arg(findingName(m.value(QStringLiteral("type")).toInt()))
-                   : QStringLiteral("not applied");
-    if (method == QLatin1String("GetPptInfo")) {
-        const QVariantMap data = m.value(QStringLiteral("data")).toMap();
-        const QVariantMap doc = data.value(QStringLiteral("docInfo")).toMap().value(QStringLiteral("doc")).toMap();
-        return QStringLiteral("the presentation %1: %2 text(s) for the service, %3 font(s) in use")
-            .arg(doc.value(QStringLiteral("docName")).toString())
-            .arg(data.value(QStringLiteral("texts")).toList().size())
-            .arg(data.value(QStringLiteral("usedFontCount")).toInt());
-    }
-    return QStringLiteral("%1 %2").arg(method, compact(m));
-}
-
-void cardCall(DemoHost &host, const QString &method, const QVariantMap &params)
-{
-    const QString about = params.contains(QStringLiteral("cmdId"))
-                              ? QStringLiteral(" for finding %1").arg(params.value(QStringLiteral("cmdId")).toInt())
-                              : QString();
-    DemoHost::print(DemoHost::logging() ? QStringLiteral("card calls %1 %2").arg(method, compact(params))
-                                        : QStringLiteral("card calls %1%2").arg(method, about));
-    host.sendMessage(QLatin1String(kKey), {{QStringLiteral("function_code"), QLatin1String(kCode)},
-                                           {QStringLiteral("method"), method},
-                                           {QStringLiteral("params"), params}});
-}
-
-void printCardMessage(const QVariantMap &m)
-{
-    DemoHost::print(QStringLiteral("  card: %1").arg(describeCardMessage(m)));
-    if (DemoHost::logging())
-        DemoHost::print(QStringLiteral("  card message %1").arg(compact(m)));
-}
-
-void printNewMessages(DemoHost &host, int &seen)
-{
-    for (; seen < host.pageMessages().size(); ++seen) {
-        QVariantMap m = host.pageMessages().at(seen);
-        m.remove(QStringLiteral("ai_func_key"));
-        printCardMessage(m);
-    }
 }
 
 QString selectionText(IKPresentation *presentation)
@@ -223,22 +94,6 @@ void printFontRegistrations()
     }
 }
 
-// The card's first answer of the method after the messages seen (waited for).
-QVariantMap waitForAnswer(DemoHost &host, int seen, const QString &method)
-{
-    QVariantMap answer;
-    waitUntil([&] {
-        for (int i = seen; i < host.pageMessages().size(); ++i) {
-            if (host.pageMessages().at(i).value(QStringLiteral("method")) == method) {
-                answer = host.pageMessages().at(i);
-                return true;
-            }
-        }
-        return false;
-    });
-    return answer;
-}
-
 QVector<QImage> slideImages(IKPresentation *presentation)
 {
     QVector<QImage> images;
@@ -256,11 +111,10 @@ QVector<QImage> slideImages(IKPresentation *presentation)
     return images;
 }
 
-int runCheck(DemoHost &host, const QStringList &args)
+int runCheck(DemoHost &host, const QStringList &)
 {
     const QString folder = demoOutputFolder(QStringLiteral("check"));
     QString error;
-    host.setPrintPageMessages(false);
     if (folder.isEmpty() || !host.openSession(QLatin1String(kKey), &error)) {
         DemoHost::print(QStringLiteral("check: %1").arg(error.isEmpty() ? QStringLiteral("no output folder") : error));
         return 1;
@@ -274,60 +128,64 @@ int runCheck(DemoHost &host, const QStringList &args)
     kyextest::useEmulatorCredentials();
     printDemoSlides(QStringLiteral("The presentation"), demoSnapshot(presentation));
 
-    int seen = host.pageMessages().size();
-    const auto finished = [&] {
-        for (int i = seen; i < host.pageMessages().size(); ++i) {
-            if (host.pageMessages().at(i).value(QStringLiteral("checkFinish")).toBool())
-                return true;
-        }
-        return false;
+    // The main window shows the deck; the assistant's pane shows the check
+    // card, which talks to the session.
+    KxMainWindow window;
+    window.setGeometry(40, 40, 1000, 700);
+    window.getMdiArea()->addDocument(host.document());
+    window.show();
+    auto *command = new KCommand(&window);
+    window.commands()->addCommand(QStringLiteral("TpNavimo"), command);
+    KxTaskPaneContainer *pane = window.taskpaneContainer();
+    pane->showItem(command);
+    kxApp->setCurrentMainWindow(&window);
+    demoServePages(host);
+    knavimopage::control::bindSession(QLatin1String(kGroup), host.manager(), QLatin1String(kKey));
+    KCefViewWidget *view = demoShowPageInPane(pane, QLatin1String(kGroup),
+                                              host.serviceUrl() + QStringLiteral("/addons/kyexnavimo/check/index.html"),
+                                              QSize(380, 640));
+    DemoPage page(view);
+    const auto end = [&](int rc) {
+        knavimopage::control::unbindSession(QLatin1String(kGroup));
+        delete view;
+        host.closeSession(QLatin1String(kKey));
+        kxApp->setCurrentMainWindow(nullptr);
+        return rc;
     };
-    QVariantList items;
-    for (int type : {0, 1, 2, 6})
-        items.append(QVariantMap{{"type", type}});
-    cardCall(host, QStringLiteral("StartCheck"), {{"items", items}});
-    const bool ok = waitUntil(finished);
-    // The card's own AI text proposal for the body of slide 5.
-    QVector<QPair<int, int>> cards; // card number, slide index
-    for (int i = seen; i < host.pageMessages().size(); ++i) {
-        for (const QVariant &cmd : host.pageMessages().at(i).value(QStringLiteral("cmds")).toList())
-            cards.append({cmd.toMap().value(QStringLiteral("cmdId")).toInt(), cmd.toMap().value(QStringLiteral("index")).toInt()});
+    if (!page.waitForLine(QStringLiteral("ready to check")))
+        return end(1);
+
+    // The check, then the card's own proposals.
+    page.click(QStringLiteral("start"));
+    if (!page.waitForLine(QStringLiteral("the check is finished")) || page.waitForLineStarting(QStringLiteral("handed in ")).isEmpty()
+        || !demoWaitUntil([&] { return page.lines().filter(QRegularExpression(QStringLiteral("^card \\d+: fonts "))).size() == 1; }))
+        return end(1);
+    // The cards as the page lists them: number and whether the card points at
+    // a place (a font card is about all text).
+    static const QRegularExpression cardLine(QStringLiteral("^card (\\d+): .* on (slide \\d+|the text \"|all text)"));
+    QVector<QPair<int, bool>> cards;
+    for (const QString &line : page.lines()) {
+        const QRegularExpressionMatch m = cardLine.match(line);
+        if (m.hasMatch())
+            cards.append({m.captured(1).toInt(), m.captured(2) != QLatin1String("all text")});
     }
-    printNewMessages(host, seen);
-    if (!ok) {
-        DemoHost::print(QStringLiteral("check: the run did not finish"));
-        return 1;
-    }
-    // The card's own proposals: an AI text for the body of slide 5 and a
-    // cloud font of the template service for every text.
-    const QVariantMap proposal{{"type", 5}, {"slideId", 260}, {"shapeId", 3},
-                               {"content", QVariantMap{{"srcText", "build"}, {"text", "design"}}}};
-    const QVariantMap font{{"type", 3}, {"font", QVariantMap{{"id", 3001}, {"rid", 7001}, {"name", "DejaVu Serif"}}}};
-    cardCall(host, QStringLiteral("SetResultData"), {{"datas", QVariantList{proposal, font}}});
-    QSet<int> fontCards;
-    for (const QVariant &filed : host.pageMessages().value(host.pageMessages().size() - 1).value(QStringLiteral("data")).toList()) {
-        const int type = filed.toMap().value(QStringLiteral("cmdType")).toInt();
-        const int number = filed.toMap().value(QStringLiteral("cmdId")).toInt();
-        cards.append({number, type == 3 ? 0 : 5});
-        if (type == 3)
-            fontCards.insert(number);
-    }
-    printNewMessages(host, seen);
+    const bool drawn = page.writePanel(pane, folder, QStringLiteral("check-card.png"));
 
     QSet<int> withFindings;
     for (const auto &card : cards) {
-        if (fontCards.contains(card.first))
+        if (!card.second)
             continue; // a font card names no place to show
-        cardCall(host, QStringLiteral("CardClick"), {{"cmdId", card.first}});
-        printNewMessages(host, seen);
+        const QString n = QString::number(card.first);
+        if (page.clickAndWait(QStringLiteral("show-") + n, {QStringLiteral("card %1 shows").arg(n)}).isEmpty())
+            return end(1);
         DemoHost::print(QStringLiteral("  %1").arg(selectionText(presentation)));
-        withFindings.insert(card.second);
+        withFindings.insert(KYexHostControl::currentSlide(presentation));
     }
 
-    DemoHost::print(QStringLiteral("the user moves slide 4 to the front"));
+    DemoHost::print(QStringLiteral("user: moves slide 4 to the front"));
     KYexDataChangeControl::moveSlide(presentation, 4, 1);
-    printNewMessages(host, seen);
-    DemoHost::print(QStringLiteral("the user deletes the second text box of \"Market share\""));
+    const bool moved = !page.waitForLineStarting(QStringLiteral("card 2 now on slide 1")).isEmpty();
+    DemoHost::print(QStringLiteral("user: deletes the second text box of \"Market share\""));
     KComPtr<IKSlides> slides;
     KComPtr<IKSlide> slide;
     KComPtr<IKShapes> shapes;
@@ -336,7 +194,7 @@ int runCheck(DemoHost &host, const QStringList &args)
     if (SUCCEEDED(slides->findBySlideId(258, slide.put())) && slide && SUCCEEDED(slide->getShapes(shapes.put()))
         && SUCCEEDED(shapes->getItem(VARIANT::fromI4(3), shape.put())) && shape)
         shape->deleteShape();
-    printNewMessages(host, seen);
+    const bool closed = !page.waitForLineStarting(QStringLiteral("card 1 closed")).isEmpty();
 
     int written = 0;
     for (int index : withFindings) {
@@ -344,57 +202,45 @@ int runCheck(DemoHost &host, const QStringList &args)
         const int now = index == 4 ? 1 : index < 4 ? index + 1 : index;
         const QString path = QStringLiteral("%1/check-slide%2.png").arg(folder).arg(now);
         if (index > 0 && KYexHostControl::saveSlidePng(presentation, now, path, 1.0)) {
-            DemoHost::print(QStringLiteral("wrote %1").arg(path));
+            DemoHost::print(QStringLiteral("host: wrote %1").arg(path));
             ++written;
         }
     }
 
-    // Each open card is previewed (its before and after pictures) and applied;
-    // a font card's answers come once its font was fetched.
+    // Each card is previewed (its before and after pictures, as the card
+    // shows them) and applied; a font card's answers come once its font was fetched.
     const QVector<QImage> original = slideImages(presentation);
     for (const auto &card : cards) {
-        const bool fontCard = fontCards.contains(card.first);
-        const QString previewMethod = fontCard ? QStringLiteral("PreviewFontChange") : QStringLiteral("Preview");
-        const QString applyMethod = fontCard ? QStringLiteral("ApplyAdjustFontChange") : QStringLiteral("ApplyAdjust");
-        cardCall(host, previewMethod, {{"cmdId", card.first}});
-        QVariantMap answer = waitForAnswer(host, seen, previewMethod);
-        seen = host.pageMessages().size();
+        const QString n = QString::number(card.first);
+        const QString card_ = QStringLiteral("card %1").arg(n);
+        if (page.clickAndWait(QStringLiteral("preview-") + n, {QStringLiteral("preview of ") + card_, card_ + QStringLiteral(": ")})
+                .isEmpty())
+            return end(1);
         printFontRegistrations();
-        QVariantMap data = answer.value(QStringLiteral("data")).toMap();
-        QVariantList imgs = data.value(QStringLiteral("imgs")).toList();
-        for (int i = 0; i < imgs.size(); ++i) {
-            QVariantMap item = imgs[i].toMap();
-            for (const char *side : {"srcImg", "destImg"}) {
-                QVariantMap picture = item.value(QLatin1String(side)).toMap();
-                const QByteArray png = QByteArray::fromBase64(picture.take(QStringLiteral("data")).toString().toLatin1());
-                const QString path = QStringLiteral("%1/preview-card%2-%3-%4.png")
-                                         .arg(folder).arg(card.first).arg(i + 1)
-                                         .arg(QLatin1String(side) == QLatin1String("srcImg") ? "before" : "after");
-                QFile file(path);
-                if (file.open(QIODevice::WriteOnly) && file.write(png) == png.size())
-                    DemoHost::print(QStringLiteral("wrote %1").arg(path));
-                item.insert(QLatin1String(side), picture);
-            }
-            imgs[i] = item;
+        const QVariantList pictures = page.run(QStringLiteral(
+            "Array.prototype.map.call(document.querySelectorAll('#card-%1 img'), function (i) { return [i.id, i.src]; })")
+                                                   .arg(n)).toList();
+        for (const QVariant &p : pictures) {
+            const QString id = p.toList().value(0).toString();
+            const QByteArray png = QByteArray::fromBase64(p.toList().value(1).toString().section(QLatin1Char(','), 1).toLatin1());
+            const QString path = QStringLiteral("%1/%2.png").arg(folder, id);
+            QFile file(path);
+            if (!png.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(png) == png.size())
+                DemoHost::print(QStringLiteral("host: wrote %1").arg(path));
         }
-        if (answer.contains(QStringLiteral("data"))) {
-            data.insert(QStringLiteral("imgs"), imgs);
-            answer.insert(QStringLiteral("data"), data);
-        }
-        answer.remove(QStringLiteral("ai_func_key"));
-        printCardMessage(answer);
         const int stepsBefore = KYexHostControl::undoStack(presentation).size();
-        cardCall(host, applyMethod, {{"cmdId", card.first}});
-        waitForAnswer(host, seen, applyMethod);
+        if (page.clickAndWait(QStringLiteral("apply-") + n, {card_ + QLatin1Char(' '), card_ + QStringLiteral(": ")}).isEmpty())
+            return end(1);
         printFontRegistrations();
-        printNewMessages(host, seen);
         const QStringList undo = KYexHostControl::undoStack(presentation);
         DemoHost::print(undo.size() > stepsBefore ? QStringLiteral("  last undo step: %1").arg(undo.last())
                                                   : QStringLiteral("  no undo step: the deck did not change"));
     }
     printDemoSlides(QStringLiteral("After the fixes"), demoSnapshot(presentation));
-    cardCall(host, QStringLiteral("GetPptInfo"), {});
-    printNewMessages(host, seen);
+    const int infos = page.lines().filter(QRegularExpression(QStringLiteral("^the presentation "))).size();
+    page.click(QStringLiteral("info"));
+    demoWaitUntil([&] { return page.lines().filter(QRegularExpression(QStringLiteral("^the presentation "))).size() > infos; });
+    page.writePanel(pane, folder, QStringLiteral("check-card-after.png"));
     const QVector<QImage> fixed = slideImages(presentation);
     for (int i = 0; i < fixed.size() && i < original.size(); ++i) {
         if (fixed[i] == original[i])
@@ -403,15 +249,14 @@ int runCheck(DemoHost &host, const QStringList &args)
         for (const auto &[side, image] : {std::pair{"before", original[i]}, std::pair{"after", fixed[i]}}) {
             const QString path = QStringLiteral("%1/fixed-slide%2-%3.png").arg(folder).arg(i + 1).arg(QLatin1String(side));
             if (image.save(path, "PNG"))
-                DemoHost::print(QStringLiteral("wrote %1").arg(path));
+                DemoHost::print(QStringLiteral("host: wrote %1").arg(path));
         }
     }
-    host.closeSession(QLatin1String(kKey));
-    return written > 0 ? 0 : 1;
+    return end(drawn && moved && closed && written > 0 ? 0 : 1);
 }
 
 const DemoFlowRegistrar s_check{{QStringLiteral("check"), QString(),
-                                 QStringLiteral("check a flawed presentation: every card, a click on each, updates "
-                                                "after a slide move and a deletion"),
-                                 runCheck, QStringLiteral("check.json")}};
+                                 QStringLiteral("the check card's page checks a flawed presentation: every card, a click "
+                                                "on each, updates after a slide move and a deletion, previews and fixes"),
+                                 runCheck, QStringLiteral("check.json"), true}};
 } // namespace

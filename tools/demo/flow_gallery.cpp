@@ -1,9 +1,14 @@
 // "gallery": the instruction popup under a stand-in input of the text box, on
 // the fixture deck. Prints its rows, opens a sub-menu by keys, searches the
 // instruction service and prints the clicked instruction; writes a picture
-// of the popup into the output folder.
+// of the popup into the output folder. Then the user asks the popup for more
+// instructions: the host's instruction centre shows its own page (served by
+// the emulator, in the browser engine), which lists its instructions and
+// hands the one the user chooses over, opening its text box; a picture of
+// the centre as drawn goes to the output folder too.
 #include "demoflows.h"
 #include "demohost.h"
+#include "demopage.h"
 #include "demoslides.h"
 
 #include "defaultscenario.h"
@@ -12,10 +17,15 @@
 #include "panels/gallery/kxyexaigcgalleryitem.h"
 #include "panels/gallery/kxyexaigcgallerymodel.h"
 #include "panels/gallery/kxyexaigcgalleryview.h"
+#include "panels/kxyexaigcboxmanager.h"
+#include "panels/kyexaigcboxtypes.h"
+#include "panels/kyexaigcinstructionmanager.h"
 #include "panels/kyexinstructionhelper.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kdomainmgrcontrol.h"
+#include "mralite/klitewidgets.h"
+#include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kstylecontrol.h"
 #include "mralite/kvivarorcontrol.h"
 #include "mralite/kxapplication.h"
@@ -29,6 +39,48 @@
 #include <QTimer>
 
 namespace {
+const char *const kCentre = "kwebzepinstructioncenter";
+
+// The user asks the popup for more instructions (the text box does this on
+// the popup's button): the host's instruction centre shows its page; the
+// user chooses an instruction there and closes the centre.
+bool runInstructionCentre(DemoHost &host, KxYexAIGCPopupWidget *popup, const QString &folder)
+{
+    QObject::connect(popup, &KxYexAIGCPopupWidget::sigMoreInsBtnClicked, [] {
+        KYexAigcInstructionManager::instance()->registerJsExtension();
+    });
+    DemoHost::print(QStringLiteral("user: asks the popup for more instructions"));
+    emit popup->sigMoreInsBtnClicked();
+    bool started = false;
+    for (const auto &call : kyexhost::plugins::runCalls())
+        started = started || call.first == QLatin1String(kCentre);
+    if (!started) {
+        DemoHost::print(QStringLiteral("host: the instruction centre did not start"));
+        return false;
+    }
+    // The host shows the centre's page in a window of its own.
+    demoServePages(host);
+    QWidget frame;
+    frame.setWindowTitle(QStringLiteral("Instruction centre"));
+    frame.resize(420, 480);
+    auto *browser = new KCefViewWidget(&frame, QLatin1String(kCentre));
+    browser->setGeometry(0, 0, 420, 480);
+    frame.show();
+    browser->loadUrl(host.serviceUrl() + QStringLiteral("/addons/kyexnavimo/instructioncenter/index.html"));
+    DemoHost::print(QStringLiteral("host: the instruction centre shows %1").arg(browser->url()));
+    DemoPage page(browser);
+    if (!page.waitForLine(QStringLiteral("ready")) || !page.writePanel(&frame, folder, QStringLiteral("gallery-centre.png")))
+        return false;
+    page.click(QStringLiteral("use-m-1"));
+    const bool handed = page.waitForLine(QStringLiteral("handed over m-1 \"Summarise the selection\""));
+    IYexAigcBoxController *box = KxYexAigcBoxManager::instance()->box(host.document(), GenerateText);
+    DemoHost::print(box ? QStringLiteral("host: the instruction's text box is open")
+                        : QStringLiteral("host: no text box opened"));
+    page.click(QStringLiteral("close"));
+    const bool closed = page.waitForLine(QStringLiteral("closed"));
+    return handed && box && closed;
+}
+
 void printRows(const QString &caption, KGalleryAbstractModel *model)
 {
     DemoHost::print(caption);
@@ -55,6 +107,8 @@ void prepareServices(DemoHost &host)
     kyextest::useEmulatorCredentials();
     kvivaror::control::setListData(
         55368, QJsonArray{QJsonObject{{QStringLiteral("yex_textGenerateText_inspirationMarket_visible"), true}}});
+    // The host's instruction centre plug-in.
+    kyexhost::plugins::installPlugin(QLatin1String(kCentre), QCoreApplication::applicationDirPath());
     // The preset instructions the menus name, as the instruction service lists them.
     const QStringList names = {"Polish", "Expand", "More formal", "More casual", "Write a paragraph", "Outline",
                                "Meeting notes", "Weekly report", "Monthly report", "Summary"};
@@ -162,11 +216,14 @@ int runGallery(DemoHost &host, const QStringList &args)
         }
     });
     emit model->indexClicked(0);
+    popup.hide();
+    const bool centre = runInstructionCentre(host, &popup, folder);
     kxApp->setCurrentMainWindow(nullptr);
-    return 0;
+    return centre ? 0 : 1;
 }
 
 const DemoFlowRegistrar s_gallery{{QStringLiteral("gallery"), QStringLiteral("[keyword]"),
-                                   QStringLiteral("the instruction popup: rows, a sub-menu by keys, a search, a click"),
-                                   runGallery}};
+                                   QStringLiteral("the instruction popup: rows, a sub-menu by keys, a search, a click, "
+                                                  "then the instruction centre's page"),
+                                   runGallery, QString(), true}};
 } // namespace

@@ -10,5 +10,6 @@ const DemoFlowRegistrar s_icons{{QStringLiteral("icons"), QString(),
                                      return runRecommendFlow(host, args,
                                                              {QStringLiteral("icons"), QStringLiteral("ppt_icon"),
                                                               QStringLiteral("linear")});
-                                 }}};
+                                 },
+                                 QString(), true}};
 } // namespace

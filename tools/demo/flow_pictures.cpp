@@ -11,5 +11,6 @@ const DemoFlowRegistrar s_pictures{{QStringLiteral("pictures"), QString(),
                                         return runRecommendFlow(host, args,
                                                                 {QStringLiteral("pictures"), QStringLiteral("ppt_picture"),
                                                                  QStringLiteral("illustration")});
-                                    }}};
+                                    },
+                                 QString(), true}};
 } // namespace

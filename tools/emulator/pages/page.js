@@ -37,5 +37,16 @@ var page = (function () {
     });
   }
 
-  return {show: show, dispatch: dispatch, query: query, run: run};
+  // A button of the id; a failure of its action is shown.
+  function button(id, text, action) {
+    var b = document.createElement('button');
+    b.id = id;
+    b.textContent = text;
+    b.onclick = function () {
+      action().catch(function (e) { show('failed: ' + (e && e.message ? e.message : e)); });
+    };
+    return b;
+  }
+
+  return {show: show, dispatch: dispatch, query: query, run: run, button: button};
 })();

@@ -1,0 +1,81 @@
+// The instruction centre's page (served by the emulator from
+// tools/emulator/pages) in the browser engine: the host's plug-in shows it
+// when the instruction popup asks for more instructions, and it talks to the
+// program through "ZepAIGC": its window, its request options, a usage event
+// for a choice, the chosen instruction handed over (its text box opens) and
+// its end.
+#include "browsertestenv.h"
+
+#include "defaultscenario.h"
+#include "kyextestutil.h"
+#include "panels/panelstestenv.h"
+
+#include "panels/kxyexaigcboxmanager.h"
+#include "panels/kyexaigcboxtypes.h"
+#include "panels/kyexaigcinstructionmanager.h"
+
+#include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kmxqinfoc.h"
+#include "mralite/kpluginmanagercontrol.h"
+#include "mralite/webengine/kcefenginecontrol.h"
+
+#include <QCoreApplication>
+
+using namespace browsertest;
+
+namespace {
+const char *const kCentre = "kwebzepinstructioncenter";
+
+QStringList shown(KCefViewWidget *view)
+{
+    QStringList lines;
+    for (const QString &line : kcefengine::control::consoleMessages(view)) {
+        if (line.startsWith(QLatin1String("page: ")))
+            lines << line.mid(6);
+    }
+    return lines;
+}
+} // namespace
+
+TEST_F(BrowserTest, TheInstructionCentreListsItsInstructionsAndHandsTheChosenOneToItsTextBox)
+{
+    kyextest::installDefaultScenario(*emu);
+    kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), emu->baseUrl().toString());
+    kyexhost::plugins::installPlugin(QLatin1String(kCentre), QCoreApplication::applicationDirPath());
+    kmxqinfoc::control::reset();
+    auto host = std::make_unique<PanelsHost>();
+    KComPtr<IKDocument> doc = host->open(QStringLiteral("61"));
+    host->activate(doc.get());
+    host->window->show();
+
+    // More instructions asked for: the host runs the centre's plug-in, which
+    // shows the page in a view of its group.
+    KYexAigcInstructionManager::instance()->registerJsExtension();
+    bool started = false;
+    for (const auto &call : kyexhost::plugins::runCalls())
+        started = started || call.first == QLatin1String(kCentre);
+    ASSERT_TRUE(started);
+    KCefViewWidget *view = openView(QLatin1String(kCentre),
+                                    emu->url(QStringLiteral("/addons/kyexnavimo/instructioncenter/index.html")).toString());
+    ASSERT_TRUE(kyextest::waitFor([&] { return shown(view).contains(QStringLiteral("ready")); }))
+        << shown(view).join('\n').toStdString();
+    EXPECT_TRUE(shown(view).value(0).startsWith(QStringLiteral("the centre of window ")));
+    EXPECT_EQ(shown(view).value(1), QStringLiteral("requests as product ZEP, component yex, audit scene zep_pc_yex"));
+
+    evaluate(view, QStringLiteral("document.getElementById('use-m-1').click()"));
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        return shown(view).contains(QStringLiteral("handed over m-1 \"Summarise the selection\""));
+    })) << shown(view).join('\n').toStdString();
+    EXPECT_TRUE(KxYexAigcBoxManager::instance()->box(doc.get(), GenerateText)) << "the instruction's text box opens";
+    const auto clicks = kmxqinfoc::control::eventsNamed(QStringLiteral("instruction_center_click"));
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks[0].fields.value(QStringLiteral("instruction_id")), QStringLiteral("m-1"));
+    EXPECT_EQ(clicks[0].fields.value(QStringLiteral("comp")), QStringLiteral("zep"));
+
+    evaluate(view, QStringLiteral("document.getElementById('close').click()"));
+    EXPECT_TRUE(kyextest::waitFor([&] { return shown(view).contains(QStringLiteral("closed")); }));
+    EXPECT_TRUE(shown(view).filter(QStringLiteral("failed")).isEmpty()) << shown(view).join('\n').toStdString();
+    delete view;
+    views.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

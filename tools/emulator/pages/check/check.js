@@ -1,0 +1,191 @@
+// The check card of the assistant panel. The user starts the check; the card
+// asks the check intention for the four checks, lists every finding as a
+// numbered card as the results come, and, once the check has finished, reads
+// the presentation's texts ("GetPptInfo") and hands in its own proposals: a
+// better word for a text that says "build" and one cloud font for all text
+// ("SetResultData"). Each card can show its finding on the slide, preview
+// its fix (before and after pictures) and apply it; the cards follow the
+// user's edits (moved slides, closed cards).
+var kCode = 'ai_yex_check_ppt_intention';
+var kChecks = [0, 1, 2, 6];
+// The cloud font the card proposes (from the template service's list).
+var kFont = {id: 3001, rid: 7001, name: 'DejaVu Serif'};
+
+var cards = {};
+// The card whose preview or fix was asked for last (one at a time).
+var asked = 0;
+
+function findingName(type) {
+  switch (type) {
+  case 0: return 'a title placed differently from the other slides\' titles';
+  case 1: return 'a title in a smaller font than the others';
+  case 2: return 'lines set too tightly';
+  case 3: return 'fonts that can be made one (a cloud font)';
+  case 5: return 'a text proposal';
+  case 6: return 'text boxes that overlap';
+  default: return 'a finding of kind ' + type;
+  }
+}
+
+function cardCall(method, params) {
+  return navimo.send({function_code: kCode, method: method, params: params || {}});
+}
+
+function where(card) {
+  if (card.type === 3)
+    return 'all text';
+  if (card.text !== undefined)
+    return 'the text "' + card.text + '"';
+  var text = 'slide ' + card.index;
+  if (card.baseIndex !== undefined)
+    text += ' (compared with slide ' + card.baseIndex + ')';
+  return text;
+}
+
+// A new card of a finding.
+function addCard(cmd, type) {
+  var card = {id: cmd.cmdId, type: type, index: cmd.index, baseIndex: cmd.baseIndex, text: cmd.text};
+  cards[card.id] = card;
+  var item = document.createElement('li');
+  item.id = 'card-' + card.id;
+  var about = document.createElement('div');
+  about.textContent = card.id + '. ' + findingName(type) + ' ';
+  card.where = document.createElement('span');
+  card.where.className = 'where';
+  card.where.textContent = where(card);
+  about.appendChild(card.where);
+  item.appendChild(about);
+  var font = type === 3;
+  if (!font) {
+    item.appendChild(page.button('show-' + card.id, 'Show', async function () {
+      await cardCall('CardClick', {cmdId: card.id});
+      page.show('card ' + card.id + ' shows its finding on ' + where(card));
+    }));
+  }
+  item.appendChild(page.button('preview-' + card.id, 'Preview', function () {
+    asked = card.id;
+    return cardCall(font ? 'PreviewFontChange' : 'Preview', {cmdId: card.id});
+  }));
+  item.appendChild(page.button('apply-' + card.id, 'Apply', function () {
+    asked = card.id;
+    return cardCall(font ? 'ApplyAdjustFontChange' : 'ApplyAdjust', {cmdId: card.id});
+  }));
+  card.item = item;
+  document.getElementById('cards').appendChild(item);
+  page.show('card ' + card.id + ': ' + findingName(type) + ' on ' + where(card));
+}
+
+function showPreview(message) {
+  var card = cards[message.cmdId];
+  var data = message.data || {};
+  var imgs = data.imgs || [];
+  page.show('preview of card ' + message.cmdId + ': ' + imgs.length + ' picture pair(s) of ' + data.imgWidth +
+            ' x ' + data.imgHeight + ', before and after');
+  if (!card)
+    return;
+  imgs.forEach(function (pair, i) {
+    ['srcImg', 'destImg'].forEach(function (side) {
+      if (!pair[side] || !pair[side].data)
+        return;
+      var img = document.createElement('img');
+      img.id = 'preview-' + card.id + '-' + (i + 1) + '-' + (side === 'srcImg' ? 'before' : 'after');
+      img.src = 'data:image/png;base64,' + pair[side].data;
+      card.item.appendChild(img);
+    });
+  });
+}
+
+// The card's own proposals, from the presentation's texts.
+async function handInProposals() {
+  await cardCall('GetPptInfo');
+}
+
+function proposalsFrom(info) {
+  var datas = [];
+  handedIn = [];
+  (info.texts || []).forEach(function (t) {
+    if (datas.length === 0 && /\bbuild\b/.test(t.text || '')) {
+      datas.push({type: 5, slideId: t.slideId, shapeId: t.shapeId, content: {srcText: 'build', text: 'design'}});
+      handedIn.push({text: t.text});
+    }
+  });
+  datas.push({type: 3, font: kFont});
+  handedIn.push({});
+  return datas;
+}
+
+var proposed = false;
+// The proposals handed in, in order (the answer files them in that order).
+var handedIn = [];
+
+function onMessage(message) {
+  var method = message.method;
+  if (!method)
+    return;
+  if (message.errorCode !== undefined) {
+    page.show('card ' + asked + ': ' + method + ' did not go through (error ' + message.errorCode + ')');
+    return;
+  }
+  if (message.checkFinish) {
+    page.show('the check is finished');
+    handInProposals().catch(function (e) { page.show('failed: ' + e.message); });
+    return;
+  }
+  if (method === 'StartCheck' && message.cmds) {
+    message.cmds.forEach(function (cmd) { addCard(cmd, message.cmdType); });
+  } else if (method === 'GetPptInfo') {
+    var data = message.data || {};
+    var doc = ((data.docInfo || {}).doc) || {};
+    page.show('the presentation ' + doc.docName + ': ' + (data.texts || []).length + ' text(s), ' +
+              (data.usedFontCount || 0) + ' font(s) in use');
+    if (!proposed) {
+      proposed = true;
+      var datas = proposalsFrom(data);
+      cardCall('SetResultData', {datas: datas}).then(function () {
+        page.show('handed in ' + datas.length + ' proposal(s)');
+      }).catch(function (e) { page.show('failed: ' + e.message); });
+    }
+  } else if (method === 'SetResultData') {
+    (message.data || []).forEach(function (filed, i) {
+      addCard({cmdId: filed.cmdId, text: (handedIn[i] || {}).text}, filed.cmdType);
+    });
+  } else if (method === 'UpdateSlideIndex') {
+    (message.cmds || []).forEach(function (cmd) {
+      var card = cards[cmd.cmdId];
+      if (!card)
+        return;
+      card.index = cmd.index;
+      if (cmd.baseIndex !== undefined)
+        card.baseIndex = cmd.baseIndex;
+      card.where.textContent = where(card);
+      page.show('card ' + card.id + ' now on slide ' + card.index);
+    });
+  } else if (method === 'UpdateCardStatus') {
+    (message.cmds || []).forEach(function (cmd) {
+      var card = cards[cmd.cmdId];
+      if (card)
+        card.item.className = 'closed';
+      page.show('card ' + cmd.cmdId + ' closed (status ' + cmd.status + ')');
+    });
+  } else if (method === 'Preview' || method === 'PreviewFontChange') {
+    showPreview(message);
+  } else if (method === 'ApplyAdjust' || method === 'ApplyAdjustFontChange') {
+    page.show('card ' + asked + (message.status ? ' applied: ' + findingName(message.type) + ' fixed' : ' not applied'));
+    if (message.status && cards[asked])
+      cards[asked].item.className = 'applied';
+  }
+}
+
+async function checkFlow() {
+  await navimo.listen();
+  navimo.onReply(onMessage);
+  var actions = document.getElementById('actions');
+  actions.appendChild(page.button('start', 'Check', async function () {
+    page.show('checking');
+    await cardCall('StartCheck', {items: kChecks.map(function (type) { return {type: type}; })});
+  }));
+  actions.appendChild(page.button('info', 'Presentation', function () {
+    return cardCall('GetPptInfo');
+  }));
+  page.show('ready to check');
+}

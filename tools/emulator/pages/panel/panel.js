@@ -1,0 +1,137 @@
+// The assistant panel's chat for one entry of the assistant ("function_code"
+// of the address, for example "ppt_icon"): the user types a question and
+// sends it; the panel shows each answer in its bubble (text, pictures to
+// pick, buttons and their menus; the host makes the bubbles) and passes the user's clicks on buttons ("non_decision") and pictures
+// ("graphic_img") back to the assistant.
+function bubbleElement(id) {
+  var element = document.getElementById(id);
+  if (!element) {
+    element = document.createElement('div');
+    element.id = id;
+    element.className = 'bubble';
+    document.getElementById('bubbles').appendChild(element);
+  }
+  return element;
+}
+
+// The bubble's part of that kind, emptied.
+function section(element, kind) {
+  var part = element.querySelector('.' + kind);
+  if (!part) {
+    part = document.createElement('div');
+    part.className = kind;
+    element.appendChild(part);
+  }
+  part.textContent = '';
+  return part;
+}
+
+function click(work) {
+  return function () {
+    work().catch(function (e) { page.show('failed: ' + e.message); });
+  };
+}
+
+// The bubble's buttons with their menus; a click goes back to the assistant.
+function addButtons(element, bubbleId, buttons, depth) {
+  var names = [];
+  buttons.forEach(function (node) {
+    var b = document.createElement('button');
+    b.id = bubbleId + '-' + node.action_key;
+    b.textContent = node.text;
+    b.onclick = click(async function () {
+      page.show('the user clicks "' + node.text + '" in ' + bubbleId);
+      await navimo.bubble('non_decision', {bubble_id: bubbleId, action_key: node.action_key, attrs: node.attrs || {}});
+    });
+    element.appendChild(b);
+    var children = node.child_nodes || [];
+    if (children.length) {
+      var menu = document.createElement('div');
+      menu.className = 'menu';
+      element.appendChild(menu);
+      names.push(node.text + ' (' + addButtons(menu, bubbleId, children, depth + 1).join(', ') + ')');
+    } else {
+      names.push(node.text);
+    }
+  });
+  return names;
+}
+
+function showPictures(element, bubbleId, data) {
+  var grid = document.createElement('div');
+  grid.className = 'images';
+  grid.style.gridTemplateColumns = 'repeat(' + (data.column || 3) + ', 1fr)';
+  var names = [];
+  data.images.forEach(function (image, i) {
+    var meta = image.origin_meta_data || {};
+    var img = document.createElement('img');
+    img.id = 'image-' + bubbleId + '-' + (i + 1);
+    img.src = image.src;
+    img.title = meta.resource_name || image.id;
+    img.onclick = click(async function () {
+      page.show('the user picks "' + img.title + '" in ' + bubbleId);
+      await navimo.bubble('graphic_img', {bubble_id: bubbleId, msg_seq: '1', image_id: image.id,
+                                          origin_meta_data: meta});
+    });
+    grid.appendChild(img);
+    names.push(img.title);
+  });
+  element.appendChild(grid);
+  page.show(bubbleId + ': ' + data.images.length + ' pictures: ' + names.join(', '));
+}
+
+function onReply(reply) {
+  if (reply.cbState !== undefined) {
+    page.show('placed in ' + reply.bubble_id + ': ' + reply.state + ' (cbState ' + reply.cbState + ')');
+    return;
+  }
+  var bubble = reply.reply_bubble;
+  if (!bubble)
+    return;
+  if (!bubble.bubble_id)
+    return;
+  // A reply replaces the parts of its bubble it carries; the bubble's
+  // buttons stay until a reply brings others.
+  var element = bubbleElement(bubble.bubble_id);
+  var data = bubble.bubble_data;
+  var text = typeof data === 'string' ? data : data && (data.title || data.content);
+  if (text) {
+    var line = section(element, 'text');
+    line.textContent = text;
+    page.show(bubble.bubble_id + ' [' + reply.reply_status + ']: ' + String(text).trim());
+  }
+  if (data && typeof data === 'object' && data.images && data.images.length)
+    showPictures(section(element, 'pictures'), bubble.bubble_id, data);
+  var panel = bubble.non_decision_panel || {};
+  if (bubble.need_non_decision && panel.custom_buttons && panel.custom_buttons.length) {
+    var names = addButtons(section(element, 'buttons'), bubble.bubble_id, panel.custom_buttons, 0);
+    page.show(bubble.bubble_id + ' buttons: ' + names.join(', '));
+  }
+}
+
+async function panelFlow() {
+  var code = page.query('function_code') || '';
+  document.getElementById('title').textContent = 'AI assistant' + (code ? ' (' + code + ')' : '');
+  await navimo.listen();
+  navimo.onReply(onReply);
+  var input = document.createElement('input');
+  input.id = 'question';
+  var send = document.createElement('button');
+  send.id = 'send';
+  send.textContent = 'Send';
+  send.onclick = click(async function () {
+    var question = input.value.trim();
+    if (!question)
+      return;
+    var asked = document.createElement('div');
+    asked.className = 'question';
+    asked.textContent = question;
+    document.getElementById('bubbles').appendChild(asked);
+    page.show('the user asks "' + question + '"');
+    await navimo.send({function_code: code, msg_content: question});
+  });
+  var actions = document.getElementById('actions');
+  actions.appendChild(input);
+  actions.appendChild(send);
+  page.show('ready for a question');
+}
