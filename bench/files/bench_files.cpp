@@ -246,6 +246,20 @@ void BM_UploadInParts(benchmark::State &state)
     clock.finish(state, uploadCase(int(state.range(0))));
 }
 
+// The whole-file MD5 an upload needs before its first request (its key and
+// the create request's "md5"): the part of the upload's time that no
+// transfer can overlap.
+void BM_UploadKeyMd5(benchmark::State &state)
+{
+    const QString path = sourcePath();
+    CaseClock clock;
+    for (auto _ : state) {
+        if (Ox5UploadTask::calculateMD5(path).isEmpty())
+            state.SkipWithError("no MD5");
+    }
+    clock.finish(state, QStringLiteral("key-md5"));
+}
+
 void BM_UploadPlainPut(benchmark::State &state)
 {
     Service &s = service();
@@ -359,6 +373,7 @@ void BM_DownloadPlainGet(benchmark::State &state)
 // median of each case.
 constexpr int kRepetitions = 3;
 BENCHMARK(BM_UploadInParts)->Arg(1 << 20)->Arg(4 << 20)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UploadKeyMd5)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UploadPlainPutOfWireBytes)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UploadPlainPut)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DownloadWithService)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -380,6 +395,9 @@ void printSummary()
         benchFigure("upload in 1 MB parts / plain PUT of the wire bytes, CPU", ratio(parts, QStringLiteral("put-wire"), &Measure::cpu),
                     BenchTarget::AtMost, 1.5);
     }
+    if (m.contains(QStringLiteral("key-md5")) && m.contains(QStringLiteral("put-wire")))
+        benchFigure("upload: the file's MD5 before the first request / plain PUT of the wire bytes, wall",
+                    ratio(QStringLiteral("key-md5"), QStringLiteral("put-wire"), &Measure::wall), BenchTarget::None);
     if (m.contains(parts) && m.contains(QStringLiteral("put"))) {
         benchFigure("upload in 1 MB parts / plain PUT of the raw file, wall", ratio(parts, QStringLiteral("put"), &Measure::wall),
                     BenchTarget::None);
