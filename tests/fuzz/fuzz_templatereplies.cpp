@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QMetaObject>
+#include <QTcpServer>
 
 namespace {
 // The process-wide set-up: the host's application object (its account
@@ -68,6 +69,20 @@ QJsonObject outline()
 {
     return QJsonObject{{"data_comment", "c"}, {"data_describe_type", "d"}, {"data_version", "1"},
                        {"root_node", QJsonObject{{"page_type", "pt_text"}}}};
+}
+
+// "http://127.0.0.1:<port>" where nothing listens: a request sent there
+// fails at once.
+QString refusingBaseUrl()
+{
+    static const QString url = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        return QStringLiteral("http://127.0.0.1:%1").arg(port);
+    }();
+    return url;
 }
 
 // The requests of the shared client go to the silent listener.
@@ -181,10 +196,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else if (slot == 10) {
         // The default template's download record: the handle ends its fetch
         // either with a template or with a reason, and goes idle.
-        // Its first fetch is given up (as a failed fetch, which the handle
-        // asks again after); the body answers the fetch asked again.
+        // Its first fetch fails at once (nothing listens where it goes), as a
+        // failed fetch that the handle asks again after; the body answers the
+        // fetch asked again. No connection is left for the process's end.
+        sendTo(refusingBaseUrl());
         KCustomGenerateHandle handle(nullptr, nullptr, nullptr, nullptr);
-        KxYexAigcNetwork::instance()->cancelAll(&handle);
         settle([&handle] { return handle.runningOperation() == 0; });
         kyexfuzz::check(QMetaObject::invokeMethod(&handle, "onRequestDefaultTemplateFinished", Qt::DirectConnection,
                                                   Q_ARG(QString, QString()), Q_ARG(QByteArray, body)),
