@@ -247,16 +247,20 @@ void BM_UploadInParts(benchmark::State &state)
 }
 
 // The whole-file MD5 an upload needs before its first request (its key and
-// the create request's "md5"): the part of the upload's time that no
-// transfer can overlap.
+// the create request's "md5").
+void hashForKey(benchmark::State &state)
+{
+    if (Ox5UploadTask::calculateMD5(sourcePath()).isEmpty())
+        state.SkipWithError("no MD5");
+}
+
+// That MD5 alone: the part of the upload's time that no transfer can overlap.
 void BM_UploadKeyMd5(benchmark::State &state)
 {
-    const QString path = sourcePath();
+    sourcePath();
     CaseClock clock;
-    for (auto _ : state) {
-        if (Ox5UploadTask::calculateMD5(path).isEmpty())
-            state.SkipWithError("no MD5");
-    }
+    for (auto _ : state)
+        hashForKey(state);
     clock.finish(state, QStringLiteral("key-md5"));
 }
 
@@ -268,8 +272,7 @@ void BM_UploadRequiredWork(benchmark::State &state)
     const QString path = sourcePath();
     CaseClock clock;
     for (auto _ : state) {
-        if (Ox5UploadTask::calculateMD5(path).isEmpty())
-            state.SkipWithError("no MD5");
+        hashForKey(state);
         QFile f(path);
         f.open(QIODevice::ReadOnly);
         std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
