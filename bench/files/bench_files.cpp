@@ -246,6 +246,55 @@ void BM_UploadInParts(benchmark::State &state)
     clock.finish(state, uploadCase(int(state.range(0))));
 }
 
+// The whole-file MD5 an upload needs before its first request (its key and
+// the create request's "md5").
+void hashForKey(benchmark::State &state)
+{
+    if (Ox5UploadTask::calculateMD5(sourcePath()).isEmpty())
+        state.SkipWithError("no MD5");
+}
+
+// That MD5 alone: the part of the upload's time that no transfer can overlap.
+void BM_UploadKeyMd5(benchmark::State &state)
+{
+    sourcePath();
+    CaseClock clock;
+    for (auto _ : state)
+        hashForKey(state);
+    clock.finish(state, QStringLiteral("key-md5"));
+}
+
+// The work the upload cannot leave out, alone: the file's MD5 for its key,
+// each 1 MB part made Base64 and read back from it, and the service's MD5 of
+// the parts it received (the emulator runs in this process and is counted).
+void BM_UploadRequiredWork(benchmark::State &state)
+{
+    const QString path = sourcePath();
+    CaseClock clock;
+    for (auto _ : state) {
+        hashForKey(state);
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+        EVP_DigestInit_ex(md.get(), EVP_md5(), nullptr);
+        QByteArray part(1 << 20, Qt::Uninitialized);
+        QByteArray text(((1 << 20) + 2) / 3 * 4 + 1, Qt::Uninitialized);
+        QByteArray back(1 << 20, Qt::Uninitialized);
+        for (qint64 n = 0; (n = f.read(part.data(), part.size())) > 0;) {
+            const int size = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(text.data()),
+                                             reinterpret_cast<const unsigned char *>(part.constData()), int(n));
+            EVP_DecodeBlock(reinterpret_cast<unsigned char *>(back.data()),
+                            reinterpret_cast<const unsigned char *>(text.constData()), size);
+            EVP_DigestUpdate(md.get(), back.constData(), size_t(n));
+        }
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int digestSize = 0;
+        EVP_DigestFinal_ex(md.get(), digest, &digestSize);
+        benchmark::DoNotOptimize(digest);
+    }
+    clock.finish(state, QStringLiteral("required"));
+}
+
 void BM_UploadPlainPut(benchmark::State &state)
 {
     Service &s = service();
@@ -361,6 +410,9 @@ constexpr int kRepetitions = 3;
 BENCHMARK(BM_UploadInParts)->Arg(1 << 20)->Arg(4 << 20)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UploadPlainPutOfWireBytes)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UploadPlainPut)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
+// What the upload cannot leave out, measured alone after the references.
+BENCHMARK(BM_UploadRequiredWork)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UploadKeyMd5)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DownloadWithService)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DownloadPlainGet)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -379,6 +431,17 @@ void printSummary()
                     BenchTarget::AtMost, 1.25);
         benchFigure("upload in 1 MB parts / plain PUT of the wire bytes, CPU", ratio(parts, QStringLiteral("put-wire"), &Measure::cpu),
                     BenchTarget::AtMost, 1.5);
+    }
+    if (m.contains(QStringLiteral("key-md5")) && m.contains(QStringLiteral("put-wire")))
+        benchFigure("upload: the file's MD5 before the first request / plain PUT of the wire bytes, wall",
+                    ratio(QStringLiteral("key-md5"), QStringLiteral("put-wire"), &Measure::wall), BenchTarget::None);
+    if (m.contains(QStringLiteral("required")) && m.contains(QStringLiteral("put-wire"))) {
+        // The CPU ratio the upload would have if it added nothing but that
+        // work to the plain PUT: the least the wire format and the service allow.
+        const double reference = median(m.value(QStringLiteral("put-wire")).cpu);
+        benchFigure("upload: plain PUT of the wire bytes plus the MD5s and Base64 it requires / the plain PUT, CPU",
+                    reference > 0 ? (reference + median(m.value(QStringLiteral("required")).cpu)) / reference : 0.0,
+                    BenchTarget::None);
     }
     if (m.contains(parts) && m.contains(QStringLiteral("put"))) {
         benchFigure("upload in 1 MB parts / plain PUT of the raw file, wall", ratio(parts, QStringLiteral("put"), &Measure::wall),

@@ -217,7 +217,8 @@ void fireNotesChanged(KYexPresentationObj *presentation, const QJsonObject &befo
     QVector<int> changed;
     for (const KComPtr<KYexSlideObj> &slide : presentation->slides) {
         const auto it = notesBefore.constFind(slide->id());
-        if (it != notesBefore.constEnd() && *it != slide->toJson().value(QStringLiteral("notes")))
+        // Only the notes are compared: the slide's own shapes are not written out.
+        if (it != notesBefore.constEnd() && *it != QJsonValue(slide->notesJson()))
             changed.append(slide->index());
     }
     for (int index : changed) {

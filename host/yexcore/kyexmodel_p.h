@@ -376,6 +376,8 @@ public:
     ~KYexSlideObj() override;
     static KComPtr<KYexSlideObj> fromJson(const QJsonObject &json, QString *error);
     QJsonObject toJson() const;
+    // The "notes" member of toJson(): {"shapes": [...]}, without the slide's own shapes.
+    QJsonObject notesJson() const;
     void attach(KYexPresentationObj *presentation);
     void detach();
     void adoptState(KYexSlideObj *fresh);

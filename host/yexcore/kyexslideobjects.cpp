@@ -299,11 +299,16 @@ QJsonObject KYexSlideObj::toJson() const
     for (const KComPtr<KYexShapeObj> &s : m_shapes)
         shapes.append(s->toJson());
     o.insert(QStringLiteral("shapes"), shapes);
+    o.insert(QStringLiteral("notes"), notesJson());
+    return o;
+}
+
+QJsonObject KYexSlideObj::notesJson() const
+{
     QJsonArray notes;
     for (const KComPtr<KYexShapeObj> &s : m_notes->shapeList())
         notes.append(s->toJson());
-    o.insert(QStringLiteral("notes"), QJsonObject{{QStringLiteral("shapes"), notes}});
-    return o;
+    return QJsonObject{{QStringLiteral("shapes"), notes}};
 }
 
 void KYexSlideObj::attach(KYexPresentationObj *presentation)

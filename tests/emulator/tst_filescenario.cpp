@@ -155,3 +155,53 @@ TEST(ObjectStorage, PartsAreReadFromAnyJsonLayout)
     ASSERT_EQ(storage->storedFiles().size(), 1);
     EXPECT_EQ(storage->files()->content(storage->storedFiles().first()), content);
 }
+
+// The completion checks the parts that arrived against the size and MD5 of
+// the create request: the whole content, a part with other bytes, a missing
+// part, and the same parts completed twice.
+TEST(ObjectStorage, CompletionChecksTheMd5OfThePartsReceived)
+{
+    const QByteArray content = QByteArray("0123456789abcdef").repeated(1000);
+    struct Case
+    {
+        const char *name;
+        QList<QByteArray> parts;
+        int status;
+    };
+    QByteArray changed = content.mid(8000);
+    changed[100] = 'X';
+    const QList<Case> cases{
+        {"whole", {content.left(8000), content.mid(8000)}, 200},
+        {"changed", {content.left(8000), changed}, 422},
+        {"missing", {content.left(8000)}, 422},
+    };
+    for (const Case &c : cases) {
+        auto storage = std::make_shared<kyextest::EmulatorObjectStorage>(std::make_shared<EmulatorFileStore>());
+        storage->setChunkSize(8000);
+        kyextest::EmulatorRequest create;
+        create.body = QJsonDocument(QJsonObject{{"md5", QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex())},
+                                                {"size", content.size()}})
+                          .toJson(QJsonDocument::Compact);
+        int status = 0;
+        const QByteArray u = QJsonDocument::fromJson(storage->create(create, &status))
+                                 .object()["data"].toObject()["upload_id"].toString().toLatin1();
+        int number = 1;
+        for (const QByteArray &bytes : c.parts) {
+            kyextest::EmulatorRequest part;
+            part.body = "{\"chunk_number\":" + QByteArray::number(number++) + ",\"upload_id\":\"" + u
+                        + "\",\"data\":\"" + bytes.toBase64() + "\"}";
+            storage->part(part, &status);
+            ASSERT_EQ(status, 200) << c.name;
+        }
+        kyextest::EmulatorRequest complete;
+        complete.body = "{\"upload_id\":\"" + u + "\"}";
+        storage->complete(complete, &status);
+        EXPECT_EQ(status, c.status) << c.name;
+        EXPECT_EQ(storage->storedFiles().size(), c.status == 200 ? 1 : 0) << c.name;
+        if (c.status == 200) {
+            storage->complete(complete, &status);
+            EXPECT_EQ(status, 200) << c.name << ": completed again";
+            EXPECT_EQ(storage->files()->content(storage->storedFiles().first()), content) << c.name;
+        }
+    }
+}

@@ -14,9 +14,6 @@
 #include "mralite/kdomainmgrcontrol.h"
 #include "vrx/khostconfigcontrol.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 namespace {
 constexpr char kCipherPrefix[] = "KYEXV7:";
@@ -39,6 +36,10 @@ kyextest::ServiceEmulator &emulator()
 {
     static kyextest::ServiceEmulator *emu = [] {
         kyexfuzz::ensureHostApp();
+        // The host supports the encryption for the whole run (its store is
+        // written to disk on every change); each input switches the domain
+        // manager's mode, the other half of the switch.
+        vrx::hostconfig::setSupported(QStringLiteral("V7EncryptRequest"), true);
         return new kyextest::ServiceEmulator;
     }();
     return *emu;
@@ -46,7 +47,6 @@ kyextest::ServiceEmulator &emulator()
 
 void setEncryption(bool on)
 {
-    vrx::hostconfig::setSupported(QStringLiteral("V7EncryptRequest"), on);
     kdomainmgr::control::setEncryptMode(on ? 1 : 0);
 }
 
@@ -71,12 +71,8 @@ void throughTheClient(const QByteArray &plain, bool enciphered)
     Receiver receiver;
     KxYexAigcNetwork::instance()->request(QStringLiteral("POST"), emu.url(QStringLiteral("/reply")).toString(), {},
                                           QByteArrayLiteral("{}"), &receiver, QStringLiteral("onBytes"));
-    const QDeadlineTimer deadline(15000);
-    while (receiver.answers == 0 && !deadline.hasExpired()) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    // The reply wakes the loop as it comes; nothing waits on a timer.
+    kyexfuzz::runEventsUntil([&receiver] { return receiver.answers > 0; }, 15000);
     kyexfuzz::check(receiver.answers == 1, "the request is answered once");
     if (enciphered || !plain.startsWith(kCipherPrefix))
         kyexfuzz::check(receiver.data == plain, "the receiver gets the plain body");

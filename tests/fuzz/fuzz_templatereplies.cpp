@@ -6,15 +6,14 @@
 // makes the slot's pending entry is sent for real: the shared client's
 // requests go to a listener that never answers, and the body is handed to
 // the reader's reply slot directly (the requests that follow the one fuzzed
-// get a fixed answer the same way). The object storage token and the default
-// template, which come through another client or the client's service
-// requests, are answered by the emulator. Downloads that a reply names go
-// nowhere but this machine. No crash, and every page that waits is answered.
+// get a fixed answer the same way). The object storage token, which comes
+// through a client of its own, is given to its reply reader. Downloads that
+// a reply names go nowhere but this machine. No crash, and every page that
+// waits is answered.
 #include "fuzzsupport.h"
 
 #include "defaultscenario.h"
 #include "emulatorcredentials.h"
-#include "serviceemulator.h"
 
 #include "conversion/kcustomgeneratehandle.h"
 #include "conversion/kcustomtemplatefragments.h"
@@ -35,14 +34,16 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QMetaObject>
+#include <QTcpServer>
 
 namespace {
-kyextest::ServiceEmulator &emulator()
+// The process-wide set-up: the host's application object (its account
+// service signs the requests), a signed-in account, downloads kept on this
+// machine and the font list's path.
+void setUp()
 {
-    static kyextest::ServiceEmulator *emu = [] {
-        // The host's application object (its account service signs the requests).
+    static const bool done = [] {
         kyexfuzz::ensureHostApp();
-        auto *made = new kyextest::ServiceEmulator;
         kyextest::useEmulatorCredentials();
         KAccountRecord record;
         record.userId = QStringLiteral("fuzz");
@@ -50,9 +51,9 @@ kyextest::ServiceEmulator &emulator()
         kaccountsdk::control::setRecord(record);
         kdownloadmgr::control::setLoopbackOnly(true);
         vrx::hostconfig::setValue("VOVARIvaredavOdi", "FontDownloadUrl", kyextest::emulatorFontListPath());
-        return made;
+        return true;
     }();
-    return *emu;
+    Q_UNUSED(done);
 }
 
 QJsonObject picturePage()
@@ -70,20 +71,21 @@ QJsonObject outline()
                        {"root_node", QJsonObject{{"page_type", "pt_text"}}}};
 }
 
-bool idle()
+// "http://127.0.0.1:<port>" where nothing listens: a request sent there
+// fails at once.
+QString refusingBaseUrl()
 {
-    return KxYexAigcNetwork::instance()->runningCount() == 0 && KxYexAigcNetwork::instance()->pendingCount() == 0
-        && kdownloadmgr::control::runningCount() == 0;
+    static const QString url = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        return QStringLiteral("http://127.0.0.1:%1").arg(port);
+    }();
+    return url;
 }
 
-// Runs the event loop until answered() holds and nothing is on its way.
-void waitUntil(const std::function<bool()> &answered)
-{
-    kyexfuzz::runEventsUntil([&answered] { return answered() && idle(); });
-}
-
-// The requests of the shared client go to the silent listener, or to the
-// emulator.
+// The requests of the shared client go to the silent listener.
 void sendTo(const QString &base)
 {
     for (const char *key : {"fenroapizep", "aiapichatserver", "tervalo"})
@@ -121,33 +123,13 @@ const QByteArray kPictureAnswer = R"({"code":0,"data":{"lists":[]}})";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    kyextest::ServiceEmulator &emu = emulator();
+    setUp();
     if (size < 1)
         return 0;
     const int slot = data[0] % 12;
     const QByteArray body = kyexfuzz::bytes(data + 1, size - 1);
-    static const char *kPaths[] = {"/proxy/tervalogateway/v1/beautify/text_image_matcher",
-                                   "/download/v2/adapter/picture/1",
-                                   "/v1/beautify/version",
-                                   "/download/beautify/v2/single_ppt/1",
-                                   "/download/v2/adapter/new_diagram_dy/1",
-                                   "/download/v2/adapter/new_diagram_on/1",
-                                   "/deliver/meta/v1/rec",
-                                   "/v1/ppt_generator/generate_pptx/match",
-                                   "/proxy/morvex/api/ox5/v3.php/api/nimbra/ox5/token",
-                                   "/none",
-                                   "/download/v1/theme_mb/fonts",
-                                   "/beautify/mb/match/fragment"};
-    // The object storage token, the default template and the page fragments
-    // come from the emulator; every other reply is handed over directly.
-    const bool served = slot == 8 || slot == 10;
-    sendTo(served ? emu.baseUrl().toString() : kyexfuzz::silentBaseUrl());
-    if (served) {
-        emu.clearRoutes();
-        kyextest::addTemplateSlideRoutes(emu);
-        emu.onReply(QStringLiteral("*"), QLatin1String(kPaths[slot]),
-                    kyextest::EmulatorReply::raw(body, "application/json"));
-    }
+    // Every reply is handed to its reader directly.
+    sendTo(kyexfuzz::silentBaseUrl());
 
     int answers = 0;
     const auto count = [&answers] { ++answers; };
@@ -209,17 +191,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else if (slot == 8) {
         aislidebeautify::KAiLayoutOx5TokenService token(nullptr, QString(), "bytes", QStringLiteral("/k.pptx"),
                                                         QStringLiteral("zep_pc"), QStringLiteral("fuzz"));
-        QObject::connect(&token, &aislidebeautify::KAiLayoutOx5TokenService::requestFinished, count);
-        token.requestToken();
-        waitUntil([&answers] { return answers > 0; });
-        kyexfuzz::check(answers == 1, "the token request finishes once");
+        token.readTokenReply(body);
         kyexfuzz::check(token.authorization().isEmpty() || !token.objectUrl().isNull(), "a token gives a URL");
     } else if (slot == 10) {
         // The default template's download record: the handle ends its fetch
         // either with a template or with a reason, and goes idle.
-        kyextest::addCustomTemplateRoutes(emu);
+        // Its first fetch fails at once (nothing listens where it goes), as a
+        // failed fetch that the handle asks again after; the body answers the
+        // fetch asked again. No connection is left for the process's end.
+        sendTo(refusingBaseUrl());
         KCustomGenerateHandle handle(nullptr, nullptr, nullptr, nullptr);
-        waitUntil([&handle] { return handle.runningOperation() == 0; });
+        settle([&handle] { return handle.runningOperation() == 0; });
+        kyexfuzz::check(QMetaObject::invokeMethod(&handle, "onRequestDefaultTemplateFinished", Qt::DirectConnection,
+                                                  Q_ARG(QString, QString()), Q_ARG(QByteArray, body)),
+                        "the default template's reply is read");
+        settle([&handle] { return handle.runningOperation() == 0; });
         kyexfuzz::check(handle.runningOperation() == 0, "the default template's fetch ends");
         kyexfuzz::check(handle.defaultTemplate() != 0 || handle.defaultTemplateError() == 5
                             || handle.defaultTemplateError() == 19,
@@ -262,7 +248,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         kyexfuzz::check(answers == 1, "the match is answered once");
         KxYexAigcNetwork::instance()->cancelAll(&match);
     }
-    if (!served)
-        kyexfuzz::closeSilentConnections();
+    kyexfuzz::closeSilentConnections();
     return 0;
 }

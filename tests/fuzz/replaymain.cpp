@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char **argv)
@@ -54,5 +55,10 @@ int main(int argc, char **argv)
         target->entry(reinterpret_cast<const uint8_t *>(data.constData()), size_t(data.size()));
     }
     std::printf("replayed %d inputs\n", int(files.size()));
-    return 0;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Ends without the static destructors: the shared client's network
+    // thread may still be winding down a request an input gave up, and Qt's
+    // process-wide tables must not go away under it.
+    std::_Exit(0);
 }

@@ -122,6 +122,21 @@ void KAiLayoutOx5TokenService::requestToken()
     m_access->go();
 }
 
+void KAiLayoutOx5TokenService::readTokenReply(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    const QJsonObject object = document.object();
+    if (error.error != QJsonParseError::NoError || object.isEmpty()
+        || object.value(QStringLiteral("result")).toString() != QLatin1String("ok"))
+        return;
+    const QJsonObject data = object.value(QStringLiteral("data")).toObject();
+    m_authorization = data.value(QStringLiteral("authorization")).toVariant().toString();
+    m_domain = data.value(QStringLiteral("domain")).toVariant().toString();
+    m_objectKey = data.value(QStringLiteral("object_key")).toVariant().toString();
+    m_date = data.value(QStringLiteral("date")).toVariant().toString();
+}
+
 void KAiLayoutOx5TokenService::onRequestFinished(KCommonHttpAccess *access)
 {
     auto *http = qobject_cast<KxHttpAccess *>(access);
@@ -132,19 +147,8 @@ void KAiLayoutOx5TokenService::onRequestFinished(KCommonHttpAccess *access)
         emit requestFinished();
         return;
     }
-    if (http && !http->isTimeout() && !http->isNetworkError()) {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(http->rawResult(), &error);
-        const QJsonObject object = document.object();
-        if (error.error == QJsonParseError::NoError && !object.isEmpty()
-            && object.value(QStringLiteral("result")).toString() == QLatin1String("ok")) {
-            const QJsonObject data = object.value(QStringLiteral("data")).toObject();
-            m_authorization = data.value(QStringLiteral("authorization")).toVariant().toString();
-            m_domain = data.value(QStringLiteral("domain")).toVariant().toString();
-            m_objectKey = data.value(QStringLiteral("object_key")).toVariant().toString();
-            m_date = data.value(QStringLiteral("date")).toVariant().toString();
-        }
-    }
+    if (http && !http->isTimeout() && !http->isNetworkError())
+        readTokenReply(http->rawResult());
     if (http && http == m_access)
         m_access = nullptr;
     if (access)

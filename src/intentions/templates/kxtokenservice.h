@@ -56,6 +56,9 @@ public:
 
     // requestFinished() follows once, also when nothing could be sent.
     void requestToken();
+    // Takes the authorization, domain, object key and date of a token reply
+    // body; a body that is not JSON or not "result": "ok" leaves them as they are.
+    void readTokenReply(const QByteArray &body);
 
 signals:
     void requestFinished();

@@ -19,7 +19,10 @@
 #include <openssl/evp.h>
 
 #include <cctype>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <thread>
 
 namespace kyextest {
 
@@ -332,6 +335,86 @@ std::shared_ptr<EmulatorFileStore> addFileRoutes(ServiceEmulator &emu, std::shar
 
 // ---------------------------------------------------------------- object storage
 
+// The MD5 of an upload's parts in the order they arrive, computed on a thread
+// of its own: a part's reply does not wait for its hash, and the completion
+// only for the hash of the last parts instead of reading the whole file again.
+class RunningDigest
+{
+public:
+    RunningDigest()
+        : m_md(EVP_MD_CTX_new(), &EVP_MD_CTX_free)
+    {
+        m_ok = m_md && EVP_DigestInit_ex(m_md.get(), EVP_md5(), nullptr) == 1;
+        m_thread = std::thread([this] { run(); });
+    }
+    ~RunningDigest()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_closed = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    RunningDigest(const RunningDigest &) = delete;
+    RunningDigest &operator=(const RunningDigest &) = delete;
+
+    // Queues the next bytes (shared, not copied).
+    void add(const QByteArray &bytes)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(bytes);
+        }
+        m_wake.notify_all();
+    }
+    // Lower-case hex MD5 of everything added; empty when hashing failed.
+    QString finish()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_closed = true;
+        m_wake.notify_all();
+        m_doneWake.wait(lock, [this] { return m_done; });
+        return m_hex;
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            QByteArray next;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return !m_queue.empty() || m_closed; });
+                if (m_queue.empty())
+                    break;
+                next = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            m_ok = m_ok && EVP_DigestUpdate(m_md.get(), next.constData(), size_t(next.size())) == 1;
+        }
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        const bool ok = m_ok && EVP_DigestFinal_ex(m_md.get(), digest, &size) == 1;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (ok)
+            m_hex = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(size)).toHex());
+        m_done = true;
+        m_doneWake.notify_all();
+    }
+
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> m_md;
+    bool m_ok = false; // the hashing thread's alone once it runs
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_doneWake;
+    std::deque<QByteArray> m_queue;
+    bool m_closed = false;
+    bool m_done = false;
+    QString m_hex;
+    std::thread m_thread;
+};
+
 EmulatorObjectStorage::EmulatorObjectStorage(std::shared_ptr<EmulatorFileStore> files)
     : m_files(std::move(files))
 {
@@ -389,6 +472,7 @@ QByteArray EmulatorObjectStorage::create(const EmulatorRequest &request, int *st
         data.insert(QStringLiteral("upload_file_id"), up.fileId);
     } else {
         m_files->put(up.uploadId + QStringLiteral(".part"), QByteArray());
+        m_digests.insert(up.uploadId, std::make_shared<RunningDigest>());
     }
     m_uploads.insert(up.uploadId, up);
     *status = 200;
@@ -424,6 +508,8 @@ QByteArray EmulatorObjectStorage::part(const EmulatorRequest &request, int *stat
     }
     it->received += bytes.size();
     ++it->nextChunk;
+    if (const std::shared_ptr<RunningDigest> digest = m_digests.value(id))
+        digest->add(bytes);
     *status = 200;
     return compact(QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("upload_id"), id}}}});
 }
@@ -439,7 +525,9 @@ QByteArray EmulatorObjectStorage::complete(const EmulatorRequest &request, int *
     }
     if (it->fileId.isEmpty()) {
         const QString partName = id + QStringLiteral(".part");
-        if (it->received != it->size || (!it->md5.isEmpty() && m_files->md5(partName) != it->md5)) {
+        const std::shared_ptr<RunningDigest> digest = m_digests.take(id);
+        const QString received = digest ? digest->finish() : m_files->md5(partName);
+        if (it->received != it->size || (!it->md5.isEmpty() && received != it->md5)) {
             *status = 422;
             return errorBody(QStringLiteral("size or md5 differ"));
         }
@@ -466,6 +554,7 @@ QByteArray EmulatorObjectStorage::cancel(const EmulatorRequest &request, int *st
     }
     if (it->fileId.isEmpty())
         m_files->remove(id + QStringLiteral(".part"));
+    m_digests.remove(id);
     m_cancelled.append(id);
     m_uploads.erase(it);
     *status = 200;
