@@ -258,7 +258,7 @@ void KxYexOsmariHandler::getDocWordCount(const QVariantMap &argument)
         for (int i = 1; i <= count; ++i) {
             KComPtr<IKSlide> slide;
             if (SUCCEEDED(slides->getItem(VARIANT::fromI4(i), slide.put())) && slide)
-                total += qMax(0, shapesHaveText(slide.get()));
+                total += qMax(0, slideTextCount(slide.get()));
         }
     }
     QJsonObject result = resultObject(request);
