@@ -127,7 +127,7 @@ public:
     static QString pictureTempDir(const QString &intentionId);
     static void removePictureTempDir(const QString &intentionId);
     // The code of putting the picture on the current slide or its background.
-    static int putPictureIntoSlide(KTransactionController *scope, const QByteArray &picture, bool background);
+    static int insertPictureIntoSlide(KTransactionController *scope, const QByteArray &picture, bool background);
     void reportPictureActionFailure(int code, bool background);
 
     // ---- state, for tests and the demo
