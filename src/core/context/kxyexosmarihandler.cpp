@@ -7,18 +7,15 @@
 #include "mralite/klitewidgets.h"
 #include "mralite/kxapplication.h"
 #include "support/kyexdockpanelstate.h"
-#include "support/ktransactioncontroller.h"
 #include "transport/shared/kyexhostqueries.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "support/kyexpictures.h"
 #include "support/kyexselection.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
-#include "transport/files/kxdocdownloadmanger.h"
 #include "yexcore/abstractshape.h"
 #include "yexcore/drawingpicture.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QMetaMethod>
 
@@ -97,6 +94,9 @@ QVariantMap noteStatus(int index)
 } // namespace
 
 KxYexOsmariHandler::KxYexOsmariHandler()
+    : m_pictures(m_undoStep, [this](const QVariant &tag, const QByteArray &bytes, bool ok) {
+        onPictureDownloaded(tag, bytes, ok);
+    })
 {
     qRegisterMetaType<PicDownTaskInfo>("PicDownTaskInfo");
     IKApplication *app = hostCoreApplication();
@@ -115,7 +115,7 @@ KxYexOsmariHandler::~KxYexOsmariHandler()
         m_documentWindowObject->Release();
     delete m_toast.data();
     m_undoStep.reset();
-    m_pictureDownloader.reset();
+    m_pictures.reset();
 }
 
 const QStringList &KxYexOsmariHandler::dockMethodNames()
@@ -527,17 +527,10 @@ QVariantMap KxYexOsmariHandler::pictureSelectionPayload() const
 
 void KxYexOsmariHandler::beginUndoStep(IKPresentation *presentation, const QString &text, const QString &identifier)
 {
-    m_undoStep.reset();
-    m_undoStep = std::make_shared<KTransactionController>(presentation);
-    m_undoStep->setName(QCoreApplication::translate("kyexnavimo_translate", text.toUtf8().constData(),
-                                                    identifier.toUtf8().constData()));
-    m_undoStep->begin(0);
+    m_undoStep.begin(presentation, text, identifier);
 }
 
 void KxYexOsmariHandler::endUndoStep(bool commit)
 {
-    if (!m_undoStep)
-        return;
-    m_undoStep->end(commit);
-    m_undoStep.reset();
+    m_undoStep.end(commit);
 }

@@ -7,6 +7,8 @@
 // the selected picture, the notes status, saves and the cloud file id to the
 // dock unasked, and exports a presentation's content for the manager.
 #include "core/context/kdockpanelmsg.h"
+#include "core/context/kdockpictureoperations.h"
+#include "core/context/kdockundostep.h"
 #include "mra/kcorenotifyfilterbase.h"
 #include "mra/kfakeunknown.h"
 #include "mra/mradocument.h"
@@ -26,8 +28,6 @@
 #include <memory>
 
 class KLiteToastWidget;
-class KTransactionController;
-class KxDocDownloadManger;
 struct IKPresentation;
 
 // What the dock has done with one document and what was last pushed for it.
@@ -39,15 +39,6 @@ struct DockDocumentRecord
     qint32 lastSelectionLength = 0;
     QString lastSelectionText;
 };
-
-// The tag of one picture download of applyImage.
-struct PicDownTaskInfo
-{
-    qint32 action = 0;
-    QString imageUrl;
-    KDockPanelEventMsg request;
-};
-Q_DECLARE_METATYPE(PicDownTaskInfo)
 
 class KxYexOsmariHandler : public QObject, public KCoreNotifyFilterBase, public KFakeUnknown<IPresentationEvent>
 {
@@ -142,12 +133,13 @@ private:
     void onPictureDownloaded(const QVariant &tag, const QByteArray &bytes, bool ok);
     bool setSlideBackgroundPicture(IKPresentation *presentation, const QByteArray &bytes);
     bool applyPicture(IKPresentation *presentation, const QByteArray &bytes);
-    bool insertNewPicture(IKPresentation *presentation, IKSlide *slide, const QByteArray &bytes);
 
     bool m_notifyModifiedArmed = true;
     bool m_suspended = true;
-    std::unique_ptr<KxDocDownloadManger> m_pictureDownloader;
-    std::shared_ptr<KTransactionController> m_undoStep;
+    KDockUndoStep m_undoStep;
+    // The picture downloads and their application; its downloads answer
+    // through onPictureDownloaded.
+    KDockPictureOperations m_pictures;
     QPointer<KLiteToastWidget> m_toast;
     QList<DockDocumentRecord *> m_documents;
     IUnknown *m_documentWindowObject = nullptr; // counted
