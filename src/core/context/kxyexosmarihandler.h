@@ -6,6 +6,7 @@
 // (host notifications and presentation events) and pushes the selected text,
 // the selected picture, the notes status, saves and the cloud file id to the
 // dock unasked, and exports a presentation's content for the manager.
+#include "core/context/kdockdocumenttracker.h"
 #include "core/context/kdockpanelmsg.h"
 #include "core/context/kdockpictureoperations.h"
 #include "core/context/kdockundostep.h"
@@ -29,16 +30,6 @@
 
 class KLiteToastWidget;
 struct IKPresentation;
-
-// What the dock has done with one document and what was last pushed for it.
-struct DockDocumentRecord
-{
-    bool cloudIdSent = false;
-    quint32 operations = 0;
-    IKDocument *document = nullptr; // holds one reference
-    qint32 lastSelectionLength = 0;
-    QString lastSelectionText;
-};
 
 class KxYexOsmariHandler : public QObject, public KCoreNotifyFilterBase, public KFakeUnknown<IPresentationEvent>
 {
@@ -96,7 +87,7 @@ public:
 
     // State, for the owner and tests.
     bool isSuspended() const { return m_suspended; }
-    const QList<DockDocumentRecord *> &documents() const { return m_documents; }
+    const QList<DockDocumentRecord *> &documents() const { return m_tracker.documents(); }
     KLiteToastWidget *toast() const;
 
 Q_SIGNALS:
@@ -109,11 +100,6 @@ private:
     void sendToDock(const QJsonObject &message, const KCurrentFileInfo &info);
     static KDockPanelEventMsg requestOf(const QVariantMap &argument);
     static QJsonObject resultObject(const KDockPanelEventMsg &request);
-
-    // Documents.
-    DockDocumentRecord *recordOf(IKDocument *document) const;
-    void detachDocument(DockDocumentRecord *record);
-    void attachSinks(IKDocument *document, bool attach);
 
     // Notifications.
     void selectionChanged(IKDocument *document);
@@ -136,12 +122,12 @@ private:
 
     bool m_notifyModifiedArmed = true;
     bool m_suspended = true;
+    // The followed documents and their registrations with this filter and sink.
+    KDockDocumentTracker m_tracker;
     KDockUndoStep m_undoStep;
     // The picture downloads and their application; its downloads answer
     // through onPictureDownloaded.
     KDockPictureOperations m_pictures;
     QPointer<KLiteToastWidget> m_toast;
-    QList<DockDocumentRecord *> m_documents;
-    IUnknown *m_documentWindowObject = nullptr; // counted
     IKCoreObject *m_coreNotify = nullptr;        // registered with, not counted
 };

@@ -366,7 +366,7 @@ void KxYexOsmariHandler::documentOperation(const QVariantMap &argument)
     const quint32 flag = flags.value(paramsOf(argument).value(QStringLiteral("type")).toString(), 0);
     KComPtr<IKPresentation> presentation = presentationOfRequest(requestOf(argument));
     KComPtr<IKDocument> document = presentation ? presentation.query<IKDocument>() : KComPtr<IKDocument>();
-    for (DockDocumentRecord *record : m_documents) {
+    for (DockDocumentRecord *record : m_tracker.documents()) {
         if (document && record->document == document.get())
             record->operations |= flag;
     }
