@@ -8,6 +8,7 @@
 #include "core/intentions/kintentionregistry.h"
 #include "intentions/pictures/kgenerateimg.h"
 #include "intentions/pictures/kgenerateimgclient.h"
+#include "intentions/pictures/kgenpichistory.h"
 #include "mra/kcomptr.h"
 #include "mralite/kaccountsdk.h"
 #include "mralite/kcoreapplication.h"
@@ -63,6 +64,7 @@ const QStringList &KGenerateImgIntention::pageMethods()
 
 KGenerateImgIntention::KGenerateImgIntention(const QString &intentionCode, KYexNavimo *navimo, QObject *parent)
     : IIntention(intentionCode, navimo, parent)
+    , m_history(new KGenPicHistory(this))
     , m_viewer(std::make_unique<KPictureViewerRequests>(QStringLiteral("KGenerateImgIntention::receiveNotifyEvent")))
 {
     m_billingKey = QStringLiteral("zep_yex_generate_picture");

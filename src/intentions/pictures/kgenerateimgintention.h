@@ -27,6 +27,7 @@
 #include <memory>
 
 class KGenerateImg;
+class KGenPicHistory;
 class KTransactionController;
 namespace drawing {
 class AbstractShape;
@@ -135,7 +136,7 @@ public:
     KGenerateImg *worker() const { return m_worker; }
     const QMap<QString, GenPicRecord> &records() const { return m_records; }
     const QHash<QString, QString> &usageBaseFields() const { return m_usageBase; }
-    const QMap<QString, history::KYexAiHistorySession *> &historySessions() const { return m_historySessions; }
+    const QMap<QString, history::KYexAiHistorySession *> &historySessions() const;
     const QMap<QString, ViewerDownload> &viewerDownloads() const { return m_viewer->pending(); }
     // The intention's own folder inside the generation folder (not made here);
     // destruction removes it, and nothing else.
@@ -200,10 +201,8 @@ private:
     int m_lastShapeHeight = 0;
     QMap<QString, QPair<QString, QString>> m_optimizeRequests;
     QMap<QString, GenPicRecord> m_records;
-    history::KYexAiHistorySession *m_historySession = nullptr;
-    QString m_messageId;
-    QString m_parentMessageId;
-    int m_historyTaskId = 0;
+    // The chat history writes; a child of the intention.
+    KGenPicHistory *m_history = nullptr;
     QHash<QString, QString> m_usageBase;
     std::unique_ptr<KPictureViewerRequests> m_viewer;
     // Counted per generation: a new generation in a bubble starts its count
@@ -212,7 +211,6 @@ private:
     QMap<QString, int> m_generationOfBubble;
     int m_lastGeneration = 0;
     QMap<QString, QList<PicUrlItem>> m_picturesPerBubble; // each with its own source
-    QMap<QString, history::KYexAiHistorySession *> m_historySessions;
     QMap<QString, PicTrackInfo> m_trackInfo;
     QString m_scene;
     bool m_replaceSensitive = false;
