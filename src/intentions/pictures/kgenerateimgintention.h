@@ -28,6 +28,7 @@
 
 class KGenerateImg;
 class KGenPicHistory;
+class KGenPicUsage;
 class KTransactionController;
 namespace drawing {
 class AbstractShape;
@@ -135,7 +136,7 @@ public:
     bool backgroundFlag() const { return m_background; }
     KGenerateImg *worker() const { return m_worker; }
     const QMap<QString, GenPicRecord> &records() const { return m_records; }
-    const QHash<QString, QString> &usageBaseFields() const { return m_usageBase; }
+    const QHash<QString, QString> &usageBaseFields() const;
     const QMap<QString, history::KYexAiHistorySession *> &historySessions() const;
     const QMap<QString, ViewerDownload> &viewerDownloads() const { return m_viewer->pending(); }
     // The intention's own folder inside the generation folder (not made here);
@@ -163,8 +164,6 @@ public Q_SLOTS:
 private:
     IKPresentation *presentation() const;
     KComPtr<IKCoreObject> documentCoreObject() const;
-    void fillUsageBaseFields();
-    void addDocumentFields(QHash<QString, QString> &fields) const;
     void sendPreparatoryRequest(const QVariantMap &message, GenPicRecord &record, bool optimise);
     QString sendModelRequest(KNavimoRequestMsg &request, const char *slot);
     void secText(KNavimoRequestMsg &request) const;
@@ -188,7 +187,7 @@ private:
     // or has no text.
     bool openGenerationReply(const QString &requestId, const knavimo::KNavimoIpcResult &result,
                              GenPicRecord &record, QString &text);
-    PicTrackInfo trackOf(const QString &bubbleId) const { return m_trackInfo.value(bubbleId); }
+    PicTrackInfo trackOf(const QString &bubbleId) const;
     QVariantMap trackFields(const GenPicRecord &record, const QString &functionCode, const QString &requestId,
                             const QString &content) const;
     int savePicture(const QByteArray &picture);
@@ -203,7 +202,8 @@ private:
     QMap<QString, GenPicRecord> m_records;
     // The chat history writes; a child of the intention.
     KGenPicHistory *m_history = nullptr;
-    QHash<QString, QString> m_usageBase;
+    // The usage events: base fields and the track of each bubble.
+    std::unique_ptr<KGenPicUsage> m_usage;
     std::unique_ptr<KPictureViewerRequests> m_viewer;
     // Counted per generation: a new generation in a bubble starts its count
     // afresh, and replies of the one it replaced are left out.
@@ -211,7 +211,6 @@ private:
     QMap<QString, int> m_generationOfBubble;
     int m_lastGeneration = 0;
     QMap<QString, QList<PicUrlItem>> m_picturesPerBubble; // each with its own source
-    QMap<QString, PicTrackInfo> m_trackInfo;
     QString m_scene;
     bool m_replaceSensitive = false;
     bool m_filterRegistered = false;
