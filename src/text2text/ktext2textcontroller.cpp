@@ -51,7 +51,6 @@ KText2TextController::KText2TextController(IKDocument *document)
     m_feedbackNetwork = new QNetworkAccessManager(this);
     m_usageParams.insert(QStringLiteral("open_position"),
                          m_openParams.value(QStringLiteral("selectcontentposition")).toString());
-    fillErrorCodeMap();
     if (qApp)
         qApp->installEventFilter(this);
     if (!isSpecialEdition()) {
