@@ -34,7 +34,7 @@ class KxYexFreeDragWidget;
 class KText2TextInfoCollect;
 class KYexText2TextWebHandle;
 class KYexAiSession;
-class QNetworkAccessManager;
+class KText2TextFeedback;
 class QWidget;
 struct IKHostView;
 struct IKPresentation;
@@ -244,7 +244,8 @@ private:
     QTimer m_replyTimer;
     int m_currentPage = 0;
     QString m_bubbleId;
-    QNetworkAccessManager *m_feedbackNetwork = nullptr;
+    // The ratings of the answers.
+    std::unique_ptr<KText2TextFeedback> m_feedback;
     history::KYexAiHistorySession *m_historySession = nullptr;
     bool m_adjustSent = false;
     QString m_msgSeq;
