@@ -18,7 +18,6 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
-#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -26,7 +25,6 @@
 #include <QVariant>
 #include <QVariantMap>
 
-#include <memory>
 
 class KLiteToastWidget;
 struct IKPresentation;
