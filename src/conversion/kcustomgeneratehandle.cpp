@@ -87,12 +87,7 @@ KCustomGenerateHandle::KCustomGenerateHandle(IKDocument *hostDocument,
             &KCustomGenerateHandle::sigShowGeneratePptFinishedToast);
     connect(m_filler, &KCustomGeneratePpt::sigOccurException, this, &KCustomGenerateHandle::onHandleError);
     connect(m_filler, &KCustomGeneratePpt::sigGenerateProgress, this, &KCustomGenerateHandle::onGenerateProgress);
-    connect(m_filler, &KCustomGeneratePpt::sigSendInfoCollect, this,
-            [this](AiInfoCollectEvent event, const QVariantMap &fields) {
-                if (auto *owner = IKGenerationRun::of(m_owner.data()))
-                    if (owner->infoCollect())
-                        owner->infoCollect()->reportMap(event, fields);
-            });
+    connect(m_filler, &KCustomGeneratePpt::sigSendInfoCollect, this, &KCustomGenerateHandle::onSendInfoCollect);
     connect(m_downloadTasks, &KMultiDownloadTasks::onSuccess, this, &KCustomGenerateHandle::onDownloadSuccess);
     connect(m_downloadTasks, &KMultiDownloadTasks::onError, this, &KCustomGenerateHandle::onDownloadFailed);
     connect(m_templateIdRequest, &RequestSlideTemplateId::sigFinished, this,
@@ -105,27 +100,8 @@ KCustomGenerateHandle::KCustomGenerateHandle(IKDocument *hostDocument,
     connect(m_recognizer, &KYexAiRecognize::sigSuccess, this, &KCustomGenerateHandle::onRecognizeSuccess);
     connect(m_fragments, &KCustomTemplateFragments::sigFragmentsReady, this,
             &KCustomGenerateHandle::createThemeTemplate);
-    // Only the uploads the page started are reported to it, one callback for
-    // every path the page had join the key. The uploader tells a success once
-    // per joined path (also paths of other users of the shared uploader) and
-    // a failure once: the page's count is taken whole at the first signal.
-    connect(m_uploader.get(), &KYexOx5Uploader::sigUploadSuccess, this,
-            [this](const QString &key, const QString &, const QString &url) {
-                const int joined = m_pageUploads.take(key);
-                for (int i = 0; i < joined; ++i) {
-                    emit sigJsApiEvent(QString::fromLatin1(kUploadCallback),
-                                       {{QStringLiteral("code"), 0},
-                                        {QStringLiteral("uploadId"), key},
-                                        {QStringLiteral("fileUrl"), url}});
-                }
-            });
-    connect(m_uploader.get(), &KYexOx5Uploader::sigUploadFailed, this, [this](const QString &key) {
-        const int joined = m_pageUploads.take(key);
-        for (int i = 0; i < joined; ++i) {
-            emit sigJsApiEvent(QString::fromLatin1(kUploadCallback),
-                               {{QStringLiteral("code"), 1}, {QStringLiteral("uploadId"), key}});
-        }
-    });
+    connect(m_uploader.get(), &KYexOx5Uploader::sigUploadSuccess, this, &KCustomGenerateHandle::onOx5UploaderSuccess);
+    connect(m_uploader.get(), &KYexOx5Uploader::sigUploadFailed, this, &KCustomGenerateHandle::onOx5UploaderFailed);
     m_cloudDownloader = new DownloadHelper(this);
     connect(m_cloudDownloader, &DownloadHelper::downloaded, this, &KCustomGenerateHandle::onCloudFileDownloadFinished);
 
@@ -133,6 +109,31 @@ KCustomGenerateHandle::KCustomGenerateHandle(IKDocument *hostDocument,
 }
 
 KCustomGenerateHandle::~KCustomGenerateHandle() = default;
+
+void KCustomGenerateHandle::onSendInfoCollect(AiInfoCollectEvent event, const QVariantMap &fields)
+{
+    if (auto *owner = IKGenerationRun::of(m_owner.data()))
+        if (owner->infoCollect())
+            owner->infoCollect()->reportMap(event, fields);
+}
+
+void KCustomGenerateHandle::onOx5UploaderSuccess(const QString &key, const QString &, const QString &url)
+{
+    const int joined = m_pageUploads.take(key);
+    for (int i = 0; i < joined; ++i) {
+        emit sigJsApiEvent(QString::fromLatin1(kUploadCallback),
+                           {{QStringLiteral("code"), 0}, {QStringLiteral("uploadId"), key}, {QStringLiteral("fileUrl"), url}});
+    }
+}
+
+void KCustomGenerateHandle::onOx5UploaderFailed(const QString &key)
+{
+    const int joined = m_pageUploads.take(key);
+    for (int i = 0; i < joined; ++i) {
+        emit sigJsApiEvent(QString::fromLatin1(kUploadCallback),
+                           {{QStringLiteral("code"), 1}, {QStringLiteral("uploadId"), key}});
+    }
+}
 
 void KCustomGenerateHandle::cleanup()
 {
@@ -727,8 +728,7 @@ const QHash<int, FileKindLimits> &fileKindLimits()
             FileKindLimits limits;
             const RemoteConfigValuePtr item = remoteConfigItem(kConfigProject, QString::fromLatin1(suffixKey));
             if (!isRemoteArray(item)) {
-                limits.suffixes = type == 4 ? QStringList{QStringLiteral("pptx"), QStringLiteral("ppt")}
-                                            : QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
+                limits.suffixes = KCustomGenerateHandle::defaultSupportSuffixes(type);
             } else {
                 for (const QJsonValue &v : configValueToJsonValue(item).toArray()) {
                     if (v.isString() && !v.toString().isEmpty())
@@ -745,14 +745,21 @@ const QHash<int, FileKindLimits> &fileKindLimits()
 } // namespace
 
 // A kind outside 1 to 4 has no suffix and the limit 0.
-QStringList KCustomGenerateHandle::supportedSuffixes(int type)
+QStringList KCustomGenerateHandle::supportSuffixes(int type)
 {
     return fileKindLimits().value(type).suffixes;
 }
 
-qint64 KCustomGenerateHandle::sizeLimitKb(int type)
+qint64 KCustomGenerateHandle::fileSizeLimit(int type)
 {
     return fileKindLimits().value(type).limitKb;
+}
+
+QStringList KCustomGenerateHandle::defaultSupportSuffixes(int type)
+{
+    static const QStringList templateSuffixes{QStringLiteral("pptx"), QStringLiteral("ppt")};
+    static const QStringList pictureSuffixes{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
+    return type == 4 ? templateSuffixes : pictureSuffixes;
 }
 
 QVariantMap KCustomGenerateHandle::getUserLoginInfo() const

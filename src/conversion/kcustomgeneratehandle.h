@@ -132,8 +132,13 @@ public:
     bool isChosenFile(const QString &path) const override;
     // Suffixes and size limit (whole kilobytes) of a file kind (1 to 4), read
     // once per process; any other kind has none and the limit 0.
-    static QStringList supportedSuffixes(int type);
-    static qint64 sizeLimitKb(int type);
+    static QStringList supportSuffixes(int type);
+    static qint64 fileSizeLimit(int type);
+    // The suffixes a kind allows when the remote configuration names none.
+    static QStringList defaultSupportSuffixes(int type);
+    // The host's file dialog of the template page (local and cloud tabs) with
+    // one filter of the suffixes; cloud gets the dialog's record of a cloud file.
+    static QStringList openCloudFileDialog(const QString &title, const QStringList &suffixes, QVariantMap *cloud);
 
     // The last generation asked of the default template (its body, request and picture source).
     QJsonObject lastOutline() const { return m_lastOutline; }
@@ -199,6 +204,14 @@ public slots:
     void onRecognizeSuccess();
     void onExportImgFinish(const QStringList &pictures);
     void onCloudFileDownloadFinished(bool ok, const QString &path);
+    // Hands a usage event of the filler to the owning controller's collector.
+    void onSendInfoCollect(AiInfoCollectEvent event, const QVariantMap &fields);
+    // Only the uploads the page started are reported to it, one callback for
+    // every path the page had join the key. The uploader tells a success once
+    // per joined path (also paths of other users of the shared uploader) and
+    // a failure once: the page's count is taken whole at the first signal.
+    void onOx5UploaderSuccess(const QString &key, const QString &path, const QString &url);
+    void onOx5UploaderFailed(const QString &key);
 
     Q_INVOKABLE void asynCreateTemplateFromWeb(QString filePath, QJsonObject params, QString requestId);
     Q_INVOKABLE void asynApplyBackgroundFromCustom(QString requestId, QString path);

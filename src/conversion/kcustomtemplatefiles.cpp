@@ -80,16 +80,21 @@ bool KCustomGenerateHandle::isChosenFile(const QString &path) const
     return m_chosenFiles.contains(canonical) || liesInsideFolder(canonical, generatePptTempDir());
 }
 
+QStringList KCustomGenerateHandle::openCloudFileDialog(const QString &title, const QStringList &suffixes,
+                                                       QVariantMap *cloud)
+{
+    return KYexnavimoUtilLite::openHostFileDialog(kyexpanels::currentMainWindow(), title, title, suffixes, cloud,
+                                                  KYexnavimoUtilLite::HostFileDialogCaller::TemplatePage);
+}
+
 QVariantMap KCustomGenerateHandle::choosePicture(int type, const QString &requestId, const QString &)
 {
-    const QStringList suffixes = supportedSuffixes(type);
+    const QStringList suffixes = supportSuffixes(type);
     if (suffixes.isEmpty())
         return codeOnly(14);
     QVariantMap cloud;
     const QString title = tr("Choose Picture");
-    const QStringList files =
-        KYexnavimoUtilLite::openHostFileDialog(kyexpanels::currentMainWindow(), title, title, suffixes, &cloud,
-                                               KYexnavimoUtilLite::HostFileDialogCaller::TemplatePage);
+    const QStringList files = openCloudFileDialog(title, suffixes, &cloud);
     if (files.isEmpty() || files.first().isEmpty())
         return codeOnly(-1);
     m_pictureKind = type;
@@ -101,7 +106,7 @@ QVariantMap KCustomGenerateHandle::choosePicture(int type, const QString &reques
         info.insert(QStringLiteral("isCloud"), false);
         return info;
     }
-    if (cloud.value(QStringLiteral("FileSize")).toString().toLongLong() / 1024 > sizeLimitKb(type))
+    if (cloud.value(QStringLiteral("FileSize")).toString().toLongLong() / 1024 > fileSizeLimit(type))
         return {{QStringLiteral("filePath"), path}, {QStringLiteral("code"), 17}};
     enqueueCloudDownload({true, requestId, cloudId, path, cloud.value(QStringLiteral("CloudGroupId")).toString()});
     return {{QStringLiteral("filePath"), path}, {QStringLiteral("code"), 0}, {QStringLiteral("isCloud"), true}};
@@ -109,14 +114,12 @@ QVariantMap KCustomGenerateHandle::choosePicture(int type, const QString &reques
 
 QVariantMap KCustomGenerateHandle::chooseTemplateFile(const QString &requestId)
 {
-    const QStringList suffixes = supportedSuffixes(4);
+    const QStringList suffixes = supportSuffixes(4);
     if (suffixes.isEmpty())
         return {};
     QVariantMap cloud;
     const QString title = tr("Open File");
-    const QStringList files =
-        KYexnavimoUtilLite::openHostFileDialog(kyexpanels::currentMainWindow(), title, title, suffixes, &cloud,
-                                               KYexnavimoUtilLite::HostFileDialogCaller::TemplatePage);
+    const QStringList files = openCloudFileDialog(title, suffixes, &cloud);
     if (files.isEmpty() || files.first().isEmpty())
         return {};
     const QString path = files.first();
@@ -127,7 +130,7 @@ QVariantMap KCustomGenerateHandle::chooseTemplateFile(const QString &requestId)
         info.insert(QStringLiteral("isCloud"), false);
         return info;
     }
-    if (cloud.value(QStringLiteral("FileSize")).toString().toLongLong() / 1024 > sizeLimitKb(4))
+    if (cloud.value(QStringLiteral("FileSize")).toString().toLongLong() / 1024 > fileSizeLimit(4))
         return {{QStringLiteral("filePath"), path}, {QStringLiteral("code"), 17}};
     enqueueCloudDownload({false, requestId, cloudId, path, cloud.value(QStringLiteral("CloudGroupIds")).toString()});
     return {{QStringLiteral("filePath"), path}, {QStringLiteral("code"), 0}, {QStringLiteral("isCloud"), true}};
@@ -138,7 +141,7 @@ QVariantMap KCustomGenerateHandle::templateFileInfo(const QString &path)
     if (path.isEmpty())
         return {};
     const qint64 size = QFileInfo(path).size();
-    const int code = size / 1024 > sizeLimitKb(4) ? 17 : size != 0 ? 0 : -1;
+    const int code = size / 1024 > fileSizeLimit(4) ? 17 : size != 0 ? 0 : -1;
     return {{QStringLiteral("filePath"), path}, {QStringLiteral("fileSize"), size}, {QStringLiteral("code"), code}};
 }
 
@@ -149,7 +152,7 @@ QVariantMap KCustomGenerateHandle::getPictureInfo(const QString &path, int type)
     QVariantMap info{{QStringLiteral("filePath"), path}};
     const qint64 size = QFileInfo(path).size();
     info.insert(QStringLiteral("fileSize"), size);
-    if (size / 1024 > sizeLimitKb(type)) {
+    if (size / 1024 > fileSizeLimit(type)) {
         info.insert(QStringLiteral("code"), 17);
         return info;
     }

@@ -62,7 +62,7 @@ QVariantMap downloadRecord(const QJsonObject &file, const QString &rid, const QS
 }
 } // namespace
 
-KFigmaTemplateReply parseFigmaTemplateReply(const QByteArray &reply, const QString &cacheDir)
+KFigmaTemplateReply parseTemplateResource(const QByteArray &reply, const QString &cacheDir)
 {
     KFigmaTemplateReply result;
     QJsonParseError error;
@@ -202,7 +202,7 @@ void KFigma2PPTAITemplateHandle::onRequestThemeTemplateFinished(const QString &r
     QNetworkReply *network = KxYexAigcNetwork::instance()->currentReply();
     const bool transferFailed = network && network->error() != QNetworkReply::NoError;
     const KFigmaTemplateReply parsed =
-        transferFailed ? KFigmaTemplateReply{-1} : parseFigmaTemplateReply(reply, templateCacheDir());
+        transferFailed ? KFigmaTemplateReply{-1} : parseTemplateResource(reply, templateCacheDir());
     int code = parsed.code;
     if (code == 0) {
         sendUsage(QStringLiteral("template_ai"), QStringLiteral("success"));

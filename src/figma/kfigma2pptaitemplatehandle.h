@@ -27,7 +27,7 @@ struct KFigmaTemplateReply
     QVariantList records;
     QVariantList fonts;
 };
-KFigmaTemplateReply parseFigmaTemplateReply(const QByteArray &reply, const QString &cacheDir);
+KFigmaTemplateReply parseTemplateResource(const QByteArray &reply, const QString &cacheDir);
 
 class KFigma2PPTAITemplateHandle : public QObject
 {

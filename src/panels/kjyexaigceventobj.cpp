@@ -112,7 +112,7 @@ HRESULT KjYexAIGCEventObj::registerMembers()
                cmd.insert(QStringLiteral("ButtonType"), selectionHasText() ? 3 : 4);
                const InstructionData instruction =
                    KYexInstructionHelper::instance()->parseInstructionItem(QJsonDocument::fromVariant(cmd).object());
-               KxYexAigcBoxManager::instance()->showInstructionBox(instruction);
+               KxYexAigcBoxManager::instance()->showTextAigcBox(instruction);
                KJSApiUtil::setRetCode(ret, -1, QString());
                return HRESULT(S_OK);
            });

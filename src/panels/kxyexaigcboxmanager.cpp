@@ -368,7 +368,7 @@ void KxYexAigcBoxManager::showPubAigcBox(const QVariantMap &params)
     fn(mainWindow, params);
 }
 
-void KxYexAigcBoxManager::showInstructionBox(const InstructionData &instruction)
+void KxYexAigcBoxManager::showTextAigcBox(const InstructionData &instruction)
 {
     QVariantMap map;
     map.insert(QStringLiteral("AigcWidgetBoxType"), int(GenerateText));

@@ -38,7 +38,7 @@ public:
     static KxYexAigcBoxManager *instance();
 
     void showPubAigcBox(const QVariantMap &params);
-    void showInstructionBox(const InstructionData &instruction);
+    void showTextAigcBox(const InstructionData &instruction);
     bool isGeneratePptBoxOpen() const override;
     KYexDocOperationInfo *docOperationInfo() const { return m_docOperationInfo; }
 

@@ -126,7 +126,7 @@ const QMap<QString, InstructionData> *KYexAigcInstructionManager::presetInstruct
     return &KYexInstructionHelper::instance()->presetInstructions();
 }
 
-InstructionData KYexAigcInstructionManager::instructionFromJson(const QJsonObject &item)
+InstructionData KYexAigcInstructionManager::parseInstruction(const QJsonObject &item)
 {
     return KYexInstructionHelper::instance()->parseInstructionItem(item);
 }

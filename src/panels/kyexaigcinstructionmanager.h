@@ -57,7 +57,7 @@ public:
     // The preset instructions by id (never null; empty while they are requested).
     const QMap<QString, InstructionData> *presetInstructions();
     // The record of an instruction object of the search service.
-    InstructionData instructionFromJson(const QJsonObject &item);
+    InstructionData parseInstruction(const QJsonObject &item);
 
     void setJsObjectHandle(KJSEventHub *hub);
     KJSEventHub *jsObjectHandle() const { return m_jsApiEvent; }

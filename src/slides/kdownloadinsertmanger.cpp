@@ -42,7 +42,7 @@ KDownloadInsertManger::KDownloadInsertManger(QObject *parent, std::shared_ptr<KT
     : QObject(parent), m_transaction(std::move(transaction)), m_presentation(presentation)
 {
     m_copyHelper = new KFigmaSlideCopyHelper(m_presentation, m_transaction, this);
-    connect(m_copyHelper, &KFigmaSlideCopyHelper::sigSlideCopyFinished, this, [this] { completePage(S_OK); });
+    connect(m_copyHelper, &KFigmaSlideCopyHelper::sigSlideCopyFinished, this, &KDownloadInsertManger::onSlideShown);
 }
 
 KDownloadInsertManger::~KDownloadInsertManger()
@@ -204,6 +204,11 @@ void KDownloadInsertManger::onDownloadSlideFininshed(int index)
     // A reveal completes the page when its last shape is shown (maybe already).
     if (!revealing)
         completePage(r);
+}
+
+void KDownloadInsertManger::onSlideShown()
+{
+    completePage(S_OK);
 }
 
 void KDownloadInsertManger::completePage(HRESULT result)

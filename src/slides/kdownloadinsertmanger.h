@@ -68,6 +68,8 @@ public slots:
 
 protected slots:
     void onDownloadSlideFininshed(int index);
+    // The copy helper has shown the last inserted slide: that page counts as inserted.
+    void onSlideShown();
     Q_INVOKABLE void onGenerateDefaultPPTFinish(const QString &dispatchId, const QJsonObject &result);
 
 protected:

@@ -315,7 +315,7 @@ QString slideTextAt(IKPresentation *presentation, int index)
     return slide ? slideShapesText(slide.get()) : QString();
 }
 
-QString activePresentationText()
+QString firstSlideText()
 {
     KComPtr<IKPresentation> presentation;
     if (FAILED(activePresentation(presentation.put())) || !presentation)
@@ -329,7 +329,7 @@ QString currentSlideText()
 {
     KComPtr<IKShapes> shapes;
     int count = 0;
-    if (FAILED(currentSlideShapes(shapes.put())) || !shapes || FAILED(shapes->getCount(&count)))
+    if (FAILED(viewSlideShapes(shapes.put())) || !shapes || FAILED(shapes->getCount(&count)))
         return QString();
     QString text;
     for (int i = 1; i <= count; ++i) {
@@ -363,7 +363,7 @@ bool nextSlideText(IKPresentation *presentation, int from, int &index, QString &
     return true;
 }
 
-int shapesHaveText(IKSlide *slide)
+int slideTextCount(IKSlide *slide)
 {
     KComPtr<IKShapes> shapes;
     int count = 0;

@@ -45,14 +45,14 @@ QString slideText(IKSlide *slide);
 QString slideShapesText(IKSlide *slide);
 QString slideTextAt(IKPresentation *presentation, int index);
 // The text of the first slide of the active presentation; empty without one or without slides.
-QString activePresentationText();
+QString firstSlideText();
 QString currentSlideText();
 // The texts of every slide of the active presentation joined by line feeds;
 // empty on failure.
 void activePresentationText(QString &out);
 bool nextSlideText(IKPresentation *presentation, int from, int &index, QString &text);
 // Words of the slide's texts (each CJK character counts as a word).
-int shapesHaveText(IKSlide *slide);
+int slideTextCount(IKSlide *slide);
 bool slideHasNotes(IKPresentation *presentation, int index);
 bool notesPageHasText(IKNotesPage *notes);
 void notesPlaceholderAt(IKSlide *slide, int index, IKShape **out);

@@ -354,7 +354,7 @@ HRESULT viewActiveObject(IUnknown **out)
     return view->getActiveObject(out);
 }
 
-HRESULT currentSlideShapes(IKShapes **out)
+HRESULT viewSlideShapes(IKShapes **out)
 {
     if (!out)
         return E_POINTER;
@@ -370,7 +370,7 @@ HRESULT viewSlideShapeCount(int *out)
     if (!out)
         return E_POINTER;
     KComPtr<IKShapes> shapes;
-    const HRESULT hr = currentSlideShapes(shapes.put());
+    const HRESULT hr = viewSlideShapes(shapes.put());
     if (FAILED(hr) || !shapes)
         return FAILED(hr) ? hr : E_FAIL;
     return shapes->getCount(out);

@@ -67,7 +67,7 @@ QWidget *presentationReportedView(IKPresentation *presentation, int kind, int fl
 // The item count of the presentation's second content list; 0 when it has none.
 int presentationSecondItemCount(IKPresentation *presentation);
 HRESULT viewActiveObject(IUnknown **out);
-HRESULT currentSlideShapes(IKShapes **out);
+HRESULT viewSlideShapes(IKShapes **out);
 HRESULT viewSlideShapeCount(int *out);
 // Index of the first slide after `from` that holds text; -1 when none.
 int nextContentSlideIndex(IKPresentation *presentation, int from);

@@ -1,5 +1,6 @@
 #include "text2text/ktext2textcontroller.h"
 
+#include "text2text/ktext2textfeedback.h"
 #include "text2text/kyextext2textwebhandle.h"
 
 #include "core/sdk/knavimoclientmodule.h"
@@ -35,7 +36,6 @@
 #include "yexcore/kyexcoreapi.h"
 
 #include <QApplication>
-#include <QNetworkAccessManager>
 #include <QParallelAnimationGroup>
 #include <QRegularExpression>
 
@@ -49,10 +49,9 @@ KText2TextController::KText2TextController(IKDocument *document)
     m_replyTimer.setInterval(120000);
     connect(&m_replyTimer, &QTimer::timeout, this, [this] { onGenerateFailed(401); });
     m_boxType = GenerateText;
-    m_feedbackNetwork = new QNetworkAccessManager(this);
+    m_feedback = std::make_unique<KText2TextFeedback>(this);
     m_usageParams.insert(QStringLiteral("open_position"),
                          m_openParams.value(QStringLiteral("selectcontentposition")).toString());
-    fillErrorCodeMap();
     if (qApp)
         qApp->installEventFilter(this);
     if (!isSpecialEdition()) {

@@ -8,6 +8,7 @@
 // the chat history and rated.
 #include "panels/iyexaigcwebboxcontroller.h"
 #include "text2text/ktext2textreplyrecord.h"
+#include "text2text/ktext2texttoasts.h"
 
 #include "knavimosdk/knavimoipc.h"
 #include "mra/kcomptr.h"
@@ -33,7 +34,7 @@ class KxYexFreeDragWidget;
 class KText2TextInfoCollect;
 class KYexText2TextWebHandle;
 class KYexAiSession;
-class QNetworkAccessManager;
+class KText2TextFeedback;
 class QWidget;
 struct IKHostView;
 struct IKPresentation;
@@ -97,8 +98,8 @@ public:
     QString currentRequestId() const { return m_currentRequestId; }
     QString bubbleId() const { return m_bubbleId; }
     QString resultText() const { return m_resultText; }
-    KLiteToastWidget *plainToast() const { return m_plainToast.data(); }
-    KLiteToastWidget *themedToast() const { return m_themedToast; }
+    KLiteToastWidget *plainToast() const { return m_toasts.plainToast(); }
+    KLiteToastWidget *themedToast() const { return m_toasts.themedToast(); }
 
     int currentVersionIndex() const;
     QString currentVersionText() const;
@@ -217,7 +218,6 @@ private:
     void reportPrivacyPolicyReturn();
     bool hasPrivacyConfig() const;
     void restoreDocumentFocus();
-    void fillErrorCodeMap();
 
     // The sub-window that shows the document in the document view.
     KSubWindow *documentSubWindow() const;
@@ -225,6 +225,8 @@ private:
 
     std::unique_ptr<KText2TextInfoCollect> m_infoCollect;
     QPointer<QWidget> m_documentView;
+    // The toasts over the main window and the document view, and the error texts.
+    KText2TextToasts m_toasts{m_documentView};
     QPointer<KText2TextAIGCBox> m_aigcBox;
     QPointer<KText2TextGeneratingDlg> m_generatingDlg;
     // Counts the result dialogs made; the exit of a dialog that is no longer
@@ -242,14 +244,14 @@ private:
     QTimer m_replyTimer;
     int m_currentPage = 0;
     QString m_bubbleId;
-    QNetworkAccessManager *m_feedbackNetwork = nullptr;
+    // The ratings of the answers.
+    std::unique_ptr<KText2TextFeedback> m_feedback;
     history::KYexAiHistorySession *m_historySession = nullptr;
     bool m_adjustSent = false;
     QString m_msgSeq;
     QString m_parentMsgSeq;
     QMap<int, int> m_historyTasks;
     QMap<int, ReplyRecord> m_replyHistory;
-    QPointer<KLiteToastWidget> m_plainToast; // owned by its parent widget
     QPointer<QWidget> m_dialogParent;
     bool m_boxShown = true;
     bool m_openEventReported = false;
@@ -259,8 +261,6 @@ private:
     QVariantMap m_adjustParams;
     bool m_followUpFlag = false;
     bool m_useBanned = false;
-    QPointer<KLiteToastWidget> m_themedToast;
-    QMap<uint, uint> m_errorCodeMap;
     bool m_selectionCaptured = false;
     QString m_capturedSelectionText;
     // The selected characters at the capture; selected again whenever the

@@ -8,12 +8,10 @@
 #include "transport/shared/kyexidentifiers.h"
 #include "support/kyexselectiontext.h"
 #include "text2text/ktext2textcontentwidget.h"
+#include "text2text/ktext2textfeedback.h"
 #include "text2text/ktext2textgeneratingdlg.h"
 #include "text2text/ktext2textinfocollect.h"
 #include "transport/http/kxaiserverconfig.h"
-#include "transport/http/kxhttphost.h"
-#include "transport/http/kxrequestencrypt.h"
-#include "transport/http/kxrequestsign.h"
 #include "transport/shared/kyexhostdocument.h"
 
 #include "hoxel/kxmainwindow.h"
@@ -24,9 +22,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 void KText2TextController::onFuncShow(PageName page)
 {
@@ -198,36 +193,5 @@ void KText2TextController::onShowHistory()
 
 void KText2TextController::onComment(bool liked)
 {
-    // The signing pair comes from the settings; without it nothing is sent.
-    const KxSigningCredentials credentials = signingCredentials();
-    if (!credentials.ok)
-        return;
-    const QString url = aiServerBaseUrl() + QStringLiteral("/api/v2/session/message/feedback");
-    QNetworkRequest request{QUrl(url)};
-    if (!kxhttphost::signWithAuthProvider(request, QStringLiteral("POST"), QUrl(url)))
-        return;
-    request.setRawHeader("Content-Type", "application/json");
-    request.setRawHeader("X-Client-Type", "zep-pc");
-    request.setRawHeader("X-Component", "yex");
-    request.setRawHeader("X-Client-Request-ID", newClientRequestId().toUtf8());
-    request.setRawHeader("X-Client-Ver", kxhttphost::hostVersion().toUtf8());
-    request.setRawHeader("X-Client-Chan", kxhttphost::distribNumber().toUtf8());
-    request.setRawHeader("X-Client-Lang", kxhttphost::uiLanguage().toUtf8());
-    request.setRawHeader("X-Device-Id", kxhttphost::deviceId().toUtf8());
-    const QString date = httpDateNow();
-    const QString path = QString::fromLatin1(QUrl(url).path(QUrl::FullyEncoded).toLatin1());
-    const QString signature = buildRequestSignature(credentials.secret, QStringLiteral("post"), path, date, QString(),
-                                                    QStringLiteral("application/json"), QStringLiteral("zep-pc"));
-    request.setRawHeader("Date", date.toUtf8());
-    request.setRawHeader("Authorization", QStringLiteral("ZEP:%1:%2").arg(credentials.accessId, signature).toUtf8());
-    const QJsonObject body{{QStringLiteral("bubble_id"), m_bubbleId},
-                           {QStringLiteral("chat_sess_id"), currentSessionId()},
-                           {QStringLiteral("feedback"), QJsonObject{{QStringLiteral("remark"), QString()},
-                                                                    {QStringLiteral("score"), liked ? 1 : 0}}}};
-    const QByteArray cipher = encryptBody(QJsonDocument(body).toJson(QJsonDocument::Compact));
-    if (cipher.isEmpty())
-        return;
-    QNetworkReply *reply = m_feedbackNetwork->post(request, cipher);
-    // The answer is not read; the reply goes when it is done.
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    m_feedback->sendFeedback(m_bubbleId, currentSessionId(), liked);
 }

@@ -39,7 +39,7 @@ QWidget *widenMenu(QWidget *widget)
     return widget;
 }
 
-KxYexText2TextAdjustMenuTriggerCommand *makeEntry(QObject *mainWindow, KxYexText2TextAdjustListCommand *list,
+KxYexText2TextAdjustMenuTriggerCommand *createInstructionCommand(QObject *mainWindow, KxYexText2TextAdjustListCommand *list,
                                                   const QString &label, const InstructionData &record,
                                                   const QJsonObject &menu)
 {
@@ -139,7 +139,7 @@ QList<KCommand *> KxYexText2TextAdjustListCommand::buildFromGroups(const QJsonAr
                     const auto found = table.constFind(s.value(QStringLiteral("instruction_id")).toString());
                     if (found == table.constEnd())
                         continue;
-                    sub->addSubCommand(makeEntry(mainWindow, this, label, found.value(), s));
+                    sub->addSubCommand(createInstructionCommand(mainWindow, this, label, found.value(), s));
                     const QJsonValue separator = s.value(QStringLiteral("isNeedSeparator"));
                     if (separator.isBool() && separator.toBool())
                         sub->addSubCommand(new KSeparatorCommand(sub, mainWindow));
@@ -153,7 +153,7 @@ QList<KCommand *> KxYexText2TextAdjustListCommand::buildFromGroups(const QJsonAr
             }
             const auto found = table.constFind(menu.value(QStringLiteral("instruction_id")).toString());
             if (found != table.constEnd())
-                result.append(makeEntry(mainWindow, this, label, found.value(), menu));
+                result.append(createInstructionCommand(mainWindow, this, label, found.value(), menu));
         }
     }
     if (!result.isEmpty()) {

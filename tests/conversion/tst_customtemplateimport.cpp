@@ -439,13 +439,13 @@ TEST_F(CustomTemplateImportTest, AKindOutsideTheTableHasNoSuffixAndNoSize)
 {
     const int dialogs = kcloudfiledialog::control::createdCount();
     for (int kind : {0, 5, -1}) {
-        EXPECT_TRUE(KCustomGenerateHandle::supportedSuffixes(kind).isEmpty()) << kind;
-        EXPECT_EQ(KCustomGenerateHandle::sizeLimitKb(kind), 0) << kind;
+        EXPECT_TRUE(KCustomGenerateHandle::supportSuffixes(kind).isEmpty()) << kind;
+        EXPECT_EQ(KCustomGenerateHandle::fileSizeLimit(kind), 0) << kind;
         EXPECT_EQ(handle->choosePicture(kind, "k"), (QVariantMap{{"code", 14}})) << kind;
     }
     EXPECT_EQ(kcloudfiledialog::control::createdCount(), dialogs) << "no dialog is opened for them";
-    EXPECT_EQ(KCustomGenerateHandle::supportedSuffixes(3), (QStringList{"jpg", "jpeg", "png"}));
-    EXPECT_EQ(KCustomGenerateHandle::sizeLimitKb(4), 51200);
+    EXPECT_EQ(KCustomGenerateHandle::supportSuffixes(3), (QStringList{"jpg", "jpeg", "png"}));
+    EXPECT_EQ(KCustomGenerateHandle::fileSizeLimit(4), 51200);
 }
 
 // The suffix and size tables are read once per process: a child process
@@ -459,12 +459,12 @@ TEST(CustomTemplateFileKinds, DISABLED_ChildReadOnce)
 {
     kvivaror::control::setListItem(55320, "logoSupportSuffix", kvivaror::control::valueFromJson(QJsonArray{"png", 7, "svg"}));
     kvivaror::control::setListItem(55320, "templatefilesize", kvivaror::control::number(300, 1e-6));
-    EXPECT_EQ(KCustomGenerateHandle::supportedSuffixes(3), (QStringList{"png", "svg"}));
-    EXPECT_EQ(KCustomGenerateHandle::sizeLimitKb(4), 300);
+    EXPECT_EQ(KCustomGenerateHandle::supportSuffixes(3), (QStringList{"png", "svg"}));
+    EXPECT_EQ(KCustomGenerateHandle::fileSizeLimit(4), 300);
     kvivaror::control::setListItem(55320, "logoSupportSuffix", kvivaror::control::valueFromJson(QJsonArray{"gif"}));
     kvivaror::control::setListItem(55320, "templatefilesize", kvivaror::control::number(900, 1e-6));
-    EXPECT_EQ(KCustomGenerateHandle::supportedSuffixes(3), (QStringList{"png", "svg"}));
-    EXPECT_EQ(KCustomGenerateHandle::sizeLimitKb(4), 300);
+    EXPECT_EQ(KCustomGenerateHandle::supportSuffixes(3), (QStringList{"png", "svg"}));
+    EXPECT_EQ(KCustomGenerateHandle::fileSizeLimit(4), 300);
 }
 
 TEST_F(CustomTemplateImportTest, CloudFilesAreFetchedOneAtATimeUnderTheirPlainName)

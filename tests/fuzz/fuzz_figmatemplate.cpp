@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray body(reinterpret_cast<const char *>(data), int(size));
     const QString cache = QStringLiteral("/cache/figma_res/");
-    const KFigmaTemplateReply reply = parseFigmaTemplateReply(body, cache);
+    const KFigmaTemplateReply reply = parseTemplateResource(body, cache);
     kyexfuzz::check(reply.records.isEmpty() || (reply.code == 0 && reply.hasTheme && reply.validRid),
                     "files only from a good reply");
     static const QRegularExpression name(QStringLiteral("^-?[0-9]+(\\.pptx|_[0-9]+\\.zip)$"));

@@ -411,7 +411,7 @@ TEST_F(BoxManagerTest, InstructionOpensATextBox)
     in.textData = {QVariantMap{{QStringLiteral("type"), QStringLiteral("text")}}};
     in.containSelectionContent = true;
     in.buttonType = 3;
-    mgr()->showInstructionBox(in);
+    mgr()->showTextAigcBox(in);
     auto *text = boxAs<KText2TextController>(a.get(), 3);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->openParams().value(QStringLiteral("Title")).toString(), QStringLiteral("Polish"));

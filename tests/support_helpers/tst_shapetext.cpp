@@ -34,7 +34,7 @@ TEST(ShapeText, SlideTextsInReadingOrder)
     EXPECT_EQ(slideShapesText(slide(p.get(), 1).get()), QStringLiteral("The title\nbody text\n"));
     EXPECT_EQ(slideTextAt(p.get(), 1), QStringLiteral("The title\nbody text\n"));
     EXPECT_TRUE(slideTextAt(p.get(), 9).isEmpty());
-    EXPECT_EQ(activePresentationText(), QStringLiteral("The title"));
+    EXPECT_EQ(firstSlideText(), QStringLiteral("The title"));
     KYexHostControl::setCurrentSlide(p.get(), 1);
     EXPECT_EQ(currentSlideText(), QStringLiteral("The title\nbody text\n"));
     // a title that is reported but cannot be read
@@ -81,8 +81,8 @@ TEST(ShapeText, TextByShapeKind)
     EXPECT_TRUE(none.isEmpty());
     EXPECT_EQ(smartArtText(shapeById(p.get(), 4, 22).get(), none), E_FAIL);
     EXPECT_EQ(shapeLeadText(shapeById(p.get(), 4, 10).get()), QStringLiteral("first"));
-    EXPECT_GT(shapesHaveText(slide(p.get(), 4).get()), 0);
-    EXPECT_EQ(shapesHaveText(nullptr), 0);
+    EXPECT_GT(slideTextCount(slide(p.get(), 4).get()), 0);
+    EXPECT_EQ(slideTextCount(nullptr), 0);
 }
 
 TEST(ShapeText, FindsShapesById)

@@ -155,7 +155,7 @@ void KNewLayoutThumbnailModel::buildItems()
         addElement(title);
         for (const KSlideLayoutHelpLayout &layout : group.layouts) {
             KNewLayoutThumbnailItem *item = createThumbnailItem(placeholder, layout.name, layout.id, group.name);
-            startPresentationJob(item, group.designIndex, layout.index);
+            renderLayoutThumbnail(item, group.designIndex, layout.index);
             if (g >= 1)
                 item->setProperty("qtspyItemFlag", QStringLiteral("%1,group_%2").arg(item->text()).arg(g));
             addElement(item);
@@ -174,7 +174,7 @@ void KNewLayoutThumbnailModel::buildItems()
         if (m_pixmapCache.contains(file))
             item->setPixmap(m_pixmapCache.value(file));
         else
-            startSvgJob(item, file);
+            renderSvgThumbnail(item, file);
         addElement(item);
     }
 
@@ -213,7 +213,7 @@ void KNewLayoutThumbnailModel::runNextJob()
     }
 }
 
-void KNewLayoutThumbnailModel::startPresentationJob(KNewLayoutThumbnailItem *item, int designIndex, int layoutIndex)
+void KNewLayoutThumbnailModel::renderLayoutThumbnail(KNewLayoutThumbnailItem *item, int designIndex, int layoutIndex)
 {
     QPointer<KNewLayoutThumbnailItem> guardItem(item);
     QPointer<KNewLayoutThumbnailModel> guardModel(this);
@@ -239,7 +239,7 @@ void KNewLayoutThumbnailModel::startPresentationJob(KNewLayoutThumbnailItem *ite
     });
 }
 
-void KNewLayoutThumbnailModel::startSvgJob(KNewLayoutThumbnailItem *item, const QString &file)
+void KNewLayoutThumbnailModel::renderSvgThumbnail(KNewLayoutThumbnailItem *item, const QString &file)
 {
     QPointer<KNewLayoutThumbnailItem> guardItem(item);
     QPointer<KNewLayoutThumbnailModel> guardModel(this);

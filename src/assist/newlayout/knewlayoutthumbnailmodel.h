@@ -72,8 +72,8 @@ public:
 
 private:
     void buildItems();
-    void startPresentationJob(KNewLayoutThumbnailItem *item, int designIndex, int layoutIndex);
-    void startSvgJob(KNewLayoutThumbnailItem *item, const QString &file);
+    void renderLayoutThumbnail(KNewLayoutThumbnailItem *item, int designIndex, int layoutIndex);
+    void renderSvgThumbnail(KNewLayoutThumbnailItem *item, const QString &file);
     void enqueue(std::function<void()> job);
     void runNextJob();
 

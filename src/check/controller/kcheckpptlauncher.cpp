@@ -114,19 +114,22 @@ void KCheckPptLauncher::launchChecks()
         QPointer<KCheckPptLauncher> self(this);
         const quint64 run = m_runId;
         taskApartment()->post([self, run] {
-            if (!self || self->m_runId != run)
-                return;
-            // A presentation whose slides cannot be counted gives no answer
-            // of the recognizer: its types end as failed at once.
-            if (!self->m_recognizer->startRecognition(self->m_presentation.get(), self->m_slideFirst,
-                                                      self->m_slideLast))
-                self->onRecognizeFailed(9);
+            if (self && self->m_runId == run)
+                self->startStructureRecognition();
         });
     }
     for (int type : sortedTypes(m_checkTypes)) {
         if (!needsStructure(type))
             runChecksAsync(type);
     }
+}
+
+void KCheckPptLauncher::startStructureRecognition()
+{
+    // A presentation whose slides cannot be counted gives no answer of the
+    // recognizer: its types end as failed at once.
+    if (!m_recognizer->startRecognition(m_presentation.get(), m_slideFirst, m_slideLast))
+        onRecognizeFailed(9);
 }
 
 void KCheckPptLauncher::runChecksAsync(int type)

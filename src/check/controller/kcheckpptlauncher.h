@@ -63,6 +63,8 @@ public Q_SLOTS:
 
 private:
     void launchChecks();
+    // Starts the recognizer over the slide range as it stands now.
+    void startStructureRecognition();
     void runChecksAsync(int type);
     bool runCheckTask(int type);
     void buildCardCommands(bool success, int type);

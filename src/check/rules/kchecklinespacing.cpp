@@ -16,7 +16,7 @@ namespace {
 constexpr qint64 kFontSpacingProject = 69635;
 
 // Font name -> proposed spacing, read once per process.
-const QMap<QString, float> &fontSpacingConfig()
+const QMap<QString, float> &parseFontSpacingConfig()
 {
     static const QMap<QString, float> config = [] {
         QMap<QString, float> out;
@@ -76,7 +76,7 @@ FlaggedLines checkParagraphLineSpacing(IKShape *shape)
         return out;
     const QString text = d->text();
     const bool linePerParagraph = lines == d->paragraphCount();
-    const QMap<QString, float> &config = fontSpacingConfig();
+    const QMap<QString, float> &config = parseFontSpacingConfig();
     for (int i = 0; i < lines; ++i) {
         const int p = view.LocateLineFirstGcp(i);
         const int paragraph = d->paragraphIndexAt(p);

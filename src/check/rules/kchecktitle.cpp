@@ -11,15 +11,15 @@
 
 namespace kyexnavimocheckppt {
 
-namespace {
-
-struct TitleRecord
+struct KCheckTitle::TitleRecord
 {
     CheckShapeRef ref;
     drawing::AbstractShape *drawing = nullptr;
 };
 
-using AlignmentKey = QPair<int, int>; // horizontal class, vertical anchor
+namespace {
+
+using AlignmentKey = KCheckTitle::AlignmentKey;
 
 AlignmentKey titleAlignmentKey(const drawing::AbstractShape *shape)
 {
@@ -85,6 +85,12 @@ bool KCheckTitle::checkDocument()
 {
     if (readPresentationTag(m_presentation.get(), kyextags::presentationSource()) == kyextags::presentationSourceValue())
         return false;
+    collectTitleAlignments();
+    return true;
+}
+
+void KCheckTitle::collectTitleAlignments()
+{
     QMap<AlignmentKey, int> counts;
     QVector<TitleRecord> titles;
     for (const CheckShapeRef &ref : m_launcher->recognizer()->titleShapes()) {
@@ -101,12 +107,17 @@ bool KCheckTitle::checkDocument()
         titles.append(TitleRecord{ref, d});
     }
     if (titles.isEmpty())
-        return true;
+        return;
     AlignmentKey key = counts.firstKey();
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
         if (it.value() > counts.value(key))
             key = it.key();
     }
+    collectMisalignedTitles(findReferenceTitlePoint(key, titles), key, titles);
+}
+
+QPointF KCheckTitle::findReferenceTitlePoint(const AlignmentKey &key, const QVector<TitleRecord> &titles)
+{
     // Groups of titles at nearly the same point, keyed by their first member's point.
     QVector<QPair<QPointF, QVector<int>>> groups;
     for (int i = 0; i < titles.size(); ++i) {
@@ -136,14 +147,17 @@ bool KCheckTitle::checkDocument()
             unique = false;
         }
     }
-    QPointF reference;
     if (unique && size >= 2) {
         baseTitle = titles.at(groups.at(largest).second.first()).ref;
-        reference = groups.at(largest).first;
-    } else {
-        baseTitle = titles.first().ref;
-        reference = titleAnchorPoint(boundsTwips(titles.first().drawing), key);
+        return groups.at(largest).first;
     }
+    baseTitle = titles.first().ref;
+    return titleAnchorPoint(boundsTwips(titles.first().drawing), key);
+}
+
+void KCheckTitle::collectMisalignedTitles(const QPointF &reference, const AlignmentKey &key,
+                                          const QVector<TitleRecord> &titles)
+{
     auto slideTextShapes = [&](int slideId) {
         QVector<drawing::AbstractShape *> out;
         KComPtr<IKSlide> slide;
@@ -180,10 +194,10 @@ bool KCheckTitle::checkDocument()
             results.append(result);
     }
     if (results.isEmpty())
-        return true;
+        return;
     KComPtr<IKShape> base;
     if (!findShapeInPresentation(m_presentation.get(), baseTitle.slideId, baseTitle.shapeId, base) || !drawingOf(base.get()))
-        return true;
+        return;
     auto reference_ = std::make_shared<CheckTitlePosResult>();
     reference_->checkType = CheckTitlePosition;
     reference_->targets.append(baseTitle);
@@ -192,7 +206,6 @@ bool KCheckTitle::checkDocument()
     if (!simulateShapeChange(base.get(), slideTextShapes(baseTitle.slideId), moveTo(reference_->targetTopLeft),
                              m_presentation.get()))
         results.append(reference_);
-    return true;
 }
 
 bool KCheckTitle::revalidateResult(CheckCard &card)

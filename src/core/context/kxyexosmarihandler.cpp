@@ -7,18 +7,15 @@
 #include "mralite/klitewidgets.h"
 #include "mralite/kxapplication.h"
 #include "support/kyexdockpanelstate.h"
-#include "support/ktransactioncontroller.h"
 #include "transport/shared/kyexhostqueries.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "support/kyexpictures.h"
 #include "support/kyexselection.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidehelpers.h"
-#include "transport/files/kxdocdownloadmanger.h"
 #include "yexcore/abstractshape.h"
 #include "yexcore/drawingpicture.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QMetaMethod>
 
@@ -41,16 +38,6 @@ uint32_t coreKindOf(IUnknown *object)
     if (object && SUCCEEDED(object->QueryInterface(mra_iidof<IKCoreObject>(), core.putVoid())) && core)
         core->getCoreObjectKind(&kind);
     return kind;
-}
-
-KComPtr<IKDocumentWindow> firstWindowOf(IKDocument *document)
-{
-    KComPtr<IKPresentation> presentation;
-    KComPtr<IKDocumentWindow> window;
-    if (document && SUCCEEDED(document->QueryInterface(mra_iidof<IKPresentation>(), presentation.putVoid()))
-        && presentation)
-        presentationWindow(presentation.get(), window.put());
-    return window;
 }
 
 // The view kind of the document's window; -1 without the window's view side.
@@ -97,6 +84,10 @@ QVariantMap noteStatus(int index)
 } // namespace
 
 KxYexOsmariHandler::KxYexOsmariHandler()
+    : m_tracker(*this, this)
+    , m_pictures(m_undoStep, [this](const QVariant &tag, const QByteArray &bytes, bool ok) {
+        onPictureDownloaded(tag, bytes, ok);
+    })
 {
     qRegisterMetaType<PicDownTaskInfo>("PicDownTaskInfo");
     IKApplication *app = hostCoreApplication();
@@ -108,14 +99,12 @@ KxYexOsmariHandler::KxYexOsmariHandler()
 
 KxYexOsmariHandler::~KxYexOsmariHandler()
 {
-    while (!m_documents.isEmpty())
-        detachDocument(m_documents.first());
+    m_tracker.detachAll();
     unregisterFromAll();
-    if (m_documentWindowObject)
-        m_documentWindowObject->Release();
+    m_tracker.releaseWindowObject();
     delete m_toast.data();
     m_undoStep.reset();
-    m_pictureDownloader.reset();
+    m_pictures.reset();
 }
 
 const QStringList &KxYexOsmariHandler::dockMethodNames()
@@ -223,63 +212,13 @@ void KxYexOsmariHandler::sendToDock(const QJsonObject &message, const KCurrentFi
 
 // ---------------------------------------------------------------- documents
 
-DockDocumentRecord *KxYexOsmariHandler::recordOf(IKDocument *document) const
-{
-    if (!document)
-        return nullptr;
-    for (DockDocumentRecord *record : m_documents) {
-        if (record->document == document)
-            return record;
-    }
-    return nullptr;
-}
-
 void KxYexOsmariHandler::connectDocumentEvents(const QString &subwindowId)
 {
     KComPtr<IKDocument> document = findDocumentById(subwindowId);
-    if (!document || recordOf(document.get()))
+    if (!document || m_tracker.recordOf(document.get()))
         return;
     m_suspended = false;
-    auto *record = new DockDocumentRecord;
-    record->document = document.detach();
-    m_documents.append(record);
-    attachSinks(record->document, true);
-}
-
-void KxYexOsmariHandler::attachSinks(IKDocument *document, bool attach)
-{
-    KComPtr<IKDocumentWindow> window = firstWindowOf(document);
-    KComPtr<IKCoreObject> windowCore = window ? window.query<IKCoreObject>() : KComPtr<IKCoreObject>();
-    KComPtr<IKPresentationEventSource> source;
-    document->QueryInterface(mra_iidof<IKPresentationEventSource>(), source.putVoid());
-    if (attach) {
-        registerToCoreObject(document);
-        if (windowCore) {
-            if (m_documentWindowObject)
-                m_documentWindowObject->Release();
-            m_documentWindowObject = windowCore.get();
-            m_documentWindowObject->AddRef();
-            registerToCoreObject(windowCore.get());
-        }
-        if (source)
-            source->advise(this, 0);
-        return;
-    }
-    // Each document's own window: the field holds only the last attached one.
-    unregisterFromCoreObject(document);
-    if (windowCore)
-        unregisterFromCoreObject(windowCore.get());
-    if (source)
-        source->unadvise(this);
-}
-
-void KxYexOsmariHandler::detachDocument(DockDocumentRecord *record)
-{
-    if (!m_documents.removeOne(record))
-        return;
-    attachSinks(record->document, false);
-    record->document->Release();
-    delete record;
+    m_tracker.attachDocument(document.get());
 }
 
 // ---------------------------------------------------------------- notifications
@@ -304,9 +243,9 @@ int KxYexOsmariHandler::OnFilterNotify(mraNotify *notify)
             m_coreNotify = nullptr;
         }
         KComPtr<IKDocument> document = documentOfObject(sender);
-        while (DockDocumentRecord *record = recordOf(document.get())) {
+        while (DockDocumentRecord *record = m_tracker.recordOf(document.get())) {
             emit sigDocumentModified(document.get());
-            detachDocument(record);
+            m_tracker.detachDocument(record);
         }
         break;
     }
@@ -328,7 +267,7 @@ int KxYexOsmariHandler::OnFilterNotify(mraNotify *notify)
     case kNotifyNotesSlideChanged:
     case kNotifyNotesPaneChanged:
         if (KComPtr<IKDocument> document = documentOfObject(sender))
-            pushNoteStatus(recordOf(document.get()), 0);
+            pushNoteStatus(m_tracker.recordOf(document.get()), 0);
         break;
     case kNotifySelectionObjectChanged:
         if (coreKindOf(sender) == kCoreKindSelection)
@@ -345,7 +284,7 @@ HRESULT KxYexOsmariHandler::onPresentationEvent(IUnknown *sender, int kind)
     if (m_suspended || kind != 2)
         return S_OK;
     KComPtr<IKDocument> document = documentOfObject(sender);
-    pushNoteStatus(recordOf(document.get()), 0);
+    pushNoteStatus(m_tracker.recordOf(document.get()), 0);
     return S_OK;
 }
 
@@ -361,7 +300,7 @@ void KxYexOsmariHandler::selectionChanged(IKDocument *document)
         m_notifyModifiedArmed = false;
         emit sigDocumentModified(document);
     }
-    DockDocumentRecord *record = recordOf(document);
+    DockDocumentRecord *record = m_tracker.recordOf(document);
     if (!record)
         return;
     QVariantMap payload = selectionPayload(document);
@@ -387,7 +326,7 @@ void KxYexOsmariHandler::selectionChanged(IKDocument *document)
 void KxYexOsmariHandler::selectionObjectChanged(IUnknown *selection, bool pictureToo)
 {
     KComPtr<IKDocument> document = documentOfSelection(selection);
-    DockDocumentRecord *record = recordOf(document.get());
+    DockDocumentRecord *record = m_tracker.recordOf(document.get());
     if (!record)
         return;
     if (!pictureToo) {
@@ -424,7 +363,7 @@ void KxYexOsmariHandler::notesObjectChanged(IUnknown *object)
     if (FAILED(object->QueryInterface(mra_iidof<IKNotesObject>(), notes.putVoid())) || !notes
         || FAILED(notes->getDocument(document.put())) || !document)
         return;
-    DockDocumentRecord *record = recordOf(document.get());
+    DockDocumentRecord *record = m_tracker.recordOf(document.get());
     if (!record || !(record->operations & GenSpeechNotes))
         return;
     int index = -1;
@@ -436,7 +375,7 @@ void KxYexOsmariHandler::notesObjectChanged(IUnknown *object)
 void KxYexOsmariHandler::cloudFileIdKnown(IUnknown *documentObject)
 {
     KComPtr<IKDocument> document = documentOfObject(documentObject);
-    DockDocumentRecord *record = recordOf(document.get());
+    DockDocumentRecord *record = m_tracker.recordOf(document.get());
     if (!record || record->cloudIdSent)
         return;
     const KCurrentFileInfo info = makeCurrentFileInfo(document.get(), kComponent);
@@ -527,17 +466,10 @@ QVariantMap KxYexOsmariHandler::pictureSelectionPayload() const
 
 void KxYexOsmariHandler::beginUndoStep(IKPresentation *presentation, const QString &text, const QString &identifier)
 {
-    m_undoStep.reset();
-    m_undoStep = std::make_shared<KTransactionController>(presentation);
-    m_undoStep->setName(QCoreApplication::translate("kyexnavimo_translate", text.toUtf8().constData(),
-                                                    identifier.toUtf8().constData()));
-    m_undoStep->begin(0);
+    m_undoStep.begin(presentation, text, identifier);
 }
 
 void KxYexOsmariHandler::endUndoStep(bool commit)
 {
-    if (!m_undoStep)
-        return;
-    m_undoStep->end(commit);
-    m_undoStep.reset();
+    m_undoStep.end(commit);
 }

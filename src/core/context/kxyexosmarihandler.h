@@ -6,7 +6,10 @@
 // (host notifications and presentation events) and pushes the selected text,
 // the selected picture, the notes status, saves and the cloud file id to the
 // dock unasked, and exports a presentation's content for the manager.
+#include "core/context/kdockdocumenttracker.h"
 #include "core/context/kdockpanelmsg.h"
+#include "core/context/kdockpictureoperations.h"
+#include "core/context/kdockundostep.h"
 #include "mra/kcorenotifyfilterbase.h"
 #include "mra/kfakeunknown.h"
 #include "mra/mradocument.h"
@@ -15,7 +18,6 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
-#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -23,31 +25,9 @@
 #include <QVariant>
 #include <QVariantMap>
 
-#include <memory>
 
 class KLiteToastWidget;
-class KTransactionController;
-class KxDocDownloadManger;
 struct IKPresentation;
-
-// What the dock has done with one document and what was last pushed for it.
-struct DockDocumentRecord
-{
-    bool cloudIdSent = false;
-    quint32 operations = 0;
-    IKDocument *document = nullptr; // holds one reference
-    qint32 lastSelectionLength = 0;
-    QString lastSelectionText;
-};
-
-// The tag of one picture download of applyImage.
-struct PicDownTaskInfo
-{
-    qint32 action = 0;
-    QString imageUrl;
-    KDockPanelEventMsg request;
-};
-Q_DECLARE_METATYPE(PicDownTaskInfo)
 
 class KxYexOsmariHandler : public QObject, public KCoreNotifyFilterBase, public KFakeUnknown<IPresentationEvent>
 {
@@ -105,7 +85,7 @@ public:
 
     // State, for the owner and tests.
     bool isSuspended() const { return m_suspended; }
-    const QList<DockDocumentRecord *> &documents() const { return m_documents; }
+    const QList<DockDocumentRecord *> &documents() const { return m_tracker.documents(); }
     KLiteToastWidget *toast() const;
 
 Q_SIGNALS:
@@ -118,11 +98,6 @@ private:
     void sendToDock(const QJsonObject &message, const KCurrentFileInfo &info);
     static KDockPanelEventMsg requestOf(const QVariantMap &argument);
     static QJsonObject resultObject(const KDockPanelEventMsg &request);
-
-    // Documents.
-    DockDocumentRecord *recordOf(IKDocument *document) const;
-    void detachDocument(DockDocumentRecord *record);
-    void attachSinks(IKDocument *document, bool attach);
 
     // Notifications.
     void selectionChanged(IKDocument *document);
@@ -142,14 +117,15 @@ private:
     void onPictureDownloaded(const QVariant &tag, const QByteArray &bytes, bool ok);
     bool setSlideBackgroundPicture(IKPresentation *presentation, const QByteArray &bytes);
     bool applyPicture(IKPresentation *presentation, const QByteArray &bytes);
-    bool insertNewPicture(IKPresentation *presentation, IKSlide *slide, const QByteArray &bytes);
 
     bool m_notifyModifiedArmed = true;
     bool m_suspended = true;
-    std::unique_ptr<KxDocDownloadManger> m_pictureDownloader;
-    std::shared_ptr<KTransactionController> m_undoStep;
+    // The followed documents and their registrations with this filter and sink.
+    KDockDocumentTracker m_tracker;
+    KDockUndoStep m_undoStep;
+    // The picture downloads and their application; its downloads answer
+    // through onPictureDownloaded.
+    KDockPictureOperations m_pictures;
     QPointer<KLiteToastWidget> m_toast;
-    QList<DockDocumentRecord *> m_documents;
-    IUnknown *m_documentWindowObject = nullptr; // counted
     IKCoreObject *m_coreNotify = nullptr;        // registered with, not counted
 };

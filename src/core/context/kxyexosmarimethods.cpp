@@ -12,26 +12,21 @@
 #include "mralite/klitewidgets.h"
 #include "mralite/kxapplication.h"
 #include "mralite/kxloggerlite.h"
-#include "support/ktransactioncontroller.h"
 #include "support/kyexpictures.h"
 #include "support/kyexselection.h"
 #include "support/kyexshapetext.h"
 #include "support/kyexslidecopy.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyexslidenotes.h"
-#include "transport/files/kxdocdownloadmanger.h"
 #include "transport/shared/kyexbaselog.h"
 #include "yexcore/abstractshape.h"
 #include "vrx/khostconfig.h"
 #include "yexcore/kyexdocumentextras.h"
 #include "yexcore/kyexpictureapi.h"
 
-#include <QImage>
 #include <QJsonArray>
-#include <cmath>
 #include <QJsonDocument>
 #include <QMap>
-#include <QUrl>
 
 namespace {
 const QString kSuccess = QStringLiteral("success");
@@ -258,7 +253,7 @@ void KxYexOsmariHandler::getDocWordCount(const QVariantMap &argument)
         for (int i = 1; i <= count; ++i) {
             KComPtr<IKSlide> slide;
             if (SUCCEEDED(slides->getItem(VARIANT::fromI4(i), slide.put())) && slide)
-                total += qMax(0, shapesHaveText(slide.get()));
+                total += qMax(0, slideTextCount(slide.get()));
         }
     }
     QJsonObject result = resultObject(request);
@@ -371,7 +366,7 @@ void KxYexOsmariHandler::documentOperation(const QVariantMap &argument)
     const quint32 flag = flags.value(paramsOf(argument).value(QStringLiteral("type")).toString(), 0);
     KComPtr<IKPresentation> presentation = presentationOfRequest(requestOf(argument));
     KComPtr<IKDocument> document = presentation ? presentation.query<IKDocument>() : KComPtr<IKDocument>();
-    for (DockDocumentRecord *record : m_documents) {
+    for (DockDocumentRecord *record : m_tracker.documents()) {
         if (document && record->document == document.get())
             record->operations |= flag;
     }
@@ -606,21 +601,7 @@ void KxYexOsmariHandler::applyImage(const QVariantMap &argument)
 
 void KxYexOsmariHandler::downloadPicture(const PicDownTaskInfo &info)
 {
-    if (info.imageUrl.isEmpty())
-        return;
-    const QUrl url(info.imageUrl, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
-        // Pictures come only over https; anything else is answered as a failed download.
-        onPictureDownloaded(QVariant::fromValue(info), QByteArray(), false);
-        return;
-    }
-    if (!m_pictureDownloader) {
-        m_pictureDownloader = std::make_unique<KxDocDownloadManger>(
-            nullptr, KxDocDownloadManger::TagCallback([this](const QVariant &tag, const QByteArray &bytes, bool ok) {
-                onPictureDownloaded(tag, bytes, ok);
-            }));
-    }
-    m_pictureDownloader->downloadTagged(QVariant::fromValue(info), info.imageUrl);
+    m_pictures.downloadPicture(info);
 }
 
 void KxYexOsmariHandler::onPictureDownloaded(const QVariant &tag, const QByteArray &bytes, bool ok)
@@ -650,83 +631,12 @@ void KxYexOsmariHandler::onPictureDownloaded(const QVariant &tag, const QByteArr
 
 bool KxYexOsmariHandler::setSlideBackgroundPicture(IKPresentation *presentation, const QByteArray &bytes)
 {
-    // Bytes that are no picture change nothing (not even the background's source).
-    if (!presentation || bytes.isEmpty() || QImage::fromData(bytes).isNull())
-        return false;
-    KComPtr<IKSlide> slide;
-    if (FAILED(currentViewSlide(slide.put())) || !slide) {
-        KComPtr<IUnknown> active;
-        if (FAILED(viewActiveObject(active.put())) || !active)
-            return false;
-        slide = active.query<IKSlide>();
-    }
-    if (!slide)
-        return false;
-    KComPtr<IKMediaObject> media;
-    if (!addPictureMedia(bytes, media.put()) || !media)
-        return false;
-    KComPtr<IKSlideBackground> background = slide.query<IKSlideBackground>();
-    if (!background)
-        return false;
-    // The slide must keep a background of its own: whatever it reports but
-    // "own" (0) is switched to its own background.
-    int follow = 0;
-    if (SUCCEEDED(background->getFollowMasterBackground(&follow)) && follow != 0)
-        background->setFollowMasterBackground(0);
-    KComPtr<IKBackgroundFill> fill;
-    if (FAILED(background->getBackgroundFill(fill.put())) || !fill)
-        return false;
-    float transparency = 0;
-    fill->getTransparency(&transparency);
-    const int percent = transparency == -1.0f ? -1 : int(std::floor(double(transparency) * 100 + 0.5));
-    KComPtr<IKObjectFactory> factory = KComPtr<IKPresentation>(presentation).query<IKObjectFactory>();
-    KComPtr<IKNewObject> picture;
-    if (!factory || FAILED(factory->createObject(7, picture.put())) || !picture
-        || FAILED(picture->setMedia(media.get())))
-        return false;
-    const HRESULT assigned = fill->setPicture(picture.get());
-    // -1 is the host's "no value": it is not written back as a transparency.
-    if (SUCCEEDED(assigned) && percent != 0 && percent != -1)
-        fill->setTransparency(float(percent / 100.0));
-    return SUCCEEDED(assigned);
+    return KDockPictureOperations::setSlideBackgroundPicture(presentation, bytes);
 }
 
 bool KxYexOsmariHandler::applyPicture(IKPresentation *presentation, const QByteArray &bytes)
 {
-    KComPtr<IKSlide> slide;
-    KComPtr<IKView> view;
-    if (selectSlideInWindow(presentation, view.put()) && view) {
-        KComPtr<IKSlideRange> range;
-        int index = 0;
-        if (SUCCEEDED(view->getSlideRange(range.put())) && range && SUCCEEDED(range->getCurrentIndex(&index))
-            && index > 0)
-            range->getItem(VARIANT::fromI8(index), slide.put());
-    }
-    if (!slide) {
-        KComPtr<IUnknown> active;
-        if (SUCCEEDED(viewActiveObject(active.put())) && active)
-            slide = active.query<IKSlide>();
-    }
-    if (!slide)
-        return false;
-    KxLoggerLite::writeWarning(QStringLiteral("pic_insertPicture"), QStringLiteral("ensureTranControl"));
-    bool success = false;
-    // A selected picture is replaced in its own frame; so is a single shape
-    // that takes no picture fill.
-    KComPtr<IKInternalShape> single = selectedPictureToReplace();
-    if (!single && !selectedPictureShape())
-        selectedShapeInterface(single.put());
-    if (single) {
-        beginUndoStep(presentation, QStringLiteral("generatePicture"), QStringLiteral("changePicture"));
-        success = fillShapeWithPicture(single.get(), bytes);
-    } else if (canFillSelectedShape()) {
-        beginUndoStep(presentation, QStringLiteral("generatePicture"), QStringLiteral("fillShape"));
-        success = bool(insertPictureAtSelection(presentation, bytes));
-    } else {
-        beginUndoStep(presentation, QStringLiteral("generatePicture"), QStringLiteral("insertPicture"));
-        success = bool(insertCenteredPicture(presentation, slide.get(), bytes));
-    }
-    endUndoStep(success);
+    const bool success = m_pictures.applyPicture(presentation, bytes);
     if (success && KxApplication::instance())
         raiseContentChanged(presentation);
     return success;

@@ -149,7 +149,7 @@ QRectF QPlainTextDocumentLayout::blockBoundingRect(const QTextBlock &block) cons
         return QRectF();
     QTextLayout *layout = block.layout();
     if (!layout->lineCount())
-        const_cast<QPlainTextDocumentLayout *>(this)->layoutTextBlock(block, true);
+        const_cast<QPlainTextDocumentLayout *>(this)->layoutBlock(block, true);
     if (!block.isVisible())
         return QRectF();
     QRectF rect(QPointF(0, 0), layout->boundingRect().bottomRight());
@@ -174,7 +174,7 @@ void QPlainTextDocumentLayout::documentChanged(int from, int charsRemoved, int c
         // repainting that block is enough.
         if (first.isValid() && first.length()) {
             const QRectF before = blockBoundingRect(first);
-            layoutTextBlock(first, false);
+            layoutBlock(first, false);
             if (blockBoundingRect(first).height() == before.height()) {
                 emit updateBlock(first);
                 return;
@@ -305,7 +305,7 @@ struct HandlerAccess : QAbstractTextDocumentLayout
 
 } // namespace
 
-void QPlainTextDocumentLayout::layoutTextBlock(const QTextBlock &block, bool deferSizeSignal)
+void QPlainTextDocumentLayout::layoutBlock(const QTextBlock &block, bool deferSizeSignal)
 {
     QTextDocument *doc = document();
     const qreal margin = doc->documentMargin();

@@ -45,7 +45,7 @@ protected:
 
 private:
     struct Private;
-    void layoutTextBlock(const QTextBlock &block, bool deferSizeSignal);
+    void layoutBlock(const QTextBlock &block, bool deferSizeSignal);
     void relayoutAll();
     std::unique_ptr<Private> m;
 };

@@ -78,7 +78,7 @@ int failureCode(int code)
 }
 
 // The active view's slide number (0 when there is none).
-int activeViewSlideNumber()
+int activeViewSlideIndex()
 {
     KComPtr<IKSlide> slide;
     KComPtr<IKPresentation> active;
@@ -91,7 +91,7 @@ int activeViewSlideNumber()
 void tagCurrentSlide(IKPresentation *presentation, const QString &name, const QString &value)
 {
     KComPtr<IKSlide> slide;
-    getSlideAt(presentation, activeViewSlideNumber(), slide.put());
+    getSlideAt(presentation, activeViewSlideIndex(), slide.put());
     KComPtr<IKTags> tags;
     if (slide && SUCCEEDED(slide->getTags(tags.put())) && tags)
         tags->add(name, value);
@@ -100,6 +100,11 @@ void tagCurrentSlide(IKPresentation *presentation, const QString &name, const QS
 void tagCurrentSlideSource(IKPresentation *presentation)
 {
     tagCurrentSlide(presentation, QStringLiteral("MRA_WM_SLIDE_SOURCE"), QStringLiteral("YEXAIGenerateSlide"));
+}
+
+void tagCurrentSlideSigPptEx(IKPresentation *presentation)
+{
+    tagCurrentSlide(presentation, QStringLiteral("generateSigPptEx"), QStringLiteral("1"));
 }
 
 void appendSplitLines(const QString &text, QStringList *paragraphs)
@@ -672,7 +677,7 @@ HRESULT KGenerateSlideController::insertDefaultSlide(const QJsonObject &outline,
         image.save(&buffer, "JPG");
         *jpegData = QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(jpeg.toBase64());
     }
-    tagCurrentSlide(p, QStringLiteral("generateSigPptEx"), QStringLiteral("1"));
+    tagCurrentSlideSigPptEx(p);
     return S_OK;
 }
 
@@ -809,7 +814,7 @@ HRESULT KGenerateSlideController::generateFigmaPPTFromOutline(const QVariantMap 
                             {QStringLiteral("img_sources"), imageSourcesFor(imageFrom)}};
     return m_figmaHandle->generateFigmaPPTFromOutline(args.value(QStringLiteral("figmaid")).toString(), 1, imageFrom,
                                                       {0}, page, QJsonArray(), false, extra,
-                                                      activeViewSlideNumber());
+                                                      activeViewSlideIndex());
 }
 
 HRESULT KGenerateSlideController::stopFigmaGeneratePpt(const QVariantMap &, KJSVariant &result)

@@ -8,6 +8,8 @@
 #include "core/intentions/kintentionregistry.h"
 #include "intentions/pictures/kgenerateimg.h"
 #include "intentions/pictures/kgenerateimgclient.h"
+#include "intentions/pictures/kgenpichistory.h"
+#include "intentions/pictures/kgenpicusage.h"
 #include "mra/kcomptr.h"
 #include "mralite/kaccountsdk.h"
 #include "mralite/kcoreapplication.h"
@@ -63,6 +65,8 @@ const QStringList &KGenerateImgIntention::pageMethods()
 
 KGenerateImgIntention::KGenerateImgIntention(const QString &intentionCode, KYexNavimo *navimo, QObject *parent)
     : IIntention(intentionCode, navimo, parent)
+    , m_history(new KGenPicHistory(this))
+    , m_usage(std::make_unique<KGenPicUsage>(m_document))
     , m_viewer(std::make_unique<KPictureViewerRequests>(QStringLiteral("KGenerateImgIntention::receiveNotifyEvent")))
 {
     m_billingKey = QStringLiteral("zep_yex_generate_picture");
@@ -70,7 +74,6 @@ KGenerateImgIntention::KGenerateImgIntention(const QString &intentionCode, KYexN
     // selection and the shape notifications.
     if (KComPtr<IKCoreObject> core = documentCoreObject())
         m_filterRegistered = SUCCEEDED(core->registerNotifyFilter(this));
-    fillUsageBaseFields();
     auto *app = qobject_cast<KCoreApplication *>(QCoreApplication::instance());
     if (KAccountSDK *sdk = app ? app->getAccountSDK() : nullptr)
         connect(sdk, &KAccountSDK::currentAccountChanged, this, &KGenerateImgIntention::onCurrentAccountChanged);
@@ -291,24 +294,3 @@ void KGenerateImgIntention::onCurrentAccountChanged()
 
 // ---- usage base fields
 
-void KGenerateImgIntention::addDocumentFields(QHash<QString, QString> &fields) const
-{
-    if (!hostCoreApplication() || !m_document)
-        return;
-    CloudFileEntry entry;
-    m_document->getCloudFileEntry(&entry);
-    BSTR integrity;
-    m_document->getIntegrityCheckValue(&integrity);
-    fields.insert(QStringLiteral("integritycheckvalue"), integrity);
-    fields.insert(QStringLiteral("cloud_file_id"), entry.cloudFileId);
-}
-
-void KGenerateImgIntention::fillUsageBaseFields()
-{
-    m_usageBase.insert(QStringLiteral("comp"), QStringLiteral("yex"));
-    m_usageBase.insert(QStringLiteral("ai_type"), QStringLiteral("generate_picture"));
-    m_usageBase.insert(QStringLiteral("rp"), QStringLiteral("1"));
-    m_usageBase.insert(QStringLiteral("plugin_name"), QStringLiteral("kyexnavimo"));
-    m_usageBase.insert(QStringLiteral("plugin_version"), pluginVersion());
-    addDocumentFields(m_usageBase);
-}

@@ -27,6 +27,8 @@
 #include <memory>
 
 class KGenerateImg;
+class KGenPicHistory;
+class KGenPicUsage;
 class KTransactionController;
 namespace drawing {
 class AbstractShape;
@@ -127,15 +129,15 @@ public:
     static QString pictureTempDir(const QString &intentionId);
     static void removePictureTempDir(const QString &intentionId);
     // The code of putting the picture on the current slide or its background.
-    static int putPictureIntoSlide(KTransactionController *scope, const QByteArray &picture, bool background);
+    static int insertPictureIntoSlide(KTransactionController *scope, const QByteArray &picture, bool background);
     void reportPictureActionFailure(int code, bool background);
 
     // ---- state, for tests and the demo
     bool backgroundFlag() const { return m_background; }
     KGenerateImg *worker() const { return m_worker; }
     const QMap<QString, GenPicRecord> &records() const { return m_records; }
-    const QHash<QString, QString> &usageBaseFields() const { return m_usageBase; }
-    const QMap<QString, history::KYexAiHistorySession *> &historySessions() const { return m_historySessions; }
+    const QHash<QString, QString> &usageBaseFields() const;
+    const QMap<QString, history::KYexAiHistorySession *> &historySessions() const;
     const QMap<QString, ViewerDownload> &viewerDownloads() const { return m_viewer->pending(); }
     // The intention's own folder inside the generation folder (not made here);
     // destruction removes it, and nothing else.
@@ -162,8 +164,6 @@ public Q_SLOTS:
 private:
     IKPresentation *presentation() const;
     KComPtr<IKCoreObject> documentCoreObject() const;
-    void fillUsageBaseFields();
-    void addDocumentFields(QHash<QString, QString> &fields) const;
     void sendPreparatoryRequest(const QVariantMap &message, GenPicRecord &record, bool optimise);
     QString sendModelRequest(KNavimoRequestMsg &request, const char *slot);
     void secText(KNavimoRequestMsg &request) const;
@@ -187,7 +187,7 @@ private:
     // or has no text.
     bool openGenerationReply(const QString &requestId, const knavimo::KNavimoIpcResult &result,
                              GenPicRecord &record, QString &text);
-    PicTrackInfo trackOf(const QString &bubbleId) const { return m_trackInfo.value(bubbleId); }
+    PicTrackInfo trackOf(const QString &bubbleId) const;
     QVariantMap trackFields(const GenPicRecord &record, const QString &functionCode, const QString &requestId,
                             const QString &content) const;
     int savePicture(const QByteArray &picture);
@@ -200,11 +200,10 @@ private:
     int m_lastShapeHeight = 0;
     QMap<QString, QPair<QString, QString>> m_optimizeRequests;
     QMap<QString, GenPicRecord> m_records;
-    history::KYexAiHistorySession *m_historySession = nullptr;
-    QString m_messageId;
-    QString m_parentMessageId;
-    int m_historyTaskId = 0;
-    QHash<QString, QString> m_usageBase;
+    // The chat history writes; a child of the intention.
+    KGenPicHistory *m_history = nullptr;
+    // The usage events: base fields and the track of each bubble.
+    std::unique_ptr<KGenPicUsage> m_usage;
     std::unique_ptr<KPictureViewerRequests> m_viewer;
     // Counted per generation: a new generation in a bubble starts its count
     // afresh, and replies of the one it replaced are left out.
@@ -212,8 +211,6 @@ private:
     QMap<QString, int> m_generationOfBubble;
     int m_lastGeneration = 0;
     QMap<QString, QList<PicUrlItem>> m_picturesPerBubble; // each with its own source
-    QMap<QString, history::KYexAiHistorySession *> m_historySessions;
-    QMap<QString, PicTrackInfo> m_trackInfo;
     QString m_scene;
     bool m_replaceSensitive = false;
     bool m_filterRegistered = false;

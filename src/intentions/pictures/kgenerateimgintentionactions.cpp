@@ -77,10 +77,10 @@ void KGenerateImgIntention::insertPicture(const QVariantMap &message)
         return;
     const QByteArray picture = pictureOfParams(p);
     const bool background = p.value(QStringLiteral("type")).toString().contains(QLatin1String("setBackGround"));
-    reportPictureActionFailure(putPictureIntoSlide(m_transaction.get(), picture, background), background);
+    reportPictureActionFailure(insertPictureIntoSlide(m_transaction.get(), picture, background), background);
 }
 
-int KGenerateImgIntention::putPictureIntoSlide(KTransactionController *scope, const QByteArray &picture, bool background)
+int KGenerateImgIntention::insertPictureIntoSlide(KTransactionController *scope, const QByteArray &picture, bool background)
 {
     if (!hostCoreApplication() || !scope)
         return PicActionFailed;

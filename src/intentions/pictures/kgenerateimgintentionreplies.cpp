@@ -5,7 +5,7 @@
 #include "intentions/pictures/kgenerateimgintention.h"
 
 #include "core/entry/kyexnavimo.h"
-#include "core/intentions/kyexaihistorysession.h"
+#include "intentions/pictures/kgenpichistory.h"
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/kserviceerrorcode.h"
 #include "intentions/pictures/kpicreplyresources.h"
@@ -122,9 +122,9 @@ void KGenerateImgIntention::onHandleGeneratePicRequest(QString requestId, knavim
         return;
     }
     if (!reply.value(QStringLiteral("msgId")).isEmpty())
-        m_messageId = reply.value(QStringLiteral("msgId")).first();
+        m_history->setMessageId(reply.value(QStringLiteral("msgId")).first());
     if (!reply.value(QStringLiteral("parentMsgId")).isEmpty())
-        m_parentMessageId = reply.value(QStringLiteral("parentMsgId")).first();
+        m_history->setParentMessageId(reply.value(QStringLiteral("parentMsgId")).first());
     if (pictureConfigBool(QStringLiteral("generateImgImportHistory")))
         writeHistoryPictures(record, pictures, false);
 
@@ -165,50 +165,18 @@ QString KGenerateImgIntention::historyKey() const
 void KGenerateImgIntention::writeHistoryPictures(const GenPicRecord &record, const QList<PicUrlItem> &pictures,
                                                  bool interrupted)
 {
-    using history::KYexAiHistoryMessage;
-    if (pictures.isEmpty())
-        return;
-    m_historySession = new history::KYexAiHistorySession(this, historyKey());
-    connect(m_historySession, &history::KYexAiHistorySession::sigHistoryTaskFinish, this,
-            &KGenerateImgIntention::closeHistorySession);
-    m_historySessions.insert(m_historySession->createSession(history::KYexAiHistorySession::EntryImageGenerate),
-                             m_historySession);
-
-    KYexAiHistoryMessage question(KYexAiHistoryMessage::RoleUser);
-    question.setReplyStatus(KYexAiHistoryMessage::ReplyFinished);
-    question.setTheme(0);
-    history::KYexAiHistoryMetadata questionMeta;
-    KYexAiHistoryMessage::addMsgIdMeta(questionMeta, record.prompt);
-    KYexAiHistoryMessage::addTagIdMeta(questionMeta, QStringLiteral("生成图片"));
-    KYexAiHistoryMessage::addLabelIds(questionMeta, record.styles.isEmpty() ? QString() : record.styles.first().first);
-    KYexAiHistoryMessage::addLabelIds(questionMeta, record.ratioType);
-    question.setMessageIds(m_messageId);
-    question.setCommonContent(questionMeta, QString());
-    m_historyTaskId = m_historySession->applyHistory(question);
-
-    KYexAiHistoryMessage answer(KYexAiHistoryMessage::RoleAssistant);
-    answer.setTheme(0);
-    answer.setReplyStatus(interrupted ? KYexAiHistoryMessage::ReplyInterrupt : KYexAiHistoryMessage::ReplyFinished);
-    history::KYexAiHistoryMetadata answerMeta;
-    for (const PicUrlItem &picture : pictures) {
-        if (picture.hasSource)
-            KYexAiHistoryMessage::addImageIds(answerMeta, picture.url, picture.flag, picture.source);
-    }
-    KYexAiHistoryMessage::setImgNumId(answerMeta, record.number);
-    answer.setCommonContent(answerMeta, QStringLiteral("yex_ai_generate_img_intention"));
-    answer.setMessageIds(m_parentMessageId);
-    answer.setParentMessageId(m_messageId);
-    m_historySession->applyHistoryAfter(m_historyTaskId, answer);
+    if (!pictures.isEmpty())
+        m_history->writeHistoryPictures(historyKey(), record, pictures, interrupted);
 }
 
 void KGenerateImgIntention::closeHistorySession(const QString &key)
 {
-    history::KYexAiHistorySession *session = m_historySessions.take(key);
-    if (!session)
-        return;
-    disconnect(session, &history::KYexAiHistorySession::sigHistoryTaskFinish, this,
-               &KGenerateImgIntention::closeHistorySession);
-    session->deleteLater();
+    m_history->closeHistorySession(key);
+}
+
+const QMap<QString, history::KYexAiHistorySession *> &KGenerateImgIntention::historySessions() const
+{
+    return m_history->historySessions();
 }
 
 // ---- the viewer

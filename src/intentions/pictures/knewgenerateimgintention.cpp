@@ -361,7 +361,7 @@ QVariant KNewGenerateImgIntention::getGenerateRelativeInfo(const QVariantMap &)
 {
     if (!m_navimo)
         return QVariantMap();
-    return QVariantMap{{QStringLiteral("mainInfo"), activePresentationText()},
+    return QVariantMap{{QStringLiteral("mainInfo"), firstSlideText()},
                        {QStringLiteral("info"), currentSlideText()}};
 }
 
@@ -416,7 +416,7 @@ void KNewGenerateImgIntention::insertPicture(const QVariantMap &call)
         return;
     const QByteArray picture = KGenerateImgIntention::pictureOfParams(p);
     const bool background = p.value(QStringLiteral("type")).toString().contains(QLatin1String("setBackGround"));
-    reportPictureResult(KGenerateImgIntention::putPictureIntoSlide(m_transaction.get(), picture, background), background);
+    reportPictureResult(KGenerateImgIntention::insertPictureIntoSlide(m_transaction.get(), picture, background), background);
 }
 
 void KNewGenerateImgIntention::reportPictureResult(int code, bool background)

@@ -41,7 +41,7 @@ void KPictureViewerRequests::open(const QVariantMap &event, KYexNavimo *navimo)
         }
     }
     if (!needsDownload) {
-        openViewer(download);
+        showImageViewer(download);
         return;
     }
     if (!m_lastOpen.isValid()) {
@@ -62,17 +62,17 @@ void KPictureViewerRequests::open(const QVariantMap &event, KYexNavimo *navimo)
         logInfo(m_writer, QString::number(elapsed));
         m_lastOpen.restart();
     }
-    startDownloads(download);
+    downloadViewerImages(download);
 }
 
-void KPictureViewerRequests::startDownloads(const ViewerDownload &download)
+void KPictureViewerRequests::downloadViewerImages(const ViewerDownload &download)
 {
     if (download.items.isEmpty())
         return;
     if (!m_downloader) {
         m_downloader = new KxDocDownloadManger(
             nullptr, KxDocDownloadManger::TagCallback([this](const QVariant &tag, const QByteArray &bytes, bool ok) {
-                onDownloaded(tag, bytes, ok);
+                onViewerImageDownloaded(tag, bytes, ok);
             }));
     }
     const QString key = newUuidKey();
@@ -83,7 +83,7 @@ void KPictureViewerRequests::startDownloads(const ViewerDownload &download)
     }
 }
 
-void KPictureViewerRequests::onDownloaded(const QVariant &tag, const QByteArray &bytes, bool ok)
+void KPictureViewerRequests::onViewerImageDownloaded(const QVariant &tag, const QByteArray &bytes, bool ok)
 {
     const ImgDownloadInfo info = tag.value<ImgDownloadInfo>();
     if (!m_pending.contains(info.key))
@@ -100,10 +100,10 @@ void KPictureViewerRequests::onDownloaded(const QVariant &tag, const QByteArray 
         ++download.failed;
     }
     if (download.failed + download.done == download.items.size())
-        openViewer(download);
+        showImageViewer(download);
 }
 
-void KPictureViewerRequests::openViewer(const ViewerDownload &download)
+void KPictureViewerRequests::showImageViewer(const ViewerDownload &download)
 {
     QList<QByteArray> pictures;
     for (const auto &item : download.items)

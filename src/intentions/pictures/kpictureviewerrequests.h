@@ -45,9 +45,9 @@ public:
     const QMap<QString, ViewerDownload> &pending() const { return m_pending; }
 
 private:
-    void startDownloads(const ViewerDownload &download);
-    void onDownloaded(const QVariant &tag, const QByteArray &bytes, bool ok);
-    static void openViewer(const ViewerDownload &download);
+    void downloadViewerImages(const ViewerDownload &download);
+    void onViewerImageDownloaded(const QVariant &tag, const QByteArray &bytes, bool ok);
+    static void showImageViewer(const ViewerDownload &download);
 
     QString m_writer;
     QPointer<KYexNavimo> m_navimo;

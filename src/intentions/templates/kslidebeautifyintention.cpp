@@ -28,7 +28,7 @@ void KSlideBeautifyIntention::handleRequest(const knavimo::KNavimoIpcResult &req
                       tr("there is no slide, AI can not beautify the slide.")))
         return;
     KComPtr<IKShapes> shapes;
-    if (FAILED(currentSlideShapes(shapes.put())) || !shapes) {
+    if (FAILED(viewSlideShapes(shapes.put())) || !shapes) {
         KNavimoReplyMsg reply(request, false);
         sendReplyBubble(reply, tr("the slide has no content, ai can not beautify the slide"), BubbleStateFailure,
                         false);

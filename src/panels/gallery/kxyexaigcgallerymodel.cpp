@@ -320,7 +320,7 @@ void KxYexAIGCGalleryModel::onSearchInstructionFinished(QNetworkReply::NetworkEr
     QList<InstructionData> found;
     const int buttonType = buttonTypeForSelection();
     for (const QJsonValue &value : data.value(QStringLiteral("list")).toArray()) {
-        InstructionData record = KYexAigcInstructionManager::instance()->instructionFromJson(value.toObject());
+        InstructionData record = KYexAigcInstructionManager::instance()->parseInstruction(value.toObject());
         record.buttonType = buttonType;
         found << record;
     }
