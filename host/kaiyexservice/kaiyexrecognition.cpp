@@ -291,7 +291,8 @@ QString requestName(const QString &request)
     return r.name.isEmpty() ? r.outer : r.name;
 }
 
-bool recognitionAnswer(uint64_t handle, const QString &request, const QString &exportFolder, QByteArray *answer)
+bool recognitionAnswer(uint64_t handle, const QString &request, const QString &exportFolder, QByteArray *answer,
+                       IKPresentation *opened)
 {
     static const QStringList methods{QStringLiteral("preprocessDocBeforeRecognize"), QStringLiteral("getAiRecRequestParams"),
                                      QStringLiteral("GeneratePreviewImg"), QStringLiteral("GenerateBackgroundImage")};
@@ -299,6 +300,8 @@ bool recognitionAnswer(uint64_t handle, const QString &request, const QString &e
     if (!methods.contains(r.name))
         return false;
     KComPtr<IKPresentation> presentation = presentationAt(handle);
+    if (!presentation && opened)
+        presentation = KComPtr<IKPresentation>(opened);
     if (!presentation) {
         *answer = failure(handle, QStringLiteral("no open presentation for the handle"));
         return true;

@@ -19,7 +19,10 @@ QString requestName(const QString &request);
 // handle's address; null for any other handle.
 KComPtr<IKPresentation> presentationAt(uint64_t handle);
 // True with the answer when the request is one of the recognition methods.
-bool recognitionAnswer(uint64_t handle, const QString &request, const QString &exportFolder, QByteArray *answer);
+// The presentation is the one open in the application at the handle, else
+// the slide file the library opened itself under it (`opened`).
+bool recognitionAnswer(uint64_t handle, const QString &request, const QString &exportFolder, QByteArray *answer,
+                       IKPresentation *opened = nullptr);
 // True with the answer when the request is a template method that the library
 // serves on a presentation it opened from a slide file itself:
 // "getMasterSchemeColors" gives the theme colours of the file by colour name

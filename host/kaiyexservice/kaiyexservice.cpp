@@ -132,7 +132,8 @@ QByteArray answerFor(State &s, uint64_t handle, const QString &request)
     QByteArray own;
     if (kaiyexservice::freePresentationAnswer(handle, s.documents.value(handle).get(), request, exportFolder(s), &own))
         return own;
-    if (s.recognitionFromDocuments && kaiyexservice::recognitionAnswer(handle, request, exportFolder(s), &own))
+    if (s.recognitionFromDocuments
+        && kaiyexservice::recognitionAnswer(handle, request, exportFolder(s), &own, s.documents.value(handle).get()))
         return own;
     if (name == kAddTags) {
         const bool known = bool(kaiyexservice::presentationAt(handle).get());

@@ -39,7 +39,8 @@ KAIYEX_CONTROL_EXPORT int endCount();
 KAIYEX_CONTROL_EXPORT void setDispatchAnswer(const QString &name, const QString &answer);
 // While switched on (off after reset), the recognition methods without a
 // script answer for the open presentation
-// whose object (IKPresentation or IKDocument) has the handle's address:
+// whose object (IKPresentation or IKDocument) has the handle's address, or
+// for the slide file the library read or opened in memory under the handle:
 // "preprocessDocBeforeRecognize" prepares nothing, "getAiRecRequestParams"
 // describes the slides of "slide_indexes" (all without it), and
 // "GeneratePreviewImg" / "GenerateBackgroundImage" write a PNG of every

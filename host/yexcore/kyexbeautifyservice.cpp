@@ -112,9 +112,11 @@ void recolour(QJsonObject &deck, const Alternative &alt, int onlySlide = 0)
                 setFont(shape, QStringLiteral("color"), QStringLiteral("#FFFFFF"));
                 return;
             }
-            if (shape.contains(QStringLiteral("fill")))
+            // Text on the accent fill is light, as on the title band; other text takes the palette's.
+            const bool filled = shape.contains(QStringLiteral("fill"));
+            if (filled)
                 shape.insert(QStringLiteral("fill"), QLatin1String(alt.accent));
-            setFont(shape, QStringLiteral("color"), QLatin1String(alt.text));
+            setFont(shape, QStringLiteral("color"), filled ? QStringLiteral("#FFFFFF") : QLatin1String(alt.text));
         },
         onlySlide);
     QJsonObject theme = deck.value(QStringLiteral("theme")).toObject();
@@ -199,6 +201,7 @@ void toSmartArt(QJsonObject &deck, const QVariantMap &params, const Alternative 
                                   {QStringLiteral("width"), box.width()},
                                   {QStringLiteral("height"), box.height()},
                                   {QStringLiteral("fill"), QLatin1String(alt.accent)},
+                                  {QStringLiteral("font"), QJsonObject{{QStringLiteral("color"), QStringLiteral("#FFFFFF")}}},
                                   {QStringLiteral("smartart"), QJsonObject{{QStringLiteral("nodes"), nodes}}}});
         slide.insert(QStringLiteral("shapes"), shapes);
         slides.replace(i, slide);

@@ -84,6 +84,10 @@ HRESULT setRangeDesign(KYexPresentationObj *presentation, const QVector<KYexSlid
 // The index in target of a design equal to `design`, copied in when target
 // has none; -1 when it cannot be copied (kyexlayoutobjects.cpp).
 int equalDesignIndex(KYexPresentationObj *target, KYexDesignObj *design);
+// The placeholders of a layout type ({"placeholder", "left", "top", "width",
+// "height"} in points), as a new slide of that layout gets them
+// (kyexpresentationobjects.cpp).
+QJsonArray placeholdersFor(int layoutType);
 
 // Returns the injected failure of a call, if any.
 #define KYEX_ENTER(name)                                                                  \

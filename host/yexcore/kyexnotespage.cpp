@@ -66,7 +66,8 @@ QImage KYexNotesPage::render(IKPresentation *presentation, int index, double sca
     const double left = margin / factor;
     const double right = (width - margin) / factor;
     double y = (margin + picture.height()) / factor + 24;
-    painter.setPen(QColor(40, 40, 40));
+    const QColor ink(40, 40, 40);
+    painter.setPen(ink);
     const QStringList shown = notes.isEmpty() ? QStringList{QStringLiteral("(no speaker notes)")} : notes;
     for (const QString &text : shown) {
         QTextLayout layout(text.isEmpty() ? QStringLiteral(" ") : text, qfont, yexcore::textlayout::pointsDevice());
@@ -81,7 +82,8 @@ QImage KYexNotesPage::render(IKPresentation *presentation, int index, double sca
         if (y + lineY > height / factor - 8)
             break;
         layout.draw(&painter, QPointF(left, y));
-        drawn.append(qfont.family() + QLatin1Char('\t') + text.simplified());
+        drawn.append(QStringList{qfont.family(), text.simplified(), ink.name(), QColor(Qt::white).name()}
+                         .join(QLatin1Char('\t')));
         y += lineY + 6;
     }
     painter.end();

@@ -12,6 +12,35 @@ namespace yexcore {
 bool readTags(const QJsonValue &value, drawing::TagList *tags, QString *error);
 QJsonValue writeTags(const drawing::TagList &tags);
 
+// The placeholders of a layout type, in points, as a new slide gets them.
+QJsonArray placeholdersFor(int layoutType)
+{
+    auto ph = [](int kind, double top, double height) {
+        return QJsonObject{{QStringLiteral("placeholder"), kind}, {QStringLiteral("left"), 50},
+                           {QStringLiteral("top"), top}, {QStringLiteral("width"), 860},
+                           {QStringLiteral("height"), height}};
+    };
+    switch (layoutType) {
+    case 12:
+        return {};
+    case 11:
+        return {ph(kPhTitle, 40, 50)};
+    case 33:
+        return {ph(kPhTitle, 200, 90), ph(kPhBody, 300, 60)};
+    case 1:
+        return {ph(kPhCenterTitle, 160, 90), ph(kPhSubtitle, 270, 60)};
+    case 3: {
+        QJsonObject left = ph(kPhBody, 110, 380);
+        left.insert(QStringLiteral("width"), 420);
+        QJsonObject right = left;
+        right.insert(QStringLiteral("left"), 490);
+        return {ph(kPhTitle, 40, 50), left, right};
+    }
+    default:
+        return {ph(kPhTitle, 40, 50), ph(kPhBody, 110, 380)};
+    }
+}
+
 namespace {
 
 QJsonArray defaultMasters()
@@ -25,33 +54,6 @@ QJsonArray defaultMasters()
          QJsonArray{layout(QStringLiteral("标题幻灯片"), 1), layout(QStringLiteral("标题和内容"), 2),
                     layout(QStringLiteral("节标题"), 33), layout(QStringLiteral("两栏内容"), 3),
                     layout(QStringLiteral("仅标题"), 11), layout(QStringLiteral("空白"), 12)}}}};
-}
-
-// Placeholders of a new slide by layout type.
-QJsonArray placeholdersFor(int layoutType)
-{
-    auto ph = [](int kind, double top, double height) {
-        return QJsonObject{{QStringLiteral("placeholder"), kind}, {QStringLiteral("left"), 50},
-                           {QStringLiteral("top"), top}, {QStringLiteral("width"), 860},
-                           {QStringLiteral("height"), height}};
-    };
-    switch (layoutType) {
-    case 12:
-        return {};
-    case 11:
-        return {ph(kPhTitle, 40, 50)};
-    case 1:
-        return {ph(kPhCenterTitle, 160, 90), ph(kPhSubtitle, 270, 60)};
-    case 3: {
-        QJsonObject left = ph(kPhBody, 110, 380);
-        left.insert(QStringLiteral("width"), 420);
-        QJsonObject right = left;
-        right.insert(QStringLiteral("left"), 490);
-        return {ph(kPhTitle, 40, 50), left, right};
-    }
-    default:
-        return {ph(kPhTitle, 40, 50), ph(kPhBody, 110, 380)};
-    }
 }
 
 class KYexSlidesObj : public KUnknownImpl<KYexSlidesObj, IKSlides, IKSlideRanges>

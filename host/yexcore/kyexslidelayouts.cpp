@@ -5,6 +5,9 @@
 #include "yexcore/kyexmodel_p.h"
 #include "yexcore/kyexselectioncontrol.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 namespace yexcore {
 namespace {
 int hostLayoutId(const KYexPresentationObj *presentation, const KYexLayoutObj *layout)
@@ -18,6 +21,40 @@ int hostLayoutId(const KYexPresentationObj *presentation, const KYexLayoutObj *l
         }
     }
     return 0;
+}
+
+// Title kinds and body kinds: a placeholder takes the new layout's place of its family.
+int placeholderFamily(int kind)
+{
+    if (kind == kPhTitle || kind == kPhCenterTitle || kind == kPhVerticalTitle)
+        return 1;
+    if (kind == kPhBody || kind == kPhSubtitle || kind == kPhObject)
+        return 2;
+    return 0;
+}
+
+// The slide's placeholders move to the places the layout has for their
+// family, in order; one the layout has no place for stays where it is (with
+// whatever it holds), as the host leaves it when a layout changes.
+void placeOnLayout(KYexSlideObj *slide, int layoutType)
+{
+    QJsonArray places = placeholdersFor(layoutType);
+    for (const KComPtr<KYexShapeObj> &shape : slide->shapeList()) {
+        const int family = placeholderFamily(shape->placeholderType());
+        if (!family)
+            continue;
+        for (int i = 0; i < places.size(); ++i) {
+            const QJsonObject place = places.at(i).toObject();
+            if (placeholderFamily(place.value(QStringLiteral("placeholder")).toInt()) != family)
+                continue;
+            shape->setFrameValue(QRectF(place.value(QStringLiteral("left")).toDouble(),
+                                        place.value(QStringLiteral("top")).toDouble(),
+                                        place.value(QStringLiteral("width")).toDouble(),
+                                        place.value(QStringLiteral("height")).toDouble()));
+            places.removeAt(i);
+            break;
+        }
+    }
 }
 
 KYexWindowObj *windowOf(IKPresentation *presentation)
@@ -55,6 +92,7 @@ HRESULT KYexSlideObj::applyLayout(int layoutId)
             designIndex = d;
             layoutIndex = l;
             layoutName = layouts[l]->name;
+            placeOnLayout(this, layouts[l]->type);
             return S_OK;
         }
     }

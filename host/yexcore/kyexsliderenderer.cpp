@@ -63,6 +63,8 @@ QImage KYexSlideRenderer::render(const QVector<const drawing::AbstractShape *> &
         painter.setOpacity(1.0);
     }
     m_drawnTexts.clear();
+    m_background = background;
+    m_backgroundOpacity = backgroundOpacity;
     for (const drawing::AbstractShape *s : shapes)
         drawShape(painter, *s);
     painter.end();
@@ -70,11 +72,29 @@ QImage KYexSlideRenderer::render(const QVector<const drawing::AbstractShape *> &
     return image;
 }
 
-void KYexSlideRenderer::noteDrawnText(const QFont &font, const QString &text) const
+void KYexSlideRenderer::noteDrawnText(const QFont &font, const QString &text, const QColor &colour,
+                                      const QColor &under) const
 {
     QString line = text.simplified();
     if (!line.isEmpty())
-        m_drawnTexts.append(font.family() + QLatin1Char('\t') + line);
+        m_drawnTexts.append(QStringList{font.family(), line, colour.name(), under.name()}.join(QLatin1Char('\t')));
+}
+
+// What a shape's text is drawn on: its own fill, else the slide's background
+// at the middle of the shape (over the white page), else the white page.
+QColor KYexSlideRenderer::colourUnder(const drawing::AbstractShape &shape) const
+{
+    if (shape.fillColor().isValid())
+        return shape.fillColor();
+    if (m_background.isNull() || m_page.isEmpty())
+        return Qt::white;
+    const QPointF middle = shape.frame().center();
+    const int x = qBound(0, int(middle.x() / m_page.width() * m_background.width()), m_background.width() - 1);
+    const int y = qBound(0, int(middle.y() / m_page.height() * m_background.height()), m_background.height() - 1);
+    const QColor picture = m_background.pixelColor(x, y);
+    const double a = qBound(0.0, m_backgroundOpacity, 1.0) * picture.alphaF();
+    const auto mix = [a](int c) { return qRound(c * a + 255 * (1 - a)); };
+    return QColor(mix(picture.red()), mix(picture.green()), mix(picture.blue()));
 }
 
 void KYexSlideRenderer::drawShape(QPainter &painter, const drawing::AbstractShape &shape) const
@@ -116,17 +136,22 @@ void KYexSlideRenderer::drawShape(QPainter &painter, const drawing::AbstractShap
             const QRectF box(frame.left() + nodes.at(i).level * 18.0, frame.top() + i * h,
                              frame.width() - nodes.at(i).level * 18.0, h);
             painter.drawRect(box.adjusted(2, 2, -2, -2));
+            // The node's text in the shape's text colour, not the box lines'.
+            painter.save();
+            painter.setPen(shape.font().color);
             painter.setFont(fontOf(shape));
             painter.drawText(box, Qt::AlignCenter, nodes.at(i).text);
-            noteDrawnText(painter.font(), nodes.at(i).text);
+            noteDrawnText(painter.font(), nodes.at(i).text, painter.pen().color(), colourUnder(shape));
+            painter.restore();
         }
     }
     if (shape.hasTextBody()) {
         painter.setPen(shape.font().color);
         painter.setClipRect(frame.adjusted(-1, -1, 1, 1));
+        const QColor under = colourUnder(shape);
         layoutParagraphs(shape, [&](QTextLayout &layout, const QPointF &origin) {
             layout.draw(&painter, origin);
-            noteDrawnText(layout.font(), layout.text());
+            noteDrawnText(layout.font(), layout.text(), shape.font().color, under);
         });
     }
     painter.restore();

@@ -18,8 +18,10 @@ public:
     // An image of pagePoints × 4/3 × scale pixels.
     // The background picture, when given, covers the page under the shapes
     // with the opacity given. The image's text "Texts" lists what was drawn,
-    // one "<font family>\t<text>" line per paragraph (saved with the PNG, so
-    // that a check can tell whether every character had a glyph).
+    // one "<font family>\t<text>\t<text colour>\t<colour under it>" line per
+    // paragraph, colours as "#rrggbb" (saved with the PNG, so that a check
+    // can tell whether every character had a glyph and stands out from what
+    // it is drawn on).
     QImage render(const QVector<const drawing::AbstractShape *> &shapes, double scale = 1.0,
                   const QImage &background = QImage(), double backgroundOpacity = 1.0) const;
 
@@ -34,8 +36,11 @@ public:
 
 private:
     void drawShape(class QPainter &painter, const drawing::AbstractShape &shape) const;
-    void noteDrawnText(const QFont &font, const QString &text) const;
+    void noteDrawnText(const QFont &font, const QString &text, const QColor &colour, const QColor &under) const;
+    QColor colourUnder(const drawing::AbstractShape &shape) const;
     QSizeF m_page;
+    mutable QImage m_background;
+    mutable double m_backgroundOpacity = 1.0;
     mutable QStringList m_drawnTexts;
     QMap<QString, QByteArray> m_media;
 };

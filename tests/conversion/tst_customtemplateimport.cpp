@@ -181,6 +181,10 @@ protected:
         const QStringList backs{writePicture("b1.png", {64, 36}, "png"), writePicture("b2.png", {64, 36}, "png"),
                                 writePicture("b3.png", {64, 36}, "png")};
         kaiyexservice::scriptRecognition(backs, backs);
+        scriptTemplateStructure();
+    }
+    static void scriptTemplateStructure()
+    {
         scriptServiceResult(
             "preprocessCustomTemplate",
             {{"slideRect", QJsonArray{0, 0, 960, 540}},
@@ -260,6 +264,38 @@ TEST_F(CustomTemplateImportTest, AUserTemplateIsImportedDecoratedAndPreviewed)
     EXPECT_EQ(handle->currentTemplate(), handle->defaultTemplate());
     EXPECT_EQ(handle->userTemplate(), 0u);
     EXPECT_EQ(handle->deleteUserTemplate().value("code").toInt(), 15);
+}
+
+// The previews after a logo are drawn from the template as it is then: each
+// shows the page's own title in the template's place and the logo.
+TEST_F(CustomTemplateImportTest, PreviewsAfterALogoShowThePagesTextsAndTheLogo)
+{
+    startHandle(nullptr, nullptr, outlineOf({{"pt_title", "Solar"}, {"pt_text", "Why"}, {"pt_end", "Thanks"}}));
+    scriptTemplateStructure();
+    ASSERT_EQ(handle->requestThumbnailData(writeSlideFile("drawn.pptx", 5), {}, "imp"), S_OK);
+    ASSERT_EQ(awaitThumbnails().value("code").toInt(), 0);
+    ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0; }));
+    QImage logo(40, 10, QImage::Format_RGB32);
+    logo.fill(QColor("#F5A623"));
+    const QString logoFile = kyextest::tempFolder() + "/drawn-logo.png";
+    ASSERT_TRUE(logo.save(logoFile));
+    ASSERT_EQ(handle->applyLogoFromCustom("l", logoFile, 1), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0 && handle->pendingOperations().empty(); }));
+    events->clear();
+
+    handle->exportPreviewImg("after");
+    const QVariantList slides = awaitThumbnails().value("slides").toList();
+    ASSERT_EQ(slides.size(), 3);
+    const QStringList titles{"Solar", "Why", "Page 5"};
+    for (int i = 0; i < slides.size(); ++i) {
+        const QString data = slides[i].toMap().value("data").toString();
+        const QImage picture = QImage::fromData(QByteArray::fromBase64(data.section(',', 1).toLatin1()));
+        ASSERT_FALSE(picture.isNull()) << i;
+        EXPECT_TRUE(picture.text("Texts").contains("\t" + titles[i] + "\t")) << i << picture.text("Texts").toStdString();
+        // The logo sits at 9, 6 points in 170 x 43 on a 960 x 540 page.
+        const QColor drawn = picture.pixelColor(int(picture.width() * 94.0 / 960), int(picture.height() * 27.0 / 540));
+        EXPECT_LT(qAbs(drawn.red() - 0xF5) + qAbs(drawn.green() - 0xA6) + qAbs(drawn.blue() - 0x23), 40) << i;
+    }
 }
 
 TEST_F(CustomTemplateImportTest, ChangesMadeWhileAnImportRunsMergeIntoOne)

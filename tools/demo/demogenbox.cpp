@@ -177,11 +177,17 @@ void DemoGenerationBox::watchSlideProgress()
 {
     const KJSVariant onProgress = KJSVariant::fromFunction([this](const KJSArgs &values) {
         const QString text = values.value(0).toString();
-        DemoHost::print(QStringLiteral("page: progress record %1").arg(text));
         const QJsonObject record = QJsonDocument::fromJson(text.toUtf8()).object();
         m_total = record.value("pageNum").toInt();
         m_done = record.value("slideIndex").toInt();
         m_failure = record.value("code").toInt();
+        // What the page's progress shows; the record itself only with --log.
+        DemoHost::print(DemoHost::logging()
+                            ? QStringLiteral("page: progress record %1").arg(text)
+                            : QStringLiteral("page: %1 of %2 slides in place%3")
+                                  .arg(m_done)
+                                  .arg(m_total)
+                                  .arg(m_failure ? QStringLiteral(" (the run reports code %1)").arg(m_failure) : QString()));
     });
     KJSVariant ret;
     kjscore::call(m_page, QStringLiteral("YexGenPpt"), QStringLiteral("addInsertSlideCallback"),

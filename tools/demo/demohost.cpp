@@ -267,10 +267,11 @@ void DemoHost::sendMessage(const QString &key, const QVariantMap &message)
         full.insert(QStringLiteral("chat_sess_id"), session->chatSessionId());
     if (!full.contains(QStringLiteral("bubble_id")))
         full.insert(QStringLiteral("bubble_id"), QStringLiteral("bubble-%1").arg(++m_bubbleCounter));
-    print(QString());
     // A web page's call (naming a "method") is printed by the flow that plays the page.
-    if (!full.contains(QStringLiteral("method")))
+    if (!full.contains(QStringLiteral("method"))) {
+        print(QString());
         print(QStringLiteral("you> %1").arg(full.value(QStringLiteral("msg_content")).toString()));
+    }
     m_final = false;
     m_decision = false;
     m_lastActivity = now();
@@ -445,31 +446,28 @@ void DemoHost::printReply(const QVariantMap &reply)
         }
         for (const QVariant &item : map.value(QStringLiteral("linkArea")).toList())
             print(QStringLiteral("      link %1").arg(item.toMap().value(QStringLiteral("key")).toString()));
+        // The pictures the bubble offers to choose from, the one chosen marked.
         const QVariantList images = map.value(QStringLiteral("images")).toList();
         if (!images.isEmpty())
-            print(QStringLiteral("    images (%1 columns, %2):")
-                      .arg(map.value(QStringLiteral("column")).toInt())
-                      .arg(map.value(QStringLiteral("mode")).toString()));
+            print(QStringLiteral("    %1 picture(s) to choose from:").arg(images.size()));
+        const QString chosen = map.value(QStringLiteral("default_selected_id")).toString();
         for (const QVariant &item : images) {
             const QVariantMap image = item.toMap();
-            print(QStringLiteral("      (%1) %2  %3")
-                      .arg(image.value(QStringLiteral("origin_meta_data")).toMap().value(QStringLiteral("element_position")).toString(),
-                           image.value(QStringLiteral("origin_meta_data")).toMap().value(QStringLiteral("resource_name")).toString(),
-                           image.value(QStringLiteral("src")).toString()));
+            const QVariantMap meta = image.value(QStringLiteral("origin_meta_data")).toMap();
+            QStringList about;
+            for (const char *key : {"resource_name", "element_position"})
+                if (!meta.value(QLatin1String(key)).toString().isEmpty())
+                    about << meta.value(QLatin1String(key)).toString();
+            const QString id = image.value(QStringLiteral("id")).toString();
+            print(QStringLiteral("      %1%2 %3%4")
+                      .arg(id, id == chosen ? QStringLiteral(" (chosen)") : QString(),
+                           image.value(QStringLiteral("src")).toString(),
+                           about.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(about.join(QStringLiteral(", ")))));
         }
     }
     if (bubble.value(QStringLiteral("need_non_decision")).toBool()) {
         for (const QVariant &button : bubble.value(QStringLiteral("non_decision_panel")).toMap().value(QStringLiteral("custom_buttons")).toList())
             printButton(button.toMap(), QStringLiteral("    "), &lines);
-    }
-    if (data.type() == QVariant::Map) {
-        QStringList pictures;
-        for (const QVariant &item : data.toMap().value(QStringLiteral("images")).toList())
-            pictures.append(item.toMap().value(QStringLiteral("id")).toString());
-        if (!pictures.isEmpty())
-            print(QStringLiteral("    pictures: %1 (selected %2)")
-                      .arg(pictures.join(QStringLiteral(", ")),
-                           data.toMap().value(QStringLiteral("default_selected_id")).toString()));
     }
     if (bubble.value(QStringLiteral("need_decision")).toBool()) {
         // The panel's buttons: apply and discard, then the custom buttons.

@@ -62,10 +62,22 @@ public:
             business.insert(QStringLiteral("params"), params);
         event.businessInfo = business;
         QStringList pairs;
-        for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+            if (it.key() == QLatin1String("speechinfo") && it.value().isArray()) {
+                // The notes by slide number: {"<slide>": "<notes>"} each.
+                QStringList notes;
+                for (const QJsonValue &entry : it.value().toArray()) {
+                    const QJsonObject one = entry.toObject();
+                    for (auto n = one.begin(); n != one.end(); ++n)
+                        notes << QStringLiteral("slide %1 \"%2\"").arg(n.key(), n.value().toString());
+                }
+                pairs << QStringLiteral("notes for %1").arg(notes.join(QStringLiteral(", ")));
+                continue;
+            }
             pairs << QStringLiteral("%1 %2").arg(it.key(), it.value().isString() ? QStringLiteral("\"%1\"").arg(it.value().toString())
                                                           : it.value().isDouble() ? QString::number(it.value().toDouble())
                                                                                   : compact(it.value()));
+        }
         DemoHost::print(pairs.isEmpty() ? QStringLiteral("dock: %1").arg(method)
                                         : QStringLiteral("dock: %1 (%2)").arg(method, pairs.join(QStringLiteral(", "))));
         send(event.toJson(), count);
@@ -126,7 +138,7 @@ public:
         if (event == QLatin1String("updateNoteStatus"))
             return info.value(QStringLiteral("index ")).toInt() > 0
                        ? QStringLiteral("the notes of slide %1 changed (updateNoteStatus)").arg(info.value(QStringLiteral("index ")).toInt())
-                       : QStringLiteral("the notes changed (updateNoteStatus)");
+                       : QStringLiteral("its notes status is to be read again, no slide named (updateNoteStatus)");
         if (event == QLatin1String("presentationAfterSave"))
             return QStringLiteral("the presentation was saved (presentationAfterSave)");
         return QStringLiteral("%1 %2").arg(event, compact(info));

@@ -38,8 +38,22 @@ void show(const KTextObjectEdit &edit, const QString &step)
 {
     DemoHost::print(QStringLiteral("editor: %1").arg(step));
     DemoHost::print(QStringLiteral("  plain text: %1").arg(edit.toPlainText()));
-    DemoHost::print(QStringLiteral("  json: %1")
-                        .arg(QString::fromUtf8(QJsonDocument(edit.toJsonArray()).toJson(QJsonDocument::Compact))));
+    // The fields as the instruction keeps them; the stored form itself with --log.
+    QStringList fields;
+    for (const QJsonValue &v : edit.toJsonArray()) {
+        const QJsonObject element = v.toObject();
+        const QString type = element.value(QStringLiteral("type")).toString();
+        if (type == QLatin1String("text"))
+            fields << QStringLiteral("%1 = \"%2\"").arg(element.value(QStringLiteral("placeholder")).toString(),
+                                                         element.value(QStringLiteral("text")).toString());
+        else if (type.startsWith(QLatin1String("select")))
+            fields << QStringLiteral("%1 = \"%2\"").arg(element.value(QStringLiteral("placeholder")).toString(),
+                                                         element.value(QStringLiteral("selectedText")).toString());
+    }
+    DemoHost::print(QStringLiteral("  fields: %1").arg(fields.join(QStringLiteral(", "))));
+    if (DemoHost::logging())
+        DemoHost::print(QStringLiteral("  json: %1")
+                            .arg(QString::fromUtf8(QJsonDocument(edit.toJsonArray()).toJson(QJsonDocument::Compact))));
 }
 
 void key(QWidget *target, int k, const QString &text = QString())

@@ -20,6 +20,7 @@
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitebutton.h"
+#include "mralite/klitelabel.h"
 #include "mralite/klitelineeditor.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
@@ -125,6 +126,10 @@ bool runOnce(KGenerateNoteController *box, const QString &requirement, const QSt
         KNotesCompletedWidget *result = box->completedWidget();
         DemoHost::print(QStringLiteral("box: the result panel's buttons: \"%1\", discard, \"%2\"")
                             .arg(result->backButton()->text(), result->completeButton()->text()));
+        for (const KLiteLabel *hint : result->findChildren<KLiteLabel *>())
+            if (!hint->toolTip().isEmpty())
+                DemoHost::print(QStringLiteral("box: the result panel's hint reads \"%1\" (the whole hint is its tool tip: \"%2\")")
+                                    .arg(hint->displayedText(), hint->toolTip()));
         savePicture(result, folder, QStringLiteral("notesbox-result.png"));
     }
     return true;

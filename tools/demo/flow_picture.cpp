@@ -26,14 +26,61 @@ QVariantMap lastPageMessage(DemoHost &host, const QString &method)
     return QVariantMap();
 }
 
-// The page calls the intention: it prints the call as the page's line.
+// What a call of the page asks, in words.
+QString describeCall(const QString &method, const QVariantMap &params)
+{
+    if (method == QLatin1String("requestShapeInfo"))
+        return QStringLiteral("page asks what the picture would go on");
+    if (method == QLatin1String("requestPromptOptimize"))
+        return QStringLiteral("page asks to improve the prompt \"%1\"").arg(params.value(QStringLiteral("prompt")).toString());
+    if (method == QLatin1String("requestGeneratePic")) {
+        QStringList styles;
+        for (const QVariant &style : params.value(QStringLiteral("style")).toList())
+            styles << style.toMap().keys();
+        return QStringLiteral("page asks for %1 pictures of \"%2\" (style %3, %4, %5 x %6)")
+            .arg(params.value(QStringLiteral("number")).toInt())
+            .arg(params.value(QStringLiteral("prompt")).toString(), styles.join(QStringLiteral(", ")),
+                 params.value(QStringLiteral("ratioType")).toString())
+            .arg(params.value(QStringLiteral("width")).toInt())
+            .arg(params.value(QStringLiteral("height")).toInt());
+    }
+    if (method == QLatin1String("insertPicture"))
+        return params.value(QStringLiteral("type")).toString() == QLatin1String("setBackGround")
+                   ? QStringLiteral("page makes the second picture the slide's background")
+                   : QStringLiteral("page puts the first picture on the slide");
+    return QStringLiteral("page calls %1").arg(method);
+}
+
+// What the assistant told the page, in words.
+QString describeAnswer(const QVariantMap &message)
+{
+    const QString method = message.value(QStringLiteral("method")).toString();
+    const QVariantMap params = message.value(QStringLiteral("params")).toMap();
+    if (method == QLatin1String("updateShapeInfo"))
+        return QStringLiteral("page: the picture goes on a slide of %1 x %2")
+            .arg(params.value(QStringLiteral("slideWidth")).toInt())
+            .arg(params.value(QStringLiteral("slideHeight")).toInt());
+    if (method == QLatin1String("updatePrompt"))
+        return QStringLiteral("page: the improved prompt is \"%1\"").arg(params.value(QStringLiteral("Prompt")).toString());
+    if (method == QLatin1String("sendPicData"))
+        return QStringLiteral("page: %1 of %2 pictures arrived").arg(params.value(QStringLiteral("actualCount")).toInt())
+            .arg(params.value(QStringLiteral("requestCount")).toInt());
+    if (method == QLatin1String("sendErrorMsg"))
+        return QStringLiteral("page: the assistant reports a failure");
+    return QStringLiteral("page: %1").arg(method);
+}
+
+// The page calls the intention: it prints the call and the answer as the
+// page shows them (the raw messages with --log).
 bool pageCall(DemoHost &host, const QString &key, const QString &method, const QVariantMap &params,
               const QString &answer)
 {
     QVariantMap shown = params;
     if (shown.contains(QStringLiteral("data")))
         shown.insert(QStringLiteral("data"), QStringLiteral("<%1 Base64 characters>").arg(params.value(QStringLiteral("data")).toString().size()));
-    DemoHost::print(QStringLiteral("page calls %1 %2").arg(method, QString::fromUtf8(QJsonDocument::fromVariant(shown).toJson(QJsonDocument::Compact))));
+    DemoHost::print(DemoHost::logging()
+                        ? QStringLiteral("page calls %1 %2").arg(method, QString::fromUtf8(QJsonDocument::fromVariant(shown).toJson(QJsonDocument::Compact)))
+                        : describeCall(method, params));
     const int before = host.pageMessages().size();
     host.sendMessage(key, {{QStringLiteral("function_code"), QLatin1String(kCode)},
                            {QStringLiteral("method"), method},
@@ -41,14 +88,22 @@ bool pageCall(DemoHost &host, const QString &key, const QString &method, const Q
                            {QStringLiteral("params"), params}});
     if (answer.isEmpty())
         return true;
-    return demoWaitUntil([&] {
+    int answered = -1;
+    demoWaitUntil([&] {
         for (int i = before; i < host.pageMessages().size(); ++i) {
             const QString m = host.pageMessages().at(i).value(QStringLiteral("method")).toString();
-            if (m == answer || m == QLatin1String("sendErrorMsg"))
+            if (m == answer || m == QLatin1String("sendErrorMsg")) {
+                answered = i;
                 return true;
+            }
         }
         return false;
-    }, 20000) && !lastPageMessage(host, answer).isEmpty();
+    }, 20000);
+    if (answered < 0)
+        return false;
+    if (!DemoHost::logging())
+        DemoHost::print(describeAnswer(host.pageMessages().at(answered)));
+    return host.pageMessages().at(answered).value(QStringLiteral("method")).toString() == answer;
 }
 
 int runPicture(DemoHost &host, const QStringList &args)
@@ -61,6 +116,8 @@ int runPicture(DemoHost &host, const QStringList &args)
         DemoHost::print(QStringLiteral("demo: %1").arg(error.isEmpty() ? QStringLiteral("no output folder") : error));
         return 1;
     }
+    // The page's messages are told in words below (as they are with --log).
+    host.setPrintPageMessages(false);
     KYexHostControl::setCurrentSlide(host.presentation(), 1);
     pageCall(host, key, QStringLiteral("requestShapeInfo"), {{QStringLiteral("entry"), QStringLiteral("aipanel")}}, QStringLiteral("updateShapeInfo"));
     if (!pageCall(host, key, QStringLiteral("requestPromptOptimize"),

@@ -53,10 +53,21 @@ int writeThumbnails(const QVariantMap &event, const QString &folder, const QStri
     for (const QVariant &slide : event.value(QStringLiteral("slides")).toList()) {
         const QString data = slide.toMap().value(QStringLiteral("data")).toString();
         const QImage picture = QImage::fromData(QByteArray::fromBase64(data.section(',', 1).toLatin1()));
-        if (picture.isNull())
+        if (picture.isNull()) {
             ++empty;
-        else if (picture.save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(prefix).arg(written + 1))))
-            ++written;
+            continue;
+        }
+        if (!picture.save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(prefix).arg(written + 1))))
+            continue;
+        ++written;
+        // The texts the picture shows, as the library's renderer listed them.
+        QStringList shown;
+        for (const QString &line : picture.text(QStringLiteral("Texts")).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            shown << line.section(QLatin1Char('\t'), 1, 1);
+        DemoHost::print(QStringLiteral("host: %1-%2 shows %3")
+                            .arg(prefix)
+                            .arg(written)
+                            .arg(shown.isEmpty() ? QStringLiteral("no text") : QLatin1Char('"') + shown.join(QStringLiteral("\", \"")) + QLatin1Char('"')));
     }
     DemoHost::print(QStringLiteral("host: %1 preview pictures written as %2-<n>.png, %3 without a picture")
                         .arg(written)
@@ -65,24 +76,14 @@ int writeThumbnails(const QVariantMap &event, const QString &folder, const QStri
     return written;
 }
 
-// The presentation-AI library recognises the user's presentation: a picture
-// and a background of every slide, and where its title, contents, section,
-// text and end pages are. Its answers are the host's, so the demo host gives them.
-void scriptRecognitionOf(const QString &file, const QString &folder)
+// The presentation-AI library recognises the user's presentation: it draws a
+// picture and a background of every slide of the file it opened (so every
+// later preview shows the template as it is then) and tells where its title,
+// contents, section, text and end pages are. That answer is the host's, so
+// the demo host gives it.
+void scriptRecognitionOfTemplate()
 {
-    QStringList pictures;
-    if (const KComPtr<IKPresentation> pages = KYexHostControl::openFreeSlideFile(file)) {
-        KComPtr<IKSlides> slides;
-        int count = 0;
-        if (SUCCEEDED(pages->getSlides(slides.put())) && slides)
-            slides->getCount(&count);
-        for (int i = 1; i <= count; ++i) {
-            const QString path = QDir(folder).filePath(QStringLiteral("recognise-%1.png").arg(i));
-            if (KYexHostControl::saveSlidePng(pages.get(), i, path, 0.25))
-                pictures.append(path);
-        }
-    }
-    kaiyexservice::scriptRecognition(pictures, pictures);
+    kaiyexservice::setRecognitionFromDocuments(true);
     const QJsonObject structure{
         {"slideRect", QJsonArray{0, 0, 960, 540}},
         {"title", QJsonObject{{"hasTitle", true}, {"index", 1}, {"area", QJsonArray{60, 200, 840, 90}}}},
@@ -173,7 +174,7 @@ int runTemplate(DemoHost &host, const QStringList &args)
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
         return 1;
     out.close();
-    scriptRecognitionOf(userFile, scratch.path());
+    scriptRecognitionOfTemplate();
     DemoHost::print(QStringLiteral("user: imports my-template.pptx as a template"));
     mark = events.size();
     handle.requestThumbnailData(userFile, {}, QStringLiteral("import"));

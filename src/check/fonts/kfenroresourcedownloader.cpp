@@ -142,9 +142,12 @@ void KFenroResourceDownloader::requestCloudFontToken(int cmdId, const KFenroFont
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("rmsp"), templateservice::rmsp());
     url.setQuery(query);
+    // The content type is the one a POST without any goes out with; naming it
+    // keeps the request as the service gets it and the network layer quiet.
     const QVariantMap headers{{QStringLiteral("zep-fenro-request-id"), newClientRequestId().toUtf8()},
                               {QStringLiteral("token"), token},
-                              {QStringLiteral("caller"), QByteArray("pc_windows")}};
+                              {QStringLiteral("caller"), QByteArray("pc_windows")},
+                              {QStringLiteral("Content-Type"), QByteArray("application/x-www-form-urlencoded")}};
     send(url.toString(QUrl::FullyEncoded), headers, body, cmdId, font, receiver, slot);
 }
 

@@ -3,6 +3,7 @@
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexchartapi.h"
 #include "yexcore/kyexcheckapi.h"
+#include "yexcore/kyexslidelayoutapi.h"
 #include "yexcore/kyexsliderenderer.h"
 
 #include "mra/kcorenotifyfilterbase.h"
@@ -406,5 +407,89 @@ TEST(YexModel, TextBreaksIntoParagraphsAtEveryLineBreak)
                                           .value("shapes").toArray().at(0).toObject()
                                           .value("paragraphs").toArray();
         EXPECT_EQ(paragraphs.size(), c.shown.count(QLatin1Char('\r')) + 1) << qPrintable(c.text);
+    }
+}
+
+// Each drawn text is listed with its colour and the colour under it: its
+// shape's fill, else the slide's background, else the white page.
+TEST(YexModel, RenderedTextsListTheirColourAndWhatTheyAreDrawnOn)
+{
+    const auto shape = [](int id, double top, const QJsonObject &extra) {
+        QJsonObject o{{"id", id}, {"kind", 1}, {"left", 60}, {"top", top}, {"width", 400}, {"height", 60},
+                      {"text", QStringLiteral("Text %1").arg(id)}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            o.insert(it.key(), it.value());
+        return o;
+    };
+    const QJsonArray shapes{shape(2, 40, {{"font", QJsonObject{{"color", "#FFFFFF"}}}}),
+                            shape(3, 140, {{"fill", "#F5F0E6"}}), shape(4, 240, {})};
+    KComPtr<IKPresentation> p = KYexHostControl::openPresentation(QJsonObject{
+        {"slides", QJsonArray{QJsonObject{{"background", QJsonObject{{"fill", "#1F3A5F"}}}, {"shapes", shapes}},
+                              QJsonObject{{"shapes", QJsonArray{shape(5, 40, {})}}}}}});
+    ASSERT_TRUE(p);
+    const QStringList first = KYexHostControl::renderSlide(p.get(), 1).text("Texts").split('\n');
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_EQ(first[0].section('\t', 1), "Text 2\t#ffffff\t#1f3a5f");
+    EXPECT_EQ(first[1].section('\t', 1), "Text 3\t#000000\t#f5f0e6");
+    EXPECT_EQ(first[2].section('\t', 1), "Text 4\t#000000\t#1f3a5f");
+    EXPECT_EQ(KYexHostControl::renderSlide(p.get(), 2).text("Texts").section('\t', 1), "Text 5\t#000000\t#ffffff");
+    KYexHostControl::closePresentation(p.get());
+}
+
+// A layout applied to a slide puts its placeholders where the layout has
+// places for them (title kinds on the title's, body kinds on the body's); one
+// it has no place for stays where it was; undo puts them back.
+TEST(YexModel, ApplyingALayoutPlacesThePlaceholdersOnIt)
+{
+    const struct
+    {
+        const char *layout;
+        QRectF title;
+        QRectF body;
+    } cases[] = {{"节标题", {50, 200, 860, 90}, {50, 300, 860, 60}},
+                 {"仅标题", {50, 40, 860, 50}, {60, 130, 840, 360}},
+                 {"空白", {60, 30, 840, 80}, {60, 130, 840, 360}}};
+    for (const auto &c : cases) {
+        KComPtr<IKPresentation> p = KYexHostControl::openPresentation(QJsonObject{
+            {"slides",
+             QJsonArray{QJsonObject{
+                 {"layout", "标题和内容"},
+                 {"shapes", QJsonArray{QJsonObject{{"id", 2}, {"placeholder", 1}, {"left", 60}, {"top", 30},
+                                                   {"width", 840}, {"height", 80}, {"text", "Title"}},
+                                       QJsonObject{{"id", 3}, {"placeholder", 2}, {"left", 60}, {"top", 130},
+                                                   {"width", 840}, {"height", 360}, {"text", "Body"}}}}}}}});
+        ASSERT_TRUE(p);
+        KComPtr<IKSlide> slide = slideAt(p.get(), 1);
+        KComPtr<IKDesign> design;
+        KComPtr<IKCustomLayouts> layouts;
+        ASSERT_EQ(slide->getDesign(design.put()), S_OK);
+        ASSERT_EQ(design->getCustomLayouts(layouts.put()), S_OK);
+        int count = 0;
+        layouts->getCount(&count);
+        int id = 0;
+        for (int i = 1; i <= count && !id; ++i) {
+            KComPtr<IKCustomLayout> layout;
+            QString name;
+            layouts->getItem(VARIANT::fromI4(i), layout.put());
+            layout->getName(&name);
+            if (name == QString::fromUtf8(c.layout))
+                layout.query<IKCustomLayoutId>()->getLayoutId(&id);
+        }
+        ASSERT_NE(id, 0) << c.layout;
+        ASSERT_EQ(slide.query<IKSlideInterface>()->applyLayout(id), S_OK);
+        const auto frames = [&] {
+            QList<QRectF> out;
+            for (const QJsonValue &v : KYexHostControl::presentationJson(p.get()).value("slides").toArray().at(0)
+                                           .toObject().value("shapes").toArray()) {
+                const QJsonObject o = v.toObject();
+                out << QRectF(o.value("left").toDouble(), o.value("top").toDouble(), o.value("width").toDouble(),
+                              o.value("height").toDouble());
+            }
+            return out;
+        };
+        EXPECT_EQ(frames(), (QList<QRectF>{c.title, c.body})) << c.layout;
+        ASSERT_EQ(p->undo(1), S_OK);
+        EXPECT_EQ(frames(), (QList<QRectF>{{60, 30, 840, 80}, {60, 130, 840, 360}})) << c.layout;
+        KYexHostControl::closePresentation(p.get());
     }
 }

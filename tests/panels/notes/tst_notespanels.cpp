@@ -8,6 +8,7 @@
 #include "panels/widgets/ktext2texttextedit.h"
 #include "panels/widgets/kyextextobjectedit.h"
 
+#include "mralite/klitelabel.h"
 #include "mralite/kstylecontrol.h"
 
 #include <QKeyEvent>
@@ -102,4 +103,23 @@ TEST_F(NotesPanelsTest, TheResultOffersReplacingOnlyForOldNotesAndAsksBeforeQuit
         EXPECT_EQ(exit.count(), confirm ? 1 : 0);
     }
     klitewidgets::setContentDialogScript(nullptr);
+}
+
+// The AI hint of the result panel keeps its fixed width: a hint wider than it
+// is drawn cut with an ellipsis inside the label, and the whole hint is its tool tip.
+TEST_F(NotesPanelsTest, TheResultHintFitsItsWidthAndKeepsTheWholeHintInItsToolTip)
+{
+    auto *result = new KNotesCompletedWidget(parent.get());
+    result->show();
+    KLiteLabel *hint = nullptr;
+    for (KLiteLabel *label : result->findChildren<KLiteLabel *>())
+        if (label->themeClass() == QLatin1String("KTextNumLabel"))
+            hint = label;
+    ASSERT_TRUE(hint);
+    const QString whole = hint->text();
+    ASSERT_GT(hint->fontMetrics().horizontalAdvance(whole), hint->width()) << "the hint is wider than its label";
+    EXPECT_LE(hint->fontMetrics().horizontalAdvance(hint->displayedText()), hint->contentsRect().width());
+    EXPECT_TRUE(hint->displayedText().endsWith(QChar(0x2026))) << hint->displayedText().toStdString();
+    EXPECT_TRUE(whole.startsWith(hint->displayedText().chopped(1)));
+    EXPECT_EQ(hint->toolTip(), whole);
 }

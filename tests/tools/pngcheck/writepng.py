@@ -1,5 +1,5 @@
 # Writes a two-colour 2 x 1 PNG whose text "Texts" lists what is drawn on it
-# (as the slide renderer writes it): writepng.py OUT.png "family<TAB>text" ...
+# (as the slide renderer writes it): writepng.py OUT.png "family<TAB>text[<TAB>#ink<TAB>#under]" ...
 # "<U+XXXX>" in a text stands for that character.
 import re
 import struct
