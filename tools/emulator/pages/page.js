@@ -30,6 +30,19 @@ var page = (function () {
     return new URLSearchParams(location.search).get(name);
   }
 
+  // The value of a host event: its JSON text parsed (an empty object when it
+  // is not JSON), or the value itself.
+  function eventOf(value) {
+    if (typeof value === 'string') {
+      try {
+        return JSON.parse(value);
+      } catch (e) {
+        return {};
+      }
+    }
+    return value || {};
+  }
+
   // Runs the flow and shows how it ended.
   function run(flow) {
     flow().catch(function (e) {
@@ -37,5 +50,5 @@ var page = (function () {
     });
   }
 
-  return {show: show, dispatch: dispatch, query: query, run: run};
+  return {show: show, dispatch: dispatch, query: query, eventOf: eventOf, run: run};
 })();
