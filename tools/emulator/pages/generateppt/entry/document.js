@@ -74,5 +74,6 @@ async function documentOutline(docId) {
   items.forEach(function (item) {
     page.show(new Array(2 * Math.max(0, item.level - 1) + 1).join(' ') + 'level ' + item.level + ': ' + item.content);
   });
+  page.show('the outline is ready');
   return outlineTree(topic, items);
 }

@@ -3,7 +3,8 @@
 // A start from another program of the suite ("getIsStartByCommand") brings
 // its outline, which is generated at once; otherwise the user picks the
 // source: a topic (the page makes its outline tree: the topic, one unnamed
-// section of four pages), a design (design.js) or a document (document.js).
+// section of four pages), a design (design.js) or a document (document.js,
+// whose outline the user reads before the slides are made).
 // An outline tree is generated the same way whatever its source: the page
 // hands it to the box ("getSlideInfos"), posts the first batch to the
 // template service itself, then hands the first slides and the theme to the
@@ -60,6 +61,20 @@ function askSource() {
     design.value = 'demo-design';
     choice('fromdesign', 'From a design', function () { return {kind: 'design', design: design.value.trim()}; });
     choice('fromdocument', 'From a document', function () { return {kind: 'document'}; });
+  });
+}
+
+// Waits until the user clicks the button that it shows.
+function askToGo(id, text) {
+  return new Promise(function (resolve) {
+    var button = document.createElement('button');
+    button.id = id;
+    button.textContent = text;
+    button.onclick = function () {
+      button.disabled = true;
+      resolve();
+    };
+    document.getElementById('actions').appendChild(button);
   });
 }
 
@@ -126,7 +141,10 @@ async function generationFlow() {
     return;
   }
   if (source.kind === 'document') {
-    await generateFromOutline(docId, await documentOutline(docId));
+    // The user reads the document's outline before the slides are made.
+    var fromDocument = await documentOutline(docId);
+    await askToGo('generateslides', 'Generate the slides');
+    await generateFromOutline(docId, fromDocument);
     return;
   }
   var outline = outlineOf(source.topic);
