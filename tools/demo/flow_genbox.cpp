@@ -4,14 +4,16 @@
 // on it and starts; the page hands over the outline tree of the topic
 // ("getSlideInfos"), posts the first batch to the template service itself,
 // then hands the first slides and the theme to the box ("sendPptInfo"),
-// which streams the rest and tells the page each progress record. Every line
-// the page shows, the finished toast, the change-theme pane, the survey
-// offered and the slides are printed; a picture of the box as drawn and of
-// each new slide goes to the output folder.
+// which streams the rest and tells the page each progress record. The survey
+// offered at the end shows its own page, which the user answers. Every line
+// the pages show, the finished toast, the change-theme pane and the slides
+// are printed; a picture of the box and of the survey as drawn and of each
+// new slide goes to the output folder.
 #include "demoflows.h"
 #include "demogenbox.h"
 #include "demohost.h"
 #include "demopage.h"
+#include "demosurveypage.h"
 #include "demoslides.h"
 
 #include "generation/kgeneratepptcontroller.h"
@@ -85,10 +87,13 @@ int runGenBox(DemoHost &host, const QStringList &args)
                            && pane->activeItem()->command() == run.changeThemeCommand();
     DemoHost::print(paneShown ? QStringLiteral("host: the change-theme pane is shown")
                               : QStringLiteral("host: no change-theme pane"));
-    const bool surveyed = demoWaitUntil([] { return !surveyRun().isEmpty(); }, 15000);
+    bool surveyed = demoWaitUntil([] { return !surveyRun().isEmpty(); }, 15000);
     if (surveyed) {
         DemoHost::print(QStringLiteral("host: the survey is offered; kwebnps runs with"));
         DemoHost::print(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(surveyRun())).toJson()).trimmed());
+        DemoHost::print(QStringLiteral("user: scores the output 9 on the survey page"));
+        surveyed = demoAnswerSurveyPage(host, surveyRun().value(QStringLiteral("RunningParams")).toMap(), 9, folder,
+                                        QStringLiteral("genbox-survey.png"));
     } else {
         DemoHost::print(QStringLiteral("host: no survey offered"));
 
