@@ -43,6 +43,11 @@ var page = (function () {
     return value || {};
   }
 
+  // The last part of a file path.
+  function fileName(path) {
+    return String(path).split(/[\\/]/).pop();
+  }
+
   // Runs the flow and shows how it ended.
   function run(flow) {
     flow().catch(function (e) {
@@ -50,5 +55,5 @@ var page = (function () {
     });
   }
 
-  return {show: show, dispatch: dispatch, query: query, eventOf: eventOf, run: run};
+  return {show: show, dispatch: dispatch, query: query, eventOf: eventOf, fileName: fileName, run: run};
 })();

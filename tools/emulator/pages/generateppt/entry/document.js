@@ -28,10 +28,6 @@ function outlineTree(topic, items) {
   return {root_node: {text: topic, children: sections}};
 }
 
-function fileName(path) {
-  return String(path).split(/[\\/]/).pop();
-}
-
 // The outline tree of the document the user chooses.
 async function documentOutline(docId) {
   var topic = '';
@@ -58,7 +54,7 @@ async function documentOutline(docId) {
   });
 
   var chosen = (await YexGenPpt.chooseFile({docID: docId})).data;
-  page.show('document ' + fileName(chosen.fileName) + ' chosen');
+  page.show('document ' + page.fileName(chosen.fileName) + ' chosen');
   await YexGenPpt.requestOutlinesFromDoc({docID: docId, filePath: chosen.fileName, isCloudFile: false});
   await outlined;
 

@@ -3,8 +3,9 @@
 // A start from another program of the suite ("getIsStartByCommand") brings
 // its outline, which is generated at once; otherwise the user picks the
 // source: a topic (the page makes its outline tree: the topic, one unnamed
-// section of four pages), a design (design.js) or a document (document.js,
-// whose outline the user reads before the slides are made).
+// section of four pages), a design (design.js), a document (document.js,
+// whose outline the user reads before the slides are made) or a template of
+// the user's (template.js).
 // An outline tree is generated the same way whatever its source: the page
 // hands it to the box ("getSlideInfos"), posts the first batch to the
 // template service itself, then hands the first slides and the theme to the
@@ -31,7 +32,7 @@ function dataEvents(text) {
 }
 
 // Waits for the user's choice of source: {kind: 'topic', topic},
-// {kind: 'design', design} or {kind: 'document'}.
+// {kind: 'design', design}, {kind: 'document'} or {kind: 'template'}.
 function askSource() {
   return new Promise(function (resolve) {
     var actions = document.getElementById('actions');
@@ -61,6 +62,7 @@ function askSource() {
     design.value = 'demo-design';
     choice('fromdesign', 'From a design', function () { return {kind: 'design', design: design.value.trim()}; });
     choice('fromdocument', 'From a document', function () { return {kind: 'document'}; });
+    choice('fromtemplate', 'In my template', function () { return {kind: 'template'}; });
   });
 }
 
@@ -138,6 +140,10 @@ async function generationFlow() {
   var source = await askSource();
   if (source.kind === 'design') {
     await designFlow(docId, source.design);
+    return;
+  }
+  if (source.kind === 'template') {
+    await templateFlow(docId);
     return;
   }
   if (source.kind === 'document') {
