@@ -1,9 +1,12 @@
 // The generation box's own page (served by the emulator) in the browser
 // engine makes slides from its other sources: a design on the generation
 // service's road, an outline another program of the suite handed over on the
-// command line, and a word-processor document the user chooses.
+// command line, a word-processor document the user chooses, and a template
+// of the user's own.
 #include "boxpagestest.h"
 #include "kyexaddons.h"
+
+#include "../conversion/customtemplatetestenv.h"
 
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "support/kyexcryptowrappers.h"
@@ -15,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 using namespace browsertest;
 
@@ -173,4 +177,97 @@ TEST_F(GenerationPagesTest, AChosenDocumentIsOutlinedOnThePageThenGenerated)
     const QString all = QString::fromUtf8(QJsonDocument(KYexHostControl::presentationJson(presentation)).toJson());
     EXPECT_TRUE(all.contains(QStringLiteral("When the fishing fleet outgrew the beach")));
     kyexhost::plugins::uninstallPlugin(QStringLiteral("kdoc2ppt"));
+}
+
+TEST_F(GenerationPagesTest, ThePagePreviewsImportsDecoratesAndInsertsIntoTheUsersTemplate)
+{
+    customtemplatetest::useSignedInEmulator(*emu);
+    for (const char *key : {"navimoapib", "ai", "root"})
+        kdomainmgr::control::setDomainUrl(QLatin1String(key), emu->baseUrl().toString());
+    kaiyexservice::setExportFolder(kyextest::tempFolder() + "/exports");
+    QDir().mkpath(kaiyexservice::exportFolder());
+    ASSERT_TRUE(kyexaddons::installCloudFileDialog(kcloudfiledialog::control::libraryFile(),
+                                                   kyextest::tempFolder() + "/addons/kcloudfiledialog"));
+    // The user's presentation, and what the service library recognises in
+    // it: a background picture of each slide and where its pages are.
+    QFile json(QStringLiteral(KYEX_BROWSER_DEMO_FIXTURES "/usertemplate.json"));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    KYexSlideFile userTemplate;
+    userTemplate.setPresentation(QJsonDocument::fromJson(json.readAll()).object());
+    QByteArray bytes;
+    userTemplate.writeBytes(&bytes, nullptr);
+    const QString user = kyextest::tempFolder() + "/my-template.pptx";
+    QFile out(user);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    out.close();
+    QStringList backgrounds;
+    for (const char *colour : {"#1F3A5F", "#FFFFFF", "#1F3A5F"}) {
+        QImage picture(64, 36, QImage::Format_RGB32);
+        picture.fill(QColor(QLatin1String(colour)));
+        backgrounds << kyextest::tempFolder() + QStringLiteral("/back-%1.png").arg(backgrounds.size() + 1);
+        ASSERT_TRUE(picture.save(backgrounds.last()));
+    }
+    kaiyexservice::scriptRecognition(backgrounds, backgrounds);
+    customtemplatetest::scriptServiceResult(
+        QStringLiteral("preprocessCustomTemplate"),
+        {{"slideRect", QJsonArray{0, 0, 960, 540}},
+         {"title", QJsonObject{{"hasTitle", true}, {"index", 1}, {"area", QJsonArray{60, 200, 840, 90}}}},
+         {"contents", QJsonObject{{"hasTitle", true}, {"hasDiagram", true}, {"index", 2}}},
+         {"sectionTitle", QJsonObject{{"hasTitle", true}, {"index", 3}}},
+         {"text", QJsonObject{{"index", 4}, {"area", QJsonArray{60, 160, 840, 300}}, {"direction", "horizontal"}}},
+         {"endPage", QJsonObject{{"index", 5}}}});
+    QImage logo(120, 32, QImage::Format_RGB32);
+    logo.fill(QColor("#F5A623"));
+    const QString logoFile = kyextest::tempFolder() + "/logo.png";
+    ASSERT_TRUE(logo.save(logoFile));
+
+    openGenerationBox();
+    keepPage();
+    // The user's steps on the page, each until the page shows its outcome.
+    const auto step = [&](const char *button, const QString &outcome) {
+        const QString id = QStringLiteral("document.getElementById('%1')").arg(QLatin1String(button));
+        return kyextest::waitFor([&] { return evaluate(panelView, QStringLiteral("!!") + id).toBool(); })
+               && evaluate(panelView, id + QStringLiteral(".click(), true")).toBool() && waitForEnd(outcome);
+    };
+    ASSERT_TRUE(step("fromtemplate", QStringLiteral("previews in the default template: code 0, 3 pictures"))) << log();
+    // The page draws every preview picture it was sent.
+    const auto drawnPreviews = [&] {
+        return evaluate(panelView, QStringLiteral("(function () { var all = document.querySelectorAll('#previews img');"
+                                                  "var drawn = Array.prototype.filter.call(all, function (i) {"
+                                                  "  return i.complete && i.naturalWidth > 0; });"
+                                                  "return drawn.length + '/' + all.length; })()"))
+            .toString();
+    };
+    EXPECT_TRUE(kyextest::waitFor([&] {
+        const QStringList counts = drawnPreviews().split('/');
+        return counts.size() == 2 && counts[0].toInt() > 0 && counts[0] == counts[1];
+    })) << drawnPreviews().toStdString();
+    kcloudfiledialog::control::setChosenFiles({user});
+    ASSERT_TRUE(step("importtemplate", QStringLiteral("previews in my template: code 0, 3 pictures"))) << log();
+    kcloudfiledialog::control::setChosenFiles({logoFile});
+    ASSERT_TRUE(step("addlogo", QStringLiteral("previews with the logo: code 0, 3 pictures"))) << log();
+    ASSERT_TRUE(step("inserttemplate", QStringLiteral("the pages are in my template"))) << log();
+
+    const QStringList lines = shown(browser);
+    EXPECT_TRUE(lines.filter(QStringLiteral("failed")).isEmpty()) << log();
+    EXPECT_TRUE(lines.contains(QStringLiteral("template my-template.pptx chosen")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("logo logo.png chosen")));
+    EXPECT_EQ(lines.filter(QStringLiteral("inserted page ")),
+              (QStringList{"inserted page 1, code 0", "inserted page 2, code 0", "inserted page 3, code 0, finished"}));
+    // The outline's pages in the template, each with the template's background and the logo.
+    const QJsonArray slides = KYexHostControl::presentationJson(presentation).value("slides").toArray();
+    ASSERT_EQ(slides.size(), 3);
+    const QStringList fills{"#1F3A5F", "#FFFFFF", "#1F3A5F"};
+    for (int i = 0; i < slides.size(); ++i) {
+        const QJsonObject slide = slides.at(i).toObject();
+        EXPECT_EQ(slide.value("background").toObject().value("fill").toString(), fills.at(i)) << i;
+        int pictures = 0;
+        for (const QJsonValue &shape : slide.value("shapes").toArray())
+            pictures += shape.toObject().contains(QStringLiteral("picture")) ? 1 : 0;
+        EXPECT_EQ(pictures, 1) << "the logo on slide " << i + 1;
+    }
+    const QString all = QString::fromUtf8(QJsonDocument(slides).toJson());
+    for (const char *text : {"Solar energy for schools", "Why solar pays off", "Lower power bills every month", "Thank you"})
+        EXPECT_TRUE(all.contains(QLatin1String(text))) << text;
 }

@@ -17,9 +17,28 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace customtemplatetest {
+inline QString compact(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// The library's answer to a "DispatchService" request of method with result data.
+inline void scriptServiceResult(const QString &method, const QJsonObject &data)
+{
+    const QJsonObject inner{{"result", true},
+                            {"data", QJsonArray{QJsonObject{{"method", method}, {"result", compact(data)}}}}};
+    kaiyexservice::setDispatchAnswer(
+        method, compact(QJsonObject{{"result", true},
+                                    {"handle", 7},
+                                    {"methodsResult", QJsonArray{QJsonObject{{"method", "DispatchService"},
+                                                                             {"data", compact(inner)}}}}}));
+}
+
 inline void useSignedInEmulator(kyextest::ServiceEmulator &emu)
 {
     kaiyexservice::reset();
