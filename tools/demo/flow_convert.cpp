@@ -68,7 +68,7 @@ int runConvert(DemoHost &host, const QStringList &args)
     printDemoSlides(QStringLiteral("slides before"), before);
     DemoHost::print(QStringLiteral("user: opens the presentation generation box"));
     demoServePages(host);
-    if (!run.openBox({}, false))
+    if (!run.openBox({}))
         return 1;
     QPointer<KGeneratePptController> box = run.box();
     QPointer<KYexAiWebWidget> panel = run.panel();

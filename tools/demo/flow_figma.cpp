@@ -39,7 +39,7 @@ int runFigma(DemoHost &host, const QStringList &args)
     const QJsonObject before = demoSnapshot(run.presentation());
     DemoHost::print(QStringLiteral("user: opens the presentation generation box"));
     demoServePages(host);
-    if (!run.openBox({}, false))
+    if (!run.openBox({}))
         return 1;
     QPointer<KGeneratePptController> box = run.box();
     QPointer<KYexAiWebWidget> panel = run.panel();

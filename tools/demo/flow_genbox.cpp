@@ -57,7 +57,7 @@ int runGenBox(DemoHost &host, const QStringList &args)
 
     DemoHost::print(QStringLiteral("user: opens the presentation generation box"));
     demoServePages(host);
-    if (!run.openBox({}, false))
+    if (!run.openBox({}))
         return 1;
     QPointer<KGeneratePptController> box = run.box();
     QPointer<KYexAiWebWidget> panel = run.panel();

@@ -108,7 +108,7 @@ int runPaper(DemoHost &host, const QStringList &args)
     const QJsonObject before = demoSnapshot(run.presentation());
     demoServePages(host);
     DemoToastWatcher toasts;
-    if (!run.openBox({{QStringLiteral("cmdGeneratePpt"), true}, {QStringLiteral("outlinePath"), name}}, false))
+    if (!run.openBox({{QStringLiteral("cmdGeneratePpt"), true}, {QStringLiteral("outlinePath"), name}}))
         return 1;
     QPointer<KGeneratePptController> box = run.box();
     QPointer<KYexAiWebWidget> panel = run.panel();

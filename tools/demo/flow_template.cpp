@@ -110,7 +110,7 @@ int runTemplate(DemoHost &host, const QStringList &args)
         return 1;
     DemoHost::print(QStringLiteral("user: opens the presentation generation box"));
     demoServePages(host);
-    if (!run.openBox({}, false))
+    if (!run.openBox({}))
         return 1;
     QPointer<KGeneratePptController> box = run.box();
     QPointer<KYexAiWebWidget> panel = run.panel();
