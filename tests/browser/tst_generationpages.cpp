@@ -7,6 +7,7 @@
 #include "kyexaddons.h"
 
 #include "../conversion/customtemplatetestenv.h"
+#include "../conversion/transfertestenv.h"
 
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "support/kyexcryptowrappers.h"
@@ -98,12 +99,7 @@ TEST_F(GenerationPagesTest, ADesignBecomesTheServiceSlidesAndThePageHearsOfEachP
 TEST_F(GenerationPagesTest, AnOutlineHandedOverOnTheCommandLineIsGeneratedAtOnce)
 {
     // The text cipher that the handing program and this one share (test values).
-    vrx::KPluginsSettings settings;
-    settings.setValue(QStringLiteral("kyexaigc/") + QLatin1String(kyexcryptokeys::aesCbcCryptTextKey()),
-                      QString::fromLatin1(QByteArray(32, 'k').toBase64()));
-    settings.setValue(QStringLiteral("kyexaigc/") + QLatin1String(kyexcryptokeys::aesCbcCryptTextIv()),
-                      QStringLiteral("0123456789abcdef"));
-    settings.sync();
+    conversiontest::useTransferKeys();
     const auto page = [](const char *text) { return QJsonObject{{"text", text}, {"children", QJsonArray()}}; };
     const QJsonObject outline{
         {"root_node",
@@ -115,7 +111,6 @@ TEST_F(GenerationPagesTest, AnOutlineHandedOverOnTheCommandLineIsGeneratedAtOnce
                                                      {"intention_code", "zep_zep_aithesis_2ppt"},
                                                      {"request_id", "page-paper-1"}}},
                                {"outline", outline}};
-    QDir().mkpath(KMultiFormat2PptController::cmdTransferFolder());
     const QString name = QStringLiteral("browser-%1.paper").arg(QCoreApplication::applicationPid());
     QFile file(KMultiFormat2PptController::cmdTransferFolder() + name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

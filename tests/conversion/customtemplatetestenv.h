@@ -27,14 +27,15 @@ inline QString compact(const QJsonObject &o)
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-// The library's answer to a "DispatchService" request of method with result data.
-inline void scriptServiceResult(const QString &method, const QJsonObject &data)
+// The library's answer to a "DispatchService" request of method with result
+// data, for the presentation of the handle.
+inline void scriptServiceResult(const QString &method, const QJsonObject &data, int handle = 7)
 {
     const QJsonObject inner{{"result", true},
                             {"data", QJsonArray{QJsonObject{{"method", method}, {"result", compact(data)}}}}};
     kaiyexservice::setDispatchAnswer(
         method, compact(QJsonObject{{"result", true},
-                                    {"handle", 7},
+                                    {"handle", handle},
                                     {"methodsResult", QJsonArray{QJsonObject{{"method", "DispatchService"},
                                                                              {"data", compact(inner)}}}}}));
 }

@@ -1,6 +1,7 @@
 #include "demogenbox.h"
 #include "demoflows.h"
 #include "demohost.h"
+#include "demopage.h"
 
 #include "emulatorcredentials.h"
 #include "generation/kgeneratepptcontroller.h"
@@ -113,8 +114,9 @@ bool DemoGenerationBox::open(DemoHost &host)
     return true;
 }
 
-bool DemoGenerationBox::openBox(const QVariantMap &params)
+bool DemoGenerationBox::openBox(DemoHost &host, const QVariantMap &params)
 {
+    demoServePages(host);
     QVariantMap boxParams = params;
     boxParams.insert(QStringLiteral("AigcWidgetBoxType"), 1);
     KxYexAigcBoxManager::instance()->showYexAigcBox(boxParams);
@@ -124,12 +126,23 @@ bool DemoGenerationBox::openBox(const QVariantMap &params)
         DemoHost::print(QStringLiteral("host: no generation box opened"));
         return false;
     }
+    DemoHost::print(QStringLiteral("host: the box shows %1").arg(panel->webView()->url()));
+    m_page = std::make_unique<DemoPage>(panel->webView());
     return true;
 }
 
 KYexAiWebWidget *DemoGenerationBox::panel() const
 {
     return m_box ? qobject_cast<KYexAiWebWidget *>(m_box->webWidget()) : nullptr;
+}
+
+bool DemoGenerationBox::waitForSlides(DemoPage &page, int timeoutMs)
+{
+    const QRegularExpression generated(QStringLiteral("^generated [0-9]+ slides$"));
+    const auto failed = [&] { return !page.lines().filter(QStringLiteral("failed")).isEmpty(); };
+    return demoWaitUntil([&] { return !page.lines().filter(generated).isEmpty() || failed() || !m_box || m_box->isClosed(); },
+                         timeoutMs)
+           && !failed();
 }
 
 DemoToastWatcher::DemoToastWatcher()

@@ -14,6 +14,7 @@
 #include <memory>
 
 class DemoHost;
+class DemoPage;
 class KGeneratePptController;
 class KYexAiWebWidget;
 class KxMainWindow;
@@ -35,8 +36,16 @@ public:
     // with a line, when it cannot be made.
     bool open(DemoHost &host);
     // Opens the box on the blank presentation through the box manager with
-    // the parameters; false, with a line, without a box.
-    bool openBox(const QVariantMap &params);
+    // the parameters, its own page served by the emulator; false, with a
+    // line, without a box.
+    bool openBox(DemoHost &host, const QVariantMap &params);
+    // The box's page (after openBox).
+    DemoPage &page() const { return *m_page; }
+    // Waits until the page showed the end of the slide generation
+    // ("generated <n> slides"), a failure, or the box closed itself (right
+    // after the last slide, maybe before its page could show the last
+    // progress record); true when it ended and the page showed no failure.
+    bool waitForSlides(DemoPage &page, int timeoutMs = 30000);
     // The box's panel.
     KYexAiWebWidget *panel() const;
     KGeneratePptController *box() const { return m_box; }
@@ -50,6 +59,7 @@ private:
     KComPtr<IKPresentation> m_blank;
     KComPtr<IKDocument> m_blankDocument;
     QPointer<KGeneratePptController> m_box;
+    std::unique_ptr<DemoPage> m_page;
 };
 
 // Prints every toast the host shows, as the user reads it.

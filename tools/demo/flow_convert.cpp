@@ -67,13 +67,10 @@ int runConvert(DemoHost &host, const QStringList &args)
     const QJsonObject before = demoSnapshot(run.presentation());
     printDemoSlides(QStringLiteral("slides before"), before);
     DemoHost::print(QStringLiteral("user: opens the presentation generation box"));
-    demoServePages(host);
-    if (!run.openBox({}))
+    if (!run.openBox(host, {}))
         return 1;
     QPointer<KGeneratePptController> box = run.box();
-    QPointer<KYexAiWebWidget> panel = run.panel();
-    DemoPage page(panel->webView());
-    DemoHost::print(QStringLiteral("host: the box shows %1").arg(panel->webView()->url()));
+    DemoPage &page = run.page();
     // The box's assistant session, which the outline requests go through: no
     // page call of the document road opens it.
     box->openInfoParams();
@@ -85,7 +82,7 @@ int runConvert(DemoHost &host, const QStringList &args)
         DemoHost::print(QStringLiteral("host: the page offers no document"));
         return 1;
     }
-    const bool drawn = page.writePanel(panel, folder, QStringLiteral("convert-box.png"));
+    const bool drawn = page.writePanel(run.panel(), folder, QStringLiteral("convert-box.png"));
     DemoHost::print(QStringLiteral("user: chooses %1").arg(QFileInfo(document).fileName()));
     kcloudfiledialog::control::setChosenFiles({document});
     page.click(QStringLiteral("fromdocument"));
@@ -122,14 +119,7 @@ int runConvert(DemoHost &host, const QStringList &args)
 
     DemoToastWatcher toasts;
     page.click(QStringLiteral("generateslides"));
-    // The box closes itself right after the last slide, maybe before its
-    // page could show the last progress record.
-    const QRegularExpression generated(QStringLiteral("^generated [0-9]+ slides$"));
-    const bool finished = demoWaitUntil([&] { return !page.lines().filter(generated).isEmpty()
-                                                     || !page.lines().filter(QStringLiteral("failed")).isEmpty() || !box
-                                                     || box->isClosed(); },
-                                        30000)
-                          && page.lines().filter(QStringLiteral("failed")).isEmpty();
+    const bool finished = run.waitForSlides(page);
     const QJsonObject after = demoSnapshot(run.presentation());
     printDemoSlides(QStringLiteral("slides"), after);
     const int pictures = writeChangedSlides(run.presentation(), before, after, folder, QStringLiteral("convert"));

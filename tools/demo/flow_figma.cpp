@@ -38,13 +38,10 @@ int runFigma(DemoHost &host, const QStringList &args)
         return 1;
     const QJsonObject before = demoSnapshot(run.presentation());
     DemoHost::print(QStringLiteral("user: opens the presentation generation box"));
-    demoServePages(host);
-    if (!run.openBox({}))
+    if (!run.openBox(host, {}))
         return 1;
     QPointer<KGeneratePptController> box = run.box();
-    QPointer<KYexAiWebWidget> panel = run.panel();
-    DemoPage page(panel->webView());
-    DemoHost::print(QStringLiteral("host: the box shows %1").arg(panel->webView()->url()));
+    DemoPage &page = run.page();
     QObject::connect(box->figmaHandle(), &KFigma2PPTHandle::sigGenerateFigmaPptByService, box.data(),
                      [](int pageIndex, const QString &url) {
                          DemoHost::print(QStringLiteral("service: slide file of page %1: %2").arg(pageIndex).arg(QUrl(url).path()));
@@ -55,7 +52,7 @@ int runFigma(DemoHost &host, const QStringList &args)
         return 1;
     }
     page.type(QStringLiteral("design"), design);
-    const bool drawn = page.writePanel(panel, folder, QStringLiteral("figma-box.png"));
+    const bool drawn = page.writePanel(run.panel(), folder, QStringLiteral("figma-box.png"));
     page.click(QStringLiteral("fromdesign"));
     const bool finished = demoWaitUntil([&] { return !page.lines().filter(QStringLiteral(" slides from the design")).isEmpty()
                                                      || !page.lines().filter(QStringLiteral("failed")).isEmpty(); },

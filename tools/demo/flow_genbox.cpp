@@ -56,31 +56,19 @@ int runGenBox(DemoHost &host, const QStringList &args)
     printDemoSlides(QStringLiteral("slides before"), before);
 
     DemoHost::print(QStringLiteral("user: opens the presentation generation box"));
-    demoServePages(host);
-    if (!run.openBox({}))
+    if (!run.openBox(host, {}))
         return 1;
     QPointer<KGeneratePptController> box = run.box();
-    QPointer<KYexAiWebWidget> panel = run.panel();
-    DemoPage page(panel->webView());
-    DemoHost::print(QStringLiteral("host: the box shows %1").arg(panel->webView()->url()));
+    DemoPage &page = run.page();
     DemoToastWatcher toasts;
     if (!page.waitForElement(QStringLiteral("generate"))) {
         DemoHost::print(QStringLiteral("host: the page shows no topic field"));
         return 1;
     }
     page.type(QStringLiteral("topic"), topic);
-    const bool drawn = page.writePanel(panel, folder, QStringLiteral("genbox-box.png"));
+    const bool drawn = page.writePanel(run.panel(), folder, QStringLiteral("genbox-box.png"));
     page.click(QStringLiteral("generate"));
-    // The box closes itself right after the last slide, maybe before its
-    // page could show the last progress record.
-    const QString last = QStringLiteral("generated 6 slides");
-    const bool finished = demoWaitUntil(
-        [&] {
-            return page.lines().contains(last) || !page.lines().filter(QStringLiteral("failed")).isEmpty() || !box
-                   || box->isClosed();
-        },
-        30000)
-        && page.lines().filter(QStringLiteral("failed")).isEmpty();
+    const bool finished = run.waitForSlides(page);
     demoWaitUntil([&] { return !box || box->isClosed(); }, 10000);
     KxTaskPaneContainer *pane = run.window()->taskpaneContainer();
     const bool paneShown = pane && pane->GetVisible() != 0 && pane->activeItem()

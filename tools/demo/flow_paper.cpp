@@ -106,28 +106,18 @@ int runPaper(DemoHost &host, const QStringList &args)
     if (!run.open(host))
         return 1;
     const QJsonObject before = demoSnapshot(run.presentation());
-    demoServePages(host);
     DemoToastWatcher toasts;
-    if (!run.openBox({{QStringLiteral("cmdGeneratePpt"), true}, {QStringLiteral("outlinePath"), name}}))
+    if (!run.openBox(host, {{QStringLiteral("cmdGeneratePpt"), true}, {QStringLiteral("outlinePath"), name}}))
         return 1;
     QPointer<KGeneratePptController> box = run.box();
-    QPointer<KYexAiWebWidget> panel = run.panel();
     DemoHost::print(QStringLiteral("host: the outline file is %1")
                         .arg(QFile::exists(file.fileName()) ? QStringLiteral("still there") : QStringLiteral("read and removed")));
     DemoHost::print(QStringLiteral("host: picture matching %1").arg(box->isPaper2Ppt() ? "on" : "off"));
-    DemoPage page(panel->webView());
-    DemoHost::print(QStringLiteral("host: the box shows %1").arg(panel->webView()->url()));
+    DemoPage &page = run.page();
     // The page starts on its own with the outline it was handed.
     const bool drawn = page.waitForLine(QStringLiteral("slide infos ready"))
-                       && page.writePanel(panel, folder, QStringLiteral("paper-box.png"));
-    // The box closes itself right after the last slide, maybe before its
-    // page could show the last progress record.
-    const QRegularExpression generated(QStringLiteral("^generated [0-9]+ slides$"));
-    const bool finished = demoWaitUntil([&] { return !page.lines().filter(generated).isEmpty()
-                                                     || !page.lines().filter(QStringLiteral("failed")).isEmpty() || !box
-                                                     || box->isClosed(); },
-                                        30000)
-                          && page.lines().filter(QStringLiteral("failed")).isEmpty();
+                       && page.writePanel(run.panel(), folder, QStringLiteral("paper-box.png"));
+    const bool finished = run.waitForSlides(page);
     // The figures go in once both the slides and the match are there.
     const bool placed = demoWaitUntil([&] { return !box || !box->isPaper2Ppt(); }, 20000);
     const QJsonObject after = demoSnapshot(run.presentation());

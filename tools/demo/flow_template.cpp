@@ -109,13 +109,10 @@ int runTemplate(DemoHost &host, const QStringList &args)
     if (!run.open(host))
         return 1;
     DemoHost::print(QStringLiteral("user: opens the presentation generation box"));
-    demoServePages(host);
-    if (!run.openBox({}))
+    if (!run.openBox(host, {}))
         return 1;
     QPointer<KGeneratePptController> box = run.box();
-    QPointer<KYexAiWebWidget> panel = run.panel();
-    DemoPage page(panel->webView());
-    DemoHost::print(QStringLiteral("host: the box shows %1").arg(panel->webView()->url()));
+    DemoPage &page = run.page();
     // The previews the box sends the page, kept to be written as pictures.
     QList<QVariantMap> previews;
     QObject::connect(box.data(), &KGeneratePptController::sigJsApiEvent, box.data(),
@@ -167,7 +164,7 @@ int runTemplate(DemoHost &host, const QStringList &args)
     if (!step(QStringLiteral("addlogo"), QStringLiteral("previews with the logo: code 0")))
         return 1;
     const int userPictures = writeThumbnails(previews.value(previews.size() - 1), folder, QStringLiteral("preview-template"));
-    const bool drawn = page.writePanel(panel, folder, QStringLiteral("template-box.png"));
+    const bool drawn = page.writePanel(run.panel(), folder, QStringLiteral("template-box.png"));
 
     DemoHost::print(QStringLiteral("user: inserts the pages"));
     const QJsonObject before = demoSnapshot(run.presentation());
