@@ -136,13 +136,23 @@ KYexAiWebWidget *DemoGenerationBox::panel() const
     return m_box ? qobject_cast<KYexAiWebWidget *>(m_box->webWidget()) : nullptr;
 }
 
+void demoPrintShown(DemoPage &page)
+{
+    // The page has shown its last line: waiting for it prints the rest.
+    const QStringList shown = page.lines();
+    if (!shown.isEmpty())
+        page.waitForLine(shown.last(), 0);
+}
+
 bool DemoGenerationBox::waitForSlides(DemoPage &page, int timeoutMs)
 {
     const QRegularExpression generated(QStringLiteral("^generated [0-9]+ slides$"));
     const auto failed = [&] { return !page.lines().filter(QStringLiteral("failed")).isEmpty(); };
-    return demoWaitUntil([&] { return !page.lines().filter(generated).isEmpty() || failed() || !m_box || m_box->isClosed(); },
-                         timeoutMs)
-           && !failed();
+    const bool ended =
+        demoWaitUntil([&] { return !page.lines().filter(generated).isEmpty() || failed() || !m_box || m_box->isClosed(); },
+                      timeoutMs);
+    demoPrintShown(page);
+    return ended && !failed();
 }
 
 DemoToastWatcher::DemoToastWatcher()

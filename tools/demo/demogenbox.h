@@ -26,6 +26,9 @@ struct IKPresentation;
 // cipher test values, the emulator's outline key and the font list.
 void demoPrepareGenerationServices(DemoHost &host);
 
+// Prints what the page showed that is not printed yet.
+void demoPrintShown(DemoPage &page);
+
 class DemoGenerationBox
 {
 public:

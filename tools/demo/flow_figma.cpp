@@ -58,6 +58,7 @@ int runFigma(DemoHost &host, const QStringList &args)
                                                      || !page.lines().filter(QStringLiteral("failed")).isEmpty(); },
                                         30000)
                           && page.lines().filter(QStringLiteral("failed")).isEmpty();
+    demoPrintShown(page);
     demoWaitUntil([&] { return toasts.shown > 0; }, 5000);
     DemoHost::print(QStringLiteral("host: %1 finished toast(s)").arg(toasts.shown));
     const QJsonObject after = demoSnapshot(run.presentation());

@@ -125,10 +125,12 @@ int runTemplate(DemoHost &host, const QStringList &args)
         if (!page.waitForElement(button))
             return false;
         page.click(button);
-        return demoWaitUntil([&] { return !page.lines().filter(QRegularExpression(QLatin1Char('^') + shown)).isEmpty()
-                                          || !page.lines().filter(QStringLiteral("failed")).isEmpty(); },
-                             60000)
-               && page.waitForLine(page.lines().filter(QRegularExpression(QLatin1Char('^') + shown)).value(0), 0);
+        const QRegularExpression outcome(QLatin1Char('^') + shown);
+        const bool ended = demoWaitUntil([&] { return !page.lines().filter(outcome).isEmpty()
+                                                      || !page.lines().filter(QStringLiteral("failed")).isEmpty(); },
+                                         60000);
+        demoPrintShown(page);
+        return ended && !page.lines().filter(outcome).isEmpty();
     };
 
     if (!step(QStringLiteral("fromtemplate"), QStringLiteral("previews in the default template: code 0")))
