@@ -38,9 +38,12 @@ bool demoAnswerSurveyPage(DemoHost &host, const QVariantMap &runParams, int scor
                         .arg(QUrl(url).adjusted(QUrl::RemoveQuery).toString()));
     DemoPage page(view);
     view->loadUrl(url);
+    // The page shows its form, then tells what it asks.
+    const auto asked = [&] { return page.lines().filter(QStringLiteral(" asks for a score from ")).value(0); };
     bool answered = page.waitForElement(QStringLiteral("send"))
-                    && page.waitForLine(QStringLiteral("shown"))
-                    && page.writePanel(view, folder, name);
+                    && demoWaitUntil([&] { return !asked().isEmpty() || !page.lines().filter(QStringLiteral("failed")).isEmpty(); },
+                                     20000)
+                    && page.waitForLine(asked(), 0) && page.writePanel(view, folder, name);
     if (answered) {
         page.click(QStringLiteral("score-%1").arg(score));
         page.click(QStringLiteral("send"));
