@@ -266,3 +266,21 @@ TEST_F(GenerationPagesTest, ThePagePreviewsImportsDecoratesAndInsertsIntoTheUser
     for (const char *text : {"Solar energy for schools", "Why solar pays off", "Lower power bills every month", "Thank you"})
         EXPECT_TRUE(all.contains(QLatin1String(text))) << text;
 }
+
+TEST_F(GenerationPagesTest, ADocumentDialogClosedWithoutAChoiceEndsThePagesRunAndMakesNothing)
+{
+    openGenerationBox();
+    keepPage();
+    ASSERT_TRUE(kyexaddons::installCloudFileDialog(kcloudfiledialog::control::libraryFile(),
+                                                   kyextest::tempFolder() + "/addons/kcloudfiledialog"));
+    kcloudfiledialog::control::setChosenFiles({});
+    evaluate(panelView, QStringLiteral("document.getElementById('fromdocument').click()"));
+    ASSERT_TRUE(kyextest::waitFor([&] { return !shown(browser).filter(QStringLiteral("failed")).isEmpty(); })) << log();
+    // The page tells why, in the host's words.
+    EXPECT_EQ(shown(browser).filter(QStringLiteral("failed")),
+              QStringList{QStringLiteral("failed: chooseFile failed: No Selected File")})
+        << log();
+    EXPECT_TRUE(shown(browser).filter(QStringLiteral("chosen")).isEmpty()) << log();
+    EXPECT_EQ(titles().size(), 1) << "the blank presentation stays as it was";
+    EXPECT_TRUE(box && !box->isClosed());
+}

@@ -14,14 +14,29 @@ var page = (function () {
     console.log('page: ' + text);
   }
 
+  // The error of a refused call, with the host's message when it gave one.
+  function refused(method, e) {
+    var message = e && e.value && (e.value.message || e.value.msg);
+    return new Error(method + ' failed' + (message ? ': ' + message : ' (' + (e && e.code) + ')'));
+  }
+
   // Calls a method through YexAiWeb.dispatch; answers the return value, or
   // throws with the host's message.
   async function dispatch(method, params) {
     try {
       return await YexAiWeb.dispatch({method: method, params: params || {}});
     } catch (e) {
-      var message = e.value && (e.value.message || e.value.msg);
-      throw new Error(method + ' failed' + (message ? ': ' + message : ' (' + e.code + ')'));
+      throw refused(method, e);
+    }
+  }
+
+  // Calls a member of a host object with its argument map; answers the
+  // return value, or throws with the host's message.
+  async function call(object, member, params) {
+    try {
+      return await window[object][member](params || {});
+    } catch (e) {
+      throw refused(member, e);
     }
   }
 
@@ -55,5 +70,5 @@ var page = (function () {
     });
   }
 
-  return {show: show, dispatch: dispatch, query: query, eventOf: eventOf, fileName: fileName, run: run};
+  return {show: show, dispatch: dispatch, call: call, query: query, eventOf: eventOf, fileName: fileName, run: run};
 })();

@@ -53,9 +53,9 @@ async function documentOutline(docId) {
       done();
   });
 
-  var chosen = (await YexGenPpt.chooseFile({docID: docId})).data;
+  var chosen = (await page.call('YexGenPpt', 'chooseFile', {docID: docId})).data;
   page.show('document ' + page.fileName(chosen.fileName) + ' chosen');
-  await YexGenPpt.requestOutlinesFromDoc({docID: docId, filePath: chosen.fileName, isCloudFile: false});
+  await page.call('YexGenPpt', 'requestOutlinesFromDoc', {docID: docId, filePath: chosen.fileName, isCloudFile: false});
   await outlined;
 
   // The points follow their pages in page order.
