@@ -247,6 +247,7 @@ TEST_F(GenerationPagesTest, ThePagePreviewsImportsDecoratesAndInsertsIntoTheUser
     const QStringList lines = shown(browser);
     EXPECT_TRUE(lines.filter(QStringLiteral("failed")).isEmpty()) << log();
     EXPECT_TRUE(lines.contains(QStringLiteral("template my-template.pptx chosen")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("import step makeThemeTemplate (code 0)"))) << log();
     EXPECT_TRUE(lines.contains(QStringLiteral("logo logo.png chosen")));
     EXPECT_EQ(lines.filter(QStringLiteral("inserted page ")),
               (QStringList{"inserted page 1, code 0", "inserted page 2, code 0", "inserted page 3, code 0, finished"}));

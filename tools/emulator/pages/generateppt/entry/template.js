@@ -5,7 +5,8 @@
 // ("choosePicture", "applyLogoFromCustom", then "exportPreviewImg" for the
 // new previews) and has the outline's pages inserted in it
 // ("generatePptFromTemplate"). The box tells the page each set of previews
-// ("yex_ai_requestThumbnailData_callback") and each inserted page
+// ("yex_ai_requestThumbnailData_callback"), each step of an import
+// ("yex_ai_upload_template_finished_operation") and each inserted page
 // ("yex_ai_insert_progress_callback"); the page shows the previews.
 function templateOutline() {
   return {root_node: {text: 'Solar energy for schools', children: [{text: '', children: [
@@ -70,6 +71,12 @@ async function templateFlow(docId) {
   var inserts = eventQueue();
   await listen(docId, 'yex_ai_requestThumbnailData_callback', previews);
   await listen(docId, 'yex_ai_insert_progress_callback', inserts);
+  // The steps of an import, as the box reports them.
+  await YexAiWeb.dispatchCallback({method: 'add', params: {eventName: 'yex_ai_upload_template_finished_operation',
+                                                           docID: docId}}, function (value) {
+    var step = page.eventOf(value);
+    page.show('import step ' + step.operation + ' (code ' + step.code + ')');
+  });
 
   var outline = templateOutline();
   showOutline(outline);
