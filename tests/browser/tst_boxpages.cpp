@@ -1,6 +1,7 @@
 // The boxes' own pages (served by the emulator from tools/emulator/pages) in
 // the browser engine drive their flows end to end: the page asks for its host
 // objects, calls the flow's methods in order and shows what it is told.
+#include "boxpagestest.h"
 #include "browsertestenv.h"
 
 #include "defaultscenario.h"
@@ -32,115 +33,6 @@
 #include <QSet>
 
 using namespace browsertest;
-
-namespace {
-class BoxPagesTest : public BrowserTest
-{
-protected:
-    void SetUp() override
-    {
-        BrowserTest::SetUp();
-        kyextest::installDefaultScenario(*emu);
-        kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), emu->baseUrl().toString());
-        host = std::make_unique<PanelsHost>();
-    }
-    void TearDown() override
-    {
-        klitewidgets::setContentDialogScript({});
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        BrowserTest::TearDown();
-        host.reset();
-    }
-
-    // What the page of the browser showed (its "page: " console lines).
-    static QStringList shown(int browserId)
-    {
-        QStringList lines;
-        for (const QString &line : kcefengine::control::consoleMessages(browserId)) {
-            if (line.startsWith(QLatin1String("page: ")))
-                lines << line.mid(6);
-        }
-        return lines;
-    }
-    static bool waitForShown(int browserId, const QString &line, int timeoutMs = 30000)
-    {
-        return kyextest::waitFor([&] { return shown(browserId).contains(line); }, timeoutMs);
-    }
-    // The texts of the deck's first shapes, slide by slide.
-    static QStringList deck(IKPresentation *p)
-    {
-        QStringList texts;
-        for (const QJsonValue &slide : KYexHostControl::presentationJson(p).value("slides").toArray()) {
-            const QJsonArray shapes = slide.toObject().value("shapes").toArray();
-            texts << (shapes.isEmpty() ? QString()
-                                       : shapes[0].toObject().value("paragraphs").toArray().first().toObject().value("text").toString());
-        }
-        return texts;
-    }
-    static QString slideTag(IKPresentation *p, int number, const char *name)
-    {
-        KComPtr<IKSlide> slide;
-        getSlideAt(p, number, slide.put());
-        return slide ? readTagValue(slide.detach(), QString::fromLatin1(name)) : QString();
-    }
-    // A picture of the widget as drawn holds more than one colour.
-    static bool drawsSomething(QWidget *widget)
-    {
-        const QImage picture = widget->grab().toImage();
-        QSet<QRgb> colours;
-        for (int y = 0; y < picture.height(); y += 4)
-            for (int x = 0; x < picture.width(); x += 4)
-                colours.insert(picture.pixel(x, y));
-        return colours.size() > 8;
-    }
-
-    // Opens the generation box on a new, blank presentation and waits until
-    // its page asks for the topic.
-    void openGenerationBox()
-    {
-        vrx::dirs::control::setResources(QStringLiteral("kyexnavimo"), kyextest::tempFolder() + QStringLiteral("/addon"));
-        kdomainmgr::control::setDomainUrl(QStringLiteral("fenroapizep"), emu->baseUrl().toString());
-        kyextest::useEmulatorCredentials();
-        vrx::hostconfig::setValue(QStringLiteral("VOVARIvaredavOdi"), QStringLiteral("FontDownloadUrl"),
-                                  kyextest::emulatorFontListPath());
-        // The host's change-theme side pane, which the box opens at the end; the
-        // box's dialogs are read and confirmed by the user.
-        changeTheme = new KCommand(host->window.get());
-        host->window->commands()->addCommand(QStringLiteral("changeThemeSideWidget"), changeTheme);
-        klitewidgets::setToastsStayVisible(true);
-        klitewidgets::setContentDialogScript([](KLiteContentDlg *dlg) {
-            if (QPushButton *confirm = dlg->button(KLiteContentDlg::Confirm))
-                confirm->click();
-        });
-        host->window->show();
-
-        // A new, blank presentation: one empty title slide.
-        const QJsonArray blank{QJsonObject{{"id", 2}, {"placeholder", 3}, {"left", 80}, {"top", 160}, {"width", 800},
-                                           {"height", 90}, {"text", ""}},
-                               QJsonObject{{"id", 3}, {"placeholder", 4}, {"left", 80}, {"top", 270}, {"width", 800},
-                                           {"height", 60}, {"text", ""}}};
-        doc = host->open(QStringLiteral("blank-presentation-1"), QString(), blank);
-        host->activate(doc.get());
-        presentation = host->presentations.first().get();
-
-        KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 1}});
-        box = qobject_cast<KGeneratePptController *>(KxYexAigcBoxManager::instance()->box(doc.get(), 1));
-        panel = box ? qobject_cast<KYexAiWebWidget *>(box->webWidget()) : nullptr;
-        if (!panel || !panel->webView())
-            return;
-        EXPECT_TRUE(kyextest::waitFor([&] {
-            return evaluate(panel->webView(), QStringLiteral("!!document.getElementById('generate')")).toBool();
-        }));
-    }
-
-    KCommand *changeTheme = nullptr;
-    KComPtr<IKDocument> doc;
-    IKPresentation *presentation = nullptr;
-    QPointer<KGeneratePptController> box;
-    QPointer<KYexAiWebWidget> panel;
-    std::unique_ptr<PanelsHost> host;
-};
-} // namespace
 
 TEST_F(BoxPagesTest, TheSingleSlidePageSizesItsPanelInsertsTwoSlidesInOrderAndDiscardsThemAfterAQuestion)
 {

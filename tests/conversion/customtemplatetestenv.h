@@ -17,9 +17,29 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace customtemplatetest {
+inline QString compact(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// The library's answer to a "DispatchService" request of method with result
+// data, for the presentation of the handle.
+inline void scriptServiceResult(const QString &method, const QJsonObject &data, int handle = 7)
+{
+    const QJsonObject inner{{"result", true},
+                            {"data", QJsonArray{QJsonObject{{"method", method}, {"result", compact(data)}}}}};
+    kaiyexservice::setDispatchAnswer(
+        method, compact(QJsonObject{{"result", true},
+                                    {"handle", handle},
+                                    {"methodsResult", QJsonArray{QJsonObject{{"method", "DispatchService"},
+                                                                             {"data", compact(inner)}}}}}));
+}
+
 inline void useSignedInEmulator(kyextest::ServiceEmulator &emu)
 {
     kaiyexservice::reset();

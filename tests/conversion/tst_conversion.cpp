@@ -9,6 +9,7 @@
 #include "models/generation/kgenerationslidesinfo.h"
 #include "support/kyexcryptowrappers.h"
 #include "transport/shared/kyexidentifiers.h"
+#include "transfertestenv.h"
 
 #include "../generation/emulatedboxtest.h"
 #include "emulatorcredentials.h"
@@ -45,17 +46,7 @@ QJsonObject parse(const QString &text)
     return QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
-// The text cipher of transfer files with test keys.
-void useTransferKeys()
-{
-    QDir().mkpath(KMultiFormat2PptController::cmdTransferFolder());
-    vrx::KPluginsSettings settings;
-    settings.setValue(QStringLiteral("kyexaigc/") + QLatin1String(kyexcryptokeys::aesCbcCryptTextKey()),
-                      QString::fromLatin1(QByteArray(32, 'k').toBase64()));
-    settings.setValue(QStringLiteral("kyexaigc/") + QLatin1String(kyexcryptokeys::aesCbcCryptTextIv()),
-                      QStringLiteral("0123456789abcdef"));
-    settings.sync();
-}
+using conversiontest::useTransferKeys;
 
 void writeTransferFile(const QString &name, const QByteArray &content)
 {

@@ -25,21 +25,10 @@
 
 namespace {
 
-QString compact(const QJsonObject &o)
-{
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-
 // The library's answer to a "DispatchService" request named name.
 void answerService(const QString &name, const QJsonObject &result)
 {
-    const QJsonObject service{{"result", true},
-                              {"data", QJsonArray{QJsonObject{{"method", name}, {"result", compact(result)}}}}};
-    kaiyexservice::setDispatchAnswer(
-        name, compact(QJsonObject{{"result", true},
-                                  {"handle", 1},
-                                  {"methodsResult", QJsonArray{QJsonObject{{"method", "DispatchService"},
-                                                                           {"data", compact(service)}}}}}));
+    customtemplatetest::scriptServiceResult(name, result, 1);
 }
 
 // The inner data of each recorded request of that service method.

@@ -41,22 +41,8 @@ kyextest::ServiceEmulator &emulator()
     return emu;
 }
 
-QString compact(const QJsonObject &o)
-{
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-
-// The library's answer to a "DispatchService" request of method with result data.
-void scriptServiceResult(const QString &method, const QJsonObject &data)
-{
-    const QJsonObject inner{{"result", true},
-                            {"data", QJsonArray{QJsonObject{{"method", method}, {"result", compact(data)}}}}};
-    kaiyexservice::setDispatchAnswer(
-        method, compact(QJsonObject{{"result", true},
-                                    {"handle", 7},
-                                    {"methodsResult", QJsonArray{QJsonObject{{"method", "DispatchService"},
-                                                                             {"data", compact(inner)}}}}}));
-}
+using customtemplatetest::compact;
+using customtemplatetest::scriptServiceResult;
 
 // The library's requests of one method, in call order: (handle, data).
 QList<QPair<quint64, QJsonObject>> libraryRequests(const QString &method)

@@ -1,6 +1,7 @@
 #include "demogenbox.h"
 #include "demoflows.h"
 #include "demohost.h"
+#include "demopage.h"
 
 #include "emulatorcredentials.h"
 #include "generation/kgeneratepptcontroller.h"
@@ -12,7 +13,6 @@
 #include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kdomainmgrcontrol.h"
-#include "mralite/kjscorecontrol.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
 #include "mralite/kxapplication.h"
@@ -33,30 +33,6 @@
 #include <QTextDocument>
 
 namespace {
-// The page's own request of the first batch: the "data:" events of the reply.
-QList<QJsonObject> postFirstBatch(const QString &serviceUrl, const QJsonObject &body)
-{
-    QNetworkAccessManager network;
-    QNetworkRequest request(QUrl(serviceUrl + QStringLiteral("/v1/ppt_generator/generate_pptx")));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QPointer<QNetworkReply> reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    QByteArray text;
-    bool ended = false;
-    QObject::connect(reply.data(), &QNetworkReply::readyRead, [&] { text += reply->readAll(); });
-    QObject::connect(reply.data(), &QNetworkReply::finished, [&] { ended = true; });
-    demoWaitUntil([&] { return !reply || ended; }, 20000);
-    QList<QJsonObject> events;
-    if (!reply)
-        return events;
-    DemoHost::print(QStringLiteral("page: first batch answered %1 bytes").arg(text.size()));
-    for (const QByteArray &line : text.split('\n')) {
-        if (line.startsWith("data:"))
-            events << QJsonDocument::fromJson(line.mid(5).trimmed()).object();
-    }
-    reply->deleteLater();
-    return events;
-}
-
 // A new presentation with the deck's masters and one empty title slide.
 KComPtr<IKPresentation> openBlankPresentation(IKPresentation *deck)
 {
@@ -104,19 +80,6 @@ void demoPrepareGenerationServices(DemoHost &host)
                               kyextest::emulatorFontListPath());
 }
 
-HRESULT demoPageCall(const JSContextEnv &page, const QString &method, const QJsonObject &params, QJsonObject *data)
-{
-    KJSVariant ret;
-    const HRESULT hr = kjscore::call(page, QStringLiteral("YexGenPpt"), method, {KJSVariant(params)}, ret);
-    DemoHost::print(QStringLiteral("page: %1 -> 0x%2 %3")
-                        .arg(method)
-                        .arg(quint32(hr), 8, 16, QLatin1Char('0'))
-                        .arg(SUCCEEDED(hr) ? QStringLiteral("ok") : kjscore::retMessage(ret)));
-    if (data)
-        *data = kjscore::retData(ret).toObject();
-    return hr;
-}
-
 DemoGenerationBox::DemoGenerationBox() : m_window(std::make_unique<KxMainWindow>())
 {
     m_window->setGeometry(40, 40, 1000, 640);
@@ -151,8 +114,9 @@ bool DemoGenerationBox::open(DemoHost &host)
     return true;
 }
 
-bool DemoGenerationBox::openBox(const QVariantMap &params, bool playPage)
+bool DemoGenerationBox::openBox(DemoHost &host, const QVariantMap &params)
 {
+    demoServePages(host);
     QVariantMap boxParams = params;
     boxParams.insert(QStringLiteral("AigcWidgetBoxType"), 1);
     KxYexAigcBoxManager::instance()->showYexAigcBox(boxParams);
@@ -162,9 +126,8 @@ bool DemoGenerationBox::openBox(const QVariantMap &params, bool playPage)
         DemoHost::print(QStringLiteral("host: no generation box opened"));
         return false;
     }
-    m_page = JSContextEnv{panel->webView()->browserId(), 0};
-    if (playPage)
-        kjscore::requestObject(QStringLiteral("YexAiPage"), QStringLiteral("YexGenPpt"), m_page);
+    DemoHost::print(QStringLiteral("host: the box shows %1").arg(panel->webView()->url()));
+    m_page = std::make_unique<DemoPage>(panel->webView());
     return true;
 }
 
@@ -173,57 +136,23 @@ KYexAiWebWidget *DemoGenerationBox::panel() const
     return m_box ? qobject_cast<KYexAiWebWidget *>(m_box->webWidget()) : nullptr;
 }
 
-void DemoGenerationBox::watchSlideProgress()
+void demoPrintShown(DemoPage &page)
 {
-    const KJSVariant onProgress = KJSVariant::fromFunction([this](const KJSArgs &values) {
-        const QString text = values.value(0).toString();
-        const QJsonObject record = QJsonDocument::fromJson(text.toUtf8()).object();
-        m_total = record.value("pageNum").toInt();
-        m_done = record.value("slideIndex").toInt();
-        m_failure = record.value("code").toInt();
-        // What the page's progress shows; the record itself only with --log.
-        DemoHost::print(DemoHost::logging()
-                            ? QStringLiteral("page: progress record %1").arg(text)
-                            : QStringLiteral("page: %1 of %2 slides in place%3")
-                                  .arg(m_done)
-                                  .arg(m_total)
-                                  .arg(m_failure ? QStringLiteral(" (the run reports code %1)").arg(m_failure) : QString()));
-    });
-    KJSVariant ret;
-    kjscore::call(m_page, QStringLiteral("YexGenPpt"), QStringLiteral("addInsertSlideCallback"),
-                  {KJSVariant(QJsonObject{{"docID", m_box->docId()}}), onProgress}, ret);
-    DemoHost::print(QStringLiteral("page: addInsertSlideCallback -> %1")
-                        .arg(kjscore::retOk(ret) || kjscore::retMessage(ret).isEmpty() ? QStringLiteral("ok")
-                                                                                        : kjscore::retMessage(ret)));
+    // The page has shown its last line: waiting for it prints the rest.
+    const QStringList shown = page.lines();
+    if (!shown.isEmpty())
+        page.waitForLine(shown.last(), 0);
 }
 
-bool DemoGenerationBox::generateSlides(const QString &serviceUrl, const QJsonObject &outline, int timeoutMs)
+bool DemoGenerationBox::waitForSlides(DemoPage &page, int timeoutMs)
 {
-    QJsonObject infos;
-    if (!m_box
-        || FAILED(demoPageCall(m_page, QStringLiteral("getSlideInfos"), {{"docID", m_box->docId()}, {"outline", outline}},
-                               &infos)))
-        return false;
-    QVariantList datas;
-    QString state;
-    for (const QJsonObject &event : postFirstBatch(serviceUrl, infos)) {
-        const QJsonObject data = event.value("data").toObject();
-        if (!data.contains("file_url"))
-            continue;
-        DemoHost::print(QStringLiteral("page: first batch slide %1 (%2)")
-                            .arg(data.value("slide_index").toInt())
-                            .arg(data.value("slide_type").toString()));
-        datas << data.toVariantMap();
-        state = data.value("generate_state").toString();
-    }
-    demoPageCall(m_page, QStringLiteral("sendPptInfo"),
-                 {{"docID", m_box->docId()},
-                  {"code", 0},
-                  {"slideData", QJsonObject{{"datas", QJsonArray::fromVariantList(datas)}, {"generate_state", state}}},
-                  {"theme", QJsonObject{{"id", 7}}},
-                  {"imageFrom", 0}});
-    return demoWaitUntil([&] { return m_failure != 0 || (m_total > 0 && m_done == m_total); }, timeoutMs)
-           && m_failure == 0;
+    const QRegularExpression generated(QStringLiteral("^generated [0-9]+ slides$"));
+    const auto failed = [&] { return !page.lines().filter(QStringLiteral("failed")).isEmpty(); };
+    const bool ended =
+        demoWaitUntil([&] { return !page.lines().filter(generated).isEmpty() || failed() || !m_box || m_box->isClosed(); },
+                      timeoutMs);
+    demoPrintShown(page);
+    return ended && !failed();
 }
 
 DemoToastWatcher::DemoToastWatcher()

@@ -1,13 +1,9 @@
 #pragma once
-// The presentation generation box as the demo flows play it: a main window
-// with the deck and a new, blank presentation, the box opened on the blank
-// one through the box manager, and its page object "YexGenPpt", through which
-// the flows act as the page does: they register its callbacks, hand over an
-// outline tree, post the first batch of slides to the template service
-// themselves and hand the first slides back ("sendPptInfo"), after which the
-// box streams the rest.
+// The presentation generation box as the demo flows open it: a main window
+// with the deck and a new, blank presentation, and the box opened on the
+// blank one through the box manager; its own page (in the browser engine)
+// plays the rest.
 #include "mra/kcomptr.h"
-#include "mralite/kjscore.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -18,6 +14,7 @@
 #include <memory>
 
 class DemoHost;
+class DemoPage;
 class KGeneratePptController;
 class KYexAiWebWidget;
 class KxMainWindow;
@@ -29,9 +26,8 @@ struct IKPresentation;
 // cipher test values, the emulator's outline key and the font list.
 void demoPrepareGenerationServices(DemoHost &host);
 
-// Calls a method of the page object, printing the call and its outcome.
-HRESULT demoPageCall(const JSContextEnv &page, const QString &method, const QJsonObject &params,
-                     QJsonObject *data = nullptr);
+// Prints what the page showed that is not printed yet.
+void demoPrintShown(DemoPage &page);
 
 class DemoGenerationBox
 {
@@ -43,20 +39,19 @@ public:
     // with a line, when it cannot be made.
     bool open(DemoHost &host);
     // Opens the box on the blank presentation through the box manager with
-    // the parameters, and (playPage) the page object the flow calls as the
-    // page; false, with a line, without a box.
-    bool openBox(const QVariantMap &params, bool playPage = true);
+    // the parameters, its own page served by the emulator; false, with a
+    // line, without a box.
+    bool openBox(DemoHost &host, const QVariantMap &params);
+    // The box's page (after openBox).
+    DemoPage &page() const { return *m_page; }
+    // Waits until the page showed the end of the slide generation
+    // ("generated <n> slides"), a failure, or the box closed itself (right
+    // after the last slide, maybe before its page could show the last
+    // progress record); true when it ended and the page showed no failure.
+    bool waitForSlides(DemoPage &page, int timeoutMs = 30000);
     // The box's panel.
     KYexAiWebWidget *panel() const;
-    // Registers the page's insert-slide callback, which prints every progress
-    // record.
-    void watchSlideProgress();
-    // The page's part of the slide generation from an outline tree; true
-    // when every page arrived without a failure.
-    bool generateSlides(const QString &serviceUrl, const QJsonObject &outline, int timeoutMs = 20000);
-
     KGeneratePptController *box() const { return m_box; }
-    const JSContextEnv &page() const { return m_page; }
     IKPresentation *presentation() const { return m_blank.get(); }
     KxMainWindow *window() const { return m_window.get(); }
     KCommand *changeThemeCommand() const { return m_changeTheme; }
@@ -67,10 +62,7 @@ private:
     KComPtr<IKPresentation> m_blank;
     KComPtr<IKDocument> m_blankDocument;
     QPointer<KGeneratePptController> m_box;
-    JSContextEnv m_page{};
-    int m_total = -1;
-    int m_done = -1;
-    int m_failure = 0;
+    std::unique_ptr<DemoPage> m_page;
 };
 
 // Prints every toast the host shows, as the user reads it.

@@ -4,14 +4,16 @@
 // on it and starts; the page hands over the outline tree of the topic
 // ("getSlideInfos"), posts the first batch to the template service itself,
 // then hands the first slides and the theme to the box ("sendPptInfo"),
-// which streams the rest and tells the page each progress record. Every line
-// the page shows, the finished toast, the change-theme pane, the survey
-// offered and the slides are printed; a picture of the box as drawn and of
-// each new slide goes to the output folder.
+// which streams the rest and tells the page each progress record. The survey
+// offered at the end shows its own page, which the user answers. Every line
+// the pages show, the finished toast, the change-theme pane and the slides
+// are printed; a picture of the box and of the survey as drawn and of each
+// new slide goes to the output folder.
 #include "demoflows.h"
 #include "demogenbox.h"
 #include "demohost.h"
 #include "demopage.h"
+#include "demosurveypage.h"
 #include "demoslides.h"
 
 #include "generation/kgeneratepptcontroller.h"
@@ -54,41 +56,32 @@ int runGenBox(DemoHost &host, const QStringList &args)
     printDemoSlides(QStringLiteral("slides before"), before);
 
     DemoHost::print(QStringLiteral("user: opens the presentation generation box"));
-    demoServePages(host);
-    if (!run.openBox({}, false))
+    if (!run.openBox(host, {}))
         return 1;
     QPointer<KGeneratePptController> box = run.box();
-    QPointer<KYexAiWebWidget> panel = run.panel();
-    DemoPage page(panel->webView());
-    DemoHost::print(QStringLiteral("host: the box shows %1").arg(panel->webView()->url()));
+    DemoPage &page = run.page();
     DemoToastWatcher toasts;
     if (!page.waitForElement(QStringLiteral("generate"))) {
         DemoHost::print(QStringLiteral("host: the page shows no topic field"));
         return 1;
     }
     page.type(QStringLiteral("topic"), topic);
-    const bool drawn = page.writePanel(panel, folder, QStringLiteral("genbox-box.png"));
+    const bool drawn = page.writePanel(run.panel(), folder, QStringLiteral("genbox-box.png"));
     page.click(QStringLiteral("generate"));
-    // The box closes itself right after the last slide, maybe before its
-    // page could show the last progress record.
-    const QString last = QStringLiteral("generated 6 slides");
-    const bool finished = demoWaitUntil(
-        [&] {
-            return page.lines().contains(last) || !page.lines().filter(QStringLiteral("failed")).isEmpty() || !box
-                   || box->isClosed();
-        },
-        30000)
-        && page.lines().filter(QStringLiteral("failed")).isEmpty();
+    const bool finished = run.waitForSlides(page);
     demoWaitUntil([&] { return !box || box->isClosed(); }, 10000);
     KxTaskPaneContainer *pane = run.window()->taskpaneContainer();
     const bool paneShown = pane && pane->GetVisible() != 0 && pane->activeItem()
                            && pane->activeItem()->command() == run.changeThemeCommand();
     DemoHost::print(paneShown ? QStringLiteral("host: the change-theme pane is shown")
                               : QStringLiteral("host: no change-theme pane"));
-    const bool surveyed = demoWaitUntil([] { return !surveyRun().isEmpty(); }, 15000);
+    bool surveyed = demoWaitUntil([] { return !surveyRun().isEmpty(); }, 15000);
     if (surveyed) {
         DemoHost::print(QStringLiteral("host: the survey is offered; kwebnps runs with"));
         DemoHost::print(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(surveyRun())).toJson()).trimmed());
+        DemoHost::print(QStringLiteral("user: scores the output 9 on the survey page"));
+        surveyed = demoAnswerSurveyPage(host, surveyRun().value(QStringLiteral("RunningParams")).toMap(), 9, folder,
+                                        QStringLiteral("genbox-survey.png"));
     } else {
         DemoHost::print(QStringLiteral("host: no survey offered"));
 

@@ -3,19 +3,22 @@
 // folder (with the names of the paper's figures and its usage fields) and the
 // figures as pictures into the paper picture folder, and asks for a
 // presentation ("outlinePath" naming a ".paper" file). The box opens with
-// the outline; its page reads it ("getIsStartByCommand") and generates the
-// slides; meanwhile the matching service tells which figure belongs to which
-// slide, and the figures are placed on picture slides after the generation.
-// The slides are printed; a picture of each picture slide goes to the output
-// folder.
+// the outline; its own page (served by the emulator, in the browser engine)
+// reads it ("getIsStartByCommand") and generates the slides; meanwhile the
+// matching service tells which figure belongs to which slide, and the
+// figures are placed on picture slides after the generation. What the page
+// shows and the slides are printed; a picture of the box as drawn and of
+// each picture slide goes to the output folder.
 #include "demoflows.h"
 #include "demogenbox.h"
 #include "demohost.h"
+#include "demopage.h"
 #include "demoslides.h"
 
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "conversion/kyexaipaper2ppt.h"
 #include "generation/kgeneratepptcontroller.h"
+#include "panels/kyexaiwebwidget.h"
 #include "support/kyexcryptowrappers.h"
 
 #include "mralite/kdomainmgrcontrol.h"
@@ -103,28 +106,18 @@ int runPaper(DemoHost &host, const QStringList &args)
     if (!run.open(host))
         return 1;
     const QJsonObject before = demoSnapshot(run.presentation());
-    if (!run.openBox({{QStringLiteral("cmdGeneratePpt"), true}, {QStringLiteral("outlinePath"), name}}))
+    DemoToastWatcher toasts;
+    if (!run.openBox(host, {{QStringLiteral("cmdGeneratePpt"), true}, {QStringLiteral("outlinePath"), name}}))
         return 1;
     QPointer<KGeneratePptController> box = run.box();
     DemoHost::print(QStringLiteral("host: the outline file is %1")
                         .arg(QFile::exists(file.fileName()) ? QStringLiteral("still there") : QStringLiteral("read and removed")));
     DemoHost::print(QStringLiteral("host: picture matching %1").arg(box->isPaper2Ppt() ? "on" : "off"));
-    run.watchSlideProgress();
-
-    QJsonObject command;
-    demoPageCall(run.page(), QStringLiteral("getIsStartByCommand"), {{"docID", box->docId()}}, &command);
-    DemoHost::print(QStringLiteral("page: a command start of type \"%1\"").arg(command.value("documentType").toString()));
-    const QJsonObject outline = QJsonDocument::fromJson(command.value("outlines").toString().toUtf8()).object();
-    const QJsonObject root = outline.value("root_node").toObject();
-    DemoHost::print(QStringLiteral("page: outline item \"%1\"").arg(root.value("text").toString()));
-    for (const QJsonValue &section : root.value("children").toArray()) {
-        DemoHost::print(QStringLiteral("page:   section \"%1\"").arg(section.toObject().value("text").toString()));
-        for (const QJsonValue &p : section.toObject().value("children").toArray())
-            DemoHost::print(QStringLiteral("page:     page \"%1\"").arg(p.toObject().value("text").toString()));
-    }
-
-    DemoToastWatcher toasts;
-    const bool finished = run.generateSlides(host.serviceUrl(), outline, 30000);
+    DemoPage &page = run.page();
+    // The page starts on its own with the outline it was handed.
+    const bool drawn = page.waitForLine(QStringLiteral("slide infos ready"))
+                       && page.writePanel(run.panel(), folder, QStringLiteral("paper-box.png"));
+    const bool finished = run.waitForSlides(page);
     // The figures go in once both the slides and the match are there.
     const bool placed = demoWaitUntil([&] { return !box || !box->isPaper2Ppt(); }, 20000);
     const QJsonObject after = demoSnapshot(run.presentation());
@@ -150,11 +143,11 @@ int runPaper(DemoHost &host, const QStringList &args)
                         .arg(QFile::exists(paperTempFolder() + kFigures[0]) ? QStringLiteral("still there")
                                                                            : QStringLiteral("removed")));
     QFile::remove(file.fileName());
-    return finished && placed && written > 0 ? 0 : 1;
+    return finished && drawn && placed && written > 0 ? 0 : 1;
 }
 
 const DemoFlowRegistrar s_paper{{QStringLiteral("paper"), QString(),
                                  QStringLiteral("a paper handed over on the command line becomes slides with its "
-                                                "figures"),
-                                 runPaper}};
+                                                "figures through the generation box's page"),
+                                 runPaper, QString(), true}};
 } // namespace

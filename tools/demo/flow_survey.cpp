@@ -2,11 +2,14 @@
 // are tagged as made by the AI features and the presentation is saved (the
 // "yex_save" event is printed); a finished generation then offers the web
 // survey (the parameters handed to the survey plug-in "kwebnps" are
-// printed); last the native card is answered: score 3, two reasons, a
-// comment, submit. Every event is printed and the card is pictured at each
-// step in the output folder.
+// printed), whose page (served by the emulator, in the browser engine) shows
+// in the plug-in's view and is answered with score 8; last the native card is
+// answered: score 3, two reasons, a comment, submit. Every event and every
+// line the page shows are printed; the page and the card at each step are
+// pictured in the output folder.
 #include "demoflows.h"
 #include "demohost.h"
+#include "demosurveypage.h"
 #include "demoslides.h"
 
 #include "defaultscenario.h"
@@ -151,6 +154,10 @@ int runSurvey(DemoHost &host, const QStringList &args)
         if (DemoHost::logging())
             DemoHost::print(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(surveyRun())).toJson()).trimmed());
     }
+    DemoHost::print(QStringLiteral("user: scores the output 8 on the survey page"));
+    if (!demoAnswerSurveyPage(host, surveyRun().value(QStringLiteral("RunningParams")).toMap(), 8, folder,
+                              QStringLiteral("survey-page.png")))
+        return 1;
 
     // 3. The native card.
     kmxqinfoc::control::reset();
@@ -187,6 +194,7 @@ int runSurvey(DemoHost &host, const QStringList &args)
 }
 
 const DemoFlowRegistrar s_survey{{QStringLiteral("survey"), QString(),
-                                  QStringLiteral("count AI-made slides on save, offer the web survey, answer the native card"),
-                                  runSurvey}};
+                                  QStringLiteral("count AI-made slides on save, answer the web survey's page, answer the "
+                                                 "native card"),
+                                  runSurvey, QString(), true}};
 } // namespace

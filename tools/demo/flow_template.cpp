@@ -1,17 +1,20 @@
-// "template": the generation page's custom templates. An outline is previewed
-// in the default template, a presentation of the user's is imported as a
-// template, a logo is added to it and the outline's pages are inserted into
-// the deck, each progress event printed. Pictures of the previews and of the
-// new slides go to the output folder.
+// "template": the generation page's custom templates, driven by the
+// generation box's own page (served by the emulator, in the browser engine)
+// on a new, blank presentation. The page previews its outline in the default
+// template; the user imports a presentation of their own as a template on
+// it, adds a logo and has the outline's pages inserted. What the page shows
+// is printed; pictures of the box as drawn, of the previews the box sent and
+// of the new slides go to the output folder.
 #include "demoflows.h"
 #include "demogenbox.h"
 #include "demohost.h"
+#include "demopage.h"
 #include "demoslides.h"
 
-#include "conversion/kcustomgeneratehandle.h"
 #include "generation/kgeneratepptcontroller.h"
-#include "defaultscenario.h"
-#include "support/ktransactioncontroller.h"
+#include "panels/kyexaiwebwidget.h"
+
+#include "kcloudfiledialog/kcloudfiledialogcontrol.h"
 
 #include "kaiyexservice/kaiyexservicecontrol.h"
 #include "mralite/kaccountsdkcontrol.h"
@@ -28,21 +31,6 @@
 
 namespace {
 const char kThumbnails[] = "yex_ai_requestThumbnailData_callback";
-
-QJsonObject demoOutline()
-{
-    auto page = [](const char *type, const QString &text, const QStringList &points = {}) {
-        QJsonArray children{QJsonObject{{"node_type", "nt_title"}, {"text", text}}};
-        for (const QString &point : points)
-            children.append(QJsonObject{{"node_type", "nt_text"}, {"text", point}});
-        return QJsonObject{{"page_type", type}, {"children", children}};
-    };
-    const QJsonArray pages{page("pt_title", "Solar energy for schools"),
-                           page("pt_text", "Why solar pays off",
-                                {"Lower power bills every month", "Lessons on energy from the roof"}),
-                           page("pt_end", "Thank you")};
-    return QJsonObject{{"root_node", QJsonObject{{"children", pages}}}};
-}
 
 // The pictures of a thumbnail event as PNGs (an entry without a picture is
 // a page the template has no slide for); how many were written.
@@ -118,49 +106,37 @@ int runTemplate(DemoHost &host, const QStringList &args)
     kaiyexservice::setExportFolder(scratch.filePath(QStringLiteral("exports")));
     QDir().mkpath(kaiyexservice::exportFolder());
 
-    KCustomGenerateHandle handle(host.document(), std::make_shared<KTransactionController>(host.presentation()),
-                                 nullptr, nullptr);
-    QList<QPair<QString, QVariantMap>> events;
-    QObject::connect(&handle, &KCustomGenerateHandle::sigJsApiEvent,
+    DemoGenerationBox run;
+    if (!run.open(host))
+        return 1;
+    DemoHost::print(QStringLiteral("user: opens the presentation generation box"));
+    if (!run.openBox(host, {}))
+        return 1;
+    QPointer<KGeneratePptController> box = run.box();
+    DemoPage &page = run.page();
+    // The previews the box sends the page, kept to be written as pictures.
+    QList<QVariantMap> previews;
+    QObject::connect(box.data(), &KGeneratePptController::sigJsApiEvent, box.data(),
                      [&](const QString &name, const QVariantMap &payload) {
-                         events.append({name, payload});
-                         QString line = QStringLiteral("page event %1").arg(name);
-                         if (payload.contains(QStringLiteral("operation")))
-                             line += QStringLiteral(": ") + payload.value(QStringLiteral("operation")).toString();
-                         else if (name == QLatin1String("yex_ai_insert_progress_callback"))
-                             line += QStringLiteral(": page %1, code %2%3")
-                                         .arg(payload.value(QStringLiteral("index")).toInt())
-                                         .arg(payload.value(QStringLiteral("code")).toInt())
-                                         .arg(payload.value(QStringLiteral("isFinish")).toBool()
-                                                  ? QStringLiteral(", finished") : QString());
-                         else if (payload.contains(QStringLiteral("slides")))
-                             line += QStringLiteral(": code %1, %2 pictures")
-                                         .arg(payload.value(QStringLiteral("code")).toInt())
-                                         .arg(payload.value(QStringLiteral("slides")).toList().size());
-                         else if (payload.contains(QStringLiteral("count")))
-                             line += QStringLiteral(": %1 slides").arg(payload.value(QStringLiteral("count")).toInt());
-                         else if (payload.contains(QStringLiteral("code")))
-                             line += QStringLiteral(": code %1").arg(payload.value(QStringLiteral("code")).toInt());
-                         DemoHost::print(line);
+                         if (name.startsWith(QLatin1String(kThumbnails)))
+                             previews.append(payload);
                      });
-    const auto idle = [&] { return handle.runningOperation() == 0 && handle.pendingOperations().empty(); };
-    const auto thumbnailsAfter = [&](int from) {
-        for (int i = from; i < events.size(); ++i)
-            if (events[i].first == QLatin1String(kThumbnails))
-                return events[i].second;
-        return QVariantMap();
+    // The user's step on the page, then what the page shows of it.
+    const auto step = [&](const QString &button, const QString &shown) {
+        if (!page.waitForElement(button))
+            return false;
+        page.click(button);
+        const QRegularExpression outcome(QLatin1Char('^') + shown);
+        const bool ended = demoWaitUntil([&] { return !page.lines().filter(outcome).isEmpty()
+                                                      || !page.lines().filter(QStringLiteral("failed")).isEmpty(); },
+                                         60000);
+        demoPrintShown(page);
+        return ended && !page.lines().filter(outcome).isEmpty();
     };
-    if (!demoWaitUntil([&] { return idle() && handle.defaultTemplate(); }, 30000)) {
-        DemoHost::print(QStringLiteral("host: the default template did not arrive (code %1)").arg(handle.defaultTemplateError()));
-        return 1;
-    }
-    DemoHost::print(QStringLiteral("host: the default template is open"));
 
-    int mark = events.size();
-    handle.generatePptFromDefaultTemplate(demoOutline(), QStringLiteral("preview"), 0);
-    if (!demoWaitUntil([&] { return idle() && !thumbnailsAfter(mark).isEmpty(); }, 30000))
+    if (!step(QStringLiteral("fromtemplate"), QStringLiteral("previews in the default template: code 0")))
         return 1;
-    const int defaultPictures = writeThumbnails(thumbnailsAfter(mark), folder, QStringLiteral("preview-default"));
+    const int defaultPictures = writeThumbnails(previews.value(0), folder, QStringLiteral("preview-default"));
 
     KYexSlideFile fixture;
     QFile json(QStringLiteral(KYEX_DEMO_TEMPLATE_FIXTURE));
@@ -176,10 +152,8 @@ int runTemplate(DemoHost &host, const QStringList &args)
     out.close();
     scriptRecognitionOfTemplate();
     DemoHost::print(QStringLiteral("user: imports my-template.pptx as a template"));
-    mark = events.size();
-    handle.requestThumbnailData(userFile, {}, QStringLiteral("import"));
-    if (!demoWaitUntil([&] { return idle() && !thumbnailsAfter(mark).isEmpty(); }, 60000)
-        || thumbnailsAfter(mark).value(QStringLiteral("code")).toInt() != 0) {
+    kcloudfiledialog::control::setChosenFiles({userFile});
+    if (!step(QStringLiteral("importtemplate"), QStringLiteral("previews in my template: code 0"))) {
         DemoHost::print(QStringLiteral("host: the import failed"));
         return 1;
     }
@@ -189,34 +163,23 @@ int runTemplate(DemoHost &host, const QStringList &args)
     const QString logoFile = scratch.filePath(QStringLiteral("logo.png"));
     logo.save(logoFile);
     DemoHost::print(QStringLiteral("user: adds a logo at the top left"));
-    handle.applyLogoFromCustom(QStringLiteral("logo"), logoFile, 1);
-    demoWaitUntil(idle);
-    mark = events.size();
-    handle.exportPreviewImg(QStringLiteral("after-logo"));
-    if (!demoWaitUntil([&] { return idle() && !thumbnailsAfter(mark).isEmpty(); }, 30000))
+    kcloudfiledialog::control::setChosenFiles({logoFile});
+    if (!step(QStringLiteral("addlogo"), QStringLiteral("previews with the logo: code 0")))
         return 1;
-    const int userPictures = writeThumbnails(thumbnailsAfter(mark), folder, QStringLiteral("preview-template"));
+    const int userPictures = writeThumbnails(previews.value(previews.size() - 1), folder, QStringLiteral("preview-template"));
+    const bool drawn = page.writePanel(run.panel(), folder, QStringLiteral("template-box.png"));
 
-    DemoHost::print(QStringLiteral("user: inserts the pages into the deck"));
-    const QJsonObject before = demoSnapshot(host.presentation());
-    mark = events.size();
-    handle.generatePptFromTemplate();
-    const auto finished = [&] {
-        for (int i = mark; i < events.size(); ++i)
-            if (events[i].first == QLatin1String("yex_ai_insert_progress_callback")
-                && events[i].second.value(QStringLiteral("isFinish")).toBool())
-                return true;
-        return false;
-    };
-    if (!demoWaitUntil(finished, 60000)) {
+    DemoHost::print(QStringLiteral("user: inserts the pages"));
+    const QJsonObject before = demoSnapshot(run.presentation());
+    if (!step(QStringLiteral("inserttemplate"), QStringLiteral("the pages are in my template"))) {
         DemoHost::print(QStringLiteral("host: the insertion did not finish"));
         return 1;
     }
-    const QJsonObject after = demoSnapshot(host.presentation());
+    const QJsonObject after = demoSnapshot(run.presentation());
     printDemoSlides(QStringLiteral("the deck after the insertion"), after);
     // What the template gave each new slide besides its texts.
     const QJsonArray slides = after.value(QStringLiteral("slides")).toArray();
-    for (int i = before.value(QStringLiteral("slides")).toArray().size(); i < slides.size(); ++i) {
+    for (int i = 0; i < slides.size(); ++i) {
         const QJsonObject slide = slides.at(i).toObject();
         int pictures = 0;
         for (const QJsonValue &shape : slide.value(QStringLiteral("shapes")).toArray())
@@ -227,19 +190,18 @@ int runTemplate(DemoHost &host, const QStringList &args)
                             .arg(fill.isEmpty() ? QStringLiteral("(none)") : fill)
                             .arg(pictures == 1 ? QStringLiteral("the logo") : QStringLiteral("%1 pictures").arg(pictures)));
     }
-    const int slidePictures = writeChangedSlides(host.presentation(), before, after, folder, QStringLiteral("template"));
+    const int slidePictures = writeChangedSlides(run.presentation(), before, after, folder, QStringLiteral("template"));
     DemoHost::print(QStringLiteral("host: %1 default previews, %2 template previews, %3 new slides pictured in %4")
                         .arg(defaultPictures)
                         .arg(userPictures)
                         .arg(slidePictures)
                         .arg(folder));
-    handle.cleanup();
-    return slidePictures > 0 && userPictures > 0 && defaultPictures > 0 ? 0 : 1;
+    return drawn && slidePictures > 0 && userPictures > 0 && defaultPictures > 0 ? 0 : 1;
 }
 
 const DemoFlowRegistrar s_template{{QStringLiteral("template"), QString(),
                                     QStringLiteral("custom templates: an outline previewed in the default template, "
                                                    "a presentation imported as a template, a logo added, the pages "
-                                                   "inserted with their progress"),
-                                    runTemplate}};
+                                                   "inserted with their progress, on the generation box's page"),
+                                    runTemplate, QString(), true}};
 } // namespace

@@ -14,20 +14,53 @@ var page = (function () {
     console.log('page: ' + text);
   }
 
+  // The error of a refused call, with the host's message when it gave one.
+  function refused(method, e) {
+    var message = e && e.value && (e.value.message || e.value.msg);
+    return new Error(method + ' failed' + (message ? ': ' + message : ' (' + (e && e.code) + ')'));
+  }
+
   // Calls a method through YexAiWeb.dispatch; answers the return value, or
   // throws with the host's message.
   async function dispatch(method, params) {
     try {
       return await YexAiWeb.dispatch({method: method, params: params || {}});
     } catch (e) {
-      var message = e.value && (e.value.message || e.value.msg);
-      throw new Error(method + ' failed' + (message ? ': ' + message : ' (' + e.code + ')'));
+      throw refused(method, e);
+    }
+  }
+
+  // Calls a member of a host object with its argument map; answers the
+  // return value, or throws with the host's message.
+  async function call(object, member, params) {
+    try {
+      return await window[object][member](params || {});
+    } catch (e) {
+      throw refused(member, e);
     }
   }
 
   // The value of a query item of this page's address.
   function query(name) {
     return new URLSearchParams(location.search).get(name);
+  }
+
+  // The value of a host event: its JSON text parsed (an empty object when it
+  // is not JSON), or the value itself.
+  function eventOf(value) {
+    if (typeof value === 'string') {
+      try {
+        return JSON.parse(value);
+      } catch (e) {
+        return {};
+      }
+    }
+    return value || {};
+  }
+
+  // The last part of a file path.
+  function fileName(path) {
+    return String(path).split(/[\\/]/).pop();
   }
 
   // Runs the flow and shows how it ended.
@@ -48,5 +81,5 @@ var page = (function () {
     return b;
   }
 
-  return {show: show, dispatch: dispatch, query: query, run: run, button: button};
+  return {show: show, dispatch: dispatch, call: call, query: query, eventOf: eventOf, fileName: fileName, run: run, button: button};
 })();

@@ -6,17 +6,6 @@
 // sub-window is current, follows that sub-window (hidden, shown, closed),
 // tells the host each time it shows or hides, and hides once the user has
 // sent a score.
-function eventOf(value) {
-  if (typeof value === 'string') {
-    try {
-      return JSON.parse(value);
-    } catch (e) {
-      return {};
-    }
-  }
-  return value || {};
-}
-
 // The data of a "KNps" answer; throws with the host's text when it refused.
 async function nps(member, arg) {
   var answer = arg === undefined ? await KNps[member]() : await KNps[member](arg);
@@ -56,13 +45,13 @@ async function surveyFlow() {
   }
 
   var onVisible = function (value) {
-    var event = eventOf(value);
+    var event = page.eventOf(value);
     if (event.container_id !== container || done)
       return;
     setShown(!!event.visible, 'with its window').catch(report);
   };
   var onRemoved = function (value) {
-    var event = eventOf(value);
+    var event = page.eventOf(value);
     if (event.container_id !== container || done)
       return;
     done = true;

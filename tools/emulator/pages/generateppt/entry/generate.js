@@ -1,10 +1,16 @@
-// The presentation generation box: the user types a topic; the page makes its
-// outline tree (the topic, one unnamed section of four pages), registers its
-// insert-slide callback, hands the outline to the box ("getSlideInfos"),
-// posts the first batch to the template service itself, then hands the first
-// slides and the theme to the box ("sendPptInfo"), which streams the rest
-// and reports each inserted slide. When the document is about to close the
-// page answers whether it may.
+// The presentation generation box. The page registers its insert-slide
+// callback and answers, when the document is about to close, whether it may.
+// A start from another program of the suite ("getIsStartByCommand") brings
+// its outline, which is generated at once; otherwise the user picks the
+// source: a topic (the page makes its outline tree: the topic, one unnamed
+// section of four pages), a design (design.js), a document (document.js,
+// whose outline the user reads before the slides are made) or a template of
+// the user's (template.js).
+// An outline tree is generated the same way whatever its source: the page
+// hands it to the box ("getSlideInfos"), posts the first batch to the
+// template service itself, then hands the first slides and the theme to the
+// box ("sendPptInfo"), which streams the rest and reports each inserted
+// slide.
 function outlineOf(topic) {
   var pages = [': why it matters', ': how it works', ': what comes next', ': summary'].map(function (end) {
     return {text: topic + end, children: []};
@@ -25,22 +31,65 @@ function dataEvents(text) {
   }).filter(Boolean);
 }
 
-// Waits for the user's topic.
-function askTopic() {
+// Waits for the user's choice of source: {kind: 'topic', topic},
+// {kind: 'design', design}, {kind: 'document'} or {kind: 'template'}.
+function askSource() {
   return new Promise(function (resolve) {
     var actions = document.getElementById('actions');
-    var input = document.createElement('input');
-    input.id = 'topic';
-    input.value = 'Owls at night';
-    var go = document.createElement('button');
-    go.id = 'generate';
-    go.textContent = 'Generate';
-    go.onclick = function () {
-      go.disabled = true;
-      resolve(input.value.trim());
+    actions.appendChild(document.createElement('br'));
+    var buttons = [];
+    function add(element) {
+      actions.appendChild(element);
+      return element;
+    }
+    function choice(id, text, answer) {
+      var button = add(document.createElement('button'));
+      button.id = id;
+      button.textContent = text;
+      buttons.push(button);
+      button.onclick = function () {
+        buttons.forEach(function (b) { b.disabled = true; });
+        resolve(answer());
+      };
+    }
+    var topic = add(document.createElement('input'));
+    topic.id = 'topic';
+    topic.value = 'Owls at night';
+    choice('generate', 'Generate', function () { return {kind: 'topic', topic: topic.value.trim()}; });
+    add(document.createElement('br'));
+    var design = add(document.createElement('input'));
+    design.id = 'design';
+    design.value = 'demo-design';
+    choice('fromdesign', 'From a design', function () { return {kind: 'design', design: design.value.trim()}; });
+    choice('fromdocument', 'From a document', function () { return {kind: 'document'}; });
+    choice('fromtemplate', 'In my template', function () { return {kind: 'template'}; });
+  });
+}
+
+// Waits until the user clicks the button that it shows.
+function askToGo(id, text) {
+  return new Promise(function (resolve) {
+    var button = document.createElement('button');
+    button.id = id;
+    button.textContent = text;
+    button.onclick = function () {
+      button.disabled = true;
+      resolve();
     };
-    actions.appendChild(input);
-    actions.appendChild(go);
+    document.getElementById('actions').appendChild(button);
+  });
+}
+
+// Shows the sections and pages of an outline tree.
+function showOutline(outline) {
+  var root = outline.root_node || {};
+  page.show('outline item "' + root.text + '"');
+  (root.children || []).forEach(function (section) {
+    if (section.text)
+      page.show('  section "' + section.text + '"');
+    (section.children || []).forEach(function (p) {
+      page.show((section.text ? '    page "' : 'outline item "') + p.text + '"');
+    });
   });
 }
 
@@ -78,13 +127,39 @@ async function generationFlow() {
     });
   });
 
-  var topic = await askTopic();
-  var outline = outlineOf(topic);
-  page.show('outline item "' + outline.root_node.text + '"');
-  outline.root_node.children[0].children.forEach(function (p) {
-    page.show('outline item "' + p.text + '"');
-  });
+  // Another program of the suite asked for this presentation.
+  var command = (await YexGenPpt.getIsStartByCommand({docID: docId})).data || {};
+  if (command.outlines) {
+    page.show('a command start of type "' + command.documentType + '"');
+    var handed = JSON.parse(command.outlines);
+    showOutline(handed);
+    await generateFromOutline(docId, handed);
+    return;
+  }
 
+  var source = await askSource();
+  if (source.kind === 'design') {
+    await designFlow(docId, source.design);
+    return;
+  }
+  if (source.kind === 'template') {
+    await templateFlow(docId);
+    return;
+  }
+  if (source.kind === 'document') {
+    // The user reads the document's outline before the slides are made.
+    var fromDocument = await documentOutline(docId);
+    await askToGo('generateslides', 'Generate the slides');
+    await generateFromOutline(docId, fromDocument);
+    return;
+  }
+  var outline = outlineOf(source.topic);
+  showOutline(outline);
+  await generateFromOutline(docId, outline);
+}
+
+// The page's part of generating the slides of an outline tree.
+async function generateFromOutline(docId, outline) {
   var infos = (await YexGenPpt.getSlideInfos({docID: docId, outline: outline})).data;
   page.show('slide infos ready');
 

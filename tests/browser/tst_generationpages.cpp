@@ -1,0 +1,287 @@
+// The generation box's own page (served by the emulator) in the browser
+// engine makes slides from its other sources: a design on the generation
+// service's road, an outline another program of the suite handed over on the
+// command line, a word-processor document the user chooses, and a template
+// of the user's own.
+#include "boxpagestest.h"
+#include "kyexaddons.h"
+
+#include "../conversion/customtemplatetestenv.h"
+#include "../conversion/transfertestenv.h"
+
+#include "conversion/kmultiformat2pptcontroller.h"
+#include "support/kyexcryptowrappers.h"
+
+#include "kcloudfiledialog/kcloudfiledialogcontrol.h"
+#include "knavimosdk/knavimosdkcontrol.h"
+#include "mralite/kpluginmanagercontrol.h"
+#include "vrx/ksettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+using namespace browsertest;
+
+namespace {
+class GenerationPagesTest : public BoxPagesTest
+{
+protected:
+    std::string log() const { return shown(browser).join('\n').toStdString(); }
+    // Remembers the page of the box that openGenerationBox opened.
+    void keepPage()
+    {
+        ASSERT_TRUE(box && panel && panel->webView());
+        panelView = panel->webView();
+        browser = panelView->browserId();
+    }
+    // Waits for the line, a failure or the box's close (the box closes itself
+    // right after the last slide, maybe before its page could show the last
+    // line).
+    bool waitForEnd(const QString &line)
+    {
+        return kyextest::waitFor(
+            [&] {
+                const QStringList lines = shown(browser);
+                return lines.contains(line) || !lines.filter(QStringLiteral("failed")).isEmpty() || !box
+                       || box->isClosed();
+            },
+            60000);
+    }
+    // The first text of each slide, slide by slide; an empty text for a
+    // slide without shapes.
+    QStringList titles() const { return deck(presentation); }
+
+    QPointer<KCefViewWidget> panelView;
+    int browser = 0;
+};
+} // namespace
+
+TEST_F(GenerationPagesTest, ADesignBecomesTheServiceSlidesAndThePageHearsOfEachPage)
+{
+    // The service road, read once in the process, before the first design run.
+    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/isFigmaService"), true);
+    kdomainmgr::control::setDomainUrl(QStringLiteral("api"), emu->baseUrl().toString());
+    openGenerationBox();
+    keepPage();
+
+    evaluate(panelView, QStringLiteral("document.getElementById('design').value = 'design-42';"
+                                       "document.getElementById('fromdesign').click()"));
+    ASSERT_TRUE(waitForShown(browser, QStringLiteral("generated 5 slides from the design"), 60000)) << log();
+    const QStringList lines = shown(browser);
+    EXPECT_TRUE(lines.contains(QStringLiteral("design \"design-42\"")));
+    EXPECT_LT(lines.indexOf(QStringLiteral("slide infos ready")), lines.indexOf(QStringLiteral("the design is handed over")));
+    // Each inserted page once, in order, then the end.
+    QList<int> indices;
+    for (const QString &line : lines.filter(QStringLiteral("design progress "))) {
+        const QJsonObject progress = QJsonDocument::fromJson(line.mid(16).toUtf8()).object();
+        EXPECT_EQ(progress.value("code").toInt(-1), 0) << line.toStdString();
+        EXPECT_EQ(progress.value("count").toInt(), 5) << line.toStdString();
+        indices << progress.value("index").toInt();
+    }
+    EXPECT_EQ(indices, (QList<int>{0, 1, 2, 3, 4, 5})) << log();
+    EXPECT_TRUE(lines.filter(QStringLiteral("failed")).isEmpty()) << log();
+    // The service's slides replaced the blank one; the design's pages are in.
+    const QStringList slides = titles();
+    EXPECT_EQ(slides.size(), 5) << slides.join('|').toStdString();
+    const QString all = QString::fromUtf8(QJsonDocument(KYexHostControl::presentationJson(presentation)).toJson());
+    for (const char *page : {"Design system: colours", "Design system: type", "Design system: components"})
+        EXPECT_TRUE(all.contains(QLatin1String(page))) << page;
+    EXPECT_TRUE(kyextest::waitFor([] {
+        for (const QPointer<KLiteToastWidget> &t : klitewidgets::shownToasts()) {
+            if (t && t->text().contains(QStringLiteral("Generated")))
+                return true;
+        }
+        return false;
+    }));
+}
+
+TEST_F(GenerationPagesTest, AnOutlineHandedOverOnTheCommandLineIsGeneratedAtOnce)
+{
+    // The text cipher that the handing program and this one share (test values).
+    conversiontest::useTransferKeys();
+    const auto page = [](const char *text) { return QJsonObject{{"text", text}, {"children", QJsonArray()}}; };
+    const QJsonObject outline{
+        {"root_node",
+         QJsonObject{{"text", "Tidal power"},
+                     {"children", QJsonArray{QJsonObject{{"text", "Background"}, {"children", QJsonArray{page("Why tides matter")}}},
+                                             QJsonObject{{"text", "Results"}, {"children", QJsonArray{page("Turbine output")}}}}}}}};
+    const QJsonObject transfer{{"extra", QJsonObject{{"product_name", "zep-zep-pc"},
+                                                     {"open_position", "toolbar"},
+                                                     {"intention_code", "zep_zep_aithesis_2ppt"},
+                                                     {"request_id", "page-paper-1"}}},
+                               {"outline", outline}};
+    const QString name = QStringLiteral("browser-%1.paper").arg(QCoreApplication::applicationPid());
+    QFile file(KMultiFormat2PptController::cmdTransferFolder() + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(aesCbcCryptText(QJsonDocument(transfer).toJson(QJsonDocument::Compact), true));
+    file.close();
+
+    openGenerationBox({{QStringLiteral("cmdGeneratePpt"), true}, {QStringLiteral("outlinePath"), name}}, false);
+    keepPage();
+    EXPECT_FALSE(QFile::exists(file.fileName())) << "the box read and removed the outline file";
+    ASSERT_TRUE(waitForEnd(QStringLiteral("generated 7 slides"))) << log();
+    const QStringList lines = shown(browser);
+    EXPECT_TRUE(lines.filter(QStringLiteral("failed")).isEmpty()) << log();
+    // The page went its own way at once: no source was asked for.
+    EXPECT_FALSE(evaluate(panelView, QStringLiteral("!!document.getElementById('generate')")).toBool());
+    EXPECT_EQ(lines.mid(1, 7), (QStringList{"a command start of type \"doc\"", "outline item \"Tidal power\"",
+                                            "  section \"Background\"", "    page \"Why tides matter\"",
+                                            "  section \"Results\"", "    page \"Turbine output\"", "slide infos ready"}))
+        << log();
+    EXPECT_TRUE(kyextest::waitFor([&] { return titles().size() == 7; })) << titles().join('|').toStdString();
+    const QString all = QString::fromUtf8(QJsonDocument(KYexHostControl::presentationJson(presentation)).toJson());
+    for (const char *text : {"Tidal power", "Why tides matter", "Turbine output"})
+        EXPECT_TRUE(all.contains(QLatin1String(text))) << text;
+}
+
+TEST_F(GenerationPagesTest, AChosenDocumentIsOutlinedOnThePageThenGenerated)
+{
+    kyexhost::plugins::installPlugin(QStringLiteral("kdoc2ppt"), QDir::tempPath());
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emu->baseUrl().toString());
+    openGenerationBox();
+    keepPage();
+    // The box's assistant session, which the outline requests go through.
+    box->openInfoParams();
+    ASSERT_TRUE(kyextest::waitFor([&] { return box && !box->isSessionPending(); }));
+
+    // The host's file dialog, in which the user chooses the document.
+    ASSERT_TRUE(kyexaddons::installCloudFileDialog(kcloudfiledialog::control::libraryFile(),
+                                                   kyextest::tempFolder() + "/addons/kcloudfiledialog"));
+    kcloudfiledialog::control::setChosenFiles({QStringLiteral(KYEX_BROWSER_DEMO_FIXTURES "/report.docx")});
+    evaluate(panelView, QStringLiteral("document.getElementById('fromdocument').click()"));
+    ASSERT_TRUE(waitForEnd(QStringLiteral("the outline is ready"))) << log();
+    QStringList lines = shown(browser);
+    EXPECT_TRUE(lines.contains(QStringLiteral("document report.docx chosen")));
+    const int start = lines.indexOf(QStringLiteral("the outline of \"Harbourguide\""));
+    ASSERT_GE(start, 0) << log();
+    // Each page's points follow the page.
+    EXPECT_EQ(lines.mid(start + 1, 6), (QStringList{"level 1: Harbours", "  level 2: History", "    level 3: History",
+                                                    "      level 4: The harbour was dug by hand two hundred years ago",
+                                                    "      level 4: When the fishing fleet outgrew the beach",
+                                                    "  level 2: Today"}))
+        << log();
+    EXPECT_TRUE(lines.contains(QStringLiteral("level 1: Lighthouses")));
+    // Nothing is generated before the user asks.
+    EXPECT_EQ(titles().size(), 1);
+
+    evaluate(panelView, QStringLiteral("document.getElementById('generateslides').click()"));
+    ASSERT_TRUE(waitForEnd(QStringLiteral("generated 9 slides"))) << log();
+    EXPECT_TRUE(shown(browser).filter(QStringLiteral("failed")).isEmpty()) << log();
+    EXPECT_TRUE(kyextest::waitFor([&] { return titles().size() == 9; })) << titles().join('|').toStdString();
+    const QString all = QString::fromUtf8(QJsonDocument(KYexHostControl::presentationJson(presentation)).toJson());
+    EXPECT_TRUE(all.contains(QStringLiteral("When the fishing fleet outgrew the beach")));
+    kyexhost::plugins::uninstallPlugin(QStringLiteral("kdoc2ppt"));
+}
+
+TEST_F(GenerationPagesTest, ThePagePreviewsImportsDecoratesAndInsertsIntoTheUsersTemplate)
+{
+    customtemplatetest::useSignedInEmulator(*emu);
+    for (const char *key : {"navimoapib", "ai", "root"})
+        kdomainmgr::control::setDomainUrl(QLatin1String(key), emu->baseUrl().toString());
+    kaiyexservice::setExportFolder(kyextest::tempFolder() + "/exports");
+    QDir().mkpath(kaiyexservice::exportFolder());
+    ASSERT_TRUE(kyexaddons::installCloudFileDialog(kcloudfiledialog::control::libraryFile(),
+                                                   kyextest::tempFolder() + "/addons/kcloudfiledialog"));
+    // The user's presentation, and what the service library recognises in
+    // it: a background picture of each slide and where its pages are.
+    QFile json(QStringLiteral(KYEX_BROWSER_DEMO_FIXTURES "/usertemplate.json"));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    KYexSlideFile userTemplate;
+    userTemplate.setPresentation(QJsonDocument::fromJson(json.readAll()).object());
+    QByteArray bytes;
+    userTemplate.writeBytes(&bytes, nullptr);
+    const QString user = kyextest::tempFolder() + "/my-template.pptx";
+    QFile out(user);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    out.close();
+    QStringList backgrounds;
+    for (const char *colour : {"#1F3A5F", "#FFFFFF", "#1F3A5F"}) {
+        QImage picture(64, 36, QImage::Format_RGB32);
+        picture.fill(QColor(QLatin1String(colour)));
+        backgrounds << kyextest::tempFolder() + QStringLiteral("/back-%1.png").arg(backgrounds.size() + 1);
+        ASSERT_TRUE(picture.save(backgrounds.last()));
+    }
+    kaiyexservice::scriptRecognition(backgrounds, backgrounds);
+    customtemplatetest::scriptServiceResult(
+        QStringLiteral("preprocessCustomTemplate"),
+        {{"slideRect", QJsonArray{0, 0, 960, 540}},
+         {"title", QJsonObject{{"hasTitle", true}, {"index", 1}, {"area", QJsonArray{60, 200, 840, 90}}}},
+         {"contents", QJsonObject{{"hasTitle", true}, {"hasDiagram", true}, {"index", 2}}},
+         {"sectionTitle", QJsonObject{{"hasTitle", true}, {"index", 3}}},
+         {"text", QJsonObject{{"index", 4}, {"area", QJsonArray{60, 160, 840, 300}}, {"direction", "horizontal"}}},
+         {"endPage", QJsonObject{{"index", 5}}}});
+    QImage logo(120, 32, QImage::Format_RGB32);
+    logo.fill(QColor("#F5A623"));
+    const QString logoFile = kyextest::tempFolder() + "/logo.png";
+    ASSERT_TRUE(logo.save(logoFile));
+
+    openGenerationBox();
+    keepPage();
+    // The user's steps on the page, each until the page shows its outcome.
+    const auto step = [&](const char *button, const QString &outcome) {
+        const QString id = QStringLiteral("document.getElementById('%1')").arg(QLatin1String(button));
+        return kyextest::waitFor([&] { return evaluate(panelView, QStringLiteral("!!") + id).toBool(); })
+               && evaluate(panelView, id + QStringLiteral(".click(), true")).toBool() && waitForEnd(outcome);
+    };
+    ASSERT_TRUE(step("fromtemplate", QStringLiteral("previews in the default template: code 0, 3 pictures"))) << log();
+    // The page draws every preview picture it was sent.
+    const auto drawnPreviews = [&] {
+        return evaluate(panelView, QStringLiteral("(function () { var all = document.querySelectorAll('#previews img');"
+                                                  "var drawn = Array.prototype.filter.call(all, function (i) {"
+                                                  "  return i.complete && i.naturalWidth > 0; });"
+                                                  "return drawn.length + '/' + all.length; })()"))
+            .toString();
+    };
+    EXPECT_TRUE(kyextest::waitFor([&] {
+        const QStringList counts = drawnPreviews().split('/');
+        return counts.size() == 2 && counts[0].toInt() > 0 && counts[0] == counts[1];
+    })) << drawnPreviews().toStdString();
+    kcloudfiledialog::control::setChosenFiles({user});
+    ASSERT_TRUE(step("importtemplate", QStringLiteral("previews in my template: code 0, 3 pictures"))) << log();
+    kcloudfiledialog::control::setChosenFiles({logoFile});
+    ASSERT_TRUE(step("addlogo", QStringLiteral("previews with the logo: code 0, 3 pictures"))) << log();
+    ASSERT_TRUE(step("inserttemplate", QStringLiteral("the pages are in my template"))) << log();
+
+    const QStringList lines = shown(browser);
+    EXPECT_TRUE(lines.filter(QStringLiteral("failed")).isEmpty()) << log();
+    EXPECT_TRUE(lines.contains(QStringLiteral("template my-template.pptx chosen")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("import step makeThemeTemplate (code 0)"))) << log();
+    EXPECT_TRUE(lines.contains(QStringLiteral("logo logo.png chosen")));
+    EXPECT_EQ(lines.filter(QStringLiteral("inserted page ")),
+              (QStringList{"inserted page 1, code 0", "inserted page 2, code 0", "inserted page 3, code 0, finished"}));
+    // The outline's pages in the template, each with the template's background and the logo.
+    const QJsonArray slides = KYexHostControl::presentationJson(presentation).value("slides").toArray();
+    ASSERT_EQ(slides.size(), 3);
+    const QStringList fills{"#1F3A5F", "#FFFFFF", "#1F3A5F"};
+    for (int i = 0; i < slides.size(); ++i) {
+        const QJsonObject slide = slides.at(i).toObject();
+        EXPECT_EQ(slide.value("background").toObject().value("fill").toString(), fills.at(i)) << i;
+        int pictures = 0;
+        for (const QJsonValue &shape : slide.value("shapes").toArray())
+            pictures += shape.toObject().contains(QStringLiteral("picture")) ? 1 : 0;
+        EXPECT_EQ(pictures, 1) << "the logo on slide " << i + 1;
+    }
+    const QString all = QString::fromUtf8(QJsonDocument(slides).toJson());
+    for (const char *text : {"Solar energy for schools", "Why solar pays off", "Lower power bills every month", "Thank you"})
+        EXPECT_TRUE(all.contains(QLatin1String(text))) << text;
+}
+
+TEST_F(GenerationPagesTest, ADocumentDialogClosedWithoutAChoiceEndsThePagesRunAndMakesNothing)
+{
+    openGenerationBox();
+    keepPage();
+    ASSERT_TRUE(kyexaddons::installCloudFileDialog(kcloudfiledialog::control::libraryFile(),
+                                                   kyextest::tempFolder() + "/addons/kcloudfiledialog"));
+    kcloudfiledialog::control::setChosenFiles({});
+    evaluate(panelView, QStringLiteral("document.getElementById('fromdocument').click()"));
+    ASSERT_TRUE(kyextest::waitFor([&] { return !shown(browser).filter(QStringLiteral("failed")).isEmpty(); })) << log();
+    // The page tells why, in the host's words.
+    EXPECT_EQ(shown(browser).filter(QStringLiteral("failed")),
+              QStringList{QStringLiteral("failed: chooseFile failed: No Selected File")})
+        << log();
+    EXPECT_TRUE(shown(browser).filter(QStringLiteral("chosen")).isEmpty()) << log();
+    EXPECT_EQ(titles().size(), 1) << "the blank presentation stays as it was";
+    EXPECT_TRUE(box && !box->isClosed());
+}

@@ -1,0 +1,39 @@
+// A design made into slides on the generation service's road. The page has
+// turned the design into the outline of its pages (here a fixed design of
+// three pages); it hands the outline to the box ("getSlideInfos") and asks
+// the box to generate the design's pages ("generateFigmaPPTFromOutline",
+// type 1). The service makes a slide file per page, which the box downloads
+// and inserts; the box tells the page each inserted page and the end.
+function designOutline(design) {
+  var pages = ['colours', 'type', 'components'].map(function (part) {
+    return {text: 'Design system: ' + part, children: []};
+  });
+  return {root_node: {text: 'Design system', children: [{text: '', children: pages}]}, doc_name: design};
+}
+
+async function designFlow(docId, design) {
+  page.show('design "' + design + '"');
+  var outline = designOutline(design);
+  showOutline(outline);
+
+  var ended;
+  var end = new Promise(function (resolve) { ended = resolve; });
+  await YexAiWeb.dispatchCallback({method: 'add', params: {eventName: 'yex_ai_figma_insert_progress_callback',
+                                                           docID: docId}}, function (value) {
+    var progress = page.eventOf(value);
+    page.show('design progress ' + JSON.stringify(progress));
+    if (progress.code) {
+      page.show('design generation failed (code ' + progress.code + ')');
+      ended();
+    } else if (progress.isFinish) {
+      page.show('generated ' + progress.count + ' slides from the design');
+      ended();
+    }
+  });
+
+  await YexGenPpt.getSlideInfos({docID: docId, outline: outline});
+  page.show('slide infos ready');
+  await page.dispatch('generateFigmaPPTFromOutline', {docID: docId, figmaid: design, type: 1});
+  page.show('the design is handed over');
+  await end;
+}

@@ -1,0 +1,111 @@
+// Custom templates. The page hands its outline to the box ("getSlideInfos")
+// and previews it in the default template ("requestThumbnailDataFromCustom").
+// The user imports a presentation of their own as a template
+// ("chooseTemplateFile", "requestThumbnailData"), adds a logo to it
+// ("choosePicture", "applyLogoFromCustom", then "exportPreviewImg" for the
+// new previews) and has the outline's pages inserted in it
+// ("generatePptFromTemplate"). The box tells the page each set of previews
+// ("yex_ai_requestThumbnailData_callback"), each step of an import
+// ("yex_ai_upload_template_finished_operation") and each inserted page
+// ("yex_ai_insert_progress_callback"); the page shows the previews.
+function templateOutline() {
+  return {root_node: {text: 'Solar energy for schools', children: [{text: '', children: [
+    {text: 'Why solar pays off', children: [{text: 'Lower power bills every month', children: []},
+                                            {text: 'Lessons on energy from the roof', children: []}]}]}]}};
+}
+
+// The values one callback of the box sends, one at a time, in order.
+function eventQueue() {
+  var values = [];
+  var waiting = [];
+  return {
+    push: function (value) {
+      if (waiting.length)
+        waiting.shift()(value);
+      else
+        values.push(value);
+    },
+    next: function () {
+      return values.length ? Promise.resolve(values.shift()) : new Promise(function (resolve) { waiting.push(resolve); });
+    }
+  };
+}
+
+async function listen(docId, eventName, queue) {
+  await YexAiWeb.dispatchCallback({method: 'add', params: {eventName: eventName, docID: docId}}, function (value) {
+    queue.push(page.eventOf(value));
+  });
+}
+
+// Shows the previews of the next thumbnail event; throws when it failed.
+async function showPreviews(previews, what) {
+  var event = await previews.next();
+  var slides = event.slides || [];
+  page.show('previews ' + what + ': code ' + event.code + ', ' + slides.length + ' pictures');
+  if (event.code)
+    throw new Error('no previews ' + what + ' (code ' + event.code + ')');
+  var strip = document.getElementById('previews');
+  if (!strip) {
+    strip = document.createElement('div');
+    strip.id = 'previews';
+    document.body.insertBefore(strip, document.getElementById('log'));
+  }
+  strip.textContent = '';
+  slides.forEach(function (slide) {
+    if (!slide.data)
+      return;
+    var picture = document.createElement('img');
+    picture.src = slide.data;
+    strip.appendChild(picture);
+  });
+}
+
+// The data the box answers (an empty object when it answers none).
+async function call(method, params) {
+  var answer = await page.dispatch(method, params);
+  return (answer && answer.data) || {};
+}
+
+async function templateFlow(docId) {
+  var previews = eventQueue();
+  var inserts = eventQueue();
+  await listen(docId, 'yex_ai_requestThumbnailData_callback', previews);
+  await listen(docId, 'yex_ai_insert_progress_callback', inserts);
+  // The steps of an import, as the box reports them.
+  await YexAiWeb.dispatchCallback({method: 'add', params: {eventName: 'yex_ai_upload_template_finished_operation',
+                                                           docID: docId}}, function (value) {
+    var step = page.eventOf(value);
+    page.show('import step ' + step.operation + ' (code ' + step.code + ')');
+  });
+
+  var outline = templateOutline();
+  showOutline(outline);
+  await YexGenPpt.getSlideInfos({docID: docId, outline: outline});
+  await call('requestThumbnailDataFromCustom', {docID: docId, requestId: 'preview', imageFrom: 0});
+  await showPreviews(previews, 'in the default template');
+
+  await askToGo('importtemplate', 'Import my template');
+  var chosen = await call('chooseTemplateFile', {docID: docId, requestId: 'import'});
+  page.show('template ' + page.fileName(chosen.filePath) + ' chosen');
+  await call('requestThumbnailData', {docID: docId, filePath: chosen.filePath, requestId: 'import'});
+  await showPreviews(previews, 'in my template');
+
+  await askToGo('addlogo', 'Add a logo');
+  var logo = await call('choosePicture', {docID: docId, type: 3, requestId: 'logo'});
+  page.show('logo ' + page.fileName(logo.filePath) + ' chosen');
+  await call('applyLogoFromCustom', {docID: docId, requestId: 'logo', filePath: logo.filePath, position: 1});
+  await call('exportPreviewImg', {docID: docId, requestId: 'after-logo'});
+  await showPreviews(previews, 'with the logo');
+
+  await askToGo('inserttemplate', 'Insert the pages');
+  await call('generatePptFromTemplate', {docID: docId});
+  for (;;) {
+    var progress = await inserts.next();
+    page.show('inserted page ' + progress.index + ', code ' + progress.code + (progress.isFinish ? ', finished' : ''));
+    if (progress.code)
+      throw new Error('the pages were not inserted (code ' + progress.code + ')');
+    if (progress.isFinish)
+      break;
+  }
+  page.show('the pages are in my template');
+}
