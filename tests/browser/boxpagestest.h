@@ -13,7 +13,7 @@
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kxyexaigcboxmanager.h"
 #include "panels/kyexaiwebwidget.h"
-#include "slides/kgenerateslidecontroller.h"
+#include "generation/slide/kgenerateslidecontroller.h"
 #include "support/kyexslidehelpers.h"
 #include "support/kyextaghelpers.h"
 
