@@ -361,7 +361,10 @@ QVariant KNewGenerateImgIntention::getGenerateRelativeInfo(const QVariantMap &)
 {
     if (!m_navimo)
         return QVariantMap();
-    return QVariantMap{{QStringLiteral("mainInfo"), firstSlideText()},
+    // The page words its pictures after the whole presentation and the slide.
+    QString presentationText;
+    activePresentationText(presentationText);
+    return QVariantMap{{QStringLiteral("mainInfo"), presentationText},
                        {QStringLiteral("info"), currentSlideText()}};
 }
 

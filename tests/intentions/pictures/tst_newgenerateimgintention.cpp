@@ -101,6 +101,9 @@ TEST_F(NewPictureTest, onlyListedMethodsRunAndEachOnItsOwnPath)
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_EQ(value("getGenerateRelativeInfo").toMap().keys(), (QStringList{"info", "mainInfo"}));
     EXPECT_TRUE(value("getGenerateRelativeInfo").toMap().value("info").toString().contains("Ocean life"));
+    // The presentation's text is that of every slide, not only the first.
+    const QString mainInfo = value("getGenerateRelativeInfo").toMap().value("mainInfo").toString();
+    EXPECT_TRUE(mainInfo.contains("Ocean life") && mainInfo.contains("Forests")) << mainInfo.toStdString();
 
     // The message path runs only the listed slots without a result.
     EXPECT_TRUE(event("requestShapeInfo"));
