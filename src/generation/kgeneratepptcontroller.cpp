@@ -6,6 +6,7 @@
 #include "figma/kfigma2ppthandle.h"
 #include "generation/krequestpromptpool.h"
 #include "generation/kyexaigcgeneratepptclient.h"
+#include "generation/stages/ktemplatefontstage.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kaitoastmanager.h"
 #include "panels/kyexboxwindowlock.h"
@@ -23,6 +24,7 @@
 #include "support/kyexslidehelpers.h"
 #include "support/kyextaghelpers.h"
 #include "support/kyexjsreply.h"
+#include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexdocoperationinfo.h"
 #include "usage/kyexgeneratepptinfocollect.h"
@@ -97,6 +99,7 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     connect(m_windowLock, &KYexBoxWindowLock::movedTo, this, &KGeneratePptController::onWindowMoved);
     m_toastManager = new KAiToastManager(this);
     m_infoCollect = std::make_unique<KYexGeneratePptInfoCollect>();
+    m_fontStage = std::make_unique<KTemplateFontStage>(this);
     m_infoCollect->setOpenPosition(kyexpanels::tpCommandTriggerSource());
 
     if (document) {
@@ -824,6 +827,7 @@ void KGeneratePptController::closeBox()
     unlockMainWindow();
     if (m_document)
         hoxel::setAiBoxLock(m_document, 0, 0);
+    cancelStageRequests();
     IYexAigcWebBoxController::closeBox();
     switchOutlineEditor(true);
     if (IKYexAiWebWidget *widget = webWidget()) {
@@ -832,6 +836,13 @@ void KGeneratePptController::closeBox()
     }
     if (m_figmaHandle)
         m_figmaHandle->stopFigmaGeneratePpt();
+}
+
+void KGeneratePptController::cancelStageRequests()
+{
+    // The steps send the box's requests under their own name: they end with
+    // the box's own.
+    KxYexAigcNetwork::instance()->cancelAll(m_fontStage.get());
 }
 
 void KGeneratePptController::onPanelClosed()
@@ -847,6 +858,7 @@ void KGeneratePptController::onPanelClosed()
     unlockMainWindow();
     if (m_document)
         hoxel::setAiBoxLock(m_document, 0, 0);
+    cancelStageRequests();
     IYexAigcWebBoxController::closeBox();
     switchOutlineEditor(true);
 }

@@ -41,6 +41,7 @@ class KProxyCommand;
 class QNetworkAccessManager;
 class QNetworkReply;
 class KRequestPromptPool;
+class KTemplateFontStage;
 class KYexAigcGeneratepptClient;
 class KYexAiPaper2Ppt;
 class KYexGeneratePptForWeb;
@@ -116,7 +117,7 @@ public:
     // Template fonts (kgeneratepptcontrollerfonts.cpp).
     void requestTemplateFonts(int templateId);
     void downloadTemplateFonts(const QVariantList &fonts);
-    QVariantList templateFonts() const { return m_templateFonts; }
+    QVariantList templateFonts() const;
 
     // Sets the document's AI-used mark and reports it (while "YexAINpsDlg" is on).
     void markAiUsed();
@@ -128,6 +129,7 @@ public:
     KRequestPromptPool *promptPool() const { return m_promptPool; }
     KFigma2PPTHandle *figmaHandle() const { return m_figmaHandle; }
     KYexGeneratePptInfoCollect *infoCollect() const { return m_infoCollect.get(); }
+    KAiToastManager *toastManager() const { return m_toastManager; }
     std::shared_ptr<KTransactionController> transaction() const { return m_transactionController; }
     QString getAiFuncKey() const { return m_aiFuncKey; }
     bool getGenerateOnStartup() const { return m_generateOnStartup; }
@@ -156,7 +158,7 @@ public:
     // One value of the run's request parameters and of the open parameters.
     void setRequestParam(const QString &key, const QVariant &value) { m_requestParams.insert(key, value); }
     void setOpenParam(const QString &key, const QVariant &value) { m_openParams.insert(key, value); }
-    void setTemplateFonts(const QVariantList &fonts) { m_templateFonts = fonts; }
+    void setTemplateFonts(const QVariantList &fonts);
     void markRequestStart() { m_outlineTime = QTime::currentTime(); }
     // Whether a page-named local file may be read: one the user chose, the
     // start-up file, or a file of the box's own folder.
@@ -385,10 +387,6 @@ public slots:
     QString execKppRequest(const QString &functionCode, const QVariantMap &parameters, QObject *receiver,
                            const QString &replySlot, bool stream);
 
-private slots:
-    void onRequestFontFinished(const QString &requestId, const QByteArray &body);
-    void onDownloadFondFinish(bool success);
-
 private:
     void finishShorteningStep();
     void sendContentFinished();
@@ -401,7 +399,6 @@ private:
     void requestTopicType(const QString &writer);
     void emitThemeMessage(const QVariantMap &message);
     void emitOutlineMap(const QVariantMap &message);
-    void reportFontMonitor(const QString &requestType, const QTime &since, bool success, int failCode, bool withCode);
     void abortRunningRequests();
     void onWindowMoved(KxMainWindow *window);
     void unlockMainWindow();
@@ -414,6 +411,8 @@ private:
     // The finished run's toast: 2000 ms, message type 4, icon type 5.
     void showFinishedToast(const QString &title, const QString &message);
     void onPanelClosed();
+    // Ends the running requests of the run's steps.
+    void cancelStageRequests();
     void showOutlineEditorAfterGeneration();
     // Whether the box's main window still shows the box's document.
     bool windowShowsHostDocument() const;
@@ -492,10 +491,7 @@ private:
     bool m_aiImagesUsed = false;
     QTime m_generateTime;
     QTime m_slideRequestTime;
-    QVariantList m_templateFonts;
-    std::unique_ptr<IKBeautifyService> m_fontResourceTask;
-    QTime m_fontRequestTime;
-    QTime m_fontDownloadTime;
+    std::unique_ptr<KTemplateFontStage> m_fontStage;
     std::shared_ptr<KYexNavimoDispatcher> m_navimo;
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
 };

@@ -176,7 +176,7 @@ HRESULT KGeneratePptController::beforeGeneratePPT(int code, const QVariantMap &s
     m_downloadInsertStarted = false;
     m_serviceGenerationRunning = true;
     // The fonts of an earlier template must not be handed over for this run.
-    m_templateFonts.clear();
+    setTemplateFonts({});
     m_outlineModel->clearPageResults();
     m_firstBatchPageCount = 0;
     if (theme.contains(QStringLiteral("tdx")) && theme.contains(QStringLiteral("cat"))) {
@@ -378,7 +378,7 @@ void KGeneratePptController::tryStartDownloadInsert()
     m_downloadInsert->setGenerationSlidesInfo(m_outlineModel);
     m_downloadInsert->startInsert();
     m_downloadInsertStarted = true;
-    downloadTemplateFonts(m_templateFonts);
+    downloadTemplateFonts(templateFonts());
 }
 
 void KGeneratePptController::updateProgressMsg(int done, int total)
