@@ -7,6 +7,7 @@
 #include "generation/krequestpromptpool.h"
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "generation/stages/ktemplatefontstage.h"
+#include "generation/stages/ktextshorteningstage.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kaitoastmanager.h"
 #include "panels/kyexboxwindowlock.h"
@@ -100,6 +101,8 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     m_toastManager = new KAiToastManager(this);
     m_infoCollect = std::make_unique<KYexGeneratePptInfoCollect>();
     m_fontStage = std::make_unique<KTemplateFontStage>(this);
+    m_shorteningStage = std::make_unique<KTextShorteningStage>(this);
+    connect(m_shorteningStage.get(), &KGenerationStage::finished, this, &KGeneratePptController::onTextShorteningFinished);
     m_infoCollect->setOpenPosition(kyexpanels::tpCommandTriggerSource());
 
     if (document) {

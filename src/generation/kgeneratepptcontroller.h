@@ -42,6 +42,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class KRequestPromptPool;
 class KTemplateFontStage;
+class KTextShorteningStage;
 class KYexAigcGeneratepptClient;
 class KYexAiPaper2Ppt;
 class KYexGeneratePptForWeb;
@@ -329,10 +330,15 @@ public:
     void mergeFourthLevelTexts();
     void simplifyFourthLevelText();
     void requestSameTextAbbreviation();
-    const std::map<int, QString> &shortenedTexts() const { return m_shortenedTexts; }
-    const std::vector<int> &sameTextOrder() const { return m_sameTextOrder; }
-    const std::vector<int> &mergedFourthLevelIndexes() const { return m_mergedFourthLevelIndexes; }
-    size_t runningShorteningCount() const { return m_shorteningRequests.size() + m_sameTextRequests.size(); }
+    const std::map<int, QString> &shortenedTexts() const;
+    const std::vector<int> &sameTextOrder() const;
+    const std::vector<int> &mergedFourthLevelIndexes() const;
+    size_t runningShorteningCount() const;
+    // Whether a failed rewrite reply reports a model error (its text is then asked for again).
+    bool isModelErrorReply(const knavimo::KNavimoIpcResult &result) const;
+    // A failed rewrite: the request id goes into the request parameters and
+    // the error dialog opens after the reply has been handled.
+    void reportShorteningFailure(const QString &requestId, const knavimo::KNavimoIpcResult &result);
 
 signals:
     void getUrlCanDownload(int index);
@@ -388,13 +394,12 @@ public slots:
                            const QString &replySlot, bool stream);
 
 private:
-    void finishShorteningStep();
+    // The shortening step ended: the normalized outline goes to the page.
+    void onTextShorteningFinished();
     void sendContentFinished();
     void resendOpenPoints(const ContentRange &range);
     void closeContentOfFailedReply(const ContentRange *range, int pageIndex, int groupCount);
     bool allContentDone();
-    void reportShorteningFailure(const QString &requestId, const knavimo::KNavimoIpcResult &result);
-    bool acceptShorteningReply(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onIpcCompletionResult(QNetworkReply *reply, const QPointer<QObject> &receiver);
     void requestTopicType(const QString &writer);
     void emitThemeMessage(const QVariantMap &message);
@@ -469,13 +474,7 @@ private:
     KOutlineStreamParser m_outlineStream;
     int m_outlineStreamState = 0;
     std::vector<LevelText> m_pendingTextItems;
-    std::map<QString, int> m_shorteningRequests;
-    std::map<QString, QVariantMap> m_shorteningParams;
-    std::map<int, QString> m_shortenedTexts;
-    // Pool id -> position of the batch's first text in m_sameTextOrder and its length.
-    std::map<QString, std::pair<int, int>> m_sameTextRequests;
-    std::vector<int> m_sameTextOrder;
-    std::vector<int> m_mergedFourthLevelIndexes;
+    std::unique_ptr<KTextShorteningStage> m_shorteningStage;
     std::map<QString, int> m_contentGroupCounts;
     std::map<QString, ContentRange> m_contentRequestRanges;
     std::map<int, int> m_pageRetryCounts;

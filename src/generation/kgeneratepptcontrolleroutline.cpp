@@ -2,6 +2,7 @@
 // topic-type and outline requests, the one way every model request leaves
 // (execKppRequest, sendAiRequest), their replies and the run's reset.
 #include "generation/kgeneratepptcontroller.h"
+#include "generation/stages/ktextshorteningstage.h"
 
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "core/records/knavimoreplymsg.h"
@@ -407,11 +408,7 @@ void KGeneratePptController::resetGenerateState()
     m_scene.clear();
     m_sceneTags.clear();
     m_pendingTextItems.clear();
-    m_shorteningParams.clear();
-    m_shortenedTexts.clear();
-    m_sameTextRequests.clear();
-    m_sameTextOrder.clear();
-    m_mergedFourthLevelIndexes.clear();
+    m_shorteningStage->reset();
     // Retry counts are keyed by page and point: a new run starts them afresh.
     m_contentGroupCounts.clear();
     m_contentRequestRanges.clear();
