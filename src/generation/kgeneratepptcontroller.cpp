@@ -102,6 +102,7 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     m_infoCollect = std::make_unique<KYexGeneratePptInfoCollect>();
     m_fontStage = std::make_unique<KTemplateFontStage>(this);
     m_shorteningStage = std::make_unique<KTextShorteningStage>(this);
+    m_contentStage = std::make_unique<KContentStage>(this);
     connect(m_shorteningStage.get(), &KGenerationStage::finished, this, &KGeneratePptController::onTextShorteningFinished);
     m_infoCollect->setOpenPosition(kyexpanels::tpCommandTriggerSource());
 

@@ -8,6 +8,7 @@
 
 #include "generation/kleveltexts.h"
 #include "generation/koutlinestreamparser.h"
+#include "generation/stages/kcontentstage.h"
 
 #include "knavimosdk/knavimoipc.h"
 
@@ -268,12 +269,7 @@ public:
     // --- the content stage (kgeneratepptcontrollercontent.cpp)
     // The points a point-mode request covers: from (page, point) on, count
     // consecutive points of the content pages that have points.
-    struct ContentRange
-    {
-        int page = 0;
-        int point = 0;
-        int count = 0;
-    };
+    using ContentRange = KContentRange;
     void generateContentFromOutline(const QString &outline);
     void generatePageContent(int pageIndex);
     void generateFullContent(int pageIndex, int pointIndex);
@@ -293,10 +289,18 @@ public:
     // The page's outline tree becomes the outline model, its content pages
     // cut to what fits a slide (kept whole in the unchanged document mode).
     void buildOutlineTreeJson(const QJsonObject &outline);
-    const std::map<QString, int> &contentGroupCounts() const { return m_contentGroupCounts; }
-    const std::map<QString, ContentRange> &contentRequestRanges() const { return m_contentRequestRanges; }
-    const std::map<int, int> &pageRetryCounts() const { return m_pageRetryCounts; }
-    const std::map<std::pair<int, int>, int> &pointRetryCounts() const { return m_pointRetryCounts; }
+    const std::map<QString, int> &contentGroupCounts() const;
+    const std::map<QString, ContentRange> &contentRequestRanges() const;
+    const std::map<int, int> &pageRetryCounts() const;
+    const std::map<std::pair<int, int>, int> &pointRetryCounts() const;
+    // Whether the run's outline comes from a document.
+    bool isDocumentSource() const { return m_documentSource; }
+    int serverCode() const { return m_serverCode; }
+    void setServerCode(int code) { m_serverCode = code; }
+    // When the outline request was sent.
+    QTime outlineTime() const { return m_outlineTime; }
+    // Drops a tracked request id; false when the id is empty or not tracked.
+    bool takeTrackedRequest(const QString &requestId);
 
     // --- the direct completions route of the special edition (kgeneratepptcontrollerdirect.cpp)
     QString sendDirectCompletionsRequest(KNavimoRequestMsg &request, QObject *receiver, const QString &slotName);
@@ -396,10 +400,6 @@ public slots:
 private:
     // The shortening step ended: the normalized outline goes to the page.
     void onTextShorteningFinished();
-    void sendContentFinished();
-    void resendOpenPoints(const ContentRange &range);
-    void closeContentOfFailedReply(const ContentRange *range, int pageIndex, int groupCount);
-    bool allContentDone();
     void onIpcCompletionResult(QNetworkReply *reply, const QPointer<QObject> &receiver);
     void requestTopicType(const QString &writer);
     void emitThemeMessage(const QVariantMap &message);
@@ -475,11 +475,7 @@ private:
     int m_outlineStreamState = 0;
     std::vector<LevelText> m_pendingTextItems;
     std::unique_ptr<KTextShorteningStage> m_shorteningStage;
-    std::map<QString, int> m_contentGroupCounts;
-    std::map<QString, ContentRange> m_contentRequestRanges;
-    std::map<int, int> m_pageRetryCounts;
-    std::map<std::pair<int, int>, int> m_pointRetryCounts;
-    bool m_contentFinishedSent = false;
+    std::unique_ptr<KContentStage> m_contentStage;
     QNetworkAccessManager *m_directNetwork = nullptr;
     QList<QPointer<QNetworkReply>> m_directReplies;
     std::shared_ptr<KGenerationSlidesInfo> m_outlineModel;

@@ -410,10 +410,7 @@ void KGeneratePptController::resetGenerateState()
     m_pendingTextItems.clear();
     m_shorteningStage->reset();
     // Retry counts are keyed by page and point: a new run starts them afresh.
-    m_contentGroupCounts.clear();
-    m_contentRequestRanges.clear();
-    m_pageRetryCounts.clear();
-    m_pointRetryCounts.clear();
+    m_contentStage->clearRequests();
     if (m_multiFormat)
         m_multiFormat->clearGenerateState();
     m_promptPool->resetPool();

@@ -99,7 +99,7 @@ void KTextShorteningStage::simplifyFourthLevelText()
                 QStringLiteral("yex_ppt_generate_abbreviation_fourth_text_second"), params, this, kRewriteSlot, false)] = i;
         }
     }
-    logInfo(QStringLiteral("KTextShorteningStage::simplifyFourthLevelText"),
+    logInfo(QStringLiteral("KGeneratePptController::simplifyFourthLevelText"),
             QStringLiteral("all level text exceed limit count sum: %1").arg(m_shorteningRequests.size()));
     if (m_shorteningRequests.empty()) {
         finishShorteningStep();
