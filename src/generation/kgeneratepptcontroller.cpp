@@ -6,6 +6,7 @@
 #include "figma/kfigma2ppthandle.h"
 #include "generation/krequestpromptpool.h"
 #include "generation/kyexaigcgeneratepptclient.h"
+#include "generation/stages/koutlinestage.h"
 #include "generation/stages/ktemplatefontstage.h"
 #include "generation/stages/ktextshorteningstage.h"
 #include "panels/ikyexaiwebwidget.h"
@@ -103,6 +104,8 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     m_fontStage = std::make_unique<KTemplateFontStage>(this);
     m_shorteningStage = std::make_unique<KTextShorteningStage>(this);
     m_contentStage = std::make_unique<KContentStage>(this);
+    m_outlineStage = std::make_unique<KOutlineStage>(this);
+    connect(m_outlineStage.get(), &KGenerationStage::finished, this, &KGeneratePptController::onOutlineFinished);
     connect(m_shorteningStage.get(), &KGenerationStage::finished, this, &KGeneratePptController::onTextShorteningFinished);
     m_infoCollect->setOpenPosition(kyexpanels::tpCommandTriggerSource());
 
@@ -307,7 +310,7 @@ void KGeneratePptController::onStopGenerate()
 
 void KGeneratePptController::stopGenerateOutline()
 {
-    m_trackedRequestIds.append(m_outlineRequestId);
+    m_trackedRequestIds.append(outlineRequestId());
     abortRunningRequests();
     m_generationStopped = true;
     if (m_multiFormat)

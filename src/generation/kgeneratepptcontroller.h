@@ -42,6 +42,7 @@ class KProxyCommand;
 class QNetworkAccessManager;
 class QNetworkReply;
 class KRequestPromptPool;
+class KOutlineStage;
 class KTemplateFontStage;
 class KTextShorteningStage;
 class KYexAigcGeneratepptClient;
@@ -161,7 +162,7 @@ public:
     void setRequestParam(const QString &key, const QVariant &value) { m_requestParams.insert(key, value); }
     void setOpenParam(const QString &key, const QVariant &value) { m_openParams.insert(key, value); }
     void setTemplateFonts(const QVariantList &fonts);
-    void markRequestStart() { m_outlineTime = QTime::currentTime(); }
+    void markRequestStart();
     // Whether a page-named local file may be read: one the user chose, the
     // start-up file, or a file of the box's own folder.
     bool isUploadAllowed(const QString &path) const;
@@ -175,7 +176,7 @@ public:
     bool isWindowLocked() const;
     bool isWindowOperable() const;
     bool isClosed() const { return m_closed; }
-    QString outlineRequestId() const { return m_outlineRequestId; }
+    QString outlineRequestId() const;
     QVector<QString> trackedRequestIds() const { return m_trackedRequestIds; }
 
     // A paper reply of the document route: keeps its picture matcher.
@@ -298,7 +299,15 @@ public:
     int serverCode() const { return m_serverCode; }
     void setServerCode(int code) { m_serverCode = code; }
     // When the outline request was sent.
-    QTime outlineTime() const { return m_outlineTime; }
+    QTime outlineTime() const;
+    void setOutlineEnglish(bool english) { m_outlineEnglish = english; }
+    void setSummaryTopic(bool summary) { m_summaryTopic = summary; }
+    // The model's function codes of the outline and the content requests.
+    void setFunctionCodes(const QString &outline, const QString &content)
+    {
+        m_outlineFunctionCode = outline;
+        m_contentFunctionCode = content;
+    }
     // Drops a tracked request id; false when the id is empty or not tracked.
     bool takeTrackedRequest(const QString &requestId);
 
@@ -323,9 +332,10 @@ public:
     void sendOutlineMapToPage();
     QVariantMap buildFullOutlineMap() const;
     QVariantMap buildOutlinePageMap() const;
-    QString outlineText() const { return m_outlineStream.text(); }
-    QString outlineTitle() const { return m_outlineStream.title(); }
-    QString outlineStreamRest() const { return m_outlineStream.rest(); }
+    QString outlineText() const;
+    QString outlineTitle() const;
+    QString outlineStreamRest() const;
+    void emitThemeMessage(const QVariantMap &message);
     std::vector<LevelText> &pendingTextItems() { return m_pendingTextItems; }
 
     // --- shortening of the level texts (kgeneratepptcontrollershorten.cpp)
@@ -401,8 +411,8 @@ private:
     // The shortening step ended: the normalized outline goes to the page.
     void onTextShorteningFinished();
     void onIpcCompletionResult(QNetworkReply *reply, const QPointer<QObject> &receiver);
-    void requestTopicType(const QString &writer);
-    void emitThemeMessage(const QVariantMap &message);
+    // The outline step ended: a whole outline gets its content.
+    void onOutlineFinished(bool success, const QString &error, const QVariant &outline);
     void emitOutlineMap(const QVariantMap &message);
     void abortRunningRequests();
     void onWindowMoved(KxMainWindow *window);
@@ -439,7 +449,6 @@ private:
     KYexBoxWindowLock *m_windowLock = nullptr;
     std::unique_ptr<KYexGeneratePptInfoCollect> m_infoCollect;
     KAiToastManager *m_toastManager = nullptr;
-    QString m_outlineRequestId;
     QVector<QString> m_trackedRequestIds;
     QPointer<KProxyCommand> m_changeThemeCommand;
     KRequestPromptPool *m_promptPool = nullptr;
@@ -464,15 +473,13 @@ private:
     bool m_summaryTopic = false;
     QString m_outlineFunctionCode;
     QString m_contentFunctionCode;
-    QTime m_outlineTime;
     int m_outlineSeconds = 0;
     QString m_actionId;
     QVector<int> m_textLimits;
     bool m_documentSource = false;
     int m_serverCode = 0;
     QStringList m_sceneTags;
-    KOutlineStreamParser m_outlineStream;
-    int m_outlineStreamState = 0;
+    std::unique_ptr<KOutlineStage> m_outlineStage;
     std::vector<LevelText> m_pendingTextItems;
     std::unique_ptr<KTextShorteningStage> m_shorteningStage;
     std::unique_ptr<KContentStage> m_contentStage;
