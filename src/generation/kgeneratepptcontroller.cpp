@@ -7,6 +7,7 @@
 #include "generation/krequestpromptpool.h"
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "generation/stages/koutlinestage.h"
+#include "generation/stages/kslidestreamstage.h"
 #include "generation/stages/ktemplatefontstage.h"
 #include "generation/stages/ktextshorteningstage.h"
 #include "panels/ikyexaiwebwidget.h"
@@ -105,6 +106,7 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     m_shorteningStage = std::make_unique<KTextShorteningStage>(this);
     m_contentStage = std::make_unique<KContentStage>(this);
     m_outlineStage = std::make_unique<KOutlineStage>(this);
+    m_slideStage = std::make_unique<KSlideStreamStage>(this);
     connect(m_outlineStage.get(), &KGenerationStage::finished, this, &KGeneratePptController::onOutlineFinished);
     connect(m_shorteningStage.get(), &KGenerationStage::finished, this, &KGeneratePptController::onTextShorteningFinished);
     m_infoCollect->setOpenPosition(kyexpanels::tpCommandTriggerSource());

@@ -43,6 +43,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class KRequestPromptPool;
 class KOutlineStage;
+class KSlideStreamStage;
 class KTemplateFontStage;
 class KTextShorteningStage;
 class KYexAigcGeneratepptClient;
@@ -103,6 +104,8 @@ public:
     void sendGenerateRequest(QJsonObject &body);
     void tryStartDownloadInsert();
     void stopServiceGeneration();
+    // A page's slide file named by the service: kept when it is a web address.
+    void notePageFileUrl(int index, const QString &url);
     // Ends the stream and the insertion; a running reveal shows all its shapes.
     void endSlideInsertion();
     // When the box ends: every insertion of the box stops.
@@ -489,10 +492,9 @@ private:
     KDownloadInsertManger *m_downloadInsert = nullptr;
     bool m_downloadInsertStarted = false;
     KDownloadInsertSlides *m_slideDownloader = nullptr;
-    QPointer<KGenerationStreamReceiver> m_generationStream;
+    std::unique_ptr<KSlideStreamStage> m_slideStage;
     bool m_aiImagesUsed = false;
     QTime m_generateTime;
-    QTime m_slideRequestTime;
     std::unique_ptr<KTemplateFontStage> m_fontStage;
     std::shared_ptr<KYexNavimoDispatcher> m_navimo;
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
