@@ -1,9 +1,13 @@
 #pragma once
 // The controller of the presentation-generation box: it shows the generation
 // page in the AI web panel over the locked main window of its document,
-// answers the page and holds the state of one generation run, and owns the
-// objects that serve the run (the service client, the request pool, the
-// document, template and design flows, the usage collector).
+// answers the page and holds the state shared by one generation run, and owns
+// the objects that serve the run (the service client, the request pool, the
+// document, template and design flows, the usage collector). The steps of a
+// run are objects of their own (generation/stages/: outline, content,
+// shortening, slide stream, template fonts), each ending once with its
+// result; the controller keeps the page's and the box's entry points, which
+// start the steps or hand their replies on, and acts on their results.
 #include "panels/iyexaigcwebboxcontroller.h"
 
 #include "generation/kleveltexts.h"
@@ -27,14 +31,12 @@ class KNavimoRequestMsg;
 
 
 struct IKPresentation;
-class IKBeautifyService;
 class KAiToastManager;
 class KYexBoxWindowLock;
 class KxMainWindow;
 class KDownloadInsertManger;
 class KDownloadInsertSlides;
 class KGenerationSlidesInfo;
-class KGenerationStreamReceiver;
 class KCustomGenerateHandle;
 class KFigma2PPTHandle;
 class KMultiFormat2PptController;

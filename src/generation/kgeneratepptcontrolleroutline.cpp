@@ -46,11 +46,6 @@ bool carriesTopic(const QString &code)
     return codes.contains(code);
 }
 
-QString messageContent(const KNavimoReplyMsg &reply)
-{
-    return reply.msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString();
-}
-
 QString compactJson(const QVariantMap &map)
 {
     return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
@@ -162,7 +157,7 @@ void KGeneratePptController::applyStyleOrSceneReply(const QString &, const knavi
             m_styleTag = tr("simple");
         return;
     }
-    QString content = messageContent(reply);
+    QString content = reply.messageContent();
     content.remove(QStringLiteral("。"));
     if (kyexpanels::isEditionVu())
         content = extractMessageContent(result.resultMap.value(QStringLiteral("data")).toString());

@@ -64,11 +64,6 @@ bool takeResend(Map &counts, const Key &key)
     return true;
 }
 
-QString replyContent(const KNavimoReplyMsg &reply)
-{
-    return reply.msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString();
-}
-
 QString compact(const QVariantMap &map)
 {
     return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
@@ -374,15 +369,15 @@ void KContentStage::onHandle_Content_ResponseResult(const QString &requestId,
         } else if (pointMode) {
             const OutlinePosition start{range.page, range.point};
             if (groupCount == 1)
-                model()->parseHashLines(start, replyContent(reply), limits);
+                model()->parseHashLines(start, reply.messageContent(), limits);
             else
-                model()->parseMarkedLines(start, groupCount, replyContent(reply), limits);
+                model()->parseMarkedLines(start, groupCount, reply.messageContent(), limits);
             // The points the reply left unfilled (all of them when it was
             // unusable) are asked for again one by one.
             resendOpenPoints(range);
         } else {
             SlidePageInfo &page = model()->pages[pageIndex];
-            if (!model()->parseMarkdownLevels(pageIndex, replyContent(reply)) && page.pageType == kTextDiagram
+            if (!model()->parseMarkdownLevels(pageIndex, reply.messageContent()) && page.pageType == kTextDiagram
                 && !page.contentDone) {
                 if (takeResend(m_pageRetryCounts, pageIndex))
                     generatePageContent(pageIndex);

@@ -14,11 +14,6 @@
 namespace {
 const char kOutlineSlot[] = "onHandle_Outline_ResponseResult";
 
-QString messageContent(const KNavimoReplyMsg &reply)
-{
-    return reply.msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString();
-}
-
 bool isMsgFailed(const KNavimoReplyMsg &reply)
 {
     return reply.value(QStringLiteral("msg_failed")).toBool();
@@ -66,7 +61,7 @@ void KOutlineStage::onHandle_IdentifyLanguageType_ResponseResult(const QString &
     if (status == ReplyStatusFinished) {
         // "English" or "english": the model's spelling varies.
         m_controller->setOutlineEnglish(
-            messageContent(reply).trimmed().contains(QLatin1String("english"), Qt::CaseInsensitive));
+            reply.messageContent().trimmed().contains(QLatin1String("english"), Qt::CaseInsensitive));
         if (m_controller->isOutlineEnglish()) {
             requestOutline();
             return;
@@ -91,7 +86,7 @@ void KOutlineStage::onHandle_IdentifyTopicType_ResponseResult(const QString &,
     const KNavimoReplyMsg reply(result, false);
     const int status = reply.replyStatus();
     if (status == ReplyStatusFinished)
-        m_controller->setSummaryTopic(messageContent(reply).trimmed().contains(QStringLiteral("年终总结")));
+        m_controller->setSummaryTopic(reply.messageContent().trimmed().contains(QStringLiteral("年终总结")));
     else if ((status == ReplyStatusLoading || status == ReplyStatusProcess) && !isMsgFailed(reply))
         return;
     else
@@ -140,7 +135,7 @@ void KOutlineStage::onHandle_Outline_ResponseResult(const QString &requestId,
     const KNavimoReplyMsg reply(result, false);
     switch (reply.replyStatus()) {
     case ReplyStatusProcess:
-        appendOutlineText(messageContent(reply), false);
+        appendOutlineText(reply.messageContent(), false);
         break;
     case ReplyStatusError: {
         const int code = KServiceErrorCode::number(result.resultMap);
@@ -155,7 +150,7 @@ void KOutlineStage::onHandle_Outline_ResponseResult(const QString &requestId,
             m_controller->setServerCode(result.resultMap.value(QStringLiteral("server_code")).toInt());
             finishSuccess(KGeneratePptController::extractMessageContent(result.resultMap.value(QStringLiteral("data")).toString()));
         } else {
-            appendOutlineText(messageContent(reply), true);
+            appendOutlineText(reply.messageContent(), true);
             finishSuccess(outlineText());
         }
         break;

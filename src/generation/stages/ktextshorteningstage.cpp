@@ -17,11 +17,6 @@ const char kFirstStepSlot[] = "onHandle_LimitLevelTextCount_ResponseResult";
 const char kRewriteSlot[] = "onHandle_LimitLevelTextCount_ResponseResult_Minimax";
 const char kSameTextSlot[] = "onHandle_LimitLevelTextCount_ResponseResult_Tervalo";
 
-QString replyText(const KNavimoReplyMsg &reply)
-{
-    return reply.msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString();
-}
-
 bool replyFailed(const KNavimoReplyMsg &reply)
 {
     return reply.replyStatus() == ReplyStatusError || reply.value(QStringLiteral("msg_failed")).toBool();
@@ -159,7 +154,7 @@ void KTextShorteningStage::onHandle_LimitLevelTextCount_ResponseResult(const QSt
         return;
     const KNavimoReplyMsg reply(result, false);
     if (reply.replyStatus() == ReplyStatusFinished && !replyFailed(reply)) {
-        m_shortenedTexts.emplace(running->second, replyText(reply).trimmed().remove(QLatin1Char('\r')));
+        m_shortenedTexts.emplace(running->second, reply.messageContent().trimmed().remove(QLatin1Char('\r')));
         m_shorteningRequests.erase(running);
     } else if (replyFailed(reply)) {
         const int index = running->second;
@@ -195,7 +190,7 @@ void KTextShorteningStage::onHandle_LimitLevelTextCount_ResponseResult_Minimax(
     const KNavimoReplyMsg reply(result, false);
     if (reply.replyStatus() == ReplyStatusFinished && !replyFailed(reply)) {
         static const QRegularExpression heading(QStringLiteral("(^##+)(.*)"));
-        const QString text = replyText(reply);
+        const QString text = reply.messageContent();
         QString rewritten = text;
         for (const QString &line : text.trimmed().split(QLatin1Char('\n'))) {
             const QRegularExpressionMatch match = heading.match(line);
@@ -227,7 +222,7 @@ void KTextShorteningStage::onHandle_LimitLevelTextCount_ResponseResult_Tervalo(
         return;
     const KNavimoReplyMsg reply(result, false);
     if (reply.replyStatus() == ReplyStatusFinished && !replyFailed(reply))
-        KLevelTexts::applySameTextReply(replyText(reply), m_sameTextOrder, running->second.first,
+        KLevelTexts::applySameTextReply(reply.messageContent(), m_sameTextOrder, running->second.first,
                                         running->second.second, m_controller->pendingTextItems());
     else if (replyFailed(reply))
         m_controller->reportShorteningFailure(requestId, result);
