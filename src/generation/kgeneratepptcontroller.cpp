@@ -108,7 +108,8 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     m_outlineStage = std::make_unique<KOutlineStage>(this);
     m_slideStage = std::make_unique<KSlideStreamStage>(this);
     connect(m_outlineStage.get(), &KGenerationStage::finished, this, &KGeneratePptController::onOutlineFinished);
-    connect(m_shorteningStage.get(), &KGenerationStage::finished, this, &KGeneratePptController::onTextShorteningFinished);
+    connect(m_shorteningStage.get(), &KGenerationStage::finished, this,
+            &KGeneratePptController::onTextShorteningFinished);
     m_infoCollect->setOpenPosition(kyexpanels::tpCommandTriggerSource());
 
     if (document) {
@@ -851,7 +852,10 @@ void KGeneratePptController::cancelStageRequests()
 {
     // The steps send the box's requests under their own name: they end with
     // the box's own.
-    KxYexAigcNetwork::instance()->cancelAll(m_fontStage.get());
+    for (QObject *stage : std::initializer_list<QObject *>{m_outlineStage.get(), m_contentStage.get(),
+                                                           m_shorteningStage.get(), m_slideStage.get(),
+                                                           m_fontStage.get()})
+        KxYexAigcNetwork::instance()->cancelAll(stage);
 }
 
 void KGeneratePptController::onPanelClosed()

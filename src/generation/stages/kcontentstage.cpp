@@ -136,10 +136,10 @@ void KContentStage::generateContentFromOutline(const QString &outline)
         contentPages.append(i);
         if (vu && !documentSource)
             page.requestId = m_controller->execKppRequest(m_controller->contentFunctionCode(),
-                                            {{QStringLiteral("input1"), model->theme},
-                                             {QStringLiteral("input2"), page.sectionTitle},
-                                             {QStringLiteral("input3"), page.title}},
-                                            this, QLatin1String(kContentSlot), false);
+                                                          {{QStringLiteral("input1"), model->theme},
+                                                           {QStringLiteral("input2"), page.sectionTitle},
+                                                           {QStringLiteral("input3"), page.title}},
+                                                          this, QLatin1String(kContentSlot), false);
     }
     emitThemeMessage(compact(m_controller->buildOutlineModelMap()));
 
@@ -179,13 +179,13 @@ void KContentStage::generatePageContent(int pageIndex)
         return;
     SlidePageInfo &page = model()->pages[pageIndex];
     m_controller->useRequestPool(m_controller->contentFunctionCode(),
-                   {{QStringLiteral("ppt_theme"), model()->theme},
-                    {QStringLiteral("title1"), page.sectionTitle},
-                    {QStringLiteral("input1"), page.title}},
-                   this, kContentSlot, false, [&](const QString &poolId) {
-                       page.requestId = poolId;
-                       m_contentGroupCounts[poolId] = 1;
-                   });
+                                 {{QStringLiteral("ppt_theme"), model()->theme},
+                                  {QStringLiteral("title1"), page.sectionTitle},
+                                  {QStringLiteral("input1"), page.title}},
+                                 this, kContentSlot, false, [&](const QString &poolId) {
+                                     page.requestId = poolId;
+                                     m_contentGroupCounts[poolId] = 1;
+                                 });
 }
 
 void KContentStage::generateFullContent(int pageIndex, int pointIndex)
@@ -196,14 +196,14 @@ void KContentStage::generateFullContent(int pageIndex, int pointIndex)
     if (pointIndex < 0 || pointIndex >= page.items.size() || !page.items.at(pointIndex))
         return;
     m_controller->useRequestPool(QLatin1String(kPointCode),
-                   {{QStringLiteral("ppt_theme"), model()->theme},
-                    {QStringLiteral("title1"), page.sectionTitle},
-                    {QStringLiteral("input1"), page.title},
-                    {QStringLiteral("text1"), page.items.at(pointIndex)->text}},
-                   this, kContentSlot, false, [&](const QString &poolId) {
-                       m_contentGroupCounts[poolId] = 1;
-                       m_contentRequestRanges[poolId] = ContentRange{pageIndex, pointIndex, 1};
-                   });
+                                 {{QStringLiteral("ppt_theme"), model()->theme},
+                                  {QStringLiteral("title1"), page.sectionTitle},
+                                  {QStringLiteral("input1"), page.title},
+                                  {QStringLiteral("text1"), page.items.at(pointIndex)->text}},
+                                 this, kContentSlot, false, [&](const QString &poolId) {
+                                     m_contentGroupCounts[poolId] = 1;
+                                     m_contentRequestRanges[poolId] = ContentRange{pageIndex, pointIndex, 1};
+                                 });
 }
 
 void KContentStage::generateSectionContent(const QVector<int> &pageIndexes, int groupLimit, bool *issued)
@@ -232,10 +232,11 @@ void KContentStage::generateSectionContent(const QVector<int> &pageIndexes, int 
         const int points = (group.size() - 1) / 3;
         const QVariantMap sent = group;
         group = QVariantMap{{QStringLiteral("ppt_theme"), theme}};
-        m_controller->useRequestPool(QLatin1String(kGroupCode), sent, this, kContentSlot, false, [&](const QString &poolId) {
-            m_contentGroupCounts[poolId] = points;
-            m_contentRequestRanges[poolId] = ContentRange{range.page, range.point, points};
-        });
+        m_controller->useRequestPool(QLatin1String(kGroupCode), sent, this, kContentSlot, false,
+                                     [&](const QString &poolId) {
+                                         m_contentGroupCounts[poolId] = points;
+                                         m_contentRequestRanges[poolId] = ContentRange{range.page, range.point, points};
+                                     });
     };
     for (int k = 0; k < kept.size(); ++k) {
         *issued = true;
@@ -272,15 +273,14 @@ void KContentStage::generateSectionContent(const QVector<int> &pageIndexes, int 
 void KContentStage::resendOpenPoints(const ContentRange &range)
 {
     std::vector<std::pair<int, int>> resend;
-    forEachPointOf(model()->pages, range,
-                   [&](int page, int point, const std::shared_ptr<SlideStringItem> &item) {
-                       if (!item || item->expanded)
-                           return;
-                       if (takeResend(m_pointRetryCounts, std::make_pair(page, point)))
-                           resend.emplace_back(page, point);
-                       else
-                           item->expanded = true;
-                   });
+    forEachPointOf(model()->pages, range, [&](int page, int point, const std::shared_ptr<SlideStringItem> &item) {
+        if (!item || item->expanded)
+            return;
+        if (takeResend(m_pointRetryCounts, std::make_pair(page, point)))
+            resend.emplace_back(page, point);
+        else
+            item->expanded = true;
+    });
     for (const auto &point : resend)
         generateFullContent(point.first, point.second);
 }
@@ -311,22 +311,19 @@ bool KContentStage::allContentDone()
         for (SlidePageInfo &page : pages) {
             if (page.pageType != kTextDiagram || page.contentDone)
                 continue;
-            const bool open = std::any_of(page.items.begin(), page.items.end(),
-                                          [](const std::shared_ptr<SlideStringItem> &item) {
-                                              return item && !item->expanded;
-                                          });
+            const bool open =
+                std::any_of(page.items.begin(), page.items.end(),
+                            [](const std::shared_ptr<SlideStringItem> &item) { return item && !item->expanded; });
             if (open)
                 break;
             page.contentDone = true;
         }
     }
-    return std::none_of(pages.begin(), pages.end(), [](const SlidePageInfo &page) {
-        return page.pageType == kTextDiagram && !page.contentDone;
-    });
+    return std::none_of(pages.begin(), pages.end(),
+                        [](const SlidePageInfo &page) { return page.pageType == kTextDiagram && !page.contentDone; });
 }
 
-void KContentStage::onHandle_Content_ResponseResult(const QString &requestId,
-                                                            const knavimo::KNavimoIpcResult &result)
+void KContentStage::onHandle_Content_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result)
 {
     const bool vu = kyexpanels::isEditionVu();
     if (vu) {
@@ -365,7 +362,8 @@ void KContentStage::onHandle_Content_ResponseResult(const QString &requestId,
         if (vu) {
             m_controller->setServerCode(result.resultMap.value(QStringLiteral("server_code")).toInt());
             model()->parsePageLines(pageIndex,
-                                           KGeneratePptController::extractMessageContent(result.resultMap.value(QStringLiteral("data")).toString()));
+                                    KGeneratePptController::extractMessageContent(
+                                        result.resultMap.value(QStringLiteral("data")).toString()));
         } else if (pointMode) {
             const OutlinePosition start{range.page, range.point};
             if (groupCount == 1)

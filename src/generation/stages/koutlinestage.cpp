@@ -42,20 +42,21 @@ void KOutlineStage::clearState()
 
 void KOutlineStage::requestTopicType(const QString &writer)
 {
-    m_outlineRequestId = m_controller->promptPool()->addRequest(QStringLiteral("yex_generate_ppt_type"),
-                                                  {{QStringLiteral("input"), m_controller->inputTopic()}}, this,
-                                                                "onHandle_IdentifyTopicType_ResponseResult", false);
+    m_outlineRequestId = m_controller->promptPool()->addRequest(
+        QStringLiteral("yex_generate_ppt_type"), {{QStringLiteral("input"), m_controller->inputTopic()}}, this,
+        "onHandle_IdentifyTopicType_ResponseResult", false);
     m_controller->promptPool()->tryExecNextRequest();
     m_outlineTime = QTime::currentTime();
     logInfo(writer, QStringLiteral("GeneratePpt start request outline"));
 }
 
 void KOutlineStage::onHandle_IdentifyLanguageType_ResponseResult(const QString &,
-                                                                         const knavimo::KNavimoIpcResult &result)
+                                                                 const knavimo::KNavimoIpcResult &result)
 {
     if (m_controller->isGenerationStopped())
         return;
-    m_controller->infoCollect()->reportRequestResult(m_controller->getCurThemeSceneInfo(), result, QStringLiteral("yex_generate_ppt_language_type"));
+    m_controller->infoCollect()->reportRequestResult(m_controller->getCurThemeSceneInfo(), result,
+                                                     QStringLiteral("yex_generate_ppt_language_type"));
     const KNavimoReplyMsg reply(result, false);
     const int status = reply.replyStatus();
     if (status == ReplyStatusFinished) {
@@ -77,12 +78,12 @@ void KOutlineStage::onHandle_IdentifyLanguageType_ResponseResult(const QString &
         requestOutline();
 }
 
-void KOutlineStage::onHandle_IdentifyTopicType_ResponseResult(const QString &,
-                                                                      const knavimo::KNavimoIpcResult &result)
+void KOutlineStage::onHandle_IdentifyTopicType_ResponseResult(const QString &, const knavimo::KNavimoIpcResult &result)
 {
     if (m_controller->isGenerationStopped())
         return;
-    m_controller->infoCollect()->reportRequestResult(m_controller->getCurThemeSceneInfo(), result, QStringLiteral("yex_generate_ppt_type"));
+    m_controller->infoCollect()->reportRequestResult(m_controller->getCurThemeSceneInfo(), result,
+                                                     QStringLiteral("yex_generate_ppt_type"));
     const KNavimoReplyMsg reply(result, false);
     const int status = reply.replyStatus();
     if (status == ReplyStatusFinished)
@@ -98,8 +99,8 @@ void KOutlineStage::requestOutline()
 {
     const QVariantMap params{{QStringLiteral("input"), m_controller->inputTopic()}};
     if (kyexpanels::isEditionVu()) {
-        m_outlineRequestId =
-            m_controller->execKppRequest(m_controller->outlineFunctionCode(), params, this, QLatin1String(kOutlineSlot), false);
+        m_outlineRequestId = m_controller->execKppRequest(m_controller->outlineFunctionCode(), params, this,
+                                                          QLatin1String(kOutlineSlot), false);
         return;
     }
     if (m_controller->isOutlineEnglish()) {
@@ -113,11 +114,11 @@ void KOutlineStage::requestOutline()
         m_controller->promptPool()->addRequest(m_controller->outlineFunctionCode(), params, this, kOutlineSlot, true);
     m_controller->promptPool()->tryExecNextRequest();
     m_outlineTime = QTime::currentTime();
-    logInfo(QStringLiteral("KGeneratePptController::requestOutline"), QStringLiteral("GeneratePpt start request outline"));
+    logInfo(QStringLiteral("KGeneratePptController::requestOutline"),
+            QStringLiteral("GeneratePpt start request outline"));
 }
 
-void KOutlineStage::onHandle_Outline_ResponseResult(const QString &requestId,
-                                                            const knavimo::KNavimoIpcResult &result)
+void KOutlineStage::onHandle_Outline_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result)
 {
     const bool vu = kyexpanels::isEditionVu();
     if (vu) {
@@ -148,7 +149,8 @@ void KOutlineStage::onHandle_Outline_ResponseResult(const QString &requestId,
     case ReplyStatusFinished:
         if (vu) {
             m_controller->setServerCode(result.resultMap.value(QStringLiteral("server_code")).toInt());
-            finishSuccess(KGeneratePptController::extractMessageContent(result.resultMap.value(QStringLiteral("data")).toString()));
+            finishSuccess(KGeneratePptController::extractMessageContent(
+                result.resultMap.value(QStringLiteral("data")).toString()));
         } else {
             appendOutlineText(reply.messageContent(), true);
             finishSuccess(outlineText());
@@ -161,10 +163,9 @@ void KOutlineStage::onHandle_Outline_ResponseResult(const QString &requestId,
 
 void KOutlineStage::requestLanguageType()
 {
-    m_outlineRequestId = m_controller->promptPool()->addRequest(QStringLiteral("yex_generate_ppt_language_type"),
-                                                                {{QStringLiteral("input"), m_controller->inputTopic()}},
-                                                                this, "onHandle_IdentifyLanguageType_ResponseResult",
-                                                                false);
+    m_outlineRequestId = m_controller->promptPool()->addRequest(
+        QStringLiteral("yex_generate_ppt_language_type"), {{QStringLiteral("input"), m_controller->inputTopic()}}, this,
+        "onHandle_IdentifyLanguageType_ResponseResult", false);
     m_controller->promptPool()->tryExecNextRequest();
     m_outlineTime = QTime::currentTime();
     logInfo(QStringLiteral("KGeneratePptController::onStartGenerate"), QStringLiteral("GeneratePpt language Type"));
@@ -176,7 +177,8 @@ void KOutlineStage::appendOutlineText(const QString &text, bool final)
     grammar.markdown = !m_controller->isSummaryTopic() && isUse3And1Prompt();
     grammar.english = m_controller->isOutlineEnglish();
     bool titleTaken = false;
-    const QVector<KOutlineItem> items = m_outlineStream.append(text, final, m_controller->inputTopic(), grammar, &titleTaken);
+    const QVector<KOutlineItem> items =
+        m_outlineStream.append(text, final, m_controller->inputTopic(), grammar, &titleTaken);
     if (titleTaken && !outlineTitle().isEmpty()) {
         const int seconds = m_outlineTime.isValid() ? m_outlineTime.secsTo(QTime::currentTime()) : 0;
         logInfo(QStringLiteral("KGeneratePptController::takeOutlineTitle"),
@@ -188,7 +190,7 @@ void KOutlineStage::appendOutlineText(const QString &text, bool final)
     for (const KOutlineItem &item : items)
         outline.append(itemMap(item.level, item.text));
     m_controller->emitThemeMessage({{QStringLiteral("outline"), outline},
-                      {QStringLiteral("topic"), outlineTitle()},
-                      {QStringLiteral("code"), 0},
-                      {QStringLiteral("finish"), false}});
+                                    {QStringLiteral("topic"), outlineTitle()},
+                                    {QStringLiteral("code"), 0},
+                                    {QStringLiteral("finish"), false}});
 }

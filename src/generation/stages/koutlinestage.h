@@ -36,7 +36,8 @@ public:
     void markRequestStart() { m_outlineTime = QTime::currentTime(); }
 
 public slots:
-    void onHandle_IdentifyLanguageType_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    void onHandle_IdentifyLanguageType_ResponseResult(const QString &requestId,
+                                                      const knavimo::KNavimoIpcResult &result);
     void onHandle_IdentifyTopicType_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onHandle_Outline_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
 

@@ -56,7 +56,7 @@ void KSlideStreamStage::onGeneratePptFinished(const QString &, const QByteArray 
                         {QStringLiteral("total_duration"), m_slideRequestTime.msecsTo(QTime::currentTime())},
                         {QStringLiteral("content_source"),
                          collect->uploadFileSuffix() == QLatin1String("theme") ? QStringLiteral("input_content")
-                                                                                : QStringLiteral("file")},
+                                                                               : QStringLiteral("file")},
                         {QStringLiteral("file_num"), 0}};
     if (parsed.code != 0) {
         monitor.insert(QStringLiteral("fail_code"), parsed.code);
@@ -106,7 +106,8 @@ void KSlideStreamStage::onGeneratePptFinished(const QString &, const QByteArray 
             collect->countSinglePageResource(data.value(QStringLiteral("slide_id")).toInt());
         if (!data.contains(QStringLiteral("file_url")) || !data.contains(QStringLiteral("slide_index")))
             continue;
-        const int index = m_controller->adjustStreamedSlideIndex(data.value(QStringLiteral("slide_index")).toInt(), false);
+        const int index =
+            m_controller->adjustStreamedSlideIndex(data.value(QStringLiteral("slide_index")).toInt(), false);
         if (index < 0 || index >= pageCount)
             continue;
         m_controller->notePageFileUrl(index, data.value(QStringLiteral("file_url")).toString());

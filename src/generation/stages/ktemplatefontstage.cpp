@@ -26,10 +26,7 @@ namespace {
 enum { kEventMonitor = 10 };
 }
 
-KTemplateFontStage::KTemplateFontStage(KGeneratePptController *controller)
-    : m_controller(controller)
-{
-}
+KTemplateFontStage::KTemplateFontStage(KGeneratePptController *controller) : m_controller(controller) {}
 
 KTemplateFontStage::~KTemplateFontStage() = default;
 
@@ -52,7 +49,7 @@ void KTemplateFontStage::reportFontMonitor(const QString &requestType, const QTi
                        {QStringLiteral("request_result"), success ? QStringLiteral("success") : QStringLiteral("fail")},
                        {QStringLiteral("content_source"),
                         collect->uploadFileSuffix() == QLatin1String("theme") ? QStringLiteral("input_content")
-                                                                               : QStringLiteral("file")},
+                                                                              : QStringLiteral("file")},
                        {QStringLiteral("file_num"), 0}};
     if (withCode && !success)
         fields.insert(QStringLiteral("fail_code"), failCode);
@@ -66,8 +63,8 @@ void KTemplateFontStage::onRequestFontFinished(const QString &, const QByteArray
         logInfo(QStringLiteral("KGeneratePptController::onRequestFontFinished"), QString::fromUtf8(body));
     const TemplateFontReply reply = parseTemplateFontReply(body);
     if (reply.hasCode)
-        reportFontMonitor(QStringLiteral("template_fontlist"), m_fontRequestTime,
-                          reply.code == kTemplateServiceSuccess, reply.code, true);
+        reportFontMonitor(QStringLiteral("template_fontlist"), m_fontRequestTime, reply.code == kTemplateServiceSuccess,
+                          reply.code, true);
     m_templateFonts = reply.fonts;
     if (m_controller->isDownloadInsertStarted())
         m_controller->downloadTemplateFonts(m_templateFonts);
@@ -83,7 +80,8 @@ void KTemplateFontStage::downloadTemplateFonts(const QVariantList &records, KTra
     // own service hosts, over https, whoever named them (a page may name any).
     QVariantList fonts;
     for (const QVariant &record : records) {
-        if (kxhttphost::isServiceHttpsUrl(QUrl(record.toMap().value(QStringLiteral("file_url")).toString(), QUrl::StrictMode)))
+        if (kxhttphost::isServiceHttpsUrl(
+                QUrl(record.toMap().value(QStringLiteral("file_url")).toString(), QUrl::StrictMode)))
             fonts.append(record);
         else
             logError(QStringLiteral("KGeneratePptController::downloadTemplateFonts"),
@@ -102,8 +100,9 @@ void KTemplateFontStage::downloadTemplateFonts(const QVariantList &records, KTra
     m_fontDownloadTime = QTime::currentTime();
     if (transaction)
         transaction->begin(transaction->hasSteps() ? 2 : 0);
-    const QVariantMap params{{QStringLiteral("lists"), fonts},
-                             {QStringLiteral("function_code"), QVariant::fromValue(AiBeatifyIntentionCode(64)) /* font download */}};
+    const QVariantMap params{
+        {QStringLiteral("lists"), fonts},
+        {QStringLiteral("function_code"), QVariant::fromValue(AiBeatifyIntentionCode(64)) /* font download */}};
     m_fontResourceTask->execAction(this, QStringLiteral("onDownloadFondFinish"), params);
     if (transaction)
         transaction->end(true);
@@ -119,8 +118,8 @@ void KTemplateFontStage::onDownloadFondFinish(bool success)
     if (view)
         m_controller->toastManager()->showToast(
             view,
-            QCoreApplication::translate("KGeneratePptController",
-                                        "Cloud font download failed, you can manually change the theme or download fonts."),
-            3, 2,
-            int(KLiteStyle::dpiScaled(64)));
+            QCoreApplication::translate(
+                "KGeneratePptController",
+                "Cloud font download failed, you can manually change the theme or download fonts."),
+            3, 2, int(KLiteStyle::dpiScaled(64)));
 }

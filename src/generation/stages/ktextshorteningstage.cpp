@@ -80,18 +80,18 @@ void KTextShorteningStage::simplifyFourthLevelText()
         }
         params.insert(QStringLiteral("text"), item.text);
         if (tooLong) {
-            const QString poolId = pool->addRequest(
-                QStringLiteral("yex_ppt_generate_abbreviation_text_less_third"), params, this, kFirstStepSlot, false);
+            const QString poolId = pool->addRequest(QStringLiteral("yex_ppt_generate_abbreviation_text_less_third"),
+                                                    params, this, kFirstStepSlot, false);
             m_shorteningParams[poolId] = params;
             m_shorteningRequests[poolId] = i;
         } else if (item.level == OutlineSubPoint
                    && std::find(m_mergedFourthLevelIndexes.begin(), m_mergedFourthLevelIndexes.end(), i)
-                          != m_mergedFourthLevelIndexes.end()) {
+                       != m_mergedFourthLevelIndexes.end()) {
             params.insert(QStringLiteral("title1"), title1);
             params.insert(QStringLiteral("title2"), title2);
             params.insert(QStringLiteral("title3"), title3);
-            m_shorteningRequests[pool->addRequest(
-                QStringLiteral("yex_ppt_generate_abbreviation_fourth_text_second"), params, this, kRewriteSlot, false)] = i;
+            m_shorteningRequests[pool->addRequest(QStringLiteral("yex_ppt_generate_abbreviation_fourth_text_second"),
+                                                  params, this, kRewriteSlot, false)] = i;
         }
     }
     logInfo(QStringLiteral("KGeneratePptController::simplifyFourthLevelText"),
@@ -144,7 +144,7 @@ bool KTextShorteningStage::acceptShorteningReply(const QString &requestId, const
 }
 
 void KTextShorteningStage::onHandle_LimitLevelTextCount_ResponseResult(const QString &requestId,
-                                                                         const knavimo::KNavimoIpcResult &result)
+                                                                       const knavimo::KNavimoIpcResult &result)
 {
     if (!acceptShorteningReply(requestId, result))
         return;
@@ -179,8 +179,8 @@ void KTextShorteningStage::onHandle_LimitLevelTextCount_ResponseResult(const QSt
         finishShorteningStep();
 }
 
-void KTextShorteningStage::onHandle_LimitLevelTextCount_ResponseResult_Minimax(
-    const QString &requestId, const knavimo::KNavimoIpcResult &result)
+void KTextShorteningStage::onHandle_LimitLevelTextCount_ResponseResult_Minimax(const QString &requestId,
+                                                                               const knavimo::KNavimoIpcResult &result)
 {
     if (!acceptShorteningReply(requestId, result))
         return;
@@ -212,8 +212,8 @@ void KTextShorteningStage::onHandle_LimitLevelTextCount_ResponseResult_Minimax(
         finishShorteningStep();
 }
 
-void KTextShorteningStage::onHandle_LimitLevelTextCount_ResponseResult_Tervalo(
-    const QString &requestId, const knavimo::KNavimoIpcResult &result)
+void KTextShorteningStage::onHandle_LimitLevelTextCount_ResponseResult_Tervalo(const QString &requestId,
+                                                                               const knavimo::KNavimoIpcResult &result)
 {
     if (!acceptShorteningReply(requestId, result))
         return;

@@ -24,7 +24,7 @@ protected:
 struct Ends
 {
     const char *name;
-    bool first;    // true: the first end succeeds, false: it fails
+    bool first; // true: the first end succeeds, false: it fails
     int extraEnds; // more ends of the same start, alternating success and failure
 };
 
