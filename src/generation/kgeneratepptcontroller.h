@@ -108,6 +108,9 @@ public:
     void stopServiceGeneration();
     // A page's slide file named by the service: kept when it is a web address.
     void notePageFileUrl(int index, const QString &url);
+    // Hands a master page to the running insertion's default route; false
+    // without an insertion.
+    bool insertDefaultPptPage(int index);
     // Ends the stream and the insertion; a running reveal shows all its shapes.
     void endSlideInsertion();
     // When the box ends: every insertion of the box stops.

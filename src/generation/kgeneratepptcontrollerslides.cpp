@@ -257,6 +257,14 @@ void KGeneratePptController::onGeneratePptFinished(const QString &tag, const QBy
     m_slideStage->onGeneratePptFinished(tag, block);
 }
 
+bool KGeneratePptController::insertDefaultPptPage(int index)
+{
+    if (!m_downloadInsert)
+        return false;
+    m_downloadInsert->insertDefaultPptPages(index);
+    return true;
+}
+
 void KGeneratePptController::notePageFileUrl(int index, const QString &url)
 {
     KFigma2PPTHandle::noteHandedOutResource(url);

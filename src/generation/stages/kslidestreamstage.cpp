@@ -3,7 +3,6 @@
 #include "generation/kgeneratepptcontroller.h"
 #include "generation/kgenerationstream.h"
 #include "models/generation/kgenerationslidesinfo.h"
-#include "slides/kdownloadinsertmanger.h"
 #include "support/kyexconfiggetters.h"
 #include "support/kyexremoteconfig.h"
 #include "transport/http/kxyexaigcnetwork.h"
@@ -111,11 +110,8 @@ void KSlideStreamStage::onGeneratePptFinished(const QString &, const QByteArray 
         if (index < 0 || index >= pageCount)
             continue;
         m_controller->notePageFileUrl(index, data.value(QStringLiteral("file_url")).toString());
-        KDownloadInsertManger *insertion = m_controller->downloadInsertManager();
-        if (defaultPpt() && data.value(QStringLiteral("apply_type")).toString() == QLatin1String("master")
-            && insertion) {
-            insertion->insertDefaultPptPages(index);
-        } else {
+        if (!(defaultPpt() && data.value(QStringLiteral("apply_type")).toString() == QLatin1String("master")
+              && m_controller->insertDefaultPptPage(index))) {
             model->pages[index].fileUrlReady = true;
             emit m_controller->getUrlCanDownload(index);
         }
