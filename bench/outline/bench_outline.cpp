@@ -41,7 +41,7 @@ double whole(const QString &text)
 {
     const auto t0 = std::chrono::steady_clock::now();
     QStringList lines = text.split(QLatin1Char('\n'));
-    const QVector<KOutlineItem> items = KOutlineStreamParser::parseLines(lines, 0, 0, KOutlineStreamParser::Grammar());
+    const QVector<KOutlineItem> items = KOutlineStreamParser::parseMarkdownOutline(lines, 0, 0, KOutlineStreamParser::Grammar());
     benchmark::DoNotOptimize(items.size());
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }

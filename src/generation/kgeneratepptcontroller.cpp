@@ -6,6 +6,10 @@
 #include "generation/ikfigma2ppt.h"
 #include "generation/krequestpromptpool.h"
 #include "generation/kyexaigcgeneratepptclient.h"
+#include "generation/stages/koutlinestage.h"
+#include "generation/stages/kslidestreamstage.h"
+#include "generation/stages/ktemplatefontstage.h"
+#include "generation/stages/ktextshorteningstage.h"
 #include "panels/ikyexaiwebwidget.h"
 #include "panels/kaitoastmanager.h"
 #include "panels/kyexboxwindowlock.h"
@@ -23,6 +27,7 @@
 #include "support/kyexslidehelpers.h"
 #include "support/kyextaghelpers.h"
 #include "support/kyexjsreply.h"
+#include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexdocoperationinfo.h"
 #include "usage/kyexgeneratepptinfocollect.h"
@@ -97,6 +102,14 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     connect(m_windowLock, &KYexBoxWindowLock::movedTo, this, &KGeneratePptController::onWindowMoved);
     m_toastManager = new KAiToastManager(this);
     m_infoCollect = std::make_unique<KYexGeneratePptInfoCollect>();
+    m_fontStage = std::make_unique<KTemplateFontStage>(this);
+    m_shorteningStage = std::make_unique<KTextShorteningStage>(this);
+    m_contentStage = std::make_unique<KContentStage>(this);
+    m_outlineStage = std::make_unique<KOutlineStage>(this);
+    m_slideStage = std::make_unique<KSlideStreamStage>(this);
+    connect(m_outlineStage.get(), &KGenerationStage::finished, this, &KGeneratePptController::onOutlineFinished);
+    connect(m_shorteningStage.get(), &KGenerationStage::finished, this,
+            &KGeneratePptController::onTextShorteningFinished);
     m_infoCollect->setOpenPosition(kyexpanels::tpCommandTriggerSource());
 
     if (document) {
@@ -300,7 +313,7 @@ void KGeneratePptController::onStopGenerate()
 
 void KGeneratePptController::stopGenerateOutline()
 {
-    m_trackedRequestIds.append(m_outlineRequestId);
+    m_trackedRequestIds.append(outlineRequestId());
     abortRunningRequests();
     m_generationStopped = true;
     if (m_multiFormat)
@@ -824,6 +837,7 @@ void KGeneratePptController::closeBox()
     unlockMainWindow();
     if (m_document)
         hoxel::setAiBoxLock(m_document, 0, 0);
+    cancelStageRequests();
     IYexAigcWebBoxController::closeBox();
     switchOutlineEditor(true);
     if (IKYexAiWebWidget *widget = webWidget()) {
@@ -832,6 +846,16 @@ void KGeneratePptController::closeBox()
     }
     if (m_figmaHandle)
         m_figmaHandle->stopFigmaGeneratePpt();
+}
+
+void KGeneratePptController::cancelStageRequests()
+{
+    // The steps send the box's requests under their own name: they end with
+    // the box's own.
+    for (QObject *stage : std::initializer_list<QObject *>{m_outlineStage.get(), m_contentStage.get(),
+                                                           m_shorteningStage.get(), m_slideStage.get(),
+                                                           m_fontStage.get()})
+        KxYexAigcNetwork::instance()->cancelAll(stage);
 }
 
 void KGeneratePptController::onPanelClosed()
@@ -847,6 +871,7 @@ void KGeneratePptController::onPanelClosed()
     unlockMainWindow();
     if (m_document)
         hoxel::setAiBoxLock(m_document, 0, 0);
+    cancelStageRequests();
     IYexAigcWebBoxController::closeBox();
     switchOutlineEditor(true);
 }

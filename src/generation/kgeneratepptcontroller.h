@@ -1,13 +1,18 @@
 #pragma once
 // The controller of the presentation-generation box: it shows the generation
 // page in the AI web panel over the locked main window of its document,
-// answers the page and holds the state of one generation run, and owns the
-// objects that serve the run (the service client, the request pool, the
-// document, template and design flows, the usage collector).
+// answers the page and holds the state shared by one generation run, and owns
+// the objects that serve the run (the service client, the request pool, the
+// document, template and design flows, the usage collector). The steps of a
+// run are objects of their own (generation/stages/: outline, content,
+// shortening, slide stream, template fonts), each ending once with its
+// result; the controller keeps the page's and the box's entry points, which
+// start the steps or hand their replies on, and acts on their results.
 #include "panels/iyexaigcwebboxcontroller.h"
 
 #include "generation/kleveltexts.h"
 #include "generation/koutlinestreamparser.h"
+#include "generation/stages/kcontentstage.h"
 
 #include "knavimosdk/knavimoipc.h"
 
@@ -26,14 +31,12 @@ class KNavimoRequestMsg;
 
 
 struct IKPresentation;
-class IKBeautifyService;
 class KAiToastManager;
 class KYexBoxWindowLock;
 class KxMainWindow;
 class KDownloadInsertManger;
 class KDownloadInsertSlides;
 class KGenerationSlidesInfo;
-class KGenerationStreamReceiver;
 class IKCustomGenerateHandle;
 class IKFigma2Ppt;
 class IKMultiFormat2Ppt;
@@ -45,6 +48,10 @@ class KProxyCommand;
 class QNetworkAccessManager;
 class QNetworkReply;
 class KRequestPromptPool;
+class KOutlineStage;
+class KSlideStreamStage;
+class KTemplateFontStage;
+class KTextShorteningStage;
 class KYexAigcGeneratepptClient;
 class KYexAiPaper2Ppt;
 class KYexGeneratePptForWeb;
@@ -109,6 +116,11 @@ public:
     void sendGenerateRequest(QJsonObject &body);
     void tryStartDownloadInsert();
     void stopServiceGeneration();
+    // A page's slide file named by the service: kept when it is a web address.
+    void notePageFileUrl(int index, const QString &url);
+    // Hands a master page to the running insertion's default route; false
+    // without an insertion.
+    bool insertDefaultPptPage(int index);
     // Ends the stream and the insertion; a running reveal shows all its shapes.
     void endSlideInsertion();
     // When the box ends: every insertion of the box stops.
@@ -126,7 +138,7 @@ public:
     // Template fonts (kgeneratepptcontrollerfonts.cpp).
     void requestTemplateFonts(int templateId);
     void downloadTemplateFonts(const QVariantList &fonts);
-    QVariantList templateFonts() const { return m_templateFonts; }
+    QVariantList templateFonts() const;
 
     // Sets the document's AI-used mark and reports it (while "YexAINpsDlg" is on).
     void markAiUsed();
@@ -146,6 +158,7 @@ public:
         return qobject_cast<T *>(m_figmaHandle);
     }
     KYexGeneratePptInfoCollect *infoCollect() const { return m_infoCollect.get(); }
+    KAiToastManager *toastManager() const { return m_toastManager; }
     std::shared_ptr<KTransactionController> transaction() const { return m_transactionController; }
     QString getAiFuncKey() const { return m_aiFuncKey; }
     bool getGenerateOnStartup() const { return m_generateOnStartup; }
@@ -174,8 +187,8 @@ public:
     // One value of the run's request parameters and of the open parameters.
     void setRequestParam(const QString &key, const QVariant &value) { m_requestParams.insert(key, value); }
     void setOpenParam(const QString &key, const QVariant &value) { m_openParams.insert(key, value); }
-    void setTemplateFonts(const QVariantList &fonts) { m_templateFonts = fonts; }
-    void markRequestStart() { m_outlineTime = QTime::currentTime(); }
+    void setTemplateFonts(const QVariantList &fonts);
+    void markRequestStart();
     // Whether a page-named local file may be read: one the user chose, the
     // start-up file, or a file of the box's own folder.
     bool isUploadAllowed(const QString &path) const;
@@ -189,7 +202,7 @@ public:
     bool isWindowLocked() const;
     bool isWindowOperable() const;
     bool isClosed() const { return m_closed; }
-    QString outlineRequestId() const { return m_outlineRequestId; }
+    QString outlineRequestId() const;
     QVector<QString> trackedRequestIds() const { return m_trackedRequestIds; }
 
     // A paper reply of the document route: keeps its picture matcher.
@@ -291,12 +304,7 @@ public:
     // --- the content stage (kgeneratepptcontrollercontent.cpp)
     // The points a point-mode request covers: from (page, point) on, count
     // consecutive points of the content pages that have points.
-    struct ContentRange
-    {
-        int page = 0;
-        int point = 0;
-        int count = 0;
-    };
+    using ContentRange = KContentRange;
     void generateContentFromOutline(const QString &outline);
     void generatePageContent(int pageIndex);
     void generateFullContent(int pageIndex, int pointIndex);
@@ -316,10 +324,26 @@ public:
     // The page's outline tree becomes the outline model, its content pages
     // cut to what fits a slide (kept whole in the unchanged document mode).
     void buildOutlineTreeJson(const QJsonObject &outline);
-    const std::map<QString, int> &contentGroupCounts() const { return m_contentGroupCounts; }
-    const std::map<QString, ContentRange> &contentRequestRanges() const { return m_contentRequestRanges; }
-    const std::map<int, int> &pageRetryCounts() const { return m_pageRetryCounts; }
-    const std::map<std::pair<int, int>, int> &pointRetryCounts() const { return m_pointRetryCounts; }
+    const std::map<QString, int> &contentGroupCounts() const;
+    const std::map<QString, ContentRange> &contentRequestRanges() const;
+    const std::map<int, int> &pageRetryCounts() const;
+    const std::map<std::pair<int, int>, int> &pointRetryCounts() const;
+    // Whether the run's outline comes from a document.
+    bool isDocumentSource() const { return m_documentSource; }
+    int serverCode() const { return m_serverCode; }
+    void setServerCode(int code) { m_serverCode = code; }
+    // When the outline request was sent.
+    QTime outlineTime() const;
+    void setOutlineEnglish(bool english) { m_outlineEnglish = english; }
+    void setSummaryTopic(bool summary) { m_summaryTopic = summary; }
+    // The model's function codes of the outline and the content requests.
+    void setFunctionCodes(const QString &outline, const QString &content)
+    {
+        m_outlineFunctionCode = outline;
+        m_contentFunctionCode = content;
+    }
+    // Drops a tracked request id; false when the id is empty or not tracked.
+    bool takeTrackedRequest(const QString &requestId);
 
     // --- the direct completions route of the special edition (kgeneratepptcontrollerdirect.cpp)
     QString sendDirectCompletionsRequest(KNavimoRequestMsg &request, QObject *receiver, const QString &slotName);
@@ -342,9 +366,10 @@ public:
     void sendOutlineMapToPage();
     QVariantMap buildFullOutlineMap() const;
     QVariantMap buildOutlinePageMap() const;
-    QString outlineText() const { return m_outlineStream.text(); }
-    QString outlineTitle() const { return m_outlineStream.title(); }
-    QString outlineStreamRest() const { return m_outlineStream.rest(); }
+    QString outlineText() const;
+    QString outlineTitle() const;
+    QString outlineStreamRest() const;
+    void emitThemeMessage(const QVariantMap &message);
     std::vector<LevelText> &pendingTextItems() { return m_pendingTextItems; }
 
     // --- shortening of the level texts (kgeneratepptcontrollershorten.cpp)
@@ -353,10 +378,15 @@ public:
     void mergeFourthLevelTexts();
     void simplifyFourthLevelText();
     void requestSameTextAbbreviation();
-    const std::map<int, QString> &shortenedTexts() const { return m_shortenedTexts; }
-    const std::vector<int> &sameTextOrder() const { return m_sameTextOrder; }
-    const std::vector<int> &mergedFourthLevelIndexes() const { return m_mergedFourthLevelIndexes; }
-    size_t runningShorteningCount() const { return m_shorteningRequests.size() + m_sameTextRequests.size(); }
+    const std::map<int, QString> &shortenedTexts() const;
+    const std::vector<int> &sameTextOrder() const;
+    const std::vector<int> &mergedFourthLevelIndexes() const;
+    size_t runningShorteningCount() const;
+    // Whether a failed rewrite reply reports a model error (its text is then asked for again).
+    bool isModelErrorReply(const knavimo::KNavimoIpcResult &result) const;
+    // A failed rewrite: the request id goes into the request parameters and
+    // the error dialog opens after the reply has been handled.
+    void reportShorteningFailure(const QString &requestId, const knavimo::KNavimoIpcResult &result);
 
 signals:
     void getUrlCanDownload(int index);
@@ -411,23 +441,13 @@ public slots:
     QString execKppRequest(const QString &functionCode, const QVariantMap &parameters, QObject *receiver,
                            const QString &replySlot, bool stream);
 
-private slots:
-    void onRequestFontFinished(const QString &requestId, const QByteArray &body);
-    void onDownloadFondFinish(bool success);
-
 private:
-    void finishShorteningStep();
-    void sendContentFinished();
-    void resendOpenPoints(const ContentRange &range);
-    void closeContentOfFailedReply(const ContentRange *range, int pageIndex, int groupCount);
-    bool allContentDone();
-    void reportShorteningFailure(const QString &requestId, const knavimo::KNavimoIpcResult &result);
-    bool acceptShorteningReply(const QString &requestId, const knavimo::KNavimoIpcResult &result);
+    // The shortening step ended: the normalized outline goes to the page.
+    void onTextShorteningFinished();
     void onIpcCompletionResult(QNetworkReply *reply, const QPointer<QObject> &receiver);
-    void requestTopicType(const QString &writer);
-    void emitThemeMessage(const QVariantMap &message);
+    // The outline step ended: a whole outline gets its content.
+    void onOutlineFinished(bool success, const QString &error, const QVariant &outline);
     void emitOutlineMap(const QVariantMap &message);
-    void reportFontMonitor(const QString &requestType, const QTime &since, bool success, int failCode, bool withCode);
     void abortRunningRequests();
     void onWindowMoved(KxMainWindow *window);
     void unlockMainWindow();
@@ -440,6 +460,8 @@ private:
     // The finished run's toast: 2000 ms, message type 4, icon type 5.
     void showFinishedToast(const QString &title, const QString &message);
     void onPanelClosed();
+    // Ends the running requests of the run's steps.
+    void cancelStageRequests();
     void showOutlineEditorAfterGeneration();
     // Whether the box's main window still shows the box's document.
     bool windowShowsHostDocument() const;
@@ -461,7 +483,6 @@ private:
     KYexBoxWindowLock *m_windowLock = nullptr;
     std::unique_ptr<KYexGeneratePptInfoCollect> m_infoCollect;
     KAiToastManager *m_toastManager = nullptr;
-    QString m_outlineRequestId;
     QVector<QString> m_trackedRequestIds;
     QPointer<KProxyCommand> m_changeThemeCommand;
     KRequestPromptPool *m_promptPool = nullptr;
@@ -486,42 +507,26 @@ private:
     bool m_summaryTopic = false;
     QString m_outlineFunctionCode;
     QString m_contentFunctionCode;
-    QTime m_outlineTime;
     int m_outlineSeconds = 0;
     QString m_actionId;
     QVector<int> m_textLimits;
     bool m_documentSource = false;
     int m_serverCode = 0;
     QStringList m_sceneTags;
-    KOutlineStreamParser m_outlineStream;
-    int m_outlineStreamState = 0;
+    std::unique_ptr<KOutlineStage> m_outlineStage;
     std::vector<LevelText> m_pendingTextItems;
-    std::map<QString, int> m_shorteningRequests;
-    std::map<QString, QVariantMap> m_shorteningParams;
-    std::map<int, QString> m_shortenedTexts;
-    // Pool id -> position of the batch's first text in m_sameTextOrder and its length.
-    std::map<QString, std::pair<int, int>> m_sameTextRequests;
-    std::vector<int> m_sameTextOrder;
-    std::vector<int> m_mergedFourthLevelIndexes;
-    std::map<QString, int> m_contentGroupCounts;
-    std::map<QString, ContentRange> m_contentRequestRanges;
-    std::map<int, int> m_pageRetryCounts;
-    std::map<std::pair<int, int>, int> m_pointRetryCounts;
-    bool m_contentFinishedSent = false;
+    std::unique_ptr<KTextShorteningStage> m_shorteningStage;
+    std::unique_ptr<KContentStage> m_contentStage;
     QNetworkAccessManager *m_directNetwork = nullptr;
     QList<QPointer<QNetworkReply>> m_directReplies;
     std::shared_ptr<KGenerationSlidesInfo> m_outlineModel;
     KDownloadInsertManger *m_downloadInsert = nullptr;
     bool m_downloadInsertStarted = false;
     KDownloadInsertSlides *m_slideDownloader = nullptr;
-    QPointer<KGenerationStreamReceiver> m_generationStream;
+    std::unique_ptr<KSlideStreamStage> m_slideStage;
     bool m_aiImagesUsed = false;
     QTime m_generateTime;
-    QTime m_slideRequestTime;
-    QVariantList m_templateFonts;
-    std::unique_ptr<IKBeautifyService> m_fontResourceTask;
-    QTime m_fontRequestTime;
-    QTime m_fontDownloadTime;
+    std::unique_ptr<KTemplateFontStage> m_fontStage;
     std::shared_ptr<KYexNavimoDispatcher> m_navimo;
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
 };

@@ -2,6 +2,8 @@
 // topic-type and outline requests, the one way every model request leaves
 // (execKppRequest, sendAiRequest), their replies and the run's reset.
 #include "generation/kgeneratepptcontroller.h"
+#include "generation/stages/koutlinestage.h"
+#include "generation/stages/ktextshorteningstage.h"
 
 #include "generation/ikmultiformat2ppt.h"
 #include "core/records/knavimoreplymsg.h"
@@ -44,16 +46,6 @@ bool carriesTopic(const QString &code)
     return codes.contains(code);
 }
 
-QString messageContent(const KNavimoReplyMsg &reply)
-{
-    return reply.msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString();
-}
-
-bool isMsgFailed(const KNavimoReplyMsg &reply)
-{
-    return reply.value(QStringLiteral("msg_failed")).toBool();
-}
-
 QString compactJson(const QVariantMap &map)
 {
     return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
@@ -85,6 +77,7 @@ void KGeneratePptController::onStartGenerate(const QString &topic)
     m_inputTopic = topic;
     m_actionId = m_infoCollect->actionId();
     resetGenerateState();
+    m_outlineStage->start();
     detectEnglishTopic(topic);
     m_promptPool->clearFinishRequests();
     m_promptPool->setDocRequest(false);
@@ -97,105 +90,27 @@ void KGeneratePptController::onStartGenerate(const QString &topic)
     if (isAiConfigVu()) {
         m_outlineFunctionCode = QStringLiteral("yex_text_generate_outline");
         m_contentFunctionCode = QStringLiteral("ppt_generate_fulltext_content_second");
-        requestOutline();
+        m_outlineStage->requestOutline();
         return;
     }
     if (m_outlineEnglish) {
-        requestOutline();
+        m_outlineStage->requestOutline();
         return;
     }
     if (openEnglishType() != 0) {
-        m_outlineRequestId = m_promptPool->addRequest(QStringLiteral("yex_generate_ppt_language_type"),
-                                                      {{QStringLiteral("input"), m_inputTopic}}, this,
-                                                      "onHandle_IdentifyLanguageType_ResponseResult", false);
-        m_promptPool->tryExecNextRequest();
-        m_outlineTime = QTime::currentTime();
-        logInfo(QStringLiteral("KGeneratePptController::onStartGenerate"), QStringLiteral("GeneratePpt language Type"));
+        m_outlineStage->requestLanguageType();
         return;
     }
     if (isUseYearEndSummary()) {
-        requestTopicType(QStringLiteral("KGeneratePptController::onStartGenerate"));
+        m_outlineStage->requestTopicType(QStringLiteral("KGeneratePptController::onStartGenerate"));
         return;
     }
-    requestOutline();
-}
-
-void KGeneratePptController::requestTopicType(const QString &writer)
-{
-    m_outlineRequestId = m_promptPool->addRequest(QStringLiteral("yex_generate_ppt_type"),
-                                                  {{QStringLiteral("input"), m_inputTopic}}, this,
-                                                  "onHandle_IdentifyTopicType_ResponseResult", false);
-    m_promptPool->tryExecNextRequest();
-    m_outlineTime = QTime::currentTime();
-    logInfo(writer, QStringLiteral("GeneratePpt start request outline"));
+    m_outlineStage->requestOutline();
 }
 
 void KGeneratePptController::detectEnglishTopic(const QString &topic)
 {
     m_outlineEnglish = openEnglishType() != 0 && isEnglishLetterText(topic);
-}
-
-void KGeneratePptController::onHandle_IdentifyLanguageType_ResponseResult(const QString &,
-                                                                         const knavimo::KNavimoIpcResult &result)
-{
-    if (m_generationStopped)
-        return;
-    m_infoCollect->reportRequestResult(getCurThemeSceneInfo(), result, QStringLiteral("yex_generate_ppt_language_type"));
-    const KNavimoReplyMsg reply(result, false);
-    const int status = reply.replyStatus();
-    if (status == ReplyStatusFinished) {
-        // "English" or "english": the model's spelling varies.
-        m_outlineEnglish = messageContent(reply).trimmed().contains(QLatin1String("english"), Qt::CaseInsensitive);
-        if (m_outlineEnglish) {
-            requestOutline();
-            return;
-        }
-    } else if ((status == ReplyStatusLoading || status == ReplyStatusProcess) && !isMsgFailed(reply)) {
-        return;
-    } else {
-        m_outlineEnglish = false;
-    }
-    if (isUseYearEndSummary())
-        requestTopicType(QStringLiteral("KGeneratePptController::onHandle_IdentifyLanguageType_ResponseResult"));
-    else
-        requestOutline();
-}
-
-void KGeneratePptController::onHandle_IdentifyTopicType_ResponseResult(const QString &,
-                                                                      const knavimo::KNavimoIpcResult &result)
-{
-    if (m_generationStopped)
-        return;
-    m_infoCollect->reportRequestResult(getCurThemeSceneInfo(), result, QStringLiteral("yex_generate_ppt_type"));
-    const KNavimoReplyMsg reply(result, false);
-    const int status = reply.replyStatus();
-    if (status == ReplyStatusFinished)
-        m_summaryTopic = messageContent(reply).trimmed().contains(QStringLiteral("年终总结"));
-    else if ((status == ReplyStatusLoading || status == ReplyStatusProcess) && !isMsgFailed(reply))
-        return;
-    else
-        m_summaryTopic = false;
-    requestOutline();
-}
-
-void KGeneratePptController::requestOutline()
-{
-    const QVariantMap params{{QStringLiteral("input"), m_inputTopic}};
-    if (kyexpanels::isEditionVu()) {
-        m_outlineRequestId = execKppRequest(m_outlineFunctionCode, params, this, QLatin1String(kOutlineSlot), false);
-        return;
-    }
-    if (m_outlineEnglish) {
-        m_outlineFunctionCode = QStringLiteral("yex_ppt_generate_full_second_english_outline_mid");
-        m_contentFunctionCode = QStringLiteral("yex_ppt_generate_full_second_english_content");
-        m_requestParams.insert(QStringLiteral("function_code"), m_outlineFunctionCode);
-    }
-    if (m_summaryTopic && isUseYearEndSummary())
-        m_outlineFunctionCode = QStringLiteral("yex_generate_yex_zongjie");
-    m_outlineRequestId = m_promptPool->addRequest(m_outlineFunctionCode, params, this, kOutlineSlot, true);
-    m_promptPool->tryExecNextRequest();
-    m_outlineTime = QTime::currentTime();
-    logInfo(QStringLiteral("KGeneratePptController::requestOutline"), QStringLiteral("GeneratePpt start request outline"));
 }
 
 void KGeneratePptController::requestStyleAndScene()
@@ -242,7 +157,7 @@ void KGeneratePptController::applyStyleOrSceneReply(const QString &, const knavi
             m_styleTag = tr("simple");
         return;
     }
-    QString content = messageContent(reply);
+    QString content = reply.messageContent();
     content.remove(QStringLiteral("。"));
     if (kyexpanels::isEditionVu())
         content = extractMessageContent(result.resultMap.value(QStringLiteral("data")).toString());
@@ -300,46 +215,6 @@ QString KGeneratePptController::sendAiRequest(KNavimoRequestMsg &request, QObjec
     QString taskId;
     m_aigcProxy->sendCompletionMsg(taskId, request.toJson(), receiver, slotName, ext);
     return taskId;
-}
-
-void KGeneratePptController::onHandle_Outline_ResponseResult(const QString &requestId,
-                                                            const knavimo::KNavimoIpcResult &result)
-{
-    const bool vu = kyexpanels::isEditionVu();
-    if (vu) {
-        if (requestId.isEmpty() || requestId != m_outlineRequestId || !m_trackedRequestIds.contains(requestId))
-            return;
-        m_trackedRequestIds.removeAll(requestId);
-    } else {
-        const QString poolId = m_promptPool->getPoolRequestId(requestId);
-        if (!poolId.isEmpty() && m_trackedRequestIds.contains(poolId))
-            return;
-    }
-    if (m_generationStopped)
-        return;
-    m_infoCollect->reportRequestResult(getCurThemeSceneInfo(), result, m_outlineFunctionCode);
-    const KNavimoReplyMsg reply(result, false);
-    switch (reply.replyStatus()) {
-    case ReplyStatusProcess:
-        appendOutlineText(messageContent(reply), false);
-        break;
-    case ReplyStatusError:
-        m_generationStopped = true;
-        m_requestParams.insert(QStringLiteral("request_id"), requestId);
-        sendOutlineErrorToPage(KServiceErrorCode::number(result.resultMap));
-        break;
-    case ReplyStatusFinished:
-        if (vu) {
-            m_serverCode = result.resultMap.value(QStringLiteral("server_code")).toInt();
-            generateContentFromOutline(extractMessageContent(result.resultMap.value(QStringLiteral("data")).toString()));
-        } else {
-            appendOutlineText(messageContent(reply), true);
-            generateContentFromOutline(outlineText());
-        }
-        break;
-    default:
-        break;
-    }
 }
 
 void KGeneratePptController::sendOutlineErrorToPage(int code)
@@ -407,28 +282,65 @@ void KGeneratePptController::resetGenerateState()
     m_scene.clear();
     m_sceneTags.clear();
     m_pendingTextItems.clear();
-    m_shorteningParams.clear();
-    m_shortenedTexts.clear();
-    m_sameTextRequests.clear();
-    m_sameTextOrder.clear();
-    m_mergedFourthLevelIndexes.clear();
+    m_shorteningStage->reset();
     // Retry counts are keyed by page and point: a new run starts them afresh.
-    m_contentGroupCounts.clear();
-    m_contentRequestRanges.clear();
-    m_pageRetryCounts.clear();
-    m_pointRetryCounts.clear();
+    m_contentStage->clearRequests();
     if (m_multiFormat)
         m_multiFormat->clearGenerateState();
     m_promptPool->resetPool();
-    m_outlineStream.reset();
-    m_outlineStreamState = 0;
+    m_outlineStage->reset();
     m_outlineEnglish = false;
 }
 
 void KGeneratePptController::processGenerationFinish()
 {
     m_generationStopped = true;
-    m_outlineSeconds = m_outlineTime.isValid() ? m_outlineTime.secsTo(QTime::currentTime()) : 0;
+    const QTime outlineTime = m_outlineStage->outlineTime();
+    m_outlineSeconds = outlineTime.isValid() ? outlineTime.secsTo(QTime::currentTime()) : 0;
     logInfo(QStringLiteral("KGeneratePptController::processGenerationFinish"),
             QStringLiteral("GeneratePpt outline is generated, take %1s").arg(m_outlineSeconds));
+}
+
+void KGeneratePptController::requestOutline()
+{
+    m_outlineStage->requestOutline();
+}
+
+void KGeneratePptController::onOutlineFinished(bool success, const QString &, const QVariant &outline)
+{
+    if (success)
+        generateContentFromOutline(outline.toString());
+}
+
+void KGeneratePptController::onHandle_IdentifyLanguageType_ResponseResult(const QString &requestId,
+                                                                         const knavimo::KNavimoIpcResult &result)
+{
+    m_outlineStage->onHandle_IdentifyLanguageType_ResponseResult(requestId, result);
+}
+
+void KGeneratePptController::onHandle_IdentifyTopicType_ResponseResult(const QString &requestId,
+                                                                      const knavimo::KNavimoIpcResult &result)
+{
+    m_outlineStage->onHandle_IdentifyTopicType_ResponseResult(requestId, result);
+}
+
+void KGeneratePptController::onHandle_Outline_ResponseResult(const QString &requestId,
+                                                            const knavimo::KNavimoIpcResult &result)
+{
+    m_outlineStage->onHandle_Outline_ResponseResult(requestId, result);
+}
+
+QString KGeneratePptController::outlineRequestId() const
+{
+    return m_outlineStage->outlineRequestId();
+}
+
+QTime KGeneratePptController::outlineTime() const
+{
+    return m_outlineStage->outlineTime();
+}
+
+void KGeneratePptController::markRequestStart()
+{
+    m_outlineStage->markRequestStart();
 }

@@ -4,6 +4,7 @@
 // first generated slide, the finished toast, the change-theme pane, the
 // survey, the box closed).
 #include "generation/kgeneratepptcontroller.h"
+#include "generation/stages/kslidestreamstage.h"
 
 #include "generation/ikmultiformat2ppt.h"
 #include "generation/ikpaper2ppt.h"
@@ -176,7 +177,7 @@ HRESULT KGeneratePptController::beforeGeneratePPT(int code, const QVariantMap &s
     m_downloadInsertStarted = false;
     m_serviceGenerationRunning = true;
     // The fonts of an earlier template must not be handed over for this run.
-    m_templateFonts.clear();
+    setTemplateFonts({});
     m_outlineModel->clearPageResults();
     m_firstBatchPageCount = 0;
     if (theme.contains(QStringLiteral("tdx")) && theme.contains(QStringLiteral("cat"))) {
@@ -197,9 +198,7 @@ HRESULT KGeneratePptController::beforeGeneratePPT(int code, const QVariantMap &s
             index = pageCount - 1;
         if (index < 0 || index >= pageCount)
             continue;
-        const QString url = slide.value(QStringLiteral("file_url")).toString();
-        IKFigma2Ppt::noteHandedOutResource(url);
-        m_outlineModel->pages[index].fileUrl = isHttpAddress(url) ? url : QString();
+        notePageFileUrl(index, slide.value(QStringLiteral("file_url")).toString());
         if (!m_downloadInsertStarted) {
             if (webWidget())
                 webWidget()->setBorderType(3);
@@ -230,26 +229,12 @@ void KGeneratePptController::sendGenerateRequest(QJsonObject &body)
     body.insert(QStringLiteral("generate_picture_keyword"), promptDesignKeyword());
     body.insert(QStringLiteral("generate_picture_sources"),
                 imageSourcesFor(body.value(QStringLiteral("generate_picture_mode")).toInt()));
-    m_slideRequestTime = QTime::currentTime();
-    // One receiver per request: ending the run drops it, so no block of an
-    // earlier request reaches a later run.
-    stopServiceGeneration();
-    m_serviceGenerationRunning = true;
-    m_generationStream = new KGenerationStreamReceiver(
-        [this](const QString &tag, const QByteArray &block) { onGeneratePptFinished(tag, block); }, this);
-    KxYexAigcNetwork::instance()->postServiceJson(KxYexAigcNetwork::PptGenerateService, QJsonDocument(body),
-                                                  m_generationStream, QStringLiteral("onGeneratePptFinished"), true,
-                                                  intranetServiceUrl(3));
+    m_slideStage->requestSlides(body);
 }
 
 void KGeneratePptController::stopServiceGeneration()
 {
-    m_serviceGenerationRunning = false;
-    if (KGenerationStreamReceiver *stream = m_generationStream.data()) {
-        m_generationStream.clear();
-        KxYexAigcNetwork::instance()->cancelAll(stream);
-        stream->deleteLater();
-    }
+    m_slideStage->stopServiceGeneration();
 }
 
 void KGeneratePptController::endSlideInsertion()
@@ -267,73 +252,23 @@ void KGeneratePptController::endBoxInsertions()
         m_slideDownloader->stopDownloadInsert();
 }
 
-void KGeneratePptController::onGeneratePptFinished(const QString &, const QByteArray &block)
+void KGeneratePptController::onGeneratePptFinished(const QString &tag, const QByteArray &block)
 {
-    const GenerationStreamBlock parsed = parseGenerationBlock(block);
-    QVariantMap monitor{{QStringLiteral("request_type"), QStringLiteral("template_slideurl")},
-                        {QStringLiteral("total_duration"), m_slideRequestTime.msecsTo(QTime::currentTime())},
-                        {QStringLiteral("content_source"),
-                         m_infoCollect->uploadFileSuffix() == QLatin1String("theme") ? QStringLiteral("input_content")
-                                                                                      : QStringLiteral("file")},
-                        {QStringLiteral("file_num"), 0}};
-    if (parsed.code != 0) {
-        monitor.insert(QStringLiteral("fail_code"), parsed.code);
-        monitor.insert(QStringLiteral("request_result"), QStringLiteral("fail"));
-    } else {
-        monitor.insert(QStringLiteral("request_result"), QStringLiteral("success"));
-    }
-    m_infoCollect->reportMap(kEventMonitor, monitor);
-    if (!m_serviceGenerationRunning)
-        return;
-    if (isBaseWriteLogOn())
-        logInfo(QStringLiteral("KGeneratePptController::onGeneratePptFinished"), QString::fromUtf8(block));
-    if (block.trimmed().isEmpty() && parsed.code == 0) {
-        // The transport marks the end of a stream with an empty block; only a
-        // failed stream's empty block ends the run.
-        // A reply that ends cleanly while pages are still missing (no event
-        // at all, or some events and then the end) failed as well, or the
-        // insertion would wait for pages that never come.
-        QNetworkReply *reply = KxYexAigcNetwork::instance()->currentReply();
-        if (reply && reply->error() == QNetworkReply::NoError && !hasUnnamedPages())
-            return;
-    }
-    if (parsed.code != 0 || block.trimmed().isEmpty()) {
-        const int error = parsed.code != 0 ? mapAiErrorCode(parsed.code) : 401;
-        stopServiceGeneration();
-        handleException(-1, error);
-        return;
-    }
-    const int pageCount = m_outlineModel ? m_outlineModel->pages.size() : 0;
-    for (const QJsonObject &event : parsed.events) {
-        if (!m_serviceGenerationRunning)
-            return; // a page's failure ended the run meanwhile
-        if (event.value(QStringLiteral("type")).toString() == QLatin1String("generate_pptx_start")
-            && !m_downloadInsertStarted)
-            tryStartDownloadInsert();
-        if (!event.contains(QStringLiteral("data")))
-            continue;
-        const QJsonObject data = event.value(QStringLiteral("data")).toObject();
-        if (data.contains(QStringLiteral("rec_picture_strategy")))
-            m_infoCollect->setRecPictureStrategy(data.value(QStringLiteral("rec_picture_strategy")).toString());
-        if (data.value(QStringLiteral("slide_type")).toString() == QLatin1String("text")
-            && data.contains(QStringLiteral("slide_id")))
-            m_infoCollect->countSinglePageResource(data.value(QStringLiteral("slide_id")).toInt());
-        if (!data.contains(QStringLiteral("file_url")) || !data.contains(QStringLiteral("slide_index")))
-            continue;
-        const int index = adjustStreamedSlideIndex(data.value(QStringLiteral("slide_index")).toInt(), false);
-        if (index < 0 || index >= pageCount)
-            continue;
-        const QString url = data.value(QStringLiteral("file_url")).toString();
-        IKFigma2Ppt::noteHandedOutResource(url);
-        m_outlineModel->pages[index].fileUrl = isHttpAddress(url) ? url : QString();
-        if (defaultPpt() && data.value(QStringLiteral("apply_type")).toString() == QLatin1String("master")
-            && m_downloadInsert) {
-            m_downloadInsert->insertDefaultPptPages(index);
-        } else {
-            m_outlineModel->pages[index].fileUrlReady = true;
-            emit getUrlCanDownload(index);
-        }
-    }
+    m_slideStage->onGeneratePptFinished(tag, block);
+}
+
+bool KGeneratePptController::insertDefaultPptPage(int index)
+{
+    if (!m_downloadInsert)
+        return false;
+    m_downloadInsert->insertDefaultPptPages(index);
+    return true;
+}
+
+void KGeneratePptController::notePageFileUrl(int index, const QString &url)
+{
+    IKFigma2Ppt::noteHandedOutResource(url);
+    m_outlineModel->pages[index].fileUrl = isHttpAddress(url) ? url : QString();
 }
 
 void KGeneratePptController::handleException(int index, int code)
@@ -378,7 +313,7 @@ void KGeneratePptController::tryStartDownloadInsert()
     m_downloadInsert->setGenerationSlidesInfo(m_outlineModel);
     m_downloadInsert->startInsert();
     m_downloadInsertStarted = true;
-    downloadTemplateFonts(m_templateFonts);
+    downloadTemplateFonts(templateFonts());
 }
 
 void KGeneratePptController::updateProgressMsg(int done, int total)

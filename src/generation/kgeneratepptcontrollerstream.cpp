@@ -1,5 +1,6 @@
 // The streamed outline of a run and the outline messages to the page.
 #include "generation/kgeneratepptcontroller.h"
+#include "generation/stages/koutlinestage.h"
 
 #include "models/generation/kgenerationslidesinfo.h"
 #include "support/kyexpanelhost.h"
@@ -34,25 +35,22 @@ void KGeneratePptController::emitOutlineMap(const QVariantMap &message)
 
 void KGeneratePptController::appendOutlineText(const QString &text, bool final)
 {
-    KOutlineStreamParser::Grammar grammar;
-    grammar.markdown = !m_summaryTopic && isUse3And1Prompt();
-    grammar.english = m_outlineEnglish;
-    bool titleTaken = false;
-    const QVector<KOutlineItem> items = m_outlineStream.append(text, final, m_inputTopic, grammar, &titleTaken);
-    if (titleTaken && !outlineTitle().isEmpty()) {
-        const int seconds = m_outlineTime.isValid() ? m_outlineTime.secsTo(QTime::currentTime()) : 0;
-        logInfo(QStringLiteral("KGeneratePptController::takeOutlineTitle"),
-                QStringLiteral("start show outline, take %1s").arg(seconds));
-    }
-    if (items.isEmpty())
-        return;
-    QVariantList outline;
-    for (const KOutlineItem &item : items)
-        outline.append(itemMap(item.level, item.text));
-    emitThemeMessage({{QStringLiteral("outline"), outline},
-                      {QStringLiteral("topic"), outlineTitle()},
-                      {QStringLiteral("code"), 0},
-                      {QStringLiteral("finish"), false}});
+    m_outlineStage->appendOutlineText(text, final);
+}
+
+QString KGeneratePptController::outlineText() const
+{
+    return m_outlineStage->outlineText();
+}
+
+QString KGeneratePptController::outlineTitle() const
+{
+    return m_outlineStage->outlineTitle();
+}
+
+QString KGeneratePptController::outlineStreamRest() const
+{
+    return m_outlineStage->outlineStreamRest();
 }
 
 QVariantMap KGeneratePptController::buildFullOutlineMap() const

@@ -62,31 +62,31 @@ QVector<KOutlineItem> KOutlineStreamParser::append(const QString &piece, bool fi
     QVector<KOutlineItem> items;
     if (final) {
         if (m_title.isEmpty()) {
-            takeTitle(lines, inputTopic);
+            takeOutlineTitle(lines, inputTopic);
             if (titleTaken)
                 *titleTaken = true;
         }
-        return parseLines(lines, 0, 0, grammar);
+        return parseMarkdownOutline(lines, 0, 0, grammar);
     }
     if (!m_title.isEmpty()) {
-        items = parseLines(lines, 0, 1, grammar);
+        items = parseMarkdownOutline(lines, 0, 1, grammar);
     } else if (lines.size() >= 2) {
-        takeTitle(lines, inputTopic);
+        takeOutlineTitle(lines, inputTopic);
         if (titleTaken)
             *titleTaken = true;
-        items = parseLines(lines, 1, 1, grammar);
+        items = parseMarkdownOutline(lines, 1, 1, grammar);
     }
     m_rest = lines.last();
     return items;
 }
 
-void KOutlineStreamParser::takeTitle(const QStringList &lines, const QString &inputTopic)
+void KOutlineStreamParser::takeOutlineTitle(const QStringList &lines, const QString &inputTopic)
 {
     const QRegularExpressionMatch match = titlePattern().match(lines.value(0).trimmed());
     m_title = match.hasMatch() ? match.captured(1).trimmed() : inputTopic;
 }
 
-QVector<KOutlineItem> KOutlineStreamParser::parseLines(QStringList &lines, int first, int heldBack,
+QVector<KOutlineItem> KOutlineStreamParser::parseMarkdownOutline(QStringList &lines, int first, int heldBack,
                                                        const Grammar &grammar)
 {
     QVector<KOutlineItem> items;

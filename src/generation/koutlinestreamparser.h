@@ -35,11 +35,11 @@ public:
     QString rest() const { return m_rest; }
 
     // Reads lines [first, count - heldBack) (each trimmed in place).
-    static QVector<KOutlineItem> parseLines(QStringList &lines, int first, int heldBack, const Grammar &grammar);
+    static QVector<KOutlineItem> parseMarkdownOutline(QStringList &lines, int first, int heldBack, const Grammar &grammar);
     static QVector<KOutlineItem> parseLine(const QString &line, const Grammar &grammar);
 
 private:
-    void takeTitle(const QStringList &lines, const QString &inputTopic);
+    void takeOutlineTitle(const QStringList &lines, const QString &inputTopic);
 
     QString m_text;
     QString m_title;

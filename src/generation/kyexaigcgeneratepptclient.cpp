@@ -962,37 +962,14 @@ int KYexAigcGeneratepptClient::onTransform2OutlineReadyReadSse(const QJsonObject
     if (type.isEmpty()
         || (type != QLatin1String("generate_outlines_finish") && !event.contains(QStringLiteral("outlines"))))
         return -1;
-    const QJsonArray outlines = event.value(QStringLiteral("outlines")).toArray();
     if (type == QLatin1String("generate_outlines_section")) {
         if (m_topic.isEmpty() && event.contains(QStringLiteral("topic"))) {
             m_topic = event.value(QStringLiteral("topic")).toString();
             emitOutline(false, outlineText(false, QStringLiteral("topic"), m_topic));
         }
-        QJsonArray items;
-        for (const QJsonValue &v : outlines) {
-            const QJsonObject o = v.toObject();
-            items.append(QJsonObject{{QStringLiteral("level"), o.value(QStringLiteral("level")).toInt()},
-                                     {QStringLiteral("content"), o.value(QStringLiteral("text")).toString()}});
-        }
-        emitOutline(false, outlineText(false, QStringLiteral("outline"), items));
+        emitOutline(false, outlineText(false, QStringLiteral("outline"), buildSectionOutline(event)));
     } else if (type == QLatin1String("generate_outlines_content")) {
-        QJsonArray items;
-        for (const QJsonValue &v : outlines) {
-            const QJsonObject o = v.toObject();
-            const int page = o.value(QStringLiteral("page_index")).toInt() + 2;
-            const QString title = o.value(QStringLiteral("title")).toString();
-            if (!title.isEmpty())
-                items.append(QJsonObject{{QStringLiteral("pageIndex"), page},
-                                         {QStringLiteral("level"), 3},
-                                         {QStringLiteral("content"), title}});
-            for (const QJsonValue &line : o.value(QStringLiteral("content")).toArray()) {
-                if (!line.toString().isEmpty())
-                    items.append(QJsonObject{{QStringLiteral("pageIndex"), page},
-                                             {QStringLiteral("level"), 4},
-                                             {QStringLiteral("content"), line.toString()}});
-            }
-        }
-        emitOutline(false, outlineText(false, QStringLiteral("outline"), items));
+        emitOutline(false, outlineText(false, QStringLiteral("outline"), buildContentOutline(event)));
     } else if (type == QLatin1String("generate_outlines_finish")) {
         emitOutline(false, outlineText(true, QStringLiteral("outline"), QString()));
         return 0;
@@ -1003,6 +980,43 @@ int KYexAigcGeneratepptClient::onTransform2OutlineReadyReadSse(const QJsonObject
     if (!partial.second.isEmpty())
         emit sigSendErrorCode(partial.first);
     return 0;
+}
+
+QJsonArray KYexAigcGeneratepptClient::buildSectionOutline(const QJsonObject &event)
+{
+    QJsonArray items;
+    for (const QJsonValue &v : event.value(QStringLiteral("outlines")).toArray()) {
+        const QJsonObject o = v.toObject();
+        items.append(QJsonObject{{QStringLiteral("level"), o.value(QStringLiteral("level")).toInt()},
+                                 {QStringLiteral("content"), o.value(QStringLiteral("text")).toString()}});
+    }
+    return items;
+}
+
+QJsonArray KYexAigcGeneratepptClient::buildContentOutline(const QJsonObject &event)
+{
+    QJsonArray items;
+    for (const QJsonValue &v : event.value(QStringLiteral("outlines")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const int page = o.value(QStringLiteral("page_index")).toInt() + 2;
+        const QString title = o.value(QStringLiteral("title")).toString();
+        if (!title.isEmpty())
+            items.append(QJsonObject{{QStringLiteral("pageIndex"), page},
+                                     {QStringLiteral("level"), 3},
+                                     {QStringLiteral("content"), title}});
+        for (const QJsonValue &line : o.value(QStringLiteral("content")).toArray()) {
+            if (!line.toString().isEmpty())
+                items.append(QJsonObject{{QStringLiteral("pageIndex"), page},
+                                         {QStringLiteral("level"), 4},
+                                         {QStringLiteral("content"), line.toString()}});
+        }
+    }
+    return items;
+}
+
+void KYexAigcGeneratepptClient::emitOutlineProgress(const QString &text)
+{
+    emit sigSendSseOutline(text);
 }
 
 void KYexAigcGeneratepptClient::onOutlineTaskCreated(const QJsonObject &json)
@@ -1019,7 +1033,7 @@ void KYexAigcGeneratepptClient::onOutlineTaskCreated(const QJsonObject &json)
     const QByteArray body = encryptBody(compact({{QStringLiteral("task_id"), m_taskId}}));
     auto *poller = new KOutlineTaskPoller(m_shared, baseUrl() + kOutlineTaskPath + QStringLiteral("/query"), body,
                                           m_timeoutMs);
-    connect(poller, &KOutlineTaskPoller::progress, this, &KYexAigcGeneratepptClient::sigSendSseOutline,
+    connect(poller, &KOutlineTaskPoller::progress, this, &KYexAigcGeneratepptClient::emitOutlineProgress,
             Qt::QueuedConnection);
     const int run = m_outlineRun;
     connect(
@@ -1096,6 +1110,36 @@ void KYexAigcGeneratepptClient::doGeneratePptFromOutlines(const QVariantMap &par
     sendJobRequest(kSlidesPath, params, false);
 }
 
+bool KYexAigcGeneratepptClient::parseThemeFontItem(const QJsonObject &o, ThemeFontItem &item)
+{
+    for (const char *key : {"file_size", "id", "md5", "name", "option_cdn_url_list", "storage_url"}) {
+        if (!o.contains(QLatin1String(key)))
+            return false;
+    }
+    item.file_size = o.value(QStringLiteral("file_size")).toInt();
+    item.id = o.value(QStringLiteral("id")).toInt();
+    item.md5 = o.value(QStringLiteral("md5")).toString();
+    item.name = o.value(QStringLiteral("name")).toString();
+    for (const QJsonValue &url : o.value(QStringLiteral("option_cdn_url_list")).toArray())
+        item.option_cdn_url_list.append(url.toString());
+    item.storage_url = o.value(QStringLiteral("storage_url")).toString();
+    return true;
+}
+
+bool KYexAigcGeneratepptClient::parseGeneratePptxResult(const QJsonObject &pptx, GeneratePptxResultResponse &result)
+{
+    for (const char *key : {"file_url", "slide_index", "slide_type", "task_id", "thumb_url"}) {
+        if (!pptx.contains(QLatin1String(key)))
+            return false;
+    }
+    result.file_url = pptx.value(QStringLiteral("file_url")).toString();
+    result.slide_index = pptx.value(QStringLiteral("slide_index")).toInt();
+    result.slide_type = pptx.value(QStringLiteral("slide_type")).toString();
+    result.task_id = pptx.value(QStringLiteral("task_id")).toString();
+    result.thumb_url = pptx.value(QStringLiteral("thumb_url")).toString();
+    return true;
+}
+
 int KYexAigcGeneratepptClient::parseGeneratePptxEvent(const QJsonObject &event)
 {
     logContent("parseGeneratePptxEvents", QStringLiteral("response data: %1").arg(compactText(event)));
@@ -1103,19 +1147,9 @@ int KYexAigcGeneratepptClient::parseGeneratePptxEvent(const QJsonObject &event)
     const QJsonObject pptx = event.value(QStringLiteral("pptx_data")).toObject();
     if (type == QLatin1String("generate_pptx_theme_font")) {
         for (const QJsonValue &v : event.value(QStringLiteral("font_list")).toArray()) {
-            const QJsonObject o = v.toObject();
-            for (const char *key : {"file_size", "id", "md5", "name", "option_cdn_url_list", "storage_url"}) {
-                if (!o.contains(QLatin1String(key)))
-                    return -1;
-            }
             ThemeFontItem item;
-            item.file_size = o.value(QStringLiteral("file_size")).toInt();
-            item.id = o.value(QStringLiteral("id")).toInt();
-            item.md5 = o.value(QStringLiteral("md5")).toString();
-            item.name = o.value(QStringLiteral("name")).toString();
-            for (const QJsonValue &url : o.value(QStringLiteral("option_cdn_url_list")).toArray())
-                item.option_cdn_url_list.append(url.toString());
-            item.storage_url = o.value(QStringLiteral("storage_url")).toString();
+            if (!parseThemeFontItem(v.toObject(), item))
+                return -1;
             IKFigma2Ppt::noteHandedOutResource(item.storage_url);
             for (const QString &url : qAsConst(item.option_cdn_url_list))
                 IKFigma2Ppt::noteHandedOutResource(url);
@@ -1123,16 +1157,9 @@ int KYexAigcGeneratepptClient::parseGeneratePptxEvent(const QJsonObject &event)
         }
         emit sigGeneratePptTheme(m_themeFonts);
     } else if (type == QLatin1String("generate_pptx_result")) {
-        for (const char *key : {"file_url", "slide_index", "slide_type", "task_id", "thumb_url"}) {
-            if (!pptx.contains(QLatin1String(key)))
-                return -1;
-        }
         GeneratePptxResultResponse result;
-        result.file_url = pptx.value(QStringLiteral("file_url")).toString();
-        result.slide_index = pptx.value(QStringLiteral("slide_index")).toInt();
-        result.slide_type = pptx.value(QStringLiteral("slide_type")).toString();
-        result.task_id = pptx.value(QStringLiteral("task_id")).toString();
-        result.thumb_url = pptx.value(QStringLiteral("thumb_url")).toString();
+        if (!parseGeneratePptxResult(pptx, result))
+            return -1;
         IKFigma2Ppt::noteHandedOutResource(result.file_url);
         IKFigma2Ppt::noteHandedOutResource(result.thumb_url);
         emit sigGeneratePptResult(result);
@@ -1190,25 +1217,38 @@ int KYexAigcGeneratepptClient::onTransform2OutlineReadyReadFromPasteGenerateSse(
         m_topic = event.value(QStringLiteral("topic")).toString();
         emitOutline(true, outlineText(false, QStringLiteral("topic"), m_topic));
     }
+    emitOutline(true, outlineText(false, QStringLiteral("outline"), buildPasteOutline(event, sections)));
+    return 0;
+}
+
+int KYexAigcGeneratepptClient::parsePastePosition(const QString &position, QString *section)
+{
+    const QStringList parts = position.split(QLatin1Char('-'));
+    if (section)
+        *section = parts.size() >= 2 ? parts.mid(0, 2).join(QLatin1Char('-')) : QString();
+    return parts.size();
+}
+
+QJsonArray KYexAigcGeneratepptClient::buildPasteOutline(const QJsonObject &event, bool sections)
+{
     QJsonArray items;
     int counter = 1;
     for (const QJsonValue &v : event.value(QStringLiteral("outline_list")).toArray()) {
         const QJsonObject o = v.toObject();
         const QString position = o.value(QStringLiteral("position")).toString();
-        const QStringList parts = position.split(QLatin1Char('-'));
+        QString section;
+        const int level = parsePastePosition(position, &section);
         const QString content = o.value(QStringLiteral("content")).toString();
         if (sections) {
             m_pastePageNumbers.insert(position, ++counter);
-            items.append(QJsonObject{{QStringLiteral("level"), parts.size()}, {QStringLiteral("content"), content}});
+            items.append(QJsonObject{{QStringLiteral("level"), level}, {QStringLiteral("content"), content}});
         } else {
-            const QString section = parts.size() >= 2 ? parts.mid(0, 2).join(QLatin1Char('-')) : QString();
             const int page = m_pastePageNumbers.value(section, 0);
             m_pastePageNumbers.insert(section, page);
             items.append(QJsonObject{{QStringLiteral("pageIndex"), page},
-                                     {QStringLiteral("level"), parts.size()},
+                                     {QStringLiteral("level"), level},
                                      {QStringLiteral("content"), content}});
         }
     }
-    emitOutline(true, outlineText(false, QStringLiteral("outline"), items));
-    return 0;
+    return items;
 }

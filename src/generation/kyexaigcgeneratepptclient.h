@@ -251,6 +251,21 @@ private:
     int onTransform2OutlineReadyReadFromPasteGenerateSse(const QJsonObject &event);
     int parseGeneratePptxEvent(const QJsonObject &event);
     void emitOutline(bool paste, const QJsonObject &text);
+    // The items of a document outline's section event and of its content
+    // event (pages numbered from 2).
+    static QJsonArray buildSectionOutline(const QJsonObject &event);
+    static QJsonArray buildContentOutline(const QJsonObject &event);
+    // A task's progress text goes to the page as a streamed outline message.
+    void emitOutlineProgress(const QString &text);
+    // One record of a generation event; false when one of its keys is missing.
+    static bool parseThemeFontItem(const QJsonObject &object, ThemeFontItem &item);
+    static bool parseGeneratePptxResult(const QJsonObject &object, GeneratePptxResultResponse &result);
+    // The items of a pasted-text event of sections or of pages; a page takes
+    // the number its section got.
+    QJsonArray buildPasteOutline(const QJsonObject &event, bool sections);
+    // The level of a "1-2-3" position (its number of parts); section (when
+    // set) becomes the first two parts joined, empty with fewer parts.
+    static int parsePastePosition(const QString &position, QString *section);
 
     // Outline task.
     void onOutlineTaskCreated(const QJsonObject &json);

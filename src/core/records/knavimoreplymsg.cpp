@@ -163,6 +163,11 @@ QVariantMap KNavimoReplyMsg::msgBody() const
     return m_data.value(QStringLiteral("msg_body")).toObject().toVariantMap();
 }
 
+QString KNavimoReplyMsg::messageContent() const
+{
+    return msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString();
+}
+
 QJsonObject KNavimoReplyMsg::toJson()
 {
     m_reply.insert(QStringLiteral("reply_input"), m_replyInput);

@@ -51,6 +51,8 @@ public:
     QVariant value(const QString &key) const;
     QVariantMap bizBody() const;
     QVariantMap msgBody() const;
+    // The text of the model's answer: "content" of the message body's "message".
+    QString messageContent() const;
 
     int code() const { return m_code; }
     bool auditCheck() const { return m_auditCheck; }
