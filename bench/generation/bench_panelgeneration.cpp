@@ -16,7 +16,7 @@
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kxapplication.h"
 #include "serviceemulator.h"
-#include "support/kyexslidecopy.h"
+#include "support/slides/kyexslidecopy.h"
 #include "vrx/ksettings.h"
 #include "vrx/ksettingsroot.h"
 #include "yexcore/kyexhostcontrol.h"

@@ -2,10 +2,10 @@
 // template presentation, pictures read into data URLs, and files picked in
 // the cloud tab fetched into the generation folder one at a time.
 #include "conversion/kcustomgeneratehandle.h"
-#include "support/kyexpanelhost.h"
+#include "support/hostui/kyexpanelhost.h"
 #include "transport/shared/kyexidentifiers.h"
-#include "support/kyexfileattributes.h"
-#include "panels/kyexnavimoutillite.h"
+#include "support/system/kyexfileattributes.h"
+#include "panels/hostui/kyexnavimoutillite.h"
 #include "transport/bridges/downloadhelper.h"
 
 #include "hoxel/kxmainwindow.h"

@@ -2,7 +2,7 @@
 
 #include "conversion/kcustomgeneratehandle.h"
 
-#include "intentions/templates/ktemplateservice.h"
+#include "intentions/templates/service/ktemplateservice.h"
 #include "transport/shared/kxdeployment.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "transport/bridges/downloadhelper.h"

@@ -3,8 +3,8 @@
 #include "conversion/kmultiformat2pptcontroller.h"
 
 #include "generation/ikgenerationrun.h"
-#include "support/kyexcryptowrappers.h"
-#include "support/kyexfileattributes.h"
+#include "support/system/kyexcryptowrappers.h"
+#include "support/system/kyexfileattributes.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "transport/bridges/downloadhelper.h"
 #include "transport/shared/kyexbaselog.h"

@@ -10,7 +10,7 @@
 #include "generation/kleveltexts.h"
 #include "generation/krequestpromptpool.h"
 #include "transport/shared/kyexjsonutils.h"
-#include "support/kyextextutils.h"
+#include "support/text/kyextextutils.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
 #include <QFileInfo>

@@ -6,9 +6,9 @@
 #include "generation/ikgenerationrun.h"
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
-#include "panels/ikyexaiwebwidget.h"
-#include "panels/kyexnavimoutillite.h"
-#include "support/kyexremoteconfig.h"
+#include "panels/web/ikyexaiwebwidget.h"
+#include "panels/hostui/kyexnavimoutillite.h"
+#include "support/config/kyexremoteconfig.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
 #include "vrx/khostconfig.h"

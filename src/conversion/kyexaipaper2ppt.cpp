@@ -2,9 +2,9 @@
 
 #include "conversion/kyexaipaper2ppthttpclient.h"
 #include "conversion/kyexpaperpictureplacement.h"
-#include "panels/kyexaigcboxregistry.h"
-#include "support/kyexcryptowrappers.h"
-#include "support/kyexfileattributes.h"
+#include "panels/box/kyexaigcboxregistry.h"
+#include "support/system/kyexcryptowrappers.h"
+#include "support/system/kyexfileattributes.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "core/records/kserviceerrorcode.h"
 #include "models/common/kmodelsenvironment.h"
-#include "support/kyexpanelhost.h"
+#include "support/hostui/kyexpanelhost.h"
 #include "transport/shared/kyexjsonutils.h"
 #include "transport/http/kxhttphost.h"
 #include "transport/http/kxuniqueid.h"

@@ -1,7 +1,7 @@
 #include "figma/kfigma2pptservhandle.h"
 
 #include "core/records/kserviceerrorcode.h"
-#include "support/kyextextutils.h"
+#include "support/text/kyextextutils.h"
 #include "transport/http/kxhttphost.h"
 #include "transport/http/kxrequestsign.h"
 #include "transport/http/kxyexaigcnetwork.h"

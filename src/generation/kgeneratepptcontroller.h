@@ -8,7 +8,7 @@
 // shortening, slide stream, template fonts), each ending once with its
 // result; the controller keeps the page's and the box's entry points, which
 // start the steps or hand their replies on, and acts on their results.
-#include "panels/iyexaigcwebboxcontroller.h"
+#include "panels/box/iyexaigcwebboxcontroller.h"
 
 #include "generation/kleveltexts.h"
 #include "generation/koutlinestreamparser.h"

@@ -9,8 +9,8 @@
 #include "generation/koutlinepagecutter.h"
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
-#include "support/kyexpanelhost.h"
-#include "support/kyexconfiggetters.h"
+#include "support/hostui/kyexpanelhost.h"
+#include "support/config/kyexconfiggetters.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

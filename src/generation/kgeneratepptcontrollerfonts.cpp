@@ -6,7 +6,7 @@
 #include "generation/ikfigma2ppt.h"
 
 #include "generation/ktemplatefonts.h"
-#include "support/ktransactioncontroller.h"
+#include "support/edits/ktransactioncontroller.h"
 #include "transport/shared/kyexbaselog.h"
 
 void KGeneratePptController::requestTemplateFonts(int templateId)

@@ -11,7 +11,7 @@
 #include "core/records/kserviceerrorcode.h"
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
-#include "support/kyexconfiggetters.h"
+#include "support/config/kyexconfiggetters.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 

@@ -3,8 +3,8 @@
 #include "generation/stages/koutlinestage.h"
 
 #include "models/generation/kgenerationslidesinfo.h"
-#include "support/kyexpanelhost.h"
-#include "support/kyexconfiggetters.h"
+#include "support/hostui/kyexpanelhost.h"
+#include "support/config/kyexconfiggetters.h"
 #include "transport/shared/kyexbaselog.h"
 
 #include <QJsonDocument>

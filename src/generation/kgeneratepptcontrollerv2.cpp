@@ -4,9 +4,9 @@
 #include "generation/ikmultiformat2ppt.h"
 #include "generation/ikpaper2ppt.h"
 #include "models/generation/kgenerationslidesinfov2.h"
-#include "panels/kyexaigcboxregistry.h"
-#include "support/kyexpanelhost.h"
-#include "support/kyexconfiggetters.h"
+#include "panels/box/kyexaigcboxregistry.h"
+#include "support/hostui/kyexpanelhost.h"
+#include "support/config/kyexconfiggetters.h"
 #include "transport/shared/kyexidentifiers.h"
 
 

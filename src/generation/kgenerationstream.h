@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-#include "support/kyextextutils.h"
+#include "support/text/kyextextutils.h"
 
 struct GenerationStreamBlock
 {

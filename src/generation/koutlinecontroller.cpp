@@ -1,11 +1,11 @@
 #include "generation/koutlinecontroller.h"
 
-#include "support/kyexpanelhost.h"
-#include "support/kyexpictures.h"
-#include "support/kyexshapetext.h"
-#include "support/kyexslidehelpers.h"
-#include "support/kyexslidelayouts.h"
-#include "support/kyexjsreply.h"
+#include "support/hostui/kyexpanelhost.h"
+#include "support/slides/kyexpictures.h"
+#include "support/selection/kyexshapetext.h"
+#include "support/slides/kyexslidehelpers.h"
+#include "support/slides/kyexslidelayouts.h"
+#include "support/hostui/kyexjsreply.h"
 
 #include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"

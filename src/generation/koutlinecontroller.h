@@ -3,7 +3,7 @@
 // presentation as an outline and selects, retypes, re-lays out, reorders and
 // re-pictures its slides and shapes through the JS methods here, each working
 // directly on the host's presentation. No box type creates it yet.
-#include "panels/iyexaigcwebboxcontroller.h"
+#include "panels/box/iyexaigcwebboxcontroller.h"
 
 
 class KOutlineController : public IYexAigcWebBoxController

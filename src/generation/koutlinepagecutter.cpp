@@ -1,7 +1,7 @@
 #include "generation/koutlinepagecutter.h"
 
 #include "models/generation/kgenerationslidesinfo.h"
-#include "support/kyexconfiggetters.h"
+#include "support/config/kyexconfiggetters.h"
 
 namespace {
 constexpr int kCharactersPerLine = 42;

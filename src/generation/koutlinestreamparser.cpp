@@ -1,6 +1,6 @@
 #include "generation/koutlinestreamparser.h"
 
-#include "support/kyextextutils.h"
+#include "support/text/kyextextutils.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/kserviceerrorcode.h"
-#include "support/kyexremoteconfig.h"
+#include "support/config/kyexremoteconfig.h"
 #include "transport/http/kxuniqueid.h"
 
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 #include "generation/ikfigma2ppt.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "transport/shared/kyexjsonutils.h"
-#include "support/kyexremoteconfig.h"
+#include "support/config/kyexremoteconfig.h"
 #include "transport/http/kxaiserverconfig.h"
 #include "transport/http/kxfailednetworkreply.h"
 #include "transport/http/kxhttphost.h"

@@ -4,7 +4,7 @@
 #include "generation/kgeneratepptcontroller.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "transport/shared/kyexjsonutils.h"
-#include "support/kyexslidehelpers.h"
+#include "support/slides/kyexslidehelpers.h"
 #include "transport/shared/kyexbaselog.h"
 
 #include "mra/kcomptr.h"

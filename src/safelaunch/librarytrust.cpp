@@ -1,7 +1,7 @@
 #include "safelaunch/librarytrust.h"
 #include "safelaunch/signaturecheck.h"
 
-#include "support/kyexlibrarytrust.h"
+#include "support/system/kyexlibrarytrust.h"
 
 #include <QString>
 

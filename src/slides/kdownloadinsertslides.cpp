@@ -2,12 +2,12 @@
 
 #include "slides/downloadscheduler.h"
 #include "slides/kfigmaslidecopyhelper.h"
-#include "support/ktransactioncontroller.h"
-#include "support/kyextelemetryevents.h"
-#include "support/kyexslidecopy.h"
-#include "support/kyexslidehelpers.h"
-#include "support/kyextaghelpers.h"
-#include "support/kyextextutils.h"
+#include "support/edits/ktransactioncontroller.h"
+#include "support/hostui/kyextelemetryevents.h"
+#include "support/slides/kyexslidecopy.h"
+#include "support/slides/kyexslidehelpers.h"
+#include "support/slides/kyextaghelpers.h"
+#include "support/text/kyextextutils.h"
 #include "transport/files/kxdocdownloadmanger.h"
 #include "transport/shared/kyexbaselog.h"
 

@@ -1,8 +1,8 @@
 #include "slides/kfigmaslidecopyhelper.h"
 
-#include "support/ktransactioncontroller.h"
-#include "support/kyexslidecopy.h"
-#include "support/kyexslidehelpers.h"
+#include "support/edits/ktransactioncontroller.h"
+#include "support/slides/kyexslidecopy.h"
+#include "support/slides/kyexslidehelpers.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 
 #include "mra/mravariant.h"

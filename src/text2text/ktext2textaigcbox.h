@@ -5,7 +5,7 @@
 // text and the instruction's function code to the controller; closing asks
 // before a changed input is discarded.
 #include "panels/gallery/kxyexaigcgalleryview.h"
-#include "panels/kyexinstructiondata.h"
+#include "panels/instructions/kyexinstructiondata.h"
 #include "panels/widgets/kyexfreedragwidget.h"
 
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 
 #include "text2text/widgets/ktextcontentwidget.h"
 
-#include "panels/kxyexaigcbutton.h"
+#include "panels/widgets/kxyexaigcbutton.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitelabel.h"

@@ -4,9 +4,9 @@
 #include "text2text/widgets/ktextcontentwidget.h"
 
 #include "transport/shared/kyexhostqueries.h"
-#include "support/kyexselection.h"
-#include "support/kyexselectiontext.h"
-#include "support/kyexshapetext.h"
+#include "support/selection/kyexselection.h"
+#include "support/selection/kyexselectiontext.h"
+#include "support/selection/kyexshapetext.h"
 
 #include "mralite/kxapplication.h"
 #include "yexcore/abstractshape.h"

@@ -6,7 +6,7 @@
 // into the result dialog; stop, retry, regenerate, adjust and follow-up
 // questions continue the run, which is reported as usage events, written to
 // the chat history and rated.
-#include "panels/iyexaigcwebboxcontroller.h"
+#include "panels/box/iyexaigcwebboxcontroller.h"
 #include "text2text/ktext2textreplyrecord.h"
 #include "text2text/ktext2texttoasts.h"
 

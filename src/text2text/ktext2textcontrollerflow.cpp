@@ -6,7 +6,7 @@
 #include "core/records/kserviceerrorcode.h"
 #include "core/sdk/kaiserverprotocol.h"
 #include "transport/shared/kyexjsonutils.h"
-#include "panels/kyexnavimoutillite.h"
+#include "panels/hostui/kyexnavimoutillite.h"
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/ktext2textfunctions.h"

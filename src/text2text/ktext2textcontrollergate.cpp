@@ -4,9 +4,9 @@
 
 #include "core/sdk/kyexaisession.h"
 #include "core/records/kserviceerrorcode.h"
-#include "support/kyexpanelhost.h"
-#include "support/kyexconfiggetters.h"
-#include "support/kyexremoteconfig.h"
+#include "support/hostui/kyexpanelhost.h"
+#include "support/config/kyexconfiggetters.h"
+#include "support/config/kyexremoteconfig.h"
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textfunctions.h"
 #include "text2text/ktext2textgeneratingdlg.h"

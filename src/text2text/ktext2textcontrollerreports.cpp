@@ -4,9 +4,9 @@
 
 #include "core/intentions/kyexaihistorymessage.h"
 #include "core/intentions/kyexaihistorysession.h"
-#include "support/kyexpanelhost.h"
+#include "support/hostui/kyexpanelhost.h"
 #include "transport/shared/kyexidentifiers.h"
-#include "support/kyexselectiontext.h"
+#include "support/selection/kyexselectiontext.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/ktext2textfeedback.h"
 #include "text2text/ktext2textgeneratingdlg.h"

@@ -4,9 +4,9 @@
 // view to another main window.
 #include "text2text/ktext2textcontroller.h"
 
-#include "panels/ikyexaiwebwidget.h"
-#include "support/kyexpanelhost.h"
-#include "panels/kyexnavimoutillite.h"
+#include "panels/web/ikyexaiwebwidget.h"
+#include "support/hostui/kyexpanelhost.h"
+#include "panels/hostui/kyexnavimoutillite.h"
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/ktext2textgeneratingdlg.h"

@@ -1,7 +1,7 @@
 #include "text2text/ktext2textgeneratingdlg.h"
 
-#include "support/kyexconfiggetters.h"
-#include "panels/kyexnavimoutillite.h"
+#include "support/config/kyexconfiggetters.h"
+#include "panels/hostui/kyexnavimoutillite.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/widgets/ktextcontentwidget.h"
 #include "transport/http/kxaiserverconfig.h"

@@ -1,6 +1,6 @@
 #include "text2text/ktext2textinfocollect.h"
 
-#include "support/kyexpanelhost.h"
+#include "support/hostui/kyexpanelhost.h"
 
 #include <QStringList>
 #include <QUuid>

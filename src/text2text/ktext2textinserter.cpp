@@ -1,10 +1,10 @@
 #include "text2text/ktext2textinserter.h"
 
 #include "transport/shared/kyexhostqueries.h"
-#include "support/kyexselection.h"
-#include "support/kyexselectiontext.h"
-#include "support/kyexselectionwrite.h"
-#include "support/kyexslidehelpers.h"
+#include "support/selection/kyexselection.h"
+#include "support/selection/kyexselectiontext.h"
+#include "support/selection/kyexselectionwrite.h"
+#include "support/slides/kyexslidehelpers.h"
 
 #include "vrx/kclientinfo.h"
 

@@ -1,9 +1,9 @@
 #include "text2text/ktext2textselection.h"
 
-#include "support/kyexremoteconfig.h"
-#include "support/kyexselection.h"
-#include "support/kyexselectiontext.h"
-#include "support/kyextaghelpers.h"
+#include "support/config/kyexremoteconfig.h"
+#include "support/selection/kyexselection.h"
+#include "support/selection/kyexselectiontext.h"
+#include "support/slides/kyextaghelpers.h"
 
 #include "mra/kcomptr.h"
 #include "yexcore/kyexcoreapi.h"

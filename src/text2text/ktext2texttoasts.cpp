@@ -3,7 +3,7 @@
 #include "core/sdk/knavimoclientmodule.h"
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitewidgets.h"
-#include "support/kyexpanelhost.h"
+#include "support/hostui/kyexpanelhost.h"
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "text2text/kxyexselectcontenthelper.h"
 
 #include "transport/shared/kyexhostqueries.h"
-#include "support/kyexselectionrect.h"
-#include "support/kyexselectiontext.h"
+#include "support/selection/kyexselectionrect.h"
+#include "support/selection/kyexselectiontext.h"
 
 #include "mra/kcomptr.h"
 #include "mralite/kpluginmanager.h"

@@ -3,7 +3,7 @@
 // expand, shorten, tone ...) as host commands, some grouped in sub-menus,
 // built from the remote configuration's command groups or the shell's file.
 // Choosing an entry emits the instruction map of an adjusted generation.
-#include "panels/kyexinstructiondata.h"
+#include "panels/instructions/kyexinstructiondata.h"
 
 #include "hoxel/kcommand.h"
 

@@ -1,6 +1,6 @@
 #include "usage/kfigmainfocollect.h"
 
-#include "support/kyexremoteconfig.h"
+#include "support/config/kyexremoteconfig.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "core/records/kserviceerrorcode.h"
 #include "mralite/kcoreapplication.h"
 #include "mralite/kmxqinfoc.h"
-#include "support/kyexpanelhost.h"
+#include "support/hostui/kyexpanelhost.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "usage/kusageeventfields.h"
 

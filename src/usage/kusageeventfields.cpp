@@ -1,7 +1,7 @@
 #include "usage/kusageeventfields.h"
 
 #include "core/records/kserviceerrorcode.h"
-#include "support/kyexpanelhost.h"
+#include "support/hostui/kyexpanelhost.h"
 
 #include <QDateTime>
 

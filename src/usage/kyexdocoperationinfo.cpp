@@ -2,7 +2,7 @@
 
 #include "mra/kcomptr.h"
 #include "mra/mravariant.h"
-#include "support/kyexpanelhost.h"
+#include "support/hostui/kyexpanelhost.h"
 #include "yexcore/kyexcoreapi.h"
 
 #include <QCoreApplication>

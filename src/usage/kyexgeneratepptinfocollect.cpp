@@ -3,7 +3,7 @@
 #include "core/records/knavimoreplymsg.h"
 #include "mralite/jsonhelper.h"
 #include "mralite/kmxqinfocdetail.h"
-#include "support/kyexpanelhost.h"
+#include "support/hostui/kyexpanelhost.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kusageeventfields.h"

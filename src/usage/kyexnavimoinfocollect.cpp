@@ -2,7 +2,7 @@
 
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
-#include "support/kyexpanelhost.h"
+#include "support/hostui/kyexpanelhost.h"
 #include "usage/kusageeventfields.h"
 
 #include <QJsonDocument>

@@ -12,7 +12,7 @@
 #include "kyextestutil.h"
 #include "kyextestdecks.h"
 #include "mralite/kaccountsdkcontrol.h"
-#include "panels/kxyexaigcboxmanager.h"
+#include "panels/box/kxyexaigcboxmanager.h"
 #include "mralite/kcloudsvrproxycontrol.h"
 #include "mralite/kfontlibrarycontrol.h"
 #include "mralite/klitewidgets.h"

@@ -10,12 +10,12 @@
 
 #include "emulatorcredentials.h"
 #include "generation/kgeneratepptcontroller.h"
-#include "panels/ikyexaiwebwidget.h"
-#include "panels/kxyexaigcboxmanager.h"
-#include "panels/kyexaiwebwidget.h"
+#include "panels/web/ikyexaiwebwidget.h"
+#include "panels/box/kxyexaigcboxmanager.h"
+#include "panels/web/kyexaiwebwidget.h"
 #include "generation/slide/kgenerateslidecontroller.h"
-#include "support/kyexslidehelpers.h"
-#include "support/kyextaghelpers.h"
+#include "support/slides/kyexslidehelpers.h"
+#include "support/slides/kyextaghelpers.h"
 
 #include "hoxel/kcommand.h"
 #include "mralite/kdomainmgrcontrol.h"

@@ -8,7 +8,7 @@
 #include "kyextestutil.h"
 #include "panels/panelstestenv.h"
 
-#include "panels/kyexaiwebmanager.h"
+#include "panels/web/kyexaiwebmanager.h"
 
 #include "mralite/kdatacollection.h"
 #include "mralite/kdomainmgrcontrol.h"

@@ -10,7 +10,7 @@
 #include "../conversion/transfertestenv.h"
 
 #include "conversion/kmultiformat2pptcontroller.h"
-#include "support/kyexcryptowrappers.h"
+#include "support/system/kyexcryptowrappers.h"
 
 #include "kcloudfiledialog/kcloudfiledialogcontrol.h"
 #include "knavimosdk/knavimosdkcontrol.h"

@@ -10,9 +10,9 @@
 #include "kyextestutil.h"
 #include "panels/panelstestenv.h"
 
-#include "panels/kxyexaigcboxmanager.h"
-#include "panels/kyexaigcboxtypes.h"
-#include "panels/kyexaigcinstructionmanager.h"
+#include "panels/box/kxyexaigcboxmanager.h"
+#include "panels/box/kyexaigcboxtypes.h"
+#include "panels/instructions/kyexaigcinstructionmanager.h"
 
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kmxqinfoc.h"

@@ -15,7 +15,7 @@
 #include "mralite/kfontlibrarycontrol.h"
 #include "mralite/kxonlinefontcontrollercontrol.h"
 #include "serviceemulator.h"
-#include "support/kyexcryptowrappers.h"
+#include "support/system/kyexcryptowrappers.h"
 #include "vrx/ksettings.h"
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexcheckapi.h"

@@ -2,7 +2,7 @@
 // The text cipher of command-line transfer files with test keys, and the
 // transfer folder, for tests that hand the box a transfer file.
 #include "conversion/kmultiformat2pptcontroller.h"
-#include "support/kyexcryptowrappers.h"
+#include "support/system/kyexcryptowrappers.h"
 
 #include "vrx/ksettings.h"
 

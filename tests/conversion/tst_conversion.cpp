@@ -7,7 +7,7 @@
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
-#include "support/kyexcryptowrappers.h"
+#include "support/system/kyexcryptowrappers.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "transfertestenv.h"
 

@@ -4,8 +4,8 @@
 
 #include "customtemplatetestenv.h"
 #include "kyextestutil.h"
-#include "support/ktransactioncontroller.h"
-#include "support/kyexslidehelpers.h"
+#include "support/edits/ktransactioncontroller.h"
+#include "support/slides/kyexslidehelpers.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 
 #include "kaiyexservice/kaiyexservicecontrol.h"

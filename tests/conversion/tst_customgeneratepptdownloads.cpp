@@ -7,9 +7,9 @@
 #include "defaultscenario.h"
 #include "kyextestutil.h"
 #include "serviceemulator.h"
-#include "support/ktransactioncontroller.h"
+#include "support/edits/ktransactioncontroller.h"
 #include "transport/shared/kyexidentifiers.h"
-#include "support/kyexslidehelpers.h"
+#include "support/slides/kyexslidehelpers.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 #include "transport/http/kxyexaigcnetwork.h"
 

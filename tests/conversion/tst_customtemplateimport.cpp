@@ -8,7 +8,7 @@
 #include "kyextestutil.h"
 #include "serviceemulator.h"
 #include "transport/shared/kyexidentifiers.h"
-#include "support/ktransactioncontroller.h"
+#include "support/edits/ktransactioncontroller.h"
 #include "transport/http/kxyexaigcnetwork.h"
 
 #include "gorrin/kdownloadmgrcontrol.h"

@@ -2,7 +2,7 @@
 // paper's pictures, and the matching request against the emulated service.
 #include "conversion/kyexaipaper2ppt.h"
 #include "conversion/kyexaipaper2ppthttpclient.h"
-#include "support/kyexcryptowrappers.h"
+#include "support/system/kyexcryptowrappers.h"
 
 #include "mralite/kdatacollection.h"
 #include "mralite/kdomainmgrcontrol.h"

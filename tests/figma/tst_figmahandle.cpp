@@ -3,7 +3,7 @@
 // and the flow reports a test pushes as the plug-in would.
 #include "figma/kfigma2pptaitemplatehandle.h"
 #include "figma/kfigma2ppthandle.h"
-#include "support/ktransactioncontroller.h"
+#include "support/edits/ktransactioncontroller.h"
 #include "transport/bridges/kyexnavimodispatcher.h"
 #include "transport/http/kxrequestsign.h"
 #include "usage/kfigmainfocollect.h"

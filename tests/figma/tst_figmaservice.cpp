@@ -1,7 +1,7 @@
 // The generation-service road of a design against the emulator: the session,
 // the streamed gen_slide, its failures and the stop.
 #include "figma/kfigma2pptservhandle.h"
-#include "support/kyextextutils.h"
+#include "support/text/kyextextutils.h"
 
 #include "defaultscenario.h"
 #include "kyextestutil.h"

@@ -5,8 +5,8 @@
 // (proposals with their pictures, failures, interruptions).
 #include "fuzzsupport.h"
 
-#include "intentions/templates/kchangestyleintention.h"
-#include "intentions/templates/ktexttosmartartintention.h"
+#include "intentions/templates/design/kchangestyleintention.h"
+#include "intentions/templates/design/ktexttosmartartintention.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

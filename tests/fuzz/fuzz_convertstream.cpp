@@ -4,7 +4,7 @@
 // and a success never follows the first failure's line.
 #include "fuzzsupport.h"
 
-#include "intentions/templates/kconvertthemetemplate.h"
+#include "intentions/templates/design/kconvertthemetemplate.h"
 
 #include <QList>
 

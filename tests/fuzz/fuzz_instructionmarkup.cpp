@@ -4,7 +4,7 @@
 // the input; a text without "[" is one label holding it whole.
 #include "fuzzsupport.h"
 
-#include "panels/kyexinstructionhelper.h"
+#include "panels/instructions/kyexinstructionhelper.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

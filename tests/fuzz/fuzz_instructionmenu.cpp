@@ -9,7 +9,7 @@
 
 #include "panels/gallery/kxyexaigcgalleryitem.h"
 #include "panels/gallery/kxyexaigcgallerymodel.h"
-#include "panels/kyexinstructionhelper.h"
+#include "panels/instructions/kyexinstructionhelper.h"
 #include "text2text/kxyextext2textadjustlistcommand.h"
 
 #include "mralite/kvivarorcontrol.h"

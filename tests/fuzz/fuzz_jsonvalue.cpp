@@ -4,7 +4,7 @@
 // and the entries agree with it.
 #include "fuzzsupport.h"
 
-#include "panels/kjsonvalue.h"
+#include "panels/web/kjsonvalue.h"
 
 #include "mralite/kjsapiutil.h"
 

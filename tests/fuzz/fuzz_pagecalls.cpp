@@ -3,8 +3,8 @@
 // and the whole text taken as the AI dock's command of a box.
 #include "fuzzsupport.h"
 
-#include "panels/iyexaigcwebboxcontroller.h"
-#include "panels/kyexdragarea.h"
+#include "panels/box/iyexaigcwebboxcontroller.h"
+#include "panels/web/kyexdragarea.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

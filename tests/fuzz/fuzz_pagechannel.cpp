@@ -5,7 +5,7 @@
 // {"token": bool (the document's own), "object", "member", "args"}.
 #include "fuzzsupport.h"
 
-#include "panels/kyexaiwebmanager.h"
+#include "panels/web/kyexaiwebmanager.h"
 
 #include "mralite/klitewidgets.h"
 #include "mralite/webengine/kcefpagechannel.h"

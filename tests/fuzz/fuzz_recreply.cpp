@@ -7,8 +7,8 @@
 #include "core/entry/kyexnavimo.h"
 #include "hoxel/kfenronavimobridgecontrol.h"
 #include "hoxel/kxmainwindow.h"
-#include "intentions/templates/kreciconintention.h"
-#include "intentions/templates/krecpictureintention.h"
+#include "intentions/templates/recommend/kreciconintention.h"
+#include "intentions/templates/recommend/krecpictureintention.h"
 #include "mralite/kdatacollection.h"
 #include "mralite/kxapplication.h"
 

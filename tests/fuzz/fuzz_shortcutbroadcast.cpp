@@ -3,7 +3,7 @@
 // no main window and no reply channel.
 #include "fuzzsupport.h"
 
-#include "panels/kyexaishortcutsetting.h"
+#include "panels/hostui/kyexaishortcutsetting.h"
 
 #include <QCoreApplication>
 

@@ -5,7 +5,7 @@
 #include "emulatedboxtest.h"
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
-#include "panels/kaitoastmanager.h"
+#include "panels/widgets/kaitoastmanager.h"
 
 #include "kyextestutil.h"
 

@@ -6,7 +6,7 @@
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "conversion/kyexaipaper2ppt.h"
-#include "panels/ikyexaiwebwidget.h"
+#include "panels/web/ikyexaiwebwidget.h"
 
 #include "../panels/panelstestenv.h"
 

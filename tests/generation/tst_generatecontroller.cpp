@@ -7,7 +7,7 @@
 #include "figma/kfigma2ppthandle.h"
 #include "generation/krequestpromptpool.h"
 #include "transport/shared/kyexidentifiers.h"
-#include "support/kyextaghelpers.h"
+#include "support/slides/kyextaghelpers.h"
 #include "usage/kfigmainfocollect.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 

@@ -7,7 +7,7 @@
 #include "conversion/kcustomgeneratehandle.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "slides/kdownloadinsertmanger.h"
-#include "support/kyexslidehelpers.h"
+#include "support/slides/kyexslidehelpers.h"
 
 #include "../panels/panelstestenv.h"
 #include "defaultscenario.h"
@@ -27,7 +27,7 @@
 #include "vrx/ksettings.h"
 #include "kyexnavimoservice/kyexnavimoservicecontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
-#include "support/ktransactioncontroller.h"
+#include "support/edits/ktransactioncontroller.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "vrx/khostconfigcontrol.h"

@@ -6,7 +6,7 @@
 #include "mralite/kaesencrypt.h"
 #include "mralite/kcryptocontrol.h"
 #include "outlinedump.h"
-#include "support/kyexconfiggetters.h"
+#include "support/config/kyexconfiggetters.h"
 #include "vrx/khostconfigcontrol.h"
 #include "vrx/ksettings.h"
 

@@ -1,7 +1,7 @@
 #include "testwebboxcontroller.h"
 
-#include "panels/kyexaiwebwidget.h"
-#include "support/kyexpanelhost.h"
+#include "panels/web/kyexaiwebwidget.h"
+#include "support/hostui/kyexpanelhost.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitewidgets.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A web box for the page tests: the AI web panel with the box's page over the
 // view area of the current main window, shown and hidden with its document.
-#include "panels/iyexaigcwebboxcontroller.h"
+#include "panels/box/iyexaigcwebboxcontroller.h"
 
 class KCefViewWidget;
 class KYexAiWebWidget;

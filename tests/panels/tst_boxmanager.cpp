@@ -1,14 +1,14 @@
 // The floating-box manager: the box rule, the controllers it creates, the
 // refusals, the redirect to the generation web site, activation, document
 // closing, and the usage counter with the survey trigger.
-#include "panels/kxyexaigcboxmanager.h"
-#include "panels/kyexaigcboxregistry.h"
-#include "support/kyexcryptowrappers.h"
+#include "panels/box/kxyexaigcboxmanager.h"
+#include "panels/box/kyexaigcboxregistry.h"
+#include "support/system/kyexcryptowrappers.h"
 #include "generation/kgeneratepptcontrollerv2.h"
 #include "text2text/ktext2textcontroller.h"
 #include "panels/notes/kgeneratenotecontroller.h"
-#include "panels/kyexinstructiondata.h"
-#include "support/kyexpanelhost.h"
+#include "panels/instructions/kyexinstructiondata.h"
+#include "support/hostui/kyexpanelhost.h"
 #include "usage/survey/knpsdialog.h"
 
 #include "panelstestenv.h"

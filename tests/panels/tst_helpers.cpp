@@ -1,13 +1,13 @@
 // The load-time helper (its registrations, slots by name and the deep link)
 // and the host UI helpers (file dialog, AI settings, privacy page, usage
 // events, dock messages, task pane, survey).
-#include "panels/kxyexaigcboxmanager.h"
-#include "panels/kxyexaigcboxmanagerhelper.h"
-#include "panels/kyexaishortcutsetting.h"
+#include "panels/box/kxyexaigcboxmanager.h"
+#include "panels/box/kxyexaigcboxmanagerhelper.h"
+#include "panels/hostui/kyexaishortcutsetting.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "core/context/kdockpanelsend.h"
-#include "panels/kyexnavimoutillite.h"
-#include "support/kyextelemetryevents.h"
+#include "panels/hostui/kyexnavimoutillite.h"
+#include "support/hostui/kyextelemetryevents.h"
 #include "usage/survey/knpsmanager.h"
 #include "mralite/kcefviewmanagercontrol.h"
 

@@ -1,8 +1,8 @@
 // The instruction-centre bridge: the page object "ZepAIGC" and its test
 // command, run against the service emulator through the SDK stand-in.
-#include "panels/kxyexaigcboxmanager.h"
-#include "panels/kyexaigcinstructionmanager.h"
-#include "panels/kyexinstructionhelper.h"
+#include "panels/box/kxyexaigcboxmanager.h"
+#include "panels/instructions/kyexaigcinstructionmanager.h"
+#include "panels/instructions/kyexinstructionhelper.h"
 
 #include "panelstestenv.h"
 #include "kyextestutil.h"
@@ -12,7 +12,7 @@
 #include "mralite/kdatacollection.h"
 #include "mralite/kmxqinfoc.h"
 #include "mralite/kmxqinfocdetail.h"
-#include "support/kyexpanelhost.h"
+#include "support/hostui/kyexpanelhost.h"
 #include "vrx/kclientinfo.h"
 #include "yexcore/kyexselectioncontrol.h"
 #include "mralite/kjscorecontrol.h"

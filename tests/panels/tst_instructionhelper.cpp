@@ -1,7 +1,7 @@
 // The instruction helper against the emulated instruction service: its start
 // (preset ids, collected list, account changes), preset replies and their
 // failures, the debounced search, and the item_content markup reader.
-#include "panels/kyexinstructionhelper.h"
+#include "panels/instructions/kyexinstructionhelper.h"
 
 #include "defaultscenario.h"
 #include "emulatorcredentials.h"

@@ -1,7 +1,7 @@
 // The instruction record: its initial values and how an instruction object of
 // the service fills it.
-#include "panels/kyexinstructiondata.h"
-#include "panels/kyexinstructionhelper.h"
+#include "panels/instructions/kyexinstructiondata.h"
+#include "panels/instructions/kyexinstructionhelper.h"
 
 #include <gtest/gtest.h>
 

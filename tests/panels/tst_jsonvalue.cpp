@@ -1,7 +1,7 @@
 // The program's JSON value object: key order, replacement in place, entries,
 // typed reads and their conversions, interface queries and references, and
 // what the host's bridge reads from it.
-#include "panels/kjsonvalue.h"
+#include "panels/web/kjsonvalue.h"
 
 #include "mra/mravariantcontrol.h"
 #include "mralite/kjsapiutil.h"

@@ -1,9 +1,9 @@
 // The program's powers (clipboard, local path, device ids, body cipher, usage
 // events, report plug-in) answer only pages that the program serves itself.
 // Tests act as pages of the assistant's browsers group at given addresses.
-#include "panels/kyexaiwebmanager.h"
-#include "panels/kyexaiwebwidget.h"
-#include "panels/kyexpagetrust.h"
+#include "panels/web/kyexaiwebmanager.h"
+#include "panels/web/kyexaiwebwidget.h"
+#include "panels/web/kyexpagetrust.h"
 
 #include "panelstestenv.h"
 #include "kyextestutil.h"

@@ -1,6 +1,6 @@
 // The AI shortcut exchange over the cloud-service channel: broadcast texts in,
 // the shortcut store changed or read, IPC replies out.
-#include "panels/kyexaishortcutsetting.h"
+#include "panels/hostui/kyexaishortcutsetting.h"
 
 #include "panelstestenv.h"
 

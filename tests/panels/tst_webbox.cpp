@@ -2,11 +2,11 @@
 // command, the end of a box, quick-help bars, the animation queue, the page's
 // methods with their defaults and failures, the close-file exchange and the
 // box toast. Tests call the methods as the page bridge does (callJsApi).
-#include "panels/ikyexaiwebwidget.h"
-#include "panels/iyexaigcboxcontroller.h"
-#include "panels/iyexaigcwebboxcontroller.h"
-#include "panels/kjyexaiwebhandle.h"
-#include "panels/kyexaiwebwidget.h"
+#include "panels/web/ikyexaiwebwidget.h"
+#include "panels/box/iyexaigcboxcontroller.h"
+#include "panels/box/iyexaigcwebboxcontroller.h"
+#include "panels/web/kjyexaiwebhandle.h"
+#include "panels/web/kyexaiwebwidget.h"
 
 #include "panelstestenv.h"
 #include "kyextestutil.h"

@@ -2,9 +2,9 @@
 // dispatch to its own methods and to the page's own box controller, callbacks
 // under per-document names, controller events, reference events, toasts and
 // the web manager's controller directory. Tests act as pages.
-#include "panels/kjyexaiwebhandle.h"
-#include "panels/kxyexaigcboxmanager.h"
-#include "panels/kyexaiwebmanager.h"
+#include "panels/web/kjyexaiwebhandle.h"
+#include "panels/box/kxyexaigcboxmanager.h"
+#include "panels/web/kyexaiwebmanager.h"
 #include "testwebboxcontroller.h"
 
 #include "panelstestenv.h"

@@ -1,9 +1,9 @@
 // The glow effect, the AI buttons, the "more" button and the content dialog
 // under the offscreen platform.
-#include "panels/kxyexaigcbutton.h"
-#include "panels/kxyexaigcgraphicseffect.h"
-#include "panels/kxyexmorebutton.h"
-#include "panels/kyexnavimoutillite.h"
+#include "panels/widgets/kxyexaigcbutton.h"
+#include "panels/widgets/kxyexaigcgraphicseffect.h"
+#include "panels/widgets/kxyexmorebutton.h"
+#include "panels/hostui/kyexnavimoutillite.h"
 
 #include "hoxel/kmenubuttoncontrol.h"
 #include "mralite/klitewidgets.h"

@@ -6,7 +6,7 @@
 #include "kyextestutil.h"
 
 #include "intentions/pictures/kslideimgtask.h"
-#include "support/kyexslidehelpers.h"
+#include "support/slides/kyexslidehelpers.h"
 #include "transport/files/kyexnavimofiledownloader.h"
 #include "transport/http/kxyexaigcnetwork.h"
 

@@ -6,9 +6,9 @@
 #include "faulttable.h"
 #include "kyextestutil.h"
 
-#include "intentions/templates/kgeneratefenroslide.h"
-#include "intentions/templates/requestfenroslidetemplate.h"
-#include "intentions/templates/requestslidetemplateid.h"
+#include "intentions/templates/service/kgeneratefenroslide.h"
+#include "intentions/templates/service/requestfenroslidetemplate.h"
+#include "intentions/templates/service/requestslidetemplateid.h"
 #include "transport/http/kxyexaigcnetwork.h"
 
 #include "gorrin/kdownloadmgrcontrol.h"

@@ -9,7 +9,7 @@
 #include "faulttable.h"
 #include "kyextestutil.h"
 
-#include "intentions/templates/krecommendintention.h"
+#include "intentions/templates/recommend/krecommendintention.h"
 #include "knavimosdk/knavimosdkcontrol.h"
 #include "vrx/ksettings.h"
 

@@ -9,9 +9,9 @@
 #include "slides/downloadscheduler.h"
 #include "slides/kdownloadinsertmanger.h"
 #include "slides/kfigmaslidecopyhelper.h"
-#include "support/ktransactioncontroller.h"
+#include "support/edits/ktransactioncontroller.h"
 #include "transport/shared/kyexidentifiers.h"
-#include "support/kyexslidehelpers.h"
+#include "support/slides/kyexslidehelpers.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 
 #include "kaiyexservice/kaiyexservicecontrol.h"

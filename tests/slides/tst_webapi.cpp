@@ -1,7 +1,7 @@
 // The JSON value of the script bridge (replaced values, the reference the
 // host releases) and the reader of a page's drag areas.
-#include "panels/kjsonvalue.h"
-#include "panels/kyexdragarea.h"
+#include "panels/web/kjsonvalue.h"
+#include "panels/web/kyexdragarea.h"
 
 #include "mralite/kjsapiutil.h"
 

@@ -5,11 +5,11 @@
 #include "defaultscenario.h"
 
 #include "core/sdk/kxaesrsaencrypt.h"
-#include "intentions/templates/kslideobjectstorage.h"
-#include "intentions/templates/ktemplateservice.h"
+#include "intentions/templates/upload/kslideobjectstorage.h"
+#include "intentions/templates/service/ktemplateservice.h"
 #include "transport/http/kxrequestencrypt.h"
 #include "transport/http/kxrequestsign.h"
-#include "support/kyexcryptowrappers.h"
+#include "support/system/kyexcryptowrappers.h"
 #include "vrx/ksettings.h"
 
 namespace kyextest {

@@ -1,7 +1,7 @@
 // The cloud file dialog factory: where the add-on library is looked up (once
 // per process, so every case runs in a child process of its own) and when it
 // is loaded.
-#include "panels/kyexcfdinputboxfactory.h"
+#include "panels/hostui/kyexcfdinputboxfactory.h"
 
 #include "kyexaddons.h"
 #include "kyextestutil.h"

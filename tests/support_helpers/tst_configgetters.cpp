@@ -1,6 +1,6 @@
 // The getters keep their values once per process, so every scenario runs in a
 // child process of this binary (GetterChild.Run with KYEX_GETTER_SCENARIO set).
-#include "support/kyexconfiggetters.h"
+#include "support/config/kyexconfiggetters.h"
 
 #include "mralite/kvivarorcontrol.h"
 #include "mralite/mralitefeatures.h"

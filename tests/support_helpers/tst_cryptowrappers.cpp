@@ -1,4 +1,4 @@
-#include "support/kyexcryptowrappers.h"
+#include "support/system/kyexcryptowrappers.h"
 
 #include "mralite/kcryptocontrol.h"
 #include "mralite/kxloggerlitecontrol.h"

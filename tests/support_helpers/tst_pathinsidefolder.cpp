@@ -1,5 +1,5 @@
 // Whether a path lies inside a folder, with links resolved or as written.
-#include "support/kyexfileattributes.h"
+#include "support/system/kyexfileattributes.h"
 
 #include <gtest/gtest.h>
 

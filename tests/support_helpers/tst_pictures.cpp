@@ -1,6 +1,6 @@
 #include "docfixtures/selectionfixture.h"
 
-#include "support/kyexpictures.h"
+#include "support/slides/kyexpictures.h"
 
 #include "yexcore/drawingpicture.h"
 #include "yexcore/kyexhostcontrol.h"

@@ -1,4 +1,4 @@
-#include "support/kyexremoteconfig.h"
+#include "support/config/kyexremoteconfig.h"
 
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kvivarorcontrol.h"

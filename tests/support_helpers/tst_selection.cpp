@@ -1,8 +1,8 @@
 #include "docfixtures/selectionfixture.h"
 
 #include "transport/shared/kyexhostqueries.h"
-#include "support/kyexselection.h"
-#include "support/kyexselectiontext.h"
+#include "support/selection/kyexselection.h"
+#include "support/selection/kyexselectiontext.h"
 
 #include <functional>
 

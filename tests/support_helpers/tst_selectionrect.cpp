@@ -1,6 +1,6 @@
 #include "docfixtures/selectionfixture.h"
 
-#include "support/kyexselectionrect.h"
+#include "support/selection/kyexselectionrect.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "docfixtures/selectionfixture.h"
 
-#include "support/kyexselection.h"
-#include "support/kyexselectionwrite.h"
+#include "support/selection/kyexselection.h"
+#include "support/selection/kyexselectionwrite.h"
 
 #include "yexcore/drawingpicture.h"
 

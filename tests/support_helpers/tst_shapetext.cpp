@@ -1,7 +1,7 @@
 #include "docfixtures/docfixture.h"
 
-#include "support/kyexshapetext.h"
-#include "support/kyexslidehelpers.h"
+#include "support/selection/kyexshapetext.h"
+#include "support/slides/kyexslidehelpers.h"
 
 #include "yexcore/abstractshape.h"
 

@@ -2,10 +2,10 @@
 // slide files, slide-file bytes and other presentations.
 #include "docfixtures/docfixture.h"
 
-#include "support/kyexslidecopy.h"
-#include "support/kyexshapetext.h"
-#include "support/kyexslidehelpers.h"
-#include "support/kyexthemevariants.h"
+#include "support/slides/kyexslidecopy.h"
+#include "support/selection/kyexshapetext.h"
+#include "support/slides/kyexslidehelpers.h"
+#include "support/slides/kyexthemevariants.h"
 
 #include "kyextestutil.h"
 

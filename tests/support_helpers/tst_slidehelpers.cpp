@@ -1,6 +1,6 @@
 #include "docfixtures/docfixture.h"
 
-#include "support/kyexslidehelpers.h"
+#include "support/slides/kyexslidehelpers.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kxapplication.h"

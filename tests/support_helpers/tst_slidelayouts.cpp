@@ -1,12 +1,12 @@
 // New slides with layouts chosen and created by name.
 #include "docfixtures/docfixture.h"
 
-#include "support/kyexslidelayouts.h"
+#include "support/slides/kyexslidelayouts.h"
 
 #include "kyextestutil.h"
 
 #include "yexcore/abstractshape.h"
-#include "support/kyexshapetext.h"
+#include "support/selection/kyexshapetext.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #include "docfixtures/selectionfixture.h"
 
-#include "support/kyexslidenotes.h"
+#include "support/slides/kyexslidenotes.h"
 
 namespace {
 const drawing::AbstractShape *notesShape(IKPresentation *p, int slide, int index)

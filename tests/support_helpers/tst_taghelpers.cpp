@@ -1,8 +1,8 @@
 #include "docfixtures/docfixture.h"
 
-#include "support/kyexshapetext.h"
-#include "support/kyexslidehelpers.h"
-#include "support/kyextaghelpers.h"
+#include "support/selection/kyexshapetext.h"
+#include "support/slides/kyexslidehelpers.h"
+#include "support/slides/kyextaghelpers.h"
 
 namespace {
 struct Event

@@ -1,6 +1,6 @@
 #include "docfixtures/selectionfixture.h"
 
-#include "support/kyextexttarget.h"
+#include "support/selection/kyextexttarget.h"
 
 TEST(TextTarget, VerifyFailsClosed)
 {

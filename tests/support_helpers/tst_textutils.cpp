@@ -1,4 +1,4 @@
-#include "support/kyextextutils.h"
+#include "support/text/kyextextutils.h"
 
 #include <gtest/gtest.h>
 

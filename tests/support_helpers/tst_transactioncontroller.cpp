@@ -1,9 +1,9 @@
 #include "docfixtures/docfixture.h"
 
-#include "support/kyexshapetext.h"
-#include "support/kyexslidehelpers.h"
-#include "support/ktransactioncontroller.h"
-#include "support/kundotransactionscope.h"
+#include "support/selection/kyexshapetext.h"
+#include "support/slides/kyexslidehelpers.h"
+#include "support/edits/ktransactioncontroller.h"
+#include "support/edits/kundotransactionscope.h"
 
 #include "mra/kunknownimpl.h"
 

@@ -8,8 +8,8 @@
 #include "kyextestutil.h"
 #include "serviceemulator.h"
 
-#include "support/kyexshapetext.h"
-#include "support/kyexslidehelpers.h"
+#include "support/selection/kyexshapetext.h"
+#include "support/slides/kyexslidehelpers.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/ktext2textcontroller.h"
 #include "text2text/ktext2textgeneratingdlg.h"

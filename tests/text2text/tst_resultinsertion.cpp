@@ -1,10 +1,10 @@
 // Putting the answer of the result panel into the presentation.
 #include "text2texttestenv.h"
 
-#include "support/kyexselection.h"
-#include "support/kyexselectionwrite.h"
-#include "support/kyexshapetext.h"
-#include "support/kyexslidehelpers.h"
+#include "support/selection/kyexselection.h"
+#include "support/selection/kyexselectionwrite.h"
+#include "support/selection/kyexshapetext.h"
+#include "support/slides/kyexslidehelpers.h"
 
 #include "yexcore/abstractshape.h"
 #include "yexcore/kformattransguard.h"

@@ -2,7 +2,7 @@
 // results, the signing of the agreement and the main window's return.
 #include "text2texttestenv.h"
 
-#include "panels/kxyexaigcbutton.h"
+#include "panels/widgets/kxyexaigcbutton.h"
 #include "panels/widgets/kyexcomboboxbuttonwidget.h"
 #include "text2text/widgets/customcursortexteditor.h"
 #include "text2text/widgets/ktext2textprivacywidget.h"

@@ -3,7 +3,7 @@
 // gives its name back when it goes.
 #include "text2texttestenv.h"
 
-#include "support/kyexselectionrect.h"
+#include "support/selection/kyexselectionrect.h"
 #include "text2text/kxyexselectcontenthelper.h"
 
 #include "mralite/kpluginmanager.h"

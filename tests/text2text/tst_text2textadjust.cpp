@@ -2,7 +2,7 @@
 // map an entry emits.
 #include "text2texttestenv.h"
 
-#include "panels/kyexinstructionhelper.h"
+#include "panels/instructions/kyexinstructionhelper.h"
 #include "text2text/kxyextext2textadjustlistcommand.h"
 
 #include "hoxel/kcommandfactory.h"

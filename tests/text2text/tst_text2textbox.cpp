@@ -2,7 +2,7 @@
 #include "text2texttestenv.h"
 
 #include "panels/gallery/kxyexaigcgalleryview.h"
-#include "panels/kyexinstructionhelper.h"
+#include "panels/instructions/kyexinstructionhelper.h"
 #include "text2text/ktext2textaigcbox.h"
 #include "panels/widgets/ktext2texttextedit.h"
 #include "text2text/ktext2texteditwidget.h"

@@ -3,9 +3,9 @@
 // and pages.
 #include "text2texttestenv.h"
 
-#include "panels/kyexaigcinstructionmanager.h"
-#include "panels/kyexinstructionhelper.h"
-#include "panels/kyexinstructiondata.h"
+#include "panels/instructions/kyexaigcinstructionmanager.h"
+#include "panels/instructions/kyexinstructionhelper.h"
+#include "panels/instructions/kyexinstructiondata.h"
 
 #include "mralite/klitestyle.h"
 

@@ -3,7 +3,7 @@
 // to another main window and the shell's mini toolbars.
 #include "text2texttestenv.h"
 
-#include "panels/kyexaiwebwidget.h"
+#include "panels/web/kyexaiwebwidget.h"
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2texteditwidget.h"
 #include "text2text/widgets/ktext2textprivacywidget.h"

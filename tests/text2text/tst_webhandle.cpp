@@ -4,12 +4,12 @@
 
 #include "text2text/kyextext2textwebhandle.h"
 
-#include "panels/kyexaiwebwidget.h"
+#include "panels/web/kyexaiwebwidget.h"
 #include "transport/shared/kyexidentifiers.h"
-#include "support/kyexselection.h"
-#include "support/kyexselectionwrite.h"
-#include "support/kyexshapetext.h"
-#include "support/kyexslidehelpers.h"
+#include "support/selection/kyexselection.h"
+#include "support/selection/kyexselectionwrite.h"
+#include "support/selection/kyexshapetext.h"
+#include "support/slides/kyexslidehelpers.h"
 #include "transport/http/kxaiserverconfig.h"
 
 #include "mralite/kaccountsdkcontrol.h"

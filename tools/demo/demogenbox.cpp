@@ -5,9 +5,9 @@
 
 #include "emulatorcredentials.h"
 #include "generation/kgeneratepptcontroller.h"
-#include "intentions/templates/ktemplateservice.h"
-#include "panels/kxyexaigcboxmanager.h"
-#include "panels/kyexaiwebwidget.h"
+#include "intentions/templates/service/ktemplateservice.h"
+#include "panels/box/kxyexaigcboxmanager.h"
+#include "panels/web/kyexaiwebwidget.h"
 #include "transport/shared/kyexidentifiers.h"
 
 #include "hoxel/kcommand.h"

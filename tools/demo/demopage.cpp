@@ -2,8 +2,8 @@
 #include "demoflows.h"
 #include "demohost.h"
 
-#include "panels/kxyexaigcboxmanager.h"
-#include "panels/kyexaiwebwidget.h"
+#include "panels/box/kxyexaigcboxmanager.h"
+#include "panels/web/kyexaiwebwidget.h"
 #include "generation/slide/kgenerateslidecontroller.h"
 
 #include "hoxel/kxmainwindow.h"

@@ -16,7 +16,7 @@
 #include "demoslides.h"
 
 #include "generation/kgeneratepptcontroller.h"
-#include "panels/kyexaiwebwidget.h"
+#include "panels/web/kyexaiwebwidget.h"
 
 #include "kcloudfiledialog/kcloudfiledialogcontrol.h"
 #include "mralite/kdatacollection.h"

@@ -16,7 +16,7 @@
 
 #include "figma/kfigma2ppthandle.h"
 #include "generation/kgeneratepptcontroller.h"
-#include "panels/kyexaiwebwidget.h"
+#include "panels/web/kyexaiwebwidget.h"
 
 #include "mralite/kdomainmgrcontrol.h"
 #include "vrx/ksettings.h"

@@ -17,7 +17,7 @@
 #include "demoslides.h"
 
 #include "generation/kgeneratepptcontroller.h"
-#include "panels/kyexaiwebwidget.h"
+#include "panels/web/kyexaiwebwidget.h"
 
 #include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"

@@ -8,7 +8,7 @@
 #include "demohost.h"
 #include "demoslides.h"
 
-#include "panels/kxyexaigcboxmanager.h"
+#include "panels/box/kxyexaigcboxmanager.h"
 #include "panels/notes/kgeneratenotecontroller.h"
 #include "panels/notes/knotescompletedwidget.h"
 #include "panels/notes/knoteseditwidget.h"

@@ -18,8 +18,8 @@
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "conversion/kyexaipaper2ppt.h"
 #include "generation/kgeneratepptcontroller.h"
-#include "panels/kyexaiwebwidget.h"
-#include "support/kyexcryptowrappers.h"
+#include "panels/web/kyexaiwebwidget.h"
+#include "support/system/kyexcryptowrappers.h"
 
 #include "mralite/kdomainmgrcontrol.h"
 #include "vrx/ksettings.h"

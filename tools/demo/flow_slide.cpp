@@ -12,8 +12,8 @@
 #include "demopage.h"
 #include "demoslides.h"
 
-#include "panels/kxyexaigcboxmanager.h"
-#include "panels/kyexaiwebwidget.h"
+#include "panels/box/kxyexaigcboxmanager.h"
+#include "panels/web/kyexaiwebwidget.h"
 #include "generation/slide/kgenerateslidecontroller.h"
 
 #include "hoxel/kxmainwindow.h"

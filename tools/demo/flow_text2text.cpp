@@ -17,7 +17,7 @@
 
 #include "emulatorcredentials.h"
 
-#include "panels/kxyexaigcboxmanager.h"
+#include "panels/box/kxyexaigcboxmanager.h"
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/kxyextext2textadjustlistcommand.h"
@@ -32,14 +32,14 @@
 #include "text2text/widgets/ktextcontentwidget.h"
 #include "text2text/widgets/kcontinueasktexteditwidget.h"
 #include "panels/widgets/ktext2texttextedit.h"
-#include "panels/kxyexaigcbutton.h"
+#include "panels/widgets/kxyexaigcbutton.h"
 #include "panels/widgets/kyexcomboboxbuttonwidget.h"
 #include "hoxel/kcommand.h"
-#include "support/kyexselectionwrite.h"
-#include "support/kyexshapetext.h"
-#include "support/kyexslidehelpers.h"
+#include "support/selection/kyexselectionwrite.h"
+#include "support/selection/kyexshapetext.h"
+#include "support/slides/kyexslidehelpers.h"
 #include "mralite/klitelabel.h"
-#include "panels/kyexinstructionhelper.h"
+#include "panels/instructions/kyexinstructionhelper.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kassistantentryplugincontrol.h"

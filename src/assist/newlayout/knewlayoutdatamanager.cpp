@@ -1,6 +1,6 @@
 #include "assist/newlayout/knewlayoutdatamanager.h"
 
-#include "support/kyexpanelhost.h"
+#include "support/hostui/kyexpanelhost.h"
 
 #include "mralite/kpluginmanager.h"
 

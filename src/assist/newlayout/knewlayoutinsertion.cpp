@@ -1,6 +1,6 @@
 #include "assist/newlayout/knewlayoutinsertion.h"
 
-#include "support/kundotransactionscope.h"
+#include "support/edits/kundotransactionscope.h"
 
 #include "mralite/kxapplication.h"
 #include "yexcore/kyexselectionapi.h"

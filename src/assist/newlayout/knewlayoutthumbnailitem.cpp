@@ -2,7 +2,7 @@
 
 #include "assist/newlayout/knewlayoutthumbnailmodel.h"
 #include "assist/newlayout/kxyexnewlayoutmanager.h"
-#include "support/kyexpanelhost.h"
+#include "support/hostui/kyexpanelhost.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "hoxel/kzepstyle.h"

@@ -4,7 +4,7 @@
 #include "assist/newlayout/knewlayoutinsertion.h"
 #include "assist/newlayout/knewlayoutthumbnailitem.h"
 #include "assist/newlayout/kxyexnewlayoutmanager.h"
-#include "support/kyexpanelhost.h"
+#include "support/hostui/kyexpanelhost.h"
 #include "transport/shared/kyexbaselog.h"
 
 #include "hoxel/kxmainwindow.h"

@@ -4,7 +4,7 @@
 #include "assist/newlayout/knewlayoutinsertion.h"
 #include "assist/newlayout/knewlayoutthumbnailmodel.h"
 #include "assist/newlayout/knewlayoutthumbnailitem.h"
-#include "support/kundotransactionscope.h"
+#include "support/edits/kundotransactionscope.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "transport/bridges/kyexnavimodispatcher.h"
 

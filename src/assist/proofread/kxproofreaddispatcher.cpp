@@ -1,10 +1,10 @@
 #include "assist/proofread/kxproofreaddispatcher.h"
 
 #include "assist/proofread/kxyexproofreadtip.h"
-#include "support/kyexpanelhost.h"
-#include "panels/kxyexaigcboxmanager.h"
+#include "support/hostui/kyexpanelhost.h"
+#include "panels/box/kxyexaigcboxmanager.h"
 #include "safelaunch/librarytrust.h"
-#include "support/kyexremoteconfig.h"
+#include "support/config/kyexremoteconfig.h"
 
 #include "hoxel/kappmgr.h"
 #include "hoxel/kcommand.h"

@@ -3,7 +3,7 @@
 #include "check/rules/kcheckgeometry.h"
 #include "intentions/pictures/kyexairecognize.h"
 #include "transport/shared/kyexhostqueries.h"
-#include "support/kyextaghelpers.h"
+#include "support/slides/kyextaghelpers.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 #include "transport/files/kyexox5uploader.h"
 #include "yexcore/abstractshape.h"

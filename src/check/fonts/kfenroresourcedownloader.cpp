@@ -1,9 +1,9 @@
 #include "check/fonts/kfenroresourcedownloader.h"
 
 #include "check/rules/kcheckgeometry.h"
-#include "intentions/templates/ktemplateservice.h"
-#include "support/kyexcryptowrappers.h"
-#include "support/kyextextutils.h"
+#include "intentions/templates/service/ktemplateservice.h"
+#include "support/system/kyexcryptowrappers.h"
+#include "support/text/kyextextutils.h"
 #include "transport/bridges/downloadhelper.h"
 #include "transport/bridges/kyexunzip.h"
 #include "transport/http/kxhttphost.h"

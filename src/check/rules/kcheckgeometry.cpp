@@ -1,7 +1,7 @@
 #include "check/rules/kcheckgeometry.h"
 
-#include "support/kyexfileattributes.h"
-#include "support/kyexshapetext.h"
+#include "support/system/kyexfileattributes.h"
+#include "support/selection/kyexshapetext.h"
 #include "mralite/kuserappdatapath.h"
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexcheckapi.h"

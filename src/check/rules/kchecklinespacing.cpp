@@ -3,7 +3,7 @@
 #include "check/controller/kcheckpptlauncher.h"
 #include "check/controller/kslidestructurerecognizer.h"
 #include "check/rules/kcheckgeometry.h"
-#include "support/kyexremoteconfig.h"
+#include "support/config/kyexremoteconfig.h"
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexcheckapi.h"
 

@@ -3,7 +3,7 @@
 #include "check/controller/kcheckpptlauncher.h"
 #include "check/controller/kslidestructurerecognizer.h"
 #include "check/rules/kcheckgeometry.h"
-#include "support/kyextaghelpers.h"
+#include "support/slides/kyextaghelpers.h"
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexcheckapi.h"
 

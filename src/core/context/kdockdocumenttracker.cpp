@@ -1,6 +1,6 @@
 #include "core/context/kdockdocumenttracker.h"
 
-#include "support/kyexslidehelpers.h"
+#include "support/slides/kyexslidehelpers.h"
 
 KComPtr<IKDocumentWindow> firstWindowOf(IKDocument *document)
 {

@@ -1,8 +1,8 @@
 #include "core/context/kdockpanelsend.h"
 
 #include "core/context/kdockpanelmsg.h"
-#include "support/kyexdockpanelstate.h"
-#include "support/kyexpanelhost.h"
+#include "support/config/kyexdockpanelstate.h"
+#include "support/hostui/kyexpanelhost.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mra/kcomptr.h"

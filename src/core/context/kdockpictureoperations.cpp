@@ -3,9 +3,9 @@
 #include "core/context/kdockundostep.h"
 #include "mra/kcomptr.h"
 #include "mralite/kxloggerlite.h"
-#include "support/kyexpictures.h"
-#include "support/kyexselection.h"
-#include "support/kyexslidehelpers.h"
+#include "support/slides/kyexpictures.h"
+#include "support/selection/kyexselection.h"
+#include "support/slides/kyexslidehelpers.h"
 #include "transport/files/kxdocdownloadmanger.h"
 #include "yexcore/kyexpictureapi.h"
 

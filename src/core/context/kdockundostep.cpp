@@ -1,6 +1,6 @@
 #include "core/context/kdockundostep.h"
 
-#include "support/ktransactioncontroller.h"
+#include "support/edits/ktransactioncontroller.h"
 
 #include <QCoreApplication>
 

@@ -10,7 +10,7 @@
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kxapplication.h"
 #include "transport/shared/kyexbaselog.h"
-#include "support/kyexdockpanelstate.h"
+#include "support/config/kyexdockpanelstate.h"
 
 namespace {
 const char kDockRequester[] = "dockpanel_osmari";

@@ -2,7 +2,7 @@
 
 #include "generation/ikmultiformat2ppt.h"
 #include "generation/kgeneratepptcontroller.h"
-#include "support/ktransactioncontroller.h"
+#include "support/edits/ktransactioncontroller.h"
 
 KYexGeneratePptForWeb::KYexGeneratePptForWeb(KGeneratePptController *controller)
     : QObject(controller), m_controller(controller)

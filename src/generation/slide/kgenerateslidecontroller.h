@@ -13,7 +13,7 @@
 // stop or a failure, or for a number the run has no record of, are dropped.
 // A local slide file is inserted (and then deleted) only when it lies in the
 // program's generation folder.
-#include "panels/iyexaigcwebboxcontroller.h"
+#include "panels/box/iyexaigcwebboxcontroller.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -6,9 +6,9 @@
 #include "core/records/kserviceerrorcode.h"
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
-#include "panels/kaitoastmanager.h"
-#include "support/kyexpanelhost.h"
-#include "support/kyexconfiggetters.h"
+#include "panels/widgets/kaitoastmanager.h"
+#include "support/hostui/kyexpanelhost.h"
+#include "support/config/kyexconfiggetters.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 

@@ -4,8 +4,8 @@
 #include "core/records/kserviceerrorcode.h"
 #include "generation/kgeneratepptcontroller.h"
 #include "generation/krequestpromptpool.h"
-#include "support/kyexconfiggetters.h"
-#include "support/kyexpanelhost.h"
+#include "support/config/kyexconfiggetters.h"
+#include "support/hostui/kyexpanelhost.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 

@@ -4,7 +4,7 @@
 #include "generation/kgeneratepptcontroller.h"
 #include "generation/kleveltexts.h"
 #include "generation/krequestpromptpool.h"
-#include "support/kyexconfiggetters.h"
+#include "support/config/kyexconfiggetters.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 

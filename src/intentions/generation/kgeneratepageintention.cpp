@@ -2,10 +2,10 @@
 
 #include "core/entry/kyexnavimo.h"
 #include "core/intentions/kintentionregistry.h"
-#include "support/ktransactioncontroller.h"
-#include "support/kyexslidehelpers.h"
-#include "support/kyexslidelayouts.h"
-#include "support/kyextextutils.h"
+#include "support/edits/ktransactioncontroller.h"
+#include "support/slides/kyexslidehelpers.h"
+#include "support/slides/kyexslidelayouts.h"
+#include "support/text/kyextextutils.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexnavimoinfocollect.h"
 

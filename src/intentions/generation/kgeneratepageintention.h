@@ -4,7 +4,7 @@
 // the current slide; the beautify service then offers designs for it that
 // the user changes, switches, applies or discards while the new slide stays
 // the current one.
-#include "intentions/templates/kfenrointention.h"
+#include "intentions/templates/design/kfenrointention.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "core/entry/kyexnavimo.h"
 #include "core/intentions/kintentionregistry.h"
 #include "models/generation/kgenerationslidesinfo.h"
-#include "support/ktransactioncontroller.h"
+#include "support/edits/ktransactioncontroller.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexnavimoinfocollect.h"
 

@@ -6,7 +6,7 @@
 // lets the download-insert manager put the slides in in page order while
 // the panel shows the progress, and at the last page hands the deck to the
 // beautify service, whose proposal the user applies or discards.
-#include "intentions/templates/kfenrointention.h"
+#include "intentions/templates/design/kfenrointention.h"
 #include "slides/kdownloadinsertmanger.h"
 
 #include <QPointer>

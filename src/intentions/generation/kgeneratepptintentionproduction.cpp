@@ -5,7 +5,7 @@
 #include "core/records/kserviceerrorcode.h"
 #include "intentions/generation/kslidereplyreader.h"
 #include "models/generation/kgenerationslidesinfo.h"
-#include "support/ktransactioncontroller.h"
+#include "support/edits/ktransactioncontroller.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexnavimoinfocollect.h"

@@ -8,7 +8,7 @@
 // answer that the target still holds the text that was sent, writes the
 // answer inside its edit transaction and asks the user to apply or discard.
 #include "core/intentions/iintention.h"
-#include "support/kyextexttarget.h"
+#include "support/selection/kyextexttarget.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "core/records/kserviceerrorcode.h"
 #include "intentions/generation/kgeneratenoteintention.h"
 #include "panels/notes/kyexnotesteps.h"
-#include "support/kyexslidehelpers.h"
+#include "support/slides/kyexslidehelpers.h"
 #include "transport/shared/kyexbaselog.h"
 
 #include <QCoreApplication>

@@ -15,10 +15,10 @@
 #include "mralite/kapplication.h"
 #include "mralite/kcoreapplication.h"
 #include "mralite/klitewidgets.h"
-#include "support/kyexpanelhost.h"
+#include "support/hostui/kyexpanelhost.h"
 #include "transport/shared/kyexhostqueries.h"
-#include "support/kyexremoteconfig.h"
-#include "support/kyexshapetext.h"
+#include "support/config/kyexremoteconfig.h"
+#include "support/selection/kyexshapetext.h"
 #include "transport/http/kxaiserverconfig.h"
 #include "transport/shared/kyexbaselog.h"
 

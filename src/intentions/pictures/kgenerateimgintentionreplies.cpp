@@ -12,7 +12,7 @@
 #include "intentions/pictures/kxgenerateimgnevigator.h"
 #include "mralite/kximagepreviewmgr.h"
 #include "transport/shared/kyexidentifiers.h"
-#include "support/kyextelemetryevents.h"
+#include "support/hostui/kyextelemetryevents.h"
 #include "transport/files/kxdocdownloadmanger.h"
 #include "transport/shared/kyexbaselog.h"
 

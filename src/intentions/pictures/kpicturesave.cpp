@@ -5,7 +5,7 @@
 #include "mralite/kfiledialogservice.h"
 #include "intentions/pictures/kpictureopen.h"
 #include "transport/shared/kyexhostqueries.h"
-#include "support/kyexpictures.h"
+#include "support/slides/kyexpictures.h"
 #include "transport/shared/kyexbaselog.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "intentions/pictures/kslideimgtask.h"
 
 #include "transport/shared/kyexidentifiers.h"
-#include "support/kyexpictureadapterbody.h"
-#include "support/kyexpictures.h"
+#include "support/requests/kyexpictureadapterbody.h"
+#include "support/slides/kyexpictures.h"
 #include "transport/files/kxdocdownloadmanger.h"
 #include "transport/files/kyexnavimofiledownloader.h"
 #include "transport/http/kxaiserverconfig.h"

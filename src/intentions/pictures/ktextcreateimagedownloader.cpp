@@ -1,8 +1,8 @@
 #include "intentions/pictures/ktextcreateimagedownloader.h"
 
-#include "intentions/templates/ktemplateservice.h"
+#include "intentions/templates/service/ktemplateservice.h"
 #include "transport/shared/kyexidentifiers.h"
-#include "support/kyexpictureadapterbody.h"
+#include "support/requests/kyexpictureadapterbody.h"
 #include "transport/bridges/kxaigatewayhelper.h"
 #include "transport/files/kxdocdownloadmanger.h"
 #include "transport/http/kxaiserverconfig.h"

@@ -3,9 +3,9 @@
 #include "vrx/khostconfig.h"
 #include "vrx/ksettings.h"
 
-#include "support/kyexconfiggetters.h"
-#include "support/kyexremoteconfig.h"
-#include "support/kyextextutils.h"
+#include "support/config/kyexconfiggetters.h"
+#include "support/config/kyexremoteconfig.h"
+#include "support/text/kyextextutils.h"
 #include "transport/shared/kyexbaselog.h"
 
 namespace kmodels {

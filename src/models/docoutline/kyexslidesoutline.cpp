@@ -3,8 +3,8 @@
 #include "models/docoutline/kyexdocumentoutlines.h"
 #include "models/docoutline/kyexoutlinebeautifyshapesparser.h"
 #include "models/yexaioutline/serialize_json_impl/kyexjsonserializer.h"
-#include "support/kyexshapetext.h"
-#include "support/kyextaghelpers.h"
+#include "support/selection/kyexshapetext.h"
+#include "support/slides/kyextaghelpers.h"
 
 #include "mra/kcomptr.h"
 #include "yexcore/abstractshape.h"

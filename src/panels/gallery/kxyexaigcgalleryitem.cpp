@@ -2,9 +2,9 @@
 
 #include "panels/gallery/kxyexaigcgallerymodel.h"
 #include "panels/gallery/kxyexaigcgalleryview.h"
-#include "support/kyexpanelhost.h"
-#include "panels/kyexnavimoutillite.h"
-#include "support/kyextextutils.h"
+#include "support/hostui/kyexpanelhost.h"
+#include "panels/hostui/kyexnavimoutillite.h"
+#include "support/text/kyextextutils.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "hoxel/kzepstyle.h"

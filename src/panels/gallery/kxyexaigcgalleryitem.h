@@ -3,7 +3,7 @@
 // separators, the settings entry, and menu items that open a sub-menu popup
 // beside themselves. Items size and paint themselves from the host theme,
 // show a tip when disabled, and route sub-menu clicks back to the top popup.
-#include "panels/kyexinstructiondata.h"
+#include "panels/instructions/kyexinstructiondata.h"
 
 #include "hoxel/kgalleryview.h"
 #include "panels/gallery/kxyexaigcgalleryview.h"

@@ -3,7 +3,7 @@
 // model (configured instruction menus, the collected instructions, the
 // settings entry, or search results while the user types) and the model of
 // one sub-menu, which shows its menu item's children.
-#include "panels/kyexinstructiondata.h"
+#include "panels/instructions/kyexinstructiondata.h"
 
 #include "hoxel/kgalleryview.h"
 

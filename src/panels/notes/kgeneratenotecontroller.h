@@ -6,7 +6,7 @@
 // most twelve at once), writes the notes strictly in slide order, each as an
 // edit step of its own and highlighted, and then keeps, replaces or undoes
 // them as the user decides.
-#include "panels/iyexaigcboxcontroller.h"
+#include "panels/box/iyexaigcboxcontroller.h"
 
 #include "knavimosdk/knavimoipc.h"
 

@@ -1,8 +1,8 @@
 #include "panels/notes/knotescompletedwidget.h"
 
-#include "panels/kxyexmorebutton.h"
+#include "panels/widgets/kxyexmorebutton.h"
 #include "panels/widgets/kyexcomboboxbuttonwidget.h"
-#include "panels/kyexnavimoutillite.h"
+#include "panels/hostui/kyexnavimoutillite.h"
 #include "transport/shared/kyexfeedback.h"
 
 #include "hoxel/kcommand.h"

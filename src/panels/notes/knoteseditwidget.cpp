@@ -1,6 +1,6 @@
 #include "panels/notes/knoteseditwidget.h"
 
-#include "panels/kxyexaigcgraphicseffect.h"
+#include "panels/widgets/kxyexaigcgraphicseffect.h"
 #include "panels/notes/kxbackbuttonscenarios.h"
 #include "panels/notes/kyexdefaultnoteinstruction.h"
 #include "panels/notes/kyexsliderangecomboboxcommand.h"

@@ -1,8 +1,8 @@
 #include "panels/notes/knotesloadingwidget.h"
 
-#include "panels/kxyexaigcgraphicseffect.h"
-#include "panels/kyexaigcgradient.h"
-#include "panels/kyexnavimoutillite.h"
+#include "panels/widgets/kxyexaigcgraphicseffect.h"
+#include "panels/widgets/kyexaigcgradient.h"
+#include "panels/hostui/kyexnavimoutillite.h"
 
 #include "hoxel/kzepstyle.h"
 #include "mralite/kapplication.h"

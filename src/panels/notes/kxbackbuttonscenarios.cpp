@@ -2,7 +2,7 @@
 
 #include "panels/notes/knoteseditwidget.h"
 #include "panels/notes/kyexsliderangecomboboxcommand.h"
-#include "panels/kyexnavimoutillite.h"
+#include "panels/hostui/kyexnavimoutillite.h"
 #include "panels/widgets/ktext2texttextedit.h"
 #include "panels/widgets/kyextextobjectedit.h"
 

@@ -1,6 +1,6 @@
 #include "panels/notes/kyexdefaultnoteinstruction.h"
 
-#include "panels/kyexaigcinstructionmanager.h"
+#include "panels/instructions/kyexaigcinstructionmanager.h"
 
 #include <QVariantMap>
 

@@ -2,8 +2,8 @@
 
 #include "panels/notes/knoteseditwidget.h"
 #include "panels/notes/kyexsliderangecomboboxcommand.h"
-#include "support/kyexslidehelpers.h"
-#include "support/kyextextutils.h"
+#include "support/slides/kyexslidehelpers.h"
+#include "support/text/kyextextutils.h"
 
 #include "mralite/klitelabel.h"
 #include "mralite/klitelineeditor.h"

@@ -5,7 +5,7 @@
 #include "core/records/kserviceerrorcode.h"
 #include "panels/notes/kgeneratenotecontroller.h"
 #include "panels/notes/kyexnotesteps.h"
-#include "support/kyexslidehelpers.h"
+#include "support/slides/kyexslidehelpers.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/knoteusagerecord.h"
 

@@ -1,8 +1,8 @@
 #include "panels/notes/kyexsliderangecomboboxcommand.h"
 
-#include "panels/kyexnavimoutillite.h"
-#include "support/kyexslidehelpers.h"
-#include "support/kyextextutils.h"
+#include "panels/hostui/kyexnavimoutillite.h"
+#include "support/slides/kyexslidehelpers.h"
+#include "support/text/kyextextutils.h"
 
 #include "hoxel/kzepstyle.h"
 #include "mra/kcomptr.h"

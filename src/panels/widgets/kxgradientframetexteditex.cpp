@@ -1,6 +1,6 @@
 #include "panels/widgets/kxgradientframetexteditex.h"
 
-#include "panels/kyexaigcgradient.h"
+#include "panels/widgets/kyexaigcgradient.h"
 
 #include "mralite/kdrawhelper.h"
 #include "mralite/klitestyle.h"

@@ -1,6 +1,6 @@
 #include "panels/widgets/kxyextextscenarios.h"
 
-#include "support/kyexconfiggetters.h"
+#include "support/config/kyexconfiggetters.h"
 #include "panels/widgets/ktext2texttextedit.h"
 #include "transport/http/kxaiserverconfig.h"
 

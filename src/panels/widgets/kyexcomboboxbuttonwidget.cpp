@@ -1,6 +1,6 @@
 #include "panels/widgets/kyexcomboboxbuttonwidget.h"
 
-#include "panels/kyexnavimoutillite.h"
+#include "panels/hostui/kyexnavimoutillite.h"
 
 #include "hoxel/kpopupwidget.h"
 #include "hoxel/kzepstyle.h"

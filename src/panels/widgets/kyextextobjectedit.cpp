@@ -2,7 +2,7 @@
 
 #include "editor/objects/ktextobject.h"
 
-#include "panels/kyexnavimoutillite.h"
+#include "panels/hostui/kyexnavimoutillite.h"
 #include "panels/widgets/ktext2texttextedit.h"
 #include "panels/widgets/kxyexsendbutton.h"
 

@@ -1,6 +1,6 @@
 #include "text2text/widgets/kcontinueasktexteditwidget.h"
 
-#include "panels/kxyexaigcbutton.h"
+#include "panels/widgets/kxyexaigcbutton.h"
 #include "panels/widgets/ktext2texttextedit.h"
 #include "panels/widgets/kxgradientframetexteditex.h"
 #include "panels/widgets/kxyexsendbutton.h"

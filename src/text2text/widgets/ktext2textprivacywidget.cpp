@@ -1,6 +1,6 @@
 #include "text2text/widgets/ktext2textprivacywidget.h"
 
-#include "support/kyexremoteconfig.h"
+#include "support/config/kyexremoteconfig.h"
 
 #include "mralite/kdrawhelper.h"
 #include "mralite/khostbrowser.h"

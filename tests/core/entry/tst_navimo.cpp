@@ -12,7 +12,7 @@
 #include "mralite/kvivarorcontrol.h"
 #include "mralite/kdatacollection.h"
 #include "mralite/kmxqinfoc.h"
-#include "support/ktransactioncontroller.h"
+#include "support/edits/ktransactioncontroller.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -531,7 +531,7 @@ TEST_F(NavimoTest, presetDataWithoutTheCommandIsEmpty)
 
 // ---- the generation box
 
-#include "panels/kxyexaigcboxmanager.h"
+#include "panels/box/kxyexaigcboxmanager.h"
 
 namespace {
 int inputPosts(const navimotest::Panel &panel, bool enable)

@@ -9,8 +9,8 @@
 #include "mralite/kdatacollection.h"
 #include "mralite/kmxqinfoc.h"
 #include "mralite/kxapplicationcontrol.h"
-#include "support/ktransactioncontroller.h"
-#include "support/kyexslidehelpers.h"
+#include "support/edits/ktransactioncontroller.h"
+#include "support/slides/kyexslidehelpers.h"
 
 #include <QJsonArray>
 

@@ -2,8 +2,8 @@
 // items moved by the main window's commands, shape texts and slide types,
 // and the crop that makes a new picture cover its old frame.
 #include "generation/koutlinecontroller.h"
-#include "support/kyexpictures.h"
-#include "support/kyexshapetext.h"
+#include "support/slides/kyexpictures.h"
+#include "support/selection/kyexshapetext.h"
 
 #include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"

@@ -6,7 +6,7 @@
 #include "figma/kfigma2ppthandle.h"
 #include "generation/kgeneratepptcontrollerv2.h"
 #include "generation/kyexaigcgeneratepptclient.h"
-#include "panels/kyexaiwebwidget.h"
+#include "panels/web/kyexaiwebwidget.h"
 #include "generation/page/kjyexgenppthandle.h"
 #include "generation/page/kwebyexgeneratepptmanager.h"
 

@@ -8,13 +8,13 @@
 #include "../../panels/panelstestenv.h"
 
 #include "figma/kfigma2ppthandle.h"
-#include "intentions/templates/kxuploadpptfile.h"
-#include "panels/ikyexaiwebwidget.h"
+#include "intentions/templates/upload/kxuploadpptfile.h"
+#include "panels/web/ikyexaiwebwidget.h"
 #include "slides/kdownloadinsertslides.h"
 #include "generation/slide/kgenerateslidecontroller.h"
 #include "transport/shared/kyexidentifiers.h"
-#include "support/kyexslidehelpers.h"
-#include "support/kyextaghelpers.h"
+#include "support/slides/kyexslidehelpers.h"
+#include "support/slides/kyextaghelpers.h"
 #include "transport/bridges/kyexnavimodispatcher.h"
 
 #include "kyexnavimoservice/kyexnavimoservicecontrol.h"

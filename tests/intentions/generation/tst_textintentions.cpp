@@ -8,9 +8,9 @@
 #include "kyextestutil.h"
 #include "mralite/kdatacollection.h"
 #include "mralite/kmxqinfoc.h"
-#include "support/kyexselectionwrite.h"
-#include "support/kyexshapetext.h"
-#include "support/kyexslidehelpers.h"
+#include "support/selection/kyexselectionwrite.h"
+#include "support/selection/kyexshapetext.h"
+#include "support/slides/kyexslidehelpers.h"
 #include "yexcore/kyexselectioncontrol.h"
 
 using namespace gentest;

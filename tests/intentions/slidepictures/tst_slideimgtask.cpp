@@ -10,7 +10,7 @@
 #include "intentions/pictures/krequestimgmgr.h"
 #include "intentions/pictures/kslideimgtask.h"
 #include "transport/shared/kyexidentifiers.h"
-#include "support/kyexslidehelpers.h"
+#include "support/slides/kyexslidehelpers.h"
 #include "transport/files/kyexnavimofiledownloader.h"
 #include "transport/http/kxyexaigcnetwork.h"
 

@@ -2,7 +2,7 @@
 #include "../generation/generationtestkit.h"
 
 #include "hoxel/kxmainwindow.h"
-#include "intentions/templates/krecommendintention.h"
+#include "intentions/templates/recommend/krecommendintention.h"
 #include "knavimosdk/knavimosdkcontrol.h"
 #include "kyextestutil.h"
 #include "mralite/kxapplication.h"

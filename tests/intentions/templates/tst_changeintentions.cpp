@@ -4,12 +4,12 @@
 
 #include "core/intentions/iintention.h"
 #include "core/intentions/kintentionregistry.h"
-#include "intentions/templates/kchangestyleintention.h"
-#include "intentions/templates/kslidebeautifyintention.h"
+#include "intentions/templates/design/kchangestyleintention.h"
+#include "intentions/templates/design/kslidebeautifyintention.h"
 #include "kyextestutil.h"
 #include "mralite/kdatacollection.h"
 #include "mralite/kxapplicationcontrol.h"
-#include "support/ktransactioncontroller.h"
+#include "support/edits/ktransactioncontroller.h"
 #include "usage/kyexnavimoinfocollect.h"
 
 using namespace templatetest;

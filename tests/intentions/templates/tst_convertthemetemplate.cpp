@@ -1,6 +1,6 @@
 // The theme-template conversion stream read from the emulator's conversion
 // route, and single event lines handed to the reader.
-#include "intentions/templates/kconvertthemetemplate.h"
+#include "intentions/templates/design/kconvertthemetemplate.h"
 
 #include "defaultscenario.h"
 #include "kyextestutil.h"

@@ -3,7 +3,7 @@
 // reply.
 #include "templatetestkit.h"
 
-#include "intentions/templates/kfenrointention.h"
+#include "intentions/templates/design/kfenrointention.h"
 #include "kyextestutil.h"
 #include "mralite/kxapplicationcontrol.h"
 

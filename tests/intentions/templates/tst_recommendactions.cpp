@@ -6,7 +6,7 @@
 
 #include "hoxel/kfenronavimobridge.h"
 #include "hoxel/kxmainwindow.h"
-#include "intentions/templates/krecommendintention.h"
+#include "intentions/templates/recommend/krecommendintention.h"
 #include "kyextestutil.h"
 #include "mralite/kxapplication.h"
 

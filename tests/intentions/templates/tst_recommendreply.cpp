@@ -3,7 +3,7 @@
 // that "change" turns through, and every failure of the reply.
 #include "recommendtestkit.h"
 
-#include "intentions/templates/krecommendintention.h"
+#include "intentions/templates/recommend/krecommendintention.h"
 #include "kyextestutil.h"
 #include "mralite/kxloggerlitecontrol.h"
 #include "vrx/ksettings.h"

@@ -5,8 +5,8 @@
 #include "recommendtestkit.h"
 
 #include "hoxel/kxmainwindow.h"
-#include "intentions/templates/kreciconintention.h"
-#include "intentions/templates/krecpictureintention.h"
+#include "intentions/templates/recommend/kreciconintention.h"
+#include "intentions/templates/recommend/krecpictureintention.h"
 #include "kyextestutil.h"
 #include "mralite/kxapplication.h"
 

@@ -2,8 +2,8 @@
 // fields every event carries over the caller's, and the "klm" path.
 #include "recommendtestkit.h"
 
-#include "intentions/templates/kreciconintention.h"
-#include "intentions/templates/krecpictureintention.h"
+#include "intentions/templates/recommend/kreciconintention.h"
+#include "intentions/templates/recommend/krecpictureintention.h"
 
 #include <QRegularExpression>
 

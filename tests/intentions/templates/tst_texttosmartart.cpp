@@ -2,7 +2,7 @@
 // selection handed to the beautify service, failures and retries.
 #include "templatetestkit.h"
 
-#include "intentions/templates/ktexttosmartartintention.h"
+#include "intentions/templates/design/ktexttosmartartintention.h"
 #include "kyextestutil.h"
 #include "mralite/kappcentercontrol.h"
 #include "mralite/kdatacollection.h"

@@ -2,9 +2,9 @@
 // proxy road, plain and under the host's request cipher.
 #include "templateservicetestkit.h"
 
-#include "intentions/templates/kslideobjectstorage.h"
-#include "intentions/templates/kxtokenservice.h"
-#include "intentions/templates/kxuploadpptfile.h"
+#include "intentions/templates/upload/kslideobjectstorage.h"
+#include "intentions/templates/upload/kxtokenservice.h"
+#include "intentions/templates/upload/kxuploadpptfile.h"
 
 #include "gorrin/kdownloadmgrcontrol.h"
 #include "mralite/kdatacollection.h"

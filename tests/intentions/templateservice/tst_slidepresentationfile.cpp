@@ -2,8 +2,8 @@
 // presentation, the layouts it keeps and the save into memory.
 #include "templateservicetestkit.h"
 
-#include "intentions/templates/kslidepresentationfile.h"
-#include "intentions/templates/kxuploadpptfile.h"
+#include "intentions/templates/upload/kslidepresentationfile.h"
+#include "intentions/templates/upload/kxuploadpptfile.h"
 
 #include "vrx/kclientinfo.h"
 #include "vrx/khostconfigcontrol.h"

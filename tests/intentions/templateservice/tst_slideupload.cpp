@@ -2,8 +2,8 @@
 // URL and key, the proxy's reply, the upload headers and the token request.
 #include "templateservicetestkit.h"
 
-#include "intentions/templates/kslideobjectstorage.h"
-#include "intentions/templates/kxtokenservice.h"
+#include "intentions/templates/upload/kslideobjectstorage.h"
+#include "intentions/templates/upload/kxtokenservice.h"
 
 #include "mralite/kdomainmgrcontrol.h"
 #include "vrx/ksettings.h"

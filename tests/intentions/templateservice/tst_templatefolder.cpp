@@ -1,5 +1,5 @@
 // The assistant's template folder: made once, its parent hidden.
-#include "intentions/templates/kassistanttemplatefolder.h"
+#include "intentions/templates/service/kassistanttemplatefolder.h"
 
 #include "mra/mrauserdircontrol.h"
 #include "win32/win32control.h"

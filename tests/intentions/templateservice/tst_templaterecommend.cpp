@@ -2,9 +2,9 @@
 // presentation, both with their content encrypted for the template service.
 #include "templateservicetestkit.h"
 
-#include "intentions/templates/ktemplateservice.h"
-#include "intentions/templates/requestfenroslidetemplate.h"
-#include "intentions/templates/requestslidetemplateid.h"
+#include "intentions/templates/service/ktemplateservice.h"
+#include "intentions/templates/service/requestfenroslidetemplate.h"
+#include "intentions/templates/service/requestslidetemplateid.h"
 
 #include <QJsonArray>
 #include <QMetaObject>

@@ -2,8 +2,8 @@
 // downloaded, monitored) and the batches of template slides and diagrams.
 #include "templateservicetestkit.h"
 
-#include "intentions/templates/kgeneratefenroslide.h"
-#include "intentions/templates/ktemplateservice.h"
+#include "intentions/templates/service/kgeneratefenroslide.h"
+#include "intentions/templates/service/ktemplateservice.h"
 
 #include "kyextestutil.h"
 #include "transport/http/kxyexaigcnetwork.h"

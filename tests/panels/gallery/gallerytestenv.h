@@ -4,7 +4,7 @@
 #include "panels/gallery/kxyexaigcgalleryitem.h"
 #include "panels/gallery/kxyexaigcgallerymodel.h"
 #include "panels/gallery/kxyexaigcgalleryview.h"
-#include "panels/kyexinstructionhelper.h"
+#include "panels/instructions/kyexinstructionhelper.h"
 
 #include "../panelstestenv.h"
 

@@ -3,14 +3,14 @@
 // decisions on the result, the application's events and the close question.
 #include "notesboxtestenv.h"
 
-#include "panels/kyexaigcboxtypes.h"
+#include "panels/box/kyexaigcboxtypes.h"
 #include "panels/notes/knotescompletedwidget.h"
 #include "panels/notes/knoteseditwidget.h"
 #include "panels/notes/knotesloadingwidget.h"
 #include "panels/notes/kyexnotegeneratorex.h"
 #include "panels/notes/kyexdefaultnoteinstruction.h"
-#include "panels/kyexinstructionhelper.h"
-#include "support/ktransactioncontroller.h"
+#include "panels/instructions/kyexinstructionhelper.h"
+#include "support/edits/ktransactioncontroller.h"
 
 #include "hoxel/kxpanelist.h"
 #include "mralite/kstylecontrol.h"

@@ -1,11 +1,11 @@
 // The AI web panel (page address, placing, resizing, moving, closing, fading,
 // the shadow frame's hit test), the toast manager, the box theme loader and
 // the AI gradient painters.
-#include "panels/kaitoastmanager.h"
-#include "panels/kyexaigcgradient.h"
-#include "panels/kyexaigcresloader.h"
-#include "panels/kyexailiteshadowborder.h"
-#include "panels/kyexaiwebwidget.h"
+#include "panels/widgets/kaitoastmanager.h"
+#include "panels/widgets/kyexaigcgradient.h"
+#include "panels/widgets/kyexaigcresloader.h"
+#include "panels/web/kyexailiteshadowborder.h"
+#include "panels/web/kyexaiwebwidget.h"
 #include "generation/page/kjyexgenppthandle.h"
 #include "transport/shared/kyexidentifiers.h"
 

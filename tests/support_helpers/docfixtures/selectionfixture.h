@@ -2,8 +2,8 @@
 // The selection fixture with helpers to select in it and to reach its shapes.
 #include "docfixture.h"
 
-#include "support/kyexshapetext.h"
-#include "support/kyexslidehelpers.h"
+#include "support/selection/kyexshapetext.h"
+#include "support/slides/kyexslidehelpers.h"
 
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexselectioncontrol.h"
