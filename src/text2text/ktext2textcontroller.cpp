@@ -16,6 +16,7 @@
 #include "support/kyexselectionwrite.h"
 #include "support/kyexshapetext.h"
 #include "text2text/ktext2textaigcbox.h"
+#include "text2text/ktext2texthistorywriter.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/ktext2textfunctions.h"
 #include "text2text/ktext2textgeneratingdlg.h"
@@ -49,10 +50,9 @@ KText2TextController::KText2TextController(IKDocument *document)
     m_replyTimer.setInterval(120000);
     connect(&m_replyTimer, &QTimer::timeout, this, [this] { onGenerateFailed(401); });
     m_boxType = GenerateText;
-    m_feedbackNetwork = new QNetworkAccessManager(this);
+    m_history = new KText2TextHistoryWriter([this] { return documentSessionKey(); }, this);
     m_usageParams.insert(QStringLiteral("open_position"),
                          m_openParams.value(QStringLiteral("selectcontentposition")).toString());
-    fillErrorCodeMap();
     if (qApp)
         qApp->installEventFilter(this);
     if (!isSpecialEdition()) {

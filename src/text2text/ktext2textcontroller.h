@@ -8,6 +8,7 @@
 // the chat history and rated.
 #include "panels/iyexaigcwebboxcontroller.h"
 #include "text2text/ktext2textreplyrecord.h"
+#include "text2text/ktext2texttoasts.h"
 
 #include "knavimosdk/knavimoipc.h"
 #include "mra/kcomptr.h"
@@ -31,18 +32,14 @@ class KText2TextAIGCBox;
 class KText2TextGeneratingDlg;
 class KxYexFreeDragWidget;
 class KText2TextInfoCollect;
+class KText2TextHistoryWriter;
 class KYexText2TextWebHandle;
 class KYexAiSession;
-class QNetworkAccessManager;
 class QWidget;
 struct IKHostView;
 struct IKPresentation;
 struct IKTextRange;
 struct InstructionData;
-
-namespace history {
-class KYexAiHistorySession;
-}
 
 class KText2TextController : public IYexAigcWebBoxController
 {
@@ -97,8 +94,8 @@ public:
     QString currentRequestId() const { return m_currentRequestId; }
     QString bubbleId() const { return m_bubbleId; }
     QString resultText() const { return m_resultText; }
-    KLiteToastWidget *plainToast() const { return m_plainToast.data(); }
-    KLiteToastWidget *themedToast() const { return m_themedToast; }
+    KLiteToastWidget *plainToast() const { return m_toasts.plainToast(); }
+    KLiteToastWidget *themedToast() const { return m_toasts.themedToast(); }
 
     int currentVersionIndex() const;
     QString currentVersionText() const;
@@ -217,7 +214,6 @@ private:
     void reportPrivacyPolicyReturn();
     bool hasPrivacyConfig() const;
     void restoreDocumentFocus();
-    void fillErrorCodeMap();
 
     // The sub-window that shows the document in the document view.
     KSubWindow *documentSubWindow() const;
@@ -242,14 +238,10 @@ private:
     QTimer m_replyTimer;
     int m_currentPage = 0;
     QString m_bubbleId;
-    QNetworkAccessManager *m_feedbackNetwork = nullptr;
-    history::KYexAiHistorySession *m_historySession = nullptr;
+    KText2TextHistoryWriter *m_history = nullptr;
     bool m_adjustSent = false;
-    QString m_msgSeq;
-    QString m_parentMsgSeq;
-    QMap<int, int> m_historyTasks;
     QMap<int, ReplyRecord> m_replyHistory;
-    QPointer<KLiteToastWidget> m_plainToast; // owned by its parent widget
+    KText2TextToasts m_toasts;
     QPointer<QWidget> m_dialogParent;
     bool m_boxShown = true;
     bool m_openEventReported = false;
@@ -259,8 +251,7 @@ private:
     QVariantMap m_adjustParams;
     bool m_followUpFlag = false;
     bool m_useBanned = false;
-    QPointer<KLiteToastWidget> m_themedToast;
-    QMap<uint, uint> m_errorCodeMap;
+    KText2TextErrorCodes m_errorCodes;
     bool m_selectionCaptured = false;
     QString m_capturedSelectionText;
     // The selected characters at the capture; selected again whenever the

@@ -9,6 +9,7 @@
 #include "panels/kyexnavimoutillite.h"
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textcontentwidget.h"
+#include "text2text/ktext2texthistorywriter.h"
 #include "text2text/ktext2textfunctions.h"
 #include "text2text/ktext2textgeneratingdlg.h"
 #include "text2text/ktext2textinfocollect.h"
@@ -180,8 +181,7 @@ void KText2TextController::onResponseContentResult(const QString &requestId, con
     }
     KAIResponseCompletionsCompose reply(result);
     reply.parse();
-    m_msgSeq = reply.messageId;
-    m_parentMsgSeq = reply.messageParentId;
+    m_history->setMessageIds(reply.messageId, reply.messageParentId);
     if (reply.streamStatus == 1) {
         takeContentPiece(reply.messageContent.delta);
         m_replyTimer.start();
@@ -199,8 +199,8 @@ void KText2TextController::onResponseContentResultV2(const QString &requestId, c
     m_replyTimer.stop();
     KNavimoReplyMsg reply(result, false);
     const QJsonObject json = reply.toJson();
-    m_msgSeq = json.value(QStringLiteral("msg_seq")).toString();
-    m_parentMsgSeq = json.value(QStringLiteral("parent_msg_seq")).toString();
+    m_history->setMessageIds(json.value(QStringLiteral("msg_seq")).toString(),
+                             json.value(QStringLiteral("parent_msg_seq")).toString());
     const QVariantMap body = reply.msgBody();
     const QString content = body.value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString();
     switch (reply.replyStatus()) {

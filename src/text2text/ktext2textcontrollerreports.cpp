@@ -2,18 +2,15 @@
 // ratings of the text-to-text controller.
 #include "text2text/ktext2textcontroller.h"
 
-#include "core/intentions/kyexaihistorymessage.h"
-#include "core/intentions/kyexaihistorysession.h"
 #include "support/kyexpanelhost.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "support/kyexselectiontext.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/ktext2textgeneratingdlg.h"
+#include "text2text/ktext2texthistorywriter.h"
 #include "text2text/ktext2textinfocollect.h"
+#include "text2text/ktext2textratingjob.h"
 #include "transport/http/kxaiserverconfig.h"
-#include "transport/http/kxhttphost.h"
-#include "transport/http/kxrequestencrypt.h"
-#include "transport/http/kxrequestsign.h"
 #include "transport/shared/kyexhostdocument.h"
 
 #include "hoxel/kxmainwindow.h"
@@ -24,9 +21,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 void KText2TextController::onFuncShow(PageName page)
 {
@@ -137,26 +131,7 @@ QString KText2TextController::currentVersionText() const
 void KText2TextController::recordQuestionHistory()
 {
     const int index = currentVersionIndex();
-    if (!m_historySession) {
-        m_historySession = new history::KYexAiHistorySession(this, documentSessionKey());
-        m_historySession->createSession(0);
-        m_historyTasks[index] = -1;
-    }
-    const ReplyRecord record = m_replyHistory[index];
-    QString quote = record.sourceText;
-    if (record.functionCode == QLatin1String("yex_generate_text_create_content_prompt")
-        || record.functionCode == QLatin1String("yex_normal"))
-        quote.clear();
-    history::KYexAiHistoryMessage message(history::KYexAiHistoryMessage::RoleUser);
-    message.setReplyStatus(history::KYexAiHistoryMessage::ReplyFinished);
-    message.setTheme(0);
-    history::KYexAiHistoryMetadata meta;
-    history::KYexAiHistoryMessage::addMsgIdMeta(meta, record.question);
-    history::KYexAiHistoryMessage::addTagIdMeta(meta, record.title);
-    message.setCommonContent(meta, QString());
-    message.addQuotationRef(m_historySession->historyIdForTask(m_historyTasks.value(index, -1)), quote);
-    message.setMessageIds(m_parentMsgSeq);
-    m_historyTasks[index] = m_historySession->applyHistory(message);
+    m_history->recordQuestion(index, m_replyHistory[index]);
 }
 
 void KText2TextController::onCreateAIReplyHistory(bool interrupted)
@@ -165,14 +140,7 @@ void KText2TextController::onCreateAIReplyHistory(bool interrupted)
     recordQuestionHistory();
     if (m_resultText.isEmpty())
         return;
-    history::KYexAiHistoryMessage message(history::KYexAiHistoryMessage::RoleAssistant);
-    message.setTheme(0);
-    message.setReplyStatus(interrupted ? history::KYexAiHistoryMessage::ReplyInterrupt
-                                       : history::KYexAiHistoryMessage::ReplyFinished);
-    message.setMessageIds(m_msgSeq);
-    message.setParentMessageId(m_parentMsgSeq);
-    message.setTextContent(text);
-    m_historySession->applyHistoryAfter(m_historyTasks.value(currentVersionIndex(), -1), message);
+    m_history->recordAnswer(currentVersionIndex(), text, interrupted);
 }
 
 void KText2TextController::onShowHistory()
@@ -198,36 +166,5 @@ void KText2TextController::onShowHistory()
 
 void KText2TextController::onComment(bool liked)
 {
-    // The signing pair comes from the settings; without it nothing is sent.
-    const KxSigningCredentials credentials = signingCredentials();
-    if (!credentials.ok)
-        return;
-    const QString url = aiServerBaseUrl() + QStringLiteral("/api/v2/session/message/feedback");
-    QNetworkRequest request{QUrl(url)};
-    if (!kxhttphost::signWithAuthProvider(request, QStringLiteral("POST"), QUrl(url)))
-        return;
-    request.setRawHeader("Content-Type", "application/json");
-    request.setRawHeader("X-Client-Type", "zep-pc");
-    request.setRawHeader("X-Component", "yex");
-    request.setRawHeader("X-Client-Request-ID", newClientRequestId().toUtf8());
-    request.setRawHeader("X-Client-Ver", kxhttphost::hostVersion().toUtf8());
-    request.setRawHeader("X-Client-Chan", kxhttphost::distribNumber().toUtf8());
-    request.setRawHeader("X-Client-Lang", kxhttphost::uiLanguage().toUtf8());
-    request.setRawHeader("X-Device-Id", kxhttphost::deviceId().toUtf8());
-    const QString date = httpDateNow();
-    const QString path = QString::fromLatin1(QUrl(url).path(QUrl::FullyEncoded).toLatin1());
-    const QString signature = buildRequestSignature(credentials.secret, QStringLiteral("post"), path, date, QString(),
-                                                    QStringLiteral("application/json"), QStringLiteral("zep-pc"));
-    request.setRawHeader("Date", date.toUtf8());
-    request.setRawHeader("Authorization", QStringLiteral("ZEP:%1:%2").arg(credentials.accessId, signature).toUtf8());
-    const QJsonObject body{{QStringLiteral("bubble_id"), m_bubbleId},
-                           {QStringLiteral("chat_sess_id"), currentSessionId()},
-                           {QStringLiteral("feedback"), QJsonObject{{QStringLiteral("remark"), QString()},
-                                                                    {QStringLiteral("score"), liked ? 1 : 0}}}};
-    const QByteArray cipher = encryptBody(QJsonDocument(body).toJson(QJsonDocument::Compact));
-    if (cipher.isEmpty())
-        return;
-    QNetworkReply *reply = m_feedbackNetwork->post(request, cipher);
-    // The answer is not read; the reply goes when it is done.
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    (new KText2TextRatingJob(m_bubbleId, currentSessionId(), liked, this))->start();
 }

@@ -1,0 +1,42 @@
+#pragma once
+// One step of a text-to-text run, shaped as a job: it is started, works on
+// its own (a request, an answer of the host) and ends once with one result.
+// finished carries whether the step succeeded, the error text of a failed
+// one and the result; later ends of the same start are ignored.
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class KText2TextJob : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KText2TextJob(QObject *parent = nullptr);
+    ~KText2TextJob() override;
+
+    bool isRunning() const { return m_running; }
+    bool hasFinished() const { return m_finished; }
+    bool succeeded() const { return m_finished && m_success; }
+    QString errorText() const { return m_error; }
+    QVariant result() const { return m_result; }
+
+signals:
+    void finished(bool success, const QString &error, const QVariant &result);
+
+protected:
+    // A new start: the result of the earlier one is dropped.
+    void begin();
+    // Ends the running start with its result; answers false (and emits
+    // nothing) when the job is not running.
+    bool finishSuccess(const QVariant &result = QVariant());
+    bool finishError(const QString &error, const QVariant &result = QVariant());
+
+private:
+    bool finishWith(bool success, const QString &error, const QVariant &result);
+
+    bool m_running = false;
+    bool m_finished = false;
+    bool m_success = false;
+    QString m_error;
+    QVariant m_result;
+};
