@@ -34,77 +34,17 @@ void KTextObjectEditPrivate::reloadPlaceholderFormat()
         QStringLiteral("KTextObject"), QStringLiteral("object-placeholder"), QColor::fromRgba(0x750D0D0D), true));
 }
 
-int KTextObjectEditPrivate::objectLength(const KTextObject *object)
-{
-    return object->displayText().size() + 2 + (object->hasIcon() ? 1 : 0);
-}
-
-KTextObject *KTextObjectEditPrivate::objectAt(int pos) const
-{
-    for (KTextObject *object : objects) {
-        if (pos >= object->position() && pos < objectEnd(object))
-            return object;
-    }
-    return nullptr;
-}
-
-std::vector<KTextObject *> KTextObjectEditPrivate::objectsInRange(int a, int b) const
-{
-    const int lo = qMin(a, b), hi = qMax(a, b);
-    std::vector<KTextObject *> found;
-    for (KTextObject *object : objects) {
-        if (object->position() >= lo && objectEnd(object) - 1 < hi)
-            found.push_back(object);
-    }
-    return found;
-}
-
-void KTextObjectEditPrivate::addObject(KTextObject *object)
-{
-    if (objects.empty() || object->position() > objects.back()->position()) {
-        objects.push_back(object);
-        return;
-    }
-    auto it = std::find_if(objects.begin(), objects.end(),
-                           [object](const KTextObject *o) { return o->position() > object->position(); });
-    objects.insert(it, object);
-}
-
 void KTextObjectEditPrivate::removeObject(KTextObject *object)
 {
     if (hoveredObject == object)
         hoveredObject = nullptr;
-    auto it = std::find(objects.begin(), objects.end(), object);
-    if (it != objects.end())
-        objects.erase(it);
-}
-
-void KTextObjectEditPrivate::shiftObjects(int from, int delta)
-{
-    // The objects that undo or redo put back keep their positions for this
-    // one report, also when it moves nothing.
-    const bool reinserted = !justReinserted.isEmpty();
-    if (delta != 0) {
-        for (KTextObject *object : objects) {
-            if (object->position() >= from && !justReinserted.contains(object))
-                object->setPosition(object->position() + delta);
-        }
-    }
-    justReinserted.clear();
-    // An object put back before the others had moved may stand out of order.
-    if (reinserted)
-        std::stable_sort(objects.begin(), objects.end(),
-                         [](const KTextObject *a, const KTextObject *b) { return a->position() < b->position(); });
+    objects.removeObject(object);
 }
 
 void KTextObjectEditPrivate::clearObjects()
 {
-    const std::vector<KTextObject *> all = std::move(objects);
-    objects.clear();
-    justReinserted.clear();
     hoveredObject = nullptr;
-    for (KTextObject *object : all)
-        delete object;
+    objects.clearObjects();
 }
 
 bool KTextObjectEditPrivate::isCursorInContent(const QTextCursor &cursor, const KTextObject *object) const
@@ -224,7 +164,7 @@ void KTextObjectBaseContainerCommand::restoreObjects()
         for (const QPointer<KTextObject> &object : m_objects) {
             if (!object)
                 continue;
-            m_editor->justReinserted.insert(object);
+            m_editor->objects.markReinserted(object);
             m_editor->addObject(object);
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
-// Private data of the instruction editor: the object list kept in step with
-// the document, the edit flags, and the undo items of object insertion and
-// deletion.
+// Private data of the instruction editor: the object list (an object of its
+// own), the edit flags, and the undo items of object insertion and deletion.
+#include "editor/ktextobjectlist.h"
 #include "editor/objects/ktextobject.h"
 
 #include <QObject>
@@ -43,14 +43,15 @@ public:
 
     explicit KTextObjectEditPrivate(KTextObjectEdit *editor);
 
-    KTextObject *objectAt(int pos) const;
-    static int objectLength(const KTextObject *object);
-    static int contentStart(const KTextObject *object) { return object->position() + 1; }
-    static int objectEnd(const KTextObject *object) { return object->position() + objectLength(object); }
-    std::vector<KTextObject *> objectsInRange(int a, int b) const;
-    void addObject(KTextObject *object);
+    KTextObject *objectAt(int pos) const { return objects.objectAt(pos); }
+    static int objectLength(const KTextObject *object) { return KTextObjectList::objectLength(object); }
+    static int contentStart(const KTextObject *object) { return KTextObjectList::contentStart(object); }
+    static int objectEnd(const KTextObject *object) { return KTextObjectList::objectEnd(object); }
+    std::vector<KTextObject *> objectsInRange(int a, int b) const { return objects.objectsInRange(a, b); }
+    void addObject(KTextObject *object) { objects.addObject(object); }
+    // Also drops the hover of the object.
     void removeObject(KTextObject *object);
-    void shiftObjects(int from, int delta);
+    void shiftObjects(int from, int delta) { objects.shiftObjects(from, delta); }
     void clearObjects();
     bool isCursorInContent(const QTextCursor &cursor, const KTextObject *object) const;
     bool insertIntoObject(QTextCursor cursor, const QString &text);
@@ -82,8 +83,7 @@ public:
     void setEditorCursor(const QTextCursor &cursor);
 
     KTextObjectEdit *q;
-    std::vector<KTextObject *> objects;
-    QSet<KTextObject *> justReinserted;
+    KTextObjectList objects;
     QTextCharFormat placeholderFormat;
     bool inlinePlaceholder = false;
     bool batchInsert = false;
