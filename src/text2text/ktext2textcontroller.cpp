@@ -17,6 +17,7 @@
 #include "support/kyexshapetext.h"
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2texthistorywriter.h"
+#include "text2text/ktext2textthemejob.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/ktext2textfunctions.h"
 #include "text2text/ktext2textgeneratingdlg.h"
@@ -51,6 +52,12 @@ KText2TextController::KText2TextController(IKDocument *document)
     connect(&m_replyTimer, &QTimer::timeout, this, [this] { onGenerateFailed(401); });
     m_boxType = GenerateText;
     m_history = new KText2TextHistoryWriter([this] { return documentSessionKey(); }, this);
+    m_themes = new KText2TextThemeJob(this);
+    connect(m_themes, &KText2TextThemeJob::themeReceived, this, &KText2TextController::storeTheme);
+    connect(m_themes, &KText2TextJob::finished, this, [this] {
+        m_replyTimer.stop();
+        requestContent();
+    });
     m_usageParams.insert(QStringLiteral("open_position"),
                          m_openParams.value(QStringLiteral("selectcontentposition")).toString());
     if (qApp)
@@ -416,7 +423,7 @@ void KText2TextController::onStopGenerate()
     m_generationStopped = true;
     m_replyTimer.stop();
     m_currentRequestId.clear();
-    m_pendingThemeRequests.clear();
+    m_themes->reset();
 }
 
 void KText2TextController::onDlgExit()

@@ -33,6 +33,7 @@ class KText2TextGeneratingDlg;
 class KxYexFreeDragWidget;
 class KText2TextInfoCollect;
 class KText2TextHistoryWriter;
+class KText2TextThemeJob;
 class KYexText2TextWebHandle;
 class KYexAiSession;
 class QWidget;
@@ -197,7 +198,7 @@ private:
     void handleGenerateError(int code);
     void takeContentPiece(QString text);
     void finishAnswer(const QString &text);
-    void storeTheme(const QString &requestId, const QString &text, bool failed);
+    void storeTheme(const QString &key, const QString &text, bool failed);
     void writeDurations();
     // History.
     void recordQuestionHistory();
@@ -231,7 +232,7 @@ private:
     bool m_generationStopped = false;
     bool m_closing = false;
     bool m_firstChunkPending = true;
-    QMap<QString, QString> m_pendingThemeRequests;
+    KText2TextThemeJob *m_themes = nullptr;
     QString m_currentRequestId;
     QElapsedTimer m_requestClock;
     QString m_resultText;

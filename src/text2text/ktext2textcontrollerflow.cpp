@@ -10,6 +10,7 @@
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/ktext2texthistorywriter.h"
+#include "text2text/ktext2textthemejob.h"
 #include "text2text/ktext2textfunctions.h"
 #include "text2text/ktext2textgeneratingdlg.h"
 #include "text2text/ktext2textinfocollect.h"
@@ -224,49 +225,44 @@ void KText2TextController::onResponseContentResultV2(const QString &requestId, c
     }
 }
 
-void KText2TextController::storeTheme(const QString &requestId, const QString &text, bool failed)
+void KText2TextController::storeTheme(const QString &key, const QString &text, bool failed)
 {
-    const QString key = m_pendingThemeRequests.value(requestId);
     if (failed) {
         m_instructionParams.insert(key, tr("no theme"));
     } else {
         m_instructionParams.insert(key, text);
         m_usageParams.insert(key, text);
     }
-    m_pendingThemeRequests.remove(requestId);
-    if (m_pendingThemeRequests.isEmpty())
-        m_replyTimer.stop();
-    requestContent();
 }
 
 void KText2TextController::onResponseThemeResult(const QString &requestId, const knavimo::KNavimoIpcResult &result)
 {
     // Theme replies count only while their request is awaited.
-    if (m_generationStopped || !m_pendingThemeRequests.contains(requestId))
+    if (m_generationStopped || !m_themes->isAwaiting(requestId))
         return;
     logVariantMap(QStringLiteral("KText2TextController::onResponseThemeResult"), result.resultMap);
     if (resultErrorCode(result) != 0) {
-        storeTheme(requestId, QString(), true);
+        m_themes->takeReply(requestId, QString(), true);
         return;
     }
     KAIResponseCompletionsCompose reply(result);
     reply.parse();
-    storeTheme(requestId, reply.messageContent.full, false);
+    m_themes->takeReply(requestId, reply.messageContent.full, false);
 }
 
 void KText2TextController::onResponseThemeResultV2(const QString &requestId, const knavimo::KNavimoIpcResult &result)
 {
-    if (m_generationStopped || !m_pendingThemeRequests.contains(requestId))
+    if (m_generationStopped || !m_themes->isAwaiting(requestId))
         return;
     logVariantMap(QStringLiteral("KText2TextController::onResponseThemeResultV2"), result.resultMap);
     KNavimoReplyMsg reply(result, false);
     const int status = reply.replyStatus();
     if (status == 3)
-        storeTheme(requestId,
-                   reply.msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString(),
-                   false);
+        m_themes->takeReply(
+            requestId,
+            reply.msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString(), false);
     else if (status == 0)
-        storeTheme(requestId, QString(), true);
+        m_themes->takeReply(requestId, QString(), true);
 }
 
 // ---- failures

@@ -13,6 +13,16 @@ void KText2TextJob::begin()
     m_result.clear();
 }
 
+void KText2TextJob::reset()
+{
+    m_running = false;
+    m_finished = false;
+    m_success = false;
+    m_error.clear();
+    m_result.clear();
+    clearState();
+}
+
 bool KText2TextJob::finishSuccess(const QVariant &result)
 {
     return finishWith(true, QString(), result);

@@ -2,7 +2,8 @@
 // One step of a text-to-text run, shaped as a job: it is started, works on
 // its own (a request, an answer of the host) and ends once with one result.
 // finished carries whether the step succeeded, the error text of a failed
-// one and the result; later ends of the same start are ignored.
+// one and the result; later ends of the same start are ignored. reset drops
+// a running start without a result.
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -20,6 +21,9 @@ public:
     QString errorText() const { return m_error; }
     QVariant result() const { return m_result; }
 
+    // Drops the job's state and any running start; nothing is emitted.
+    void reset();
+
 signals:
     void finished(bool success, const QString &error, const QVariant &result);
 
@@ -30,6 +34,8 @@ protected:
     // nothing) when the job is not running.
     bool finishSuccess(const QVariant &result = QVariant());
     bool finishError(const QString &error, const QVariant &result = QVariant());
+    // The job's own state, dropped by reset.
+    virtual void clearState() {}
 
 private:
     bool finishWith(bool success, const QString &error, const QVariant &result);
