@@ -1,15 +1,15 @@
 #pragma once
 // Private data of the instruction editor: the object list (an object of its
-// own), the edit flags, and the undo items of object insertion and deletion.
+// own) and the edit flags.
 #include "editor/ktextobjectlist.h"
 #include "editor/objects/ktextobject.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <vector>
 
@@ -92,43 +92,4 @@ public:
     QPointer<KTextObject> doubleClickedObject;
     int lastAdded = 0;
     int lastRemoved = 0;
-};
-
-// The undo items of object insertion and deletion.
-class KTextObjectBaseContainerCommand : public QAbstractUndoItem
-{
-public:
-    KTextObjectBaseContainerCommand(KTextObjectEditPrivate *editor, std::vector<KTextObject *> objects, bool owns);
-    ~KTextObjectBaseContainerCommand() override;
-
-protected:
-    void removeObjects();
-    void restoreObjects();
-
-private:
-    QPointer<KTextObjectEditPrivate> m_editor;
-    std::vector<QPointer<KTextObject>> m_objects;
-    bool m_ownsObjects;
-};
-
-class KTextObjectInsertCommand : public KTextObjectBaseContainerCommand
-{
-public:
-    KTextObjectInsertCommand(KTextObjectEditPrivate *editor, std::vector<KTextObject *> objects)
-        : KTextObjectBaseContainerCommand(editor, std::move(objects), false)
-    {
-    }
-    void undo() override { removeObjects(); }
-    void redo() override { restoreObjects(); }
-};
-
-class KTextObjectDeleteCommand : public KTextObjectBaseContainerCommand
-{
-public:
-    KTextObjectDeleteCommand(KTextObjectEditPrivate *editor, std::vector<KTextObject *> objects)
-        : KTextObjectBaseContainerCommand(editor, std::move(objects), true)
-    {
-    }
-    void undo() override { restoreObjects(); }
-    void redo() override { removeObjects(); }
 };
