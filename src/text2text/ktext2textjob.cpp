@@ -6,21 +6,23 @@ KText2TextJob::~KText2TextJob() = default;
 
 void KText2TextJob::begin()
 {
+    clearStatus();
     m_running = true;
-    m_finished = false;
-    m_success = false;
-    m_error.clear();
-    m_result.clear();
 }
 
 void KText2TextJob::reset()
 {
     m_running = false;
+    clearStatus();
+    clearState();
+}
+
+void KText2TextJob::clearStatus()
+{
     m_finished = false;
     m_success = false;
     m_error.clear();
     m_result.clear();
-    clearState();
 }
 
 bool KText2TextJob::finishSuccess(const QVariant &result)

@@ -39,6 +39,7 @@ protected:
 
 private:
     bool finishWith(bool success, const QString &error, const QVariant &result);
+    void clearStatus();
 
     bool m_running = false;
     bool m_finished = false;
