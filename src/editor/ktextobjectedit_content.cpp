@@ -4,7 +4,7 @@
 
 #include "editor/ktextobjectedit_p.h"
 #include "editor/ktextobjectjson.h"
-#include "editor/objects/klabelobject.h"
+#include "editor/ktextobjectplaintext.h"
 
 #include <QtWidgets/private/qwidgettextcontrol_p.h>
 
@@ -48,47 +48,7 @@ QJsonArray KTextObjectEdit::toJsonArray() const
 
 QString KTextObjectEdit::plainTextOf(const QString &raw, int start) const
 {
-    QString out;
-    out.reserve(raw.size());
-    for (int i = 0; i < raw.size(); ++i) {
-        const QChar c = raw.at(i);
-        const int pos = start + i;
-        switch (c.unicode()) {
-        case 0xFDD0:
-        case 0xFDD1:
-        case 0x2028:
-        case 0x2029:
-            out.append(QLatin1Char('\n'));
-            continue;
-        case 0x00A0:
-            out.append(QLatin1Char(' '));
-            continue;
-        case 0xFFFC:
-            break;
-        default:
-            out.append(c);
-            continue;
-        }
-        KTextObject *object = d->objectAt(pos);
-        if (!object) {
-            out.append(c);
-            continue;
-        }
-        const int length = KTextObjectEditPrivate::objectLength(object);
-        if (auto *label = qobject_cast<KLabelObject *>(object)) {
-            if (pos == object->position() && length <= raw.size() - i) {
-                out.append(label->providedText());
-                i += length - 1;
-                continue;
-            }
-        }
-        const int end = KTextObjectEditPrivate::objectEnd(object) - 1;
-        const bool icon = object->hasIcon() && pos == end - 1;
-        if (pos == object->position() || pos == end || icon)
-            continue;
-        out.append(c);
-    }
-    return out;
+    return ktextobjectplaintext::plainTextOf(raw, start, d->objects);
 }
 
 QString KTextObjectEdit::toPlainText() const
