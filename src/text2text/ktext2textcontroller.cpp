@@ -51,6 +51,7 @@ KText2TextController::KText2TextController(IKDocument *document)
     m_replyTimer.setInterval(120000);
     connect(&m_replyTimer, &QTimer::timeout, this, [this] { onGenerateFailed(401); });
     m_boxType = GenerateText;
+    m_feedbackNetwork = new QNetworkAccessManager(this);
     m_history = new KText2TextHistoryWriter([this] { return documentSessionKey(); }, this);
     m_themes = new KText2TextThemeJob(this);
     connect(m_themes, &KText2TextThemeJob::themeReceived, this, &KText2TextController::storeTheme);

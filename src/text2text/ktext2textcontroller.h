@@ -36,6 +36,7 @@ class KText2TextHistoryWriter;
 class KText2TextThemeJob;
 class KYexText2TextWebHandle;
 class KYexAiSession;
+class QNetworkAccessManager;
 class QWidget;
 struct IKHostView;
 struct IKPresentation;
@@ -239,6 +240,8 @@ private:
     QTimer m_replyTimer;
     int m_currentPage = 0;
     QString m_bubbleId;
+    // The channel of the answers' ratings.
+    QNetworkAccessManager *m_feedbackNetwork = nullptr;
     KText2TextHistoryWriter *m_history = nullptr;
     bool m_adjustSent = false;
     QMap<int, ReplyRecord> m_replyHistory;

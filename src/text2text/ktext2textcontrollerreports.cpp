@@ -166,5 +166,5 @@ void KText2TextController::onShowHistory()
 
 void KText2TextController::onComment(bool liked)
 {
-    (new KText2TextRatingJob(m_bubbleId, currentSessionId(), liked, this))->start();
+    (new KText2TextRatingJob(m_feedbackNetwork, m_bubbleId, currentSessionId(), liked, this))->start();
 }

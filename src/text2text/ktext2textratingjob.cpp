@@ -11,10 +11,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-KText2TextRatingJob::KText2TextRatingJob(const QString &bubbleId, const QString &sessionId, bool liked,
-                                         QObject *parent)
-    : KText2TextJob(parent), m_network(new QNetworkAccessManager(this)), m_bubbleId(bubbleId),
-      m_sessionId(sessionId), m_liked(liked)
+KText2TextRatingJob::KText2TextRatingJob(QNetworkAccessManager *network, const QString &bubbleId,
+                                         const QString &sessionId, bool liked, QObject *parent)
+    : KText2TextJob(parent), m_network(network), m_bubbleId(bubbleId), m_sessionId(sessionId), m_liked(liked)
 {
     connect(this, &KText2TextJob::finished, this, &QObject::deleteLater);
 }

@@ -4,7 +4,8 @@
 // The job ends once the server answered (its reply is not read) or at once
 // with an error when the request cannot be made (no signing pair in the
 // settings, no cipher); a job that failed to start sent nothing. The job
-// deletes itself once it ended.
+// posts through the network manager it is given and deletes itself once it
+// ended.
 #include "text2text/ktext2textjob.h"
 
 class QNetworkAccessManager;
@@ -13,7 +14,8 @@ class KText2TextRatingJob : public KText2TextJob
 {
     Q_OBJECT
 public:
-    KText2TextRatingJob(const QString &bubbleId, const QString &sessionId, bool liked, QObject *parent = nullptr);
+    KText2TextRatingJob(QNetworkAccessManager *network, const QString &bubbleId, const QString &sessionId, bool liked,
+                        QObject *parent = nullptr);
 
     void start();
 
