@@ -5,7 +5,12 @@
 // outside the special edition, the chat proxy in it) and streams its answer
 // into the result dialog; stop, retry, regenerate, adjust and follow-up
 // questions continue the run, which is reported as usage events, written to
-// the chat history and rated.
+// the chat history and rated. The controller keeps the entry points and
+// wires its parts: the access gate, the theme requests and each rating run
+// as jobs with one result (KText2TextAccessCheckJob, KText2TextThemeJob,
+// KText2TextRatingJob); the chat history (KText2TextHistoryWriter), the
+// toasts and the error codes (KText2TextToasts, KText2TextErrorCodes) are
+// objects of their own.
 #include "panels/iyexaigcwebboxcontroller.h"
 #include "text2text/ktext2textreplyrecord.h"
 #include "text2text/ktext2texttoasts.h"
