@@ -2,6 +2,7 @@
 
 #include "editor/keditorscale.h"
 #include "editor/ktextobjectedit_p.h"
+#include "editor/ktextobjectundo.h"
 #include "editor/objects/ktextobjectinterfaces.h"
 #include "editor/plaintext/qplaintextdocumentlayout.h"
 
@@ -34,77 +35,17 @@ void KTextObjectEditPrivate::reloadPlaceholderFormat()
         QStringLiteral("KTextObject"), QStringLiteral("object-placeholder"), QColor::fromRgba(0x750D0D0D), true));
 }
 
-int KTextObjectEditPrivate::objectLength(const KTextObject *object)
-{
-    return object->displayText().size() + 2 + (object->hasIcon() ? 1 : 0);
-}
-
-KTextObject *KTextObjectEditPrivate::objectAt(int pos) const
-{
-    for (KTextObject *object : objects) {
-        if (pos >= object->position() && pos < objectEnd(object))
-            return object;
-    }
-    return nullptr;
-}
-
-std::vector<KTextObject *> KTextObjectEditPrivate::objectsInRange(int a, int b) const
-{
-    const int lo = qMin(a, b), hi = qMax(a, b);
-    std::vector<KTextObject *> found;
-    for (KTextObject *object : objects) {
-        if (object->position() >= lo && objectEnd(object) - 1 < hi)
-            found.push_back(object);
-    }
-    return found;
-}
-
-void KTextObjectEditPrivate::addObject(KTextObject *object)
-{
-    if (objects.empty() || object->position() > objects.back()->position()) {
-        objects.push_back(object);
-        return;
-    }
-    auto it = std::find_if(objects.begin(), objects.end(),
-                           [object](const KTextObject *o) { return o->position() > object->position(); });
-    objects.insert(it, object);
-}
-
 void KTextObjectEditPrivate::removeObject(KTextObject *object)
 {
     if (hoveredObject == object)
         hoveredObject = nullptr;
-    auto it = std::find(objects.begin(), objects.end(), object);
-    if (it != objects.end())
-        objects.erase(it);
-}
-
-void KTextObjectEditPrivate::shiftObjects(int from, int delta)
-{
-    // The objects that undo or redo put back keep their positions for this
-    // one report, also when it moves nothing.
-    const bool reinserted = !justReinserted.isEmpty();
-    if (delta != 0) {
-        for (KTextObject *object : objects) {
-            if (object->position() >= from && !justReinserted.contains(object))
-                object->setPosition(object->position() + delta);
-        }
-    }
-    justReinserted.clear();
-    // An object put back before the others had moved may stand out of order.
-    if (reinserted)
-        std::stable_sort(objects.begin(), objects.end(),
-                         [](const KTextObject *a, const KTextObject *b) { return a->position() < b->position(); });
+    objects.removeObject(object);
 }
 
 void KTextObjectEditPrivate::clearObjects()
 {
-    const std::vector<KTextObject *> all = std::move(objects);
-    objects.clear();
-    justReinserted.clear();
     hoveredObject = nullptr;
-    for (KTextObject *object : all)
-        delete object;
+    objects.clearObjects();
 }
 
 bool KTextObjectEditPrivate::isCursorInContent(const QTextCursor &cursor, const KTextObject *object) const
@@ -186,49 +127,6 @@ void KTextObjectEditPrivate::repaintIfObjects()
 {
     if (!objects.empty())
         q->viewport()->update();
-}
-
-// ---- undo items of the object list ----------------------------------------
-
-KTextObjectBaseContainerCommand::KTextObjectBaseContainerCommand(KTextObjectEditPrivate *editor,
-                                                                 std::vector<KTextObject *> objects, bool owns)
-    : m_editor(editor), m_ownsObjects(owns)
-{
-    for (KTextObject *object : objects)
-        m_objects.emplace_back(object);
-}
-
-KTextObjectBaseContainerCommand::~KTextObjectBaseContainerCommand()
-{
-    if (!m_ownsObjects || !m_editor)
-        return;
-    // An object deleted meanwhile (the editor's clear) is not deleted twice.
-    for (const QPointer<KTextObject> &object : m_objects)
-        delete object.data();
-}
-
-void KTextObjectBaseContainerCommand::removeObjects()
-{
-    if (m_editor) {
-        for (const QPointer<KTextObject> &object : m_objects) {
-            if (object)
-                m_editor->removeObject(object);
-        }
-    }
-    m_ownsObjects = true;
-}
-
-void KTextObjectBaseContainerCommand::restoreObjects()
-{
-    if (m_editor) {
-        for (const QPointer<KTextObject> &object : m_objects) {
-            if (!object)
-                continue;
-            m_editor->justReinserted.insert(object);
-            m_editor->addObject(object);
-        }
-    }
-    m_ownsObjects = false;
 }
 
 // ---- the editor -----------------------------------------------------------

@@ -2,10 +2,9 @@
 // writes, its plain text, the clipboard, the context menu and the skin refresh.
 #include "editor/ktextobjectedit.h"
 
-#include "editor/choice/kchoiceobject.h"
 #include "editor/ktextobjectedit_p.h"
-#include "editor/objects/klabelobject.h"
-#include "editor/objects/klineeditobject.h"
+#include "editor/ktextobjectjson.h"
+#include "editor/ktextobjectplaintext.h"
 
 #include <QtWidgets/private/qwidgettextcontrol_p.h>
 
@@ -13,49 +12,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QJsonObject>
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
-
-namespace {
-QString stringMember(const QJsonObject &json, const QString &key, bool dropLineFeeds)
-{
-    const QJsonValue value = json.value(key);
-    if (!value.isString())
-        return QString();
-    QString text = value.toString();
-    if (dropLineFeeds)
-        text.remove(QLatin1Char('\n'));
-    return text;
-}
-
-template <typename Choice>
-KTextObject *readChoice(const QJsonObject &json)
-{
-    const QJsonValue selected = json.value(QStringLiteral("selectedText"));
-    if (!selected.isString())
-        return nullptr;
-    const QString placeholder = stringMember(json, QStringLiteral("placeholder"), true);
-    const QJsonValue itemsValue = json.value(QStringLiteral("items"));
-    if (!itemsValue.isArray() || itemsValue.toArray().isEmpty())
-        return nullptr;
-    QVector<KChoiceItem> items;
-    for (const QJsonValue &entry : itemsValue.toArray()) {
-        if (!entry.isObject())
-            continue;
-        const QString text = stringMember(entry.toObject(), QStringLiteral("item"), true);
-        if (!text.isEmpty())
-            items.append(KChoiceItem{text, 0});
-    }
-    if (items.isEmpty())
-        return nullptr;
-    auto *choice = new Choice(items, selected.toString());
-    if (!placeholder.isEmpty())
-        choice->setPlaceholder(placeholder);
-    return choice;
-}
-} // namespace
 
 void KTextObjectEdit::insertJsonObjects(const QJsonArray &array, std::function<QString()> textProvider)
 {
@@ -67,38 +26,16 @@ void KTextObjectEdit::insertJsonObjects(const QJsonArray &array, std::function<Q
     for (const QJsonValue &value : array) {
         if (!value.isObject())
             continue;
-        const QJsonObject json = value.toObject();
-        const QJsonValue extraValue = json.value(QStringLiteral("extra"));
-        const QJsonObject extra = extraValue.isObject() ? extraValue.toObject() : QJsonObject();
-        const QString type = stringMember(json, QStringLiteral("type"), true);
-        KTextObject *object = nullptr;
-        if (type == QLatin1String("label")) {
+        const ktextobjectjson::Entry entry = ktextobjectjson::readEntry(value.toObject(), textProvider);
+        if (entry.isLabel) {
             QTextCursor end = textCursor();
             end.movePosition(QTextCursor::End);
-            end.insertText(stringMember(json, QStringLiteral("text"), false), textCursor().charFormat());
+            end.insertText(entry.text, textCursor().charFormat());
             d->setEditorCursor(end);
             continue;
-        } else if (type == QLatin1String("text")) {
-            auto *edit = new KLineEditObject(stringMember(json, QStringLiteral("placeholder"), true));
-            edit->setText(stringMember(json, QStringLiteral("text"), true));
-            object = edit;
-        } else if (type == QLatin1String("select")) {
-            object = readChoice<KEditableSingleChoiceObject>(json);
-        } else if (type == QLatin1String("select_checkbox")) {
-            object = readChoice<KEditableMultipleChoiceObject>(json);
-        } else if (type == QLatin1String("dynamic_selection")) {
-            const QString text = stringMember(json, QStringLiteral("text"), true);
-            if (!text.isEmpty()) {
-                auto *label = new KLabelObject(text);
-                label->setTextProvider(textProvider);
-                object = label;
-            }
         }
-        if (!object)
-            continue;
-        object->setExtra(extra);
-        if (!insertObject(object, -1))
-            delete object;
+        if (entry.object && !insertObject(entry.object, -1))
+            delete entry.object;
     }
     block.endEditBlock();
     d->setEditorCursor(textCursor());
@@ -106,76 +43,12 @@ void KTextObjectEdit::insertJsonObjects(const QJsonArray &array, std::function<Q
 
 QJsonArray KTextObjectEdit::toJsonArray() const
 {
-    QJsonArray array;
-    const QTextDocument *doc = document();
-    const int count = doc->characterCount();
-    int pos = 0;
-    while (pos < count) {
-        if (KTextObject *object = d->objectAt(pos)) {
-            QJsonObject json;
-            if (object->toJson(json))
-                array.append(json);
-            pos += KTextObjectEditPrivate::objectLength(object);
-            continue;
-        }
-        QString run;
-        for (; pos < count && !d->objectAt(pos); ++pos) {
-            const QChar c = doc->characterAt(pos);
-            if (pos == 0 && c == QChar::ObjectReplacementCharacter)
-                continue;
-            if (pos == count - 1 && c == QChar::ParagraphSeparator)
-                continue;
-            run.append(c);
-        }
-        if (!run.isEmpty())
-            array.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("label")}, {QStringLiteral("text"), run}});
-    }
-    return array;
+    return ktextobjectjson::writeArray(document(), d->objects);
 }
 
 QString KTextObjectEdit::plainTextOf(const QString &raw, int start) const
 {
-    QString out;
-    out.reserve(raw.size());
-    for (int i = 0; i < raw.size(); ++i) {
-        const QChar c = raw.at(i);
-        const int pos = start + i;
-        switch (c.unicode()) {
-        case 0xFDD0:
-        case 0xFDD1:
-        case 0x2028:
-        case 0x2029:
-            out.append(QLatin1Char('\n'));
-            continue;
-        case 0x00A0:
-            out.append(QLatin1Char(' '));
-            continue;
-        case 0xFFFC:
-            break;
-        default:
-            out.append(c);
-            continue;
-        }
-        KTextObject *object = d->objectAt(pos);
-        if (!object) {
-            out.append(c);
-            continue;
-        }
-        const int length = KTextObjectEditPrivate::objectLength(object);
-        if (auto *label = qobject_cast<KLabelObject *>(object)) {
-            if (pos == object->position() && length <= raw.size() - i) {
-                out.append(label->providedText());
-                i += length - 1;
-                continue;
-            }
-        }
-        const int end = KTextObjectEditPrivate::objectEnd(object) - 1;
-        const bool icon = object->hasIcon() && pos == end - 1;
-        if (pos == object->position() || pos == end || icon)
-            continue;
-        out.append(c);
-    }
-    return out;
+    return ktextobjectplaintext::plainTextOf(raw, start, d->objects);
 }
 
 QString KTextObjectEdit::toPlainText() const

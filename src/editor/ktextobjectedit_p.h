@@ -1,15 +1,15 @@
 #pragma once
-// Private data of the instruction editor: the object list kept in step with
-// the document, the edit flags, and the undo items of object insertion and
-// deletion.
+// Private data of the instruction editor: the object list (an object of its
+// own) and the edit flags.
+#include "editor/ktextobjectlist.h"
 #include "editor/objects/ktextobject.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <vector>
 
@@ -43,14 +43,15 @@ public:
 
     explicit KTextObjectEditPrivate(KTextObjectEdit *editor);
 
-    KTextObject *objectAt(int pos) const;
-    static int objectLength(const KTextObject *object);
-    static int contentStart(const KTextObject *object) { return object->position() + 1; }
-    static int objectEnd(const KTextObject *object) { return object->position() + objectLength(object); }
-    std::vector<KTextObject *> objectsInRange(int a, int b) const;
-    void addObject(KTextObject *object);
+    KTextObject *objectAt(int pos) const { return objects.objectAt(pos); }
+    static int objectLength(const KTextObject *object) { return KTextObjectList::objectLength(object); }
+    static int contentStart(const KTextObject *object) { return KTextObjectList::contentStart(object); }
+    static int objectEnd(const KTextObject *object) { return KTextObjectList::objectEnd(object); }
+    std::vector<KTextObject *> objectsInRange(int a, int b) const { return objects.objectsInRange(a, b); }
+    void addObject(KTextObject *object) { objects.addObject(object); }
+    // Also drops the hover of the object.
     void removeObject(KTextObject *object);
-    void shiftObjects(int from, int delta);
+    void shiftObjects(int from, int delta) { objects.shiftObjects(from, delta); }
     void clearObjects();
     bool isCursorInContent(const QTextCursor &cursor, const KTextObject *object) const;
     bool insertIntoObject(QTextCursor cursor, const QString &text);
@@ -82,8 +83,7 @@ public:
     void setEditorCursor(const QTextCursor &cursor);
 
     KTextObjectEdit *q;
-    std::vector<KTextObject *> objects;
-    QSet<KTextObject *> justReinserted;
+    KTextObjectList objects;
     QTextCharFormat placeholderFormat;
     bool inlinePlaceholder = false;
     bool batchInsert = false;
@@ -92,43 +92,4 @@ public:
     QPointer<KTextObject> doubleClickedObject;
     int lastAdded = 0;
     int lastRemoved = 0;
-};
-
-// The undo items of object insertion and deletion.
-class KTextObjectBaseContainerCommand : public QAbstractUndoItem
-{
-public:
-    KTextObjectBaseContainerCommand(KTextObjectEditPrivate *editor, std::vector<KTextObject *> objects, bool owns);
-    ~KTextObjectBaseContainerCommand() override;
-
-protected:
-    void removeObjects();
-    void restoreObjects();
-
-private:
-    QPointer<KTextObjectEditPrivate> m_editor;
-    std::vector<QPointer<KTextObject>> m_objects;
-    bool m_ownsObjects;
-};
-
-class KTextObjectInsertCommand : public KTextObjectBaseContainerCommand
-{
-public:
-    KTextObjectInsertCommand(KTextObjectEditPrivate *editor, std::vector<KTextObject *> objects)
-        : KTextObjectBaseContainerCommand(editor, std::move(objects), false)
-    {
-    }
-    void undo() override { removeObjects(); }
-    void redo() override { restoreObjects(); }
-};
-
-class KTextObjectDeleteCommand : public KTextObjectBaseContainerCommand
-{
-public:
-    KTextObjectDeleteCommand(KTextObjectEditPrivate *editor, std::vector<KTextObject *> objects)
-        : KTextObjectBaseContainerCommand(editor, std::move(objects), true)
-    {
-    }
-    void undo() override { restoreObjects(); }
-    void redo() override { removeObjects(); }
 };

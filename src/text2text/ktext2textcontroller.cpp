@@ -1,6 +1,5 @@
 #include "text2text/ktext2textcontroller.h"
 
-#include "text2text/ktext2textfeedback.h"
 #include "text2text/kyextext2textwebhandle.h"
 
 #include "core/sdk/knavimoclientmodule.h"
@@ -17,6 +16,8 @@
 #include "support/selection/kyexselectionwrite.h"
 #include "support/selection/kyexshapetext.h"
 #include "text2text/ktext2textaigcbox.h"
+#include "text2text/ktext2texthistorywriter.h"
+#include "text2text/ktext2textthemejob.h"
 #include "text2text/ktext2textcontentwidget.h"
 #include "text2text/ktext2textfunctions.h"
 #include "text2text/ktext2textgeneratingdlg.h"
@@ -36,6 +37,7 @@
 #include "yexcore/kyexcoreapi.h"
 
 #include <QApplication>
+#include <QNetworkAccessManager>
 #include <QParallelAnimationGroup>
 #include <QRegularExpression>
 
@@ -49,7 +51,14 @@ KText2TextController::KText2TextController(IKDocument *document)
     m_replyTimer.setInterval(120000);
     connect(&m_replyTimer, &QTimer::timeout, this, [this] { onGenerateFailed(401); });
     m_boxType = GenerateText;
-    m_feedback = std::make_unique<KText2TextFeedback>(this);
+    m_feedbackNetwork = new QNetworkAccessManager(this);
+    m_history = new KText2TextHistoryWriter([this] { return documentSessionKey(); }, this);
+    m_themes = new KText2TextThemeJob(this);
+    connect(m_themes, &KText2TextThemeJob::themeReceived, this, &KText2TextController::storeTheme);
+    connect(m_themes, &KText2TextJob::finished, this, [this] {
+        m_replyTimer.stop();
+        requestContent();
+    });
     m_usageParams.insert(QStringLiteral("open_position"),
                          m_openParams.value(QStringLiteral("selectcontentposition")).toString());
     if (qApp)
@@ -415,7 +424,7 @@ void KText2TextController::onStopGenerate()
     m_generationStopped = true;
     m_replyTimer.stop();
     m_currentRequestId.clear();
-    m_pendingThemeRequests.clear();
+    m_themes->reset();
 }
 
 void KText2TextController::onDlgExit()

@@ -5,7 +5,12 @@
 // outside the special edition, the chat proxy in it) and streams its answer
 // into the result dialog; stop, retry, regenerate, adjust and follow-up
 // questions continue the run, which is reported as usage events, written to
-// the chat history and rated.
+// the chat history and rated. The controller keeps the entry points and
+// wires its parts: the access gate, the theme requests and each rating run
+// as jobs with one result (KText2TextAccessCheckJob, KText2TextThemeJob,
+// KText2TextRatingJob); the chat history (KText2TextHistoryWriter), the
+// toasts and the error codes (KText2TextToasts, KText2TextErrorCodes) are
+// objects of their own.
 #include "panels/box/iyexaigcwebboxcontroller.h"
 #include "text2text/ktext2textreplyrecord.h"
 #include "text2text/ktext2texttoasts.h"
@@ -32,18 +37,16 @@ class KText2TextAIGCBox;
 class KText2TextGeneratingDlg;
 class KxYexFreeDragWidget;
 class KText2TextInfoCollect;
+class KText2TextHistoryWriter;
+class KText2TextThemeJob;
 class KYexText2TextWebHandle;
 class KYexAiSession;
-class KText2TextFeedback;
+class QNetworkAccessManager;
 class QWidget;
 struct IKHostView;
 struct IKPresentation;
 struct IKTextRange;
 struct InstructionData;
-
-namespace history {
-class KYexAiHistorySession;
-}
 
 class KText2TextController : public IYexAigcWebBoxController
 {
@@ -201,7 +204,7 @@ private:
     void handleGenerateError(int code);
     void takeContentPiece(QString text);
     void finishAnswer(const QString &text);
-    void storeTheme(const QString &requestId, const QString &text, bool failed);
+    void storeTheme(const QString &key, const QString &text, bool failed);
     void writeDurations();
     // History.
     void recordQuestionHistory();
@@ -225,8 +228,6 @@ private:
 
     std::unique_ptr<KText2TextInfoCollect> m_infoCollect;
     QPointer<QWidget> m_documentView;
-    // The toasts over the main window and the document view, and the error texts.
-    KText2TextToasts m_toasts{m_documentView};
     QPointer<KText2TextAIGCBox> m_aigcBox;
     QPointer<KText2TextGeneratingDlg> m_generatingDlg;
     // Counts the result dialogs made; the exit of a dialog that is no longer
@@ -237,21 +238,19 @@ private:
     bool m_generationStopped = false;
     bool m_closing = false;
     bool m_firstChunkPending = true;
-    QMap<QString, QString> m_pendingThemeRequests;
+    KText2TextThemeJob *m_themes = nullptr;
     QString m_currentRequestId;
     QElapsedTimer m_requestClock;
     QString m_resultText;
     QTimer m_replyTimer;
     int m_currentPage = 0;
     QString m_bubbleId;
-    // The ratings of the answers.
-    std::unique_ptr<KText2TextFeedback> m_feedback;
-    history::KYexAiHistorySession *m_historySession = nullptr;
+    // The channel of the answers' ratings.
+    QNetworkAccessManager *m_feedbackNetwork = nullptr;
+    KText2TextHistoryWriter *m_history = nullptr;
     bool m_adjustSent = false;
-    QString m_msgSeq;
-    QString m_parentMsgSeq;
-    QMap<int, int> m_historyTasks;
     QMap<int, ReplyRecord> m_replyHistory;
+    KText2TextToasts m_toasts;
     QPointer<QWidget> m_dialogParent;
     bool m_boxShown = true;
     bool m_openEventReported = false;
@@ -261,6 +260,7 @@ private:
     QVariantMap m_adjustParams;
     bool m_followUpFlag = false;
     bool m_useBanned = false;
+    KText2TextErrorCodes m_errorCodes;
     bool m_selectionCaptured = false;
     QString m_capturedSelectionText;
     // The selected characters at the capture; selected again whenever the

@@ -9,6 +9,8 @@
 #include "panels/hostui/kyexnavimoutillite.h"
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textcontentwidget.h"
+#include "text2text/ktext2texthistorywriter.h"
+#include "text2text/ktext2textthemejob.h"
 #include "text2text/ktext2textfunctions.h"
 #include "text2text/ktext2textgeneratingdlg.h"
 #include "text2text/ktext2textinfocollect.h"
@@ -180,8 +182,7 @@ void KText2TextController::onResponseContentResult(const QString &requestId, con
     }
     KAIResponseCompletionsCompose reply(result);
     reply.parse();
-    m_msgSeq = reply.messageId;
-    m_parentMsgSeq = reply.messageParentId;
+    m_history->setMessageIds(reply.messageId, reply.messageParentId);
     if (reply.streamStatus == 1) {
         takeContentPiece(reply.messageContent.delta);
         m_replyTimer.start();
@@ -199,8 +200,8 @@ void KText2TextController::onResponseContentResultV2(const QString &requestId, c
     m_replyTimer.stop();
     KNavimoReplyMsg reply(result, false);
     const QJsonObject json = reply.toJson();
-    m_msgSeq = json.value(QStringLiteral("msg_seq")).toString();
-    m_parentMsgSeq = json.value(QStringLiteral("parent_msg_seq")).toString();
+    m_history->setMessageIds(json.value(QStringLiteral("msg_seq")).toString(),
+                             json.value(QStringLiteral("parent_msg_seq")).toString());
     const QVariantMap body = reply.msgBody();
     const QString content = body.value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString();
     switch (reply.replyStatus()) {
@@ -224,49 +225,44 @@ void KText2TextController::onResponseContentResultV2(const QString &requestId, c
     }
 }
 
-void KText2TextController::storeTheme(const QString &requestId, const QString &text, bool failed)
+void KText2TextController::storeTheme(const QString &key, const QString &text, bool failed)
 {
-    const QString key = m_pendingThemeRequests.value(requestId);
     if (failed) {
         m_instructionParams.insert(key, tr("no theme"));
     } else {
         m_instructionParams.insert(key, text);
         m_usageParams.insert(key, text);
     }
-    m_pendingThemeRequests.remove(requestId);
-    if (m_pendingThemeRequests.isEmpty())
-        m_replyTimer.stop();
-    requestContent();
 }
 
 void KText2TextController::onResponseThemeResult(const QString &requestId, const knavimo::KNavimoIpcResult &result)
 {
     // Theme replies count only while their request is awaited.
-    if (m_generationStopped || !m_pendingThemeRequests.contains(requestId))
+    if (m_generationStopped || !m_themes->isAwaiting(requestId))
         return;
     logVariantMap(QStringLiteral("KText2TextController::onResponseThemeResult"), result.resultMap);
     if (resultErrorCode(result) != 0) {
-        storeTheme(requestId, QString(), true);
+        m_themes->takeReply(requestId, QString(), true);
         return;
     }
     KAIResponseCompletionsCompose reply(result);
     reply.parse();
-    storeTheme(requestId, reply.messageContent.full, false);
+    m_themes->takeReply(requestId, reply.messageContent.full, false);
 }
 
 void KText2TextController::onResponseThemeResultV2(const QString &requestId, const knavimo::KNavimoIpcResult &result)
 {
-    if (m_generationStopped || !m_pendingThemeRequests.contains(requestId))
+    if (m_generationStopped || !m_themes->isAwaiting(requestId))
         return;
     logVariantMap(QStringLiteral("KText2TextController::onResponseThemeResultV2"), result.resultMap);
     KNavimoReplyMsg reply(result, false);
     const int status = reply.replyStatus();
     if (status == 3)
-        storeTheme(requestId,
-                   reply.msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString(),
-                   false);
+        m_themes->takeReply(
+            requestId,
+            reply.msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString(), false);
     else if (status == 0)
-        storeTheme(requestId, QString(), true);
+        m_themes->takeReply(requestId, QString(), true);
 }
 
 // ---- failures

@@ -2,11 +2,13 @@
 // the text-to-text controller.
 #include "text2text/ktext2textcontroller.h"
 
+#include "core/sdk/knavimoclientmodule.h"
 #include "core/sdk/kyexaisession.h"
 #include "core/records/kserviceerrorcode.h"
 #include "support/hostui/kyexpanelhost.h"
 #include "support/config/kyexconfiggetters.h"
 #include "support/config/kyexremoteconfig.h"
+#include "text2text/ktext2textaccesscheckjob.h"
 #include "text2text/ktext2textaigcbox.h"
 #include "text2text/ktext2textfunctions.h"
 #include "text2text/ktext2textgeneratingdlg.h"
@@ -21,14 +23,6 @@
 
 #include <QJsonArray>
 #include <QMetaMethod>
-
-namespace {
-QObject *entryPlugin()
-{
-    KPluginManager *manager = KPluginManager::getInstance();
-    return manager ? manager->getPluginInstanceObject(QStringLiteral("deruduvoriruzovo")) : nullptr;
-}
-} // namespace
 
 QString KText2TextController::requestIntentionCode() const
 {
@@ -97,24 +91,21 @@ void KText2TextController::requestAccessCheck()
                        {QStringLiteral("intention_code"), intention},
                        {QStringLiteral("parentWidget"), QVariant::fromValue(kyexpanels::currentMainWindow())},
                        {QStringLiteral("reportInfo"), report}};
-    QObject *entry = entryPlugin();
-    if (!entry) {
-        // Nothing can let the request through: it fails as unreachable
-        // instead of leaving the box waiting.
-        onGenerateFailed(401);
-        return;
-    }
     if (!isSpecialEdition() && ignorePrivacyAgreement(intention))
         params.insert(QStringLiteral("ignore_privacy_agreement"), true);
-    const QString slot = QStringLiteral("onCheckAIAccess");
-    if (m_fromSelectEntry) {
-        QMetaObject::invokeMethod(entry, "checkAIServerAccess", Qt::DirectConnection, Q_ARG(QString, slot),
-                                  Q_ARG(QObject *, this), Q_ARG(QVariantMap, params));
-    } else {
-        bool answered = false;
-        QMetaObject::invokeMethod(entry, "checkAIAccess", Qt::DirectConnection, Q_RETURN_ARG(bool, answered),
-                                  Q_ARG(QString, slot), Q_ARG(QObject *, this), Q_ARG(QVariantMap, params));
-    }
+    auto *job = new KText2TextAccessCheckJob(params, m_fromSelectEntry, this);
+    connect(job, &KText2TextJob::finished, this, [this](bool answered, const QString &, const QVariant &result) {
+        if (!answered) {
+            // Nothing can let the request through: it fails as unreachable
+            // instead of leaving the box waiting.
+            onGenerateFailed(401);
+            return;
+        }
+        const QVariantMap answer = result.toMap();
+        onCheckAIAccess(answer.value(QStringLiteral("allowed")).toBool(),
+                        answer.value(QStringLiteral("answer")).toMap());
+    });
+    job->start();
 }
 
 void KText2TextController::onCheckAIAccess(bool allowed, const QVariantMap &result)
@@ -166,7 +157,7 @@ void KText2TextController::reportPrivacyPolicyReturn()
 {
     if (!QCoreApplication::instance())
         return;
-    QObject *entry = entryPlugin();
+    QObject *entry = KText2TextAccessCheckJob::entryPlugin();
     const bool ignore =
         entry
         && entry->metaObject()->indexOfMethod(
@@ -190,12 +181,12 @@ void KText2TextController::reportPrivacyPolicyReturn()
 
 void KText2TextController::showToast(const QString &text, int type)
 {
-    m_toasts.showToast(text, type);
+    m_toasts.showPlain(m_documentView.data(), text, type);
 }
 
 void KText2TextController::showStyledToast(const QString &text, int type)
 {
-    m_toasts.showStyledToast(text, type);
+    m_toasts.showThemed(m_documentView.data(), text, type);
 }
 
 void KText2TextController::showErrorToastByCode(ErrorCode code)
@@ -228,25 +219,36 @@ void KText2TextController::onShowMultiShapeToast()
 
 void KText2TextController::showServiceErrorToast(int code)
 {
-    m_toasts.showServiceErrorToast(code);
+    QString message = errorMessageText(errorDisplayCode(uint(code)));
+    appendCodeToMessage(message, code);
+    showStyledToast(message, 3);
 }
 
 void KText2TextController::showErrorToastWithType(int code, int type)
 {
-    m_toasts.showErrorToastWithType(code, type);
+    if (code == -1)
+        return;
+    if (code == 1000000030) {
+        showStyledToast(tr("Network access is abnormal, please try again later"), type);
+        return;
+    }
+    QString message = errorMessageText(errorDisplayCode(uint(code)));
+    appendCodeToMessage(message, code);
+    showStyledToast(message, type);
 }
 
 uint KText2TextController::errorDisplayCode(uint code) const
 {
-    return m_toasts.errorDisplayCode(code);
+    return m_errorCodes.displayCode(code);
 }
 
 QString KText2TextController::errorMessageText(uint displayCode) const
 {
-    return m_toasts.errorMessageText(displayCode);
+    const QString message = navimoErrorMessage(qint64(displayCode), 0);
+    return message.isEmpty() ? tr("Service is abnormal, please try again later") : message;
 }
 
 void KText2TextController::appendCodeToMessage(QString &message, int code)
 {
-    KText2TextToasts::appendCodeToMessage(message, code);
+    KText2TextErrorCodes::appendCodeToMessage(message, code);
 }

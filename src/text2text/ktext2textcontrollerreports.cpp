@@ -2,15 +2,14 @@
 // ratings of the text-to-text controller.
 #include "text2text/ktext2textcontroller.h"
 
-#include "core/intentions/kyexaihistorymessage.h"
-#include "core/intentions/kyexaihistorysession.h"
 #include "support/hostui/kyexpanelhost.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "support/selection/kyexselectiontext.h"
 #include "text2text/ktext2textcontentwidget.h"
-#include "text2text/ktext2textfeedback.h"
 #include "text2text/ktext2textgeneratingdlg.h"
+#include "text2text/ktext2texthistorywriter.h"
 #include "text2text/ktext2textinfocollect.h"
+#include "text2text/ktext2textratingjob.h"
 #include "transport/http/kxaiserverconfig.h"
 #include "transport/shared/kyexhostdocument.h"
 
@@ -132,26 +131,7 @@ QString KText2TextController::currentVersionText() const
 void KText2TextController::recordQuestionHistory()
 {
     const int index = currentVersionIndex();
-    if (!m_historySession) {
-        m_historySession = new history::KYexAiHistorySession(this, documentSessionKey());
-        m_historySession->createSession(0);
-        m_historyTasks[index] = -1;
-    }
-    const ReplyRecord record = m_replyHistory[index];
-    QString quote = record.sourceText;
-    if (record.functionCode == QLatin1String("yex_generate_text_create_content_prompt")
-        || record.functionCode == QLatin1String("yex_normal"))
-        quote.clear();
-    history::KYexAiHistoryMessage message(history::KYexAiHistoryMessage::RoleUser);
-    message.setReplyStatus(history::KYexAiHistoryMessage::ReplyFinished);
-    message.setTheme(0);
-    history::KYexAiHistoryMetadata meta;
-    history::KYexAiHistoryMessage::addMsgIdMeta(meta, record.question);
-    history::KYexAiHistoryMessage::addTagIdMeta(meta, record.title);
-    message.setCommonContent(meta, QString());
-    message.addQuotationRef(m_historySession->historyIdForTask(m_historyTasks.value(index, -1)), quote);
-    message.setMessageIds(m_parentMsgSeq);
-    m_historyTasks[index] = m_historySession->applyHistory(message);
+    m_history->recordQuestion(index, m_replyHistory[index]);
 }
 
 void KText2TextController::onCreateAIReplyHistory(bool interrupted)
@@ -160,14 +140,7 @@ void KText2TextController::onCreateAIReplyHistory(bool interrupted)
     recordQuestionHistory();
     if (m_resultText.isEmpty())
         return;
-    history::KYexAiHistoryMessage message(history::KYexAiHistoryMessage::RoleAssistant);
-    message.setTheme(0);
-    message.setReplyStatus(interrupted ? history::KYexAiHistoryMessage::ReplyInterrupt
-                                       : history::KYexAiHistoryMessage::ReplyFinished);
-    message.setMessageIds(m_msgSeq);
-    message.setParentMessageId(m_parentMsgSeq);
-    message.setTextContent(text);
-    m_historySession->applyHistoryAfter(m_historyTasks.value(currentVersionIndex(), -1), message);
+    m_history->recordAnswer(currentVersionIndex(), text, interrupted);
 }
 
 void KText2TextController::onShowHistory()
@@ -193,5 +166,5 @@ void KText2TextController::onShowHistory()
 
 void KText2TextController::onComment(bool liked)
 {
-    m_feedback->sendFeedback(m_bubbleId, currentSessionId(), liked);
+    (new KText2TextRatingJob(m_feedbackNetwork, m_bubbleId, currentSessionId(), liked, this))->start();
 }

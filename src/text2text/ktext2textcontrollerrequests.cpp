@@ -23,6 +23,7 @@
 #include "text2text/ktext2textfunctions.h"
 #include "text2text/ktext2textgeneratingdlg.h"
 #include "text2text/ktext2textinfocollect.h"
+#include "text2text/ktext2textthemejob.h"
 #include "transport/shared/kyexbaselog.h"
 
 #include "mra/mradocument.h"
@@ -225,14 +226,14 @@ void KText2TextController::startPresetRequest(const QString &require, const QStr
     m_requestClock.start();
     sendPrepared(themeCode, params, false, QStringLiteral("onResponseThemeResult"),
                  params.value(QStringLiteral("paragraphy")).toString());
-    m_pendingThemeRequests.insert(m_currentRequestId, QStringLiteral("ppt_theme"));
+    m_themes->await(m_currentRequestId, QStringLiteral("ppt_theme"));
     m_replyTimer.start();
     const int slide = currentSlideIndex(deck.get());
     if (slide != 1) {
         params.insert(QStringLiteral("paragraphy"), slideTextAt(deck.get(), slide));
         sendPrepared(themeCode, params, false, QStringLiteral("onResponseThemeResult"),
                      params.value(QStringLiteral("paragraphy")).toString());
-        m_pendingThemeRequests.insert(m_currentRequestId, QStringLiteral("page_theme"));
+        m_themes->await(m_currentRequestId, QStringLiteral("page_theme"));
     }
 }
 
@@ -276,7 +277,7 @@ int KText2TextController::paragraphCount() const
 
 void KText2TextController::requestContent()
 {
-    if (m_generationStopped || !m_pendingThemeRequests.isEmpty())
+    if (m_generationStopped || m_themes->hasPending())
         return;
     m_usageParams.insert(QStringLiteral("event_id"), newUuidString());
     const QString text = m_selectionCaptured ? m_capturedSelectionText : currentSelectionText();

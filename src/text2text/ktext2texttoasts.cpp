@@ -1,40 +1,14 @@
 #include "text2text/ktext2texttoasts.h"
 
-#include "core/sdk/knavimoclientmodule.h"
-#include "hoxel/kxmainwindow.h"
-#include "mralite/klitewidgets.h"
 #include "support/hostui/kyexpanelhost.h"
 
-#include <QCoreApplication>
-#include <QWidget>
+#include "hoxel/kxmainwindow.h"
+#include "mralite/klitewidgets.h"
 
-namespace {
-// The texts keep the controller's translation context.
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("KText2TextController", text);
-}
-} // namespace
-
-KText2TextToasts::KText2TextToasts(const QPointer<QWidget> &documentView) : m_documentView(documentView)
-{
-    fillErrorCodeMap();
-}
-
-KLiteToastWidget *KText2TextToasts::plainToast() const
-{
-    return m_plainToast.data();
-}
-
-KLiteToastWidget *KText2TextToasts::themedToast() const
-{
-    return m_themedToast.data();
-}
-
-void KText2TextToasts::showToast(const QString &text, int type)
+void KText2TextToasts::showPlain(QWidget *parent, const QString &text, int type)
 {
     if (!m_plainToast)
-        m_plainToast = new KLiteToastWidget(m_documentView.data(), Qt::Tool);
+        m_plainToast = new KLiteToastWidget(parent, Qt::Tool);
     if (m_plainToast->isVisible())
         return;
     m_plainToast->setMessageType(type);
@@ -47,9 +21,8 @@ void KText2TextToasts::showToast(const QString &text, int type)
     m_plainToast->showOnWidget(window ? window->workAreaWidget() : nullptr, Qt::AlignTop);
 }
 
-void KText2TextToasts::showStyledToast(const QString &text, int type)
+void KText2TextToasts::showThemed(QWidget *view, const QString &text, int type)
 {
-    QWidget *view = m_documentView.data();
     if (!view)
         return;
     if (!m_themedToast) {
@@ -98,46 +71,7 @@ void KText2TextToasts::showStyledToast(const QString &text, int type)
         toast->showOnWidget(view, Qt::AlignTop);
 }
 
-void KText2TextToasts::showServiceErrorToast(int code)
-{
-    QString message = errorMessageText(errorDisplayCode(uint(code)));
-    appendCodeToMessage(message, code);
-    showStyledToast(message, 3);
-}
-
-void KText2TextToasts::showErrorToastWithType(int code, int type)
-{
-    if (code == -1)
-        return;
-    if (code == 1000000030) {
-        showStyledToast(translated("Network access is abnormal, please try again later"), type);
-        return;
-    }
-    QString message = errorMessageText(errorDisplayCode(uint(code)));
-    appendCodeToMessage(message, code);
-    showStyledToast(message, type);
-}
-
-uint KText2TextToasts::errorDisplayCode(uint code) const
-{
-    return m_errorCodeMap.value(code, code);
-}
-
-QString KText2TextToasts::errorMessageText(uint displayCode) const
-{
-    const QString message = navimoErrorMessage(qint64(displayCode), 0);
-    return message.isEmpty() ? translated("Service is abnormal, please try again later") : message;
-}
-
-void KText2TextToasts::appendCodeToMessage(QString &message, int code)
-{
-    const int open = message.indexOf(QChar(0xFF08));
-    if (open < 0)
-        return;
-    message = message.left(open + 1) + QString::number(code) + QChar(0xFF09);
-}
-
-void KText2TextToasts::fillErrorCodeMap()
+KText2TextErrorCodes::KText2TextErrorCodes()
 {
     static const uint pairs[][2] = {
         {500426001, 50001},   {1000000005, 100005}, {403000010, 41004}, {500426002, 50002}, {1000000006, 100006},
@@ -157,4 +91,17 @@ void KText2TextToasts::fillErrorCodeMap()
         {500426332, 51002},   {500426337, 51022},   {1000000004, 100004}, {404426001, 41003}};
     for (const auto &pair : pairs)
         m_errorCodeMap.insert(pair[0], pair[1]);
+}
+
+uint KText2TextErrorCodes::displayCode(uint code) const
+{
+    return m_errorCodeMap.value(code, code);
+}
+
+void KText2TextErrorCodes::appendCodeToMessage(QString &message, int code)
+{
+    const int open = message.indexOf(QChar(0xFF08));
+    if (open < 0)
+        return;
+    message = message.left(open + 1) + QString::number(code) + QChar(0xFF09);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The toasts of the text-to-text controller and the texts of its service
-// errors: a plain toast over the main window's work area, a themed toast over
-// the document view (info, error, warning, success), and the table that maps
-// a service code to the code its message is filed under.
+// The toasts of a text-to-text run: a plain one on the main window's work
+// area (a shown one is not replaced) and a themed one on the document view,
+// whose look follows the message type (1 info, 2 error with a close button,
+// 3 warning, 4 success). Each toast is made once and belongs to the widget
+// it was made on.
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -13,30 +14,30 @@ class QWidget;
 class KText2TextToasts
 {
 public:
-    // documentView: the controller's document view, read at each toast.
-    explicit KText2TextToasts(const QPointer<QWidget> &documentView);
+    // parent owns the plain toast when it is made.
+    void showPlain(QWidget *parent, const QString &text, int type);
+    // Shown on view; nothing without a view.
+    void showThemed(QWidget *view, const QString &text, int type);
 
-    // A plain toast of the message type; nothing while one is visible.
-    void showToast(const QString &text, int type);
-    // Type 1 info, 2 error (with a close button), 3 warning, 4 success.
-    void showStyledToast(const QString &text, int type);
-    // The warning toast with the message of the code.
-    void showServiceErrorToast(int code);
-    // The toast of that type with the message of the code; -1 shows nothing.
-    void showErrorToastWithType(int code, int type);
-    uint errorDisplayCode(uint code) const;
-    QString errorMessageText(uint displayCode) const;
-    // Puts the code into the message's full-width brackets, when it has them.
-    static void appendCodeToMessage(QString &message, int code);
-
-    KLiteToastWidget *plainToast() const;
-    KLiteToastWidget *themedToast() const;
+    KLiteToastWidget *plainToast() const { return m_plainToast.data(); }
+    KLiteToastWidget *themedToast() const { return m_themedToast.data(); }
 
 private:
-    void fillErrorCodeMap();
-
-    const QPointer<QWidget> &m_documentView;
-    QPointer<KLiteToastWidget> m_plainToast; // owned by its parent widget
+    QPointer<KLiteToastWidget> m_plainToast;
     QPointer<KLiteToastWidget> m_themedToast;
+};
+
+// The codes a service answers with, mapped to the codes its messages are
+// known by; a code without an entry stands for itself.
+class KText2TextErrorCodes
+{
+public:
+    KText2TextErrorCodes();
+    uint displayCode(uint code) const;
+    // Puts code between the full-width brackets that end message; a message
+    // without them is kept.
+    static void appendCodeToMessage(QString &message, int code);
+
+private:
     QMap<uint, uint> m_errorCodeMap;
 };

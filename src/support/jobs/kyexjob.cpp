@@ -1,22 +1,22 @@
-#include "generation/stages/kgenerationstage.h"
+#include "support/jobs/kyexjob.h"
 
-KGenerationStage::KGenerationStage(QObject *parent) : QObject(parent) {}
+KYexJob::KYexJob(QObject *parent) : QObject(parent) {}
 
-KGenerationStage::~KGenerationStage() = default;
+KYexJob::~KYexJob() = default;
 
-void KGenerationStage::reset()
+void KYexJob::reset()
 {
     clearStatus();
     clearState();
 }
 
-void KGenerationStage::begin()
+void KYexJob::begin()
 {
     clearStatus();
     m_running = true;
 }
 
-void KGenerationStage::clearStatus()
+void KYexJob::clearStatus()
 {
     m_running = false;
     m_finished = false;
@@ -25,17 +25,17 @@ void KGenerationStage::clearStatus()
     m_result.clear();
 }
 
-bool KGenerationStage::finishSuccess(const QVariant &result)
+bool KYexJob::finishSuccess(const QVariant &result)
 {
     return finishWith(true, QString(), result);
 }
 
-bool KGenerationStage::finishError(const QString &error, const QVariant &result)
+bool KYexJob::finishError(const QString &error, const QVariant &result)
 {
     return finishWith(false, error, result);
 }
 
-bool KGenerationStage::finishWith(bool success, const QString &error, const QVariant &result)
+bool KYexJob::finishWith(bool success, const QString &error, const QVariant &result)
 {
     if (!m_running)
         return false;
