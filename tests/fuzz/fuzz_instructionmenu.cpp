@@ -10,7 +10,7 @@
 #include "panels/gallery/kxyexaigcgalleryitem.h"
 #include "panels/gallery/kxyexaigcgallerymodel.h"
 #include "panels/instructions/kyexinstructionhelper.h"
-#include "text2text/kxyextext2textadjustlistcommand.h"
+#include "text2text/box/kxyextext2textadjustlistcommand.h"
 
 #include "mralite/kvivarorcontrol.h"
 

@@ -4,7 +4,7 @@
 // paragraph levels and its "url" checked for signing.
 #include "fuzzsupport.h"
 
-#include "text2text/kyextext2textwebhandle.h"
+#include "text2text/web/kyextext2textwebhandle.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kxapplication.h"

@@ -5,7 +5,7 @@
 #include "panels/box/kyexaigcboxregistry.h"
 #include "support/system/kyexcryptowrappers.h"
 #include "generation/kgeneratepptcontrollerv2.h"
-#include "text2text/ktext2textcontroller.h"
+#include "text2text/controller/ktext2textcontroller.h"
 #include "panels/notes/kgeneratenotecontroller.h"
 #include "panels/instructions/kyexinstructiondata.h"
 #include "support/hostui/kyexpanelhost.h"

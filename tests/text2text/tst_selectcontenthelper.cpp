@@ -4,7 +4,7 @@
 #include "text2texttestenv.h"
 
 #include "support/selection/kyexselectionrect.h"
-#include "text2text/kxyexselectcontenthelper.h"
+#include "text2text/insertion/kxyexselectcontenthelper.h"
 
 #include "mralite/kpluginmanager.h"
 

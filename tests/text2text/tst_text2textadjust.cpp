@@ -3,7 +3,7 @@
 #include "text2texttestenv.h"
 
 #include "panels/instructions/kyexinstructionhelper.h"
-#include "text2text/kxyextext2textadjustlistcommand.h"
+#include "text2text/box/kxyextext2textadjustlistcommand.h"
 
 #include "hoxel/kcommandfactory.h"
 

@@ -3,9 +3,9 @@
 
 #include "panels/gallery/kxyexaigcgalleryview.h"
 #include "panels/instructions/kyexinstructionhelper.h"
-#include "text2text/ktext2textaigcbox.h"
+#include "text2text/box/ktext2textaigcbox.h"
 #include "panels/widgets/ktext2texttextedit.h"
-#include "text2text/ktext2texteditwidget.h"
+#include "text2text/box/ktext2texteditwidget.h"
 #include "panels/widgets/kxyexsendbutton.h"
 #include "panels/widgets/kyextextobjectedit.h"
 

@@ -2,8 +2,8 @@
 // type and entry rules.
 #include "text2texttestenv.h"
 
-#include "text2text/ktext2textfunctions.h"
-#include "text2text/ktext2textinfocollect.h"
+#include "text2text/controller/ktext2textfunctions.h"
+#include "text2text/controller/ktext2textinfocollect.h"
 
 #include "kyextestutil.h"
 

@@ -4,8 +4,8 @@
 
 #include "editor/objects/ktextobject.h"
 
-#include "text2text/ktext2textaigcbox.h"
-#include "text2text/ktext2texteditwidget.h"
+#include "text2text/box/ktext2textaigcbox.h"
+#include "text2text/box/ktext2texteditwidget.h"
 #include "panels/widgets/ktext2texttextedit.h"
 #include "panels/widgets/kxgradientframetexteditex.h"
 #include "panels/widgets/kxyexsendbutton.h"

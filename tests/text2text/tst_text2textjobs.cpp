@@ -1,6 +1,6 @@
 // The theme requests of a preset command as a job: it ends once, when the
 // last awaited reply came, with the themes of the replies that succeeded.
-#include "text2text/ktext2textthemejob.h"
+#include "text2text/jobs/ktext2textthemejob.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "text2texttestenv.h"
 
 #include "panels/web/kyexaiwebwidget.h"
-#include "text2text/ktext2textaigcbox.h"
-#include "text2text/ktext2texteditwidget.h"
+#include "text2text/box/ktext2textaigcbox.h"
+#include "text2text/box/ktext2texteditwidget.h"
 #include "text2text/widgets/ktext2textprivacywidget.h"
-#include "text2text/ktext2textselection.h"
+#include "text2text/controller/ktext2textselection.h"
 #include "text2text/widgets/customcursortexteditor.h"
 #include "panels/widgets/kyextextobjectedit.h"
 #include "panels/widgets/ktext2texttextedit.h"

@@ -2,7 +2,7 @@
 // queries, request headers and putting the page's text into the deck.
 #include "text2texttestenv.h"
 
-#include "text2text/kyextext2textwebhandle.h"
+#include "text2text/web/kyextext2textwebhandle.h"
 
 #include "panels/web/kyexaiwebwidget.h"
 #include "transport/shared/kyexidentifiers.h"

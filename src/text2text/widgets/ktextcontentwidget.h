@@ -5,7 +5,7 @@
 // level (the levels go with the text into the slide); fewer are dropped.
 // The "#" count and the levels belong to one result: each run starts them
 // anew, and a result shown from the history brings its own levels.
-#include "text2text/ktext2textreplyrecord.h"
+#include "text2text/controller/ktext2textreplyrecord.h"
 
 #include <QString>
 #include <QVector>
