@@ -1,24 +1,14 @@
 // Calls of the assistant's own pages (the task pane's picture page, the
 // assistant panel, the check card) to the session they are shown for, through the host's
 // "Navimo" object: function calls, page events, panel messages, bubble
-// events, and the session's answers and events as they come.
+// events, and the session's answers and events as they come. Loaded after
+// page.js, whose eventOf reads the values.
 var navimo = (function () {
   'use strict';
 
   var replyHandlers = [];
   var eventHandlers = [];
   var listening = null;
-
-  function valueOf(value) {
-    if (typeof value === 'string') {
-      try {
-        return JSON.parse(value);
-      } catch (e) {
-        return {};
-      }
-    }
-    return value || {};
-  }
 
   function failure(what, e) {
     var message = e && e.value && e.value.message;
@@ -30,11 +20,11 @@ var navimo = (function () {
     if (!listening) {
       listening = Promise.all([
         Navimo.addEventListener('reply', function (value) {
-          var reply = valueOf(value);
+          var reply = page.eventOf(value);
           replyHandlers.slice().forEach(function (handler) { handler(reply); });
         }),
         Navimo.addEventListener('event', function (value) {
-          var event = valueOf(value);
+          var event = page.eventOf(value);
           eventHandlers.slice().forEach(function (handler) { handler(event.name, event.data || {}); });
         })
       ]);
