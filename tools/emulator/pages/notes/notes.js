@@ -1,0 +1,124 @@
+// The speaker-notes page of the assistant panel. The user types what the
+// notes should be like and asks for them; the assistant writes a note into
+// the notes page of every slide with text and shows its progress and the
+// notes in the page's bubbles. The user then keeps or discards them (the
+// decision of the last bubble). Kept notes: the page asks the host to lay
+// out the notes pages again and shows a toast over the document.
+var kNotes = 'ppt_generate_note';
+var kNotesPage = 'yex_ai_generate_note_intention';
+var kDone = 'the speaker notes are in the notes pages';
+
+function bubbleElement(id) {
+  var element = document.getElementById(id);
+  if (!element) {
+    element = document.createElement('div');
+    element.id = id;
+    element.className = 'bubble';
+    document.getElementById('bubbles').appendChild(element);
+  }
+  return element;
+}
+
+function part(element, kind, tag) {
+  var node = element.querySelector('.' + kind);
+  if (!node) {
+    node = document.createElement(tag || 'div');
+    node.className = kind;
+    element.appendChild(node);
+  }
+  node.textContent = '';
+  return node;
+}
+
+// A call of the notes page's own methods; answers the "params" of its answer
+// (the answer names the method).
+async function pageCall(method, params) {
+  var answer = navimo.nextReply(function (reply) { return reply.method === method; });
+  await navimo.send({function_code: kNotesPage, method: method, params: params || {}});
+  var reply = await answer;
+  if (reply.status === false && reply.params === undefined)
+    throw new Error(method + ' is not a method of the notes page');
+  return reply.params || {};
+}
+
+async function afterKept() {
+  var laidOut = await pageCall('updateNotePagesHeight');
+  page.show('notes pages laid out again: ' + (laidOut.status ? 'yes' : 'no'));
+  var toast = await pageCall('showAiToast', {messageType: 1, autoHide: true, toastText: kDone});
+  page.show('toast "' + kDone + '": ' + (toast.status ? 'shown' : 'not shown'));
+}
+
+// The decision of the bubble: keep (positive) or discard (negative).
+function addDecision(element, bubbleId) {
+  var buttons = part(element, 'buttons');
+  [['keep', 'Keep', 'positive'], ['discard', 'Discard', 'negative']].forEach(function (choice) {
+    buttons.appendChild(page.button(choice[0], choice[1], async function () {
+      buttons.textContent = '';
+      page.show('the user clicks "' + choice[1] + '" in ' + bubbleId);
+      var answered = navimo.nextReply(function (reply) {
+        return reply.reply_bubble && reply.reply_bubble.bubble_id === bubbleId;
+      });
+      await navimo.bubble('decision', {decision_code: choice[2], bubble_id: bubbleId});
+      if (choice[2] !== 'positive') {
+        page.show('the notes are discarded');
+        return;
+      }
+      await answered;
+      await afterKept();
+    }));
+  });
+  page.show(bubbleId + ' asks: keep or discard');
+}
+
+function onReply(reply) {
+  var bubble = reply.reply_bubble;
+  if (!bubble || !bubble.bubble_id)
+    return;
+  var element = bubbleElement(bubble.bubble_id);
+  var data = bubble.bubble_data;
+  var text = typeof data === 'string' ? data : data && (data.title || data.content);
+  if (reply.reply_status === 'error')
+    element.classList.add('error');
+  var upper = bubble.upperscreen_info || {};
+  if (upper.biz_data && upper.biz_data.length) {
+    var list = part(element, 'lines', 'ol');
+    upper.biz_data.forEach(function (line) {
+      var item = document.createElement('li');
+      item.textContent = line;
+      list.appendChild(item);
+      page.show('  ' + line);
+    });
+  }
+  // The progress repeats its text while a slide is under way: shown once.
+  var line = text ? bubble.bubble_id + ' [' + reply.reply_status + ']: ' + String(text).trim() : '';
+  if (line && line !== element.dataset.line) {
+    element.dataset.line = line;
+    part(element, 'text').textContent = text;
+    page.show(line);
+  }
+  if (bubble.need_decision)
+    addDecision(element, bubble.bubble_id);
+}
+
+async function notesFlow() {
+  await navimo.listen();
+  navimo.onReply(onReply);
+  var input = document.createElement('input');
+  input.id = 'requirement';
+  input.placeholder = 'What should the notes be like?';
+  var write = page.button('write', 'Write notes', async function () {
+    var requirement = input.value.trim();
+    if (!requirement)
+      return;
+    var asked = document.createElement('div');
+    asked.className = 'question';
+    asked.textContent = requirement;
+    document.getElementById('bubbles').appendChild(asked);
+    page.show('the user asks for notes: "' + requirement + '"');
+    await navimo.send({function_code: kNotes, msg_content: requirement});
+  });
+  var actions = document.getElementById('actions');
+  actions.appendChild(input);
+  actions.appendChild(write);
+  page.show('ready for the notes');
+}
