@@ -393,8 +393,9 @@ int noteSlideOf(const kyextest::EmulatorRequest &request)
 
 // The speaker-notes page: the notes it asks for are discarded (the old notes
 // come back), asked for again and kept (one note per slide, the notes pages
-// laid out again, a toast); a slide whose note fails keeps its old notes.
-TEST_F(AssistantPagesTest, TheNotesPageWritesKeepsAndDiscardsTheNotesOfEverySlide)
+// laid out again, a toast), and a kept note edited on the page is put back
+// into its slide; a slide whose note fails keeps its old notes.
+TEST_F(AssistantPagesTest, TheNotesPageWritesKeepsDiscardsAndEditsTheNotesOfEverySlide)
 {
     const auto deck = [] {
         return QJsonArray{gentest::slideJson("Owls at night", "A field guide", "Welcome everyone"),
@@ -431,6 +432,16 @@ TEST_F(AssistantPagesTest, TheNotesPageWritesKeepsAndDiscardsTheNotesOfEverySlid
     for (int slide = 1; slide <= 3; ++slide)
         EXPECT_TRUE(gentest::notesOfSlide(presentation.get(), slide).startsWith(QStringLiteral("Slide %1 (").arg(slide)))
             << slide << ": " << gentest::notesOfSlide(presentation.get(), slide).toStdString();
+    // A kept note edited on the page goes back into its slide as one edit step.
+    const QString step = QCoreApplication::translate("kyexnavimo_translate", "newGenerateNote");
+    const int steps = KYexHostControl::undoStack(presentation.get()).count(step);
+    evaluate(view, QStringLiteral("document.getElementById('note-2').value = 'Ask who has heard an owl.'"));
+    EXPECT_EQ(clickAndWait(QStringLiteral("save-2"), QStringLiteral("note of slide 2")),
+              QStringLiteral("note of slide 2 saved: yes")) << log().toStdString();
+    EXPECT_EQ(gentest::notesOfSlide(presentation.get(), 2), QStringLiteral("Ask who has heard an owl."));
+    EXPECT_TRUE(gentest::notesOfSlide(presentation.get(), 3).startsWith(QStringLiteral("Slide 3 (")));
+    EXPECT_EQ(KYexHostControl::undoStack(presentation.get()).count(step), steps + 1);
+    EXPECT_EQ(waitForShown(QStringLiteral("notes pages"), 20000, shown().size() - 1), QStringLiteral("notes pages laid out again: yes"));
     EXPECT_TRUE(shown().filter(QStringLiteral("failed")).isEmpty()) << log().toStdString();
 
     // The note of slide 2 fails: the page shows the error and the slide's

@@ -1,7 +1,7 @@
 // "notes": speaker notes for every slide of the deck, asked for on the
 // assistant panel's notes page in the browser engine. The page asks for the
-// notes and the user discards them (the deck is as before), then asks again
-// and keeps them; pictures of the panel and of the changed slides go to the
+// notes and the user discards them (the deck is as before), then asks again,
+// keeps them and rewrites one on the page; pictures of the panel and of the changed slides go to the
 // output folder.
 #include "demoflows.h"
 #include "demohost.h"
@@ -83,16 +83,21 @@ int runNotes(DemoHost &host, const QStringList &)
     const QString toast = page.clickAndWait(QStringLiteral("keep"), {QStringLiteral("toast ")});
     if (toast.isEmpty())
         return end(1);
+    printDemoSlides(QStringLiteral("slides after \"apply\" (the notes are kept)"), demoSnapshot(host.presentation()));
+    // The user rewrites the note of slide 2 on the page and saves it.
+    page.type(QStringLiteral("note-2"), QStringLiteral("Ask who has heard an owl at night, then show how they hunt."));
+    const QString saved = page.clickAndWait(QStringLiteral("save-2"), {QStringLiteral("note of slide 2 saved")});
+    page.waitForLineStarting(QStringLiteral("notes pages laid out again"), page.lines().size() - 1);
     const QJsonObject after = demoSnapshot(host.presentation());
-    printDemoSlides(QStringLiteral("slides after \"apply\" (the notes are kept)"), after);
+    printDemoSlides(QStringLiteral("slides after the note of slide 2 was edited on the page"), after);
     DemoHost::print(QString());
     const int pictures = writeChangedSlides(host.presentation(), before, after, folder, QStringLiteral("notes"));
     DemoHost::print(QStringLiteral("host: %1 changed slides rendered into %2").arg(pictures).arg(folder));
-    return end(pictures > 0 && drawn && toast.endsWith(QLatin1String(": shown")) ? 0 : 1);
+    return end(pictures > 0 && drawn && toast.endsWith(QLatin1String(": shown")) && saved.endsWith(QLatin1String(": yes")) ? 0 : 1);
 }
 
 const DemoFlowRegistrar s_notes{{QStringLiteral("notes"), QString(),
                                  QStringLiteral("the notes page writes speaker notes for every slide; they are "
-                                                "discarded, then asked for again and kept"),
+                                                "discarded, then asked for again, kept and one edited on the page"),
                                  runNotes, QString(), true}};
 } // namespace

@@ -3,10 +3,13 @@
 // the notes page of every slide with text and shows its progress and the
 // notes in the page's bubbles. The user then keeps or discards them (the
 // decision of the last bubble). Kept notes: the page asks the host to lay
-// out the notes pages again and shows a toast over the document.
+// out the notes pages again, shows a toast over the document and lets the
+// user edit each note and put it back into its slide.
 var kNotes = 'ppt_generate_note';
 var kNotesPage = 'yex_ai_generate_note_intention';
 var kDone = 'the speaker notes are in the notes pages';
+// The notes each bubble listed, by bubble: [{slideIndex, content}].
+var listed = {};
 
 function bubbleElement(id) {
   var element = document.getElementById(id);
@@ -41,11 +44,43 @@ async function pageCall(method, params) {
   return reply.params || {};
 }
 
-async function afterKept() {
+async function layOut() {
   var laidOut = await pageCall('updateNotePagesHeight');
   page.show('notes pages laid out again: ' + (laidOut.status ? 'yes' : 'no'));
+}
+
+// Each kept note in a text field; "Save" puts the field's text into the
+// notes page of its slide in place of the old notes.
+function editNotes(notes) {
+  var list = document.getElementById('edit');
+  if (!list) {
+    list = document.createElement('div');
+    list.id = 'edit';
+    document.getElementById('bubbles').appendChild(list);
+  }
+  list.textContent = '';
+  notes.forEach(function (note) {
+    var row = document.createElement('div');
+    row.className = 'note';
+    var field = document.createElement('textarea');
+    field.id = 'note-' + note.slideIndex;
+    field.value = note.content;
+    row.appendChild(field);
+    row.appendChild(page.button('save-' + note.slideIndex, 'Save', async function () {
+      var answer = await pageCall('insertNoteBySlideIndex',
+                                  {notes: [{slideIndex: note.slideIndex, content: field.value}]});
+      page.show('note of slide ' + note.slideIndex + ' saved: ' + (answer.status ? 'yes' : 'no'));
+      await layOut();
+    }));
+    list.appendChild(row);
+  });
+}
+
+async function afterKept(bubbleId) {
+  await layOut();
   var toast = await pageCall('showAiToast', {messageType: 1, autoHide: true, toastText: kDone});
   page.show('toast "' + kDone + '": ' + (toast.status ? 'shown' : 'not shown'));
+  editNotes(listed[bubbleId] || []);
 }
 
 // The decision of the bubble: keep (positive) or discard (negative).
@@ -64,7 +99,7 @@ function addDecision(element, bubbleId) {
         return;
       }
       await answered;
-      await afterKept();
+      await afterKept(bubbleId);
     }));
   });
   page.show(bubbleId + ' asks: keep or discard');
@@ -82,7 +117,12 @@ function onReply(reply) {
   var upper = bubble.upperscreen_info || {};
   if (upper.biz_data && upper.biz_data.length) {
     var list = part(element, 'lines', 'ol');
+    listed[bubble.bubble_id] = [];
     upper.biz_data.forEach(function (line) {
+      // "slide<n>: <note>"
+      var note = /^\D*?(\d+):\s*([\s\S]*)$/.exec(line);
+      if (note)
+        listed[bubble.bubble_id].push({slideIndex: Number(note[1]), content: note[2]});
       var item = document.createElement('li');
       item.textContent = line;
       list.appendChild(item);
