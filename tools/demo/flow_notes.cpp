@@ -8,7 +8,6 @@
 #include "demopage.h"
 #include "demoslides.h"
 
-#include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"
 #include "mralite/knavimopagecontrol.h"
 #include "mralite/kxapplication.h"
@@ -48,19 +47,10 @@ int runNotes(DemoHost &host, const QStringList &)
     // The main window shows the deck; the assistant's pane shows the notes
     // page, which talks to the session.
     KxMainWindow window;
-    window.setGeometry(40, 40, 1000, 700);
-    window.getMdiArea()->addDocument(host.document());
-    window.show();
-    auto *command = new KCommand(&window);
-    window.commands()->addCommand(QStringLiteral("TpNavimo"), command);
+    showDemoMainWindow(window, host);
+    KCefViewWidget *view = demoShowAssistantPage(window, host, QLatin1String(kGroup), QLatin1String(kKey),
+                                                 QStringLiteral("notes/index.html"), QSize(380, 640));
     KxTaskPaneContainer *pane = window.taskpaneContainer();
-    pane->showItem(command);
-    kxApp->setCurrentMainWindow(&window);
-    demoServePages(host);
-    knavimopage::control::bindSession(QLatin1String(kGroup), host.manager(), QLatin1String(kKey));
-    KCefViewWidget *view = demoShowPageInPane(pane, QLatin1String(kGroup),
-                                              host.serviceUrl() + QStringLiteral("/addons/kyexnavimo/notes/index.html"),
-                                              QSize(380, 640));
     DemoPage page(view);
     const auto end = [&](int rc) {
         knavimopage::control::unbindSession(QLatin1String(kGroup));

@@ -81,5 +81,28 @@ var page = (function () {
     return b;
   }
 
-  return {show: show, dispatch: dispatch, call: call, query: query, eventOf: eventOf, fileName: fileName, run: run, button: button};
+  // The user's text field and its button under the page's bubbles: a click
+  // with some text shows the text as the user's question and hands it to
+  // ask; a failure of ask is shown.
+  function askBar(inputId, buttonId, label, ask) {
+    var input = document.createElement('input');
+    input.id = inputId;
+    var send = button(buttonId, label, async function () {
+      var text = input.value.trim();
+      if (!text)
+        return;
+      var asked = document.createElement('div');
+      asked.className = 'question';
+      asked.textContent = text;
+      document.getElementById('bubbles').appendChild(asked);
+      await ask(text);
+    });
+    var actions = document.getElementById('actions');
+    actions.appendChild(input);
+    actions.appendChild(send);
+    return input;
+  }
+
+  return {show: show, dispatch: dispatch, call: call, query: query, eventOf: eventOf, fileName: fileName, run: run,
+          button: button, askBar: askBar};
 })();

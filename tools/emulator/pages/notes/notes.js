@@ -143,22 +143,10 @@ function onReply(reply) {
 async function notesFlow() {
   await navimo.listen();
   navimo.onReply(onReply);
-  var input = document.createElement('input');
-  input.id = 'requirement';
-  input.placeholder = 'What should the notes be like?';
-  var write = page.button('write', 'Write notes', async function () {
-    var requirement = input.value.trim();
-    if (!requirement)
-      return;
-    var asked = document.createElement('div');
-    asked.className = 'question';
-    asked.textContent = requirement;
-    document.getElementById('bubbles').appendChild(asked);
+  var input = page.askBar('requirement', 'write', 'Write notes', async function (requirement) {
     page.show('the user asks for notes: "' + requirement + '"');
     await navimo.send({function_code: kNotes, msg_content: requirement});
   });
-  var actions = document.getElementById('actions');
-  actions.appendChild(input);
-  actions.appendChild(write);
+  input.placeholder = 'What should the notes be like?';
   page.show('ready for the notes');
 }

@@ -114,24 +114,9 @@ async function panelFlow() {
   document.getElementById('title').textContent = 'AI assistant' + (code ? ' (' + code + ')' : '');
   await navimo.listen();
   navimo.onReply(onReply);
-  var input = document.createElement('input');
-  input.id = 'question';
-  var send = document.createElement('button');
-  send.id = 'send';
-  send.textContent = 'Send';
-  send.onclick = click(async function () {
-    var question = input.value.trim();
-    if (!question)
-      return;
-    var asked = document.createElement('div');
-    asked.className = 'question';
-    asked.textContent = question;
-    document.getElementById('bubbles').appendChild(asked);
+  page.askBar('question', 'send', 'Send', async function (question) {
     page.show('the user asks "' + question + '"');
     await navimo.send({function_code: code, msg_content: question});
   });
-  var actions = document.getElementById('actions');
-  actions.appendChild(input);
-  actions.appendChild(send);
   page.show('ready for a question');
 }
