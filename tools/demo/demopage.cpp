@@ -9,6 +9,7 @@
 #include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"
 #include "mralite/knavimopagecontrol.h"
+#include "mralite/kxapplication.h"
 #include "mralite/kcefviewbackend.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/klitewidgets.h"
@@ -143,6 +144,15 @@ KCefViewWidget *demoShowAssistantPage(KxMainWindow &window, DemoHost &host, cons
     demoServePages(host);
     knavimopage::control::bindSession(group, host.manager(), key);
     return demoShowPageInPane(pane, group, host.serviceUrl() + QStringLiteral("/addons/kyexnavimo/") + path, size);
+}
+
+int demoCloseAssistantPage(DemoHost &host, const QString &group, const QString &key, KCefViewWidget *view, int rc)
+{
+    knavimopage::control::unbindSession(group);
+    delete view;
+    host.closeSession(key);
+    kxApp->setCurrentMainWindow(nullptr);
+    return rc;
 }
 
 DemoPage::DemoPage(KCefViewWidget *view) : m_view(view), m_browserId(view ? view->browserId() : 0)

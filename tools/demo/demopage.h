@@ -40,6 +40,9 @@ KCefViewWidget *demoShowPageInPane(KxTaskPaneContainer *pane, const QString &gro
 // the group, the group bound to the assistant session of the key.
 KCefViewWidget *demoShowAssistantPage(KxMainWindow &window, DemoHost &host, const QString &group, const QString &key,
                                       const QString &path, const QSize &size);
+// Ends what demoShowAssistantPage began: the group unbound, the view gone,
+// the session closed and no current main window; gives rc.
+int demoCloseAssistantPage(DemoHost &host, const QString &group, const QString &key, KCefViewWidget *view, int rc);
 
 // The page of a browser view. What it shows is printed as "page: <line>",
 // also after the view is gone.

@@ -20,7 +20,6 @@
 #include "kaiyexservice/kaiyexservicecontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kfontlibrarycontrol.h"
-#include "mralite/knavimopagecontrol.h"
 #include "mralite/kxapplication.h"
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kvivarorcontrol.h"
@@ -139,11 +138,7 @@ int runCheck(DemoHost &host, const QStringList &)
     KxTaskPaneContainer *pane = window.taskpaneContainer();
     DemoPage page(view);
     const auto end = [&](int rc) {
-        knavimopage::control::unbindSession(QLatin1String(kGroup));
-        delete view;
-        host.closeSession(QLatin1String(kKey));
-        kxApp->setCurrentMainWindow(nullptr);
-        return rc;
+        return demoCloseAssistantPage(host, QLatin1String(kGroup), QLatin1String(kKey), view, rc);
     };
     if (!page.waitForLine(QStringLiteral("ready to check")))
         return end(1);

@@ -9,8 +9,6 @@
 #include "demoslides.h"
 
 #include "hoxel/kxmainwindow.h"
-#include "mralite/knavimopagecontrol.h"
-#include "mralite/kxapplication.h"
 
 namespace {
 // The assistant panel's web views.
@@ -53,11 +51,7 @@ int runNotes(DemoHost &host, const QStringList &)
     KxTaskPaneContainer *pane = window.taskpaneContainer();
     DemoPage page(view);
     const auto end = [&](int rc) {
-        knavimopage::control::unbindSession(QLatin1String(kGroup));
-        delete view;
-        host.closeSession(QLatin1String(kKey));
-        kxApp->setCurrentMainWindow(nullptr);
-        return rc;
+        return demoCloseAssistantPage(host, QLatin1String(kGroup), QLatin1String(kKey), view, rc);
     };
     if (!page.waitForLine(QStringLiteral("ready for the notes")) || !askForNotes(page))
         return end(1);

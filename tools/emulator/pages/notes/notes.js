@@ -11,28 +11,6 @@ var kDone = 'the speaker notes are in the notes pages';
 // The notes each bubble listed, by bubble: [{slideIndex, content}].
 var listed = {};
 
-function bubbleElement(id) {
-  var element = document.getElementById(id);
-  if (!element) {
-    element = document.createElement('div');
-    element.id = id;
-    element.className = 'bubble';
-    document.getElementById('bubbles').appendChild(element);
-  }
-  return element;
-}
-
-function part(element, kind, tag) {
-  var node = element.querySelector('.' + kind);
-  if (!node) {
-    node = document.createElement(tag || 'div');
-    node.className = kind;
-    element.appendChild(node);
-  }
-  node.textContent = '';
-  return node;
-}
-
 // A call of the notes page's own methods; answers the "params" of its answer
 // (the answer names the method).
 async function pageCall(method, params) {
@@ -85,7 +63,7 @@ async function afterKept(bubbleId) {
 
 // The decision of the bubble: keep (positive) or discard (negative).
 function addDecision(element, bubbleId) {
-  var buttons = part(element, 'buttons');
+  var buttons = page.part(element, 'buttons');
   [['keep', 'Keep', 'positive'], ['discard', 'Discard', 'negative']].forEach(function (choice) {
     buttons.appendChild(page.button(choice[0], choice[1], async function () {
       buttons.textContent = '';
@@ -109,14 +87,14 @@ function onReply(reply) {
   var bubble = reply.reply_bubble;
   if (!bubble || !bubble.bubble_id)
     return;
-  var element = bubbleElement(bubble.bubble_id);
+  var element = page.bubble(bubble.bubble_id);
   var data = bubble.bubble_data;
   var text = typeof data === 'string' ? data : data && (data.title || data.content);
   if (reply.reply_status === 'error')
     element.classList.add('error');
   var upper = bubble.upperscreen_info || {};
   if (upper.biz_data && upper.biz_data.length) {
-    var list = part(element, 'lines', 'ol');
+    var list = page.part(element, 'lines', 'ol');
     listed[bubble.bubble_id] = [];
     upper.biz_data.forEach(function (line) {
       // "slide<n>: <note>"
@@ -133,7 +111,7 @@ function onReply(reply) {
   var line = text ? bubble.bubble_id + ' [' + reply.reply_status + ']: ' + String(text).trim() : '';
   if (line && line !== element.dataset.line) {
     element.dataset.line = line;
-    part(element, 'text').textContent = text;
+    page.part(element, 'text').textContent = text;
     page.show(line);
   }
   if (bubble.need_decision)
