@@ -376,3 +376,91 @@ TEST_F(AssistantPagesTest, ThePanelPageRecommendsChangesAdjustsAndPlacesAPick)
         session = nullptr;
     }
 }
+
+namespace {
+// The slide a speaker-notes request is about ("slide<n> ..." in its text).
+int noteSlideOf(const kyextest::EmulatorRequest &request)
+{
+    const QString code = gentest::GenerationFixture::functionCodeOf(request);
+    if (!code.startsWith(QLatin1String("ppt_note_")) || !code.endsWith(QLatin1String("page")))
+        return 0;
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\D*?(\\d+) "))
+                                          .match(gentest::GenerationFixture::parametersOf(request).value("text").toString());
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+// The speaker-notes page: the notes it asks for are discarded (the old notes
+// come back), asked for again and kept (one note per slide, the notes pages
+// laid out again, a toast), and a kept note edited on the page is put back
+// into its slide; a slide whose note fails keeps its old notes.
+TEST_F(AssistantPagesTest, TheNotesPageWritesKeepsDiscardsAndEditsTheNotesOfEverySlide)
+{
+    const auto deck = [] {
+        return QJsonArray{gentest::slideJson("Owls at night", "A field guide", "Welcome everyone"),
+                          gentest::slideJson("How owls hunt", "Silent flight\rSharp ears", "old notes 2"),
+                          gentest::slideJson("Where owls live", "Barns\rForests", "old notes 3")};
+    };
+    const auto ask = [&] {
+        evaluate(view, QStringLiteral("document.getElementById('requirement').value = 'short, friendly notes'"));
+        return clickAndWait(QStringLiteral("write"), QStringLiteral("bubble-"));
+    };
+    openDeck(deck());
+    klitewidgets::setToastsStayVisible(true);
+    showPage(QLatin1String(kPanelGroup), QStringLiteral("notes/index.html"), window.get());
+    ASSERT_EQ(waitForShown(QStringLiteral("ready")), QStringLiteral("ready for the notes")) << log().toStdString();
+
+    ASSERT_FALSE(ask().isEmpty()) << log().toStdString();
+    ASSERT_FALSE(waitForShown(QStringLiteral("bubble-1 asks: keep or discard")).isEmpty()) << log().toStdString();
+    EXPECT_TRUE(gentest::notesOfSlide(presentation.get(), 1).startsWith(QStringLiteral("Slide 1 (")))
+        << gentest::notesOfSlide(presentation.get(), 1).toStdString();
+    EXPECT_FALSE(shown().filter(QRegularExpression(QStringLiteral("^  .*Slide 3 \\("))).isEmpty()) << log().toStdString();
+    EXPECT_EQ(clickAndWait(QStringLiteral("discard"), QStringLiteral("the notes are")), QStringLiteral("the notes are discarded"));
+    ASSERT_TRUE(kyextest::waitFor([&] { return gentest::notesOfSlide(presentation.get(), 1) == QLatin1String("Welcome everyone"); }))
+        << gentest::notesOfSlide(presentation.get(), 1).toStdString();
+    EXPECT_EQ(gentest::notesOfSlide(presentation.get(), 3), QStringLiteral("old notes 3"));
+
+    const int from = shown().size();
+    ASSERT_FALSE(ask().isEmpty()) << log().toStdString();
+    ASSERT_FALSE(waitForShown(QStringLiteral("bubble-3 asks"), 20000, from).isEmpty()) << log().toStdString();
+    EXPECT_EQ(clickAndWait(QStringLiteral("keep"), QStringLiteral("toast")),
+              QStringLiteral("toast \"the speaker notes are in the notes pages\": shown")) << log().toStdString();
+    EXPECT_EQ(shown().filter(QStringLiteral("notes pages laid out again")), QStringList{QStringLiteral("notes pages laid out again: yes")});
+    EXPECT_TRUE(!klitewidgets::shownToasts().isEmpty() && klitewidgets::shownToasts().last()
+                && klitewidgets::shownToasts().last()->text() == QLatin1String("the speaker notes are in the notes pages"));
+    for (int slide = 1; slide <= 3; ++slide)
+        EXPECT_TRUE(gentest::notesOfSlide(presentation.get(), slide).startsWith(QStringLiteral("Slide %1 (").arg(slide)))
+            << slide << ": " << gentest::notesOfSlide(presentation.get(), slide).toStdString();
+    // A kept note edited on the page goes back into its slide as one edit step.
+    const QString step = QCoreApplication::translate("kyexnavimo_translate", "newGenerateNote");
+    const int steps = KYexHostControl::undoStack(presentation.get()).count(step);
+    evaluate(view, QStringLiteral("document.getElementById('note-2').value = 'Ask who has heard an owl.'"));
+    EXPECT_EQ(clickAndWait(QStringLiteral("save-2"), QStringLiteral("note of slide 2")),
+              QStringLiteral("note of slide 2 saved: yes")) << log().toStdString();
+    EXPECT_EQ(gentest::notesOfSlide(presentation.get(), 2), QStringLiteral("Ask who has heard an owl."));
+    EXPECT_TRUE(gentest::notesOfSlide(presentation.get(), 3).startsWith(QStringLiteral("Slide 3 (")));
+    EXPECT_EQ(KYexHostControl::undoStack(presentation.get()).count(step), steps + 1);
+    EXPECT_EQ(waitForShown(QStringLiteral("notes pages"), 20000, shown().size() - 1), QStringLiteral("notes pages laid out again: yes"));
+    EXPECT_TRUE(shown().filter(QStringLiteral("failed")).isEmpty()) << log().toStdString();
+
+    // The note of slide 2 fails: the page shows the error and the slide's
+    // notes stay as they were.
+    DestoryNavimoManager(&manager);
+    delete session;
+    session = nullptr;
+    delete view.data();
+    manager = CreateNavimoManager();
+    openDeck(deck());
+    emu->on("POST", "/sdk/send_completion_msg", [](const kyextest::EmulatorRequest &r) {
+        if (noteSlideOf(r) == 2)
+            return kyextest::EmulatorReply::json(QJsonObject{{"error_code", 50001}, {"msg_failed", true}, {"msg_finished", true}});
+        return kyextest::sdkCompletionReply(r);
+    });
+    showPage(QLatin1String(kPanelGroup), QStringLiteral("notes/index.html"), window.get());
+    ASSERT_EQ(waitForShown(QStringLiteral("ready")), QStringLiteral("ready for the notes")) << log().toStdString();
+    ask();
+    EXPECT_TRUE(waitForShown(QStringLiteral("bubble-1 [error]")).contains(QStringLiteral("network anomaly"))) << log().toStdString();
+    EXPECT_EQ(gentest::notesOfSlide(presentation.get(), 2), QStringLiteral("old notes 2"));
+    EXPECT_TRUE(shown().filter(QStringLiteral("asks: keep or discard")).isEmpty()) << log().toStdString();
+}

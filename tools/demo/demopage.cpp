@@ -6,7 +6,10 @@
 #include "panels/web/kyexaiwebwidget.h"
 #include "generation/slide/kgenerateslidecontroller.h"
 
+#include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"
+#include "mralite/knavimopagecontrol.h"
+#include "mralite/kxapplication.h"
 #include "mralite/kcefviewbackend.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/klitewidgets.h"
@@ -129,6 +132,27 @@ KCefViewWidget *demoShowPageInPane(KxTaskPaneContainer *pane, const QString &gro
     view->loadUrl(url);
     DemoHost::print(QStringLiteral("host: the task pane shows %1").arg(view->url()));
     return view;
+}
+
+KCefViewWidget *demoShowAssistantPage(KxMainWindow &window, DemoHost &host, const QString &group, const QString &key,
+                                      const QString &path, const QSize &size)
+{
+    auto *command = new KCommand(&window);
+    window.commands()->addCommand(QStringLiteral("TpNavimo"), command);
+    KxTaskPaneContainer *pane = window.taskpaneContainer();
+    pane->showItem(command);
+    demoServePages(host);
+    knavimopage::control::bindSession(group, host.manager(), key);
+    return demoShowPageInPane(pane, group, host.serviceUrl() + QStringLiteral("/addons/kyexnavimo/") + path, size);
+}
+
+int demoCloseAssistantPage(DemoHost &host, const QString &group, const QString &key, KCefViewWidget *view, int rc)
+{
+    knavimopage::control::unbindSession(group);
+    delete view;
+    host.closeSession(key);
+    kxApp->setCurrentMainWindow(nullptr);
+    return rc;
 }
 
 DemoPage::DemoPage(KCefViewWidget *view) : m_view(view), m_browserId(view ? view->browserId() : 0)

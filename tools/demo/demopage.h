@@ -15,6 +15,7 @@
 
 class DemoHost;
 class KGenerateSlideController;
+class KxMainWindow;
 class KxTaskPaneContainer;
 class KYexAiWebWidget;
 class QWidget;
@@ -34,6 +35,14 @@ KYexAiWebWidget *demoOpenSingleSlideBox(DemoHost &host, QPointer<KGenerateSlideC
 // A browser view of the group in the task pane (below its title, the pane
 // sized to hold it), loading the address; printed as what the pane shows.
 KCefViewWidget *demoShowPageInPane(KxTaskPaneContainer *pane, const QString &group, const QString &url, const QSize &size);
+// The assistant's task pane of the window, shown, with the add-on's page at
+// the path (below /addons/kyexnavimo/) served by the emulator in a view of
+// the group, the group bound to the assistant session of the key.
+KCefViewWidget *demoShowAssistantPage(KxMainWindow &window, DemoHost &host, const QString &group, const QString &key,
+                                      const QString &path, const QSize &size);
+// Ends what demoShowAssistantPage began: the group unbound, the view gone,
+// the session closed and no current main window; gives rc.
+int demoCloseAssistantPage(DemoHost &host, const QString &group, const QString &key, KCefViewWidget *view, int rc);
 
 // The page of a browser view. What it shows is printed as "page: <line>",
 // also after the view is gone.

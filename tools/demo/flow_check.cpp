@@ -20,9 +20,7 @@
 #include "kaiyexservice/kaiyexservicecontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kfontlibrarycontrol.h"
-#include "mralite/knavimopagecontrol.h"
 #include "mralite/kxapplication.h"
-#include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kvivarorcontrol.h"
 #include "yexcore/kyexcheckapi.h"
@@ -134,23 +132,13 @@ int runCheck(DemoHost &host, const QStringList &)
     window.setGeometry(40, 40, 1000, 700);
     window.getMdiArea()->addDocument(host.document());
     window.show();
-    auto *command = new KCommand(&window);
-    window.commands()->addCommand(QStringLiteral("TpNavimo"), command);
-    KxTaskPaneContainer *pane = window.taskpaneContainer();
-    pane->showItem(command);
     kxApp->setCurrentMainWindow(&window);
-    demoServePages(host);
-    knavimopage::control::bindSession(QLatin1String(kGroup), host.manager(), QLatin1String(kKey));
-    KCefViewWidget *view = demoShowPageInPane(pane, QLatin1String(kGroup),
-                                              host.serviceUrl() + QStringLiteral("/addons/kyexnavimo/check/index.html"),
-                                              QSize(380, 640));
+    KCefViewWidget *view = demoShowAssistantPage(window, host, QLatin1String(kGroup), QLatin1String(kKey),
+                                                 QStringLiteral("check/index.html"), QSize(380, 640));
+    KxTaskPaneContainer *pane = window.taskpaneContainer();
     DemoPage page(view);
     const auto end = [&](int rc) {
-        knavimopage::control::unbindSession(QLatin1String(kGroup));
-        delete view;
-        host.closeSession(QLatin1String(kKey));
-        kxApp->setCurrentMainWindow(nullptr);
-        return rc;
+        return demoCloseAssistantPage(host, QLatin1String(kGroup), QLatin1String(kKey), view, rc);
     };
     if (!page.waitForLine(QStringLiteral("ready to check")))
         return end(1);

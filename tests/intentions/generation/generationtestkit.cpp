@@ -165,9 +165,9 @@ QJsonObject GenerationFixture::parametersOf(const kyextest::EmulatorRequest &req
         .toObject();
 }
 
-QString GenerationFixture::notesOf(int slideIndex) const
+QString notesOfSlide(IKPresentation *presentation, int slideIndex)
 {
-    const QJsonArray slides = KYexHostControl::presentationJson(presentation.get()).value("slides").toArray();
+    const QJsonArray slides = KYexHostControl::presentationJson(presentation).value("slides").toArray();
     const QJsonValue notes = slides.at(slideIndex - 1).toObject().value("notes");
     if (notes.isString())
         return notes.toString();
@@ -176,6 +176,11 @@ QString GenerationFixture::notesOf(int slideIndex) const
             return shapeTextOf(shape.toObject());
     }
     return QString();
+}
+
+QString GenerationFixture::notesOf(int slideIndex) const
+{
+    return notesOfSlide(presentation.get(), slideIndex);
 }
 
 QString GenerationFixture::shapeText(int slideIndex, uint32_t shapeId) const

@@ -53,6 +53,8 @@ public Q_SLOTS:
 
 // A slide of a test deck: a title placeholder and, when given, a body placeholder.
 QJsonObject slideJson(const QString &title, const QString &body = QString(), const QString &notes = QString());
+// The text of the notes page of the slide (1-based).
+QString notesOfSlide(IKPresentation *presentation, int slideIndex);
 
 class GenerationFixture : public ::testing::Test
 {

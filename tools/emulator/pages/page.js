@@ -81,5 +81,53 @@ var page = (function () {
     return b;
   }
 
-  return {show: show, dispatch: dispatch, call: call, query: query, eventOf: eventOf, fileName: fileName, run: run, button: button};
+  // The bubble of the id under #bubbles (made when the page has none yet).
+  function bubble(id) {
+    var element = document.getElementById(id);
+    if (!element) {
+      element = document.createElement('div');
+      element.id = id;
+      element.className = 'bubble';
+      document.getElementById('bubbles').appendChild(element);
+    }
+    return element;
+  }
+
+  // The element's part of that kind (a child of the class), emptied; made
+  // as a tag (a div unless named) when it has none yet.
+  function part(element, kind, tag) {
+    var node = element.querySelector('.' + kind);
+    if (!node) {
+      node = document.createElement(tag || 'div');
+      node.className = kind;
+      element.appendChild(node);
+    }
+    node.textContent = '';
+    return node;
+  }
+
+  // The user's text field and its button under the page's bubbles: a click
+  // with some text shows the text as the user's question and hands it to
+  // ask; a failure of ask is shown.
+  function askBar(inputId, buttonId, label, ask) {
+    var input = document.createElement('input');
+    input.id = inputId;
+    var send = button(buttonId, label, async function () {
+      var text = input.value.trim();
+      if (!text)
+        return;
+      var asked = document.createElement('div');
+      asked.className = 'question';
+      asked.textContent = text;
+      document.getElementById('bubbles').appendChild(asked);
+      await ask(text);
+    });
+    var actions = document.getElementById('actions');
+    actions.appendChild(input);
+    actions.appendChild(send);
+    return input;
+  }
+
+  return {show: show, dispatch: dispatch, call: call, query: query, eventOf: eventOf, fileName: fileName, run: run,
+          button: button, askBar: askBar, bubble: bubble, part: part};
 })();

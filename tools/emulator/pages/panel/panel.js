@@ -3,29 +3,6 @@
 // sends it; the panel shows each answer in its bubble (text, pictures to
 // pick, buttons and their menus; the host makes the bubbles) and passes the user's clicks on buttons ("non_decision") and pictures
 // ("graphic_img") back to the assistant.
-function bubbleElement(id) {
-  var element = document.getElementById(id);
-  if (!element) {
-    element = document.createElement('div');
-    element.id = id;
-    element.className = 'bubble';
-    document.getElementById('bubbles').appendChild(element);
-  }
-  return element;
-}
-
-// The bubble's part of that kind, emptied.
-function section(element, kind) {
-  var part = element.querySelector('.' + kind);
-  if (!part) {
-    part = document.createElement('div');
-    part.className = kind;
-    element.appendChild(part);
-  }
-  part.textContent = '';
-  return part;
-}
-
 function click(work) {
   return function () {
     work().catch(function (e) { page.show('failed: ' + e.message); });
@@ -92,19 +69,19 @@ function onReply(reply) {
     return;
   // A reply replaces the parts of its bubble it carries; the bubble's
   // buttons stay until a reply brings others.
-  var element = bubbleElement(bubble.bubble_id);
+  var element = page.bubble(bubble.bubble_id);
   var data = bubble.bubble_data;
   var text = typeof data === 'string' ? data : data && (data.title || data.content);
   if (text) {
-    var line = section(element, 'text');
+    var line = page.part(element, 'text');
     line.textContent = text;
     page.show(bubble.bubble_id + ' [' + reply.reply_status + ']: ' + String(text).trim());
   }
   if (data && typeof data === 'object' && data.images && data.images.length)
-    showPictures(section(element, 'pictures'), bubble.bubble_id, data);
+    showPictures(page.part(element, 'pictures'), bubble.bubble_id, data);
   var panel = bubble.non_decision_panel || {};
   if (bubble.need_non_decision && panel.custom_buttons && panel.custom_buttons.length) {
-    var names = addButtons(section(element, 'buttons'), bubble.bubble_id, panel.custom_buttons, 0);
+    var names = addButtons(page.part(element, 'buttons'), bubble.bubble_id, panel.custom_buttons, 0);
     page.show(bubble.bubble_id + ' buttons: ' + names.join(', '));
   }
 }
@@ -114,24 +91,9 @@ async function panelFlow() {
   document.getElementById('title').textContent = 'AI assistant' + (code ? ' (' + code + ')' : '');
   await navimo.listen();
   navimo.onReply(onReply);
-  var input = document.createElement('input');
-  input.id = 'question';
-  var send = document.createElement('button');
-  send.id = 'send';
-  send.textContent = 'Send';
-  send.onclick = click(async function () {
-    var question = input.value.trim();
-    if (!question)
-      return;
-    var asked = document.createElement('div');
-    asked.className = 'question';
-    asked.textContent = question;
-    document.getElementById('bubbles').appendChild(asked);
+  page.askBar('question', 'send', 'Send', async function (question) {
     page.show('the user asks "' + question + '"');
     await navimo.send({function_code: code, msg_content: question});
   });
-  var actions = document.getElementById('actions');
-  actions.appendChild(input);
-  actions.appendChild(send);
   page.show('ready for a question');
 }
