@@ -2,6 +2,7 @@
 #include "gorrin/kdownloadmgrcontrol.h"
 #include "vrx/kstandinreset.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHostAddress>
 #include <QFileInfo>
@@ -100,6 +101,23 @@ struct KDownloadMgrPrivate
     QByteArray piece; // reused by every write to a file
 
     static KDownloadMgrPrivate *of(KDownloadMgr *mgr) { return mgr->d; }
+
+    // Ends every transfer unheard and deletes the access managers.
+    void dropManagers()
+    {
+        for (Task &task : tasks) {
+            if (task.reply)
+                task.reply->disconnect(q);
+            delete task.file;
+            task.file = nullptr;
+        }
+        tasks.clear();
+        queued.clear();
+        transfers.clear();
+        managerTransfers.clear();
+        qDeleteAll(managers);
+        managers.clear();
+    }
 
     void finish(TASKID id, const KDownloadErrorInfo &error, const QString &path, const QByteArray &data)
     {
@@ -362,7 +380,15 @@ KDownloadMgr::~KDownloadMgr()
 
 KDownloadMgr *KDownloadMgr::defaultInstance()
 {
-    static KDownloadMgr *mgr = new KDownloadMgr;
+    static KDownloadMgr *mgr = [] {
+        auto *created = new KDownloadMgr;
+        // The access managers go with the application object: their network
+        // thread and its open connections end before the program's static
+        // objects (a server of the same process among them) are destroyed,
+        // instead of running on after the application has gone.
+        qAddPostRoutine([] { KDownloadMgrPrivate::of(KDownloadMgr::defaultInstance())->dropManagers(); });
+        return created;
+    }();
     return mgr;
 }
 

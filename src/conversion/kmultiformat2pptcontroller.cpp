@@ -105,6 +105,7 @@ bool KMultiFormat2PptController::isUnchangedMode() const
 
 void KMultiFormat2PptController::disconnectDocFeatures()
 {
+    ++m_intake;
     if (m_docFeatures)
         emit m_docFeatures->disconnectPipe();
 }
@@ -172,8 +173,13 @@ QStringList KMultiFormat2PptController::supportStreamSuffixes()
 void KMultiFormat2PptController::loadDoc2PptPlugin()
 {
     m_pluginLoader = new KPluginLoader(this, QLatin1String(kDocPlugin), QLatin1String(kDocPlugin));
-    connect(m_pluginLoader, &KPluginLoader::pluginLoadSuccess, this, &KMultiFormat2PptController::onPluginLoadSuccessed);
+    connect(m_pluginLoader, &KPluginLoader::pluginLoadSuccess, this, [this] {
+        if (m_loadIntake == m_intake)
+            onPluginLoadSuccessed();
+    });
     connect(m_pluginLoader, &KPluginLoader::pluginLoadFailed, this, [this] {
+        if (m_loadIntake != m_intake)
+            return;
         if (m_generatePptController)
             m_generatePptController->processGenerationAbort();
         showGenerateErrorDlg(3);
@@ -196,6 +202,8 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
     IKGenerationRun *generation = m_generatePptController;
     if (!generation)
         return;
+    // A new document replaces the one before: its read still under way ends unheard.
+    disconnectDocFeatures();
     generation->resetGenerateState();
     if (KRequestPromptPool *pool = generation->promptPool()) {
         pool->clearFinishRequests();
@@ -232,8 +240,10 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
             // Nothing will run: the run ends with the dialog.
             generation->processGenerationAbort();
             showGenerateErrorDlg(3);
-        } else
+        } else {
+            m_loadIntake = m_intake;
             m_pluginLoader->load(1);
+        }
         return;
     }
 
@@ -310,8 +320,15 @@ void KMultiFormat2PptController::onPluginLoadSuccessed()
                                       m_docPath, remoteInt(remoteConfigMapItem(44314, QStringLiteral("docCharacterCount")), 20000),
                                       fullText);
     m_docFeatures = task;
-    connect(task, &KGetDocFeatures::getDocFeaturesFinish, this, &KMultiFormat2PptController::handleDocFeatures);
-    connect(task, &KGetDocFeatures::sigSendOpenDocFailedMessage, this, &KMultiFormat2PptController::showGenerateErrorDlg);
+    const int intake = m_intake;
+    connect(task, &KGetDocFeatures::getDocFeaturesFinish, this, [this, intake](const QString &features) {
+        if (intake == m_intake)
+            handleDocFeatures(features);
+    });
+    connect(task, &KGetDocFeatures::sigSendOpenDocFailedMessage, this, [this, intake](int code) {
+        if (intake == m_intake)
+            showGenerateErrorDlg(code);
+    });
     KThreadPool::globalInstance()->start(task);
 }
 

@@ -182,6 +182,11 @@ private:
     void cmdGenerateFromTextFile(const QString &path, const QString &key, const QString &intention);
 
     QPointer<KGetDocFeatures> m_docFeatures;
+    // Counts document intakes and stops: the plug-in load and the features
+    // read of one intake report nothing once a later intake or a stop came
+    // (a stale failure would show its dialog in the run after it).
+    int m_intake = 0;
+    int m_loadIntake = -1;
     QString m_catalogRequestId;
     QVariantMap m_params;
     QVariantMap m_cmdTransformParams;

@@ -124,9 +124,11 @@ TEST_F(BoxPagesTest, TheGenerationPageTurnsATopicIntoSlides)
         slideIndex = record.value("slideIndex").toInt();
     }
     EXPECT_GE(slideIndex, 1) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("outline item \"Owls at night: summary\"")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("slide infos ready")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("first batch slide 3 (endPage)"))) << lines.join('\n').toStdString();
+    // The page's lines travel apart from its calls to the box: a line shown
+    // before a call may reach the host after the run it started has ended.
+    EXPECT_TRUE(waitForShown(browser, QStringLiteral("outline item \"Owls at night: summary\"")));
+    EXPECT_TRUE(waitForShown(browser, QStringLiteral("slide infos ready")));
+    EXPECT_TRUE(waitForShown(browser, QStringLiteral("first batch slide 3 (endPage)"))) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("failed")).isEmpty()) << lines.join('\n').toStdString();
 
     // The host's side of the end: the finished toast, the change-theme pane,

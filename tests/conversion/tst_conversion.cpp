@@ -180,6 +180,35 @@ TEST_F(ConversionTest, IntakeByFileType)
     EXPECT_EQ(dialogTitles.last(), QStringLiteral("Network error"));
 }
 
+TEST_F(ConversionTest, AnEarlierDocumentIsNotReadAfterAStopOrAnotherDocument)
+{
+    // The plug-in for a document's read loads later, from the event loop; the
+    // user stops, or picks another document, before it has: the first
+    // document is not read, and its failure shows no dialog in the run after.
+    openBox();
+    QTemporaryDir dir;
+    const QString broken = dir.filePath("broken.docx");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stop" : "another document");
+        dialogTitles.clear();
+        kthreadpool::control::recorder().reset();
+        conversion()->generatePptFromDocument({{"filePath", broken}});
+        if (stop)
+            box->onStopGenerate();
+        else
+            conversion()->generatePptFromDocument({{"filePath", dir.filePath("later.pdf")}, {"isCloudFile", true}});
+        EXPECT_TRUE(kyextest::waitUntilIdle());
+        EXPECT_TRUE(kthreadpool::control::recorder().callsOf("start").isEmpty());
+        ASSERT_TRUE(kyextest::waitFor([&] { return conversion()->docFeaturesTask().isNull(); }, 30000));
+        EXPECT_TRUE(kyextest::waitUntilIdle());
+        EXPECT_TRUE(dialogTitles.isEmpty()) << dialogTitles.join(", ").toStdString();
+    }
+}
+
 TEST_F(ConversionTest, ACloudFileNameStaysInTheFolder)
 {
     openBox();

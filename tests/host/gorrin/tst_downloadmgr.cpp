@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -16,6 +17,8 @@
 #include <QSignalSpy>
 
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -232,4 +235,42 @@ TEST_F(DownloadMgrTest, WaitingTasksStartByPriorityThenInOrder)
     for (const kyextest::EmulatorRequest &r : emu.requests("/one"))
         order << r.queryValue("n");
     EXPECT_EQ(order, (QStringList{"0", "3", "1", "4", "2"}));
+}
+
+namespace {
+// The threads of this process that Qt's access managers run their transfers in.
+int networkThreads()
+{
+    int count = 0;
+    const QStringList threads = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &thread : threads) {
+        QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(thread));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("QNetworkAccessM"))
+            ++count;
+    }
+    return count;
+}
+} // namespace
+
+TEST_F(DownloadMgrTest, DISABLED_NoTransferThreadOutlivesTheApplication)
+{
+    store->put("a.bin", "AAAA");
+    tasks.append(task(url("a.bin")));
+    tasks.run();
+    ASSERT_TRUE(kyextest::waitFor([&] { return ok.size() == 1; }));
+    ASSERT_GT(networkThreads(), 0);
+    // Checked once the application object has gone, as the program ends.
+    std::atexit([] {
+        if (networkThreads() > 0) {
+            std::fprintf(stderr, "a transfer thread runs after the application\n");
+            std::_Exit(3);
+        }
+    });
+}
+
+TEST(DownloadMgrEnd, NoTransferThreadOutlivesTheApplication)
+{
+    // Servers of the same program (and the program's end) never meet a
+    // network thread that runs on after the application.
+    kyextest::expectChildTestPasses(QStringLiteral("DownloadMgrTest.DISABLED_NoTransferThreadOutlivesTheApplication"));
 }

@@ -75,6 +75,29 @@ TEST_P(RecommendKindTest, AStyleSendsANewRequestIntoANewBubble)
     EXPECT_EQ(events("ai_funcresult").last().fields.value("result"), "success");
 }
 
+TEST_F(RecommendFixture, AStylesAnswerWaitsForItsBubbleWhenThePanelReportsItLate)
+{
+    // The panel may report the new bubble only after the service answered:
+    // the answer still goes to the new bubble, never over the old page.
+    ASSERT_TRUE(askAndWait(kIcon));
+    const int firstPage = panel.lastGraphic();
+    bubbleEvent("non_decision", {{"bubble_id", "B1"}, {"action_key", "linear"}, {"attrs", "a"}});
+    const int before = panel.maps.size();
+    ASSERT_TRUE(kyextest::waitFor([&] { return panel.lastGraphic() > firstPage || current()->answersAwaitingBubble() > 0; }));
+    EXPECT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_EQ(panel.lastGraphic(), firstPage) << "no page before its bubble exists";
+    EXPECT_EQ(panel.maps.size(), before);
+
+    createBubble("B2");
+    ASSERT_GT(panel.lastGraphic(), firstPage);
+    const QVariantMap page = panel.maps.value(panel.lastGraphic());
+    EXPECT_EQ(page.value("reply_bubble").toMap().value("bubble_id").toString(), "B2");
+    EXPECT_EQ(current()->styleLabels().value("B2").toString(), "linear");
+    EXPECT_FALSE(current()->styleLabels().contains("B1"));
+    EXPECT_TRUE(current()->resourcePools().contains("B2"));
+    EXPECT_EQ(current()->answersAwaitingBubble(), 0);
+}
+
 TEST_F(RecommendFixture, DeductionPicturesShowProportionally)
 {
     ASSERT_TRUE(askAndWait(kPicture));

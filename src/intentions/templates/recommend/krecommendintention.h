@@ -77,6 +77,8 @@ public:
     bool isStopped() const { return m_stopped; }
     // 0 idle, 1 while a request is out, 2 once its reply was handled.
     int requestPhase() const { return m_requestPhase; }
+    // Answers of an adjust request held until the panel reports their bubble.
+    int answersAwaitingBubble() const { return m_answersAwaitingBubble.size(); }
     // MD5 (lower-case hex) of entryId followed by the bubble id.
     QString searchId(const QString &bubbleId) const;
     // MD5 (lower-case hex) of a resource key.
@@ -117,6 +119,11 @@ protected:
     bool m_adjusted = false;
     QString m_pendingRequestSource;
     QVariantMap m_requestSources;
+    // An adjust request's answer belongs to the bubble made for its waiting
+    // reply: until the panel reports that bubble (by this create-bubble key),
+    // the answers that arrive are held here and handled once it exists.
+    QString m_awaitedBubbleKey;
+    QList<knavimo::KNavimoIpcResult> m_answersAwaitingBubble;
     QString m_entryId;
     QString m_trackId;
     qint64 m_createdMs = 0;

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QMetaObject>
 
+#include <utility>
+
 void KRecommendIntention::dispatchEvent(const QString &eventName, const QVariantMap &event,
                                         const KNavimoCallback &callback)
 {
@@ -117,6 +119,12 @@ void KRecommendIntention::onBubbleCreated(const QVariantMap &event)
         m_requestSources.insert(bubbleId, m_pendingRequestSource);
         m_pendingRequestSource.clear();
     }
+    if (!m_awaitedBubbleKey.isEmpty() && key == m_awaitedBubbleKey) {
+        m_awaitedBubbleKey.clear();
+        const QList<knavimo::KNavimoIpcResult> held = std::exchange(m_answersAwaitingBubble, {});
+        for (const knavimo::KNavimoIpcResult &result : held)
+            onHandleResponseResult(QString(), result);
+    }
 }
 
 void KRecommendIntention::onAdjustAction(const QVariantMap &event)
@@ -130,6 +138,8 @@ void KRecommendIntention::onAdjustAction(const QVariantMap &event)
     const QString key = newBubbleKey();
     reply.setNeedCreateBubble(true, key);
     m_pendingBubbles.insert(key, reply);
+    m_awaitedBubbleKey = key;
+    m_answersAwaitingBubble.clear();
     sendGeneratingReply(reply);
     m_requestPhase = 1;
 
@@ -207,6 +217,8 @@ void KRecommendIntention::requestDestroy(const QVariantMap &event)
         }
     }
     m_stopped = true;
+    m_awaitedBubbleKey.clear();
+    m_answersAwaitingBubble.clear();
     m_pendingBubbles.clear();
     m_createdBubbles.clear();
     m_styleOptions.clear();

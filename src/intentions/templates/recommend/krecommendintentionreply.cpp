@@ -24,6 +24,10 @@ void KRecommendIntention::onHandleResponseResult(QString, knavimo::KNavimoIpcRes
     // bubble data that a later action could show.
     if (m_stopped)
         return;
+    if (!m_awaitedBubbleKey.isEmpty()) {
+        m_answersAwaitingBubble.append(result);
+        return;
+    }
     const QString bubbleId = m_bubbleId;
     const QHash<QString, QString> sourceFields{
         {QStringLiteral("request_source"), m_requestSources.value(bubbleId).toString()}};
