@@ -193,7 +193,14 @@ QJsonObject KNavimoReplyMsg::toJson()
 
 QVariantMap KNavimoReplyMsg::toVariantMap()
 {
-    return toJson().toVariantMap();
+    // The map toJson() gives, made without first inserting the three parts
+    // into the reply object (each insertion there copies JSON values).
+    QVariantMap out = m_reply.toVariantMap();
+    out.insert(QStringLiteral("reply_input"), m_replyInput.toVariantMap());
+    out.insert(QStringLiteral("reply_bubble"), m_replyBubble.toVariantMap());
+    out.insert(QStringLiteral("response_data"),
+               m_resultMap.isEmpty() ? QVariantMap() : QJsonObject::fromVariantMap(m_resultMap).toVariantMap());
+    return out;
 }
 
 // ---- bubble switches and panels
@@ -340,7 +347,7 @@ void KNavimoReplyMsg::setRichListViewBubble(const KRichListViewBubble &richListV
 
 void KNavimoReplyMsg::setBubbleContent(const KBubbleContent &content)
 {
-    setBubbleTemplate(content.kind);
+    // Every kind with data sets its template with the data.
     switch (content.kind) {
     case BubbleTemplateText: setTextBubble(content.text); break;
     case BubbleTemplateImage: setBubbleData(BubbleTemplateImage, content.image); break;
@@ -351,6 +358,6 @@ void KNavimoReplyMsg::setBubbleContent(const KBubbleContent &content)
     case BubbleTemplateArticle: setArticleBubble(content.article); break;
     case BubbleTemplateListView: setListViewBubble(content.listView); break;
     case BubbleTemplateMarkdown: setMarkdownBubble(content.markdown); break;
-    default: break; // the template alone; an earlier "bubble_data" stays
+    default: setBubbleTemplate(content.kind); break; // the template alone; an earlier "bubble_data" stays
     }
 }
