@@ -25,6 +25,30 @@ QByteArray pemOf(const QString &key, const char *label)
     return pem;
 }
 
+// The key read from pem. Reading a PEM key costs far more than one
+// encryption, and callers use the same service key for every request: the
+// last key read is kept per thread.
+EVP_PKEY *publicKeyOf(const QByteArray &pem)
+{
+    struct Last
+    {
+        QByteArray pem;
+        Pkey key{nullptr, &EVP_PKEY_free};
+    };
+    thread_local Last last;
+    if (last.key && last.pem == pem)
+        return last.key.get();
+    Bio bio(BIO_new_mem_buf(pem.constData(), pem.size()), &BIO_free);
+    if (!bio)
+        return nullptr;
+    Pkey key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr), &EVP_PKEY_free);
+    if (!key)
+        return nullptr;
+    last.pem = pem;
+    last.key = std::move(key);
+    return last.key.get();
+}
+
 QString bioText(BIO *bio)
 {
     char *data = nullptr;
@@ -40,14 +64,10 @@ bool KRsaEncrypt::rsaEncrypt(const QString &publicKey, const QByteArray &data, Q
     out.clear();
     if (rec.shouldFail(QStringLiteral("rsaEncrypt")))
         return false;
-    const QByteArray pem = pemOf(publicKey, "PUBLIC KEY");
-    Bio bio(BIO_new_mem_buf(pem.constData(), pem.size()), &BIO_free);
-    if (!bio)
-        return false;
-    Pkey key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr), &EVP_PKEY_free);
+    EVP_PKEY *key = publicKeyOf(pemOf(publicKey, "PUBLIC KEY"));
     if (!key)
         return false;
-    PkeyCtx ctx(EVP_PKEY_CTX_new(key.get(), nullptr), &EVP_PKEY_CTX_free);
+    PkeyCtx ctx(EVP_PKEY_CTX_new(key, nullptr), &EVP_PKEY_CTX_free);
     if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) != 1
         || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1)
         return false;

@@ -68,112 +68,112 @@ QString imageModeName(int mode)
 QJsonObject KGraphicBubble::toJson() const
 {
     QJsonObject o;
-    o.insert(QStringLiteral("title"), title);
-    o.insert(QStringLiteral("content"), content);
-    o.insert(QStringLiteral("default_selected_id"), defaultSelectedId);
+    o.insert(QLatin1String("title"), title);
+    o.insert(QLatin1String("content"), content);
+    o.insert(QLatin1String("default_selected_id"), defaultSelectedId);
     if (column > 0)
-        o.insert(QStringLiteral("column"), column);
-    o.insert(QStringLiteral("mode"), imageModeName(mode));
+        o.insert(QLatin1String("column"), column);
+    o.insert(QLatin1String("mode"), imageModeName(mode));
     QJsonArray array;
     for (const KGraphicImage &image : images) {
         QJsonObject item;
-        item.insert(QStringLiteral("id"), image.id);
-        item.insert(QStringLiteral("src"), image.src);
-        item.insert(QStringLiteral("origin_meta_data"), QJsonObject::fromVariantMap(image.originMetaData));
+        item.insert(QLatin1String("id"), image.id);
+        item.insert(QLatin1String("src"), image.src);
+        item.insert(QLatin1String("origin_meta_data"), QJsonObject::fromVariantMap(image.originMetaData));
         array.append(item);
     }
-    o.insert(QStringLiteral("images"), array);
+    o.insert(QLatin1String("images"), array);
     return o;
 }
 
 QJsonObject KLinkTextBubble::toJson() const
 {
     QJsonObject o;
-    o.insert(QStringLiteral("content"), content);
+    o.insert(QLatin1String("content"), content);
     QJsonArray array;
     for (const KLinkArea &area : linkAreas) {
         QJsonObject item;
-        item.insert(QStringLiteral("key"), area.key);
-        item.insert(QStringLiteral("idx"), area.idx);
-        item.insert(QStringLiteral("length"), area.length);
-        item.insert(QStringLiteral("origin_meta_data"), QJsonObject::fromVariantMap(area.originMetaData));
-        item.insert(QStringLiteral("style_type"), area.styleType);
-        item.insert(QStringLiteral("extra_style"), area.extraStyle);
+        item.insert(QLatin1String("key"), area.key);
+        item.insert(QLatin1String("idx"), area.idx);
+        item.insert(QLatin1String("length"), area.length);
+        item.insert(QLatin1String("origin_meta_data"), QJsonObject::fromVariantMap(area.originMetaData));
+        item.insert(QLatin1String("style_type"), area.styleType);
+        item.insert(QLatin1String("extra_style"), area.extraStyle);
         array.append(item);
     }
-    o.insert(QStringLiteral("linkArea"), array);
+    o.insert(QLatin1String("linkArea"), array);
     return o;
 }
 
 QJsonObject KArticleBubble::toJson() const
 {
     QJsonObject o;
-    o.insert(QStringLiteral("title"), title);
-    o.insert(QStringLiteral("content"), content);
+    o.insert(QLatin1String("title"), title);
+    o.insert(QLatin1String("content"), content);
     return o;
 }
 
 QJsonObject KListViewBubble::toJson() const
 {
     QJsonObject o;
-    o.insert(QStringLiteral("title"), title);
-    o.insert(QStringLiteral("title_icon"), titleIcon);
+    o.insert(QLatin1String("title"), title);
+    o.insert(QLatin1String("title_icon"), titleIcon);
     QJsonArray array;
     for (const KListViewItem &entry : list) {
         QJsonObject item;
-        item.insert(QStringLiteral("key"), entry.key);
-        item.insert(QStringLiteral("content"), entry.content);
-        item.insert(QStringLiteral("origin_meta_data"), QJsonObject::fromVariantMap(entry.originMetaData));
+        item.insert(QLatin1String("key"), entry.key);
+        item.insert(QLatin1String("content"), entry.content);
+        item.insert(QLatin1String("origin_meta_data"), QJsonObject::fromVariantMap(entry.originMetaData));
         array.append(item);
     }
-    o.insert(QStringLiteral("list"), array);
+    o.insert(QLatin1String("list"), array);
     return o;
 }
 
 QJsonObject KMarkdownBubble::toJson() const
 {
     QJsonObject o;
-    o.insert(QStringLiteral("content"), content);
+    o.insert(QLatin1String("content"), content);
     QJsonArray array;
     for (const KMarkdownRef &ref : refs) {
         QJsonObject item;
-        item.insert(QStringLiteral("key"), ref.key);
-        item.insert(QStringLiteral("content"), ref.content);
-        item.insert(QStringLiteral("type"), ref.type);
-        item.insert(QStringLiteral("extra_style"), ref.extraStyle);
-        item.insert(QStringLiteral("origin_meta_data"), QJsonObject::fromVariantMap(ref.originMetaData));
+        item.insert(QLatin1String("key"), ref.key);
+        item.insert(QLatin1String("content"), ref.content);
+        item.insert(QLatin1String("type"), ref.type);
+        item.insert(QLatin1String("extra_style"), ref.extraStyle);
+        item.insert(QLatin1String("origin_meta_data"), QJsonObject::fromVariantMap(ref.originMetaData));
         array.append(item);
     }
-    o.insert(QStringLiteral("refs"), array);
+    o.insert(QLatin1String("refs"), array);
     return o;
 }
 
 QJsonObject KRichListViewBubble::toJson() const
 {
     QJsonObject o;
-    o.insert(QStringLiteral("main_title"), mainTitle);
-    o.insert(QStringLiteral("title"), title);
+    o.insert(QLatin1String("main_title"), mainTitle);
+    o.insert(QLatin1String("title"), title);
     QJsonArray items;
     for (const KRichListItem &entry : list) {
         QJsonObject item;
-        item.insert(QStringLiteral("key"), entry.key);
-        item.insert(QStringLiteral("sub_title"), entry.subTitle);
-        item.insert(QStringLiteral("content"), entry.content);
-        item.insert(QStringLiteral("icon"), entry.icon);
-        item.insert(QStringLiteral("origin_meta_data"), QJsonObject::fromVariantMap(entry.originMetaData));
+        item.insert(QLatin1String("key"), entry.key);
+        item.insert(QLatin1String("sub_title"), entry.subTitle);
+        item.insert(QLatin1String("content"), entry.content);
+        item.insert(QLatin1String("icon"), entry.icon);
+        item.insert(QLatin1String("origin_meta_data"), QJsonObject::fromVariantMap(entry.originMetaData));
         items.append(item);
     }
-    o.insert(QStringLiteral("list"), items);
+    o.insert(QLatin1String("list"), items);
     QJsonArray buttons;
     for (const KListBottomButton &button : listBottomButtons) {
         QJsonObject item;
-        item.insert(QStringLiteral("key"), button.key);
-        item.insert(QStringLiteral("button_text"), button.buttonText);
-        item.insert(QStringLiteral("status"), button.status);
-        item.insert(QStringLiteral("icon"), button.icon);
-        item.insert(QStringLiteral("keepInHistory"), button.keepInHistory);
+        item.insert(QLatin1String("key"), button.key);
+        item.insert(QLatin1String("button_text"), button.buttonText);
+        item.insert(QLatin1String("status"), button.status);
+        item.insert(QLatin1String("icon"), button.icon);
+        item.insert(QLatin1String("keepInHistory"), button.keepInHistory);
         buttons.append(item);
     }
-    o.insert(QStringLiteral("list_bottom_buttons"), buttons);
+    o.insert(QLatin1String("list_bottom_buttons"), buttons);
     return o;
 }

@@ -19,7 +19,7 @@ template <class Node> void putChildren(QJsonObject &o, const QList<Node> &childr
             array.append(json);
     }
     if (!array.isEmpty())
-        o.insert(QStringLiteral("child_nodes"), array);
+        o.insert(QLatin1String("child_nodes"), array);
 }
 
 void putCustomButtons(QJsonObject &o, const QList<KCustomButtonNode> &buttons)
@@ -33,7 +33,7 @@ void putCustomButtons(QJsonObject &o, const QList<KCustomButtonNode> &buttons)
             array.append(json);
     }
     if (!array.isEmpty())
-        o.insert(QStringLiteral("custom_buttons"), array);
+        o.insert(QLatin1String("custom_buttons"), array);
 }
 
 void putChoice(QJsonObject &o, const char *key, const KDecisionAction &action, const KDecisionActionNode &node)
@@ -54,8 +54,8 @@ int lookup(const QHash<QString, int> &table, const QString &name)
 QJsonObject KDecisionAction::toJson() const
 {
     QJsonObject o;
-    o.insert(QStringLiteral("icon"), icon);
-    o.insert(QStringLiteral("text"), text);
+    o.insert(QLatin1String("icon"), icon);
+    o.insert(QLatin1String("text"), text);
     return o;
 }
 
@@ -78,9 +78,9 @@ QJsonObject KCustomButtonNode::toJson() const
     putIfNotEmpty(o, "action_key", actionKey);
     putIfNotEmpty(o, "action_tips", actionTips);
     putIfNotEmpty(o, "attrs", attrs);
-    o.insert(QStringLiteral("side"), side);
-    o.insert(QStringLiteral("style_type"), styleType);
-    o.insert(QStringLiteral("keep_panel"), keepPanel);
+    o.insert(QLatin1String("side"), side);
+    o.insert(QLatin1String("style_type"), styleType);
+    o.insert(QLatin1String("keep_panel"), keepPanel);
     putChildren(o, childNodes);
     return o;
 }
@@ -100,7 +100,7 @@ QJsonObject KProcessDecisionPanel::toJson() const
     putChoice(o, "positive", positiveAction, positiveNode);
     putChoice(o, "negative", negativeAction, negativeNode);
     if (!abortAction.text.isEmpty())
-        o.insert(QStringLiteral("abort"), abortAction.toJson());
+        o.insert(QLatin1String("abort"), abortAction.toJson());
     return o;
 }
 
@@ -108,7 +108,7 @@ QJsonObject KNonDecisionPanel::toJson() const
 {
     QJsonObject o;
     putCustomButtons(o, customButtons);
-    o.insert(QStringLiteral("always_in_bottom"), alwaysInBottom);
+    o.insert(QLatin1String("always_in_bottom"), alwaysInBottom);
     return o;
 }
 
@@ -116,9 +116,9 @@ QJsonObject KUpperScreenInfo::toJson() const
 {
     QJsonObject o;
     if (!bizData.isEmpty())
-        o.insert(QStringLiteral("biz_data"), QJsonArray::fromStringList(bizData));
+        o.insert(QLatin1String("biz_data"), QJsonArray::fromStringList(bizData));
     if (!extInfo.isEmpty())
-        o.insert(QStringLiteral("ext_info"), QJsonObject::fromVariantMap(extInfo));
+        o.insert(QLatin1String("ext_info"), QJsonObject::fromVariantMap(extInfo));
     return o;
 }
 

@@ -54,7 +54,10 @@ KNavimoReplyMsg::KNavimoReplyMsg() = default;
 KNavimoReplyMsg::KNavimoReplyMsg(const knavimo::KNavimoIpcResult &result, bool auditCheck)
     : m_auditCheck(auditCheck), m_code(result.code), m_resultMap(result.resultMap)
 {
-    m_data = JsonHelper::convertStringToQJson(m_resultMap.value(QStringLiteral("data")).toString());
+    // Most replies made here carry no "data" text: nothing to parse then.
+    const QString data = m_resultMap.value(QStringLiteral("data")).toString();
+    if (!data.isEmpty())
+        m_data = JsonHelper::convertStringToQJson(data);
     readResult();
 }
 
@@ -74,9 +77,19 @@ KNavimoReplyMsg::KNavimoReplyMsg(const QJsonObject &replyJson)
 
 void KNavimoReplyMsg::readResult()
 {
+    // The keys every reply has start from one shared object with their empty
+    // values (one copy instead of five insertions); only values that differ
+    // are written.
+    static const QJsonObject blank{{QLatin1String("msg_seq"), QString()},
+                                   {QLatin1String("stream"), false},
+                                   {QLatin1String("error_code"), QString()},
+                                   {QLatin1String("error_message"), QString()}};
+    m_reply = blank;
     const QJsonValue msgSeq = m_data.value(QStringLiteral("msg_seq"));
-    m_reply.insert(QStringLiteral("msg_seq"), msgSeq.isString() ? msgSeq.toString() : QString());
-    m_reply.insert(QStringLiteral("stream"), m_data.value(QStringLiteral("stream")).toBool(false));
+    if (msgSeq.isString() && !msgSeq.toString().isEmpty())
+        m_reply.insert(QLatin1String("msg_seq"), msgSeq.toString());
+    if (m_data.value(QStringLiteral("stream")).toBool(false))
+        m_reply.insert(QLatin1String("stream"), true);
 
     QString errorCode;
     QString errorMessage;
@@ -84,24 +97,26 @@ void KNavimoReplyMsg::readResult()
 
     const QJsonValue parentSeq = m_data.value(QStringLiteral("parent_msg_seq"));
     if (isSet(parentSeq))
-        m_reply.insert(QStringLiteral("parent_msg_seq"), textOf(parentSeq));
+        m_reply.insert(QLatin1String("parent_msg_seq"), textOf(parentSeq));
 
     const QJsonObject biz = m_data.value(QStringLiteral("biz_body")).toObject();
     if (!biz.isEmpty()) {
         const QJsonValue fc = biz.value(QStringLiteral("function_code"));
         if (isSet(fc))
-            m_reply.insert(QStringLiteral("function_code"), textOf(fc));
+            m_reply.insert(QLatin1String("function_code"), textOf(fc));
         const QJsonValue audit = biz.value(QStringLiteral("audit_no_pass"));
         if (isSet(audit))
-            m_reply.insert(QStringLiteral("audit_no_pass"), audit.toBool(false));
+            m_reply.insert(QLatin1String("audit_no_pass"), audit.toBool(false));
     }
 
     int status = ReplyStatusError;
     if (ok)
         status = m_resultMap.value(QStringLiteral("msg_finished")).toBool() ? ReplyStatusFinished : ReplyStatusProcess;
-    m_reply.insert(QStringLiteral("reply_status"), replyStatusName(status));
-    m_reply.insert(QStringLiteral("error_code"), errorCode);
-    m_reply.insert(QStringLiteral("error_message"), errorMessage);
+    m_reply.insert(QLatin1String("reply_status"), replyStatusName(status));
+    if (!errorCode.isEmpty())
+        m_reply.insert(QLatin1String("error_code"), errorCode);
+    if (!errorMessage.isEmpty())
+        m_reply.insert(QLatin1String("error_message"), errorMessage);
 
     if (m_auditCheck) {
         const QJsonValue auditStatus = m_data.value(QStringLiteral("business_data"))
@@ -110,18 +125,18 @@ void KNavimoReplyMsg::readResult()
                                            .toObject()
                                            .value(QStringLiteral("audit_status"));
         if (isSet(auditStatus))
-            m_reply.insert(QStringLiteral("audit_no_pass"), auditStatus.toVariant().toInt() == 1);
+            m_reply.insert(QLatin1String("audit_no_pass"), auditStatus.toVariant().toInt() == 1);
     }
 }
 
 void KNavimoReplyMsg::setFunctionCode(const QString &functionCode)
 {
-    m_reply.insert(QStringLiteral("function_code"), functionCode);
+    m_reply.insert(QLatin1String("function_code"), functionCode);
 }
 
 void KNavimoReplyMsg::setReplyStatus(int status)
 {
-    m_reply.insert(QStringLiteral("reply_status"), replyStatusName(status));
+    m_reply.insert(QLatin1String("reply_status"), replyStatusName(status));
 }
 
 QString KNavimoReplyMsg::functionCode() const
@@ -170,106 +185,113 @@ QString KNavimoReplyMsg::messageContent() const
 
 QJsonObject KNavimoReplyMsg::toJson()
 {
-    m_reply.insert(QStringLiteral("reply_input"), m_replyInput);
-    m_reply.insert(QStringLiteral("reply_bubble"), m_replyBubble);
-    m_reply.insert(QStringLiteral("response_data"), QJsonObject::fromVariantMap(m_resultMap));
+    m_reply.insert(QLatin1String("reply_input"), m_replyInput);
+    m_reply.insert(QLatin1String("reply_bubble"), m_replyBubble);
+    m_reply.insert(QLatin1String("response_data"), QJsonObject::fromVariantMap(m_resultMap));
     return m_reply;
 }
 
 QVariantMap KNavimoReplyMsg::toVariantMap()
 {
-    return toJson().toVariantMap();
+    // The map toJson() gives, made without first inserting the three parts
+    // into the reply object (each insertion there copies JSON values).
+    QVariantMap out = m_reply.toVariantMap();
+    out.insert(QStringLiteral("reply_input"), m_replyInput.toVariantMap());
+    out.insert(QStringLiteral("reply_bubble"), m_replyBubble.toVariantMap());
+    out.insert(QStringLiteral("response_data"),
+               m_resultMap.isEmpty() ? QVariantMap() : QJsonObject::fromVariantMap(m_resultMap).toVariantMap());
+    return out;
 }
 
 // ---- bubble switches and panels
 
 void KNavimoReplyMsg::setBubbleId(const QString &bubbleId)
 {
-    m_replyBubble.insert(QStringLiteral("bubble_id"), bubbleId);
+    m_replyBubble.insert(QLatin1String("bubble_id"), bubbleId);
 }
 
 void KNavimoReplyMsg::setBubbleType(const QString &bubbleType)
 {
-    m_replyBubble.insert(QStringLiteral("bubble_type"), bubbleType);
+    m_replyBubble.insert(QLatin1String("bubble_type"), bubbleType);
 }
 
 void KNavimoReplyMsg::setEnableFeedback(bool enable)
 {
-    m_replyBubble.insert(QStringLiteral("enable_feedback"), enable);
+    m_replyBubble.insert(QLatin1String("enable_feedback"), enable);
 }
 
 void KNavimoReplyMsg::setEnableInput(bool enable)
 {
-    m_replyBubble.insert(QStringLiteral("enable_input"), enable);
+    m_replyBubble.insert(QLatin1String("enable_input"), enable);
 }
 
 void KNavimoReplyMsg::setEnableInteractive(bool enable)
 {
-    m_replyBubble.insert(QStringLiteral("enable_interactive"), enable);
+    m_replyBubble.insert(QLatin1String("enable_interactive"), enable);
 }
 
 void KNavimoReplyMsg::setEnableUpperscreenShow(bool enable)
 {
-    m_replyBubble.insert(QStringLiteral("enable_upperscreen_show"), enable);
+    m_replyBubble.insert(QLatin1String("enable_upperscreen_show"), enable);
 }
 
 void KNavimoReplyMsg::setNeedCreateBubble(bool need, const QString &key)
 {
-    m_replyBubble.insert(QStringLiteral("need_create_bubble"), need);
+    m_replyBubble.insert(QLatin1String("need_create_bubble"), need);
     if (need)
-        m_replyBubble.insert(QStringLiteral("create_bubble_key"), key);
+        m_replyBubble.insert(QLatin1String("create_bubble_key"), key);
 }
 
 void KNavimoReplyMsg::setNeedDecision(bool need)
 {
-    m_replyBubble.insert(QStringLiteral("need_decision"), need);
+    m_replyBubble.insert(QLatin1String("need_decision"), need);
 }
 
 void KNavimoReplyMsg::setNeedNonDecision(bool need)
 {
-    m_replyBubble.insert(QStringLiteral("need_non_decision"), need);
+    m_replyBubble.insert(QLatin1String("need_non_decision"), need);
 }
 
 void KNavimoReplyMsg::setNeedProcessDecision(bool need)
 {
-    m_replyBubble.insert(QStringLiteral("need_process_decision"), need);
+    m_replyBubble.insert(QLatin1String("need_process_decision"), need);
 }
 
 void KNavimoReplyMsg::setNeedRetryButton(bool need)
 {
-    m_replyBubble.insert(QStringLiteral("need_retry_button"), need);
+    m_replyBubble.insert(QLatin1String("need_retry_button"), need);
 }
 
 void KNavimoReplyMsg::setNeedStopButton(bool need)
 {
-    m_replyBubble.insert(QStringLiteral("need_stop_button"), need);
+    m_replyBubble.insert(QLatin1String("need_stop_button"), need);
 }
 
 void KNavimoReplyMsg::setDecisionPanel(const KDecisionPanel &panel)
 {
-    m_replyBubble.insert(QStringLiteral("decision_panel"), panel.toJson());
+    m_replyBubble.insert(QLatin1String("decision_panel"), panel.toJson());
 }
 
 void KNavimoReplyMsg::setProcessDecisionPanel(const KProcessDecisionPanel &panel)
 {
-    m_replyBubble.insert(QStringLiteral("process_decision_panel"), panel.toJson());
+    m_replyBubble.insert(QLatin1String("process_decision_panel"), panel.toJson());
 }
 
 void KNavimoReplyMsg::setNonDecisionPanel(const KNonDecisionPanel &panel)
 {
-    m_replyBubble.insert(QStringLiteral("non_decision_panel"), panel.toJson());
+    m_replyBubble.insert(QLatin1String("non_decision_panel"), panel.toJson());
 }
 
 void KNavimoReplyMsg::setUpperscreenInfo(const KUpperScreenInfo &info)
 {
-    m_replyBubble.insert(QStringLiteral("upperscreen_info"), info.toJson());
+    m_replyBubble.insert(QLatin1String("upperscreen_info"), info.toJson());
 }
 
 // ---- bubble template and content
 
 void KNavimoReplyMsg::setBubbleTemplate(int templateNumber)
 {
-    m_replyBubble.insert(QStringLiteral("template"), bubbleTemplateName(templateNumber));
+    m_replyBubble.insert(QLatin1String("template"), bubbleTemplateName(templateNumber));
 }
 
 int KNavimoReplyMsg::bubbleTemplate() const
@@ -280,7 +302,7 @@ int KNavimoReplyMsg::bubbleTemplate() const
 void KNavimoReplyMsg::setBubbleData(int templateNumber, const QJsonValue &data)
 {
     setBubbleTemplate(templateNumber);
-    m_replyBubble.insert(QStringLiteral("bubble_data"), data);
+    m_replyBubble.insert(QLatin1String("bubble_data"), data);
 }
 
 void KNavimoReplyMsg::setTextBubble(const QString &text)
@@ -325,7 +347,7 @@ void KNavimoReplyMsg::setRichListViewBubble(const KRichListViewBubble &richListV
 
 void KNavimoReplyMsg::setBubbleContent(const KBubbleContent &content)
 {
-    setBubbleTemplate(content.kind);
+    // Every kind with data sets its template with the data.
     switch (content.kind) {
     case BubbleTemplateText: setTextBubble(content.text); break;
     case BubbleTemplateImage: setBubbleData(BubbleTemplateImage, content.image); break;
@@ -336,6 +358,6 @@ void KNavimoReplyMsg::setBubbleContent(const KBubbleContent &content)
     case BubbleTemplateArticle: setArticleBubble(content.article); break;
     case BubbleTemplateListView: setListViewBubble(content.listView); break;
     case BubbleTemplateMarkdown: setMarkdownBubble(content.markdown); break;
-    default: break; // the template alone; an earlier "bubble_data" stays
+    default: setBubbleTemplate(content.kind); break; // the template alone; an earlier "bubble_data" stays
     }
 }
