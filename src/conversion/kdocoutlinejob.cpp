@@ -253,7 +253,7 @@ QMap<int, int> KDocOutlineJob::splitLevelMap() const
 }
 
 bool KDocOutlineJob::acceptReply(const knavimo::KNavimoIpcResult &result, const QString &functionCode,
-                                             int *status)
+                                 int *status)
 {
     IKGenerationRun *generation = m_generation;
     if (!generation || generation->isGenerationStopped())
@@ -264,7 +264,7 @@ bool KDocOutlineJob::acceptReply(const knavimo::KNavimoIpcResult &result, const 
 }
 
 void KDocOutlineJob::onHandle_CatalogToPpt_ResponseResult(const QString &requestId,
-                                                                      const knavimo::KNavimoIpcResult &result)
+                                                          const knavimo::KNavimoIpcResult &result)
 {
     IKGenerationRun *generation = m_generation;
     if (!generation)
@@ -425,7 +425,7 @@ void KDocOutlineJob::requestOutlinesFromParagraphs(const QMap<int, QPair<int, QS
 }
 
 bool KDocOutlineJob::requestChunkOutline(int chunkKey, int requestType, const QString &heading,
-                                                     const QString &body)
+                                         const QString &body)
 {
     const QVector<int> limits = promptMinCounts();
     const auto limit = [&](int i) { return i < limits.size() ? limits.at(i) : QVector<int>{25, 100, 200}.at(i); };
@@ -483,7 +483,7 @@ void KDocOutlineJob::chunkFailed(const QString &requestId, const knavimo::KNavim
 }
 
 QVector<QPair<int, QString>> KDocOutlineJob::markedLines(const QString &content,
-                                                                    const QVector<QPair<QString, int>> &markers)
+                                                         const QVector<QPair<QString, int>> &markers)
 {
     QVector<QPair<int, QString>> lines;
     for (const QString &line : nonEmptyLines(content)) {
@@ -515,9 +515,16 @@ QStringList KDocOutlineJob::subheadingLines(const QString &content)
     return texts;
 }
 
+void KDocOutlineJob::insertSubheadings(int key, int kind, const QString &content)
+{
+    int line = 0;
+    for (const QString &text : subheadingLines(content))
+        m_outlineEntries.insert(entryKey(key, line++), {kind, text});
+}
+
 // The marker replies of a chunk (three-level and two-level outlines).
 #define MARKER_REPLY_SLOT(slotName, code, ...)                                                                        \
-    void KDocOutlineJob::slotName(const QString &requestId, const knavimo::KNavimoIpcResult &result)     \
+    void KDocOutlineJob::slotName(const QString &requestId, const knavimo::KNavimoIpcResult &result)                  \
     {                                                                                                                \
         int status = 0, key = 0, kind = 0;                                                                           \
         if (!acceptReply(result, QLatin1String(code), &status))                                                      \
@@ -546,7 +553,7 @@ MARKER_REPLY_SLOT(onHandle_MainTextTwoLevelToPpt_ResponseResult, kTwoLevelCode,
 #undef MARKER_REPLY_SLOT
 
 void KDocOutlineJob::onHandle_MainTextToPpt_ResponseResult(const QString &requestId,
-                                                                       const knavimo::KNavimoIpcResult &result)
+                                                           const knavimo::KNavimoIpcResult &result)
 {
     int status = 0, key = 0, kind = 0;
     if (!acceptReply(result, QLatin1String(kMainTextCode), &status) || !chunkOfReply(requestId, &key, &kind))
@@ -575,16 +582,14 @@ void KDocOutlineJob::onHandle_MainTextToPpt_ResponseResult(const QString &reques
             m_condensePending = true;
             m_outlineEntries.insert(entryKey(key), {kind, lines.first().trimmed().remove(QLatin1Char('\r'))});
         } else {
-            int line = 0;
-            for (const QString &text : subheadingLines(content))
-                m_outlineEntries.insert(entryKey(key, line++), {kind, text});
+            insertSubheadings(key, kind, content);
         }
     }
     chunkDone();
 }
 
 void KDocOutlineJob::onHandle_MainTextToPpt_ResponseResult_Minimax(const QString &requestId,
-                                                                               const knavimo::KNavimoIpcResult &result)
+                                                                   const knavimo::KNavimoIpcResult &result)
 {
     int status = 0, key = 0, kind = 0;
     if (!acceptReply(result, QLatin1String(kMainTextRetryCode), &status) || !chunkOfReply(requestId, &key, &kind))
@@ -597,15 +602,13 @@ void KDocOutlineJob::onHandle_MainTextToPpt_ResponseResult_Minimax(const QString
         return;
     const QString content = replyContent(KNavimoReplyMsg(result, false));
     if (content != kRefusal) {
-        int line = 0;
-        for (const QString &text : subheadingLines(content))
-            m_outlineEntries.insert(entryKey(key, line++), {kind, text});
+        insertSubheadings(key, kind, content);
     }
     chunkDone();
 }
 
 void KDocOutlineJob::onHandle_RegenerationToPpt_ResponseResult(const QString &requestId,
-                                                                           const knavimo::KNavimoIpcResult &result)
+                                                               const knavimo::KNavimoIpcResult &result)
 {
     IKGenerationRun *generation = m_generation;
     int status = 0, key = 0, kind = 0;
@@ -690,7 +693,7 @@ void KDocOutlineJob::requestContentCondensation()
 }
 
 void KDocOutlineJob::onHandle_Content_ResponseResult_Tervalo(const QString &requestId,
-                                                                         const knavimo::KNavimoIpcResult &result)
+                                                             const knavimo::KNavimoIpcResult &result)
 {
     int status = 0;
     if (!acceptReply(result, QLatin1String(kCondenseCode), &status) || !m_generation->promptPool())

@@ -103,6 +103,8 @@ private:
     QString queueRequest(const QString &functionCode, const QVariantMap &params, const char *slot);
     void queueFullOutline(const QString &text);
     void buildParagraphs();
+    // The "##" lines of a main-text reply as the chunk's entries.
+    void insertSubheadings(int key, int kind, const QString &content);
 
     IKGenerationRun *m_generation = nullptr;
     QString m_docPath;

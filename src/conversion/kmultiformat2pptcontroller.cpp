@@ -126,21 +126,6 @@ void KMultiFormat2PptController::setDocPath(const QString &path)
     m_outline->setDocPath(path);
 }
 
-// The reply slots of the outline requests: the outline job receives them.
-#define FORWARD_REPLY_SLOT(slotName)                                                                               \
-    void KMultiFormat2PptController::slotName(const QString &requestId, const knavimo::KNavimoIpcResult &result)  \
-    {                                                                                                             \
-        m_outline->slotName(requestId, result);                                                                   \
-    }
-FORWARD_REPLY_SLOT(onHandle_CatalogToPpt_ResponseResult)
-FORWARD_REPLY_SLOT(onHandle_MainTextToPpt_ResponseResult)
-FORWARD_REPLY_SLOT(onHandle_MainTextTwoLevelToPpt_ResponseResult)
-FORWARD_REPLY_SLOT(onHandle_MainTextThreeLevelToPpt_ResponseResult)
-FORWARD_REPLY_SLOT(onHandle_RegenerationToPpt_ResponseResult)
-FORWARD_REPLY_SLOT(onHandle_Content_ResponseResult_Tervalo)
-FORWARD_REPLY_SLOT(onHandle_MainTextToPpt_ResponseResult_Minimax)
-#undef FORWARD_REPLY_SLOT
-
 void KMultiFormat2PptController::sendPageMessage(const QVariantMap &message)
 {
     if (m_generatePptController)

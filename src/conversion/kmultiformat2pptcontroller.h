@@ -162,16 +162,6 @@ public slots:
     bool showGenerateErrorDlg(KGenerateErrorCode code) override;
 
 private slots:
-    void onHandle_CatalogToPpt_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
-    void onHandle_MainTextToPpt_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
-    void onHandle_MainTextTwoLevelToPpt_ResponseResult(const QString &requestId,
-                                                       const knavimo::KNavimoIpcResult &result);
-    void onHandle_MainTextThreeLevelToPpt_ResponseResult(const QString &requestId,
-                                                         const knavimo::KNavimoIpcResult &result);
-    void onHandle_RegenerationToPpt_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
-    void onHandle_Content_ResponseResult_Tervalo(const QString &requestId, const knavimo::KNavimoIpcResult &result);
-    void onHandle_MainTextToPpt_ResponseResult_Minimax(const QString &requestId,
-                                                       const knavimo::KNavimoIpcResult &result);
     void onPluginLoadSuccessed();
     void handleDocFeatures(const QString &features);
     void onGeneratePptTheme(const GeneratePptxThemeResponse &fonts);
