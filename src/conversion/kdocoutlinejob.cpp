@@ -163,6 +163,12 @@ void KDocOutlineJob::endWithDialog(int code)
     finishError(QString::number(code));
 }
 
+void KDocOutlineJob::endWithServiceError(const QString &requestId, const knavimo::KNavimoIpcResult &result)
+{
+    m_generation->setRequestParam(QStringLiteral("request_id"), requestId);
+    endWithDialog(KServiceErrorCode::number(result.resultMap));
+}
+
 void KDocOutlineJob::clearState()
 {
     m_catalogEntries.clear();
@@ -277,8 +283,7 @@ void KDocOutlineJob::onHandle_CatalogToPpt_ResponseResult(const QString &request
     m_catalogEntries += parseCatalogEntries(reply.bizBody());
     if (status == ReplyStatusError) {
         generation->processGenerationAbort();
-        m_generation->setRequestParam(QStringLiteral("request_id"), requestId);
-        endWithDialog(KServiceErrorCode::number(result.resultMap));
+        endWithServiceError(requestId, result);
         return;
     }
     if (status != ReplyStatusFinished)
@@ -478,8 +483,7 @@ void KDocOutlineJob::chunkDone()
 void KDocOutlineJob::chunkFailed(const QString &requestId, const knavimo::KNavimoIpcResult &result)
 {
     chunkDone();
-    m_generation->setRequestParam(QStringLiteral("request_id"), requestId);
-    endWithDialog(KServiceErrorCode::number(result.resultMap));
+    endWithServiceError(requestId, result);
 }
 
 QVector<QPair<int, QString>> KDocOutlineJob::markedLines(const QString &content,
@@ -617,8 +621,7 @@ void KDocOutlineJob::onHandle_RegenerationToPpt_ResponseResult(const QString &re
         return;
     if (status == ReplyStatusError) {
         generation->processGenerationAbort();
-        m_generation->setRequestParam(QStringLiteral("request_id"), requestId);
-        endWithDialog(KServiceErrorCode::number(result.resultMap));
+        endWithServiceError(requestId, result);
         return;
     }
     if (status != ReplyStatusFinished)
@@ -705,8 +708,7 @@ void KDocOutlineJob::onHandle_Content_ResponseResult_Tervalo(const QString &requ
     if (status == ReplyStatusError) {
         m_condenseRequests.remove(poolId);
         tryAssembleOutline();
-        m_generation->setRequestParam(QStringLiteral("request_id"), requestId);
-        endWithDialog(KServiceErrorCode::number(result.resultMap));
+        endWithServiceError(requestId, result);
         return;
     }
     if (status != ReplyStatusFinished)

@@ -94,6 +94,8 @@ protected:
 private:
     // Asks the owner for the dialog of code; the job ends with that failure.
     void endWithDialog(int code);
+    // The same for a failed reply: the run's request id is the reply's.
+    void endWithServiceError(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     // Common start of a reply slot: false when the reply is to be ignored.
     bool acceptReply(const knavimo::KNavimoIpcResult &result, const QString &functionCode, int *status);
     // The chunk of a reply (key, kind); false when none matches.
