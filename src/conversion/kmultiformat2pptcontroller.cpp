@@ -51,8 +51,13 @@ const bool kFactorySet = (IKMultiFormat2Ppt::setFactory(&makeMultiFormat2Ppt), t
 } // namespace
 
 KMultiFormat2PptController::KMultiFormat2PptController(QObject *parent, KYexAigcGeneratepptClient *client)
-    : IKMultiFormat2Ppt(parent), m_generatePptController(IKGenerationRun::of(parent)), m_client(client)
+    : IKMultiFormat2Ppt(parent), m_generatePptController(IKGenerationRun::of(parent)),
+      m_outline(new KDocOutlineJob(m_generatePptController, this)), m_client(client)
 {
+    connect(m_outline, &KDocOutlineJob::errorDialogRequested, this, &KMultiFormat2PptController::showGenerateErrorDlg);
+    connect(m_outline, &KDocOutlineJob::pageMessage, this, &KMultiFormat2PptController::sendPageMessage);
+    connect(m_outline, &KDocOutlineJob::paragraphTextRead, this,
+            [this](const QString &text) { appendParagraph(m_docText, text); });
     if (!m_client)
         return;
     connect(m_client, &KYexAigcGeneratepptClient::sigGeneratePptTheme, this,
@@ -116,6 +121,12 @@ void KMultiFormat2PptController::setRequestParam(const QString &key, const QVari
         m_generatePptController->setRequestParam(key, value);
 }
 
+void KMultiFormat2PptController::setDocPath(const QString &path)
+{
+    m_docPath = path;
+    m_outline->setDocPath(path);
+}
+
 void KMultiFormat2PptController::sendPageMessage(const QVariantMap &message)
 {
     if (m_generatePptController)
@@ -134,26 +145,6 @@ int KMultiFormat2PptController::docCharacterLimit()
 int KMultiFormat2PptController::docCharacterMinLimit()
 {
     return onlineInt("docCharacterMinCount", 2000);
-}
-
-int KMultiFormat2PptController::docFullTextLimit()
-{
-    return remoteInt(remoteConfigMapItem(44314, QStringLiteral("docFullTextCount")), 2000);
-}
-
-QVector<int> KMultiFormat2PptController::promptMinCounts()
-{
-    static const QVector<int> counts = [] {
-        const RemoteConfigValuePtr item = remoteConfigMapItem(44314, QStringLiteral("promptMinCountArray"));
-        if (!isRemoteArray(item))
-            return QVector<int>{25, 100, 200};
-        QVector<int> values;
-        const QJsonArray array = configValueToJsonValue(item).toArray();
-        for (const QJsonValue &element : array)
-            values << (element.isDouble() ? jsonTruncatedInt(QJsonValue(std::round(element.toDouble()))) : 0);
-        return values;
-    }();
-    return counts;
 }
 
 QStringList KMultiFormat2PptController::supportStreamSuffixes()
@@ -235,7 +226,7 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
     }
 
     if (!KYexAigcGeneratepptClient::useServerDoc2Ppt() && m_fileType == 2) {
-        m_docPath = path;
+        setDocPath(path);
         if (!m_pluginLoader || !m_pluginLoader->isPluginConfiged()) {
             // Nothing will run: the run ends with the dialog.
             generation->processGenerationAbort();
@@ -296,7 +287,7 @@ void KMultiFormat2PptController::downloadCloudFile(const QString &fileId, const 
         connect(m_cloudDownloader, &DownloadHelper::downloaded, this,
                 &KMultiFormat2PptController::onCloudFileDownloadFinished);
     }
-    m_docPath = target;
+    setDocPath(target);
     m_cloudDownloader->downloadFile(fileId, QString());
 }
 
@@ -330,25 +321,6 @@ void KMultiFormat2PptController::onPluginLoadSuccessed()
             showGenerateErrorDlg(code);
     });
     KThreadPool::globalInstance()->start(task);
-}
-
-QString KMultiFormat2PptController::cleanParagraph(const QString &text)
-{
-    static const QRegularExpression controls(QStringLiteral("[\\x{0010}-\\x{001F}]"));
-    QString cleaned = text;
-    cleaned.remove(QChar(0x1)).remove(QChar(0x2)).remove(QChar(0xC)).remove(QChar(0x9));
-    cleaned.remove(controls);
-    cleaned.replace(QChar(0x3000), QLatin1Char(' ')).replace(QChar(0xA0), QLatin1Char(' '));
-    return cleaned.trimmed();
-}
-
-void KMultiFormat2PptController::appendParagraph(QString &text, const QString &paragraph)
-{
-    if (paragraph.isEmpty())
-        return;
-    if (!text.isEmpty())
-        text += QLatin1Char('\n');
-    text += paragraph;
 }
 
 QJsonObject KMultiFormat2PptController::readDocFeatures(const QString &features, int *count)
@@ -405,22 +377,10 @@ void KMultiFormat2PptController::handleDocFeatures(const QString &features)
         showGenerateErrorDlg(0);
         return;
     }
-    const QString id = queueRequest(QLatin1String(kFullOutlineCode), {{QStringLiteral("input"), m_docText}},
-                                    "onHandle_RegenerationToPpt_ResponseResult");
-    m_chunkRequests.insert(0, qMakePair(1, id));
+    m_outline->startFullOutline(m_docText);
 }
 
 // --- requests and reports
-
-QString KMultiFormat2PptController::queueRequest(const QString &functionCode, const QVariantMap &params, const char *slot)
-{
-    KRequestPromptPool *pool = m_generatePptController ? m_generatePptController->promptPool() : nullptr;
-    if (!pool)
-        return QString();
-    const QString id = pool->addRequest(functionCode, params, this, slot, false);
-    pool->tryExecNextRequest();
-    return id;
-}
 
 void KMultiFormat2PptController::startDoc2PptGenerate(const QString &docJson)
 {
@@ -436,9 +396,8 @@ void KMultiFormat2PptController::startDoc2PptGenerate(const QString &docJson)
     logInfo(QStringLiteral("KMultiFormat2PptController::startDoc2PptGenerate"), QStringLiteral("GeneratePpt start request outline"));
     const QJsonObject json = QJsonDocument::fromJson(docJson.toUtf8()).object();
     QString id;
-    sendBizRequest(id, QStringLiteral("paper_format"), json, this, "onHandle_CatalogToPpt_ResponseResult", true);
-    m_catalogRequestId = id;
-    m_docJson = json;
+    sendBizRequest(id, QStringLiteral("paper_format"), json, m_outline, "onHandle_CatalogToPpt_ResponseResult", true);
+    m_outline->startCatalog(id, json);
     if (id.isEmpty()) {
         // Nothing was sent (no session): the run ends with the network dialog.
         generation->processGenerationAbort();

@@ -6,10 +6,12 @@
 // application, the session service gives its catalog and the outlines of its
 // chunks; every other document goes to the generation service.
 //
-// Files: kmultiformat2pptcontroller.cpp (class, intake, features, reports),
-// kmultiformat2pptcontrolleroutline.cpp (catalog, chunk requests, replies,
-// assembly), kmultiformat2pptcontrollerresults.cpp (generation-service
-// results, error dialogs), kmultiformat2pptcontrollercmd.cpp (command line).
+// The class wires its parts: the outline of a long document is a job of its
+// own (KDocOutlineJob, kdocoutlinejob.cpp: catalog, chunk requests, replies,
+// assembly); kmultiformat2pptcontroller.cpp holds intake, features and
+// reports, kmultiformat2pptcontrollerresults.cpp the generation-service
+// results and error dialogs, kmultiformat2pptcontrollercmd.cpp the command line.
+#include "conversion/kdocoutlinejob.h"
 #include "generation/ikmultiformat2ppt.h"
 #include "generation/kyexaigcgeneratepptclient.h"
 
@@ -77,17 +79,18 @@ public:
     void setIntentionCodeByFileType();
     static int docCharacterLimit();
     static int docCharacterMinLimit();
-    static int docFullTextLimit();
-    static QVector<int> promptMinCounts();
+    static int docFullTextLimit() { return KDocOutlineJob::docFullTextLimit(); }
+    static QVector<int> promptMinCounts() { return KDocOutlineJob::promptMinCounts(); }
     static QStringList supportStreamSuffixes();
 
     // Document features: the features text, or null when it is no JSON
     // object with a non-empty "docJson"; count is "docTextCount" (-1 missing).
     static QJsonObject readDocFeatures(const QString &features, int *count);
-    static QString cleanParagraph(const QString &text);
-    // Appends a paragraph's text to a text of several paragraphs, a line feed
-    // between them, so that cells, list items and headings stay apart.
-    static void appendParagraph(QString &text, const QString &paragraph);
+    static QString cleanParagraph(const QString &text) { return KDocOutlineJob::cleanParagraph(text); }
+    static void appendParagraph(QString &text, const QString &paragraph)
+    {
+        KDocOutlineJob::appendParagraph(text, paragraph);
+    }
 
     // Command line.
     void cmdTransform(const QVariantMap &params) override;
@@ -114,27 +117,40 @@ public:
     void sendFinishReport(bool onlyIfPending) override;
     void sendResultReport(bool success, int failReason);
 
-    // Outline pipeline.
-    static QVector<QPair<QString, QStringList>> parseCatalogEntries(const QVariantMap &bizBody);
-    static int catalogTagKind(const QString &tag);
-    static int levelCountOf(const QMap<int, QPair<int, QString>> &paragraphs);
-    QMap<int, int> splitLevelMap() const;
-    void requestOutlinesFromParagraphs(const QMap<int, QPair<int, QString>> &paragraphs);
-    bool requestChunkOutline(int chunkKey, int requestType, const QString &heading, const QString &body);
-    void tryAssembleOutline();
-    void requestContentCondensation();
-    int levelCount() const { return m_levelCount; }
-    int pendingRequests() const { return m_pendingRequests; }
-    const QMap<int, QPair<int, QString>> &outlineEntries() const { return m_outlineEntries; }
-    const QMap<int, QPair<int, QString>> &chunkRequests() const { return m_chunkRequests; }
-    const QMap<QString, int> &condenseRequests() const { return m_condenseRequests; }
-    const QVector<int> &condenseKeys() const { return m_condenseKeys; }
-    QString catalogRequestId() const { return m_catalogRequestId; }
-    // The model's lines as entries from a key upward: level by marker (the
-    // markers of a reply kind, in order), leading numbering removed.
-    static QVector<QPair<int, QString>> markedLines(const QString &content, const QVector<QPair<QString, int>> &markers);
-    // The "##" lines of a main-text reply (no entry for an empty one).
-    static QStringList subheadingLines(const QString &content);
+    // Outline pipeline: the outline job's.
+    KDocOutlineJob *outlineJob() const { return m_outline; }
+    static QVector<QPair<QString, QStringList>> parseCatalogEntries(const QVariantMap &bizBody)
+    {
+        return KDocOutlineJob::parseCatalogEntries(bizBody);
+    }
+    static int catalogTagKind(const QString &tag) { return KDocOutlineJob::catalogTagKind(tag); }
+    static int levelCountOf(const QMap<int, QPair<int, QString>> &paragraphs)
+    {
+        return KDocOutlineJob::levelCountOf(paragraphs);
+    }
+    QMap<int, int> splitLevelMap() const { return m_outline->splitLevelMap(); }
+    void requestOutlinesFromParagraphs(const QMap<int, QPair<int, QString>> &paragraphs)
+    {
+        m_outline->requestOutlinesFromParagraphs(paragraphs);
+    }
+    bool requestChunkOutline(int chunkKey, int requestType, const QString &heading, const QString &body)
+    {
+        return m_outline->requestChunkOutline(chunkKey, requestType, heading, body);
+    }
+    void tryAssembleOutline() { m_outline->tryAssembleOutline(); }
+    void requestContentCondensation() { m_outline->requestContentCondensation(); }
+    int levelCount() const { return m_outline->levelCount(); }
+    int pendingRequests() const { return m_outline->pendingRequests(); }
+    const QMap<int, QPair<int, QString>> &outlineEntries() const { return m_outline->outlineEntries(); }
+    const QMap<int, QPair<int, QString>> &chunkRequests() const { return m_outline->chunkRequests(); }
+    const QMap<QString, int> &condenseRequests() const { return m_outline->condenseRequests(); }
+    const QVector<int> &condenseKeys() const { return m_outline->condenseKeys(); }
+    QString catalogRequestId() const { return m_outline->catalogRequestId(); }
+    static QVector<QPair<int, QString>> markedLines(const QString &content, const QVector<QPair<QString, int>> &markers)
+    {
+        return KDocOutlineJob::markedLines(content, markers);
+    }
+    static QStringList subheadingLines(const QString &content) { return KDocOutlineJob::subheadingLines(content); }
 
     // Generation-service results.
     void generatePptFromPosOutline() override;
@@ -146,16 +162,6 @@ public slots:
     bool showGenerateErrorDlg(KGenerateErrorCode code) override;
 
 private slots:
-    void onHandle_CatalogToPpt_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
-    void onHandle_MainTextToPpt_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
-    void onHandle_MainTextTwoLevelToPpt_ResponseResult(const QString &requestId,
-                                                       const knavimo::KNavimoIpcResult &result);
-    void onHandle_MainTextThreeLevelToPpt_ResponseResult(const QString &requestId,
-                                                         const knavimo::KNavimoIpcResult &result);
-    void onHandle_RegenerationToPpt_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
-    void onHandle_Content_ResponseResult_Tervalo(const QString &requestId, const knavimo::KNavimoIpcResult &result);
-    void onHandle_MainTextToPpt_ResponseResult_Minimax(const QString &requestId,
-                                                       const knavimo::KNavimoIpcResult &result);
     void onPluginLoadSuccessed();
     void handleDocFeatures(const QString &features);
     void onGeneratePptTheme(const GeneratePptxThemeResponse &fonts);
@@ -168,14 +174,7 @@ private slots:
     void onCloudFileDownloadFinished(bool ok, const QString &path);
 
 private:
-    // Common start of a reply slot: false when the reply is to be ignored.
-    bool acceptReply(const knavimo::KNavimoIpcResult &result, const QString &functionCode, int *status);
-    // The chunk of a reply (key, kind); false when none matches.
-    bool chunkOfReply(const QString &requestId, int *key, int *kind) const;
-    void chunkFailed(const QString &requestId, const knavimo::KNavimoIpcResult &result);
-    void chunkDone();
-    QString queueRequest(const QString &functionCode, const QVariantMap &params, const char *slot);
-    void buildParagraphs();
+    void setDocPath(const QString &path);
     void setRequestParam(const QString &key, const QVariant &value);
     void sendPageMessage(const QVariantMap &message);
     // Shows the box, then (when command starts are on) puts the file's text under key.
@@ -187,25 +186,13 @@ private:
     // (a stale failure would show its dialog in the run after it).
     int m_intake = 0;
     int m_loadIntake = -1;
-    QString m_catalogRequestId;
     QVariantMap m_params;
     QVariantMap m_cmdTransformParams;
-    int m_pendingRequests = 0;
-    bool m_condensePending = false;
-    QVector<int> m_condenseKeys;
-    QJsonObject m_docJson;
-    QVector<QPair<QString, QStringList>> m_catalogEntries;
     int m_fileType = 0;
     bool m_isCmd = false;
     bool m_cmdEnabled = true;
-    int m_levelCount = 0;
-    QMap<int, QPair<int, QString>> m_outlineEntries;
-    QMap<int, QPair<int, QString>> m_chunkRequests;
-    QMap<int, QPair<QString, QString>> m_chunkInputs;
-    QMap<QString, int> m_condenseRequests;
-    // Pool id of a condensation batch -> position after its last key.
-    QMap<QString, int> m_condenseEnds;
     IKGenerationRun *m_generatePptController = nullptr;
+    KDocOutlineJob *m_outline = nullptr;
     KYexAigcGeneratepptClient *m_client = nullptr;
     KPluginLoader *m_pluginLoader = nullptr;
     QString m_docPath;

@@ -188,19 +188,10 @@ void KMultiFormat2PptController::generatePptFromPosOutline()
 
 void KMultiFormat2PptController::clearGenerateState()
 {
-    m_catalogEntries.clear();
-    m_outlineEntries.clear();
-    m_condensePending = false;
-    m_chunkInputs.clear();
-    m_condenseKeys.clear();
-    m_condenseRequests.clear();
-    m_condenseEnds.clear();
-    m_catalogRequestId.clear();
-    m_chunkRequests.clear();
+    m_outline->reset();
     if (m_generatePptController && m_generatePptController->promptPool())
         m_generatePptController->promptPool()->resetPool();
     m_docText.clear();
-    m_pendingRequests = 0;
 }
 
 bool KMultiFormat2PptController::readTextFile(const QString &path, QString &text)

@@ -257,6 +257,30 @@ TEST_F(ConversionTest, ALongDocumentGoesThroughTheCatalog)
     EXPECT_EQ(headings, (QStringList{"Background", "Findings", "Next steps"}));
 }
 
+// The outline of a document is one job with one result: it ends once, with
+// success, when the level outline is handed to the run, on either road.
+TEST_F(ConversionTest, TheOutlineJobEndsOnceWithTheOutline)
+{
+    for (const char *name : {"short.docx", "long.docx"}) {
+        SCOPED_TRACE(name);
+        openBox();
+        KDocOutlineJob *job = conversion()->outlineJob();
+        QList<bool> ends;
+        QObject::connect(job, &KDocOutlineJob::finished,
+                         [&](bool success, const QString &, const QVariant &) { ends << success; });
+        ASSERT_TRUE(convert(fixture(name)));
+        EXPECT_TRUE(kyextest::waitUntilIdle());
+        EXPECT_EQ(ends, QList<bool>{true});
+        EXPECT_TRUE(job->succeeded());
+        EXPECT_FALSE(job->isRunning());
+        // A cleared run drops the job's state and result.
+        conversion()->clearGenerateState();
+        EXPECT_FALSE(job->hasFinished());
+        EXPECT_TRUE(job->chunkRequests().isEmpty());
+        emu->clearRequests();
+    }
+}
+
 // Documents LibreOffice writes reach the service with their paragraphs apart:
 // the short document's text, the text of a document without headings and each
 // chunk's body.

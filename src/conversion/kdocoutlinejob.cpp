@@ -1,18 +1,17 @@
-// The outline pipeline of a long document: the catalog reply becomes the
-// paragraph map, the document is cut into chunks at its headings, each chunk
-// is asked for its outline, and the replies are assembled (condensed where a
-// main-text reply gave no headings) into the generation's level outline.
-#include "conversion/kmultiformat2pptcontroller.h"
+#include "conversion/kdocoutlinejob.h"
 
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/kserviceerrorcode.h"
 #include "generation/ikgenerationrun.h"
+#include "generation/ikmultiformat2ppt.h"
 #include "generation/kleveltexts.h"
 #include "generation/krequestpromptpool.h"
+#include "support/config/kyexremoteconfig.h"
 #include "transport/shared/kyexjsonutils.h"
 #include "support/text/kyextextutils.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
+#include <cmath>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -82,7 +81,109 @@ const char kCondenseCode[] = "ppt_generate_abbreviation_first_sametext";
 const char kFullOutlineCode[] = "yex_ppt_generate_full_outline_second_version";
 } // namespace
 
-QVector<QPair<QString, QStringList>> KMultiFormat2PptController::parseCatalogEntries(const QVariantMap &bizBody)
+KDocOutlineJob::KDocOutlineJob(IKGenerationRun *generation, QObject *parent)
+    : KGenerationStage(parent), m_generation(generation)
+{
+}
+
+KDocOutlineJob::~KDocOutlineJob() = default;
+
+int KDocOutlineJob::docFullTextLimit()
+{
+    return remoteInt(remoteConfigMapItem(44314, QStringLiteral("docFullTextCount")), 2000);
+}
+
+QVector<int> KDocOutlineJob::promptMinCounts()
+{
+    static const QVector<int> counts = [] {
+        const RemoteConfigValuePtr item = remoteConfigMapItem(44314, QStringLiteral("promptMinCountArray"));
+        if (!isRemoteArray(item))
+            return QVector<int>{25, 100, 200};
+        QVector<int> values;
+        const QJsonArray array = configValueToJsonValue(item).toArray();
+        for (const QJsonValue &element : array)
+            values << (element.isDouble() ? jsonTruncatedInt(QJsonValue(std::round(element.toDouble()))) : 0);
+        return values;
+    }();
+    return counts;
+}
+
+QString KDocOutlineJob::cleanParagraph(const QString &text)
+{
+    static const QRegularExpression controls(QStringLiteral("[\\x{0010}-\\x{001F}]"));
+    QString cleaned = text;
+    cleaned.remove(QChar(0x1)).remove(QChar(0x2)).remove(QChar(0xC)).remove(QChar(0x9));
+    cleaned.remove(controls);
+    cleaned.replace(QChar(0x3000), QLatin1Char(' ')).replace(QChar(0xA0), QLatin1Char(' '));
+    return cleaned.trimmed();
+}
+
+void KDocOutlineJob::appendParagraph(QString &text, const QString &paragraph)
+{
+    if (paragraph.isEmpty())
+        return;
+    if (!text.isEmpty())
+        text += QLatin1Char('\n');
+    text += paragraph;
+}
+
+void KDocOutlineJob::startCatalog(const QString &requestId, const QJsonObject &docJson)
+{
+    begin();
+    m_catalogRequestId = requestId;
+    m_docJson = docJson;
+}
+
+void KDocOutlineJob::startFullOutline(const QString &text)
+{
+    begin();
+    queueFullOutline(text);
+}
+
+void KDocOutlineJob::queueFullOutline(const QString &text)
+{
+    const QString id = queueRequest(QLatin1String(kFullOutlineCode), {{QStringLiteral("input"), text}},
+                                    "onHandle_RegenerationToPpt_ResponseResult");
+    m_chunkRequests.insert(0, qMakePair(1, id));
+}
+
+QString KDocOutlineJob::queueRequest(const QString &functionCode, const QVariantMap &params, const char *slot)
+{
+    KRequestPromptPool *pool = m_generation ? m_generation->promptPool() : nullptr;
+    if (!pool)
+        return QString();
+    const QString id = pool->addRequest(functionCode, params, this, slot, false);
+    pool->tryExecNextRequest();
+    return id;
+}
+
+void KDocOutlineJob::endWithDialog(int code)
+{
+    emit errorDialogRequested(code);
+    finishError(QString::number(code));
+}
+
+void KDocOutlineJob::endWithServiceError(const QString &requestId, const knavimo::KNavimoIpcResult &result)
+{
+    m_generation->setRequestParam(QStringLiteral("request_id"), requestId);
+    endWithDialog(KServiceErrorCode::number(result.resultMap));
+}
+
+void KDocOutlineJob::clearState()
+{
+    m_catalogEntries.clear();
+    m_outlineEntries.clear();
+    m_condensePending = false;
+    m_chunkInputs.clear();
+    m_condenseKeys.clear();
+    m_condenseRequests.clear();
+    m_condenseEnds.clear();
+    m_catalogRequestId.clear();
+    m_chunkRequests.clear();
+    m_pendingRequests = 0;
+}
+
+QVector<QPair<QString, QStringList>> KDocOutlineJob::parseCatalogEntries(const QVariantMap &bizBody)
 {
     QVector<QPair<QString, QStringList>> entries;
     const QVariantList data =
@@ -94,7 +195,7 @@ QVector<QPair<QString, QStringList>> KMultiFormat2PptController::parseCatalogEnt
     return entries;
 }
 
-int KMultiFormat2PptController::catalogTagKind(const QString &tag)
+int KDocOutlineJob::catalogTagKind(const QString &tag)
 {
     static const QHash<QString, int> kinds{{QStringLiteral("catalog_h1"), 1}, {QStringLiteral("catalog_h2"), 2},
                                            {QStringLiteral("catalog_h3"), 3}, {QStringLiteral("catalog_h4"), 4},
@@ -103,7 +204,7 @@ int KMultiFormat2PptController::catalogTagKind(const QString &tag)
     return kinds.value(tag, 11);
 }
 
-int KMultiFormat2PptController::levelCountOf(const QMap<int, QPair<int, QString>> &paragraphs)
+int KDocOutlineJob::levelCountOf(const QMap<int, QPair<int, QString>> &paragraphs)
 {
     QVector<int> sections;
     int runningMax = 0;
@@ -143,7 +244,7 @@ int KMultiFormat2PptController::levelCountOf(const QMap<int, QPair<int, QString>
     return 0;
 }
 
-QMap<int, int> KMultiFormat2PptController::splitLevelMap() const
+QMap<int, int> KDocOutlineJob::splitLevelMap() const
 {
     switch (m_levelCount) {
     case 1:
@@ -157,10 +258,10 @@ QMap<int, int> KMultiFormat2PptController::splitLevelMap() const
     }
 }
 
-bool KMultiFormat2PptController::acceptReply(const knavimo::KNavimoIpcResult &result, const QString &functionCode,
-                                             int *status)
+bool KDocOutlineJob::acceptReply(const knavimo::KNavimoIpcResult &result, const QString &functionCode,
+                                 int *status)
 {
-    IKGenerationRun *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generation;
     if (!generation || generation->isGenerationStopped())
         return false;
     *status = KNavimoReplyMsg(result, false).replyStatus();
@@ -168,10 +269,10 @@ bool KMultiFormat2PptController::acceptReply(const knavimo::KNavimoIpcResult &re
     return true;
 }
 
-void KMultiFormat2PptController::onHandle_CatalogToPpt_ResponseResult(const QString &requestId,
-                                                                      const knavimo::KNavimoIpcResult &result)
+void KDocOutlineJob::onHandle_CatalogToPpt_ResponseResult(const QString &requestId,
+                                                          const knavimo::KNavimoIpcResult &result)
 {
-    IKGenerationRun *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generation;
     if (!generation)
         return;
     generation->sendFinishRequestInfo(QStringLiteral("paper_format"), result);
@@ -182,22 +283,21 @@ void KMultiFormat2PptController::onHandle_CatalogToPpt_ResponseResult(const QStr
     m_catalogEntries += parseCatalogEntries(reply.bizBody());
     if (status == ReplyStatusError) {
         generation->processGenerationAbort();
-        setRequestParam(QStringLiteral("request_id"), requestId);
-        showGenerateErrorDlg(KServiceErrorCode::number(result.resultMap));
+        endWithServiceError(requestId, result);
         return;
     }
     if (status != ReplyStatusFinished)
         return;
     if (m_catalogEntries.isEmpty()) {
-        showGenerateErrorDlg(0);
+        endWithDialog(0);
         return;
     }
     buildParagraphs();
 }
 
-void KMultiFormat2PptController::buildParagraphs()
+void KDocOutlineJob::buildParagraphs()
 {
-    IKGenerationRun *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generation;
     QMap<int, QPair<int, QString>> map;
     QSet<int> titles;
     QSet<int> levelOnes;
@@ -245,8 +345,10 @@ void KMultiFormat2PptController::buildParagraphs()
         cursor.value().second = cleanParagraph(element.value(QStringLiteral("content")).toString());
         ++cursor;
     }
+    QString paragraphText;
     for (auto it = map.cbegin(); it != map.cend(); ++it)
-        appendParagraph(m_docText, it.value().second);
+        appendParagraph(paragraphText, it.value().second);
+    emit paragraphTextRead(paragraphText);
 
     if (firstHeadingKey != -1) {
         int promoted = -1;
@@ -274,20 +376,18 @@ void KMultiFormat2PptController::buildParagraphs()
     }
 }
 
-void KMultiFormat2PptController::requestOutlinesFromParagraphs(const QMap<int, QPair<int, QString>> &paragraphs)
+void KDocOutlineJob::requestOutlinesFromParagraphs(const QMap<int, QPair<int, QString>> &paragraphs)
 {
     if (m_levelCount == 0) {
         QString text;
         for (auto it = paragraphs.cbegin(); it != paragraphs.cend(); ++it)
             appendParagraph(text, it.value().second);
         if (text.isEmpty()) {
-            showGenerateErrorDlg(0);
+            endWithDialog(0);
         } else if (text.size() > docFullTextLimit()) {
-            showGenerateErrorDlg(1);
+            endWithDialog(1);
         } else {
-            const QString id = queueRequest(QLatin1String(kFullOutlineCode), {{QStringLiteral("input"), text}},
-                                            "onHandle_RegenerationToPpt_ResponseResult");
-            m_chunkRequests.insert(0, qMakePair(1, id));
+            queueFullOutline(text);
         }
         return;
     }
@@ -324,13 +424,13 @@ void KMultiFormat2PptController::requestOutlinesFromParagraphs(const QMap<int, Q
     if (!body.isEmpty() && chunkLevel != 0)
         sent = requestChunkOutline(chunkKey, typeOfLevel(chunkLevel), heading, body);
     if (!sent)
-        showGenerateErrorDlg(0);
+        endWithDialog(0);
     else
         tryAssembleOutline();
 }
 
-bool KMultiFormat2PptController::requestChunkOutline(int chunkKey, int requestType, const QString &heading,
-                                                     const QString &body)
+bool KDocOutlineJob::requestChunkOutline(int chunkKey, int requestType, const QString &heading,
+                                         const QString &body)
 {
     const QVector<int> limits = promptMinCounts();
     const auto limit = [&](int i) { return i < limits.size() ? limits.at(i) : QVector<int>{25, 100, 200}.at(i); };
@@ -356,9 +456,9 @@ bool KMultiFormat2PptController::requestChunkOutline(int chunkKey, int requestTy
     return true;
 }
 
-bool KMultiFormat2PptController::chunkOfReply(const QString &requestId, int *key, int *kind) const
+bool KDocOutlineJob::chunkOfReply(const QString &requestId, int *key, int *kind) const
 {
-    KRequestPromptPool *pool = m_generatePptController ? m_generatePptController->promptPool() : nullptr;
+    KRequestPromptPool *pool = m_generation ? m_generation->promptPool() : nullptr;
     if (!pool)
         return false;
     const QString poolId = pool->getPoolRequestId(requestId);
@@ -374,21 +474,20 @@ bool KMultiFormat2PptController::chunkOfReply(const QString &requestId, int *key
     return false;
 }
 
-void KMultiFormat2PptController::chunkDone()
+void KDocOutlineJob::chunkDone()
 {
     --m_pendingRequests;
     tryAssembleOutline();
 }
 
-void KMultiFormat2PptController::chunkFailed(const QString &requestId, const knavimo::KNavimoIpcResult &result)
+void KDocOutlineJob::chunkFailed(const QString &requestId, const knavimo::KNavimoIpcResult &result)
 {
     chunkDone();
-    setRequestParam(QStringLiteral("request_id"), requestId);
-    showGenerateErrorDlg(KServiceErrorCode::number(result.resultMap));
+    endWithServiceError(requestId, result);
 }
 
-QVector<QPair<int, QString>> KMultiFormat2PptController::markedLines(const QString &content,
-                                                                    const QVector<QPair<QString, int>> &markers)
+QVector<QPair<int, QString>> KDocOutlineJob::markedLines(const QString &content,
+                                                         const QVector<QPair<QString, int>> &markers)
 {
     QVector<QPair<int, QString>> lines;
     for (const QString &line : nonEmptyLines(content)) {
@@ -403,7 +502,7 @@ QVector<QPair<int, QString>> KMultiFormat2PptController::markedLines(const QStri
     return lines;
 }
 
-QStringList KMultiFormat2PptController::subheadingLines(const QString &content)
+QStringList KDocOutlineJob::subheadingLines(const QString &content)
 {
     static const QRegularExpression subheading(QStringLiteral("^\\##\\s*"));
     QStringList texts;
@@ -420,9 +519,16 @@ QStringList KMultiFormat2PptController::subheadingLines(const QString &content)
     return texts;
 }
 
+void KDocOutlineJob::insertSubheadings(int key, int kind, const QString &content)
+{
+    int line = 0;
+    for (const QString &text : subheadingLines(content))
+        m_outlineEntries.insert(entryKey(key, line++), {kind, text});
+}
+
 // The marker replies of a chunk (three-level and two-level outlines).
 #define MARKER_REPLY_SLOT(slotName, code, ...)                                                                        \
-    void KMultiFormat2PptController::slotName(const QString &requestId, const knavimo::KNavimoIpcResult &result)     \
+    void KDocOutlineJob::slotName(const QString &requestId, const knavimo::KNavimoIpcResult &result)                  \
     {                                                                                                                \
         int status = 0, key = 0, kind = 0;                                                                           \
         if (!acceptReply(result, QLatin1String(code), &status))                                                      \
@@ -450,14 +556,14 @@ MARKER_REPLY_SLOT(onHandle_MainTextTwoLevelToPpt_ResponseResult, kTwoLevelCode,
                   {{QStringLiteral("*"), 4}, {QStringLiteral("%"), 3}})
 #undef MARKER_REPLY_SLOT
 
-void KMultiFormat2PptController::onHandle_MainTextToPpt_ResponseResult(const QString &requestId,
-                                                                       const knavimo::KNavimoIpcResult &result)
+void KDocOutlineJob::onHandle_MainTextToPpt_ResponseResult(const QString &requestId,
+                                                           const knavimo::KNavimoIpcResult &result)
 {
     int status = 0, key = 0, kind = 0;
     if (!acceptReply(result, QLatin1String(kMainTextCode), &status) || !chunkOfReply(requestId, &key, &kind))
         return;
     if (status == ReplyStatusError) {
-        if (!isModelErrorText(result.resultMap.value(QStringLiteral("error_message")).toString())) {
+        if (!IKMultiFormat2Ppt::isModelErrorText(result.resultMap.value(QStringLiteral("error_message")).toString())) {
             chunkFailed(requestId, result);
             return;
         }
@@ -480,16 +586,14 @@ void KMultiFormat2PptController::onHandle_MainTextToPpt_ResponseResult(const QSt
             m_condensePending = true;
             m_outlineEntries.insert(entryKey(key), {kind, lines.first().trimmed().remove(QLatin1Char('\r'))});
         } else {
-            int line = 0;
-            for (const QString &text : subheadingLines(content))
-                m_outlineEntries.insert(entryKey(key, line++), {kind, text});
+            insertSubheadings(key, kind, content);
         }
     }
     chunkDone();
 }
 
-void KMultiFormat2PptController::onHandle_MainTextToPpt_ResponseResult_Minimax(const QString &requestId,
-                                                                               const knavimo::KNavimoIpcResult &result)
+void KDocOutlineJob::onHandle_MainTextToPpt_ResponseResult_Minimax(const QString &requestId,
+                                                                   const knavimo::KNavimoIpcResult &result)
 {
     int status = 0, key = 0, kind = 0;
     if (!acceptReply(result, QLatin1String(kMainTextRetryCode), &status) || !chunkOfReply(requestId, &key, &kind))
@@ -502,25 +606,22 @@ void KMultiFormat2PptController::onHandle_MainTextToPpt_ResponseResult_Minimax(c
         return;
     const QString content = replyContent(KNavimoReplyMsg(result, false));
     if (content != kRefusal) {
-        int line = 0;
-        for (const QString &text : subheadingLines(content))
-            m_outlineEntries.insert(entryKey(key, line++), {kind, text});
+        insertSubheadings(key, kind, content);
     }
     chunkDone();
 }
 
-void KMultiFormat2PptController::onHandle_RegenerationToPpt_ResponseResult(const QString &requestId,
-                                                                           const knavimo::KNavimoIpcResult &result)
+void KDocOutlineJob::onHandle_RegenerationToPpt_ResponseResult(const QString &requestId,
+                                                               const knavimo::KNavimoIpcResult &result)
 {
-    IKGenerationRun *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generation;
     int status = 0, key = 0, kind = 0;
     // Like the chunks' replies, an error counts only for the request of this run.
     if (!acceptReply(result, QLatin1String(kFullOutlineCode), &status) || !chunkOfReply(requestId, &key, &kind))
         return;
     if (status == ReplyStatusError) {
         generation->processGenerationAbort();
-        setRequestParam(QStringLiteral("request_id"), requestId);
-        showGenerateErrorDlg(KServiceErrorCode::number(result.resultMap));
+        endWithServiceError(requestId, result);
         return;
     }
     if (status != ReplyStatusFinished)
@@ -541,7 +642,7 @@ void KMultiFormat2PptController::onHandle_RegenerationToPpt_ResponseResult(const
     }
     if (next == 0) {
         generation->processGenerationFinish();
-        sendPageMessage({{QStringLiteral("code"), 0},
+        emit pageMessage({{QStringLiteral("code"), 0},
                          {QStringLiteral("finish"), true},
                          {QStringLiteral("outline"), QVariantList{QVariantMap{{QStringLiteral("level"), 1},
                                                                               {QStringLiteral("content"), content}}}}});
@@ -550,9 +651,9 @@ void KMultiFormat2PptController::onHandle_RegenerationToPpt_ResponseResult(const
     tryAssembleOutline();
 }
 
-void KMultiFormat2PptController::tryAssembleOutline()
+void KDocOutlineJob::tryAssembleOutline()
 {
-    IKGenerationRun *generation = m_generatePptController;
+    IKGenerationRun *generation = m_generation;
     if (!generation || generation->isGenerationStopped() || m_pendingRequests != 0)
         return;
     if (m_condensePending && !m_condenseKeys.isEmpty()) {
@@ -572,9 +673,10 @@ void KMultiFormat2PptController::tryAssembleOutline()
     }
     m_outlineEntries.clear();
     generation->simplifyFourthLevelText();
+    finishSuccess();
 }
 
-void KMultiFormat2PptController::requestContentCondensation()
+void KDocOutlineJob::requestContentCondensation()
 {
     // Sent once: the batches are out until their replies come.
     m_condensePending = false;
@@ -593,21 +695,20 @@ void KMultiFormat2PptController::requestContentCondensation()
     }
 }
 
-void KMultiFormat2PptController::onHandle_Content_ResponseResult_Tervalo(const QString &requestId,
-                                                                         const knavimo::KNavimoIpcResult &result)
+void KDocOutlineJob::onHandle_Content_ResponseResult_Tervalo(const QString &requestId,
+                                                             const knavimo::KNavimoIpcResult &result)
 {
     int status = 0;
-    if (!acceptReply(result, QLatin1String(kCondenseCode), &status) || !m_generatePptController->promptPool())
+    if (!acceptReply(result, QLatin1String(kCondenseCode), &status) || !m_generation->promptPool())
         return;
-    const QString poolId = m_generatePptController->promptPool()->getPoolRequestId(requestId);
+    const QString poolId = m_generation->promptPool()->getPoolRequestId(requestId);
     // Only a reply of a batch still out counts (a late one of an earlier run does not).
     if (!m_condenseRequests.contains(poolId))
         return;
     if (status == ReplyStatusError) {
         m_condenseRequests.remove(poolId);
         tryAssembleOutline();
-        setRequestParam(QStringLiteral("request_id"), requestId);
-        showGenerateErrorDlg(KServiceErrorCode::number(result.resultMap));
+        endWithServiceError(requestId, result);
         return;
     }
     if (status != ReplyStatusFinished)
