@@ -82,7 +82,7 @@ const char kFullOutlineCode[] = "yex_ppt_generate_full_outline_second_version";
 } // namespace
 
 KDocOutlineJob::KDocOutlineJob(IKGenerationRun *generation, QObject *parent)
-    : KGenerationStage(parent), m_generation(generation)
+    : KYexJob(parent), m_generation(generation)
 {
 }
 

@@ -8,7 +8,7 @@
 // failure code as its error when a dialog ends it; the dialogs, the page
 // messages and the document text are its owner's and are asked for through
 // its signals, in the order the replies call for them.
-#include "generation/stages/kgenerationstage.h"
+#include "support/jobs/kyexjob.h"
 
 #include "knavimosdk/knavimoipc.h"
 
@@ -21,7 +21,7 @@
 
 class IKGenerationRun;
 
-class KDocOutlineJob : public KGenerationStage
+class KDocOutlineJob : public KYexJob
 {
     Q_OBJECT
 public:
