@@ -268,7 +268,7 @@ void KMultiFormat2PptController::buildParagraphs()
     if (m_levelCount != 0 && generation && !generation->isGenerationStopped()) {
         QString topic = titleKey != -1 ? map.value(titleKey).second
                                        : QFileInfo(QString(m_docPath).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName();
-        topic = topic.simplified().remove(QLatin1Char(' ')).left(50);
+        topic = removeCjkSpaces(topic).left(50);
         generation->setInputTopic(topic);
         generation->requestStyleAndScene();
     }
@@ -530,7 +530,7 @@ void KMultiFormat2PptController::onHandle_RegenerationToPpt_ResponseResult(const
     for (const QString &line : nonEmptyLines(content)) {
         QString text;
         if (takeMarker(kTopicMark, line, &text)) {
-            generation->setInputTopic(text.remove(QLatin1Char(' ')));
+            generation->setInputTopic(removeCjkSpaces(text));
             generation->requestStyleAndScene();
             continue;
         }

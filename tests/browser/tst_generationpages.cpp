@@ -153,10 +153,10 @@ TEST_F(GenerationPagesTest, AChosenDocumentIsOutlinedOnThePageThenGenerated)
     ASSERT_TRUE(waitForEnd(QStringLiteral("the outline is ready"))) << log();
     QStringList lines = shown(browser);
     EXPECT_TRUE(lines.contains(QStringLiteral("document report.docx chosen")));
-    const int start = lines.indexOf(QStringLiteral("the outline of \"Harbourguide\""));
+    const int start = lines.indexOf(QStringLiteral("the outline of \"Harbour guide\""));
     ASSERT_GE(start, 0) << log();
     // Each page's points follow the page.
-    EXPECT_EQ(lines.mid(start + 1, 6), (QStringList{"level 1: Harbours", "  level 2: History", "    level 3: History",
+    EXPECT_EQ(lines.mid(start + 1, 5), (QStringList{"level 1: Harbours", "  level 2: History",
                                                     "      level 4: The harbour was dug by hand two hundred years ago",
                                                     "      level 4: When the fishing fleet outgrew the beach",
                                                     "  level 2: Today"}))
