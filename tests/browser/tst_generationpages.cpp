@@ -73,7 +73,9 @@ TEST_F(GenerationPagesTest, ADesignBecomesTheServiceSlidesAndThePageHearsOfEachP
     EXPECT_LT(lines.indexOf(QStringLiteral("slide infos ready")), lines.indexOf(QStringLiteral("the design is handed over")));
     // Each inserted page once, in order, then the end.
     QList<int> indices;
-    for (const QString &line : lines.filter(QStringLiteral("design progress "))) {
+    EXPECT_TRUE(lines.contains(QStringLiteral("2 of 5 design slides in place"))) << log();
+    EXPECT_TRUE(lines.filter(QStringLiteral("design progress ")).isEmpty()) << log();
+    for (const QString &line : shown(browser, QStringLiteral("page record: ")).filter(QStringLiteral("design progress "))) {
         const QJsonObject progress = QJsonDocument::fromJson(line.mid(16).toUtf8()).object();
         EXPECT_EQ(progress.value("code").toInt(-1), 0) << line.toStdString();
         EXPECT_EQ(progress.value("count").toInt(), 5) << line.toStdString();
