@@ -370,7 +370,7 @@ void KDocOutlineJob::buildParagraphs()
     if (m_levelCount != 0 && generation && !generation->isGenerationStopped()) {
         QString topic = titleKey != -1 ? map.value(titleKey).second
                                        : QFileInfo(QString(m_docPath).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName();
-        topic = topic.simplified().remove(QLatin1Char(' ')).left(50);
+        topic = removeCjkSpaces(topic).left(50);
         generation->setInputTopic(topic);
         generation->requestStyleAndScene();
     }
@@ -631,7 +631,7 @@ void KDocOutlineJob::onHandle_RegenerationToPpt_ResponseResult(const QString &re
     for (const QString &line : nonEmptyLines(content)) {
         QString text;
         if (takeMarker(kTopicMark, line, &text)) {
-            generation->setInputTopic(text.remove(QLatin1Char(' ')));
+            generation->setInputTopic(removeCjkSpaces(text));
             generation->requestStyleAndScene();
             continue;
         }

@@ -53,12 +53,14 @@ protected:
     }
 
     // What the page of the browser showed (its "page: " console lines).
-    static QStringList shown(int browserId)
+    // The lines the page shows, or with another prefix the console lines it
+    // writes only to the host's log ("page record: ").
+    static QStringList shown(int browserId, const QString &prefix = QStringLiteral("page: "))
     {
         QStringList lines;
         for (const QString &line : kcefengine::control::consoleMessages(browserId)) {
-            if (line.startsWith(QLatin1String("page: ")))
-                lines << line.mid(6);
+            if (line.startsWith(prefix))
+                lines << line.mid(prefix.size());
         }
         return lines;
     }

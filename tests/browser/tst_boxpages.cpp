@@ -108,7 +108,7 @@ TEST_F(BoxPagesTest, TheGenerationPageTurnsATopicIntoSlides)
     const QString last = QStringLiteral("progress record {\"code\":0,\"pageNum\":6,\"slideIndex\":6}");
     ASSERT_TRUE(kyextest::waitFor(
         [&] {
-            return shown(browser).contains(last) || !shown(browser).filter(QStringLiteral("failed")).isEmpty() || !box
+            return shown(browser, QStringLiteral("page record: ")).contains(last) || !shown(browser).filter(QStringLiteral("failed")).isEmpty() || !box
                    || box->isClosed();
         },
         60000))
@@ -116,7 +116,7 @@ TEST_F(BoxPagesTest, TheGenerationPageTurnsATopicIntoSlides)
     const QStringList lines = shown(browser);
     // Every record the page was told: this run's six pages, one slide more each time.
     int slideIndex = -1;
-    for (const QString &line : lines.filter(QStringLiteral("progress record "))) {
+    for (const QString &line : shown(browser, QStringLiteral("page record: ")).filter(QStringLiteral("progress record "))) {
         const QJsonObject record = QJsonDocument::fromJson(line.mid(16).toUtf8()).object();
         EXPECT_EQ(record.value("code").toInt(-1), 0) << line.toStdString();
         EXPECT_EQ(record.value("pageNum").toInt(), 6) << line.toStdString();
@@ -126,9 +126,12 @@ TEST_F(BoxPagesTest, TheGenerationPageTurnsATopicIntoSlides)
     EXPECT_GE(slideIndex, 1) << lines.join('\n').toStdString();
     // The page's lines travel apart from its calls to the box: a line shown
     // before a call may reach the host after the run it started has ended.
+    // The page tells the progress in words; the raw records stay out of its list.
+    EXPECT_TRUE(waitForShown(browser, QStringLiteral("1 of 6 slides in place"))) << lines.join('\n').toStdString();
     EXPECT_TRUE(waitForShown(browser, QStringLiteral("outline item \"Owls at night: summary\"")));
     EXPECT_TRUE(waitForShown(browser, QStringLiteral("slide infos ready")));
     EXPECT_TRUE(waitForShown(browser, QStringLiteral("first batch slide 3 (endPage)"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(shown(browser).filter(QStringLiteral("progress record")).isEmpty()) << shown(browser).join('\n').toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("failed")).isEmpty()) << lines.join('\n').toStdString();
 
     // The host's side of the end: the finished toast, the change-theme pane,

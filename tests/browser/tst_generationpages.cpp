@@ -73,7 +73,9 @@ TEST_F(GenerationPagesTest, ADesignBecomesTheServiceSlidesAndThePageHearsOfEachP
     EXPECT_LT(lines.indexOf(QStringLiteral("slide infos ready")), lines.indexOf(QStringLiteral("the design is handed over")));
     // Each inserted page once, in order, then the end.
     QList<int> indices;
-    for (const QString &line : lines.filter(QStringLiteral("design progress "))) {
+    EXPECT_TRUE(lines.contains(QStringLiteral("2 of 5 design slides in place"))) << log();
+    EXPECT_TRUE(lines.filter(QStringLiteral("design progress ")).isEmpty()) << log();
+    for (const QString &line : shown(browser, QStringLiteral("page record: ")).filter(QStringLiteral("design progress "))) {
         const QJsonObject progress = QJsonDocument::fromJson(line.mid(16).toUtf8()).object();
         EXPECT_EQ(progress.value("code").toInt(-1), 0) << line.toStdString();
         EXPECT_EQ(progress.value("count").toInt(), 5) << line.toStdString();
@@ -153,10 +155,10 @@ TEST_F(GenerationPagesTest, AChosenDocumentIsOutlinedOnThePageThenGenerated)
     ASSERT_TRUE(waitForEnd(QStringLiteral("the outline is ready"))) << log();
     QStringList lines = shown(browser);
     EXPECT_TRUE(lines.contains(QStringLiteral("document report.docx chosen")));
-    const int start = lines.indexOf(QStringLiteral("the outline of \"Harbourguide\""));
+    const int start = lines.indexOf(QStringLiteral("the outline of \"Harbour guide\""));
     ASSERT_GE(start, 0) << log();
     // Each page's points follow the page.
-    EXPECT_EQ(lines.mid(start + 1, 6), (QStringList{"level 1: Harbours", "  level 2: History", "    level 3: History",
+    EXPECT_EQ(lines.mid(start + 1, 5), (QStringList{"level 1: Harbours", "  level 2: History",
                                                     "      level 4: The harbour was dug by hand two hundred years ago",
                                                     "      level 4: When the fishing fleet outgrew the beach",
                                                     "  level 2: Today"}))

@@ -233,7 +233,7 @@ TEST_F(ConversionTest, AShortDocumentGetsOneFullOutline)
     const auto params = sentParameters(QStringLiteral("yex_ppt_generate_full_outline_second_version"));
     ASSERT_EQ(params.size(), 1);
     EXPECT_TRUE(params[0].value("input").toString().startsWith(QLatin1String("Harbour lights\nThe old harbour")));
-    EXPECT_EQ(box->inputTopic(), QStringLiteral("HarbourlightsThe"));
+    EXPECT_EQ(box->inputTopic(), QStringLiteral("Harbour lights"));
     const auto &items = box->pendingTextItems();
     EXPECT_EQ(items.front().level, OutlineSection);
     EXPECT_EQ(items.front().text, QStringLiteral("概览"));
@@ -248,7 +248,7 @@ TEST_F(ConversionTest, ALongDocumentGoesThroughTheCatalog)
     // Three chapters of two sections: one two-level request per section.
     EXPECT_EQ(codes.count(QStringLiteral("yex_generate_abbreviation_two_outline_second")), 6);
     EXPECT_EQ(conversion()->levelCount(), 2);
-    EXPECT_EQ(box->inputTopic(), QStringLiteral("Annualplanningreport"));
+    EXPECT_EQ(box->inputTopic(), QStringLiteral("Annual planning report"));
     QStringList headings;
     for (const LevelText &item : box->pendingTextItems()) {
         if (item.level == OutlineSection)

@@ -37,6 +37,28 @@ TEST(TextUtils, RemoveLeadingNumbering)
         EXPECT_EQ(removeLeadingNumbering(u(c.in)), u(c.out)) << c.in;
 }
 
+// A topic keeps the spaces between words of a spaced script and loses those
+// next to CJK text.
+TEST(TextUtils, RemoveCjkSpaces)
+{
+    const struct
+    {
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {"Harbour guide", "Harbour guide"},
+        {"  Annual\tplanning \n report ", "Annual planning report"},
+        {u8"年度 工作 报告", u8"年度工作报告"},
+        {u8"AI 助手 guide", u8"AI助手guide"},
+        {u8"主题： Harbour", u8"主题：Harbour"},
+        {u8"\u3000年度\u3000", u8"年度"},
+        {"", ""},
+        {" ", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(removeCjkSpaces(u(c.in)), u(c.out)) << c.in;
+}
+
 TEST(TextUtils, RemoveLeadingNumberingTreatsOnlyAsciiDigitsAsDigits)
 {
     // Arabic-Indic digits are no ASCII digits: nothing is removed.

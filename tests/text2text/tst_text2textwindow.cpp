@@ -223,6 +223,23 @@ TEST_F(Text2TextFixture, MovingTheDocumentViewToAnotherMainWindowTakesThePanelsA
     delete box.data();
 }
 
+// The result dialog slides into the place it was given when the box turns
+// to it, as the box does.
+TEST_F(Text2TextFixture, TheResultDialogSlidesIntoItsPlaceWhenShown)
+{
+    openDeck();
+    box = new WebPanelController(doc.get());
+    box->openWithParams({{"Title", "Free"}});
+    box->switchPage(1);
+    KText2TextGeneratingDlg *dlg = box->generatingDlg();
+    ASSERT_TRUE(dlg);
+    ASSERT_TRUE(kyextest::waitFor([&] { return dlg->isVisible(); }));
+    ASSERT_TRUE(kyextest::waitFor([&] { return dlg->showAnimationState() == QAbstractAnimation::Stopped; }));
+    ASSERT_FALSE(dlg->geometry().topLeft().isNull());
+    EXPECT_EQ(dlg->targetGeometry().topLeft(), dlg->geometry().topLeft());
+    delete box.data();
+}
+
 TEST_F(Text2TextFixture, TheBoxHidesTheShellsMiniToolbars)
 {
     openDeck();

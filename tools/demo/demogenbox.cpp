@@ -30,6 +30,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 namespace {
@@ -169,12 +170,26 @@ bool DemoToastWatcher::eventFilter(QObject *watched, QEvent *event)
 {
     auto *toast = qobject_cast<KLiteToastWidget *>(watched);
     if (toast && event->type() == QEvent::Show) {
-        QTextDocument plain;
-        plain.setHtml(toast->text());
+        // A two-part toast (its text, then a tip in grey) is told as its parts.
+        QStringList parts;
+        const auto toPlain = [](const QString &html) {
+            QTextDocument plain;
+            plain.setHtml(html);
+            return plain.toPlainText().simplified();
+        };
+        QRegularExpressionMatchIterator spans =
+            QRegularExpression(QStringLiteral("<span[^>]*>(.*?)</span>")).globalMatch(toast->text());
+        while (spans.hasNext()) {
+            const QString part = toPlain(spans.next().captured(1));
+            if (!part.isEmpty())
+                parts << part;
+        }
+        if (parts.isEmpty())
+            parts << toPlain(toast->text());
         const QString sub = toast->subTitle().simplified();
-        DemoHost::print(QStringLiteral("host: toast \"%1\"%2")
-                            .arg(plain.toPlainText().simplified(),
-                                 sub.isEmpty() ? QString() : QStringLiteral(" / \"%1\"").arg(sub)));
+        if (!sub.isEmpty())
+            parts << sub;
+        DemoHost::print(QStringLiteral("host: toast \"%1\"").arg(parts.join(QStringLiteral("\" / \""))));
         ++shown;
     }
     return false;

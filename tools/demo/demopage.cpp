@@ -178,6 +178,12 @@ void DemoPage::printNew()
     const QStringList shown = lines();
     for (; m_printed < shown.size(); ++m_printed)
         DemoHost::print(QStringLiteral("page: ") + shown.at(m_printed));
+    // The raw records the page keeps out of its list (the host's JSON), with --log only.
+    if (!DemoHost::logging())
+        return;
+    const QStringList records = kcefengine::control::consoleMessages(m_browserId).filter(QRegularExpression(QStringLiteral("^page record: ")));
+    for (; m_recordsPrinted < records.size(); ++m_recordsPrinted)
+        DemoHost::print(QStringLiteral("page: ") + records.at(m_recordsPrinted).mid(13));
 }
 
 bool DemoPage::waitForLine(const QString &line, int timeoutMs)

@@ -84,5 +84,6 @@ private:
     QPointer<KCefViewWidget> m_view;
     int m_browserId = 0;
     int m_printed = 0;
+    int m_recordsPrinted = 0;
     QTimer m_poll;
 };

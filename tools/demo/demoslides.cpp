@@ -75,6 +75,8 @@ void printDemoSlides(const QString &caption, const QJsonObject &snapshot)
     DemoHost::print(QStringLiteral("== %1 ==").arg(caption));
     const QJsonArray slides = snapshot.value(QStringLiteral("slides")).toArray();
     QMap<int, QJsonObject> listed;
+    // A title look is told once for a run of slides that share it.
+    QString lastLook;
     for (int i = 0; i < slides.size(); ++i) {
         const QJsonObject slide = slides.at(i).toObject();
         const int slideId = slide.value(QStringLiteral("id")).toInt();
@@ -115,8 +117,9 @@ void printDemoSlides(const QString &caption, const QJsonObject &snapshot)
                                  unchanged ? QStringLiteral(" (as listed before)") : QString()));
         if (unchanged)
             continue;
-        if (!look.isEmpty() && look != QLatin1String("default font, default colour on no fill"))
+        if (!look.isEmpty() && look != lastLook && look != QLatin1String("default font, default colour on no fill"))
             DemoHost::print(QStringLiteral("    title look: %1").arg(look));
+        lastLook = look;
         for (const QString &text : texts)
             DemoHost::print(QStringLiteral("    %1").arg(text));
         const QString notes = notesText(slide);

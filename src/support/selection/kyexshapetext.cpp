@@ -1,6 +1,7 @@
 #include "support/selection/kyexshapetext.h"
 
 #include "support/slides/kyexslidehelpers.h"
+#include "support/text/kyextextutils.h"
 
 #include "yexcore/abstractshape.h"
 
@@ -51,13 +52,6 @@ KComPtr<IKShapes> notesShapes(IKSlide *slide)
     if (slide && SUCCEEDED(slide->getNotesPage(notes.put())) && notes)
         notes->getShapes(shapes.put());
     return shapes;
-}
-
-bool isCjk(QChar c)
-{
-    const ushort u = c.unicode();
-    return (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0x3040 && u <= 0x30FF)
-           || (u >= 0xAC00 && u <= 0xD7AF);
 }
 
 } // namespace
@@ -377,7 +371,7 @@ int slideTextCount(IKSlide *slide)
             continue;
         bool inWord = false;
         for (const QChar c : text) {
-            if (isCjk(c)) {
+            if (isCjkChar(c)) {
                 ++words;
                 inWord = false;
             } else if (c.isSpace() || c.isPunct()) {

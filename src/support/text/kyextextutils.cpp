@@ -138,3 +138,28 @@ bool isHttpAddress(const QString &url)
     return parsed.isValid() && !parsed.host().isEmpty()
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
+
+bool isCjkChar(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0x3040 && u <= 0x30FF)
+           || (u >= 0xAC00 && u <= 0xD7AF);
+}
+
+QString removeCjkSpaces(const QString &text)
+{
+    const auto joinsWithoutSpace = [](QChar c) {
+        const ushort u = c.unicode();
+        return isCjkChar(c) || (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF00 && u <= 0xFFEF);
+    };
+    const QString simple = text.simplified();
+    QString out;
+    out.reserve(simple.size());
+    for (int i = 0; i < simple.size(); ++i) {
+        if (simple.at(i) == QLatin1Char(' ')
+            && (joinsWithoutSpace(simple.at(i - 1)) || joinsWithoutSpace(simple.at(i + 1))))
+            continue;
+        out.append(simple.at(i));
+    }
+    return out;
+}

@@ -29,3 +29,12 @@ int mapAiErrorCode(int code);
 // Whether a location from a service or a page is an http(s) address (scheme
 // in any case, with a host): only those are downloaded or handed on.
 bool isHttpAddress(const QString &url);
+
+// Whether the character belongs to a script written without spaces between
+// words (Chinese, Japanese kana, Korean syllables).
+bool isCjkChar(QChar c);
+
+// The text simplified, then without the spaces that stand next to a CJK
+// character or CJK punctuation; a space between two words of a script that
+// spaces its words ("Harbour guide") stays.
+QString removeCjkSpaces(const QString &text);

@@ -495,6 +495,8 @@ void KText2TextController::switchPage(int page)
             m_aigcBox->setVisible(m_boxShown && m_mainWindowOperable);
         m_aigcBox->prepareShowHideAnimation(page == 0, true);
     }
+    if (m_generatingDlg)
+        m_generatingDlg->prepareShowHideAnimation(page == 1, true);
     QWidget *shown = nullptr;
     if (page == 1) {
         if (m_aigcBox && m_aigcBox->isVisible())

@@ -86,11 +86,11 @@ QStringList pointsOf(const QString &text, int wanted)
     return points;
 }
 
-// The first words of the text, no more than 18 characters (line feeds count
-// as spaces).
+// The first words of the text's first line (its title), no more than 18
+// characters.
 QString topicOf(const QString &input)
 {
-    const QString text = input.simplified();
+    const QString text = input.section(QLatin1Char('\n'), 0, 0, QString::SectionSkipEmpty).simplified();
     QString head = text.left(19);
     const int cut = head.lastIndexOf(QLatin1Char(' '));
     return (text.size() > 18 && cut > 0 ? head.left(cut) : head.left(18)).trimmed();
@@ -140,7 +140,8 @@ bool documentOutlineParts(const QString &functionCode, const QJsonObject &biz, c
     } else if (functionCode == QLatin1String("yex_generate_abbreviation_three_outline_second")) {
         reply = QStringLiteral("$%1\n*%2\n%%3\n*%4\n").arg(input, snippet(text, 0), snippet(text, 1), snippet(text, 2));
     } else if (functionCode == QLatin1String("yex_generate_abbreviation_two_outline_second")) {
-        reply = QStringLiteral("%%1\n*%2\n*%3\n").arg(input, snippet(text, 0), snippet(text, 1));
+        // The chunk's heading is in the outline already: the points under it.
+        reply = QStringLiteral("*%1\n*%2\n").arg(snippet(text, 0), snippet(text, 1));
     } else if (functionCode == QLatin1String("ppt_generate_abbreviation_text_fourth_version")) {
         if (text.contains(QLatin1String("[model error]"))) {
             *parts << QJsonDocument(QJsonObject{{QStringLiteral("error_code"), 20202},

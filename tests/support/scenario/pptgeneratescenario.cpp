@@ -133,10 +133,12 @@ EmulatorReply slideFileReply(const EmulatorRequest &request)
 {
     const QString text = request.queryValue(QStringLiteral("text"));
     const QStringList points = request.queryValue(QStringLiteral("points")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    // The page's text in a title box across the slide, over a coloured band;
-    // a page with points has its title at the top and the points below it.
+    // The page's text in the title placeholder across the slide, over a
+    // coloured band; a page with points has its title at the top and the
+    // points in the body placeholder below it.
     const bool body = !points.isEmpty();
     const QJsonObject title{{"id", 2},
+                            {"placeholder", 1},
                             {"left", 60},
                             {"top", body ? 30 : 200},
                             {"width", 840},
@@ -147,6 +149,7 @@ EmulatorReply slideFileReply(const EmulatorRequest &request)
     QJsonArray shapes{title, band};
     if (body)
         shapes.append(QJsonObject{{"id", 4},
+                                  {"placeholder", 2},
                                   {"left", 60},
                                   {"top", 140},
                                   {"width", 840},

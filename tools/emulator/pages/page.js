@@ -14,6 +14,12 @@ var page = (function () {
     console.log('page: ' + text);
   }
 
+  // Writes a raw record (a host's JSON) to the console only: the host's log
+  // shows it, the page's list does not.
+  function record(text) {
+    console.log('page record: ' + text);
+  }
+
   // The error of a refused call, with the host's message when it gave one.
   function refused(method, e) {
     var message = e && e.value && (e.value.message || e.value.msg);
@@ -128,6 +134,6 @@ var page = (function () {
     return input;
   }
 
-  return {show: show, dispatch: dispatch, call: call, query: query, eventOf: eventOf, fileName: fileName, run: run,
+  return {show: show, record: record, dispatch: dispatch, call: call, query: query, eventOf: eventOf, fileName: fileName, run: run,
           button: button, askBar: askBar, bubble: bubble, part: part};
 })();

@@ -21,13 +21,17 @@ async function designFlow(docId, design) {
   await YexAiWeb.dispatchCallback({method: 'add', params: {eventName: 'yex_ai_figma_insert_progress_callback',
                                                            docID: docId}}, function (value) {
     var progress = page.eventOf(value);
-    page.show('design progress ' + JSON.stringify(progress));
+    page.record('design progress ' + JSON.stringify(progress));
     if (progress.code) {
       page.show('design generation failed (code ' + progress.code + ')');
       ended();
     } else if (progress.isFinish) {
       page.show('generated ' + progress.count + ' slides from the design');
       ended();
+    } else if (progress.index === 0) {
+      page.show('design generation started: ' + progress.count + ' slides to come');
+    } else {
+      page.show(progress.index + ' of ' + progress.count + ' design slides in place');
     }
   });
 

@@ -103,11 +103,15 @@ async function generationFlow() {
   await YexGenPpt.addInsertSlideCallback({docID: docId}, function (value) {
     var text = typeof value === 'string' ? value : JSON.stringify(value);
     var record = JSON.parse(text);
-    page.show('progress record ' + text);
+    page.record('progress record ' + text);
     if (record.code !== 0)
       page.show('generation failed (code ' + record.code + ')');
     else if (record.pageNum > 0 && record.slideIndex === record.pageNum)
       page.show('generated ' + record.slideIndex + ' slides');
+    else if (record.slideIndex === 0)
+      page.show('generation started: ' + record.pageNum + ' slides to come');
+    else
+      page.show(record.slideIndex + ' of ' + record.pageNum + ' slides in place');
   });
 
   // The document is about to close while the box is open: the page answers
