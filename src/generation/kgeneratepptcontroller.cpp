@@ -107,8 +107,8 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     m_contentStage = std::make_unique<KContentStage>(this);
     m_outlineStage = std::make_unique<KOutlineStage>(this);
     m_slideStage = std::make_unique<KSlideStreamStage>(this);
-    connect(m_outlineStage.get(), &KGenerationStage::finished, this, &KGeneratePptController::onOutlineFinished);
-    connect(m_shorteningStage.get(), &KGenerationStage::finished, this,
+    connect(m_outlineStage.get(), &KYexJob::finished, this, &KGeneratePptController::onOutlineFinished);
+    connect(m_shorteningStage.get(), &KYexJob::finished, this,
             &KGeneratePptController::onTextShorteningFinished);
     m_infoCollect->setOpenPosition(kyexpanels::tpCommandTriggerSource());
 

@@ -10,7 +10,7 @@ TEST(Text2TextThemeJob, EndsOnceWhenEveryAwaitedReplyCame)
 {
     KText2TextThemeJob job;
     QSignalSpy received(&job, &KText2TextThemeJob::themeReceived);
-    QSignalSpy finished(&job, &KText2TextJob::finished);
+    QSignalSpy finished(&job, &KYexJob::finished);
     job.await("r1", "ppt_theme");
     job.await("r2", "page_theme");
     EXPECT_TRUE(job.isRunning());
@@ -44,7 +44,7 @@ TEST(Text2TextThemeJob, EndsOnceWhenEveryAwaitedReplyCame)
 TEST(Text2TextThemeJob, ResetAwaitsNothingAndEmitsNothing)
 {
     KText2TextThemeJob job;
-    QSignalSpy finished(&job, &KText2TextJob::finished);
+    QSignalSpy finished(&job, &KYexJob::finished);
     job.await("r1", "ppt_theme");
     job.reset();
     EXPECT_FALSE(job.isRunning());

@@ -5,7 +5,7 @@
 // page requests sent at once; unreadable replies are asked for again, at most
 // three times per page or point. The step ends once, when the page is told
 // that the content is complete.
-#include "generation/stages/kgenerationstage.h"
+#include "support/jobs/kyexjob.h"
 
 #include "knavimosdk/knavimoipc.h"
 
@@ -26,7 +26,7 @@ struct KContentRange
     int count = 0;
 };
 
-class KContentStage : public KGenerationStage
+class KContentStage : public KYexJob
 {
     Q_OBJECT
 public:

@@ -3,7 +3,7 @@
 // choose the outline request, the outline request itself and its streamed
 // reply, whose complete lines go to the page as they arrive. The step ends
 // once with the whole outline text (its result) or with the failed reply.
-#include "generation/stages/kgenerationstage.h"
+#include "support/jobs/kyexjob.h"
 
 #include "generation/koutlinestreamparser.h"
 
@@ -13,7 +13,7 @@
 
 class KGeneratePptController;
 
-class KOutlineStage : public KGenerationStage
+class KOutlineStage : public KYexJob
 {
     Q_OBJECT
 public:

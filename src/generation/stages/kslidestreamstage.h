@@ -5,7 +5,7 @@
 // once: with success when the stream ends with every page named, with the
 // error code of a failed stream otherwise. Ending the run (or a new request)
 // drops a running stream without a result.
-#include "generation/stages/kgenerationstage.h"
+#include "support/jobs/kyexjob.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -14,7 +14,7 @@
 class KGeneratePptController;
 class KGenerationStreamReceiver;
 
-class KSlideStreamStage : public KGenerationStage
+class KSlideStreamStage : public KYexJob
 {
     Q_OBJECT
 public:

@@ -3,7 +3,7 @@
 // chosen template uses (the step's result is that list), and a list (the
 // service's or one the page hands over) goes to the host's beautify service
 // for download once the insertion of the generated slides has begun.
-#include "generation/stages/kgenerationstage.h"
+#include "support/jobs/kyexjob.h"
 
 #include <QTime>
 #include <QVariantList>
@@ -14,7 +14,7 @@ class IKBeautifyService;
 class KGeneratePptController;
 class KTransactionController;
 
-class KTemplateFontStage : public KGenerationStage
+class KTemplateFontStage : public KYexJob
 {
     Q_OBJECT
 public:

@@ -4,7 +4,7 @@
 // rewritten texts go through same-text batches. The step ends once every
 // rewrite and batch has been answered (its result: how many texts the first
 // rewrite shortened); the texts are changed in the controller's level texts.
-#include "generation/stages/kgenerationstage.h"
+#include "support/jobs/kyexjob.h"
 
 #include "knavimosdk/knavimoipc.h"
 
@@ -16,7 +16,7 @@
 
 class KGeneratePptController;
 
-class KTextShorteningStage : public KGenerationStage
+class KTextShorteningStage : public KYexJob
 {
     Q_OBJECT
 public:

@@ -55,7 +55,7 @@ KText2TextController::KText2TextController(IKDocument *document)
     m_history = new KText2TextHistoryWriter([this] { return documentSessionKey(); }, this);
     m_themes = new KText2TextThemeJob(this);
     connect(m_themes, &KText2TextThemeJob::themeReceived, this, &KText2TextController::storeTheme);
-    connect(m_themes, &KText2TextJob::finished, this, [this] {
+    connect(m_themes, &KYexJob::finished, this, [this] {
         m_replyTimer.stop();
         requestContent();
     });

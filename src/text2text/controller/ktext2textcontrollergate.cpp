@@ -94,7 +94,7 @@ void KText2TextController::requestAccessCheck()
     if (!isSpecialEdition() && ignorePrivacyAgreement(intention))
         params.insert(QStringLiteral("ignore_privacy_agreement"), true);
     auto *job = new KText2TextAccessCheckJob(params, m_fromSelectEntry, this);
-    connect(job, &KText2TextJob::finished, this, [this](bool answered, const QString &, const QVariant &result) {
+    connect(job, &KYexJob::finished, this, [this](bool answered, const QString &, const QVariant &result) {
         if (!answered) {
             // Nothing can let the request through: it fails as unreachable
             // instead of leaving the box waiting.

@@ -3,9 +3,9 @@
 #include "mralite/kpluginmanager.h"
 
 KText2TextAccessCheckJob::KText2TextAccessCheckJob(const QVariantMap &params, bool serverAccess, QObject *parent)
-    : KText2TextJob(parent), m_params(params), m_serverAccess(serverAccess)
+    : KYexJob(parent), m_params(params), m_serverAccess(serverAccess)
 {
-    connect(this, &KText2TextJob::finished, this, &QObject::deleteLater);
+    connect(this, &KYexJob::finished, this, &QObject::deleteLater);
 }
 
 QObject *KText2TextAccessCheckJob::entryPlugin()

@@ -5,11 +5,11 @@
 // its result holds "allowed" and the plug-in's "answer" map. Without the
 // plug-in nothing can let the request through and the job fails at once.
 // The job deletes itself once it ended.
-#include "text2text/jobs/ktext2textjob.h"
+#include "support/jobs/kyexjob.h"
 
 #include <QVariantMap>
 
-class KText2TextAccessCheckJob : public KText2TextJob
+class KText2TextAccessCheckJob : public KYexJob
 {
     Q_OBJECT
 public:

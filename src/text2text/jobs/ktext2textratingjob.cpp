@@ -13,9 +13,9 @@
 
 KText2TextRatingJob::KText2TextRatingJob(QNetworkAccessManager *network, const QString &bubbleId,
                                          const QString &sessionId, bool liked, QObject *parent)
-    : KText2TextJob(parent), m_network(network), m_bubbleId(bubbleId), m_sessionId(sessionId), m_liked(liked)
+    : KYexJob(parent), m_network(network), m_bubbleId(bubbleId), m_sessionId(sessionId), m_liked(liked)
 {
-    connect(this, &KText2TextJob::finished, this, &QObject::deleteLater);
+    connect(this, &KYexJob::finished, this, &QObject::deleteLater);
 }
 
 void KText2TextRatingJob::start()

@@ -6,11 +6,11 @@
 // settings, no cipher); a job that failed to start sent nothing. The job
 // posts through the network manager it is given and deletes itself once it
 // ended.
-#include "text2text/jobs/ktext2textjob.h"
+#include "support/jobs/kyexjob.h"
 
 class QNetworkAccessManager;
 
-class KText2TextRatingJob : public KText2TextJob
+class KText2TextRatingJob : public KYexJob
 {
     Q_OBJECT
 public:

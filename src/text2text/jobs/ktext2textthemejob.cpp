@@ -1,6 +1,6 @@
 #include "text2text/jobs/ktext2textthemejob.h"
 
-KText2TextThemeJob::KText2TextThemeJob(QObject *parent) : KText2TextJob(parent) {}
+KText2TextThemeJob::KText2TextThemeJob(QObject *parent) : KYexJob(parent) {}
 
 void KText2TextThemeJob::await(const QString &requestId, const QString &key)
 {

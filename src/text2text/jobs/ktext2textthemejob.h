@@ -5,12 +5,12 @@
 // "page_theme"). themeReceived reports each reply as it comes (a failed one
 // without text); the job ends once no request is awaited any more, with the
 // map of key and theme text of the replies that succeeded.
-#include "text2text/jobs/ktext2textjob.h"
+#include "support/jobs/kyexjob.h"
 
 #include <QMap>
 #include <QVariantMap>
 
-class KText2TextThemeJob : public KText2TextJob
+class KText2TextThemeJob : public KYexJob
 {
     Q_OBJECT
 public:

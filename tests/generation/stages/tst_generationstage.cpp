@@ -1,7 +1,7 @@
 // The job shape of the generation steps: one end per start with its result,
 // later ends of the same start ignored, a new start ending again, and a
 // reset step ending nothing.
-#include "generation/stages/kgenerationstage.h"
+#include "support/jobs/kyexjob.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 
 namespace {
 // A step whose ends the test drives.
-class ScriptedStage : public KGenerationStage
+class ScriptedStage : public KYexJob
 {
 public:
-    using KGenerationStage::begin;
+    using KYexJob::begin;
     bool succeed(const QVariant &result) { return finishSuccess(result); }
     bool failWith(const QString &error) { return finishError(error, QStringLiteral("partial")); }
     int cleared = 0;
@@ -36,7 +36,7 @@ TEST_P(GenerationStageEnds, EndsOncePerStartWithTheFirstResult)
 {
     const Ends ends = GetParam();
     ScriptedStage stage;
-    QSignalSpy finished(&stage, &KGenerationStage::finished);
+    QSignalSpy finished(&stage, &KYexJob::finished);
     stage.begin();
     EXPECT_TRUE(stage.isRunning());
     EXPECT_TRUE(ends.first ? stage.succeed(42) : stage.failWith(QStringLiteral("refused")));
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GenerationStageEnds,
 TEST(GenerationStage, EndsNothingBeforeItsStart)
 {
     ScriptedStage stage;
-    QSignalSpy finished(&stage, &KGenerationStage::finished);
+    QSignalSpy finished(&stage, &KYexJob::finished);
     EXPECT_FALSE(stage.succeed(1));
     EXPECT_FALSE(stage.failWith(QStringLiteral("early")));
     EXPECT_EQ(finished.count(), 0);
@@ -74,7 +74,7 @@ TEST(GenerationStage, EndsNothingBeforeItsStart)
 TEST(GenerationStage, ANewStartEndsAgainAndDropsTheEarlierResult)
 {
     ScriptedStage stage;
-    QSignalSpy finished(&stage, &KGenerationStage::finished);
+    QSignalSpy finished(&stage, &KYexJob::finished);
     stage.begin();
     stage.failWith(QStringLiteral("first run"));
     stage.begin();
@@ -90,7 +90,7 @@ TEST(GenerationStage, ANewStartEndsAgainAndDropsTheEarlierResult)
 TEST(GenerationStage, AResetStepEndsNothingAndDropsItsState)
 {
     ScriptedStage stage;
-    QSignalSpy finished(&stage, &KGenerationStage::finished);
+    QSignalSpy finished(&stage, &KYexJob::finished);
     stage.begin();
     stage.reset();
     EXPECT_EQ(stage.cleared, 1);
