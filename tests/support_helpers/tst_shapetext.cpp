@@ -34,7 +34,6 @@ TEST(ShapeText, SlideTextsInReadingOrder)
     EXPECT_EQ(slideShapesText(slide(p.get(), 1).get()), QStringLiteral("The title\nbody text\n"));
     EXPECT_EQ(slideTextAt(p.get(), 1), QStringLiteral("The title\nbody text\n"));
     EXPECT_TRUE(slideTextAt(p.get(), 9).isEmpty());
-    EXPECT_EQ(firstSlideText(), QStringLiteral("The title"));
     KYexHostControl::setCurrentSlide(p.get(), 1);
     EXPECT_EQ(currentSlideText(), QStringLiteral("The title\nbody text\n"));
     // a title that is reported but cannot be read

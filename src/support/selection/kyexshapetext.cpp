@@ -309,16 +309,6 @@ QString slideTextAt(IKPresentation *presentation, int index)
     return slide ? slideShapesText(slide.get()) : QString();
 }
 
-QString firstSlideText()
-{
-    KComPtr<IKPresentation> presentation;
-    if (FAILED(activePresentation(presentation.put())) || !presentation)
-        return QString();
-    KComPtr<IKSlide> slide;
-    getSlideAt(presentation.get(), 1, slide.put());
-    return slide ? slideText(slide.get()) : QString();
-}
-
 QString currentSlideText()
 {
     KComPtr<IKShapes> shapes;

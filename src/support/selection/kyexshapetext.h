@@ -44,8 +44,6 @@ HRESULT shapesInReadingOrder(IKShapes *shapes, QVector<ReadingOrderEntry> &out);
 QString slideText(IKSlide *slide);
 QString slideShapesText(IKSlide *slide);
 QString slideTextAt(IKPresentation *presentation, int index);
-// The text of the first slide of the active presentation; empty without one or without slides.
-QString firstSlideText();
 QString currentSlideText();
 // The texts of every slide of the active presentation joined by line feeds;
 // empty on failure.
