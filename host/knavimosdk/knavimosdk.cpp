@@ -6,6 +6,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QThread>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +19,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 #if defined(_WIN32)
@@ -54,39 +56,101 @@ QVariantMap errorPart(const QString &code, const QString &message)
             {QStringLiteral("msg_finished"), true}};
 }
 
-// The JSON body of a typed argument.
-QJsonObject argumentJson(QGenericArgument arg, QString *ipcMethod)
-{
-    const QByteArray type = QMetaObject::normalizedType(arg.name() ? arg.name() : "");
-    if (!arg.data())
-        return QJsonObject();
-    if (type == "knavimo::KNavimoIpcArg") {
-        const auto *ipc = static_cast<const knavimo::KNavimoIpcArg *>(arg.data());
-        if (ipcMethod)
-            *ipcMethod = ipc->method;
-        return QJsonObject::fromVariantMap(ipc->params);
-    }
-    if (type == "QVariantMap" || type == "QMap<QString,QVariant>")
-        return QJsonObject::fromVariantMap(*static_cast<const QVariantMap *>(arg.data()));
-    if (type == "QJsonObject")
-        return *static_cast<const QJsonObject *>(arg.data());
-    if (type == "QString")
-        return QJsonDocument::fromJson(static_cast<const QString *>(arg.data())->toUtf8()).object();
-    if (type == "QByteArray")
-        return QJsonDocument::fromJson(*static_cast<const QByteArray *>(arg.data())).object();
-    return QJsonObject();
-}
-
 class KNavimoSdkChannel;
 
-// The connections of one channel: each channel talks to the service over its
-// own, so that one session's calls never queue behind another's. The network
-// outlives its channel until the calls sent on it have ended (a close sent on
-// the way out must still reach the service).
+// What the SDK runs on a thread of its own, as the real one does: every
+// channel's connections, the requests, the reading of the answers and the
+// cutting of them into parts. The thread that made a channel (the GUI
+// thread) only hands a call over and receives finished parts, in order, one
+// queued call per part.
+//
+// Objects on the network thread: one KNavimoSdkNetwork (access manager) per
+// channel and one KNavimoSdkTask per call. Objects on the calling thread:
+// the channels and the relay that delivers the parts. The two sides share
+// only KNavimoSdkCall, whose calling-side fields are touched on the calling
+// thread alone.
+struct KNavimoSdkCall
+{
+    // Calling side only.
+    QPointer<KNavimoSdkChannel> channel;
+    QPointer<QObject> receiver;
+    QByteArray slot;
+    bool cancelled = false;
+    // Set once before the call is handed over, then read only.
+    QString taskId;
+    QString ipcMethod;
+};
+using KNavimoSdkCallPtr = std::shared_ptr<KNavimoSdkCall>;
+
+// The network thread, started with the first channel and ended with the
+// application (its connections close before the program's static objects,
+// a server of the same process among them, are destroyed).
+class KNavimoSdkThread
+{
+public:
+    static KNavimoSdkThread &get()
+    {
+        static KNavimoSdkThread *instance = new KNavimoSdkThread; // ends with the application, never freed
+        return *instance;
+    }
+    // The root of the network thread's objects; null once the thread has ended.
+    QObject *root() const { return m_root; }
+    // The calling thread's relay of parts.
+    QObject *relay() const { return m_relay; }
+
+private:
+    KNavimoSdkThread()
+    {
+        m_thread.setObjectName(QStringLiteral("knavimosdk network"));
+        m_root = new QObject;
+        m_root->moveToThread(&m_thread);
+        m_relay = new QObject;
+        m_thread.start();
+        qAddPostRoutine([] { KNavimoSdkThread::get().stop(); });
+    }
+    void stop()
+    {
+        QObject *root = m_root;
+        m_root = nullptr;
+        if (root)
+            QMetaObject::invokeMethod(root, [root] { delete root; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+        delete m_relay;
+        m_relay = nullptr;
+    }
+
+    QThread m_thread;
+    QObject *m_root = nullptr;
+    QObject *m_relay = nullptr;
+};
+
+// Runs fn on the network thread, later.
+void onNetworkThread(std::function<void()> fn)
+{
+    if (QObject *root = KNavimoSdkThread::get().root())
+        QMetaObject::invokeMethod(root, std::move(fn), Qt::QueuedConnection);
+}
+
+// Runs fn on the calling thread, later, in the order asked.
+void onCallingThread(std::function<void()> fn)
+{
+    if (QObject *relay = KNavimoSdkThread::get().relay())
+        QMetaObject::invokeMethod(relay, std::move(fn), Qt::QueuedConnection);
+}
+
+void deliverPart(const KNavimoSdkCallPtr &call, int code, const QVariantMap &map);
+void deliverNow(const KNavimoSdkCallPtr &call, int code, const QVariantMap &map);
+void endCall(const KNavimoSdkCallPtr &call);
+
+// The connections of one channel (on the network thread): each channel talks
+// to the service over its own, so that one session's calls never queue
+// behind another's. The network outlives its channel until the calls sent on
+// it have ended (a close sent on the way out must still reach the service).
 class KNavimoSdkNetwork : public QNetworkAccessManager
 {
 public:
-    KNavimoSdkNetwork() : QNetworkAccessManager(QCoreApplication::instance()) {}
+    explicit KNavimoSdkNetwork(QObject *root) : QNetworkAccessManager(root) {}
     void callStarted() { ++m_calls; }
     void callEnded()
     {
@@ -110,54 +174,76 @@ private:
     bool m_channelGone = false;
 };
 
-// One forwarded call: reads the answer as it arrives and delivers its parts.
+// One forwarded call on the network thread: sends the request, reads the
+// answer as it arrives and hands its parts to the calling thread.
 class KNavimoSdkTask : public QObject
 {
 public:
-    KNavimoSdkTask(KNavimoSdkChannel *channel, KNavimoSdkNetwork *network, const QString &taskId,
-                   const QString &ipcMethod, QObject *receiver, const QString &slot, QNetworkReply *reply);
+    KNavimoSdkTask(KNavimoSdkNetwork *network, const KNavimoSdkCallPtr &call, QNetworkReply *reply);
     ~KNavimoSdkTask() override;
     void cancel();
-    // The channel goes away: the request still completes (a close sent on the
-    // way out must reach the service), but nothing is delivered any more.
-    void detach();
 
 private:
     void onReadyRead();
     void onFinished();
     void takeEvents(bool atEnd);
     bool deliverEvent(const QByteArray &event);
-    void deliver(int code, const QVariantMap &map);
+    void deliver(int code, const QVariantMap &map) { deliverPart(m_call, code, map); }
 
-    QPointer<KNavimoSdkChannel> m_channel;
     QPointer<KNavimoSdkNetwork> m_network;
-    QString m_taskId;
-    QString m_ipcMethod;
-    QPointer<QObject> m_receiver;
-    QByteArray m_slot;
+    KNavimoSdkCallPtr m_call;
     QPointer<QNetworkReply> m_reply;
     QByteArray m_buffer;
     bool m_done = false;
     bool m_httpError = false;
 };
 
+// The request of a call as the calling thread prepared it.
+struct KNavimoSdkRequest
+{
+    QNetworkRequest request;
+    QVariant body; // QVariantMap or QJsonObject, made into JSON on the network thread
+};
+
+QByteArray bodyJson(const QVariant &body)
+{
+    const QJsonObject object = body.userType() == QMetaType::QJsonObject
+        ? body.toJsonObject()
+        : QJsonObject::fromVariantMap(body.toMap());
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// The tasks of the network thread by task id, for cancelling.
+QHash<QString, QPointer<KNavimoSdkTask>> &runningTasks()
+{
+    static QHash<QString, QPointer<KNavimoSdkTask>> tasks; // network thread only
+    return tasks;
+}
+
 class KNavimoSdkChannel : public QObject, public INavimoChannel, public INavimoSessionInfo
 {
 public:
-    KNavimoSdkChannel(bool session) : m_session(session), m_network(new KNavimoSdkNetwork)
+    KNavimoSdkChannel(bool session) : m_session(session), m_network(std::make_shared<QPointer<KNavimoSdkNetwork>>())
     {
         knavimo::registerIpcTypes();
         vrx::KPluginsSettings settings;
         m_chatSessionId = settings.value(QLatin1String(kChatSessionIdKey)).toString();
+        // The channel's connections, made on the network thread.
+        const auto network = m_network;
+        onNetworkThread([network] { *network = new KNavimoSdkNetwork(KNavimoSdkThread::get().root()); });
     }
     ~KNavimoSdkChannel() override
     {
-        for (const QPointer<KNavimoSdkTask> &task : m_tasks) {
-            if (task)
-                task->detach();
+        // Calls still on their way complete, but deliver nothing any more.
+        for (const KNavimoSdkCallPtr &call : qAsConst(m_calls)) {
+            call->channel.clear();
+            call->receiver.clear();
         }
-        if (m_network)
-            m_network->channelGone();
+        const auto network = m_network;
+        onNetworkThread([network] {
+            if (*network)
+                (*network)->channelGone();
+        });
     }
 
     knavimo::KNavimoIpcResult call(const QString &, QGenericArgument) override
@@ -170,41 +256,66 @@ public:
                    const QString &slotName) override
     {
         taskId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QString ipcMethod = method;
-        const QJsonObject body = argumentJson(arg, &ipcMethod);
+        auto call = std::make_shared<KNavimoSdkCall>();
+        call->channel = this;
+        call->receiver = receiver;
+        call->slot = slotName.toLatin1();
+        call->taskId = taskId;
+        call->ipcMethod = method;
+        const QVariant body = argumentBody(arg, &call->ipcMethod);
+        m_calls.insert(taskId, call);
 
-        const QUrl base(settingOrEnv(kServiceUrlKey, kServiceUrlEnv).toString());
+        vrx::KPluginsSettings settings;
+        QUrl base(settings.value(QLatin1String(kServiceUrlKey)).toString());
+        if (base.isEmpty() && qEnvironmentVariableIsSet(kServiceUrlEnv))
+            base = QUrl(qEnvironmentVariable(kServiceUrlEnv));
         if (!base.isValid() || base.scheme().isEmpty()) {
             // Nowhere to send it: the task fails at once, as a lost connection would.
-            auto *task = new KNavimoSdkTask(this, m_network, taskId, ipcMethod, receiver, slotName, nullptr);
-            m_tasks.insert(taskId, task);
+            onCallingThread([call] {
+                deliverNow(call, 1, errorPart(QStringLiteral("-1"), QStringLiteral("no service address")));
+                endCall(call);
+            });
             return true;
         }
         QUrl url = base;
         QString path = url.path();
         if (path.endsWith(QLatin1Char('/')))
             path.chop(1);
-        url.setPath(path + QStringLiteral("/sdk/") + ipcMethod);
+        url.setPath(path + QStringLiteral("/sdk/") + call->ipcMethod);
 
-        QNetworkRequest request(url);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        request.setRawHeader("X-Navimo-Task-Id", taskId.toUtf8());
-        request.setRawHeader("X-Navimo-Channel", m_session ? "session" : "history");
-        request.setRawHeader("X-Navimo-Chat-Session-Id", m_chatSessionId.toUtf8());
+        KNavimoSdkRequest request;
+        request.request.setUrl(url);
+        request.request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.request.setRawHeader("X-Navimo-Task-Id", taskId.toUtf8());
+        request.request.setRawHeader("X-Navimo-Channel", m_session ? "session" : "history");
+        request.request.setRawHeader("X-Navimo-Chat-Session-Id", m_chatSessionId.toUtf8());
         bool ok = false;
-        const int timeout = vrx::KPluginsSettings().value(QLatin1String(kTimeoutKey)).toInt(&ok);
-        request.setTransferTimeout(ok && timeout > 0 ? timeout : 30000);
-        QNetworkReply *reply = m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-        auto *task = new KNavimoSdkTask(this, m_network, taskId, ipcMethod, receiver, slotName, reply);
-        m_tasks.insert(taskId, task);
+        const int timeout = settings.value(QLatin1String(kTimeoutKey)).toInt(&ok);
+        request.request.setTransferTimeout(ok && timeout > 0 ? timeout : 30000);
+        request.body = body;
+        const auto network = m_network;
+        onNetworkThread([network, call, request] {
+            KNavimoSdkNetwork *manager = *network;
+            if (!manager)
+                return;
+            QNetworkReply *reply = manager->post(request.request, bodyJson(request.body));
+            auto *task = new KNavimoSdkTask(manager, call, reply);
+            runningTasks().insert(call->taskId, task);
+        });
         return true;
     }
 
     void cancel(const QString &taskId) override
     {
-        const QPointer<KNavimoSdkTask> task = m_tasks.take(taskId);
-        if (task)
-            task->cancel();
+        const KNavimoSdkCallPtr call = m_calls.take(taskId);
+        if (!call)
+            return;
+        call->cancelled = true;
+        call->receiver.clear();
+        onNetworkThread([taskId] {
+            if (const QPointer<KNavimoSdkTask> task = runningTasks().take(taskId))
+                task->cancel();
+        });
     }
 
     INavimoSessionInfo *sessionInfo() override { return m_session ? this : nullptr; }
@@ -212,7 +323,7 @@ public:
     QString chatSessionId() override { return m_chatSessionId; }
     bool isAIServerV5() override { return truthy(settingOrEnv(kAIServerV5Key, kAIServerV5Env)); }
 
-    void taskEnded(const QString &taskId) { m_tasks.remove(taskId); }
+    void taskEnded(const QString &taskId) { m_calls.remove(taskId); }
     void answered(const QString &ipcMethod, const QVariantMap &map)
     {
         if (ipcMethod != QLatin1String("get_chat_session"))
@@ -224,31 +335,70 @@ public:
     }
 
 private:
+    // The body of a typed argument, kept as it is until the network thread
+    // writes it out (the argument itself lives only as long as this call).
+    static QVariant argumentBody(QGenericArgument arg, QString *ipcMethod)
+    {
+        const QByteArray type = QMetaObject::normalizedType(arg.name() ? arg.name() : "");
+        if (!arg.data())
+            return QVariantMap();
+        if (type == "knavimo::KNavimoIpcArg") {
+            const auto *ipc = static_cast<const knavimo::KNavimoIpcArg *>(arg.data());
+            *ipcMethod = ipc->method;
+            return ipc->params;
+        }
+        if (type == "QVariantMap" || type == "QMap<QString,QVariant>")
+            return *static_cast<const QVariantMap *>(arg.data());
+        if (type == "QJsonObject")
+            return *static_cast<const QJsonObject *>(arg.data());
+        if (type == "QString")
+            return QJsonDocument::fromJson(static_cast<const QString *>(arg.data())->toUtf8()).object();
+        if (type == "QByteArray")
+            return QJsonDocument::fromJson(*static_cast<const QByteArray *>(arg.data())).object();
+        return QVariantMap();
+    }
+
     bool m_session;
-    QPointer<KNavimoSdkNetwork> m_network;
+    std::shared_ptr<QPointer<KNavimoSdkNetwork>> m_network; // the pointer itself: network thread only
     QString m_chatSessionId;
-    QHash<QString, QPointer<KNavimoSdkTask>> m_tasks;
+    QHash<QString, KNavimoSdkCallPtr> m_calls;
 };
 
-KNavimoSdkTask::KNavimoSdkTask(KNavimoSdkChannel *channel, KNavimoSdkNetwork *network, const QString &taskId,
-                               const QString &ipcMethod, QObject *receiver, const QString &slot, QNetworkReply *reply)
-    : QObject(network), m_channel(channel), m_network(network), m_taskId(taskId), m_ipcMethod(ipcMethod),
-      m_receiver(receiver), m_slot(slot.toLatin1()), m_reply(reply)
+// From the network thread: a part of a call goes to the calling thread.
+void deliverPart(const KNavimoSdkCallPtr &call, int code, const QVariantMap &map)
+{
+    onCallingThread([call, code, map] { deliverNow(call, code, map); });
+}
+
+// On the calling thread: a part of a call reaches its channel and receiver.
+void deliverNow(const KNavimoSdkCallPtr &call, int code, const QVariantMap &map)
+{
+    if (call->cancelled)
+        return;
+    if (call->channel)
+        call->channel->answered(call->ipcMethod, map);
+    QObject *receiver = call->receiver;
+    if (!receiver || call->slot.isEmpty())
+        return;
+    const Qt::ConnectionType type =
+        receiver->thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::QueuedConnection;
+    const bool ok = QMetaObject::invokeMethod(receiver, call->slot.constData(), type, Q_ARG(QString, call->taskId),
+                                              Q_ARG(knavimo::KNavimoIpcResult, knavimo::KNavimoIpcResult(code, map)));
+    if (!ok)
+        qWarning("knavimosdk: receiver has no slot %s(QString,knavimo::KNavimoIpcResult)", call->slot.constData());
+}
+
+// On the calling thread: the call has ended (after its last part).
+void endCall(const KNavimoSdkCallPtr &call)
+{
+    if (call->channel)
+        call->channel->taskEnded(call->taskId);
+}
+
+KNavimoSdkTask::KNavimoSdkTask(KNavimoSdkNetwork *network, const KNavimoSdkCallPtr &call, QNetworkReply *reply)
+    : QObject(network), m_network(network), m_call(call), m_reply(reply)
 {
     network->callStarted();
-    if (!reply) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                deliver(1, errorPart(QStringLiteral("-1"), QStringLiteral("no service address")));
-                m_done = true;
-                if (m_channel)
-                    m_channel->taskEnded(m_taskId);
-                deleteLater();
-            },
-            Qt::QueuedConnection);
-        return;
-    }
     reply->setParent(this);
     connect(reply, &QNetworkReply::readyRead, this, &KNavimoSdkTask::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &KNavimoSdkTask::onFinished);
@@ -256,6 +406,9 @@ KNavimoSdkTask::KNavimoSdkTask(KNavimoSdkChannel *channel, KNavimoSdkNetwork *ne
 
 KNavimoSdkTask::~KNavimoSdkTask()
 {
+    runningTasks().remove(m_call->taskId);
+    const KNavimoSdkCallPtr call = m_call;
+    onCallingThread([call] { endCall(call); });
     // Null while the network itself goes (at the application's end).
     if (m_network)
         m_network->callEnded();
@@ -264,7 +417,6 @@ KNavimoSdkTask::~KNavimoSdkTask()
 void KNavimoSdkTask::cancel()
 {
     m_done = true;
-    m_receiver.clear();
     if (m_reply) {
         disconnect(m_reply, nullptr, this, nullptr);
         m_reply->abort();
@@ -287,8 +439,6 @@ void KNavimoSdkTask::onFinished()
 {
     if (m_done) {
         // Ended by a malformed part (which aborted the reply): the task goes all the same.
-        if (m_channel)
-            m_channel->taskEnded(m_taskId);
         deleteLater();
         return;
     }
@@ -314,15 +464,7 @@ void KNavimoSdkTask::onFinished()
         takeEvents(true);
     }
     m_done = true;
-    if (m_channel)
-        m_channel->taskEnded(m_taskId);
     deleteLater();
-}
-
-void KNavimoSdkTask::detach()
-{
-    m_channel.clear();
-    m_receiver.clear();
 }
 
 void KNavimoSdkTask::takeEvents(bool atEnd)
@@ -382,19 +524,6 @@ bool KNavimoSdkTask::deliverEvent(const QByteArray &raw)
     }
     deliver(code, map);
     return true;
-}
-
-void KNavimoSdkTask::deliver(int code, const QVariantMap &map)
-{
-    if (m_channel)
-        m_channel->answered(m_ipcMethod, map);
-    if (!m_receiver || m_slot.isEmpty())
-        return;
-    const bool ok = QMetaObject::invokeMethod(m_receiver, m_slot.constData(), Qt::QueuedConnection,
-                                              Q_ARG(QString, m_taskId),
-                                              Q_ARG(knavimo::KNavimoIpcResult, knavimo::KNavimoIpcResult(code, map)));
-    if (!ok)
-        qWarning("knavimosdk: receiver has no slot %s(QString,knavimo::KNavimoIpcResult)", m_slot.constData());
 }
 
 // The message table behind GetErrorMessage.
