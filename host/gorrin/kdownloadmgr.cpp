@@ -12,8 +12,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+
+#include <functional>
 
 namespace {
 constexpr int kDefaultTransferTimeoutMs = 60000;
@@ -28,17 +31,104 @@ struct Task
 {
     KDownloadParams params;
     QPointer<KMultiDownloadTasks> owner;
-    QPointer<QNetworkReply> reply;
-    QSaveFile *file = nullptr;
-    QByteArray data;
+    QSaveFile *file = nullptr; // opened here, written on the transfer thread while it runs
     bool started = false;
     bool cancelled = false;
-    int writeError = 0;
-    qint64 received = 0; // body bytes read
+    bool onTheWire = false; // handed to the transfer thread and not ended yet
     QUrl target;         // where the request goes (after routing)
     QString routedHost;  // the "Host" header of a routed task
     QString hostKey;     // scheme, host and port of the target
     int manager = -1;    // the access manager of its transfer, -1 before it has one
+};
+
+// How a transfer ended, as the transfer thread saw it.
+struct TransferEnd
+{
+    int status = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorString;
+    qint64 received = 0; // body bytes read
+    bool hasLength = false;
+    qint64 announced = 0; // the announced Content-Length
+    int writeError = 0;
+    QByteArray data; // the body of a task without a file
+};
+
+// The transfers themselves run on a thread of their own, as a download
+// manager's do: the requests, the access managers and their replies, the
+// reading of the bodies and the writing of them to the save files. The
+// manager's thread (the GUI thread) keeps the tasks, their queues and
+// counts, opens and commits the files, and hears of each transfer once,
+// when it has ended.
+class TransferThread
+{
+public:
+    struct Transfer
+    {
+        QPointer<QNetworkReply> reply;
+        QSaveFile *file = nullptr;
+        TransferEnd end;
+    };
+
+    static TransferThread &get()
+    {
+        static TransferThread *instance = new TransferThread; // ends with the application, never freed
+        return *instance;
+    }
+    // Runs fn on the transfer thread, later; nothing once it has ended.
+    void post(std::function<void()> fn)
+    {
+        if (m_root)
+            QMetaObject::invokeMethod(m_root, std::move(fn), Qt::QueuedConnection);
+    }
+    QThread *thread() { return &m_thread; }
+    // Transfer thread only.
+    QObject *root() const { return m_root; }
+    QNetworkAccessManager *manager(int index)
+    {
+        while (m_managers.size() <= index)
+            m_managers.append(new QNetworkAccessManager(m_root));
+        return m_managers.at(index);
+    }
+    QHash<TASKID, Transfer> transfers;
+    QByteArray piece; // reused by every write to a file
+
+    // Ends every transfer unheard and the thread with them.
+    void stop()
+    {
+        QObject *root = m_root;
+        if (!root)
+            return;
+        QMetaObject::invokeMethod(
+            root,
+            [this, root] {
+                for (Transfer &t : transfers) {
+                    if (t.reply)
+                        t.reply->disconnect();
+                    delete t.file;
+                }
+                transfers.clear();
+                m_managers.clear();
+                delete root; // the access managers and their replies with it
+            },
+            Qt::BlockingQueuedConnection);
+        m_root = nullptr;
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+private:
+    TransferThread()
+    {
+        m_thread.setObjectName(QStringLiteral("gorrin transfers"));
+        m_root = new QObject;
+        m_root->moveToThread(&m_thread);
+        m_thread.start();
+    }
+
+    QThread m_thread;
+    QObject *m_root = nullptr;
+    QList<QNetworkAccessManager *> m_managers;
 };
 
 struct Store
@@ -91,32 +181,56 @@ const bool g_reset = [] {
 struct KDownloadMgrPrivate
 {
     KDownloadMgr *q = nullptr;
-    QList<QNetworkAccessManager *> managers;
+    int managerCount = 0; // access managers on the transfer thread
     // Transfers per host, and per host and access manager.
     QHash<QString, int> transfers;
     QHash<QPair<int, QString>, int> managerTransfers;
     QList<TASKID> queued; // waiting for a transfer of their host, in start order
     QHash<TASKID, Task> tasks;
     TASKID nextId = 1;
-    QByteArray piece; // reused by every write to a file
 
     static KDownloadMgrPrivate *of(KDownloadMgr *mgr) { return mgr->d; }
 
-    // Ends every transfer unheard and deletes the access managers.
+    // Ends every transfer unheard and the transfer thread with them.
     void dropManagers()
     {
+        TransferThread::get().stop();
         for (Task &task : tasks) {
-            if (task.reply)
-                task.reply->disconnect(q);
-            delete task.file;
+            if (!task.onTheWire)
+                delete task.file; // a file on the wire went with its transfer
             task.file = nullptr;
         }
         tasks.clear();
         queued.clear();
         transfers.clear();
         managerTransfers.clear();
-        qDeleteAll(managers);
-        managers.clear();
+        managerCount = 0;
+    }
+
+    // Stops the transfer of a task on the transfer thread: nothing of it is
+    // heard any more, and its file (not committed) goes.
+    void abortTransfer(Task &task, TASKID id)
+    {
+        if (!task.onTheWire)
+            return;
+        task.onTheWire = false;
+        task.file = nullptr; // the transfer thread's now, to drop
+        TransferThread &thread = TransferThread::get();
+        thread.post([&thread, id] {
+            const auto it = thread.transfers.find(id);
+            if (it == thread.transfers.end())
+                return;
+            TransferThread::Transfer transfer = it.value();
+            thread.transfers.erase(it);
+            if (transfer.reply) {
+                transfer.reply->disconnect(thread.root());
+                transfer.reply->abort();
+                transfer.reply->deleteLater();
+            }
+            if (transfer.file)
+                transfer.file->cancelWriting();
+            delete transfer.file;
+        });
     }
 
     void finish(TASKID id, const KDownloadErrorInfo &error, const QString &path, const QByteArray &data)
@@ -127,10 +241,7 @@ struct KDownloadMgrPrivate
         Task task = it.value();
         tasks.erase(it);
         queued.removeAll(id);
-        if (task.reply) {
-            task.reply->disconnect(q);
-            task.reply->deleteLater();
-        }
+        abortTransfer(task, id);
         delete task.file;
         if (task.manager >= 0)
             endTransfer(task);
@@ -154,68 +265,38 @@ struct KDownloadMgrPrivate
         QTimer::singleShot(0, q, [this, id, error] { finish(id, error, QString(), QByteArray()); });
     }
 
-    void onReadyRead(TASKID id)
+    // The transfer of a task has ended on the transfer thread.
+    void onTransferEnded(TASKID id, QSaveFile *file, const TransferEnd &end)
     {
         auto it = tasks.find(id);
-        if (it == tasks.end() || !it->reply)
-            return;
-        if (!it->file) {
-            const QByteArray bytes = it->reply->readAll();
-            it->received += bytes.size();
-            it->data += bytes;
+        if (it == tasks.end() || !it->onTheWire) {
+            // Cancelled or reset meanwhile: its file is not kept.
+            delete file;
             return;
         }
-        // Through one buffer of its own: no new array for every piece.
-        if (piece.size() != kWritePiece)
-            piece.resize(kWritePiece);
-        for (;;) {
-            const qint64 n = it->reply->read(piece.data(), piece.size());
-            if (n <= 0)
-                break;
-            it->received += n;
-            if (!it->writeError && it->file->write(piece.constData(), n) != n)
-                it->writeError = kdownload::ErrorWriteFile;
-        }
-    }
-
-    static bool cutShort(QNetworkReply *reply, qint64 received)
-    {
-        bool ok = false;
-        const qint64 announced = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
-        return reply->hasRawHeader("Content-Length") && ok && received < announced;
-    }
-
-    void onFinished(TASKID id)
-    {
-        auto it = tasks.find(id);
-        if (it == tasks.end() || !it->reply)
-            return;
-        onReadyRead(id);
-        it = tasks.find(id);
-        QNetworkReply *reply = it->reply;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        it->onTheWire = false;
+        it->file = file;
         KDownloadErrorInfo error;
         if (it->cancelled) {
             error.errorCode = kdownload::ErrorCancelled;
             error.errorMessage = QStringLiteral("cancelled");
-        } else if (reply->error() != QNetworkReply::NoError && status < 400) {
+        } else if (end.error != QNetworkReply::NoError && end.status < 400) {
             error.errorCode = kdownload::ErrorNetwork;
-            error.errorMessage = reply->errorString();
-        } else if (status < 400 && cutShort(reply, it->received)) {
+            error.errorMessage = end.errorString;
+        } else if (end.status < 400 && end.hasLength && end.received < end.announced) {
             // Qt 5 may take a connection closed in the middle of the body for
             // the end of the reply: the announced length tells.
             error.errorCode = kdownload::ErrorNetwork;
             error.errorMessage = QStringLiteral("the connection closed before the whole file arrived");
-        } else if (status >= 400) {
+        } else if (end.status >= 400) {
             error.errorCode = kdownload::ErrorHttpStatus;
-            error.httpStatus = status;
-            error.errorMessage = QStringLiteral("HTTP status %1").arg(status);
-        } else if (it->writeError) {
-            error.errorCode = it->writeError;
+            error.httpStatus = end.status;
+            error.errorMessage = QStringLiteral("HTTP status %1").arg(end.status);
+        } else if (end.writeError) {
+            error.errorCode = end.writeError;
             error.errorMessage = QStringLiteral("cannot write %1").arg(it->params.savePath());
         }
         QString path;
-        QByteArray data;
         if (it->file) {
             if (error.errorCode == 0 && !it->file->commit()) {
                 error.errorCode = kdownload::ErrorWriteFile;
@@ -224,10 +305,8 @@ struct KDownloadMgrPrivate
                 it->file->cancelWriting();
             }
             path = it->params.savePath();
-        } else {
-            data = it->data;
         }
-        finish(id, error, path, data);
+        finish(id, error, path, end.data);
     }
 
     void start(TASKID id)
@@ -303,12 +382,11 @@ struct KDownloadMgrPrivate
     // every manager has its six).
     int managerFor(const QString &hostKey)
     {
-        for (int i = 0; i < managers.size(); ++i) {
+        for (int i = 0; i < managerCount; ++i) {
             if (managerTransfers.value(qMakePair(i, hostKey)) < kConnectionsPerManager)
                 return i;
         }
-        managers.append(new QNetworkAccessManager(q));
-        return managers.size() - 1;
+        return managerCount++;
     }
 
     void endTransfer(const Task &task)
@@ -347,7 +425,6 @@ struct KDownloadMgrPrivate
         task.manager = managerFor(task.hostKey);
         ++transfers[task.hostKey];
         ++managerTransfers[qMakePair(task.manager, task.hostKey)];
-        QNetworkAccessManager *manager = managers.at(task.manager);
         QNetworkRequest request(task.target);
         if (!task.routedHost.isEmpty())
             request.setRawHeader("Host", task.routedHost.toUtf8());
@@ -357,13 +434,77 @@ struct KDownloadMgrPrivate
         // Redirects stay within the origin of the download: one to another host fails it.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
         request.setTransferTimeout(transferTimeout());
-        QNetworkReply *reply = task.params.operation() == kdownload::OperationUploadData
-            ? manager->put(request, task.params.uploadData())
-            : manager->get(request);
-        reply->setReadBufferSize(kReadBufferSize);
-        task.reply = reply;
-        QObject::connect(reply, &QNetworkReply::readyRead, q, [this, id] { onReadyRead(id); });
-        QObject::connect(reply, &QNetworkReply::finished, q, [this, id] { onFinished(id); });
+        const bool upload = task.params.operation() == kdownload::OperationUploadData;
+        const QByteArray body = upload ? task.params.uploadData() : QByteArray();
+        const int manager = task.manager;
+        QSaveFile *file = task.file;
+        if (file)
+            file->moveToThread(TransferThread::get().thread());
+        task.onTheWire = true;
+        TransferThread &thread = TransferThread::get();
+        KDownloadMgr *mgr = q;
+        thread.post([&thread, mgr, id, manager, request, upload, body, file] {
+            QNetworkAccessManager *network = thread.manager(manager);
+            QNetworkReply *reply = upload ? network->put(request, body) : network->get(request);
+            reply->setReadBufferSize(kReadBufferSize);
+            TransferThread::Transfer &transfer = thread.transfers[id];
+            transfer.reply = reply;
+            transfer.file = file;
+            QObject::connect(reply, &QNetworkReply::readyRead, thread.root(), [&thread, id] { readBody(thread, id); });
+            QObject::connect(reply, &QNetworkReply::finished, thread.root(), [&thread, mgr, id] {
+                readBody(thread, id);
+                const auto it = thread.transfers.find(id);
+                if (it == thread.transfers.end())
+                    return;
+                TransferThread::Transfer ended = it.value();
+                thread.transfers.erase(it);
+                QNetworkReply *reply = ended.reply;
+                bool ok = false;
+                const QByteArray length = reply->rawHeader("Content-Length").trimmed();
+                ended.end.announced = length.toLongLong(&ok);
+                ended.end.hasLength = reply->hasRawHeader("Content-Length") && ok;
+                ended.end.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                ended.end.error = reply->error();
+                if (ended.end.error != QNetworkReply::NoError)
+                    ended.end.errorString = reply->errorString();
+                reply->disconnect(thread.root());
+                reply->deleteLater();
+                QSaveFile *file = ended.file;
+                if (file)
+                    file->moveToThread(mgr->thread());
+                const TransferEnd end = ended.end;
+                QMetaObject::invokeMethod(
+                    mgr, [mgr, id, file, end] { KDownloadMgrPrivate::of(mgr)->onTransferEnded(id, file, end); },
+                    Qt::QueuedConnection);
+            });
+        });
+    }
+
+    // Transfer thread: what has come of a body goes to its file or its data.
+    static void readBody(TransferThread &thread, TASKID id)
+    {
+        const auto it = thread.transfers.find(id);
+        if (it == thread.transfers.end() || !it->reply)
+            return;
+        TransferThread::Transfer &transfer = it.value();
+        if (!transfer.file) {
+            const QByteArray bytes = transfer.reply->readAll();
+            transfer.end.received += bytes.size();
+            transfer.end.data += bytes;
+            return;
+        }
+        // Through one buffer of its own: no new array for every piece.
+        QByteArray &piece = thread.piece;
+        if (piece.size() != kWritePiece)
+            piece.resize(kWritePiece);
+        for (;;) {
+            const qint64 n = transfer.reply->read(piece.data(), piece.size());
+            if (n <= 0)
+                break;
+            transfer.end.received += n;
+            if (!transfer.end.writeError && transfer.file->write(piece.constData(), n) != n)
+                transfer.end.writeError = kdownload::ErrorWriteFile;
+        }
     }
 };
 
@@ -437,13 +578,7 @@ bool KDownloadMgr::cancelTask(TASKID task, bool report)
     if (it->cancelled)
         return true;
     it->cancelled = true;
-    if (it->reply) {
-        QNetworkReply *reply = it->reply;
-        it->reply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    d->abortTransfer(it.value(), task);
     if (it->file)
         it->file->cancelWriting();
     d->queued.removeAll(task);
@@ -589,11 +724,7 @@ void reset()
     const QList<TASKID> ids = d->tasks.keys();
     for (TASKID id : ids) {
         Task task = d->tasks.take(id);
-        if (task.reply) {
-            task.reply->disconnect(d->q);
-            task.reply->abort();
-            task.reply->deleteLater();
-        }
+        d->abortTransfer(task, id);
         if (task.file)
             task.file->cancelWriting();
         delete task.file;

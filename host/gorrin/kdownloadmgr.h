@@ -4,8 +4,11 @@
 // multi-download (KMultiDownloadTasks), which reports exactly one onSuccess or
 // onError per task.
 //
-// Downloads run with Qt Network on the thread of the default manager (the
-// GUI thread). As a download manager does, it runs several transfers to one
+// The tasks, their queues and their reports belong to the thread of the
+// default manager (the GUI thread); the transfers themselves (requests,
+// bodies, writes to the save files) run on a transfer thread of their own,
+// and each reports to the manager's thread once, when it has ended. As a
+// download manager does, it runs several transfers to one
 // host at once (kDefaultParallelPerHost unless set), over as many access
 // managers as that takes (Qt opens at most six connections per host and
 // manager); tasks past that wait for a transfer of their host to end, the
