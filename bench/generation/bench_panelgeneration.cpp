@@ -5,7 +5,9 @@
 // exactly L, started when the request it waits for has answered, at most six
 // at once (the prompt pool's default, and the SDK channel's connections per
 // host). At L = 0, the GUI thread's CPU time per page is set beside inserting
-// the same 20 slide files with insertSlidesFromFile.
+// the slide files the run downloaded the way generation inserts them (the
+// bytes with insertSlidesFromBytes, each page in its own committed undo step
+// of the same kind, into the same kind of deck).
 #include "benchemulator.h"
 #include "benchfigure.h"
 #include "core/entry/kyexnavimo.h"
@@ -16,7 +18,9 @@
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kxapplication.h"
 #include "serviceemulator.h"
+#include "support/edits/ktransactioncontroller.h"
 #include "support/slides/kyexslidecopy.h"
+#include "support/slides/kyexslidehelpers.h"
 #include "vrx/ksettings.h"
 #include "vrx/ksettingsroot.h"
 #include "yexcore/kyexhostcontrol.h"
@@ -45,6 +49,40 @@ namespace {
 constexpr int kPages = 20;
 constexpr int kSlots = 6;
 const QString kTopic = QStringLiteral("Solar energy in %1 pages").arg(kPages);
+
+// For profiling the measured windows (not used by a plain run): with
+// KYEX_PERF_CTL and KYEX_PERF_ACK naming the control and acknowledgement
+// FIFOs of `perf record --control=fifo:CTL,ACK -D -1`, perf samples only
+// inside the window that KYEX_PERF_WINDOW names ("run", the default: the
+// GUI thread from the choice to the proposal; "reference": the reference
+// insertions). KYEX_BENCH_GUICPU_RUNS repeats the GUI-thread case that many
+// times (default 1) to gather enough samples.
+bool perfWindow(const char *window)
+{
+    const QByteArray chosen = qgetenv("KYEX_PERF_WINDOW");
+    return (chosen.isEmpty() ? QByteArray("run") : chosen) == window;
+}
+
+void perfControl(const char *window, const char *command)
+{
+    static FILE *control =
+        qEnvironmentVariableIsSet("KYEX_PERF_CTL") ? std::fopen(qgetenv("KYEX_PERF_CTL").constData(), "w") : nullptr;
+    static FILE *ack =
+        qEnvironmentVariableIsSet("KYEX_PERF_ACK") ? std::fopen(qgetenv("KYEX_PERF_ACK").constData(), "r") : nullptr;
+    if (!control || !perfWindow(window))
+        return;
+    std::fputs(command, control);
+    std::fflush(control);
+    char answer[16];
+    if (ack)
+        std::fgets(answer, sizeof answer, ack);
+}
+
+int guiCpuRuns()
+{
+    const int runs = qEnvironmentVariableIntValue("KYEX_BENCH_GUICPU_RUNS");
+    return runs > 0 ? runs : 1;
+}
 
 double threadCpuMs()
 {
@@ -92,6 +130,15 @@ struct Run
     bool ok = false;
 };
 
+// The deck a run starts from: one slide with a cover text.
+KComPtr<IKPresentation> openBenchDeck(const QString &name)
+{
+    QString error;
+    const QJsonObject cover{{"id", 2}, {"placeholder", 1}, {"text", "Cover"}};
+    const QJsonObject slide{{"shapes", QJsonArray{cover}}};
+    return KYexHostControl::openPresentation(QJsonObject{{"name", name}, {"slides", QJsonArray{slide}}}, &error);
+}
+
 // One run on a fresh deck and session.
 Run generate(int latencyMs)
 {
@@ -101,11 +148,7 @@ Run generate(int latencyMs)
     emu.clearRequests();
     vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emu.baseUrl().toString());
     kdomainmgr::control::setDomainUrl(QStringLiteral("morvexzep"), emu.baseUrl().toString());
-    QString error;
-    const QJsonObject cover{{"id", 2}, {"placeholder", 1}, {"text", "Cover"}};
-    const QJsonObject slide{{"shapes", QJsonArray{cover}}};
-    KComPtr<IKPresentation> deck =
-        KYexHostControl::openPresentation(QJsonObject{{"name", "bench.pptx"}, {"slides", QJsonArray{slide}}}, &error);
+    KComPtr<IKPresentation> deck = openBenchDeck(QStringLiteral("bench.pptx"));
     KNavimoManager *manager = CreateNavimoManager();
     Panel panel;
     const KNavimoCallback callback(&panel, QStringLiteral("onReply"));
@@ -123,11 +166,13 @@ Run generate(int latencyMs)
                            callback);
     if (waitUntil([&] { return panel.outline; })) {
         const qint64 chosen = wall.elapsed();
+        perfControl("run", "enable\n");
         const double cpu = threadCpuMs();
         manager->handleBubbleEvent(QStringLiteral("b1"), QStringLiteral("process_decision"),
                                    {{"bubble_id", "B1"}, {"action_key", "generatePpt"}}, callback);
         run.ok = waitUntil([&] { return panel.proposal; });
         run.cpuMs = threadCpuMs() - cpu;
+        perfControl("run", "disable\n");
         run.wallMs = wall.elapsed();
         run.pagesMs = run.wallMs - chosen;
         manager->handleBubbleEvent(QStringLiteral("b1"), QStringLiteral("decision"),
@@ -304,16 +349,55 @@ void BM_OneClickTwentyPagesVsIdealSchedule(benchmark::State &state)
 }
 BENCHMARK(BM_OneClickTwentyPagesVsIdealSchedule)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The same files inserted one after another into a deck.
-double insertFilesCpuMs()
+// The slide files of a run, as the emulator served them: one per download,
+// in the order they were asked for.
+QList<QByteArray> servedSlideFiles(const QList<kyextest::EmulatorRequest> &log)
+{
+    QList<QByteArray> files;
+    for (const auto &r : log) {
+        if (r.path != QLatin1String("/oneclick/slide.pptx"))
+            continue;
+        const QString items = r.queryValue(QStringLiteral("items"));
+        files << kyextest::oneClickSlideFile(r.queryValue(QStringLiteral("title")),
+                                             items.isEmpty() ? QStringList() : items.split(QLatin1Char('|')));
+    }
+    return files;
+}
+
+// The reference: the run's slide files put into the same kind of deck the
+// way generation puts them in, each with the same insert call inside its
+// own committed undo step of the same kind, after the deck's last slide.
+double insertAsGenerationCpuMs(const QList<QByteArray> &files)
+{
+    KComPtr<IKPresentation> deck = openBenchDeck(QStringLiteral("reference.pptx"));
+    KTransactionController transaction(deck.get());
+    transaction.setName(QStringLiteral("reference"));
+    int position = slideCount(deck.get());
+    perfControl("reference", "enable\n");
+    const double cpu = threadCpuMs();
+    for (const QByteArray &file : files) {
+        transaction.begin(2);
+        if (insertSlidesFromBytes(deck.get(), file, position, 0, deck.get(), QStringLiteral("generate_ppt")) >= 0)
+            ++position;
+        transaction.end(true);
+    }
+    const double used = threadCpuMs() - cpu;
+    perfControl("reference", "disable\n");
+    return used;
+}
+
+// The earlier reference, kept as information: the same files written out
+// and inserted from the files one after another into an empty deck, with
+// no undo step.
+double insertFilesCpuMs(const QList<QByteArray> &files)
 {
     QTemporaryDir folder;
     QStringList paths;
-    for (int i = 0; i < kPages; ++i) {
+    for (int i = 0; i < files.size(); ++i) {
         const QString path = folder.filePath(QStringLiteral("%1.pptx").arg(i));
         QFile file(path);
         file.open(QIODevice::WriteOnly);
-        file.write(kyextest::oneClickSlideFile(QStringLiteral("Page %1").arg(i), {QStringLiteral("one"), QStringLiteral("two")}));
+        file.write(files.at(i));
         paths << path;
     }
     QString error;
@@ -326,16 +410,22 @@ double insertFilesCpuMs()
 
 void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
 {
-    double ours = 0, plain = 0, wall = 0;
+    double ours = 0, plain = 0, files = 0, wall = 0;
     for (auto _ : state) {
         const Run run = generate(0);
         if (!run.ok) {
             state.SkipWithError("the run did not reach its proposal");
             return;
         }
+        const QList<QByteArray> served = servedSlideFiles(run.requests);
+        if (served.size() != kPages) {
+            state.SkipWithError("the run did not download one slide file per page");
+            return;
+        }
         ours += run.cpuMs;
         wall += run.wallMs;
-        plain += insertFilesCpuMs();
+        plain += insertAsGenerationCpuMs(served);
+        files += insertFilesCpuMs(served);
     }
     const double n = double(state.iterations()) * kPages;
     state.counters["gui_cpu_ms_per_page"] = ours / n;
@@ -344,11 +434,17 @@ void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
     state.counters["target_ratio"] = 1.5;
     benchFigure("GUI-thread CPU per generated page / inserting the same slide files", plain > 0 ? ours / plain : 0.0,
                 BenchTarget::AtMost, 1.5);
+    // Information only: the earlier reference, inserting the files from
+    // disk into an empty deck with no undo step.
+    state.counters["file_insert_cpu_ms_per_page"] = files / n;
+    state.counters["ratio_to_file_insert"] = files > 0 ? ours / files : 0.0;
+    benchFigure("GUI-thread CPU per generated page / inserting the slide files from disk, no undo step",
+                files > 0 ? ours / files : 0.0, BenchTarget::None);
     // The run's own wall time without any latency: what a delayed run adds
     // to its ideal schedule at the least.
     state.counters["wall_ms_at_zero_latency"] = wall / double(state.iterations());
 }
-BENCHMARK(BM_OneClickGuiCpuPerPageVsInsertingTheFiles)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneClickGuiCpuPerPageVsInsertingTheFiles)->Iterations(guiCpuRuns())->Unit(benchmark::kMillisecond);
 
 } // namespace
 
