@@ -128,7 +128,7 @@ void KDownloadInsertManger::downloadPage(int index, const QString &url)
     if (!m_downloader)
         m_downloader = new KxDocDownloadManger(
             nullptr, [this](int i, const QByteArray &bytes, int code) { onSlideDownloaded(i, bytes, code); });
-    m_downloadStartTime = QTime::currentTime();
+    m_downloadTimer.start();
     m_downloadingIndex = index;
     m_downloader->downloadSlide(index, url);
 }
@@ -144,7 +144,7 @@ void KDownloadInsertManger::onSlideDownloaded(int index, const QByteArray &bytes
         return;
     SlidePageInfo &page = m_slidesInfo->pages[index];
     if (!page.fileUrl.isEmpty())
-        emit downloadUrlInfo(m_downloadStartTime.msecsTo(QTime::currentTime()), code);
+        emit downloadUrlInfo(int(m_downloadTimer.elapsed()), code);
     if (code != 0) {
         if (!retryDownload(index, page.fileUrl)) {
             m_downloadingIndex = -1;

@@ -18,7 +18,7 @@
 #include <QMap>
 #include <QObject>
 #include <QSet>
-#include <QTime>
+#include <QElapsedTimer>
 
 #include <memory>
 
@@ -81,7 +81,7 @@ protected:
     void downloadPage(int index, const QString &url);
     int pageCount() const;
 
-    QTime m_downloadStartTime;
+    QElapsedTimer m_downloadTimer; // since the running download started
 
 private:
     void switchViewToNormal();
