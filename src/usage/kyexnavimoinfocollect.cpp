@@ -163,7 +163,11 @@ void KYexNavimoInfoCollect::reportCreateRequest(const KNavimoRequestMsg &request
 
 void KYexNavimoInfoCollect::reportRequestResult(const knavimo::KNavimoIpcResult &result)
 {
-    const KNavimoReplyMsg reply(result, false);
+    reportRequestResult(KNavimoReplyMsg(result, false), result);
+}
+
+void KYexNavimoInfoCollect::reportRequestResult(const KNavimoReplyMsg &reply, const knavimo::KNavimoIpcResult &result)
+{
     const int status = reply.replyStatus();
     if (status != ReplyStatusFinished && status != ReplyStatusError)
         return;

@@ -20,6 +20,7 @@ class KYexNavimoInfoCollect : public INavimoInfoCollect
 public:
     void reportCreateRequest(const KNavimoRequestMsg &request) override;
     void reportRequestResult(const knavimo::KNavimoIpcResult &result) override;
+    void reportRequestResult(const KNavimoReplyMsg &reply, const knavimo::KNavimoIpcResult &result) override;
     void reportFinishRequest() override;
     void reportResultUse(const QString &actionKey, const QString &contentDetail) override;
     void reportResultUseEvent(const QVariantMap &event, int flags) override;

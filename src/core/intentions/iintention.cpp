@@ -302,6 +302,12 @@ void IIntention::reportRequestResult(const knavimo::KNavimoIpcResult &result)
         m_infoCollect->reportRequestResult(result);
 }
 
+void IIntention::reportRequestResult(const KNavimoReplyMsg &reply, const knavimo::KNavimoIpcResult &result)
+{
+    if (m_infoCollect)
+        m_infoCollect->reportRequestResult(reply, result);
+}
+
 void IIntention::reportFinishRequest()
 {
     if (m_infoCollect)

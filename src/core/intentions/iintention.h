@@ -103,6 +103,8 @@ public:
 
     // ---- usage reports
     void reportRequestResult(const knavimo::KNavimoIpcResult &result);
+    // The same, for a result already read into reply (not read again).
+    void reportRequestResult(const KNavimoReplyMsg &reply, const knavimo::KNavimoIpcResult &result);
     void reportFinishRequest();
     // The finish event of the panel's stop; an intention whose event carries
     // fields of its own sends it with them.

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class KNavimoReplyMsg;
 class KNavimoRequestMsg;
 
 namespace navimo_info_collect {
@@ -23,6 +24,8 @@ public:
 
     virtual void reportCreateRequest(const KNavimoRequestMsg &request) = 0;
     virtual void reportRequestResult(const knavimo::KNavimoIpcResult &result) = 0;
+    // The same, for a result its receiver has already read into reply.
+    virtual void reportRequestResult(const KNavimoReplyMsg &reply, const knavimo::KNavimoIpcResult &result) = 0;
     virtual void reportFinishRequest() = 0;
     virtual void reportResultUse(const QString &actionKey, const QString &contentDetail) = 0;
     virtual void reportResultUseEvent(const QVariantMap &event, int flags) = 0;

@@ -180,10 +180,10 @@ void KGeneratePPTIntention::onHandle_Content_ResponseResult(QString taskId, knav
     const int index = pageOfReply(taskId);
     if (index < 0)
         return;
-    reportRequestResult(result);
+    const KNavimoReplyMsg reply(result, false);
+    reportRequestResult(reply, result);
     if (m_stopped)
         return;
-    KNavimoReplyMsg reply(result, false);
     const Outcome outcome = outcomeOf(reply, reply.data().toVariantMap());
     if (outcome == Outcome::Failed) {
         logFailedPage("KGeneratePPTIntention::onHandle_Content_ResponseResult", index, result);
@@ -205,8 +205,8 @@ void KGeneratePPTIntention::onHandle_WebHook_ResponseResult(QString taskId, knav
     const int index = pageOfReply(taskId);
     if (index < 0 || m_stopped)
         return;
-    reportRequestResult(result);
-    KNavimoReplyMsg reply(result, false);
+    const KNavimoReplyMsg reply(result, false);
+    reportRequestResult(reply, result);
     const Outcome outcome = outcomeOf(reply, result.resultMap);
     if (outcome == Outcome::Failed) {
         logFailedPage("KGeneratePPTIntention::onHandle_WebHook_ResponseResult", index, result);
