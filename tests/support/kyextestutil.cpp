@@ -28,6 +28,17 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs)
     return true;
 }
 
+bool waitWithoutEvents(const std::function<bool()> &pred, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!pred()) {
+        if (deadline.hasExpired())
+            return pred();
+        QThread::usleep(500);
+    }
+    return true;
+}
+
 bool waitUntilIdle(int timeoutMs)
 {
     // Replies reach the GUI thread through Qt's network thread: once the

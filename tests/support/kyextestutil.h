@@ -11,6 +11,10 @@ namespace kyextest {
 // Runs the event loop until pred() is true or timeoutMs passed; returns pred().
 // The default deadline is generous: it only costs time when the wait fails.
 bool waitFor(const std::function<bool()> &pred, int timeoutMs = 15000);
+// Waits until pred() is true or timeoutMs passed WITHOUT running this
+// thread's event loop (for work that other threads must do on their own
+// while this one is busy); returns pred().
+bool waitWithoutEvents(const std::function<bool()> &pred, int timeoutMs = 15000);
 // Runs the event loop until the program has gone quiet: every service
 // emulator of the process has answered all it was asked (held and slow
 // replies included), and for a short spell the event loop found nothing to

@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <sys/stat.h>
+
 namespace {
 class DownloadMgrTest : public ::testing::Test
 {
@@ -72,6 +74,46 @@ TEST_F(DownloadMgrTest, DownloadsToMemoryOrToTheSavePath)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "AAAA");
     EXPECT_EQ(kdownloadmgr::control::recorder().count("createTask"), 2);
+}
+
+namespace {
+// The bytes of the files this process has open in folder (a save file is
+// written to a temporary file there that may have no name yet).
+qint64 bytesOpenIn(const QString &folder)
+{
+    qint64 bytes = 0;
+    const QString prefix = QDir(folder).absolutePath() + QLatin1Char('/');
+    const QFileInfoList fds =
+        QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &fd : fds) {
+        struct stat info {};
+        if (fd.symLinkTarget().startsWith(prefix) && ::stat(QFile::encodeName(fd.absoluteFilePath()).constData(), &info) == 0)
+            bytes += info.st_size;
+    }
+    return bytes;
+}
+} // namespace
+
+// The transfers run on a thread of their own: the body is read and written
+// while the manager's thread runs no event loop; the file takes its name,
+// and the task reports, only on the manager's thread.
+TEST_F(DownloadMgrTest, TheBodyIsWrittenWhileTheManagersThreadIsBusy)
+{
+    const QByteArray body(1024 * 1024, 'x');
+    store->put("big.bin", body);
+    const QString folder = kyextest::tempFolder() + "/busy";
+    const QString path = folder + "/big.bin";
+    tasks.append(task(url("big.bin"), path));
+    tasks.run();
+    // All but what the file's own write buffer may still hold.
+    EXPECT_TRUE(kyextest::waitWithoutEvents([&] { return bytesOpenIn(folder) >= body.size() / 2; }, 10000))
+        << bytesOpenIn(folder);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(ok.isEmpty());
+    ASSERT_TRUE(kyextest::waitFor([&] { return ok.size() == 1; }));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), body);
 }
 
 TEST_F(DownloadMgrTest, EveryTaskEndsOnceWithItsErrorCode)

@@ -108,6 +108,23 @@ TEST_F(KNavimoSdkTest, forwardsTheCallAndDeliversStreamedPartsInOrder)
     EXPECT_TRUE(receiver.parts[1].second.resultMap.value("msg_finished").toBool());
 }
 
+// The SDK does its network work on a thread of its own: the request goes out
+// and its whole answer is read while the calling thread runs no event loop;
+// the parts reach the receiver, in order, once it runs one again.
+TEST_F(KNavimoSdkTest, theCallIsServedWhileTheCallingThreadIsBusy)
+{
+    emu.onStream("POST", "/sdk/send_completion_msg",
+                 {R"({"data": {"msg_seq": "1"}, "msg_finished": false})", R"({"data": {"msg_seq": "2"}, "msg_finished": true})"});
+    const QString taskId = send(QStringLiteral("send_completion_msg"), {});
+    EXPECT_TRUE(kyextest::waitWithoutEvents(
+        [&] { return emu.requestCount() == 1 && ServiceEmulator::allHaveAnsweredAll(); }, 10000));
+    EXPECT_TRUE(receiver.parts.isEmpty()); // delivered on the calling thread only
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.parts.size() == 2; }));
+    EXPECT_EQ(receiver.parts[0].first, taskId);
+    EXPECT_EQ(receiver.parts[0].second.resultMap.value("data").toString(), QStringLiteral(R"({"msg_seq":"1"})"));
+    EXPECT_EQ(receiver.parts[1].second.resultMap.value("data").toString(), QStringLiteral(R"({"msg_seq":"2"})"));
+}
+
 TEST_F(KNavimoSdkTest, failuresEndTheTaskWithOneErrorPart)
 {
     struct Case
