@@ -16,10 +16,12 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -303,6 +305,10 @@ TEST_F(DownloadMgrTest, DISABLED_NoTransferThreadOutlivesTheApplication)
     ASSERT_GT(networkThreads(), 0);
     // Checked once the application object has gone, as the program ends.
     std::atexit([] {
+        // A thread that has finished its work may still be listed for a
+        // moment while the system takes it down; one that runs on stays.
+        for (int i = 0; i < 200 && networkThreads() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (networkThreads() > 0) {
             std::fprintf(stderr, "a transfer thread runs after the application\n");
             std::_Exit(3);
