@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -158,7 +160,8 @@ TEST(ObjectStorage, PartsAreReadFromAnyJsonLayout)
 
 // The completion checks the parts that arrived against the size and MD5 of
 // the create request: the whole content, a part with other bytes, a missing
-// part, and the same parts completed twice.
+// part, and the same parts completed twice. Parts are stored behind their
+// replies: one that cannot be stored fails the completion.
 TEST(ObjectStorage, CompletionChecksTheMd5OfThePartsReceived)
 {
     const QByteArray content = QByteArray("0123456789abcdef").repeated(1000);
@@ -167,6 +170,7 @@ TEST(ObjectStorage, CompletionChecksTheMd5OfThePartsReceived)
         const char *name;
         QList<QByteArray> parts;
         int status;
+        bool unwritable = false; // the upload's file cannot be written
     };
     QByteArray changed = content.mid(8000);
     changed[100] = 'X';
@@ -174,6 +178,7 @@ TEST(ObjectStorage, CompletionChecksTheMd5OfThePartsReceived)
         {"whole", {content.left(8000), content.mid(8000)}, 200},
         {"changed", {content.left(8000), changed}, 422},
         {"missing", {content.left(8000)}, 422},
+        {"not stored", {content.left(8000), content.mid(8000)}, 500, true},
     };
     for (const Case &c : cases) {
         auto storage = std::make_shared<kyextest::EmulatorObjectStorage>(std::make_shared<EmulatorFileStore>());
@@ -185,6 +190,10 @@ TEST(ObjectStorage, CompletionChecksTheMd5OfThePartsReceived)
         int status = 0;
         const QByteArray u = QJsonDocument::fromJson(storage->create(create, &status))
                                  .object()["data"].toObject()["upload_id"].toString().toLatin1();
+        if (c.unwritable) {
+            const QString partFile = storage->files()->pathOf(QString::fromLatin1(u) + ".part");
+            ASSERT_TRUE(QFile::remove(partFile) && QDir().mkdir(partFile)) << c.name;
+        }
         int number = 1;
         for (const QByteArray &bytes : c.parts) {
             kyextest::EmulatorRequest part;

@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <thread>
 
 namespace kyextest {
@@ -335,19 +336,29 @@ std::shared_ptr<EmulatorFileStore> addFileRoutes(ServiceEmulator &emu, std::shar
 
 // ---------------------------------------------------------------- object storage
 
-// The MD5 of an upload's parts in the order they arrive, computed on a thread
-// of its own: a part's reply does not wait for its hash, and the completion
-// only for the hash of the last parts instead of reading the whole file again.
-class RunningDigest
+// The parts of one upload, stored and hashed in the order they arrive on a
+// thread of its own: a part's reply waits for neither its write nor its hash
+// (a service stores what it has acknowledged behind its reply), and the
+// completion waits for the last parts and then learns whether every part was
+// stored and the MD5 of them all, without reading the file again.
+class PartSink
 {
 public:
-    RunningDigest()
-        : m_md(EVP_MD_CTX_new(), &EVP_MD_CTX_free)
+    struct Result
+    {
+        bool stored = false; // every part reached the file
+        QString md5;         // lower-case hex MD5 of the parts; empty when hashing failed
+    };
+
+    explicit PartSink(std::function<bool(const QByteArray &)> store)
+        : m_store(std::move(store))
+        , m_md(EVP_MD_CTX_new(), &EVP_MD_CTX_free)
     {
         m_ok = m_md && EVP_DigestInit_ex(m_md.get(), EVP_md5(), nullptr) == 1;
         m_thread = std::thread([this] { run(); });
     }
-    ~RunningDigest()
+    // Stores and hashes what was queued, then ends.
+    ~PartSink()
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -356,10 +367,10 @@ public:
         m_wake.notify_all();
         m_thread.join();
     }
-    RunningDigest(const RunningDigest &) = delete;
-    RunningDigest &operator=(const RunningDigest &) = delete;
+    PartSink(const PartSink &) = delete;
+    PartSink &operator=(const PartSink &) = delete;
 
-    // Queues the next bytes (shared, not copied).
+    // Queues the next part's bytes (shared, not copied).
     void add(const QByteArray &bytes)
     {
         {
@@ -368,19 +379,20 @@ public:
         }
         m_wake.notify_all();
     }
-    // Lower-case hex MD5 of everything added; empty when hashing failed.
-    QString finish()
+    // Waits until every queued part is stored and hashed.
+    Result finish()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_closed = true;
         m_wake.notify_all();
         m_doneWake.wait(lock, [this] { return m_done; });
-        return m_hex;
+        return m_result;
     }
 
 private:
     void run()
     {
+        bool stored = true;
         for (;;) {
             QByteArray next;
             {
@@ -391,27 +403,32 @@ private:
                 next = std::move(m_queue.front());
                 m_queue.pop_front();
             }
+            // Nothing is stored after a part that was not: the file would
+            // hold a gap.
+            stored = stored && m_store(next);
             m_ok = m_ok && EVP_DigestUpdate(m_md.get(), next.constData(), size_t(next.size())) == 1;
         }
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned int size = 0;
         const bool ok = m_ok && EVP_DigestFinal_ex(m_md.get(), digest, &size) == 1;
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_result.stored = stored;
         if (ok)
-            m_hex = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(size)).toHex());
+            m_result.md5 = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(size)).toHex());
         m_done = true;
         m_doneWake.notify_all();
     }
 
+    std::function<bool(const QByteArray &)> m_store;
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> m_md;
-    bool m_ok = false; // the hashing thread's alone once it runs
+    bool m_ok = false; // the worker's alone once it runs
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_doneWake;
     std::deque<QByteArray> m_queue;
     bool m_closed = false;
     bool m_done = false;
-    QString m_hex;
+    Result m_result;
     std::thread m_thread;
 };
 
@@ -471,8 +488,12 @@ QByteArray EmulatorObjectStorage::create(const EmulatorRequest &request, int *st
         up.fileId = m_fileIdByMd5.value(md5);
         data.insert(QStringLiteral("upload_file_id"), up.fileId);
     } else {
-        m_files->put(up.uploadId + QStringLiteral(".part"), QByteArray());
-        m_digests.insert(up.uploadId, std::make_shared<RunningDigest>());
+        const QString partName = up.uploadId + QStringLiteral(".part");
+        m_files->put(partName, QByteArray());
+        const std::shared_ptr<EmulatorFileStore> files = m_files;
+        m_sinks.insert(up.uploadId, std::make_shared<PartSink>([files, partName](const QByteArray &bytes) {
+            return files->append(partName, bytes);
+        }));
     }
     m_uploads.insert(up.uploadId, up);
     *status = 200;
@@ -502,14 +523,16 @@ QByteArray EmulatorObjectStorage::part(const EmulatorRequest &request, int *stat
         *status = 413;
         return errorBody(QStringLiteral("bad chunk size"));
     }
-    if (!m_files->append(id + QStringLiteral(".part"), bytes)) {
+    // The part is stored behind the reply (a part that cannot be stored
+    // fails the completion); once a completion has taken the sink, at once.
+    if (const std::shared_ptr<PartSink> sink = m_sinks.value(id)) {
+        sink->add(bytes);
+    } else if (!m_files->append(id + QStringLiteral(".part"), bytes)) {
         *status = 500;
         return errorBody(QStringLiteral("cannot store"));
     }
     it->received += bytes.size();
     ++it->nextChunk;
-    if (const std::shared_ptr<RunningDigest> digest = m_digests.value(id))
-        digest->add(bytes);
     *status = 200;
     return compact(QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("upload_id"), id}}}});
 }
@@ -525,9 +548,13 @@ QByteArray EmulatorObjectStorage::complete(const EmulatorRequest &request, int *
     }
     if (it->fileId.isEmpty()) {
         const QString partName = id + QStringLiteral(".part");
-        const std::shared_ptr<RunningDigest> digest = m_digests.take(id);
-        const QString received = digest ? digest->finish() : m_files->md5(partName);
-        if (it->received != it->size || (!it->md5.isEmpty() && received != it->md5)) {
+        const std::shared_ptr<PartSink> sink = m_sinks.take(id);
+        const PartSink::Result received = sink ? sink->finish() : PartSink::Result{true, m_files->md5(partName)};
+        if (!received.stored) {
+            *status = 500;
+            return errorBody(QStringLiteral("cannot store"));
+        }
+        if (it->received != it->size || (!it->md5.isEmpty() && received.md5 != it->md5)) {
             *status = 422;
             return errorBody(QStringLiteral("size or md5 differ"));
         }
@@ -552,9 +579,10 @@ QByteArray EmulatorObjectStorage::cancel(const EmulatorRequest &request, int *st
         *status = 404;
         return errorBody(QStringLiteral("no such upload"));
     }
+    // The parts under way are stored before the file goes.
+    m_sinks.remove(id);
     if (it->fileId.isEmpty())
         m_files->remove(id + QStringLiteral(".part"));
-    m_digests.remove(id);
     m_cancelled.append(id);
     m_uploads.erase(it);
     *status = 200;
