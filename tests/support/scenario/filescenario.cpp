@@ -120,14 +120,53 @@ bool findDataText(const QByteArray &json, int *begin, int *end)
     return false;
 }
 
+bool isBase64Letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+// EVP_DecodeBlock over the text, a large text in slices on threads of their
+// own: a part's text is decoded while its reply waits, as a service would
+// spread the work over its cores. Each group of four characters decodes on
+// its own, so the slices give the bytes of the whole text when no slice
+// starts or ends on a character that the decoder trims at the ends of a text
+// (else the text is decoded in one piece). -1 on a text that is not Base64.
+int decodeBlock(unsigned char *out, const char *text, int size)
+{
+    constexpr int kSlices = 4;
+    constexpr int kSliceMin = 256 * 1024;
+    const int slice = size / 4 / kSlices * 4;
+    bool sliced = slice >= kSliceMin;
+    for (int i = 1; sliced && i < kSlices; ++i)
+        sliced = isBase64Letter(text[i * slice - 1]) && isBase64Letter(text[i * slice]);
+    if (!sliced)
+        return EVP_DecodeBlock(out, reinterpret_cast<const unsigned char *>(text), size);
+    int results[kSlices] = {};
+    const auto decodeSlice = [&](int i) {
+        const int length = i == kSlices - 1 ? size - i * slice : slice;
+        results[i] = EVP_DecodeBlock(out + std::size_t(i) * std::size_t(slice / 4 * 3),
+                                     reinterpret_cast<const unsigned char *>(text + i * slice), length);
+    };
+    std::thread helpers[kSlices - 1];
+    for (int i = 1; i < kSlices; ++i)
+        helpers[i - 1] = std::thread(decodeSlice, i);
+    decodeSlice(0);
+    int n = 0;
+    for (int i = 0; i < kSlices; ++i) {
+        if (i > 0)
+            helpers[i - 1].join();
+        n = n < 0 || results[i] < 0 ? -1 : n + results[i];
+    }
+    return n;
+}
+
 // Padded Base64 text to bytes; false on any other text.
 bool decodeBase64(const char *text, int size, QByteArray *bytes)
 {
     if (size % 4 != 0)
         return false;
     bytes->resize(size / 4 * 3);
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(bytes->data()),
-                                  reinterpret_cast<const unsigned char *>(text), size);
+    const int n = decodeBlock(reinterpret_cast<unsigned char *>(bytes->data()), text, size);
     if (n < 0)
         return false;
     const int padding = (size > 0 && text[size - 1] == '=') + (size > 1 && text[size - 2] == '=');
@@ -370,11 +409,14 @@ public:
     PartSink(const PartSink &) = delete;
     PartSink &operator=(const PartSink &) = delete;
 
-    // Queues the next part's bytes (shared, not copied).
+    // Queues the next part's bytes (shared, not copied) once the worker has
+    // taken the part before: a slow disk holds up the replies instead of
+    // piling up parts in memory.
     void add(const QByteArray &bytes)
     {
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_taken.wait(lock, [this] { return m_queue.empty(); });
             m_queue.push_back(bytes);
         }
         m_wake.notify_all();
@@ -403,6 +445,7 @@ private:
                 next = std::move(m_queue.front());
                 m_queue.pop_front();
             }
+            m_taken.notify_all();
             // Nothing is stored after a part that was not: the file would
             // hold a gap.
             stored = stored && m_store(next);
@@ -424,6 +467,7 @@ private:
     bool m_ok = false; // the worker's alone once it runs
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_taken;
     std::condition_variable m_doneWake;
     std::deque<QByteArray> m_queue;
     bool m_closed = false;
