@@ -440,8 +440,18 @@ struct ServiceEmulator::Private
         return !stopCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping.load(); });
     }
 
-    void handle(const httplib::Request &req, const QByteArray &body, httplib::Response &res);
+    void handle(const httplib::Request &req, const QByteArray &body, httplib::Response &res,
+                std::shared_ptr<EmulatorBodyWatcher> watcher = {});
     void start(quint16 wanted);
+    std::shared_ptr<EmulatorBodyWatcher> watcherFor(const httplib::Request &req);
+
+    struct BodyWatch
+    {
+        QString method;
+        QString path;
+        std::function<std::shared_ptr<EmulatorBodyWatcher>()> make;
+    };
+    QList<BodyWatch> bodyWatches; // guarded by mutex
 };
 
 namespace {
@@ -507,17 +517,20 @@ void ServiceEmulator::Private::start(quint16 wanted)
         // waits until what came before is acknowledged, so acknowledge as the
         // body is read instead of after the delayed-acknowledgement time.
         const int socket = connectionSocket(req);
+        const std::shared_ptr<EmulatorBodyWatcher> watcher = watcherFor(req);
         const bool whole = reader([&](const char *data, size_t size) {
             body.append(data, int(size));
             if (socket >= 0)
                 acknowledgeNow(socket);
+            if (watcher)
+                watcher->piece(body);
             return true;
         });
         if (!whole) {
             res.status = 400;
             return;
         }
-        handle(req, body, res);
+        handle(req, body, res, watcher);
     };
     const std::string any = ".*";
     server->Get(any, h);
@@ -550,7 +563,23 @@ void ServiceEmulator::Private::start(quint16 wanted)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
-void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteArray &body, httplib::Response &res)
+std::shared_ptr<EmulatorBodyWatcher> ServiceEmulator::Private::watcherFor(const httplib::Request &req)
+{
+    std::function<std::shared_ptr<EmulatorBodyWatcher>()> make;
+    {
+        const QString method = QString::fromStdString(req.method);
+        const QString path = QString::fromStdString(req.path);
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const BodyWatch &w : qAsConst(bodyWatches)) {
+            if (w.path == path && w.method.compare(method, Qt::CaseInsensitive) == 0)
+                make = w.make;
+        }
+    }
+    return make ? make() : nullptr;
+}
+
+void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteArray &body, httplib::Response &res,
+                                      std::shared_ptr<EmulatorBodyWatcher> watcher)
 {
     t_requestSeen = true;
     ++received;
@@ -576,6 +605,7 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteAr
         }
     }
     r.body = body;
+    r.bodyWatcher = std::move(watcher);
     r.receivedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::steady_clock::now().time_since_epoch())
                        .count();
@@ -599,13 +629,12 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteAr
                 handler = route.handler;
             }
         }
-        if (loggedBodyLimit >= 0 && r.body.size() > loggedBodyLimit) {
-            EmulatorRequest logged = r;
+        // The log keeps the request as received, not what a watcher made of it.
+        EmulatorRequest logged = r;
+        logged.bodyWatcher.reset();
+        if (loggedBodyLimit >= 0 && logged.body.size() > loggedBodyLimit)
             logged.body.truncate(loggedBodyLimit);
-            log.append(logged);
-        } else {
-            log.append(r);
-        }
+        log.append(logged);
     }
 
     EmulatorReply reply;
@@ -837,6 +866,14 @@ void ServiceEmulator::clearRoutes()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->routes.clear();
+    d->bodyWatches.clear();
+}
+
+void ServiceEmulator::watchBody(const QString &method, const QString &path,
+                                std::function<std::shared_ptr<EmulatorBodyWatcher>()> make)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->bodyWatches.append({method, path, std::move(make)});
 }
 
 void ServiceEmulator::setReplyFilter(ReplyFilter filter)

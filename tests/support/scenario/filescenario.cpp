@@ -125,48 +125,14 @@ bool isBase64Letter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
-// EVP_DecodeBlock over the text, a large text in slices on threads of their
-// own: a part's text is decoded while its reply waits, as a service would
-// spread the work over its cores. Each group of four characters decodes on
-// its own, so the slices give the bytes of the whole text when no slice
-// starts or ends on a character that the decoder trims at the ends of a text
-// (else the text is decoded in one piece). -1 on a text that is not Base64.
-int decodeBlock(unsigned char *out, const char *text, int size)
-{
-    constexpr int kSlices = 4;
-    constexpr int kSliceMin = 256 * 1024;
-    const int slice = size / 4 / kSlices * 4;
-    bool sliced = slice >= kSliceMin;
-    for (int i = 1; sliced && i < kSlices; ++i)
-        sliced = isBase64Letter(text[i * slice - 1]) && isBase64Letter(text[i * slice]);
-    if (!sliced)
-        return EVP_DecodeBlock(out, reinterpret_cast<const unsigned char *>(text), size);
-    int results[kSlices] = {};
-    const auto decodeSlice = [&](int i) {
-        const int length = i == kSlices - 1 ? size - i * slice : slice;
-        results[i] = EVP_DecodeBlock(out + std::size_t(i) * std::size_t(slice / 4 * 3),
-                                     reinterpret_cast<const unsigned char *>(text + i * slice), length);
-    };
-    std::thread helpers[kSlices - 1];
-    for (int i = 1; i < kSlices; ++i)
-        helpers[i - 1] = std::thread(decodeSlice, i);
-    decodeSlice(0);
-    int n = 0;
-    for (int i = 0; i < kSlices; ++i) {
-        if (i > 0)
-            helpers[i - 1].join();
-        n = n < 0 || results[i] < 0 ? -1 : n + results[i];
-    }
-    return n;
-}
-
 // Padded Base64 text to bytes; false on any other text.
 bool decodeBase64(const char *text, int size, QByteArray *bytes)
 {
     if (size % 4 != 0)
         return false;
     bytes->resize(size / 4 * 3);
-    const int n = decodeBlock(reinterpret_cast<unsigned char *>(bytes->data()), text, size);
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(bytes->data()),
+                                  reinterpret_cast<const unsigned char *>(text), size);
     if (n < 0)
         return false;
     const int padding = (size > 0 && text[size - 1] == '=') + (size > 1 && text[size - 2] == '=');
@@ -174,17 +140,92 @@ bool decodeBase64(const char *text, int size, QByteArray *bytes)
     return true;
 }
 
+// Decodes the Base64 text of a part's "data" while the part arrives, a
+// stretch of whole groups of four characters at a time, so that only the last
+// characters are left when the body is whole. It reads from where "data":"
+// first appears; take() gives the bytes only when that is where the text of
+// the whole body's "data" begins (else the text is decoded as it stands).
+// Each group decodes on its own, so the stretches give the bytes of the whole
+// text as long as none of them starts or ends on a character that the
+// decoder would trim at the ends of a text; a stretch that does, or that is
+// not Base64, leaves the text to be decoded whole.
+class PartTextDecoder : public EmulatorBodyWatcher
+{
+public:
+    void piece(const QByteArray &body) override
+    {
+        if (m_failed || m_closed)
+            return;
+        const char *s = body.constData();
+        const int size = body.size();
+        if (m_begin < 0) {
+            static const QByteArray key = QByteArrayLiteral("\"data\":\"");
+            const int at = body.indexOf(key);
+            if (at < 0) {
+                m_failed = size > kHeadMax; // not the layout the uploaders write
+                return;
+            }
+            m_begin = m_pos = at + key.size();
+            m_bytes.reserve(int(qint64(body.capacity()) / 4 * 3));
+        }
+        if (size - m_pos < kStretch)
+            return;
+        const auto *quote = static_cast<const char *>(std::memchr(s + m_pos, '"', size_t(size - m_pos)));
+        // The last characters, with the padding, are left to take().
+        m_closed = quote != nullptr;
+        const int end = m_pos + (int((quote ? quote : s + size) - (s + m_pos)) - 4) / 4 * 4;
+        if (end - m_pos < 4)
+            return;
+        if (!isBase64Letter(s[m_pos]) || !isBase64Letter(s[end - 1])) {
+            m_failed = true;
+            return;
+        }
+        const int at = m_bytes.size();
+        m_bytes.resize(at + (end - m_pos) / 4 * 3);
+        const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(m_bytes.data() + at),
+                                      reinterpret_cast<const unsigned char *>(s + m_pos), end - m_pos);
+        m_failed = n != (end - m_pos) / 4 * 3;
+        m_pos = end;
+    }
+
+    // The bytes of the text [begin, end) of the whole body; false when this
+    // decoder did not read that text.
+    bool take(const QByteArray &body, int begin, int end, QByteArray *bytes)
+    {
+        QByteArray tail;
+        if (m_failed || m_begin != begin || m_pos > end || !decodeBase64(body.constData() + m_pos, end - m_pos, &tail))
+            return false;
+        m_bytes += tail;
+        *bytes = std::move(m_bytes);
+        m_bytes = QByteArray();
+        return true;
+    }
+
+private:
+    static constexpr int kStretch = 64 * 1024; // characters decoded at a time, at least
+    static constexpr int kHeadMax = 4096;      // the members before "data" in the uploaders' layout fit in this
+    bool m_failed = false;
+    bool m_closed = false;
+    int m_begin = -1;
+    int m_pos = 0;
+    QByteArray m_bytes;
+};
+
 // The members of a part request and the bytes of its "data" (empty when it
 // is not Base64). A part is megabytes of Base64: it is cut out of the body
 // and decoded as it stands, and only the rest (with "data" empty) is read as
 // a JSON document, so the part is never held as JSON values or UTF-16 text.
 // Other bodies are read whole.
-void readPart(const QByteArray &body, QJsonObject *fields, QByteArray *bytes)
+void readPart(const EmulatorRequest &request, QJsonObject *fields, QByteArray *bytes)
 {
+    const QByteArray &body = request.body;
     int begin = 0;
     int end = 0;
     if (findDataText(body, &begin, &end)) {
         *fields = QJsonDocument::fromJson(body.left(begin) + body.mid(end)).object();
+        auto *decoder = dynamic_cast<PartTextDecoder *>(request.bodyWatcher.get());
+        if (decoder && decoder->take(body, begin, end, bytes))
+            return;
         if (!decodeBase64(body.constData() + begin, end - begin, bytes))
             bytes->clear();
         return;
@@ -548,7 +589,7 @@ QByteArray EmulatorObjectStorage::part(const EmulatorRequest &request, int *stat
 {
     QJsonObject body;
     QByteArray bytes;
-    readPart(request.body, &body, &bytes);
+    readPart(request, &body, &bytes);
     const QString id = body.value(QStringLiteral("upload_id")).toString();
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_uploads.find(id);
@@ -669,6 +710,8 @@ std::shared_ptr<EmulatorObjectStorage> addObjectStorageRoutes(ServiceEmulator &e
         const QByteArray body = storage->create(r, &status);
         return reply(body, status);
     });
+    emu.watchBody(QStringLiteral("POST"), kObjectStoragePrefix + QStringLiteral("/uploads/parts"),
+                  [] { return std::make_shared<PartTextDecoder>(); });
     emu.on(QStringLiteral("POST"), kObjectStoragePrefix + QStringLiteral("/uploads/parts"),
            [storage, reply](const EmulatorRequest &r) {
                int status = 200;
