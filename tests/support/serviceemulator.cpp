@@ -314,6 +314,9 @@ void acknowledgeNow(int socket)
 // connection counts as the request answered.
 thread_local bool t_requestSeen = false;
 
+// Replies below this size are sent uncompressed whatever the client accepts.
+constexpr int kCompressMin = 1024;
+
 // The emulator's workers: one more is made whenever a request finds none
 // free, up to kMostWorkers, and all stay until the server stops. Each slow
 // reply (a scripted delay, a model latency) holds its worker the whole time,
@@ -737,6 +740,18 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteAr
         return;
     }
 
+    // A small reply goes out as it is, as servers commonly send them: setting
+    // up a compressor (and the client's decompressor) for a few dozen bytes
+    // takes longer than sending them.
+    if (reply.body.size() < kCompressMin) {
+        auto &headers = const_cast<httplib::Request &>(req).headers;
+        for (auto it = headers.begin(); it != headers.end();) {
+            if (QByteArray::fromStdString(it->first).compare("Accept-Encoding", Qt::CaseInsensitive) == 0)
+                it = headers.erase(it);
+            else
+                ++it;
+        }
+    }
     if (reply.body.isEmpty() && reply.status >= 300)
         res.set_content(std::string(), contentType);
     else

@@ -452,13 +452,14 @@ public:
 
     // Queues the next part's bytes (shared, not copied) once the worker has
     // taken the part before: a slow disk holds up the replies instead of
-    // piling up parts in memory.
-    void add(const QByteArray &bytes)
+    // piling up parts in memory. The request's text is let go on the worker
+    // too: freeing megabytes takes a while, and the reply need not wait for it.
+    void add(const QByteArray &bytes, const QByteArray &text)
     {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_taken.wait(lock, [this] { return m_queue.empty(); });
-            m_queue.push_back(bytes);
+            m_queue.push_back({bytes, text});
         }
         m_wake.notify_all();
     }
@@ -483,7 +484,7 @@ private:
                 m_wake.wait(lock, [this] { return !m_queue.empty() || m_closed; });
                 if (m_queue.empty())
                     break;
-                next = std::move(m_queue.front());
+                next = std::move(m_queue.front().first);
                 m_queue.pop_front();
             }
             m_taken.notify_all();
@@ -510,7 +511,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_taken;
     std::condition_variable m_doneWake;
-    std::deque<QByteArray> m_queue;
+    std::deque<std::pair<QByteArray, QByteArray>> m_queue; // a part's bytes and its request's text
     bool m_closed = false;
     bool m_done = false;
     Result m_result;
@@ -611,7 +612,7 @@ QByteArray EmulatorObjectStorage::part(const EmulatorRequest &request, int *stat
     // The part is stored behind the reply (a part that cannot be stored
     // fails the completion); once a completion has taken the sink, at once.
     if (const std::shared_ptr<PartSink> sink = m_sinks.value(id)) {
-        sink->add(bytes);
+        sink->add(bytes, request.body);
     } else if (!m_files->append(id + QStringLiteral(".part"), bytes)) {
         *status = 500;
         return errorBody(QStringLiteral("cannot store"));
