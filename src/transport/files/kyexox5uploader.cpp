@@ -16,6 +16,7 @@
 #include <QNetworkReply>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -119,10 +120,12 @@ QVariantMap Ox5UploadFileInfo::toVariantMap() const
 
 // ---------------------------------------------------------------- read task
 
-Ox5UploadTask::ReadFileAsyncTask::ReadFileAsyncTask(Ox5UploadTask *owner, int chunkSize, const QByteArray &head)
+Ox5UploadTask::ReadFileAsyncTask::ReadFileAsyncTask(Ox5UploadTask *owner, int chunkSize, const QByteArray &head,
+                                                     int slot)
     : owner(owner)
     , chunkSize(chunkSize)
     , head(head)
+    , slot(slot)
 {
     // The pool deletes it after its run: it still uses it after the run has
     // completed (it asks needRunAgain), so nobody else may delete it then.
@@ -153,6 +156,19 @@ void Ox5UploadTask::ReadFileAsyncTask::run()
     }
     owner->m_offset.fetchAndAddOrdered(bytesRead);
     const int textSize = int((bytesRead + 2) / 3 * 4);
+    // The body of the part two before this one is written over once the
+    // HTTP client has let it go (its reply has come, and then the part
+    // before this one went out), so that a part's megabytes are not mapped
+    // and faulted in afresh for every part. Still held, it is let go here
+    // and this body gets memory of its own.
+    QByteArray &spare = owner->m_sentBodies[slot];
+    if (!spare.isNull() && spare.isDetached() && spare.capacity() >= head.size() + textSize + 2) {
+        // Pairs with the client's release of its last reference: its reads
+        // of those bytes are over.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        chunkData = std::move(spare);
+    }
+    spare = QByteArray();
     chunkData.resize(head.size() + textSize + 2);
     char *out = chunkData.data();
     std::memcpy(out, head.constData(), size_t(head.size()));
@@ -321,7 +337,7 @@ void Ox5UploadTask::doStartChunkUpload()
 void Ox5UploadTask::startRead(int chunkNumber)
 {
     m_readHead = partBodyHead(m_uploadId, chunkNumber);
-    auto *read = new ReadFileAsyncTask(this, m_chunkSize, m_readHead);
+    auto *read = new ReadFileAsyncTask(this, m_chunkSize, m_readHead, chunkNumber % 2);
     m_readTasks.append(read);
     m_reading = true;
     // The read completes on a pool thread: its part goes out from this
@@ -362,6 +378,8 @@ void Ox5UploadTask::sendReadPart()
     if (head != m_readHead)
         body = head + body.mid(m_readHead.size());
     send(QStringLiteral("POST"), m_apiUrl + QStringLiteral("/uploads/parts"), body);
+    // Kept, to be written over by the read after next (see the read's run).
+    m_sentBodies[m_chunkNumber % 2] = body;
     body = QByteArray();
     if (m_offset.loadAcquire() < QFileInfo(m_sizePath).size())
         startRead(m_chunkNumber + 1);

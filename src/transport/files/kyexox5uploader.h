@@ -77,7 +77,9 @@ public:
     class ReadFileAsyncTask : public KAsyncTask
     {
     public:
-        ReadFileAsyncTask(Ox5UploadTask *owner, int chunkSize, const QByteArray &head);
+        // slot: the entry of the owner's sent bodies that this read may
+        // write over.
+        ReadFileAsyncTask(Ox5UploadTask *owner, int chunkSize, const QByteArray &head, int slot);
         ~ReadFileAsyncTask() override;
         void run() override;
         // Hands the part to the owner's thread by value: the pool still uses
@@ -87,6 +89,7 @@ public:
         Ox5UploadTask *owner;
         int chunkSize;
         QByteArray head;
+        int slot = 0;
         QByteArray chunkData; // the request body with the part's Base64 text
         qint64 bytesRead = 0;
     };
@@ -160,5 +163,9 @@ private:
     QByteArray m_readHead;      // the head the part read (or being read) was given
     QByteArray m_readBody;      // a part read and not sent yet
     QByteArray m_readBuffer;    // the file's bytes of a part, reused (the reads' alone)
+    // The bodies of the last two parts sent, by chunk number modulo 2: a read
+    // writes its body over the one of the part two before it once the HTTP
+    // client has let that go. Touched by the GUI thread only between reads.
+    QByteArray m_sentBodies[2];
     QString m_sizePath;         // the file's name, for its current size
 };
