@@ -336,6 +336,10 @@ void Ox5UploadTask::doStartChunkUpload()
 
 void Ox5UploadTask::startRead(int chunkNumber)
 {
+    // A read started before its part is due is ahead of the reply to the
+    // part before it; the reply judges it against the file as it is then.
+    m_readAhead = !m_partWanted;
+    m_readStart = m_offset.loadAcquire();
     m_readHead = partBodyHead(m_uploadId, chunkNumber);
     auto *read = new ReadFileAsyncTask(this, m_chunkSize, m_readHead, chunkNumber % 2);
     m_readTasks.append(read);
@@ -354,6 +358,14 @@ void Ox5UploadTask::onChunkRead(const QByteArray &body, qint64 bytesRead)
             m_file.close();
         if (m_released)
             deleteLater();
+        return;
+    }
+    m_readBytes = bytesRead;
+    if (m_readAhead) {
+        // Kept, empty or not, for the reply to the part before to judge.
+        m_readBody = body.isNull() ? QByteArray("") : body;
+        if (m_replyWaiting)
+            continueParts();
         return;
     }
     if (bytesRead <= 0) {
@@ -383,6 +395,27 @@ void Ox5UploadTask::sendReadPart()
     body = QByteArray();
     if (m_offset.loadAcquire() < QFileInfo(m_sizePath).size())
         startRead(m_chunkNumber + 1);
+}
+
+void Ox5UploadTask::continueParts()
+{
+    m_replyWaiting = false;
+    // The next part goes when the bytes sent are below the file's current
+    // size. A part read ahead counts only when it holds what a read now would
+    // give (the file may have grown or shrunk since): else it is dropped, and
+    // read again when a part is due.
+    const qint64 size = QFileInfo(m_sizePath).size();
+    if (!m_readBody.isNull() && m_readBytes != qMax<qint64>(0, qMin<qint64>(m_chunkSize, size - m_readStart))) {
+        m_readBody = QByteArray();
+        m_offset.fetchAndStoreOrdered(m_readStart);
+    }
+    const qint64 sent = m_readBody.isNull() ? m_offset.loadAcquire() : m_readStart;
+    if (sent < size) {
+        doStartChunkUpload();
+    } else {
+        m_readBody = QByteArray(); // an empty read ahead of the end
+        doFinishUpload();
+    }
 }
 
 void Ox5UploadTask::doFinishUpload()
@@ -471,11 +504,10 @@ void Ox5UploadTask::onIntranetRequestFinished(const QString &requestId, const QB
         }
         break;
     case StepParts:
-        // The next part is read already, or being read.
-        if (m_reading || !m_readBody.isNull() || m_offset.loadAcquire() < QFileInfo(m_sizePath).size())
-            doStartChunkUpload();
+        if (m_reading)
+            m_replyWaiting = true; // the read ahead is judged when it is back
         else
-            doFinishUpload();
+            continueParts();
         break;
     case StepComplete:
         m_fileId = m_uploadFileId;

@@ -134,6 +134,7 @@ private:
     void startRead(int chunkNumber);
     void onChunkRead(const QByteArray &body, qint64 bytesRead);
     void sendReadPart();
+    void continueParts();
     void send(const QString &method, const QString &url, const QByteArray &body);
     void fail(const QString &reason);
     // Deletes the task once no read of its file is under way.
@@ -161,6 +162,10 @@ private:
     bool m_partWanted = false;  // the next part goes out as soon as it is read
     bool m_released = false;    // delete when the read under way comes back
     QByteArray m_readHead;      // the head the part read (or being read) was given
+    bool m_readAhead = false;   // the read began before its part was due
+    bool m_replyWaiting = false; // a part's reply waits for the read ahead to judge it
+    qint64 m_readStart = 0;     // offset where the read began
+    qint64 m_readBytes = 0;     // bytes the read took from the file
     QByteArray m_readBody;      // a part read and not sent yet
     QByteArray m_readBuffer;    // the file's bytes of a part, reused (the reads' alone)
     // The bodies of the last two parts sent, by chunk number modulo 2: a read
