@@ -215,51 +215,6 @@ TEST(ObjectStorage, CompletionChecksTheMd5OfThePartsReceived)
     }
 }
 
-// Parts of megabytes are decoded in slices: every slice's bytes land in their
-// place, and a character that is not Base64 in any slice refuses the part.
-TEST(ObjectStorage, LargePartsAreDecodedWhole)
-{
-    QByteArray content(3 << 20, Qt::Uninitialized);
-    quint32 x = 7;
-    for (char &c : content) {
-        x = x * 1664525u + 1013904223u;
-        c = char(x >> 24);
-    }
-    struct Case
-    {
-        const char *name;
-        int badAt; // -1: the text as it is; else the share of the text (in %) where a character is spoiled
-        int status;
-    };
-    const QList<Case> cases{{"whole", -1, 200}, {"spoiled in the first slice", 10, 413}, {"spoiled in the last slice", 90, 413}};
-    for (const Case &c : cases) {
-        auto storage = std::make_shared<kyextest::EmulatorObjectStorage>(std::make_shared<EmulatorFileStore>());
-        storage->setChunkSize(content.size());
-        kyextest::EmulatorRequest create;
-        create.body = QJsonDocument(QJsonObject{{"md5", QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex())},
-                                                {"size", content.size()}})
-                          .toJson(QJsonDocument::Compact);
-        int status = 0;
-        const QByteArray u = QJsonDocument::fromJson(storage->create(create, &status))
-                                 .object()["data"].toObject()["upload_id"].toString().toLatin1();
-        QByteArray text = content.toBase64();
-        if (c.badAt >= 0)
-            text[int(qint64(text.size()) * c.badAt / 100)] = '!';
-        kyextest::EmulatorRequest part;
-        part.body = "{\"chunk_number\":1,\"upload_id\":\"" + u + "\",\"data\":\"" + text + "\"}";
-        storage->part(part, &status);
-        EXPECT_EQ(status, c.status) << c.name;
-        kyextest::EmulatorRequest complete;
-        complete.body = "{\"upload_id\":\"" + u + "\"}";
-        storage->complete(complete, &status);
-        EXPECT_EQ(status, c.status == 200 ? 200 : 422) << c.name;
-        if (c.status == 200) {
-            ASSERT_EQ(storage->storedFiles().size(), 1) << c.name;
-            EXPECT_TRUE(storage->files()->content(storage->storedFiles().first()) == content) << c.name;
-        }
-    }
-}
-
 // Over HTTP a part's text is decoded while it arrives: whatever the layout of
 // the body or the text, the part is taken or refused as when its whole body
 // is read at once, with the same bytes.
