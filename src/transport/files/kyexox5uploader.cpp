@@ -23,6 +23,9 @@
 
 namespace {
 const QString kFileApiPath = QStringLiteral("/office/v5/ai/ext/file");
+// The file's bytes are read into parts this much at a time (a multiple of 3,
+// so that each block's Base64 text joins the next one's without padding).
+constexpr int kReadBlock = 3 * 64 * 1024;
 
 QJsonObject dataOf(const QJsonObject &reply)
 {
@@ -146,35 +149,52 @@ void Ox5UploadTask::ReadFileAsyncTask::run()
     if (want <= 0 || head.size() + (want + 2) / 3 * 4 + 3 > std::numeric_limits<int>::max() / 2
         || !owner->m_file.seek(offset))
         return;
-    QByteArray &buffer = owner->m_readBuffer;
-    if (buffer.size() < want)
-        buffer.resize(int(want));
-    bytesRead = owner->m_file.read(buffer.data(), want);
-    if (bytesRead <= 0) {
-        bytesRead = 0;
-        return;
-    }
-    owner->m_offset.fetchAndAddOrdered(bytesRead);
-    const int textSize = int((bytesRead + 2) / 3 * 4);
     // The body of the part two before this one is written over once the
     // HTTP client has let it go (its reply has come, and then the part
     // before this one went out), so that a part's megabytes are not mapped
     // and faulted in afresh for every part. Still held, it is let go here
     // and this body gets memory of its own.
+    const int wantedText = int((want + 2) / 3 * 4);
     QByteArray &spare = owner->m_sentBodies[slot];
-    if (!spare.isNull() && spare.isDetached() && spare.capacity() >= head.size() + textSize + 2) {
+    if (!spare.isNull() && spare.isDetached() && spare.capacity() >= head.size() + wantedText + 2) {
         // Pairs with the client's release of its last reference: its reads
         // of those bytes are over.
         std::atomic_thread_fence(std::memory_order_acquire);
         chunkData = std::move(spare);
     }
     spare = QByteArray();
-    chunkData.resize(head.size() + textSize + 2);
+    chunkData.resize(head.size() + wantedText + 2);
     char *out = chunkData.data();
     std::memcpy(out, head.constData(), size_t(head.size()));
-    // Writes the text and a closing zero, which the closing quote replaces.
-    EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out + head.size()),
-                    reinterpret_cast<const unsigned char *>(buffer.constData()), int(bytesRead));
+    // The file's bytes come in blocks of a size that Base64 writes without
+    // padding, each written out as text at once: the read buffer stays
+    // small whatever the part size. A short read ends the part there.
+    QByteArray &buffer = owner->m_readBuffer;
+    if (buffer.size() < kReadBlock)
+        buffer.resize(kReadBlock);
+    bytesRead = 0;
+    while (bytesRead < want) {
+        const qint64 asked = qMin<qint64>(kReadBlock, want - bytesRead);
+        const qint64 n = owner->m_file.read(buffer.data(), asked);
+        if (n <= 0)
+            break;
+        // Writes the block's text and a closing zero, which the next block
+        // or the closing quote replaces.
+        EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out + head.size() + bytesRead / 3 * 4),
+                        reinterpret_cast<const unsigned char *>(buffer.constData()), int(n));
+        bytesRead += n;
+        if (n < asked)
+            break;
+    }
+    if (bytesRead <= 0) {
+        bytesRead = 0;
+        chunkData = QByteArray();
+        return;
+    }
+    owner->m_offset.fetchAndAddOrdered(bytesRead);
+    const int textSize = int((bytesRead + 2) / 3 * 4);
+    chunkData.resize(head.size() + textSize + 2);
+    out = chunkData.data();
     out[head.size() + textSize] = '"';
     out[head.size() + textSize + 1] = '}';
 }

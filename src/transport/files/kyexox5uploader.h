@@ -167,7 +167,7 @@ private:
     qint64 m_readStart = 0;     // offset where the read began
     qint64 m_readBytes = 0;     // bytes the read took from the file
     QByteArray m_readBody;      // a part read and not sent yet
-    QByteArray m_readBuffer;    // the file's bytes of a part, reused (the reads' alone)
+    QByteArray m_readBuffer;    // a block of the file's bytes, reused (the reads' alone)
     // The bodies of the last two parts sent, by chunk number modulo 2: a read
     // writes its body over the one of the part two before it once the HTTP
     // client has let that go. Touched by the GUI thread only between reads.

@@ -450,16 +450,17 @@ public:
     PartSink(const PartSink &) = delete;
     PartSink &operator=(const PartSink &) = delete;
 
-    // Queues the next part's bytes (shared, not copied) once the worker has
-    // taken the part before: a slow disk holds up the replies instead of
-    // piling up parts in memory. The request's text is let go on the worker
-    // too: freeing megabytes takes a while, and the reply need not wait for it.
-    void add(const QByteArray &bytes, const QByteArray &text)
+    // Queues the next part's bytes (shared, not copied) once the worker is
+    // done with the part before: the service holds one part behind its
+    // replies, and a slow disk holds up the replies instead of piling up
+    // parts in memory.
+    void add(const QByteArray &bytes)
     {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_taken.wait(lock, [this] { return m_queue.empty(); });
-            m_queue.push_back({bytes, text});
+            m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+            m_queue.push_back(bytes);
+            m_busy = true;
         }
         m_wake.notify_all();
     }
@@ -484,14 +485,19 @@ private:
                 m_wake.wait(lock, [this] { return !m_queue.empty() || m_closed; });
                 if (m_queue.empty())
                     break;
-                next = std::move(m_queue.front().first);
+                next = std::move(m_queue.front());
                 m_queue.pop_front();
             }
-            m_taken.notify_all();
             // Nothing is stored after a part that was not: the file would
             // hold a gap.
             stored = stored && m_store(next);
             m_ok = m_ok && EVP_DigestUpdate(m_md.get(), next.constData(), size_t(next.size())) == 1;
+            next = QByteArray();
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_busy = false;
+            }
+            m_idle.notify_all();
         }
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned int size = 0;
@@ -509,9 +515,10 @@ private:
     bool m_ok = false; // the worker's alone once it runs
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::condition_variable m_taken;
+    std::condition_variable m_idle;
     std::condition_variable m_doneWake;
-    std::deque<std::pair<QByteArray, QByteArray>> m_queue; // a part's bytes and its request's text
+    std::deque<QByteArray> m_queue;
+    bool m_busy = false; // a part is queued or being stored
     bool m_closed = false;
     bool m_done = false;
     Result m_result;
@@ -612,7 +619,7 @@ QByteArray EmulatorObjectStorage::part(const EmulatorRequest &request, int *stat
     // The part is stored behind the reply (a part that cannot be stored
     // fails the completion); once a completion has taken the sink, at once.
     if (const std::shared_ptr<PartSink> sink = m_sinks.value(id)) {
-        sink->add(bytes, request.body);
+        sink->add(bytes);
     } else if (!m_files->append(id + QStringLiteral(".part"), bytes)) {
         *status = 500;
         return errorBody(QStringLiteral("cannot store"));

@@ -317,3 +317,23 @@ INSTANTIATE_TEST_SUITE_P(
                       // The third part, a whole one now, is past the size given at the start.
                       ResizeCase{"GrowsBeforeTheLastPart", 2, 3500, {1000, 1000, 1000}, false}),
     [](const ::testing::TestParamInfo<ResizeCase> &info) { return std::string(info.param.name); });
+
+// Parts larger than the blocks the file is read in: each part's text joins
+// its blocks without a gap, the last part shorter and padded.
+TEST_F(Ox5UploaderTest, LargePartsAreReadInBlocks)
+{
+    storage->setChunkSize(500000);
+    const QString path = filetest::writeFile(QStringLiteral("large.bin"), 1200001, 3);
+    const QByteArray content = filetest::fileBytes(path);
+    uploader.uploadFile(path);
+    ASSERT_TRUE(kyextest::waitFor([&] { return succeeded.size() + failed.size() > 0; }));
+    ASSERT_EQ(succeeded.size(), 1);
+    QList<int> sizes;
+    for (const EmulatorRequest &r : apiRequests()) {
+        if (r.path.endsWith("/parts"))
+            sizes << QByteArray::fromBase64(r.json().value("data").toString().toLatin1()).size();
+    }
+    EXPECT_EQ(sizes, (QList<int>{500000, 500000, 200001}));
+    ASSERT_EQ(storage->storedFiles().size(), 1);
+    EXPECT_TRUE(storage->files()->content(storage->storedFiles().first()) == content);
+}
