@@ -197,15 +197,18 @@ public:
         m_cpu = processCpuSeconds();
         m_timer.start();
     }
+    // A warm-up run (an empty name) is shown but not kept for the summary.
     void finish(benchmark::State &state, const QString &name)
     {
         const double iterations = double(qMax<int64_t>(1, state.iterations()));
         const double cpu = (processCpuSeconds() - m_cpu) / iterations;
         const double peakMb = m_memory.peakMb();
-        Measure &m = measures()[name];
-        m.wall.append(double(m_timer.nsecsElapsed()) / 1e9 / iterations);
-        m.cpu.append(cpu);
-        m.peakMb = qMax(m.peakMb, peakMb);
+        if (!name.isEmpty()) {
+            Measure &m = measures()[name];
+            m.wall.append(double(m_timer.nsecsElapsed()) / 1e9 / iterations);
+            m.cpu.append(cpu);
+            m.peakMb = qMax(m.peakMb, peakMb);
+        }
         state.counters["peak_MB"] = peakMb;
         state.counters["cpu_s"] = cpu;
         state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
@@ -222,7 +225,7 @@ QString uploadCase(int partSize)
     return QStringLiteral("upload/%1").arg(partSize);
 }
 
-void BM_UploadInParts(benchmark::State &state)
+void BM_UploadInParts(benchmark::State &state, bool warmUp)
 {
     Service &s = service();
     s.storage->setChunkSize(int(state.range(0)));
@@ -243,7 +246,7 @@ void BM_UploadInParts(benchmark::State &state)
         for (const QString &name : s.storage->storedFiles())
             s.files->remove(name);
     }
-    clock.finish(state, uploadCase(int(state.range(0))));
+    clock.finish(state, warmUp ? QString() : uploadCase(int(state.range(0))));
 }
 
 // The whole-file MD5 an upload needs before its first request (its key and
@@ -338,12 +341,18 @@ QByteArray wireBytes(int partSize)
     return out;
 }
 
-void BM_UploadPlainPutOfWireBytes(benchmark::State &state)
+const QByteArray &wireBytesOfMbParts()
+{
+    static const QByteArray bytes = wireBytes(1 << 20);
+    return bytes;
+}
+
+void BM_UploadPlainPutOfWireBytes(benchmark::State &state, bool warmUp)
 {
     Service &s = service();
     QNetworkAccessManager manager;
     const QUrl url = s.emu.url(QStringLiteral("/files/wire.bin"));
-    const QByteArray bytes = wireBytes(1 << 20);
+    const QByteArray &bytes = wireBytesOfMbParts();
     CaseClock clock;
     for (auto _ : state) {
         QNetworkReply *reply = manager.put(QNetworkRequest(url), bytes);
@@ -353,7 +362,7 @@ void BM_UploadPlainPutOfWireBytes(benchmark::State &state)
             state.SkipWithError("put failed");
         delete reply;
     }
-    clock.finish(state, QStringLiteral("put-wire"));
+    clock.finish(state, warmUp ? QString() : QStringLiteral("put-wire"));
     s.files->remove(QStringLiteral("wire.bin"));
 }
 
@@ -405,16 +414,36 @@ void BM_DownloadPlainGet(benchmark::State &state)
 }
 
 // One iteration each (a case moves 64 MB), repeated: the summary takes the
-// median of each case.
+// median of each case. The upload in 1 MB parts and its reference take turns,
+// after one untimed run of each, so that both meet the same state of the
+// machine (its other work, the page cache the stored files fill) instead of
+// one case meeting a busy spell that the other missed.
 constexpr int kRepetitions = 3;
-BENCHMARK(BM_UploadInParts)->Arg(1 << 20)->Arg(4 << 20)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_UploadPlainPutOfWireBytes)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_UploadPlainPut)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
-// What the upload cannot leave out, measured alone after the references.
-BENCHMARK(BM_UploadRequiredWork)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_UploadKeyMd5)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DownloadWithService)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DownloadPlainGet)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
+constexpr int kUploadTurns = 5;
+
+void registerBenchmarks()
+{
+    const auto plain = [](benchmark::internal::Benchmark *b) {
+        b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    plain(benchmark::RegisterBenchmark("BM_UploadInParts/warm-up", BM_UploadInParts, true)->Arg(1 << 20));
+    plain(benchmark::RegisterBenchmark("BM_UploadPlainPutOfWireBytes/warm-up", BM_UploadPlainPutOfWireBytes, true));
+    for (int turn = 0; turn < kUploadTurns; ++turn) {
+        plain(benchmark::RegisterBenchmark("BM_UploadInParts", BM_UploadInParts, false)->Arg(1 << 20));
+        plain(benchmark::RegisterBenchmark("BM_UploadPlainPutOfWireBytes", BM_UploadPlainPutOfWireBytes, false));
+    }
+    const auto repeated = [&](benchmark::internal::Benchmark *b) {
+        plain(b);
+        b->Repetitions(kRepetitions);
+    };
+    repeated(benchmark::RegisterBenchmark("BM_UploadInParts", BM_UploadInParts, false)->Arg(4 << 20));
+    repeated(benchmark::RegisterBenchmark("BM_UploadPlainPut", BM_UploadPlainPut));
+    // What the upload cannot leave out, measured alone after the references.
+    repeated(benchmark::RegisterBenchmark("BM_UploadRequiredWork", BM_UploadRequiredWork));
+    repeated(benchmark::RegisterBenchmark("BM_UploadKeyMd5", BM_UploadKeyMd5));
+    repeated(benchmark::RegisterBenchmark("BM_DownloadWithService", BM_DownloadWithService));
+    repeated(benchmark::RegisterBenchmark("BM_DownloadPlainGet", BM_DownloadPlainGet));
+}
 
 // The part-wise cases against the plain ones, each beside its target.
 void printSummary()
@@ -478,6 +507,7 @@ int main(int argc, char **argv)
     mra::userdir::setUserDir(workDir().path() + QStringLiteral("/user"));
     sourcePath();
     service();
+    registerBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     printSummary();

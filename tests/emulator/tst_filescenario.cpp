@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -158,7 +160,8 @@ TEST(ObjectStorage, PartsAreReadFromAnyJsonLayout)
 
 // The completion checks the parts that arrived against the size and MD5 of
 // the create request: the whole content, a part with other bytes, a missing
-// part, and the same parts completed twice.
+// part, and the same parts completed twice. Parts are stored behind their
+// replies: one that cannot be stored fails the completion.
 TEST(ObjectStorage, CompletionChecksTheMd5OfThePartsReceived)
 {
     const QByteArray content = QByteArray("0123456789abcdef").repeated(1000);
@@ -167,6 +170,7 @@ TEST(ObjectStorage, CompletionChecksTheMd5OfThePartsReceived)
         const char *name;
         QList<QByteArray> parts;
         int status;
+        bool unwritable = false; // the upload's file cannot be written
     };
     QByteArray changed = content.mid(8000);
     changed[100] = 'X';
@@ -174,6 +178,7 @@ TEST(ObjectStorage, CompletionChecksTheMd5OfThePartsReceived)
         {"whole", {content.left(8000), content.mid(8000)}, 200},
         {"changed", {content.left(8000), changed}, 422},
         {"missing", {content.left(8000)}, 422},
+        {"not stored", {content.left(8000), content.mid(8000)}, 500, true},
     };
     for (const Case &c : cases) {
         auto storage = std::make_shared<kyextest::EmulatorObjectStorage>(std::make_shared<EmulatorFileStore>());
@@ -185,6 +190,10 @@ TEST(ObjectStorage, CompletionChecksTheMd5OfThePartsReceived)
         int status = 0;
         const QByteArray u = QJsonDocument::fromJson(storage->create(create, &status))
                                  .object()["data"].toObject()["upload_id"].toString().toLatin1();
+        if (c.unwritable) {
+            const QString partFile = storage->files()->pathOf(QString::fromLatin1(u) + ".part");
+            ASSERT_TRUE(QFile::remove(partFile) && QDir().mkdir(partFile)) << c.name;
+        }
         int number = 1;
         for (const QByteArray &bytes : c.parts) {
             kyextest::EmulatorRequest part;
@@ -203,5 +212,78 @@ TEST(ObjectStorage, CompletionChecksTheMd5OfThePartsReceived)
             EXPECT_EQ(status, 200) << c.name << ": completed again";
             EXPECT_EQ(storage->files()->content(storage->storedFiles().first()), content) << c.name;
         }
+    }
+}
+
+// Over HTTP a part's text is decoded while it arrives: whatever the layout of
+// the body or the text, the part is taken or refused as when its whole body
+// is read at once, with the same bytes.
+TEST(ObjectStorage, PartsDecodedWhileTheyArriveMatchWholeBodies)
+{
+    QByteArray content(2 << 20, Qt::Uninitialized);
+    quint32 x = 11;
+    for (char &c : content) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    const QByteArray text = content.toBase64();
+    QByteArray spoiled = text;
+    spoiled[spoiled.size() / 2] = '!';
+    struct Case
+    {
+        const char *name;
+        QByteArray before; // the members before "data" (the upload id follows them)
+        QByteArray data;   // the text of "data"
+    };
+    const QList<Case> cases{
+        {"as the uploaders write it", "\"chunk_number\":1,\"upload_id\":\"%1\"", text},
+        {"spoiled", "\"chunk_number\":1,\"upload_id\":\"%1\"", spoiled},
+        {"a nested \"data\" first", "\"meta\":{\"data\":\"QUJD\"},\"chunk_number\":1,\"upload_id\":\"%1\"", text},
+        {"spaces before the text", "\"chunk_number\":1,\"upload_id\":\"%1\"", "    " + text},
+        {"no padding", "\"chunk_number\":1,\"upload_id\":\"%1\"", text.left(text.size() - 4)},
+    };
+    for (const Case &c : cases) {
+        // The same body over HTTP (read while it arrives) and handed to the
+        // storage whole.
+        kyextest::ServiceEmulator emu;
+        auto overHttp = kyextest::addObjectStorageRoutes(emu);
+        auto whole = std::make_shared<kyextest::EmulatorObjectStorage>(std::make_shared<EmulatorFileStore>());
+        QList<int> statuses;
+        QList<QByteArray> stored;
+        for (const auto &storage : {overHttp, whole}) {
+            storage->setChunkSize(content.size());
+            const QByteArray create = QJsonDocument(QJsonObject{{"md5", QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex())},
+                                                                {"size", content.size()}})
+                                          .toJson(QJsonDocument::Compact);
+            const QByteArray path = "/office/v5/ai/ext/file/uploads";
+            int status = 0;
+            kyextest::EmulatorRequest request;
+            request.body = create;
+            const QByteArray created = storage == overHttp ? send("POST", emu.url(path), {}, create).body
+                                                           : storage->create(request, &status);
+            const QByteArray u = QJsonDocument::fromJson(created).object()["data"].toObject()["upload_id"].toString().toLatin1();
+            ASSERT_FALSE(u.isEmpty()) << c.name;
+            const QByteArray part = "{" + QByteArray(c.before).replace("%1", u) + ",\"data\":\"" + c.data + "\"}";
+            const QByteArray complete = "{\"upload_id\":\"" + u + "\"}";
+            if (storage == overHttp) {
+                statuses << send("POST", emu.url(path + "/parts"), {}, part).status;
+                send("POST", emu.url(path + "/complete"), {}, complete);
+            } else {
+                request.body = part;
+                storage->part(request, &status);
+                statuses << status;
+                request.body = complete;
+                storage->complete(request, &status);
+            }
+            stored << (storage->storedFiles().isEmpty() ? QByteArray() : storage->files()->content(storage->storedFiles().first()));
+        }
+        EXPECT_EQ(statuses.at(0), statuses.at(1)) << c.name;
+        EXPECT_TRUE(stored.at(0) == stored.at(1)) << c.name;
+        const bool asWritten = c.data == text;
+        EXPECT_EQ(statuses.at(0), asWritten ? 200 : statuses.at(0)) << c.name;
+        if (asWritten)
+            EXPECT_TRUE(stored.at(0) == content) << c.name;
+        if (c.data == spoiled)
+            EXPECT_EQ(statuses.at(0), 413) << c.name;
     }
 }

@@ -439,3 +439,27 @@ TEST_F(EmulatorTest, TrustInProcessCoversEveryClient)
 }
 
 } // namespace
+
+// A client that accepts gzip gets small replies as they are and larger ones
+// compressed.
+TEST_F(EmulatorTest, CompressesOnlyLargerReplies)
+{
+    ServiceEmulator emu;
+    emu.onReply("GET", "/small", EmulatorReply::json(QJsonObject{{"data", QJsonObject{{"upload_id", "u-1"}}}}));
+    emu.onReply("GET", "/large", EmulatorReply::json(QJsonObject{{"text", QString(4096, QLatin1Char('a'))}}));
+    for (const auto &c : {std::make_pair("/small", false), std::make_pair("/large", true)}) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, emu.port());
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(QByteArray("GET ") + c.first + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept-Encoding: gzip, deflate\r\nConnection: close\r\n\r\n");
+        QByteArray answer;
+        kyextest::waitFor([&] {
+            answer += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        }, 5000);
+        answer += socket.readAll();
+        const QByteArray head = answer.left(answer.indexOf("\r\n\r\n")).toLower();
+        ASSERT_TRUE(head.startsWith("http/1.1 200")) << c.first;
+        EXPECT_EQ(head.contains("content-encoding: gzip"), c.second) << c.first;
+    }
+}

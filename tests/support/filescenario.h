@@ -82,7 +82,7 @@ QString emulatorFileUrl(const ServiceEmulator &emu, const QString &name);
 QByteArray oneSlideFile(const QString &text);
 
 // The object-storage service behind addObjectStorageRoutes.
-class RunningDigest;
+class PartSink;
 
 class EmulatorObjectStorage
 {
@@ -132,9 +132,9 @@ private:
     QMap<QString, QString> m_stored;        // file id -> store name
     QHash<QString, QString> m_fileIdByMd5;
     QStringList m_cancelled;
-    // The MD5 of each upload's parts so far, by upload id (checked at
+    // The store and MD5 of each upload's parts, by upload id (checked at
     // completion without reading the file again).
-    QHash<QString, std::shared_ptr<RunningDigest>> m_digests;
+    QHash<QString, std::shared_ptr<PartSink>> m_sinks;
 };
 
 // "POST <prefix>/uploads", "/uploads/parts", "/uploads/complete",

@@ -314,6 +314,9 @@ void acknowledgeNow(int socket)
 // connection counts as the request answered.
 thread_local bool t_requestSeen = false;
 
+// Replies below this size are sent uncompressed whatever the client accepts.
+constexpr int kCompressMin = 1024;
+
 // The emulator's workers: one more is made whenever a request finds none
 // free, up to kMostWorkers, and all stay until the server stops. Each slow
 // reply (a scripted delay, a model latency) holds its worker the whole time,
@@ -440,8 +443,18 @@ struct ServiceEmulator::Private
         return !stopCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping.load(); });
     }
 
-    void handle(const httplib::Request &req, const QByteArray &body, httplib::Response &res);
+    void handle(const httplib::Request &req, const QByteArray &body, httplib::Response &res,
+                std::shared_ptr<EmulatorBodyWatcher> watcher = {});
     void start(quint16 wanted);
+    std::shared_ptr<EmulatorBodyWatcher> watcherFor(const httplib::Request &req);
+
+    struct BodyWatch
+    {
+        QString method;
+        QString path;
+        std::function<std::shared_ptr<EmulatorBodyWatcher>()> make;
+    };
+    QList<BodyWatch> bodyWatches; // guarded by mutex
 };
 
 namespace {
@@ -507,17 +520,20 @@ void ServiceEmulator::Private::start(quint16 wanted)
         // waits until what came before is acknowledged, so acknowledge as the
         // body is read instead of after the delayed-acknowledgement time.
         const int socket = connectionSocket(req);
+        const std::shared_ptr<EmulatorBodyWatcher> watcher = watcherFor(req);
         const bool whole = reader([&](const char *data, size_t size) {
             body.append(data, int(size));
             if (socket >= 0)
                 acknowledgeNow(socket);
+            if (watcher)
+                watcher->piece(body);
             return true;
         });
         if (!whole) {
             res.status = 400;
             return;
         }
-        handle(req, body, res);
+        handle(req, body, res, watcher);
     };
     const std::string any = ".*";
     server->Get(any, h);
@@ -550,7 +566,23 @@ void ServiceEmulator::Private::start(quint16 wanted)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
-void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteArray &body, httplib::Response &res)
+std::shared_ptr<EmulatorBodyWatcher> ServiceEmulator::Private::watcherFor(const httplib::Request &req)
+{
+    std::function<std::shared_ptr<EmulatorBodyWatcher>()> make;
+    {
+        const QString method = QString::fromStdString(req.method);
+        const QString path = QString::fromStdString(req.path);
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const BodyWatch &w : qAsConst(bodyWatches)) {
+            if (w.path == path && w.method.compare(method, Qt::CaseInsensitive) == 0)
+                make = w.make;
+        }
+    }
+    return make ? make() : nullptr;
+}
+
+void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteArray &body, httplib::Response &res,
+                                      std::shared_ptr<EmulatorBodyWatcher> watcher)
 {
     t_requestSeen = true;
     ++received;
@@ -576,6 +608,7 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteAr
         }
     }
     r.body = body;
+    r.bodyWatcher = std::move(watcher);
     r.receivedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::steady_clock::now().time_since_epoch())
                        .count();
@@ -599,13 +632,12 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteAr
                 handler = route.handler;
             }
         }
-        if (loggedBodyLimit >= 0 && r.body.size() > loggedBodyLimit) {
-            EmulatorRequest logged = r;
+        // The log keeps the request as received, not what a watcher made of it.
+        EmulatorRequest logged = r;
+        logged.bodyWatcher.reset();
+        if (loggedBodyLimit >= 0 && logged.body.size() > loggedBodyLimit)
             logged.body.truncate(loggedBodyLimit);
-            log.append(logged);
-        } else {
-            log.append(r);
-        }
+        log.append(logged);
     }
 
     EmulatorReply reply;
@@ -708,6 +740,18 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteAr
         return;
     }
 
+    // A small reply goes out as it is, as servers commonly send them: setting
+    // up a compressor (and the client's decompressor) for a few dozen bytes
+    // takes longer than sending them.
+    if (reply.body.size() < kCompressMin) {
+        auto &headers = const_cast<httplib::Request &>(req).headers;
+        for (auto it = headers.begin(); it != headers.end();) {
+            if (QByteArray::fromStdString(it->first).compare("Accept-Encoding", Qt::CaseInsensitive) == 0)
+                it = headers.erase(it);
+            else
+                ++it;
+        }
+    }
     if (reply.body.isEmpty() && reply.status >= 300)
         res.set_content(std::string(), contentType);
     else
@@ -837,6 +881,14 @@ void ServiceEmulator::clearRoutes()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->routes.clear();
+    d->bodyWatches.clear();
+}
+
+void ServiceEmulator::watchBody(const QString &method, const QString &path,
+                                std::function<std::shared_ptr<EmulatorBodyWatcher>()> make)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->bodyWatches.append({method, path, std::move(make)});
 }
 
 void ServiceEmulator::setReplyFilter(ReplyFilter filter)

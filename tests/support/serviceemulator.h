@@ -38,6 +38,16 @@
 
 namespace kyextest {
 
+// Reads a request's body while it arrives (see ServiceEmulator::watchBody):
+// piece() is called on the emulator's thread after each piece, with the body
+// received so far; the route's handler finds the watcher in the request.
+class EmulatorBodyWatcher
+{
+public:
+    virtual ~EmulatorBodyWatcher() = default;
+    virtual void piece(const QByteArray &bodySoFar) = 0;
+};
+
 // One request as the emulator received it.
 struct EmulatorRequest
 {
@@ -48,6 +58,7 @@ struct EmulatorRequest
     QByteArray body;                                // raw body (multipart bodies too)
     QStringList captures;                           // regular-expression captures of the route (0 = whole path)
     qint64 receivedMs = 0;                          // when it was received: std::chrono::steady_clock, in ms
+    std::shared_ptr<EmulatorBodyWatcher> bodyWatcher; // what watchBody made for it, else null
 
     // Value of a header (case-insensitive name), empty when absent.
     QByteArray header(const QByteArray &name) const;
@@ -157,6 +168,12 @@ public:
     void onStream(const QString &method, const QString &path, const QList<QByteArray> &events,
                   int eventDelayMs = 0, bool lastEventOpen = false);
     void clearRoutes();
+    // Bodies of requests with this method and exact path are shown, piece by
+    // piece as they arrive, to a watcher that make() gives for each request
+    // (a route can so do its work on a large body while the rest is still on
+    // the wire). The body is received and logged as before.
+    void watchBody(const QString &method, const QString &path,
+                   std::function<std::shared_ptr<EmulatorBodyWatcher>()> make);
 
     // Replaces the replies of the routes: every reply a route made goes
     // through the filter before it is sent (tests turn healthy replies into

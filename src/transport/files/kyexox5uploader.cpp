@@ -16,12 +16,16 @@
 #include <QNetworkReply>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
 
 namespace {
 const QString kFileApiPath = QStringLiteral("/office/v5/ai/ext/file");
+// The file's bytes are read into parts this much at a time (a multiple of 3,
+// so that each block's Base64 text joins the next one's without padding).
+constexpr int kReadBlock = 3 * 64 * 1024;
 
 QJsonObject dataOf(const QJsonObject &reply)
 {
@@ -119,10 +123,12 @@ QVariantMap Ox5UploadFileInfo::toVariantMap() const
 
 // ---------------------------------------------------------------- read task
 
-Ox5UploadTask::ReadFileAsyncTask::ReadFileAsyncTask(Ox5UploadTask *owner, int chunkSize, const QByteArray &head)
+Ox5UploadTask::ReadFileAsyncTask::ReadFileAsyncTask(Ox5UploadTask *owner, int chunkSize, const QByteArray &head,
+                                                     int slot)
     : owner(owner)
     , chunkSize(chunkSize)
     , head(head)
+    , slot(slot)
 {
     // The pool deletes it after its run: it still uses it after the run has
     // completed (it asks needRunAgain), so nobody else may delete it then.
@@ -143,22 +149,52 @@ void Ox5UploadTask::ReadFileAsyncTask::run()
     if (want <= 0 || head.size() + (want + 2) / 3 * 4 + 3 > std::numeric_limits<int>::max() / 2
         || !owner->m_file.seek(offset))
         return;
+    // The body of the part two before this one is written over once the
+    // HTTP client has let it go (its reply has come, and then the part
+    // before this one went out), so that a part's megabytes are not mapped
+    // and faulted in afresh for every part. Still held, it is let go here
+    // and this body gets memory of its own.
+    const int wantedText = int((want + 2) / 3 * 4);
+    QByteArray &spare = owner->m_sentBodies[slot];
+    if (!spare.isNull() && spare.isDetached() && spare.capacity() >= head.size() + wantedText + 2) {
+        // Pairs with the client's release of its last reference: its reads
+        // of those bytes are over.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        chunkData = std::move(spare);
+    }
+    spare = QByteArray();
+    chunkData.resize(head.size() + wantedText + 2);
+    char *out = chunkData.data();
+    std::memcpy(out, head.constData(), size_t(head.size()));
+    // The file's bytes come in blocks of a size that Base64 writes without
+    // padding, each written out as text at once: the read buffer stays
+    // small whatever the part size. A short read ends the part there.
     QByteArray &buffer = owner->m_readBuffer;
-    if (buffer.size() < want)
-        buffer.resize(int(want));
-    bytesRead = owner->m_file.read(buffer.data(), want);
+    if (buffer.size() < kReadBlock)
+        buffer.resize(kReadBlock);
+    bytesRead = 0;
+    while (bytesRead < want) {
+        const qint64 asked = qMin<qint64>(kReadBlock, want - bytesRead);
+        const qint64 n = owner->m_file.read(buffer.data(), asked);
+        if (n <= 0)
+            break;
+        // Writes the block's text and a closing zero, which the next block
+        // or the closing quote replaces.
+        EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out + head.size() + bytesRead / 3 * 4),
+                        reinterpret_cast<const unsigned char *>(buffer.constData()), int(n));
+        bytesRead += n;
+        if (n < asked)
+            break;
+    }
     if (bytesRead <= 0) {
         bytesRead = 0;
+        chunkData = QByteArray();
         return;
     }
     owner->m_offset.fetchAndAddOrdered(bytesRead);
     const int textSize = int((bytesRead + 2) / 3 * 4);
     chunkData.resize(head.size() + textSize + 2);
-    char *out = chunkData.data();
-    std::memcpy(out, head.constData(), size_t(head.size()));
-    // Writes the text and a closing zero, which the closing quote replaces.
-    EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out + head.size()),
-                    reinterpret_cast<const unsigned char *>(buffer.constData()), int(bytesRead));
+    out = chunkData.data();
     out[head.size() + textSize] = '"';
     out[head.size() + textSize + 1] = '}';
 }
@@ -320,8 +356,12 @@ void Ox5UploadTask::doStartChunkUpload()
 
 void Ox5UploadTask::startRead(int chunkNumber)
 {
+    // A read started before its part is due is ahead of the reply to the
+    // part before it; the reply judges it against the file as it is then.
+    m_readAhead = !m_partWanted;
+    m_readStart = m_offset.loadAcquire();
     m_readHead = partBodyHead(m_uploadId, chunkNumber);
-    auto *read = new ReadFileAsyncTask(this, m_chunkSize, m_readHead);
+    auto *read = new ReadFileAsyncTask(this, m_chunkSize, m_readHead, chunkNumber % 2);
     m_readTasks.append(read);
     m_reading = true;
     // The read completes on a pool thread: its part goes out from this
@@ -338,6 +378,14 @@ void Ox5UploadTask::onChunkRead(const QByteArray &body, qint64 bytesRead)
             m_file.close();
         if (m_released)
             deleteLater();
+        return;
+    }
+    m_readBytes = bytesRead;
+    if (m_readAhead) {
+        // Kept, empty or not, for the reply to the part before to judge.
+        m_readBody = body.isNull() ? QByteArray("") : body;
+        if (m_replyWaiting)
+            continueParts();
         return;
     }
     if (bytesRead <= 0) {
@@ -362,9 +410,32 @@ void Ox5UploadTask::sendReadPart()
     if (head != m_readHead)
         body = head + body.mid(m_readHead.size());
     send(QStringLiteral("POST"), m_apiUrl + QStringLiteral("/uploads/parts"), body);
+    // Kept, to be written over by the read after next (see the read's run).
+    m_sentBodies[m_chunkNumber % 2] = body;
     body = QByteArray();
     if (m_offset.loadAcquire() < QFileInfo(m_sizePath).size())
         startRead(m_chunkNumber + 1);
+}
+
+void Ox5UploadTask::continueParts()
+{
+    m_replyWaiting = false;
+    // The next part goes when the bytes sent are below the file's current
+    // size. A part read ahead counts only when it holds what a read now would
+    // give (the file may have grown or shrunk since): else it is dropped, and
+    // read again when a part is due.
+    const qint64 size = QFileInfo(m_sizePath).size();
+    if (!m_readBody.isNull() && m_readBytes != qMax<qint64>(0, qMin<qint64>(m_chunkSize, size - m_readStart))) {
+        m_readBody = QByteArray();
+        m_offset.fetchAndStoreOrdered(m_readStart);
+    }
+    const qint64 sent = m_readBody.isNull() ? m_offset.loadAcquire() : m_readStart;
+    if (sent < size) {
+        doStartChunkUpload();
+    } else {
+        m_readBody = QByteArray(); // an empty read ahead of the end
+        doFinishUpload();
+    }
 }
 
 void Ox5UploadTask::doFinishUpload()
@@ -453,11 +524,10 @@ void Ox5UploadTask::onIntranetRequestFinished(const QString &requestId, const QB
         }
         break;
     case StepParts:
-        // The next part is read already, or being read.
-        if (m_reading || !m_readBody.isNull() || m_offset.loadAcquire() < QFileInfo(m_sizePath).size())
-            doStartChunkUpload();
+        if (m_reading)
+            m_replyWaiting = true; // the read ahead is judged when it is back
         else
-            doFinishUpload();
+            continueParts();
         break;
     case StepComplete:
         m_fileId = m_uploadFileId;

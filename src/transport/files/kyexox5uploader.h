@@ -77,7 +77,9 @@ public:
     class ReadFileAsyncTask : public KAsyncTask
     {
     public:
-        ReadFileAsyncTask(Ox5UploadTask *owner, int chunkSize, const QByteArray &head);
+        // slot: the entry of the owner's sent bodies that this read may
+        // write over.
+        ReadFileAsyncTask(Ox5UploadTask *owner, int chunkSize, const QByteArray &head, int slot);
         ~ReadFileAsyncTask() override;
         void run() override;
         // Hands the part to the owner's thread by value: the pool still uses
@@ -87,6 +89,7 @@ public:
         Ox5UploadTask *owner;
         int chunkSize;
         QByteArray head;
+        int slot = 0;
         QByteArray chunkData; // the request body with the part's Base64 text
         qint64 bytesRead = 0;
     };
@@ -131,6 +134,7 @@ private:
     void startRead(int chunkNumber);
     void onChunkRead(const QByteArray &body, qint64 bytesRead);
     void sendReadPart();
+    void continueParts();
     void send(const QString &method, const QString &url, const QByteArray &body);
     void fail(const QString &reason);
     // Deletes the task once no read of its file is under way.
@@ -158,7 +162,15 @@ private:
     bool m_partWanted = false;  // the next part goes out as soon as it is read
     bool m_released = false;    // delete when the read under way comes back
     QByteArray m_readHead;      // the head the part read (or being read) was given
+    bool m_readAhead = false;   // the read began before its part was due
+    bool m_replyWaiting = false; // a part's reply waits for the read ahead to judge it
+    qint64 m_readStart = 0;     // offset where the read began
+    qint64 m_readBytes = 0;     // bytes the read took from the file
     QByteArray m_readBody;      // a part read and not sent yet
-    QByteArray m_readBuffer;    // the file's bytes of a part, reused (the reads' alone)
+    QByteArray m_readBuffer;    // a block of the file's bytes, reused (the reads' alone)
+    // The bodies of the last two parts sent, by chunk number modulo 2: a read
+    // writes its body over the one of the part two before it once the HTTP
+    // client has let that go. Touched by the GUI thread only between reads.
+    QByteArray m_sentBodies[2];
     QString m_sizePath;         // the file's name, for its current size
 };

@@ -11,8 +11,12 @@
 #include "vrx/khostconfig.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
+#include <QTimer>
 #include <QUrlQuery>
+
+#include <memory>
 
 namespace {
 
@@ -85,7 +89,7 @@ void KxYexAigcNetwork::setMaxEventSize(qint64 bytes)
 
 void KxYexAigcNetwork::prepare(QNetworkRequest &request) const
 {
-    request.setTransferTimeout(m_transferTimeoutMs);
+    // The transfer time-out is kept by track() (see watchTransfer).
     // Redirects are followed within the request's origin only; one to another
     // host ends the request with an error instead of passing as an answer.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -173,9 +177,39 @@ QNetworkReply *KxYexAigcNetwork::failedReply(const QNetworkRequest &request, con
     return reply;
 }
 
+void KxYexAigcNetwork::watchTransfer(QNetworkReply *reply)
+{
+    // Ends a request that moves no data for the transfer time-out: no byte
+    // of its body goes out and none of its reply comes in. Qt's own transfer
+    // time-out restarts a timer through the event queue for every 16 KB of a
+    // request body; this one notes the time of the last progress and only
+    // looks at it when its timer fires.
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    auto lastMove = std::make_shared<QElapsedTimer>();
+    lastMove->start();
+    const auto moved = [lastMove] { lastMove->restart(); };
+    connect(reply, &QNetworkReply::uploadProgress, timer, moved);
+    connect(reply, &QNetworkReply::downloadProgress, timer, moved);
+    connect(reply, &QNetworkReply::metaDataChanged, timer, moved);
+    connect(reply, &QNetworkReply::readyRead, timer, moved);
+    connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    const int timeoutMs = m_transferTimeoutMs;
+    connect(timer, &QTimer::timeout, this, [this, reply, timer, lastMove, timeoutMs] {
+        const qint64 left = timeoutMs - lastMove->elapsed();
+        if (left > 0)
+            timer->start(int(left));
+        else if (!reply->isFinished())
+            abortReply(reply);
+    });
+    timer->start(timeoutMs);
+}
+
 void KxYexAigcNetwork::track(QNetworkReply *reply, ReplyRecord record)
 {
     record.framer.setMaxEventSize(m_maxEventSize);
+    if (!qobject_cast<KxFailedNetworkReply *>(reply))
+        watchTransfer(reply);
     if (!record.stream && !qobject_cast<KxFailedNetworkReply *>(reply)) {
         // A whole body is held until the end: it may not grow past the limit.
         connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {

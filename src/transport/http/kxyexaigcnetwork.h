@@ -164,6 +164,7 @@ private:
     void sendRequest(const PendingRequest &p);
     void startNextPending();
     void track(QNetworkReply *reply, ReplyRecord record);
+    void watchTransfer(QNetworkReply *reply);
     QNetworkReply *failedReply(const QNetworkRequest &request, const QString &reason);
     void prepare(QNetworkRequest &request) const;
     void deliverBytes(QNetworkReply *reply, const QPointer<QObject> &receiver, const QString &slot,

@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <thread>
 
 namespace kyextest {
@@ -119,6 +120,11 @@ bool findDataText(const QByteArray &json, int *begin, int *end)
     return false;
 }
 
+bool isBase64Letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
 // Padded Base64 text to bytes; false on any other text.
 bool decodeBase64(const char *text, int size, QByteArray *bytes)
 {
@@ -134,17 +140,92 @@ bool decodeBase64(const char *text, int size, QByteArray *bytes)
     return true;
 }
 
+// Decodes the Base64 text of a part's "data" while the part arrives, a
+// stretch of whole groups of four characters at a time, so that only the last
+// characters are left when the body is whole. It reads from where "data":"
+// first appears; take() gives the bytes only when that is where the text of
+// the whole body's "data" begins (else the text is decoded as it stands).
+// Each group decodes on its own, so the stretches give the bytes of the whole
+// text as long as none of them starts or ends on a character that the
+// decoder would trim at the ends of a text; a stretch that does, or that is
+// not Base64, leaves the text to be decoded whole.
+class PartTextDecoder : public EmulatorBodyWatcher
+{
+public:
+    void piece(const QByteArray &body) override
+    {
+        if (m_failed || m_closed)
+            return;
+        const char *s = body.constData();
+        const int size = body.size();
+        if (m_begin < 0) {
+            static const QByteArray key = QByteArrayLiteral("\"data\":\"");
+            const int at = body.indexOf(key);
+            if (at < 0) {
+                m_failed = size > kHeadMax; // not the layout the uploaders write
+                return;
+            }
+            m_begin = m_pos = at + key.size();
+            m_bytes.reserve(int(qint64(body.capacity()) / 4 * 3));
+        }
+        if (size - m_pos < kStretch)
+            return;
+        const auto *quote = static_cast<const char *>(std::memchr(s + m_pos, '"', size_t(size - m_pos)));
+        // The last characters, with the padding, are left to take().
+        m_closed = quote != nullptr;
+        const int end = m_pos + (int((quote ? quote : s + size) - (s + m_pos)) - 4) / 4 * 4;
+        if (end - m_pos < 4)
+            return;
+        if (!isBase64Letter(s[m_pos]) || !isBase64Letter(s[end - 1])) {
+            m_failed = true;
+            return;
+        }
+        const int at = m_bytes.size();
+        m_bytes.resize(at + (end - m_pos) / 4 * 3);
+        const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(m_bytes.data() + at),
+                                      reinterpret_cast<const unsigned char *>(s + m_pos), end - m_pos);
+        m_failed = n != (end - m_pos) / 4 * 3;
+        m_pos = end;
+    }
+
+    // The bytes of the text [begin, end) of the whole body; false when this
+    // decoder did not read that text.
+    bool take(const QByteArray &body, int begin, int end, QByteArray *bytes)
+    {
+        QByteArray tail;
+        if (m_failed || m_begin != begin || m_pos > end || !decodeBase64(body.constData() + m_pos, end - m_pos, &tail))
+            return false;
+        m_bytes += tail;
+        *bytes = std::move(m_bytes);
+        m_bytes = QByteArray();
+        return true;
+    }
+
+private:
+    static constexpr int kStretch = 64 * 1024; // characters decoded at a time, at least
+    static constexpr int kHeadMax = 4096;      // the members before "data" in the uploaders' layout fit in this
+    bool m_failed = false;
+    bool m_closed = false;
+    int m_begin = -1;
+    int m_pos = 0;
+    QByteArray m_bytes;
+};
+
 // The members of a part request and the bytes of its "data" (empty when it
 // is not Base64). A part is megabytes of Base64: it is cut out of the body
 // and decoded as it stands, and only the rest (with "data" empty) is read as
 // a JSON document, so the part is never held as JSON values or UTF-16 text.
 // Other bodies are read whole.
-void readPart(const QByteArray &body, QJsonObject *fields, QByteArray *bytes)
+void readPart(const EmulatorRequest &request, QJsonObject *fields, QByteArray *bytes)
 {
+    const QByteArray &body = request.body;
     int begin = 0;
     int end = 0;
     if (findDataText(body, &begin, &end)) {
         *fields = QJsonDocument::fromJson(body.left(begin) + body.mid(end)).object();
+        auto *decoder = dynamic_cast<PartTextDecoder *>(request.bodyWatcher.get());
+        if (decoder && decoder->take(body, begin, end, bytes))
+            return;
         if (!decodeBase64(body.constData() + begin, end - begin, bytes))
             bytes->clear();
         return;
@@ -335,19 +416,29 @@ std::shared_ptr<EmulatorFileStore> addFileRoutes(ServiceEmulator &emu, std::shar
 
 // ---------------------------------------------------------------- object storage
 
-// The MD5 of an upload's parts in the order they arrive, computed on a thread
-// of its own: a part's reply does not wait for its hash, and the completion
-// only for the hash of the last parts instead of reading the whole file again.
-class RunningDigest
+// The parts of one upload, stored and hashed in the order they arrive on a
+// thread of its own: a part's reply waits for neither its write nor its hash
+// (a service stores what it has acknowledged behind its reply), and the
+// completion waits for the last parts and then learns whether every part was
+// stored and the MD5 of them all, without reading the file again.
+class PartSink
 {
 public:
-    RunningDigest()
-        : m_md(EVP_MD_CTX_new(), &EVP_MD_CTX_free)
+    struct Result
+    {
+        bool stored = false; // every part reached the file
+        QString md5;         // lower-case hex MD5 of the parts; empty when hashing failed
+    };
+
+    explicit PartSink(std::function<bool(const QByteArray &)> store)
+        : m_store(std::move(store))
+        , m_md(EVP_MD_CTX_new(), &EVP_MD_CTX_free)
     {
         m_ok = m_md && EVP_DigestInit_ex(m_md.get(), EVP_md5(), nullptr) == 1;
         m_thread = std::thread([this] { run(); });
     }
-    ~RunningDigest()
+    // Stores and hashes what was queued, then ends.
+    ~PartSink()
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -356,31 +447,37 @@ public:
         m_wake.notify_all();
         m_thread.join();
     }
-    RunningDigest(const RunningDigest &) = delete;
-    RunningDigest &operator=(const RunningDigest &) = delete;
+    PartSink(const PartSink &) = delete;
+    PartSink &operator=(const PartSink &) = delete;
 
-    // Queues the next bytes (shared, not copied).
+    // Queues the next part's bytes (shared, not copied) once the worker is
+    // done with the part before: the service holds one part behind its
+    // replies, and a slow disk holds up the replies instead of piling up
+    // parts in memory.
     void add(const QByteArray &bytes)
     {
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
             m_queue.push_back(bytes);
+            m_busy = true;
         }
         m_wake.notify_all();
     }
-    // Lower-case hex MD5 of everything added; empty when hashing failed.
-    QString finish()
+    // Waits until every queued part is stored and hashed.
+    Result finish()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_closed = true;
         m_wake.notify_all();
         m_doneWake.wait(lock, [this] { return m_done; });
-        return m_hex;
+        return m_result;
     }
 
 private:
     void run()
     {
+        bool stored = true;
         for (;;) {
             QByteArray next;
             {
@@ -391,27 +488,40 @@ private:
                 next = std::move(m_queue.front());
                 m_queue.pop_front();
             }
+            // Nothing is stored after a part that was not: the file would
+            // hold a gap.
+            stored = stored && m_store(next);
             m_ok = m_ok && EVP_DigestUpdate(m_md.get(), next.constData(), size_t(next.size())) == 1;
+            next = QByteArray();
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_busy = false;
+            }
+            m_idle.notify_all();
         }
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned int size = 0;
         const bool ok = m_ok && EVP_DigestFinal_ex(m_md.get(), digest, &size) == 1;
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_result.stored = stored;
         if (ok)
-            m_hex = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(size)).toHex());
+            m_result.md5 = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(size)).toHex());
         m_done = true;
         m_doneWake.notify_all();
     }
 
+    std::function<bool(const QByteArray &)> m_store;
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> m_md;
-    bool m_ok = false; // the hashing thread's alone once it runs
+    bool m_ok = false; // the worker's alone once it runs
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle;
     std::condition_variable m_doneWake;
     std::deque<QByteArray> m_queue;
+    bool m_busy = false; // a part is queued or being stored
     bool m_closed = false;
     bool m_done = false;
-    QString m_hex;
+    Result m_result;
     std::thread m_thread;
 };
 
@@ -471,8 +581,12 @@ QByteArray EmulatorObjectStorage::create(const EmulatorRequest &request, int *st
         up.fileId = m_fileIdByMd5.value(md5);
         data.insert(QStringLiteral("upload_file_id"), up.fileId);
     } else {
-        m_files->put(up.uploadId + QStringLiteral(".part"), QByteArray());
-        m_digests.insert(up.uploadId, std::make_shared<RunningDigest>());
+        const QString partName = up.uploadId + QStringLiteral(".part");
+        m_files->put(partName, QByteArray());
+        const std::shared_ptr<EmulatorFileStore> files = m_files;
+        m_sinks.insert(up.uploadId, std::make_shared<PartSink>([files, partName](const QByteArray &bytes) {
+            return files->append(partName, bytes);
+        }));
     }
     m_uploads.insert(up.uploadId, up);
     *status = 200;
@@ -483,7 +597,7 @@ QByteArray EmulatorObjectStorage::part(const EmulatorRequest &request, int *stat
 {
     QJsonObject body;
     QByteArray bytes;
-    readPart(request.body, &body, &bytes);
+    readPart(request, &body, &bytes);
     const QString id = body.value(QStringLiteral("upload_id")).toString();
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_uploads.find(id);
@@ -502,14 +616,16 @@ QByteArray EmulatorObjectStorage::part(const EmulatorRequest &request, int *stat
         *status = 413;
         return errorBody(QStringLiteral("bad chunk size"));
     }
-    if (!m_files->append(id + QStringLiteral(".part"), bytes)) {
+    // The part is stored behind the reply (a part that cannot be stored
+    // fails the completion); once a completion has taken the sink, at once.
+    if (const std::shared_ptr<PartSink> sink = m_sinks.value(id)) {
+        sink->add(bytes);
+    } else if (!m_files->append(id + QStringLiteral(".part"), bytes)) {
         *status = 500;
         return errorBody(QStringLiteral("cannot store"));
     }
     it->received += bytes.size();
     ++it->nextChunk;
-    if (const std::shared_ptr<RunningDigest> digest = m_digests.value(id))
-        digest->add(bytes);
     *status = 200;
     return compact(QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("upload_id"), id}}}});
 }
@@ -525,9 +641,13 @@ QByteArray EmulatorObjectStorage::complete(const EmulatorRequest &request, int *
     }
     if (it->fileId.isEmpty()) {
         const QString partName = id + QStringLiteral(".part");
-        const std::shared_ptr<RunningDigest> digest = m_digests.take(id);
-        const QString received = digest ? digest->finish() : m_files->md5(partName);
-        if (it->received != it->size || (!it->md5.isEmpty() && received != it->md5)) {
+        const std::shared_ptr<PartSink> sink = m_sinks.take(id);
+        const PartSink::Result received = sink ? sink->finish() : PartSink::Result{true, m_files->md5(partName)};
+        if (!received.stored) {
+            *status = 500;
+            return errorBody(QStringLiteral("cannot store"));
+        }
+        if (it->received != it->size || (!it->md5.isEmpty() && received.md5 != it->md5)) {
             *status = 422;
             return errorBody(QStringLiteral("size or md5 differ"));
         }
@@ -552,9 +672,10 @@ QByteArray EmulatorObjectStorage::cancel(const EmulatorRequest &request, int *st
         *status = 404;
         return errorBody(QStringLiteral("no such upload"));
     }
+    // The parts under way are stored before the file goes.
+    m_sinks.remove(id);
     if (it->fileId.isEmpty())
         m_files->remove(id + QStringLiteral(".part"));
-    m_digests.remove(id);
     m_cancelled.append(id);
     m_uploads.erase(it);
     *status = 200;
@@ -597,6 +718,8 @@ std::shared_ptr<EmulatorObjectStorage> addObjectStorageRoutes(ServiceEmulator &e
         const QByteArray body = storage->create(r, &status);
         return reply(body, status);
     });
+    emu.watchBody(QStringLiteral("POST"), kObjectStoragePrefix + QStringLiteral("/uploads/parts"),
+                  [] { return std::make_shared<PartTextDecoder>(); });
     emu.on(QStringLiteral("POST"), kObjectStoragePrefix + QStringLiteral("/uploads/parts"),
            [storage, reply](const EmulatorRequest &r) {
                int status = 200;

@@ -255,3 +255,85 @@ TEST(Ox5UploadTaskMd5, OfTheWholeFileAndEmptyWhenUnreadable)
     EXPECT_EQ(Ox5UploadTask::calculateMD5(path), filetest::md5Hex(filetest::fileBytes(path)));
     EXPECT_TRUE(Ox5UploadTask::calculateMD5(kyextest::tempFolder() + "/none").isEmpty());
 }
+
+// The file changes size while a part is on its way, after the next part was
+// read ahead: the parts that go out are those a read after each reply gives
+// (the bytes sent below the file's current size), then the completion. The
+// service, told another size at the start, refuses the upload.
+struct ResizeCase
+{
+    const char *name;
+    int duringPart;       // the part whose handling changes the file
+    qint64 newSize;
+    QList<int> partSizes; // the parts sent
+    bool completes;       // whether the completion is asked for
+};
+
+class Ox5UploaderResize : public Ox5UploaderTest, public ::testing::WithParamInterface<ResizeCase>
+{
+};
+
+TEST_P(Ox5UploaderResize, PartsFollowTheFileAsItIsAtEachReply)
+{
+    const ResizeCase c = GetParam();
+    const QString path = filetest::writeFile(QStringLiteral("changing.bin"), 2500);
+    emu().on("POST", kPrefix + "/uploads/parts", [this, path, c](const EmulatorRequest &r) {
+        if (r.json().value("chunk_number").toInt() == c.duringPart) {
+            QFile file(path);
+            if (c.newSize < file.size()) {
+                file.resize(c.newSize);
+            } else if (file.open(QIODevice::Append)) {
+                file.write(QByteArray(int(c.newSize - file.size()), 'x'));
+            }
+        }
+        int status = 200;
+        const QByteArray body = storage->part(r, &status);
+        return EmulatorReply::raw(body, "application/json", status);
+    });
+    const QString key = uploader.uploadFile(path);
+    ASSERT_FALSE(key.isEmpty());
+    ASSERT_TRUE(kyextest::waitFor([&] { return failed.size() + succeeded.size() > 0; }));
+    EXPECT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_EQ(failed.size(), 1) << c.name;
+    QStringList expected{QStringLiteral("/uploads")};
+    for (int i = 0; i < c.partSizes.size(); ++i)
+        expected << QStringLiteral("/uploads/parts");
+    if (c.completes)
+        expected << QStringLiteral("/uploads/complete");
+    EXPECT_EQ(apiPaths(), expected) << c.name;
+    QList<int> sizes;
+    for (const EmulatorRequest &r : apiRequests()) {
+        if (r.path.endsWith("/parts"))
+            sizes << QByteArray::fromBase64(r.json().value("data").toString().toLatin1()).size();
+    }
+    EXPECT_EQ(sizes, c.partSizes) << c.name;
+    EXPECT_TRUE(uploader.waitingPaths().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, Ox5UploaderResize,
+    ::testing::Values(ResizeCase{"ShrinksToOnePart", 1, 1000, {1000}, true},
+                      ResizeCase{"ShrinksIntoTheSecondPart", 1, 1500, {1000, 500}, true},
+                      // The third part, a whole one now, is past the size given at the start.
+                      ResizeCase{"GrowsBeforeTheLastPart", 2, 3500, {1000, 1000, 1000}, false}),
+    [](const ::testing::TestParamInfo<ResizeCase> &info) { return std::string(info.param.name); });
+
+// Parts larger than the blocks the file is read in: each part's text joins
+// its blocks without a gap, the last part shorter and padded.
+TEST_F(Ox5UploaderTest, LargePartsAreReadInBlocks)
+{
+    storage->setChunkSize(500000);
+    const QString path = filetest::writeFile(QStringLiteral("large.bin"), 1200001, 3);
+    const QByteArray content = filetest::fileBytes(path);
+    uploader.uploadFile(path);
+    ASSERT_TRUE(kyextest::waitFor([&] { return succeeded.size() + failed.size() > 0; }));
+    ASSERT_EQ(succeeded.size(), 1);
+    QList<int> sizes;
+    for (const EmulatorRequest &r : apiRequests()) {
+        if (r.path.endsWith("/parts"))
+            sizes << QByteArray::fromBase64(r.json().value("data").toString().toLatin1()).size();
+    }
+    EXPECT_EQ(sizes, (QList<int>{500000, 500000, 200001}));
+    ASSERT_EQ(storage->storedFiles().size(), 1);
+    EXPECT_TRUE(storage->files()->content(storage->storedFiles().first()) == content);
+}
