@@ -77,23 +77,31 @@ KNavimoReplyMsg::KNavimoReplyMsg(const QJsonObject &replyJson)
 
 void KNavimoReplyMsg::readResult()
 {
-    // The keys every reply has start from one shared object with their empty
-    // values (one copy instead of five insertions); only values that differ
-    // are written.
-    static const QJsonObject blank{{QLatin1String("msg_seq"), QString()},
-                                   {QLatin1String("stream"), false},
-                                   {QLatin1String("error_code"), QString()},
-                                   {QLatin1String("error_message"), QString()}};
-    m_reply = blank;
+    // The keys every reply has start from one shared object per status with
+    // their empty values (one copy instead of five insertions); only values
+    // that differ are written.
+    const auto blankWith = [](int status) {
+        return QJsonObject{{QLatin1String("msg_seq"), QString()},
+                           {QLatin1String("stream"), false},
+                           {QLatin1String("reply_status"), replyStatusName(status)},
+                           {QLatin1String("error_code"), QString()},
+                           {QLatin1String("error_message"), QString()}};
+    };
+    static const QJsonObject blanks[] = {blankWith(ReplyStatusError), blankWith(ReplyStatusLoading),
+                                         blankWith(ReplyStatusProcess), blankWith(ReplyStatusFinished)};
+    QString errorCode;
+    QString errorMessage;
+    const bool ok = ipcResultError(knavimo::KNavimoIpcResult(m_code, m_resultMap), &errorCode, &errorMessage) != 0;
+    int status = ReplyStatusError;
+    if (ok)
+        status = m_resultMap.value(QStringLiteral("msg_finished")).toBool() ? ReplyStatusFinished : ReplyStatusProcess;
+    m_reply = blanks[status];
+
     const QJsonValue msgSeq = m_data.value(QStringLiteral("msg_seq"));
     if (msgSeq.isString() && !msgSeq.toString().isEmpty())
         m_reply.insert(QLatin1String("msg_seq"), msgSeq.toString());
     if (m_data.value(QStringLiteral("stream")).toBool(false))
         m_reply.insert(QLatin1String("stream"), true);
-
-    QString errorCode;
-    QString errorMessage;
-    const bool ok = ipcResultError(knavimo::KNavimoIpcResult(m_code, m_resultMap), &errorCode, &errorMessage) != 0;
 
     const QJsonValue parentSeq = m_data.value(QStringLiteral("parent_msg_seq"));
     if (isSet(parentSeq))
@@ -109,10 +117,6 @@ void KNavimoReplyMsg::readResult()
             m_reply.insert(QLatin1String("audit_no_pass"), audit.toBool(false));
     }
 
-    int status = ReplyStatusError;
-    if (ok)
-        status = m_resultMap.value(QStringLiteral("msg_finished")).toBool() ? ReplyStatusFinished : ReplyStatusProcess;
-    m_reply.insert(QLatin1String("reply_status"), replyStatusName(status));
     if (!errorCode.isEmpty())
         m_reply.insert(QLatin1String("error_code"), errorCode);
     if (!errorMessage.isEmpty())
