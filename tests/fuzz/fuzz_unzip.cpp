@@ -1,8 +1,9 @@
 // Zip extraction: the input is written as an archive and extracted into a
-// folder inside a fresh sandbox; nothing may appear in the sandbox outside
+// fresh folder inside a sandbox; nothing may appear in the sandbox outside
 // that folder, every name given back must be a file inside it, and a failed
 // extraction leaves no temporary file behind; under a limit the files hold no
-// more bytes than it.
+// more bytes than it. The sandbox and the archive's place are made once per
+// process; each input starts from an empty sandbox (its two folders go).
 #include "fuzzsupport.h"
 
 #include "transport/bridges/kyexunzip.h"
@@ -14,11 +15,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString base = kyexfuzz::processFolder() + QStringLiteral("/unzip");
-    QDir(base).removeRecursively();
-    const QString sandbox = base + QStringLiteral("/sandbox");
-    const QString target = sandbox + QStringLiteral("/target");
-    QDir().mkpath(target);
+    static const QString base = kyexfuzz::processFolder() + QStringLiteral("/unzip");
+    static const QString sandbox = base + QStringLiteral("/sandbox");
+    static const QString target = sandbox + QStringLiteral("/target");
+    static const QString limited = sandbox + QStringLiteral("/limited");
+    // What the last input extracted goes; anything else it left would have
+    // failed its own checks.
+    QDir(target).removeRecursively();
+    QDir(limited).removeRecursively();
+    kyexfuzz::check(QDir().mkpath(target), "the target folder can be made");
     const QString zipPath = base + QStringLiteral("/in.zip");
     {
         QFile zip(zipPath);
@@ -55,7 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             kyexfuzz::check(namedPaths.contains(QDir::cleanPath(entry.filePath())), "only reported files exist");
     }
     // Under a limit the extracted files hold no more than it together.
-    const QString limited = sandbox + QStringLiteral("/limited");
     const qint64 limit = qint64(size % 4096);
     QStringList limitedNames;
     unzipAll(zipPath, limited, limitedNames, limit);
@@ -67,6 +71,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &path : limitedPaths)
         held += QFileInfo(path).size();
     kyexfuzz::check(held <= limit, "the files under a limit hold no more than it");
-    QDir(base).removeRecursively();
     return 0;
 }

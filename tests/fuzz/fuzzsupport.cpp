@@ -8,6 +8,8 @@
 
 #include "mralite/kxapplication.h"
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -51,7 +53,12 @@ void makeApp()
     static char name[] = "kyexfuzz";
     static char *argv[] = {name, nullptr};
     new App(argc, argv); // kept for the life of the process (widget parsers too)
-    g_folder = new QTemporaryDir();
+    // In memory where the system has such a folder: targets that write files
+    // for every input then wait on no disk. Removed when the process ends.
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    const QString root = memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+    g_folder = new QTemporaryDir(root + QStringLiteral("/kyexfuzz-XXXXXX"));
+    std::atexit(removeProcessFolder);
     vrx::setSettingsRoot(g_folder->path() + QStringLiteral("/settings"));
 }
 
@@ -70,6 +77,12 @@ QString processFolder()
 {
     ensureApp();
     return g_folder->path();
+}
+
+void removeProcessFolder()
+{
+    delete g_folder;
+    g_folder = nullptr;
 }
 
 namespace {

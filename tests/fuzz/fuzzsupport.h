@@ -15,8 +15,11 @@ void ensureApp();
 // The same with the host's application object (its services: account,
 // domains, main windows); the first of the two calls decides.
 void ensureHostApp();
-// A folder that lives as long as the process (under the system temp folder).
+// A folder that lives as long as the process (in /dev/shm when the system
+// has it, else under the system temp folder).
 QString processFolder();
+// Removes that folder (at the process's end; a normal exit does it by itself).
+void removeProcessFolder();
 // "http://127.0.0.1:<port>" of a listener that takes requests and never
 // answers them: a request sent there stays under way until it is given up,
 // so that a target can hand its reply to the reader directly instead.

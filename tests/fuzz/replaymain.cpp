@@ -3,6 +3,7 @@
 // named first, so that the inputs found while fuzzing stay fixed in ordinary
 // test runs: kyex_fuzz_replay <target> <files or folders...>.
 #include "replaytargets.h"
+#include "fuzzsupport.h"
 
 #include <QByteArray>
 #include <QDirIterator>
@@ -60,5 +61,6 @@ int main(int argc, char **argv)
     // Ends without the static destructors: the shared client's network
     // thread may still be winding down a request an input gave up, and Qt's
     // process-wide tables must not go away under it.
+    kyexfuzz::removeProcessFolder();
     std::_Exit(0);
 }

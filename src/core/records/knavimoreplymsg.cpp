@@ -15,6 +15,12 @@ QString textOf(const QJsonValue &v)
 {
     return v.toVariant().toString();
 }
+
+// A text as a JSON object gives it back: never a null text.
+QVariant textValue(const QString &text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
 } // namespace
 
 QString replyStatusName(int status)
@@ -71,29 +77,37 @@ KNavimoReplyMsg::KNavimoReplyMsg(const QVariantMap &data, bool auditCheck) : m_a
 KNavimoReplyMsg::KNavimoReplyMsg(const QJsonObject &replyJson)
     : m_reply(replyJson),
       m_replyInput(replyJson.value(QStringLiteral("reply_input")).toObject()),
-      m_replyBubble(replyJson.value(QStringLiteral("reply_bubble")).toObject())
+      m_replyBubble(replyJson.value(QStringLiteral("reply_bubble")).toObject().toVariantMap())
 {
 }
 
 void KNavimoReplyMsg::readResult()
 {
-    // The keys every reply has start from one shared object with their empty
-    // values (one copy instead of five insertions); only values that differ
-    // are written.
-    static const QJsonObject blank{{QLatin1String("msg_seq"), QString()},
-                                   {QLatin1String("stream"), false},
-                                   {QLatin1String("error_code"), QString()},
-                                   {QLatin1String("error_message"), QString()}};
-    m_reply = blank;
+    // The keys every reply has start from one shared object per status with
+    // their empty values (one copy instead of five insertions); only values
+    // that differ are written.
+    const auto blankWith = [](int status) {
+        return QJsonObject{{QLatin1String("msg_seq"), QString()},
+                           {QLatin1String("stream"), false},
+                           {QLatin1String("reply_status"), replyStatusName(status)},
+                           {QLatin1String("error_code"), QString()},
+                           {QLatin1String("error_message"), QString()}};
+    };
+    static const QJsonObject blanks[] = {blankWith(ReplyStatusError), blankWith(ReplyStatusLoading),
+                                         blankWith(ReplyStatusProcess), blankWith(ReplyStatusFinished)};
+    QString errorCode;
+    QString errorMessage;
+    const bool ok = ipcResultError(knavimo::KNavimoIpcResult(m_code, m_resultMap), &errorCode, &errorMessage) != 0;
+    int status = ReplyStatusError;
+    if (ok)
+        status = m_resultMap.value(QStringLiteral("msg_finished")).toBool() ? ReplyStatusFinished : ReplyStatusProcess;
+    m_reply = blanks[status];
+
     const QJsonValue msgSeq = m_data.value(QStringLiteral("msg_seq"));
     if (msgSeq.isString() && !msgSeq.toString().isEmpty())
         m_reply.insert(QLatin1String("msg_seq"), msgSeq.toString());
     if (m_data.value(QStringLiteral("stream")).toBool(false))
         m_reply.insert(QLatin1String("stream"), true);
-
-    QString errorCode;
-    QString errorMessage;
-    const bool ok = ipcResultError(knavimo::KNavimoIpcResult(m_code, m_resultMap), &errorCode, &errorMessage) != 0;
 
     const QJsonValue parentSeq = m_data.value(QStringLiteral("parent_msg_seq"));
     if (isSet(parentSeq))
@@ -109,10 +123,6 @@ void KNavimoReplyMsg::readResult()
             m_reply.insert(QLatin1String("audit_no_pass"), audit.toBool(false));
     }
 
-    int status = ReplyStatusError;
-    if (ok)
-        status = m_resultMap.value(QStringLiteral("msg_finished")).toBool() ? ReplyStatusFinished : ReplyStatusProcess;
-    m_reply.insert(QLatin1String("reply_status"), replyStatusName(status));
     if (!errorCode.isEmpty())
         m_reply.insert(QLatin1String("error_code"), errorCode);
     if (!errorMessage.isEmpty())
@@ -186,7 +196,7 @@ QString KNavimoReplyMsg::messageContent() const
 QJsonObject KNavimoReplyMsg::toJson()
 {
     m_reply.insert(QLatin1String("reply_input"), m_replyInput);
-    m_reply.insert(QLatin1String("reply_bubble"), m_replyBubble);
+    m_reply.insert(QLatin1String("reply_bubble"), QJsonObject::fromVariantMap(m_replyBubble));
     m_reply.insert(QLatin1String("response_data"), QJsonObject::fromVariantMap(m_resultMap));
     return m_reply;
 }
@@ -194,10 +204,11 @@ QJsonObject KNavimoReplyMsg::toJson()
 QVariantMap KNavimoReplyMsg::toVariantMap()
 {
     // The map toJson() gives, made without first inserting the three parts
-    // into the reply object (each insertion there copies JSON values).
+    // into the reply object (each insertion there copies JSON values); the
+    // bubble is a map already.
     QVariantMap out = m_reply.toVariantMap();
     out.insert(QStringLiteral("reply_input"), m_replyInput.toVariantMap());
-    out.insert(QStringLiteral("reply_bubble"), m_replyBubble.toVariantMap());
+    out.insert(QStringLiteral("reply_bubble"), m_replyBubble);
     out.insert(QStringLiteral("response_data"),
                m_resultMap.isEmpty() ? QVariantMap() : QJsonObject::fromVariantMap(m_resultMap).toVariantMap());
     return out;
@@ -207,112 +218,118 @@ QVariantMap KNavimoReplyMsg::toVariantMap()
 
 void KNavimoReplyMsg::setBubbleId(const QString &bubbleId)
 {
-    m_replyBubble.insert(QLatin1String("bubble_id"), bubbleId);
+    setBubbleValue(QStringLiteral("bubble_id"), textValue(bubbleId));
 }
 
 void KNavimoReplyMsg::setBubbleType(const QString &bubbleType)
 {
-    m_replyBubble.insert(QLatin1String("bubble_type"), bubbleType);
+    setBubbleValue(QStringLiteral("bubble_type"), textValue(bubbleType));
 }
 
 void KNavimoReplyMsg::setEnableFeedback(bool enable)
 {
-    m_replyBubble.insert(QLatin1String("enable_feedback"), enable);
+    setBubbleValue(QStringLiteral("enable_feedback"), enable);
 }
 
 void KNavimoReplyMsg::setEnableInput(bool enable)
 {
-    m_replyBubble.insert(QLatin1String("enable_input"), enable);
+    setBubbleValue(QStringLiteral("enable_input"), enable);
 }
 
 void KNavimoReplyMsg::setEnableInteractive(bool enable)
 {
-    m_replyBubble.insert(QLatin1String("enable_interactive"), enable);
+    setBubbleValue(QStringLiteral("enable_interactive"), enable);
 }
 
 void KNavimoReplyMsg::setEnableUpperscreenShow(bool enable)
 {
-    m_replyBubble.insert(QLatin1String("enable_upperscreen_show"), enable);
+    setBubbleValue(QStringLiteral("enable_upperscreen_show"), enable);
 }
 
 void KNavimoReplyMsg::setNeedCreateBubble(bool need, const QString &key)
 {
-    m_replyBubble.insert(QLatin1String("need_create_bubble"), need);
+    setBubbleValue(QStringLiteral("need_create_bubble"), need);
     if (need)
-        m_replyBubble.insert(QLatin1String("create_bubble_key"), key);
+        setBubbleValue(QStringLiteral("create_bubble_key"), textValue(key));
 }
 
 void KNavimoReplyMsg::setNeedDecision(bool need)
 {
-    m_replyBubble.insert(QLatin1String("need_decision"), need);
+    setBubbleValue(QStringLiteral("need_decision"), need);
 }
 
 void KNavimoReplyMsg::setNeedNonDecision(bool need)
 {
-    m_replyBubble.insert(QLatin1String("need_non_decision"), need);
+    setBubbleValue(QStringLiteral("need_non_decision"), need);
 }
 
 void KNavimoReplyMsg::setNeedProcessDecision(bool need)
 {
-    m_replyBubble.insert(QLatin1String("need_process_decision"), need);
+    setBubbleValue(QStringLiteral("need_process_decision"), need);
 }
 
 void KNavimoReplyMsg::setNeedRetryButton(bool need)
 {
-    m_replyBubble.insert(QLatin1String("need_retry_button"), need);
+    setBubbleValue(QStringLiteral("need_retry_button"), need);
 }
 
 void KNavimoReplyMsg::setNeedStopButton(bool need)
 {
-    m_replyBubble.insert(QLatin1String("need_stop_button"), need);
+    setBubbleValue(QStringLiteral("need_stop_button"), need);
 }
 
 void KNavimoReplyMsg::setDecisionPanel(const KDecisionPanel &panel)
 {
-    m_replyBubble.insert(QLatin1String("decision_panel"), panel.toJson());
+    setBubbleValue(QStringLiteral("decision_panel"), panel.toJson().toVariantMap());
 }
 
 void KNavimoReplyMsg::setProcessDecisionPanel(const KProcessDecisionPanel &panel)
 {
-    m_replyBubble.insert(QLatin1String("process_decision_panel"), panel.toJson());
+    setBubbleValue(QStringLiteral("process_decision_panel"), panel.toJson().toVariantMap());
 }
 
 void KNavimoReplyMsg::setNonDecisionPanel(const KNonDecisionPanel &panel)
 {
-    m_replyBubble.insert(QLatin1String("non_decision_panel"), panel.toJson());
+    setBubbleValue(QStringLiteral("non_decision_panel"), panel.toJson().toVariantMap());
 }
 
 void KNavimoReplyMsg::setUpperscreenInfo(const KUpperScreenInfo &info)
 {
-    m_replyBubble.insert(QLatin1String("upperscreen_info"), info.toJson());
+    setBubbleValue(QStringLiteral("upperscreen_info"), info.toJson().toVariantMap());
 }
 
 // ---- bubble template and content
 
 void KNavimoReplyMsg::setBubbleTemplate(int templateNumber)
 {
-    m_replyBubble.insert(QLatin1String("template"), bubbleTemplateName(templateNumber));
+    setBubbleValue(QStringLiteral("template"), textValue(bubbleTemplateName(templateNumber)));
 }
 
 int KNavimoReplyMsg::bubbleTemplate() const
 {
-    return bubbleTemplateFromName(textOf(m_replyBubble.value(QStringLiteral("template"))));
+    return bubbleTemplateFromName(m_replyBubble.value(QStringLiteral("template")).toString());
 }
 
 void KNavimoReplyMsg::setBubbleData(int templateNumber, const QJsonValue &data)
 {
     setBubbleTemplate(templateNumber);
-    m_replyBubble.insert(QLatin1String("bubble_data"), data);
+    // As in a JSON object, an undefined value takes the key away.
+    if (data.isUndefined())
+        m_replyBubble.remove(QStringLiteral("bubble_data"));
+    else
+        setBubbleValue(QStringLiteral("bubble_data"), data.toVariant());
 }
 
 void KNavimoReplyMsg::setTextBubble(const QString &text)
 {
-    setBubbleData(BubbleTemplateText, text);
+    setBubbleTemplate(BubbleTemplateText);
+    setBubbleValue(QStringLiteral("bubble_data"), textValue(text));
 }
 
 void KNavimoReplyMsg::setRetryBubble(const QString &text)
 {
-    setBubbleData(BubbleTemplateRetry, text);
+    setBubbleTemplate(BubbleTemplateRetry);
+    setBubbleValue(QStringLiteral("bubble_data"), textValue(text));
 }
 
 void KNavimoReplyMsg::setArticleBubble(const KArticleBubble &article)

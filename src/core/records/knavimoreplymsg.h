@@ -60,7 +60,7 @@ public:
     QJsonObject data() const { return m_data; }
     QJsonObject reply() const { return m_reply; }
     QJsonObject replyInput() const { return m_replyInput; }
-    QJsonObject replyBubble() const { return m_replyBubble; }
+    QJsonObject replyBubble() const { return QJsonObject::fromVariantMap(m_replyBubble); }
     void setReplyInput(const QJsonObject &input) { m_replyInput = input; }
 
     // The output form: "reply_input", "reply_bubble" and "response_data" are
@@ -103,6 +103,7 @@ public:
 private:
     void readResult();
     void setBubbleData(int templateNumber, const QJsonValue &data);
+    void setBubbleValue(const QString &key, const QVariant &value) { m_replyBubble.insert(key, value); }
 
     bool m_auditCheck = false;
     int m_code = 9;
@@ -110,6 +111,9 @@ private:
     QJsonObject m_data;
     QJsonObject m_reply;
     QJsonObject m_replyInput;
-    QJsonObject m_replyBubble;
+    // The bubble is kept in its output map form (the values its JSON object
+    // gives): features set it key by key and take it as a map, and a map
+    // entry costs far less than a JSON object's.
+    QVariantMap m_replyBubble;
     QJsonObject m_historyMessage;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -38,6 +39,54 @@ TEST(BubblePanels, decisionPanelChoosesNodeOverAction)
             "positive": {"icon": "ok.svg", "text": "Keep"},
             "negative": {"action_key": "discard", "child_nodes": [{"text": "sub"}]},
             "custom_buttons": [{"text": "More", "side": "", "style_type": "", "keep_panel": true}]}})"));
+}
+
+// Panels made one after another each give their own object, also when a
+// later one differs from an earlier one only deep inside (a child's text, a
+// button's switch) and when an earlier one comes again.
+TEST(BubblePanels, eachPanelGivesItsOwnObjectInAnyOrder)
+{
+    KDecisionPanel first;
+    first.positiveAction.text = QStringLiteral("apply");
+    KCustomButtonNode adjust;
+    adjust.text = QStringLiteral("adjust");
+    KCustomButtonNode child;
+    child.text = QStringLiteral("bigger");
+    adjust.childNodes = {child};
+    first.customButtons = {adjust};
+    KDecisionPanel deeper = first;
+    deeper.customButtons[0].childNodes[0].text = QStringLiteral("smaller");
+    KDecisionPanel kept = first;
+    kept.customButtons[0].keepPanel = true;
+    KDecisionPanel withCode = first;
+    withCode.positiveAction.functionCode = QStringLiteral("not_written");
+
+    const QJsonObject firstJson = parse(R"({"positive": {"icon": "", "text": "apply"}, "custom_buttons": [
+        {"text": "adjust", "side": "", "style_type": "", "keep_panel": false,
+         "child_nodes": [{"text": "bigger", "side": "", "style_type": "", "keep_panel": false}]}]})");
+    QJsonObject deeperJson = firstJson;
+    QJsonObject keptJson = firstJson;
+    {
+        QJsonArray buttons = firstJson.value("custom_buttons").toArray();
+        QJsonObject button = buttons.at(0).toObject();
+        QJsonArray children = button.value("child_nodes").toArray();
+        QJsonObject childJson = children.at(0).toObject();
+        childJson.insert("text", "smaller");
+        children.replace(0, childJson);
+        button.insert("child_nodes", children);
+        buttons.replace(0, button);
+        deeperJson.insert("custom_buttons", buttons);
+        button = firstJson.value("custom_buttons").toArray().at(0).toObject();
+        button.insert("keep_panel", true);
+        keptJson.insert("custom_buttons", QJsonArray{button});
+    }
+    EXPECT_EQ(first.toJson(), firstJson);
+    EXPECT_EQ(first.toJson(), firstJson);
+    EXPECT_EQ(deeper.toJson(), deeperJson);
+    EXPECT_EQ(kept.toJson(), keptJson);
+    EXPECT_EQ(first.toJson(), firstJson);
+    EXPECT_EQ(withCode.toJson(), firstJson);
+    EXPECT_EQ(KDecisionPanel().toJson(), QJsonObject());
 }
 
 TEST(BubblePanels, panelsWithNothingSet)
