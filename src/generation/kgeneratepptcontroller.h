@@ -370,6 +370,9 @@ public:
     QString outlineTitle() const;
     QString outlineStreamRest() const;
     void emitThemeMessage(const QVariantMap &message);
+    // The same message built as JSON already (the outline stream sends one
+    // for every new outline line; no round trip through variants).
+    void emitThemeMessage(const QJsonObject &message);
     std::vector<LevelText> &pendingTextItems() { return m_pendingTextItems; }
 
     // --- shortening of the level texts (kgeneratepptcontrollershorten.cpp)

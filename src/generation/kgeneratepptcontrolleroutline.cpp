@@ -24,7 +24,6 @@
 #include "mralite/kxapplication.h"
 #include "vrx/khostconfig.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
@@ -46,10 +45,6 @@ bool carriesTopic(const QString &code)
     return codes.contains(code);
 }
 
-QString compactJson(const QVariantMap &map)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
-}
 } // namespace
 
 void KGeneratePptController::onStartGenerate(const QString &topic)
@@ -222,7 +217,7 @@ void KGeneratePptController::sendOutlineErrorToPage(int code)
     const QVariantMap message{{QStringLiteral("code"), code},
                               {QStringLiteral("finish"), m_generationStopped || code != 50072},
                               {QStringLiteral("staypage"), code != servicecode::Unparsable && !outlineText().isEmpty()}};
-    emit sigRequestOutlineFromThemeFinished(docId(), compactJson(message));
+    emitThemeMessage(message);
     if (code == 40005)
         promptLoginIfNeeded();
 }

@@ -28,6 +28,11 @@ void KGeneratePptController::emitThemeMessage(const QVariantMap &message)
     emit sigRequestOutlineFromThemeFinished(docId(), compact(message));
 }
 
+void KGeneratePptController::emitThemeMessage(const QJsonObject &message)
+{
+    emit sigRequestOutlineFromThemeFinished(docId(), QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+}
+
 void KGeneratePptController::emitOutlineMap(const QVariantMap &message)
 {
     emit sendLLMOutLineMap(docId(), compact(message));

@@ -37,6 +37,18 @@ const QRegularExpression &titlePattern()
     static const QRegularExpression re(QStringLiteral("[:：](.*)"));
     return re;
 }
+
+// Whether an ASCII digit stands right before a dot somewhere in the line:
+// the numbered, section and third-level patterns cannot match without one,
+// so most lines skip those three matches.
+bool hasDigitBeforeDot(const QString &line)
+{
+    for (int i = 1; i < line.size(); ++i) {
+        if (line.at(i) == QLatin1Char('.') && line.at(i - 1) >= QLatin1Char('0') && line.at(i - 1) <= QLatin1Char('9'))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 void KOutlineStreamParser::reset()
@@ -100,6 +112,8 @@ QVector<KOutlineItem> KOutlineStreamParser::parseMarkdownOutline(QStringList &li
 QVector<KOutlineItem> KOutlineStreamParser::parseLine(const QString &line, const Grammar &grammar)
 {
     if (grammar.markdown) {
+        if (!line.startsWith(QLatin1Char('#')))
+            return {};
         const QRegularExpressionMatch m = markdownPattern().match(line);
         if (!m.hasMatch())
             return {};
@@ -108,14 +122,17 @@ QVector<KOutlineItem> KOutlineStreamParser::parseLine(const QString &line, const
             return {};
         return {KOutlineItem{level, removeLeadingNumbering(m.captured(2).trimmed())}};
     }
-    if (thirdLevelPattern().match(line).hasMatch())
+    const bool numberedLine = hasDigitBeforeDot(line);
+    if (numberedLine && thirdLevelPattern().match(line).hasMatch())
         return {};
-    const QRegularExpressionMatch chapter = chapterPattern(grammar.english).match(line);
-    const QRegularExpressionMatch section = sectionPattern().match(line);
+    // Both chapter forms end their number word with an ideographic comma.
+    const QRegularExpressionMatch chapter = line.contains(QChar(0x3001)) ? chapterPattern(grammar.english).match(line)
+                                                                         : QRegularExpressionMatch();
+    const QRegularExpressionMatch section = numberedLine ? sectionPattern().match(line) : QRegularExpressionMatch();
     if (chapter.hasMatch()
         && (!section.hasMatch() || chapter.capturedStart(0) < section.capturedStart(0)))
         return {KOutlineItem{1, chapter.captured(grammar.english ? 2 : 1).trimmed()}};
-    const QRegularExpressionMatch numbered = numberedPattern().match(line);
+    const QRegularExpressionMatch numbered = numberedLine ? numberedPattern().match(line) : QRegularExpressionMatch();
     if (numbered.hasMatch() && !section.hasMatch())
         return {KOutlineItem{1, numbered.captured(1).trimmed()}};
     if (section.hasMatch())

@@ -9,7 +9,8 @@
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
-#include <QVariantList>
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace {
 const char kOutlineSlot[] = "onHandle_Outline_ResponseResult";
@@ -19,10 +20,6 @@ bool isMsgFailed(const KNavimoReplyMsg &reply)
     return reply.value(QStringLiteral("msg_failed")).toBool();
 }
 
-QVariantMap itemMap(int level, const QString &text)
-{
-    return {{QStringLiteral("level"), level}, {QStringLiteral("content"), text}};
-}
 } // namespace
 
 KOutlineStage::KOutlineStage(KGeneratePptController *controller) : m_controller(controller) {}
@@ -186,10 +183,10 @@ void KOutlineStage::appendOutlineText(const QString &text, bool final)
     }
     if (items.isEmpty())
         return;
-    QVariantList outline;
+    QJsonArray outline;
     for (const KOutlineItem &item : items)
-        outline.append(itemMap(item.level, item.text));
-    m_controller->emitThemeMessage({{QStringLiteral("outline"), outline},
+        outline.append(QJsonObject{{QStringLiteral("level"), item.level}, {QStringLiteral("content"), item.text}});
+    m_controller->emitThemeMessage(QJsonObject{{QStringLiteral("outline"), outline},
                                     {QStringLiteral("topic"), outlineTitle()},
                                     {QStringLiteral("code"), 0},
                                     {QStringLiteral("finish"), false}});
