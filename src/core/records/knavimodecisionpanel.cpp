@@ -45,46 +45,6 @@ void putChoice(QJsonObject &o, const char *key, const KDecisionAction &action, c
         o.insert(QLatin1String(key), nodeJson);
 }
 
-// True when the two give the same panel object (what toJson writes).
-bool sameOutput(const KDecisionAction &a, const KDecisionAction &b)
-{
-    return a.icon == b.icon && a.text == b.text;
-}
-
-bool sameOutput(const KDecisionActionNode &a, const KDecisionActionNode &b);
-bool sameOutput(const KCustomButtonNode &a, const KCustomButtonNode &b);
-
-template <class Node> bool sameOutput(const QList<Node> &a, const QList<Node> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i) {
-        if (!sameOutput(a.at(i), b.at(i)))
-            return false;
-    }
-    return true;
-}
-
-bool sameOutput(const KDecisionActionNode &a, const KDecisionActionNode &b)
-{
-    return a.text == b.text && a.icon == b.icon && a.actionKey == b.actionKey && a.attrs == b.attrs
-           && sameOutput(a.childNodes, b.childNodes);
-}
-
-bool sameOutput(const KCustomButtonNode &a, const KCustomButtonNode &b)
-{
-    return a.keepPanel == b.keepPanel && a.text == b.text && a.icon == b.icon && a.actionKey == b.actionKey
-           && a.actionTips == b.actionTips && a.attrs == b.attrs && a.side == b.side && a.styleType == b.styleType
-           && sameOutput(a.childNodes, b.childNodes);
-}
-
-bool sameOutput(const KDecisionPanel &a, const KDecisionPanel &b)
-{
-    return sameOutput(a.positiveAction, b.positiveAction) && sameOutput(a.negativeAction, b.negativeAction)
-           && sameOutput(a.positiveNode, b.positiveNode) && sameOutput(a.negativeNode, b.negativeNode)
-           && sameOutput(a.customButtons, b.customButtons);
-}
-
 int lookup(const QHash<QString, int> &table, const QString &name)
 {
     return table.value(name, -1);
@@ -127,22 +87,10 @@ QJsonObject KCustomButtonNode::toJson() const
 
 QJsonObject KDecisionPanel::toJson() const
 {
-    // Features answer with the same few panels again and again (a proposal's
-    // apply, discard and change buttons): the last panel made on this thread
-    // is kept with its object, and an equal panel gets that object (shared)
-    // instead of being built again key by key.
-    thread_local KDecisionPanel lastPanel;
-    thread_local QJsonObject lastObject;
-    thread_local bool haveLast = false;
-    if (haveLast && sameOutput(*this, lastPanel))
-        return lastObject;
     QJsonObject o;
     putChoice(o, "positive", positiveAction, positiveNode);
     putChoice(o, "negative", negativeAction, negativeNode);
     putCustomButtons(o, customButtons);
-    lastPanel = *this;
-    lastObject = o;
-    haveLast = true;
     return o;
 }
 
