@@ -470,12 +470,10 @@ void KCustomGenerateHandle::onRequestDefaultTemplateFinished(QString requestId, 
         m_defaultTemplateError = data.isEmpty() ? 19 : 5;
         runNext();
     };
-    QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+    const DefaultTemplateRecord record = readDefaultTemplateRecord(data);
+    if (!record.readable)
         return fail();
-    const QJsonObject reply = document.object();
-    const int code = reply.value(QStringLiteral("code")).toInt(-1);
+    const int code = record.code;
     if (code != 1000000) {
         reportMonitor({{QStringLiteral("request_type"), QStringLiteral("template_defaulturl")},
                        {QStringLiteral("request_result"), QStringLiteral("fail")},
@@ -483,17 +481,10 @@ void KCustomGenerateHandle::onRequestDefaultTemplateFinished(QString requestId, 
                        {QStringLiteral("total_duration"), m_defaultRequestTime.msecsTo(QTime::currentTime())}});
         return fail();
     }
-    const QJsonArray lists = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("lists")).toArray();
-    const QJsonObject first = lists.isEmpty() ? QJsonObject() : lists.first().toObject();
-    if (first.isEmpty())
+    if (record.storageUrl.isEmpty())
         return fail();
-    const QString md5 = first.value(QStringLiteral("md5")).toString();
-    const QString storageUrl = first.value(QStringLiteral("storage_url")).toString();
-    const QString fileName = QUrl(storageUrl).fileName();
-    // The file name comes from the service: only a plain base name is joined to the cache folder.
-    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")
-        || fileName.contains(QLatin1Char('\\')))
-        return fail();
+    const QString md5 = record.md5;
+    const QString storageUrl = record.storageUrl;
     m_defaultTemplatePath = templateCachePath(storageUrl, QStringLiteral("defaulttemplate"));
     m_defaultTemplateMd5 = md5;
     const QFileInfo cache(m_defaultTemplatePath);
@@ -544,6 +535,33 @@ void KCustomGenerateHandle::onRequestDefaultTemplateFinished(QString requestId, 
         m_defaultTemplateError = 5;
         runNext();
     }
+}
+
+KCustomGenerateHandle::DefaultTemplateRecord KCustomGenerateHandle::readDefaultTemplateRecord(const QByteArray &data)
+{
+    DefaultTemplateRecord record;
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return record;
+    record.readable = true;
+    const QJsonObject reply = document.object();
+    record.code = reply.value(QStringLiteral("code")).toInt(-1);
+    if (record.code != 1000000)
+        return record;
+    const QJsonArray lists = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("lists")).toArray();
+    const QJsonObject first = lists.isEmpty() ? QJsonObject() : lists.first().toObject();
+    if (first.isEmpty())
+        return record;
+    const QString storageUrl = first.value(QStringLiteral("storage_url")).toString();
+    const QString fileName = QUrl(storageUrl).fileName();
+    // The file name comes from the service: only a plain base name is joined to the cache folder.
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")
+        || fileName.contains(QLatin1Char('\\')))
+        return record;
+    record.md5 = first.value(QStringLiteral("md5")).toString();
+    record.storageUrl = storageUrl;
+    return record;
 }
 
 TASKID KCustomGenerateHandle::startDownload(const QString &url, const QString &savePath)

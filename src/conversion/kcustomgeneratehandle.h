@@ -158,6 +158,18 @@ public:
 
     // Default template.
     void requestDefaultTemplate();
+    // What the default template's download record says, read without acting
+    // on it: whether it is a JSON object, its code (-1 when it has none) and
+    // the file it names (address and MD5; no address when the record names
+    // no file with a plain base name).
+    struct DefaultTemplateRecord
+    {
+        bool readable = false;
+        int code = -1;
+        QString md5;
+        QString storageUrl;
+    };
+    static DefaultTemplateRecord readDefaultTemplateRecord(const QByteArray &data);
     TASKID startDownload(const QString &url, const QString &savePath);
     static QString templateCachePath(const QString &url, const QString &folder);
     void readDefaultTemplateSchemeColors();

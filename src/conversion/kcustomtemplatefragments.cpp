@@ -192,32 +192,47 @@ void KCustomTemplateFragments::requestClip(const QString &slideType, const QJson
 
 void KCustomTemplateFragments::onClipRequestFinish(const QString &requestId, const QByteArray &data)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+    const ClipAnswer answer = readClipReply(data);
+    if (!answer.readable) {
         // The reply itself is written only while the log switch is on.
         logError(who("onClipRequestFinish"),
                  QStringLiteral("parse clip response failed! requestId = ") + requestId + QStringLiteral(",data is ")
                      + (isBaseWriteLogOn() ? QString::fromUtf8(data) : QString()) + QStringLiteral(",error is ")
-                     + (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object")));
+                     + answer.parseError);
         emit sigError(data.isEmpty() ? 19 : 10);
         emit sigMonitor(KCustomGenerateHandle::clipFailureFields(-1));
         return;
     }
-    const QJsonObject reply = document.object();
-    const QJsonValue codeValue = reply.value(QStringLiteral("code"));
-    // A code that is not a whole number counts as a failure.
-    const int code = codeValue.isUndefined() ? -1 : codeValue.isDouble() ? codeValue.toInt(-1) : -1;
+    const int code = answer.code;
     if (code != 0) {
         logError(who("onClipRequestFinish"), QStringLiteral("requset clip failed! requestId = ") + requestId
-                                                 + QStringLiteral(",msg = ")
-                                                 + reply.value(QStringLiteral("msg")).toString());
+                                                 + QStringLiteral(",msg = ") + answer.message);
         emit sigError(code == 403 ? 403 : 10);
         emit sigMonitor(KCustomGenerateHandle::clipFailureFields(code));
         return;
     }
-    const QJsonObject data_ = reply.value(QStringLiteral("data")).toObject();
-    downloadClip(data_.value(QStringLiteral("slide_type")).toString(), data_.value(QStringLiteral("url")).toString());
+    downloadClip(answer.slideType, answer.url);
+}
+
+KCustomTemplateFragments::ClipAnswer KCustomTemplateFragments::readClipReply(const QByteArray &data)
+{
+    ClipAnswer answer;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        answer.parseError = error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object");
+        return answer;
+    }
+    answer.readable = true;
+    const QJsonObject reply = document.object();
+    const QJsonValue codeValue = reply.value(QStringLiteral("code"));
+    // A code that is not a whole number counts as a failure.
+    answer.code = codeValue.isUndefined() ? -1 : codeValue.isDouble() ? codeValue.toInt(-1) : -1;
+    answer.message = reply.value(QStringLiteral("msg")).toString();
+    const QJsonObject fragment = reply.value(QStringLiteral("data")).toObject();
+    answer.slideType = fragment.value(QStringLiteral("slide_type")).toString();
+    answer.url = fragment.value(QStringLiteral("url")).toString();
+    return answer;
 }
 
 QString KCustomTemplateFragments::clipFilePath(const QString &url)

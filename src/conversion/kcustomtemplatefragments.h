@@ -55,6 +55,19 @@ public:
     const QMap<QString, QString> &clipPaths() const { return m_clipPaths; }
     int runningDownloads() const { return m_clipDownloads.size(); }
     QJsonArray titleArea() const { return m_titleArea; }
+    // What a fragment answer says, read without acting on it: whether it is
+    // a JSON object (parseError tells why not), its code (-1 when it is not
+    // a whole number) and message, and the fragment's type and address.
+    struct ClipAnswer
+    {
+        bool readable = false;
+        QString parseError;
+        int code = -1;
+        QString message;
+        QString slideType;
+        QString url;
+    };
+    static ClipAnswer readClipReply(const QByteArray &data);
     // The local file of a fragment URL, empty when the URL names no safe file.
     static QString clipFilePath(const QString &url);
     // A download of url into savePath (an old file there goes first) run by

@@ -2,14 +2,22 @@
 // record and the page fragments of the custom-template handle), the AI
 // gateway and the object storage that the picture matcher, the template
 // slides, the recommendation and match and the slide upload read. The first
-// byte picks the reply slot; the rest is the reply's body. The request that
-// makes the slot's pending entry is sent for real: the shared client's
-// requests go to a listener that never answers, and the body is handed to
-// the reader's reply slot directly (the requests that follow the one fuzzed
-// get a fixed answer the same way). The object storage token, which comes
-// through a client of its own, is given to its reply reader. Downloads that
-// a reply names go nowhere but this machine. No crash, and every page that
-// waits is answered.
+// byte picks the reply slot (its value modulo 12) and how far the reply goes;
+// the rest is the reply's body.
+// A first byte in the second dozen (12-23), and in every third dozen after
+// (48-59, ...), takes the reader's whole path: the request that makes the
+// slot's pending entry is sent for real: the shared client's requests go to
+// a listener that never answers, and the body is handed to the reader's
+// reply slot directly (the requests that follow the one fuzzed get a fixed
+// answer the same way). Downloads that a reply names go nowhere but this
+// machine. No crash, and every page that waits is answered.
+// Any other first byte (0-11 among them) hands the body to the part of the
+// reader that reads it without acting on it (the part its reply slot acts
+// on), with checks of its own: the whole path costs a real request and a
+// reply object of the network stack, the reading part a few microseconds.
+// Every seed is there twice, once for each way ("_sent" for the whole path).
+// The object storage token, which comes through a client of its own, and the
+// upload proxy's reply are always given to their reply readers.
 #include "fuzzsupport.h"
 
 #include "defaultscenario.h"
@@ -34,7 +42,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QMetaObject>
-#include <QTcpServer>
+#include <QSet>
 
 namespace {
 // The process-wide set-up: the host's application object (its account
@@ -71,20 +79,6 @@ QJsonObject outline()
                        {"root_node", QJsonObject{{"page_type", "pt_text"}}}};
 }
 
-// "http://127.0.0.1:<port>" where nothing listens: a request sent there
-// fails at once.
-QString refusingBaseUrl()
-{
-    static const QString url = [] {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        const quint16 port = probe.serverPort();
-        probe.close();
-        return QStringLiteral("http://127.0.0.1:%1").arg(port);
-    }();
-    return url;
-}
-
 // The requests of the shared client go to the silent listener.
 void sendTo(const QString &base)
 {
@@ -119,6 +113,66 @@ void settle(const std::function<bool()> &answered, const std::function<void()> &
 const QByteArray kMatcherAnswer = R"({"code":0,"data":{"1":[{"type":0,"third_id2":"lib-1"}],"2":[{"type":0,"third_id2":"lib-2"}]}})";
 // A picture library answer without a usable file.
 const QByteArray kPictureAnswer = R"({"code":0,"data":{"lists":[]}})";
+
+// The reading part of the slot's reader.
+void readBody(int slot, const QByteArray &body)
+{
+    if (slot == 0) {
+        const QSet<QString> used{QStringLiteral("lib-1")};
+        const auto answer = KTextCreateImageDownloader::readMatcherAnswer(body, used);
+        kyexfuzz::check(answer.usable || (answer.choices.empty() && !answer.emptySlot),
+                        "an unusable answer chooses nothing");
+        QSet<QString> chosen = used;
+        for (const auto &choice : answer.choices) {
+            kyexfuzz::check(choice.kind == 0 ? choice.id.isEmpty() : !choice.id.isEmpty(),
+                            "a chosen picture has its id");
+            if (choice.kind == 1) {
+                kyexfuzz::check(!chosen.contains(choice.id), "a library picture is chosen once");
+                chosen.insert(choice.id);
+            }
+        }
+    } else if (slot == 1) {
+        KTextCreateImageDownloader::readPictureAddress(body);
+    } else if (slot == 2) {
+        KTextCreateImageDownloader::readStrategyVersion(body);
+    } else if (slot == 3) {
+        const auto answer = KGenerateFenroSlide::readSingleSlideReply(body);
+        kyexfuzz::check(answer.fileUrl.isEmpty() || answer.code == 0, "a slide file comes with code 0");
+    } else if (slot <= 5) {
+        const auto answer = KGenerateFenroSlide::readBatchReply(body);
+        kyexfuzz::check(answer.ok ? answer.code == 0 : answer.downloads.isEmpty(),
+                        "only an answer with code 0 names downloads");
+        QSet<int> ids;
+        for (const auto &download : answer.downloads) {
+            kyexfuzz::check(download.first != -1 && !download.second.isEmpty() && !ids.contains(download.first),
+                            "each download has its own template id and an address");
+            ids.insert(download.first);
+        }
+    } else if (slot == 6) {
+        const auto answer = RequestFenroSlideTemplate::readReply(body);
+        kyexfuzz::check(answer.outcome == RequestFenroSlideTemplate::Answer::Items || answer.items.isEmpty(),
+                        "only items are items");
+    } else if (slot == 7) {
+        QVariantList slides;
+        const int code = RequestSlideTemplateId::readReply(body, &slides);
+        kyexfuzz::check(code == 0 || slides.isEmpty(), "a failed match has no slides");
+    } else if (slot == 10) {
+        const auto record = KCustomGenerateHandle::readDefaultTemplateRecord(body);
+        if (!record.storageUrl.isEmpty()) {
+            kyexfuzz::check(record.readable && record.code == 1000000, "only a success names a file");
+            const QString cache = KCustomGenerateHandle::templateCachePath(record.storageUrl,
+                                                                           QStringLiteral("defaulttemplate"));
+            kyexfuzz::check(QFileInfo(cache).absolutePath().endsWith(QStringLiteral("customtemplate/defaulttemplate")),
+                            "the default template's cache file stays in its folder");
+        }
+    } else if (slot == 11) {
+        const auto answer = KCustomTemplateFragments::readClipReply(body);
+        kyexfuzz::check(answer.readable || answer.code == -1, "an unreadable answer has no code");
+        const QString path = KCustomTemplateFragments::clipFilePath(answer.url);
+        kyexfuzz::check(path.isEmpty() || QFileInfo(path).absolutePath().endsWith(QStringLiteral("customtemplate_clip")),
+                        "a fragment stays in its folder");
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -128,6 +182,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const int slot = data[0] % 12;
     const QByteArray body = kyexfuzz::bytes(data + 1, size - 1);
+    if ((data[0] / 12) % 3 != 1 && slot != 8 && slot != 9) {
+        readBody(slot, body);
+        return 0;
+    }
     // Every reply is handed to its reader directly.
     sendTo(kyexfuzz::silentBaseUrl());
 
@@ -196,11 +254,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else if (slot == 10) {
         // The default template's download record: the handle ends its fetch
         // either with a template or with a reason, and goes idle.
-        // Its first fetch fails at once (nothing listens where it goes), as a
-        // failed fetch that the handle asks again after; the body answers the
-        // fetch asked again. No connection is left for the process's end.
-        sendTo(refusingBaseUrl());
+        // Its first fetch is given up (as a failed fetch, which the handle
+        // asks again after); the body answers the fetch asked again.
         KCustomGenerateHandle handle(nullptr, nullptr, nullptr, nullptr);
+        KxYexAigcNetwork::instance()->cancelAll(&handle);
         settle([&handle] { return handle.runningOperation() == 0; });
         kyexfuzz::check(QMetaObject::invokeMethod(&handle, "onRequestDefaultTemplateFinished", Qt::DirectConnection,
                                                   Q_ARG(QString, QString()), Q_ARG(QByteArray, body)),

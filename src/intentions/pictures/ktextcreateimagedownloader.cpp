@@ -193,34 +193,71 @@ void KTextCreateImageDownloader::onRequestImgIdFinish(const QString &requestId, 
                    {QStringLiteral("requestBody"), match.pageInfo.toVariantMap()},
                    {QStringLiteral("responseData"), QString::fromUtf8(data)}});
 
-    QJsonObject object;
-    if (!usableAnswer(data, object)) {
+    const MatcherAnswer answer = readMatcherAnswer(data, m_usedIds);
+    for (const MatcherChoice &choice : answer.choices) {
+        if (choice.kind == 1)
+            m_usedIds.insert(choice.id);
+    }
+    if (!answer.usable) {
         emit sigImgDownloadFinished(match.pageIndex, ImageInfoMap());
         return;
     }
-    struct Choice
-    {
-        int pictureIndex = 0;
-        int kind = 0; // 0 none, 1 library, 2 generated
-        QString id;
-    };
-    std::vector<Choice> choices;
+    if (answer.emptySlot) {
+        emit sigTextMatchImgError(match.pageIndex);
+        return;
+    }
+    const std::vector<MatcherChoice> &choices = answer.choices;
+    // Every slot joins the page's record first: a download that the manager
+    // answers at once cannot report the page before its later slots.
+    for (const MatcherChoice &choice : choices) {
+        const QString source = choice.kind == 1 ? choice.id
+            : choice.kind == 2                  ? QStringLiteral("TextGenerateImg")
+                                                : QString();
+        registerPicture(match.pageIndex, choice.pictureIndex, source);
+    }
+    if (choices.empty())
+        emit sigImgDownloadFinished(match.pageIndex, ImageInfoMap());
+    for (const MatcherChoice &choice : choices) {
+        if (choice.kind == 1) {
+            if (!requestImgUrl(choice.id, match.pageIndex, choice.pictureIndex))
+                markImgFailed(match.pageIndex, choice.pictureIndex);
+        } else if (choice.kind == 2) {
+            QString url = choice.id;
+            url.remove(QStringLiteral("-internal"), Qt::CaseSensitive);
+            startDownload(match.pageIndex, choice.pictureIndex, url);
+        }
+    }
+    for (const MatcherChoice &choice : choices) {
+        if (choice.kind == 0)
+            markImgFailed(match.pageIndex, choice.pictureIndex);
+    }
+}
+
+KTextCreateImageDownloader::MatcherAnswer KTextCreateImageDownloader::readMatcherAnswer(const QByteArray &data,
+                                                                                   const QSet<QString> &usedIds)
+{
+    MatcherAnswer answer;
+    QJsonObject object;
+    if (!usableAnswer(data, object))
+        return answer;
+    answer.usable = true;
+    QSet<QString> taken = usedIds;
     const QJsonObject answerSlots = object.value(QStringLiteral("data")).toObject();
     for (auto it = answerSlots.constBegin(); it != answerSlots.constEnd(); ++it) {
         const QJsonArray candidates = it.value().toArray();
         if (candidates.isEmpty()) {
-            emit sigTextMatchImgError(match.pageIndex);
-            return;
+            answer.emptySlot = true;
+            return answer;
         }
-        Choice choice;
+        MatcherChoice choice;
         choice.pictureIndex = indexOfKey(it.key());
         for (const QJsonValue &value : candidates) {
             const QJsonObject candidate = value.toObject();
             const int type = candidate.value(QStringLiteral("type")).toInt(0);
             if (type == 0) {
                 const QString id = candidate.value(QStringLiteral("third_id2")).toString();
-                if (!id.isEmpty() && !m_usedIds.contains(id)) {
-                    m_usedIds.insert(id);
+                if (!id.isEmpty() && !taken.contains(id)) {
+                    taken.insert(id);
                     choice.kind = 1;
                     choice.id = id;
                     break;
@@ -234,32 +271,28 @@ void KTextCreateImageDownloader::onRequestImgIdFinish(const QString &requestId, 
                 }
             }
         }
-        choices.push_back(choice);
+        answer.choices.push_back(choice);
     }
-    // Every slot joins the page's record first: a download that the manager
-    // answers at once cannot report the page before its later slots.
-    for (const Choice &choice : choices) {
-        const QString source = choice.kind == 1 ? choice.id
-            : choice.kind == 2                  ? QStringLiteral("TextGenerateImg")
-                                                : QString();
-        registerPicture(match.pageIndex, choice.pictureIndex, source);
-    }
-    if (choices.empty())
-        emit sigImgDownloadFinished(match.pageIndex, ImageInfoMap());
-    for (const Choice &choice : choices) {
-        if (choice.kind == 1) {
-            if (!requestImgUrl(choice.id, match.pageIndex, choice.pictureIndex))
-                markImgFailed(match.pageIndex, choice.pictureIndex);
-        } else if (choice.kind == 2) {
-            QString url = choice.id;
-            url.remove(QStringLiteral("-internal"), Qt::CaseSensitive);
-            startDownload(match.pageIndex, choice.pictureIndex, url);
-        }
-    }
-    for (const Choice &choice : choices) {
-        if (choice.kind == 0)
-            markImgFailed(match.pageIndex, choice.pictureIndex);
-    }
+    return answer;
+}
+
+std::optional<QString> KTextCreateImageDownloader::readPictureAddress(const QByteArray &data)
+{
+    QJsonObject object;
+    if (!usableAnswer(data, object))
+        return std::nullopt;
+    const QJsonArray lists = object.value(QStringLiteral("data")).toObject().value(QStringLiteral("lists")).toArray();
+    if (lists.isEmpty())
+        return std::nullopt;
+    return lists.first().toObject().value(QStringLiteral("storage_url")).toString();
+}
+
+std::optional<QString> KTextCreateImageDownloader::readStrategyVersion(const QByteArray &data)
+{
+    QJsonObject object;
+    if (!usableAnswer(data, object))
+        return std::nullopt;
+    return object.value(QStringLiteral("data")).toObject().value(QStringLiteral("version")).toString();
 }
 
 bool KTextCreateImageDownloader::requestImgUrl(const QString &libraryId, int pageIndex, int pictureIndex)
@@ -310,16 +343,10 @@ void KTextCreateImageDownloader::onRequestImgUrlFinish(const QString &requestId,
     if (!takePendingPicture(requestId, QStringLiteral("KTextCreateImageDownloader::onRequestImgUrlFinish"), data,
                             picture))
         return;
-    QJsonObject object;
-    if (usableAnswer(data, object)) {
-        const QJsonArray lists = object.value(QStringLiteral("data")).toObject().value(QStringLiteral("lists")).toArray();
-        if (!lists.isEmpty()) {
-            startDownload(picture.pageIndex, picture.pictureIndex,
-                          lists.first().toObject().value(QStringLiteral("storage_url")).toString());
-            return;
-        }
-    }
-    markImgFailed(picture.pageIndex, picture.pictureIndex);
+    if (const std::optional<QString> address = readPictureAddress(data))
+        startDownload(picture.pageIndex, picture.pictureIndex, *address);
+    else
+        markImgFailed(picture.pageIndex, picture.pictureIndex);
 }
 
 void KTextCreateImageDownloader::onRequestText2ImgFinish(const QString &requestId, const QByteArray &data)
@@ -423,7 +450,6 @@ void KTextCreateImageDownloader::onRequestImgStrategyFinish(const QString &reque
     Q_UNUSED(requestId);
     logVariantMap(QStringLiteral("KTextCreateImageDownloader::onRequestImgStrategyFinish"),
                   {{QStringLiteral("responseData"), QString::fromUtf8(data)}});
-    QJsonObject object;
-    if (usableAnswer(data, object))
-        emit sigImgStrategy(object.value(QStringLiteral("data")).toObject().value(QStringLiteral("version")).toString());
+    if (const std::optional<QString> version = readStrategyVersion(data))
+        emit sigImgStrategy(*version);
 }

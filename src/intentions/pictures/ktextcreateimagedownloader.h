@@ -24,6 +24,8 @@
 #include <QVariant>
 
 #include <map>
+#include <optional>
+#include <vector>
 
 class KxDocDownloadManger;
 
@@ -59,6 +61,29 @@ public:
 
     // The page description that the matcher is sent (empty: no picture asked).
     static QJsonObject buildPageInfo(const QJsonObject &pageData);
+
+    // What a matcher answer chooses for the picture slots of a page, read
+    // without acting on it.
+    struct MatcherChoice
+    {
+        int pictureIndex = 0;
+        int kind = 0; // 0 none, 1 library picture (id), 2 generated picture (id is its address)
+        QString id;
+    };
+    struct MatcherAnswer
+    {
+        bool usable = false;    // a JSON object with code 0 and data
+        bool emptySlot = false; // a slot without candidates: the page's match failed
+        std::vector<MatcherChoice> choices; // in slot order (up to an empty slot)
+    };
+    // usedIds: library pictures taken before; each is chosen once, also
+    // within the answer.
+    static MatcherAnswer readMatcherAnswer(const QByteArray &data, const QSet<QString> &usedIds);
+    // The address of the first picture of a library answer; none when the
+    // answer is unusable or lists no picture.
+    static std::optional<QString> readPictureAddress(const QByteArray &data);
+    // The version of a strategy answer; none when the answer is unusable.
+    static std::optional<QString> readStrategyVersion(const QByteArray &data);
 
 signals:
     void sigImgStrategy(const QString &version);

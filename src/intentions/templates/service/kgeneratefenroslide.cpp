@@ -117,26 +117,9 @@ void KGenerateFenroSlide::onRequestSingleSlideFinish(const QString &requestId, c
         logInfo(QStringLiteral("KGenerateFenroSlide::onRequestSingleSlideFinish"),
                 QStringLiteral("slideIndex::%1 ").arg(slideIndex) + QString::fromUtf8(reply));
 
-    if (reply.isEmpty()) {
-        emit sigRequestError(slideIndex, 401, QStringLiteral("not network"));
-        return;
-    }
-    const QJsonObject object = parseObject(reply);
-    for (const char *member : {"data", "result", "code", "msg"}) {
-        if (!object.contains(QLatin1String(member))) {
-            emit sigRequestError(slideIndex, 500, QStringLiteral("invalid response"));
-            return;
-        }
-    }
-    const QString message = object.value(QStringLiteral("msg")).toVariant().toString();
-    const int code = codeOf(object);
-    if (code != 0) {
-        emit sigRequestError(slideIndex, code, message);
-        return;
-    }
-    const QString fileUrl = object.value(QStringLiteral("data")).toObject().value(QStringLiteral("file_url")).toString();
-    if (fileUrl.isEmpty()) {
-        emit sigRequestError(slideIndex, 0, message);
+    const SlideAnswer answer = readSingleSlideReply(reply);
+    if (answer.fileUrl.isEmpty()) {
+        emit sigRequestError(slideIndex, answer.code, answer.message);
         return;
     }
     if (!m_slideDownloader) {
@@ -146,7 +129,24 @@ void KGenerateFenroSlide::onRequestSingleSlideFinish(const QString &requestId, c
             }));
     }
     m_downloadTimers[slideIndex].start();
-    m_slideDownloader->downloadSlide(slideIndex, fileUrl);
+    m_slideDownloader->downloadSlide(slideIndex, answer.fileUrl);
+}
+
+KGenerateFenroSlide::SlideAnswer KGenerateFenroSlide::readSingleSlideReply(const QByteArray &reply)
+{
+    if (reply.isEmpty())
+        return SlideAnswer{401, QStringLiteral("not network"), QString()};
+    const QJsonObject object = parseObject(reply);
+    for (const char *member : {"data", "result", "code", "msg"}) {
+        if (!object.contains(QLatin1String(member)))
+            return SlideAnswer{500, QStringLiteral("invalid response"), QString()};
+    }
+    SlideAnswer answer;
+    answer.message = object.value(QStringLiteral("msg")).toVariant().toString();
+    answer.code = codeOf(object);
+    if (answer.code == 0)
+        answer.fileUrl = object.value(QStringLiteral("data")).toObject().value(QStringLiteral("file_url")).toString();
+    return answer;
 }
 
 void KGenerateFenroSlide::onSlideDownloaded(int slideIndex, const QByteArray &data, int code)
@@ -232,26 +232,39 @@ void KGenerateFenroSlide::handleBatchReply(Kind kind, const QString &requestId, 
     const int templateId = found.value();
     batch.requests.erase(found);
 
-    if (reply.isEmpty()) {
-        failTemplate(kind, templateId, 401);
-        return;
-    }
-    const QJsonObject object = parseObject(reply);
-    if (!object.contains(QStringLiteral("data")) || !object.contains(QStringLiteral("code"))) {
-        failTemplate(kind, templateId, 500);
-        return;
-    }
-    const int code = codeOf(object);
-    if (code != 0) {
-        failTemplate(kind, templateId, code);
-        return;
-    }
-    const QJsonArray lists = object.value(QStringLiteral("data")).toObject().value(QStringLiteral("lists")).toArray();
-    if (lists.isEmpty()) {
-        failTemplate(kind, templateId, 0);
+    const BatchAnswer answer = readBatchReply(reply);
+    if (!answer.ok) {
+        failTemplate(kind, templateId, answer.code);
         return;
     }
     bool requestedStarted = false;
+    for (const auto &download : answer.downloads) {
+        requestedStarted = requestedStarted || download.first == templateId;
+        batch.downloader->downloadSlide(download.first, download.second);
+    }
+    if (!requestedStarted)
+        failTemplate(kind, templateId, 500);
+}
+
+KGenerateFenroSlide::BatchAnswer KGenerateFenroSlide::readBatchReply(const QByteArray &reply)
+{
+    BatchAnswer answer;
+    if (reply.isEmpty()) {
+        answer.code = 401;
+        return answer;
+    }
+    const QJsonObject object = parseObject(reply);
+    if (!object.contains(QStringLiteral("data")) || !object.contains(QStringLiteral("code"))) {
+        answer.code = 500;
+        return answer;
+    }
+    answer.code = codeOf(object);
+    if (answer.code != 0)
+        return answer;
+    const QJsonArray lists = object.value(QStringLiteral("data")).toObject().value(QStringLiteral("lists")).toArray();
+    if (lists.isEmpty())
+        return answer;
+    answer.ok = true;
     QSet<int> started;
     for (const QJsonValue &value : lists) {
         const QJsonObject item = value.toObject();
@@ -261,11 +274,9 @@ void KGenerateFenroSlide::handleBatchReply(Kind kind, const QString &requestId, 
         if (address.isEmpty() || mbId == -1 || started.contains(mbId))
             continue;
         started.insert(mbId);
-        requestedStarted = requestedStarted || mbId == templateId;
-        batch.downloader->downloadSlide(mbId, address);
+        answer.downloads.append(qMakePair(mbId, address));
     }
-    if (!requestedStarted)
-        failTemplate(kind, templateId, 500);
+    return answer;
 }
 
 void KGenerateFenroSlide::onMultiSlideDownloaded(int templateId, const QByteArray &data, int code)

@@ -35,6 +35,27 @@ public:
     void requestMultiSlide(const QVector<QPair<int, int>> &pairs, bool customTemplate);
     void requestMultiDiagram(const QVector<QPair<int, int>> &pairs, bool customTemplate);
 
+    // What a single slide answer says, read without acting on it: the
+    // slide file's address, or (no address) the code and message of the
+    // page's error.
+    struct SlideAnswer
+    {
+        int code = 0;
+        QString message;
+        QString fileUrl;
+    };
+    static SlideAnswer readSingleSlideReply(const QByteArray &reply);
+    // What a batch answer says: the downloads it names (template id and
+    // address, each id once, in the answer's order), or, when ok is false,
+    // the code that every page of the asked template gets.
+    struct BatchAnswer
+    {
+        bool ok = false;
+        int code = 0;
+        QVector<QPair<int, QString>> downloads;
+    };
+    static BatchAnswer readBatchReply(const QByteArray &reply);
+
 signals:
     void sigRequestMultiSlideFinished(int pageIndex, const QByteArray &file);
     void sigRequestMultiSlideError(int pageIndex, int code = 0);

@@ -85,31 +85,49 @@ void RequestFenroSlideTemplate::onRequestFinish(const QString &requestId, const 
     const int id = found.value();
     m_pending.erase(found);
 
+    const Answer answer = readReply(reply);
+    switch (answer.outcome) {
+    case Answer::Illegal:
+        logReply(QStringLiteral("Request result is illegal."));
+        emit sigRequestError(id, QStringLiteral("Request result is illegal."), 0);
+        return;
+    case Answer::Error:
+        if (isBaseWriteLogOn())
+            logReply(QString::fromUtf8(reply));
+        emit sigRequestError(id, QStringLiteral("Request result is ERROR."), answer.code);
+        return;
+    case Answer::Items:
+        if (isBaseWriteLogOn())
+            logReply(QString::fromUtf8(QJsonDocument(answer.items).toJson(QJsonDocument::Indented)));
+        emit sigFinished(id, answer.items.toVariantList());
+        return;
+    case Answer::MissingItems:
+        if (isBaseWriteLogOn())
+            logReply(QString::fromUtf8(reply));
+        emit sigRequestError(id, QStringLiteral("Request result missing key-value : items."), answer.code);
+        return;
+    }
+}
+
+RequestFenroSlideTemplate::Answer RequestFenroSlideTemplate::readReply(const QByteArray &reply)
+{
+    Answer answer;
     const QJsonObject object = QJsonDocument::fromJson(reply).object();
     for (const char *member : {"data", "result", "code", "msg"}) {
-        if (!object.contains(QLatin1String(member))) {
-            logReply(QStringLiteral("Request result is illegal."));
-            emit sigRequestError(id, QStringLiteral("Request result is illegal."), 0);
-            return;
-        }
+        if (!object.contains(QLatin1String(member)))
+            return answer;
     }
-    const int code = object.value(QStringLiteral("code")).toVariant().toInt();
-    const bool logBodies = isBaseWriteLogOn();
+    answer.code = object.value(QStringLiteral("code")).toVariant().toInt();
     if (object.value(QStringLiteral("result")).toString() == QLatin1String("error")) {
-        if (logBodies)
-            logReply(QString::fromUtf8(reply));
-        emit sigRequestError(id, QStringLiteral("Request result is ERROR."), code);
-        return;
+        answer.outcome = Answer::Error;
+        return answer;
     }
     const QJsonObject data = object.value(QStringLiteral("data")).toObject();
-    if (data.contains(QStringLiteral("items"))) {
-        const QJsonArray items = data.value(QStringLiteral("items")).toArray();
-        if (logBodies)
-            logReply(QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Indented)));
-        emit sigFinished(id, items.toVariantList());
-        return;
+    if (!data.contains(QStringLiteral("items"))) {
+        answer.outcome = Answer::MissingItems;
+        return answer;
     }
-    if (logBodies)
-        logReply(QString::fromUtf8(reply));
-    emit sigRequestError(id, QStringLiteral("Request result missing key-value : items."), code);
+    answer.outcome = Answer::Items;
+    answer.items = data.value(QStringLiteral("items")).toArray();
+    return answer;
 }

@@ -42,23 +42,30 @@ void RequestSlideTemplateId::onRequestFinish(const QString &requestId, const QBy
         return;
     if (isBaseWriteLogOn())
         logInfo(QStringLiteral("RequestSlideTemplateId::onRequestFinish"), QString::fromUtf8(reply));
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(reply, &error);
-    if (error.error != QJsonParseError::NoError) {
-        emit sigRequestError(reply.isEmpty() ? -1 : -100);
-        return;
-    }
-    const QJsonObject object = document.object();
-    const QJsonValue codeValue = object.value(QStringLiteral("code"));
-    const int code = codeValue.isDouble() ? codeValue.toInt(-100) : -100;
+    QVariantList slides;
+    const int code = readReply(reply, &slides);
     if (code != 0) {
         emit sigRequestError(code);
         return;
     }
+    emit sigFinished(slides);
+}
+
+int RequestSlideTemplateId::readReply(const QByteArray &reply, QVariantList *slides)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(reply, &error);
+    if (error.error != QJsonParseError::NoError)
+        return reply.isEmpty() ? -1 : -100;
+    const QJsonObject object = document.object();
+    const QJsonValue codeValue = object.value(QStringLiteral("code"));
+    const int code = codeValue.isDouble() ? codeValue.toInt(-100) : -100;
+    if (code != 0)
+        return code;
     const QJsonObject data = object.value(QStringLiteral("data")).toObject();
-    if (data.isEmpty()) {
-        emit sigRequestError(-100);
-        return;
-    }
-    emit sigFinished(data.value(QStringLiteral("slides")).toArray().toVariantList());
+    if (data.isEmpty())
+        return -100;
+    if (slides)
+        *slides = data.value(QStringLiteral("slides")).toArray().toVariantList();
+    return 0;
 }

@@ -18,6 +18,10 @@ public:
 
     void request(const QJsonObject &presentation);
 
+    // The code of an answer, read without acting on it: 0 when it matched
+    // (slides then holds the answer's slides), else the page's error code.
+    static int readReply(const QByteArray &reply, QVariantList *slides);
+
 signals:
     void sigFinished(const QVariantList &slides);
     void sigRequestError(int code = 0);
