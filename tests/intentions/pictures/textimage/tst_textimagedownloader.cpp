@@ -95,6 +95,47 @@ TEST(TextImagePageInfo, Descriptions)
     EXPECT_TRUE(KTextCreateImageDownloader::buildPageInfo({{"picSizeArray", sizes}}).isEmpty());
 }
 
+// The reading of a matcher answer on its own: a library picture taken before
+// (or by an earlier slot of the answer) is passed over for the slot's next
+// candidate, and a slot without candidates ends the answer with the slots
+// read before it.
+TEST(TextImageMatcherAnswer, ChoicesAndTheirOrder)
+{
+    using Answer = KTextCreateImageDownloader::MatcherAnswer;
+    const auto read = [](const QJsonObject &answerSlots) {
+        return KTextCreateImageDownloader::readMatcherAnswer(
+            QJsonDocument(QJsonObject{{"code", 0}, {"data", answerSlots}}).toJson(), QSet<QString>{"lib-used"});
+    };
+    const auto library = [](const QString &id) { return QJsonObject{{"type", 0}, {"third_id2", id}}; };
+    const QJsonObject generated{{"type", 1}, {"img_id", "https://g/1.png"}};
+    const Answer answer = read(QJsonObject{{"1", QJsonArray{library("lib-used"), library("lib-a")}},
+                                           {"2", QJsonArray{library("lib-a"), generated}},
+                                           {"3", QJsonArray{library("lib-a"), QJsonObject{{"type", 5}}}}});
+    ASSERT_TRUE(answer.usable);
+    EXPECT_FALSE(answer.emptySlot);
+    ASSERT_EQ(answer.choices.size(), 3u);
+    EXPECT_EQ(answer.choices[0].kind, 1);
+    EXPECT_EQ(answer.choices[0].id, QStringLiteral("lib-a"));
+    EXPECT_EQ(answer.choices[1].kind, 2);
+    EXPECT_EQ(answer.choices[1].id, QStringLiteral("https://g/1.png"));
+    EXPECT_EQ(answer.choices[2].pictureIndex, 3);
+    EXPECT_EQ(answer.choices[2].kind, 0);
+
+    const Answer cut = read(QJsonObject{{"1", QJsonArray{library("lib-b")}}, {"2", QJsonArray{}},
+                                        {"3", QJsonArray{library("lib-c")}}});
+    EXPECT_TRUE(cut.usable);
+    EXPECT_TRUE(cut.emptySlot);
+    ASSERT_EQ(cut.choices.size(), 1u);
+    EXPECT_EQ(cut.choices[0].id, QStringLiteral("lib-b"));
+
+    for (const QByteArray &unusable : {QByteArray("not json"), QByteArray(R"({"code":3,"data":{}})"),
+                                       QByteArray(R"({"code":0})")}) {
+        const Answer none = KTextCreateImageDownloader::readMatcherAnswer(unusable, {});
+        EXPECT_FALSE(none.usable) << unusable.constData();
+        EXPECT_TRUE(none.choices.empty());
+    }
+}
+
 TEST_F(TextImage, NothingIsSentWithoutPicturesOrSignedInUser)
 {
     KTextCreateImageDownloader downloader;
