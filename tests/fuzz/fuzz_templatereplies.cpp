@@ -15,9 +15,9 @@
 // reader that reads it without acting on it (the part its reply slot acts
 // on), with checks of its own: the whole path costs a real request and a
 // reply object of the network stack, the reading part a few microseconds.
-// Every seed is there twice, once for each way ("_sent" for the whole path).
 // The object storage token, which comes through a client of its own, and the
-// upload proxy's reply are always given to their reply readers.
+// upload proxy's reply are always given to their reply readers. Every other
+// seed is there twice, once for each way ("_sent" for the whole path).
 #include "fuzzsupport.h"
 
 #include "defaultscenario.h"

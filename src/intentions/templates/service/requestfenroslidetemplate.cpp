@@ -91,20 +91,19 @@ void RequestFenroSlideTemplate::onRequestFinish(const QString &requestId, const 
         logReply(QStringLiteral("Request result is illegal."));
         emit sigRequestError(id, QStringLiteral("Request result is illegal."), 0);
         return;
-    case Answer::Error:
-        if (isBaseWriteLogOn())
-            logReply(QString::fromUtf8(reply));
-        emit sigRequestError(id, QStringLiteral("Request result is ERROR."), answer.code);
-        return;
     case Answer::Items:
         if (isBaseWriteLogOn())
             logReply(QString::fromUtf8(QJsonDocument(answer.items).toJson(QJsonDocument::Indented)));
         emit sigFinished(id, answer.items.toVariantList());
         return;
+    case Answer::Error:
     case Answer::MissingItems:
         if (isBaseWriteLogOn())
             logReply(QString::fromUtf8(reply));
-        emit sigRequestError(id, QStringLiteral("Request result missing key-value : items."), answer.code);
+        emit sigRequestError(id,
+                             answer.outcome == Answer::Error ? QStringLiteral("Request result is ERROR.")
+                                                             : QStringLiteral("Request result missing key-value : items."),
+                             answer.code);
         return;
     }
 }
