@@ -219,7 +219,12 @@ void KGeneratePPTIntention::onHandle_WebHook_ResponseResult(QString taskId, knav
     // Only an https address of the reply's JSON is downloaded; any other
     // page is passed over.
     SlidePageInfo &page = m_slidesInfo->pages[index];
-    page.fileUrl = slidereply::slideFileAddress(result.resultMap.value(QStringLiteral("data")).toString());
+    // The reply has parsed its data already; a data text that is no object
+    // (an array) is read as text.
+    const QJsonObject data = reply.data();
+    page.fileUrl = data.isEmpty()
+                       ? slidereply::slideFileAddress(result.resultMap.value(QStringLiteral("data")).toString())
+                       : slidereply::slideFileAddress(data);
     page.fileUrlReady = true;
     emit getUrlCanDownload(index);
 }
