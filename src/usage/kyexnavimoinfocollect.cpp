@@ -176,8 +176,7 @@ void KYexNavimoInfoCollect::reportRequestResult(const KNavimoReplyMsg &reply, co
     QHash<QString, QString> fields;
     if (!requestContent.isEmpty())
         fields.insert(QStringLiteral("ai_request_content"), requestContent);
-    const QString content =
-        reply.msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString();
+    const QString content = reply.messageContent();
     if (!content.isEmpty())
         fields.insert(QStringLiteral("response_content"), content);
     kusageevent::addReplyResultFields(fields, map);
