@@ -265,7 +265,7 @@ public:
         const QVariant body = argumentBody(arg, &call->ipcMethod);
         m_calls.insert(taskId, call);
 
-        vrx::KPluginsSettings settings;
+        QSettings &settings = pluginSettings();
         QUrl base(settings.value(QLatin1String(kServiceUrlKey)).toString());
         if (base.isEmpty() && qEnvironmentVariableIsSet(kServiceUrlEnv))
             base = QUrl(qEnvironmentVariable(kServiceUrlEnv));
@@ -335,6 +335,18 @@ public:
     }
 
 private:
+    // The plug-in settings a call reads its address and time-out from: one
+    // store kept while the settings file stays the same, instead of a store
+    // opened and synced for every call (it sees what other stores of the
+    // process write, as all stores of one file share their values).
+    QSettings &pluginSettings()
+    {
+        const QString path = vrx::settingsFilePath(QStringLiteral("plugins"));
+        if (!m_settings || m_settings->fileName() != path)
+            m_settings = std::make_unique<vrx::KPluginsSettings>();
+        return *m_settings;
+    }
+
     // The body of a typed argument, kept as it is until the network thread
     // writes it out (the argument itself lives only as long as this call).
     static QVariant argumentBody(QGenericArgument arg, QString *ipcMethod)
@@ -362,6 +374,7 @@ private:
     std::shared_ptr<QPointer<KNavimoSdkNetwork>> m_network; // the pointer itself: network thread only
     QString m_chatSessionId;
     QHash<QString, KNavimoSdkCallPtr> m_calls;
+    std::unique_ptr<vrx::KPluginsSettings> m_settings; // calling thread only
 };
 
 // From the network thread: a part of a call goes to the calling thread.
