@@ -398,6 +398,10 @@ struct KDownloadMgrPrivate
             managerTransfers.remove(key);
         // The first waiting task of that host takes the place (later, from
         // the event loop, as the reports of the one that ended go first).
+        // With none waiting there is nothing to start: a task started later
+        // finds the place free itself.
+        if (queued.isEmpty())
+            return;
         const QString hostKey = task.hostKey;
         QTimer::singleShot(0, q, [this, hostKey] { startQueued(hostKey); });
     }

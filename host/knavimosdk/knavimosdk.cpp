@@ -199,11 +199,34 @@ private:
 };
 
 // The request of a call as the calling thread prepared it.
+// A call as the calling thread hands it over: the network thread makes the
+// HTTP request and the JSON body of it.
 struct KNavimoSdkRequest
 {
-    QNetworkRequest request;
-    QVariant body; // QVariantMap or QJsonObject, made into JSON on the network thread
+    QUrl base; // the service address
+    QString ipcMethod;
+    QString taskId;
+    QString chatSessionId;
+    bool session = false;
+    int timeoutMs = 30000;
+    QVariant body; // QVariantMap or QJsonObject
 };
+
+QNetworkRequest networkRequest(const KNavimoSdkRequest &call)
+{
+    QUrl url = call.base;
+    QString path = url.path();
+    if (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    url.setPath(path + QStringLiteral("/sdk/") + call.ipcMethod);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("X-Navimo-Task-Id", call.taskId.toUtf8());
+    request.setRawHeader("X-Navimo-Channel", call.session ? "session" : "history");
+    request.setRawHeader("X-Navimo-Chat-Session-Id", call.chatSessionId.toUtf8());
+    request.setTransferTimeout(call.timeoutMs);
+    return request;
+}
 
 QByteArray bodyJson(const QVariant &body)
 {
@@ -265,7 +288,7 @@ public:
         const QVariant body = argumentBody(arg, &call->ipcMethod);
         m_calls.insert(taskId, call);
 
-        vrx::KPluginsSettings settings;
+        QSettings &settings = pluginSettings();
         QUrl base(settings.value(QLatin1String(kServiceUrlKey)).toString());
         if (base.isEmpty() && qEnvironmentVariableIsSet(kServiceUrlEnv))
             base = QUrl(qEnvironmentVariable(kServiceUrlEnv));
@@ -277,28 +300,23 @@ public:
             });
             return true;
         }
-        QUrl url = base;
-        QString path = url.path();
-        if (path.endsWith(QLatin1Char('/')))
-            path.chop(1);
-        url.setPath(path + QStringLiteral("/sdk/") + call->ipcMethod);
-
         KNavimoSdkRequest request;
-        request.request.setUrl(url);
-        request.request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        request.request.setRawHeader("X-Navimo-Task-Id", taskId.toUtf8());
-        request.request.setRawHeader("X-Navimo-Channel", m_session ? "session" : "history");
-        request.request.setRawHeader("X-Navimo-Chat-Session-Id", m_chatSessionId.toUtf8());
+        request.base = base;
+        request.ipcMethod = call->ipcMethod;
+        request.taskId = taskId;
+        request.chatSessionId = m_chatSessionId;
+        request.session = m_session;
         bool ok = false;
         const int timeout = settings.value(QLatin1String(kTimeoutKey)).toInt(&ok);
-        request.request.setTransferTimeout(ok && timeout > 0 ? timeout : 30000);
+        if (ok && timeout > 0)
+            request.timeoutMs = timeout;
         request.body = body;
         const auto network = m_network;
         onNetworkThread([network, call, request] {
             KNavimoSdkNetwork *manager = *network;
             if (!manager)
                 return;
-            QNetworkReply *reply = manager->post(request.request, bodyJson(request.body));
+            QNetworkReply *reply = manager->post(networkRequest(request), bodyJson(request.body));
             auto *task = new KNavimoSdkTask(manager, call, reply);
             runningTasks().insert(call->taskId, task);
         });
@@ -335,6 +353,18 @@ public:
     }
 
 private:
+    // The plug-in settings a call reads its address and time-out from: one
+    // store kept while the settings file stays the same, instead of a store
+    // opened and synced for every call (it sees what other stores of the
+    // process write, as all stores of one file share their values).
+    QSettings &pluginSettings()
+    {
+        const QString path = vrx::settingsFilePath(QStringLiteral("plugins"));
+        if (!m_settings || m_settings->fileName() != path)
+            m_settings = std::make_unique<vrx::KPluginsSettings>();
+        return *m_settings;
+    }
+
     // The body of a typed argument, kept as it is until the network thread
     // writes it out (the argument itself lives only as long as this call).
     static QVariant argumentBody(QGenericArgument arg, QString *ipcMethod)
@@ -362,6 +392,7 @@ private:
     std::shared_ptr<QPointer<KNavimoSdkNetwork>> m_network; // the pointer itself: network thread only
     QString m_chatSessionId;
     QHash<QString, KNavimoSdkCallPtr> m_calls;
+    std::unique_ptr<vrx::KPluginsSettings> m_settings; // calling thread only
 };
 
 // From the network thread: a part of a call goes to the calling thread.

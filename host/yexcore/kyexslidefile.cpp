@@ -122,26 +122,35 @@ enum class EntryRead { Ok, TooLarge, Corrupt };
 
 // Reads the archive's current entry into content: at most limit bytes, and
 // only when the bytes read have the CRC-32 the archive records for them.
-EntryRead readCurrentEntry(unzFile zip, qint64 limit, uLong expectedCrc, QByteArray *content)
+// The recorded size only sizes the buffer beforehand (the data read decides):
+// each block is read beside the buffer and appended, so the buffer is not
+// grown and copied block by block with the unwritten rest of each block.
+EntryRead readCurrentEntry(unzFile zip, qint64 limit, const unz_file_info64 &info, QByteArray *content)
 {
     if (unzOpenCurrentFile(zip) != UNZ_OK)
         return EntryRead::Corrupt;
+    if (info.uncompressed_size <= quint64(limit))
+        content->reserve(int(info.uncompressed_size));
     constexpr int kBlock = 64 * 1024;
+    char block[kBlock];
     uLong crc = crc32(0L, Z_NULL, 0);
     int n = 0;
+    bool tooLarge = false;
     for (;;) {
-        const qint64 got = content->size();
-        content->resize(int(got + kBlock));
-        n = unzReadCurrentFile(zip, content->data() + got, unsigned(kBlock));
-        content->resize(int(got + qMax(n, 0)));
-        if (n <= 0 || content->size() > limit)
+        n = unzReadCurrentFile(zip, block, unsigned(kBlock));
+        if (n <= 0)
             break;
-        crc = crc32(crc, reinterpret_cast<const Bytef *>(content->constData() + got), uInt(n));
+        if (content->size() + qint64(n) > limit) {
+            tooLarge = true;
+            break;
+        }
+        content->append(block, n);
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(block), uInt(n));
     }
     const int closeRc = unzCloseCurrentFile(zip);
-    if (content->size() > limit)
+    if (tooLarge)
         return EntryRead::TooLarge;
-    if (n < 0 || closeRc != UNZ_OK || crc != expectedCrc)
+    if (n < 0 || closeRc != UNZ_OK || crc != info.crc)
         return EntryRead::Corrupt;
     return EntryRead::Ok;
 }
@@ -198,7 +207,7 @@ bool KYexSlideFile::readBytes(const QByteArray &bytes, QString *error)
         // CRC-32 decides, as unzip does.
         const qint64 limit = qMin(kMaxEntrySize, kMaxTotalSize - total);
         QByteArray content;
-        const EntryRead read = readCurrentEntry(zip, limit, info.crc, &content);
+        const EntryRead read = readCurrentEntry(zip, limit, info, &content);
         if (read == EntryRead::TooLarge) {
             problem = QStringLiteral("archive entry \"%1\" is too large").arg(name);
             break;

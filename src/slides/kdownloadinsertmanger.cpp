@@ -77,6 +77,7 @@ void KDownloadInsertManger::startInsert()
     m_downloadIndex = 0;
     m_currentPageIndex = 0;
     m_failedInsertions = 0;
+    m_logAddresses = isBaseWriteLogOn();
     m_copyHelper->setStop(false);
     // Answers of the earlier run's downloads must not reach this run.
     m_downloadingIndex = -1;
@@ -104,7 +105,7 @@ void KDownloadInsertManger::onGetUrlCanDownload(int index)
         return;
     const QString strUrl = page.fileUrl;
     logInfo(QStringLiteral("KDownloadInsertManger::onGetUrlCanDownload"),
-            isBaseWriteLogOn() ? QStringLiteral("index = %1 Can Download, strUrl = %2").arg(index).arg(strUrl)
+            m_logAddresses ? QStringLiteral("index = %1 Can Download, strUrl = %2").arg(index).arg(strUrl)
                                : QStringLiteral("index = %1 Can Download").arg(index));
     if (strUrl.isEmpty() || !isHttpAddress(strUrl)) {
         if (!strUrl.isEmpty() && !isGenerationFile(strUrl)) {

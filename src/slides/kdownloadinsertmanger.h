@@ -106,6 +106,9 @@ private:
     // The page whose download is under way in this run (-1: none).
     int m_downloadingIndex = -1;
     int m_failedInsertions = 0;
+    // Whether the pages' addresses go into the log: the log switch as it
+    // stands when the run starts (read once a run, not for every page).
+    bool m_logAddresses = false;
 };
 
 // The design-import variant: up to three retries of a failed download per

@@ -6,6 +6,7 @@
 #include "mralite/kmxqinfoc.h"
 #include "support/hostui/kyexpanelhost.h"
 #include "transport/shared/kyexidentifiers.h"
+#include "support/text/kyextextutils.h"
 #include "usage/kusageeventfields.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ void sendNoteEvent(int event, KNoteEventFields fields)
     fields.insert(QStringLiteral("comp"), QStringLiteral("yex"));
     fields.insert(QStringLiteral("ai_type"), QStringLiteral("zep_ai"));
     fields.insert(QStringLiteral("rp"), QStringLiteral("1"));
-    fields.insert(QStringLiteral("current_time"), kusageevent::currentTimeText());
+    fields.insert(QStringLiteral("current_time"), localTimeText());
     kusageevent::addActiveDocumentFields(fields);
     auto *app = qobject_cast<KCoreApplication *>(QCoreApplication::instance());
     if (KMXqInfoC *dc = app ? app->getDcInfo() : nullptr)

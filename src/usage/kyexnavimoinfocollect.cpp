@@ -3,6 +3,7 @@
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
 #include "support/hostui/kyexpanelhost.h"
+#include "support/text/kyextextutils.h"
 #include "usage/kusageeventfields.h"
 
 #include <QJsonDocument>
@@ -111,7 +112,7 @@ void KYexNavimoInfoCollect::send(int event, QHash<QString, QString> &fields)
 {
     fields.insert(QStringLiteral("comp"), QStringLiteral("yex"));
     fields.insert(QStringLiteral("ai_type"), QStringLiteral("ai_assistant"));
-    fields.insert(QStringLiteral("current_time"), kusageevent::currentTimeText());
+    fields.insert(QStringLiteral("current_time"), localTimeText());
     kusageevent::addActiveDocumentFields(fields);
     kyexpanels::postUsageEvent(eventName(event), fields, 0);
 }
@@ -175,8 +176,7 @@ void KYexNavimoInfoCollect::reportRequestResult(const KNavimoReplyMsg &reply, co
     QHash<QString, QString> fields;
     if (!requestContent.isEmpty())
         fields.insert(QStringLiteral("ai_request_content"), requestContent);
-    const QString content =
-        reply.msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString();
+    const QString content = reply.messageContent();
     if (!content.isEmpty())
         fields.insert(QStringLiteral("response_content"), content);
     kusageevent::addReplyResultFields(fields, map);

@@ -337,7 +337,8 @@ QString IIntention::sendCompletionMsg(KNavimoRequestMsg &request, QObject *recei
     if (!m_billingKey.isEmpty())
         request.setBillingData({{QStringLiteral("intention_code"), m_billingKey}});
     const QJsonObject json = request.toJson();
-    logVariantMap(QStringLiteral("IIntention::sendCompletionMsg"), json.toVariantMap());
+    if (isVariantMapLogOn())
+        logVariantMap(QStringLiteral("IIntention::sendCompletionMsg"), json.toVariantMap());
 
     QString taskId;
     if (m_session) {

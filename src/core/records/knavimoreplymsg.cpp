@@ -190,7 +190,14 @@ QVariantMap KNavimoReplyMsg::msgBody() const
 
 QString KNavimoReplyMsg::messageContent() const
 {
-    return msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString();
+    // Read in place: the body is not turned into a map for one text.
+    return m_data.value(QStringLiteral("msg_body"))
+        .toObject()
+        .value(QStringLiteral("message"))
+        .toObject()
+        .value(QStringLiteral("content"))
+        .toVariant()
+        .toString();
 }
 
 QJsonObject KNavimoReplyMsg::toJson()

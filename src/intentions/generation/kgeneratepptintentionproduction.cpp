@@ -20,12 +20,18 @@ const QString kSlideSymbol = QStringLiteral("ppt_generate_slide_1.0");
 
 enum class Outcome { Failed, Finished, Other };
 
-// A reply failed on an "error" status or a "msg_failed" of the given map.
-Outcome outcomeOf(const KNavimoReplyMsg &reply, const QVariantMap &failureMap)
+// A reply failed on an "error" status or a set "msg_failed" (of the reply or
+// of its data, as the caller reads it).
+Outcome outcomeOf(const KNavimoReplyMsg &reply, bool msgFailed)
 {
-    if (reply.replyStatus() == ReplyStatusError || failureMap.value(QStringLiteral("msg_failed")).toBool())
+    if (reply.replyStatus() == ReplyStatusError || msgFailed)
         return Outcome::Failed;
     return reply.replyStatus() == ReplyStatusFinished ? Outcome::Finished : Outcome::Other;
+}
+
+Outcome outcomeOf(const KNavimoReplyMsg &reply, const QVariantMap &failureMap)
+{
+    return outcomeOf(reply, failureMap.value(QStringLiteral("msg_failed")).toBool());
 }
 
 void logFailedPage(const char *writer, int index, const knavimo::KNavimoIpcResult &result)
@@ -184,7 +190,7 @@ void KGeneratePPTIntention::onHandle_Content_ResponseResult(QString taskId, knav
     reportRequestResult(reply, result);
     if (m_stopped)
         return;
-    const Outcome outcome = outcomeOf(reply, reply.data().toVariantMap());
+    const Outcome outcome = outcomeOf(reply, reply.data().value(QStringLiteral("msg_failed")).toVariant().toBool());
     if (outcome == Outcome::Failed) {
         logFailedPage("KGeneratePPTIntention::onHandle_Content_ResponseResult", index, result);
         handleException(index, KDownloadInsertManger::ErrorCode(
@@ -193,9 +199,7 @@ void KGeneratePPTIntention::onHandle_Content_ResponseResult(QString taskId, knav
     }
     if (outcome != Outcome::Finished)
         return;
-    const QString text =
-        reply.msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString();
-    m_slidesInfo->setPageTextDiagram(index, text);
+    m_slidesInfo->setPageTextDiagram(index, reply.messageContent());
     if (sendSlideRequest(index).isEmpty())
         handleException(index, KDownloadInsertManger::ServerError);
 }
@@ -219,7 +223,12 @@ void KGeneratePPTIntention::onHandle_WebHook_ResponseResult(QString taskId, knav
     // Only an https address of the reply's JSON is downloaded; any other
     // page is passed over.
     SlidePageInfo &page = m_slidesInfo->pages[index];
-    page.fileUrl = slidereply::slideFileAddress(result.resultMap.value(QStringLiteral("data")).toString());
+    // The reply has parsed its data already; a data text that is no object
+    // (an array) is read as text.
+    const QJsonObject data = reply.data();
+    page.fileUrl = data.isEmpty()
+                       ? slidereply::slideFileAddress(result.resultMap.value(QStringLiteral("data")).toString())
+                       : slidereply::slideFileAddress(data);
     page.fileUrlReady = true;
     emit getUrlCanDownload(index);
 }

@@ -58,11 +58,9 @@ QJsonValue member(const QString &data, const QString &name)
     return findMember(parsed(data), name, 0);
 }
 
-} // namespace
-
-QString slideFileAddress(const QString &data)
+// The address when it is https with a host and on one line; empty otherwise.
+QString httpsAddress(const QJsonValue &value)
 {
-    const QJsonValue value = member(data, QStringLiteral("file_url"));
     if (!value.isString())
         return QString();
     const QString address = value.toString();
@@ -71,6 +69,17 @@ QString slideFileAddress(const QString &data)
         || address.contains(QLatin1Char('\n')) || address.contains(QLatin1Char('\r')))
         return QString();
     return address;
+}
+} // namespace
+
+QString slideFileAddress(const QString &data)
+{
+    return httpsAddress(member(data, QStringLiteral("file_url")));
+}
+
+QString slideFileAddress(const QJsonObject &data)
+{
+    return httpsAddress(findMember(data, QStringLiteral("file_url"), 0));
 }
 
 bool templateStyle(const QString &data, QString &category, int &index)

@@ -6,8 +6,8 @@
 #include "models/common/kmodelsenvironment.h"
 #include "mralite/kaesencrypt.h"
 #include "mralite/krsaencrypt.h"
+#include "support/text/kyextextutils.h"
 
-#include <QDate>
 #include <QJsonDocument>
 
 namespace {
@@ -28,7 +28,7 @@ QVariantMap KGenerationSlidesInfo::pageRequestMap(int pageIndex) const
     QVariantMap slide;
     slide.insert(QStringLiteral("page_type"), page.pageType);
     slide.insert(QStringLiteral("title"), page.title);
-    slide.insert(QStringLiteral("date"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    slide.insert(QStringLiteral("date"), localTimeText().left(10));
     slide.insert(QStringLiteral("number"), page.number);
     if (page.pageType == QLatin1String("contents")) {
         QStringList texts;

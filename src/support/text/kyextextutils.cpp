@@ -1,5 +1,6 @@
 #include "support/text/kyextextutils.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -162,4 +163,16 @@ QString removeCjkSpaces(const QString &text)
         out.append(simple.at(i));
     }
     return out;
+}
+
+QString localTimeText()
+{
+    thread_local qint64 second = -1;
+    thread_local QString text;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (now != second) {
+        text = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss"));
+        second = now;
+    }
+    return text;
 }

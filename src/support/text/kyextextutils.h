@@ -6,6 +6,12 @@
 
 #include <set>
 
+// The local time as "yyyy-MM-dd  hh:mm:ss" (two blanks; its first ten
+// characters are the date). The text is made again only when the second has
+// changed, not at every call: the local time asks the system for its time
+// zone each time.
+QString localTimeText();
+
 // The text without its leading heading number ("1.2 ", "（三）", "第2章 ", "2、", ...).
 QString removeLeadingNumbering(const QString &text);
 

@@ -51,14 +51,19 @@ bool isBaseWriteLogOn()
     return settings.value(QStringLiteral("kYexNavimoBaseOpenWriteLog"), false).toBool();
 }
 
+bool isVariantMapLogOn()
+{
+    static const bool switchOn = isBaseWriteLogOn();
+    return switchOn;
+}
+
 void logVariantMap(const QString &caption, const QVariantMap &map)
 {
     if (map.isEmpty()) {
         writeBaseLog(0, caption, QString());
         return;
     }
-    static const bool switchOn = isBaseWriteLogOn();
-    if (!switchOn)
+    if (!isVariantMapLogOn())
         return;
     const QJsonDocument doc = QJsonDocument::fromVariant(map);
     writeBaseLog(0, caption, QString::fromUtf8(doc.toJson(QJsonDocument::Indented)));

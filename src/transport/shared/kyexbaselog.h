@@ -14,6 +14,9 @@ void logError(const QString &who, const QString &text);
 // the log switch is on (read on the first call with a non-empty map and kept
 // for the life of the process). An empty map writes the caption alone, always.
 void logVariantMap(const QString &caption, const QVariantMap &map);
+// The switch logVariantMap goes by, read on the first call and kept: a caller
+// that must first make its map checks it, so that nothing is made in vain.
+bool isVariantMapLogOn();
 
 // The log switch "kYexNavimoBaseOpenWriteLog" of the host's application
 // settings (user scope), read now; false when it is absent.

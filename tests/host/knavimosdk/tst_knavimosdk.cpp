@@ -179,6 +179,30 @@ TEST_F(KNavimoSdkTest, withoutServiceAddressTheTaskFails)
     EXPECT_EQ(emu.requestCount(), 0);
 }
 
+TEST_F(KNavimoSdkTest, eachCallGoesToTheAddressSetBeforeIt)
+{
+    // The first call answers; the address is then changed to a second
+    // service and then removed, on the same channel.
+    emu.onJson("POST", "/sdk/send_completion_msg", QJsonObject{{"msg_finished", true}});
+    send(QStringLiteral("send_completion_msg"), {});
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.parts.size() == 1; }));
+    ServiceEmulator second;
+    ASSERT_TRUE(second.isListening());
+    second.onJson("POST", "/sdk/send_completion_msg", QJsonObject{{"msg_finished", true}});
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), second.baseUrl().toString());
+    send(QStringLiteral("send_completion_msg"), {});
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.parts.size() == 2; }));
+    EXPECT_EQ(second.requestCount(), 1);
+    vrx::KPluginsSettings().remove(QLatin1String(knavimosdk::control::kServiceUrlKey));
+    qunsetenv(knavimosdk::control::kServiceUrlEnv);
+    send(QStringLiteral("send_completion_msg"), {});
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.parts.size() == 3; }));
+    EXPECT_EQ(receiver.parts[2].second.resultMap.value("error_code").toString(), QStringLiteral("-1"));
+    EXPECT_TRUE(kyextest::waitUntilIdle()); // nothing more arrives
+    EXPECT_EQ(emu.requestCount(), 1);
+    EXPECT_EQ(second.requestCount(), 1);
+}
+
 TEST_F(KNavimoSdkTest, chatSessionAndServerVersion)
 {
     vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kChatSessionIdKey), "preset");
