@@ -14,6 +14,8 @@
 #include "mralite/kdomainmgrcontrol.h"
 #include "vrx/khostconfigcontrol.h"
 
+#include <limits>
+
 
 namespace {
 constexpr char kCipherPrefix[] = "KYEXV7:";
@@ -40,7 +42,11 @@ kyextest::ServiceEmulator &emulator()
         // written to disk on every change); each input switches the domain
         // manager's mode, the other half of the switch.
         vrx::hostconfig::setSupported(QStringLiteral("V7EncryptRequest"), true);
-        return new kyextest::ServiceEmulator;
+        auto *made = new kyextest::ServiceEmulator;
+        // The shared client keeps its connection to the emulator open, as
+        // it does with a service: one connection serves the whole run.
+        made->keepConnectionsAlive(std::numeric_limits<int>::max());
+        return made;
     }();
     return *emu;
 }
@@ -66,6 +72,7 @@ void throughTheClient(const QByteArray &plain, bool enciphered)
 {
     kyextest::ServiceEmulator &emu = emulator();
     emu.clearRoutes();
+    emu.clearRequests();
     const QByteArray sent = enciphered ? kdomainmgr::control::encryptReply(plain) : plain;
     emu.onReply(QStringLiteral("POST"), QStringLiteral("/reply"), kyextest::EmulatorReply::raw(sent, "text/plain"));
     Receiver receiver;
