@@ -338,7 +338,8 @@ void KNavimoReplyMsg::setArticleBubble(const KArticleBubble &article)
 
 void KNavimoReplyMsg::setGraphicBubble(const KGraphicBubble &graphic)
 {
-    setBubbleData(BubbleTemplateGraphic, graphic.toJson());
+    setBubbleTemplate(BubbleTemplateGraphic);
+    setBubbleValue(QStringLiteral("bubble_data"), graphic.toVariantMap());
 }
 
 void KNavimoReplyMsg::setLinkTextBubble(const KLinkTextBubble &linkText)
