@@ -12,6 +12,14 @@ void putIfNotEmpty(QVariantMap &o, const QString &key, const QString &value)
         o.insert(key, value);
 }
 
+// What a node or a button shows and the action it stands for.
+void putLabel(QVariantMap &o, const QString &text, const QString &icon, const QString &actionKey)
+{
+    putIfNotEmpty(o, QStringLiteral("text"), text);
+    putIfNotEmpty(o, QStringLiteral("icon"), icon);
+    putIfNotEmpty(o, QStringLiteral("action_key"), actionKey);
+}
+
 template <class Node> void putNodes(QVariantMap &o, const QString &key, const QList<Node> &nodes)
 {
     QVariantList list;
@@ -67,33 +75,19 @@ QVariantMap KDecisionAction::toVariantMap() const
     return o;
 }
 
-QJsonObject KDecisionAction::toJson() const
-{
-    return QJsonObject::fromVariantMap(toVariantMap());
-}
-
 QVariantMap KDecisionActionNode::toVariantMap() const
 {
     QVariantMap o;
-    putIfNotEmpty(o, QStringLiteral("text"), text);
-    putIfNotEmpty(o, QStringLiteral("icon"), icon);
-    putIfNotEmpty(o, QStringLiteral("action_key"), actionKey);
+    putLabel(o, text, icon, actionKey);
     putIfNotEmpty(o, QStringLiteral("attrs"), attrs);
     putChildren(o, childNodes);
     return o;
 }
 
-QJsonObject KDecisionActionNode::toJson() const
-{
-    return QJsonObject::fromVariantMap(toVariantMap());
-}
-
 QVariantMap KCustomButtonNode::toVariantMap() const
 {
     QVariantMap o;
-    putIfNotEmpty(o, QStringLiteral("text"), text);
-    putIfNotEmpty(o, QStringLiteral("icon"), icon);
-    putIfNotEmpty(o, QStringLiteral("action_key"), actionKey);
+    putLabel(o, text, icon, actionKey);
     putIfNotEmpty(o, QStringLiteral("action_tips"), actionTips);
     putIfNotEmpty(o, QStringLiteral("attrs"), attrs);
     o.insert(QStringLiteral("side"), bubbleTextValue(side));
@@ -101,11 +95,6 @@ QVariantMap KCustomButtonNode::toVariantMap() const
     o.insert(QStringLiteral("keep_panel"), keepPanel);
     putChildren(o, childNodes);
     return o;
-}
-
-QJsonObject KCustomButtonNode::toJson() const
-{
-    return QJsonObject::fromVariantMap(toVariantMap());
 }
 
 QVariantMap KDecisionPanel::toVariantMap() const

@@ -15,7 +15,6 @@ struct KDecisionAction
     QString text;
     QString functionCode; // kept for the feature; never written to the panel
     QVariantMap toVariantMap() const;
-    QJsonObject toJson() const;
 };
 
 struct KDecisionActionNode
@@ -26,7 +25,6 @@ struct KDecisionActionNode
     QString attrs;
     QList<KDecisionActionNode> childNodes;
     QVariantMap toVariantMap() const;
-    QJsonObject toJson() const;
 };
 
 struct KCustomButtonNode
@@ -41,7 +39,6 @@ struct KCustomButtonNode
     QString side;
     QString styleType;
     QVariantMap toVariantMap() const;
-    QJsonObject toJson() const;
 };
 
 struct KDecisionPanel
