@@ -14,6 +14,8 @@
 #include "mralite/kdomainmgrcontrol.h"
 #include "vrx/khostconfigcontrol.h"
 
+#include <QCoreApplication>
+
 #include <limits>
 
 
@@ -71,8 +73,6 @@ void decipherStep(const QByteArray &plain)
 void throughTheClient(const QByteArray &plain, bool enciphered)
 {
     kyextest::ServiceEmulator &emu = emulator();
-    emu.clearRoutes();
-    emu.clearRequests();
     const QByteArray sent = enciphered ? kdomainmgr::control::encryptReply(plain) : plain;
     emu.onReply(QStringLiteral("POST"), QStringLiteral("/reply"), kyextest::EmulatorReply::raw(sent, "text/plain"));
     Receiver receiver;
@@ -83,6 +83,11 @@ void throughTheClient(const QByteArray &plain, bool enciphered)
     kyexfuzz::check(receiver.answers == 1, "the request is answered once");
     if (enciphered || !plain.startsWith(kCipherPrefix))
         kyexfuzz::check(receiver.data == plain, "the receiver gets the plain body");
+    // What this input made goes with it: its route, its log entry and the
+    // reply the client handed back for deletion.
+    emu.clearRoutes();
+    emu.clearRequests();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 } // namespace
 
