@@ -2,7 +2,7 @@
 // The host's configuration store: texts by group and key, values by path, and
 // the features that this build of the suite supports ("V7EncryptRequest",
 // "HeaderContainsCsrf", "FeedbackDlgMgr", "YexNps", "YexAINpsDlg", ...).
-// It is read at every call.
+// It is kept in memory and written through to its file on every change.
 #include <QString>
 #include <QVariant>
 

@@ -4,6 +4,7 @@
 #include "mra/mrauserdircontrol.h"
 
 #include <QDir>
+#include <QMutex>
 
 namespace {
 // In tests the user folder lies inside the test's own settings folder.
@@ -18,7 +19,15 @@ namespace vrx {
 QString settingsFilePath(const QString &baseName, QSettings::Scope scope)
 {
     const QString root = settingsRoot();
-    QDir().mkpath(root);
+    {
+        // The folder is made once for each settings root, not at every call
+        // (stores are opened at a high rate).
+        static QMutex madeMutex;
+        static QString made;
+        QMutexLocker lock(&madeMutex);
+        if (root != made && QDir().mkpath(root))
+            made = root;
+    }
     const QString suffix = scope == QSettings::SystemScope ? QStringLiteral("_system") : QString();
     return root + QLatin1Char('/') + baseName + suffix + QStringLiteral(".ini");
 }

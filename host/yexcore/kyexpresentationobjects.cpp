@@ -43,17 +43,21 @@ QJsonArray placeholdersFor(int layoutType)
 
 namespace {
 
+// Made once: every presentation opened without masters of its own reads it.
 QJsonArray defaultMasters()
 {
-    auto layout = [](const QString &name, int type) {
-        return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("type"), type}};
-    };
-    return QJsonArray{QJsonObject{
-        {QStringLiteral("name"), QStringLiteral("Office Theme")},
-        {QStringLiteral("layouts"),
-         QJsonArray{layout(QStringLiteral("标题幻灯片"), 1), layout(QStringLiteral("标题和内容"), 2),
-                    layout(QStringLiteral("节标题"), 33), layout(QStringLiteral("两栏内容"), 3),
-                    layout(QStringLiteral("仅标题"), 11), layout(QStringLiteral("空白"), 12)}}}};
+    static const QJsonArray masters = [] {
+        auto layout = [](const QString &name, int type) {
+            return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("type"), type}};
+        };
+        return QJsonArray{QJsonObject{
+            {QStringLiteral("name"), QStringLiteral("Office Theme")},
+            {QStringLiteral("layouts"),
+             QJsonArray{layout(QStringLiteral("标题幻灯片"), 1), layout(QStringLiteral("标题和内容"), 2),
+                        layout(QStringLiteral("节标题"), 33), layout(QStringLiteral("两栏内容"), 3),
+                        layout(QStringLiteral("仅标题"), 11), layout(QStringLiteral("空白"), 12)}}}};
+    }();
+    return masters;
 }
 
 class KYexSlidesObj : public KUnknownImpl<KYexSlidesObj, IKSlides, IKSlideRanges>

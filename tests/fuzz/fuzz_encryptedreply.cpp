@@ -14,6 +14,10 @@
 #include "mralite/kdomainmgrcontrol.h"
 #include "vrx/khostconfigcontrol.h"
 
+#include <QCoreApplication>
+
+#include <limits>
+
 
 namespace {
 constexpr char kCipherPrefix[] = "KYEXV7:";
@@ -40,7 +44,11 @@ kyextest::ServiceEmulator &emulator()
         // written to disk on every change); each input switches the domain
         // manager's mode, the other half of the switch.
         vrx::hostconfig::setSupported(QStringLiteral("V7EncryptRequest"), true);
-        return new kyextest::ServiceEmulator;
+        auto *made = new kyextest::ServiceEmulator;
+        // The shared client keeps its connection to the emulator open, as
+        // it does with a service: one connection serves the whole run.
+        made->keepConnectionsAlive(std::numeric_limits<int>::max());
+        return made;
     }();
     return *emu;
 }
@@ -65,7 +73,6 @@ void decipherStep(const QByteArray &plain)
 void throughTheClient(const QByteArray &plain, bool enciphered)
 {
     kyextest::ServiceEmulator &emu = emulator();
-    emu.clearRoutes();
     const QByteArray sent = enciphered ? kdomainmgr::control::encryptReply(plain) : plain;
     emu.onReply(QStringLiteral("POST"), QStringLiteral("/reply"), kyextest::EmulatorReply::raw(sent, "text/plain"));
     Receiver receiver;
@@ -76,6 +83,11 @@ void throughTheClient(const QByteArray &plain, bool enciphered)
     kyexfuzz::check(receiver.answers == 1, "the request is answered once");
     if (enciphered || !plain.startsWith(kCipherPrefix))
         kyexfuzz::check(receiver.data == plain, "the receiver gets the plain body");
+    // What this input made goes with it: its route, its log entry and the
+    // reply the client handed back for deletion.
+    emu.clearRoutes();
+    emu.clearRequests();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 } // namespace
 

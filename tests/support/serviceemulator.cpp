@@ -276,10 +276,29 @@ std::string sb(const QByteArray &b)
 // kept while the server reads its body as raw bytes.
 const char kOriginalContentType[] = "X-Kyex-Emulator-Content-Type";
 
-// The socket of the connection a request came on (by its two ports), -1
-// when none is found.
+// Whether fd is the socket of the connection a request came on (by its two
+// ports).
+bool isConnectionOf(int fd, const httplib::Request &req)
+{
+    sockaddr_in local{};
+    sockaddr_in peer{};
+    socklen_t localSize = sizeof local;
+    socklen_t peerSize = sizeof peer;
+    return getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localSize) == 0 && local.sin_family == AF_INET
+           && ntohs(local.sin_port) == req.local_port
+           && getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerSize) == 0
+           && ntohs(peer.sin_port) == req.remote_port;
+}
+
+// The socket of the connection a request came on, -1 when none is found. A
+// worker serves one connection at a time, all its requests one after another:
+// the socket found last on this thread is tried first, before the process's
+// open files are searched.
 int connectionSocket(const httplib::Request &req)
 {
+    thread_local int last = -1;
+    if (last >= 0 && isConnectionOf(last, req))
+        return last;
     DIR *fds = opendir("/proc/self/fd");
     if (!fds)
         return -1;
@@ -287,19 +306,13 @@ int connectionSocket(const httplib::Request &req)
     while (dirent *entry = readdir(fds)) {
         bool ok = false;
         const int fd = QByteArray(entry->d_name).toInt(&ok);
-        sockaddr_in local{};
-        sockaddr_in peer{};
-        socklen_t localSize = sizeof local;
-        socklen_t peerSize = sizeof peer;
-        if (!ok || getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localSize) != 0 || local.sin_family != AF_INET
-            || ntohs(local.sin_port) != req.local_port
-            || getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0
-            || ntohs(peer.sin_port) != req.remote_port)
+        if (!ok || !isConnectionOf(fd, req))
             continue;
         found = fd;
         break;
     }
     closedir(fds);
+    last = found;
     return found;
 }
 
@@ -519,7 +532,12 @@ void ServiceEmulator::Private::start(quint16 wanted)
         // Qt's HTTP client sends with Nagle's algorithm on: the end of a body
         // waits until what came before is acknowledged, so acknowledge as the
         // body is read instead of after the delayed-acknowledgement time.
+        // On a connection that served requests before, the kernel no longer
+        // acknowledges at once: the client would hold the body back until
+        // the acknowledgement of the headers comes, a delayed one.
         const int socket = connectionSocket(req);
+        if (socket >= 0)
+            acknowledgeNow(socket);
         const std::shared_ptr<EmulatorBodyWatcher> watcher = watcherFor(req);
         const bool whole = reader([&](const char *data, size_t size) {
             body.append(data, int(size));

@@ -1,4 +1,5 @@
 #include "core/records/knavimobubblecontent.h"
+#include "core/records/knavimodecisionpanel.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -65,25 +66,36 @@ QString imageModeName(int mode)
     }
 }
 
+QVariantMap KGraphicBubble::toVariantMap() const
+{
+    // Built as the map a reply bubble holds, with the values a JSON object
+    // gives back: texts never null, the column a 64-bit integer, the
+    // pictures' own data as JSON keeps it.
+    QVariantMap o;
+    o.insert(QStringLiteral("title"), bubbleTextValue(title));
+    o.insert(QStringLiteral("content"), bubbleTextValue(content));
+    o.insert(QStringLiteral("default_selected_id"), bubbleTextValue(defaultSelectedId));
+    if (column > 0)
+        o.insert(QStringLiteral("column"), qlonglong(column));
+    o.insert(QStringLiteral("mode"), bubbleTextValue(imageModeName(mode)));
+    QVariantList list;
+    list.reserve(images.size());
+    for (const KGraphicImage &image : images) {
+        QVariantMap item;
+        item.insert(QStringLiteral("id"), bubbleTextValue(image.id));
+        item.insert(QStringLiteral("src"), bubbleTextValue(image.src));
+        item.insert(QStringLiteral("origin_meta_data"),
+                    image.originMetaData.isEmpty() ? QVariantMap()
+                                                   : QJsonObject::fromVariantMap(image.originMetaData).toVariantMap());
+        list.append(QVariant(std::move(item)));
+    }
+    o.insert(QStringLiteral("images"), list);
+    return o;
+}
+
 QJsonObject KGraphicBubble::toJson() const
 {
-    QJsonObject o;
-    o.insert(QLatin1String("title"), title);
-    o.insert(QLatin1String("content"), content);
-    o.insert(QLatin1String("default_selected_id"), defaultSelectedId);
-    if (column > 0)
-        o.insert(QLatin1String("column"), column);
-    o.insert(QLatin1String("mode"), imageModeName(mode));
-    QJsonArray array;
-    for (const KGraphicImage &image : images) {
-        QJsonObject item;
-        item.insert(QLatin1String("id"), image.id);
-        item.insert(QLatin1String("src"), image.src);
-        item.insert(QLatin1String("origin_meta_data"), QJsonObject::fromVariantMap(image.originMetaData));
-        array.append(item);
-    }
-    o.insert(QLatin1String("images"), array);
-    return o;
+    return QJsonObject::fromVariantMap(toVariantMap());
 }
 
 QJsonObject KLinkTextBubble::toJson() const

@@ -51,6 +51,7 @@ struct KGraphicBubble
     QString defaultSelectedId;
     int column = 0;
     int mode = 0;
+    QVariantMap toVariantMap() const; // what the reply bubble holds
     QJsonObject toJson() const;
 };
 

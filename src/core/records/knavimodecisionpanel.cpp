@@ -4,45 +4,56 @@
 #include <QJsonArray>
 
 namespace {
-void putIfNotEmpty(QJsonObject &o, const char *key, const QString &value)
+// The panels are handed to the assistant panel as variant maps: they are
+// built as such, not as JSON objects turned into maps afterwards.
+void putIfNotEmpty(QVariantMap &o, const QString &key, const QString &value)
 {
     if (!value.isEmpty())
-        o.insert(QLatin1String(key), value);
+        o.insert(key, value);
 }
 
-template <class Node> void putChildren(QJsonObject &o, const QList<Node> &children)
+// What a node or a button shows and the action it stands for.
+void putLabel(QVariantMap &o, const QString &text, const QString &icon, const QString &actionKey)
 {
-    QJsonArray array;
-    for (const Node &child : children) {
-        const QJsonObject json = child.toJson();
-        if (!json.isEmpty())
-            array.append(json);
-    }
-    if (!array.isEmpty())
-        o.insert(QLatin1String("child_nodes"), array);
+    putIfNotEmpty(o, QStringLiteral("text"), text);
+    putIfNotEmpty(o, QStringLiteral("icon"), icon);
+    putIfNotEmpty(o, QStringLiteral("action_key"), actionKey);
 }
 
-void putCustomButtons(QJsonObject &o, const QList<KCustomButtonNode> &buttons)
+template <class Node> void putNodes(QVariantMap &o, const QString &key, const QList<Node> &nodes)
 {
-    if (buttons.isEmpty())
-        return;
-    QJsonArray array;
-    for (const KCustomButtonNode &button : buttons) {
-        const QJsonObject json = button.toJson();
-        if (!json.isEmpty())
-            array.append(json);
+    QVariantList list;
+    for (const Node &node : nodes) {
+        QVariantMap map = node.toVariantMap();
+        if (!map.isEmpty())
+            list.append(QVariant(std::move(map)));
     }
-    if (!array.isEmpty())
-        o.insert(QLatin1String("custom_buttons"), array);
+    if (!list.isEmpty())
+        o.insert(key, list);
 }
 
-void putChoice(QJsonObject &o, const char *key, const KDecisionAction &action, const KDecisionActionNode &node)
+void putChildren(QVariantMap &o, const QList<KDecisionActionNode> &children)
+{
+    putNodes(o, QStringLiteral("child_nodes"), children);
+}
+
+void putChildren(QVariantMap &o, const QList<KCustomButtonNode> &children)
+{
+    putNodes(o, QStringLiteral("child_nodes"), children);
+}
+
+void putCustomButtons(QVariantMap &o, const QList<KCustomButtonNode> &buttons)
+{
+    putNodes(o, QStringLiteral("custom_buttons"), buttons);
+}
+
+void putChoice(QVariantMap &o, const QString &key, const KDecisionAction &action, const KDecisionActionNode &node)
 {
     if (!action.text.isEmpty())
-        o.insert(QLatin1String(key), action.toJson());
-    const QJsonObject nodeJson = node.toJson();
-    if (!nodeJson.isEmpty())
-        o.insert(QLatin1String(key), nodeJson);
+        o.insert(key, action.toVariantMap());
+    QVariantMap nodeMap = node.toVariantMap();
+    if (!nodeMap.isEmpty())
+        o.insert(key, std::move(nodeMap));
 }
 
 int lookup(const QHash<QString, int> &table, const QString &name)
@@ -51,65 +62,81 @@ int lookup(const QHash<QString, int> &table, const QString &name)
 }
 } // namespace
 
-QJsonObject KDecisionAction::toJson() const
+QVariant bubbleTextValue(const QString &text)
 {
-    QJsonObject o;
-    o.insert(QLatin1String("icon"), icon);
-    o.insert(QLatin1String("text"), text);
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+QVariantMap KDecisionAction::toVariantMap() const
+{
+    QVariantMap o;
+    o.insert(QStringLiteral("icon"), bubbleTextValue(icon));
+    o.insert(QStringLiteral("text"), bubbleTextValue(text));
     return o;
 }
 
-QJsonObject KDecisionActionNode::toJson() const
+QVariantMap KDecisionActionNode::toVariantMap() const
 {
-    QJsonObject o;
-    putIfNotEmpty(o, "text", text);
-    putIfNotEmpty(o, "icon", icon);
-    putIfNotEmpty(o, "action_key", actionKey);
-    putIfNotEmpty(o, "attrs", attrs);
+    QVariantMap o;
+    putLabel(o, text, icon, actionKey);
+    putIfNotEmpty(o, QStringLiteral("attrs"), attrs);
     putChildren(o, childNodes);
     return o;
 }
 
-QJsonObject KCustomButtonNode::toJson() const
+QVariantMap KCustomButtonNode::toVariantMap() const
 {
-    QJsonObject o;
-    putIfNotEmpty(o, "text", text);
-    putIfNotEmpty(o, "icon", icon);
-    putIfNotEmpty(o, "action_key", actionKey);
-    putIfNotEmpty(o, "action_tips", actionTips);
-    putIfNotEmpty(o, "attrs", attrs);
-    o.insert(QLatin1String("side"), side);
-    o.insert(QLatin1String("style_type"), styleType);
-    o.insert(QLatin1String("keep_panel"), keepPanel);
+    QVariantMap o;
+    putLabel(o, text, icon, actionKey);
+    putIfNotEmpty(o, QStringLiteral("action_tips"), actionTips);
+    putIfNotEmpty(o, QStringLiteral("attrs"), attrs);
+    o.insert(QStringLiteral("side"), bubbleTextValue(side));
+    o.insert(QStringLiteral("style_type"), bubbleTextValue(styleType));
+    o.insert(QStringLiteral("keep_panel"), keepPanel);
     putChildren(o, childNodes);
+    return o;
+}
+
+QVariantMap KDecisionPanel::toVariantMap() const
+{
+    QVariantMap o;
+    putChoice(o, QStringLiteral("positive"), positiveAction, positiveNode);
+    putChoice(o, QStringLiteral("negative"), negativeAction, negativeNode);
+    putCustomButtons(o, customButtons);
     return o;
 }
 
 QJsonObject KDecisionPanel::toJson() const
 {
-    QJsonObject o;
-    putChoice(o, "positive", positiveAction, positiveNode);
-    putChoice(o, "negative", negativeAction, negativeNode);
-    putCustomButtons(o, customButtons);
+    return QJsonObject::fromVariantMap(toVariantMap());
+}
+
+QVariantMap KProcessDecisionPanel::toVariantMap() const
+{
+    QVariantMap o;
+    putChoice(o, QStringLiteral("positive"), positiveAction, positiveNode);
+    putChoice(o, QStringLiteral("negative"), negativeAction, negativeNode);
+    if (!abortAction.text.isEmpty())
+        o.insert(QStringLiteral("abort"), abortAction.toVariantMap());
     return o;
 }
 
 QJsonObject KProcessDecisionPanel::toJson() const
 {
-    QJsonObject o;
-    putChoice(o, "positive", positiveAction, positiveNode);
-    putChoice(o, "negative", negativeAction, negativeNode);
-    if (!abortAction.text.isEmpty())
-        o.insert(QLatin1String("abort"), abortAction.toJson());
+    return QJsonObject::fromVariantMap(toVariantMap());
+}
+
+QVariantMap KNonDecisionPanel::toVariantMap() const
+{
+    QVariantMap o;
+    putCustomButtons(o, customButtons);
+    o.insert(QStringLiteral("always_in_bottom"), alwaysInBottom);
     return o;
 }
 
 QJsonObject KNonDecisionPanel::toJson() const
 {
-    QJsonObject o;
-    putCustomButtons(o, customButtons);
-    o.insert(QLatin1String("always_in_bottom"), alwaysInBottom);
-    return o;
+    return QJsonObject::fromVariantMap(toVariantMap());
 }
 
 QJsonObject KUpperScreenInfo::toJson() const

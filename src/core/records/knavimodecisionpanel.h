@@ -1,7 +1,8 @@
 #pragma once
 // The decision panels, button records and upper-screen information of a
 // reply bubble, with the name tables of the events that the assistant panel
-// sends back about bubbles and about itself.
+// sends back about bubbles and about itself. toVariantMap() gives what a
+// reply bubble holds; toJson() the same as a JSON object.
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -13,7 +14,7 @@ struct KDecisionAction
     QString icon;
     QString text;
     QString functionCode; // kept for the feature; never written to the panel
-    QJsonObject toJson() const;
+    QVariantMap toVariantMap() const;
 };
 
 struct KDecisionActionNode
@@ -23,7 +24,7 @@ struct KDecisionActionNode
     QString actionKey;
     QString attrs;
     QList<KDecisionActionNode> childNodes;
-    QJsonObject toJson() const;
+    QVariantMap toVariantMap() const;
 };
 
 struct KCustomButtonNode
@@ -37,7 +38,7 @@ struct KCustomButtonNode
     QList<KCustomButtonNode> childNodes;
     QString side;
     QString styleType;
-    QJsonObject toJson() const;
+    QVariantMap toVariantMap() const;
 };
 
 struct KDecisionPanel
@@ -47,6 +48,7 @@ struct KDecisionPanel
     KDecisionActionNode positiveNode;
     KDecisionActionNode negativeNode;
     QList<KCustomButtonNode> customButtons;
+    QVariantMap toVariantMap() const;
     QJsonObject toJson() const;
 };
 
@@ -57,6 +59,7 @@ struct KProcessDecisionPanel
     KDecisionActionNode positiveNode;
     KDecisionActionNode negativeNode;
     KDecisionAction abortAction;
+    QVariantMap toVariantMap() const;
     QJsonObject toJson() const;
 };
 
@@ -64,6 +67,7 @@ struct KNonDecisionPanel
 {
     QList<KCustomButtonNode> customButtons;
     bool alwaysInBottom = false;
+    QVariantMap toVariantMap() const;
     QJsonObject toJson() const;
 };
 
@@ -73,6 +77,9 @@ struct KUpperScreenInfo
     QVariantMap extInfo;
     QJsonObject toJson() const;
 };
+
+// A text as a JSON object gives it back in a map: never a null text.
+QVariant bubbleTextValue(const QString &text);
 
 // Bubble events: "decision" 0 ... "context_menu" 17; -1 for other names.
 int bubbleEventTypeFromName(const QString &name);

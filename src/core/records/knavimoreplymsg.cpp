@@ -16,10 +16,9 @@ QString textOf(const QJsonValue &v)
     return v.toVariant().toString();
 }
 
-// A text as a JSON object gives it back: never a null text.
 QVariant textValue(const QString &text)
 {
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+    return bubbleTextValue(text);
 }
 } // namespace
 
@@ -287,17 +286,17 @@ void KNavimoReplyMsg::setNeedStopButton(bool need)
 
 void KNavimoReplyMsg::setDecisionPanel(const KDecisionPanel &panel)
 {
-    setBubbleValue(QStringLiteral("decision_panel"), panel.toJson().toVariantMap());
+    setBubbleValue(QStringLiteral("decision_panel"), panel.toVariantMap());
 }
 
 void KNavimoReplyMsg::setProcessDecisionPanel(const KProcessDecisionPanel &panel)
 {
-    setBubbleValue(QStringLiteral("process_decision_panel"), panel.toJson().toVariantMap());
+    setBubbleValue(QStringLiteral("process_decision_panel"), panel.toVariantMap());
 }
 
 void KNavimoReplyMsg::setNonDecisionPanel(const KNonDecisionPanel &panel)
 {
-    setBubbleValue(QStringLiteral("non_decision_panel"), panel.toJson().toVariantMap());
+    setBubbleValue(QStringLiteral("non_decision_panel"), panel.toVariantMap());
 }
 
 void KNavimoReplyMsg::setUpperscreenInfo(const KUpperScreenInfo &info)
@@ -346,7 +345,8 @@ void KNavimoReplyMsg::setArticleBubble(const KArticleBubble &article)
 
 void KNavimoReplyMsg::setGraphicBubble(const KGraphicBubble &graphic)
 {
-    setBubbleData(BubbleTemplateGraphic, graphic.toJson());
+    setBubbleTemplate(BubbleTemplateGraphic);
+    setBubbleValue(QStringLiteral("bubble_data"), graphic.toVariantMap());
 }
 
 void KNavimoReplyMsg::setLinkTextBubble(const KLinkTextBubble &linkText)

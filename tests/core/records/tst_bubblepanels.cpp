@@ -164,6 +164,38 @@ TEST(BubblePanels, switchesWriteTheirKeys)
         "need_stop_button": false})"));
 }
 
+// The graphic bubble's data holds what its JSON object gives back: texts
+// never null, the column as a 64-bit integer, the pictures' own data with
+// JSON's number types.
+TEST(BubblePanels, graphicBubbleHoldsWhatJsonGivesBack)
+{
+    KGraphicBubble graphic;
+    graphic.title = QStringLiteral("Pick one");
+    graphic.column = 3;
+    KGraphicImage image;
+    image.id = QStringLiteral("1");
+    image.originMetaData = {{QStringLiteral("w"), 640}, {QStringLiteral("tags"), QStringList{QStringLiteral("a")}}};
+    graphic.images = {image, KGraphicImage()};
+    KNavimoReplyMsg msg;
+    msg.setGraphicBubble(graphic);
+    const QJsonObject expected = parse(R"({"title": "Pick one", "content": "", "default_selected_id": "",
+        "column": 3, "mode": "", "images": [{"id": "1", "src": "", "origin_meta_data": {"w": 640, "tags": ["a"]}},
+        {"id": "", "src": "", "origin_meta_data": {}}]})");
+    QJsonObject withMode = expected;
+    withMode.insert("mode", imageModeName(0));
+    EXPECT_EQ(bubbleOf(msg).value("bubble_data").toObject(), withMode);
+    EXPECT_EQ(graphic.toJson(), withMode);
+    const QVariantMap data = msg.toVariantMap().value("reply_bubble").toMap().value("bubble_data").toMap();
+    EXPECT_EQ(data.value("column").userType(), QMetaType::LongLong);
+    EXPECT_FALSE(data.value("content").toString().isNull());
+    const QVariantList images = data.value("images").toList();
+    ASSERT_EQ(images.size(), 2);
+    const QVariantMap meta = images.at(0).toMap().value("origin_meta_data").toMap();
+    EXPECT_EQ(meta.value("w").userType(), QMetaType::LongLong);
+    EXPECT_EQ(meta.value("tags").userType(), QMetaType::QVariantList);
+    EXPECT_FALSE(images.at(1).toMap().value("src").toString().isNull());
+}
+
 TEST(BubblePanels, eventNameTables)
 {
     const std::pair<const char *, int> bubbleEvents[] = {

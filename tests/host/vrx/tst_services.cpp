@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
+
 using namespace vrx;
 
 TEST(HostOnlineParams, InvalidNullAndValue)
@@ -52,6 +54,34 @@ TEST(HostConfigStore, ValuesSupportsAndPluginPrefix)
     EXPECT_TRUE(hostconfig::filePath().startsWith(kyextest::settingsFolder()));
     hostconfig::setSupported(QStringLiteral("V7EncryptRequest"), false);
     EXPECT_FALSE(KHostConfig::supports(QStringLiteral("V7EncryptRequest")));
+}
+
+// The store answers from memory; every change is on disk at once (another
+// process reads the file), and the afresh read takes what another writer put
+// into the file since.
+TEST(HostConfigStore, ChangesReachTheFileAndFlushReadTakesTheFile)
+{
+    EXPECT_FALSE(KHostConfig::supports(QStringLiteral("YexNps")));
+    hostconfig::setSupported(QStringLiteral("YexNps"), true);
+    hostconfig::setPathValue(QStringLiteral("a/b/c"), QStringLiteral("x"));
+    hostconfig::setPathValue(QStringLiteral("a/d"), QStringLiteral("y"));
+    {
+        QSettings file(hostconfig::filePath(), QSettings::IniFormat);
+        EXPECT_TRUE(file.value(QStringLiteral("Supports/YexNps")).toBool());
+        EXPECT_EQ(file.value(QStringLiteral("a/b/c")).toString(), QStringLiteral("x"));
+    }
+    // Removing a path removes what lies below it, in memory and in the file.
+    hostconfig::setPathValue(QStringLiteral("a/b"), QVariant());
+    EXPECT_FALSE(KHostConfig::value(QStringLiteral("a/b/c"), QVariant()).isValid());
+    EXPECT_EQ(KHostConfig::value(QStringLiteral("a"), QStringLiteral("d")), QStringLiteral("y"));
+    {
+        QSettings file(hostconfig::filePath(), QSettings::IniFormat);
+        EXPECT_FALSE(file.contains(QStringLiteral("a/b/c")));
+        file.setValue(QStringLiteral("zepoffice/plugins/knps/isRemove"), true);
+        file.sync();
+    }
+    EXPECT_TRUE(kcc::flushRead(kcc::pluginPerfix() + QStringLiteral("knps/isRemove"), false).toBool());
+    EXPECT_TRUE(KHostConfig::supports(QStringLiteral("YexNps")));
 }
 
 TEST(HostCodec, Aes256EcbRoundTripAndFailures)
