@@ -198,7 +198,6 @@ private:
     bool m_httpError = false;
 };
 
-// The request of a call as the calling thread prepared it.
 // A call as the calling thread hands it over: the network thread makes the
 // HTTP request and the JSON body of it.
 struct KNavimoSdkRequest

@@ -32,12 +32,7 @@ template <class Node> void putNodes(QVariantMap &o, const QString &key, const QL
         o.insert(key, list);
 }
 
-void putChildren(QVariantMap &o, const QList<KDecisionActionNode> &children)
-{
-    putNodes(o, QStringLiteral("child_nodes"), children);
-}
-
-void putChildren(QVariantMap &o, const QList<KCustomButtonNode> &children)
+template <class Node> void putChildren(QVariantMap &o, const QList<Node> &children)
 {
     putNodes(o, QStringLiteral("child_nodes"), children);
 }

@@ -15,11 +15,6 @@ QString textOf(const QJsonValue &v)
 {
     return v.toVariant().toString();
 }
-
-QVariant textValue(const QString &text)
-{
-    return bubbleTextValue(text);
-}
 } // namespace
 
 QString replyStatusName(int status)
@@ -224,12 +219,12 @@ QVariantMap KNavimoReplyMsg::toVariantMap()
 
 void KNavimoReplyMsg::setBubbleId(const QString &bubbleId)
 {
-    setBubbleValue(QStringLiteral("bubble_id"), textValue(bubbleId));
+    setBubbleValue(QStringLiteral("bubble_id"), bubbleTextValue(bubbleId));
 }
 
 void KNavimoReplyMsg::setBubbleType(const QString &bubbleType)
 {
-    setBubbleValue(QStringLiteral("bubble_type"), textValue(bubbleType));
+    setBubbleValue(QStringLiteral("bubble_type"), bubbleTextValue(bubbleType));
 }
 
 void KNavimoReplyMsg::setEnableFeedback(bool enable)
@@ -256,7 +251,7 @@ void KNavimoReplyMsg::setNeedCreateBubble(bool need, const QString &key)
 {
     setBubbleValue(QStringLiteral("need_create_bubble"), need);
     if (need)
-        setBubbleValue(QStringLiteral("create_bubble_key"), textValue(key));
+        setBubbleValue(QStringLiteral("create_bubble_key"), bubbleTextValue(key));
 }
 
 void KNavimoReplyMsg::setNeedDecision(bool need)
@@ -308,7 +303,7 @@ void KNavimoReplyMsg::setUpperscreenInfo(const KUpperScreenInfo &info)
 
 void KNavimoReplyMsg::setBubbleTemplate(int templateNumber)
 {
-    setBubbleValue(QStringLiteral("template"), textValue(bubbleTemplateName(templateNumber)));
+    setBubbleValue(QStringLiteral("template"), bubbleTextValue(bubbleTemplateName(templateNumber)));
 }
 
 int KNavimoReplyMsg::bubbleTemplate() const
@@ -329,13 +324,13 @@ void KNavimoReplyMsg::setBubbleData(int templateNumber, const QJsonValue &data)
 void KNavimoReplyMsg::setTextBubble(const QString &text)
 {
     setBubbleTemplate(BubbleTemplateText);
-    setBubbleValue(QStringLiteral("bubble_data"), textValue(text));
+    setBubbleValue(QStringLiteral("bubble_data"), bubbleTextValue(text));
 }
 
 void KNavimoReplyMsg::setRetryBubble(const QString &text)
 {
     setBubbleTemplate(BubbleTemplateRetry);
-    setBubbleValue(QStringLiteral("bubble_data"), textValue(text));
+    setBubbleValue(QStringLiteral("bubble_data"), bubbleTextValue(text));
 }
 
 void KNavimoReplyMsg::setArticleBubble(const KArticleBubble &article)
