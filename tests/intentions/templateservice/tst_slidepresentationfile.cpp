@@ -252,7 +252,9 @@ TEST_F(SlidePresentationFile, SavedIntoMemoryAsThePresentationFile)
     EXPECT_EQ(file.presentation().value("slide_size").toObject().value("width").toDouble(), 720);
     EXPECT_EQ(yexcore::copycontrol::savedMark(c.scratch.get()), -1);
     const QStringList names = KYexHostControl::callNames();
-    EXPECT_LT(names.indexOf("IKPresentationEx::saveToStream"), names.indexOf("IKPresentationEx::setSaved"));
+    const int saved = names.indexOf("IKPresentationEx::saveToStream");
+    ASSERT_GE(saved, 0) << names.join(' ').toStdString();
+    EXPECT_LT(saved, names.indexOf("IKPresentationEx::setSaved")) << names.join(' ').toStdString();
 
     for (const char *failing : {"_XCreateFastStreamSpecial", "IKPresentationEx::saveToStream", "IKFastStream::seek",
                                 "IKFastStream::stat", "IKFastStream::read"}) {
