@@ -181,6 +181,17 @@ QString plainFileName(const QString &reported)
     return name;
 }
 
+bool isPlainFileName(const QString &name)
+{
+    if (name.isEmpty() || plainFileName(name) != name || hasControlCharacter(name))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char(':') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('%'))
+            return false;
+    }
+    return true;
+}
+
 // --- paths ---
 
 namespace {
@@ -196,9 +207,20 @@ NotedPaths &notedPaths()
     return paths;
 }
 
+// An existing file by its resolved path (links followed); one that is not
+// there (a cloud entry the dialog named before it is downloaded) by its
+// cleaned absolute path, with a mark so that it never equals a resolved one.
 QString resolved(const QString &path)
 {
-    return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+    if (path.isEmpty())
+        return QString();
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    if (info.isSymLink() || !info.isAbsolute())
+        return QString();
+    return QStringLiteral("absent:") + QDir::cleanPath(info.absoluteFilePath());
 }
 } // namespace
 

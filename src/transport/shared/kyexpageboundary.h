@@ -81,6 +81,10 @@ bool isPlainId(const QString &id, int maxLength = 256);
 // its folder (the part after the last separator, trimmed); empty when nothing
 // safe is left ("", ".", "..", a NUL).
 QString plainFileName(const QString &reported);
+// Whether name is already a plain file name that can be joined to a folder
+// or an address: plainFileName(name) == name, and no ':', '?', '#', '%' or
+// control character.
+bool isPlainFileName(const QString &name);
 
 // --- paths ---
 // Where a local path the program may read or hand on came from.
@@ -89,9 +93,13 @@ enum class PathOrigin {
     CloudFile,  // the cloud dialog or a cloud download of this run produced it
     Written,    // this run wrote it (a download, an export)
 };
-// Records path (resolved; it must exist) with its origin.
+// Records path with its origin: an existing file resolved (links followed),
+// an absent one (a cloud entry not yet downloaded) as its cleaned absolute
+// path; a relative path or a dangling link is not recorded.
 void notePath(const QString &path, PathOrigin origin);
-// Whether path (resolved, links followed) was recorded with origin.
+// Whether path, taken the same way, was recorded with origin (an absent path
+// never matches an existing one: a file that appears later under a noted
+// absent name is not the one noted).
 bool isNotedPath(const QString &path, PathOrigin origin);
 // Whether path was recorded with any origin.
 bool isNotedPath(const QString &path);

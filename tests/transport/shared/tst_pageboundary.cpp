@@ -172,6 +172,11 @@ TEST(PageBoundary, NamesAreReducedToAPlainFileName)
     };
     for (const auto &c : cases)
         EXPECT_EQ(B::plainFileName(QString::fromUtf8(c.given)), QString::fromUtf8(c.name)) << c.given;
+    for (const char *plain : {"a.png", "thumb_1.png", "a b.pptx"})
+        EXPECT_TRUE(B::isPlainFileName(QString::fromUtf8(plain))) << plain;
+    for (const char *joined : {"../b/x.png", "sub/x.png", "..", ".", "", "x.png?k=1", "x.png#y", "a%2F..%2Fb", "c:x",
+                               " x.png", "a\\b"})
+        EXPECT_FALSE(B::isPlainFileName(QString::fromUtf8(joined))) << joined;
 }
 
 TEST(PageBoundary, PathsAreOnlyThoseChosenOrWrittenInThisRun)
@@ -199,7 +204,13 @@ TEST(PageBoundary, PathsAreOnlyThoseChosenOrWrittenInThisRun)
     EXPECT_TRUE(B::isNotedPath(written));
     EXPECT_FALSE(B::isNotedPath(other)) << "a file the page names is nothing the run knows";
     EXPECT_FALSE(B::isNotedPath(other, B::PathOrigin::CloudFile));
+    // A cloud entry named before it is downloaded is noted as named; a file
+    // that later appears under that name is not the one noted.
+    EXPECT_TRUE(B::isNotedPath(dir.filePath("missing.docx"), B::PathOrigin::UserChosen));
+    make("missing.docx");
     EXPECT_FALSE(B::isNotedPath(dir.filePath("missing.docx")));
+    B::notePath("relative.docx", B::PathOrigin::CloudFile);
+    EXPECT_FALSE(B::isNotedPath("relative.docx"));
     EXPECT_FALSE(B::isNotedPath(QString()));
     // The same file under another spelling is the same file.
     EXPECT_TRUE(B::isNotedPath(dir.path() + "/./sub/../chosen.docx", B::PathOrigin::UserChosen));
