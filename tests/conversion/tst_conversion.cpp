@@ -726,7 +726,14 @@ TEST_F(ConversionTest, TheCommandLineEntryChoosesItsHandler)
     QFile::remove(folder + paperName);
 }
 
-TEST_F(ConversionTest, APageCountBeyondWhatTheRunKnowsEndsTheRun)
+// The generation service's address is read once per process: a child process
+// points it at its own emulator.
+TEST(ConversionPageCount, APageCountBeyondWhatTheRunKnowsEndsTheRun)
+{
+    kyextest::expectChildTestPasses(QStringLiteral("ConversionTest.DISABLED_ChildPageCountBeyondTheRun"));
+}
+
+TEST_F(ConversionTest, DISABLED_ChildPageCountBeyondTheRun)
 {
     openBox();
     auto service = serveGeneration(*emu);

@@ -213,6 +213,7 @@ TEST(PageBoundary, PathsAreOnlyThoseChosenOrWrittenInThisRun)
     EXPECT_FALSE(B::isNotedPath("relative.docx"));
     EXPECT_FALSE(B::isNotedPath(QString()));
     // The same file under another spelling is the same file.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
     EXPECT_TRUE(B::isNotedPath(dir.path() + "/./sub/../chosen.docx", B::PathOrigin::UserChosen));
     // A link to a file the run knows is judged by what it leads to; a link
     // planted under a known name that leads elsewhere is not.
