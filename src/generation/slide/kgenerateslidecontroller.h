@@ -133,7 +133,7 @@ private:
     void endBox();
     QString lockToastText() const;
 
-    void onSlideDownloaded(int number, const QByteArray &bytes, int code);
+    void onSlideDownloaded(int download, const QByteArray &bytes, int code);
     void insertReadySlides();
     // Starts a run with no records of an earlier one.
     void startRun();
