@@ -335,13 +335,25 @@ TEST_F(DocFeaturesTest, ALongChineseDocumentArrivesUnchanged)
     QString whyNot;
     const QString folder = kyextest::wordProcessorDocuments({source.fileName()}, QStringLiteral("docx"), &whyNot);
     ASSERT_FALSE(folder.isEmpty()) << whyNot.toStdString();
-    const Outcome outcome = runTask(new KGetDocFeatures(folder + QStringLiteral("/longchinese.docx"), 100000, 2000));
-    ASSERT_EQ(outcome.code, -1);
-    QStringList read;
-    for (const auto &paragraph : paragraphsOf(outcome.features))
-        read << paragraph.first;
-    EXPECT_FALSE(outcome.features.contains(QChar(QChar::ReplacementCharacter)));
-    EXPECT_EQ(read, expected);
+    const QString path = folder + QStringLiteral("/longchinese.docx");
+    const auto expectRead = [&](const Outcome &outcome) {
+        ASSERT_EQ(outcome.code, -1);
+        QStringList read;
+        for (const auto &paragraph : paragraphsOf(outcome.features))
+            read << paragraph.first;
+        EXPECT_FALSE(outcome.features.contains(QChar(QChar::ReplacementCharacter)));
+        EXPECT_EQ(read, expected);
+    };
+    const Outcome whole = runTask(new KGetDocFeatures(path, 100000, 2000));
+    expectRead(whole);
+    // Where the pipe's reads split the reply varies from run to run: here the
+    // child's first write ends inside a character half way through.
+    const QByteArray reply = whole.features.toUtf8();
+    const int inside = reply.indexOf(QStringLiteral("短").toUtf8(), reply.size() / 2) + 1;
+    ASSERT_GT(inside, 0);
+    kprocess::control::setChildValue(QStringLiteral("split"), QStringLiteral("20"));
+    kprocess::control::setChildValue(QStringLiteral("split_at"), QString::number(inside));
+    expectRead(runTask(new KGetDocFeatures(path, 100000, 2000)));
 }
 
 TEST_F(DocFeaturesTest, FailuresOfTheChildAndOfTheExchange)
