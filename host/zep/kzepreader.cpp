@@ -7,6 +7,8 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
+#include <cstring>
+
 #include <unzip.h>
 
 extern "C" {
@@ -251,8 +253,8 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                 open.last().markRemoved = true; // in the properties of the paragraph mark
             } else if (inProperties > 0) {
                 continue; // tab stops and every other property carry no text
-            } else if (name == QLatin1String("moveFrom") || name == QLatin1String("rt")) {
-                // The place a tracked move took the text from, and the ruby
+            } else if (name == QLatin1String("moveFrom") || name == QLatin1String("del") || name == QLatin1String("rt")) {
+                // Text a tracked change deleted or moved away, and the ruby
                 // text set over its base text, are no text of the paragraph.
                 reader.skipCurrentElement();
             } else if (name == QLatin1String("r")) {
@@ -272,6 +274,8 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                 append(QStringLiteral("\t"));
             } else if (name == QLatin1String("noBreakHyphen")) {
                 append(QString(QChar(0x2011)));
+            } else if (name == QLatin1String("cr")) {
+                append(QStringLiteral("\n"));
             } else if (name == QLatin1String("br")) {
                 const QStringRef type = reader.attributes().value(kWordNs, QLatin1String("type"));
                 if (type != QLatin1String("page") && type != QLatin1String("column"))
@@ -518,6 +522,7 @@ QString readWord97(const QString &path, QJsonArray &doc, int &textCount)
     }();
     Q_UNUSED(initialised)
     wvParseStruct ps;
+    memset(&ps, 0, sizeof ps);
     QByteArray name = QFile::encodeName(path);
     const int opened = wvInitParser(&ps, name.data());
     if (opened != 0) {

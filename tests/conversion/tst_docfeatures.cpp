@@ -249,7 +249,8 @@ TEST_F(DocFeaturesTest, WhatAReaderOfTheDocumentSeesIsRead)
 
     // By hand: a heading style based on a style with an outline level, text
     // hidden by its paragraph style (and shown again by its run), a hidden
-    // run style based on a hidden one.
+    // run style based on a hidden one, deleted text a writer kept in plain
+    // text elements, and a carriage return.
     QTemporaryDir dir;
     const QString styles = QStringLiteral(
         "<w:style w:type=\"paragraph\" w:styleId=\"Part\"><w:name w:val=\"Part\"/><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr></w:style>"
@@ -263,12 +264,14 @@ TEST_F(DocFeaturesTest, WhatAReaderOfTheDocumentSeesIsRead)
         "<w:p><w:pPr><w:pStyle w:val=\"Aside\"/></w:pPr><w:r><w:t>Not seen. </w:t></w:r>"
         "<w:r><w:rPr><w:vanish w:val=\"false\"/></w:rPr><w:t>Seen.</w:t></w:r></w:p>"
         "<w:p><w:r><w:t>Plain</w:t></w:r><w:r><w:rPr><w:rStyle w:val=\"Quieter\"/></w:rPr><w:t> quiet</w:t></w:r>"
-        "<w:r><w:t> text.</w:t></w:r></w:p>");
+        "<w:r><w:t> text.</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Kept</w:t></w:r><w:del><w:r><w:t> gone</w:t></w:r></w:del><w:r><w:cr/><w:t>next line</w:t></w:r></w:p>");
     const QString docx = zippedDocx(dir, QStringLiteral("styles"), body, styles);
     ASSERT_FALSE(docx.isEmpty()) << "zip (Info-ZIP) is needed";
     const Outcome outcome = runTask(new KGetDocFeatures(docx, 20000, 2000));
     ASSERT_EQ(outcome.code, -1);
-    EXPECT_EQ(paragraphsOf(outcome.features), (Paragraphs{{"Part one", 1}, {"Seen.", 0}, {"Plain text.", 0}}));
+    EXPECT_EQ(paragraphsOf(outcome.features),
+              (Paragraphs{{"Part one", 1}, {"Seen.", 0}, {"Plain text.", 0}, {"Kept\nnext line", 0}}));
 }
 
 // A Word 97 document is read with its headings, as the .docx LibreOffice
