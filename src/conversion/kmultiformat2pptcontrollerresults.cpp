@@ -247,9 +247,16 @@ bool KMultiFormat2PptController::showGenerateErrorDlg(KGenerateErrorCode code)
         dialog = network;
         break;
     case 6:
-    case 8:
     case 9:
         dialog = corrupt;
+        break;
+    case 8:
+        // A password-protected document is neither damaged nor read-only:
+        // the user is told what keeps it from being read.
+        dialog = {notLoaded,
+                  tr("The current document is protected by a password and cannot be loaded. Please remove the "
+                     "password or select another document."),
+                  choose, cancel};
         break;
     case 7:
         dialog = tooLong;
