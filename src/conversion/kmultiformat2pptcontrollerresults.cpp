@@ -247,16 +247,11 @@ bool KMultiFormat2PptController::showGenerateErrorDlg(KGenerateErrorCode code)
         dialog = network;
         break;
     case 6:
-    case 9:
-        dialog = corrupt;
-        break;
     case 8:
-        // A password-protected document is neither damaged nor read-only:
-        // the user is told what keeps it from being read.
-        dialog = {notLoaded,
-                  tr("The current document is protected by a password and cannot be loaded. Please remove the "
-                     "password or select another document."),
-                  choose, cancel};
+    case 9:
+        // One dialog for an encoding fault, a protected file and a damaged
+        // one; the page still gets the document's own code.
+        dialog = corrupt;
         break;
     case 7:
         dialog = tooLong;

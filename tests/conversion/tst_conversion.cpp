@@ -510,8 +510,9 @@ TEST_F(ConversionTest, AConversionQuestionIsAskedWithoutAPageWidget)
     EXPECT_EQ(titles, QStringList{"Document cannot be loaded"});
 }
 
-// What the child tells of a document reaches the user as its own cause: a
-// password-protected document is not called damaged, a damaged one is, and a
+// What the child tells of a document reaches the page as its own cause: a
+// password-protected document is told as encrypted (code 8), a damaged one as
+// damaged (code 9), both with the dialog of an unloadable document, and a
 // Word 97 document is read and outlined like a .docx.
 TEST_F(ConversionTest, EachDocumentFailureTellsItsOwnCause)
 {
@@ -534,8 +535,8 @@ TEST_F(ConversionTest, EachDocumentFailureTellsItsOwnCause)
         const char *text;
     } cases[] = {
         {fixture("encrypted.docx"), 8,
-         "Document cannot be loaded | The current document is protected by a password and cannot be loaded. Please "
-         "remove the password or select another document."},
+         "Document cannot be loaded | The current document cannot be loaded due to data corruption or read-only. "
+         "Please select the document again."},
         {broken.fileName(), 9,
          "Document cannot be loaded | The current document cannot be loaded due to data corruption or read-only. "
          "Please select the document again."},
