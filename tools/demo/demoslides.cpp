@@ -6,6 +6,8 @@
 #include "yexcore/kyexsaveas.h"
 
 #include <QDir>
+#include <QImage>
+#include <QSaveFile>
 #include <QJsonArray>
 #include <QMap>
 #include <QStringList>
@@ -202,4 +204,10 @@ int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, 
                             : QStringLiteral("host: the changed deck could not be saved: %1").arg(error));
     }
     return written;
+}
+
+bool demoSavePicture(const QImage &picture, const QString &path)
+{
+    QSaveFile file(path);
+    return !picture.isNull() && file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
 }

@@ -26,3 +26,8 @@ void setDemoOutputRoot(const QString &folder);
 // drew any, the deck is saved beside them as <prefix>-deck.json.
 int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, const QJsonObject &after,
                        const QString &folder, const QString &prefix);
+
+// Writes the picture as PNG under a temporary name, then renames it to the
+// path: a picture is either whole or not there. False when it cannot be written.
+class QImage;
+bool demoSavePicture(const QImage &picture, const QString &path);

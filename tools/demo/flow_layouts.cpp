@@ -130,7 +130,7 @@ static int runLayouts(DemoHost &host, const QStringList &args)
     popup.resize(panel->sizeHint().width() + 20, 760);
     popup.show();
     wait.processEvents();
-    popup.grab().save(QDir(folder).filePath(QStringLiteral("layouts-gallery.png")));
+    demoSavePicture(popup.grab().toImage(), QDir(folder).filePath(QStringLiteral("layouts-gallery.png")));
     DemoHost::print(QStringLiteral("host: picture of the New Slide drop-down in %1").arg(folder));
 
     // A hover on a suggested group opens its variants after the delay.
@@ -148,8 +148,8 @@ static int runLayouts(DemoHost &host, const QStringList &args)
                                 .arg(hovered->text())
                                 .arg(preview->currentView() ? preview->currentView()->model()->count() : 0)
                                 .arg(preview->isPlacedAbove() ? QStringLiteral("above") : QStringLiteral("below")));
-            preview->grab().save(QDir(folder).filePath(QStringLiteral("layouts-preview.png")));
-            popup.grab().save(QDir(folder).filePath(QStringLiteral("layouts-gallery-hover.png")));
+            demoSavePicture(preview->grab().toImage(), QDir(folder).filePath(QStringLiteral("layouts-preview.png")));
+            demoSavePicture(popup.grab().toImage(), QDir(folder).filePath(QStringLiteral("layouts-gallery-hover.png")));
             preview->hide();
         }
     }

@@ -20,7 +20,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <QSocketNotifier>
+
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 // How many arguments the flow's usage names (-1: any number).
@@ -67,6 +72,48 @@ void dropOffscreenNoise(QtMsgType type, const QMessageLogContext &context, const
     if (message.startsWith(QLatin1String("This plugin does not support ")))
         return;
     std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+}
+
+// Ctrl-C (or a termination) is taken from the event loop, between two steps
+// of the flow, so that no picture is cut off mid-write: the run's own
+// temporary folder, which holds every temporary file and folder of the run
+// (the host's settings, the pages' profile, the add-on's own), and the
+// runtime folder go, and the demo ends with the signal's usual exit code.
+int s_signalPipe[2] = {-1, -1};
+
+void onSignal(int signal)
+{
+    const char byte = char(signal);
+    if (::write(s_signalPipe[1], &byte, 1) < 0) {
+    }
+}
+
+void stopOnSignals(const QString &runFolder, const QString &runtimeFolder)
+{
+    if (::pipe(s_signalPipe) != 0)
+        return;
+    ::fcntl(s_signalPipe[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(s_signalPipe[1], F_SETFD, FD_CLOEXEC);
+    auto *notifier = new QSocketNotifier(s_signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [runFolder, runtimeFolder] {
+        char signal = 0;
+        if (::read(s_signalPipe[0], &signal, 1) != 1)
+            signal = SIGINT;
+        std::fflush(stdout);
+        std::fprintf(stderr, "demo: interrupted\n");
+        for (const QString &folder : {runFolder, runtimeFolder}) {
+            if (!folder.isEmpty())
+                QDir(folder).removeRecursively();
+        }
+        ::_exit(128 + signal);
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 } // namespace
 
@@ -125,6 +172,13 @@ int main(int argc, char **argv)
         return demoRerunWithPages(QCoreApplication::arguments());
     }
     setDemoOutputRoot(parser.value(outOption));
+    // Every temporary file of the run, this process's and its children's,
+    // goes into one folder of the run's own.
+    QTemporaryDir runFolder(QDir::tempPath() + QStringLiteral("/kyex-demo-XXXXXX"));
+    if (runFolder.isValid())
+        qputenv("TMPDIR", QFile::encodeName(runFolder.path()));
+    stopOnSignals(runFolder.isValid() ? runFolder.path() : QString(),
+                  runtimeDir.isValid() ? runtimeDir.path() : QString());
 
     DemoHost host;
     DemoHost::Options options;

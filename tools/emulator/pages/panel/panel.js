@@ -59,7 +59,9 @@ function showPictures(element, bubbleId, data) {
 
 function onReply(reply) {
   if (reply.cbState !== undefined) {
-    page.show('placed in ' + reply.bubble_id + ': ' + reply.state + ' (cbState ' + reply.cbState + ')');
+    page.record('bridge report ' + JSON.stringify(reply));
+    page.show(reply.state === 'success' ? 'placed in ' + reply.bubble_id + ': on the slide'
+                                        : 'not placed in ' + reply.bubble_id + ': ' + (reply.error_reason || reply.state));
     return;
   }
   var bubble = reply.reply_bubble;
