@@ -23,6 +23,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -74,11 +75,37 @@ void dropOffscreenNoise(QtMsgType type, const QMessageLogContext &context, const
     std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
 }
 
+// Every temporary file of the run, this process's and its children's (the
+// host's settings, the pages' browser profile, the add-on's own folders),
+// goes into one folder of the run's own; the run that goes on under an X
+// server of its own keeps the same folder. It goes when the run ends, also
+// by exit() from deep inside (the X server gone) or by Ctrl-C.
+QString s_runFolder;
+
+void removeRunFolder()
+{
+    if (!s_runFolder.isEmpty())
+        QDir(s_runFolder).removeRecursively();
+}
+
+void makeRunFolder()
+{
+    s_runFolder = qEnvironmentVariable("KYEX_DEMO_RUN_FOLDER");
+    if (s_runFolder.isEmpty()) {
+        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kyex-demo-XXXXXX"));
+        if (!folder.isValid())
+            return;
+        folder.setAutoRemove(false);
+        s_runFolder = folder.path();
+        qputenv("KYEX_DEMO_RUN_FOLDER", QFile::encodeName(s_runFolder));
+    }
+    qputenv("TMPDIR", QFile::encodeName(s_runFolder));
+    std::atexit(removeRunFolder);
+}
+
 // Ctrl-C (or a termination) is taken from the event loop, between two steps
-// of the flow, so that no picture is cut off mid-write: the run's own
-// temporary folder, which holds every temporary file and folder of the run
-// (the host's settings, the pages' profile, the add-on's own), and the
-// runtime folder go, and the demo ends with the signal's usual exit code.
+// of the flow, so that no picture is cut off mid-write: the run's folder
+// goes, and the demo ends with the signal's usual exit code.
 int s_signalPipe[2] = {-1, -1};
 
 void onSignal(int signal)
@@ -88,23 +115,20 @@ void onSignal(int signal)
     }
 }
 
-void stopOnSignals(const QString &runFolder, const QString &runtimeFolder)
+void stopOnSignals()
 {
     if (::pipe(s_signalPipe) != 0)
         return;
     ::fcntl(s_signalPipe[0], F_SETFD, FD_CLOEXEC);
     ::fcntl(s_signalPipe[1], F_SETFD, FD_CLOEXEC);
     auto *notifier = new QSocketNotifier(s_signalPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [runFolder, runtimeFolder] {
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char signal = 0;
         if (::read(s_signalPipe[0], &signal, 1) != 1)
             signal = SIGINT;
         std::fflush(stdout);
         std::fprintf(stderr, "demo: interrupted\n");
-        for (const QString &folder : {runFolder, runtimeFolder}) {
-            if (!folder.isEmpty())
-                QDir(folder).removeRecursively();
-        }
+        removeRunFolder();
         ::_exit(128 + signal);
     });
     struct sigaction action = {};
@@ -120,6 +144,7 @@ void stopOnSignals(const QString &runFolder, const QString &runtimeFolder)
 int main(int argc, char **argv)
 {
     qInstallMessageHandler(dropOffscreenNoise);
+    makeRunFolder();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen platform wants a runtime folder of the user's own.
@@ -127,6 +152,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
         qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     KxApplication app(argc, argv);
+    stopOnSignals();
 
     QCommandLineParser parser;
     QString flowsHelp;
@@ -172,13 +198,6 @@ int main(int argc, char **argv)
         return demoRerunWithPages(QCoreApplication::arguments());
     }
     setDemoOutputRoot(parser.value(outOption));
-    // Every temporary file of the run, this process's and its children's,
-    // goes into one folder of the run's own.
-    QTemporaryDir runFolder(QDir::tempPath() + QStringLiteral("/kyex-demo-XXXXXX"));
-    if (runFolder.isValid())
-        qputenv("TMPDIR", QFile::encodeName(runFolder.path()));
-    stopOnSignals(runFolder.isValid() ? runFolder.path() : QString(),
-                  runtimeDir.isValid() ? runtimeDir.path() : QString());
 
     DemoHost host;
     DemoHost::Options options;
