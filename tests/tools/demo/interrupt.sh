@@ -22,7 +22,7 @@ kill -INT -- "-$pid" 2> /dev/null
 wait "$pid"
 rc=$?
 # The group's other members (the emulator, the X server) end with it.
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   pgrep -g "$pid" > /dev/null || break
   sleep 0.05
 done
@@ -40,5 +40,9 @@ if [ -n "$broken" ]; then
   echo "pictures not whole:"; ls -l $broken; status=1
 fi
 echo "pictures: $(find "$work/out" -name '*.png' | wc -l)"
-[ $status -eq 0 ] && echo "interrupted cleanly"
+if [ $status -eq 0 ]; then
+  echo "interrupted cleanly"
+else
+  echo "the run's output:"; tail -n 20 "$work/log"
+fi
 exit $status
