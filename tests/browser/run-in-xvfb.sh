@@ -21,6 +21,8 @@ export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
 # rarely meet.
 start=$(( 100 + $$ % 3000 ))
 set +e
-xvfb-run -a -n "$start" -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+# xvfb-run keeps its own files in the private folder too: a Ctrl-C that ends
+# it before its own clean-up leaves nothing behind.
+TMPDIR="$tmp" xvfb-run -a -n "$start" -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
 rc=$?
 exit $rc

@@ -68,9 +68,18 @@ bool checkArguments(const DemoFlow &flow, const QStringList &args)
 
 // Qt's offscreen platform warns on every window raised or resized; the demo shows no
 // real windows, so that warning says nothing to its user.
+bool s_logNotes = false;
+
 void dropOffscreenNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (message.startsWith(QLatin1String("This plugin does not support ")))
+        return;
+    // The browser engine runs without its sandbox where it cannot have one
+    // (as root, under the demo's own X server), and the X server of the
+    // pages refuses requests the engine tries before it falls back: both are
+    // expected, and shown with --log only.
+    if (!s_logNotes && (message == QLatin1String("Sandboxing disabled by user.")
+                        || message.contains(QLatin1String("XCB error: "))))
         return;
     std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
 }
@@ -81,6 +90,8 @@ void dropOffscreenNoise(QtMsgType type, const QMessageLogContext &context, const
 // server of its own keeps the same folder. It goes when the run ends, also
 // by exit() from deep inside (the X server gone) or by Ctrl-C.
 QString s_runFolder;
+// TMPDIR as the user gave it (null: not set).
+QByteArray s_outerTemp;
 
 void removeRunFolder()
 {
@@ -90,6 +101,7 @@ void removeRunFolder()
 
 void makeRunFolder()
 {
+    s_outerTemp = qgetenv("TMPDIR");
     s_runFolder = qEnvironmentVariable("KYEX_DEMO_RUN_FOLDER");
     if (s_runFolder.isEmpty()) {
         QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kyex-demo-XXXXXX"));
@@ -175,6 +187,7 @@ int main(int argc, char **argv)
     parser.addPositionalArgument(QStringLiteral("flow"), QStringLiteral("The flow to run (default: firstrun; a question that names no flow: ask)."));
     parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("The flow's arguments."));
     parser.process(app);
+    s_logNotes = parser.isSet(logOption);
 
     QStringList args = parser.positionalArguments();
     const DemoFlow *flow = args.isEmpty() ? findDemoFlow(QStringLiteral("firstrun")) : findDemoFlow(args.first());
@@ -195,6 +208,12 @@ int main(int argc, char **argv)
         return 2;
     if (flow->page && !demoPagesRun()) {
         runtimeDir.remove();
+        // The X server's runner keeps its own temporary files where the user
+        // said; the demo under it takes the run's folder again.
+        if (s_outerTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", s_outerTemp);
         return demoRerunWithPages(QCoreApplication::arguments());
     }
     setDemoOutputRoot(parser.value(outOption));
