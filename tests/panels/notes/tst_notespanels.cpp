@@ -12,6 +12,7 @@
 #include "mralite/kstylecontrol.h"
 
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 
 using namespace notestest;
