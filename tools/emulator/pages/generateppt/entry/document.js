@@ -70,14 +70,14 @@ async function documentOutline(docId) {
   items.forEach(function (item) {
     page.show(new Array(2 * Math.max(0, item.level - 1) + 1).join(' ') + 'level ' + item.level + ': ' + item.content);
   });
-  showOutline(page.fileName(chosen.fileName), topic, items);
+  showDocumentOutline(page.fileName(chosen.fileName), topic, items);
   page.show('the outline is ready');
   return outlineTree(topic, items);
 }
 
 // The box shows the document chosen and its outline: the topic, then each
 // item indented by its level.
-function showOutline(fileName, topic, items) {
+function showDocumentOutline(fileName, topic, items) {
   var box = document.getElementById('outline') || document.createElement('div');
   box.id = 'outline';
   box.textContent = '';
