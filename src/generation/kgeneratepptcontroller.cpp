@@ -14,9 +14,8 @@
 #include "panels/web/kyexaiwebmanager.h"
 #include "panels/web/kyexaiwebwidget.h"
 #include "support/hostui/kyexpanelhost.h"
-#include "generation/page/kjyexgenppthandle.h"
-#include "generation/page/kwebyexgeneratepptmanager.h"
-#include "generation/page/kyexgeneratepptforweb.h"
+#include "generation/kwebyexgeneratepptmanager.h"
+#include "generation/kyexgeneratepptforweb.h"
 #include "support/edits/ktransactioncontroller.h"
 #include "support/config/kyexconfiggetters.h"
 #include "support/system/kyexfileattributes.h"
@@ -202,7 +201,7 @@ bool KGeneratePptController::isUploadAllowed(const QString &path) const
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty())
         return false;
-    if (genPptHandleInstance()->isChosenFile(canonical))
+    if (KWebYexGeneratePptManager::instance()->isChosenFile(canonical))
         return true;
     if (!m_generateOnStartupFilePath.isEmpty() && QFileInfo(m_generateOnStartupFilePath).canonicalFilePath() == canonical)
         return true;

@@ -10,9 +10,9 @@
 #include "panels/web/kyexpagetrust.h"
 #include "support/hostui/kyexpanelhost.h"
 #include "panels/web/kjsonvalue.h"
-#include "generation/page/kwebyexgeneratepptmanager.h"
+#include "generation/kwebyexgeneratepptmanager.h"
 #include "panels/web/kyexdragarea.h"
-#include "generation/page/kyexgeneratepptforweb.h"
+#include "generation/kyexgeneratepptforweb.h"
 #include "transport/shared/kyexhostqueries.h"
 #include "support/slides/kyexslidehelpers.h"
 #include "panels/hostui/kyexnavimoutillite.h"
@@ -120,6 +120,11 @@ void wire(bool on, int family, KGeneratePptController *c, KjYexGenPptHandle *h)
     }
 }
 } // namespace
+
+bool KjYexGenPptHandle::isChosenFile(const QString &canonicalPath) const
+{
+    return KWebYexGeneratePptManager::instance()->isChosenFile(canonicalPath);
+}
 
 KjYexGenPptHandle *genPptHandleInstance()
 {
@@ -408,7 +413,7 @@ HRESULT KjYexGenPptHandle::chooseFile(const JSContextEnv &, const KJSArgs &, KJS
         answer.insert(QStringLiteral("fileSize"), QFileInfo(first).size());
         const QString canonical = QFileInfo(first).canonicalFilePath();
         if (!canonical.isEmpty())
-            m_chosenFiles.insert(canonical);
+            KWebYexGeneratePptManager::instance()->noteChosenFile(canonical);
     } else {
         const QString suffix = QFileInfo(first).suffix();
         answer.insert(QStringLiteral("isSupportedSuffix"), suffix != QLatin1String("pos")

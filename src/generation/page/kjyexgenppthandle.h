@@ -39,7 +39,7 @@ public:
     // The page method "getCurDocumentId" sets it.
     void setAskedDocumentId(bool asked) { m_askedDocumentId = asked; }
     // Whether the user chose this file (canonical path) in the page's file dialog.
-    bool isChosenFile(const QString &canonicalPath) const { return m_chosenFiles.contains(canonicalPath); }
+    bool isChosenFile(const QString &canonicalPath) const;
 
     // Runs the page method of that name.
     HRESULT invoke(const QString &method, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
@@ -128,7 +128,6 @@ private:
 
     KJSEventHub *m_eventSink = nullptr;
     bool m_askedDocumentId = false;
-    QSet<QString> m_chosenFiles;
 };
 
 // Created on first use; never null.

@@ -2,10 +2,12 @@
 // The directory of the generation page: document id -> the generation
 // controller of that document (not owned; the first one registered keeps
 // the id). The first registration of the process also offers the page
-// object "YexGenPpt" to the browsers group "YexAiPage".
+// object "YexGenPpt" to the browsers group "YexAiPage", through the offer
+// the page's folder sets when the library loads.
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 class KGeneratePptController;
@@ -23,8 +25,16 @@ public:
     KGeneratePptController *controller(const QString &docId) const;
     bool removeController(const QString &docId);
     static bool registerExtension();
+    // The files the user chose in the page's file dialog (canonical paths):
+    // a page may have them read.
+    void noteChosenFile(const QString &canonicalPath) { m_chosenFiles.insert(canonicalPath); }
+    bool isChosenFile(const QString &canonicalPath) const { return m_chosenFiles.contains(canonicalPath); }
+    // How the page object is offered (set once by the page's folder).
+    using ExtensionOffer = void (*)();
+    static void setExtensionOffer(ExtensionOffer offer);
 
 private:
     KWebYexGeneratePptManager() = default;
     QMap<QString, QPointer<KGeneratePptController>> m_controllers;
+    QSet<QString> m_chosenFiles;
 };
