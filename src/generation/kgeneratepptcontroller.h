@@ -49,6 +49,7 @@ class KProxyCommand;
 class QNetworkAccessManager;
 class QNetworkReply;
 class KRequestPromptPool;
+class IKGenerationRun;
 class KGenerationComposer;
 struct KContentResult;
 struct KOutlineResult;
@@ -143,6 +144,9 @@ public:
 
     // Sets the document's AI-used mark and reports it (while "YexAINpsDlg" is on).
     void markAiUsed();
+
+    // The run as its conversion and custom-template parts see it.
+    IKGenerationRun *generationRun();
 
     // Accessors of the page objects.
     KYexAigcGeneratepptClient *getClient() const { return m_client; }
@@ -499,6 +503,7 @@ private:
     KDownloadInsertSlides *m_slideDownloader = nullptr;
     QTime m_generateTime;
     std::unique_ptr<KGenerationComposer> m_composer;
+    IKGenerationRun *m_generationRun = nullptr;
     std::shared_ptr<KYexNavimoDispatcher> m_navimo;
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
 };
