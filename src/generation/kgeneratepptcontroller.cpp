@@ -25,6 +25,7 @@
 #include "support/hostui/kyexjsreply.h"
 #include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"
+#include "transport/shared/kyexpageboundary.h"
 #include "usage/kyexdocoperationinfo.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
@@ -201,7 +202,8 @@ bool KGeneratePptController::isUploadAllowed(const QString &path) const
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty())
         return false;
-    if (KWebYexGeneratePptManager::instance()->isChosenFile(canonical))
+    // A file the user chose in the page's file dialog.
+    if (KYexPageBoundary::isNotedPath(canonical, KYexPageBoundary::PathOrigin::UserChosen))
         return true;
     if (!m_generateOnStartupFilePath.isEmpty() && QFileInfo(m_generateOnStartupFilePath).canonicalFilePath() == canonical)
         return true;

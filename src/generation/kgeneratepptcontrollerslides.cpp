@@ -27,6 +27,7 @@
 #include "support/text/kyextextutils.h"
 #include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"
+#include "transport/shared/kyexpageboundary.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
 #include "hoxel/kxmainwindow.h"
@@ -253,6 +254,8 @@ void KGeneratePptController::onSlideNamed(int streamIndex, const QString &fileUr
     const int index = adjustStreamedSlideIndex(streamIndex, false);
     if (index < 0 || index >= pageCount)
         return;
+    // The stream handed the file out: it may be fetched.
+    KYexPageBoundary::noteHandedOutResource(fileUrl);
     notePageFileUrl(index, fileUrl);
     if (!(defaultPpt() && applyType == QLatin1String("master") && insertDefaultPptPage(index))) {
         m_outlineModel->pages[index].fileUrlReady = true;
@@ -285,7 +288,8 @@ bool KGeneratePptController::insertDefaultPptPage(int index)
 
 void KGeneratePptController::notePageFileUrl(int index, const QString &url)
 {
-    IKFigma2Ppt::noteHandedOutResource(url);
+    // A page's address is no resource a service handed out: only the reply
+    // readers note those (the slide stream stage, the generation client).
     m_outlineModel->pages[index].fileUrl = isHttpAddress(url) ? url : QString();
 }
 

@@ -7,7 +7,6 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 
 class KGeneratePptController;
@@ -25,10 +24,6 @@ public:
     KGeneratePptController *controller(const QString &docId) const;
     bool removeController(const QString &docId);
     static bool registerExtension();
-    // The files the user chose in the page's file dialog (canonical paths):
-    // a page may have them read.
-    void noteChosenFile(const QString &canonicalPath) { m_chosenFiles.insert(canonicalPath); }
-    bool isChosenFile(const QString &canonicalPath) const { return m_chosenFiles.contains(canonicalPath); }
     // How the page object is offered (set once by the page's folder).
     using ExtensionOffer = void (*)();
     static void setExtensionOffer(ExtensionOffer offer);
@@ -36,5 +31,4 @@ public:
 private:
     KWebYexGeneratePptManager() = default;
     QMap<QString, QPointer<KGeneratePptController>> m_controllers;
-    QSet<QString> m_chosenFiles;
 };
