@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace kyextest {
 
@@ -132,6 +133,53 @@ bool isBase64Letter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
+// The memory of the parts' bytes once they are stored and hashed, for the
+// next parts to be decoded into: an upload's megabytes are not mapped and
+// faulted in afresh for every part. Only arrays that nothing else holds are
+// kept, a few at a time.
+class SparePartMemory
+{
+public:
+    static SparePartMemory &instance()
+    {
+        static SparePartMemory spares;
+        return spares;
+    }
+    // An empty array with room for at least bytes, from a spare when one fits.
+    QByteArray take(int bytes)
+    {
+        QByteArray out;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (auto it = m_spares.begin(); it != m_spares.end(); ++it) {
+                if (it->capacity() >= bytes) {
+                    out = std::move(*it);
+                    m_spares.erase(it);
+                    break;
+                }
+            }
+        }
+        if (out.isNull())
+            out.reserve(bytes);
+        out.resize(0);
+        return out;
+    }
+    void give(QByteArray &&bytes)
+    {
+        QByteArray kept = std::move(bytes);
+        bytes = QByteArray();
+        if (kept.isNull() || !kept.isDetached() || kept.capacity() < (64 << 10))
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_spares.size() < 4)
+            m_spares.push_back(std::move(kept));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<QByteArray> m_spares;
+};
+
 // Padded Base64 text to bytes; false on any other text.
 bool decodeBase64(const char *text, int size, QByteArray *bytes)
 {
@@ -188,7 +236,7 @@ public:
                     m_storage->waitForTurn(head.value(QStringLiteral("upload_id")).toString(),
                                            head.value(QStringLiteral("chunk_number")).toInt());
             }
-            m_bytes.reserve(int(qint64(body.capacity()) / 4 * 3));
+            m_bytes = SparePartMemory::instance().take(int(qint64(body.capacity()) / 4 * 3));
         }
         if (size - m_pos < kStretch)
             return;
@@ -515,7 +563,7 @@ private:
             // hold a gap.
             stored = stored && m_store(next);
             m_ok = m_ok && EVP_DigestUpdate(m_md.get(), next.constData(), size_t(next.size())) == 1;
-            next = QByteArray();
+            SparePartMemory::instance().give(std::move(next));
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_busy = false;
