@@ -86,10 +86,16 @@ void frame(benchmark::State &state, const QByteArray &bytes)
     for (int at = 0; at < bytes.size(); at += kPiece)
         pieces.append(bytes.mid(at, kPiece));
     for (auto _ : state) {
+        // As the shared client takes them: one event at a time, each handed
+        // on before the next is taken.
         KxStreamFramer framer;
         int events = 0;
-        for (const QByteArray &piece : qAsConst(pieces))
-            events += framer.append(piece).size();
+        QByteArray event;
+        for (const QByteArray &piece : qAsConst(pieces)) {
+            framer.push(piece);
+            while (framer.takeEvent(&event))
+                ++events;
+        }
         benchmark::DoNotOptimize(events);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
@@ -166,7 +172,7 @@ void printFramingFigures()
     for (const char *kind : {"small", "large"}) {
         for (int mb : {1, 4, 10}) {
             const std::string size = std::string(kind) + "/" + std::to_string(mb << 20);
-            if (!ns.count("frame-" + size))
+            if (!ns.count("frame-" + size) || (!ns.count("memmem-" + size) && !ns.count("memchr-" + size)))
                 continue; // not run (a filter)
             // The faster of the two scans; a missing one does not count.
             const double memmemNs = timeOf("memmem-" + size);

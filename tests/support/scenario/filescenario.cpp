@@ -171,7 +171,7 @@ public:
         if (kept.isNull() || !kept.isDetached() || kept.capacity() < (64 << 10))
             return;
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_spares.size() < 4)
+        if (m_spares.size() < 2)
             m_spares.push_back(std::move(kept));
     }
 
