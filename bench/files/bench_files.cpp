@@ -367,7 +367,7 @@ void BM_UploadPlainPutOfWireBytes(benchmark::State &state, bool warmUp)
     s.files->remove(QStringLiteral("wire.bin"));
 }
 
-void BM_DownloadWithService(benchmark::State &state)
+void BM_DownloadWithService(benchmark::State &state, bool warmUp)
 {
     Service &s = service();
     auto network = std::make_shared<KxYexServerAigcNetwork>();
@@ -391,11 +391,11 @@ void BM_DownloadWithService(benchmark::State &state)
         if (!ended || !ok || QFileInfo(target).size() != kFileSize)
             benchFail(state, "download failed");
     }
-    clock.finish(state, QStringLiteral("service"));
+    clock.finish(state, warmUp ? QString() : QStringLiteral("service"));
     QFile::remove(target);
 }
 
-void BM_DownloadPlainGet(benchmark::State &state)
+void BM_DownloadPlainGet(benchmark::State &state, bool warmUp)
 {
     Service &s = service();
     QNetworkAccessManager manager;
@@ -411,7 +411,7 @@ void BM_DownloadPlainGet(benchmark::State &state)
             benchFail(state, "get failed");
         delete reply;
     }
-    clock.finish(state, QStringLiteral("get"));
+    clock.finish(state, warmUp ? QString() : QStringLiteral("get"));
 }
 
 // One iteration each (a case moves 64 MB), repeated: the summary takes the
@@ -421,6 +421,7 @@ void BM_DownloadPlainGet(benchmark::State &state)
 // one case meeting a busy spell that the other missed.
 constexpr int kRepetitions = 3;
 constexpr int kUploadTurns = 5;
+constexpr int kDownloadTurns = 5;
 
 void registerBenchmarks()
 {
@@ -442,8 +443,15 @@ void registerBenchmarks()
     // What the upload cannot leave out, measured alone after the references.
     repeated(benchmark::RegisterBenchmark("BM_UploadRequiredWork", BM_UploadRequiredWork));
     repeated(benchmark::RegisterBenchmark("BM_UploadKeyMd5", BM_UploadKeyMd5));
-    repeated(benchmark::RegisterBenchmark("BM_DownloadWithService", BM_DownloadWithService));
-    repeated(benchmark::RegisterBenchmark("BM_DownloadPlainGet", BM_DownloadPlainGet));
+    // The download and its reference take turns too, after an untimed run
+    // of each: measured in blocks, one block could meet a busy spell of the
+    // machine that the other missed.
+    plain(benchmark::RegisterBenchmark("BM_DownloadWithService/warm-up", BM_DownloadWithService, true));
+    plain(benchmark::RegisterBenchmark("BM_DownloadPlainGet/warm-up", BM_DownloadPlainGet, true));
+    for (int turn = 0; turn < kDownloadTurns; ++turn) {
+        plain(benchmark::RegisterBenchmark("BM_DownloadWithService", BM_DownloadWithService, false));
+        plain(benchmark::RegisterBenchmark("BM_DownloadPlainGet", BM_DownloadPlainGet, false));
+    }
 }
 
 // The part-wise cases against the plain ones, each beside its target.
