@@ -48,6 +48,13 @@ inline int &benchFailureCount()
     return count;
 }
 
+// The cases of this run that failed.
+inline int &benchCaseFailureCount()
+{
+    static int count = 0;
+    return count;
+}
+
 inline void benchNoteFailure(const std::string &what)
 {
     ++benchFailureCount();
@@ -58,6 +65,7 @@ inline void benchNoteFailure(const std::string &what)
 // Ends the case as failed: its numbers are not a measurement.
 inline void benchFail(benchmark::State &state, const char *why)
 {
+    ++benchCaseFailureCount();
     benchNoteFailure(why);
     state.SkipWithError(why);
 }
@@ -73,7 +81,7 @@ inline double benchRatio(double measured, double reference)
 inline void benchFigure(const char *name, double measured, BenchTarget direction, double target = 0)
 {
     char value[64];
-    const bool failedBefore = benchFailureCount() > 0;
+    const bool failedBefore = benchCaseFailureCount() > 0;
     if (!std::isfinite(measured) || failedBefore) {
         if (!failedBefore || !std::isfinite(measured))
             benchNoteFailure(std::string("figure \"") + name + "\"");
@@ -144,6 +152,7 @@ public:
                 // benchFail has counted it already when it came from there;
                 // counting it again does no harm.
                 m_noted.insert(run.benchmark_name());
+                ++benchCaseFailureCount();
                 benchNoteFailure("case " + run.benchmark_name() + ": " + run.error_message);
             }
         }
