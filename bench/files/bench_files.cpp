@@ -87,6 +87,8 @@ Service &service()
     static Service s;
     static const bool ready = [] {
         s.emu.setLoggedBodyLimit(256);
+        // A service answers many requests on one connection: the parts are
+        // not to pay a connection each that the service would not ask for.
         s.emu.keepConnectionsAlive(1000);
         s.files = kyextest::addFileRoutes(
             s.emu, std::make_shared<kyextest::EmulatorFileStore>(workDir().path() + QStringLiteral("/store")));

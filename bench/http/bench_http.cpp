@@ -143,6 +143,29 @@ void scan(benchmark::State &state, const QByteArray &bytes, int (*count)(const Q
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
+// What one large event needs at the least beside the scan: the event handed
+// out is one array, so its pieces are copied into one buffer of its size
+// (the pieces as the network hands them over, each scanned with memchr).
+void scanAndGather(benchmark::State &state, const QByteArray &bytes)
+{
+    QList<QByteArray> pieces;
+    for (int at = 0; at < bytes.size(); at += kPiece)
+        pieces.append(bytes.mid(at, kPiece));
+    for (auto _ : state) {
+        QByteArray event(bytes.size(), Qt::Uninitialized);
+        char *out = event.data();
+        int blankLines = 0;
+        for (const QByteArray &piece : qAsConst(pieces)) {
+            blankLines += blankLinesByMemchr(piece);
+            std::memcpy(out, piece.constData(), size_t(piece.size()));
+            out += piece.size();
+        }
+        benchmark::DoNotOptimize(blankLines);
+        benchmark::DoNotOptimize(event.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
 void scanByMemmem(benchmark::State &state, const QByteArray &bytes) { scan(state, bytes, blankLinesByMemmem); }
 void scanByMemchr(benchmark::State &state, const QByteArray &bytes) { scan(state, bytes, blankLinesByMemchr); }
 
@@ -161,6 +184,7 @@ void BM_MemchrSmallEvents(benchmark::State &state) { timed(state, "memchr-small"
 void BM_FrameLargeEvent(benchmark::State &state) { timed(state, "frame-large", oneLargeEvent, frame); }
 void BM_MemmemLargeEvent(benchmark::State &state) { timed(state, "memmem-large", oneLargeEvent, scanByMemmem); }
 void BM_MemchrLargeEvent(benchmark::State &state) { timed(state, "memchr-large", oneLargeEvent, scanByMemchr); }
+void BM_MemchrAndCopyLargeEvent(benchmark::State &state) { timed(state, "gather-large", oneLargeEvent, scanAndGather); }
 
 void printFramingFigures()
 {
@@ -182,6 +206,12 @@ void printFramingFigures()
             const std::string name = std::string("stream framing / glibc scan of the same bytes, ")
                 + (small ? "small events, " : "one large event, ") + std::to_string(mb) + " MB";
             benchFigure(name.c_str(), benchRatio(limitNs, timeOf("frame-" + size)), BenchTarget::AtLeast, small ? 0.5 : 0.8);
+            if (!small && ns.count("gather-" + size)) {
+                // Information: against the scan plus the one copy the event needs.
+                const std::string gathered = "stream framing / glibc scan plus one copy into the event, one large event, "
+                    + std::to_string(mb) + " MB";
+                benchFigure(gathered.c_str(), benchRatio(timeOf("gather-" + size), timeOf("frame-" + size)), BenchTarget::None);
+            }
         }
     }
 }
@@ -193,6 +223,7 @@ BENCHMARK(BM_MemchrSmallEvents) KX_SIZES;
 BENCHMARK(BM_FrameLargeEvent) KX_SIZES;
 BENCHMARK(BM_MemmemLargeEvent) KX_SIZES;
 BENCHMARK(BM_MemchrLargeEvent) KX_SIZES;
+BENCHMARK(BM_MemchrAndCopyLargeEvent) KX_SIZES;
 
 kyextest::ServiceEmulator &emulator()
 {
