@@ -344,7 +344,7 @@ TEST_F(Ox5UploaderTest, LargePartsAreReadInBlocks)
 // reply. The service takes them in their order and holds the whole file.
 TEST_F(Ox5UploaderTest, AfterTheFirstPartTwoPartsAreOnTheirWayAtOnce)
 {
-    constexpr int kHeldMs = 400;
+    constexpr int kHeldMs = 800;
     emu().on("POST", kPrefix + "/uploads/parts", [this](const EmulatorRequest &r) {
         int status = 200;
         const QByteArray body = storage->part(r, &status);
