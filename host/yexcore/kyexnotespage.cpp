@@ -7,6 +7,7 @@
 #include "yexcore/kyexmodel_p.h"
 #include "yexcore/kyextextlayout_p.h"
 
+#include <QSaveFile>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -98,5 +99,7 @@ QImage KYexNotesPage::render(IKPresentation *presentation, int index, double sca
 bool KYexNotesPage::savePng(IKPresentation *presentation, int index, const QString &path, double scale)
 {
     const QImage image = render(presentation, index, scale);
-    return !image.isNull() && image.save(path, "PNG");
+    // Written under a temporary name and renamed: never half a picture.
+    QSaveFile file(path);
+    return !image.isNull() && file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
 }
