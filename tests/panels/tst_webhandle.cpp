@@ -164,8 +164,9 @@ TEST_F(WebHandleTest, DispatchTable)
         }
     }
     KJSVariant ret;
+    // A call that is no object is refused with the reason.
     EXPECT_EQ(pageA->call(QStringLiteral("dispatch"), {KJSVariant(QJsonValue(1))}, ret), E_FAIL);
-    EXPECT_TRUE(ret.isUndefined());
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("\"args\" must be an object"));
 }
 
 TEST_F(WebHandleTest, OwnMethodsAnswerTheirData)
@@ -247,9 +248,10 @@ TEST_F(WebHandleTest, CallbacksAndControllerEventsStayWithTheirDocument)
     EXPECT_EQ(pageB->callback(QStringLiteral("add"), {{"eventName", "yex_aiweb_retry_callback"}, {"docID", "8"}},
                               onB.callback(), ret),
               S_OK);
-    // A stray page listening under A's full name without "docID" hears nothing.
+    // A stray page cannot listen under A's full name without "docID".
     EXPECT_EQ(stray->callback(QStringLiteral("add"), {{"eventName", "yex_aiweb_retry_callback7"}}, spy.callback(), ret),
-              S_OK);
+              E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("No Active Controller"));
     // Page B cannot register under A's id.
     EXPECT_EQ(pageB->callback(QStringLiteral("add"), {{"eventName", "x"}, {"docID", "7"}}, spy.callback(), ret), E_FAIL);
     EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("No Active Controller"));

@@ -131,6 +131,9 @@ KCefEngineBackend::KCefEngineBackend(KCefViewWidget *view) : m_view(view)
     QObject::connect(m_page, &QWebEnginePage::urlChanged, m_page, [ctx](const QUrl &url) {
         kjscore::setFrameUrl(ctx, url.toString());
     });
+    // A new document of the main frame: the next greeting is its bridge's.
+    KCefPageChannel *channel = m_channel;
+    QObject::connect(m_page, &QWebEnginePage::loadStarted, m_channel, [channel] { channel->endDocument(); });
     QObject::connect(m_page, &QWebEnginePage::windowCloseRequested, view, &KCefViewWidget::pageHides);
 }
 
@@ -188,6 +191,11 @@ int bridgedDocuments(KCefViewWidget *view)
 {
     KCefEngineBackend *b = backendOf(view);
     return b && b->channel() ? b->channel()->documentCount() : 0;
+}
+int refusedGreetings(KCefViewWidget *view)
+{
+    KCefEngineBackend *b = backendOf(view);
+    return b && b->channel() ? b->channel()->refusedGreetings() : 0;
 }
 QList<QUrl> refusedCertificates()
 {

@@ -38,7 +38,15 @@
                 }
                 return {f: id};
             }
-            return value === undefined ? {} : {v: value};
+            if (value === undefined)
+                return {};
+            // As its own JSON text: a value too large for the engine's
+            // channel arrives as no text at all, never as part of a value.
+            try {
+                return {j: JSON.stringify([value])};
+            } catch (e) {
+                return {};
+            }
         });
     }
 

@@ -3,6 +3,7 @@
 #include "mralite/kjscorecontrol.h"
 #include "mralite/klitewidgets.h"
 
+#include <QJsonDocument>
 #include <QRandomGenerator>
 
 namespace {
@@ -37,7 +38,12 @@ JSContextEnv KCefPageChannel::context() const
 
 QJsonObject KCefPageChannel::hello()
 {
+    if (!m_greetingOpen) {
+        ++m_refusedGreetings;
+        return {};
+    }
     endDocument();
+    m_greetingOpen = false;
     ++m_documents;
     const quint64 a = QRandomGenerator::system()->generate64();
     const quint64 b = QRandomGenerator::system()->generate64();
@@ -49,6 +55,7 @@ QJsonObject KCefPageChannel::hello()
 
 void KCefPageChannel::endDocument()
 {
+    m_greetingOpen = true;
     m_token.clear();
     m_requested.clear();
     m_functions.clear();
@@ -57,6 +64,12 @@ void KCefPageChannel::endDocument()
 KJSVariant KCefPageChannel::argument(const QJsonValue &packed)
 {
     const QJsonObject o = packed.toObject();
+    if (o.contains(QStringLiteral("j"))) {
+        // The value as the page wrote it; one that did not come whole (the
+        // engine drops what its channel cannot carry) is undefined.
+        const QJsonDocument doc = QJsonDocument::fromJson(o.value(QStringLiteral("j")).toString().toUtf8());
+        return doc.isArray() && doc.array().size() == 1 ? KJSVariant(doc.array().at(0)) : KJSVariant();
+    }
     if (o.contains(QStringLiteral("v")))
         return KJSVariant(o.value(QStringLiteral("v")));
     if (!o.contains(QStringLiteral("f")))

@@ -1,14 +1,13 @@
 #include "panels/web/kyexpagetrust.h"
 
-#include "transport/shared/kyexidentifiers.h"
-#include "transport/http/kxhttphost.h"
+#include "transport/shared/kyexpageboundary.h"
 #include "transport/shared/kyexbaselog.h"
 
 #include "mralite/kjsapiutil.h"
 #include "mralite/kjscore.h"
-#include "vrx/ksettings.h"
+#include "panels/web/kyexaiwebmanager.h"
 
-#include <QDir>
+#include <QJsonArray>
 #include <QHash>
 #include <QUrl>
 
@@ -32,25 +31,6 @@ const QHash<QString, QString> &guardedMethods()
     return methods;
 }
 
-QStringList settingHosts()
-{
-    vrx::KPluginsSettings settings;
-    settings.beginGroup(QStringLiteral("kyexaigc"));
-    QStringList out;
-    for (const QString &entry : settings.value(QStringLiteral("trustedPageHosts")).toStringList())
-        out += entry.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    return out;
-}
-
-bool isOwnPageFile(const QUrl &url)
-{
-    const QString folder = pluginResourceDir();
-    if (!url.isLocalFile() || folder.isEmpty())
-        return false;
-    const QString root = QDir::cleanPath(QDir(folder).absolutePath()) + QLatin1Char('/');
-    const QString path = QDir::cleanPath(url.toLocalFile());
-    return path.startsWith(root) && path.size() > root.size();
-}
 } // namespace
 
 bool isGuardedMethod(const QString &method)
@@ -60,28 +40,12 @@ bool isGuardedMethod(const QString &method)
 
 QStringList trustedHosts()
 {
-    QStringList hosts;
-    auto add = [&hosts](const QString &host) {
-        const QString h = host.trimmed().toLower();
-        if (!h.isEmpty() && !hosts.contains(h))
-            hosts.append(h);
-    };
-    for (const QString &host : kxhttphost::serviceHosts())
-        add(host);
-    for (const QString &host : settingHosts())
-        add(host);
-    return hosts;
+    return KYexPageBoundary::trustedHosts();
 }
 
 bool isTrustedPageUrl(const QUrl &url)
 {
-    if (!url.isValid())
-        return false;
-    if (url.scheme() == QLatin1String("file"))
-        return isOwnPageFile(url);
-    if (url.scheme() != QLatin1String("https") || url.host().isEmpty())
-        return false;
-    return trustedHosts().contains(url.host().toLower());
+    return KYexPageBoundary::isTrustedPageUrl(url);
 }
 
 bool isTrustedPage(const JSContextEnv &ctx)
@@ -89,46 +53,24 @@ bool isTrustedPage(const JSContextEnv &ctx)
     return isTrustedPageUrl(callerUrl(ctx));
 }
 
-namespace {
-QUrl &mappedPageBase()
-{
-    static QUrl base;
-    return base;
-}
-} // namespace
-
 void setMappedPageBase(const QString &base)
 {
-    const QUrl url(base, QUrl::StrictMode);
-    const bool web = url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
-    mappedPageBase() = url.isValid() && web && !url.host().isEmpty() ? url : QUrl();
+    KYexPageBoundary::setMappedPageBase(base);
 }
 
 bool isMappedLocalPage(const QUrl &url)
 {
-    const QUrl &base = mappedPageBase();
-    if (base.isEmpty() || !url.isValid() || url.scheme() != base.scheme()
-        || url.host().compare(base.host(), Qt::CaseInsensitive) != 0 || url.port(-1) != base.port(-1))
-        return false;
-    QString root = QDir::cleanPath(base.path());
-    if (!root.endsWith(QLatin1Char('/')))
-        root += QLatin1Char('/');
-    const QString path = QDir::cleanPath(url.path());
-    return path.startsWith(root) && path.size() > root.size();
+    return KYexPageBoundary::isMappedLocalPage(url);
 }
 
 bool mayHoldBridge(const QUrl &url)
 {
-    return isTrustedPageUrl(url) || isMappedLocalPage(url);
+    return KYexPageBoundary::isTrustedCaller(url);
 }
 
 QUrl callerUrl(const JSContextEnv &ctx)
 {
-    KJSCore *core = mralite::GetMRAJSCore();
-    const QString address = core ? core->frameUrl(ctx) : QString();
-    if (!address.isEmpty() && QDir::isAbsolutePath(address) && !address.contains(QStringLiteral("://")))
-        return QUrl::fromLocalFile(address);
-    return QUrl(address, QUrl::StrictMode);
+    return KYexPageBoundary::callerUrl(ctx);
 }
 
 bool admitBridgeCall(const JSContextEnv &ctx, const QString &object)
@@ -139,7 +81,7 @@ bool admitBridgeCall(const JSContextEnv &ctx, const QString &object)
     // Only where the page comes from: its path and query may carry the user's data.
     writeBaseLog(1, object,
                  QStringLiteral("a call from a page that may not use %1 is refused (%2://%3)")
-                     .arg(object, url.scheme(), url.host()));
+                     .arg(object, url.scheme(), KYexPageBoundary::forLog(url.host())));
     return false;
 }
 
@@ -154,10 +96,93 @@ bool admitPage(const JSContextEnv &ctx, const QString &method, KJSVariant &ret)
     // Only where the page comes from: its path and query may carry the user's data.
     writeBaseLog(1, QStringLiteral("KjYexAiWebHandle"),
             QStringLiteral("%1 refused to an untrusted page (%2://%3)")
-                .arg(method, url.scheme(), url.host()));
+                .arg(KYexPageBoundary::forLog(method), url.scheme(), KYexPageBoundary::forLog(url.host())));
     if (it != guardedMethods().constEnd() && !it.value().isEmpty())
         KJSApiUtil::setRetVal(ret, false, it.value());
     return false;
+}
+
+QList<KJSParam> pageEventParams(const QString &member)
+{
+    if (member == QLatin1String("addEventListener"))
+        return {{KJSArg_Text, QStringLiteral("eventName")}, {KJSArg_Function, QStringLiteral("callback")}};
+    if (member == QLatin1String("removeEventListener"))
+        return {{KJSArg_Text, QStringLiteral("eventName")}, {KJSArg_Function, QStringLiteral("callback"), {}, true}};
+    if (member == QLatin1String("dispatchEvent"))
+        return {{KJSArg_Text, QStringLiteral("eventName")}, {KJSArg_Any, QStringLiteral("isInsidePlugin"), {}, true}};
+    return {};
+}
+
+namespace {
+// The caller may use the member with these arguments; otherwise the answer is set.
+bool admitEventCall(const PageEvents &events, const JSContextEnv &ctx, const QString &member, const KJSArgs &args,
+                    KJSVariant &ret)
+{
+    if (!admitBridgeCall(ctx, events.object)) {
+        KJSApiUtil::setRetVal(ret, false, QStringLiteral("this page may not use %1").arg(events.object));
+        return false;
+    }
+    const QString error = KYexPageBoundary::checkArguments(pageEventParams(member), args);
+    if (!error.isEmpty()) {
+        KJSApiUtil::setRetVal(ret, false, error);
+        return false;
+    }
+    if (!events.hub) {
+        KJSApiUtil::setRetVal(ret, false, QStringLiteral("No Event Sink"));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+HRESULT addEventListener(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                         KJSVariant &ex)
+{
+    if (!admitEventCall(events, ctx, QStringLiteral("addEventListener"), args, ret))
+        return E_FAIL;
+    return events.hub->addListener(args[0].toString(), ctx, args[1], ex);
+}
+
+HRESULT removeEventListener(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args,
+                            KJSVariant &ret, KJSVariant &ex)
+{
+    if (!admitEventCall(events, ctx, QStringLiteral("removeEventListener"), args, ret))
+        return E_FAIL;
+    return events.hub->removeListener(args[0].toString(), ctx, args.value(1), ex);
+}
+
+HRESULT dispatchEvent(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret)
+{
+    if (!admitEventCall(events, ctx, QStringLiteral("dispatchEvent"), args, ret))
+        return E_FAIL;
+    const QString name = args[0].toString();
+    if (events.isProgramName && events.isProgramName(name)) {
+        writeBaseLog(1, events.object,
+                     QStringLiteral("a page may not fire the program's event %1").arg(KYexPageBoundary::forLog(name)));
+        KJSApiUtil::setRetVal(ret, false, QStringLiteral("the program's own events are not the page's to fire"));
+        return E_FAIL;
+    }
+    const bool toDocument = args.size() > 1 && args[1].toJson().isBool() && !args[1].toBool();
+    const KJSArgs values = args.mid(2);
+    QString docId;
+    if (!toDocument || !KYexAiWebManager::instance()->pageDocId(ctx, &docId)) {
+        events.hub->fire(name, ctx, values); // the caller's own page
+        return S_OK;
+    }
+    // "Every page" reaches the pages of the caller's own document that may hold the object now.
+    for (int browser : KYexAiWebManager::instance()->pagesOf(docId)) {
+        if (mayHoldBridge(callerUrl(JSContextEnv{browser, 0})))
+            events.hub->fire(name, JSContextEnv{browser, -1}, values);
+    }
+    return S_OK;
+}
+
+HRESULT getAllEventInfo(const PageEvents &events, const JSContextEnv &ctx, KJSVariant &ret)
+{
+    if (!admitEventCall(events, ctx, QStringLiteral("getAllEventInfo"), {}, ret))
+        return E_FAIL;
+    ret = KJSVariant(QJsonArray::fromStringList(events.hub->eventsOf(ctx.browserId)));
+    return S_OK;
 }
 
 } // namespace kyexpagetrust

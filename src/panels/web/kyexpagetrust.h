@@ -1,19 +1,17 @@
 #pragma once
 // Which assistant pages may use the program's powers: the clipboard, the
 // document's local path, the device ids and nick name, the body cipher, usage
-// events and the report plug-in. Only a page that the program itself serves
-// is let in: an https page on a host of the program's own services (the
-// domain manager's addresses of the service keys the program uses, and the
-// hosts of the plug-in setting "kyexaigc"/"trustedPageHosts" for
-// deployments that serve their pages from hosts of their own; empty by
-// default), or a page file in the add-on's own resource folder. A page whose
-// address is unknown is not trusted.
+// events and the report plug-in. The judgement of the caller's address is
+// the page boundary's (transport/shared/kyexpageboundary.h); these helpers
+// add the panels' refusal answers and log lines.
+#include "mralite/kjscore.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QUrl;
-class KJSVariant;
-struct JSContextEnv;
 
 namespace kyexpagetrust {
 
@@ -49,5 +47,30 @@ bool admitBridgeCall(const JSContextEnv &ctx, const QString &object);
 // the method's own error answer into ret (where a power has one) and answers
 // false: the caller then returns 0x80004005.
 bool admitPage(const JSContextEnv &ctx, const QString &method, KJSVariant &ret);
+
+// The generic event members of the page objects ("addEventListener",
+// "removeEventListener", "dispatchEvent", "getAllEventInfo"), in the order
+// the host declares them, each answering only a page that may hold the page
+// object now (else a log line naming `object` and E_FAIL) and only with
+// arguments of the declared kinds (else a clear error):
+// - listeners are added and removed in the caller's own context;
+// - dispatchEvent fires to the caller's own page; with "isInsidePlugin"
+//   false to the pages of the caller's document (its own page when it
+//   belongs to none); never under a name the program fires itself
+//   (isProgramName), so that a page cannot pose as the program;
+// - getAllEventInfo lists the names the caller's own view listens to.
+struct PageEvents
+{
+    QString object;
+    KJSEventHub *hub = nullptr;
+    std::function<bool(const QString &)> isProgramName;
+};
+QList<KJSParam> pageEventParams(const QString &member);
+HRESULT addEventListener(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                         KJSVariant &ex);
+HRESULT removeEventListener(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args,
+                            KJSVariant &ret, KJSVariant &ex);
+HRESULT dispatchEvent(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret);
+HRESULT getAllEventInfo(const PageEvents &events, const JSContextEnv &ctx, KJSVariant &ret);
 
 } // namespace kyexpagetrust
