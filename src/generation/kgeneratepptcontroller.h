@@ -262,9 +262,6 @@ public:
     // A path a page names may be read: empty, chosen by the box, the
     // start-up file, or in the program's generation folder.
     bool isCustomPathAllowed(const QString &path) const;
-    // The host whose resources getCdnRequestUrl signs (plug-in setting
-    // "kyexaigc/slideResourceHost"); empty: nothing is signed.
-    static QString signedResourceHost();
     template <class T = KCustomGenerateHandle>
     T *customTemplateHandle() const
     {

@@ -267,7 +267,8 @@ bool KGeneratePptController::insertDefaultPptPage(int index)
 
 void KGeneratePptController::notePageFileUrl(int index, const QString &url)
 {
-    IKFigma2Ppt::noteHandedOutResource(url);
+    // A page's address is no resource a service handed out: only the reply
+    // readers note those (the slide stream stage, the generation client).
     m_outlineModel->pages[index].fileUrl = isHttpAddress(url) ? url : QString();
 }
 

@@ -20,6 +20,7 @@
 #include "support/hostui/kyexjsreply.h"
 #include "transport/shared/kyexbaselog.h"
 #include "transport/shared/kyexfeedback.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "mra/kcomptr.h"
 #include "mralite/kjsapiutil.h"
@@ -406,6 +407,11 @@ HRESULT KjYexGenPptHandle::getClientInfos(const JSContextEnv &, const KJSArgs &,
     return S_OK;
 }
 
+bool KjYexGenPptHandle::isChosenFile(const QString &path) const
+{
+    return KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::UserChosen);
+}
+
 HRESULT KjYexGenPptHandle::chooseFile(const JSContextEnv &, const KJSArgs &, KJSVariant &ret, KJSVariant &)
 {
     QVariantMap cloud;
@@ -426,10 +432,10 @@ HRESULT KjYexGenPptHandle::chooseFile(const JSContextEnv &, const KJSArgs &, KJS
     if (cloudFileId.isEmpty()) {
         answer.insert(QStringLiteral("isSupportedSuffix"), true);
         answer.insert(QStringLiteral("fileSize"), QFileInfo(first).size());
-        const QString canonical = QFileInfo(first).canonicalFilePath();
-        if (!canonical.isEmpty())
-            m_chosenFiles.insert(canonical);
+        KYexPageBoundary::notePath(first, KYexPageBoundary::PathOrigin::UserChosen);
     } else {
+        // The cloud dialog's entry: the page may name it as a cloud file.
+        KYexPageBoundary::notePath(first, KYexPageBoundary::PathOrigin::CloudFile);
         const QString suffix = QFileInfo(first).suffix();
         answer.insert(QStringLiteral("isSupportedSuffix"), suffix != QLatin1String("pos")
                                                                && suffix != QLatin1String("mmap")
@@ -1066,8 +1072,11 @@ HRESULT KjYexGenPptHandle::requestOutlinesFromDoc(const JSContextEnv &ctx, const
         fail(ret, missing);
         return E_FAIL;
     }
-    // A local document must be one the user chose, as for uploads.
-    if (!map.value(QStringLiteral("isCloudFile")).toBool() && !controller->isUploadAllowed(path)) {
+    // A local document must be one the user chose, as for uploads; a cloud
+    // file one that the cloud dialog or a cloud download of this run produced.
+    const bool cloud = map.value(QStringLiteral("isCloudFile")).toBool();
+    if (cloud ? !KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::CloudFile)
+              : !controller->isUploadAllowed(path)) {
         logInfo(QStringLiteral("KjYexGenPptHandle"), QStringLiteral("document refused: the file was not chosen by the user"));
         fail(ret, QStringLiteral("Wrong Argument"));
         return E_FAIL;
@@ -1089,6 +1098,11 @@ HRESULT KjYexGenPptHandle::downloadCloudFile(const JSContextEnv &ctx, const KJSA
         firstMissing(map, {{"cloudFileId", "No Cloud File ID"}, {"cloudFileName", "No Cloud File Name"}});
     if (!missing.isEmpty()) {
         fail(ret, missing);
+        return E_FAIL;
+    }
+    // The id is joined into the download service's task argument.
+    if (!KYexPageBoundary::isPlainId(map.value(QStringLiteral("cloudFileId")).toString())) {
+        fail(ret, QStringLiteral("Wrong Argument"));
         return E_FAIL;
     }
     if (QPointer<KYexGeneratePptForWeb> web = controller->getGenPptForWeb())

@@ -38,8 +38,8 @@ public:
     bool hasAskedDocumentId() const { return m_askedDocumentId; }
     // The page method "getCurDocumentId" sets it.
     void setAskedDocumentId(bool asked) { m_askedDocumentId = asked; }
-    // Whether the user chose this file (canonical path) in the page's file dialog.
-    bool isChosenFile(const QString &canonicalPath) const { return m_chosenFiles.contains(canonicalPath); }
+    // Whether the user chose this file in a file dialog of this run.
+    bool isChosenFile(const QString &path) const;
 
     // Whether the program fires events under this name (the page callbacks'
     // names): pages may not.
@@ -132,7 +132,6 @@ private:
 
     KJSEventHub *m_eventSink = nullptr;
     bool m_askedDocumentId = false;
-    QSet<QString> m_chosenFiles;
 };
 
 // Created on first use; never null.

@@ -7,6 +7,7 @@
 #include "support/config/kyexremoteconfig.h"
 #include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"
+#include "transport/shared/kyexpageboundary.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
 #include <QJsonDocument>
@@ -109,7 +110,9 @@ void KSlideStreamStage::onGeneratePptFinished(const QString &, const QByteArray 
             m_controller->adjustStreamedSlideIndex(data.value(QStringLiteral("slide_index")).toInt(), false);
         if (index < 0 || index >= pageCount)
             continue;
-        m_controller->notePageFileUrl(index, data.value(QStringLiteral("file_url")).toString());
+        const QString fileUrl = data.value(QStringLiteral("file_url")).toString();
+        KYexPageBoundary::noteHandedOutResource(fileUrl);
+        m_controller->notePageFileUrl(index, fileUrl);
         if (!(defaultPpt() && data.value(QStringLiteral("apply_type")).toString() == QLatin1String("master")
               && m_controller->insertDefaultPptPage(index))) {
             model->pages[index].fileUrlReady = true;

@@ -5,6 +5,7 @@
 
 #include "transport/shared/kxdeployment.h"
 #include "transport/shared/kyexidentifiers.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "mralite/kxapplication.h"
 
@@ -38,15 +39,7 @@ KIntranetDownloadService *intranetService()
 
 QString DownloadHelper::safeFileName(const QString &reported)
 {
-    QString name = reported;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    name = name.section(QLatin1Char('/'), -1);
-    name = name.trimmed();
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return QString();
-    if (name.contains(QChar(0)))
-        return QString();
-    return name;
+    return KYexPageBoundary::plainFileName(reported);
 }
 
 DownloadHelper::DownloadHelper(QObject *parent) : QObject(parent)
@@ -80,6 +73,19 @@ DownloadHelper::StartResult DownloadHelper::downloadFile(const QString &fileId, 
 {
     if (!cloudChannel())
         return StartResult::Failed;
+    // The id is joined into the service's task argument and the target names
+    // where the file is written: a page-given id holding a separator, or a
+    // target outside the generation folder, would choose another file.
+    if (!KYexPageBoundary::isPlainId(fileId)) {
+        logInfo(QStringLiteral("DownloadHelper::downloadFile"),
+                QStringLiteral("The cloud file id is refused: it is no plain id."));
+        return StartResult::Failed;
+    }
+    if (!targetPath.isEmpty() && !KYexPageBoundary::isOwnTargetPath(targetPath, generatePptTempDir())) {
+        logInfo(QStringLiteral("DownloadHelper::downloadFile"),
+                QStringLiteral("The download target is refused: it lies outside the generation folder."));
+        return StartResult::Failed;
+    }
     if (!m_idle) {
         m_pending.append(qMakePair(fileId, targetPath));
         return StartResult::Queued;
@@ -321,6 +327,9 @@ void DownloadHelper::finish(bool ok, const QString &path)
         return;
     m_pollTimer.stop();
     m_answerTimer.stop();
+    // Only a file that a download of this run produced counts as a cloud file.
+    if (ok)
+        KYexPageBoundary::notePath(path, KYexPageBoundary::PathOrigin::CloudFile);
     QPointer<DownloadHelper> self(this);
     emit downloaded(ok, ok ? path : QString());
     if (!self)

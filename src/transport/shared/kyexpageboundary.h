@@ -1,7 +1,14 @@
 #pragma once
-// The checks every value a page hands over passes before anything is done
-// with it. One named function per question, so that every road that takes a
-// value from a page asks the same question the same way.
+// The boundary every value from a page or a service reply crosses before the
+// program signs, fetches, reads, writes or sizes anything with it. Each road
+// that takes such a value calls the named check here instead of judging it
+// itself, so that one form of an address, an id, a path or a count is
+// checked and then used.
+//
+// Sections:
+//  - addresses, resource folders, ids, paths and counts (below);
+//  - the page-call section (argument types, logged text, calling frame),
+//    further down.
 #include "mralite/kjscore.h"
 
 #include <QJsonObject>
@@ -9,87 +16,188 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
-class QUrl;
+namespace KYexPageBoundary {
 
-class KYexPageBoundary
+// === Addresses, resource folders, ids, paths and counts ====================
+
+// A web address in the one form that checks compare and signatures read:
+// lower-case scheme and host, the port (the scheme's default when none is
+// given), the fully decoded and cleaned path. Whether the text carried a
+// query or a fragment is kept so that a road can refuse one; neither is part
+// of the form.
+struct CanonicalAddress
 {
-public:
-    // ---------------------------------------------------------- the caller
-    // Which pages may call the program's page objects. Only a page that the
-    // program itself serves is let in: an https page on a host of the
-    // program's own services (the domain manager's addresses of the service
-    // keys the program uses, and the hosts of the plug-in setting
-    // "kyexaigc"/"trustedPageHosts" for deployments that serve their pages
-    // from hosts of their own; empty by default), a page file in the add-on's
-    // own resource folder, or a page of the add-on's page folder as the host
-    // maps it to its local web address. A page whose address is unknown is
-    // not trusted.
+    QString scheme; // "http" or "https"; empty when the text is no usable address
+    QString host;
+    int port = -1;
+    QString path; // starts with "/", no closing "/" (but for the root), no "." or ".."
+    bool hasQuery = false;
+    bool hasFragment = false;
 
-    // The hosts whose https pages are trusted now (lower case, no duplicates).
-    static QStringList trustedHosts();
-    // An https page of a trusted host, or a file of the add-on's resource folder.
-    static bool isTrustedPageUrl(const QUrl &url);
-    // The address under which the host serves the add-on's own page folder,
-    // once that folder is mapped to the local web address (empty: not mapped).
-    static void setMappedPageBase(const QString &base);
-    // Whether url is a page of the mapped local page folder.
-    static bool isMappedLocalPage(const QUrl &url);
-    // Whether a page at url may call the page objects at all: the mapped
-    // local page or a trusted page. A page loaded from anywhere else (a
-    // remote page when the local mapping failed, a page the view navigated
-    // to, a look-alike host, plain http) gets nothing.
-    static bool isTrustedCaller(const QUrl &url);
-    // The calling frame's current address, as the host's script bridge
-    // reports it (a bare local path counts as a file address). Only that
-    // frame is judged: a call from a frame whose address is unknown (a frame
-    // the host does not report) counts as untrusted.
-    static QUrl callerUrl(const JSContextEnv &ctx);
-    static bool isTrustedCaller(const JSContextEnv &ctx);
-
-    // ---------------------------------------------------------- the arguments
-    // The kinds of value a member takes. Undefined (no value, or one the
-    // engine's channel could not carry) is of no kind.
-    enum class ValueKind { Text, Number, Boolean, Object, Array, Function, Json };
-    static bool isOfKind(const KJSVariant &value, ValueKind kind);
-    static bool isOfKind(const QJsonValue &value, ValueKind kind);
-    // The kind a declared member parameter takes (KJSArg_Text a text,
-    // KJSArg_JsonValue an object, KJSArg_Function a function, KJSArg_Any any
-    // defined value).
-    static ValueKind kindOf(const KJSParam &param);
-    // Whether every argument the member declares as required arrived: a call
-    // with fewer arguments, or with an undefined one, is refused (an
-    // argument too large for the engine's channel arrives as undefined).
-    static bool argumentsArrived(const QList<KJSParam> &params, const KJSArgs &args);
-    // Empty when the arguments fit the member's declaration (required ones
-    // present and defined, each given one of its kind); else the page's
-    // error message.
-    static QString checkArguments(const QList<KJSParam> &params, const KJSArgs &args);
-
-    // One field of a member's parameter object.
-    struct Field
-    {
-        QString key;
-        ValueKind kind;
-        bool required;
-    };
-    // Empty when the fields of params fit (a required field present, every
-    // present field of its kind; fields not named are not checked); else the
-    // page's error message naming the first field that does not.
-    static QString checkFields(const QJsonObject &params, const QList<Field> &fields);
-
-    // The error message of a call whose arguments did not arrive.
-    static QString missingArgumentsMessage();
-
-    // ---------------------------------------------------------- the log
-    // The most characters of one page-sent text a log line holds.
-    static constexpr int kMaxLoggedText = 256;
-    // text cut to kMaxLoggedText characters (with the full length noted when
-    // cut), line breaks and other control characters shown as spaces, so
-    // that one page value is one bounded part of one log line.
-    static QString forLog(const QString &text);
-    // Writes what a page sent (as compact JSON, cut by forLog) after the
-    // caption, at info level, only while the log switch is on: it is the
-    // user's content.
-    static void logPageValue(const QString &caption, const QJsonValue &value);
+    bool isValid() const { return !scheme.isEmpty(); }
+    bool isHttps() const { return scheme == QLatin1String("https"); }
+    // "scheme://host:port" with the port always written.
+    QString origin() const;
+    // origin() followed by the path: the key under which folders are compared.
+    QString key() const;
+    // The address as text again (the port only when it is not the default),
+    // without query or fragment.
+    QString toString() const;
 };
+
+// The canonical form of address. Invalid (empty scheme) for what is not an
+// http(s) address with a host, carries user information, or whose decoded
+// path holds a "." or ".." segment, a backslash, a NUL or another control
+// character.
+CanonicalAddress canonicalAddress(const QString &address);
+
+// The one rule for files that go into the user's deck (slide files,
+// template and picture files): an https address with a host (the scheme in
+// any case). Plain http is refused: anyone on the way could swap the file.
+bool isHttpsFileAddress(const QString &address);
+
+// Whether address is an https address with the scheme, host and port of one
+// of serviceAddresses (each taken with its default port when it names none).
+bool isServiceAddress(const QString &address, const QStringList &serviceAddresses);
+
+// --- signed slide resources ---
+// The folder name whose files the resource service signs.
+inline QString slideResourceFolder() { return QStringLiteral("slide_res"); }
+// Notes an address that a service reply handed out in this run (the folder
+// it lies in becomes signable too). Only reply readers call this, never a
+// road that takes a page's data.
+void noteHandedOutResource(const QString &address);
+// The canonical text of a resource folder address that a page may have a file
+// of signed: https, no query, no fragment, exactly one "slide_res" segment
+// in the decoded path, and a folder handed out in this run. Empty otherwise.
+// The signature is made from this text, so check and signature read the same
+// address.
+QString signableResourceAddress(const QString &address);
+
+// --- ids and names ---
+// Whether id is a plain id that can be joined into a task argument or a
+// file name: not empty, at most maxLength characters, no separator (':',
+// '/', '\\', '|', ';', ','), no "..", no space or control character, no
+// wildcard or quote.
+bool isPlainId(const QString &id, int maxLength = 256);
+// A reported or page-given name reduced to a plain file name that stays in
+// its folder (the part after the last separator, trimmed); empty when nothing
+// safe is left ("", ".", "..", a NUL).
+QString plainFileName(const QString &reported);
+// Whether name is already a plain file name that can be joined to a folder
+// or an address: plainFileName(name) == name, and no ':', '?', '#', '%' or
+// control character.
+bool isPlainFileName(const QString &name);
+
+// --- paths ---
+// Where a local path the program may read or hand on came from.
+enum class PathOrigin {
+    UserChosen, // the user picked it in a file dialog of this run
+    CloudFile,  // the cloud dialog or a cloud download of this run produced it
+    Written,    // this run wrote it (a download, an export)
+};
+// Records path with its origin: an existing file resolved (links followed),
+// an absent one (a cloud entry not yet downloaded) as its cleaned absolute
+// path; a relative path or a dangling link is not recorded.
+void notePath(const QString &path, PathOrigin origin);
+// Whether path, taken the same way, was recorded with origin (an absent path
+// never matches an existing one: a file that appears later under a noted
+// absent name is not the one noted).
+bool isNotedPath(const QString &path, PathOrigin origin);
+// Whether path was recorded with any origin.
+bool isNotedPath(const QString &path);
+// Whether path is target, a path this run chose for a file it writes: a
+// plain file name directly inside folder (compared as written, nothing need
+// exist).
+bool isOwnTargetPath(const QString &path, const QString &folder);
+
+// --- counts ---
+// count when 0 <= count <= limit, else -1: a count that a reply or a page
+// announces never sizes a container beyond what the run itself knows.
+int countWithin(qint64 count, qint64 limit);
+
+// === Page calls ==============================================================
+// (argument types, text cut for the log, the calling frame's address)
+
+// ---------------------------------------------------------- the caller
+// Which pages may call the program's page objects. Only a page that the
+// program itself serves is let in: an https page on a host of the
+// program's own services (the domain manager's addresses of the service
+// keys the program uses, and the hosts of the plug-in setting
+// "kyexaigc"/"trustedPageHosts" for deployments that serve their pages
+// from hosts of their own; empty by default), a page file in the add-on's
+// own resource folder, or a page of the add-on's page folder as the host
+// maps it to its local web address. A page whose address is unknown is
+// not trusted.
+
+// The hosts whose https pages are trusted now (lower case, no duplicates).
+QStringList trustedHosts();
+// An https page of a trusted host, or a file of the add-on's resource folder.
+bool isTrustedPageUrl(const QUrl &url);
+// The address under which the host serves the add-on's own page folder,
+// once that folder is mapped to the local web address (empty: not mapped).
+void setMappedPageBase(const QString &base);
+// Whether url is a page of the mapped local page folder.
+bool isMappedLocalPage(const QUrl &url);
+// Whether a page at url may call the page objects at all: the mapped
+// local page or a trusted page. A page loaded from anywhere else (a
+// remote page when the local mapping failed, a page the view navigated
+// to, a look-alike host, plain http) gets nothing.
+bool isTrustedCaller(const QUrl &url);
+// The calling frame's current address, as the host's script bridge
+// reports it (a bare local path counts as a file address). Only that
+// frame is judged: a call from a frame whose address is unknown (a frame
+// the host does not report) counts as untrusted.
+QUrl callerUrl(const JSContextEnv &ctx);
+bool isTrustedCaller(const JSContextEnv &ctx);
+
+// ---------------------------------------------------------- the arguments
+// The kinds of value a member takes. Undefined (no value, or one the
+// engine's channel could not carry) is of no kind.
+enum class ValueKind { Text, Number, Boolean, Object, Array, Function, Json };
+bool isOfKind(const KJSVariant &value, ValueKind kind);
+bool isOfKind(const QJsonValue &value, ValueKind kind);
+// The kind a declared member parameter takes (KJSArg_Text a text,
+// KJSArg_JsonValue an object, KJSArg_Function a function, KJSArg_Any any
+// defined value).
+ValueKind kindOf(const KJSParam &param);
+// Whether every argument the member declares as required arrived: a call
+// with fewer arguments, or with an undefined one, is refused (an
+// argument too large for the engine's channel arrives as undefined).
+bool argumentsArrived(const QList<KJSParam> &params, const KJSArgs &args);
+// Empty when the arguments fit the member's declaration (required ones
+// present and defined, each given one of its kind); else the page's
+// error message.
+QString checkArguments(const QList<KJSParam> &params, const KJSArgs &args);
+
+// One field of a member's parameter object.
+struct Field
+{
+    QString key;
+    ValueKind kind;
+    bool required;
+};
+// Empty when the fields of params fit (a required field present, every
+// present field of its kind; fields not named are not checked); else the
+// page's error message naming the first field that does not.
+QString checkFields(const QJsonObject &params, const QList<Field> &fields);
+
+// The error message of a call whose arguments did not arrive.
+QString missingArgumentsMessage();
+
+// ---------------------------------------------------------- the log
+// The most characters of one page-sent text a log line holds.
+constexpr int kMaxLoggedText = 256;
+// text cut to kMaxLoggedText characters (with the full length noted when
+// cut), line breaks and other control characters shown as spaces, so
+// that one page value is one bounded part of one log line.
+QString forLog(const QString &text);
+// Writes what a page sent (as compact JSON, cut by forLog) after the
+// caption, at info level, only while the log switch is on: it is the
+// user's content.
+void logPageValue(const QString &caption, const QJsonValue &value);
+
+
+} // namespace KYexPageBoundary
