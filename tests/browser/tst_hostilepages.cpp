@@ -337,7 +337,7 @@ TEST_F(HostilePagesTest, ThePageChannelGreetsOncePerLoadAndFramesGetNoToken)
     // A script of the page greets the channel itself: no token.
     evaluate(view, channel);
     evaluate(view, QStringLiteral("window.rogue = 'waiting'; new QWebChannel(qt.webChannelTransport, function (ch) { "
-                                  "ch.objects.kyexPage.hello(function (r) { window.rogue = (r && r.token) || ''; }); }); true"));
+                                  "ch.objects.kyexPage.hello(location.href, function (r) { window.rogue = (r && r.token) || ''; }); }); true"));
     ASSERT_TRUE(kyextest::waitFor([&] { return evaluate(view, QStringLiteral("window.rogue")).toString() != "waiting"; },
                                   10000));
     EXPECT_EQ(evaluate(view, QStringLiteral("window.rogue")).toString(), QString());
@@ -358,7 +358,7 @@ TEST_F(HostilePagesTest, ThePageChannelGreetsOncePerLoadAndFramesGetNoToken)
                   "  var seen = {transport: typeof w.qt, web: typeof w.YexAiWeb};"
                   "  if (w.qt && w.qt.webChannelTransport) {"
                   "    w.eval(%1);"
-                  "    new w.QWebChannel(w.qt.webChannelTransport, function (ch) { ch.objects.kyexPage.hello(function (r) {"
+                  "    new w.QWebChannel(w.qt.webChannelTransport, function (ch) { ch.objects.kyexPage.hello(w.location.href, function (r) {"
                   "      seen.token = (r && r.token) || ''; KyexProbe.report(seen); }); });"
                   "  } else { KyexProbe.report(seen); }"
                   "};"

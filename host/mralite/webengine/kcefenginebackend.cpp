@@ -124,12 +124,15 @@ KCefEngineBackend::KCefEngineBackend(KCefViewWidget *view) : m_view(view)
 
     const JSContextEnv ctx{view->browserId(), 0};
     QPointer<KCefEnginePage> page = m_page;
-    m_channel = new KCefPageChannel(view, [page] { return page ? page->url().toString() : QString(); }, m_page);
+    // Addresses are reported fully encoded: a page's query may hold spaces
+    // and other characters that no strict reader takes as they are.
+    m_channel = new KCefPageChannel(
+        view, [page] { return page ? page->url().toString(QUrl::FullyEncoded) : QString(); }, m_page);
     m_webChannel = new QWebChannel(m_page);
     m_webChannel->registerObject(QStringLiteral("kyexPage"), m_channel);
     m_page->setWebChannel(m_webChannel);
     QObject::connect(m_page, &QWebEnginePage::urlChanged, m_page, [ctx](const QUrl &url) {
-        kjscore::setFrameUrl(ctx, url.toString());
+        kjscore::setFrameUrl(ctx, url.toString(QUrl::FullyEncoded));
     });
     // A new document of the main frame: the next greeting is its bridge's.
     KCefPageChannel *channel = m_channel;

@@ -30,9 +30,12 @@ public:
     // currentUrl answers the address the engine shows now.
     KCefPageChannel(KCefViewWidget *view, std::function<QString()> currentUrl, QObject *parent = nullptr);
 
-    // A new document: a fresh token, the names of its group's objects; an
-    // empty answer once the page load has been greeted.
-    Q_INVOKABLE QJsonObject hello();
+    // A new document made at documentUrl: a fresh token, the names of its
+    // group's objects; an empty answer once the page load has been greeted.
+    // Until the engine reports an address of the document's origin, its
+    // calls are judged by documentUrl (the engine reports a new document's
+    // address after the document may already call).
+    Q_INVOKABLE QJsonObject hello(const QString &documentUrl);
     // {"ok", "code" (hex HRESULT), "value" (the return value, when defined),
     // "exception" (when set)}.
     Q_INVOKABLE QJsonObject call(const QString &token, const QString &objectName, const QString &member,
@@ -52,11 +55,14 @@ signals:
 
 private:
     JSContextEnv context() const;
+    // The address the calls of the current document are judged by.
+    QString judgedUrl() const;
     KJSVariant argument(const QJsonValue &packed);
 
     QPointer<KCefViewWidget> m_view;
     std::function<QString()> m_currentUrl;
     QString m_token;
+    QString m_documentUrl;
     QSet<QString> m_requested;
     QHash<int, KJSVariant> m_functions;
     int m_documents = 0;

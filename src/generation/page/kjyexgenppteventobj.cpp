@@ -59,25 +59,24 @@ HRESULT KjYexGenPptEventObj::registerMembers()
     }
     // The event members, guarded as the others.
     const auto events = [this] {
-        return kyexpagetrust::PageEvents{QStringLiteral("YexGenPpt"), eventHub(),
-                                         &KjYexGenPptHandle::isProgramEventName};
+        return kyexpagetrust::pageEvents(QStringLiteral("YexGenPpt"), eventHub(), &KjYexGenPptHandle::isProgramEventName);
     };
-    defineMember(QStringLiteral("addEventListener"), kyexpagetrust::pageEventParams(QStringLiteral("addEventListener")),
+    defineMember(QStringLiteral("addEventListener"), KYexPageBoundary::pageEventParams(QStringLiteral("addEventListener")),
                  [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return kyexpagetrust::addEventListener(events(), ctx, a, r, e);
+                     return KYexPageBoundary::addEventListener(events(), ctx, a, r, e);
                  });
     defineMember(QStringLiteral("removeEventListener"),
-                 kyexpagetrust::pageEventParams(QStringLiteral("removeEventListener")),
+                 KYexPageBoundary::pageEventParams(QStringLiteral("removeEventListener")),
                  [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return kyexpagetrust::removeEventListener(events(), ctx, a, r, e);
+                     return KYexPageBoundary::removeEventListener(events(), ctx, a, r, e);
                  });
-    defineMember(QStringLiteral("dispatchEvent"), kyexpagetrust::pageEventParams(QStringLiteral("dispatchEvent")),
+    defineMember(QStringLiteral("dispatchEvent"), KYexPageBoundary::pageEventParams(QStringLiteral("dispatchEvent")),
                  [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &) {
-                     return kyexpagetrust::dispatchEvent(events(), ctx, a, r);
+                     return KYexPageBoundary::dispatchEvent(events(), ctx, a, r);
                  });
     defineMember(QStringLiteral("getAllEventInfo"), {},
                  [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &, KJSVariant &r, KJSVariant &) {
-                     return kyexpagetrust::getAllEventInfo(events(), ctx, r);
+                     return KYexPageBoundary::getAllEventInfo(events(), ctx, r);
                  });
     finishClass();
     return S_OK;

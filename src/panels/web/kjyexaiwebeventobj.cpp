@@ -63,10 +63,10 @@ void KjYexAiWebEventObj::onCreated()
     handle()->setEventHub(eventHub());
 }
 
-kyexpagetrust::PageEvents KjYexAiWebEventObj::pageEvents()
+KYexPageBoundary::PageEvents KjYexAiWebEventObj::pageEvents()
 {
-    return {QStringLiteral("YexAiWeb"), eventHub(),
-            [](const QString &name) { return handle()->isProgramEventName(name); }};
+    return kyexpagetrust::pageEvents(QStringLiteral("YexAiWeb"), eventHub(),
+                                     [](const QString &name) { return handle()->isProgramEventName(name); });
 }
 
 HRESULT KjYexAiWebEventObj::registerMembers()
@@ -104,22 +104,22 @@ HRESULT KjYexAiWebEventObj::registerMembers()
     member(QStringLiteral("showToastTip"), {jsonParam(QStringLiteral("args"))}, &KjYexAiWebHandle::showToastTip, true);
     member(QStringLiteral("getSessLocalFileId"), {jsonParam(QStringLiteral("args"))},
            &KjYexAiWebHandle::getSessLocalFileId, true);
-    defineMember(QStringLiteral("addEventListener"), kyexpagetrust::pageEventParams(QStringLiteral("addEventListener")),
+    defineMember(QStringLiteral("addEventListener"), KYexPageBoundary::pageEventParams(QStringLiteral("addEventListener")),
                  [](IJSExtentionObject *o, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return kyexpagetrust::addEventListener(static_cast<KjYexAiWebEventObj *>(o)->pageEvents(), ctx, a, r, e);
+                     return KYexPageBoundary::addEventListener(static_cast<KjYexAiWebEventObj *>(o)->pageEvents(), ctx, a, r, e);
                  });
     defineMember(QStringLiteral("removeEventListener"),
-                 kyexpagetrust::pageEventParams(QStringLiteral("removeEventListener")),
+                 KYexPageBoundary::pageEventParams(QStringLiteral("removeEventListener")),
                  [](IJSExtentionObject *o, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return kyexpagetrust::removeEventListener(static_cast<KjYexAiWebEventObj *>(o)->pageEvents(), ctx, a, r, e);
+                     return KYexPageBoundary::removeEventListener(static_cast<KjYexAiWebEventObj *>(o)->pageEvents(), ctx, a, r, e);
                  });
-    defineMember(QStringLiteral("dispatchEvent"), kyexpagetrust::pageEventParams(QStringLiteral("dispatchEvent")),
+    defineMember(QStringLiteral("dispatchEvent"), KYexPageBoundary::pageEventParams(QStringLiteral("dispatchEvent")),
                  [](IJSExtentionObject *o, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &) {
-                     return kyexpagetrust::dispatchEvent(static_cast<KjYexAiWebEventObj *>(o)->pageEvents(), ctx, a, r);
+                     return KYexPageBoundary::dispatchEvent(static_cast<KjYexAiWebEventObj *>(o)->pageEvents(), ctx, a, r);
                  });
     defineMember(QStringLiteral("getAllEventInfo"), {},
                  [](IJSExtentionObject *o, const JSContextEnv &ctx, const KJSArgs &, KJSVariant &r, KJSVariant &) {
-                     return kyexpagetrust::getAllEventInfo(static_cast<KjYexAiWebEventObj *>(o)->pageEvents(), ctx, r);
+                     return KYexPageBoundary::getAllEventInfo(static_cast<KjYexAiWebEventObj *>(o)->pageEvents(), ctx, r);
                  });
     finishClass();
     return S_OK;

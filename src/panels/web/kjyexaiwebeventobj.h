@@ -18,5 +18,5 @@ public:
 
 private:
     // The event members' view of this object.
-    kyexpagetrust::PageEvents pageEvents();
+    KYexPageBoundary::PageEvents pageEvents();
 };

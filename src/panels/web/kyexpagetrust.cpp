@@ -7,7 +7,6 @@
 #include "mralite/kjscore.h"
 #include "panels/web/kyexaiwebmanager.h"
 
-#include <QJsonArray>
 #include <QHash>
 #include <QUrl>
 
@@ -75,14 +74,7 @@ QUrl callerUrl(const JSContextEnv &ctx)
 
 bool admitBridgeCall(const JSContextEnv &ctx, const QString &object)
 {
-    const QUrl url = callerUrl(ctx);
-    if (mayHoldBridge(url))
-        return true;
-    // Only where the page comes from: its path and query may carry the user's data.
-    writeBaseLog(1, object,
-                 QStringLiteral("a call from a page that may not use %1 is refused (%2://%3)")
-                     .arg(object, url.scheme(), KYexPageBoundary::forLog(url.host())));
-    return false;
+    return KYexPageBoundary::admitCaller(ctx, object);
 }
 
 bool admitPage(const JSContextEnv &ctx, const QString &method, KJSVariant &ret)
@@ -102,87 +94,27 @@ bool admitPage(const JSContextEnv &ctx, const QString &method, KJSVariant &ret)
     return false;
 }
 
-QList<KJSParam> pageEventParams(const QString &member)
+KYexPageBoundary::PageEvents pageEvents(const QString &object, KJSEventHub *hub,
+                                       const std::function<bool(const QString &)> &isProgramName)
 {
-    if (member == QLatin1String("addEventListener"))
-        return {{KJSArg_Text, QStringLiteral("eventName")}, {KJSArg_Function, QStringLiteral("callback")}};
-    if (member == QLatin1String("removeEventListener"))
-        return {{KJSArg_Text, QStringLiteral("eventName")}, {KJSArg_Function, QStringLiteral("callback"), {}, true}};
-    if (member == QLatin1String("dispatchEvent"))
-        return {{KJSArg_Text, QStringLiteral("eventName")}, {KJSArg_Any, QStringLiteral("isInsidePlugin"), {}, true}};
-    return {};
-}
-
-namespace {
-// The caller may use the member with these arguments; otherwise the answer is set.
-bool admitEventCall(const PageEvents &events, const JSContextEnv &ctx, const QString &member, const KJSArgs &args,
-                    KJSVariant &ret)
-{
-    if (!admitBridgeCall(ctx, events.object)) {
-        KJSApiUtil::setRetVal(ret, false, QStringLiteral("this page may not use %1").arg(events.object));
-        return false;
-    }
-    const QString error = KYexPageBoundary::checkArguments(pageEventParams(member), args);
-    if (!error.isEmpty()) {
-        KJSApiUtil::setRetVal(ret, false, error);
-        return false;
-    }
-    if (!events.hub) {
-        KJSApiUtil::setRetVal(ret, false, QStringLiteral("No Event Sink"));
-        return false;
-    }
-    return true;
-}
-} // namespace
-
-HRESULT addEventListener(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
-                         KJSVariant &ex)
-{
-    if (!admitEventCall(events, ctx, QStringLiteral("addEventListener"), args, ret))
-        return E_FAIL;
-    return events.hub->addListener(args[0].toString(), ctx, args[1], ex);
-}
-
-HRESULT removeEventListener(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args,
-                            KJSVariant &ret, KJSVariant &ex)
-{
-    if (!admitEventCall(events, ctx, QStringLiteral("removeEventListener"), args, ret))
-        return E_FAIL;
-    return events.hub->removeListener(args[0].toString(), ctx, args.value(1), ex);
-}
-
-HRESULT dispatchEvent(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret)
-{
-    if (!admitEventCall(events, ctx, QStringLiteral("dispatchEvent"), args, ret))
-        return E_FAIL;
-    const QString name = args[0].toString();
-    if (events.isProgramName && events.isProgramName(name)) {
-        writeBaseLog(1, events.object,
-                     QStringLiteral("a page may not fire the program's event %1").arg(KYexPageBoundary::forLog(name)));
-        KJSApiUtil::setRetVal(ret, false, QStringLiteral("the program's own events are not the page's to fire"));
-        return E_FAIL;
-    }
-    const bool toDocument = args.size() > 1 && args[1].toJson().isBool() && !args[1].toBool();
-    const KJSArgs values = args.mid(2);
-    QString docId;
-    if (!toDocument || !KYexAiWebManager::instance()->pageDocId(ctx, &docId)) {
-        events.hub->fire(name, ctx, values); // the caller's own page
-        return S_OK;
-    }
-    // "Every page" reaches the pages of the caller's own document that may hold the object now.
-    for (int browser : KYexAiWebManager::instance()->pagesOf(docId)) {
-        if (mayHoldBridge(callerUrl(JSContextEnv{browser, 0})))
-            events.hub->fire(name, JSContextEnv{browser, -1}, values);
-    }
-    return S_OK;
-}
-
-HRESULT getAllEventInfo(const PageEvents &events, const JSContextEnv &ctx, KJSVariant &ret)
-{
-    if (!admitEventCall(events, ctx, QStringLiteral("getAllEventInfo"), {}, ret))
-        return E_FAIL;
-    ret = KJSVariant(QJsonArray::fromStringList(events.hub->eventsOf(ctx.browserId)));
-    return S_OK;
+    KYexPageBoundary::PageEvents events;
+    events.object = object;
+    events.hub = hub;
+    events.isProgramName = isProgramName;
+    // "Every page" is every page of the caller's document that may hold the
+    // object now (the caller's own page when it belongs to none).
+    events.documentPages = [](const JSContextEnv &ctx) {
+        QList<int> pages;
+        QString docId;
+        if (!KYexAiWebManager::instance()->pageDocId(ctx, &docId))
+            return pages;
+        for (int browser : KYexAiWebManager::instance()->pagesOf(docId)) {
+            if (mayHoldBridge(callerUrl(JSContextEnv{browser, 0})))
+                pages.append(browser);
+        }
+        return pages;
+    };
+    return events;
 }
 
 } // namespace kyexpagetrust

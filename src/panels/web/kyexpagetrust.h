@@ -5,6 +5,7 @@
 // the page boundary's (transport/shared/kyexpageboundary.h); these helpers
 // add the panels' refusal answers and log lines.
 #include "mralite/kjscore.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,29 +49,10 @@ bool admitBridgeCall(const JSContextEnv &ctx, const QString &object);
 // false: the caller then returns 0x80004005.
 bool admitPage(const JSContextEnv &ctx, const QString &method, KJSVariant &ret);
 
-// The generic event members of the page objects ("addEventListener",
-// "removeEventListener", "dispatchEvent", "getAllEventInfo"), in the order
-// the host declares them, each answering only a page that may hold the page
-// object now (else a log line naming `object` and E_FAIL) and only with
-// arguments of the declared kinds (else a clear error):
-// - listeners are added and removed in the caller's own context;
-// - dispatchEvent fires to the caller's own page; with "isInsidePlugin"
-//   false to the pages of the caller's document (its own page when it
-//   belongs to none); never under a name the program fires itself
-//   (isProgramName), so that a page cannot pose as the program;
-// - getAllEventInfo lists the names the caller's own view listens to.
-struct PageEvents
-{
-    QString object;
-    KJSEventHub *hub = nullptr;
-    std::function<bool(const QString &)> isProgramName;
-};
-QList<KJSParam> pageEventParams(const QString &member);
-HRESULT addEventListener(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
-                         KJSVariant &ex);
-HRESULT removeEventListener(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args,
-                            KJSVariant &ret, KJSVariant &ex);
-HRESULT dispatchEvent(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret);
-HRESULT getAllEventInfo(const PageEvents &events, const JSContextEnv &ctx, KJSVariant &ret);
+// The generic event members' view of a page object of the assistant pages
+// (KYexPageBoundary::addEventListener and the others): "every page" is the
+// pages of the caller's document.
+KYexPageBoundary::PageEvents pageEvents(const QString &object, KJSEventHub *hub,
+                                       const std::function<bool(const QString &)> &isProgramName);
 
 } // namespace kyexpagetrust

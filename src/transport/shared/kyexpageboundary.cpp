@@ -4,6 +4,7 @@
 #include "transport/shared/kyexbaselog.h"
 #include "transport/shared/kyexidentifiers.h"
 
+#include "mralite/kjsapiutil.h"
 #include "vrx/ksettings.h"
 
 #include <QDir>
@@ -523,5 +524,121 @@ void KYexPageBoundary::logPageValue(const QString &caption, const QJsonValue &va
     else
         text = value.toVariant().toString();
     logInfo(caption, forLog(text));
+}
+
+
+// ---------------------------------------------------------------- admitting calls
+
+bool KYexPageBoundary::admitCaller(const JSContextEnv &ctx, const QString &object)
+{
+    const QUrl url = callerUrl(ctx);
+    if (isTrustedCaller(url))
+        return true;
+    // Only where the page comes from: its path and query may carry the user's data.
+    writeBaseLog(1, object,
+                 QStringLiteral("a call from a page that may not use %1 is refused (%2://%3)")
+                     .arg(object, forLog(url.scheme()), forLog(url.host())));
+    return false;
+}
+
+bool KYexPageBoundary::admitCall(const JSContextEnv &ctx, const QString &object, const QList<KJSParam> &params,
+                                 const KJSArgs &args, KJSVariant &ret)
+{
+    if (!admitCaller(ctx, object)) {
+        KJSApiUtil::setRetVal(ret, false, QStringLiteral("this page may not use %1").arg(object));
+        return false;
+    }
+    const QString error = checkArguments(params, args);
+    if (!error.isEmpty()) {
+        KJSApiUtil::setRetVal(ret, false, error);
+        return false;
+    }
+    return true;
+}
+
+KJSMemberHandler KYexPageBoundary::guardedMember(const QString &object, const QList<KJSParam> &params,
+                                                 const KJSMemberHandler &handler)
+{
+    return [object, params, handler](IJSExtentionObject *self, const JSContextEnv &ctx, const KJSArgs &args,
+                                     KJSVariant &ret, KJSVariant &ex) -> HRESULT {
+        if (!admitCall(ctx, object, params, args, ret))
+            return E_FAIL;
+        return handler ? handler(self, ctx, args, ret, ex) : E_NOTIMPL;
+    };
+}
+
+// ---------------------------------------------------------------- the events
+
+QList<KJSParam> KYexPageBoundary::pageEventParams(const QString &member)
+{
+    if (member == QLatin1String("addEventListener"))
+        return {{KJSArg_Text, QStringLiteral("eventName")}, {KJSArg_Function, QStringLiteral("callback")}};
+    if (member == QLatin1String("removeEventListener"))
+        return {{KJSArg_Text, QStringLiteral("eventName")}, {KJSArg_Function, QStringLiteral("callback"), {}, true}};
+    if (member == QLatin1String("dispatchEvent"))
+        return {{KJSArg_Text, QStringLiteral("eventName")}, {KJSArg_Any, QStringLiteral("isInsidePlugin"), {}, true}};
+    return {};
+}
+
+namespace {
+// The caller may use the member with these arguments; otherwise the answer is set.
+bool admitEventCall(const KYexPageBoundary::PageEvents &events, const JSContextEnv &ctx, const QString &member, const KJSArgs &args,
+                    KJSVariant &ret)
+{
+    if (!KYexPageBoundary::admitCall(ctx, events.object, KYexPageBoundary::pageEventParams(member), args, ret))
+        return false;
+    if (!events.hub) {
+        KJSApiUtil::setRetVal(ret, false, QStringLiteral("No Event Sink"));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+HRESULT KYexPageBoundary::addEventListener(const KYexPageBoundary::PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                         KJSVariant &ex)
+{
+    if (!admitEventCall(events, ctx, QStringLiteral("addEventListener"), args, ret))
+        return E_FAIL;
+    return events.hub->addListener(args[0].toString(), ctx, args[1], ex);
+}
+
+HRESULT KYexPageBoundary::removeEventListener(const KYexPageBoundary::PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args,
+                            KJSVariant &ret, KJSVariant &ex)
+{
+    if (!admitEventCall(events, ctx, QStringLiteral("removeEventListener"), args, ret))
+        return E_FAIL;
+    return events.hub->removeListener(args[0].toString(), ctx, args.value(1), ex);
+}
+
+HRESULT KYexPageBoundary::dispatchEvent(const KYexPageBoundary::PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret)
+{
+    if (!admitEventCall(events, ctx, QStringLiteral("dispatchEvent"), args, ret))
+        return E_FAIL;
+    const QString name = args[0].toString();
+    if (events.isProgramName && events.isProgramName(name)) {
+        writeBaseLog(1, events.object,
+                     QStringLiteral("a page may not fire the program's event %1").arg(KYexPageBoundary::forLog(name)));
+        KJSApiUtil::setRetVal(ret, false, QStringLiteral("the program's own events are not the page's to fire"));
+        return E_FAIL;
+    }
+    const bool toDocument = args.size() > 1 && args[1].toJson().isBool() && !args[1].toBool();
+    const KJSArgs values = args.mid(2);
+    const QList<int> pages = toDocument && events.documentPages ? events.documentPages(ctx) : QList<int>();
+    if (pages.isEmpty()) {
+        events.hub->fire(name, ctx, values); // the caller's own page
+        return S_OK;
+    }
+    for (int browser : pages)
+        events.hub->fire(name, JSContextEnv{browser, -1}, values);
+    return S_OK;
+}
+
+HRESULT KYexPageBoundary::getAllEventInfo(const KYexPageBoundary::PageEvents &events, const JSContextEnv &ctx, KJSVariant &ret)
+{
+    if (!admitEventCall(events, ctx, QStringLiteral("getAllEventInfo"), {}, ret))
+        return E_FAIL;
+    ret = KJSVariant(QJsonArray::fromStringList(events.hub->eventsOf(ctx.browserId)));
+    return S_OK;
 }
 

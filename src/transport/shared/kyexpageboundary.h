@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 namespace KYexPageBoundary {
 
 // === Addresses, resource folders, ids, paths and counts ====================
@@ -186,6 +188,45 @@ QString checkFields(const QJsonObject &params, const QList<Field> &fields);
 
 // The error message of a call whose arguments did not arrive.
 QString missingArgumentsMessage();
+
+// True when the page calling from ctx may use the page object `object`
+// (isTrustedCaller); otherwise writes a log line naming the object and where
+// the page comes from, and answers false.
+bool admitCaller(const JSContextEnv &ctx, const QString &object);
+// admitCaller and checkArguments together: false with the page's error
+// answer set into ret ({"ok": false, "message"}) when either refuses.
+bool admitCall(const JSContextEnv &ctx, const QString &object, const QList<KJSParam> &params,
+               const KJSArgs &args, KJSVariant &ret);
+// A member handler that runs handler only for a call admitCall lets through
+// (E_FAIL otherwise): the form every member of a page object is defined in.
+KJSMemberHandler guardedMember(const QString &object, const QList<KJSParam> &params,
+                               const KJSMemberHandler &handler);
+
+// ---------------------------------------------------------- the events
+// The generic event members of a page object ("addEventListener",
+// "removeEventListener", "dispatchEvent", "getAllEventInfo"), each
+// answering only through admitCall:
+// - listeners are added and removed in the caller's own context;
+// - dispatchEvent fires to the caller's own page; with "isInsidePlugin"
+//   false to the pages documentPages names (the caller's own page when it
+//   names none); never under a name the program fires itself
+//   (isProgramName), so that a page cannot pose as the program;
+// - getAllEventInfo lists the names the caller's own view listens to.
+struct PageEvents
+{
+    QString object;
+    KJSEventHub *hub = nullptr;
+    std::function<bool(const QString &)> isProgramName;
+    std::function<QList<int>(const JSContextEnv &)> documentPages;
+};
+// The declared parameters of the event member.
+QList<KJSParam> pageEventParams(const QString &member);
+HRESULT addEventListener(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                         KJSVariant &ex);
+HRESULT removeEventListener(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args,
+                            KJSVariant &ret, KJSVariant &ex);
+HRESULT dispatchEvent(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret);
+HRESULT getAllEventInfo(const PageEvents &events, const JSContextEnv &ctx, KJSVariant &ret);
 
 // ---------------------------------------------------------- the log
 // The most characters of one page-sent text a log line holds.
