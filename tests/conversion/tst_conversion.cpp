@@ -362,6 +362,34 @@ TEST_F(ConversionTest, FeaturesChooseTheRoad)
     EXPECT_TRUE(box->isGenerationStopped());
 }
 
+// The topic line of the full outline: spaces next to CJK text go, the
+// spaces between words of a spaced script stay.
+TEST_F(ConversionTest, TheOutlinesTopicLineLosesOnlyTheSpacesAroundCjkText)
+{
+    openBox();
+    const struct
+    {
+        const char *first;
+        const char *topic;
+    } cases[] = {
+        {u8"年度 工作 报告", u8"年度工作报告"},
+        {u8"珊瑚 礁 Coral reefs", u8"珊瑚礁Coral reefs"},
+        {"Coral reefs", "Coral reefs"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        const QJsonArray doc{QJsonObject{{"id", "0_0"}, {"content", QString::fromUtf8(c.first)}, {"para", QJsonObject{{"style", "Normal"}}}},
+                             QJsonObject{{"id", "0_1"}, {"content", "Some text. More text."}, {"para", QJsonObject{{"style", "Normal"}}}}};
+        box->processGenerationStart();
+        box->pendingTextItems().clear();
+        feed(QString::fromUtf8(QJsonDocument(QJsonObject{{"docJson", QJsonObject{{"doc", doc}}}, {"docTextCount", 40}})
+                                   .toJson(QJsonDocument::Compact)));
+        ASSERT_TRUE(kyextest::waitFor([&] { return !box->pendingTextItems().empty(); }, 30000));
+        EXPECT_EQ(box->inputTopic(), QString::fromUtf8(c.topic));
+        box->onStopGenerate();
+    }
+}
+
 namespace {
 // Ten level-1 chapters of exactly 100 characters each: ten main-text
 // requests; "[plain]" makes each answer a first line without headings, so all
@@ -726,7 +754,14 @@ TEST_F(ConversionTest, TheCommandLineEntryChoosesItsHandler)
     QFile::remove(folder + paperName);
 }
 
-TEST_F(ConversionTest, APageCountBeyondWhatTheRunKnowsEndsTheRun)
+// The generation service's address is read once per process: a child process
+// points it at its own emulator.
+TEST(ConversionPageCount, APageCountBeyondWhatTheRunKnowsEndsTheRun)
+{
+    kyextest::expectChildTestPasses(QStringLiteral("ConversionTest.DISABLED_ChildPageCountBeyondTheRun"));
+}
+
+TEST_F(ConversionTest, DISABLED_ChildPageCountBeyondTheRun)
 {
     openBox();
     auto service = serveGeneration(*emu);

@@ -73,15 +73,14 @@ DownloadHelper::StartResult DownloadHelper::downloadFile(const QString &fileId, 
 {
     if (!cloudChannel())
         return StartResult::Failed;
-    // The id is joined into the service's task argument and the target names
-    // where the file is written: a page-given id holding a separator, or a
-    // target outside the generation folder, would choose another file.
+    // The id is joined into the intranet service's task argument "id:target:":
+    // a page-given id holding a separator would choose the target path.
     if (!KYexPageBoundary::isPlainId(fileId)) {
         logInfo(QStringLiteral("DownloadHelper::downloadFile"),
                 QStringLiteral("The cloud file id is refused: it is no plain id."));
         return StartResult::Failed;
     }
-    if (!targetPath.isEmpty() && !KYexPageBoundary::isOwnTargetPath(targetPath, generatePptTempDir())) {
+    if (isIntranetDeployment() && !isOwnTarget(targetPath)) {
         logInfo(QStringLiteral("DownloadHelper::downloadFile"),
                 QStringLiteral("The download target is refused: it lies outside the generation folder."));
         return StartResult::Failed;
@@ -128,10 +127,17 @@ DownloadHelper::StartResult DownloadHelper::start(const QString &fileId, const Q
     return StartResult::Started;
 }
 
+bool DownloadHelper::isOwnTarget(const QString &targetPath)
+{
+    // Where the intranet service writes: the service's own choice (no
+    // target), or a plain file name directly in the generation folder.
+    return targetPath.isEmpty() || KYexPageBoundary::isOwnTargetPath(targetPath, generatePptTempDir());
+}
+
 bool DownloadHelper::startIntranetDownload(const QString &fileId, const QString &targetPath)
 {
     KIntranetDownloadService *service = intranetService();
-    if (!service)
+    if (!service || !KYexPageBoundary::isPlainId(fileId) || !isOwnTarget(targetPath))
         return false;
     const QStringList args{QStringLiteral("%1:%2:%3").arg(fileId, targetPath, QString()),
                            QString::number(QCoreApplication::applicationPid()),

@@ -117,13 +117,8 @@ void KxDocDownloadManger::downloadSlide(int slideIndex, const QString &url)
 void KxDocDownloadManger::downloadTagged(const QVariant &tag, const QString &url)
 {
     KDownloadParams params;
-    TASKID task = 0;
-    if (isHttpsFileAddress(url)) {
-        prepareDownload(url, params);
-        task = startTask(params);
-    } else {
-        networkLogInfo(QStringLiteral("KxDocDownloadManger::downloadTagged"), QStringLiteral("not an https address"));
-    }
+    prepareDownload(url, params);
+    const TASKID task = startTask(params);
     if (!task) {
         networkLogInfo(QStringLiteral("KxDocDownloadManger::downloadTagged"), QStringLiteral("no download task"));
         later([this, tag] {

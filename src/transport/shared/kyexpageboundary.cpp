@@ -92,9 +92,29 @@ CanonicalAddress canonicalAddress(const QString &address)
     return result;
 }
 
+namespace {
+// The scheme ("http" or "https", lower case) of an address with a host and
+// no user information; empty for anything else. The path is the server's
+// business here: the address is fetched, never compared or signed.
+QString webScheme(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()
+        || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return QString();
+    return scheme;
+}
+} // namespace
+
+bool isWebAddress(const QString &address)
+{
+    return !webScheme(address).isEmpty();
+}
+
 bool isHttpsFileAddress(const QString &address)
 {
-    return canonicalAddress(address).isHttps();
+    return webScheme(address) == QLatin1String("https");
 }
 
 bool isServiceAddress(const QString &address, const QStringList &serviceAddresses)

@@ -55,9 +55,12 @@ struct CanonicalAddress
 // character.
 CanonicalAddress canonicalAddress(const QString &address);
 
+// Whether address is an http(s) address with a host and no user information
+// (the scheme in any case): a location to fetch, not a local path.
+bool isWebAddress(const QString &address);
 // The one rule for files that go into the user's deck (slide files,
-// template and picture files): an https address with a host (the scheme in
-// any case). Plain http is refused: anyone on the way could swap the file.
+// template and picture files): isWebAddress and https. Plain http is
+// refused: anyone on the way could swap the file.
 bool isHttpsFileAddress(const QString &address);
 
 // Whether address is an https address with the scheme, host and port of one

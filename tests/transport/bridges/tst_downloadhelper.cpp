@@ -248,20 +248,23 @@ TEST_F(DownloadHelperTest, IdsWithSeparatorsAndForeignTargetsStartNothing)
     {
         const char *id;
         QString target;
+        bool intranetOnly; // the cloud road writes to the generation folder whatever the target
     } cases[] = {
         // The id would choose the target path of the intranet task argument "id:target:".
-        {"f-1:/home/user/.config/autostart/x.desktop", QString()},
-        {"f-1:", own},
-        {"f/1", own},
-        {"..", QString()},
-        {"", own},
-        {"f-1", "/home/user/.config/autostart/x.desktop"},
-        {"f-1", generatePptTempDir() + "../x.desktop"},
-        {"f-1", generatePptTempDir() + "sub/x.pptx"},
+        {"f-1:/home/user/.config/autostart/x.desktop", QString(), false},
+        {"f-1:", own, false},
+        {"f/1", own, false},
+        {"..", QString(), false},
+        {"", own, false},
+        {"f-1", "/home/user/.config/autostart/x.desktop", true},
+        {"f-1", generatePptTempDir() + "../x.desktop", true},
+        {"f-1", generatePptTempDir() + "sub/x.pptx", true},
     };
     for (bool intranet : {true, false}) {
         mralite::control::setSupported(0x40000, intranet);
         for (const auto &c : cases) {
+            if (c.intranetOnly && !intranet)
+                continue;
             EXPECT_EQ(helper.downloadFile(c.id, c.target), DownloadHelper::StartResult::Failed)
                 << c.id << " " << c.target.toStdString();
             EXPECT_TRUE(helper.isIdle());
@@ -311,11 +314,11 @@ TEST_F(DownloadHelperTest, IntranetFailuresFreeTheHelper)
         h.setPollInterval(10);
         QSignalSpy s(&h, &DownloadHelper::downloaded);
         c.script();
-        ASSERT_EQ(h.downloadFile("bad", "/t/a"), DownloadHelper::StartResult::Started);
-        ASSERT_EQ(h.downloadFile("next", "/t/b"), DownloadHelper::StartResult::Queued);
+        ASSERT_EQ(h.downloadFile("bad", generatePptTempDir() + "a"), DownloadHelper::StartResult::Started);
+        ASSERT_EQ(h.downloadFile("next", generatePptTempDir() + "b"), DownloadHelper::StartResult::Queued);
         ASSERT_TRUE(kyextest::waitFor([&] { return s.count() >= 1; }));
         EXPECT_FALSE(s.at(0).at(0).toBool());
         ASSERT_TRUE(kyextest::waitFor([&] { return callsOf("startFileDownTask").size() == 2; }));
-        EXPECT_EQ(callsOf("startFileDownTask")[1].argument.toStringList().value(0), "next:/t/b:");
+        EXPECT_EQ(callsOf("startFileDownTask")[1].argument.toStringList().value(0), "next:" + generatePptTempDir() + "b:");
     }
 }

@@ -75,10 +75,16 @@ TEST(PageBoundary, FilesForTheDeckComeOverHttpsOnly)
         {"http://img.example.test/a.png", false},  {"HTTP://img.example.test/a.png", false},
         {"HtTp://img.example.test/a.png", false},  {"file:///home/u/a.png", false},
         {"//img.example.test/a.png", false},       {"img.example.test/a.png", false},
-        {"data:image/png;base64,AAAA", false},     {"", false},
+        {"data:image/png;base64,AAAA", false},     {"https://u:p@img.example.test/a.png", false},
+        {"", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(B::isHttpsFileAddress(QString::fromUtf8(c.address)), c.fetched) << c.address;
+    // A web address, whatever its path holds (its file name is made safe where it is saved).
+    EXPECT_TRUE(B::isWebAddress("http://img.example.test/a/..%5C..%5Cx.png"));
+    EXPECT_TRUE(B::isWebAddress("HTTPS://img.example.test"));
+    EXPECT_FALSE(B::isWebAddress("/home/u/a.png"));
+    EXPECT_FALSE(B::isWebAddress("file:///home/u/a.png"));
 }
 
 TEST(PageBoundary, ServiceAddressesMatchSchemeHostAndPort)
@@ -224,6 +230,7 @@ TEST(PageBoundary, PathsAreOnlyThoseChosenOrWrittenInThisRun)
     EXPECT_FALSE(B::isNotedPath("relative.docx"));
     EXPECT_FALSE(B::isNotedPath(QString()));
     // The same file under another spelling is the same file.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
     EXPECT_TRUE(B::isNotedPath(dir.path() + "/./sub/../chosen.docx", B::PathOrigin::UserChosen));
     // A link to a file the run knows is judged by what it leads to; a link
     // planted under a known name that leads elsewhere is not.
