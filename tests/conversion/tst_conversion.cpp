@@ -513,6 +513,54 @@ TEST_F(ConversionTest, AConversionQuestionIsAskedWithoutAPageWidget)
     EXPECT_EQ(titles, QStringList{"Document cannot be loaded"});
 }
 
+// What the child tells of a document reaches the page as its own cause: a
+// password-protected document is told as encrypted (code 8), a damaged one as
+// damaged (code 9), both with the dialog of an unloadable document, and a
+// Word 97 document is read and outlined like a .docx.
+TEST_F(ConversionTest, EachDocumentFailureTellsItsOwnCause)
+{
+    KYEX_WRITTEN_DOCUMENT(word97, "plain", "doc");
+    openBox();
+    QStringList shown;
+    klitewidgets::setContentDialogScript([&](KLiteContentDlg *dlg) {
+        shown << dlg->title() + QStringLiteral(" | ") + dlg->content();
+        dlg->button(KLiteContentDlg::Confirm)->click();
+    });
+    QTemporaryDir dir;
+    QFile broken(dir.filePath(QStringLiteral("broken.docx")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("PK\x03\x04 not a whole archive");
+    broken.close();
+    const struct
+    {
+        QString path;
+        int code;
+        const char *text;
+    } cases[] = {
+        {fixture("encrypted.docx"), 8,
+         "Document cannot be loaded | The current document cannot be loaded due to data corruption or read-only. "
+         "Please select the document again."},
+        {broken.fileName(), 9,
+         "Document cannot be loaded | The current document cannot be loaded due to data corruption or read-only. "
+         "Please select the document again."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        shown.clear();
+        pageMessages.clear();
+        conversion()->generatePptFromDocument({{"filePath", c.path}});
+        ASSERT_TRUE(kyextest::waitFor([&] { return !pageMessages.isEmpty(); }, 20000));
+        EXPECT_EQ(pageMessages.last().value("code").toInt(), c.code);
+        EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.text)});
+    }
+    shown.clear();
+    pageMessages.clear();
+    ASSERT_TRUE(convert(word97));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(sentCodes().contains(QStringLiteral("paper_format")));
+    klitewidgets::setContentDialogScript(nullptr);
+}
+
 TEST_F(ConversionTest, ASlideStreamThatEndsShortOfItsPagesEndsTheRun)
 {
     openBox();
