@@ -325,7 +325,8 @@ TEST_F(HostilePagesTest, ThePageChannelGreetsOncePerLoadAndFramesGetNoToken)
     ASSERT_TRUE(channelScript.open(QIODevice::ReadOnly));
     const QString channel = QString::fromUtf8(channelScript.readAll());
     KCefViewWidget *view = openView(kGroup, pageUrl(QStringLiteral("plain.html")));
-    ASSERT_EQ(kcefengine::control::bridgedDocuments(view), 1);
+    // (the bridge may greet after the engine reports the load finished)
+    ASSERT_TRUE(kyextest::waitFor([view] { return kcefengine::control::bridgedDocuments(view) == 1; }, 10000));
 
     // The page's bridge keeps its token after a move within the document.
     evaluate(view, QStringLiteral("history.pushState({}, '', '#moved'); true"));
