@@ -319,6 +319,20 @@ TEST_F(WebHandleTest, ReferenceEventsAndLocalFile)
     // A box page cannot fire for another document.
     EXPECT_EQ(pageB->call(QStringLiteral("aiReferenceClosed"), {json({{"docID", "7"}})}, ret), E_FAIL);
     EXPECT_EQ(closed.count(), 1);
+    // Nor can a page of no box fire into a document the user does not work in.
+    Recorder closedB, contentB;
+    pageB->callback(QStringLiteral("add"), {{"eventName", "aiReferenceClosed"}, {"docID", "8"}}, closedB.callback(), ret);
+    pageB->callback(QStringLiteral("add"), {{"eventName", "setReferenceContent"}, {"docID", "8"}}, contentB.callback(), ret);
+    EXPECT_EQ(stray->call(QStringLiteral("aiReferenceClosed"), {json({{"docID", "8"}})}, ret), E_FAIL);
+    EXPECT_EQ(stray->call(QStringLiteral("setReferenceContent"),
+                          {json({{"refs", QJsonObject{{"a", 1}}}, {"extendData", QJsonObject{{"docID", "8"}}}})}, ret),
+              E_FAIL);
+    EXPECT_EQ(closedB.count(), 0);
+    EXPECT_EQ(contentB.count(), 0);
+    // A reference of the wrong kind changes nothing.
+    EXPECT_EQ(stray->call(QStringLiteral("setReferenceContent"), {json({{"refs", "text"}})}, ret), E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("\"refs\" must be an object"));
+    EXPECT_EQ(content.count(), 1);
 
     KJSVariant file;
     ASSERT_EQ(pageA->call(QStringLiteral("getSessLocalFileId"), {json({})}, file), S_OK);
