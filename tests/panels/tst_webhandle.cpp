@@ -152,6 +152,17 @@ TEST_F(WebHandleTest, DispatchTable)
         {{{"method", "addCallback"}, {"params", QJsonObject{}}}, E_FAIL, true, ""},
         {{{"method", "noSuchMethod"}, {"params", QJsonObject{}}}, E_FAIL, true, ""},
         {{{"method", "showAiToast"}, {"params", QJsonObject{}}}, E_FAIL, false, "No toastText"},
+        // Fields of the wrong kind, for the handle's methods and the box's alike.
+        {{{"method", "setClipboardText"}, {"params", QJsonObject{{"text", 42}}}}, E_FAIL, false, "\"text\" must be a text"},
+        {{{"method", "openFeedbackUrl"}, {"params", QJsonObject{{"AigcBoxType", "1"}}}}, E_FAIL, false,
+         "\"AigcBoxType\" must be a number"},
+        {{{"method", "sendThumbnailPic"}, {"params", QJsonObject{{"data", "x"}}}}, E_FAIL, false, "\"data\" must be an array"},
+        {{{"method", "showAiToast"}, {"params", QJsonObject{{"toastText", QJsonObject{}}}}}, E_FAIL, false,
+         "\"toastText\" must be a text"},
+        {{{"method", "addDragArea"}, {"params", QJsonObject{{"dragAreas", "x"}}}}, E_FAIL, false,
+         "\"dragAreas\" must be an array"},
+        {{{"method", "closeDocument"}, {"params", QJsonObject{{"isDoubleConfirmed", "yes"}}}}, E_FAIL, false,
+         "\"isDoubleConfirmed\" must be true or false"},
     };
     for (const Case &c : cases) {
         KJSVariant ret;
