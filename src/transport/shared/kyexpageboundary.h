@@ -113,9 +113,9 @@ void notePath(const QString &path, PathOrigin origin);
 bool isNotedPath(const QString &path, PathOrigin origin);
 // Whether path was recorded with any origin.
 bool isNotedPath(const QString &path);
-// Whether path is target, a path this run chose for a file it writes: a
-// plain file name directly inside folder (compared as written, nothing need
-// exist).
+// Whether path may be the target of a file this run writes: a plain file
+// name directly inside folder, the program's own (compared as written,
+// nothing need exist).
 bool isOwnTargetPath(const QString &path, const QString &folder);
 
 // --- counts ---
