@@ -10,7 +10,7 @@
 #include "panels/panelstestenv.h"
 
 #include "generation/page/kjyexgenppthandle.h"
-#include "generation/page/kwebyexgeneratepptmanager.h"
+#include "generation/kwebyexgeneratepptmanager.h"
 #include "panels/web/kyexaiwebmanager.h"
 
 #include "mralite/kdatacollection.h"

@@ -1,12 +1,14 @@
 #include "transport/shared/kyexpageboundary.h"
 
-#include "transport/http/kxhttphost.h"
 #include "transport/shared/kyexbaselog.h"
 #include "transport/shared/kyexidentifiers.h"
 
+#include "mralite/kcoreapplication.h"
+#include "mralite/kdomainmgr.h"
 #include "mralite/kjsapiutil.h"
 #include "vrx/ksettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -307,6 +309,47 @@ int countWithin(qint64 count, qint64 limit)
 
 // === Page calls ==============================================================
 
+// ---------------------------------------------------------------- the services
+
+namespace {
+const QStringList &serviceKeys()
+{
+    static const QStringList keys = {
+        QStringLiteral("personallocal"),  QStringLiteral("aiapichatserver"), QStringLiteral("aiapichatserverv5"),
+        QStringLiteral("navimoapib"),     QStringLiteral("ai"),              QStringLiteral("root"),
+        QStringLiteral("fenroapizep"),    QStringLiteral("api"),             QStringLiteral("get"),
+        QStringLiteral("morvexzep"),      QStringLiteral("personalaibus"),   QStringLiteral("tervalo"),
+        QStringLiteral("ptabbix"),        QStringLiteral("yexaigenweb"),
+    };
+    return keys;
+}
+} // namespace
+
+QStringList KYexPageBoundary::serviceAddresses()
+{
+    auto *app = qobject_cast<KCoreApplication *>(QCoreApplication::instance());
+    KDomainMgr *mgr = app ? app->getDomainMgr() : nullptr;
+    QStringList addresses;
+    for (const QString &key : serviceKeys()) {
+        const QString address = mgr ? mgr->getDomainUrl(key) : QString();
+        if (!address.isEmpty() && !addresses.contains(address))
+            addresses.append(address);
+    }
+    return addresses;
+}
+
+QStringList KYexPageBoundary::serviceHosts()
+{
+    QStringList hosts;
+    for (const QString &address : serviceAddresses()) {
+        const QString host = QUrl(address).host().toLower();
+        if (!host.isEmpty() && !hosts.contains(host))
+            hosts.append(host);
+    }
+    return hosts;
+}
+
+
 // ---------------------------------------------------------------- the caller
 
 namespace {
@@ -345,7 +388,7 @@ QStringList KYexPageBoundary::trustedHosts()
         if (!h.isEmpty() && !hosts.contains(h))
             hosts.append(h);
     };
-    for (const QString &host : kxhttphost::serviceHosts())
+    for (const QString &host : serviceHosts())
         add(host);
     for (const QString &host : settingHosts())
         add(host);

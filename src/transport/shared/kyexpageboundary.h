@@ -126,6 +126,13 @@ int countWithin(qint64 count, qint64 limit);
 // === Page calls ==============================================================
 // (argument types, text cut for the log, the calling frame's address)
 
+// ---------------------------------------------------------- the services
+// The addresses of the program's own services as the domain manager gives
+// them (the service keys the program uses), and their hosts (lower case, no
+// duplicates).
+QStringList serviceAddresses();
+QStringList serviceHosts();
+
 // ---------------------------------------------------------- the caller
 // Which pages may call the program's page objects. Only a page that the
 // program itself serves is let in: an https page on a host of the
