@@ -4,6 +4,7 @@
 #include "defaultscenario.h"
 #include "serviceemulator.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -38,6 +39,53 @@ Marks marksOf(const QString &text)
     return marks;
 }
 
+// A word of the text in the service's choice of words, its first letter's
+// case kept (no change for a word it keeps).
+QString betterWord(const QString &word)
+{
+    static const QHash<QString, QString> better{
+        {QStringLiteral("shipped"), QStringLiteral("delivered")}, {QStringLiteral("silent"), QStringLiteral("soundless")},
+        {QStringLiteral("big"), QStringLiteral("large")},          {QStringLiteral("good"), QStringLiteral("excellent")},
+        {QStringLiteral("very"), QStringLiteral("truly")},         {QStringLiteral("get"), QStringLiteral("obtain")},
+        {QStringLiteral("show"), QStringLiteral("present")},       {QStringLiteral("help"), QStringLiteral("support")},
+        {QStringLiteral("hearing"), QStringLiteral("listening")},  {QStringLiteral("live"), QStringLiteral("dwell")}};
+    const QString found = better.value(word.toLower());
+    if (found.isEmpty())
+        return word;
+    return word.at(0).isUpper() ? found.at(0).toUpper() + found.mid(1) : found;
+}
+
+// The text as a polishing service gives it back: plainer words swapped for
+// better ones, each line begun with a capital, a text of one line ended as
+// a sentence.
+QString polishedText(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        QString out;
+        QString word;
+        for (const QChar c : line + QLatin1Char(' ')) {
+            if (c.isLetter()) {
+                word += c;
+                continue;
+            }
+            out += betterWord(word);
+            word.clear();
+            out += c;
+        }
+        out.chop(1);
+        out = out.trimmed();
+        if (out.isEmpty())
+            continue;
+        out[0] = out.at(0).toUpper();
+        // A text of one line is a sentence; lines of a list stay as items.
+        if (lines.size() == 1 && !out.at(out.size() - 1).isPunct())
+            out += QLatin1Char('.');
+        line = out;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QStringList pieces(const QString &text)
 {
     QStringList out;
@@ -62,9 +110,9 @@ QString text2TextAnswer(const QString &code, const QJsonObject &params)
             .arg(question, params.value(QStringLiteral("context_selection")).toString());
     const QString text = params.value(QStringLiteral("text")).toString();
     if (code.contains(QLatin1String("polishing")))
-        return QStringLiteral("Polished: ") + text;
+        return polishedText(text);
     if (code.contains(QLatin1String("expand")))
-        return text + QStringLiteral(" With more detail added.");
+        return text + QStringLiteral(" Each part of it builds on the one before, which is why it is worth a closer look.");
     if (code.contains(QLatin1String("shorter")))
         return text.left(qMax(1, text.size() / 2));
     if (code.contains(QLatin1String("continue")))
