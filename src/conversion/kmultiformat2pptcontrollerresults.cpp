@@ -249,6 +249,8 @@ bool KMultiFormat2PptController::showGenerateErrorDlg(KGenerateErrorCode code)
     case 6:
     case 8:
     case 9:
+        // One dialog for an encoding fault, a protected file and a damaged
+        // one; the page still gets the document's own code.
         dialog = corrupt;
         break;
     case 7:

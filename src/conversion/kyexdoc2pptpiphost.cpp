@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -81,13 +83,21 @@ void KYexDoc2PptPipHostCore::setErrorFromName(const QString &name)
     m_errorCode = errorCodeOfName(name);
 }
 
-bool KYexDoc2PptPipHostCore::isWholeReply(const QString &buffer)
+bool KYexDoc2PptPipHostCore::isWholeReply(const QByteArray &bytes)
 {
-    const int at = buffer.lastIndexOf(kSeparator);
+    const int at = bytes.lastIndexOf(kSeparator.toLatin1());
     if (at < 0)
         return false;
-    const QString status = buffer.mid(at + kSeparator.size());
-    return status == QLatin1String("ok") || errorCodeOfName(status) != 13;
+    const QString status = QString::fromUtf8(bytes.mid(at + kSeparator.size()));
+    if (status != QLatin1String("ok") && errorCodeOfName(status) == 13)
+        return false;
+    // A separator inside the payload's text is inside one of its JSON strings.
+    const QByteArray payload = bytes.left(at);
+    if (payload.trimmed().isEmpty())
+        return true;
+    QJsonParseError error{};
+    QJsonDocument::fromJson(payload, &error);
+    return error.error == QJsonParseError::NoError;
 }
 
 bool KYexDoc2PptPipHostCore::readReply(const QString &buffer, QString *payload, int *code)
@@ -194,9 +204,10 @@ void KYexDoc2PptPipHostCore::ReceivedData()
     if (m_finished)
         return;
     while (m_socket->bytesAvailable() > 0)
-        m_buffer += QString::fromUtf8(m_socket->readAll());
-    // A reply may come in several writes: it is whole once it ends in a status.
-    if (isWholeReply(m_buffer))
+        m_bytes += m_socket->readAll();
+    // A reply may come in several writes: it is whole once its payload and
+    // its status are.
+    if (isWholeReply(m_bytes))
         takeReply();
 }
 
@@ -206,8 +217,8 @@ void KYexDoc2PptPipHostCore::OnError()
         return;
     // What the child wrote before it closed is its reply.
     if (m_socket->bytesAvailable() > 0)
-        m_buffer += QString::fromUtf8(m_socket->readAll());
-    if (!m_buffer.isEmpty())
+        m_bytes += m_socket->readAll();
+    if (!m_bytes.isEmpty())
         takeReply();
     m_finished = true;
     wake();
@@ -216,7 +227,7 @@ void KYexDoc2PptPipHostCore::OnError()
 void KYexDoc2PptPipHostCore::takeReply()
 {
     int code = 13;
-    m_result = readReply(m_buffer, &m_reply, &code) ? S_OK : E_FAIL;
+    m_result = readReply(QString::fromUtf8(m_bytes), &m_reply, &code) ? S_OK : E_FAIL;
     m_errorCode = m_result == S_OK ? 13 : code;
     m_finished = true;
     wake();

@@ -39,9 +39,11 @@ public:
     QString reply() const { return m_reply; }
     int errorCode() const { return m_errorCode; }
 
-    // Whether the buffer holds a whole reply: it ends with "|||||" and "ok" or
-    // a known failure name.
-    static bool isWholeReply(const QString &buffer);
+    // Whether the bytes read so far are a whole reply: a payload that is empty
+    // or one whole JSON text, "|||||" and "ok" or a known failure name. The
+    // payload is document text and may itself hold the separator and a
+    // status, so a reply cut right after them is not yet whole.
+    static bool isWholeReply(const QByteArray &bytes);
     // Reads a reply; true on success with the payload in payload, else the
     // failure's code (13 when no known failure name is there) in code. The
     // status is the text after the last "|||||", so a payload may hold it.
@@ -71,7 +73,8 @@ private:
     QLocalSocket *m_socket = nullptr;
     QString m_reply;
     int m_errorCode = 13;
-    QString m_buffer;
+    QByteArray m_bytes; // the reply as read; decoded once it is whole, so
+                        // that a character split between two reads stays whole
     const KYexDoc2PptPipHost *m_host = nullptr;
     QEventLoop *m_wait = nullptr; // the wait under way
 };

@@ -103,6 +103,7 @@ HRESULT KFigma2PPTServHandle::startGenerate(const QString &figmaId, int, const Q
     m_figmaId = figmaId;
     m_stopped = false;
     m_namedFiles = 0;
+    m_streamFailed = false;
     createSession();
     return S_OK;
 }
@@ -229,17 +230,19 @@ void KFigma2PPTServHandle::onGenerateFigmaPptFinished(const QString &requestId, 
         logInfo(QLatin1String(kEventWho), QString::fromUtf8(event));
     if (event.isEmpty()) {
         // The end of the stream. A failed transfer, and a stream that named no
-        // slide file (the page would wait for slides forever), end the run.
+        // slide file (the page would wait for slides forever), end the run,
+        // unless the page has already been told of a failure of this stream.
         const bool failed = replyFailed(requestId) || m_namedFiles == 0;
         m_generateRequestId.clear();
-        if (failed)
+        if (failed && !m_streamFailed)
             handleException(-1, KDownloadInsertManger::Unauthorized);
         return;
     }
     const KFigmaGenSlideEvent parsed = parseFigmaGenSlideEvent(event);
     if (parsed.failed) {
-        // The run ends here: nothing further of this stream is taken.
-        m_generateRequestId.clear();
+        // One failed event is told to the page; the stream goes on, and the
+        // slide files of its later events are still taken.
+        m_streamFailed = true;
         handleException(-1, KDownloadInsertManger::ErrorCode(mapAiErrorCode(parsed.code)));
         return;
     }

@@ -74,4 +74,5 @@ private:
     QString m_generateRequestId;
     bool m_stopped = false;
     int m_namedFiles = 0; // slide files the running stream has named
+    bool m_streamFailed = false; // an event of the running stream carried a failing code
 };

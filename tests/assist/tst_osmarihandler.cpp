@@ -546,6 +546,7 @@ TEST_F(OsmariHandlerTest, speechNotesAreWrittenForEverySlideNumberInRange)
         {QJsonArray{QJsonObject{{"10", "ten"}, {"2", "notes two"}}}, "success", "000", {2}},
         {QJsonArray{"text", 5, QJsonObject{}}, "error", "008", {}},
         {QJsonArray{QJsonObject{{"9", "x"}, {"0", "y"}, {"a", "z"}}}, "error", "008", {}},
+        {QJsonArray{QJsonObject{{"2", ""}}}, "error", "008", {}}, // an empty note writes nothing
         {QJsonArray{}, "error", "008", {}},
     };
     for (const Case &c : cases) {

@@ -115,6 +115,10 @@ TEST_F(CardsTest, textProposalsCloseWhileTheTextChanges)
     EXPECT_EQ(kept, 3);
     EXPECT_EQ(closed, 4);
     EXPECT_EQ(launcher->addResultFromCardData(5, QJsonObject{{"slideId", 258}, {"shapeId", 99}}), -1);
+    QJsonObject empty = data;
+    empty.insert("content", QJsonObject{{"srcText", ""}, {"text", "Beta"}});
+    EXPECT_EQ(launcher->addResultFromCardData(5, empty), -1) << "a proposal without its source text files no card";
+    EXPECT_FALSE(launcher->cards().contains(closed + 1));
     EXPECT_EQ(launcher->addResultFromCardData(4, data), -1);
     EXPECT_EQ(launcher->cards().value(kept).slideIndex, 3);
 

@@ -51,6 +51,13 @@ TEST_F(ProtocolTest, refusedCallsAnswerWithTheirMethod)
     const Case cases[] = {{"startcheck", {}, 1}, {"Unknown", {}, 1}, {"", {}, 1},
                           {"StartCheck", {}, 3}, {"CardClick", {{"cmdId", 42}}, 3},
                           {"GetIndexBySlideId", {{"slideId", 999}}, 3}, {"SetResultData", {{"datas", QVariantList()}}, 3},
+                          // A text proposal must name the text it replaces.
+                          {"SetResultData",
+                           {{"datas", QVariantList{QVariantMap{{"type", 5}, {"slideId", 257}, {"shapeId", 3},
+                                                               {"content", QVariantMap{{"srcText", ""}, {"text", "Beta"}}}},
+                                                   QVariantMap{{"type", 5}, {"slideId", 257}, {"shapeId", 4},
+                                                               {"content", QVariantMap{{"text", "Zeta"}}}}}}},
+                           3},
                           {"Preview", {{"cmdId", 1}}, 3}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.method.toStdString());

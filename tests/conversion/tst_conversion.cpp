@@ -359,6 +359,34 @@ TEST_F(ConversionTest, FeaturesChooseTheRoad)
     EXPECT_TRUE(box->isGenerationStopped());
 }
 
+// The topic line of the full outline: spaces next to CJK text go, the
+// spaces between words of a spaced script stay.
+TEST_F(ConversionTest, TheOutlinesTopicLineLosesOnlyTheSpacesAroundCjkText)
+{
+    openBox();
+    const struct
+    {
+        const char *first;
+        const char *topic;
+    } cases[] = {
+        {u8"年度 工作 报告", u8"年度工作报告"},
+        {u8"珊瑚 礁 Coral reefs", u8"珊瑚礁Coral reefs"},
+        {"Coral reefs", "Coral reefs"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        const QJsonArray doc{QJsonObject{{"id", "0_0"}, {"content", QString::fromUtf8(c.first)}, {"para", QJsonObject{{"style", "Normal"}}}},
+                             QJsonObject{{"id", "0_1"}, {"content", "Some text. More text."}, {"para", QJsonObject{{"style", "Normal"}}}}};
+        box->processGenerationStart();
+        box->pendingTextItems().clear();
+        feed(QString::fromUtf8(QJsonDocument(QJsonObject{{"docJson", QJsonObject{{"doc", doc}}}, {"docTextCount", 40}})
+                                   .toJson(QJsonDocument::Compact)));
+        ASSERT_TRUE(kyextest::waitFor([&] { return !box->pendingTextItems().empty(); }, 30000));
+        EXPECT_EQ(box->inputTopic(), QString::fromUtf8(c.topic));
+        box->onStopGenerate();
+    }
+}
+
 namespace {
 // Ten level-1 chapters of exactly 100 characters each: ten main-text
 // requests; "[plain]" makes each answer a first line without headings, so all
@@ -480,6 +508,54 @@ TEST_F(ConversionTest, AConversionQuestionIsAskedWithoutAPageWidget)
     titles.clear();
     EXPECT_TRUE(controller.multiFormat()->showGenerateErrorDlg(9));
     EXPECT_EQ(titles, QStringList{"Document cannot be loaded"});
+}
+
+// What the child tells of a document reaches the page as its own cause: a
+// password-protected document is told as encrypted (code 8), a damaged one as
+// damaged (code 9), both with the dialog of an unloadable document, and a
+// Word 97 document is read and outlined like a .docx.
+TEST_F(ConversionTest, EachDocumentFailureTellsItsOwnCause)
+{
+    KYEX_WRITTEN_DOCUMENT(word97, "plain", "doc");
+    openBox();
+    QStringList shown;
+    klitewidgets::setContentDialogScript([&](KLiteContentDlg *dlg) {
+        shown << dlg->title() + QStringLiteral(" | ") + dlg->content();
+        dlg->button(KLiteContentDlg::Confirm)->click();
+    });
+    QTemporaryDir dir;
+    QFile broken(dir.filePath(QStringLiteral("broken.docx")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("PK\x03\x04 not a whole archive");
+    broken.close();
+    const struct
+    {
+        QString path;
+        int code;
+        const char *text;
+    } cases[] = {
+        {fixture("encrypted.docx"), 8,
+         "Document cannot be loaded | The current document cannot be loaded due to data corruption or read-only. "
+         "Please select the document again."},
+        {broken.fileName(), 9,
+         "Document cannot be loaded | The current document cannot be loaded due to data corruption or read-only. "
+         "Please select the document again."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        shown.clear();
+        pageMessages.clear();
+        conversion()->generatePptFromDocument({{"filePath", c.path}});
+        ASSERT_TRUE(kyextest::waitFor([&] { return !pageMessages.isEmpty(); }, 20000));
+        EXPECT_EQ(pageMessages.last().value("code").toInt(), c.code);
+        EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.text)});
+    }
+    shown.clear();
+    pageMessages.clear();
+    ASSERT_TRUE(convert(word97));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(sentCodes().contains(QStringLiteral("paper_format")));
+    klitewidgets::setContentDialogScript(nullptr);
 }
 
 TEST_F(ConversionTest, ASlideStreamThatEndsShortOfItsPagesEndsTheRun)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -66,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char *name : {"answer", "connect_delay", "no_connect", "split", "close_early"})
+        for (const char *name : {"answer", "answer_file", "connect_delay", "no_connect", "split", "split_at", "close_early"})
             kprocess::control::setChildValue(QLatin1String(name), QString());
         kprocess::control::refuseStart(false);
     }
@@ -77,7 +78,55 @@ protected:
     }
     QTemporaryDir record;
 };
+
+// The non-empty paragraphs of the features, with their outline levels.
+using Paragraphs = QList<QPair<QString, int>>;
+Paragraphs paragraphsOf(const QString &features)
+{
+    Paragraphs list;
+    const QJsonArray doc = QJsonDocument::fromJson(features.toUtf8()).object().value("docJson").toObject().value("doc").toArray();
+    for (const QJsonValue &value : doc) {
+        const QJsonObject paragraph = value.toObject();
+        if (!paragraph.value("content").toString().isEmpty())
+            list << qMakePair(paragraph.value("content").toString(), paragraph.value("para").toObject().value("outlineLevel").toInt());
+    }
+    return list;
+}
+
+// A .docx of the given document body and styles, zipped by Info-ZIP's zip the
+// way a small writer packs one.
+QString zippedDocx(const QTemporaryDir &dir, const QString &name, const QString &body, const QString &styles)
+{
+    const QString w = QStringLiteral("xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"");
+    const QString folder = dir.filePath(name + QStringLiteral(".parts"));
+    QDir().mkpath(folder + QStringLiteral("/word"));
+    const QList<QPair<QString, QString>> parts{
+        {QStringLiteral("[Content_Types].xml"),
+         QStringLiteral("<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>")},
+        {QStringLiteral("word/document.xml"),
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document %1><w:body>%2</w:body></w:document>").arg(w, body)},
+        {QStringLiteral("word/styles.xml"),
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:styles %1>%2</w:styles>").arg(w, styles)}};
+    for (const auto &part : parts) {
+        QFile file(folder + QLatin1Char('/') + part.first);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(part.second.toUtf8());
+    }
+    const QString docx = dir.filePath(name + QStringLiteral(".docx"));
+    kyextest::runProgram(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-X"), QStringLiteral("-r"), docx,
+                                                 QStringLiteral("[Content_Types].xml"), QStringLiteral("word")},
+                         folder);
+    return QFileInfo(docx).isFile() ? docx : QString();
+}
 } // namespace
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QPair<QString, int> &p, std::ostream *os)
+{
+    *os << p.second << ":" << p.first.toStdString();
+}
+QT_END_NAMESPACE
 
 TEST(DocFeaturesReplyTest, FramingAndFailureNames)
 {
@@ -109,10 +158,22 @@ TEST(DocFeaturesReplyTest, FramingAndFailureNames)
         EXPECT_EQ(payload, QString::fromUtf8(c.payload)) << c.buffer;
         EXPECT_EQ(code, c.code) << c.buffer;
     }
-    EXPECT_TRUE(KYexDoc2PptPipHostCore::isWholeReply(QStringLiteral("{}|||||ok")));
-    EXPECT_TRUE(KYexDoc2PptPipHostCore::isWholeReply(QStringLiteral("|||||fileCorrupt")));
-    EXPECT_FALSE(KYexDoc2PptPipHostCore::isWholeReply(QStringLiteral("{}|||||o")));
-    EXPECT_FALSE(KYexDoc2PptPipHostCore::isWholeReply(QStringLiteral("{\"a\":\"|||||")));
+    // Whole: the payload is empty or one whole JSON text before the last
+    // separator and its status. A reply cut right after a separator and a
+    // status inside the payload's text is not whole yet.
+    const QPair<const char *, bool> whole[] = {
+        {"{}|||||ok", true},
+        {"|||||fileCorrupt", true},
+        {"{}|||||timeoutFailed", true},
+        {R"({"c":"a|||||b"}|||||ok)", true},
+        {"{}|||||o", false},
+        {R"({"a":"|||||)", false},
+        {R"({"c":"a|||||ok)", false},
+        {R"({"c":"a|||||fileCorrupt)", false},
+        {R"({"docJson":{"doc":[{"content":"x|||||ok"},{"content":"y|||||ok)", false},
+    };
+    for (const auto &w : whole)
+        EXPECT_EQ(KYexDoc2PptPipHostCore::isWholeReply(QByteArray(w.first)), w.second) << w.first;
 }
 
 TEST_F(DocFeaturesTest, AShortDocumentIsReadByTheChild)
@@ -155,11 +216,147 @@ TEST_F(DocFeaturesTest, ADocumentWrittenByAWordProcessorIsReadAsItReads)
     EXPECT_TRUE(doc[0].toObject().value("para").toObject().value("isTitle").toBool());
 }
 
-TEST_F(DocFeaturesTest, AnOldBinaryDocumentIsOneTheChildCannotRead)
+// What a reader of the document sees is read, and only that, in documents as
+// LibreOffice writes them and in small ones packed by hand where it cannot
+// write the construct.
+TEST_F(DocFeaturesTest, WhatAReaderOfTheDocumentSeesIsRead)
 {
-    KYEX_WRITTEN_DOCUMENT(path, "boxes", "doc");
-    // A compound file without an encrypted package is no encrypted document.
-    EXPECT_EQ(runTask(new KGetDocFeatures(path, 20000, 2000)).code, 9);
+    const QString noBreak(QChar(0x2011));
+    struct Case
+    {
+        const char *name;
+        Paragraphs expected;
+    };
+    const Case written[] = {
+        // Hidden text, directly and through a character style.
+        {"hidden", {{"Shown before shown after.", 0}, {"Shown again and the end.", 0}}},
+        // A tracked move: only the copy where the text went.
+        {"moved", {{"First paragraph. Still first.", 0}, {"Second paragraph. The moved sentence. End.", 0}}},
+        // Ruby text is not part of its base text; a non-breaking hyphen is a hyphen.
+        {"marks", {{QStringLiteral("注音：港口很繁忙"), 0}, {QStringLiteral("A well%1known non%1breaking hyphen.").arg(noBreak), 0}}},
+        // A paragraph mark removed by a tracked deletion joins its paragraph with the next.
+        {"joined", {{"The first half and the second half.", 0}, {"Another paragraph.", 0}}},
+        // Headings of paragraph styles of the document's own.
+        {"customheadings", {{"Chapter one", 1}, {"Body of chapter one.", 0}, {"A section", 2}, {"Body of the section.", 0}}},
+    };
+    for (const Case &c : written) {
+        SCOPED_TRACE(c.name);
+        KYEX_WRITTEN_DOCUMENT(path, c.name, "docx");
+        const Outcome outcome = runTask(new KGetDocFeatures(path, 20000, 2000));
+        ASSERT_EQ(outcome.code, -1);
+        EXPECT_EQ(paragraphsOf(outcome.features), c.expected);
+    }
+
+    // By hand: a heading style based on a style with an outline level, text
+    // hidden by its paragraph style (and shown again by its run), a hidden
+    // run style based on a hidden one, deleted text a writer kept in plain
+    // text elements, and a carriage return.
+    QTemporaryDir dir;
+    const QString styles = QStringLiteral(
+        "<w:style w:type=\"paragraph\" w:styleId=\"Part\"><w:name w:val=\"Part\"/><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"PartPlain\"><w:name w:val=\"Part plain\"/><w:basedOn w:val=\"Part\"/></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Aside\"><w:name w:val=\"Part body\"/><w:basedOn w:val=\"Part\"/>"
+        "<w:pPr><w:outlineLvl w:val=\"9\"/></w:pPr><w:rPr><w:vanish/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"Quiet\"><w:rPr><w:vanish/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"Quieter\"><w:basedOn w:val=\"Quiet\"/></w:style>");
+    const QString body = QStringLiteral(
+        "<w:p><w:pPr><w:pStyle w:val=\"PartPlain\"/></w:pPr><w:r><w:t>Part one</w:t></w:r></w:p>"
+        "<w:p><w:pPr><w:pStyle w:val=\"Aside\"/></w:pPr><w:r><w:t>Not seen. </w:t></w:r>"
+        "<w:r><w:rPr><w:vanish w:val=\"false\"/></w:rPr><w:t>Seen.</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Plain</w:t></w:r><w:r><w:rPr><w:rStyle w:val=\"Quieter\"/></w:rPr><w:t> quiet</w:t></w:r>"
+        "<w:r><w:t> text.</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Kept</w:t></w:r><w:del><w:r><w:t> gone</w:t></w:r></w:del><w:r><w:cr/><w:t>next line</w:t></w:r></w:p>");
+    const QString docx = zippedDocx(dir, QStringLiteral("styles"), body, styles);
+    ASSERT_FALSE(docx.isEmpty()) << "zip (Info-ZIP) is needed";
+    const Outcome outcome = runTask(new KGetDocFeatures(docx, 20000, 2000));
+    ASSERT_EQ(outcome.code, -1);
+    EXPECT_EQ(paragraphsOf(outcome.features),
+              (Paragraphs{{"Part one", 1}, {"Seen.", 0}, {"Plain text.", 0}, {"Kept\nnext line", 0}}));
+}
+
+// A Word 97 document is read with its headings, as the .docx LibreOffice
+// writes from the same source.
+TEST_F(DocFeaturesTest, AWord97DocumentIsRead)
+{
+    for (const char *name : {"chapters", "plain", "hidden", "moved", "joined"}) {
+        SCOPED_TRACE(name);
+        KYEX_WRITTEN_DOCUMENT(doc, name, "doc");
+        KYEX_WRITTEN_DOCUMENT(docx, name, "docx");
+        const Outcome fromDoc = runTask(new KGetDocFeatures(doc, 20000, 2000));
+        const Outcome fromDocx = runTask(new KGetDocFeatures(docx, 20000, 2000));
+        ASSERT_EQ(fromDoc.code, -1);
+        ASSERT_EQ(fromDocx.code, -1);
+        EXPECT_EQ(paragraphsOf(fromDoc.features), paragraphsOf(fromDocx.features));
+    }
+}
+
+// The reply is decoded whole: a character split between two reads of the
+// pipe arrives as it was sent, wherever the child's writes split it, and a
+// cut right after a separator and a status inside the text is no whole reply.
+TEST_F(DocFeaturesTest, AReplyCutAnywhereArrivesAsItWasSent)
+{
+    const QByteArray payload = QStringLiteral(R"({"docJson":{"doc":[{"content":"段0499：短句 ok|||||ok 尾"}]},"docTextCount":12})").toUtf8();
+    const QByteArray reply = payload + "|||||ok";
+    QFile answer(record.filePath(QStringLiteral("answer.txt")));
+    ASSERT_TRUE(answer.open(QIODevice::WriteOnly));
+    answer.write(reply);
+    answer.close();
+    for (int cut = 1; cut < reply.size(); ++cut) {
+        kprocess::control::setChildValue(QStringLiteral("answer_file"), answer.fileName());
+        kprocess::control::setChildValue(QStringLiteral("split"), QStringLiteral("20"));
+        kprocess::control::setChildValue(QStringLiteral("split_at"), QString::number(cut));
+        const Outcome outcome = runTask(new KGetDocFeatures(fixture("short.docx"), 20000, 2000));
+        EXPECT_EQ(outcome.code, -1) << cut;
+        EXPECT_EQ(outcome.features, QString::fromUtf8(payload)) << cut;
+    }
+}
+
+// A long Chinese document with empty paragraphs between its paragraphs, as
+// LibreOffice writes it, arrives without a replaced character.
+TEST_F(DocFeaturesTest, ALongChineseDocumentArrivesUnchanged)
+{
+    if (!kyextest::hasWordProcessor())
+        GTEST_SKIP() << "LibreOffice is needed to write the document";
+    QTemporaryDir dir;
+    QString body;
+    QStringList expected;
+    for (int i = 0; i < 2000; ++i) {
+        const QString text = QStringLiteral("段%1：短句").arg(i, 4, 10, QLatin1Char('0'));
+        expected << text;
+        body += QStringLiteral("<text:p>%1</text:p><text:p/>").arg(text);
+    }
+    QFile source(dir.filePath(QStringLiteral("longchinese.fodt")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.3\" "
+                                "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+                                "<office:body><office:text>%1</office:text></office:body></office:document>")
+                     .arg(body)
+                     .toUtf8());
+    source.close();
+    QString whyNot;
+    const QString folder = kyextest::wordProcessorDocuments({source.fileName()}, QStringLiteral("docx"), &whyNot);
+    ASSERT_FALSE(folder.isEmpty()) << whyNot.toStdString();
+    const QString path = folder + QStringLiteral("/longchinese.docx");
+    const auto expectRead = [&](const Outcome &outcome) {
+        ASSERT_EQ(outcome.code, -1);
+        QStringList read;
+        for (const auto &paragraph : paragraphsOf(outcome.features))
+            read << paragraph.first;
+        EXPECT_FALSE(outcome.features.contains(QChar(QChar::ReplacementCharacter)));
+        EXPECT_EQ(read, expected);
+    };
+    const Outcome whole = runTask(new KGetDocFeatures(path, 100000, 2000));
+    expectRead(whole);
+    // Where the pipe's reads split the reply varies from run to run: here the
+    // child's first write ends inside a character half way through.
+    const QByteArray reply = whole.features.toUtf8();
+    const int inside = reply.indexOf(QStringLiteral("短").toUtf8(), reply.size() / 2) + 1;
+    ASSERT_GT(inside, 0);
+    kprocess::control::setChildValue(QStringLiteral("split"), QStringLiteral("20"));
+    kprocess::control::setChildValue(QStringLiteral("split_at"), QString::number(inside));
+    expectRead(runTask(new KGetDocFeatures(path, 100000, 2000)));
 }
 
 TEST_F(DocFeaturesTest, FailuresOfTheChildAndOfTheExchange)

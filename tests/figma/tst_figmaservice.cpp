@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
 #include <QSignalSpy>
 
 namespace {
@@ -132,6 +133,27 @@ TEST_F(FigmaService, FailuresReachThePageOnceWithTheMappedCode)
         EXPECT_TRUE(p.value("isFinish").toBool());
         EXPECT_EQ(mapAiErrorCode(123), 403000004);
     }
+}
+
+TEST_F(FigmaService, AFailedEventIsToldOnceAndTheStreamGoesOn)
+{
+    const auto page = [](int index) {
+        const QJsonObject pptx{{"file_url", QStringLiteral("https://files.example/%1.pptx").arg(index)}, {"slide_index", index}};
+        return "event: message\ndata: "
+            + QJsonDocument(QJsonObject{{"code", 0}, {"data", QJsonObject{{"pptx_data", pptx}}}}).toJson(QJsonDocument::Compact);
+    };
+    emulator().onReply("POST", "/office/v5/ai/generator/slides/gen_slide",
+                       EmulatorReply::stream({page(0), "event: message\ndata: {\"code\": 500000004, \"msg\": \"busy\"}",
+                                              page(2), "event: message\ndata: {\"code\": 0, \"data\": {\"stage\": \"finish\"}}"},
+                                             20));
+    start("F1");
+    ASSERT_TRUE(kyextest::waitFor([&] { return files.size() == 2; })) << files.size();
+    ASSERT_TRUE(kyextest::waitFor([] { return KxYexAigcNetwork::instance()->runningCount() == 0; }));
+    ASSERT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_EQ(files[0].first, 1);
+    EXPECT_EQ(files[1].first, 3);
+    ASSERT_EQ(payloads.size(), 1);
+    EXPECT_EQ(payloads[0].toMap(), (QVariantMap{{"code", 500}, {"index", -1}, {"count", 0}, {"isFinish", true}}));
 }
 
 TEST_F(FigmaService, ASessionWithoutAnIdFailsTheRunAndAsksNoSlides)

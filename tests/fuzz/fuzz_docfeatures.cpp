@@ -20,7 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         else
             kyexfuzz::check(payload.isEmpty(), "a failed reply kept a payload");
     }
-    KYexDoc2PptPipHostCore::isWholeReply(buffer);
+    // A whole reply is one a read of it settles: a success or a known failure.
+    if (KYexDoc2PptPipHostCore::isWholeReply(kyexfuzz::bytes(data, size))) {
+        QString payload;
+        int code = -1;
+        const bool ok = KYexDoc2PptPipHostCore::readReply(buffer, &payload, &code);
+        kyexfuzz::check(ok || code != 13, "a whole reply is neither a success nor a known failure");
+    }
     int count = -2;
     const QJsonObject docJson = KMultiFormat2PptController::readDocFeatures(buffer, &count);
     kyexfuzz::check(count != -2, "the count was not read");

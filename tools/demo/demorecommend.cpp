@@ -51,7 +51,7 @@ int reportPick(DemoHost &host, const QJsonObject &before, int slide, const QStri
                         .arg(slide)
                         .arg(shapeCount(after))
                         .arg(shapeCount(before))
-                        .arg(undo.value(undo.size() - 1)));
+                        .arg(demoUndoTitle(undo.value(undo.size() - 1))));
     const int written = writeChangedSlides(host.presentation(), before, after, folder, name);
     DemoHost::print(QStringLiteral("host: %1 picture(s) of changed slides in %2").arg(written).arg(folder));
     return written;

@@ -31,3 +31,8 @@ int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, 
 // path: a picture is either whole or not there. False when it cannot be written.
 class QImage;
 bool demoSavePicture(const QImage &picture, const QString &path);
+
+// An undo step as the host's undo menu names it: a step of one host call
+// ("IKShape::deleteShape") by what it did ("Delete Shape"), a titled
+// step by its title.
+QString demoUndoTitle(const QString &step);

@@ -235,7 +235,7 @@ int examineCards(IKPresentation *presentation, const QString &folder, DemoPage &
             return 1;
         printFontRegistrations();
         const QStringList undo = KYexHostControl::undoStack(presentation);
-        DemoHost::print(undo.size() > stepsBefore ? QStringLiteral("  last undo step: %1").arg(undo.last())
+        DemoHost::print(undo.size() > stepsBefore ? QStringLiteral("  last undo step: %1").arg(demoUndoTitle(undo.last()))
                                                   : QStringLiteral("  no undo step: the deck did not change"));
     }
     printDemoSlides(QStringLiteral("After the fixes"), demoSnapshot(presentation));

@@ -8,7 +8,9 @@
 // page generate the slides from that outline as it does for a topic: its
 // first batch, then the box streams the rest. What the page shows, the
 // requests answered and the slides are printed; a picture of the box as
-// drawn and of each new slide goes to the output folder.
+// drawn and of each new slide goes to the output folder. A document of
+// another format (an OpenDocument text, a mind map) goes to the generation
+// service instead, whose outline task the emulator runs.
 #include "demoflows.h"
 #include "demogenbox.h"
 #include "demohost.h"
@@ -17,9 +19,11 @@
 
 #include "generation/kgeneratepptcontroller.h"
 #include "panels/web/kyexaiwebwidget.h"
+#include "transport/shared/kyexidentifiers.h"
 
 #include "kcloudfiledialog/kcloudfiledialogcontrol.h"
 #include "mralite/kdatacollection.h"
+#include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
 
 #include <QDir>
@@ -57,6 +61,9 @@ int runConvert(DemoHost &host, const QStringList &args)
         return 1;
     }
     demoPrepareGenerationServices(host);
+    // A document the box does not read itself (a mind map, any format other
+    // than the word processor's) is outlined by the generation service.
+    kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), host.serviceUrl());
     // The host's document-conversion plug-in, which the box loads when shown.
     kyexhost::plugins::installPlugin(QStringLiteral("kdoc2ppt"), QDir::tempPath());
     kdatacollection::control::clear();
@@ -89,7 +96,7 @@ int runConvert(DemoHost &host, const QStringList &args)
         DemoHost::print(QStringLiteral("host: the document gave no outline"));
         return 1;
     }
-    // The box as the user sees it on this road: the document chosen and its outline.
+    // The box as the user sees it on the document road: the document chosen and its outline.
     const bool drawn = page.writePanel(run.panel(), folder, QStringLiteral("convert-box.png"));
 
     DemoHost::print(QStringLiteral("session service requests of the conversion, as answered:"));
@@ -99,23 +106,32 @@ int runConvert(DemoHost &host, const QStringList &args)
             DemoHost::print(QStringLiteral("  request %1").arg(code));
     }
     // The paragraphs the child program read, as the session service got
-    // them to tag, to compare the outline with.
-    DemoHost::print(QStringLiteral("the document's paragraphs, as read from %1:").arg(QFileInfo(document).fileName()));
-    demoWaitUntil([&] { return !documentParagraphs(host).isEmpty(); }, 5000);
-    QString indent = QStringLiteral("  ");
-    for (const QJsonValue &value : documentParagraphs(host)) {
-        const QJsonObject paragraph = value.toObject();
-        const QJsonObject para = paragraph.value(QStringLiteral("para")).toObject();
-        const int level = para.value(QStringLiteral("outlineLevel")).toInt();
-        const QString kind = para.value(QStringLiteral("isTitle")).toBool() ? QStringLiteral("title")
-                             : level > 0                                      ? QStringLiteral("heading %1").arg(level)
-                                                                              : QStringLiteral("text");
-        if (level > 0)
-            indent = QString(2 * level + 2, QLatin1Char(' '));
-        QString text = paragraph.value(QStringLiteral("content")).toString();
-        if (text.size() > 150)
-            text = text.left(text.lastIndexOf(QLatin1Char(' '), 150)) + QStringLiteral(" …");
-        DemoHost::print(QStringLiteral("%1%2: %3").arg(level > 0 ? QString(2 * level - 2, QLatin1Char(' ')) + QStringLiteral("  ") : indent, kind, text));
+    // them to tag, to compare the outline with; a document of another format
+    // went to the generation service whole.
+    if (fileTypeOfSuffix(QFileInfo(document).suffix()) != 2) {
+        DemoHost::print(QStringLiteral("generation service requests of the conversion:"));
+        for (const auto &request : host.serviceRequests()) {
+            if (request.first.contains(QLatin1String("generate_outlines_from_file")))
+                DemoHost::print(QStringLiteral("  %1").arg(request.first));
+        }
+    } else {
+        DemoHost::print(QStringLiteral("the document's paragraphs, as read from %1:").arg(QFileInfo(document).fileName()));
+        demoWaitUntil([&] { return !documentParagraphs(host).isEmpty(); }, 5000);
+        QString indent = QStringLiteral("  ");
+        for (const QJsonValue &value : documentParagraphs(host)) {
+            const QJsonObject paragraph = value.toObject();
+            const QJsonObject para = paragraph.value(QStringLiteral("para")).toObject();
+            const int level = para.value(QStringLiteral("outlineLevel")).toInt();
+            const QString kind = para.value(QStringLiteral("isTitle")).toBool() ? QStringLiteral("title")
+                                 : level > 0                                      ? QStringLiteral("heading %1").arg(level)
+                                                                                  : QStringLiteral("text");
+            if (level > 0)
+                indent = QString(2 * level + 2, QLatin1Char(' '));
+            QString text = paragraph.value(QStringLiteral("content")).toString();
+            if (text.size() > 150)
+                text = text.left(text.lastIndexOf(QLatin1Char(' '), 150)) + QStringLiteral(" …");
+            DemoHost::print(QStringLiteral("%1%2: %3").arg(level > 0 ? QString(2 * level - 2, QLatin1Char(' ')) + QStringLiteral("  ") : indent, kind, text));
+        }
     }
 
     DemoToastWatcher toasts;

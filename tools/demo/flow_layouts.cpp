@@ -193,7 +193,10 @@ static int runLayouts(DemoHost &host, const QStringList &args)
     }
     printOutcome();
 
-    DemoHost::print(QStringLiteral("undo steps: %1").arg(KYexHostControl::undoStack(deck.get()).join(QStringLiteral(" | "))));
+    QStringList steps;
+    for (const QString &step : KYexHostControl::undoStack(deck.get()))
+        steps << demoUndoTitle(step);
+    DemoHost::print(QStringLiteral("undo steps: %1").arg(steps.join(QStringLiteral(" | "))));
     const QJsonObject after = demoSnapshot(deck.get());
     printDemoSlides(QStringLiteral("deck after the clicks"), after);
     const QJsonArray slides = after.value(QStringLiteral("slides")).toArray();

@@ -69,7 +69,10 @@ int s_requestsShown = 0;
 void printNewRequests()
 {
     const auto sent = kdatacollection::control::eventsNamed(QStringLiteral("ai_createrequest"));
+    // The requests' names are the service's own: shown with --log only.
     for (; s_requestsShown < sent.size(); ++s_requestsShown) {
+        if (!DemoHost::logging())
+            continue;
         const auto &fields = sent.at(s_requestsShown).fields;
         DemoHost::print(QStringLiteral("service: request %1 \"%2\" (intention %3)")
                             .arg(s_requestsShown + 1)
@@ -467,9 +470,11 @@ int runText2Text(DemoHost &host, const QStringList &args)
             if (!call.name.startsWith(QLatin1String("check")))
                 continue;
             const QVariantMap params = call.args.value(1).toMap();
-            DemoHost::print(QStringLiteral("host: access check \"%1\" (intention %2, open position %3) answers allowed")
-                                .arg(call.name, params.value(QStringLiteral("intention_code")).toString(),
-                                     params.value(QStringLiteral("open_position")).toString()));
+            DemoHost::print(DemoHost::logging()
+                                ? QStringLiteral("host: access check \"%1\" (intention %2, open position %3) answers allowed")
+                                      .arg(call.name, params.value(QStringLiteral("intention_code")).toString(),
+                                           params.value(QStringLiteral("open_position")).toString())
+                                : QStringLiteral("host: the AI text assistant may be used here"));
         }
     }
     if (box && waitForAnswer(box, 1)) {
@@ -493,13 +498,17 @@ int runText2Text(DemoHost &host, const QStringList &args)
         if (ok) {
             DemoHost::print(QStringLiteral("user: likes the answer"));
             box->onComment(true);
-            DemoHost::print(QStringLiteral("service: rating of bubble %1 sent").arg(box->bubbleId()));
+            DemoHost::print(DemoHost::logging() ? QStringLiteral("service: rating of bubble %1 sent").arg(box->bubbleId())
+                                                : QStringLiteral("service: the rating is sent"));
             DemoHost::print(QStringLiteral("history:"));
             const auto records = box->replyHistory();
             for (auto it = records.begin(); it != records.end(); ++it)
                 DemoHost::print(QStringLiteral("  answer %1: \"%2\" from %3 (%4)%5")
                                     .arg(it.key())
-                                    .arg(it->title.isEmpty() ? it->functionCode : it->title)
+                                    .arg(!it->title.isEmpty() ? it->title
+                                         : DemoHost::logging() ? it->functionCode
+                                         : it->question.isEmpty() ? QStringLiteral("rewritten")
+                                                                  : QStringLiteral("a follow-up question"))
                                     .arg(it->sourceIndex == 0 ? QStringLiteral("the selection")
                                                               : QStringLiteral("answer %1").arg(it->sourceIndex))
                                     .arg(it->sourceText.isEmpty() ? QStringLiteral("the whole box")

@@ -106,6 +106,10 @@ int KCheckPptLauncher::addResultFromCardData(int type, const QJsonObject &data)
         content->checkType = CheckTextContent;
         content->targets.append(shapeRefOf(slideId, shapeId, shape.get()));
         const QJsonObject c = data.value(QStringLiteral("content")).toObject();
+        // A proposal must name the text it replaces: an empty one would match
+        // everywhere and change nothing the user could see.
+        if (c.value(QStringLiteral("srcText")).toString().isEmpty())
+            return -1;
         content->text = c.value(QStringLiteral("text")).toString();
         content->srcText = c.value(QStringLiteral("srcText")).toString();
         content->gcp = c.value(QStringLiteral("gcp")).toInt(0);

@@ -403,10 +403,12 @@ void KxYexOsmariHandler::insertSpeech(const QVariantMap &argument)
                         const int slide = it.key().toInt(&ok, 10);
                         if (!ok || slide < 1 || slide > count)
                             continue;
-                        // Every key that names a slide of the presentation is written.
+                        // Every key that names a slide of the presentation is
+                        // written; only a note that went in counts (an empty
+                        // text writes nothing).
                         QVariantMap options{{QStringLiteral("replaceOldText"), true}};
-                        writeSlideNotes(presentation.get(), it.value().toString(), slide, options);
-                        written = true;
+                        if (writeSlideNotes(presentation.get(), it.value().toString(), slide, options))
+                            written = true;
                     }
                 }
                 endUndoStep(written);

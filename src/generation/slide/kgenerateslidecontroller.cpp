@@ -465,9 +465,10 @@ HRESULT KGenerateSlideController::downloadInsertSlide(const QVariantMap &args, K
         m_insertTimer->setInterval(kInsertTickMs);
         connect(m_insertTimer, &QTimer::timeout, this, &KGenerateSlideController::insertReadySlides);
     }
+    if (!m_runActive)
+        startRun();
     if (!m_insertTimer->isActive())
         m_insertTimer->start(kInsertTickMs);
-    m_runActive = true;
 
     SlideRecord record;
     const QString url = args.value(QStringLiteral("url")).toString();
@@ -475,8 +476,7 @@ HRESULT KGenerateSlideController::downloadInsertSlide(const QVariantMap &args, K
         record.url = url;
         record.requestTime = QTime::currentTime();
         if (isHttp(url)) {
-            m_pendingSlides[number] = record;
-            m_docDownloader->downloadSlide(number, url);
+            requestDownload(record, number);
         } else if (isGenerationFile(url)) {
             record.ready = true;
             m_pendingSlides[number] = record;
@@ -502,11 +502,27 @@ HRESULT KGenerateSlideController::downloadInsertSlide(const QVariantMap &args, K
     return S_OK;
 }
 
-void KGenerateSlideController::onSlideDownloaded(int number, const QByteArray &bytes, int code)
+void KGenerateSlideController::requestDownload(SlideRecord &record, int number)
 {
+    // Downloads are numbered across runs: the callback names the download,
+    // and only the record that asked for it takes its answer.
+    record.download = ++m_lastDownload;
+    m_slideOfDownload.insert(record.download, number);
+    m_pendingSlides[number] = record;
+    if (m_docDownloader)
+        m_docDownloader->downloadSlide(record.download, record.url);
+}
+
+void KGenerateSlideController::onSlideDownloaded(int download, const QByteArray &bytes, int code)
+{
+    const auto owner = m_slideOfDownload.find(download);
+    if (owner == m_slideOfDownload.end())
+        return; // a download of an ended run
+    const int number = owner.value();
+    m_slideOfDownload.erase(owner);
     auto it = m_pendingSlides.find(number);
-    if (!m_runActive || it == m_pendingSlides.end() || it->ready || !isHttp(it->url))
-        return; // an answer of an ended run, or for a slide it did not ask for
+    if (!m_runActive || it == m_pendingSlides.end() || it->download != download || it->ready)
+        return; // a record of that number asked again since
     const int duration = it->requestTime.isValid() ? it->requestTime.msecsTo(QTime::currentTime()) : 0;
     KYexnavimoUtilLite::reportTelemetryEvent(QStringLiteral("ai_monitor"),
                          {{QStringLiteral("request_type"), QStringLiteral("singlepage_download")},
@@ -522,11 +538,21 @@ void KGenerateSlideController::onSlideDownloaded(int number, const QByteArray &b
     failSlide(number, failureCode(code));
 }
 
+void KGenerateSlideController::startRun()
+{
+    m_pendingSlides.clear();
+    m_slideOfDownload.clear();
+    m_slideOfDispatch.clear();
+    m_runActive = true;
+}
+
 void KGenerateSlideController::endRun()
 {
     if (m_insertTimer)
         m_insertTimer->stop();
     m_pendingSlides.clear();
+    m_slideOfDownload.clear();
+    m_slideOfDispatch.clear();
     m_runActive = false;
 }
 
@@ -573,8 +599,11 @@ void KGenerateSlideController::insertReadySlides()
         break;
     }
     if (count == m_runSlideCount) {
+        // The run is complete: what still arrives for it is dropped.
         m_insertTimer->stop();
         m_runActive = false;
+        m_slideOfDownload.clear();
+        m_slideOfDispatch.clear();
         selectSlideAt(presentation(), currentSlideIndex(presentation()) - m_runSlideCount + 1);
     }
 }
@@ -716,15 +745,27 @@ void KGenerateSlideController::requestServiceDefaultSlide(const QJsonObject &des
     QString dispatchId;
     m_dispatcher->generateDefaultPPTFromOutline(dispatchId, root, pictures, QString(), number, false, false, true,
                                                 this, QStringLiteral("onGenerateDefaultPPTFinish"));
+    auto it = m_pendingSlides.find(number);
+    if (dispatchId.isEmpty() || it == m_pendingSlides.end())
+        return;
+    it->dispatchId = dispatchId;
+    m_slideOfDispatch.insert(dispatchId, number);
 }
 
-HRESULT KGenerateSlideController::onGenerateDefaultPPTFinish(const QString &, const QJsonObject &result)
+HRESULT KGenerateSlideController::onGenerateDefaultPPTFinish(const QString &dispatchId, const QJsonObject &result)
 {
-    const int number = result.value(QStringLiteral("slideIndex")).toInt();
+    // The answer belongs to the record that sent the request, whatever
+    // number it names.
+    const auto owner = m_slideOfDispatch.constFind(dispatchId);
+    if (!m_runActive || dispatchId.isEmpty() || owner == m_slideOfDispatch.constEnd())
+        return S_FALSE; // an answer of an ended run, or of a request this controller did not send
+    const int number = owner.value();
     const int code = result.value(QStringLiteral("code")).toInt();
     auto it = m_pendingSlides.find(number);
-    if (!m_runActive || it == m_pendingSlides.end() || it->ready || it->inserted || !it->url.isEmpty())
-        return S_FALSE; // an answer of an ended run, or for a slide it did not ask for
+    if (it == m_pendingSlides.end() || it->dispatchId != dispatchId || it->ready || it->inserted
+        || !it->url.isEmpty())
+        return S_FALSE; // a record of that number asked again since
+    m_slideOfDispatch.remove(dispatchId);
     if (code != 0) {
         failSlide(number, failureCode(code));
         return E_FAIL;
@@ -733,9 +774,7 @@ HRESULT KGenerateSlideController::onGenerateDefaultPPTFinish(const QString &, co
     record.url = result.value(QStringLiteral("file_url")).toString();
     if (isHttp(record.url)) {
         record.requestTime = QTime::currentTime();
-        m_pendingSlides[number] = record;
-        if (m_docDownloader)
-            m_docDownloader->downloadSlide(number, record.url);
+        requestDownload(record, number);
         return S_OK;
     }
     if (!isGenerationFile(record.url)) {

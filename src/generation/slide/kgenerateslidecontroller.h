@@ -9,13 +9,19 @@
 // Every edit runs in the box's transaction, so the page can take it back.
 //
 // A slide that fails (a download, the service, the insertion itself) ends
-// the run with its page event (401 or 500); answers that arrive after a
-// stop or a failure, or for a number the run has no record of, are dropped.
+// the run with its page event (401 or 500). Every download and service
+// request is known by its own number or dispatch id, kept in the record that
+// asked for it: an answer that arrives after a stop or a failure, or that a
+// newer record of the same number no longer waits for, is dropped, so a
+// slow answer of one run never fills a slide of the next. A run starts with
+// the first slide after a stop, a failure or the end of the one before, and
+// starts with no records of it.
 // A local slide file is inserted (and then deleted) only when it lies in the
 // program's generation folder.
 #include "panels/box/iyexaigcwebboxcontroller.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QPointer>
@@ -53,6 +59,8 @@ public:
         QByteArray data;
         QJsonObject slideJson;
         QTime requestTime;
+        int download = 0;   // the number of the download this record waits for (0: none)
+        QString dispatchId; // the service request this record waits for (empty: none)
     };
 
     KGenerateSlideController(IKDocument *document, std::shared_ptr<KYexNavimoDispatcher> navimo,
@@ -125,10 +133,13 @@ private:
     void endBox();
     QString lockToastText() const;
 
-    void onSlideDownloaded(int number, const QByteArray &bytes, int code);
+    void onSlideDownloaded(int download, const QByteArray &bytes, int code);
     void insertReadySlides();
+    // Starts a run with no records of an earlier one.
+    void startRun();
     // Ends the run: timer stopped, records dropped, later answers ignored.
     void endRun();
+    void requestDownload(SlideRecord &record, int number);
     void failSlide(int number, int code);
     HRESULT insertSlidesAtCurrent(const QByteArray &bytes, int flag, const QString &path, bool fromFile);
     HRESULT insertDefaultSlide(const QJsonObject &outline, QString *jpegData, QString *message);
@@ -151,8 +162,10 @@ private:
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
     KDownloadInsertSlides *m_slideDownloader = nullptr;
     bool m_singleSlideRoute = false;
-    // Counts runs: answers of an ended run are dropped.
-    int m_run = 0;
     bool m_runActive = false;
+    // The slide number of each download and service request of the run.
+    int m_lastDownload = 0;
+    QHash<int, int> m_slideOfDownload;
+    QHash<QString, int> m_slideOfDispatch;
     bool m_closed = false;
 };

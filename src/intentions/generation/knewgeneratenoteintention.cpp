@@ -98,11 +98,14 @@ void KNewGenerateNoteIntention::insertNoteBySlideIndex(const QVariantMap &messag
         if (m_transaction)
             m_transaction->begin(status ? 2 : 0);
         QVariantMap options{{QStringLiteral("replaceOldText"), true}};
-        writeSlideNotes(presentation(), note.value(QStringLiteral("content")).toString(),
-                        note.value(QStringLiteral("slideIndex")).toInt(), options);
+        // A note for no slide of the deck (no "slideIndex", or past the last
+        // slide) or without text writes nothing: no edit step, and it does
+        // not count as written.
+        const bool written = writeSlideNotes(presentation(), note.value(QStringLiteral("content")).toString(),
+                                             note.value(QStringLiteral("slideIndex")).toInt(), options);
         if (m_transaction)
-            m_transaction->end(true);
-        status = true;
+            m_transaction->end(written);
+        status = status || written;
     }
     answer(QStringLiteral("insertNoteBySlideIndex"), QVariantMap{{QStringLiteral("status"), status}});
 }

@@ -33,14 +33,14 @@ bool sendNotesChangedNotification(IKPresentation *presentation)
     return true;
 }
 
-void writeNotesText(IKPresentation *presentation, IKSlide *slide, const QString &text, QVariantMap &options)
+bool writeNotesText(IKPresentation *presentation, IKSlide *slide, const QString &text, QVariantMap &options)
 {
     if (!slide || text.isEmpty())
-        return;
+        return false;
     KComPtr<IKNotesPage> notes;
     KComPtr<IKShapes> shapes;
     if (FAILED(slide->getNotesPage(notes.put())) || !notes || FAILED(notes->getShapes(shapes.put())) || !shapes)
-        return;
+        return false;
     HRESULT last = S_OK;
     KComPtr<IKSlideInterface> internal = KComPtr<IKSlide>(slide).query<IKSlideInterface>();
     if (KComPtr<IKNotesPagePreparer> preparer = internal.query<IKNotesPagePreparer>())
@@ -48,9 +48,10 @@ void writeNotesText(IKPresentation *presentation, IKSlide *slide, const QString 
     int count = 0;
     last = shapes->getCount(&count);
     if (FAILED(last) || count == 0)
-        return;
+        return false;
     const bool replaceOld = options.value(QStringLiteral("replaceOldText")).toBool();
     const bool highlight = options.value(QStringLiteral("hightLight")).toBool();
+    bool written = false;
     for (int i = 1; i <= count; ++i) {
         KComPtr<IKShape> shape;
         last = shapes->getItem(VARIANT::fromI4(i), shape.put());
@@ -83,6 +84,7 @@ void writeNotesText(IKPresentation *presentation, IKSlide *slide, const QString 
         }
         if (FAILED(last))
             break; // the notes' body refused the text: no other body gets it
+        written = true;
         int end = 0;
         range->getLength(&end);
         KComPtr<IKTextRange> part;
@@ -104,15 +106,17 @@ void writeNotesText(IKPresentation *presentation, IKSlide *slide, const QString 
     }
     if (SUCCEEDED(last) && presentation)
         sendNotesChangedNotification(presentation);
+    return written;
 }
 
-void writeSlideNotes(IKPresentation *presentation, const QString &text, int index, QVariantMap &options)
+bool writeSlideNotes(IKPresentation *presentation, const QString &text, int index, QVariantMap &options)
 {
     if (!presentation)
-        return;
+        return false;
     KComPtr<IKSlide> slide;
     getSlideAt(presentation, index, slide.put());
-    if (slide)
-        slide->select();
-    writeNotesText(presentation, slide.get(), text, options);
+    if (!slide)
+        return false;
+    slide->select();
+    return writeNotesText(presentation, slide.get(), text, options);
 }

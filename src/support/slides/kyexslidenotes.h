@@ -12,9 +12,11 @@
 #include <QString>
 #include <QVariantMap>
 
-// Selects slide number index (1-based) and writes its notes.
-void writeSlideNotes(IKPresentation *presentation, const QString &text, int index, QVariantMap &options);
-void writeNotesText(IKPresentation *presentation, IKSlide *slide, const QString &text, QVariantMap &options);
+// Selects slide number index (1-based) and writes its notes. Both answer
+// whether a note was written: false for no slide of that number, an empty
+// text, or notes without a body placeholder that takes the text.
+bool writeSlideNotes(IKPresentation *presentation, const QString &text, int index, QVariantMap &options);
+bool writeNotesText(IKPresentation *presentation, IKSlide *slide, const QString &text, QVariantMap &options);
 
 // The host's notification that the notes of the window's slide changed.
 constexpr int kNotesChangedNotification = 8276;

@@ -320,6 +320,59 @@ TEST_F(GenerateSlideTest, AFailedSlideEndsTheRunAndLaterAnswersAreDropped)
     EXPECT_TRUE(box->pendingSlides().isEmpty());
 }
 
+// A download that arrives after its run was stopped, or records of a run
+// that has ended, never fill a slide of the next run.
+TEST_F(GenerateSlideTest, ARunsSlidesAreItsOwn)
+{
+    const auto slow = [&](const QString &name, const QString &text, int delayMs) {
+        const QString url = put(name, text);
+        kyextest::EmulatorFileStore::Options options;
+        options.delayMs = delayMs;
+        store->setOptions(name, options);
+        return url;
+    };
+    {
+        SCOPED_TRACE("a stopped run's slow file");
+        ASSERT_EQ(call("downloadInsertSlide", {{"slideIndex", 1}, {"slideCount", 1}, {"url", slow("old.pptx", "old", 400)}}),
+                  S_OK);
+        ASSERT_EQ(call("stopGenerateSlide", {}), S_OK);
+        // The new run's first slide comes after the stopped run's file.
+        ASSERT_EQ(call("downloadInsertSlide",
+                       {{"slideIndex", 1}, {"slideCount", 2}, {"url", slow("new1.pptx", "new one", 1400)}}),
+                  S_OK);
+        ASSERT_EQ(call("downloadInsertSlide", {{"slideIndex", 2}, {"url", put("new2.pptx", "new two")}}), S_OK);
+        ASSERT_TRUE(kyextest::waitFor([&] { return insertEvents().size() == 2; }));
+        ASSERT_TRUE(kyextest::waitUntilIdle());
+        EXPECT_EQ(insertEvents(), (QList<QPair<int, int>>{{1, 0}, {2, 0}}));
+        EXPECT_EQ(deck(), (QStringList{QString(), "new one", "new two"}));
+        EXPECT_FALSE(box->isInsertTimerActive());
+    }
+    {
+        SCOPED_TRACE("a finished run's records");
+        events.clear();
+        for (int number : {1, 2, 3})
+            ASSERT_EQ(call("downloadInsertSlide",
+                           {{"slideIndex", number},
+                            {"slideCount", 3},
+                            {"slideJson", outline(QStringLiteral("A%1").arg(number), "a").toVariantMap()}}),
+                      S_OK);
+        ASSERT_TRUE(kyextest::waitFor([&] { return insertEvents().size() == 3; }));
+        ASSERT_FALSE(box->isInsertTimerActive());
+        events.clear();
+        // Two slides, the second late: the finished run's third slide does
+        // not count for this run.
+        ASSERT_EQ(call("downloadInsertSlide",
+                       {{"slideIndex", 1}, {"slideCount", 2}, {"slideJson", outline("B1", "b").toVariantMap()}}),
+                  S_OK);
+        ASSERT_EQ(call("downloadInsertSlide", {{"slideIndex", 2}, {"url", slow("b2.pptx", "B2", 1400)}}), S_OK);
+        ASSERT_TRUE(kyextest::waitFor([&] { return insertEvents().size() == 2; }, 6000)) << insertEvents().size();
+        EXPECT_EQ(insertEvents(), (QList<QPair<int, int>>{{1, 0}, {2, 0}}));
+        EXPECT_TRUE(deck().contains("B1"));
+        EXPECT_TRUE(deck().contains("B2"));
+        EXPECT_FALSE(box->isInsertTimerActive());
+    }
+}
+
 TEST_F(GenerateSlideTest, ALocalFileOfTheGenerationFolderIsInsertedAndDeleted)
 {
     const QString path = QDir(generatePptTempDir()).filePath("single.pptx");
@@ -525,6 +578,67 @@ TEST(GenerateSlideServiceChild, DISABLED_run)
     ASSERT_TRUE(kyextest::waitFor([&] { return got.size() == 2; }));
     EXPECT_EQ(got[1], qMakePair(2, 401));
     EXPECT_TRUE(box.pendingSlides().isEmpty());
+}
+// A service answer for a stopped run's slide is dropped: the next run's
+// slide is the one its own request answers.
+TEST(GenerateSlideService, AStoppedRunsServiceAnswerIsDropped)
+{
+    kyextest::expectChildTestPasses(QStringLiteral("GenerateSlideServiceChild.DISABLED_staleAnswer"));
+}
+
+TEST(GenerateSlideServiceChild, DISABLED_staleAnswer)
+{
+    kvivaror::control::setListItem(60798, QStringLiteral("defaultppt"), kvivaror::control::valueFromJson(true));
+    kyexnavimoservice::reset();
+    kyexhost::plugins::installPlugin("kyexnavimo", QCoreApplication::applicationDirPath());
+    PanelsHost host;
+    KComPtr<IKDocument> doc = host.open(QStringLiteral("72"));
+    host.activate(doc.get());
+    auto store = kyextest::addFileRoutes(emulator());
+    store->put("stale.pptx", kyextest::oneSlideFile("stale"));
+    store->put("fresh.pptx", kyextest::oneSlideFile("fresh"));
+    auto dispatcher = std::make_shared<KYexNavimoDispatcher>(nullptr);
+    KGenerateSlideController box(doc.get(), dispatcher, nullptr);
+    QList<QPair<int, int>> got;
+    QObject::connect(&box, &IYexAigcBoxController::sigJsApiEvent, [&](const QString &, const QVariantMap &d) {
+        got << qMakePair(d.value("slideIndex").toInt(), d.value("code").toInt());
+    });
+    box.openWithParams({});
+    const QVariantMap description =
+        QJsonObject{{"root_node", QJsonObject{{"children", QJsonArray{QJsonObject{{"node_type", "nt_title"}, {"text", "T"}}}}}}}
+            .toVariantMap();
+    KJSVariant ret;
+    ASSERT_EQ(box.callJsApi("downloadInsertSlide", {{"slideIndex", 1}, {"slideCount", 1}, {"slideJson", description}}, ret),
+              S_OK);
+    ASSERT_EQ(box.callJsApi("stopGenerateSlide", {}, ret), S_OK);
+    ASSERT_EQ(box.callJsApi("downloadInsertSlide", {{"slideIndex", 1}, {"slideCount", 1}, {"slideJson", description}}, ret),
+              S_OK);
+    QStringList ids;
+    for (const QString &r : kyexnavimoservice::asyncRequests()) {
+        const QJsonObject item = QJsonDocument::fromJson(r.toUtf8()).object().value("methods").toArray().at(0).toObject();
+        ids << QJsonDocument::fromJson(item.value("params").toString().toUtf8()).object().value("dispatchId").toString();
+    }
+    ASSERT_EQ(ids.size(), 2);
+    const auto fire = [](const QString &id, const QString &file) {
+        kyexnavimoservice::Result r;
+        const QJsonObject result{{"slideIndex", 1}, {"code", 0}, {"isFinish", true},
+                                 {"file_url", kyextest::emulatorFileUrl(emulator(), file)}};
+        r.text = QJsonDocument(QJsonObject{{"dispatchId", id}, {"result", result}}).toJson(QJsonDocument::Compact);
+        return kyexnavimoservice::fireResult(r);
+    };
+    // The stopped run's answer comes first.
+    ASSERT_TRUE(fire(ids[0], "stale.pptx"));
+    ASSERT_TRUE(kyextest::waitUntilIdle());
+    ASSERT_TRUE(fire(ids[1], "fresh.pptx"));
+    ASSERT_TRUE(kyextest::waitFor([&] { return !got.isEmpty(); }));
+    ASSERT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_EQ(got, (QList<QPair<int, int>>{{1, 0}}));
+    QStringList texts;
+    for (const QJsonValue &slide : KYexHostControl::presentationJson(host.presentations.first().get()).value("slides").toArray())
+        texts << QString::fromUtf8(QJsonDocument(slide.toObject()).toJson(QJsonDocument::Compact));
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[1].contains("fresh")) << texts[1].toStdString();
+    EXPECT_FALSE(texts.join(QString()).contains("stale"));
 }
 } // namespace
 

@@ -75,9 +75,13 @@ TEST_F(NewNoteTest, NotesReplaceTheOldOnesOneEditStepEachAndCountOnlyObjects)
         int steps;
     } cases[] = {
         {{}, false, 0},
+        // Notes that write nothing: no slide named, a slide past the last, no text.
+        {{QVariantMap{{"content", "lost"}}}, false, 0},
+        {{QVariantMap{{"slideIndex", 9}, {"content", "lost"}}}, false, 0},
+        {{QVariantMap{{"slideIndex", 0}, {"content", "lost"}}, QVariantMap{{"slideIndex", 2}, {"content", ""}}}, false, 0},
         {{QVariantMap{{"slideIndex", 1}, {"content", "new 1"}}, 7, QVariantMap{{"slideIndex", 3}, {"content", "new 3"}},
           QVariantMap{{"content", "lost"}}},
-         true, 2}, // the note without a slide counts for the status but writes nothing
+         true, 2}, // the note without a slide writes nothing and makes no step
     };
     for (const auto &c : cases) {
         const int before = undoStack().count(name);

@@ -11,6 +11,8 @@
 #include "mralite/kxapplicationcontrol.h"
 #include "support/edits/ktransactioncontroller.h"
 #include "usage/kyexnavimoinfocollect.h"
+#include "knavimosdk/knavimosdkcontrol.h"
+#include "vrx/ksettings.h"
 
 using namespace templatetest;
 namespace beautify = kyexbeautify::control;
@@ -157,49 +159,108 @@ TEST_F(ChangeTest, colourWithOneFailedDescriptionStartsWithTheOtherAndTwoFailure
     EXPECT_EQ(beautifyCalls("execAction").size(), 1);
 }
 
-TEST_F(ChangeTest, aGivenUpAnswerEndsTheAttemptAndARetryStartsAfreshOnce)
+// The theme's two descriptions as the emulator gives them: per request code
+// and attempt (0, 1, ...), a text or "msg_failed", after a delay.
+struct Described
 {
-    // Attempt 1: the service gives up on the style at once; its colour comes
-    // late. Attempt 2: the style comes before the colour.
-    int styles = 0;
-    int colours = 0;
-    emu->on("POST", "/sdk/send_completion_msg", [&](const kyextest::EmulatorRequest &r) {
-        const QString code = functionCodeOf(r);
+    const char *text; // nullptr: the service gives up ("msg_failed")
+    int delayMs;
+};
+void describeTheme(kyextest::ServiceEmulator &emu, QVector<Described> styles, QVector<Described> colours)
+{
+    auto counts = std::make_shared<QHash<QString, int>>();
+    emu.on("POST", "/sdk/send_completion_msg", [=](const kyextest::EmulatorRequest &r) {
+        const QString code = templatetest::TemplateFixture::functionCodeOf(r);
+        const QVector<Described> *table = code == "ppt_change_theme_nl_style"   ? &styles
+                                          : code == "ppt_change_theme_nl_color" ? &colours
+                                                                                 : nullptr;
+        if (!table)
+            return kyextest::sdkCompletionReply(r);
+        const Described d = table->value(qMin((*counts)[code]++, table->size() - 1));
         QJsonObject data{{"msg_seq", "1"}, {"stream", false}, {"chat_sess_id", "emu-chat-1"},
                          {"biz_body", QJsonObject{{"function_code", code}}}};
-        int delay = 0;
-        if (code == "ppt_change_theme_nl_style") {
-            if (styles++ == 0) {
-                data.insert("msg_failed", true);
-            } else {
-                data.insert("msg_body", QJsonObject{{"message", QJsonObject{{"content", "fresh style"}}}});
-                delay = 800;
-            }
-        } else if (code == "ppt_change_theme_nl_color") {
-            const bool first = colours++ == 0;
-            data.insert("msg_body", QJsonObject{{"message", QJsonObject{{"content", first ? "stale colour" : "fresh colour"}}}});
-            delay = first ? 400 : 1200;
-        } else {
-            return kyextest::sdkCompletionReply(r);
-        }
-        return kyextest::EmulatorReply::json(QJsonObject{{"data", data}, {"msg_finished", true}}).withDelay(delay);
+        if (d.text)
+            data.insert("msg_body", QJsonObject{{"message", QJsonObject{{"content", d.text}}}});
+        else
+            data.insert("msg_failed", true);
+        return kyextest::EmulatorReply::json(QJsonObject{{"data", data}, {"msg_finished", true}}).withDelay(d.delayMs);
     });
-    ask("ppt_change_theme", "a green theme please");
-    ASSERT_TRUE(kyextest::waitFor([&] { return panel.find("network anomaly") >= 0; })) << panel.texts().join(" | ").toStdString();
-    const int failure = panel.find("network anomaly");
-    EXPECT_EQ(panel.status(failure), QString("error"));
-    for (int i = 0; i < panel.replies.size(); ++i)
-        EXPECT_NE(panel.text(i), QString("true"));
+}
 
-    bubbleEvent("retry", {{"bubble_id", "B1"}});
-    ASSERT_TRUE(waitForTemplate("graphic")) << panel.texts().join(" | ").toStdString();
-    EXPECT_EQ(requestsOf("ppt_change_theme_nl_style").size(), 2);
-    EXPECT_EQ(requestsOf("ppt_change_theme_nl_color").size(), 2);
-    // The action starts after the last answer: everything has arrived.
-    const auto exec = beautifyCalls("execAction");
-    ASSERT_EQ(exec.size(), 1);
-    EXPECT_EQ(exec.first().params.value("style").toStringList(), QStringList{"fresh style"});
-    EXPECT_EQ(exec.first().params.value("color").toStringList(), QStringList{"fresh colour"});
+TEST_F(ChangeTest, aGivenUpAnswerWaitsForTheOtherAndStartsWithItsText)
+{
+    struct Case
+    {
+        const char *what;
+        Described style;
+        Described colour;
+    };
+    const Case cases[] = {
+        {"the style given up first", {nullptr, 0}, {"late colour", 400}},
+        {"the style given up last", {nullptr, 400}, {"late colour", 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        panel.replies.clear();
+        beautify::clearCalls();
+        describeTheme(*emu, {c.style}, {c.colour});
+        ask("ppt_change_theme", "a green theme please");
+        ASSERT_TRUE(waitForTemplate("graphic")) << panel.texts().join(" | ").toStdString();
+        const auto exec = beautifyCalls("execAction");
+        ASSERT_EQ(exec.size(), 1);
+        EXPECT_FALSE(exec.first().params.contains("style"));
+        EXPECT_EQ(exec.first().params.value("color").toStringList(), QStringList{"late colour"});
+        EXPECT_LT(panel.find("network anomaly"), 0) << panel.texts().join(" | ").toStdString();
+        bubbleEvent("decision", {{"decision_code", "negative"}, {"bubble_id", "B1"}});
+        ASSERT_TRUE(waitForEnd());
+    }
+}
+
+TEST_F(ChangeTest, aGivenUpAnswerEndsTheAttemptOnlyWhenNoTextIsLeftToComeAndARetryStartsAfresh)
+{
+    struct Case
+    {
+        const char *what;
+        Described colour; // the style is given up at once
+    };
+    // The SDK gives up on a call after this long: a colour held longer never answers.
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kTimeoutKey), 1000);
+    const Case cases[] = {
+        {"both given up", {nullptr, 400}},
+        {"the other never answers", {"too late", 4000}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        panel.replies.clear();
+        beautify::clearCalls();
+        emu->clearRequests();
+        // The retry's answers come in the other order: the colour first.
+        describeTheme(*emu, {{nullptr, 0}, {"fresh style", 800}}, {c.colour, {"fresh colour", 200}});
+        ask("ppt_change_theme", "a green theme please");
+        ASSERT_TRUE(kyextest::waitFor([&] { return panel.find("network anomaly") >= 0; }))
+            << panel.texts().join(" | ").toStdString();
+        EXPECT_EQ(panel.status(panel.find("network anomaly")), QString("error"));
+        EXPECT_TRUE(beautifyCalls("execAction").isEmpty());
+        for (int i = 0; i < panel.replies.size(); ++i)
+            EXPECT_NE(panel.text(i), QString("true"));
+
+        bubbleEvent("retry", {{"bubble_id", "B1"}});
+        ASSERT_TRUE(waitForTemplate("graphic")) << panel.texts().join(" | ").toStdString();
+        EXPECT_EQ(requestsOf("ppt_change_theme_nl_style").size(), 2);
+        EXPECT_EQ(requestsOf("ppt_change_theme_nl_color").size(), 2);
+        ASSERT_TRUE(kyextest::waitUntilIdle());
+        int errors = 0;
+        for (int i = 0; i < panel.replies.size(); ++i)
+            errors += panel.text(i).contains("network anomaly") ? 1 : 0;
+        EXPECT_EQ(errors, 1);
+        const auto exec = beautifyCalls("execAction");
+        ASSERT_EQ(exec.size(), 1);
+        EXPECT_EQ(exec.first().params.value("style").toStringList(), QStringList{"fresh style"});
+        EXPECT_EQ(exec.first().params.value("color").toStringList(), QStringList{"fresh colour"});
+        bubbleEvent("decision", {{"decision_code", "negative"}, {"bubble_id", "B1"}});
+        ASSERT_TRUE(waitForEnd());
+    }
+    vrx::KPluginsSettings().remove(QLatin1String(knavimosdk::control::kTimeoutKey));
 }
 
 TEST_F(ChangeTest, theMaskDecidesWhichIntentionIsAvailable)

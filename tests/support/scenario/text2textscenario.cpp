@@ -4,7 +4,6 @@
 #include "defaultscenario.h"
 #include "serviceemulator.h"
 
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -39,53 +38,6 @@ Marks marksOf(const QString &text)
     return marks;
 }
 
-// A word of the text in the service's choice of words, its first letter's
-// case kept (no change for a word it keeps).
-QString betterWord(const QString &word)
-{
-    static const QHash<QString, QString> better{
-        {QStringLiteral("shipped"), QStringLiteral("delivered")}, {QStringLiteral("silent"), QStringLiteral("soundless")},
-        {QStringLiteral("big"), QStringLiteral("large")},          {QStringLiteral("good"), QStringLiteral("excellent")},
-        {QStringLiteral("very"), QStringLiteral("truly")},         {QStringLiteral("get"), QStringLiteral("obtain")},
-        {QStringLiteral("show"), QStringLiteral("present")},       {QStringLiteral("help"), QStringLiteral("support")},
-        {QStringLiteral("hearing"), QStringLiteral("listening")},  {QStringLiteral("live"), QStringLiteral("dwell")}};
-    const QString found = better.value(word.toLower());
-    if (found.isEmpty())
-        return word;
-    return word.at(0).isUpper() ? found.at(0).toUpper() + found.mid(1) : found;
-}
-
-// The text as a polishing service gives it back: plainer words swapped for
-// better ones, each line begun with a capital, a text of one line ended as
-// a sentence.
-QString polishedText(const QString &text)
-{
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        QString out;
-        QString word;
-        for (const QChar c : line + QLatin1Char(' ')) {
-            if (c.isLetter()) {
-                word += c;
-                continue;
-            }
-            out += betterWord(word);
-            word.clear();
-            out += c;
-        }
-        out.chop(1);
-        out = out.trimmed();
-        if (out.isEmpty())
-            continue;
-        out[0] = out.at(0).toUpper();
-        // A text of one line is a sentence; lines of a list stay as items.
-        if (lines.size() == 1 && !out.at(out.size() - 1).isPunct())
-            out += QLatin1Char('.');
-        line = out;
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
 QStringList pieces(const QString &text)
 {
     QStringList out;
@@ -100,6 +52,21 @@ bool isText2TextThemeCode(const QString &code)
     return code == QLatin1String("yex_generate_text_refine_theme");
 }
 
+// A polished text as a writing service gives it: the same text in better
+// words (no label of what was done).
+QString polishedText(const QString &text)
+{
+    static const std::pair<const char *, const char *> better[] = {
+        {"shipped", "delivered"}, {"on time", "on schedule"}, {"Silent", "Quiet"}, {"Sharp", "Keen"},
+        {"Hearing", "Listening"}, {"big", "large"}, {"good", "fine"}, {"very", "truly"}, {"late", "delayed"}};
+    QString out = text;
+    for (const auto &[word, replacement] : better)
+        out.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(word))), QLatin1String(replacement));
+    if (out == text && !out.trimmed().isEmpty() && !out.trimmed().endsWith(QLatin1Char('.')))
+        out = out.trimmed() + QLatin1Char('.');
+    return out;
+}
+
 QString text2TextAnswer(const QString &code, const QJsonObject &params)
 {
     if (isText2TextThemeCode(code))
@@ -112,13 +79,16 @@ QString text2TextAnswer(const QString &code, const QJsonObject &params)
     if (code.contains(QLatin1String("polishing")))
         return polishedText(text);
     if (code.contains(QLatin1String("expand")))
-        return text + QStringLiteral(" Each part of it builds on the one before, which is why it is worth a closer look.");
+        return text + QStringLiteral(" Each point is shown step by step, with an example.");
     if (code.contains(QLatin1String("shorter")))
         return text.left(qMax(1, text.size() / 2));
     if (code.contains(QLatin1String("continue")))
         return QStringLiteral(" And the story goes on.");
+    // A user's own instruction is echoed, so that a test sees it arrived.
     const QString require = params.value(QStringLiteral("require")).toString();
-    return QStringLiteral("Rewritten (%1): %2").arg(require.isEmpty() ? code : require, text);
+    if (!require.isEmpty())
+        return QStringLiteral("Rewritten (%1): %2").arg(require, text);
+    return polishedText(text);
 }
 
 // Format 1: a compose request of the AI session. Theme codes answer in one

@@ -26,6 +26,12 @@ for _ in $(seq 1 300); do
   pgrep -g "$pid" > /dev/null || break
   sleep 0.05
 done
+# The browser runner's watchdog ends the pages' session and removes the
+# runner's folder right after the runner: its work is waited for too.
+for _ in $(seq 1 300); do
+  [ -z "$(find "$work/tmp" -mindepth 1 -maxdepth 1)" ] && break
+  sleep 0.05
+done
 echo "exit status $rc"
 status=0
 if pgrep -g "$pid" > /dev/null; then

@@ -43,6 +43,8 @@ void KChangeStyleIntention::sendRequests(const QVariantMap &panelMap)
     m_colorText.clear();
     m_failed = false;
     m_attemptEnded = false;
+    m_answers = 0;
+    m_answeredRequests.clear();
     m_staleRequests.unite(m_attemptRequests);
     m_attemptRequests.clear();
     KNavimoRequestMsg request(panelMap);
@@ -66,8 +68,8 @@ void KChangeStyleIntention::onHandleResponseResult(QString requestId, knavimo::K
     reportRequestResult(result);
     KNavimoReplyMsg reply(result, false);
     const int status = reply.replyStatus();
-    const QVariant msgFailed = reply.value(QStringLiteral("msg_failed"));
-    if (status != ReplyStatusError && !msgFailed.toBool()) {
+    const bool failed = status == ReplyStatusError || reply.value(QStringLiteral("msg_failed")).toBool();
+    if (!failed) {
         if (status != ReplyStatusFinished)
             return;
         const QString text =
@@ -78,34 +80,30 @@ void KChangeStyleIntention::onHandleResponseResult(QString requestId, knavimo::K
             m_styleText = text;
         else if (code == QLatin1String(v.colorRequest))
             m_colorText = text;
-        const bool both = !m_styleText.isEmpty() && !m_colorText.isEmpty();
-        const bool one = !m_styleText.isEmpty() || !m_colorText.isEmpty();
-        if (both || (one && m_failed))
-            startBeautify(reply.toVariantMap());
-        return;
-    }
-    const bool noText = m_styleText.isEmpty() && m_colorText.isEmpty();
-    if (status != ReplyStatusError) {
-        // "msg_failed": the service gave up on the request. Without a text
-        // the attempt ends with the error (the retry bubble when the code has
-        // no text of its own).
-        if (noText) {
-            m_attemptEnded = true;
-            sendErrorBubble(reply, errorTextForCode(reply.errorCode(), reply));
-        } else {
-            startBeautify(reply.toVariantMap());
-        }
-        return;
-    }
-    if (noText) {
-        if (m_failed) {
-            m_attemptEnded = true;
-            sendErrorBubble(reply, errorTextForCode(reply.errorCode(), reply));
-        }
+    } else {
         m_failed = true;
+    }
+    // Each request of the attempt answers once (a failure, or its finished text).
+    if (requestId.isEmpty() || !m_answeredRequests.contains(requestId)) {
+        if (!requestId.isEmpty())
+            m_answeredRequests.insert(requestId);
+        ++m_answers;
+    }
+    const bool both = !m_styleText.isEmpty() && !m_colorText.isEmpty();
+    const bool one = !m_styleText.isEmpty() || !m_colorText.isEmpty();
+    // Both answers are in, or one brought its text and the other failed.
+    const bool allAnswered = m_answers >= 2;
+    if (both || (one && (m_failed || allAnswered))) {
+        startBeautify(reply.toVariantMap());
         return;
     }
-    startBeautify(reply.toVariantMap());
+    if (!one && allAnswered) {
+        // No text is left to come: the attempt ends with the error of the
+        // last answer (the retry bubble when its code has no text of its own).
+        m_attemptEnded = true;
+        sendErrorBubble(reply, errorTextForCode(reply.errorCode(), reply));
+    }
+    // Otherwise the other answer may still bring a text: wait for it.
 }
 
 void KChangeStyleIntention::startBeautify(const QVariantMap &replyMap)

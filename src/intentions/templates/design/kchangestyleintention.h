@@ -1,8 +1,10 @@
 #pragma once
 // The colour scheme and theme changes: each sends two model requests that
 // turn the user's words into a style and a colour description, starts the
-// host's beautify action once both have answered (or one answered and the
-// other failed), and leaves the proposal to KFenroIntention.
+// host's beautify action once both have answered with their texts, or with
+// the one text when the other answer failed, and leaves the proposal to
+// KFenroIntention. A failed answer ends the attempt (the error bubble and
+// its retry) only when no answer with a text is left to come.
 #include "intentions/templates/design/kfenrointention.h"
 
 #include <QSet>
@@ -56,6 +58,9 @@ private:
     // The attempt has started its action or ended with an error.
     bool m_attemptEnded = false;
     QSet<QString> m_attemptRequests;
+    // Answers of the attempt so far (one per request).
+    int m_answers = 0;
+    QSet<QString> m_answeredRequests;
     QSet<QString> m_staleRequests;
 };
 

@@ -1,0 +1,592 @@
+#include "kzepreader.h"
+
+#include <QFile>
+#include <QHash>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QVector>
+#include <QXmlStreamReader>
+
+#include <cstring>
+
+#include <unzip.h>
+
+extern "C" {
+#include <wv.h>
+}
+
+namespace zepreader {
+namespace {
+const QLatin1String kWordNs("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+const QLatin1String kMarkupNs("http://schemas.openxmlformats.org/markup-compatibility/2006");
+// Longest chain of styles based on one another that is followed.
+constexpr int kStyleDepth = 32;
+
+// An archive entry; empty when the archive or the entry cannot be read.
+QByteArray readEntry(const QString &path, const char *entry, bool *found = nullptr)
+{
+    if (found)
+        *found = false;
+    unzFile archive = unzOpen64(QFile::encodeName(path).constData());
+    if (!archive)
+        return {};
+    QByteArray xml;
+    if (unzLocateFile(archive, entry, 0) == UNZ_OK && unzOpenCurrentFile(archive) == UNZ_OK) {
+        char buffer[16384];
+        int n = 0;
+        while ((n = unzReadCurrentFile(archive, buffer, sizeof buffer)) > 0)
+            xml.append(buffer, n);
+        if (n < 0)
+            xml.clear();
+        else if (found)
+            *found = true;
+        unzCloseCurrentFile(archive);
+    }
+    unzClose(archive);
+    return xml;
+}
+
+// "heading N" by name or id, the way the word processor names its heading styles.
+int headingOfName(const QString &name)
+{
+    static const QRegularExpression heading(QStringLiteral("^heading\\s*(\\d)$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = heading.match(name);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// An outline level as the file writes it (0 to 8 headings, 9 body text) as a heading level.
+int levelOfOutline(int outlineLevel)
+{
+    return outlineLevel >= 0 && outlineLevel < 9 ? outlineLevel + 1 : 0;
+}
+
+// An on/off property: on unless its value says off.
+int onOff(const QXmlStreamAttributes &attributes)
+{
+    const QStringRef value = attributes.value(kWordNs, QLatin1String("val"));
+    return value == QLatin1String("0") || value == QLatin1String("false") || value == QLatin1String("off") ? 0 : 1;
+}
+
+struct Style
+{
+    QString name, basedOn;
+    int outlineLevel = -1; // -1: not set by this style
+    int vanish = -1;       // -1: not set, 0 shown, 1 hidden
+};
+using Styles = QHash<QString, Style>;
+
+bool readStyles(const QByteArray &xml, Styles &styles)
+{
+    if (xml.isEmpty())
+        return true;
+    QXmlStreamReader reader(xml);
+    QString current;
+    int inParagraph = 0, inRun = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.namespaceUri() != kWordNs)
+            continue;
+        const QStringRef name = reader.name();
+        if (reader.isStartElement()) {
+            if (name == QLatin1String("style")) {
+                current = reader.attributes().value(kWordNs, QLatin1String("styleId")).toString();
+                styles.insert(current, Style());
+            } else if (current.isEmpty()) {
+                continue;
+            } else if (name == QLatin1String("pPrChange") || name == QLatin1String("rPrChange")) {
+                reader.skipCurrentElement(); // the properties before a tracked change
+            } else if (name == QLatin1String("name")) {
+                styles[current].name = reader.attributes().value(kWordNs, QLatin1String("val")).toString();
+            } else if (name == QLatin1String("basedOn")) {
+                styles[current].basedOn = reader.attributes().value(kWordNs, QLatin1String("val")).toString();
+            } else if (name == QLatin1String("pPr")) {
+                ++inParagraph;
+            } else if (name == QLatin1String("rPr")) {
+                ++inRun;
+            } else if (inParagraph > 0 && name == QLatin1String("outlineLvl")) {
+                styles[current].outlineLevel = reader.attributes().value(kWordNs, QLatin1String("val")).toInt();
+            } else if (inRun > 0 && name == QLatin1String("vanish")) {
+                styles[current].vanish = onOff(reader.attributes());
+            }
+        } else if (reader.isEndElement()) {
+            if (name == QLatin1String("style"))
+                current.clear();
+            else if (name == QLatin1String("pPr"))
+                inParagraph = qMax(0, inParagraph - 1);
+            else if (name == QLatin1String("rPr"))
+                inRun = qMax(0, inRun - 1);
+        }
+    }
+    return !reader.hasError();
+}
+
+// The first value that a style or one it is based on sets; fallback when none does.
+template <typename Get>
+int styleValue(const Styles &styles, QString id, Get get, int fallback)
+{
+    for (int depth = 0; depth < kStyleDepth && !id.isEmpty(); ++depth) {
+        const auto it = styles.constFind(id);
+        if (it == styles.constEnd())
+            break;
+        const int value = get(id, it.value());
+        if (value >= 0)
+            return value;
+        id = it->basedOn;
+    }
+    return fallback;
+}
+
+int styleLevel(const Styles &styles, const QString &id)
+{
+    const int level = styleValue(styles, id, [](const QString &styleId, const Style &s) {
+        if (s.outlineLevel >= 0)
+            return levelOfOutline(s.outlineLevel);
+        const int heading = headingOfName(s.name);
+        return heading > 0 ? heading : (headingOfName(styleId) > 0 ? headingOfName(styleId) : -1);
+    }, -1);
+    // A style the file does not describe is known by its name alone.
+    return level >= 0 ? level : headingOfName(id);
+}
+
+int styleVanish(const Styles &styles, const QString &id)
+{
+    return styleValue(styles, id, [](const QString &, const Style &s) { return s.vanish; }, -1);
+}
+
+struct Paragraph
+{
+    QString text, style;
+    int outlineLevel = -1;   // set on the paragraph itself
+    bool markRemoved = false; // a tracked deletion or move took its mark away
+};
+
+struct Run
+{
+    QString style;
+    int vanish = -1;
+};
+} // namespace
+
+void appendParagraph(QJsonArray &doc, int &textCount, const QString &text, const QString &style, int outlineLevel)
+{
+    const QJsonObject para{{QStringLiteral("style"), style.isEmpty() ? QStringLiteral("Normal") : style},
+                           {QStringLiteral("outlineLevel"), outlineLevel},
+                           {QStringLiteral("isTitle"), style.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0}};
+    doc.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("0_%1").arg(doc.size())},
+                           {QStringLiteral("content"), text},
+                           {QStringLiteral("para"), para}});
+    textCount += text.trimmed().size();
+}
+
+// A paragraph of a text box is a paragraph of its own that follows the
+// paragraph holding the box; of alternative content only the first choice is
+// read; tab stops of the paragraph properties are no tabs, and a page or column
+// break is no line break.
+bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, QJsonArray &doc, int &textCount)
+{
+    Styles styles;
+    if (!readStyles(stylesXml, styles))
+        return false;
+    QXmlStreamReader reader(documentXml);
+    QVector<Paragraph> open;          // the paragraph being read and those it holds
+    QVector<QVector<Paragraph>> held; // per open paragraph: text-box paragraphs to follow it
+    QVector<Run> runs;                // the runs being read, innermost last
+    QVector<bool> alternatives;       // per open alternative content: one branch read
+    int inText = 0, inProperties = 0, inRunProperties = 0;
+    // The paragraphs whose marks were taken away, waiting for the one they join.
+    Paragraph joined;
+    bool joining = false;
+    QVector<Paragraph> joinedHeld;
+    const auto emitParagraph = [&](const Paragraph &p) {
+        const int level = p.outlineLevel >= 0 ? levelOfOutline(p.outlineLevel) : styleLevel(styles, p.style);
+        appendParagraph(doc, textCount, p.text, p.style, level);
+    };
+    // Whether the text of the innermost run is shown.
+    const auto shown = [&] {
+        if (runs.isEmpty() || open.isEmpty())
+            return true;
+        const Run &run = runs.last();
+        int vanish = run.vanish;
+        if (vanish < 0)
+            vanish = styleVanish(styles, run.style);
+        if (vanish < 0)
+            vanish = styleVanish(styles, open.last().style);
+        return vanish != 1;
+    };
+    const auto append = [&](const QString &text) {
+        if (!open.isEmpty() && shown())
+            open.last().text += text;
+    };
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const QStringRef name = reader.name();
+        const bool word = reader.namespaceUri() == kWordNs;
+        if (reader.isStartElement()) {
+            if (reader.namespaceUri() == kMarkupNs) {
+                // Alternative content holds the same content once per choice
+                // and once more as fallback: only the first of them is read.
+                if (name == QLatin1String("AlternateContent")) {
+                    alternatives.append(false);
+                } else if ((name == QLatin1String("Choice") || name == QLatin1String("Fallback")) && !alternatives.isEmpty()) {
+                    if (alternatives.last())
+                        reader.skipCurrentElement();
+                    alternatives.last() = true;
+                }
+                continue;
+            }
+            if (!word)
+                continue;
+            if (name == QLatin1String("p")) {
+                open.append(Paragraph());
+                held.append(QVector<Paragraph>());
+            } else if (open.isEmpty()) {
+                continue;
+            } else if (name == QLatin1String("pPrChange") || name == QLatin1String("rPrChange")) {
+                reader.skipCurrentElement(); // the properties before a tracked change
+            } else if (name == QLatin1String("pPr")) {
+                ++inProperties;
+            } else if (inProperties > 0 && name == QLatin1String("pStyle")) {
+                open.last().style = reader.attributes().value(kWordNs, QLatin1String("val")).toString();
+            } else if (inProperties > 0 && name == QLatin1String("outlineLvl")) {
+                open.last().outlineLevel = reader.attributes().value(kWordNs, QLatin1String("val")).toInt();
+            } else if (inProperties > 0 && (name == QLatin1String("del") || name == QLatin1String("moveFrom"))) {
+                open.last().markRemoved = true; // in the properties of the paragraph mark
+            } else if (inProperties > 0) {
+                continue; // tab stops and every other property carry no text
+            } else if (name == QLatin1String("moveFrom") || name == QLatin1String("del") || name == QLatin1String("rt")) {
+                // Text a tracked change deleted or moved away, and the ruby
+                // text set over its base text, are no text of the paragraph.
+                reader.skipCurrentElement();
+            } else if (name == QLatin1String("r")) {
+                runs.append(Run());
+            } else if (name == QLatin1String("rPr")) {
+                ++inRunProperties;
+            } else if (inRunProperties > 0) {
+                if (runs.isEmpty())
+                    continue;
+                if (name == QLatin1String("vanish"))
+                    runs.last().vanish = onOff(reader.attributes());
+                else if (name == QLatin1String("rStyle"))
+                    runs.last().style = reader.attributes().value(kWordNs, QLatin1String("val")).toString();
+            } else if (name == QLatin1String("t")) {
+                ++inText;
+            } else if (name == QLatin1String("tab")) {
+                append(QStringLiteral("\t"));
+            } else if (name == QLatin1String("noBreakHyphen")) {
+                append(QString(QChar(0x2011)));
+            } else if (name == QLatin1String("cr")) {
+                append(QStringLiteral("\n"));
+            } else if (name == QLatin1String("br")) {
+                const QStringRef type = reader.attributes().value(kWordNs, QLatin1String("type"));
+                if (type != QLatin1String("page") && type != QLatin1String("column"))
+                    append(QStringLiteral("\n"));
+            }
+        } else if (reader.isCharacters() && inText > 0 && !open.isEmpty()) {
+            append(reader.text().toString());
+        } else if (reader.isEndElement() && reader.namespaceUri() == kMarkupNs) {
+            if (name == QLatin1String("AlternateContent") && !alternatives.isEmpty())
+                alternatives.removeLast();
+        } else if (reader.isEndElement() && word) {
+            if (name == QLatin1String("t")) {
+                inText = qMax(0, inText - 1);
+            } else if (name == QLatin1String("pPr")) {
+                inProperties = qMax(0, inProperties - 1);
+            } else if (name == QLatin1String("rPr") && inProperties == 0) {
+                inRunProperties = qMax(0, inRunProperties - 1);
+            } else if (name == QLatin1String("r") && inProperties == 0 && !runs.isEmpty()) {
+                runs.removeLast();
+            } else if (name == QLatin1String("p") && !open.isEmpty()) {
+                Paragraph done = open.takeLast();
+                const QVector<Paragraph> following = held.takeLast();
+                if (!open.isEmpty()) {
+                    held.last().append(done);
+                    held.last() += following;
+                } else if (done.markRemoved) {
+                    // One paragraph with the next: its text goes first.
+                    joined.text += done.text;
+                    joined.style = done.style;
+                    joined.outlineLevel = done.outlineLevel;
+                    joining = true;
+                    joinedHeld += following;
+                } else {
+                    if (joining) {
+                        done.text.prepend(joined.text);
+                        joining = false;
+                        joined = Paragraph();
+                    }
+                    emitParagraph(done);
+                    for (const Paragraph &p : qAsConst(joinedHeld))
+                        emitParagraph(p);
+                    joinedHeld.clear();
+                    for (const Paragraph &p : following)
+                        emitParagraph(p);
+                }
+            }
+        }
+    }
+    if (joining) {
+        emitParagraph(joined);
+        for (const Paragraph &p : qAsConst(joinedHeld))
+            emitParagraph(p);
+    }
+    return !reader.hasError();
+}
+
+namespace {
+quint32 le32(const QByteArray &data, qint64 at)
+{
+    if (at < 0 || at + 4 > data.size())
+        return 0xFFFFFFFFu;
+    const auto *p = reinterpret_cast<const uchar *>(data.constData() + at);
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+} // namespace
+
+QStringList compoundFileStreams(const QByteArray &data)
+{
+    if (data.size() < 512)
+        return {};
+    const int shift = int(le32(data, 0x1E) & 0xFFFF);
+    if (shift != 9 && shift != 12)
+        return {};
+    const qint64 sectorSize = qint64(1) << shift;
+    const qint64 sectorCount = (data.size() - 512 + sectorSize - 1) / sectorSize;
+    const auto sectorAt = [&](quint32 sector) { return 512 + qint64(sector) * sectorSize; };
+    // The allocation table, from the header's list and its chain of list sectors.
+    QVector<quint32> fatSectors;
+    for (int i = 0; i < 109; ++i)
+        fatSectors << le32(data, 0x4C + 4 * i);
+    quint32 difat = le32(data, 0x44);
+    for (qint64 guard = 0; difat < quint32(sectorCount) && guard < sectorCount; ++guard) {
+        for (qint64 i = 0; i + 1 < sectorSize / 4; ++i)
+            fatSectors << le32(data, sectorAt(difat) + 4 * i);
+        difat = le32(data, sectorAt(difat) + sectorSize - 4);
+    }
+    QVector<quint32> fat;
+    for (quint32 sector : qAsConst(fatSectors)) {
+        if (sector >= quint32(sectorCount))
+            continue;
+        for (qint64 i = 0; i < sectorSize / 4; ++i)
+            fat << le32(data, sectorAt(sector) + 4 * i);
+    }
+    QStringList names;
+    quint32 sector = le32(data, 0x30);
+    for (qint64 guard = 0; sector < quint32(sectorCount) && guard < sectorCount; ++guard) {
+        for (qint64 entry = 0; entry < sectorSize / 128; ++entry) {
+            const qint64 at = sectorAt(sector) + entry * 128;
+            const int length = int(le32(data, at + 0x40) & 0xFFFF);
+            if (length < 2 || length > 64 || at + 64 > data.size())
+                continue;
+            QString name;
+            for (int i = 0; i + 1 < length / 2; ++i)
+                name += QChar(ushort(uchar(data.at(int(at) + 2 * i)) | uchar(data.at(int(at) + 2 * i + 1)) << 8));
+            names << name;
+        }
+        sector = sector < quint32(fat.size()) ? fat.at(int(sector)) : 0xFFFFFFFFu;
+    }
+    return names;
+}
+
+namespace {
+// What the Word 97 reader gathers while the library walks the document.
+struct Word97
+{
+    QJsonArray *doc = nullptr;
+    int *textCount = nullptr;
+    QString text, style;
+    int level = 0;
+    bool open = false;
+    bool hidden = false;
+    bool deleted = false;     // the text being read was deleted by a tracked change
+    bool markRemoved = false; // so was the mark that ends this paragraph
+    // Per open field: whether its result (after the separator) is being read.
+    QVector<bool> fields;
+};
+
+void takeChar(Word97 &w, ushort ch)
+{
+    switch (ch) {
+    case 0x13: // a field begins with its instructions
+        w.fields.append(false);
+        return;
+    case 0x14: // the field's result follows
+        if (!w.fields.isEmpty())
+            w.fields.last() = true;
+        return;
+    case 0x15:
+        if (!w.fields.isEmpty())
+            w.fields.removeLast();
+        return;
+    case 0x0D:
+        w.markRemoved = w.deleted;
+        return;
+    default:
+        break;
+    }
+    for (bool result : qAsConst(w.fields)) {
+        if (!result)
+            return; // a field's instructions are no text
+    }
+    if (w.hidden || !w.open)
+        return;
+    switch (ch) {
+    case 0x09:
+        w.text += QLatin1Char('\t');
+        break;
+    case 0x0B:
+        w.text += QLatin1Char('\n');
+        break;
+    case 0x1E:
+        w.text += QChar(0x2011); // non-breaking hyphen
+        break;
+    default:
+        // Paragraph, cell and section marks, page breaks, optional hyphens
+        // and the anchors of pictures and notes are no text.
+        if (ch >= 0x20)
+            w.text += QChar(ch);
+        break;
+    }
+}
+
+int word97Char(wvParseStruct *ps, U16 ch, U8 chartype, U16 lid)
+{
+    auto &w = *static_cast<Word97 *>(ps->userData);
+    takeChar(w, chartype ? wvHandleCodePage(ch, lid) : ch);
+    return 0;
+}
+
+int word97SpecialChar(wvParseStruct *ps, U16 ch, CHP *)
+{
+    takeChar(*static_cast<Word97 *>(ps->userData), ch);
+    return 0;
+}
+
+int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
+{
+    auto &w = *static_cast<Word97 *>(ps->userData);
+    switch (tag) {
+    case PARABEGIN: {
+        const PAP *pap = static_cast<const PAP *>(props);
+        w.open = true;
+        // A paragraph whose mark a tracked deletion removed is one with this one.
+        if (!w.markRemoved)
+            w.text.clear();
+        w.markRemoved = false;
+        w.style.clear();
+        w.level = 0;
+        if (pap) {
+            if (pap->istd < ps->stsh.Stshi.cstd && ps->stsh.std) {
+                const STD &std = ps->stsh.std[pap->istd];
+                if (std.xstzName)
+                    w.style = QString::fromUtf8(std.xstzName);
+                if (std.sti >= 1 && std.sti <= 9)
+                    w.level = int(std.sti);
+            }
+            if (pap->lvl >= 0 && pap->lvl < 9)
+                w.level = pap->lvl + 1;
+        }
+        if (w.level == 0)
+            w.level = headingOfName(w.style);
+        break;
+    }
+    case PARAEND:
+        if (w.open && !w.markRemoved) {
+            appendParagraph(*w.doc, *w.textCount, w.text, w.style, w.level);
+            w.text.clear();
+        }
+        w.open = false;
+        break;
+    case CHARPROPBEGIN: {
+        const CHP *chp = static_cast<const CHP *>(props);
+        // Hidden text and text a tracked change deleted are not seen.
+        w.deleted = chp && chp->fRMarkDel;
+        w.hidden = chp && (chp->fVanish || chp->fRMarkDel);
+        break;
+    }
+    case CHARPROPEND:
+        w.hidden = false;
+        w.deleted = false;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+} // namespace
+
+QString readWord97(const QString &path, QJsonArray &doc, int &textCount)
+{
+    static const bool initialised = [] {
+        wvInit();
+        return true;
+    }();
+    Q_UNUSED(initialised)
+    wvParseStruct ps;
+    memset(&ps, 0, sizeof ps);
+    QByteArray name = QFile::encodeName(path);
+    const int opened = wvInitParser(&ps, name.data());
+    if (opened != 0) {
+        // The library opens what it can; a document it would have to
+        // decipher first is a protected one.
+        const bool encrypted = ps.fib.fEncrypted;
+        if (ps.ole_file || ps.mainfd)
+            wvOLEFree(&ps);
+        return encrypted ? QStringLiteral("fileEncrypt") : QStringLiteral("fileCorrupt");
+    }
+    int reason = 0;
+    const wvVersion version = wvQuerySupported(&ps.fib, &reason);
+    if (version != WORD8 && version != WORD7 && version != WORD6) {
+        wvOLEFree(&ps);
+        return QStringLiteral("fileCorrupt");
+    }
+    Word97 w;
+    w.doc = &doc;
+    w.textCount = &textCount;
+    ps.userData = &w;
+    wvSetCharHandler(&ps, word97Char);
+    wvSetSpecialCharHandler(&ps, word97SpecialChar);
+    wvSetElementHandler(&ps, word97Element);
+    const int failed = wvText(&ps);
+    wvOLEFree(&ps);
+    if (w.markRemoved && !w.text.isEmpty())
+        appendParagraph(doc, textCount, w.text, w.style, w.level);
+    return failed ? QStringLiteral("fileCorrupt") : QStringLiteral("ok");
+}
+
+Result readDocument(const QString &path)
+{
+    Result result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.status = QStringLiteral("fileCorrupt");
+        return result;
+    }
+    // A compound file is a password-protected .docx (it holds the encrypted
+    // package) or a Word 97 document.
+    if (file.peek(8) == QByteArray::fromHex("d0cf11e0a1b11ae1")) {
+        const QStringList streams = compoundFileStreams(file.readAll());
+        file.close();
+        if (streams.contains(QStringLiteral("EncryptionInfo")) && streams.contains(QStringLiteral("EncryptedPackage")))
+            result.status = QStringLiteral("fileEncrypt");
+        else if (streams.contains(QStringLiteral("WordDocument")))
+            result.status = readWord97(path, result.doc, result.textCount);
+        else
+            result.status = QStringLiteral("fileCorrupt");
+        if (result.status != QLatin1String("ok"))
+            result.doc = QJsonArray();
+        return result;
+    }
+    file.close();
+    bool found = false;
+    const QByteArray documentXml = readEntry(path, "word/document.xml", &found);
+    const QByteArray stylesXml = found ? readEntry(path, "word/styles.xml") : QByteArray();
+    if (documentXml.isEmpty() || !readParagraphs(documentXml, stylesXml, result.doc, result.textCount)) {
+        result.doc = QJsonArray();
+        result.textCount = 0;
+        result.status = QStringLiteral("fileCorrupt");
+        return result;
+    }
+    result.status = QStringLiteral("ok");
+    return result;
+}
+} // namespace zepreader

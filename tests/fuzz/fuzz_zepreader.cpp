@@ -1,0 +1,38 @@
+// The document reader of the application's conversion mode: a compound file's
+// directory (input beginning with the compound file's signature), or a .docx's
+// document.xml and styles.xml (the input up to its first NUL byte and after
+// it). Any bytes give a list of names, or paragraphs numbered in order whose
+// counted characters are those of their texts.
+#include "fuzzsupport.h"
+
+#include "kzepreader.h"
+
+#include <QJsonObject>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    kyexfuzz::ensureApp();
+    const QByteArray input = kyexfuzz::bytes(data, size);
+    if (input.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1"))) {
+        for (const QString &name : zepreader::compoundFileStreams(input))
+            kyexfuzz::check(name.size() < 32, "a directory entry's name is longer than an entry holds");
+        return 0;
+    }
+    const int nul = input.indexOf('\0');
+    const QByteArray document = nul < 0 ? input : input.left(nul);
+    const QByteArray styles = nul < 0 ? QByteArray() : input.mid(nul + 1);
+    QJsonArray doc;
+    int textCount = 0;
+    zepreader::readParagraphs(document, styles, doc, textCount);
+    int counted = 0;
+    for (int i = 0; i < doc.size(); ++i) {
+        const QJsonObject paragraph = doc.at(i).toObject();
+        kyexfuzz::check(paragraph.value(QStringLiteral("id")).toString() == QStringLiteral("0_%1").arg(i),
+                        "a paragraph out of order");
+        const int level = paragraph.value(QStringLiteral("para")).toObject().value(QStringLiteral("outlineLevel")).toInt(-1);
+        kyexfuzz::check(level >= 0 && level <= 9, "an outline level out of range");
+        counted += paragraph.value(QStringLiteral("content")).toString().trimmed().size();
+    }
+    kyexfuzz::check(counted == textCount, "the characters counted are not those of the paragraphs");
+    return 0;
+}
