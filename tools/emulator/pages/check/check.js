@@ -115,6 +115,14 @@ function proposalsFrom(info) {
 }
 
 var proposed = false;
+var finished = false;
+
+// The check's result as the user reads it: how many cards there are.
+function showFound() {
+  var found = Object.keys(cards).length;
+  page.state(found ? 'The check is finished: ' + found + (found === 1 ? ' thing' : ' things') + ' to look at.'
+                   : 'The check is finished: nothing to fix.', 'result');
+}
 // The proposals handed in, in order (the answer files them in that order).
 var handedIn = [];
 
@@ -129,9 +137,8 @@ function onMessage(message) {
   }
   if (message.checkFinish) {
     page.show('the check is finished');
-    var found = Object.keys(cards).length;
-    page.state(found ? 'The check is finished: ' + found + (found === 1 ? ' thing' : ' things') + ' to look at.'
-                     : 'The check is finished: nothing to fix.', 'result');
+    finished = true;
+    showFound();
     handInProposals().catch(page.fail);
     return;
   }
@@ -153,6 +160,8 @@ function onMessage(message) {
     (message.data || []).forEach(function (filed, i) {
       addCard({cmdId: filed.cmdId, text: (handedIn[i] || {}).text}, filed.cmdType);
     });
+    if (finished)
+      showFound();
   } else if (method === 'UpdateSlideIndex') {
     (message.cmds || []).forEach(function (cmd) {
       var card = cards[cmd.cmdId];
