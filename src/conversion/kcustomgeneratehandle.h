@@ -278,7 +278,6 @@ private:
     QJsonObject m_lastOutline;
     QString m_lastRequestId;
     int m_lastPictureSource = 0;
-    QSet<QString> m_chosenFiles;
     QPointer<KCustomDocumentLoader> m_documentLoader;
     QJsonObject m_userSchemeColors;
     int m_titleRestrictedHeight = 0;

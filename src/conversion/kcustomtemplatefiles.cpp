@@ -7,6 +7,7 @@
 #include "support/system/kyexfileattributes.h"
 #include "panels/hostui/kyexnavimoutillite.h"
 #include "transport/bridges/downloadhelper.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "hoxel/kxmainwindow.h"
 
@@ -66,18 +67,17 @@ bool renderPictureAsPng(const QImage &picture, QByteArray *png)
 
 void KCustomGenerateHandle::rememberChosen(const QString &path)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (!canonical.isEmpty())
-        m_chosenFiles.insert(canonical);
+    KYexPageBoundary::notePath(path, KYexPageBoundary::PathOrigin::UserChosen);
 }
 
 bool KCustomGenerateHandle::isChosenFile(const QString &path) const
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty())
+    if (QFileInfo(path).canonicalFilePath().isEmpty())
         return false;
     // The handle's own folder holds its downloads and exported pictures.
-    return m_chosenFiles.contains(canonical) || liesInsideFolder(canonical, generatePptTempDir());
+    return KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::UserChosen)
+        || KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::CloudFile)
+        || liesInsideFolder(path, generatePptTempDir());
 }
 
 QStringList KCustomGenerateHandle::openCloudFileDialog(const QString &title, const QStringList &suffixes,
@@ -214,7 +214,9 @@ void KCustomGenerateHandle::enqueueCloudDownload(const CloudFileRequest &request
         onCloudFileDownloadFinished(false, QString());
         return;
     }
-    if (QFileInfo(path).isFile()) {
+    // Only a file that a cloud download of this run wrote is taken as
+    // downloaded, never one that lay there under the dialog's name before.
+    if (KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::CloudFile)) {
         onCloudFileDownloadFinished(true, path);
         return;
     }

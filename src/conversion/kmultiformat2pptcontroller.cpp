@@ -11,6 +11,7 @@
 #include "panels/hostui/kyexnavimoutillite.h"
 #include "support/config/kyexremoteconfig.h"
 #include "transport/bridges/downloadhelper.h"
+#include "transport/shared/kyexpageboundary.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
@@ -278,7 +279,9 @@ void KMultiFormat2PptController::downloadCloudFile(const QString &fileId, const 
         return;
     }
     const QString target = generatePptTempDir() + name;
-    if (QFileInfo::exists(target)) {
+    // Only a file that a cloud download of this run wrote is taken as
+    // downloaded, never one that lay there under the page's name before.
+    if (KYexPageBoundary::isNotedPath(target, KYexPageBoundary::PathOrigin::CloudFile)) {
         onCloudFileDownloadFinished(true, target);
         return;
     }
@@ -288,7 +291,8 @@ void KMultiFormat2PptController::downloadCloudFile(const QString &fileId, const 
                 &KMultiFormat2PptController::onCloudFileDownloadFinished);
     }
     setDocPath(target);
-    m_cloudDownloader->downloadFile(fileId, QString());
+    if (m_cloudDownloader->downloadFile(fileId, QString()) == DownloadHelper::StartResult::Failed)
+        onCloudFileDownloadFinished(false, QString());
 }
 
 void KMultiFormat2PptController::onCloudFileDownloadFinished(bool ok, const QString &path)

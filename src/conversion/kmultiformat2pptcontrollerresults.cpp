@@ -9,6 +9,8 @@
 #include "panels/web/ikyexaiwebwidget.h"
 #include "panels/hostui/kyexnavimoutillite.h"
 #include "support/config/kyexremoteconfig.h"
+#include "transport/shared/kyexbaselog.h"
+#include "transport/shared/kyexpageboundary.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
 #include "vrx/khostconfig.h"
@@ -19,6 +21,10 @@
 #include <QTextStream>
 
 namespace {
+// The most pages one generation makes; a run that knows no outline pages yet
+// takes no larger count from a reply.
+constexpr int kMostGeneratedPages = 200;
+
 bool isGenerateTextVu()
 {
     return vrx::KHostConfig::value(QStringLiteral("YEXAIGenerateText"), QStringLiteral("version")) == QLatin1String("vu");
@@ -142,7 +148,21 @@ void KMultiFormat2PptController::onGeneratePptStart(const GeneratePptxStartRespo
     IKGenerationRun *generation = m_generatePptController;
     if (!generation || !generation->isServiceGenerationRunning() || !generation->outlineModel())
         return;
-    generation->outlineModel()->pages.resize(qMax(0, info.total));
+    // The announced count sizes the page list: it may not go beyond the
+    // outline's pages (or, for a run without an outline yet, the most pages a
+    // generation makes). Beyond it the run ends as a failed stream does.
+    const int known = generation->outlineModel()->pages.size();
+    const int total = KYexPageBoundary::countWithin(info.total, known > 0 ? known : kMostGeneratedPages);
+    if (total < 0) {
+        logInfo(QStringLiteral("KMultiFormat2PptController::onGeneratePptStart"),
+                QStringLiteral("the service announced %1 pages for a run of %2").arg(info.total).arg(known));
+        if (m_client)
+            m_client->setStop(true);
+        generation->onStopGenerate();
+        generation->handleException(-1, 401);
+        return;
+    }
+    generation->outlineModel()->pages.resize(total);
     generation->tryStartDownloadInsert();
 }
 
@@ -169,7 +189,7 @@ void KMultiFormat2PptController::onGeneratePptResult(const GeneratePptxResultRes
     if (result.slide_index < 0 || result.slide_index >= pages.size())
         return;
     SlidePageInfo &page = pages[result.slide_index];
-    page.fileUrl = result.file_url.startsWith(QLatin1String("https://")) ? result.file_url : QString();
+    page.fileUrl = KYexPageBoundary::isHttpsFileAddress(result.file_url) ? result.file_url : QString();
     page.fileUrlReady = true;
     page.pageType = result.slide_type;
     generation->notifyUrlCanDownload(result.slide_index);

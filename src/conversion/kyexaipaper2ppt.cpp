@@ -5,6 +5,7 @@
 #include "panels/box/kyexaigcboxregistry.h"
 #include "support/system/kyexcryptowrappers.h"
 #include "support/system/kyexfileattributes.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,10 +20,7 @@ QString paperTempFolder()
 
 QString paperPictureName(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
-        || name == QLatin1String(".") || name == QLatin1String(".."))
-        return QString();
-    return name;
+    return KYexPageBoundary::plainFileName(name) == name ? name : QString();
 }
 
 namespace {

@@ -55,11 +55,6 @@ bool KGeneratePptController::isCustomPathAllowed(const QString &path) const
     return isUploadAllowed(path) || (m_customHandle && m_customHandle->isChosenFile(path));
 }
 
-QString KGeneratePptController::signedResourceHost()
-{
-    return vrx::KPluginsSettings().value(QStringLiteral("kyexaigc/slideResourceHost")).toString().trimmed().toLower();
-}
-
 HRESULT KGeneratePptController::applyCustomPicture(const QVariantMap &args, KJSVariant &result, int kind)
 {
     if (!m_customHandle)
@@ -192,13 +187,9 @@ HRESULT KGeneratePptController::generatePptFromTemplate(const QVariantMap &, KJS
 
 HRESULT KGeneratePptController::getCdnRequestUrl(const QVariantMap &args, KJSVariant &result)
 {
-    // Only resources of the signed-resource service that a service handed out
-    // in this run are signed, never an address the page makes up.
-    const QUrl url(args.value(QStringLiteral("url")).toString());
-    const QString host = signedResourceHost();
-    if (!args.contains(QStringLiteral("url")) || !args.contains(QStringLiteral("fileName")) || !m_figmaHandle
-        || host.isEmpty() || !url.isValid() || url.host().toLower() != host
-        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+    // Only resources that a service handed out in this run are signed, never
+    // an address the page makes up (the boundary judges the address).
+    if (!args.contains(QStringLiteral("url")) || !args.contains(QStringLiteral("fileName")) || !m_figmaHandle)
         return refuse(result, "No url Or fileName Or figmaHandler");
     const QString signedUrl = IKFigma2Ppt::signHandedOutResource(args.value(QStringLiteral("url")).toString(),
                                                                       args.value(QStringLiteral("fileName")).toString());

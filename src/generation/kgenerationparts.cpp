@@ -8,12 +8,10 @@
 
 #include "models/common/kmodelsenvironment.h"
 #include "transport/shared/kyexbaselog.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QDir>
-#include <QMutex>
-#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
@@ -94,69 +92,19 @@ QString IKFigma2Ppt::buildSignedResourceUrl(const QString &url, const QString &f
     return buildSignedResourceUrl(url, fileName, QDateTime::currentMSecsSinceEpoch() + 600000);
 }
 
-namespace {
-// Addresses as compared: scheme, host and path, without query, fragment or a
-// closing "/"; empty for what is no web address.
-QString resourceKey(const QString &address)
-{
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()
-        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        return QString();
-    QString path = QDir::cleanPath(url.path(QUrl::FullyDecoded));
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return url.scheme() + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':')
-        + QString::number(url.port(-1)) + path;
-}
-
-struct HandedOutResources
-{
-    QMutex lock;
-    QSet<QString> folders;
-};
-
-HandedOutResources &handedOut()
-{
-    static HandedOutResources resources;
-    return resources;
-}
-
-// Enough for every resource of many runs; an endless reply cannot grow it further.
-constexpr int kMaxHandedOutFolders = 8192;
-} // namespace
-
 void IKFigma2Ppt::noteHandedOutResource(const QString &address)
 {
-    const QString key = resourceKey(address);
-    if (key.isEmpty())
-        return;
-    HandedOutResources &resources = handedOut();
-    QMutexLocker guard(&resources.lock);
-    if (resources.folders.size() >= kMaxHandedOutFolders)
-        return;
-    // The address itself may name a folder; the folder it lies in is the
-    // resource folder of a file.
-    resources.folders.insert(key);
-    const int slash = key.lastIndexOf(QLatin1Char('/'));
-    if (slash > key.indexOf(QStringLiteral("://")) + 2)
-        resources.folders.insert(key.left(slash));
+    KYexPageBoundary::noteHandedOutResource(address);
 }
 
 QString IKFigma2Ppt::signHandedOutResource(const QString &url, const QString &fileName)
 {
-    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
-        || fileName == QLatin1String(".") || fileName == QLatin1String("..") || fileName.contains(QLatin1Char('?'))
-        || fileName.contains(QLatin1Char('#')))
+    // The folder is signed in the canonical form the boundary checked, never
+    // in the text the page sent.
+    const QString folder = KYexPageBoundary::signableResourceAddress(url);
+    if (folder.isEmpty() || !KYexPageBoundary::isPlainFileName(fileName))
         return QString();
-    const QString key = resourceKey(url);
-    {
-        HandedOutResources &resources = handedOut();
-        QMutexLocker guard(&resources.lock);
-        if (key.isEmpty() || !resources.folders.contains(key))
-            return QString();
-    }
-    return buildSignedResourceUrl(url, fileName);
+    return buildSignedResourceUrl(folder, fileName);
 }
 
 QString IKFigma2Ppt::buildSignedResourceUrl(const QString &url, const QString &fileName, qint64 expiryMs)

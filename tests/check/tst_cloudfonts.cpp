@@ -343,6 +343,26 @@ TEST_F(CloudFontTest, fontFilesComeOnlyOverHttpsFromTheServiceHosts)
     }
 }
 
+TEST_F(CloudFontTest, fontFilesComeOnlyFromThePortOfAServiceHost)
+{
+    // The service host's name and scheme, another port: another server.
+    kyextest::ServiceEmulator otherPort(kyextest::ServiceEmulator::Https);
+    ASSERT_TRUE(otherPort.isListening());
+    otherPort.trustCertificateInProcess();
+    otherPort.onReply("GET", "/cloudfonts/3008.ttf", kyextest::EmulatorReply::raw("not a font", "font/ttf"));
+    const QUrl url = otherPort.url("/cloudfonts/3008.ttf");
+    ASSERT_EQ(url.host(), emulator().baseUrl().host());
+    emulator().onJson("POST", kBatch,
+                      QJsonObject{{"code", 0},
+                                  {"data", QJsonObject{{"lists", QJsonArray{QJsonObject{{"storage_url", url.toString()}}}}}}});
+    QVariantMap answer = callAndAnswer("ApplyAdjustFontChange", fileFontCard(3008));
+    answer.remove("ai_func_key");
+    EXPECT_EQ(answer, (QVariantMap{{"method", "ApplyAdjustFontChange"}, {"status", false}, {"errorCode", -1}}));
+    EXPECT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_EQ(otherPort.requestCount(), 0) << "nothing is fetched";
+    EXPECT_TRUE(addCalls().isEmpty());
+}
+
 TEST_F(CloudFontTest, anAnswerWithTwoFilesAppliesOnce)
 {
     const int card = fileFontCard(emulatorCloudFontTwoFilesId);

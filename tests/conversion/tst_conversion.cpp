@@ -9,6 +9,7 @@
 #include "models/generation/kgenerationslidesinfo.h"
 #include "support/system/kyexcryptowrappers.h"
 #include "transport/shared/kyexidentifiers.h"
+#include "transport/shared/kyexpageboundary.h"
 #include "transfertestenv.h"
 
 #include "../generation/emulatedboxtest.h"
@@ -17,6 +18,7 @@
 #include "kyextestutil.h"
 #include "writtendocuments.h"
 
+#include "mralite/kclouddocchannelcontrol.h"
 #include "mralite/kdatacollection.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/klitewidgets.h"
@@ -24,6 +26,7 @@
 #include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kthreadpoolcontrol.h"
 #include "mralite/kvivarorcontrol.h"
+#include "mralite/mralitefeatures.h"
 #include "vrx/kprocess.h"
 
 #include <QDir>
@@ -797,4 +800,94 @@ TEST_F(ConversionTest, TheCommandLineEntryChoosesItsHandler)
     }
     QFile::remove(folder + mind);
     QFile::remove(folder + paperName);
+}
+
+// The generation service's address is read once per process: a child process
+// points it at its own emulator.
+TEST(ConversionPageCount, APageCountBeyondWhatTheRunKnowsEndsTheRun)
+{
+    kyextest::expectChildTestPasses(QStringLiteral("ConversionTest.DISABLED_ChildPageCountBeyondTheRun"));
+}
+
+TEST_F(ConversionTest, DISABLED_ChildPageCountBeyondTheRun)
+{
+    openBox();
+    auto service = serveGeneration(*emu);
+    QList<QList<int>> progress;
+    QObject::connect(box.get(), &KGeneratePptController::updateWebProgress,
+                     [&](const QString &, int total, int done, int code) { progress << QList<int>{total, done, code}; });
+    const struct
+    {
+        int announced;
+        bool ends;
+    } cases[] = {{3000000, true}, {6, true}, {-4, true}, {5, false}, {3, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.announced);
+        progress.clear();
+        emu->clearRequests();
+        auto model = std::make_shared<KGenerationSlidesInfo>(QString(), false, false);
+        model->pages.resize(5); // the outline of a five-page run
+        box->setOutlineModel(model);
+        box->setServiceGenerationRunning(true);
+        service->setEvents(kyextest::generationpaths::slideStream(),
+                           {QJsonObject{{"type", "generate_pptx_start"}, {"pptx_data", QJsonObject{{"total", c.announced}}}}});
+        box->getClient()->doGeneratePptFromOutlines({{"root_node", QJsonObject()}});
+        ASSERT_TRUE(emu->waitForRequests(kyextest::generationpaths::slideStream(), 1));
+        if (c.ends) {
+            ASSERT_TRUE(kyextest::waitFor([&] { return progress.contains(QList<int>{5, -1, 401}); }));
+            EXPECT_EQ(model->pages.size(), 5) << "the list is not sized by the reply";
+            EXPECT_FALSE(box->isServiceGenerationRunning());
+        } else {
+            ASSERT_TRUE(kyextest::waitFor([&] { return model->pages.size() == c.announced; }));
+        }
+        box->getClient()->setStop(true);
+        EXPECT_TRUE(kyextest::waitUntilIdle());
+    }
+}
+
+TEST_F(ConversionTest, ACloudDocumentIsOnlyTheFileThisRunDownloaded)
+{
+    openBox();
+    QList<QJsonObject> results;
+    QObject::connect(box.get(), &KGeneratePptController::sigCloudFileDownloadFinished,
+                     [&](const QString &, const QString &text) { results << parse(text); });
+    kclouddoc::control::reset();
+    QDir().mkpath(generatePptTempDir());
+    // A file under the page's name lay in the generation folder before.
+    const QString planted = generatePptTempDir() + "kyex-planted-doc.docx";
+    {
+        QFile file(planted);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("planted");
+    }
+    EXPECT_FALSE(KYexPageBoundary::isNotedPath(planted, KYexPageBoundary::PathOrigin::CloudFile));
+    conversion()->downloadCloudFile(QStringLiteral("file-2"), QStringLiteral("kyex-planted-doc.docx"));
+    EXPECT_TRUE(results.isEmpty()) << "not reported as downloaded";
+    const auto starts = kclouddoc::control::callsOf("downloadCloudFiles");
+    ASSERT_EQ(starts.size(), 1);
+    kclouddoc::control::Reply finished;
+    finished.values.insert("jsonConten", R"(finished|{"success":[{"filename":"kyex-planted-doc.docx"}]})");
+    kclouddoc::control::scriptReply("getBatchDownloadCloudFilesState", finished);
+    kclouddoc::control::Reply started;
+    started.taskIds = {"t1"};
+    ASSERT_TRUE(kclouddoc::control::reply(starts[0].requestId, started));
+    ASSERT_TRUE(kyextest::waitFor([&] { return results.size() == 1; }));
+    EXPECT_TRUE(results[0].value("result").toBool());
+    EXPECT_EQ(results[0].value("filePath").toString(), planted);
+    EXPECT_TRUE(KYexPageBoundary::isNotedPath(planted, KYexPageBoundary::PathOrigin::CloudFile));
+
+    // An id that would choose the intranet task's target path starts nothing,
+    // on either road, and the page hears of the failure.
+    for (bool intranet : {false, true}) {
+        mralite::control::setSupported(0x40000, intranet);
+        conversion()->downloadCloudFile(QStringLiteral("f-1:/home/u/.config/autostart/x.desktop"),
+                                        QStringLiteral("x.docx"));
+    }
+    mralite::control::setSupported(0x40000, false);
+    ASSERT_EQ(results.size(), 3);
+    EXPECT_FALSE(results[1].value("result").toBool());
+    EXPECT_FALSE(results[2].value("result").toBool());
+    EXPECT_EQ(kclouddoc::control::callsOf("downloadCloudFiles").size(), 1);
+    EXPECT_TRUE(kclouddoc::control::callsOf("startFileDownTask").isEmpty());
+    QFile::remove(planted);
 }

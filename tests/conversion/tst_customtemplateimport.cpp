@@ -496,21 +496,35 @@ TEST_F(CustomTemplateImportTest, CloudFilesAreFetchedOneAtATimeUnderTheirPlainNa
     QFile::remove(present);
     QFile::copy(writePicture("cloud.png", {400, 300}, "png"), present);
 
+    // A file that lay in the generation folder under the dialog's name before
+    // is nothing this run downloaded: the cloud file is fetched, and only the
+    // file that the download reports is read.
+    kclouddoc::control::Reply started;
+    started.taskIds = {"t1"};
+    kclouddoc::control::Reply finished;
+    finished.values.insert("jsonConten", R"(finished|{"success":[{"filename":"present.png"}]})");
+    kclouddoc::control::scriptReply("downloadCloudFiles", started);
+    kclouddoc::control::scriptReply("getBatchDownloadCloudFilesState", finished);
     kcloudfiledialog::control::setChosenFiles({"../../present.png"});
     kcloudfiledialog::control::setChosenRecord({{"CloudFileId", "f1"}, {"CloudGroupId", "g1"}, {"FileSize", "2048"}});
     const QVariantMap chosen = handle->choosePicture(3, "c1");
     EXPECT_EQ(chosen.value("code").toInt(), 0);
     EXPECT_TRUE(chosen.value("isCloud").toBool());
-    // Already in the generation folder: reported at once, read as the chosen kind.
+    EXPECT_TRUE(eventsNamed("yex_ai_get_cloud_file_info").isEmpty()) << "not reported before the download";
+    ASSERT_EQ(kclouddoc::control::callsOf("downloadCloudFiles").size(), 1);
+    EXPECT_EQ(kclouddoc::control::callsOf("downloadCloudFiles")[0].argument.toMap().value("fileIdList").toStringList(),
+              QStringList{"f1"});
+    ASSERT_TRUE(kyextest::waitFor([&] { return eventsNamed("yex_ai_get_cloud_file_info").size() == 1; }));
+    // Downloaded: read as the chosen kind.
     const auto infos = eventsNamed("yex_ai_get_cloud_file_info");
-    ASSERT_EQ(infos.size(), 1);
     EXPECT_EQ(infos[0].value("requestId").toString(), "c1");
     EXPECT_TRUE(infos[0].value("isImg").toBool());
     EXPECT_EQ(infos[0].value("code").toInt(), 0);
     EXPECT_EQ(QFileInfo(infos[0].value("filePath").toString()).canonicalFilePath(), QFileInfo(present).canonicalFilePath());
 
     // Two requests in a row: the second waits until the first, still being
-    // fetched, has been reported, here as failed.
+    // fetched, has been reported, here as failed; the second names the file
+    // this run downloaded, which is reported without another fetch.
     events->clear();
     kcloudfiledialog::control::setChosenFiles({"remote.pptx"});
     kcloudfiledialog::control::setChosenRecord({{"CloudFileId", "f3"}, {"CloudGroupIds", "g"}, {"FileSize", "10"}});
@@ -519,11 +533,11 @@ TEST_F(CustomTemplateImportTest, CloudFilesAreFetchedOneAtATimeUnderTheirPlainNa
     kcloudfiledialog::control::setChosenRecord({{"CloudFileId", "f4"}, {"FileSize", "10"}});
     EXPECT_EQ(handle->choosePicture(3, "c4").value("code").toInt(), 0);
     const auto fetches = kclouddoc::control::callsOf("downloadCloudFiles");
-    ASSERT_EQ(fetches.size(), 1);
+    ASSERT_EQ(fetches.size(), 2);
     EXPECT_TRUE(eventsNamed("yex_ai_get_cloud_file_info").isEmpty());
     kclouddoc::control::Reply refused;
     refused.ok = false;
-    ASSERT_TRUE(kclouddoc::control::reply(fetches[0].requestId, refused));
+    ASSERT_TRUE(kclouddoc::control::reply(fetches[1].requestId, refused));
     ASSERT_TRUE(kyextest::waitFor([&] { return eventsNamed("yex_ai_get_cloud_file_info").size() == 2; }));
     const auto pair = eventsNamed("yex_ai_get_cloud_file_info");
     EXPECT_EQ(pair[0].value("requestId").toString(), "c3");

@@ -177,6 +177,30 @@ TEST(Paper2Ppt, ALinkInPlaceOfTheSharedPaperFolderIsNotFollowed)
     QDir().mkpath(folder);
 }
 
+TEST(Paper2Ppt, ASharedPaperFolderOthersMayWriteIsNotUsed)
+{
+    // The user's own folder, but group or others may plant links in it.
+    const QString folder = QDir::cleanPath(paperTempFolder());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    touch(folder + "/w.png");
+    for (const QFileDevice::Permissions open :
+         {QFileDevice::Permissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                   | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadGroup),
+          QFileDevice::Permissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                   | QFileDevice::WriteOther | QFileDevice::ExeOther | QFileDevice::ReadOther)}) {
+        ASSERT_TRUE(QFile::setPermissions(folder, open));
+        KYexAiPaper2Ppt matcher;
+        matcher.setParams(QJsonObject{{"shapeFileNameList", QJsonArray{"w.png"}}}, {});
+        matcher.removeTempFiles();
+        EXPECT_TRUE(QFile::exists(folder + "/w.png")) << int(open);
+    }
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    KYexAiPaper2Ppt matcher;
+    matcher.setParams(QJsonObject{{"shapeFileNameList", QJsonArray{"w.png"}}}, {});
+    matcher.removeTempFiles();
+    EXPECT_FALSE(QFile::exists(folder + "/w.png")) << "the user's own folder is used";
+}
+
 TEST(Paper2Ppt, SlideMatchesOfAReply)
 {
     const QJsonObject picture{{"index", 1}, {"gcpStart", 5}, {"height", 2.5}, {"width", "wide"},

@@ -48,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     DownloadHelper helper;
     const kyexfuzz::DownloadEnd end = kyexfuzz::runDownload(helper, [&] {
-        kyexfuzz::check(helper.downloadFile(QStringLiteral("file"), QStringLiteral("/target/a.pptx"))
+        kyexfuzz::check(helper.downloadFile(QStringLiteral("file"), QString())
                             == DownloadHelper::StartResult::Started,
                         "the download starts");
-        kyexfuzz::check(helper.downloadFile(QStringLiteral("next"), QStringLiteral("/target/b.pptx"))
+        kyexfuzz::check(helper.downloadFile(QStringLiteral("next"), QString())
                             == DownloadHelper::StartResult::Queued,
                         "a second download waits");
     });

@@ -155,7 +155,6 @@ TEST_F(CustomTemplateTest, EveryMethodChecksItsArgumentsInOrder)
          "No url Or fileName Or figmaHandler"},
         {"generateFigmaPPTFromOutline", {{"figmaid", "f"}}, E_FAIL, "No figmaid Or type Or figmaHandler"},
     };
-    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/slideResourceHost"), QStringLiteral("cdn.example"));
     for (const Case &c : cases) {
         KJSVariant ret;
         EXPECT_EQ(call(QString::fromLatin1(c.method), c.args, &ret), c.hr) << c.method;

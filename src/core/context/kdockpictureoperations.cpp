@@ -1,5 +1,7 @@
 #include "core/context/kdockpictureoperations.h"
 
+#include "transport/shared/kyexpageboundary.h"
+
 #include "core/context/kdockundostep.h"
 #include "mra/kcomptr.h"
 #include "mralite/kxloggerlite.h"
@@ -30,8 +32,7 @@ void KDockPictureOperations::downloadPicture(const PicDownTaskInfo &info)
 {
     if (info.imageUrl.isEmpty())
         return;
-    const QUrl url(info.imageUrl, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+    if (!KYexPageBoundary::isHttpsFileAddress(info.imageUrl)) {
         // Pictures come only over https; anything else is answered as a failed download.
         m_downloaded(QVariant::fromValue(info), QByteArray(), false);
         return;

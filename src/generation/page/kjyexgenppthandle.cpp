@@ -10,9 +10,9 @@
 #include "panels/web/kyexpagetrust.h"
 #include "support/hostui/kyexpanelhost.h"
 #include "panels/web/kjsonvalue.h"
-#include "generation/page/kwebyexgeneratepptmanager.h"
+#include "generation/kwebyexgeneratepptmanager.h"
 #include "panels/web/kyexdragarea.h"
-#include "generation/page/kyexgeneratepptforweb.h"
+#include "generation/kyexgeneratepptforweb.h"
 #include "transport/shared/kyexhostqueries.h"
 #include "support/slides/kyexslidehelpers.h"
 #include "panels/hostui/kyexnavimoutillite.h"
@@ -20,6 +20,7 @@
 #include "support/hostui/kyexjsreply.h"
 #include "transport/shared/kyexbaselog.h"
 #include "transport/shared/kyexfeedback.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "mra/kcomptr.h"
 #include "mralite/kjsapiutil.h"
@@ -386,6 +387,11 @@ HRESULT KjYexGenPptHandle::getClientInfos(const JSContextEnv &, const KJSArgs &,
     return S_OK;
 }
 
+bool KjYexGenPptHandle::isChosenFile(const QString &path) const
+{
+    return KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::UserChosen);
+}
+
 HRESULT KjYexGenPptHandle::chooseFile(const JSContextEnv &, const KJSArgs &, KJSVariant &ret, KJSVariant &)
 {
     QVariantMap cloud;
@@ -406,10 +412,10 @@ HRESULT KjYexGenPptHandle::chooseFile(const JSContextEnv &, const KJSArgs &, KJS
     if (cloudFileId.isEmpty()) {
         answer.insert(QStringLiteral("isSupportedSuffix"), true);
         answer.insert(QStringLiteral("fileSize"), QFileInfo(first).size());
-        const QString canonical = QFileInfo(first).canonicalFilePath();
-        if (!canonical.isEmpty())
-            m_chosenFiles.insert(canonical);
+        KYexPageBoundary::notePath(first, KYexPageBoundary::PathOrigin::UserChosen);
     } else {
+        // The cloud dialog's entry: the page may name it as a cloud file.
+        KYexPageBoundary::notePath(first, KYexPageBoundary::PathOrigin::CloudFile);
         const QString suffix = QFileInfo(first).suffix();
         answer.insert(QStringLiteral("isSupportedSuffix"), suffix != QLatin1String("pos")
                                                                && suffix != QLatin1String("mmap")
@@ -1046,8 +1052,11 @@ HRESULT KjYexGenPptHandle::requestOutlinesFromDoc(const JSContextEnv &ctx, const
         fail(ret, missing);
         return E_FAIL;
     }
-    // A local document must be one the user chose, as for uploads.
-    if (!map.value(QStringLiteral("isCloudFile")).toBool() && !controller->isUploadAllowed(path)) {
+    // A local document must be one the user chose, as for uploads; a cloud
+    // file one that the cloud dialog or a cloud download of this run produced.
+    const bool cloud = map.value(QStringLiteral("isCloudFile")).toBool();
+    if (cloud ? !KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::CloudFile)
+              : !controller->isUploadAllowed(path)) {
         logInfo(QStringLiteral("KjYexGenPptHandle"), QStringLiteral("document refused: the file was not chosen by the user"));
         fail(ret, QStringLiteral("Wrong Argument"));
         return E_FAIL;
@@ -1069,6 +1078,11 @@ HRESULT KjYexGenPptHandle::downloadCloudFile(const JSContextEnv &ctx, const KJSA
         firstMissing(map, {{"cloudFileId", "No Cloud File ID"}, {"cloudFileName", "No Cloud File Name"}});
     if (!missing.isEmpty()) {
         fail(ret, missing);
+        return E_FAIL;
+    }
+    // The id is joined into the download service's task argument.
+    if (!KYexPageBoundary::isPlainId(map.value(QStringLiteral("cloudFileId")).toString())) {
+        fail(ret, QStringLiteral("Wrong Argument"));
         return E_FAIL;
     }
     if (QPointer<KYexGeneratePptForWeb> web = controller->getGenPptForWeb())

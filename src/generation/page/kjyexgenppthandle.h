@@ -38,8 +38,8 @@ public:
     bool hasAskedDocumentId() const { return m_askedDocumentId; }
     // The page method "getCurDocumentId" sets it.
     void setAskedDocumentId(bool asked) { m_askedDocumentId = asked; }
-    // Whether the user chose this file (canonical path) in the page's file dialog.
-    bool isChosenFile(const QString &canonicalPath) const { return m_chosenFiles.contains(canonicalPath); }
+    // Whether the user chose this file in a file dialog of this run.
+    bool isChosenFile(const QString &path) const;
 
     // Runs the page method of that name.
     HRESULT invoke(const QString &method, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
@@ -128,7 +128,6 @@ private:
 
     KJSEventHub *m_eventSink = nullptr;
     bool m_askedDocumentId = false;
-    QSet<QString> m_chosenFiles;
 };
 
 // Created on first use; never null.

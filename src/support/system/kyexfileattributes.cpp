@@ -33,7 +33,9 @@ bool isOwnFolder(const QString &path)
     // lstat: a link is judged as the link, never as what it points to.
     if (::lstat(QFile::encodeName(QDir::cleanPath(path)).constData(), &info) != 0)
         return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
+    // A folder that group or others may write is no folder of the user's own:
+    // anyone could plant links in it.
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 QString ownSubFolder(const QString &base, const QString &relative)

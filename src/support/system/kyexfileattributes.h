@@ -6,7 +6,8 @@
 bool setFileHidden(const QString &path);
 
 // Whether path names a folder of the current user itself: a real folder (not
-// a symbolic link to one) whose owner is the user running the program.
+// a symbolic link to one) whose owner is the user running the program and
+// that neither group nor others may write.
 // Folders under a temporary folder that other local users can write to are
 // used only when this holds, so that a link planted there never makes the
 // program read, write or delete somewhere else.

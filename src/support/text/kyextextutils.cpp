@@ -1,5 +1,7 @@
 #include "support/text/kyextextutils.h"
 
+#include "transport/shared/kyexpageboundary.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QUrl>
@@ -134,10 +136,7 @@ int mapAiErrorCode(int code)
 
 bool isHttpAddress(const QString &url)
 {
-    const QUrl parsed(url, QUrl::StrictMode);
-    const QString scheme = parsed.scheme().toLower();
-    return parsed.isValid() && !parsed.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return KYexPageBoundary::isWebAddress(url);
 }
 
 bool isCjkChar(QChar c)

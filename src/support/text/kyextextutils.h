@@ -33,7 +33,8 @@ QString elidedTextForChars(const QFontMetrics &metrics, const QString &text, int
 int mapAiErrorCode(int code);
 
 // Whether a location from a service or a page is an http(s) address (scheme
-// in any case, with a host): only those are downloaded or handed on.
+// in any case, with a host; the page boundary's isWebAddress): only those
+// are downloaded or handed on.
 bool isHttpAddress(const QString &url);
 
 // Whether the character belongs to a script written without spaces between

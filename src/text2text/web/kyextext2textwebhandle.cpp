@@ -7,6 +7,7 @@
 #include "support/config/kyexconfiggetters.h"
 #include "transport/shared/kyexhostqueries.h"
 #include "transport/shared/kyexidentifiers.h"
+#include "transport/shared/kyexpageboundary.h"
 #include "support/selection/kyexselection.h"
 #include "support/selection/kyexselectionrect.h"
 #include "support/selection/kyexselectiontext.h"
@@ -426,17 +427,17 @@ bool KYexText2TextWebHandle::isSignableUrl(const QString &base, const QString &u
         return false;
     const QUrl baseUrl(base);
     const QUrl full(base + url);
-    // Pasting the text must not reach another server.
-    if (!full.isValid() || full.scheme() != baseUrl.scheme() || full.host() != baseUrl.host()
-        || full.port() != baseUrl.port() || full.userInfo() != baseUrl.userInfo())
+    // Pasting the text must not reach another server, nor a path that
+    // climbs out of the base (the boundary's canonical form refuses dot
+    // segments, backslashes and user information).
+    const KYexPageBoundary::CanonicalAddress checked = KYexPageBoundary::canonicalAddress(base + url);
+    if (!full.isValid() || !checked.isValid()
+        || checked.origin() != KYexPageBoundary::canonicalAddress(base).origin())
         return false;
     const QString basePath = baseUrl.path(QUrl::FullyDecoded);
     const QString path = full.path(QUrl::FullyDecoded);
-    if (!path.startsWith(basePath) || path.contains(QLatin1Char('\\')))
+    if (!path.startsWith(basePath))
         return false;
-    for (const QString &segment : path.split(QLatin1Char('/')))
-        if (segment == QLatin1String(".") || segment == QLatin1String(".."))
-            return false;
     const QString below = path.mid(basePath.size());
     // Below the base at a segment boundary ("/gatewayx" is no path of "/gateway").
     if (!basePath.endsWith(QLatin1Char('/')) && !below.isEmpty() && !below.startsWith(QLatin1Char('/')))

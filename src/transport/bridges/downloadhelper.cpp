@@ -5,6 +5,7 @@
 
 #include "transport/shared/kxdeployment.h"
 #include "transport/shared/kyexidentifiers.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "mralite/kxapplication.h"
 
@@ -38,15 +39,7 @@ KIntranetDownloadService *intranetService()
 
 QString DownloadHelper::safeFileName(const QString &reported)
 {
-    QString name = reported;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    name = name.section(QLatin1Char('/'), -1);
-    name = name.trimmed();
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return QString();
-    if (name.contains(QChar(0)))
-        return QString();
-    return name;
+    return KYexPageBoundary::plainFileName(reported);
 }
 
 DownloadHelper::DownloadHelper(QObject *parent) : QObject(parent)
@@ -80,6 +73,18 @@ DownloadHelper::StartResult DownloadHelper::downloadFile(const QString &fileId, 
 {
     if (!cloudChannel())
         return StartResult::Failed;
+    // The id is joined into the intranet service's task argument "id:target:":
+    // a page-given id holding a separator would choose the target path.
+    if (!KYexPageBoundary::isPlainId(fileId)) {
+        logInfo(QStringLiteral("DownloadHelper::downloadFile"),
+                QStringLiteral("The cloud file id is refused: it is no plain id."));
+        return StartResult::Failed;
+    }
+    if (isIntranetDeployment() && !isOwnTarget(targetPath)) {
+        logInfo(QStringLiteral("DownloadHelper::downloadFile"),
+                QStringLiteral("The download target is refused: it lies outside the generation folder."));
+        return StartResult::Failed;
+    }
     if (!m_idle) {
         m_pending.append(qMakePair(fileId, targetPath));
         return StartResult::Queued;
@@ -122,10 +127,17 @@ DownloadHelper::StartResult DownloadHelper::start(const QString &fileId, const Q
     return StartResult::Started;
 }
 
+bool DownloadHelper::isOwnTarget(const QString &targetPath)
+{
+    // Where the intranet service writes: the service's own choice (no
+    // target), or a plain file name directly in the generation folder.
+    return targetPath.isEmpty() || KYexPageBoundary::isOwnTargetPath(targetPath, generatePptTempDir());
+}
+
 bool DownloadHelper::startIntranetDownload(const QString &fileId, const QString &targetPath)
 {
     KIntranetDownloadService *service = intranetService();
-    if (!service)
+    if (!service || !KYexPageBoundary::isPlainId(fileId) || !isOwnTarget(targetPath))
         return false;
     const QStringList args{QStringLiteral("%1:%2:%3").arg(fileId, targetPath, QString()),
                            QString::number(QCoreApplication::applicationPid()),
@@ -321,6 +333,9 @@ void DownloadHelper::finish(bool ok, const QString &path)
         return;
     m_pollTimer.stop();
     m_answerTimer.stop();
+    // Only a file that a download of this run produced counts as a cloud file.
+    if (ok)
+        KYexPageBoundary::notePath(path, KYexPageBoundary::PathOrigin::CloudFile);
     QPointer<DownloadHelper> self(this);
     emit downloaded(ok, ok ? path : QString());
     if (!self)

@@ -53,6 +53,7 @@ public slots:
 private:
     StartResult start(const QString &fileId, const QString &targetPath);
     bool startIntranetDownload(const QString &fileId, const QString &targetPath);
+    static bool isOwnTarget(const QString &targetPath);
     void schedulePoll();
     void awaitAnswer(const QString &requestId);
     // True for the answer to the request awaited (the answer timer then stops);

@@ -1,6 +1,7 @@
 #include "transport/files/kxdocdownloadmanger.h"
 
 #include "transport/shared/kyexidentifiers.h"
+#include "transport/shared/kyexpageboundary.h"
 #include "transport/http/kxyexaigcnetwork.h"
 
 #include "vrx/kdirs.h"
@@ -83,8 +84,7 @@ TASKID KxDocDownloadManger::startTask(const KDownloadParams &params)
 
 bool KxDocDownloadManger::isHttpsFileAddress(const QString &url)
 {
-    const QUrl address(url);
-    return address.isValid() && !address.host().isEmpty() && address.scheme() == QLatin1String("https");
+    return KYexPageBoundary::isHttpsFileAddress(url);
 }
 
 void KxDocDownloadManger::downloadSlide(int slideIndex, const QString &url)
@@ -134,6 +134,14 @@ void KxDocDownloadManger::downloadTagged(const QVariant &tag, const QString &url
 
 void KxDocDownloadManger::downloadFile(const QVariant &id, const QString &url)
 {
+    if (!isHttpsFileAddress(url)) {
+        networkLogInfo(QStringLiteral("KxDocDownloadManger::downloadFile"), QStringLiteral("not an https address"));
+        later([this, id] {
+            if (m_tagCallback)
+                m_tagCallback(id, QByteArray(), false);
+        });
+        return;
+    }
     KDownloadParams params;
     prepareDownload(url, params);
     const QString savePath = savePathOfUrl(url);
@@ -147,7 +155,9 @@ void KxDocDownloadManger::downloadFile(const QVariant &id, const QString &url)
         return;
     }
     params.setSavePath(savePath);
-    if (QFileInfo(savePath).isFile()) {
+    // A file this run saved for the address is handed out again; one that
+    // was there before is nothing this run wrote.
+    if (QFileInfo(savePath).isFile() && KYexPageBoundary::isNotedPath(savePath, KYexPageBoundary::PathOrigin::Written)) {
         if (m_tagCallback)
             m_tagCallback(id, savePath.toUtf8(), true);
         return;
@@ -197,6 +207,7 @@ void KxDocDownloadManger::onDownloadSuccess(TASKID task, const QString &path, co
         m_tagCallback(tag, data, true);
     } else if (m_urlByTask.contains(task) && m_tagCallback) {
         const QString url = m_urlByTask.take(task);
+        KYexPageBoundary::notePath(path, KYexPageBoundary::PathOrigin::Written);
         answerFileWaiters(url, path.toUtf8(), true);
     }
 }

@@ -37,13 +37,17 @@ public:
     // Answers the callback with kdownload::ErrorBadParams, without a request,
     // for an address other than https (isHttpsFileAddress).
     void downloadSlide(int slideIndex, const QString &url);
-    // Whether url is a valid https address with a host: the only addresses
-    // that files opened into the user's document (slides, templates and their
-    // pictures) are fetched from, never over a plain-text connection.
+    // Whether url is a valid https address with a host (the page boundary's
+    // isHttpsFileAddress): the only addresses that files opened into the
+    // user's document (slides, templates and their pictures) are fetched
+    // from, never over a plain-text connection.
     static bool isHttpsFileAddress(const QString &url);
     void downloadTagged(const QVariant &tag, const QString &url);
     // Saves the URL's file in the generation folder; the tag callback gets the
-    // id and the saved file's path as UTF-8 bytes.
+    // id and the saved file's path as UTF-8 bytes. The file is placed in the
+    // user's deck: an address other than https is answered as failed, without
+    // a request. A file saved there earlier is handed out again only when this
+    // run saved it.
     void downloadFile(const QVariant &id, const QString &url);
     bool cancel();
 

@@ -2,6 +2,7 @@
 
 #include "transport/shared/kxdeployment.h"
 #include "transport/shared/kyexbaselog.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "mralite/kaccountsdk.h"
 #include "mralite/kcoreapplication.h"
@@ -33,7 +34,8 @@ QString domainUrl(const QString &key)
     return mgr ? mgr->getDomainUrl(key) : QString();
 }
 
-QStringList serviceHosts()
+namespace {
+const QStringList &serviceKeys()
 {
     static const QStringList keys = {
         QStringLiteral("personallocal"),  QStringLiteral("aiapichatserver"), QStringLiteral("aiapichatserverv5"),
@@ -42,9 +44,26 @@ QStringList serviceHosts()
         QStringLiteral("morvexzep"),      QStringLiteral("personalaibus"),   QStringLiteral("tervalo"),
         QStringLiteral("ptabbix"),        QStringLiteral("yexaigenweb"),
     };
+    return keys;
+}
+} // namespace
+
+QStringList serviceAddresses()
+{
+    QStringList addresses;
+    for (const QString &key : serviceKeys()) {
+        const QString address = domainUrl(key);
+        if (!address.isEmpty() && !addresses.contains(address))
+            addresses.append(address);
+    }
+    return addresses;
+}
+
+QStringList serviceHosts()
+{
     QStringList hosts;
-    for (const QString &key : keys) {
-        const QString host = QUrl(domainUrl(key)).host().toLower();
+    for (const QString &address : serviceAddresses()) {
+        const QString host = QUrl(address).host().toLower();
         if (!host.isEmpty() && !hosts.contains(host))
             hosts.append(host);
     }
@@ -53,8 +72,7 @@ QStringList serviceHosts()
 
 bool isServiceHttpsUrl(const QUrl &url)
 {
-    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty()
-        && serviceHosts().contains(url.host().toLower());
+    return KYexPageBoundary::isServiceAddress(url.toString(QUrl::FullyEncoded), serviceAddresses());
 }
 
 bool signWithAuthProvider(QNetworkRequest &request, const QString &verbUpper, const QUrl &url)

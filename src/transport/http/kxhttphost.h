@@ -16,8 +16,11 @@ QString domainUrl(const QString &key);
 // The hosts (lower case, no duplicates) of the domain manager's addresses of
 // the service keys this program uses.
 QStringList serviceHosts();
-// Whether url is an https address on one of serviceHosts(): files that the
-// program installs or runs (fonts, slide files) come only from there.
+// The domain manager's addresses of those service keys, as it gives them.
+QStringList serviceAddresses();
+// Whether url is an https address with the scheme, host and port of one of
+// serviceAddresses() (the page boundary's rule): files that the program
+// installs or runs (fonts, slide files) come only from there.
 bool isServiceHttpsUrl(const QUrl &url);
 
 // Lets the host account's authorisation provider sign the request (it adds

@@ -8,7 +8,7 @@
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "panels/web/kyexaiwebwidget.h"
 #include "generation/page/kjyexgenppthandle.h"
-#include "generation/page/kwebyexgeneratepptmanager.h"
+#include "generation/kwebyexgeneratepptmanager.h"
 
 #include "../../panels/panelstestenv.h"
 #include "defaultscenario.h"
@@ -25,10 +25,12 @@
 #include "mralite/kzepextentionapimgr.h"
 #include "mra/mradocument.h"
 #include "yexcore/kyexhostcontrol.h"
+#include "vrx/ksettings.h"
 
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QUrlQuery>
@@ -296,6 +298,78 @@ TEST_F(GenPptPageTest, SignedResourceAddresses)
     EXPECT_EQ(pageA->call("getCdnRequestUrl", args, ret), E_FAIL) << "no key, no address";
 }
 
+TEST_F(GenPptPageTest, ADisguisedOrPlainHttpResourceAddressIsNotSigned)
+{
+    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/figmaResourceSigningKey"), QStringLiteral("page-key"));
+    KFigma2PPTHandle::noteHandedOutResource("https://cdn.disguise.test/slide_res/given/thumb.png");
+    KFigma2PPTHandle::noteHandedOutResource("http://cdn.disguise.test/slide_res/plain/thumb.png");
+    // The check reads the decoded path; what follows "#" or "?" names another folder.
+    for (const char *url : {"https://cdn.disguise.test/%73lide_res/given#slide_res/other",
+                            "https://cdn.disguise.test/%73lide_res/given?slide_res/other",
+                            "https://cdn.disguise.test/slide_res/given?x=slide_res/other",
+                            "https://cdn.disguise.test/slide_res/given/%2e%2e/other",
+                            "https://cdn.disguise.test/slide_res/given/slide_res/other",
+                            "http://cdn.disguise.test/slide_res/given", "http://cdn.disguise.test/slide_res/plain",
+                            "HTTP://cdn.disguise.test/slide_res/plain"}) {
+        QJsonObject args = docA();
+        args.insert("url", url);
+        args.insert("fileName", "x.png");
+        KJSVariant ret;
+        EXPECT_EQ(pageA->call("getCdnRequestUrl", args, ret), E_FAIL) << url;
+        EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("No url Or fileName Or figmaHandler")) << url;
+        EXPECT_TRUE(dataOf(ret).isEmpty()) << url;
+    }
+    // The encoded name of the handed-out folder itself: that folder, in its
+    // canonical form, is what the signature covers and the address names.
+    QJsonObject args = docA();
+    args.insert("url", "https://cdn.disguise.test/%73lide_res/given");
+    args.insert("fileName", "x.png");
+    KJSVariant ret;
+    ASSERT_EQ(pageA->call("getCdnRequestUrl", args, ret), S_OK);
+    const QUrl url(dataOf(ret).value("cdnUrl").toString());
+    EXPECT_EQ(url.scheme(), "https");
+    EXPECT_EQ(url.path(), "/slide_res/given/x.png");
+    const QString t = QUrlQuery(url).queryItemValue("t");
+    EXPECT_EQ(QUrlQuery(url).queryItemValue("k"),
+              QString::fromLatin1(QCryptographicHash::hash(("page-key/slide_res/given/x.png" + t).toUtf8(),
+                                                           QCryptographicHash::Md5)
+                                      .toHex()));
+    vrx::KPluginsSettings().remove(QStringLiteral("kyexaigc/figmaResourceSigningKey"));
+}
+
+TEST_F(GenPptPageTest, SlideAddressesThePageSendsAreNoHandedOutResources)
+{
+    kyextest::useEmulatorCredentials();
+    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/figmaResourceSigningKey"), QStringLiteral("page-key"));
+    const QJsonObject outline = QJsonDocument::fromJson(R"({"root_node":{"text":"Owls","children":[
+        {"text":"","children":[{"text":"Eyes","children":[]},{"text":"Wings","children":[]}]}]}})")
+                                    .object();
+    QJsonObject args = docA();
+    args.insert("outline", outline);
+    KJSVariant ret;
+    ASSERT_EQ(pageA->call("getSlideInfos", args, ret), S_OK);
+    // The page's first batch names a folder of its choosing (on a closed
+    // loopback port, so that the slide's download fails at once).
+    const QString chosen = QStringLiteral("https://127.0.0.1:1/slide_res/pagepicked");
+    QJsonObject info = docA();
+    info.insert("code", 0);
+    info.insert("theme", QJsonObject{{"id", 7}});
+    info.insert("slideData", QJsonObject{{"datas", QJsonArray{QJsonObject{{"slide_index", 1}, {"slide_type", "text"},
+                                                                           {"file_url", chosen + "/1.pptx"}}}}});
+    ASSERT_EQ(pageA->call("sendPptInfo", info, ret), S_OK);
+    for (const QString &url : {chosen, chosen + "/1.pptx"}) {
+        QJsonObject sign = docA();
+        sign.insert("url", url);
+        sign.insert("fileName", "x.png");
+        ret = KJSVariant();
+        EXPECT_EQ(pageA->call("getCdnRequestUrl", sign, ret), E_FAIL) << url.toStdString();
+        EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("No url Or fileName Or figmaHandler"));
+    }
+    ASSERT_EQ(pageA->call("stopGenerateSlides", docA(), ret), S_OK);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
+    vrx::KPluginsSettings().remove(QStringLiteral("kyexaigc/figmaResourceSigningKey"));
+}
+
 TEST_F(GenPptPageTest, DialogsDecideAsTheirTypeSays)
 {
     struct Case
@@ -488,8 +562,19 @@ TEST_F(GenPptPageTest, GenerationStepsCheckTheirArguments)
         {"requestOutlinesFromDoc", {{"filePath", "/d/a.PDF"}}, E_FAIL, "Need File isCloudFile Argument"},
         // The suffix rule respects case; a local file the user did not choose is refused.
         {"requestOutlinesFromDoc", {{"filePath", "/etc/a.PDF"}, {"isCloudFile", false}}, E_FAIL, "Wrong Argument"},
-        {"requestOutlinesFromDoc", {{"filePath", "a.docx"}, {"isCloudFile", true}}, S_OK, ""},
+        // A cloud file must be one that the cloud dialog or a cloud download produced.
+        {"requestOutlinesFromDoc", {{"filePath", "a.docx"}, {"isCloudFile", true}}, E_FAIL, "Wrong Argument"},
+        {"requestOutlinesFromDoc", {{"filePath", "/d/cloud/a.docx"}, {"isCloudFile", true}}, S_OK, ""},
+        // A cloud id that would choose the download's target path.
+        {"downloadCloudFile", {{"cloudFileId", "f-1:/home/u/.config/autostart/x.desktop"}, {"cloudFileName", "a.docx"}},
+         E_FAIL, "Wrong Argument"},
     };
+    kcloudfiledialog::control::setChosenFiles({"/d/cloud/a.docx"});
+    kcloudfiledialog::control::setChosenRecord({{"CloudFileId", "c1"}});
+    KJSVariant chosen;
+    ASSERT_EQ(stray->bare("chooseFile", chosen), S_OK);
+    kcloudfiledialog::control::setChosenFiles({});
+    kcloudfiledialog::control::setChosenRecord({});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.method);
         QJsonObject args = docA();

@@ -59,6 +59,9 @@ QString polishedText(const QString &text)
     static const std::pair<const char *, const char *> better[] = {
         {"shipped", "delivered"}, {"on time", "on schedule"}, {"Silent", "Quiet"}, {"Sharp", "Keen"},
         {"Hearing", "Listening"}, {"big", "large"}, {"good", "fine"}, {"very", "truly"}, {"late", "delayed"}};
+    // A service asked to polish nothing says so.
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Nothing to polish yet.");
     QString out = text;
     for (const auto &[word, replacement] : better)
         out.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(word))), QLatin1String(replacement));

@@ -222,7 +222,8 @@ TEST_F(DownloadHelperTest, IntranetDownload)
     scriptReply("startFileDownTask", rpc({{"taskid", "k7"}, {"fileCachePath", "/cache/x.pptx"}}));
     scriptReply("getAllDowningFileProgress", rpc({{"k7_error_code", "0"}, {"k7_status", "downloading"}}));
     scriptReply("getAllDowningFileProgress", rpc({{"k7_error_code", "0"}, {"k7_status", "finish"}}));
-    ASSERT_EQ(helper.downloadFile("f1", "/target/x.pptx"), DownloadHelper::StartResult::Started);
+    const QString target = generatePptTempDir() + "x.pptx";
+    ASSERT_EQ(helper.downloadFile("f1", target), DownloadHelper::StartResult::Started);
     ASSERT_TRUE(waitDownloaded(1));
     EXPECT_TRUE(spy.at(0).at(0).toBool());
     EXPECT_EQ(spy.at(0).at(1).toString(), "/cache/x.pptx");
@@ -231,12 +232,57 @@ TEST_F(DownloadHelperTest, IntranetDownload)
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts[0].service, "intranet");
     EXPECT_EQ(starts[0].argument.toStringList(),
-              (QStringList{"f1:/target/x.pptx:", QString::number(QCoreApplication::applicationPid()), "", "", "",
+              (QStringList{"f1:" + target + ":", QString::number(QCoreApplication::applicationPid()), "", "", "",
                            "true", "false", "true", "false", "false", "false", "true"}));
     const auto polls = callsOf("getAllDowningFileProgress");
     ASSERT_EQ(polls.size(), 2);
     EXPECT_EQ(polls[0].argument.toStringList(), QStringList{"k7"});
     EXPECT_TRUE(callsOf("downloadCloudFiles").isEmpty());
+}
+
+TEST_F(DownloadHelperTest, IdsWithSeparatorsAndForeignTargetsStartNothing)
+{
+    reset();
+    const QString own = generatePptTempDir() + "x.pptx";
+    const struct
+    {
+        const char *id;
+        QString target;
+        bool intranetOnly; // the cloud road writes to the generation folder whatever the target
+    } cases[] = {
+        // The id would choose the target path of the intranet task argument "id:target:".
+        {"f-1:/home/user/.config/autostart/x.desktop", QString(), false},
+        {"f-1:", own, false},
+        {"f/1", own, false},
+        {"..", QString(), false},
+        {"", own, false},
+        {"f-1", "/home/user/.config/autostart/x.desktop", true},
+        {"f-1", generatePptTempDir() + "../x.desktop", true},
+        {"f-1", generatePptTempDir() + "sub/x.pptx", true},
+    };
+    for (bool intranet : {true, false}) {
+        mralite::control::setSupported(0x40000, intranet);
+        for (const auto &c : cases) {
+            if (c.intranetOnly && !intranet)
+                continue;
+            EXPECT_EQ(helper.downloadFile(c.id, c.target), DownloadHelper::StartResult::Failed)
+                << c.id << " " << c.target.toStdString();
+            EXPECT_TRUE(helper.isIdle());
+        }
+    }
+    EXPECT_TRUE(callsOf("startFileDownTask").isEmpty());
+    EXPECT_TRUE(callsOf("downloadCloudFiles").isEmpty());
+    // While a download runs, a refused one is not queued either.
+    mralite::control::setSupported(0x40000, true);
+    scriptReply("startFileDownTask", rpc({{"taskid", "k"}}));
+    ASSERT_EQ(helper.downloadFile("plain-1", own), DownloadHelper::StartResult::Started);
+    EXPECT_EQ(helper.downloadFile("f-1:/etc/x", own), DownloadHelper::StartResult::Failed);
+    EXPECT_EQ(helper.pendingCount(), 0);
+    mralite::control::setSupported(0x40000, false);
+    const auto starts = callsOf("startFileDownTask");
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].argument.toStringList().value(0), "plain-1:" + own + ":");
+    EXPECT_EQ(spy.count(), 0);
 }
 
 TEST_F(DownloadHelperTest, IntranetFailuresFreeTheHelper)
@@ -268,11 +314,11 @@ TEST_F(DownloadHelperTest, IntranetFailuresFreeTheHelper)
         h.setPollInterval(10);
         QSignalSpy s(&h, &DownloadHelper::downloaded);
         c.script();
-        ASSERT_EQ(h.downloadFile("bad", "/t/a"), DownloadHelper::StartResult::Started);
-        ASSERT_EQ(h.downloadFile("next", "/t/b"), DownloadHelper::StartResult::Queued);
+        ASSERT_EQ(h.downloadFile("bad", generatePptTempDir() + "a"), DownloadHelper::StartResult::Started);
+        ASSERT_EQ(h.downloadFile("next", generatePptTempDir() + "b"), DownloadHelper::StartResult::Queued);
         ASSERT_TRUE(kyextest::waitFor([&] { return s.count() >= 1; }));
         EXPECT_FALSE(s.at(0).at(0).toBool());
         ASSERT_TRUE(kyextest::waitFor([&] { return callsOf("startFileDownTask").size() == 2; }));
-        EXPECT_EQ(callsOf("startFileDownTask")[1].argument.toStringList().value(0), "next:/t/b:");
+        EXPECT_EQ(callsOf("startFileDownTask")[1].argument.toStringList().value(0), "next:" + generatePptTempDir() + "b:");
     }
 }

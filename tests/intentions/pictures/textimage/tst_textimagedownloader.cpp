@@ -316,3 +316,31 @@ TEST_F(TextImage, StrategyVersionWithSignatureAndWithoutCredentials)
     EXPECT_FALSE(downloader.requestImgStrategy());
     EXPECT_TRUE(emu().requests().isEmpty());
 }
+
+TEST_F(TextImage, PicturesOverPlainHttpAreNeitherFetchedNorPlaced)
+{
+    // A service that hands out its pictures over plain http, in any case of the scheme.
+    kyextest::ServiceEmulator plain(kyextest::ServiceEmulator::Http);
+    ASSERT_TRUE(plain.isListening());
+    plain.onReply("GET", "/pictures/p.png", kyextest::EmulatorReply::raw("png", "image/png"));
+    const QString http = plain.url("/pictures/p.png").toString();
+    QString upper = http;
+    upper.replace(0, 4, QStringLiteral("HTTP"));
+    QString mixed = http;
+    mixed.replace(0, 4, QStringLiteral("HtTp"));
+    emu().onReply("GET", "/tplfiles/over-https.png", kyextest::EmulatorReply::raw("png", "image/png"));
+    KTextCreateImageDownloader downloader;
+    SignalLog log(&downloader);
+    downloader.downloadImg(3, 1, http);
+    downloader.downloadImg(3, 2, upper);
+    downloader.downloadImg(3, 3, mixed);
+    downloader.downloadImg(3, 4, emu().url("/tplfiles/over-https.png").toString());
+    ASSERT_TRUE(log.waitForCount(1));
+    const ImageInfoMap pictures = reportOf(log.entries.first());
+    ASSERT_EQ(pictures.size(), 4u);
+    for (int i : {1, 2, 3})
+        EXPECT_TRUE(pictures.at(i).path.isEmpty()) << i;
+    EXPECT_FALSE(pictures.at(4).path.isEmpty()) << "the https picture is placed";
+    EXPECT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_EQ(plain.requestCount(), 0);
+}

@@ -1,0 +1,253 @@
+// The checks that values from pages and service replies cross: every attack
+// that a hostile page or reply has tried, sent through the named check that
+// now stands on its road.
+#include "transport/shared/kyexpageboundary.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace B = KYexPageBoundary;
+
+TEST(PageBoundary, AddressesHaveOneCanonicalForm)
+{
+    struct Case
+    {
+        const char *address;
+        const char *key; // empty: no usable address
+        bool query, fragment;
+    } cases[] = {
+        {"https://CDN.Example.test/slide_res/a", "https://cdn.example.test:443/slide_res/a", false, false},
+        {"HTTPS://cdn.example.test:443/slide_res/a/", "https://cdn.example.test:443/slide_res/a", false, false},
+        {"http://cdn.example.test/x", "http://cdn.example.test:80/x", false, false},
+        {"https://cdn.example.test:8443/x", "https://cdn.example.test:8443/x", false, false},
+        {"https://cdn.example.test/%73lide_res/a#slide_res/b", "https://cdn.example.test:443/slide_res/a", false, true},
+        {"https://cdn.example.test/slide_res/a?slide_res/b", "https://cdn.example.test:443/slide_res/a", true, false},
+        {"https://cdn.example.test//slide_res//a", "https://cdn.example.test:443/slide_res/a", false, false},
+        {"https://cdn.example.test", "https://cdn.example.test:443/", false, false},
+        // A dot segment, written or encoded, never reaches a check.
+        {"https://cdn.example.test/slide_res/a/../b", "", false, false},
+        {"https://cdn.example.test/slide_res/a/%2e%2e/b", "", false, false},
+        {"https://cdn.example.test/slide_res%2F..%2Fb", "", false, false},
+        {"https://cdn.example.test/slide_res/./a", "", false, false},
+        {"https://cdn.example.test/slide_res/a%5C..%5Cb", "", false, false},
+        {"https://cdn.example.test/a%00b", "", false, false},
+        {"https://user:pw@cdn.example.test/a", "", false, false},
+        {"file:///etc/passwd", "", false, false},
+        {"ftp://cdn.example.test/a", "", false, false},
+        {"javascript:alert(1)", "", false, false},
+        {"https:///nohost", "", false, false},
+        {"", "", false, false},
+    };
+    for (const Case &c : cases) {
+        const B::CanonicalAddress a = B::canonicalAddress(QString::fromUtf8(c.address));
+        EXPECT_EQ(a.key(), QString::fromUtf8(c.key)) << c.address;
+        if (a.isValid()) {
+            EXPECT_EQ(a.hasQuery, c.query) << c.address;
+            EXPECT_EQ(a.hasFragment, c.fragment) << c.address;
+        }
+    }
+    EXPECT_EQ(B::canonicalAddress("https://cdn.example.test:443/a%20b").toString(), "https://cdn.example.test/a%20b");
+    EXPECT_EQ(B::canonicalAddress("https://cdn.example.test:8443/a?x#y").toString(), "https://cdn.example.test:8443/a");
+}
+
+TEST(PageBoundary, FilesForTheDeckComeOverHttpsOnly)
+{
+    const struct
+    {
+        const char *address;
+        bool fetched;
+    } cases[] = {
+        {"https://img.example.test/a.png", true},  {"HTTPS://img.example.test/a.png", true},
+        {"http://img.example.test/a.png", false},  {"HTTP://img.example.test/a.png", false},
+        {"HtTp://img.example.test/a.png", false},  {"file:///home/u/a.png", false},
+        {"//img.example.test/a.png", false},       {"img.example.test/a.png", false},
+        {"data:image/png;base64,AAAA", false},     {"https://u:p@img.example.test/a.png", false},
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(B::isHttpsFileAddress(QString::fromUtf8(c.address)), c.fetched) << c.address;
+    // A web address, whatever its path holds (its file name is made safe where it is saved).
+    EXPECT_TRUE(B::isWebAddress("http://img.example.test/a/..%5C..%5Cx.png"));
+    EXPECT_TRUE(B::isWebAddress("HTTPS://img.example.test"));
+    EXPECT_FALSE(B::isWebAddress("/home/u/a.png"));
+    EXPECT_FALSE(B::isWebAddress("file:///home/u/a.png"));
+}
+
+TEST(PageBoundary, ServiceAddressesMatchSchemeHostAndPort)
+{
+    const QStringList services{"https://api.example.test", "https://files.example.test:8443/v1",
+                               "http://plain.example.test"};
+    const struct
+    {
+        const char *address;
+        bool service;
+    } cases[] = {
+        {"https://api.example.test/font.ttf", true},
+        {"https://API.example.test:443/font.ttf", true},
+        {"https://api.example.test:8443/font.ttf", false}, // another port of a service host
+        {"https://api.example.test:1/font.ttf", false},
+        {"http://api.example.test/font.ttf", false},
+        {"https://files.example.test:8443/x", true},
+        {"https://files.example.test/x", false},
+        {"https://plain.example.test/x", false}, // a service known only over http gives no https files
+        {"http://plain.example.test/x", false},
+        {"https://api.example.test.evil.test/x", false},
+        {"https://evil.test/api.example.test", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(B::isServiceAddress(QString::fromUtf8(c.address), services), c.service) << c.address;
+    EXPECT_FALSE(B::isServiceAddress("https://api.example.test/x", {}));
+}
+
+TEST(PageBoundary, OnlyHandedOutResourceFoldersAreSignedInTheirCanonicalForm)
+{
+    B::noteHandedOutResource("https://cdn.sign.test/slide_res/run1/1.pptx");
+    B::noteHandedOutResource("http://cdn.sign.test/slide_res/plain/1.pptx");
+    B::noteHandedOutResource("https://cdn.sign.test/x/slide_res/deep/");
+    const struct
+    {
+        const char *address;
+        const char *signable; // empty: refused
+    } cases[] = {
+        {"https://cdn.sign.test/slide_res/run1", "https://cdn.sign.test/slide_res/run1"},
+        {"https://CDN.sign.test:443/slide_res/run1/", "https://cdn.sign.test/slide_res/run1"},
+        {"https://cdn.sign.test/slide_res/run1/1.pptx", "https://cdn.sign.test/slide_res/run1/1.pptx"},
+        {"https://cdn.sign.test/x/slide_res/deep", "https://cdn.sign.test/x/slide_res/deep"},
+        // The encoded name decodes to the handed-out folder, and that folder is what is signed.
+        {"https://cdn.sign.test/%73lide_res/run1", "https://cdn.sign.test/slide_res/run1"},
+        // A disguise that names another folder after the checked part.
+        {"https://cdn.sign.test/%73lide_res/run1#slide_res/other", ""},
+        {"https://cdn.sign.test/slide_res/run1?slide_res/other", ""},
+        {"https://cdn.sign.test/slide_res/run1?x=1", ""},
+        {"https://cdn.sign.test/slide_res/run1/../other", ""},
+        {"https://cdn.sign.test/slide_res/run1/%2e%2e/other", ""},
+        {"https://cdn.sign.test/slide_res/run1/slide_res/other", ""},
+        {"https://cdn.sign.test/slide_res/run1slide_res", ""},
+        {"https://cdn.sign.test/slide_res", ""},          // a folder above
+        {"https://cdn.sign.test/slide_res/run2", ""},     // never handed out
+        {"https://cdn.sign.test:8443/slide_res/run1", ""}, // another port
+        {"https://other.test/slide_res/run1", ""},
+        {"http://cdn.sign.test/slide_res/run1", ""}, // no signature over plain http
+        {"http://cdn.sign.test/slide_res/plain", ""},
+        {"https://cdn.sign.test/slide_res/plain", ""}, // handed out over http, another origin
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(B::signableResourceAddress(QString::fromUtf8(c.address)), QString::fromUtf8(c.signable))
+            << c.address;
+}
+
+TEST(PageBoundary, IdsAreJoinedOnlyWhenPlain)
+{
+    const struct
+    {
+        const char *id;
+        bool plain;
+    } cases[] = {
+        {"f-1", true},
+        {"1234567890", true},
+        {"AbC_9.x", true},
+        {"f-1:/home/user/.config/autostart/x.desktop", false},
+        {"f-1:", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"..", false},
+        {"a..b", false},
+        {"a|b", false},
+        {"a b", false},
+        {"a\nb", false},
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(B::isPlainId(QString::fromUtf8(c.id)), c.plain) << c.id;
+    EXPECT_FALSE(B::isPlainId(QString(300, QLatin1Char('a'))));
+    EXPECT_FALSE(B::isPlainId(QString(QChar(0)) + "a"));
+}
+
+TEST(PageBoundary, NamesAreReducedToAPlainFileName)
+{
+    const struct
+    {
+        const char *given, *name;
+    } cases[] = {
+        {"a.pptx", "a.pptx"},       {"../../x.desktop", "x.desktop"}, {"C:\\Users\\u\\a.docx", "a.docx"},
+        {"/etc/passwd", "passwd"},  {"dir/", ""},                     {"..", ""},
+        {".", ""},                  {"", ""},                         {"  b.pdf ", "b.pdf"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(B::plainFileName(QString::fromUtf8(c.given)), QString::fromUtf8(c.name)) << c.given;
+    for (const char *plain : {"a.png", "thumb_1.png", "a b.pptx"})
+        EXPECT_TRUE(B::isPlainFileName(QString::fromUtf8(plain))) << plain;
+    for (const char *joined : {"../b/x.png", "sub/x.png", "..", ".", "", "x.png?k=1", "x.png#y", "a%2F..%2Fb", "c:x",
+                               " x.png", "a\\b"})
+        EXPECT_FALSE(B::isPlainFileName(QString::fromUtf8(joined))) << joined;
+}
+
+TEST(PageBoundary, PathsAreOnlyThoseChosenOrWrittenInThisRun)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto make = [&](const QString &name) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        return file.fileName();
+    };
+    const QString chosen = make("chosen.docx");
+    const QString cloud = make("cloud.docx");
+    const QString written = make("written.pptx");
+    const QString other = make("other.docx");
+    B::notePath(chosen, B::PathOrigin::UserChosen);
+    B::notePath(cloud, B::PathOrigin::CloudFile);
+    B::notePath(written, B::PathOrigin::Written);
+    B::notePath(dir.filePath("missing.docx"), B::PathOrigin::UserChosen);
+
+    EXPECT_TRUE(B::isNotedPath(chosen, B::PathOrigin::UserChosen));
+    EXPECT_FALSE(B::isNotedPath(chosen, B::PathOrigin::CloudFile)) << "a chosen file is no cloud file";
+    EXPECT_TRUE(B::isNotedPath(cloud, B::PathOrigin::CloudFile));
+    EXPECT_TRUE(B::isNotedPath(written));
+    EXPECT_FALSE(B::isNotedPath(other)) << "a file the page names is nothing the run knows";
+    EXPECT_FALSE(B::isNotedPath(other, B::PathOrigin::CloudFile));
+    // A cloud entry named before it is downloaded is noted as named; a file
+    // that later appears under that name is not the one noted.
+    EXPECT_TRUE(B::isNotedPath(dir.filePath("missing.docx"), B::PathOrigin::UserChosen));
+    make("missing.docx");
+    EXPECT_FALSE(B::isNotedPath(dir.filePath("missing.docx")));
+    B::notePath("relative.docx", B::PathOrigin::CloudFile);
+    EXPECT_FALSE(B::isNotedPath("relative.docx"));
+    EXPECT_FALSE(B::isNotedPath(QString()));
+    // The same file under another spelling is the same file.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    EXPECT_TRUE(B::isNotedPath(dir.path() + "/./sub/../chosen.docx", B::PathOrigin::UserChosen));
+    // A link to a file the run knows is judged by what it leads to; a link
+    // planted under a known name that leads elsewhere is not.
+    ASSERT_TRUE(QFile::link(chosen, dir.filePath("link.docx")));
+    EXPECT_TRUE(B::isNotedPath(dir.filePath("link.docx"), B::PathOrigin::UserChosen));
+    ASSERT_TRUE(QFile::remove(written));
+    ASSERT_TRUE(QFile::link(other, written));
+    EXPECT_FALSE(B::isNotedPath(written));
+
+    const QString folder = dir.path() + "/gen/";
+    EXPECT_TRUE(B::isOwnTargetPath(folder + "a.pptx", folder));
+    EXPECT_FALSE(B::isOwnTargetPath(folder + "../a.pptx", folder));
+    EXPECT_FALSE(B::isOwnTargetPath(folder + "sub/a.pptx", folder));
+    EXPECT_FALSE(B::isOwnTargetPath("/home/user/.config/autostart/x.desktop", folder));
+    EXPECT_FALSE(B::isOwnTargetPath(folder, folder));
+    EXPECT_FALSE(B::isOwnTargetPath(QString(), folder));
+}
+
+TEST(PageBoundary, CountsStayWithinWhatTheRunKnows)
+{
+    const struct
+    {
+        qint64 count, limit;
+        int within;
+    } cases[] = {
+        {5, 5, 5},   {0, 5, 0}, {3, 5, 3}, {3000000, 5, -1}, {6, 5, -1}, {-1, 5, -1},
+        {1, -1, -1}, {qint64(1) << 40, qint64(1) << 41, -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(B::countWithin(c.count, c.limit), c.within) << c.count << " of " << c.limit;
+}
