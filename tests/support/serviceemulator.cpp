@@ -525,10 +525,22 @@ void ServiceEmulator::Private::start(quint16 wanted)
     });
     auto h = [this](const httplib::Request &req, httplib::Response &res) { handle(req, qb(req.body), res); };
     auto withBody = [this](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
+        // A worker that takes one large body after another (parts of an
+        // upload) reads each into the memory of the one before, once nothing
+        // else holds that (the log keeps bodies cut to their limit, or whole):
+        // its megabytes are not mapped and faulted in afresh for every body.
+        thread_local QByteArray spare;
         QByteArray body;
         const qint64 announced = QByteArray::fromStdString(req.get_header_value("Content-Length")).toLongLong();
-        if (announced > 0 && announced < (1ll << 30))
-            body.reserve(int(announced));
+        if (announced > 0 && announced < (1ll << 30)) {
+            if (!spare.isNull() && spare.isDetached() && spare.capacity() >= announced) {
+                body = std::move(spare);
+                body.resize(0);
+            } else {
+                body.reserve(int(announced));
+            }
+        }
+        spare = QByteArray();
         // Qt's HTTP client sends with Nagle's algorithm on: the end of a body
         // waits until what came before is acknowledged, so acknowledge as the
         // body is read instead of after the delayed-acknowledgement time.
@@ -552,6 +564,8 @@ void ServiceEmulator::Private::start(quint16 wanted)
             return;
         }
         handle(req, body, res, watcher);
+        if (body.capacity() >= (64 << 10))
+            spare = std::move(body);
     };
     const std::string any = ".*";
     server->Get(any, h);
