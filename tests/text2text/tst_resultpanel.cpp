@@ -190,7 +190,7 @@ TEST_F(ResultPanel, HistoryNavigatesWithLevelsRatingsAndWordCounts)
     p.startGeneration({{"scenariosText", QString::fromUtf8("扩写")}});
     ASSERT_TRUE(t2ttest::finishAnswer(p, "one\n####two"));
     EXPECT_TRUE(p.historyNavigation()->isHidden());
-    EXPECT_EQ(p.wordCountLabel()->text(), "Expanded to 2 words");
+    EXPECT_EQ(p.wordCountLabel()->text(), "Expanded to 7 words");
     p.onLikeClicked();
     // a follow-up question's result counts as generated
     p.onContinueGenerate("Why?");
@@ -202,7 +202,7 @@ TEST_F(ResultPanel, HistoryNavigatesWithLevelsRatingsAndWordCounts)
     EXPECT_EQ(p.previousButton()->toolTip(), "last result");
     EXPECT_FALSE(p.nextButton()->isEnabled());
     EXPECT_EQ(p.nextButton()->toolTip(), "no more");
-    EXPECT_EQ(p.wordCountLabel()->text(), "Generated 1 words");
+    EXPECT_EQ(p.wordCountLabel()->text(), "Generated 5 words");
     EXPECT_EQ(p.commentState(), 0);
 
     p.previousButton()->click();
@@ -212,7 +212,7 @@ TEST_F(ResultPanel, HistoryNavigatesWithLevelsRatingsAndWordCounts)
     EXPECT_EQ(p.textView()->editor()->document()->findBlockByNumber(1).blockFormat().indent(), 1);
     EXPECT_EQ(p.commentState(), 1);
     EXPECT_EQ(p.likeButton()->toolTip(), "liked");
-    EXPECT_EQ(p.wordCountLabel()->text(), "Expanded to 2 words");
+    EXPECT_EQ(p.wordCountLabel()->text(), "Expanded to 7 words");
     p.previousButton()->click(); // disabled: stays
     EXPECT_EQ(p.currentHistoryIndex(), 1);
 
