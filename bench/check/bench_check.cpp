@@ -134,7 +134,7 @@ void BM_CheckRulesVsPlainLayout(benchmark::State &state)
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         for (int type : {0, 1, 2, 6}) {
-            auto rule = kyexnavimocheckppt::createCheckElement(type, presentation.get(), &launcher);
+            auto rule = kyexnavimocheckppt::createCheckElement(type, presentation.get(), launcher.recognizer());
             rule->checkDocument();
             findings += rule->results.size();
         }

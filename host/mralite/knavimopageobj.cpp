@@ -249,6 +249,11 @@ void unbindSession(const QString &group)
     session->key.clear();
 }
 
+KNavimoCallback replyCallback(const QString &group)
+{
+    return sessionOf(group)->replyCallback();
+}
+
 QList<PageCall> calls()
 {
     return callLog();

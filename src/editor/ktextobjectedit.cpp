@@ -444,3 +444,14 @@ void KTextObjectEdit::onObjectRequestPopup(QPoint point, bool *handled)
     if (auto *object = qobject_cast<KTextObject *>(sender()))
         emit objectRequestPopup(object, point, handled);
 }
+
+// The text objects' editor, as the editor's own file knows it.
+KTextObjectEdit *KTextObject::editor() const
+{
+    return static_cast<KTextObjectEdit *>(editorObject());
+}
+
+void KTextObject::setEditor(KTextObjectEdit *editor)
+{
+    setEditorObject(editor);
+}

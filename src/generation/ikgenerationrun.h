@@ -27,8 +27,8 @@ class IKGenerationRun
 public:
     virtual ~IKGenerationRun();
 
-    // The run an object made with this parent serves; null when the parent
-    // runs no generation.
+    // The run an object made with this parent serves (the generation
+    // controller's own); null when the parent runs no generation.
     static IKGenerationRun *of(QObject *parent);
 
     // The object that lives as long as the run (a connection context).

@@ -6,10 +6,7 @@
 #include "generation/ikfigma2ppt.h"
 #include "generation/krequestpromptpool.h"
 #include "generation/kyexaigcgeneratepptclient.h"
-#include "generation/stages/koutlinestage.h"
-#include "generation/stages/kslidestreamstage.h"
-#include "generation/stages/ktemplatefontstage.h"
-#include "generation/stages/ktextshorteningstage.h"
+#include "generation/kgenerationcomposer.h"
 #include "panels/web/ikyexaiwebwidget.h"
 #include "panels/widgets/kaitoastmanager.h"
 #include "panels/box/kyexboxwindowlock.h"
@@ -17,9 +14,8 @@
 #include "panels/web/kyexaiwebmanager.h"
 #include "panels/web/kyexaiwebwidget.h"
 #include "support/hostui/kyexpanelhost.h"
-#include "generation/page/kjyexgenppthandle.h"
-#include "generation/page/kwebyexgeneratepptmanager.h"
-#include "generation/page/kyexgeneratepptforweb.h"
+#include "generation/kwebyexgeneratepptmanager.h"
+#include "generation/kyexgeneratepptforweb.h"
 #include "support/edits/ktransactioncontroller.h"
 #include "support/config/kyexconfiggetters.h"
 #include "support/system/kyexfileattributes.h"
@@ -29,6 +25,7 @@
 #include "support/hostui/kyexjsreply.h"
 #include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"
+#include "transport/shared/kyexpageboundary.h"
 #include "usage/kyexdocoperationinfo.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
@@ -102,14 +99,15 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     connect(m_windowLock, &KYexBoxWindowLock::movedTo, this, &KGeneratePptController::onWindowMoved);
     m_toastManager = new KAiToastManager(this);
     m_infoCollect = std::make_unique<KYexGeneratePptInfoCollect>();
-    m_fontStage = std::make_unique<KTemplateFontStage>(this);
-    m_shorteningStage = std::make_unique<KTextShorteningStage>(this);
-    m_contentStage = std::make_unique<KContentStage>(this);
-    m_outlineStage = std::make_unique<KOutlineStage>(this);
-    m_slideStage = std::make_unique<KSlideStreamStage>(this);
-    connect(m_outlineStage.get(), &KYexJob::finished, this, &KGeneratePptController::onOutlineFinished);
-    connect(m_shorteningStage.get(), &KYexJob::finished, this,
-            &KGeneratePptController::onTextShorteningFinished);
+    m_promptPool = new KRequestPromptPool(this);
+    connect(m_promptPool, &KRequestPromptPool::sigExecKppRequest, this, &KGeneratePptController::execKppRequest,
+            Qt::DirectConnection);
+    connect(m_promptPool, &KRequestPromptPool::sigSendPptInfo, this, &KGeneratePptController::sendPoolRetryInfo);
+    connect(m_promptPool, &KRequestPromptPool::sigFinishRequest, this,
+            &KGeneratePptController::sendFinishRequestInfo);
+    connect(m_promptPool, &KRequestPromptPool::sigSendLimitStatus, this,
+            [this](const QString &text) { emit sendLLMOutLineMap(docId(), text); });
+    makeComposer();
     m_infoCollect->setOpenPosition(kyexpanels::tpCommandTriggerSource());
 
     if (document) {
@@ -127,15 +125,6 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
             &KGeneratePptController::setPasteLanguage);
 
     m_multiFormat = IKMultiFormat2Ppt::create(this, m_client);
-
-    m_promptPool = new KRequestPromptPool(this);
-    connect(m_promptPool, &KRequestPromptPool::sigExecKppRequest, this, &KGeneratePptController::execKppRequest,
-            Qt::DirectConnection);
-    connect(m_promptPool, &KRequestPromptPool::sigSendPptInfo, this, &KGeneratePptController::sendPoolRetryInfo);
-    connect(m_promptPool, &KRequestPromptPool::sigFinishRequest, this,
-            &KGeneratePptController::sendFinishRequestInfo);
-    connect(m_promptPool, &KRequestPromptPool::sigSendLimitStatus, this,
-            [this](const QString &text) { emit sendLLMOutLineMap(docId(), text); });
 
     if (document)
         KWebYexGeneratePptManager::instance()->registerController(docId(), this);
@@ -213,7 +202,8 @@ bool KGeneratePptController::isUploadAllowed(const QString &path) const
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty())
         return false;
-    if (genPptHandleInstance()->isChosenFile(canonical))
+    // A file the user chose in the page's file dialog.
+    if (KYexPageBoundary::isNotedPath(canonical, KYexPageBoundary::PathOrigin::UserChosen))
         return true;
     if (!m_generateOnStartupFilePath.isEmpty() && QFileInfo(m_generateOnStartupFilePath).canonicalFilePath() == canonical)
         return true;
@@ -852,10 +842,57 @@ void KGeneratePptController::cancelStageRequests()
 {
     // The steps send the box's requests under their own name: they end with
     // the box's own.
-    for (QObject *stage : std::initializer_list<QObject *>{m_outlineStage.get(), m_contentStage.get(),
-                                                           m_shorteningStage.get(), m_slideStage.get(),
-                                                           m_fontStage.get()})
-        KxYexAigcNetwork::instance()->cancelAll(stage);
+    m_composer->cancelRequests();
+}
+
+void KGeneratePptController::makeComposer()
+{
+    KStageServices services;
+    services.pool = m_promptPool;
+    services.collect = m_infoCollect.get();
+    services.toasts = m_toastManager;
+    services.sceneInfo = [this] { return getCurThemeSceneInfo(); };
+    services.send = [this](const QString &code, const QVariantMap &parameters, QObject *receiver,
+                           const QString &slot, bool stream) {
+        return execKppRequest(code, parameters, receiver, slot, stream);
+    };
+    services.takeTracked = [this](const QString &requestId) { return takeTrackedRequest(requestId); };
+    services.isTracked = [this](const QString &requestId) { return m_trackedRequestIds.contains(requestId); };
+    services.stopped = [this] { return m_generationStopped; };
+    m_composer = std::make_unique<KGenerationComposer>(services);
+
+    connect(m_composer.get(), &KGenerationComposer::pageMessage, this,
+            [this](const QString &message) { emit sigRequestOutlineFromThemeFinished(docId(), message); });
+    connect(m_composer.get(), &KGenerationComposer::outlineEnded, this, &KGeneratePptController::onOutlineEnded);
+    connect(m_composer->outline(), &KOutlineStage::routeChosen, this, &KGeneratePptController::onOutlineRoute);
+
+    KContentStage *content = m_composer->content();
+    connect(content, &KContentStage::modelMade, this,
+            [this](const std::shared_ptr<KGenerationSlidesInfo> &model) { m_outlineModel = model; });
+    connect(content, &KContentStage::themeFound, this, [this](const QString &theme) {
+        m_inputTopic = theme;
+        requestStyleAndScene();
+    });
+    connect(content, &KContentStage::replyFailed, this, [this](const QString &requestId, int code) {
+        m_requestParams.insert(QStringLiteral("request_id"), requestId);
+        sendOutlineErrorToPage(code);
+    });
+    connect(content, &KContentStage::serverCodeChanged, this, [this](int code) { m_serverCode = code; });
+    connect(content, &KYexJob::finished, this, &KGeneratePptController::onContentFinished);
+
+    connect(m_composer->shortening(), &KTextShorteningStage::rewriteFailed, this,
+            &KGeneratePptController::reportShorteningFailure);
+    connect(m_composer->shortening(), &KYexJob::finished, this, &KGeneratePptController::onTextShorteningFinished);
+
+    KSlideStreamStage *slides = m_composer->slides();
+    connect(slides, &KSlideStreamStage::insertionDue, this, [this] {
+        if (!isDownloadInsertStarted())
+            tryStartDownloadInsert();
+    });
+    connect(slides, &KSlideStreamStage::slideNamed, this, &KGeneratePptController::onSlideNamed);
+    connect(slides, &KSlideStreamStage::streamFailed, this, [this](int code) { handleException(-1, code); });
+
+    connect(m_composer->fonts(), &KYexJob::finished, this, &KGeneratePptController::onTemplateFontsFinished);
 }
 
 void KGeneratePptController::onPanelClosed()

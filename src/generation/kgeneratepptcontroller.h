@@ -4,10 +4,11 @@
 // answers the page and holds the state shared by one generation run, and owns
 // the objects that serve the run (the service client, the request pool, the
 // document, template and design flows, the usage collector). The steps of a
-// run are objects of their own (generation/stages/: outline, content,
-// shortening, slide stream, template fonts), each ending once with its
-// result; the controller keeps the page's and the box's entry points, which
-// start the steps or hand their replies on, and acts on their results.
+// run are jobs of their own (generation/stages/: outline, content,
+// shortening, slide stream, template fonts), composed by the run's composer
+// (KGenerationComposer): each starts on a typed input and ends once with its
+// result. The controller keeps the page's and the box's entry points, hands
+// the run what the page gave it and acts on the steps' results.
 #include "panels/box/iyexaigcwebboxcontroller.h"
 
 #include "generation/kleveltexts.h"
@@ -48,10 +49,12 @@ class KProxyCommand;
 class QNetworkAccessManager;
 class QNetworkReply;
 class KRequestPromptPool;
-class KOutlineStage;
-class KSlideStreamStage;
-class KTemplateFontStage;
-class KTextShorteningStage;
+class IKGenerationRun;
+class KGenerationComposer;
+struct KContentResult;
+struct KOutlineResult;
+struct KOutlineRoute;
+struct KShorteningResult;
 class KYexAigcGeneratepptClient;
 class KYexAiPaper2Ppt;
 class KYexGeneratePptForWeb;
@@ -111,7 +114,6 @@ public:
     {
         return qobject_cast<T *>(m_customHandle.data());
     }
-    void setAiImagesUsed(bool used) { m_aiImagesUsed = used; }
     HRESULT beforeGeneratePPT(int code, const QVariantMap &slideData, const QVariantMap &theme);
     void sendGenerateRequest(QJsonObject &body);
     void tryStartDownloadInsert();
@@ -142,6 +144,9 @@ public:
 
     // Sets the document's AI-used mark and reports it (while "YexAINpsDlg" is on).
     void markAiUsed();
+
+    // The run as its conversion and custom-template parts see it.
+    IKGenerationRun *generationRun();
 
     // Accessors of the page objects.
     KYexAigcGeneratepptClient *getClient() const { return m_client; }
@@ -176,8 +181,8 @@ public:
     void setPptBlankPage(bool blank) { m_blankPageMode = blank; }
     bool isPptBlankPage() const { return m_blankPageMode; }
     void setGenOutlineStop(bool stopped) { m_generationStopped = stopped; }
-    void setServiceGenerationRunning(bool running) { m_serviceGenerationRunning = running; }
-    bool isServiceGenerationRunning() const { return m_serviceGenerationRunning; }
+    void setServiceGenerationRunning(bool running);
+    bool isServiceGenerationRunning() const;
     void setGenerateRequestJson(const QJsonObject &body) { m_generateRequestJson = body; }
     void setFirstBatchPageCount(int count) { m_firstBatchPageCount = count; }
     void setStyleTag(const QString &tag) { m_styleTag = tag; }
@@ -280,7 +285,6 @@ public:
 
     // --- the outline stage of a run (kgeneratepptcontrolleroutline.cpp)
     void buildPasteGenerateRequest(const QVariantMap &sourceParams);
-    void requestOutline();
     void requestStyleAndScene();
     QString sendAiRequest(KNavimoRequestMsg &request, QObject *receiver, const QString &slotName);
     void sendOutlineErrorToPage(int code);
@@ -303,15 +307,6 @@ public:
     // consecutive points of the content pages that have points.
     using ContentRange = KContentRange;
     void generateContentFromOutline(const QString &outline);
-    void generatePageContent(int pageIndex);
-    void generateFullContent(int pageIndex, int pointIndex);
-    void generateSectionContent(const QVector<int> &pageIndexes, int groupLimit, bool *issued);
-    // Queues a request and lets the pool send what its limit allows; record
-    // takes the pool id first, as a request that cannot be sent is answered
-    // at once.
-    QString useRequestPool(const QString &functionCode, const QVariantMap &parameters, QObject *receiver,
-                           const char *replySlot, bool stream,
-                           const std::function<void(const QString &)> &record = nullptr);
     // Point mode: not a year-end summary and "isUse3And1Prompt" on, outside the special edition.
     bool isPointMode() const;
     // The points of a grouped request: the smaller of the two remote limits, at most 10.
@@ -322,23 +317,13 @@ public:
     // cut to what fits a slide (kept whole in the unchanged document mode).
     void buildOutlineTreeJson(const QJsonObject &outline);
     const std::map<QString, int> &contentGroupCounts() const;
-    const std::map<QString, ContentRange> &contentRequestRanges() const;
     const std::map<int, int> &pageRetryCounts() const;
     const std::map<std::pair<int, int>, int> &pointRetryCounts() const;
     // Whether the run's outline comes from a document.
     bool isDocumentSource() const { return m_documentSource; }
     int serverCode() const { return m_serverCode; }
-    void setServerCode(int code) { m_serverCode = code; }
     // When the outline request was sent.
     QTime outlineTime() const;
-    void setOutlineEnglish(bool english) { m_outlineEnglish = english; }
-    void setSummaryTopic(bool summary) { m_summaryTopic = summary; }
-    // The model's function codes of the outline and the content requests.
-    void setFunctionCodes(const QString &outline, const QString &content)
-    {
-        m_outlineFunctionCode = outline;
-        m_contentFunctionCode = content;
-    }
     // Drops a tracked request id; false when the id is empty or not tracked.
     bool takeTrackedRequest(const QString &requestId);
 
@@ -365,7 +350,6 @@ public:
     QVariantMap buildOutlinePageMap() const;
     QString outlineText() const;
     QString outlineTitle() const;
-    QString outlineStreamRest() const;
     void emitThemeMessage(const QVariantMap &message);
     // The same message built as JSON already (the outline stream sends one
     // for every new outline line; no round trip through variants).
@@ -375,15 +359,8 @@ public:
     // --- shortening of the level texts (kgeneratepptcontrollershorten.cpp)
     void collectLevelTexts();
     void normalizeLevelTexts();
-    void mergeFourthLevelTexts();
     void simplifyFourthLevelText();
-    void requestSameTextAbbreviation();
-    const std::map<int, QString> &shortenedTexts() const;
-    const std::vector<int> &sameTextOrder() const;
-    const std::vector<int> &mergedFourthLevelIndexes() const;
     size_t runningShorteningCount() const;
-    // Whether a failed rewrite reply reports a model error (its text is then asked for again).
-    bool isModelErrorReply(const knavimo::KNavimoIpcResult &result) const;
     // A failed rewrite: the request id goes into the request parameters and
     // the error dialog opens after the reply has been handled.
     void reportShorteningFailure(const QString &requestId, const knavimo::KNavimoIpcResult &result);
@@ -417,22 +394,13 @@ public slots:
     void onShowGeneratePptFinishedToast(int pages);
     void onStartGenerate(const QString &topic);
     void processGenerationFinish();
-    void onHandle_IdentifyLanguageType_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
-    void onHandle_IdentifyTopicType_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onHandle_Outline_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onHandle_Style_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onHandle_Scene_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onPaper2pptMatchPictureFinished();
-    void onHandle_LimitLevelTextCount_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
-    void onHandle_LimitLevelTextCount_ResponseResult_Minimax(const QString &requestId,
-                                                             const knavimo::KNavimoIpcResult &result);
-    void onHandle_LimitLevelTextCount_ResponseResult_Tervalo(const QString &requestId,
-                                                             const knavimo::KNavimoIpcResult &result);
     void onHandle_Doc2Ppt_Vu(const QString &requestId, const knavimo::KNavimoIpcResult &result);
-    void onHandle_Content_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void startDoc2PptRequest(const QString &text);
     void onShowGeneratePptFinishedToastForMorePage(int slideCount);
-    void onGeneratePptFinished(const QString &tag, const QByteArray &block);
     void updateProgressMsg(int done, int total);
     void onDownloadAiTemplateFont(const QVariantMap &args);
     void onGenerateFigmaPptByService(int index, const QString &fileUrl);
@@ -441,12 +409,23 @@ public slots:
     QString execKppRequest(const QString &functionCode, const QVariantMap &parameters, QObject *receiver,
                            const QString &replySlot, bool stream);
 
+protected:
+    bool m_aiImagesUsed = false;
+
 private:
+    // The run's services as its steps use them.
+    void makeComposer();
     // The shortening step ended: the normalized outline goes to the page.
-    void onTextShorteningFinished();
+    void onTextShorteningFinished(bool success, const QString &error, const QVariant &result);
+    // The outline step chose its route or ended.
+    void onOutlineRoute(const KOutlineRoute &route);
+    void onOutlineEnded(bool success, const KOutlineResult &result);
+    // The content step ended: the level texts of the filled pages are the run's.
+    void onContentFinished(bool success, const QString &error, const QVariant &result);
+    // The slide stream named a page's slide file.
+    void onSlideNamed(int streamIndex, const QString &fileUrl, const QString &applyType);
+    void onTemplateFontsFinished(bool success, const QString &error, const QVariant &fonts);
     void onIpcCompletionResult(QNetworkReply *reply, const QPointer<QObject> &receiver);
-    // The outline step ended: a whole outline gets its content.
-    void onOutlineFinished(bool success, const QString &error, const QVariant &outline);
     void emitOutlineMap(const QVariantMap &message);
     void abortRunningRequests();
     void onWindowMoved(KxMainWindow *window);
@@ -478,7 +457,6 @@ private:
     int m_outlineSourceType = 0;
     QVariantMap m_outlineSourceParams;
     bool m_generationStopped = true;
-    bool m_serviceGenerationRunning = false;
     QString m_inputTopic;
     KYexBoxWindowLock *m_windowLock = nullptr;
     std::unique_ptr<KYexGeneratePptInfoCollect> m_infoCollect;
@@ -513,20 +491,16 @@ private:
     bool m_documentSource = false;
     int m_serverCode = 0;
     QStringList m_sceneTags;
-    std::unique_ptr<KOutlineStage> m_outlineStage;
     std::vector<LevelText> m_pendingTextItems;
-    std::unique_ptr<KTextShorteningStage> m_shorteningStage;
-    std::unique_ptr<KContentStage> m_contentStage;
     QNetworkAccessManager *m_directNetwork = nullptr;
     QList<QPointer<QNetworkReply>> m_directReplies;
     std::shared_ptr<KGenerationSlidesInfo> m_outlineModel;
     KDownloadInsertManger *m_downloadInsert = nullptr;
     bool m_downloadInsertStarted = false;
     KDownloadInsertSlides *m_slideDownloader = nullptr;
-    std::unique_ptr<KSlideStreamStage> m_slideStage;
-    bool m_aiImagesUsed = false;
     QTime m_generateTime;
-    std::unique_ptr<KTemplateFontStage> m_fontStage;
+    std::unique_ptr<KGenerationComposer> m_composer;
+    IKGenerationRun *m_generationRun = nullptr;
     std::shared_ptr<KYexNavimoDispatcher> m_navimo;
     std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> m_ai;
 };

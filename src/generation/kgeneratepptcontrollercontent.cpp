@@ -1,12 +1,13 @@
-// The content of a run: the entry points of the content step, the request
-// pool's use and the outline model the page's outline tree becomes.
+// The content of a run: the entry point of the content step, its result and
+// the outline model the page's outline tree becomes.
 #include "generation/kgeneratepptcontroller.h"
-#include "generation/stages/kcontentstage.h"
+#include "generation/kgenerationcomposer.h"
 
 #include "generation/ikmultiformat2ppt.h"
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/kserviceerrorcode.h"
 #include "generation/koutlinepagecutter.h"
+#include "panels/widgets/kaitoastmanager.h"
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "support/hostui/kyexpanelhost.h"
@@ -16,30 +17,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
-// A grouped reply marks its points with one of ten characters.
-constexpr int kMostGroupedPoints = 10;
-} // namespace
-
 bool KGeneratePptController::isPointMode() const
 {
-    return !kyexpanels::isEditionVu() && !m_summaryTopic && isUse3And1Prompt();
+    return KEditionPolicy::current().pointMode(m_summaryTopic);
 }
 
 int KGeneratePptController::contentGroupLimit()
 {
-    return qMin(qMin(multiGroupMaxRequestCount(), fourthLevelPromptMaxCount()), kMostGroupedPoints);
-}
-
-QString KGeneratePptController::useRequestPool(const QString &functionCode, const QVariantMap &parameters,
-                                               QObject *receiver, const char *replySlot, bool stream,
-                                               const std::function<void(const QString &)> &record)
-{
-    const QString poolId = m_promptPool->addRequest(functionCode, parameters, receiver, replySlot, stream);
-    if (record)
-        record(poolId);
-    m_promptPool->tryExecNextRequest();
-    return poolId;
+    return KEditionPolicy::current().contentGroupLimit;
 }
 
 void KGeneratePptController::buildOutlineTreeJson(const QJsonObject &outline)
@@ -52,43 +37,36 @@ void KGeneratePptController::buildOutlineTreeJson(const QJsonObject &outline)
 
 QString KGeneratePptController::extractMessageContent(const QString &data)
 {
-    const QJsonObject body = QJsonDocument::fromJson(data.toUtf8()).object();
-    const QJsonValue msgBody = body.value(QStringLiteral("msg_body"));
-    const QJsonValue messages = msgBody.toObject().value(QStringLiteral("messages"));
-    if (!msgBody.isObject() || !messages.isArray())
-        return QString();
-    const QJsonArray list = messages.toArray();
-    for (int i = list.size() - 1; i >= 0; --i) {
-        if (list.at(i).isObject())
-            return list.at(i).toObject().value(QStringLiteral("content")).toString();
-    }
-    return QString();
+    return stageMessageContent(data);
 }
 
 void KGeneratePptController::generateContentFromOutline(const QString &outline)
 {
-    m_contentStage->generateContentFromOutline(outline);
+    // The content of an outline made here or handed over (a document, pasted
+    // text, the special edition's document route): the run's state now.
+    KContentInput input;
+    input.outline = outline;
+    input.topic = m_inputTopic;
+    input.policy = KEditionPolicy::current();
+    input.documentSource = m_documentSource;
+    input.english = m_outlineEnglish;
+    input.summaryTopic = m_summaryTopic;
+    input.textLimits = m_textLimits;
+    input.contentCode = m_contentFunctionCode;
+    input.serverCode = m_serverCode;
+    m_composer->startContent(input);
 }
 
-void KGeneratePptController::generatePageContent(int pageIndex)
+void KGeneratePptController::onContentFinished(bool, const QString &, const QVariant &result)
 {
-    m_contentStage->generatePageContent(pageIndex);
-}
-
-void KGeneratePptController::generateFullContent(int pageIndex, int pointIndex)
-{
-    m_contentStage->generateFullContent(pageIndex, pointIndex);
-}
-
-void KGeneratePptController::generateSectionContent(const QVector<int> &pageIndexes, int groupLimit, bool *issued)
-{
-    m_contentStage->generateSectionContent(pageIndexes, groupLimit, issued);
-}
-
-void KGeneratePptController::onHandle_Content_ResponseResult(const QString &requestId,
-                                                            const knavimo::KNavimoIpcResult &result)
-{
-    m_contentStage->onHandle_Content_ResponseResult(requestId, result);
+    const KContentResult content = result.value<KContentResult>();
+    m_pendingTextItems.insert(m_pendingTextItems.end(), content.levelTexts.begin(), content.levelTexts.end());
+    if (content.nothingIssued)
+        m_toastManager->addShownCode(402);
+    if (content.normalize)
+        normalizeLevelTexts();
+    if (content.endsRun)
+        processGenerationFinish();
 }
 
 bool KGeneratePptController::takeTrackedRequest(const QString &requestId)
@@ -101,20 +79,15 @@ bool KGeneratePptController::takeTrackedRequest(const QString &requestId)
 
 const std::map<QString, int> &KGeneratePptController::contentGroupCounts() const
 {
-    return m_contentStage->contentGroupCounts();
-}
-
-const std::map<QString, KGeneratePptController::ContentRange> &KGeneratePptController::contentRequestRanges() const
-{
-    return m_contentStage->contentRequestRanges();
+    return m_composer->content()->contentGroupCounts();
 }
 
 const std::map<int, int> &KGeneratePptController::pageRetryCounts() const
 {
-    return m_contentStage->pageRetryCounts();
+    return m_composer->content()->pageRetryCounts();
 }
 
 const std::map<std::pair<int, int>, int> &KGeneratePptController::pointRetryCounts() const
 {
-    return m_contentStage->pointRetryCounts();
+    return m_composer->content()->pointRetryCounts();
 }

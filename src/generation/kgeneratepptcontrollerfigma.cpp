@@ -105,7 +105,7 @@ HRESULT KGeneratePptController::generateFigmaPPTFromOutline(const QVariantMap &a
         switchToNormalView(presentation());
         markPresentationGenerated();
         m_downloadInsertStarted = false;
-        m_serviceGenerationRunning = true;
+        setServiceGenerationRunning(true);
         if (m_outlineModel)
             m_outlineModel->clearPageResults();
         m_firstBatchPageCount = 0;
@@ -161,7 +161,7 @@ void KGeneratePptController::startFigmaDownloadInsert()
 
 void KGeneratePptController::stopGenerateFigmaPptByService()
 {
-    m_serviceGenerationRunning = false;
+    setServiceGenerationRunning(false);
     if (m_downloadInsert)
         m_downloadInsert->setStop(true);
 }

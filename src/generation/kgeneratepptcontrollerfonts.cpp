@@ -1,7 +1,7 @@
 // Template fonts of the presentation-generation box: the entry points of the
 // page and the run, served by the template-font step.
 #include "generation/kgeneratepptcontroller.h"
-#include "generation/stages/ktemplatefontstage.h"
+#include "generation/kgenerationcomposer.h"
 
 #include "generation/ikfigma2ppt.h"
 
@@ -11,24 +11,31 @@
 
 void KGeneratePptController::requestTemplateFonts(int templateId)
 {
-    m_fontStage->requestTemplateFonts(templateId);
+    m_composer->fonts()->start(templateId);
+}
+
+void KGeneratePptController::onTemplateFontsFinished(bool, const QString &, const QVariant &fonts)
+{
+    // The template's fonts go to the host once the insertion has begun.
+    if (isDownloadInsertStarted())
+        downloadTemplateFonts(fonts.toList());
 }
 
 QVariantList KGeneratePptController::templateFonts() const
 {
-    return m_fontStage->templateFonts();
+    return m_composer->fonts()->templateFonts();
 }
 
 void KGeneratePptController::setTemplateFonts(const QVariantList &fonts)
 {
-    m_fontStage->setTemplateFonts(fonts);
+    m_composer->fonts()->setTemplateFonts(fonts);
 }
 
 void KGeneratePptController::downloadTemplateFonts(const QVariantList &records)
 {
     // A running design flow holds its own transaction.
     const bool figmaRunning = m_figmaHandle && m_figmaHandle->isRunning();
-    m_fontStage->downloadTemplateFonts(records, figmaRunning ? nullptr : m_transactionController.get());
+    m_composer->fonts()->downloadTemplateFonts(records, figmaRunning ? nullptr : m_transactionController.get());
 }
 
 HRESULT KGeneratePptController::downloadAiTemplateFont(const QVariantMap &args, KJSVariant &)

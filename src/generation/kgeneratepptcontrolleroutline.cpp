@@ -2,8 +2,7 @@
 // topic-type and outline requests, the one way every model request leaves
 // (execKppRequest, sendAiRequest), their replies and the run's reset.
 #include "generation/kgeneratepptcontroller.h"
-#include "generation/stages/koutlinestage.h"
-#include "generation/stages/ktextshorteningstage.h"
+#include "generation/kgenerationcomposer.h"
 
 #include "generation/ikmultiformat2ppt.h"
 #include "core/records/knavimoreplymsg.h"
@@ -27,8 +26,6 @@
 #include <QJsonObject>
 
 namespace {
-const char kOutlineSlot[] = "onHandle_Outline_ResponseResult";
-
 bool isAiConfigVu()
 {
     return vrx::KHostConfig::value(QStringLiteral("AIConfig"), QStringLiteral("version")) == QLatin1String("vu");
@@ -72,7 +69,6 @@ void KGeneratePptController::onStartGenerate(const QString &topic)
     m_inputTopic = topic;
     m_actionId = m_infoCollect->actionId();
     resetGenerateState();
-    m_outlineStage->start();
     detectEnglishTopic(topic);
     m_promptPool->clearFinishRequests();
     m_promptPool->setDocRequest(false);
@@ -82,25 +78,43 @@ void KGeneratePptController::onStartGenerate(const QString &topic)
     m_infoCollect->retry = false;
     requestStyleAndScene();
 
+    // The run's outline: the page's topic, the edition's policy and the
+    // route the settings choose so far.
+    KOutlineInput input;
+    input.topic = topic;
+    input.policy = KEditionPolicy::current();
     if (isAiConfigVu()) {
         m_outlineFunctionCode = QStringLiteral("yex_text_generate_outline");
         m_contentFunctionCode = QStringLiteral("ppt_generate_fulltext_content_second");
-        m_outlineStage->requestOutline();
+    } else if (m_outlineEnglish) {
+    } else if (input.policy.openEnglishType != 0) {
+        input.first = KOutlineInput::First::LanguageType;
+    } else if (input.policy.yearEndSummary) {
+        input.first = KOutlineInput::First::TopicType;
+    }
+    input.route = KOutlineRoute{m_outlineEnglish, m_summaryTopic, m_outlineFunctionCode, m_contentFunctionCode};
+    m_composer->startTopicRun(input, m_textLimits);
+}
+
+void KGeneratePptController::onOutlineRoute(const KOutlineRoute &route)
+{
+    m_outlineEnglish = route.english;
+    m_summaryTopic = route.summaryTopic;
+    m_outlineFunctionCode = route.outlineCode;
+    m_contentFunctionCode = route.contentCode;
+    if (route.english && !kyexpanels::isEditionVu())
+        m_requestParams.insert(QStringLiteral("function_code"), m_outlineFunctionCode);
+}
+
+void KGeneratePptController::onOutlineEnded(bool success, const KOutlineResult &result)
+{
+    if (success) {
+        m_serverCode = result.serverCode;
         return;
     }
-    if (m_outlineEnglish) {
-        m_outlineStage->requestOutline();
-        return;
-    }
-    if (openEnglishType() != 0) {
-        m_outlineStage->requestLanguageType();
-        return;
-    }
-    if (isUseYearEndSummary()) {
-        m_outlineStage->requestTopicType(QStringLiteral("KGeneratePptController::onStartGenerate"));
-        return;
-    }
-    m_outlineStage->requestOutline();
+    m_generationStopped = true;
+    m_requestParams.insert(QStringLiteral("request_id"), result.requestId);
+    sendOutlineErrorToPage(result.errorCode);
 }
 
 void KGeneratePptController::detectEnglishTopic(const QString &topic)
@@ -277,65 +291,39 @@ void KGeneratePptController::resetGenerateState()
     m_scene.clear();
     m_sceneTags.clear();
     m_pendingTextItems.clear();
-    m_shorteningStage->reset();
-    // Retry counts are keyed by page and point: a new run starts them afresh.
-    m_contentStage->clearRequests();
     if (m_multiFormat)
         m_multiFormat->clearGenerateState();
     m_promptPool->resetPool();
-    m_outlineStage->reset();
+    m_composer->resetRun();
     m_outlineEnglish = false;
 }
 
 void KGeneratePptController::processGenerationFinish()
 {
     m_generationStopped = true;
-    const QTime outlineTime = m_outlineStage->outlineTime();
+    const QTime outlineTime = m_composer->outline()->outlineTime();
     m_outlineSeconds = outlineTime.isValid() ? outlineTime.secsTo(QTime::currentTime()) : 0;
     logInfo(QStringLiteral("KGeneratePptController::processGenerationFinish"),
             QStringLiteral("GeneratePpt outline is generated, take %1s").arg(m_outlineSeconds));
 }
 
-void KGeneratePptController::requestOutline()
-{
-    m_outlineStage->requestOutline();
-}
-
-void KGeneratePptController::onOutlineFinished(bool success, const QString &, const QVariant &outline)
-{
-    if (success)
-        generateContentFromOutline(outline.toString());
-}
-
-void KGeneratePptController::onHandle_IdentifyLanguageType_ResponseResult(const QString &requestId,
-                                                                         const knavimo::KNavimoIpcResult &result)
-{
-    m_outlineStage->onHandle_IdentifyLanguageType_ResponseResult(requestId, result);
-}
-
-void KGeneratePptController::onHandle_IdentifyTopicType_ResponseResult(const QString &requestId,
-                                                                      const knavimo::KNavimoIpcResult &result)
-{
-    m_outlineStage->onHandle_IdentifyTopicType_ResponseResult(requestId, result);
-}
-
 void KGeneratePptController::onHandle_Outline_ResponseResult(const QString &requestId,
                                                             const knavimo::KNavimoIpcResult &result)
 {
-    m_outlineStage->onHandle_Outline_ResponseResult(requestId, result);
+    m_composer->outline()->onHandle_Outline_ResponseResult(requestId, result);
 }
 
 QString KGeneratePptController::outlineRequestId() const
 {
-    return m_outlineStage->outlineRequestId();
+    return m_composer->outline()->outlineRequestId();
 }
 
 QTime KGeneratePptController::outlineTime() const
 {
-    return m_outlineStage->outlineTime();
+    return m_composer->outline()->outlineTime();
 }
 
 void KGeneratePptController::markRequestStart()
 {
-    m_outlineStage->markRequestStart();
+    m_composer->outline()->markRequestStart();
 }

@@ -2,7 +2,7 @@
 // here; the shortening step rewrites the long ones, and once it ends the
 // outline goes to the page.
 #include "generation/kgeneratepptcontroller.h"
-#include "generation/stages/ktextshorteningstage.h"
+#include "generation/kgenerationcomposer.h"
 
 #include <QPointer>
 
@@ -30,50 +30,25 @@ void KGeneratePptController::normalizeLevelTexts()
     KLevelTexts::normalize(m_pendingTextItems);
 }
 
-void KGeneratePptController::mergeFourthLevelTexts()
-{
-    m_shorteningStage->mergeFourthLevelTexts();
-}
-
 void KGeneratePptController::simplifyFourthLevelText()
 {
-    m_shorteningStage->simplifyFourthLevelText();
+    KShorteningInput input;
+    input.topic = m_inputTopic;
+    input.items = m_pendingTextItems;
+    input.limits = levelMaxCountArray();
+    m_composer->shortening()->start(input);
 }
 
-void KGeneratePptController::requestSameTextAbbreviation()
+void KGeneratePptController::onTextShorteningFinished(bool, const QString &, const QVariant &result)
 {
-    m_shorteningStage->requestSameTextAbbreviation();
-}
-
-void KGeneratePptController::onTextShorteningFinished()
-{
+    m_pendingTextItems = result.value<KShorteningResult>().items;
     normalizeLevelTexts();
     sendOutlineMapToPage();
 }
 
-const std::map<int, QString> &KGeneratePptController::shortenedTexts() const
-{
-    return m_shorteningStage->shortenedTexts();
-}
-
-const std::vector<int> &KGeneratePptController::sameTextOrder() const
-{
-    return m_shorteningStage->sameTextOrder();
-}
-
-const std::vector<int> &KGeneratePptController::mergedFourthLevelIndexes() const
-{
-    return m_shorteningStage->mergedFourthLevelIndexes();
-}
-
 size_t KGeneratePptController::runningShorteningCount() const
 {
-    return m_shorteningStage->runningShorteningCount();
-}
-
-bool KGeneratePptController::isModelErrorReply(const knavimo::KNavimoIpcResult &result) const
-{
-    return IKMultiFormat2Ppt::isModelErrorText(result.resultMap.value(QStringLiteral("error_message")).toString());
+    return m_composer->shortening()->runningShorteningCount();
 }
 
 void KGeneratePptController::reportShorteningFailure(const QString &requestId, const knavimo::KNavimoIpcResult &result)
@@ -91,22 +66,4 @@ void KGeneratePptController::reportShorteningFailure(const QString &requestId, c
             },
             Qt::QueuedConnection);
     }
-}
-
-void KGeneratePptController::onHandle_LimitLevelTextCount_ResponseResult(const QString &requestId,
-                                                                         const knavimo::KNavimoIpcResult &result)
-{
-    m_shorteningStage->onHandle_LimitLevelTextCount_ResponseResult(requestId, result);
-}
-
-void KGeneratePptController::onHandle_LimitLevelTextCount_ResponseResult_Minimax(
-    const QString &requestId, const knavimo::KNavimoIpcResult &result)
-{
-    m_shorteningStage->onHandle_LimitLevelTextCount_ResponseResult_Minimax(requestId, result);
-}
-
-void KGeneratePptController::onHandle_LimitLevelTextCount_ResponseResult_Tervalo(
-    const QString &requestId, const knavimo::KNavimoIpcResult &result)
-{
-    m_shorteningStage->onHandle_LimitLevelTextCount_ResponseResult_Tervalo(requestId, result);
 }

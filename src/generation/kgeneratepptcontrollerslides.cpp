@@ -4,7 +4,7 @@
 // first generated slide, the finished toast, the change-theme pane, the
 // survey, the box closed).
 #include "generation/kgeneratepptcontroller.h"
-#include "generation/stages/kslidestreamstage.h"
+#include "generation/kgenerationcomposer.h"
 
 #include "generation/ikmultiformat2ppt.h"
 #include "generation/ikpaper2ppt.h"
@@ -27,6 +27,7 @@
 #include "support/text/kyextextutils.h"
 #include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"
+#include "transport/shared/kyexpageboundary.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
 #include "hoxel/kxmainwindow.h"
@@ -175,7 +176,7 @@ HRESULT KGeneratePptController::beforeGeneratePPT(int code, const QVariantMap &s
     if (slideData.isEmpty() || theme.isEmpty() || !m_outlineModel)
         return E_FAIL;
     m_downloadInsertStarted = false;
-    m_serviceGenerationRunning = true;
+    setServiceGenerationRunning(true);
     // The fonts of an earlier template must not be handed over for this run.
     setTemplateFonts({});
     m_outlineModel->clearPageResults();
@@ -229,12 +230,37 @@ void KGeneratePptController::sendGenerateRequest(QJsonObject &body)
     body.insert(QStringLiteral("generate_picture_keyword"), promptDesignKeyword());
     body.insert(QStringLiteral("generate_picture_sources"),
                 imageSourcesFor(body.value(QStringLiteral("generate_picture_mode")).toInt()));
-    m_slideStage->requestSlides(body);
+    m_composer->slides()->start(KSlideStreamInput{body, m_outlineModel});
 }
 
 void KGeneratePptController::stopServiceGeneration()
 {
-    m_slideStage->stopServiceGeneration();
+    m_composer->slides()->stopServiceGeneration();
+}
+
+void KGeneratePptController::setServiceGenerationRunning(bool running)
+{
+    m_composer->slides()->setServiceRunning(running);
+}
+
+bool KGeneratePptController::isServiceGenerationRunning() const
+{
+    return m_composer->slides()->isServiceRunning();
+}
+
+void KGeneratePptController::onSlideNamed(int streamIndex, const QString &fileUrl, const QString &applyType)
+{
+    const int pageCount = m_outlineModel ? m_outlineModel->pages.size() : 0;
+    const int index = adjustStreamedSlideIndex(streamIndex, false);
+    if (index < 0 || index >= pageCount)
+        return;
+    // The stream handed the file out: it may be fetched.
+    KYexPageBoundary::noteHandedOutResource(fileUrl);
+    notePageFileUrl(index, fileUrl);
+    if (!(defaultPpt() && applyType == QLatin1String("master") && insertDefaultPptPage(index))) {
+        m_outlineModel->pages[index].fileUrlReady = true;
+        emit getUrlCanDownload(index);
+    }
 }
 
 void KGeneratePptController::endSlideInsertion()
@@ -250,11 +276,6 @@ void KGeneratePptController::endBoxInsertions()
     // The page's template slides too: a reveal under way shows all its shapes.
     if (m_slideDownloader)
         m_slideDownloader->stopDownloadInsert();
-}
-
-void KGeneratePptController::onGeneratePptFinished(const QString &tag, const QByteArray &block)
-{
-    m_slideStage->onGeneratePptFinished(tag, block);
 }
 
 bool KGeneratePptController::insertDefaultPptPage(int index)
@@ -277,22 +298,13 @@ void KGeneratePptController::handleException(int index, int code)
     // A failed step ends the insertion too: no later page goes in.
     if (m_downloadInsert)
         m_downloadInsert->setStop(true);
-    m_serviceGenerationRunning = false;
+    setServiceGenerationRunning(false);
     emit updateWebProgress(docId(), m_outlineModel ? m_outlineModel->pages.size() : 0, index, code);
 }
 
 bool KGeneratePptController::hasUnnamedPages() const
 {
-    if (!m_outlineModel)
-        return false;
-    for (int i = 0; i < m_outlineModel->pages.size(); ++i) {
-        // A page the stream sent to the default route has its location and
-        // is built there.
-        const auto &page = m_outlineModel->pages[i];
-        if (!page.fileUrlReady && page.fileUrl.isEmpty())
-            return true;
-    }
-    return false;
+    return ::hasUnnamedPages(m_outlineModel.get());
 }
 
 void KGeneratePptController::tryStartDownloadInsert()

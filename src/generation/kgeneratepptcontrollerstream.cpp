@@ -1,6 +1,6 @@
 // The streamed outline of a run and the outline messages to the page.
 #include "generation/kgeneratepptcontroller.h"
-#include "generation/stages/koutlinestage.h"
+#include "generation/kgenerationcomposer.h"
 
 #include "models/generation/kgenerationslidesinfo.h"
 #include "support/hostui/kyexpanelhost.h"
@@ -40,22 +40,24 @@ void KGeneratePptController::emitOutlineMap(const QVariantMap &message)
 
 void KGeneratePptController::appendOutlineText(const QString &text, bool final)
 {
-    m_outlineStage->appendOutlineText(text, final);
+    // Read with the run's topic and route as they are now.
+    KOutlineStage *outline = m_composer->outline();
+    KOutlineInput input = outline->input();
+    input.topic = m_inputTopic;
+    input.policy = KEditionPolicy::current();
+    input.route = KOutlineRoute{m_outlineEnglish, m_summaryTopic, m_outlineFunctionCode, m_contentFunctionCode};
+    outline->useInput(input);
+    outline->appendOutlineText(text, final);
 }
 
 QString KGeneratePptController::outlineText() const
 {
-    return m_outlineStage->outlineText();
+    return m_composer->outline()->outlineText();
 }
 
 QString KGeneratePptController::outlineTitle() const
 {
-    return m_outlineStage->outlineTitle();
-}
-
-QString KGeneratePptController::outlineStreamRest() const
-{
-    return m_outlineStage->outlineStreamRest();
+    return m_composer->outline()->outlineTitle();
 }
 
 QVariantMap KGeneratePptController::buildFullOutlineMap() const
@@ -94,26 +96,7 @@ QVariantMap KGeneratePptController::buildOutlinePageMap() const
 
 QVariantMap KGeneratePptController::buildOutlineModelMap() const
 {
-    QVariantList outline;
-    if (m_outlineModel) {
-        for (const SlidePageInfo &page : qAsConst(m_outlineModel->pages)) {
-            int level = 0;
-            if (page.pageType == QLatin1String("sectionTitle"))
-                level = OutlineSection;
-            else if (page.pageType == QLatin1String("text_diagram"))
-                level = OutlinePage;
-            else
-                continue;
-            outline.append(QVariantMap{{QStringLiteral("level"), level},
-                                       {QStringLiteral("cplCount"), level == OutlinePage ? page.items.size() : 0},
-                                       {QStringLiteral("content"), page.title}});
-        }
-    }
-    return {{QStringLiteral("outline"), outline},
-            {QStringLiteral("topic"), m_outlineModel ? m_outlineModel->theme : m_inputTopic},
-            {QStringLiteral("code"), 0},
-            {QStringLiteral("server_code"), m_serverCode},
-            {QStringLiteral("finish"), true}};
+    return outlineModelMessage(m_outlineModel.get(), m_inputTopic, m_serverCode);
 }
 
 void KGeneratePptController::sendOutlineMapToPage()

@@ -86,7 +86,7 @@ QJsonObject KGeneratePptControllerV2::requestGeneratePptx(const QVariantMap &par
 void KGeneratePptControllerV2::generateSlides(int code, const QVariantMap &slideData, const QVariantMap &theme,
                                               int pictureMode)
 {
-    setAiImagesUsed(pictureMode != 0);
+    m_aiImagesUsed = pictureMode != 0;
     if (!isMultiPageCall(slideData)) {
         m_multiPage = false;
         KGeneratePptController::generateSlides(code, slideData, theme, pictureMode);

@@ -8,14 +8,11 @@
 #include <QObject>
 
 namespace {
-const char kLinkName[] = "kyex-generation-run";
-
 class KGenerationRunLink : public QObject, public IKGenerationRun
 {
 public:
     explicit KGenerationRunLink(KGeneratePptController *controller) : QObject(controller), m_controller(controller)
     {
-        setObjectName(QLatin1String(kLinkName));
     }
 
     QObject *object() const override { return m_controller; }
@@ -94,11 +91,14 @@ IKGenerationRun::~IKGenerationRun() = default;
 IKGenerationRun *IKGenerationRun::of(QObject *parent)
 {
     auto *controller = qobject_cast<KGeneratePptController *>(parent);
-    if (!controller)
-        return nullptr;
-    // One link per controller, made on first need and owned by it.
-    QObject *found = controller->findChild<QObject *>(QLatin1String(kLinkName), Qt::FindDirectChildrenOnly);
-    if (auto *link = dynamic_cast<KGenerationRunLink *>(found))
-        return link;
-    return new KGenerationRunLink(controller);
+    return controller ? controller->generationRun() : nullptr;
+}
+
+IKGenerationRun *KGeneratePptController::generationRun()
+{
+    // One link per controller, made on first need and owned by it (its
+    // parts may still ask for it while the controller's children go).
+    if (!m_generationRun)
+        m_generationRun = new KGenerationRunLink(this);
+    return m_generationRun;
 }

@@ -429,13 +429,9 @@ TEST_F(EmulatorTest, TrustInProcessCoversEveryClient)
         EXPECT_EQ(res.body, "data: 1\n\ndata: 2");
         return;
     }
-    QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("KYEX_EMULATOR_CHILD", "1");
-    child.setProcessEnvironment(env);
-    child.start(kyextest::testBinary(), {"--gtest_filter=EmulatorTest.TrustInProcessCoversEveryClient"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().constData();
+    kyextest::expectChildTestPasses(QStringLiteral("EmulatorTest.TrustInProcessCoversEveryClient"), env);
 }
 
 } // namespace

@@ -296,4 +296,21 @@ TEST(InstructionTipLabel, ShowsItsTipAfterTheDelayAndHidesOnADrag)
     QCoreApplication::sendEvent(&label, &move);
     EXPECT_FALSE(label.tipPopup()->isPoppedUp());
 }
+// The decision row's buttons hold their whole text (a translation longer
+// than the row's base width is not cut off) and keep the row's height.
+TEST_F(ResultPanel, DecisionButtonsHoldTheirWholeText)
+{
+    KText2TextContentWidget &p = makePanel();
+    int seen = 0;
+    for (KLiteButton *b : p.findChildren<KLiteButton *>()) {
+        if (b->text() != QLatin1String("deprecated") && b->text() != QLatin1String("rewrite"))
+            continue;
+        ++seen;
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_GE(b->width(), b->sizeHint().width());
+        EXPECT_GE(b->maximumWidth(), b->sizeHint().width());
+    }
+    EXPECT_EQ(seen, 2);
+}
+
 } // namespace

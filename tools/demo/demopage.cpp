@@ -1,6 +1,7 @@
 #include "demopage.h"
 #include "demoflows.h"
 #include "demohost.h"
+#include "demoslides.h"
 
 #include "panels/box/kxyexaigcboxmanager.h"
 #include "panels/web/kyexaiwebwidget.h"
@@ -293,7 +294,7 @@ bool DemoPage::writePanel(QWidget *panel, const QString &folder, const QString &
         picture.setText(QStringLiteral("Texts"), pageTexts(run(QStringLiteral("getComputedStyle(document.body).fontFamily")).toString(),
                                                            run(QStringLiteral("document.body.innerText")).toString()));
     const QString path = QDir(folder).filePath(name);
-    if (!drawsSomething(picture) || !picture.save(path)) {
+    if (!drawsSomething(picture) || !demoSavePicture(picture, path)) {
         DemoHost::print(QStringLiteral("host: no picture of the panel could be made"));
         return false;
     }

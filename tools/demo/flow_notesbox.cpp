@@ -59,7 +59,7 @@ bool waitUntil(const std::function<bool()> &done, int ms, const std::function<vo
 void savePicture(QWidget *widget, const QString &folder, const QString &name)
 {
     const QString path = QDir(folder).filePath(name);
-    DemoHost::print(widget && widget->grab().save(path) ? QStringLiteral("host: picture %1").arg(path)
+    DemoHost::print(widget && demoSavePicture(widget->grab().toImage(), path) ? QStringLiteral("host: picture %1").arg(path)
                                                         : QStringLiteral("host: could not write %1").arg(path));
 }
 

@@ -68,7 +68,10 @@ int s_requestsShown = 0;
 void printNewRequests()
 {
     const auto sent = kdatacollection::control::eventsNamed(QStringLiteral("ai_createrequest"));
+    // The requests' names are the service's own: shown with --log only.
     for (; s_requestsShown < sent.size(); ++s_requestsShown) {
+        if (!DemoHost::logging())
+            continue;
         const auto &fields = sent.at(s_requestsShown).fields;
         DemoHost::print(QStringLiteral("service: request %1 \"%2\" (intention %3)")
                             .arg(s_requestsShown + 1)
@@ -190,7 +193,7 @@ bool showResultWidgets(const QString &folder, const QString &answer)
     DemoHost::print(QStringLiteral("answer view: typed \"%1\" (paragraph levels %2)")
                         .arg(oneLine(view.toPlainText()), levels.join(QLatin1Char(','))));
     const QString viewPicture = QDir(folder).filePath(QStringLiteral("text2text-typed.png"));
-    DemoHost::print(onWhite(&view).save(viewPicture) ? QStringLiteral("host: picture %1").arg(viewPicture)
+    DemoHost::print(demoSavePicture(onWhite(&view), viewPicture) ? QStringLiteral("host: picture %1").arg(viewPicture)
                                                   : QStringLiteral("host: could not write %1").arg(viewPicture));
 
     kvivaror::control::setListData(
@@ -209,7 +212,7 @@ bool showResultWidgets(const QString &folder, const QString &answer)
                         .arg(strip.isBuilt() ? QStringLiteral("shown") : QStringLiteral("empty"),
                              strip.agreementKeys().join(QLatin1Char(','))));
     const QString stripPicture = QDir(folder).filePath(QStringLiteral("text2text-privacy.png"));
-    DemoHost::print(onWhite(&strip).save(stripPicture) ? QStringLiteral("host: picture %1").arg(stripPicture)
+    DemoHost::print(demoSavePicture(onWhite(&strip), stripPicture) ? QStringLiteral("host: picture %1").arg(stripPicture)
                                                     : QStringLiteral("host: could not write %1").arg(stripPicture));
     return typed && strip.isBuilt();
 }
@@ -250,7 +253,7 @@ int runInstructionBox(DemoHost &host, const QString &folder)
                         .arg(aigc->contentData().value(QStringLiteral("plainText")).toString(), buttonState(input->sendButton()),
                              input->clearButton()->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden")));
     const QString boxPicture = QDir(folder).filePath(QStringLiteral("text2text-box.png"));
-    DemoHost::print(onWhite(aigc).save(boxPicture) ? QStringLiteral("host: picture %1").arg(boxPicture)
+    DemoHost::print(demoSavePicture(onWhite(aigc), boxPicture) ? QStringLiteral("host: picture %1").arg(boxPicture)
                                                    : QStringLiteral("host: could not write %1").arg(boxPicture));
     DemoHost::print(QStringLiteral("user: clicks the chip"));
     clickChip(line);
@@ -266,7 +269,7 @@ int runInstructionBox(DemoHost &host, const QString &folder)
     if (!waitForAnswer(box, 1))
         return 1;
     const QString dialogPicture = QDir(folder).filePath(QStringLiteral("text2text-dialog.png"));
-    DemoHost::print(onWhite(box->generatingDlg()).save(dialogPicture) ? QStringLiteral("host: picture %1").arg(dialogPicture)
+    DemoHost::print(demoSavePicture(onWhite(box->generatingDlg()), dialogPicture) ? QStringLiteral("host: picture %1").arg(dialogPicture)
                                                                      : QStringLiteral("host: could not write %1").arg(dialogPicture));
     KxYexText2TextAdjustListCommand *adjust = box->generatingDlg()->adjustListCommand();
     adjust->update();
@@ -361,7 +364,7 @@ int runResultPanel(DemoHost &host, const QString &folder)
     DemoHost::print(QStringLiteral("panel: history %1").arg(content->historyLabel()->text()));
     const QString answer = content->textView()->toPlainText();
     const QString picture = QDir(folder).filePath(QStringLiteral("text2text-panel.png"));
-    DemoHost::print(onWhite(box->generatingDlg()).save(picture) ? QStringLiteral("host: picture %1").arg(picture)
+    DemoHost::print(demoSavePicture(onWhite(box->generatingDlg()), picture) ? QStringLiteral("host: picture %1").arg(picture)
                                                                : QStringLiteral("host: could not write %1").arg(picture));
 
     DemoHost::print(QStringLiteral("user: clicks \"%1\"").arg(content->splitButton()->command()->text()));
@@ -452,14 +455,16 @@ int runText2Text(DemoHost &host, const QStringList &args)
             if (!call.name.startsWith(QLatin1String("check")))
                 continue;
             const QVariantMap params = call.args.value(1).toMap();
-            DemoHost::print(QStringLiteral("host: access check \"%1\" (intention %2, open position %3) answers allowed")
-                                .arg(call.name, params.value(QStringLiteral("intention_code")).toString(),
-                                     params.value(QStringLiteral("open_position")).toString()));
+            DemoHost::print(DemoHost::logging()
+                                ? QStringLiteral("host: access check \"%1\" (intention %2, open position %3) answers allowed")
+                                      .arg(call.name, params.value(QStringLiteral("intention_code")).toString(),
+                                           params.value(QStringLiteral("open_position")).toString())
+                                : QStringLiteral("host: the AI text assistant may be used here"));
         }
     }
     if (box && waitForAnswer(box, 1)) {
         const QString picture = QDir(folder).filePath(QStringLiteral("text2text-result.png"));
-        DemoHost::print(onWhite(box->generatingDlg()).save(picture) ? QStringLiteral("host: picture %1").arg(picture)
+        DemoHost::print(demoSavePicture(onWhite(box->generatingDlg()), picture) ? QStringLiteral("host: picture %1").arg(picture)
                                                                    : QStringLiteral("host: could not write %1").arg(picture));
         DemoHost::print(QStringLiteral("user: adjusts the answer with \"expand\""));
         box->onAdjustContent({{QStringLiteral("function_code"), QStringLiteral("yex_generate_text_expand_content_prompt")}});
@@ -478,13 +483,17 @@ int runText2Text(DemoHost &host, const QStringList &args)
         if (ok) {
             DemoHost::print(QStringLiteral("user: likes the answer"));
             box->onComment(true);
-            DemoHost::print(QStringLiteral("service: rating of bubble %1 sent").arg(box->bubbleId()));
+            DemoHost::print(DemoHost::logging() ? QStringLiteral("service: rating of bubble %1 sent").arg(box->bubbleId())
+                                                : QStringLiteral("service: the rating is sent"));
             DemoHost::print(QStringLiteral("history:"));
             const auto records = box->replyHistory();
             for (auto it = records.begin(); it != records.end(); ++it)
                 DemoHost::print(QStringLiteral("  answer %1: \"%2\" from %3 (%4)%5")
                                     .arg(it.key())
-                                    .arg(it->title.isEmpty() ? it->functionCode : it->title)
+                                    .arg(!it->title.isEmpty() ? it->title
+                                         : DemoHost::logging() ? it->functionCode
+                                         : it->question.isEmpty() ? QStringLiteral("rewritten")
+                                                                  : QStringLiteral("a follow-up question"))
                                     .arg(it->sourceIndex == 0 ? QStringLiteral("the selection")
                                                               : QStringLiteral("answer %1").arg(it->sourceIndex))
                                     .arg(it->sourceText.isEmpty() ? QStringLiteral("the whole box")

@@ -150,7 +150,7 @@ void KCheckPptLauncher::runChecksAsync(int type)
 
 bool KCheckPptLauncher::runCheckTask(int type)
 {
-    std::shared_ptr<KCheckPptElementBase> rule = createCheckElement(type, m_presentation.get(), this);
+    std::shared_ptr<KCheckPptElementBase> rule = createCheckElement(type, m_presentation.get(), m_recognizer);
     if (!rule)
         return false;
     rule->slideFirst = m_slideFirst;

@@ -249,7 +249,7 @@ void KCheckPptLauncher::updateCardsForChanges(const QMap<int, QSet<quintptr>> &c
                 return !r->targetDeleted && keys.contains(r->shapeKey());
             });
             if (hit) {
-                if (auto rule = createCheckElement(card.type, m_presentation.get(), this))
+                if (auto rule = createCheckElement(card.type, m_presentation.get(), m_recognizer))
                     rule->revalidateResult(card);
             }
         } else if (card.type == CheckTitleFontSize || card.type == CheckLineSpacing
@@ -257,7 +257,7 @@ void KCheckPptLauncher::updateCardsForChanges(const QMap<int, QSet<quintptr>> &c
             for (const CheckResultPtr &r : card.results) {
                 if (!keys.contains(r->shapeKey()))
                     continue;
-                if (auto rule = createCheckElement(card.type, m_presentation.get(), this))
+                if (auto rule = createCheckElement(card.type, m_presentation.get(), m_recognizer))
                     rule->revalidateResult(card);
             }
         } else {

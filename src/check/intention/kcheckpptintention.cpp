@@ -616,7 +616,7 @@ bool KCheckPptIntention::cardClick(const QVariantMap &params)
     if (!p || FAILED(p->getSlides(slides.put())) || !slides || FAILED(slides->getCount(&count))
         || count < card->slideIndex || FAILED(slides->getItem(VARIANT::fromI4(card->slideIndex), slide.put())) || !slide)
         return false;
-    const std::shared_ptr<KCheckPptElementBase> rule = createCheckElement(card->type, p, m_launcher);
+    const std::shared_ptr<KCheckPptElementBase> rule = createCheckElement(card->type, p, m_launcher->recognizer());
     if (!rule)
         return false;
     rule->highlightResult(*card, slide.get());

@@ -1,6 +1,6 @@
 #include "check/rules/kcheckfonttitlesize.h"
 
-#include "check/controller/kcheckpptlauncher.h"
+#include "check/controller/kslidestructurerecognizer.h"
 #include "check/controller/kslidestructurerecognizer.h"
 #include "check/rules/kcheckgeometry.h"
 #include "yexcore/abstractshape.h"
@@ -40,7 +40,7 @@ QVector<TextRange> collectSmallTitleRuns(IKShape *shape)
 
 bool KCheckFontTitleSize::checkDocument()
 {
-    const QVector<CheckShapeRef> titles = m_launcher->recognizer()->titleShapes();
+    const QVector<CheckShapeRef> titles = m_recognizer->titleShapes();
     forEachSlide(
         m_presentation.get(),
         [&](IKSlide *slide) {

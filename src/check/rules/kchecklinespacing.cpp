@@ -1,6 +1,6 @@
 #include "check/rules/kchecklinespacing.h"
 
-#include "check/controller/kcheckpptlauncher.h"
+#include "check/controller/kslidestructurerecognizer.h"
 #include "check/controller/kslidestructurerecognizer.h"
 #include "check/rules/kcheckgeometry.h"
 #include "support/config/kyexremoteconfig.h"
@@ -124,7 +124,7 @@ FlaggedLines checkParagraphLineSpacing(IKShape *shape)
 
 bool KCheckLineSpacing::checkDocument()
 {
-    const QMap<int, QSet<int>> classes = m_launcher->recognizer()->slideClasses();
+    const QMap<int, QSet<int>> classes = m_recognizer->slideClasses();
     return forEachSlide(
         m_presentation.get(),
         [&](IKSlide *slide) {

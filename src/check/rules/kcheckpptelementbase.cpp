@@ -10,8 +10,8 @@
 
 namespace kyexnavimocheckppt {
 
-KCheckPptElementBase::KCheckPptElementBase(IKPresentation *presentation, KCheckPptLauncher *launcher)
-    : m_presentation(presentation), m_launcher(launcher)
+KCheckPptElementBase::KCheckPptElementBase(IKPresentation *presentation, KSlideStructureRecognizer *recognizer)
+    : m_presentation(presentation), m_recognizer(recognizer)
 {
 }
 
@@ -27,19 +27,19 @@ void KCheckPptElementBase::highlightResult(const CheckCard &, IKSlide *)
 }
 
 std::shared_ptr<KCheckPptElementBase> createCheckElement(int type, IKPresentation *presentation,
-                                                         KCheckPptLauncher *launcher)
+                                                         KSlideStructureRecognizer *recognizer)
 {
     switch (type) {
     case CheckTitlePosition:
-        return std::make_shared<KCheckTitle>(presentation, launcher);
+        return std::make_shared<KCheckTitle>(presentation, recognizer);
     case CheckTitleFontSize:
-        return std::make_shared<KCheckFontTitleSize>(presentation, launcher);
+        return std::make_shared<KCheckFontTitleSize>(presentation, recognizer);
     case CheckLineSpacing:
-        return std::make_shared<KCheckLineSpacing>(presentation, launcher);
+        return std::make_shared<KCheckLineSpacing>(presentation, recognizer);
     case CheckTextContent:
-        return std::make_shared<KCheckTextContent>(presentation, launcher);
+        return std::make_shared<KCheckTextContent>(presentation, recognizer);
     case CheckTextOverlap:
-        return std::make_shared<KCheckTextOverlapping>(presentation, launcher);
+        return std::make_shared<KCheckTextOverlapping>(presentation, recognizer);
     default:
         return nullptr;
     }

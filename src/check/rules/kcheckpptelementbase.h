@@ -15,12 +15,12 @@
 
 namespace kyexnavimocheckppt {
 
-class KCheckPptLauncher;
+class KSlideStructureRecognizer;
 
 class KCheckPptElementBase
 {
 public:
-    KCheckPptElementBase(IKPresentation *presentation, KCheckPptLauncher *launcher);
+    KCheckPptElementBase(IKPresentation *presentation, KSlideStructureRecognizer *recognizer);
     virtual ~KCheckPptElementBase();
     KCheckPptElementBase(const KCheckPptElementBase &) = delete;
     KCheckPptElementBase &operator=(const KCheckPptElementBase &) = delete;
@@ -37,7 +37,7 @@ public:
 
 protected:
     KComPtr<IKPresentation> m_presentation;
-    KCheckPptLauncher *m_launcher;
+    KSlideStructureRecognizer *m_recognizer;
 };
 
 class KCheckPptExecutorBase
@@ -60,7 +60,7 @@ public:
 
 // Types 0, 1, 2, 5 and 6 have a rule; the others none.
 std::shared_ptr<KCheckPptElementBase> createCheckElement(int type, IKPresentation *presentation,
-                                                         KCheckPptLauncher *launcher);
+                                                         KSlideStructureRecognizer *recognizer);
 // The executor of the first result's type; none for an empty list and for
 // types without a fix.
 std::shared_ptr<KCheckPptExecutorBase> createCheckExecutor(IKPresentation *presentation,

@@ -1,6 +1,6 @@
 #include "check/rules/kchecktitle.h"
 
-#include "check/controller/kcheckpptlauncher.h"
+#include "check/controller/kslidestructurerecognizer.h"
 #include "check/controller/kslidestructurerecognizer.h"
 #include "check/rules/kcheckgeometry.h"
 #include "support/slides/kyextaghelpers.h"
@@ -93,7 +93,7 @@ void KCheckTitle::collectTitleAlignments()
 {
     QMap<AlignmentKey, int> counts;
     QVector<TitleRecord> titles;
-    for (const CheckShapeRef &ref : m_launcher->recognizer()->titleShapes()) {
+    for (const CheckShapeRef &ref : m_recognizer->titleShapes()) {
         KComPtr<IKShape> shape;
         if (!findShapeInPresentation(m_presentation.get(), ref.slideId, ref.shapeId, shape))
             continue;

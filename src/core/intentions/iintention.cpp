@@ -1,6 +1,5 @@
 #include "core/intentions/iintention.h"
 
-#include "core/entry/kyexnavimo.h"
 #include "core/records/knavimobubblecontent.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
 #include "hoxel/kxmainwindow.h"
@@ -20,31 +19,6 @@
 #include <QJsonDocument>
 #include <QMetaObject>
 
-IIntention::IIntention(const QString &intentionCode, KYexNavimo *navimo, QObject *parent)
-    : QObject(parent),
-      m_navimo(navimo),
-      m_intentionCode(intentionCode),
-      m_intentionId(newIntentionKey()),
-      m_traceId(newUuidString()),
-      m_requestState(QStringLiteral("request"))
-{
-    if (navimo) {
-        m_session = navimo->session();
-        const KNavimoCallback cb = navimo->callback();
-        m_callbackReceiver = cb.receiver;
-        m_callbackMethod = cb.method;
-        m_questionText = navimo->messageText();
-        m_document = navimo->document();
-    }
-    m_channelHandle = makeChannelHandle(m_session.data());
-    if (m_document)
-        m_document->AddRef();
-    m_infoCollect = navimo_info_collect::newInfoCollect();
-    if (m_infoCollect)
-        m_infoCollect->requestContent = m_questionText;
-    m_transaction = std::make_shared<KTransactionController>(m_document);
-}
-
 IIntention::~IIntention()
 {
     releaseChannelHandle(&m_channelHandle);
@@ -56,11 +30,6 @@ IIntention::~IIntention()
         m_document->Release();
         m_document = nullptr;
     }
-}
-
-KYexNavimo *IIntention::navimo() const
-{
-    return m_navimo.data();
 }
 
 // ---- base behaviour of the virtual operations
@@ -224,12 +193,6 @@ void IIntention::postReply(KNavimoReplyMsg &reply, Qt::ConnectionType type)
         return;
     QMetaObject::invokeMethod(m_callbackReceiver.data(), m_callbackMethod.toLatin1().constData(), type,
                               Q_ARG(QVariantMap, reply.toVariantMap()));
-}
-
-void IIntention::setBubblesInteractive(bool interactive)
-{
-    if (m_navimo)
-        m_navimo->setBubblesInteractive(interactive);
 }
 
 // ---- document
@@ -408,10 +371,7 @@ QString IIntention::errorTextForCode(int code, KNavimoReplyMsg &reply)
     case servicecode::Unparsable:
         text = tr("unable to analyze the issue. Please try again with a different one");
         reply.setReplyStatus(ReplyStatusFinished);
-        if (m_navimo) {
-            const char *own = defaultFunctionCode();
-            m_navimo->buildExampleAnswer(reply, own ? QString::fromLatin1(own) : QString());
-        }
+        buildExampleAnswer(reply);
         reply.setEnableFeedback(false);
         setBubblesInteractive(true);
         break;

@@ -147,6 +147,9 @@ public Q_SLOTS:
 protected:
     void postReply(KNavimoReplyMsg &reply, Qt::ConnectionType type);
     void setBubblesInteractive(bool interactive);
+    // The assistant's example answer for a question it cannot parse (the
+    // intention's own function code first).
+    void buildExampleAnswer(KNavimoReplyMsg &reply);
 
     QPointer<KNavimoClientSessionProxy> m_session;
     QPointer<KYexNavimo> m_navimo;

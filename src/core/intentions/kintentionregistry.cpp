@@ -1,7 +1,5 @@
 #include "core/intentions/kintentionregistry.h"
 
-#include "core/entry/kyexnavimo.h"
-#include "core/intentions/knullintention.h"
 
 void registerIntentionFactoryItem(KIntentionFactoryItemBase *item)
 {
@@ -29,22 +27,4 @@ KIntentionRegistry &intentionFactoryRegistry()
 {
     static KIntentionRegistry registry;
     return registry;
-}
-
-IIntention *createIntention(const QString &code, QObject *assistant, QObject *parent)
-{
-    KYexNavimo *navimo = qobject_cast<KYexNavimo *>(assistant);
-    if (code.isEmpty())
-        return navimo ? new KNullIntention(navimo, nullptr) : nullptr;
-    KIntentionFactoryItemBase *item = intentionFactoryRegistry().value(QStringView(code), nullptr);
-    if (!item)
-        return nullptr;
-    IIntention *intention = item->create(code, assistant, parent);
-    if (!intention)
-        return nullptr;
-    if (!intention->isAvailable()) {
-        delete intention;
-        return new KNullIntention(navimo, nullptr);
-    }
-    return intention;
 }

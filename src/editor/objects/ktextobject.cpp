@@ -1,6 +1,5 @@
 #include "editor/objects/ktextobject.h"
 
-#include "editor/ktextobjectedit.h"
 #include "editor/objects/ktextobjectinterfaces.h"
 #include "editor/plaintext/qplaintextdocumentlayout.h"
 
@@ -22,7 +21,7 @@ struct KTextObject::Data
     bool hovered = false;
     bool popupShown = false;
     QJsonObject extra;
-    QPointer<KTextObjectEdit> editor;
+    QPointer<QObject> editor;
     quint64 id = nextObjectId();
 };
 
@@ -36,8 +35,8 @@ bool KTextObject::isPopupShown() const { return d->popupShown; }
 void KTextObject::setPopupShown(bool shown) { d->popupShown = shown; }
 QJsonObject KTextObject::extra() const { return d->extra; }
 void KTextObject::setExtra(const QJsonObject &extra) { d->extra = extra; }
-KTextObjectEdit *KTextObject::editor() const { return d->editor; }
-void KTextObject::setEditor(KTextObjectEdit *editor) { d->editor = editor; }
+QObject *KTextObject::editorObject() const { return d->editor; }
+void KTextObject::setEditorObject(QObject *editor) { d->editor = editor; }
 quint64 KTextObject::objectId() const { return d->id; }
 
 bool KTextObject::isEditable() const { return false; }

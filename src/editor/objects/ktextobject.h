@@ -61,6 +61,9 @@ protected:
     QTextCharFormat makeIconFormat(const QString &normalIcon, const QString &popupIcon, const QSize &size) const;
 
 private:
+    // The editor as the object it is (its own file gives it its type).
+    QObject *editorObject() const;
+    void setEditorObject(QObject *editor);
     struct Data;
     std::unique_ptr<Data> d;
 };

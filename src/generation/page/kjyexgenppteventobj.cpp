@@ -1,9 +1,23 @@
 #include "generation/page/kjyexgenppteventobj.h"
 
+#include "generation/kwebyexgeneratepptmanager.h"
 #include "generation/page/kjyexgenppthandle.h"
+
+#include "mralite/kzepextentionapimgr.h"
 
 namespace {
 const int kMethodFlags = 0x40000040;
+
+// The generation page's object, offered to the page browsers when the
+// directory registers its first controller.
+void offerGenPptPageObject()
+{
+    KBrowsersGroup *group = mralite::getDefaultBrowsersGroup(QStringLiteral("YexAiPage"));
+    KZepExtentionAPIMgr::getInstance()->registerExtentionObject(QStringLiteral("YexGenPpt"), &createGenPptEventObj,
+                                                                group);
+}
+
+const bool kGenPptPageObjectOffer = (KWebYexGeneratePptManager::setExtensionOffer(&offerGenPptPageObject), true);
 } // namespace
 
 HRESULT KjYexGenPptEventObj::registerMembers()

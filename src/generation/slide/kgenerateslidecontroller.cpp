@@ -12,7 +12,7 @@
 #include "panels/web/kyexaiwebwidget.h"
 #include "support/hostui/kyexpanelhost.h"
 #include "slides/kdownloadinsertslides.h"
-#include "generation/page/kwebyexgeneratepptmanager.h"
+#include "generation/kwebyexgeneratepptmanager.h"
 #include "support/edits/ktransactioncontroller.h"
 #include "transport/shared/kxdeployment.h"
 #include "support/config/kyexconfiggetters.h"

@@ -1,16 +1,9 @@
 #include "generation/stages/kcontentstage.h"
 
-#include "generation/kgeneratepptcontroller.h"
-
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/kserviceerrorcode.h"
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
-#include "panels/widgets/kaitoastmanager.h"
-#include "support/hostui/kyexpanelhost.h"
-#include "support/config/kyexconfiggetters.h"
-#include "transport/shared/kyexbaselog.h"
-#include "usage/kyexgeneratepptinfocollect.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,18 +63,23 @@ QString compact(const QVariantMap &map)
 }
 } // namespace
 
-KContentStage::KContentStage(KGeneratePptController *controller) : m_controller(controller) {}
+KContentStage::KContentStage(const KStageServices &services, QObject *parent)
+    : KYexJob(parent), m_services(services)
+{
+}
 
 KContentStage::~KContentStage() = default;
 
-KGenerationSlidesInfo *KContentStage::model() const
+QString KContentStage::useRequestPool(const QString &functionCode, const QVariantMap &parameters,
+                                      const std::function<void(const QString &)> &record)
 {
-    return m_controller->outlineModel().get();
-}
-
-void KContentStage::emitThemeMessage(const QString &message)
-{
-    emit m_controller->sigRequestOutlineFromThemeFinished(m_controller->docId(), message);
+    // The pool id is recorded before the pool sends: a request that cannot be
+    // sent is answered at once.
+    const QString poolId = m_services.pool->addRequest(functionCode, parameters, this, kContentSlot, false);
+    if (record)
+        record(poolId);
+    m_services.pool->tryExecNextRequest();
+    return poolId;
 }
 
 void KContentStage::clearRequests()
@@ -92,39 +90,40 @@ void KContentStage::clearRequests()
     m_pointRetryCounts.clear();
 }
 
-void KContentStage::generateContentFromOutline(const QString &outline)
+void KContentStage::start(const KContentInput &input)
 {
-    const bool vu = kyexpanels::isEditionVu();
-    const bool pointMode = m_controller->isPointMode();
-    const bool documentSource = m_controller->isDocumentSource();
+    m_input = input;
+    const QString &outline = input.outline;
+    const bool vu = input.policy.vu;
+    const bool pointMode = input.pointMode();
+    const bool documentSource = input.documentSource;
     begin();
     std::shared_ptr<KGenerationSlidesInfo> model;
     if (pointMode)
-        model = std::make_shared<KGenerationSlidesInfo>(outline, limitsOf(m_controller->textLimits()));
+        model = std::make_shared<KGenerationSlidesInfo>(outline, limitsOf(input.textLimits));
     else
-        model = std::make_shared<KGenerationSlidesInfo>(outline, documentSource, m_controller->isOutlineEnglish());
+        model = std::make_shared<KGenerationSlidesInfo>(outline, documentSource, input.english);
     if (vu && documentSource) {
-        m_controller->setInputTopic(model->theme);
-        m_controller->requestStyleAndScene();
+        m_input.topic = model->theme;
+        emit themeFound(model->theme);
     }
     if (model->theme.isEmpty())
-        model->theme = m_controller->inputTopic();
-    m_controller->setOutlineModel(model);
+        model->theme = m_input.topic;
+    m_model = model;
+    emit modelMade(model);
     m_contentFinishedSent = false;
-    KGeneratePptController *controller = m_controller;
-    connect(model.get(), &KGenerationSlidesInfo::sigSendPageInfo, controller, [controller](const QString &message) {
-        emit controller->sigRequestOutlineFromThemeFinished(controller->docId(), message);
-    });
+    connect(model.get(), &KGenerationSlidesInfo::sigSendPageInfo, this, &KContentStage::pageMessage);
 
     if (model->pages.size() <= 2) {
         const QVariantList items{QVariantMap{{QStringLiteral("level"), 1}, {QStringLiteral("content"), outline}}};
-        emitThemeMessage(compact({{QStringLiteral("outline"), items},
+        emit pageMessage(compact({{QStringLiteral("outline"), items},
                                   {QStringLiteral("code"), 0},
                                   {QStringLiteral("topic"), QString()},
                                   {QStringLiteral("finish"), false},
-                                  {QStringLiteral("server_code"), m_controller->serverCode()}}));
-        sendContentFinished();
-        m_controller->processGenerationFinish();
+                                  {QStringLiteral("server_code"), m_input.serverCode}}));
+        KContentResult result;
+        result.endsRun = true;
+        sendContentFinished(result);
         return;
     }
 
@@ -135,18 +134,18 @@ void KContentStage::generateContentFromOutline(const QString &outline)
             continue;
         contentPages.append(i);
         if (vu && !documentSource)
-            page.requestId = m_controller->execKppRequest(m_controller->contentFunctionCode(),
-                                                          {{QStringLiteral("input1"), model->theme},
-                                                           {QStringLiteral("input2"), page.sectionTitle},
-                                                           {QStringLiteral("input3"), page.title}},
-                                                          this, QLatin1String(kContentSlot), false);
+            page.requestId = m_services.send(m_input.contentCode,
+                                             {{QStringLiteral("input1"), model->theme},
+                                              {QStringLiteral("input2"), page.sectionTitle},
+                                              {QStringLiteral("input3"), page.title}},
+                                             this, QLatin1String(kContentSlot), false);
     }
-    emitThemeMessage(compact(m_controller->buildOutlineModelMap()));
+    emit pageMessage(compact(outlineModelMessage(model.get(), m_input.topic, m_input.serverCode)));
 
     bool issued = false;
     if (!vu && !contentPages.isEmpty()) {
         if (pointMode) {
-            generateSectionContent(contentPages, KGeneratePptController::contentGroupLimit(), &issued);
+            generateSectionContent(contentPages, input.policy.contentGroupLimit, &issued);
         } else {
             for (int index : qAsConst(contentPages))
                 generatePageContent(index);
@@ -155,64 +154,67 @@ void KContentStage::generateContentFromOutline(const QString &outline)
     // Content pages without a single point issue nothing in point mode: the
     // stage ends as it does without content pages.
     const bool nothingIssued = contentPages.isEmpty() || (pointMode && !issued);
-    if (!nothingIssued)
+    if (!nothingIssued || !isRunning())
         return;
-    m_controller->collectLevelTexts();
-    m_controller->toastManager()->addShownCode(402);
-    sendContentFinished();
-    m_controller->processGenerationFinish();
+    KContentResult result;
+    KLevelTexts::collect(*model, result.levelTexts);
+    result.endsRun = true;
+    result.nothingIssued = true;
+    sendContentFinished(result);
 }
 
-void KContentStage::sendContentFinished()
+void KContentStage::sendContentFinished(KContentResult result)
 {
     m_contentFinishedSent = true;
-    emitThemeMessage(compact({{QStringLiteral("code"), 0},
+    emit pageMessage(compact({{QStringLiteral("code"), 0},
                               {QStringLiteral("finish"), true},
                               {QStringLiteral("pageInfo"), QString()},
-                              {QStringLiteral("server_code"), m_controller->serverCode()}}));
-    finishSuccess();
+                              {QStringLiteral("server_code"), m_input.serverCode}}));
+    result.model = m_model;
+    result.serverCode = m_input.serverCode;
+    finishSuccess(QVariant::fromValue(result));
 }
 
 void KContentStage::generatePageContent(int pageIndex)
 {
-    if (!model() || pageIndex < 0 || pageIndex >= model()->pages.size())
+    if (!target() || pageIndex < 0 || pageIndex >= target()->pages.size())
         return;
-    SlidePageInfo &page = model()->pages[pageIndex];
-    m_controller->useRequestPool(m_controller->contentFunctionCode(),
-                                 {{QStringLiteral("ppt_theme"), model()->theme},
-                                  {QStringLiteral("title1"), page.sectionTitle},
-                                  {QStringLiteral("input1"), page.title}},
-                                 this, kContentSlot, false, [&](const QString &poolId) {
-                                     page.requestId = poolId;
-                                     m_contentGroupCounts[poolId] = 1;
-                                 });
+    SlidePageInfo &page = target()->pages[pageIndex];
+    useRequestPool(m_input.contentCode,
+                   {{QStringLiteral("ppt_theme"), target()->theme},
+                    {QStringLiteral("title1"), page.sectionTitle},
+                    {QStringLiteral("input1"), page.title}},
+                   [&](const QString &poolId) {
+                       page.requestId = poolId;
+                       m_contentGroupCounts[poolId] = 1;
+                   });
 }
 
 void KContentStage::generateFullContent(int pageIndex, int pointIndex)
 {
-    if (!model() || pageIndex < 0 || pageIndex >= model()->pages.size())
+    if (!target() || pageIndex < 0 || pageIndex >= target()->pages.size())
         return;
-    const SlidePageInfo &page = model()->pages.at(pageIndex);
+    const SlidePageInfo &page = target()->pages.at(pageIndex);
     if (pointIndex < 0 || pointIndex >= page.items.size() || !page.items.at(pointIndex))
         return;
-    m_controller->useRequestPool(QLatin1String(kPointCode),
-                                 {{QStringLiteral("ppt_theme"), model()->theme},
-                                  {QStringLiteral("title1"), page.sectionTitle},
-                                  {QStringLiteral("input1"), page.title},
-                                  {QStringLiteral("text1"), page.items.at(pointIndex)->text}},
-                                 this, kContentSlot, false, [&](const QString &poolId) {
-                                     m_contentGroupCounts[poolId] = 1;
-                                     m_contentRequestRanges[poolId] = ContentRange{pageIndex, pointIndex, 1};
-                                 });
+    useRequestPool(QLatin1String(kPointCode),
+                   {{QStringLiteral("ppt_theme"), target()->theme},
+                    {QStringLiteral("title1"), page.sectionTitle},
+                    {QStringLiteral("input1"), page.title},
+                    {QStringLiteral("text1"), page.items.at(pointIndex)->text}},
+                   [&](const QString &poolId) {
+                       m_contentGroupCounts[poolId] = 1;
+                       m_contentRequestRanges[poolId] = ContentRange{pageIndex, pointIndex, 1};
+                   });
 }
 
 void KContentStage::generateSectionContent(const QVector<int> &pageIndexes, int groupLimit, bool *issued)
 {
-    if (!model())
+    if (!target())
         return;
     QVector<int> kept;
     for (int index : pageIndexes) {
-        if (index >= 0 && index < model()->pages.size() && !model()->pages.at(index).items.isEmpty())
+        if (index >= 0 && index < target()->pages.size() && !target()->pages.at(index).items.isEmpty())
             kept.append(index);
     }
     if (kept.isEmpty())
@@ -220,28 +222,27 @@ void KContentStage::generateSectionContent(const QVector<int> &pageIndexes, int 
     if (groupLimit < 3) {
         for (int index : qAsConst(kept)) {
             *issued = true;
-            for (int j = 0; j < model()->pages.at(index).items.size(); ++j)
+            for (int j = 0; j < target()->pages.at(index).items.size(); ++j)
                 generateFullContent(index, j);
         }
         return;
     }
-    const QString theme = model()->theme;
+    const QString theme = target()->theme;
     QVariantMap group{{QStringLiteral("ppt_theme"), theme}};
     ContentRange range;
     const auto sendGroup = [&]() {
         const int points = (group.size() - 1) / 3;
         const QVariantMap sent = group;
         group = QVariantMap{{QStringLiteral("ppt_theme"), theme}};
-        m_controller->useRequestPool(QLatin1String(kGroupCode), sent, this, kContentSlot, false,
-                                     [&](const QString &poolId) {
-                                         m_contentGroupCounts[poolId] = points;
-                                         m_contentRequestRanges[poolId] = ContentRange{range.page, range.point, points};
-                                     });
+        useRequestPool(QLatin1String(kGroupCode), sent, [&](const QString &poolId) {
+            m_contentGroupCounts[poolId] = points;
+            m_contentRequestRanges[poolId] = ContentRange{range.page, range.point, points};
+        });
     };
     for (int k = 0; k < kept.size(); ++k) {
         *issued = true;
         const int index = kept.at(k);
-        const SlidePageInfo &page = model()->pages.at(index);
+        const SlidePageInfo &page = target()->pages.at(index);
         for (int j = 0; j < page.items.size(); ++j) {
             if (group.size() == 1)
                 range = ContentRange{index, j, 0};
@@ -273,7 +274,7 @@ void KContentStage::generateSectionContent(const QVector<int> &pageIndexes, int 
 void KContentStage::resendOpenPoints(const ContentRange &range)
 {
     std::vector<std::pair<int, int>> resend;
-    forEachPointOf(model()->pages, range, [&](int page, int point, const std::shared_ptr<SlideStringItem> &item) {
+    forEachPointOf(target()->pages, range, [&](int page, int point, const std::shared_ptr<SlideStringItem> &item) {
         if (!item || item->expanded)
             return;
         if (takeResend(m_pointRetryCounts, std::make_pair(page, point)))
@@ -288,7 +289,7 @@ void KContentStage::resendOpenPoints(const ContentRange &range)
 void KContentStage::closeContentOfFailedReply(const ContentRange *range, int pageIndex, int groupCount)
 {
     if (range) {
-        forEachPointOf(model()->pages, *range, [](int, int, const std::shared_ptr<SlideStringItem> &item) {
+        forEachPointOf(target()->pages, *range, [](int, int, const std::shared_ptr<SlideStringItem> &item) {
             if (item)
                 item->expanded = true;
         });
@@ -296,18 +297,18 @@ void KContentStage::closeContentOfFailedReply(const ContentRange *range, int pag
     }
     // A page request of the special edition has no group count: it covers its page.
     int left = qMax(1, groupCount);
-    for (int p = pageIndex; p < model()->pages.size() && left > 0; ++p) {
-        if (model()->pages[p].pageType != kTextDiagram)
+    for (int p = pageIndex; p < target()->pages.size() && left > 0; ++p) {
+        if (target()->pages[p].pageType != kTextDiagram)
             continue;
-        model()->pages[p].contentDone = true;
+        target()->pages[p].contentDone = true;
         --left;
     }
 }
 
 bool KContentStage::allContentDone()
 {
-    QVector<SlidePageInfo> &pages = model()->pages;
-    if (m_controller->isPointMode()) {
+    QVector<SlidePageInfo> &pages = target()->pages;
+    if (m_input.pointMode()) {
         for (SlidePageInfo &page : pages) {
             if (page.pageType != kTextDiagram || page.contentDone)
                 continue;
@@ -325,23 +326,23 @@ bool KContentStage::allContentDone()
 
 void KContentStage::onHandle_Content_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result)
 {
-    const bool vu = kyexpanels::isEditionVu();
+    const bool vu = m_input.policy.vu;
     if (vu) {
-        if (!m_controller->takeTrackedRequest(requestId))
+        if (!m_services.takeTracked(requestId))
             return;
     }
-    if (m_controller->isGenerationStopped() || !model())
+    if (m_services.isStopped() || !target())
         return;
     const KNavimoReplyMsg reply(result, false);
     const int status = reply.replyStatus();
-    const QString poolId = m_controller->promptPool()->getPoolRequestId(requestId);
+    const QString poolId = m_services.pool->getPoolRequestId(requestId);
     const auto counted = m_contentGroupCounts.find(poolId);
     const int groupCount = counted == m_contentGroupCounts.end() ? 0 : counted->second;
-    const bool pointMode = m_controller->isPointMode();
-    QString code = m_controller->contentFunctionCode();
+    const bool pointMode = m_input.pointMode();
+    QString code = m_input.contentCode;
     if (pointMode)
         code = QLatin1String(groupCount == 1 ? kPointCode : kGroupCode);
-    m_controller->infoCollect()->reportRequestResult(m_controller->getCurThemeSceneInfo(), result, code);
+    m_services.report(result, code);
 
     ContentRange range;
     int pageIndex = -1;
@@ -351,55 +352,51 @@ void KContentStage::onHandle_Content_ResponseResult(const QString &requestId, co
             return;
         range = found->second;
     } else {
-        pageIndex = model()->pageIndexOfRequest(vu ? requestId : poolId);
-        if (pageIndex < 0 || pageIndex >= model()->pages.size())
+        pageIndex = target()->pageIndexOfRequest(vu ? requestId : poolId);
+        if (pageIndex < 0 || pageIndex >= target()->pages.size())
             return;
     }
 
     const bool failed = status == ReplyStatusError || reply.value(QStringLiteral("msg_failed")).toBool();
     if (status == ReplyStatusFinished && !failed) {
-        const OutlineLimits limits = limitsOf(m_controller->textLimits());
+        const OutlineLimits limits = limitsOf(m_input.textLimits);
         if (vu) {
-            m_controller->setServerCode(result.resultMap.value(QStringLiteral("server_code")).toInt());
-            model()->parsePageLines(pageIndex,
-                                    KGeneratePptController::extractMessageContent(
-                                        result.resultMap.value(QStringLiteral("data")).toString()));
+            m_input.serverCode = result.resultMap.value(QStringLiteral("server_code")).toInt();
+            emit serverCodeChanged(m_input.serverCode);
+            target()->parsePageLines(pageIndex,
+                                    stageMessageContent(result.resultMap.value(QStringLiteral("data")).toString()));
         } else if (pointMode) {
             const OutlinePosition start{range.page, range.point};
             if (groupCount == 1)
-                model()->parseHashLines(start, reply.messageContent(), limits);
+                target()->parseHashLines(start, reply.messageContent(), limits);
             else
-                model()->parseMarkedLines(start, groupCount, reply.messageContent(), limits);
+                target()->parseMarkedLines(start, groupCount, reply.messageContent(), limits);
             // The points the reply left unfilled (all of them when it was
             // unusable) are asked for again one by one.
             resendOpenPoints(range);
         } else {
-            SlidePageInfo &page = model()->pages[pageIndex];
-            if (!model()->parseMarkdownLevels(pageIndex, reply.messageContent()) && page.pageType == kTextDiagram
+            SlidePageInfo &page = target()->pages[pageIndex];
+            if (!target()->parseMarkdownLevels(pageIndex, reply.messageContent()) && page.pageType == kTextDiagram
                 && !page.contentDone) {
                 if (takeResend(m_pageRetryCounts, pageIndex))
                     generatePageContent(pageIndex);
                 else
-                    model()->pages[pageIndex].contentDone = true;
+                    target()->pages[pageIndex].contentDone = true;
             }
         }
     } else if (failed) {
         closeContentOfFailedReply(pointMode ? &range : nullptr, pageIndex, groupCount);
-        m_controller->setRequestParam(QStringLiteral("request_id"), requestId);
-        m_controller->sendOutlineErrorToPage(KServiceErrorCode::number(result.resultMap));
+        emit replyFailed(requestId, KServiceErrorCode::number(result.resultMap));
     } else {
         return;
     }
 
     // A resend that could not be sent is answered inside this reply: the
     // stage may have ended there already.
-    if (!allContentDone() || m_controller->isGenerationStopped() || m_contentFinishedSent)
+    if (!allContentDone() || m_services.isStopped() || m_contentFinishedSent)
         return;
-    m_controller->collectLevelTexts();
-    m_controller->normalizeLevelTexts();
-    const QTime outlineTime = m_controller->outlineTime();
-    logInfo(QStringLiteral("KGeneratePptController::onHandle_Content_ResponseResult"),
-            QStringLiteral("GeneratePpt outline is generated, take %1s")
-                .arg(outlineTime.isValid() ? outlineTime.secsTo(QTime::currentTime()) : 0));
-    sendContentFinished();
+    KContentResult done;
+    KLevelTexts::collect(*target(), done.levelTexts);
+    done.normalize = true;
+    sendContentFinished(done);
 }

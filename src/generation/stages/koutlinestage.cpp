@@ -2,15 +2,10 @@
 
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/kserviceerrorcode.h"
-#include "generation/kgeneratepptcontroller.h"
 #include "generation/krequestpromptpool.h"
-#include "support/config/kyexconfiggetters.h"
-#include "support/hostui/kyexpanelhost.h"
 #include "transport/shared/kyexbaselog.h"
-#include "usage/kyexgeneratepptinfocollect.h"
 
 #include <QJsonArray>
-#include <QJsonObject>
 
 namespace {
 const char kOutlineSlot[] = "onHandle_Outline_ResponseResult";
@@ -22,27 +17,49 @@ bool isMsgFailed(const KNavimoReplyMsg &reply)
 
 } // namespace
 
-KOutlineStage::KOutlineStage(KGeneratePptController *controller) : m_controller(controller) {}
+KOutlineStage::KOutlineStage(const KStageServices &services, QObject *parent)
+    : KYexJob(parent), m_services(services)
+{
+}
 
 KOutlineStage::~KOutlineStage() = default;
 
-void KOutlineStage::start()
+void KOutlineStage::start(const KOutlineInput &input)
 {
+    m_input = input;
     begin();
+    switch (input.first) {
+    case KOutlineInput::First::LanguageType:
+        requestLanguageType();
+        break;
+    case KOutlineInput::First::TopicType:
+        requestTopicType(QStringLiteral("KGeneratePptController::onStartGenerate"));
+        break;
+    case KOutlineInput::First::Outline:
+        requestOutline();
+        break;
+    }
 }
 
 void KOutlineStage::clearState()
 {
     m_outlineStream.reset();
-    m_outlineStreamState = 0;
+}
+
+KOutlineResult KOutlineStage::resultSoFar() const
+{
+    KOutlineResult result;
+    result.route = m_input.route;
+    result.title = outlineTitle();
+    return result;
 }
 
 void KOutlineStage::requestTopicType(const QString &writer)
 {
-    m_outlineRequestId = m_controller->promptPool()->addRequest(
-        QStringLiteral("yex_generate_ppt_type"), {{QStringLiteral("input"), m_controller->inputTopic()}}, this,
-        "onHandle_IdentifyTopicType_ResponseResult", false);
-    m_controller->promptPool()->tryExecNextRequest();
+    m_outlineRequestId = m_services.pool->addRequest(QStringLiteral("yex_generate_ppt_type"),
+                                                     {{QStringLiteral("input"), m_input.topic}}, this,
+                                                     "onHandle_IdentifyTopicType_ResponseResult", false);
+    m_services.pool->tryExecNextRequest();
     m_outlineTime = QTime::currentTime();
     logInfo(writer, QStringLiteral("GeneratePpt start request outline"));
 }
@@ -50,26 +67,27 @@ void KOutlineStage::requestTopicType(const QString &writer)
 void KOutlineStage::onHandle_IdentifyLanguageType_ResponseResult(const QString &,
                                                                  const knavimo::KNavimoIpcResult &result)
 {
-    if (m_controller->isGenerationStopped())
+    if (m_services.isStopped())
         return;
-    m_controller->infoCollect()->reportRequestResult(m_controller->getCurThemeSceneInfo(), result,
-                                                     QStringLiteral("yex_generate_ppt_language_type"));
+    m_services.report(result, QStringLiteral("yex_generate_ppt_language_type"));
     const KNavimoReplyMsg reply(result, false);
     const int status = reply.replyStatus();
     if (status == ReplyStatusFinished) {
         // "English" or "english": the model's spelling varies.
-        m_controller->setOutlineEnglish(
-            reply.messageContent().trimmed().contains(QLatin1String("english"), Qt::CaseInsensitive));
-        if (m_controller->isOutlineEnglish()) {
+        m_input.route.english =
+            reply.messageContent().trimmed().contains(QLatin1String("english"), Qt::CaseInsensitive);
+        emit routeChosen(m_input.route);
+        if (m_input.route.english) {
             requestOutline();
             return;
         }
     } else if ((status == ReplyStatusLoading || status == ReplyStatusProcess) && !isMsgFailed(reply)) {
         return;
     } else {
-        m_controller->setOutlineEnglish(false);
+        m_input.route.english = false;
+        emit routeChosen(m_input.route);
     }
-    if (isUseYearEndSummary())
+    if (m_input.policy.yearEndSummary)
         requestTopicType(QStringLiteral("KGeneratePptController::onHandle_IdentifyLanguageType_ResponseResult"));
     else
         requestOutline();
@@ -77,39 +95,41 @@ void KOutlineStage::onHandle_IdentifyLanguageType_ResponseResult(const QString &
 
 void KOutlineStage::onHandle_IdentifyTopicType_ResponseResult(const QString &, const knavimo::KNavimoIpcResult &result)
 {
-    if (m_controller->isGenerationStopped())
+    if (m_services.isStopped())
         return;
-    m_controller->infoCollect()->reportRequestResult(m_controller->getCurThemeSceneInfo(), result,
-                                                     QStringLiteral("yex_generate_ppt_type"));
+    m_services.report(result, QStringLiteral("yex_generate_ppt_type"));
     const KNavimoReplyMsg reply(result, false);
     const int status = reply.replyStatus();
     if (status == ReplyStatusFinished)
-        m_controller->setSummaryTopic(reply.messageContent().trimmed().contains(QStringLiteral("年终总结")));
+        m_input.route.summaryTopic = reply.messageContent().trimmed().contains(QStringLiteral("年终总结"));
     else if ((status == ReplyStatusLoading || status == ReplyStatusProcess) && !isMsgFailed(reply))
         return;
     else
-        m_controller->setSummaryTopic(false);
+        m_input.route.summaryTopic = false;
+    emit routeChosen(m_input.route);
     requestOutline();
 }
 
 void KOutlineStage::requestOutline()
 {
-    const QVariantMap params{{QStringLiteral("input"), m_controller->inputTopic()}};
-    if (kyexpanels::isEditionVu()) {
-        m_outlineRequestId = m_controller->execKppRequest(m_controller->outlineFunctionCode(), params, this,
-                                                          QLatin1String(kOutlineSlot), false);
+    const QVariantMap params{{QStringLiteral("input"), m_input.topic}};
+    if (m_input.policy.vu) {
+        m_outlineRequestId =
+            m_services.send(m_input.route.outlineCode, params, this, QLatin1String(kOutlineSlot), false);
         return;
     }
-    if (m_controller->isOutlineEnglish()) {
-        m_controller->setFunctionCodes(QStringLiteral("yex_ppt_generate_full_second_english_outline_mid"),
-                                       QStringLiteral("yex_ppt_generate_full_second_english_content"));
-        m_controller->setRequestParam(QStringLiteral("function_code"), m_controller->outlineFunctionCode());
+    KOutlineRoute &route = m_input.route;
+    const KOutlineRoute before = route;
+    if (route.english) {
+        route.outlineCode = QStringLiteral("yex_ppt_generate_full_second_english_outline_mid");
+        route.contentCode = QStringLiteral("yex_ppt_generate_full_second_english_content");
     }
-    if (m_controller->isSummaryTopic() && isUseYearEndSummary())
-        m_controller->setFunctionCodes(QStringLiteral("yex_generate_yex_zongjie"), m_controller->contentFunctionCode());
-    m_outlineRequestId =
-        m_controller->promptPool()->addRequest(m_controller->outlineFunctionCode(), params, this, kOutlineSlot, true);
-    m_controller->promptPool()->tryExecNextRequest();
+    if (route.summaryTopic && m_input.policy.yearEndSummary)
+        route.outlineCode = QStringLiteral("yex_generate_yex_zongjie");
+    if (route.outlineCode != before.outlineCode || route.contentCode != before.contentCode || route.english)
+        emit routeChosen(route);
+    m_outlineRequestId = m_services.pool->addRequest(route.outlineCode, params, this, kOutlineSlot, true);
+    m_services.pool->tryExecNextRequest();
     m_outlineTime = QTime::currentTime();
     logInfo(QStringLiteral("KGeneratePptController::requestOutline"),
             QStringLiteral("GeneratePpt start request outline"));
@@ -117,42 +137,44 @@ void KOutlineStage::requestOutline()
 
 void KOutlineStage::onHandle_Outline_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result)
 {
-    const bool vu = kyexpanels::isEditionVu();
+    const bool vu = m_input.policy.vu;
     if (vu) {
-        if (requestId != m_outlineRequestId || !m_controller->takeTrackedRequest(requestId))
+        if (requestId != m_outlineRequestId || !m_services.takeTracked(requestId))
             return;
     } else {
-        const QString poolId = m_controller->promptPool()->getPoolRequestId(requestId);
-        if (!poolId.isEmpty() && m_controller->trackedRequestIds().contains(poolId))
+        const QString poolId = m_services.pool->getPoolRequestId(requestId);
+        if (!poolId.isEmpty() && m_services.isTracked && m_services.isTracked(poolId))
             return;
     }
-    if (m_controller->isGenerationStopped())
+    if (m_services.isStopped())
         return;
-    m_controller->infoCollect()->reportRequestResult(m_controller->getCurThemeSceneInfo(), result,
-                                                     m_controller->outlineFunctionCode());
+    m_services.report(result, m_input.route.outlineCode);
     const KNavimoReplyMsg reply(result, false);
     switch (reply.replyStatus()) {
     case ReplyStatusProcess:
         appendOutlineText(reply.messageContent(), false);
         break;
     case ReplyStatusError: {
-        const int code = KServiceErrorCode::number(result.resultMap);
-        m_controller->setGenOutlineStop(true);
-        m_controller->setRequestParam(QStringLiteral("request_id"), requestId);
-        m_controller->sendOutlineErrorToPage(code);
-        finishError(QStringLiteral("the outline request failed with code %1").arg(code));
+        KOutlineResult failed = resultSoFar();
+        failed.errorCode = KServiceErrorCode::number(result.resultMap);
+        failed.requestId = requestId;
+        finishError(QStringLiteral("the outline request failed with code %1").arg(failed.errorCode),
+                    QVariant::fromValue(failed));
         break;
     }
-    case ReplyStatusFinished:
+    case ReplyStatusFinished: {
+        KOutlineResult outline = resultSoFar();
         if (vu) {
-            m_controller->setServerCode(result.resultMap.value(QStringLiteral("server_code")).toInt());
-            finishSuccess(KGeneratePptController::extractMessageContent(
-                result.resultMap.value(QStringLiteral("data")).toString()));
+            outline.serverCode = result.resultMap.value(QStringLiteral("server_code")).toInt();
+            outline.text = stageMessageContent(result.resultMap.value(QStringLiteral("data")).toString());
         } else {
             appendOutlineText(reply.messageContent(), true);
-            finishSuccess(outlineText());
+            outline.text = outlineText();
+            outline.title = outlineTitle();
         }
+        finishSuccess(QVariant::fromValue(outline));
         break;
+    }
     default:
         break;
     }
@@ -160,10 +182,10 @@ void KOutlineStage::onHandle_Outline_ResponseResult(const QString &requestId, co
 
 void KOutlineStage::requestLanguageType()
 {
-    m_outlineRequestId = m_controller->promptPool()->addRequest(
-        QStringLiteral("yex_generate_ppt_language_type"), {{QStringLiteral("input"), m_controller->inputTopic()}}, this,
-        "onHandle_IdentifyLanguageType_ResponseResult", false);
-    m_controller->promptPool()->tryExecNextRequest();
+    m_outlineRequestId = m_services.pool->addRequest(QStringLiteral("yex_generate_ppt_language_type"),
+                                                     {{QStringLiteral("input"), m_input.topic}}, this,
+                                                     "onHandle_IdentifyLanguageType_ResponseResult", false);
+    m_services.pool->tryExecNextRequest();
     m_outlineTime = QTime::currentTime();
     logInfo(QStringLiteral("KGeneratePptController::onStartGenerate"), QStringLiteral("GeneratePpt language Type"));
 }
@@ -171,11 +193,10 @@ void KOutlineStage::requestLanguageType()
 void KOutlineStage::appendOutlineText(const QString &text, bool final)
 {
     KOutlineStreamParser::Grammar grammar;
-    grammar.markdown = !m_controller->isSummaryTopic() && isUse3And1Prompt();
-    grammar.english = m_controller->isOutlineEnglish();
+    grammar.markdown = !m_input.route.summaryTopic && m_input.policy.use3And1;
+    grammar.english = m_input.route.english;
     bool titleTaken = false;
-    const QVector<KOutlineItem> items =
-        m_outlineStream.append(text, final, m_controller->inputTopic(), grammar, &titleTaken);
+    const QVector<KOutlineItem> items = m_outlineStream.append(text, final, m_input.topic, grammar, &titleTaken);
     if (titleTaken && !outlineTitle().isEmpty()) {
         const int seconds = m_outlineTime.isValid() ? m_outlineTime.secsTo(QTime::currentTime()) : 0;
         logInfo(QStringLiteral("KGeneratePptController::takeOutlineTitle"),
@@ -186,8 +207,8 @@ void KOutlineStage::appendOutlineText(const QString &text, bool final)
     QJsonArray outline;
     for (const KOutlineItem &item : items)
         outline.append(QJsonObject{{QStringLiteral("level"), item.level}, {QStringLiteral("content"), item.text}});
-    m_controller->emitThemeMessage(QJsonObject{{QStringLiteral("outline"), outline},
-                                    {QStringLiteral("topic"), outlineTitle()},
-                                    {QStringLiteral("code"), 0},
-                                    {QStringLiteral("finish"), false}});
+    emit outlineLines(QJsonObject{{QStringLiteral("outline"), outline},
+                                  {QStringLiteral("topic"), outlineTitle()},
+                                  {QStringLiteral("code"), 0},
+                                  {QStringLiteral("finish"), false}});
 }

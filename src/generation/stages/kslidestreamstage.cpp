@@ -1,13 +1,11 @@
 #include "generation/stages/kslidestreamstage.h"
 
-#include "generation/kgeneratepptcontroller.h"
 #include "generation/kgenerationstream.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "support/config/kyexconfiggetters.h"
 #include "support/config/kyexremoteconfig.h"
 #include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"
-#include "transport/shared/kyexpageboundary.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
 #include <QJsonDocument>
@@ -17,30 +15,43 @@ namespace {
 enum { kEventMonitor = 10 };
 } // namespace
 
-KSlideStreamStage::KSlideStreamStage(KGeneratePptController *controller) : m_controller(controller) {}
+bool hasUnnamedPages(const KGenerationSlidesInfo *model)
+{
+    if (!model)
+        return false;
+    for (const SlidePageInfo &page : model->pages) {
+        if (!page.fileUrlReady && page.fileUrl.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+KSlideStreamStage::KSlideStreamStage(const KStageServices &services, QObject *parent)
+    : KYexJob(parent), m_services(services)
+{
+}
 
 KSlideStreamStage::~KSlideStreamStage() = default;
 
-void KSlideStreamStage::requestSlides(const QJsonObject &body)
+void KSlideStreamStage::start(const KSlideStreamInput &input)
 {
     m_slideRequestTime = QTime::currentTime();
     // One receiver per request: ending the run drops it, so no block of an
     // earlier request reaches a later run.
     stopServiceGeneration();
-    m_controller->setServiceGenerationRunning(true);
+    m_model = input.model;
+    m_serviceRunning = true;
     begin();
     m_generationStream = new KGenerationStreamReceiver(
         [this](const QString &tag, const QByteArray &block) { onGeneratePptFinished(tag, block); }, this);
-    KxYexAigcNetwork::instance()->postServiceJson(KxYexAigcNetwork::PptGenerateService, QJsonDocument(body),
+    KxYexAigcNetwork::instance()->postServiceJson(KxYexAigcNetwork::PptGenerateService, QJsonDocument(input.body),
                                                   m_generationStream, QStringLiteral("onGeneratePptFinished"), true,
                                                   intranetServiceUrl(3));
 }
 
-void KSlideStreamStage::stopServiceGeneration()
+void KSlideStreamStage::dropStream()
 {
-    m_controller->setServiceGenerationRunning(false);
-    if (isRunning())
-        reset();
+    m_serviceRunning = false;
     if (KGenerationStreamReceiver *stream = m_generationStream.data()) {
         m_generationStream.clear();
         KxYexAigcNetwork::instance()->cancelAll(stream);
@@ -48,10 +59,18 @@ void KSlideStreamStage::stopServiceGeneration()
     }
 }
 
+void KSlideStreamStage::stopServiceGeneration()
+{
+    m_serviceRunning = false;
+    if (isRunning())
+        reset();
+    dropStream();
+}
+
 void KSlideStreamStage::onGeneratePptFinished(const QString &, const QByteArray &block)
 {
     const GenerationStreamBlock parsed = parseGenerationBlock(block);
-    KYexGeneratePptInfoCollect *collect = m_controller->infoCollect();
+    KYexGeneratePptInfoCollect *collect = m_services.collect;
     QVariantMap monitor{{QStringLiteral("request_type"), QStringLiteral("template_slideurl")},
                         {QStringLiteral("total_duration"), m_slideRequestTime.msecsTo(QTime::currentTime())},
                         {QStringLiteral("content_source"),
@@ -65,7 +84,7 @@ void KSlideStreamStage::onGeneratePptFinished(const QString &, const QByteArray 
         monitor.insert(QStringLiteral("request_result"), QStringLiteral("success"));
     }
     collect->reportMap(kEventMonitor, monitor);
-    if (!m_controller->isServiceGenerationRunning())
+    if (!m_serviceRunning)
         return;
     if (isBaseWriteLogOn())
         logInfo(QStringLiteral("KGeneratePptController::onGeneratePptFinished"), QString::fromUtf8(block));
@@ -76,26 +95,24 @@ void KSlideStreamStage::onGeneratePptFinished(const QString &, const QByteArray 
         // at all, or some events and then the end) failed as well, or the
         // insertion would wait for pages that never come.
         QNetworkReply *reply = KxYexAigcNetwork::instance()->currentReply();
-        if (reply && reply->error() == QNetworkReply::NoError && !m_controller->hasUnnamedPages()) {
+        if (reply && reply->error() == QNetworkReply::NoError && !hasUnnamedPages(m_model.get())) {
             finishSuccess();
             return;
         }
     }
     if (parsed.code != 0 || block.trimmed().isEmpty()) {
         const int error = parsed.code != 0 ? mapAiErrorCode(parsed.code) : 401;
+        // The stream goes before the run hears of the failure.
+        dropStream();
         finishError(QStringLiteral("the slide stream failed with code %1").arg(error), error);
-        stopServiceGeneration();
-        m_controller->handleException(-1, error);
+        emit streamFailed(error);
         return;
     }
-    KGenerationSlidesInfo *model = m_controller->outlineModel().get();
-    const int pageCount = model ? model->pages.size() : 0;
     for (const QJsonObject &event : parsed.events) {
-        if (!m_controller->isServiceGenerationRunning())
+        if (!m_serviceRunning)
             return; // a page's failure ended the run meanwhile
-        if (event.value(QStringLiteral("type")).toString() == QLatin1String("generate_pptx_start")
-            && !m_controller->isDownloadInsertStarted())
-            m_controller->tryStartDownloadInsert();
+        if (event.value(QStringLiteral("type")).toString() == QLatin1String("generate_pptx_start"))
+            emit insertionDue();
         if (!event.contains(QStringLiteral("data")))
             continue;
         const QJsonObject data = event.value(QStringLiteral("data")).toObject();
@@ -106,17 +123,8 @@ void KSlideStreamStage::onGeneratePptFinished(const QString &, const QByteArray 
             collect->countSinglePageResource(data.value(QStringLiteral("slide_id")).toInt());
         if (!data.contains(QStringLiteral("file_url")) || !data.contains(QStringLiteral("slide_index")))
             continue;
-        const int index =
-            m_controller->adjustStreamedSlideIndex(data.value(QStringLiteral("slide_index")).toInt(), false);
-        if (index < 0 || index >= pageCount)
-            continue;
-        const QString fileUrl = data.value(QStringLiteral("file_url")).toString();
-        KYexPageBoundary::noteHandedOutResource(fileUrl);
-        m_controller->notePageFileUrl(index, fileUrl);
-        if (!(defaultPpt() && data.value(QStringLiteral("apply_type")).toString() == QLatin1String("master")
-              && m_controller->insertDefaultPptPage(index))) {
-            model->pages[index].fileUrlReady = true;
-            emit m_controller->getUrlCanDownload(index);
-        }
+        emit slideNamed(data.value(QStringLiteral("slide_index")).toInt(),
+                        data.value(QStringLiteral("file_url")).toString(),
+                        data.value(QStringLiteral("apply_type")).toString());
     }
 }

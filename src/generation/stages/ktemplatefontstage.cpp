@@ -1,6 +1,5 @@
 #include "generation/stages/ktemplatefontstage.h"
 
-#include "generation/kgeneratepptcontroller.h"
 #include "generation/ktemplatefonts.h"
 #include "panels/widgets/kaitoastmanager.h"
 #include "support/requests/kthemedownloadrequest.h"
@@ -26,11 +25,14 @@ namespace {
 enum { kEventMonitor = 10 };
 }
 
-KTemplateFontStage::KTemplateFontStage(KGeneratePptController *controller) : m_controller(controller) {}
+KTemplateFontStage::KTemplateFontStage(const KStageServices &services, QObject *parent)
+    : KYexJob(parent), m_services(services)
+{
+}
 
 KTemplateFontStage::~KTemplateFontStage() = default;
 
-void KTemplateFontStage::requestTemplateFonts(int templateId)
+void KTemplateFontStage::start(int templateId)
 {
     begin();
     const QJsonObject body = themeDownloadRequestBody(templateId);
@@ -43,7 +45,7 @@ void KTemplateFontStage::requestTemplateFonts(int templateId)
 void KTemplateFontStage::reportFontMonitor(const QString &requestType, const QTime &since, bool success, int failCode,
                                            bool withCode)
 {
-    KYexGeneratePptInfoCollect *collect = m_controller->infoCollect();
+    KYexGeneratePptInfoCollect *collect = m_services.collect;
     QVariantMap fields{{QStringLiteral("request_type"), requestType},
                        {QStringLiteral("total_duration"), since.msecsTo(QTime::currentTime())},
                        {QStringLiteral("request_result"), success ? QStringLiteral("success") : QStringLiteral("fail")},
@@ -66,8 +68,6 @@ void KTemplateFontStage::onRequestFontFinished(const QString &, const QByteArray
         reportFontMonitor(QStringLiteral("template_fontlist"), m_fontRequestTime, reply.code == kTemplateServiceSuccess,
                           reply.code, true);
     m_templateFonts = reply.fonts;
-    if (m_controller->isDownloadInsertStarted())
-        m_controller->downloadTemplateFonts(m_templateFonts);
     if (reply.hasCode && reply.code != kTemplateServiceSuccess)
         finishError(QStringLiteral("the template service answered code %1").arg(reply.code), m_templateFonts);
     else
@@ -115,8 +115,8 @@ void KTemplateFontStage::onDownloadFondFinish(bool success)
         return;
     KxMainWindow *window = kyexpanels::currentMainWindow();
     QWidget *view = window ? window->viewAreaWidget() : nullptr;
-    if (view)
-        m_controller->toastManager()->showToast(
+    if (view && m_services.toasts)
+        m_services.toasts->showToast(
             view,
             QCoreApplication::translate(
                 "KGeneratePptController",

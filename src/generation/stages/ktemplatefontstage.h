@@ -2,8 +2,11 @@
 // The template fonts of a run: the template service is asked which fonts the
 // chosen template uses (the step's result is that list), and a list (the
 // service's or one the page hands over) goes to the host's beautify service
-// for download once the insertion of the generated slides has begun.
+// for download. The step starts on the template's id and ends once with the
+// template's font records.
 #include "support/jobs/kyexjob.h"
+
+#include "generation/stages/kstageservices.h"
 
 #include <QTime>
 #include <QVariantList>
@@ -11,20 +14,18 @@
 #include <memory>
 
 class IKBeautifyService;
-class KGeneratePptController;
 class KTransactionController;
 
 class KTemplateFontStage : public KYexJob
 {
     Q_OBJECT
 public:
-    // The step serves the controller's run and lives as long as it.
-    explicit KTemplateFontStage(KGeneratePptController *controller);
+    explicit KTemplateFontStage(const KStageServices &services, QObject *parent = nullptr);
     ~KTemplateFontStage() override;
 
     // Asks the template service for the fonts of a template; the reply
-    // replaces the font list and, once the insertion has begun, downloads it.
-    void requestTemplateFonts(int templateId);
+    // replaces the font list and is the step's result.
+    void start(int templateId);
     // Hands the https font files of the service hosts to the host; transaction
     // (when set) frames the download as one undo step.
     void downloadTemplateFonts(const QVariantList &records, KTransactionController *transaction);
@@ -39,7 +40,7 @@ private slots:
 private:
     void reportFontMonitor(const QString &requestType, const QTime &since, bool success, int failCode, bool withCode);
 
-    KGeneratePptController *m_controller = nullptr;
+    KStageServices m_services;
     QVariantList m_templateFonts;
     std::unique_ptr<IKBeautifyService> m_fontResourceTask;
     QTime m_fontRequestTime;

@@ -1,12 +1,9 @@
 #include "generation/stages/ktextshorteningstage.h"
 
 #include "core/records/knavimoreplymsg.h"
-#include "generation/kgeneratepptcontroller.h"
-#include "generation/kleveltexts.h"
+#include "generation/ikmultiformat2ppt.h"
 #include "generation/krequestpromptpool.h"
-#include "support/config/kyexconfiggetters.h"
 #include "transport/shared/kyexbaselog.h"
-#include "usage/kyexgeneratepptinfocollect.h"
 
 #include <QRegularExpression>
 
@@ -23,7 +20,10 @@ bool replyFailed(const KNavimoReplyMsg &reply)
 }
 } // namespace
 
-KTextShorteningStage::KTextShorteningStage(KGeneratePptController *controller) : m_controller(controller) {}
+KTextShorteningStage::KTextShorteningStage(const KStageServices &services, QObject *parent)
+    : KYexJob(parent), m_services(services)
+{
+}
 
 KTextShorteningStage::~KTextShorteningStage() = default;
 
@@ -34,22 +34,24 @@ void KTextShorteningStage::clearState()
     m_sameTextRequests.clear();
     m_sameTextOrder.clear();
     m_mergedFourthLevelIndexes.clear();
+    m_input = KShorteningInput();
 }
 
 void KTextShorteningStage::mergeFourthLevelTexts()
 {
-    KLevelTexts::mergeFourthLevel(m_controller->pendingTextItems(), m_mergedFourthLevelIndexes);
+    KLevelTexts::mergeFourthLevel(m_input.items, m_mergedFourthLevelIndexes);
 }
 
-void KTextShorteningStage::simplifyFourthLevelText()
+void KTextShorteningStage::start(const KShorteningInput &input)
 {
+    m_input = input;
     begin();
     mergeFourthLevelTexts();
     m_shorteningRequests.clear();
-    std::vector<LevelText> &items = m_controller->pendingTextItems();
-    KRequestPromptPool *pool = m_controller->promptPool();
+    std::vector<LevelText> &items = m_input.items;
+    KRequestPromptPool *pool = m_services.pool;
     QString title1, title2, title3;
-    const QList<int> limits = levelMaxCountArray();
+    const QList<int> &limits = m_input.limits;
     const int count = int(items.size());
     for (int i = 0; i < count; ++i) {
         const LevelText item = items[size_t(i)];
@@ -57,7 +59,7 @@ void KTextShorteningStage::simplifyFourthLevelText()
         const auto levelAt = [&items](int at) { return items[size_t(at)].level; };
         if (item.level == OutlinePoint && (!hasNext || levelAt(i + 1) != OutlineSubPoint))
             continue;
-        QVariantMap params{{QStringLiteral("ppt_theme"), m_controller->inputTopic()}};
+        QVariantMap params{{QStringLiteral("ppt_theme"), m_input.topic}};
         bool tooLong = false;
         if (item.level == OutlineSection) {
             title1 = item.text;
@@ -116,12 +118,15 @@ void KTextShorteningStage::finishShorteningStep()
 
 void KTextShorteningStage::finishShortening()
 {
-    finishSuccess(int(m_shortenedTexts.size()));
+    KShorteningResult result;
+    result.items = m_input.items;
+    result.shortened = int(m_shortenedTexts.size());
+    finishSuccess(QVariant::fromValue(result));
 }
 
 void KTextShorteningStage::requestSameTextAbbreviation()
 {
-    KRequestPromptPool *pool = m_controller->promptPool();
+    KRequestPromptPool *pool = m_services.pool;
     const auto batches = KLevelTexts::sameTextBatches(m_shortenedTexts, m_sameTextOrder);
     for (size_t b = 0; b < batches.size(); ++b) {
         const int first = batches[b].second;
@@ -135,11 +140,9 @@ void KTextShorteningStage::requestSameTextAbbreviation()
 
 bool KTextShorteningStage::acceptShorteningReply(const QString &requestId, const knavimo::KNavimoIpcResult &result)
 {
-    if (m_controller->isGenerationStopped())
+    if (m_services.isStopped())
         return false;
-    if (KYexGeneratePptInfoCollect *collect = m_controller->infoCollect())
-        collect->reportRequestResult(m_controller->getCurThemeSceneInfo(), result,
-                                     m_controller->promptPool()->getRequestFunctionCode(requestId));
+    m_services.report(result, m_services.pool->getRequestFunctionCode(requestId));
     return true;
 }
 
@@ -148,7 +151,7 @@ void KTextShorteningStage::onHandle_LimitLevelTextCount_ResponseResult(const QSt
 {
     if (!acceptShorteningReply(requestId, result))
         return;
-    const QString poolId = m_controller->promptPool()->getPoolRequestId(requestId);
+    const QString poolId = m_services.pool->getPoolRequestId(requestId);
     const auto running = m_shorteningRequests.find(poolId);
     if (running == m_shorteningRequests.end())
         return;
@@ -159,19 +162,21 @@ void KTextShorteningStage::onHandle_LimitLevelTextCount_ResponseResult(const QSt
     } else if (replyFailed(reply)) {
         const int index = running->second;
         m_shorteningRequests.erase(running);
-        if (m_controller->isModelErrorReply(result)) {
+        if (IKMultiFormat2Ppt::isModelErrorText(result.resultMap.value(QStringLiteral("error_message")).toString())) {
             QVariantMap resend;
             const QVariantMap sent = m_shorteningParams[poolId];
             for (const char *key : {"ppt_theme", "title1", "title2", "title3", "text"}) {
                 if (sent.contains(QLatin1String(key)))
                     resend.insert(QLatin1String(key), sent.value(QLatin1String(key)));
             }
-            m_controller->useRequestPool(QStringLiteral("yex_ppt_generate_abbreviation_text_less"), resend, this,
-                                         kRewriteSlot, false,
-                                         [&](const QString &resendId) { m_shorteningRequests[resendId] = index; });
+            // Recorded before the pool sends: a request that cannot be sent is answered at once.
+            const QString resendId = m_services.pool->addRequest(
+                QStringLiteral("yex_ppt_generate_abbreviation_text_less"), resend, this, kRewriteSlot, false);
+            m_shorteningRequests[resendId] = index;
+            m_services.pool->tryExecNextRequest();
             return;
         }
-        m_controller->reportShorteningFailure(requestId, result);
+        emit rewriteFailed(requestId, result);
     } else {
         return;
     }
@@ -184,7 +189,7 @@ void KTextShorteningStage::onHandle_LimitLevelTextCount_ResponseResult_Minimax(c
 {
     if (!acceptShorteningReply(requestId, result))
         return;
-    const auto running = m_shorteningRequests.find(m_controller->promptPool()->getPoolRequestId(requestId));
+    const auto running = m_shorteningRequests.find(m_services.pool->getPoolRequestId(requestId));
     if (running == m_shorteningRequests.end())
         return;
     const KNavimoReplyMsg reply(result, false);
@@ -199,11 +204,11 @@ void KTextShorteningStage::onHandle_LimitLevelTextCount_ResponseResult_Minimax(c
                 break;
             }
         }
-        std::vector<LevelText> &items = m_controller->pendingTextItems();
+        std::vector<LevelText> &items = m_input.items;
         if (size_t(running->second) < items.size())
             items[size_t(running->second)].text = rewritten;
     } else if (replyFailed(reply)) {
-        m_controller->reportShorteningFailure(requestId, result);
+        emit rewriteFailed(requestId, result);
     } else {
         return;
     }
@@ -217,15 +222,15 @@ void KTextShorteningStage::onHandle_LimitLevelTextCount_ResponseResult_Tervalo(c
 {
     if (!acceptShorteningReply(requestId, result))
         return;
-    const auto running = m_sameTextRequests.find(m_controller->promptPool()->getPoolRequestId(requestId));
+    const auto running = m_sameTextRequests.find(m_services.pool->getPoolRequestId(requestId));
     if (running == m_sameTextRequests.end())
         return;
     const KNavimoReplyMsg reply(result, false);
     if (reply.replyStatus() == ReplyStatusFinished && !replyFailed(reply))
         KLevelTexts::applySameTextReply(reply.messageContent(), m_sameTextOrder, running->second.first,
-                                        running->second.second, m_controller->pendingTextItems());
+                                        running->second.second, m_input.items);
     else if (replyFailed(reply))
-        m_controller->reportShorteningFailure(requestId, result);
+        emit rewriteFailed(requestId, result);
     else
         return;
     m_sameTextRequests.erase(running);

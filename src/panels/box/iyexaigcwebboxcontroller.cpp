@@ -3,9 +3,8 @@
 #include "core/context/kdockpanelmsg.h"
 #include "core/context/kdockpanelsend.h"
 #include "panels/web/ikyexaiwebwidget.h"
-#include "panels/web/kjyexaiwebhandle.h"
 #include "panels/box/kxyexaigcboxmanager.h"
-#include "panels/web/kyexaiwebmanager.h"
+#include "panels/box/ikyexaiwebpages.h"
 #include "support/hostui/kyexpanelhost.h"
 #include "panels/web/kjsonvalue.h"
 #include "panels/web/kyexdragarea.h"
@@ -77,16 +76,18 @@ IYexAigcWebBoxController::IYexAigcWebBoxController(IKDocument *document) : IYexA
 {
     if (!kyexpanels::isEditionVu())
         m_docId = kyexpanels::documentId(document);
-    KYexAiWebManager::instance()->addController(m_docId, this);
-    connect(this, &IYexAigcBoxController::sigJsApiEvent, KjYexAiWebHandle::instance(),
-            &KjYexAiWebHandle::onReceiveControllJsApiEvent);
+    if (IKYexAiWebPages *pages = IKYexAiWebPages::instance()) {
+        pages->addController(m_docId, this);
+        pages->hearPageEvents(this);
+    }
 }
 
 IYexAigcWebBoxController::~IYexAigcWebBoxController()
 {
     m_inDestructor = true;
     emit sigQuitLoop();
-    KYexAiWebManager::instance()->removeController(m_docId, this);
+    if (IKYexAiWebPages *pages = IKYexAiWebPages::instance())
+        pages->removeController(m_docId, this);
     if (isDockBox(m_osmariParams)) {
         const QJsonObject message{
             {QStringLiteral("method"), QStringLiteral("onPptCreateProcess")},
@@ -211,7 +212,8 @@ int IYexAigcWebBoxController::askPageToClose()
     const QString eventName = QStringLiteral("yex_aiweb_closeFile_callback") + m_docId;
     const bool edition = kyexpanels::isEditionVu();
     // The page of this document must have registered the close question.
-    const bool pageListens = KjYexAiWebHandle::instance()->isCallbackAdded(eventName);
+    IKYexAiWebPages *pages = IKYexAiWebPages::instance();
+    const bool pageListens = pages && pages->isCallbackAdded(eventName);
     if (!pageListens || !m_subWindow) {
         closeBox();
         return 1;

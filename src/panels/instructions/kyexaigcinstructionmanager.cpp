@@ -1,6 +1,5 @@
 #include "panels/instructions/kyexaigcinstructionmanager.h"
 
-#include "panels/web/kjyexaigceventobj.h"
 #include "panels/instructions/kyexinstructionhelper.h"
 #include "support/hostui/kyexpanelhost.h"
 #include "core/records/knavimoreplymsg.h"
@@ -85,13 +84,23 @@ KYexAigcInstructionManager::KYexAigcInstructionManager()
     m_pluginLoader->load(1);
 }
 
+namespace {
+KYexAigcInstructionManager::PageObjectFactory g_pageObjectFactory = nullptr;
+} // namespace
+
+void KYexAigcInstructionManager::setPageObjectFactory(PageObjectFactory factory)
+{
+    g_pageObjectFactory = factory;
+}
+
 void KYexAigcInstructionManager::registerJsExtension()
 {
     static const bool registered = [] {
         // Offered only to the browsers of the instruction centre.
-        KZepExtentionAPIMgr::getInstance()->registerExtentionObject(
-            QStringLiteral("ZepAIGC"), &KjYexAIGCEventObj::factory,
-            mralite::getDefaultBrowsersGroup(QLatin1String(kPlugin)));
+        if (g_pageObjectFactory)
+            KZepExtentionAPIMgr::getInstance()->registerExtentionObject(
+                QStringLiteral("ZepAIGC"), g_pageObjectFactory,
+                mralite::getDefaultBrowsersGroup(QLatin1String(kPlugin)));
         return true;
     }();
     Q_UNUSED(registered);

@@ -49,6 +49,10 @@ class KYexAigcInstructionManager : public QObject
 public:
     static KYexAigcInstructionManager *instance();
 
+    // The host's factory of the instruction centre's page object "ZepAIGC"
+    // (set once by the web folder when the library loads).
+    using PageObjectFactory = HRESULT (*)(void *hostArg1, void *hostArg2);
+    static void setPageObjectFactory(PageObjectFactory factory);
     void registerJsExtension();
     void searchInstruction(QObject *receiver, const QString &keyword, const QString &slotName);
     void updateCollectInstruction();

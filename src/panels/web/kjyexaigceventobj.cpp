@@ -15,6 +15,10 @@
 #include <QJsonDocument>
 
 namespace {
+// The page object the instruction centre offers its browsers.
+const bool kInstructionPageObjectSet =
+    (KYexAigcInstructionManager::setPageObjectFactory(&KjYexAIGCEventObj::factory), true);
+
 const int kFlags = 0x40000040;
 const int kResultKind = KJSArg_JsonValue;
 

@@ -1,7 +1,9 @@
 #include "panels/web/kyexaiwebmanager.h"
 
+#include "panels/box/ikyexaiwebpages.h"
 #include "panels/box/iyexaigcwebboxcontroller.h"
 #include "panels/web/kjyexaiwebeventobj.h"
+#include "panels/web/kjyexaiwebhandle.h"
 
 #include "models/docoutline/kyexdocumentoutlines.h"
 
@@ -110,3 +112,32 @@ yexaioutline::IKYexDocumentOutlines *KYexAiWebManager::documentOutlines(IKDocume
     m_outlinesMap.insert(doc, std::shared_ptr<yexaioutline::IKYexDocumentOutlines>(outlines));
     return outlines;
 }
+
+namespace {
+// The assistant pages as the web boxes reach them: this directory and the
+// process-wide page hub.
+class KYexAiWebPages : public IKYexAiWebPages
+{
+public:
+    void addController(const QString &docId, IYexAigcWebBoxController *controller) override
+    {
+        KYexAiWebManager::instance()->addController(docId, controller);
+    }
+    void removeController(const QString &docId, IYexAigcWebBoxController *controller) override
+    {
+        KYexAiWebManager::instance()->removeController(docId, controller);
+    }
+    void hearPageEvents(IYexAigcWebBoxController *controller) override
+    {
+        QObject::connect(controller, &IYexAigcBoxController::sigJsApiEvent, KjYexAiWebHandle::instance(),
+                         &KjYexAiWebHandle::onReceiveControllJsApiEvent);
+    }
+    bool isCallbackAdded(const QString &eventName) const override
+    {
+        return KjYexAiWebHandle::instance()->isCallbackAdded(eventName);
+    }
+};
+
+// Never destroyed: boxes that end with the process still reach it.
+const bool kAssistantWebPagesSet = (IKYexAiWebPages::setInstance(new KYexAiWebPages), true);
+} // namespace

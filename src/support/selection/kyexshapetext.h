@@ -3,6 +3,8 @@
 // through the host object model, and reaching the drawing layer behind a
 // shape. Nothing here reports to the user: texts come back empty and
 // searches return E_FAIL.
+#include "support/selection/kyexdrawingshape.h"
+
 #include "yexcore/kyexcoreapi.h"
 
 #include "mra/kcomptr.h"
@@ -56,6 +58,3 @@ bool notesPageHasText(IKNotesPage *notes);
 void notesPlaceholderAt(IKSlide *slide, int index, IKShape **out);
 // Paragraph i goes one indent level deeper when items[i] begins with a tab.
 HRESULT applyTabIndents(IKShape *shape, const QStringList &items);
-HRESULT queryDrawingShape(IKShape *shape, IKDrawingShape **out);
-drawing::AbstractShape *drawingShapeOf(IKShape *shape);
-HRESULT queryInternalObject(IUnknown *object, IUnknown **out);

@@ -1,6 +1,6 @@
 #include "support/slides/kyextaghelpers.h"
 
-#include "support/selection/kyexshapetext.h"
+#include "support/selection/kyexdrawingshape.h"
 #include "support/slides/kyexslidehelpers.h"
 
 #include "mra/kcomptr.h"

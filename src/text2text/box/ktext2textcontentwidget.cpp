@@ -412,7 +412,7 @@ QLayout *KText2TextContentWidget::buildDecisionRow(QWidget *parent)
 
     m_rewriteButton = statusButton(parent, tr("rewrite"), KYexnavimoUtilLite::loadThemeIcon(QStringLiteral("change_it")), font);
     m_rewriteButton->setContentsMargins(scaled(6), 0, scaled(6), 0);
-    m_rewriteButton->setFixedSize(scaled(68), scaled(28));
+    m_rewriteButton->setFixedSize(qMax(scaled(68), m_rewriteButton->sizeHint().width()), scaled(28));
     connect(m_rewriteButton, &QPushButton::clicked, this, [this] {
         signPrivacy();
         emit sigRegenerate();
@@ -427,7 +427,9 @@ QLayout *KText2TextContentWidget::buildDecisionRow(QWidget *parent)
 
     m_abandonButton = statusButton(parent, tr("deprecated"), KYexnavimoUtilLite::loadThemeIcon(QStringLiteral("garbage")),
                                    themeFont("KText2TextContentComboboxButton", 12));
-    m_abandonButton->setFixedSize(KZEPStyle::dpiScaledSize(64, 28));
+    // At least its own text's width: a longer translation is not cut off.
+    const QSize abandon = KZEPStyle::dpiScaledSize(64, 28);
+    m_abandonButton->setFixedSize(qMax(abandon.width(), m_abandonButton->sizeHint().width()), abandon.height());
     connect(m_abandonButton, &QPushButton::clicked, this, [this] {
         emit sigDropOut();
         emit sigMakeDecison(QStringLiteral("abandon"), true);

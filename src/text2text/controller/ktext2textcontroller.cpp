@@ -1,6 +1,6 @@
 #include "text2text/controller/ktext2textcontroller.h"
 
-#include "text2text/web/kyextext2textwebhandle.h"
+#include "text2text/controller/iktext2textpagemethods.h"
 
 #include "core/sdk/knavimoclientmodule.h"
 #include "core/sdk/kyexaisession.h"
@@ -364,31 +364,32 @@ HRESULT KText2TextController::callJsApi(const QString &method, const QVariantMap
 {
     if (IYexAigcWebBoxController::callJsApi(method, args, result) >= 0)
         return S_OK;
-    if (m_webHandle)
-        return m_webHandle->callJsApi(method, args, result);
+    if (IKText2TextPageMethods *handle = webHandle())
+        return handle->callJsApi(method, args, result);
     return E_FAIL;
 }
 
-void KText2TextController::setWebHandle(KYexText2TextWebHandle *handle)
+void KText2TextController::setWebHandle(IKText2TextPageMethods *handle)
 {
     m_webHandle = handle;
+    m_webHandleObject = handle ? handle->pageMethodsObject() : nullptr;
 }
 
-KYexText2TextWebHandle *KText2TextController::webHandle() const
+IKText2TextPageMethods *KText2TextController::webHandle() const
 {
-    return m_webHandle.data();
+    // The handle's end ends its methods.
+    return m_webHandleObject ? m_webHandle : nullptr;
 }
 
 void KText2TextController::prepareInfoParams()
 {
     m_usageParams.insert(QStringLiteral("preset_menu"),
-                         m_pendingStart.value(QStringLiteral("functionCode")).toString() == QLatin1String("yex_normal")
+                         m_generation.functionCode == QLatin1String("yex_normal")
                              ? QString::fromUtf8("自由输入")
                              : m_usageParams.value(QStringLiteral("Title")).toString());
-    const QString require = m_pendingStart.value(QStringLiteral("require")).toString();
+    const QString require = m_generation.require;
     if (m_instructionParams.value(QStringLiteral("isPresetCmd")).toBool())
-        startPresetRequest(require, m_pendingStart.value(QStringLiteral("functionCode")).toString(),
-                           m_pendingStart.value(QStringLiteral("isRetry")).toBool());
+        startPresetRequest(require, m_generation.functionCode, m_generation.isRetry);
     else
         startFreeRequest(require);
     startFirstReply();

@@ -14,6 +14,7 @@
 #include "panels/box/iyexaigcwebboxcontroller.h"
 #include "text2text/controller/ktext2textreplyrecord.h"
 #include "text2text/controller/ktext2texttoasts.h"
+#include "text2text/jobs/ktext2textstartjob.h"
 
 #include "knavimosdk/knavimoipc.h"
 #include "mra/kcomptr.h"
@@ -39,7 +40,7 @@ class KxYexFreeDragWidget;
 class KText2TextInfoCollect;
 class KText2TextHistoryWriter;
 class KText2TextThemeJob;
-class KYexText2TextWebHandle;
+class IKText2TextPageMethods;
 class KYexAiSession;
 class QNetworkAccessManager;
 class QWidget;
@@ -67,8 +68,8 @@ public:
     HRESULT callJsApi(const QString &method, const QVariantMap &args, KJSVariant &result) override;
     // The script interface of the text web box, once a text web box is made
     // for the run; none by default.
-    void setWebHandle(KYexText2TextWebHandle *handle);
-    KYexText2TextWebHandle *webHandle() const;
+    void setWebHandle(IKText2TextPageMethods *handle);
+    IKText2TextPageMethods *webHandle() const;
     void prepareInfoParams() override;
     void restartSession(const QString &sessionId) override;
     QString aiType() const override;
@@ -96,7 +97,9 @@ public:
     bool isReplyTimerActive() const { return m_replyTimer.isActive(); }
     // How long a request waits for its next reply (two minutes by default).
     void setReplyTimeout(int ms) { m_replyTimer.setInterval(ms); }
-    int pendingKind() const { return m_pendingKind; }
+    // The request of the last start the gate was asked for (numbered as the
+    // start's requests are).
+    int pendingKind() const { return int(m_gateStart.request); }
     int currentPage() const { return m_currentPage; }
     QString currentRequestId() const { return m_currentRequestId; }
     QString bubbleId() const { return m_bubbleId; }
@@ -184,7 +187,11 @@ private:
     void startFirstReply();
     void requestContent();
     void refreshTypeAndTheme();
-    void requestAccessCheck();
+    // Asks the gate for a start; its answer goes on with the start's data.
+    void requestAccessCheck(const KText2TextStart &start);
+    void applyGateAnswer(bool allowed, const QVariantMap &result, const KText2TextStart &start);
+    // The generation the gate let through: its request, once the session is there.
+    void startGeneration(const KText2TextStart &generation);
     void reportHostUsageEvent(const QString &eventName, QHash<QString, QString> fields);
     void sendPrepared(const QString &functionCode, const QVariantMap &params, bool stream, const QString &slotBase,
                       const QString &themeContent = QString());
@@ -255,8 +262,10 @@ private:
     bool m_boxShown = true;
     bool m_openEventReported = false;
     bool m_fromSelectEntry = false;
-    QVariantMap m_pendingStart;
-    int m_pendingKind = 0;
+    // The last start the gate was asked for, and the generation it let through
+    // (its request waits for the session).
+    KText2TextStart m_gateStart;
+    KText2TextStart m_generation;
     QVariantMap m_adjustParams;
     bool m_followUpFlag = false;
     bool m_useBanned = false;
@@ -271,7 +280,8 @@ private:
     QVariantMap m_usageParams;
     bool m_mainWindowOperable = true;
     QTimer *m_visibilityTimer = nullptr;
-    QPointer<KYexText2TextWebHandle> m_webHandle;
+    IKText2TextPageMethods *m_webHandle = nullptr;
+    QPointer<QObject> m_webHandleObject;
 };
 
 Q_DECLARE_METATYPE(KText2TextController::ErrorCode)

@@ -34,11 +34,12 @@ int resultErrorCode(const knavimo::KNavimoIpcResult &result)
 
 void KText2TextController::onStartGenerate(const QString &require, const QString &functionCode, bool isRetry)
 {
-    m_pendingKind = 1;
-    m_pendingStart = {{QStringLiteral("require"), require},
-                      {QStringLiteral("functionCode"), functionCode},
-                      {QStringLiteral("isRetry"), isRetry}};
-    requestAccessCheck();
+    KText2TextStart start;
+    start.request = KText2TextStart::Request::Generation;
+    start.require = require;
+    start.functionCode = functionCode;
+    start.isRetry = isRetry;
+    requestAccessCheck(start);
 }
 
 void KText2TextController::onRetry(const QString &require)
@@ -48,29 +49,26 @@ void KText2TextController::onRetry(const QString &require)
 
 void KText2TextController::onRegenerate()
 {
-    m_pendingKind = 2;
-    requestAccessCheck();
+    requestAccessCheck({KText2TextStart::Request::Regeneration, QString(), QString(), false});
 }
 
 void KText2TextController::onAdjustContent(const QVariantMap &adjust, bool flag)
 {
-    m_pendingKind = 3;
     m_adjustParams = adjust;
     m_followUpFlag = flag;
     const QString code = adjust.value(QStringLiteral("function_code")).toString();
     m_instructionParams.insert(QStringLiteral("function_code"), code);
     m_usageParams.insert(QStringLiteral("function_code"), code);
-    requestAccessCheck();
+    requestAccessCheck({KText2TextStart::Request::Adjustment, QString(), QString(), false});
 }
 
 void KText2TextController::onContinueGenerate(const QString &, bool flag)
 {
-    m_pendingKind = 4;
     m_followUpFlag = flag;
     const QString code = promptConfigText(QStringLiteral("secondSession"));
     m_instructionParams.insert(QStringLiteral("function_code"), code);
     m_usageParams.insert(QStringLiteral("function_code"), code);
-    requestAccessCheck();
+    requestAccessCheck({KText2TextStart::Request::FollowUp, QString(), QString(), false});
 }
 
 void KText2TextController::onContinueWrite()
@@ -311,8 +309,7 @@ void KText2TextController::handleGenerateError(int code)
         message = tr("Generation failed. Please adjust the content and try again later");
     } else {
         if (code == 43002 || code == 403000003) {
-            m_pendingKind = 5;
-            requestAccessCheck();
+            requestAccessCheck({KText2TextStart::Request::GateAfterRefusal, QString(), QString(), false});
         }
         message = code == 401 || code == 500 ? tr("Network error.Please try again later")
                                              : tr("Service is abnormal, please try again later");

@@ -74,8 +74,9 @@ QString KText2TextController::aiType() const
 
 // ---- the gate
 
-void KText2TextController::requestAccessCheck()
+void KText2TextController::requestAccessCheck(const KText2TextStart &start)
 {
+    m_gateStart = start;
     const QString intention = requestIntentionCode();
     QVariantMap report;
     for (const char *key : {"product_name", "intention_code", "function_code", "ai_type", "session_id", "ai_theme",
@@ -93,58 +94,72 @@ void KText2TextController::requestAccessCheck()
                        {QStringLiteral("reportInfo"), report}};
     if (!isSpecialEdition() && ignorePrivacyAgreement(intention))
         params.insert(QStringLiteral("ignore_privacy_agreement"), true);
-    auto *job = new KText2TextAccessCheckJob(params, m_fromSelectEntry, this);
-    connect(job, &KYexJob::finished, this, [this](bool answered, const QString &, const QVariant &result) {
-        if (!answered) {
+    auto *job = new KText2TextStartJob(params, m_fromSelectEntry, start, this);
+    connect(job, &KYexJob::finished, this, [this](bool, const QString &, const QVariant &result) {
+        const KText2TextGateAnswer gate = result.value<KText2TextGateAnswer>();
+        if (!gate.answered) {
             // Nothing can let the request through: it fails as unreachable
             // instead of leaving the box waiting.
             onGenerateFailed(401);
             return;
         }
-        const QVariantMap answer = result.toMap();
-        onCheckAIAccess(answer.value(QStringLiteral("allowed")).toBool(),
-                        answer.value(QStringLiteral("answer")).toMap());
+        applyGateAnswer(gate.allowed, gate.answer, gate.start);
     });
     job->start();
 }
 
 void KText2TextController::onCheckAIAccess(bool allowed, const QVariantMap &result)
 {
+    // The plug-in's answer to the last start asked for.
+    applyGateAnswer(allowed, result, m_gateStart);
+}
+
+void KText2TextController::applyGateAnswer(bool allowed, const QVariantMap &result, const KText2TextStart &start)
+{
+    using Request = KText2TextStart::Request;
     reportPrivacyPolicyReturn();
     // An answer that does not say so counts as not signed.
     m_privacySigned = result.value(QStringLiteral("is_sign_privacy"), false).toBool();
-    m_useBanned = m_pendingKind == 5 || result.value(QStringLiteral("msg")).toString() == QLatin1String("use banned");
+    m_useBanned = start.request == Request::GateAfterRefusal
+                  || result.value(QStringLiteral("msg")).toString() == QLatin1String("use banned");
     if (allowed) {
-        switch (m_pendingKind) {
-        case 1:
-            if (isSpecialEdition()) {
-                openInfoParams();
-            } else if (!m_session) {
-                onGenerateFailed(401);
-            } else {
-                if (m_session->sessionId().isEmpty())
-                    m_session->createSession();
-                else
-                    prepareInfoParams();
-            }
+        switch (start.request) {
+        case Request::Generation:
+            startGeneration(start);
             break;
-        case 2:
+        case Request::Regeneration:
             requestRegenerate();
             break;
-        case 3:
+        case Request::Adjustment:
             requestAdjust();
             break;
-        case 4:
+        case Request::FollowUp:
             requestFollowUp();
             break;
-        default:
+        case Request::GateAfterRefusal:
+        case Request::None:
             break;
         }
         return;
     }
     if (m_useBanned || (!m_aigcBox && !m_generatingDlg)
-        || (m_pendingKind == 1 && m_instructionParams[QStringLiteral("send")].toBool()))
+        || (start.request == Request::Generation && m_instructionParams[QStringLiteral("send")].toBool()))
         closeBox();
+}
+
+void KText2TextController::startGeneration(const KText2TextStart &generation)
+{
+    m_generation = generation;
+    if (isSpecialEdition()) {
+        openInfoParams();
+    } else if (!m_session) {
+        onGenerateFailed(401);
+    } else {
+        if (m_session->sessionId().isEmpty())
+            m_session->createSession();
+        else
+            prepareInfoParams();
+    }
 }
 
 bool KText2TextController::hasPrivacyConfig() const

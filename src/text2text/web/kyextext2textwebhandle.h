@@ -10,6 +10,8 @@
 // refused it; ret then carries ok false and the refusal text ("controller
 // is null" once the controller has gone). Sizes and points reach the page in
 // logical pixels: divided by the UI kit's DPI factor, halves rounded up.
+#include "text2text/controller/iktext2textpagemethods.h"
+
 #include "mra/kcomptr.h"
 #include "mra/mratypes.h"
 #include "mralite/kjscore.h"
@@ -27,7 +29,7 @@ class KText2TextController;
 class QWidget;
 struct IKPresentation;
 
-class KYexText2TextWebHandle : public QObject
+class KYexText2TextWebHandle : public QObject, public IKText2TextPageMethods
 {
     Q_OBJECT
 public:
@@ -50,7 +52,8 @@ public:
     static const QSet<QString> &pageMethods();
     // Runs the page method of that name; 0x80004005 (ret untouched) for a
     // name that is none.
-    HRESULT callJsApi(const QString &method, const QVariantMap &params, KJSVariant &ret);
+    HRESULT callJsApi(const QString &method, const QVariantMap &params, KJSVariant &ret) override;
+    QObject *pageMethodsObject() override { return this; }
 
     // One level per paragraph (paragraphs end at line feeds): 1 where a
     // marker of four "#" was counted, else 0. The count runs across line feeds.

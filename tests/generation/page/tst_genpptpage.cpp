@@ -8,7 +8,7 @@
 #include "generation/kyexaigcgeneratepptclient.h"
 #include "panels/web/kyexaiwebwidget.h"
 #include "generation/page/kjyexgenppthandle.h"
-#include "generation/page/kwebyexgeneratepptmanager.h"
+#include "generation/kwebyexgeneratepptmanager.h"
 
 #include "../../panels/panelstestenv.h"
 #include "defaultscenario.h"

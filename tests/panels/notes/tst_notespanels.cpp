@@ -12,6 +12,7 @@
 #include "mralite/kstylecontrol.h"
 
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 
 using namespace notestest;
@@ -77,6 +78,20 @@ TEST_F(NotesPanelsTest, TheProgressLogoFollowsTheSkinAndTheTitleCounts)
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(loading, &esc);
     EXPECT_EQ(stop.count(), 2);
+}
+
+// The progress box grows with its title: the count is never cut by the stop button.
+TEST_F(NotesPanelsTest, TheProgressTitleIsNeverCutByTheStopButton)
+{
+    auto *loading = new KNotesLoadingWidget(parent.get());
+    loading->resize(loading->minimumWidth(), loading->height());
+    loading->show();
+    loading->setProgress(120, 120);
+    loading->layout()->activate();
+    auto *title = loading->findChild<KLiteLabel *>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_GE(title->width(), title->sizeHint().width()) << title->text().toStdString();
+    EXPECT_LE(title->geometry().right(), loading->stopButton()->geometry().left());
 }
 
 TEST_F(NotesPanelsTest, TheResultOffersReplacingOnlyForOldNotesAndAsksBeforeQuitting)

@@ -3,13 +3,18 @@
 var page = (function () {
   'use strict';
 
-  // Shows a line on the page (and in its console, for the host's log).
+  // Shows the page's state in its status line, in place of the one before
+  // (the user sees where the page is, not a log of what it did), and writes
+  // it to its console, where the host's log reads every line.
   function show(text) {
-    var list = document.getElementById('log');
-    if (list) {
+    var status = document.getElementById('log');
+    if (status) {
+      status.style.listStyle = 'none';
+      status.style.paddingLeft = '0';
+      status.textContent = '';
       var item = document.createElement('li');
       item.textContent = text;
-      list.appendChild(item);
+      status.appendChild(item);
     }
     console.log('page: ' + text);
   }

@@ -70,6 +70,27 @@ async function documentOutline(docId) {
   items.forEach(function (item) {
     page.show(new Array(2 * Math.max(0, item.level - 1) + 1).join(' ') + 'level ' + item.level + ': ' + item.content);
   });
+  showDocumentOutline(page.fileName(chosen.fileName), topic, items);
   page.show('the outline is ready');
   return outlineTree(topic, items);
+}
+
+// The box shows the document chosen and its outline: the topic, then each
+// item indented by its level.
+function showDocumentOutline(fileName, topic, items) {
+  var box = document.getElementById('outline') || document.createElement('div');
+  box.id = 'outline';
+  box.textContent = '';
+  var head = document.createElement('div');
+  head.className = 'document';
+  head.textContent = fileName + ': ' + topic;
+  box.appendChild(head);
+  items.forEach(function (item) {
+    var line = document.createElement('div');
+    line.className = 'level' + item.level;
+    line.style.paddingLeft = (16 * Math.max(0, item.level - 1)) + 'px';
+    line.textContent = item.content;
+    box.appendChild(line);
+  });
+  document.body.insertBefore(box, document.getElementById('actions'));
 }

@@ -37,12 +37,13 @@ async function singleSlideFlow() {
 
   // The service's address of the slide file (a space is %20 there, not "+").
   var file = new URL('/v1/ppt_generator/slides/2.pptx?text=' + encodeURIComponent('Owls in winter'), location.origin);
+  page.show('making 2 slides');
   await page.dispatch('downloadInsertSlide',
                       {slideFrom: 'generateSlide', slideIndex: 2, slideCount: 2, url: file.toString()});
-  page.show('slide 2 asked for as a file');
+  page.record('slide 2 asked for as a file');
   await page.dispatch('downloadInsertSlide',
                       {slideFrom: 'generateSlide', slideIndex: 1, slideCount: 2, slideJson: slideDescription()});
-  page.show('slide 1 asked for as a description');
+  page.record('slide 1 asked for as a description');
   await allInserted;
   var failed = inserted.filter(function (e) { return e.code !== 0; }).length;
   page.show(failed ? failed + ' slide(s) failed' : 'inserted ' + inserted.length + ' slides');

@@ -1,4 +1,4 @@
-#include "generation/page/kyexgeneratepptforweb.h"
+#include "generation/kyexgeneratepptforweb.h"
 
 #include "generation/ikmultiformat2ppt.h"
 #include "generation/kgeneratepptcontroller.h"

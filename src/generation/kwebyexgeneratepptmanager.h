@@ -2,7 +2,8 @@
 // The directory of the generation page: document id -> the generation
 // controller of that document (not owned; the first one registered keeps
 // the id). The first registration of the process also offers the page
-// object "YexGenPpt" to the browsers group "YexAiPage".
+// object "YexGenPpt" to the browsers group "YexAiPage", through the offer
+// the page's folder sets when the library loads.
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -23,6 +24,9 @@ public:
     KGeneratePptController *controller(const QString &docId) const;
     bool removeController(const QString &docId);
     static bool registerExtension();
+    // How the page object is offered (set once by the page's folder).
+    using ExtensionOffer = void (*)();
+    static void setExtensionOffer(ExtensionOffer offer);
 
 private:
     KWebYexGeneratePptManager() = default;

@@ -1,9 +1,10 @@
-#include "generation/page/kwebyexgeneratepptmanager.h"
+#include "generation/kwebyexgeneratepptmanager.h"
 
 #include "generation/kgeneratepptcontroller.h"
-#include "generation/page/kjyexgenppteventobj.h"
 
-#include "mralite/kzepextentionapimgr.h"
+namespace {
+KWebYexGeneratePptManager::ExtensionOffer g_extensionOffer = nullptr;
+} // namespace
 
 KWebYexGeneratePptManager *KWebYexGeneratePptManager::instance()
 {
@@ -11,11 +12,15 @@ KWebYexGeneratePptManager *KWebYexGeneratePptManager::instance()
     return &manager;
 }
 
+void KWebYexGeneratePptManager::setExtensionOffer(ExtensionOffer offer)
+{
+    g_extensionOffer = offer;
+}
+
 bool KWebYexGeneratePptManager::registerExtension()
 {
-    KBrowsersGroup *group = mralite::getDefaultBrowsersGroup(QStringLiteral("YexAiPage"));
-    KZepExtentionAPIMgr::getInstance()->registerExtentionObject(QStringLiteral("YexGenPpt"), &createGenPptEventObj,
-                                                                group);
+    if (g_extensionOffer)
+        g_extensionOffer();
     return true;
 }
 

@@ -1,0 +1,90 @@
+#include "generation/kgenerationcomposer.h"
+
+#include "transport/http/kxyexaigcnetwork.h"
+#include "transport/shared/kyexbaselog.h"
+
+#include <QJsonDocument>
+
+#include <initializer_list>
+
+KGenerationComposer::KGenerationComposer(const KStageServices &services, QObject *parent)
+    : KYexJob(parent),
+      m_outline(new KOutlineStage(services, this)),
+      m_content(new KContentStage(services, this)),
+      m_shortening(new KTextShorteningStage(services, this)),
+      m_slides(new KSlideStreamStage(services, this)),
+      m_fonts(new KTemplateFontStage(services, this))
+{
+    connect(m_outline, &KOutlineStage::outlineLines, this, [this](const QJsonObject &message) {
+        emit pageMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    });
+    connect(m_content, &KContentStage::pageMessage, this, &KGenerationComposer::pageMessage);
+    connect(m_outline, &KYexJob::finished, this, &KGenerationComposer::onOutlineFinished);
+    connect(m_content, &KYexJob::finished, this, &KGenerationComposer::onContentFinished);
+}
+
+KGenerationComposer::~KGenerationComposer() = default;
+
+void KGenerationComposer::startTopicRun(const KOutlineInput &outline, const QVector<int> &textLimits)
+{
+    m_textLimits = textLimits;
+    begin();
+    m_outline->start(outline);
+}
+
+void KGenerationComposer::startContent(const KContentInput &input)
+{
+    if (!isRunning())
+        begin();
+    m_content->start(input);
+}
+
+void KGenerationComposer::resetRun()
+{
+    reset();
+    m_shortening->reset();
+    // Retry counts are keyed by page and point: a new run starts them afresh.
+    m_content->clearRequests();
+    m_outline->reset();
+}
+
+void KGenerationComposer::cancelRequests()
+{
+    for (QObject *stage : std::initializer_list<QObject *>{m_outline, m_content, m_shortening, m_slides, m_fonts})
+        KxYexAigcNetwork::instance()->cancelAll(stage);
+}
+
+void KGenerationComposer::onOutlineFinished(bool success, const QString &error, const QVariant &result)
+{
+    const KOutlineResult outline = result.value<KOutlineResult>();
+    emit outlineEnded(success, outline);
+    if (!success) {
+        finishError(error, result);
+        return;
+    }
+    KContentInput content;
+    content.outline = outline.text;
+    content.topic = m_outline->input().topic;
+    content.policy = m_outline->input().policy;
+    content.english = outline.route.english;
+    content.summaryTopic = outline.route.summaryTopic;
+    content.textLimits = m_textLimits;
+    content.contentCode = outline.route.contentCode;
+    content.serverCode = outline.serverCode;
+    startContent(content);
+}
+
+void KGenerationComposer::onContentFinished(bool success, const QString &error, const QVariant &result)
+{
+    const KContentResult content = result.value<KContentResult>();
+    if (content.normalize) {
+        const QTime outlineTime = m_outline->outlineTime();
+        logInfo(QStringLiteral("KGeneratePptController::onHandle_Content_ResponseResult"),
+                QStringLiteral("GeneratePpt outline is generated, take %1s")
+                    .arg(outlineTime.isValid() ? outlineTime.secsTo(QTime::currentTime()) : 0));
+    }
+    if (success)
+        finishSuccess(result);
+    else
+        finishError(error, result);
+}
