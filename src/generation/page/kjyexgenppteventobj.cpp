@@ -75,23 +75,8 @@ HRESULT KjYexGenPptEventObj::registerMembers()
     const auto events = [this] {
         return kyexpagetrust::pageEvents(QStringLiteral("YexGenPpt"), eventHub(), &KjYexGenPptHandle::isProgramEventName);
     };
-    defineMember(QStringLiteral("addEventListener"), KYexPageBoundary::pageEventParams(QStringLiteral("addEventListener")),
-                 [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return KYexPageBoundary::addEventListener(events(), ctx, a, r, e);
-                 });
-    defineMember(QStringLiteral("removeEventListener"),
-                 KYexPageBoundary::pageEventParams(QStringLiteral("removeEventListener")),
-                 [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return KYexPageBoundary::removeEventListener(events(), ctx, a, r, e);
-                 });
-    defineMember(QStringLiteral("dispatchEvent"), KYexPageBoundary::pageEventParams(QStringLiteral("dispatchEvent")),
-                 [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &) {
-                     return KYexPageBoundary::dispatchEvent(events(), ctx, a, r);
-                 });
-    defineMember(QStringLiteral("getAllEventInfo"), {},
-                 [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &, KJSVariant &r, KJSVariant &) {
-                     return KYexPageBoundary::getAllEventInfo(events(), ctx, r);
-                 });
+    for (const KYexPageBoundary::PageEventMember &m : KYexPageBoundary::pageEventMembers(events))
+        defineMember(m.name, m.params, m.handler);
     finishClass();
     return S_OK;
 }

@@ -705,3 +705,28 @@ HRESULT KYexPageBoundary::getAllEventInfo(const KYexPageBoundary::PageEvents &ev
     return S_OK;
 }
 
+QList<KYexPageBoundary::PageEventMember>
+KYexPageBoundary::pageEventMembers(const std::function<KYexPageBoundary::PageEvents()> &events)
+{
+    const QString add = QStringLiteral("addEventListener");
+    const QString remove = QStringLiteral("removeEventListener");
+    const QString dispatch = QStringLiteral("dispatchEvent");
+    return {
+        {add, pageEventParams(add),
+         [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
+             return addEventListener(events(), ctx, a, r, e);
+         }},
+        {remove, pageEventParams(remove),
+         [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
+             return removeEventListener(events(), ctx, a, r, e);
+         }},
+        {dispatch, pageEventParams(dispatch),
+         [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &) {
+             return dispatchEvent(events(), ctx, a, r);
+         }},
+        {QStringLiteral("getAllEventInfo"), {},
+         [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &, KJSVariant &r, KJSVariant &) {
+             return getAllEventInfo(events(), ctx, r);
+         }},
+    };
+}

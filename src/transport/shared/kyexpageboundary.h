@@ -237,6 +237,16 @@ HRESULT removeEventListener(const PageEvents &events, const JSContextEnv &ctx, c
                             KJSVariant &ret, KJSVariant &ex);
 HRESULT dispatchEvent(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret);
 HRESULT getAllEventInfo(const PageEvents &events, const JSContextEnv &ctx, KJSVariant &ret);
+// The four event members as a page object defines them (name, declared
+// parameters, handler), each asking events for the object's events at the
+// call.
+struct PageEventMember
+{
+    QString name;
+    QList<KJSParam> params;
+    KJSMemberHandler handler;
+};
+QList<PageEventMember> pageEventMembers(const std::function<PageEvents()> &events);
 
 // ---------------------------------------------------------- the log
 // The most characters of one page-sent text a log line holds.

@@ -158,23 +158,8 @@ HRESULT KJObjNps::registerMembers()
         };
         return e;
     };
-    defineMember(QStringLiteral("addEventListener"), KYexPageBoundary::pageEventParams(QStringLiteral("addEventListener")),
-                 [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return KYexPageBoundary::addEventListener(events(), ctx, a, r, e);
-                 });
-    defineMember(QStringLiteral("removeEventListener"),
-                 KYexPageBoundary::pageEventParams(QStringLiteral("removeEventListener")),
-                 [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return KYexPageBoundary::removeEventListener(events(), ctx, a, r, e);
-                 });
-    defineMember(QStringLiteral("dispatchEvent"), KYexPageBoundary::pageEventParams(QStringLiteral("dispatchEvent")),
-                 [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &) {
-                     return KYexPageBoundary::dispatchEvent(events(), ctx, a, r);
-                 });
-    defineMember(QStringLiteral("getAllEventInfo"), {},
-                 [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &, KJSVariant &r, KJSVariant &) {
-                     return KYexPageBoundary::getAllEventInfo(events(), ctx, r);
-                 });
+    for (const KYexPageBoundary::PageEventMember &m : KYexPageBoundary::pageEventMembers(events))
+        defineMember(m.name, m.params, m.handler);
     const QList<KJSParam> callback{{KJSArg_Function, QStringLiteral("callback")}};
     member(QStringLiteral("getCurrentSubWndId"), {}, withHandle([](const JSContextEnv &, const KJSArgs &, KJSVariant &ret) {
         return succeed(ret, {{QStringLiteral("container_id"), KSubMidWndHelper().getCurrentSubWindowID()}});
