@@ -415,6 +415,13 @@ protected:
 private:
     // The run's services as its steps use them.
     void makeComposer();
+    // What the document conversion tells of the run (kgenerationrun.cpp).
+    void connectConversion();
+    // The generation service's answers to a run from an outline: the page
+    // count, a page's slide file, the end of the slide stream.
+    void onServicePagesAnnounced(int total);
+    void onServicePageRead(int index, const QString &fileUrl, const QString &pageType);
+    void onServiceSlideStreamEnded();
     // The shortening step ended: the normalized outline goes to the page.
     void onTextShorteningFinished(bool success, const QString &error, const QVariant &result);
     // The outline step chose its route or ended.
