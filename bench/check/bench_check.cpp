@@ -125,7 +125,7 @@ void BM_CheckRulesVsPlainLayout(benchmark::State &state)
     while (!done && wait.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     if (!done) {
-        state.SkipWithError("the slide structure was not recognized");
+        benchFail(state, "the slide structure was not recognized");
         return;
     }
     plainLayoutMs(json); // the fonts are loaded once, outside the measurement
@@ -144,7 +144,7 @@ void BM_CheckRulesVsPlainLayout(benchmark::State &state)
     const double n = double(state.iterations());
     state.counters["rules_ms"] = rulesMs / n;
     state.counters["plain_ms"] = plainMs / n;
-    state.counters["ratio"] = plainMs > 0 ? rulesMs / plainMs : 0.0;
+    state.counters["ratio"] = benchRatio(rulesMs, plainMs);
     state.counters["findings"] = findings / n;
     ratios()[int(state.range(0))] = state.counters["ratio"];
 }
@@ -169,13 +169,13 @@ int main(int argc, char **argv)
                                    kvivaror::control::valueFromJson(QJsonArray{
                                        QJsonObject{{"name", "DejaVu Sans"}, {"spacing", 1.5}}}));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchRun();
     benchmark::Shutdown();
     // The rules grow linearly when the ratio stays flat: within 2x from 50
     // to 800 slides.
     const std::map<int, double> &r = ratios();
-    if (r.count(50) && r.count(800) && r.at(50) > 0)
-        benchFigure("check rules / plain layout, 800 slides against 50", r.at(800) / r.at(50), BenchTarget::AtMost, 2);
+    if (r.count(50) && r.count(800))
+        benchFigure("check rules / plain layout, 800 slides against 50", benchRatio(r.at(800), r.at(50)), BenchTarget::AtMost, 2);
     KYexHostControl::reset();
-    return 0;
+    return benchExitStatus();
 }

@@ -105,8 +105,8 @@ void BM_EditorLayoutVsQtPlainLayout(benchmark::State &state)
     const double n = double(state.iterations());
     state.counters["ours_ms"] = oursMs / n;
     state.counters["qt_ms"] = plainMs / n;
-    state.counters["ratio"] = plainMs > 0 ? oursMs / plainMs : 0.0;
-    state.counters["ratio_same_text"] = sameMs > 0 ? oursMs / sameMs : 0.0;
+    state.counters["ratio"] = benchRatio(oursMs, plainMs);
+    state.counters["ratio_same_text"] = benchRatio(oursMs, sameMs);
     benchKeepFigure("editor layout / Qt plain-text layout", state.counters["ratio"], BenchTarget::None);
     benchKeepFigure("editor layout / Qt plain-text layout of the same text", state.counters["ratio_same_text"], BenchTarget::None);
 }
@@ -120,8 +120,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchRun();
     benchmark::Shutdown();
     benchPrintKeptFigures();
-    return 0;
+    return benchExitStatus();
 }

@@ -87,6 +87,9 @@ Service &service()
     static Service s;
     static const bool ready = [] {
         s.emu.setLoggedBodyLimit(256);
+        // A service answers many requests on one connection: the parts are
+        // not to pay a connection each that the service would not ask for.
+        s.emu.keepConnectionsAlive(1000);
         s.files = kyextest::addFileRoutes(
             s.emu, std::make_shared<kyextest::EmulatorFileStore>(workDir().path() + QStringLiteral("/store")));
         s.storage = kyextest::addObjectStorageRoutes(s.emu, s.files);
@@ -242,7 +245,7 @@ void BM_UploadInParts(benchmark::State &state, bool warmUp)
         QObject::connect(&uploader, &KYexOx5Uploader::sigUploadFailed, [&] { completion.finish(); });
         uploader.uploadFile(path);
         if (!completion.wait() || !ok)
-            state.SkipWithError("upload failed");
+            benchFail(state, "upload failed");
         for (const QString &name : s.storage->storedFiles())
             s.files->remove(name);
     }
@@ -254,7 +257,7 @@ void BM_UploadInParts(benchmark::State &state, bool warmUp)
 void hashForKey(benchmark::State &state)
 {
     if (Ox5UploadTask::calculateMD5(sourcePath()).isEmpty())
-        state.SkipWithError("no MD5");
+        benchFail(state, "no MD5");
 }
 
 // That MD5 alone: the part of the upload's time that no transfer can overlap.
@@ -311,7 +314,7 @@ void BM_UploadPlainPut(benchmark::State &state)
         Completion completion;
         QObject::connect(reply, &QNetworkReply::finished, [&] { completion.finish(); });
         if (!completion.wait() || reply->error() != QNetworkReply::NoError)
-            state.SkipWithError("put failed");
+            benchFail(state, "put failed");
         delete reply;
     }
     clock.finish(state, QStringLiteral("put"));
@@ -359,14 +362,14 @@ void BM_UploadPlainPutOfWireBytes(benchmark::State &state, bool warmUp)
         Completion completion;
         QObject::connect(reply, &QNetworkReply::finished, [&] { completion.finish(); });
         if (!completion.wait() || reply->error() != QNetworkReply::NoError)
-            state.SkipWithError("put failed");
+            benchFail(state, "put failed");
         delete reply;
     }
     clock.finish(state, warmUp ? QString() : QStringLiteral("put-wire"));
     s.files->remove(QStringLiteral("wire.bin"));
 }
 
-void BM_DownloadWithService(benchmark::State &state)
+void BM_DownloadWithService(benchmark::State &state, bool warmUp)
 {
     Service &s = service();
     auto network = std::make_shared<KxYexServerAigcNetwork>();
@@ -388,13 +391,13 @@ void BM_DownloadWithService(benchmark::State &state)
         QObject::disconnect(c1);
         QObject::disconnect(c2);
         if (!ended || !ok || QFileInfo(target).size() != kFileSize)
-            state.SkipWithError("download failed");
+            benchFail(state, "download failed");
     }
-    clock.finish(state, QStringLiteral("service"));
+    clock.finish(state, warmUp ? QString() : QStringLiteral("service"));
     QFile::remove(target);
 }
 
-void BM_DownloadPlainGet(benchmark::State &state)
+void BM_DownloadPlainGet(benchmark::State &state, bool warmUp)
 {
     Service &s = service();
     QNetworkAccessManager manager;
@@ -407,10 +410,10 @@ void BM_DownloadPlainGet(benchmark::State &state)
         const bool ended = completion.wait();
         const QByteArray bytes = reply->readAll();
         if (!ended || bytes.size() != kFileSize)
-            state.SkipWithError("get failed");
+            benchFail(state, "get failed");
         delete reply;
     }
-    clock.finish(state, QStringLiteral("get"));
+    clock.finish(state, warmUp ? QString() : QStringLiteral("get"));
 }
 
 // One iteration each (a case moves 64 MB), repeated: the summary takes the
@@ -420,6 +423,7 @@ void BM_DownloadPlainGet(benchmark::State &state)
 // one case meeting a busy spell that the other missed.
 constexpr int kRepetitions = 3;
 constexpr int kUploadTurns = 5;
+constexpr int kDownloadTurns = 5;
 
 void registerBenchmarks()
 {
@@ -441,8 +445,15 @@ void registerBenchmarks()
     // What the upload cannot leave out, measured alone after the references.
     repeated(benchmark::RegisterBenchmark("BM_UploadRequiredWork", BM_UploadRequiredWork));
     repeated(benchmark::RegisterBenchmark("BM_UploadKeyMd5", BM_UploadKeyMd5));
-    repeated(benchmark::RegisterBenchmark("BM_DownloadWithService", BM_DownloadWithService));
-    repeated(benchmark::RegisterBenchmark("BM_DownloadPlainGet", BM_DownloadPlainGet));
+    // The download and its reference take turns too, after an untimed run
+    // of each: measured in blocks, one block could meet a busy spell of the
+    // machine that the other missed.
+    plain(benchmark::RegisterBenchmark("BM_DownloadWithService/warm-up", BM_DownloadWithService, true));
+    plain(benchmark::RegisterBenchmark("BM_DownloadPlainGet/warm-up", BM_DownloadPlainGet, true));
+    for (int turn = 0; turn < kDownloadTurns; ++turn) {
+        plain(benchmark::RegisterBenchmark("BM_DownloadWithService", BM_DownloadWithService, false));
+        plain(benchmark::RegisterBenchmark("BM_DownloadPlainGet", BM_DownloadPlainGet, false));
+    }
 }
 
 // The part-wise cases against the plain ones, each beside its target.
@@ -452,8 +463,7 @@ void printSummary()
     const QString parts = uploadCase(1 << 20);
     const QString bigParts = uploadCase(4 << 20);
     auto ratio = [&](const QString &a, const QString &b, QList<double> Measure::*field) {
-        const double reference = median(m.value(b).*field);
-        return reference > 0 ? median(m.value(a).*field) / reference : 0.0;
+        return benchRatio(median(m.value(a).*field), median(m.value(b).*field));
     };
     if (m.contains(parts) && m.contains(QStringLiteral("put-wire"))) {
         benchFigure("upload in 1 MB parts / plain PUT of the wire bytes, wall", ratio(parts, QStringLiteral("put-wire"), &Measure::wall),
@@ -469,7 +479,7 @@ void printSummary()
         // work to the plain PUT: the least the wire format and the service allow.
         const double reference = median(m.value(QStringLiteral("put-wire")).cpu);
         benchFigure("upload: plain PUT of the wire bytes plus the MD5s and Base64 it requires / the plain PUT, CPU",
-                    reference > 0 ? (reference + median(m.value(QStringLiteral("required")).cpu)) / reference : 0.0,
+                    benchRatio(reference + median(m.value(QStringLiteral("required")).cpu), reference),
                     BenchTarget::None);
     }
     if (m.contains(parts) && m.contains(QStringLiteral("put"))) {
@@ -509,7 +519,7 @@ int main(int argc, char **argv)
     service();
     registerBenchmarks();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchRun();
     printSummary();
-    return 0;
+    return benchExitStatus();
 }

@@ -71,12 +71,12 @@ void BM_SlideStreamIn16KiBPieces(benchmark::State &state)
         clientMs += viaClient(stream, &slides);
         referenceMs += reference(stream, &events);
         if (slides != results || events != results + 3)
-            state.SkipWithError("the stream was not read whole");
+            benchFail(state, "the stream was not read whole");
     }
     const double n = double(state.iterations());
     state.counters["client_ms"] = clientMs / n;
     state.counters["reference_ms"] = referenceMs / n;
-    state.counters["ratio"] = referenceMs > 0 ? clientMs / referenceMs : 0.0;
+    state.counters["ratio"] = benchRatio(clientMs, referenceMs);
     state.counters["target_ratio_below"] = 3;
     benchKeepFigure("slide stream client / plain split and parse, " + std::to_string(results) + " results",
                     state.counters["ratio"], BenchTarget::AtMost, 3);
@@ -91,8 +91,8 @@ int main(int argc, char **argv)
     vrx::setSettingsRoot(settings.path());
     kyextest::useEmulatorCredentials();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchRun();
     benchmark::Shutdown();
     benchPrintKeptFigures();
-    return 0;
+    return benchExitStatus();
 }

@@ -10,6 +10,7 @@
 // of the same kind, into the same kind of deck).
 #include "benchemulator.h"
 #include "benchfigure.h"
+#include "benchstall.h"
 #include "core/entry/kyexnavimo.h"
 #include "core/entry/kyexnavimomanager.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
@@ -125,6 +126,8 @@ struct Run
     double wallMs = 0;    // question to proposal
     double pagesMs = 0;   // choice to proposal
     double cpuMs = 0;     // GUI thread, choice to proposal
+    double stallMs = 0;   // the longest GUI-thread stall, choice to proposal (see BenchStallProbe)
+    double stallWallMs = 0; // the wall time of the longest event
     qint64 questionMs = 0; // std::chrono::steady_clock, ms
     QList<kyextest::EmulatorRequest> requests;
     bool ok = false;
@@ -137,6 +140,20 @@ KComPtr<IKPresentation> openBenchDeck(const QString &name)
     const QJsonObject cover{{"id", 2}, {"placeholder", 1}, {"text", "Cover"}};
     const QJsonObject slide{{"shapes", QJsonArray{cover}}};
     return KYexHostControl::openPresentation(QJsonObject{{"name", name}, {"slides", QJsonArray{slide}}}, &error);
+}
+
+// The longest GUI-thread stall of every run so far (both cases), in CPU
+// time and the wall time of the longest event.
+struct Stalls
+{
+    double cpuMs = 0;
+    double wallMs = 0;
+};
+
+Stalls &longestStalls()
+{
+    static Stalls stalls;
+    return stalls;
 }
 
 // One run on a fresh deck and session.
@@ -167,11 +184,14 @@ Run generate(int latencyMs)
     if (waitUntil([&] { return panel.outline; })) {
         const qint64 chosen = wall.elapsed();
         perfControl("run", "enable\n");
+        BenchStallProbe stalls;
         const double cpu = threadCpuMs();
         manager->handleBubbleEvent(QStringLiteral("b1"), QStringLiteral("process_decision"),
                                    {{"bubble_id", "B1"}, {"action_key", "generatePpt"}}, callback);
         run.ok = waitUntil([&] { return panel.proposal; });
         run.cpuMs = threadCpuMs() - cpu;
+        run.stallMs = stalls.longestStallMs();
+        run.stallWallMs = stalls.longestEventWallMs();
         perfControl("run", "disable\n");
         run.wallMs = wall.elapsed();
         run.pagesMs = run.wallMs - chosen;
@@ -179,6 +199,10 @@ Run generate(int latencyMs)
                                    {{"bubble_id", "B1"}, {"decision_code", "positive"}}, callback);
     }
     run.requests = emu.requests();
+    if (run.ok) {
+        longestStalls().cpuMs = std::max(longestStalls().cpuMs, run.stallMs);
+        longestStalls().wallMs = std::max(longestStalls().wallMs, run.stallWallMs);
+    }
     DestoryNavimoManager(&manager);
     delete session;
     kyextest::setModelLatency(0);
@@ -330,7 +354,7 @@ void BM_OneClickTwentyPagesVsIdealSchedule(benchmark::State &state)
     for (auto _ : state) {
         const Run run = generate(latency);
         if (!run.ok) {
-            state.SkipWithError("the run did not reach its proposal");
+            benchFail(state, "the run did not reach its proposal");
             return;
         }
         const QVector<Step> schedule = idealSchedule(run.requests, latency);
@@ -342,10 +366,11 @@ void BM_OneClickTwentyPagesVsIdealSchedule(benchmark::State &state)
     const double n = double(state.iterations());
     state.counters["wall_ms"] = wall / n;
     state.counters["ideal_ms"] = ideal / n;
-    state.counters["ratio"] = ideal > 0 ? wall / ideal : 0.0;
+    state.counters["ratio"] = benchRatio(wall, ideal);
     state.counters["target_ratio"] = 1.1;
+    state.counters["longest_stall_ms"] = longestStalls().cpuMs;
     benchFigure("one-click 20 pages / ideal schedule at concurrency 6, 100 ms service latency",
-                ideal > 0 ? wall / ideal : 0.0, BenchTarget::AtMost, 1.1);
+                benchRatio(wall, ideal), BenchTarget::AtMost, 1.1);
 }
 BENCHMARK(BM_OneClickTwentyPagesVsIdealSchedule)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -414,12 +439,12 @@ void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
     for (auto _ : state) {
         const Run run = generate(0);
         if (!run.ok) {
-            state.SkipWithError("the run did not reach its proposal");
+            benchFail(state, "the run did not reach its proposal");
             return;
         }
         const QList<QByteArray> served = servedSlideFiles(run.requests);
         if (served.size() != kPages) {
-            state.SkipWithError("the run did not download one slide file per page");
+            benchFail(state, "the run did not download one slide file per page");
             return;
         }
         ours += run.cpuMs;
@@ -430,16 +455,23 @@ void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
     const double n = double(state.iterations()) * kPages;
     state.counters["gui_cpu_ms_per_page"] = ours / n;
     state.counters["insert_cpu_ms_per_page"] = plain / n;
-    state.counters["ratio"] = plain > 0 ? ours / plain : 0.0;
+    state.counters["ratio"] = benchRatio(ours, plain);
     state.counters["target_ratio"] = 1.5;
-    benchFigure("GUI-thread CPU per generated page / inserting the same slide files", plain > 0 ? ours / plain : 0.0,
+    benchFigure("GUI-thread CPU per generated page / inserting the same slide files", benchRatio(ours, plain),
                 BenchTarget::AtMost, 1.5);
     // Information only: the earlier reference, inserting the files from
     // disk into an empty deck with no undo step.
     state.counters["file_insert_cpu_ms_per_page"] = files / n;
-    state.counters["ratio_to_file_insert"] = files > 0 ? ours / files : 0.0;
+    state.counters["ratio_to_file_insert"] = benchRatio(ours, files);
     benchFigure("GUI-thread CPU per generated page / inserting the slide files from disk, no undo step",
-                files > 0 ? ours / files : 0.0, BenchTarget::None);
+                benchRatio(ours, files), BenchTarget::None);
+    // What a user feels is the longest single stall, not the sum: the
+    // longest piece of work on the GUI thread in any 20-page run of this
+    // program (both cases), against one frame at 60 Hz.
+    state.counters["longest_stall_ms"] = longestStalls().cpuMs;
+    state.counters["longest_stall_wall_ms"] = longestStalls().wallMs;
+    benchFigure("longest GUI-thread stall in a 20-page run, ms",
+                longestStalls().cpuMs > 0 ? longestStalls().cpuMs : std::nan(""), BenchTarget::AtMost, 16);
     // The run's own wall time without any latency: what a delayed run adds
     // to its ideal schedule at the least.
     state.counters["wall_ms_at_zero_latency"] = wall / double(state.iterations());

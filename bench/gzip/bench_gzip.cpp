@@ -82,13 +82,13 @@ void BM_GzipUncompressVsZlib(benchmark::State &state)
         zlibNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
     }
     if (ours != data || plain != data) {
-        state.SkipWithError("inflated data differs from the original");
+        benchFail(state, "inflated data differs from the original");
         return;
     }
     const double n = double(state.iterations());
     state.counters["ours_ns"] = oursNs / n;
     state.counters["zlib_ns"] = zlibNs / n;
-    state.counters["ratio"] = zlibNs > 0 ? oursNs / zlibNs : 0.0;
+    state.counters["ratio"] = benchRatio(oursNs, zlibNs);
     benchKeepFigure("gzipUncompress / zlib inflate, " + std::to_string(state.range(0) >> 10) + " KiB", state.counters["ratio"],
                     BenchTarget::None);
     state.SetBytesProcessed(int64_t(state.iterations()) * 2 * data.size());
@@ -100,8 +100,8 @@ BENCHMARK(BM_GzipUncompressVsZlib)->Arg(4 << 10)->Arg(256 << 10)->Arg(4 << 20)->
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchRun();
     benchmark::Shutdown();
     benchPrintKeptFigures();
-    return 0;
+    return benchExitStatus();
 }

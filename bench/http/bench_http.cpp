@@ -1,8 +1,15 @@
-// Stream framing of the shared HTTP client against a plain scan of the same
-// bytes for blank lines (many small events, one large event, three sizes),
-// and the cost per request of the shared client against a bare
-// QNetworkAccessManager on the same emulator route. At the end, the speed of
-// the framing is set against that of the scan at each size (scan time /
+// Stream framing of the shared HTTP client against the machine's limit for
+// the same scan, and the cost per request of the shared client against a bare
+// QNetworkAccessManager on the same emulator route.
+//
+// The framing is given the bytes in the pieces a network read hands over
+// (made before the clock starts, as the network makes them) and gives each
+// event as a byte array of its own. Its reference is the bare scan of the
+// same bytes for blank lines with glibc: memmem for "\n\n", and memchr for
+// each line feed with a look at the byte after it; the faster of the two at
+// each size is the limit (memmem is faster where lines are short, memchr
+// where they are long). Cases: many small events and one large event, three
+// sizes each. At the end the framing is set against the limit (scan time /
 // framing time; targets: 0.5 for small events, 0.8 for one large event).
 #include "transport/http/kxstreamframer.h"
 #include "transport/http/kxyexaigcnetwork.h"
@@ -19,6 +26,7 @@
 #include <QNetworkReply>
 
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,26 +82,92 @@ private:
 
 void frame(benchmark::State &state, const QByteArray &bytes)
 {
+    QList<QByteArray> pieces;
+    for (int at = 0; at < bytes.size(); at += kPiece)
+        pieces.append(bytes.mid(at, kPiece));
     for (auto _ : state) {
+        // As the shared client takes them: one event at a time, each handed
+        // on before the next is taken.
         KxStreamFramer framer;
         int events = 0;
-        for (int at = 0; at < bytes.size(); at += kPiece)
-            events += framer.append(bytes.mid(at, kPiece)).size();
+        QByteArray event;
+        for (const QByteArray &piece : qAsConst(pieces)) {
+            framer.push(piece);
+            while (framer.takeEvent(&event))
+                ++events;
+        }
         benchmark::DoNotOptimize(events);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
-void scan(benchmark::State &state, const QByteArray &bytes)
+// The blank lines of the bytes with memmem.
+int blankLinesByMemmem(const QByteArray &bytes)
+{
+    int events = 0;
+    const char *s = bytes.constData();
+    const char *end = s + bytes.size();
+    while (const void *at = memmem(s, size_t(end - s), "\n\n", 2)) {
+        ++events;
+        s = static_cast<const char *>(at) + 2;
+    }
+    return events;
+}
+
+// The blank lines of the bytes with memchr: each line feed, then the byte after it.
+int blankLinesByMemchr(const QByteArray &bytes)
+{
+    int events = 0;
+    const char *s = bytes.constData();
+    const char *last = s + bytes.size() - 1; // a blank line starts before it
+    while (s < last) {
+        const auto *nl = static_cast<const char *>(std::memchr(s, '\n', size_t(last - s)));
+        if (!nl)
+            break;
+        if (nl[1] == '\n') {
+            ++events;
+            s = nl + 2;
+        } else {
+            s = nl + 1;
+        }
+    }
+    return events;
+}
+
+void scan(benchmark::State &state, const QByteArray &bytes, int (*count)(const QByteArray &))
 {
     for (auto _ : state) {
-        int events = 0;
-        for (int at = bytes.indexOf("\n\n"); at >= 0; at = bytes.indexOf("\n\n", at + 2))
-            ++events;
+        int events = count(bytes);
         benchmark::DoNotOptimize(events);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
+
+// What one large event needs at the least beside the scan: the event handed
+// out is one array, so its pieces are copied into one buffer of its size
+// (the pieces as the network hands them over, each scanned with memchr).
+void scanAndGather(benchmark::State &state, const QByteArray &bytes)
+{
+    QList<QByteArray> pieces;
+    for (int at = 0; at < bytes.size(); at += kPiece)
+        pieces.append(bytes.mid(at, kPiece));
+    for (auto _ : state) {
+        QByteArray event(bytes.size(), Qt::Uninitialized);
+        char *out = event.data();
+        int blankLines = 0;
+        for (const QByteArray &piece : qAsConst(pieces)) {
+            blankLines += blankLinesByMemchr(piece);
+            std::memcpy(out, piece.constData(), size_t(piece.size()));
+            out += piece.size();
+        }
+        benchmark::DoNotOptimize(blankLines);
+        benchmark::DoNotOptimize(event.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+void scanByMemmem(benchmark::State &state, const QByteArray &bytes) { scan(state, bytes, blankLinesByMemmem); }
+void scanByMemchr(benchmark::State &state, const QByteArray &bytes) { scan(state, bytes, blankLinesByMemchr); }
 
 // One case: the bytes made before the clock starts, then frame or scan.
 void timed(benchmark::State &state, const char *name, QByteArray (*make)(int),
@@ -105,33 +179,51 @@ void timed(benchmark::State &state, const char *name, QByteArray (*make)(int),
 }
 
 void BM_FrameSmallEvents(benchmark::State &state) { timed(state, "frame-small", manySmallEvents, frame); }
-void BM_ScanSmallEvents(benchmark::State &state) { timed(state, "scan-small", manySmallEvents, scan); }
+void BM_MemmemSmallEvents(benchmark::State &state) { timed(state, "memmem-small", manySmallEvents, scanByMemmem); }
+void BM_MemchrSmallEvents(benchmark::State &state) { timed(state, "memchr-small", manySmallEvents, scanByMemchr); }
 void BM_FrameLargeEvent(benchmark::State &state) { timed(state, "frame-large", oneLargeEvent, frame); }
-void BM_ScanLargeEvent(benchmark::State &state) { timed(state, "scan-large", oneLargeEvent, scan); }
+void BM_MemmemLargeEvent(benchmark::State &state) { timed(state, "memmem-large", oneLargeEvent, scanByMemmem); }
+void BM_MemchrLargeEvent(benchmark::State &state) { timed(state, "memchr-large", oneLargeEvent, scanByMemchr); }
+void BM_MemchrAndCopyLargeEvent(benchmark::State &state) { timed(state, "gather-large", oneLargeEvent, scanAndGather); }
 
 void printFramingFigures()
 {
     const std::map<std::string, double> &ns = nsPerIteration();
+    const auto timeOf = [&](const std::string &name) {
+        const auto it = ns.find(name);
+        return it == ns.end() ? std::nan("") : it->second;
+    };
     for (const char *kind : {"small", "large"}) {
         for (int mb : {1, 4, 10}) {
-            const std::string size = std::to_string(mb << 20);
-            const auto f = ns.find(std::string("frame-") + kind + "/" + size);
-            const auto s = ns.find(std::string("scan-") + kind + "/" + size);
-            if (f == ns.end() || s == ns.end() || f->second <= 0)
-                continue;
+            const std::string size = std::string(kind) + "/" + std::to_string(mb << 20);
+            if (!ns.count("frame-" + size) || (!ns.count("memmem-" + size) && !ns.count("memchr-" + size)))
+                continue; // not run (a filter)
+            // The faster of the two scans; a missing one does not count.
+            const double memmemNs = timeOf("memmem-" + size);
+            const double memchrNs = timeOf("memchr-" + size);
+            const double limitNs = std::isnan(memmemNs) ? memchrNs : std::isnan(memchrNs) ? memmemNs : std::min(memmemNs, memchrNs);
             const bool small = std::string(kind) == "small";
-            const std::string name = std::string("stream framing / bare scan, ") + (small ? "small events, " : "one large event, ")
-                + std::to_string(mb) + " MB";
-            benchFigure(name.c_str(), s->second / f->second, BenchTarget::AtLeast, small ? 0.5 : 0.8);
+            const std::string name = std::string("stream framing / glibc scan of the same bytes, ")
+                + (small ? "small events, " : "one large event, ") + std::to_string(mb) + " MB";
+            benchFigure(name.c_str(), benchRatio(limitNs, timeOf("frame-" + size)), BenchTarget::AtLeast, small ? 0.5 : 0.8);
+            if (!small && ns.count("gather-" + size)) {
+                // Information: against the scan plus the one copy the event needs.
+                const std::string gathered = "stream framing / glibc scan plus one copy into the event, one large event, "
+                    + std::to_string(mb) + " MB";
+                benchFigure(gathered.c_str(), benchRatio(timeOf("gather-" + size), timeOf("frame-" + size)), BenchTarget::None);
+            }
         }
     }
 }
 
 #define KX_SIZES ->Arg(1 << 20)->Arg(4 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_FrameSmallEvents) KX_SIZES;
-BENCHMARK(BM_ScanSmallEvents) KX_SIZES;
+BENCHMARK(BM_MemmemSmallEvents) KX_SIZES;
+BENCHMARK(BM_MemchrSmallEvents) KX_SIZES;
 BENCHMARK(BM_FrameLargeEvent) KX_SIZES;
-BENCHMARK(BM_ScanLargeEvent) KX_SIZES;
+BENCHMARK(BM_MemmemLargeEvent) KX_SIZES;
+BENCHMARK(BM_MemchrLargeEvent) KX_SIZES;
+BENCHMARK(BM_MemchrAndCopyLargeEvent) KX_SIZES;
 
 kyextest::ServiceEmulator &emulator()
 {
@@ -198,9 +290,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchRun();
     printFramingFigures();
-    return 0;
+    return benchExitStatus();
 }
 
 #include "bench_http.moc"

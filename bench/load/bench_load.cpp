@@ -8,6 +8,7 @@
 // notes (no session's reply reached another's document).
 #include "benchemulator.h"
 #include "benchfigure.h"
+#include "benchstall.h"
 #include "core/entry/kyexnavimo.h"
 #include "core/entry/kyexnavimomanager.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
@@ -246,73 +247,6 @@ double threadCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-// CPU time of the calling (GUI) thread in nanoseconds.
-qint64 threadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// The longest time that one piece of work held the GUI thread, which all
-// the sessions share: one event's handling (a reply slot, an insertion, a
-// bubble), from its delivery to the next event's delivery with no idle wait
-// between; and the longest nested event loop, during which every slot under
-// it waits for the innermost one to return. Either is the longest a session
-// with something ready could be held up by the work of another: its stall.
-// An event's handling is counted in the GUI thread's CPU time (what the work
-// costs; the wall time, which also holds the time the machine gave the
-// thread to other programs, is kept beside it).
-class StallProbe : public QObject
-{
-public:
-    StallProbe()
-    {
-        m_baseLevel = QThread::currentThread()->loopLevel();
-        m_clock.start();
-        auto *dispatcher = QAbstractEventDispatcher::instance();
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { m_lastWall = -1; });
-        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { m_lastWall = -1; });
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~StallProbe() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-    double longestEventMs() const { return m_longestEventCpuNs / 1e6; }
-    double longestEventWallMs() const { return m_longestEventWallNs / 1e6; }
-    double longestNestedMs() const { return m_longestNestedNs / 1e6; }
-
-    bool eventFilter(QObject *, QEvent *) override
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        const qint64 cpu = threadCpuNs();
-        if (m_lastWall >= 0) {
-            m_longestEventWallNs = std::max(m_longestEventWallNs, now - m_lastWall);
-            m_longestEventCpuNs = std::max(m_longestEventCpuNs, cpu - m_lastCpu);
-        }
-        m_lastWall = now;
-        m_lastCpu = cpu;
-        // The loop this event came from; one above the run's own is nested.
-        const bool nested = QThread::currentThread()->loopLevel() > m_baseLevel + 1;
-        if (nested && m_nestedSince < 0)
-            m_nestedSince = now;
-        if (!nested && m_nestedSince >= 0) {
-            m_longestNestedNs = std::max(m_longestNestedNs, now - m_nestedSince);
-            m_nestedSince = -1;
-        }
-        return false;
-    }
-
-private:
-    QElapsedTimer m_clock;
-    int m_baseLevel = 0;
-    qint64 m_lastWall = -1;
-    qint64 m_lastCpu = 0;
-    qint64 m_nestedSince = -1;
-    qint64 m_longestEventCpuNs = 0;
-    qint64 m_longestEventWallNs = 0;
-    qint64 m_longestNestedNs = 0;
-};
-
 struct LoadRun
 {
     double wallMs = 0;
@@ -322,7 +256,7 @@ struct LoadRun
     double slowestMs = 0;
     int delayedRequests = 0; // model requests and style lookups, each held for the latency
     qint64 listenOverflows = 0;
-    double longestEventMs = 0;  // see StallProbe
+    double longestEventMs = 0;  // see BenchStallProbe
     double longestEventWallMs = 0;
     double longestNestedMs = 0;
 };
@@ -345,7 +279,7 @@ LoadRun runSessions(const QList<int> &indexes)
         wall.start();
         const double cpuBefore = threadCpuMs();
         const qint64 overflowsBefore = listenOverflows();
-        StallProbe probe;
+        BenchStallProbe probe;
         for (auto &s : sessions)
             s->start();
         waitUntil([&] {
@@ -385,7 +319,7 @@ void BM_TwentySessionsVsTheSlowestAlone(benchmark::State &state)
         for (int i = 0; i < kSessions; ++i) {
             const LoadRun alone = runSessions({i});
             if (alone.done != 1) {
-                state.SkipWithError("a session alone did not finish");
+                benchFail(state, "a session alone did not finish");
                 return;
             }
             slowestAlone = std::max(slowestAlone, alone.wallMs);
@@ -400,7 +334,7 @@ void BM_TwentySessionsVsTheSlowestAlone(benchmark::State &state)
         const qint64 peak = peakResidentKiB();
         state.counters["wall_ms"] = load.wallMs;
         state.counters["slowest_alone_ms"] = slowestAlone;
-        state.counters["ratio"] = slowestAlone > 0 ? load.wallMs / slowestAlone : 0.0;
+        state.counters["ratio"] = benchRatio(load.wallMs, slowestAlone);
         state.counters["target_ratio"] = 1.5;
         // Each session's channel has connections of its own, so the delayed
         // requests of different sessions overlap; their count says how much
@@ -412,7 +346,7 @@ void BM_TwentySessionsVsTheSlowestAlone(benchmark::State &state)
         // (machine-wide, so other programs' count too): each costs a second.
         state.counters["listen_overflows"] = double(load.listenOverflows);
         // The longest one session can have been held up by another's work
-        // on the shared GUI thread (see StallProbe), beside the longest
+        // on the shared GUI thread (see BenchStallProbe), beside the longest
         // such piece of work of a session alone.
         state.counters["longest_stall_ms"] = std::max(load.longestEventMs, load.longestNestedMs);
         state.counters["longest_event_ms"] = load.longestEventMs;
@@ -422,12 +356,14 @@ void BM_TwentySessionsVsTheSlowestAlone(benchmark::State &state)
         state.counters["peak_kib_per_session"] = double(std::max<qint64>(peak - base, 0)) / kSessions;
         state.counters["sessions_done"] = load.done;
         state.counters["sessions_with_own_result"] = load.ownResults;
-        benchFigure("20 concurrent assistant sessions / the slowest alone", slowestAlone > 0 ? load.wallMs / slowestAlone : 0.0,
+        // A run whose sessions did not all end with their own result is not
+        // measured: its figures say so.
+        if (load.done != kSessions || load.ownResults != kSessions)
+            benchFail(state, "a session did not end with its own result");
+        benchFigure("20 concurrent assistant sessions / the slowest alone", benchRatio(load.wallMs, slowestAlone),
                     BenchTarget::AtMost, 1.5);
         benchFigure("longest stall of one session caused by another, ms",
                     std::max(load.longestEventMs, load.longestNestedMs), BenchTarget::None);
-        if (load.done != kSessions || load.ownResults != kSessions)
-            state.SkipWithError("a session did not end with its own result");
     }
 }
 BENCHMARK(BM_TwentySessionsVsTheSlowestAlone)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,8 @@
 #include "vrx/khostconfigcontrol.h"
 #include "vrx/ksettingsroot.h"
 
+#include "benchfigure.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -252,7 +254,7 @@ int main(int argc, char **argv)
     QTemporaryDir settings;
     vrx::setSettingsRoot(settings.path());
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchRun();
     benchmark::Shutdown();
-    return 0;
+    return benchExitStatus();
 }

@@ -58,7 +58,7 @@ void run(benchmark::State &state, const std::string &figure, const QString &text
     const double n = double(state.iterations());
     state.counters["streamed_ms"] = oursMs / n;
     state.counters["whole_ms"] = wholeMs / n;
-    state.counters["ratio"] = wholeMs > 0 ? oursMs / wholeMs : 0.0;
+    state.counters["ratio"] = benchRatio(oursMs, wholeMs);
     benchKeepFigure(figure + ", " + std::to_string(state.range(0)) + "x", state.counters["ratio"], BenchTarget::None);
 }
 
@@ -81,8 +81,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchRun();
     benchmark::Shutdown();
     benchPrintKeptFigures();
-    return 0;
+    return benchExitStatus();
 }

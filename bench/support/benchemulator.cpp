@@ -1,5 +1,6 @@
 #include "benchemulator.h"
 
+#include "benchfigure.h"
 #include "defaultscenario.h"
 #include "mralite/kxapplication.h"
 #include "vrx/ksettingsroot.h"
@@ -53,7 +54,7 @@ int runAssistantBenchmarks(int argc, char **argv)
     vrx::setSettingsRoot(settings.path());
     KxApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchRun();
     benchmark::Shutdown();
-    return 0;
+    return benchExitStatus();
 }

@@ -5,6 +5,8 @@
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexsliderenderer.h"
 
+#include "benchfigure.h"
+
 #include <QGuiApplication>
 #include <QJsonArray>
 
@@ -109,7 +111,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchRun();
     KYexHostControl::reset();
-    return 0;
+    return benchExitStatus();
 }

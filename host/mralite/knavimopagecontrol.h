@@ -9,6 +9,7 @@
 #include <QVariant>
 
 class KNavimoManager;
+struct KNavimoCallback;
 
 namespace knavimopage {
 namespace control {
@@ -21,6 +22,9 @@ void bindSession(const QString &group, KNavimoManager *manager, const QString &k
                  const QString &pluginName = QString());
 // The pages of the group no longer reach any session; their calls fail.
 void unbindSession(const QString &group);
+// The callback pair through which the pages of the group receive answers:
+// where the host's panel hands a message meant for the page it shows.
+KNavimoCallback replyCallback(const QString &group);
 
 struct PageCall
 {

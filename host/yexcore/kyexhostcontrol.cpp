@@ -8,6 +8,7 @@
 #include "yexcore/kyexslidefile.h"
 #include "yexcore/kyexsliderenderer.h"
 
+#include <QSaveFile>
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
@@ -433,7 +434,9 @@ HRESULT renderSlideImage(IKSlide *slide, double scale, QImage *image)
 bool KYexHostControl::saveSlidePng(IKPresentation *presentation, int index, const QString &path, double scale)
 {
     const QImage image = renderSlide(presentation, index, scale);
-    return !image.isNull() && image.save(path, "PNG");
+    // Written under a temporary name and renamed: never half a picture.
+    QSaveFile file(path);
+    return !image.isNull() && file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
 }
 
 KComPtr<IKHostView> KYexHostControl::activeViewOf(IKPresentation *presentation)

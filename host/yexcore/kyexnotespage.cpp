@@ -7,6 +7,7 @@
 #include "yexcore/kyexmodel_p.h"
 #include "yexcore/kyextextlayout_p.h"
 
+#include <QSaveFile>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -56,7 +57,11 @@ QImage KYexNotesPage::render(IKPresentation *presentation, int index, double sca
     painter.setPen(QPen(QColor(90, 90, 90), 1));
     painter.drawRect(QRect(margin, margin, picture.width(), picture.height()).adjusted(0, 0, -1, -1));
 
-    QStringList drawn = picture.text(QStringLiteral("Texts")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The slide's texts as its picture lists them; the boxes they were
+    // drawn in are the slide picture's own, not this page's: left out.
+    QStringList drawn;
+    for (const QString &line : picture.text(QStringLiteral("Texts")).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        drawn << line.section(QLatin1Char('\t'), 0, 3);
     const QStringList notes = notesParagraphs(slide);
     drawing::TextFont font;
     font.family = QStringLiteral("DejaVu Sans");
@@ -94,5 +99,7 @@ QImage KYexNotesPage::render(IKPresentation *presentation, int index, double sca
 bool KYexNotesPage::savePng(IKPresentation *presentation, int index, const QString &path, double scale)
 {
     const QImage image = render(presentation, index, scale);
-    return !image.isNull() && image.save(path, "PNG");
+    // Written under a temporary name and renamed: never half a picture.
+    QSaveFile file(path);
+    return !image.isNull() && file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
 }

@@ -2,8 +2,13 @@
 
 #include "yexcore/kyextextlayout_p.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QTextLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +68,8 @@ QImage KYexSlideRenderer::render(const QVector<const drawing::AbstractShape *> &
         painter.setOpacity(1.0);
     }
     m_drawnTexts.clear();
+    m_scale = factor;
+    m_pictureSize = image.size();
     m_background = background;
     m_backgroundOpacity = backgroundOpacity;
     for (const drawing::AbstractShape *s : shapes)
@@ -73,11 +80,65 @@ QImage KYexSlideRenderer::render(const QVector<const drawing::AbstractShape *> &
 }
 
 void KYexSlideRenderer::noteDrawnText(const QFont &font, const QString &text, const QColor &colour,
-                                      const QColor &under) const
+                                      const QColor &under, const QString &boxes) const
 {
     QString line = text.simplified();
-    if (!line.isEmpty())
-        m_drawnTexts.append(QStringList{font.family(), line, colour.name(), under.name()}.join(QLatin1Char('\t')));
+    if (line.isEmpty())
+        return;
+    QStringList fields{font.family(), line, colour.name(), under.name()};
+    if (!boxes.isEmpty())
+        fields << boxes;
+    m_drawnTexts.append(fields.join(QLatin1Char('\t')));
+}
+
+QString KYexSlideRenderer::drawnTextBoxes(const QTextLayout &layout, const QPointF &origin, double scale,
+                                          const QRectF &clip, const QSize &picture)
+{
+    const QString text = layout.text();
+    const QVector<QTextLayout::FormatRange> formats = layout.formats();
+    QJsonArray runs;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const int start = line.textStart();
+        const int end = start + line.textLength();
+        QVector<int> cuts{start, end};
+        for (const QTextLayout::FormatRange &f : formats) {
+            for (int at : {f.start, f.start + f.length}) {
+                if (at > start && at < end)
+                    cuts << at;
+            }
+        }
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        for (int c = 0; c + 1 < cuts.size(); ++c) {
+            const int a = cuts.at(c);
+            const int b = cuts.at(c + 1);
+            const QString piece = text.mid(a, b - a);
+            if (piece.trimmed().isEmpty())
+                continue;
+            QFont font = layout.font();
+            for (const QTextLayout::FormatRange &f : formats) {
+                if (a >= f.start && a < f.start + f.length && f.format.hasProperty(QTextFormat::FontFamily))
+                    font = f.format.font();
+            }
+            const double x0 = origin.x() + line.cursorToX(a);
+            const double x1 = origin.x() + line.cursorToX(b);
+            const double top = origin.y() + line.y();
+            const QRectF points = QRectF(QPointF(qMin(x0, x1), top), QPointF(qMax(x0, x1), top + line.height()))
+                                      .adjusted(-1, 0, 1, 0) & clip;
+            const QRect pixels = QRectF(points.topLeft() * scale, points.bottomRight() * scale).toAlignedRect()
+                                 & QRect(QPoint(0, 0), picture);
+            if (pixels.isEmpty())
+                continue;
+            runs.append(QJsonObject{{QStringLiteral("t"), piece},
+                                    {QStringLiteral("f"), font.toString()},
+                                    {QStringLiteral("x"), x0},
+                                    {QStringLiteral("b"), top + line.ascent()},
+                                    {QStringLiteral("s"), scale},
+                                    {QStringLiteral("r"), QJsonArray{pixels.x(), pixels.y(), pixels.width(), pixels.height()}}});
+        }
+    }
+    return runs.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(runs).toJson(QJsonDocument::Compact));
 }
 
 // What a shape's text is drawn on: its own fill, else the slide's background
@@ -149,9 +210,11 @@ void KYexSlideRenderer::drawShape(QPainter &painter, const drawing::AbstractShap
         painter.setPen(shape.font().color);
         painter.setClipRect(frame.adjusted(-1, -1, 1, 1));
         const QColor under = colourUnder(shape);
+        const QRectF clip = frame.adjusted(-1, -1, 1, 1);
         layoutParagraphs(shape, [&](QTextLayout &layout, const QPointF &origin) {
             layout.draw(&painter, origin);
-            noteDrawnText(layout.font(), layout.text(), shape.font().color, under);
+            noteDrawnText(layout.font(), layout.text(), shape.font().color, under,
+                          drawnTextBoxes(layout, origin, m_scale, clip, m_pictureSize));
         });
     }
     painter.restore();

@@ -7,6 +7,9 @@
 
 #include <QImage>
 #include <QMap>
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QStringList>
 
@@ -18,10 +21,11 @@ public:
     // An image of pagePoints × 4/3 × scale pixels.
     // The background picture, when given, covers the page under the shapes
     // with the opacity given. The image's text "Texts" lists what was drawn,
-    // one "<font family>\t<text>\t<text colour>\t<colour under it>" line per
-    // paragraph, colours as "#rrggbb" (saved with the PNG, so that a check
-    // can tell whether every character had a glyph and stands out from what
-    // it is drawn on).
+    // one "<font family>\t<text>\t<text colour>\t<colour under it>\t<boxes>"
+    // line per paragraph, colours as "#rrggbb", boxes as drawnTextBoxes()
+    // gives them (saved with the PNG, so that a check can tell whether every
+    // character had a glyph, was drawn as that glyph and stands out from
+    // what it is drawn on).
     QImage render(const QVector<const drawing::AbstractShape *> &shapes, double scale = 1.0,
                   const QImage &background = QImage(), double backgroundOpacity = 1.0) const;
 
@@ -34,13 +38,27 @@ public:
     // left and right, 3.6 pt top and bottom).
     static TextLines layoutText(const drawing::AbstractShape &shape);
 
+    // Where a laid-out paragraph was drawn, for a check of the picture's
+    // pixels: a JSON array (no tabs, no line breaks) with one object per run
+    // of one font on a line: "t" its text, "f" the font (QFont::toString),
+    // "x" and "b" the run's start and baseline in points, "s" the scale of
+    // points to the picture's pixels, "r" the pixels it may cover [x, y, w,
+    // h] (the line's height, within the clip). The run is drawn again as
+    // one line of a QTextLayout in that font on a device of 72 dots per inch,
+    // its baseline at "b", under the transform given by "s".
+    static QString drawnTextBoxes(const class QTextLayout &layout, const QPointF &origin, double scale,
+                                  const QRectF &clip, const QSize &picture);
+
 private:
     void drawShape(class QPainter &painter, const drawing::AbstractShape &shape) const;
-    void noteDrawnText(const QFont &font, const QString &text, const QColor &colour, const QColor &under) const;
+    void noteDrawnText(const QFont &font, const QString &text, const QColor &colour, const QColor &under,
+                       const QString &boxes = QString()) const;
     QColor colourUnder(const drawing::AbstractShape &shape) const;
     QSizeF m_page;
     mutable QImage m_background;
     mutable double m_backgroundOpacity = 1.0;
+    mutable double m_scale = 1.0;
+    mutable QSize m_pictureSize;
     mutable QStringList m_drawnTexts;
     QMap<QString, QByteArray> m_media;
 };

@@ -212,6 +212,9 @@ void KFigma2PPTServHandle::requestGenerateSlides(const QJsonObject &outline, con
         {"session_info", QJsonObject{{"session_id", sessionId}}}};
     QVariantMap headers;
     generatorHeaders(headers);
+    // The body is JSON: left without a type, the network layer would send it
+    // labelled as a form ("application/x-www-form-urlencoded").
+    headers.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
     m_generateRequestId = KxYexAigcNetwork::instance()->request(QStringLiteral("POST"),
                                           kxhttphost::domainUrl(QStringLiteral("api"))
                                               + QStringLiteral("/office/v5/ai/generator/slides/gen_slide"),

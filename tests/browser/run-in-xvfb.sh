@@ -3,6 +3,12 @@
 # xvfb-run, which picks a free display and tries another when two programs
 # pick the same one), with the browser engine backend and a private data,
 # cache and runtime folder. Listing the tests needs no display.
+#
+# The X server, the test program and the engine's processes run in a session
+# of their own, and a watchdog ends that whole session (then removes the
+# private folder) as soon as this script is gone, however it went: the test's
+# end, a signal, or CTest's kill at a time-out, which reaches only this
+# script's process. So no X server or engine process outlives its test.
 set -eu
 for arg in "$@"; do
   case "$arg" in
@@ -10,7 +16,6 @@ for arg in "$@"; do
   esac
 done
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/kyex-browser.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT INT TERM
 mkdir -m 700 "$tmp/run"
 export XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run"
 export QT_QPA_PLATFORM=xcb KYEX_BROWSER_ENGINE=webengine
@@ -20,7 +25,42 @@ export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
 # Start the display search at a number of this run's own, so parallel runs
 # rarely meet.
 start=$(( 100 + $$ % 3000 ))
+
+# The watchdog waits on a pipe that only this script holds open for writing:
+# the pipe ends when the script does, even when it is killed outright. It
+# then ends the test's session: politely first, then for good. Its output
+# goes nowhere, so that it never keeps the caller waiting for the test's
+# output to end.
+mkfifo -m 600 "$tmp/alive"
+setsid sh -c '
+  tmp=$1
+  read -r _ <"$tmp/alive" || :
+  session=$(cat "$tmp/session" 2>/dev/null || :)
+  if [ -n "$session" ]; then
+    pkill -TERM -s "$session" 2>/dev/null || :
+    n=0
+    while pgrep -s "$session" >/dev/null 2>&1 && [ "$n" -lt 30 ]; do
+      sleep 0.1
+      n=$((n + 1))
+    done
+    pkill -KILL -s "$session" 2>/dev/null || :
+  fi
+  rm -rf "$tmp"
+' kyex-xvfb-watchdog "$tmp" </dev/null >/dev/null 2>&1 &
+exec 9>"$tmp/alive"
+
+# The test's session: its first process writes its id (the session's), then
+# becomes xvfb-run, which starts the X server and the test program.
+# xvfb-run keeps its own files in the private folder too (they go with it);
+# the test program sees the caller's temporary folder.
 set +e
-xvfb-run -a -n "$start" -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
-rc=$?
-exit $rc
+setsid -w sh -c 'echo $$ >"$1/session"; shift; exec "$@"' kyex-xvfb-session "$tmp" \
+  env TMPDIR="$tmp" xvfb-run -a -n "$start" -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  env TMPDIR="${TMPDIR:-/tmp}" "$@" 9>&- &
+test=$!
+# A signal ends this script; the watchdog then ends the test's session.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+wait "$test"
+exit $?

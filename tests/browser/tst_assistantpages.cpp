@@ -363,7 +363,7 @@ TEST_F(AssistantPagesTest, ThePanelPageRecommendsChangesAdjustsAndPlacesAPick)
         const int shapes = KYexHostControl::presentationJson(presentation.get()).value("slides").toArray()[1]
                                .toObject().value("shapes").toArray().size();
         EXPECT_EQ(clickAndWait(QStringLiteral("image-bubble-2-1"), QStringLiteral("placed in")),
-                  QStringLiteral("placed in bubble-2: success (cbState 3)")) << log().toStdString();
+                  QStringLiteral("placed in bubble-2: on the slide")) << log().toStdString();
         ASSERT_TRUE(kyextest::waitFor([&] { return fenronavimobridge::control::finishedDownloads() > placedBefore; }));
         EXPECT_EQ(KYexHostControl::presentationJson(presentation.get()).value("slides").toArray()[1]
                       .toObject().value("shapes").toArray().size(), shapes + 1);

@@ -55,8 +55,9 @@ TEST_F(BoxPagesTest, TheSingleSlidePageSizesItsPanelInsertsTwoSlidesInOrderAndDi
 
     // The box told the page of each slide in number order.
     const QStringList lines = shown(browser);
-    EXPECT_LT(lines.indexOf(QStringLiteral("slide 1 inserted (code 0)")),
-              lines.indexOf(QStringLiteral("slide 2 inserted (code 0)")));
+    const int first = lines.indexOf(QStringLiteral("slide 1 inserted (code 0)"));
+    ASSERT_GE(first, 0) << lines.join('\n').toStdString();
+    EXPECT_LT(first, lines.indexOf(QStringLiteral("slide 2 inserted (code 0)"))) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral(" inserted (code ")).size(), 2);
     EXPECT_EQ(deck(presentation), (QStringList{QString(), "How owls hear", "Owls in winter"}));
     EXPECT_EQ(currentSlideIndex(presentation), 2) << "the first slide of the run is selected";

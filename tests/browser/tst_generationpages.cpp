@@ -70,7 +70,9 @@ TEST_F(GenerationPagesTest, ADesignBecomesTheServiceSlidesAndThePageHearsOfEachP
     ASSERT_TRUE(waitForShown(browser, QStringLiteral("generated 5 slides from the design"), 60000)) << log();
     const QStringList lines = shown(browser);
     EXPECT_TRUE(lines.contains(QStringLiteral("design \"design-42\"")));
-    EXPECT_LT(lines.indexOf(QStringLiteral("slide infos ready")), lines.indexOf(QStringLiteral("the design is handed over")));
+    const int infos = lines.indexOf(QStringLiteral("slide infos ready"));
+    ASSERT_GE(infos, 0) << log();
+    EXPECT_LT(infos, lines.indexOf(QStringLiteral("the design is handed over"))) << log();
     // Each inserted page once, in order, then the end.
     QList<int> indices;
     EXPECT_TRUE(lines.contains(QStringLiteral("2 of 5 design slides in place"))) << log();

@@ -287,3 +287,57 @@ TEST(ObjectStorage, PartsDecodedWhileTheyArriveMatchWholeBodies)
             EXPECT_EQ(statuses.at(0), 413) << c.name;
     }
 }
+
+// Parts on their way at once, each on its own connection, are taken in
+// their order whatever order their requests reach the service in: the second
+// part, sent first, waits for the first one. Sent alone, a part beyond the
+// next one is refused (PartsAreReadFromAnyJsonLayout); so is one whose
+// predecessor is refused, without waiting for it.
+TEST(ObjectStorage, PartsOnTheirWayAtOnceAreTakenInTheirOrder)
+{
+    const QByteArray content = QByteArray("0123456789abcdef").repeated(64);
+    const QByteArray path = "/office/v5/ai/ext/file/uploads";
+    for (const bool firstIsSound : {true, false}) {
+        kyextest::ServiceEmulator emu;
+        auto storage = kyextest::addObjectStorageRoutes(emu);
+        storage->setChunkSize(content.size() / 2);
+        const QByteArray create = QJsonDocument(QJsonObject{{"md5", QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex())},
+                                                            {"size", content.size()}})
+                                      .toJson(QJsonDocument::Compact);
+        const QByteArray u = QJsonDocument::fromJson(send("POST", emu.url(path), {}, create).body)
+                                 .object()["data"].toObject()["upload_id"].toString().toLatin1();
+        ASSERT_FALSE(u.isEmpty());
+        const auto part = [&](int number, const QByteArray &text) {
+            return "{\"chunk_number\":" + QByteArray::number(number) + ",\"upload_id\":\"" + u + "\",\"data\":\"" + text + "\"}";
+        };
+        QNetworkAccessManager nam;
+        QNetworkRequest request(emu.url(path + "/parts"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply *second = nam.post(request, part(2, content.mid(content.size() / 2).toBase64()));
+        // The second part's request is on the wire whole before the first goes.
+        bool secondSent = false;
+        QObject::connect(second, &QNetworkReply::uploadProgress, [&](qint64 sent, qint64 total) {
+            secondSent = secondSent || (total > 0 && sent == total);
+        });
+        ASSERT_TRUE(kyextest::waitFor([&] { return secondSent; }, 10000));
+        QNetworkReply *first = nam.post(request, part(1, firstIsSound ? content.left(content.size() / 2).toBase64() : "not base64!"));
+        ASSERT_TRUE(kyextest::waitFor([&] { return first->isFinished() && second->isFinished(); }, 10000));
+        const int firstStatus = first->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const int secondStatus = second->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QList<kyextest::EmulatorRequest> parts = emu.requests(QString::fromLatin1(path) + "/parts");
+        ASSERT_EQ(parts.size(), 2);
+        if (firstIsSound) {
+            EXPECT_EQ(firstStatus, 200);
+            EXPECT_EQ(secondStatus, 200);
+            EXPECT_EQ(parts[0].json().value("chunk_number").toInt(), 1) << "the log holds them in their order";
+            EXPECT_EQ(send("POST", emu.url(path + "/complete"), {}, "{\"upload_id\":\"" + u + "\"}").status, 200);
+            ASSERT_EQ(storage->storedFiles().size(), 1);
+            EXPECT_TRUE(storage->files()->content(storage->storedFiles().first()) == content);
+        } else {
+            EXPECT_EQ(firstStatus, 413);
+            EXPECT_EQ(secondStatus, 409) << "nothing goes before a refused part";
+        }
+        delete first;
+        delete second;
+    }
+}

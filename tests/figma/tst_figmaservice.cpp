@@ -106,6 +106,9 @@ TEST_F(FigmaService, TheStreamNamesEverySlideFileInOrder)
     EXPECT_EQ(body.value("billing_data").toObject().value("product_name").toString(), QStringLiteral("tabbix-zep-web"));
     EXPECT_EQ(gen[0].header("X-Fenro-Version"), QByteArray("3.0"));
     EXPECT_EQ(gen[0].header("X-Client-Guid"), QByteArray("otl"));
+    // Both bodies are JSON and say so (not a form, the network layer's default).
+    EXPECT_EQ(session[0].header("Content-Type"), QByteArray("application/json"));
+    EXPECT_EQ(gen[0].header("Content-Type"), QByteArray("application/json"));
     EXPECT_NE(gen[0].header("X-Client-Request-ID"), session[0].header("X-Client-Request-ID"));
     EXPECT_FALSE(kxloggerlite::containsFragment("kyexnavimobase", "/figma/slides/")) << "events need the log switch";
 }

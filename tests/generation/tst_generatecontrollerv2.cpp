@@ -225,7 +225,7 @@ TEST_F(GenerateControllerV2Test, NothingIsSentWhenNothingRemainsOrThePageFailed)
     box->generateSlides(40001, {{"multiPage", true}, {"datas", delivered({0})}}, {{"id", 7}}, 0);
     box->generateSlides(0, {{"multiPage", true}, {"datas", delivered({0})}}, {}, 0);
     EXPECT_TRUE(box->isMultiPage()) << "a failing page keeps the mode";
-    kyextest::waitFor([] { return emulator().requestCount() > 0; }, 500);
+    ASSERT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(emulator().requestCount(), 0);
 }
 

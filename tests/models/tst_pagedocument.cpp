@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 namespace {
 SlidePageInfo page(const QString &type, const QString &title,
                    const QVector<std::shared_ptr<SlideStringItem>> &items = {})
@@ -158,9 +160,17 @@ TEST(PageDocument, LayoutsByCounts)
     p = pagesOf(info->buildPageDocument(3, 4, false, 0, false)).at(0).toObject();
     EXPECT_EQ(kinds(p), "nt_title");
     p = pagesOf(info->buildPageDocument(3, 4, false, 4, false)).at(0).toObject();
-    const int placeholders = diagramOf(p).value("children").toArray().size();
-    EXPECT_TRUE(placeholders == 3 || placeholders == 4);
     EXPECT_EQ(kinds(child(diagramOf(p), 0)), "nt_title,nt_text");
+    // The number of placeholder items is a random choice of 3 or 4: over
+    // many seeds both come out, and nothing else.
+    QSet<int> placeholders;
+    for (quint32 seed = 1; seed <= 64; ++seed) {
+        info->setRandomSeed(seed);
+        const QJsonObject empty = diagramOf(pagesOf(info->buildPageDocument(3, 4, false, 4, false)).at(0).toObject());
+        placeholders.insert(empty.value("children").toArray().size());
+        EXPECT_EQ(empty.value("diagram_type").toString(), "dt_seq") << seed;
+    }
+    EXPECT_EQ(placeholders, (QSet<int>{3, 4}));
 
     p = pagesOf(info->buildPageDocument(4, 5, false, 0, false)).at(0).toObject();
     EXPECT_EQ(kinds(p), "nt_picture,nt_title,nt_diagram");

@@ -274,7 +274,8 @@ TEST_F(InstructionHelperTest, ABurstSendsItsLastKeywordOnceAndRepeatsWaitForACan
     // The same keyword again is not sent; another receiver's cancel leaves it be.
     helper->searchInstruction(&receiver, "abc", "onSearch");
     helper->cancelSearchInstruction(&other);
-    QTest::qWait(500);
+    ASSERT_TRUE(kyextest::waitFor([&] { return !helper->isSearchWaiting(); }));
+    ASSERT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(emulator().requests(kSearch).size(), 1);
     helper->cancelSearchInstruction(&receiver);
     helper->searchInstruction(&receiver, "abc", "onSearch");
@@ -290,7 +291,8 @@ TEST_F(InstructionHelperTest, ABurstSendsItsLastKeywordOnceAndRepeatsWaitForACan
         Receiver gone;
         helper->searchInstruction(&gone, "late", "onSearch");
     }
-    QTest::qWait(500);
+    ASSERT_TRUE(kyextest::waitFor([&] { return !helper->isSearchWaiting(); }));
+    ASSERT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(emulator().requests(kSearch).size(), 3);
 }
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -242,11 +243,25 @@ TEST_F(WidgetsTest, TipsToastPopsAfterHoverDelayAndHidesOnLeave)
     b.setTipsToastEnabled(true, QStringLiteral("other"), 0); // existing toast keeps its text
     EXPECT_EQ(b.tipsToast()->defaultText(), QStringLiteral("tip"));
 
+    // The toast pops up once the hover delay of 300 ms has passed: not
+    // before, and at the delay's end (no longer interval takes over).
     QEvent enter(QEvent::Enter);
+    QElapsedTimer hovered;
+    hovered.start();
     QApplication::sendEvent(&b, &enter);
     EXPECT_TRUE(b.isDelayRunning());
+    EXPECT_EQ(b.hoverDelay(), 300);
     EXPECT_EQ(b.tipsToast()->popupCount(), 0);
-    EXPECT_TRUE(kyextest::waitFor([&] { return b.tipsToast()->popupCount() == 1; }, 15000));
+    qint64 poppedAt = -1;
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        if (b.tipsToast()->popupCount() > 0 && poppedAt < 0)
+            poppedAt = hovered.elapsed();
+        return poppedAt >= 0 || !b.isDelayRunning();
+    }, 5000));
+    // A coarse timer may fire up to 5 % early.
+    EXPECT_GE(poppedAt, 285) << "shown before the hover delay";
+    EXPECT_FALSE(b.isDelayRunning());
+    EXPECT_EQ(b.tipsToast()->popupCount(), 1) << "shown when the hover delay ended (after " << hovered.elapsed() << " ms)";
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&b, &leave);
@@ -255,7 +270,8 @@ TEST_F(WidgetsTest, TipsToastPopsAfterHoverDelayAndHidesOnLeave)
     // Leaving before the delay cancels the pop-up.
     QApplication::sendEvent(&b, &enter);
     QApplication::sendEvent(&b, &leave);
-    QTest::qWait(400);
+    EXPECT_FALSE(b.isDelayRunning());
+    ASSERT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(b.tipsToast()->popupCount(), 1);
 
     b.setTipsToastText(QStringLiteral("new"));

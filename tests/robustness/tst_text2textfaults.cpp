@@ -95,7 +95,7 @@ TEST_P(Text2TextFaults, TheRewriteFailsOnceAndTheNextIsServed)
     box->onAdjustContent({{"function_code", "yex_generate_text_polishing"}});
     ASSERT_TRUE(kyextest::waitFor([&] { return composeBodies().size() == 2 && idle() && !box->resultText().isEmpty(); }));
     // (nothing was answered before: the polished text is empty)
-    EXPECT_TRUE(box->resultText().startsWith(QStringLiteral("Polished:"))) << box->resultText().toStdString();
+    EXPECT_EQ(box->resultText(), QStringLiteral("Nothing to polish yet.")) << box->resultText().toStdString();
     EXPECT_EQ(klitewidgets::shownToastCount(), 0);
     EXPECT_EQ(box->usageParams().value("result").toString(), "success");
     EXPECT_EQ(textOf(3), kBody);

@@ -149,7 +149,14 @@ TEST_P(DesktopUserHive, ReadsTheDesktopUsersValue)
     EXPECT_TRUE(win32control::impersonatedUser().isEmpty());
     // Without the flag the process's own hive answers; the hive is kept.
     EXPECT_EQ(readUserOrMachineString(wide(kCommon).c_str(), L"InstallRoot", false), L"C:\\Admin");
-    EXPECT_EQ(currentUserHive(), currentUserHive());
+    // The hive opened for the first read is kept: it still reads the values
+    // of the user it was opened for, not of the one the process runs as now.
+    const HKEY hive = currentUserHive();
+    ASSERT_NE(hive, nullptr);
+    wchar_t kept[260] = {};
+    EXPECT_EQ(readRegistryString(hive, wide(kCommon).c_str(), L"InstallRoot", kept, 260), S_OK);
+    EXPECT_EQ(std::wstring(kept), wide(QString::fromLatin1(GetParam().expectedValue)));
+    EXPECT_EQ(currentUserHive(), hive);
     EXPECT_EQ(win32control::recorder().count("ImpersonateLoggedOnUser"), GetParam().impersonates ? 1 : 0);
 }
 

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -97,6 +98,7 @@ public:
         int nextChunk = 1;
         qint64 received = 0;
         QString fileId;       // set by complete
+        int refusals = 0;     // parts refused so far
     };
 
     explicit EmulatorObjectStorage(std::shared_ptr<EmulatorFileStore> files);
@@ -122,6 +124,15 @@ public:
     QByteArray cancel(const EmulatorRequest &request, int *status);
     QStringList cancelledUploads() const;
 
+    // A client may have several parts of an upload on their way at once,
+    // each on its own connection: a part request whose body has begun to
+    // arrive waits here, before the rest of its body is read, until the parts
+    // before it have been taken (or one was refused, the upload is gone, or
+    // a few seconds have passed), so that the parts are taken in their order
+    // and the request log holds them in it. A part that comes with a number
+    // beyond the next one and nothing before it is then refused as before.
+    void waitForTurn(const QString &uploadId, int chunkNumber);
+
 private:
     mutable std::mutex m_mutex;
     std::shared_ptr<EmulatorFileStore> m_files;
@@ -132,6 +143,7 @@ private:
     QMap<QString, QString> m_stored;        // file id -> store name
     QHash<QString, QString> m_fileIdByMd5;
     QStringList m_cancelled;
+    std::condition_variable m_turn; // a part was taken or refused, an upload ended
     // The store and MD5 of each upload's parts, by upload id (checked at
     // completion without reading the file again).
     QHash<QString, std::shared_ptr<PartSink>> m_sinks;

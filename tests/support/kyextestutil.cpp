@@ -70,14 +70,16 @@ QString testBinary()
     return QCoreApplication::applicationFilePath();
 }
 
-void expectChildTestPasses(const QString &filter)
+void expectChildTestPasses(const QString &filter, const QProcessEnvironment &environment)
 {
     QProcess child;
+    child.setProcessEnvironment(environment);
     child.start(testBinary(), {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filter});
     ASSERT_TRUE(child.waitForFinished(120000)) << filter.toStdString();
     const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.constData();
     EXPECT_EQ(child.exitCode(), 0) << out.constData();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.constData();
 }
 
 QByteArray runProgram(const QString &program, const QStringList &arguments, const QString &folder,

@@ -2,6 +2,7 @@
 // Helpers shared by the tests: waiting on the event loop with a deadline, the
 // test's own settings folder, and fixtures beside the test sources.
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -29,8 +30,11 @@ QString tempFolder();
 // The absolute path of the test binary (to re-run it in a child process).
 QString testBinary();
 // Runs one test of this binary (usually a DISABLED_ one) in a child process
-// and fails the running test unless it ran and passed there.
-void expectChildTestPasses(const QString &filter);
+// and fails the running test unless it ran and passed there (a filter that
+// names no test, or a test that skips itself, fails too). The child gets the
+// environment given, this process's own by default.
+void expectChildTestPasses(const QString &filter,
+                           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 // Runs a program (a real writer of an outside format: zip, gzip, pigz,
 // python3) in folder with input on its standard input and gives back its
 // standard output. A program that cannot start or takes longer than the

@@ -207,7 +207,9 @@ struct Credentials
         return ok;
     }
 
-    // A self-signed certificate for 127.0.0.1 / localhost, valid for a week.
+    // A self-signed leaf certificate for the loopback names only (127.0.0.1,
+    // localhost, ::1), valid for a week. It is no certificate authority: a
+    // process that trusts it trusts nothing its key might sign.
     bool generate()
     {
         key = EVP_EC_gen("P-256");
@@ -235,11 +237,13 @@ struct Credentials
         X509_NAME_add_entry_by_txt(name, "OU", MBSTRING_ASC,
                                    reinterpret_cast<const unsigned char *>(unit.constData()), -1, -1, 0);
         X509_set_issuer_name(cert, name);
-        if (!addExtension(NID_basic_constraints, "critical,CA:TRUE")
-            || !addExtension(NID_key_usage, "critical,digitalSignature,keyCertSign")
+        // No key usage extension: one without "keyCertSign" would keep the
+        // certificate from standing as its own trust anchor, and CA:FALSE
+        // already forbids it to sign certificates.
+        if (!addExtension(NID_basic_constraints, "critical,CA:FALSE")
             || !addExtension(NID_ext_key_usage, "serverAuth")
             || !addExtension(NID_subject_key_identifier, "hash")
-            || !addExtension(NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"))
+            || !addExtension(NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost,IP:::1"))
             return false;
         if (X509_sign(cert, key, EVP_sha256()) == 0)
             return false;
@@ -525,10 +529,22 @@ void ServiceEmulator::Private::start(quint16 wanted)
     });
     auto h = [this](const httplib::Request &req, httplib::Response &res) { handle(req, qb(req.body), res); };
     auto withBody = [this](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
+        // A worker that takes one large body after another (parts of an
+        // upload) reads each into the memory of the one before, once nothing
+        // else holds that (the log keeps bodies cut to their limit, or whole):
+        // its megabytes are not mapped and faulted in afresh for every body.
+        thread_local QByteArray spare;
         QByteArray body;
         const qint64 announced = QByteArray::fromStdString(req.get_header_value("Content-Length")).toLongLong();
-        if (announced > 0 && announced < (1ll << 30))
-            body.reserve(int(announced));
+        if (announced > 0 && announced < (1ll << 30)) {
+            if (!spare.isNull() && spare.isDetached() && spare.capacity() >= announced) {
+                body = std::move(spare);
+                body.resize(0);
+            } else {
+                body.reserve(int(announced));
+            }
+        }
+        spare = QByteArray();
         // Qt's HTTP client sends with Nagle's algorithm on: the end of a body
         // waits until what came before is acknowledged, so acknowledge as the
         // body is read instead of after the delayed-acknowledgement time.
@@ -552,6 +568,8 @@ void ServiceEmulator::Private::start(quint16 wanted)
             return;
         }
         handle(req, body, res, watcher);
+        if (body.capacity() >= (64 << 10))
+            spare = std::move(body);
     };
     const std::string any = ".*";
     server->Get(any, h);

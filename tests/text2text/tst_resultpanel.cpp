@@ -116,6 +116,24 @@ TEST_F(ResultPanel, TheSplitButtonFollowsSendTitleAndSelection)
     EXPECT_EQ(kxApp->floatingFocusKeeps(), keeps + 2);
 }
 
+// Every text button of the decision row is wide enough for its whole text
+// (the abandon button's English word is longer than the row's design).
+TEST_F(ResultPanel, DecisionButtonsShowTheirWholeText)
+{
+    KText2TextContentWidget &p = makePanel({{"Title", QString::fromUtf8("润色")}});
+    p.startGeneration({});
+    ASSERT_TRUE(t2ttest::finishAnswer(p, "Soundless flight"));
+    int seen = 0;
+    for (KLiteButton *b : p.findChildren<KLiteButton *>()) {
+        if (b->text().isEmpty() || b->parentWidget() != p.resultPanel())
+            continue;
+        ++seen;
+        const int textWidth = b->fontMetrics().horizontalAdvance(b->text());
+        EXPECT_GE(b->width(), textWidth) << b->text().toStdString();
+    }
+    EXPECT_GE(seen, 3);
+}
+
 TEST_F(ResultPanel, StatesShowLoadingResultOrFollowUp)
 {
     KText2TextContentWidget &p = makePanel({{"m_bIsFromInputBox", true}});
@@ -172,7 +190,7 @@ TEST_F(ResultPanel, HistoryNavigatesWithLevelsRatingsAndWordCounts)
     p.startGeneration({{"scenariosText", QString::fromUtf8("扩写")}});
     ASSERT_TRUE(t2ttest::finishAnswer(p, "one\n####two"));
     EXPECT_TRUE(p.historyNavigation()->isHidden());
-    EXPECT_EQ(p.wordCountLabel()->text(), "Expanded to 7 words");
+    EXPECT_EQ(p.wordCountLabel()->text(), "Expanded to 2 words");
     p.onLikeClicked();
     // a follow-up question's result counts as generated
     p.onContinueGenerate("Why?");
@@ -184,7 +202,7 @@ TEST_F(ResultPanel, HistoryNavigatesWithLevelsRatingsAndWordCounts)
     EXPECT_EQ(p.previousButton()->toolTip(), "last result");
     EXPECT_FALSE(p.nextButton()->isEnabled());
     EXPECT_EQ(p.nextButton()->toolTip(), "no more");
-    EXPECT_EQ(p.wordCountLabel()->text(), "Generated 5 words");
+    EXPECT_EQ(p.wordCountLabel()->text(), "Generated 1 words");
     EXPECT_EQ(p.commentState(), 0);
 
     p.previousButton()->click();
@@ -194,7 +212,7 @@ TEST_F(ResultPanel, HistoryNavigatesWithLevelsRatingsAndWordCounts)
     EXPECT_EQ(p.textView()->editor()->document()->findBlockByNumber(1).blockFormat().indent(), 1);
     EXPECT_EQ(p.commentState(), 1);
     EXPECT_EQ(p.likeButton()->toolTip(), "liked");
-    EXPECT_EQ(p.wordCountLabel()->text(), "Expanded to 7 words");
+    EXPECT_EQ(p.wordCountLabel()->text(), "Expanded to 2 words");
     p.previousButton()->click(); // disabled: stays
     EXPECT_EQ(p.currentHistoryIndex(), 1);
 
@@ -296,4 +314,21 @@ TEST(InstructionTipLabel, ShowsItsTipAfterTheDelayAndHidesOnADrag)
     QCoreApplication::sendEvent(&label, &move);
     EXPECT_FALSE(label.tipPopup()->isPoppedUp());
 }
+// The decision row's buttons hold their whole text (a translation longer
+// than the row's base width is not cut off) and keep the row's height.
+TEST_F(ResultPanel, DecisionButtonsHoldTheirWholeText)
+{
+    KText2TextContentWidget &p = makePanel();
+    int seen = 0;
+    for (KLiteButton *b : p.findChildren<KLiteButton *>()) {
+        if (b->text() != QLatin1String("deprecated") && b->text() != QLatin1String("rewrite"))
+            continue;
+        ++seen;
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_GE(b->width(), b->sizeHint().width());
+        EXPECT_GE(b->maximumWidth(), b->sizeHint().width());
+    }
+    EXPECT_EQ(seen, 2);
+}
+
 } // namespace

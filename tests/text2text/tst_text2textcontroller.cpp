@@ -58,7 +58,7 @@ TEST_F(Text2TextFixture, SelectionEntryRunPassesTheServerGateAndStreamsTheAnswer
     EXPECT_EQ(replace.value("page_theme"), "Theme: Results");
     EXPECT_EQ(replace.value("count"), 37);
     EXPECT_EQ(replace.value("paragraph_count"), "1");
-    EXPECT_EQ(box->contentWidget()->textView()->toPlainText(), "Polished: Our team shipped the release on time.");
+    EXPECT_EQ(box->contentWidget()->textView()->toPlainText(), "Our team delivered the release on schedule.");
     EXPECT_EQ(box->resultText(), box->contentWidget()->textView()->toPlainText());
     EXPECT_TRUE(box->currentRequestId().isEmpty());
     EXPECT_FALSE(box->isReplyTimerActive());
@@ -111,7 +111,7 @@ TEST_F(Text2TextFixture, FollowUpsReuseTheSessionAndDrawNewBubbleIds)
     const QJsonObject adjust = composeBodies().last().value("system_prompt").toObject();
     EXPECT_EQ(adjust.value("id"), "yex_generate_text_modify_formal");
     EXPECT_EQ(adjust.value("attrs").toObject().value("prompt_replace").toObject().value("text"),
-              "Polished: Our team shipped the release on time.");
+              "Our team delivered the release on schedule.");
     EXPECT_EQ(box->replyHistory().value(2).sourceIndex, 1);
 
     // Follow-up question (kind 4): the typed question about the shown answer.
@@ -154,7 +154,7 @@ TEST_F(Text2TextFixture, AdjustAnswerUseAndReports)
         EXPECT_EQ(box->usageParams().value("answer_use").toString(), QLatin1String(c.answerUse));
     }
     // A continuation keeps the answer text and follows it.
-    EXPECT_TRUE(box->contentWidget()->historyTexts().at(1).startsWith("Polished: "));
+    EXPECT_TRUE(box->contentWidget()->historyTexts().at(1).startsWith("Our team delivered"));
     EXPECT_TRUE(box->contentWidget()->historyTexts().at(1).endsWith("And the story goes on."));
     EXPECT_EQ(eventCount("ai_resultuse"), 3);
     // Regenerating the polishing adjust goes through the adjust again, with
@@ -288,7 +288,7 @@ TEST_F(Text2TextFixture, SpecialEditionSendsThroughTheChatProxy)
     openPolish();
     EXPECT_EQ(box->session(), nullptr);
     ASSERT_TRUE(waitForAnswers(1));
-    EXPECT_EQ(box->contentWidget()->textView()->toPlainText(), "Polished: Our team shipped the release on time.");
+    EXPECT_EQ(box->contentWidget()->textView()->toPlainText(), "Our team delivered the release on schedule.");
     EXPECT_TRUE(composeBodies().isEmpty());
     QStringList codes;
     QList<QJsonObject> bodies;

@@ -20,16 +20,17 @@ protected:
 };
 } // namespace
 
-TEST_F(Text2TextFlow, PiecesArriveInOrderAndOnlyTheControllersFirstIsTrimmed)
+TEST_F(Text2TextFlow, PiecesArriveInOrderAndOnlyTheControllersFirstLosesItsLeadingBlanks)
 {
     startAwaiting();
     const QString id = box->currentRequestId();
-    box->onResponseContentResult(id, part("reply", "  Dear team, "));
-    box->onResponseContentResult(id, part("reply", " thank you. "));
+    // The first piece ends between two words: its blank stays.
+    box->onResponseContentResult(id, part("reply", "  Dear team, there is no "));
+    box->onResponseContentResult(id, part("reply", "text. "));
     box->onResponseContentResult(id, part("done", ""));
     ASSERT_TRUE(waitForAnswers(1));
-    EXPECT_EQ(box->contentWidget()->textView()->toPlainText(), "Dear team, thank you. ");
-    EXPECT_EQ(box->resultText(), "Dear team, thank you. ");
+    EXPECT_EQ(box->contentWidget()->textView()->toPlainText(), "Dear team, there is no text. ");
+    EXPECT_EQ(box->resultText(), "Dear team, there is no text. ");
     EXPECT_EQ(kdatacollection::control::eventsNamed("ai_requestresult").last().fields.value("result"), "success");
     EXPECT_EQ(kdatacollection::control::eventsNamed("ai_finishrequest").last().fields.value("scene"), "finish");
     EXPECT_FALSE(kdatacollection::control::eventsNamed("ai_finishrequest").last().fields.value("total_duration").isEmpty());

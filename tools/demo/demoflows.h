@@ -7,6 +7,8 @@
 //   static const DemoFlowRegistrar s_notes{
 //       {"notes", "[slides]", "generate speaker notes", runNotesFlow}};
 #include <QByteArray>
+#include <QList>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -70,6 +72,30 @@ int runDecisionFlow(DemoHost &host, const QStringList &args, const DemoDecisionF
 // The one-click presentation of the topic typed into the assistant panel,
 // applied to the deck, with a picture of every new slide in the folder.
 int runOneClickGeneration(DemoHost &host, const QString &topic, const QString &folder);
+// The rest of a one-click presentation once the panel shows its outline in
+// the bubble (the user's next step): the outline taken, the deck generated
+// and the proposal applied, a picture of every new slide (named after the
+// prefix) in the folder; 0 when slides were drawn.
+int finishOneClickGeneration(DemoHost &host, const QString &session, const QString &bubbleId, const QJsonObject &before,
+                             const QString &folder, const QString &prefix);
+
+// The assistant panel's picture page, played by the demo on the session of
+// the key: the page asks what the picture goes on, has the prompt improved
+// and asks for that many pictures; the pictures downloaded (none when that
+// failed, with a line).
+QList<QByteArray> demoMakePictures(DemoHost &host, const QString &key, const QString &prompt, int count);
+// The page puts the picture on the current slide, or makes it the slide's background.
+void demoPlacePicture(DemoHost &host, const QString &key, const QByteArray &picture, bool background);
+
+// The check card of the assistant's pane on the session of the key (its
+// page in the browser engine), in the host's main window showing the deck:
+// the user starts the check and the card lists its findings; then more runs
+// on the card (its exit code is the result), or without more the card as
+// drawn goes to the folder under the picture's name. The session ends with it.
+class DemoPage;
+class KxTaskPaneContainer;
+int demoRunCheckCard(DemoHost &host, const QString &key, const QString &folder, const QString &picture,
+                     const std::function<int(DemoPage &page, KxTaskPaneContainer *pane)> &more = {});
 
 // A prepare step: the user shows the slide and selects the text box there
 // (false, with a line, when the deck has no such box).

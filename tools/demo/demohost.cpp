@@ -23,7 +23,9 @@
 #include <QSslConfiguration>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -86,6 +88,8 @@ bool DemoHost::start(const Options &options, QString *error)
     m_serviceUrl = options.serviceUrl;
     if (m_serviceUrl.isEmpty() && !startEmulator(error))
         return false;
+    if (!options.serviceUrl.isEmpty() && !serviceAnswers(m_serviceUrl, error))
+        return false;
     print(QStringLiteral("host: assistant service at %1").arg(m_serviceUrl));
     vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), m_serviceUrl);
 
@@ -114,6 +118,24 @@ bool DemoHost::start(const Options &options, QString *error)
         app->setNavimoManager(QString(), m_manager);
     connect(m_manager, SIGNAL(sigEventDispatch(QString, QVariant)), this, SLOT(onEventDispatch(QString, QVariant)));
     return true;
+}
+
+bool DemoHost::serviceAnswers(const QString &url, QString *error)
+{
+    // Every flow's first request would wait for the network's own time-out:
+    // the address is tried once, at once.
+    const QUrl address(url);
+    const int port = address.port(address.scheme() == QLatin1String("https") ? 443 : 80);
+    if (!address.isValid() || address.host().isEmpty()) {
+        *error = QStringLiteral("\"%1\" is not a service address (write it as http://host:port or https://host:port)").arg(url);
+        return false;
+    }
+    QTcpSocket socket;
+    socket.connectToHost(address.host(), quint16(port));
+    if (socket.waitForConnected(3000))
+        return true;
+    *error = QStringLiteral("the service at %1 cannot be reached (%2)").arg(url, socket.errorString());
+    return false;
 }
 
 bool DemoHost::startEmulator(QString *error)
@@ -274,6 +296,8 @@ void DemoHost::sendMessage(const QString &key, const QVariantMap &message)
     }
     m_final = false;
     m_decision = false;
+    m_nextStep = false;
+    m_pageCalled = false;
     m_lastActivity = now();
     m_currentKey = key;
     m_manager->handleMessage(key, full, KNavimoCallback(this, QStringLiteral("onPanelReply")));
@@ -302,7 +326,15 @@ void DemoHost::onPanelReply(const QVariantMap &reply)
     m_lastActivity = now();
     if (reply.contains(QStringLiteral("method"))) {
         m_pageMessages.append(reply);
-        if (m_printPageMessages || m_log)
+        m_pageCalled = true;
+        m_pageFeature = reply.value(QStringLiteral("ai_func_key")).toString();
+        if (m_pagePair.receiver)
+            QMetaObject::invokeMethod(m_pagePair.receiver, m_pagePair.method.toLatin1().constData(), Qt::DirectConnection,
+                                      Q_ARG(QVariantMap, reply));
+        // The message itself is for the page; the log shows it whole.
+        if (m_log)
+            print(QStringLiteral("page message: %1").arg(QString::fromUtf8(QJsonDocument::fromVariant(reply).toJson(QJsonDocument::Compact))));
+        else if (m_printPageMessages)
             print(QStringLiteral("page: %1 %2").arg(reply.value(QStringLiteral("method")).toString(),
                                                  QString::fromUtf8(QJsonDocument::fromVariant(reply.value(QStringLiteral("params")))
                                                                        .toJson(QJsonDocument::Compact))));
@@ -320,6 +352,10 @@ void DemoHost::onPanelReply(const QVariantMap &reply)
     if (bubble.value(QStringLiteral("need_decision")).toBool()) {
         m_decision = true;
         m_decisionBubbleId = bubble.value(QStringLiteral("bubble_id")).toString();
+    }
+    if (bubble.value(QStringLiteral("need_process_decision")).toBool()) {
+        m_nextStep = true;
+        m_nextStepBubbleId = bubble.value(QStringLiteral("bubble_id")).toString();
     }
     if (bubble.value(QStringLiteral("need_create_bubble")).toBool())
         createRequestedBubble(bubble);
@@ -352,20 +388,47 @@ DemoHost::Outcome DemoHost::waitForAnswerOrDecision(int timeoutMs)
             return Outcome::DecisionAsked;
         if (m_final && now() - m_lastActivity > 500)
             return Outcome::Answered;
+        if (m_nextStep && now() - m_lastActivity > 500)
+            return Outcome::NextStepAsked;
+        if (m_pageCalled && now() - m_lastActivity > 500)
+            return Outcome::PageCalled;
     }
     print(QStringLiteral("host: the assistant neither answered nor asked for a decision within %1 s").arg(timeoutMs / 1000));
     return Outcome::TimedOut;
 }
 
+void DemoHost::waitUntilQuiet(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs && now() - m_lastActivity <= 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 void DemoHost::sendBubbleEvent(const QString &key, const QString &name, const QVariantMap &event)
 {
-    print(QString());
     QString what = event.value(QStringLiteral("decision_code")).toString();
     if (what.isEmpty())
         what = event.value(QStringLiteral("action_key")).toString();
-    print(QStringLiteral("you> [%1] %2").arg(name, what));
+    if (m_log) {
+        print(QString());
+        print(QStringLiteral("you> [%1] %2").arg(name, what));
+    } else if (name != QLatin1String("graphic_img")) {
+        // The click as the user made it: the button's own text.
+        const QString key = name == QLatin1String("process_decision") ? event.value(QStringLiteral("action_key")).toString() : what;
+        const QString text = m_buttonTexts.value(key);
+        print(QString());
+        if (!text.isEmpty())
+            print(QStringLiteral("you> clicks \"%1\"").arg(text));
+        else if (name == QLatin1String("process_decision"))
+            print(QStringLiteral("you> takes the outline"));
+        else
+            print(QStringLiteral("you> clicks \"%1\"").arg(what));
+    }
     m_final = false;
     m_decision = false;
+    m_nextStep = false;
+    m_pageCalled = false;
     m_lastActivity = now();
     m_currentKey = key;
     m_manager->handleBubbleEvent(key, name, event, KNavimoCallback(this, QStringLiteral("onPanelReply")));
@@ -386,11 +449,12 @@ void DemoHost::createRequestedBubble(const QVariantMap &bubble)
 
 namespace {
 // A panel button with its menu, one line each.
-void printButton(const QVariantMap &button, const QString &lead, QStringList *lines)
+void printButton(const QVariantMap &button, const QString &lead, QStringList *lines, QMap<QString, QString> *texts)
 {
     lines->append(QStringLiteral("%1[%2]").arg(lead, button.value(QStringLiteral("text")).toString()));
+    texts->insert(button.value(QStringLiteral("action_key")).toString(), button.value(QStringLiteral("text")).toString());
     for (const QVariant &child : button.value(QStringLiteral("child_nodes")).toList())
-        printButton(child.toMap(), lead + QStringLiteral("  "), lines);
+        printButton(child.toMap(), lead + QStringLiteral("  "), lines, texts);
 }
 } // namespace
 
@@ -399,7 +463,16 @@ void DemoHost::printReply(const QVariantMap &reply)
     QStringList lines;
     const auto print = [&lines](const QString &line) { lines.append(line); };
     if (reply.contains(QStringLiteral("cbState"))) {
-        // A report of the host's template bridge, relayed to the panel.
+        // A report of the host's template bridge, relayed to the panel: the
+        // user sees whether the pick is on the slide; its states go to the log.
+        if (!m_log) {
+            const QString state = reply.value(QStringLiteral("state")).toString();
+            const QString reason = reply.value(QStringLiteral("error_reason")).toString();
+            DemoHost::print(state == QLatin1String("success")
+                                ? QStringLiteral("panel: the pick is on the slide")
+                                : QStringLiteral("panel: the pick could not be placed%1").arg(reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+            return;
+        }
         DemoHost::print(QStringLiteral("panel: bridge report in %1: %2 (cbState %3)%4")
                   .arg(reply.value(QStringLiteral("bubble_id")).toString(), reply.value(QStringLiteral("state")).toString(),
                        reply.value(QStringLiteral("cbState")).toString(),
@@ -428,7 +501,12 @@ void DemoHost::printReply(const QVariantMap &reply)
     if (bubble.contains(QStringLiteral("enable_interactive")))
         head << (bubble.value(QStringLiteral("enable_interactive")).toBool() ? QStringLiteral("interactive")
                                                                              : QStringLiteral("not interactive"));
-    print(head.join(QLatin1Char(' ')));
+    // The bubble's states (its id, status, template, input) are the log's;
+    // the user sees who speaks and what.
+    if (m_log)
+        print(head.join(QLatin1Char(' ')));
+    else
+        print(status == QLatin1String("error") ? QStringLiteral("assistant (error):") : QStringLiteral("assistant:"));
 
     const QVariant data = bubble.value(QStringLiteral("bubble_data"));
     if (data.type() == QVariant::String) {
@@ -467,7 +545,7 @@ void DemoHost::printReply(const QVariantMap &reply)
     }
     if (bubble.value(QStringLiteral("need_non_decision")).toBool()) {
         for (const QVariant &button : bubble.value(QStringLiteral("non_decision_panel")).toMap().value(QStringLiteral("custom_buttons")).toList())
-            printButton(button.toMap(), QStringLiteral("    "), &lines);
+            printButton(button.toMap(), QStringLiteral("    "), &lines, &m_buttonTexts);
     }
     if (bubble.value(QStringLiteral("need_decision")).toBool()) {
         // The panel's buttons: apply and discard, then the custom buttons.
@@ -475,11 +553,14 @@ void DemoHost::printReply(const QVariantMap &reply)
         QStringList buttons;
         for (const char *side : {"positive", "negative"}) {
             const QString text = panel.value(QLatin1String(side)).toMap().value(QStringLiteral("text")).toString();
-            if (!text.isEmpty())
+            if (!text.isEmpty()) {
                 buttons.append(QStringLiteral("[%1]").arg(text));
+                m_buttonTexts.insert(QLatin1String(side), text);
+            }
         }
         for (const QVariant &item : panel.value(QStringLiteral("custom_buttons")).toList()) {
             const QVariantMap button = item.toMap();
+            m_buttonTexts.insert(button.value(QStringLiteral("action_key")).toString(), button.value(QStringLiteral("text")).toString());
             QStringList children;
             for (const QVariant &child : button.value(QStringLiteral("child_nodes")).toList())
                 children.append(child.toMap().value(QStringLiteral("text")).toString());
@@ -499,8 +580,11 @@ void DemoHost::printReply(const QVariantMap &reply)
     QString code = answerJson.value(QStringLiteral("function_code")).toString();
     if (code.isEmpty())
         code = answerJson.value(QStringLiteral("biz_body")).toObject().value(QStringLiteral("function_code")).toString();
-    if (!code.isEmpty())
-        print(QStringLiteral("    recognised intention: %1").arg(code));
+    if (!code.isEmpty()) {
+        m_recognisedIntention = code;
+        if (m_log)
+            print(QStringLiteral("    recognised intention: %1").arg(code));
+    }
     // A reply that repeats the last one shown (a progress step sent again)
     // changes nothing on the panel: shown once.
     if (lines == m_lastReplyLines)

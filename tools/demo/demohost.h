@@ -57,8 +57,21 @@ public:
     bool waitForDecision(int timeoutMs = 30000);
     // Runs the event loop until the assistant either gives its final answer
     // or asks for a decision (and nothing more arrived for a moment).
-    enum class Outcome { TimedOut, Answered, DecisionAsked };
+    // A reply that shows a choice for the user's next step (an outline to
+    // take) or a call for the feature's own page (the panel then shows that
+    // page) ends the wait too, once nothing more arrives for a moment.
+    enum class Outcome { TimedOut, Answered, DecisionAsked, NextStepAsked, PageCalled };
     Outcome waitForAnswerOrDecision(int timeoutMs = 30000);
+    // Runs the event loop until nothing arrived for half a second (or the time is up).
+    void waitUntilQuiet(int timeoutMs = 5000);
+    // The bubble of the last reply that asked for the user's next step.
+    QString nextStepBubbleId() const { return m_nextStepBubbleId; }
+    // The intention the assistant session service recognised for the last
+    // typed request (empty when none was recognised yet).
+    QString recognisedIntention() const { return m_recognisedIntention; }
+    // The feature whose page the last message for a page was meant for (its
+    // "ai_func_key": the panel shows that feature's page).
+    QString pageFeature() const { return m_pageFeature; }
     // The bubble of the last reply that asked for a decision.
     QString decisionBubbleId() const { return m_decisionBubbleId; }
     // The last reply that showed a graphic bubble (its images).
@@ -80,6 +93,9 @@ public:
     // Whether each message to a web page is printed as it arrives (on by
     // default; a flow that tells them in its own words turns it off).
     void setPrintPageMessages(bool on) { m_printPageMessages = on; }
+    // The panel shows a feature's page: the messages for a page that reach
+    // the panel are handed to it through the pair (an empty pair: none).
+    void forwardPageMessages(const KNavimoCallback &page) { m_pagePair = page; }
     // The messages a web page received through the panel's callback (those
     // naming a "method"), oldest first.
     const QList<QVariantMap> &pageMessages() const { return m_pageMessages; }
@@ -101,6 +117,8 @@ public Q_SLOTS:
 
 private:
     bool startEmulator(QString *error);
+    // Whether something answers at the service's address; false with *error.
+    static bool serviceAnswers(const QString &url, QString *error);
     bool loadLibrary(QString *error);
     void printReply(const QVariantMap &reply);
     void createRequestedBubble(const QVariantMap &bubble);
@@ -120,6 +138,14 @@ private:
     bool m_final = false;
     bool m_decision = false;
     QString m_decisionBubbleId;
+    bool m_nextStep = false;
+    QString m_nextStepBubbleId;
+    bool m_pageCalled = false;
+    QString m_recognisedIntention;
+    QString m_pageFeature;
+    KNavimoCallback m_pagePair;
+    // The texts of the buttons shown, by the code a click sends.
+    QMap<QString, QString> m_buttonTexts;
     QVariantMap m_lastGraphic;
     qint64 m_lastActivity = 0;
     bool m_chatSessionAnswered = false;

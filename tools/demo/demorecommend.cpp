@@ -37,7 +37,67 @@ bool waitForDownload(int timeoutMs)
     return false;
 }
 
+// How the slide stands after the pick: the deck, the shapes and the undo
+// step, and the pictures of the changed slides; how many were written.
+int reportPick(DemoHost &host, const QJsonObject &before, int slide, const QString &folder, const QString &name)
+{
+    const QJsonObject after = demoSnapshot(host.presentation());
+    printDemoSlides(QStringLiteral("after the pick"), after);
+    auto shapeCount = [slide](const QJsonObject &snapshot) {
+        return snapshot.value(QStringLiteral("slides")).toArray().at(slide - 1).toObject().value(QStringLiteral("shapes")).toArray().size();
+    };
+    const QStringList undo = KYexHostControl::undoStack(host.presentation());
+    DemoHost::print(QStringLiteral("host: slide %1 holds %2 shapes, %3 before the pick; undo step \"%4\"")
+                        .arg(slide)
+                        .arg(shapeCount(after))
+                        .arg(shapeCount(before))
+                        .arg(demoUndoTitle(undo.value(undo.size() - 1))));
+    const int written = writeChangedSlides(host.presentation(), before, after, folder, name);
+    DemoHost::print(QStringLiteral("host: %1 picture(s) of changed slides in %2").arg(written).arg(folder));
+    return written;
+}
 } // namespace
+
+DemoResourceWindow::DemoResourceWindow(DemoHost &host)
+{
+    m_window.setGeometry(40, 40, 1000, 700);
+    m_window.getMdiArea()->addDocument(host.document());
+    m_window.show();
+    fenronavimobridge::control::install(&m_window);
+    fenronavimobridge::control::setScripted(false);
+    fenronavimobridge::control::setResourceServiceUrl(host.serviceUrl());
+    kxApp->setCurrentMainWindow(&m_window);
+}
+
+DemoResourceWindow::~DemoResourceWindow()
+{
+    kxApp->setCurrentMainWindow(nullptr);
+}
+
+int placeFirstRecommendation(DemoHost &host, const QString &key, const QString &name, const QJsonObject &before, int slide,
+                             const QString &folder)
+{
+    const QVariantMap reply = host.lastGraphicReply();
+    const QVariantMap bubble = reply.value(QStringLiteral("reply_bubble")).toMap();
+    const QVariantMap image = bubble.value(QStringLiteral("bubble_data")).toMap().value(QStringLiteral("images")).toList().value(0).toMap();
+    if (image.isEmpty()) {
+        DemoHost::print(QStringLiteral("host: the assistant offered nothing to pick"));
+        return 1;
+    }
+    // The panel hands the pick back as its page does.
+    const QVariantMap meta = image.value(QStringLiteral("origin_meta_data")).toMap();
+    DemoHost::print(QStringLiteral("user: picks \"%1\"")
+                        .arg(meta.value(QStringLiteral("resource_name"), image.value(QStringLiteral("id"))).toString()));
+    host.sendBubbleEvent(key, QStringLiteral("graphic_img"),
+                         {{QStringLiteral("bubble_id"), bubble.value(QStringLiteral("bubble_id"))},
+                          {QStringLiteral("msg_seq"), QStringLiteral("1")},
+                          {QStringLiteral("image_id"), image.value(QStringLiteral("id"))},
+                          {QStringLiteral("origin_meta_data"), meta}});
+    if (!waitForDownload(20000))
+        return 1;
+    host.waitUntilQuiet();
+    return reportPick(host, before, slide, folder, name) > 0 ? 0 : 1;
+}
 
 int runRecommendFlow(DemoHost &host, const QStringList &, const DemoRecommendFlow &flow)
 {
@@ -46,20 +106,13 @@ int runRecommendFlow(DemoHost &host, const QStringList &, const DemoRecommendFlo
     // The host's main window with its template bridge, which downloads from
     // the resource service (the emulator) and places what the user picks;
     // its assistant pane shows the assistant panel's page for the entry.
-    KxMainWindow window;
-    window.setGeometry(40, 40, 1000, 700);
-    window.getMdiArea()->addDocument(host.document());
-    window.show();
-    fenronavimobridge::control::install(&window);
-    fenronavimobridge::control::setScripted(false);
-    fenronavimobridge::control::setResourceServiceUrl(host.serviceUrl());
-    kxApp->setCurrentMainWindow(&window);
+    DemoResourceWindow resources(host);
+    KxMainWindow &window = resources.window();
     const QString key = QStringLiteral("demo-") + flow.name;
     QString error;
     const QJsonObject before = demoSnapshot(host.presentation());
     if (!host.openSession(key, &error)) {
         DemoHost::print(QStringLiteral("host: %1").arg(error));
-        kxApp->setCurrentMainWindow(nullptr);
         return 1;
     }
     auto *command = new KCommand(&window);
@@ -86,27 +139,12 @@ int runRecommendFlow(DemoHost &host, const QStringList &, const DemoRecommendFlo
     ok = ok && !page.clickAndWait(QStringLiteral("bubble-1-") + flow.style, {QStringLiteral("bubble-2: ")}).isEmpty();
     const bool drawn = ok && page.writePanel(pane, folder, flow.name + QStringLiteral("-panel.png"));
     int rc = 1;
-    ok = ok && !page.clickAndWait(QStringLiteral("image-bubble-2-1"), {QStringLiteral("placed in bubble-2: success")}).isEmpty()
+    ok = ok && !page.clickAndWait(QStringLiteral("image-bubble-2-1"), {QStringLiteral("placed in bubble-2: ")}).isEmpty()
          && waitForDownload(20000);
-    if (ok) {
-        const QJsonObject after = demoSnapshot(host.presentation());
-        printDemoSlides(QStringLiteral("after the pick"), after);
-        auto shapeCount = [slide](const QJsonObject &snapshot) {
-            return snapshot.value(QStringLiteral("slides")).toArray().at(slide - 1).toObject().value(QStringLiteral("shapes")).toArray().size();
-        };
-        DemoHost::print(QStringLiteral("host: slide %1 holds %2 shapes, %3 before the pick; undo step \"%4\"")
-                            .arg(slide)
-                            .arg(shapeCount(after))
-                            .arg(shapeCount(before))
-                            .arg(KYexHostControl::undoStack(host.presentation()).value(
-                                KYexHostControl::undoStack(host.presentation()).size() - 1)));
-        const int written = writeChangedSlides(host.presentation(), before, after, folder, flow.name);
-        DemoHost::print(QStringLiteral("host: %1 picture(s) of changed slides in %2").arg(written).arg(folder));
-        rc = written > 0 && drawn ? 0 : 1;
-    }
+    if (ok)
+        rc = reportPick(host, before, slide, folder, flow.name) > 0 && drawn ? 0 : 1;
     knavimopage::control::unbindSession(QLatin1String(kPanelGroup));
     delete view;
     host.closeSession(key);
-    kxApp->setCurrentMainWindow(nullptr);
     return rc;
 }

@@ -6,6 +6,8 @@
 #include "yexcore/kyexsaveas.h"
 
 #include <QDir>
+#include <QImage>
+#include <QSaveFile>
 #include <QJsonArray>
 #include <QMap>
 #include <QStringList>
@@ -202,4 +204,30 @@ int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, 
                             : QStringLiteral("host: the changed deck could not be saved: %1").arg(error));
     }
     return written;
+}
+
+bool demoSavePicture(const QImage &picture, const QString &path)
+{
+    QSaveFile file(path);
+    return !picture.isNull() && file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
+}
+
+QString demoUndoTitle(const QString &step)
+{
+    const int colons = step.lastIndexOf(QLatin1String("::"));
+    if (colons < 0 || !step.startsWith(QLatin1Char('I')))
+        return step;
+    static const QMap<QString, QString> named{{QStringLiteral("applyLayout"), QStringLiteral("Slide Layout")},
+                                              {QStringLiteral("setText"), QStringLiteral("Typing")}};
+    const QString call = step.mid(colons + 2);
+    if (named.contains(call))
+        return named.value(call);
+    // "deleteShape" -> "Delete Shape"
+    QString title;
+    for (const QChar c : call) {
+        if (c.isUpper() && !title.isEmpty())
+            title += QLatin1Char(' ');
+        title += title.isEmpty() ? c.toUpper() : c;
+    }
+    return title;
 }

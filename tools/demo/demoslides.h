@@ -26,3 +26,13 @@ void setDemoOutputRoot(const QString &folder);
 // drew any, the deck is saved beside them as <prefix>-deck.json.
 int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, const QJsonObject &after,
                        const QString &folder, const QString &prefix);
+
+// Writes the picture as PNG under a temporary name, then renames it to the
+// path: a picture is either whole or not there. False when it cannot be written.
+class QImage;
+bool demoSavePicture(const QImage &picture, const QString &path);
+
+// An undo step as the host's undo menu names it: a step of one host call
+// ("IKShape::deleteShape") by what it did ("Delete Shape"), a titled
+// step by its title.
+QString demoUndoTitle(const QString &step);

@@ -2,49 +2,112 @@
 // names no flow runs). The user has the deck open at slide 2 with its body
 // text box selected, as one does before asking for a change. The assistant
 // has the request recognised by the assistant session service and answers;
-// when its answer is a change waiting for the decision, the deck is shown
-// with the change, the change is applied and the changed slides are drawn.
+// the flow then takes the user's next step as the feature's own flow does,
+// so that every request reaches its end:
+// - a change waiting for the decision is shown, applied and drawn;
+// - an outline offered for a new presentation is taken, the deck generated
+//   and applied (as the "generate" flow does);
+// - icons or pictures offered to pick: the first is placed on the slide by
+//   the host's template bridge (as the "icons" and "pictures" flows do);
+// - a call for the picture page: the page makes pictures of the request and
+//   puts the first on the slide (as the "picture" flow does);
+// - the check: the check card is shown and examines the deck (as the "check"
+//   flow does).
 #include "demoflows.h"
 #include "demohost.h"
+#include "demorecommend.h"
 #include "demoslides.h"
 
+#include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexselectioncontrol.h"
+
+#include <memory>
+
 namespace {
+const QString kSession = QStringLiteral("demo-session");
+
+int pictureOfChanges(DemoHost &host, const QJsonObject &before, const QString &folder, const QString &caption)
+{
+    const QJsonObject after = demoSnapshot(host.presentation());
+    printDemoSlides(caption, after);
+    const int pictures = writeChangedSlides(host.presentation(), before, after, folder, QStringLiteral("ask"));
+    DemoHost::print(QStringLiteral("host: %1 changed slide(s) drawn into %2").arg(pictures).arg(folder));
+    return pictures;
+}
+
 int runAsk(DemoHost &host, const QStringList &args)
 {
     const QString text = args.isEmpty() ? QStringLiteral("make the selected text shorter") : args.join(QLatin1Char(' '));
-    const QString session = QStringLiteral("demo-session");
+    const QString folder = demoOutputFolder(QStringLiteral("ask"));
+    if (folder.isEmpty())
+        return 1;
+    // The host's main window with its template bridge, as the assistant's
+    // pane lives in it: a pick of the panel goes onto the slide through it.
+    DemoResourceWindow window(host);
     QString error;
-    if (!host.openSession(session, &error)) {
+    if (!host.openSession(kSession, &error)) {
         DemoHost::print(QStringLiteral("host: %1").arg(error));
         return 1;
     }
     if (!selectBoxStep(2, 3)(host))
         return 1;
+    // The messages for a feature's page are told in words below (raw with --log).
+    host.setPrintPageMessages(false);
     const QJsonObject before = demoSnapshot(host.presentation());
-    host.sendMessage(session, {{QStringLiteral("msg_content"), text}});
+    host.sendMessage(kSession, {{QStringLiteral("msg_content"), text}});
     DemoHost::print(QStringLiteral("host: waiting for the assistant's answer"));
     const DemoHost::Outcome outcome = host.waitForAnswerOrDecision();
-    int rc = outcome == DemoHost::Outcome::TimedOut ? 1 : 0;
-    if (outcome == DemoHost::Outcome::DecisionAsked) {
+    // A message for a feature's page: the panel shows that feature's page.
+    const QString page = outcome == DemoHost::Outcome::PageCalled ? host.pageFeature() : QString();
+    int rc = 0;
+    switch (outcome) {
+    case DemoHost::Outcome::TimedOut:
+        rc = 1;
+        break;
+    case DemoHost::Outcome::DecisionAsked:
         printDemoSlides(QStringLiteral("the deck with the change, waiting for the decision"), demoSnapshot(host.presentation()));
-        host.sendBubbleEvent(session, QStringLiteral("decision"),
+        host.sendBubbleEvent(kSession, QStringLiteral("decision"),
                              {{QStringLiteral("decision_code"), QStringLiteral("positive")},
                               {QStringLiteral("bubble_id"), host.decisionBubbleId()}});
         host.waitForAnswer(10000);
-        const QJsonObject after = demoSnapshot(host.presentation());
-        printDemoSlides(QStringLiteral("the deck after \"apply\""), after);
-        const QString folder = demoOutputFolder(QStringLiteral("ask"));
-        if (folder.isEmpty())
-            return 1;
-        const int pictures = writeChangedSlides(host.presentation(), before, after, folder, QStringLiteral("ask"));
-        DemoHost::print(QStringLiteral("host: %1 changed slide(s) drawn into %2").arg(pictures).arg(folder));
+        rc = pictureOfChanges(host, before, folder, QStringLiteral("the deck after \"apply\"")) > 0 ? 0 : 1;
+        break;
+    case DemoHost::Outcome::NextStepAsked:
+        // The outline of a new presentation: the user takes it.
+        rc = finishOneClickGeneration(host, kSession, host.nextStepBubbleId(), before, folder, QStringLiteral("ask"));
+        break;
+    case DemoHost::Outcome::PageCalled:
+    case DemoHost::Outcome::Answered:
+        if (!host.lastGraphicReply().isEmpty()) {
+            // Icons or pictures to pick from: the first goes onto the slide.
+            rc = placeFirstRecommendation(host, kSession, QStringLiteral("ask"), before, 2, folder);
+        } else if (page == QLatin1String("ai_yex_check_ppt")) {
+            // The check runs on its card; the session ends with the card.
+            return demoRunCheckCard(host, kSession, folder, QStringLiteral("ask-check-card.png"));
+        } else if (page == QLatin1String("yex_ai_generate_img")) {
+            // The panel shows the picture page, which makes pictures of the
+            // request and puts the first on the slide.
+            KYexSelectionControl::selectShapes(host.presentation(), {});
+            DemoHost::print(QStringLiteral("host: the panel shows its picture page; slide 2 shown, nothing selected"));
+            const QList<QByteArray> pictures = demoMakePictures(host, kSession, text, 2);
+            if (pictures.isEmpty()) {
+                rc = 1;
+                break;
+            }
+            demoPlacePicture(host, kSession, pictures.first(), false);
+            rc = pictureOfChanges(host, before, folder, QStringLiteral("the deck with the picture")) > 0 ? 0 : 1;
+        } else if (outcome == DemoHost::Outcome::PageCalled) {
+            DemoHost::print(QStringLiteral("host: the panel has no page for \"%1\"").arg(page));
+            rc = 1;
+        }
+        break;
     }
-    host.closeSession(session);
+    host.closeSession(kSession);
     return rc;
 }
 
 const DemoFlowRegistrar s_ask{{QStringLiteral("ask"), QStringLiteral("[message...]"),
                                QStringLiteral("ask the assistant panel for something in your own words (any message that "
                                               "names no flow), with slide 2's text selected"),
-                               runAsk}};
+                               runAsk, QString(), true}};
 } // namespace

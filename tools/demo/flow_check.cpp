@@ -20,6 +20,7 @@
 #include "kaiyexservice/kaiyexservicecontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kfontlibrarycontrol.h"
+#include "mralite/knavimopagecontrol.h"
 #include "mralite/kxapplication.h"
 #include "hoxel/kxmainwindow.h"
 #include "mralite/kvivarorcontrol.h"
@@ -32,6 +33,7 @@
 #include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -109,14 +111,11 @@ QVector<QImage> slideImages(IKPresentation *presentation)
     return images;
 }
 
-int runCheck(DemoHost &host, const QStringList &)
+} // namespace
+
+int demoRunCheckCard(DemoHost &host, const QString &key, const QString &folder, const QString &picture,
+                     const std::function<int(DemoPage &page, KxTaskPaneContainer *pane)> &more)
 {
-    const QString folder = demoOutputFolder(QStringLiteral("check"));
-    QString error;
-    if (folder.isEmpty() || !host.openSession(QLatin1String(kKey), &error)) {
-        DemoHost::print(QStringLiteral("check: %1").arg(error.isEmpty() ? QStringLiteral("no output folder") : error));
-        return 1;
-    }
     IKPresentation *presentation = host.presentation();
     prepareLibrary(presentation, folder);
     // The recognition's uploads and classifier go to the AI server.
@@ -124,7 +123,6 @@ int runCheck(DemoHost &host, const QStringList &)
     for (const char *domain : {"aiapichatserver", "ai", "fenroapizep"})
         kdomainmgr::control::setDomainUrl(QLatin1String(domain), host.serviceUrl());
     kyextest::useEmulatorCredentials();
-    printDemoSlides(QStringLiteral("The presentation"), demoSnapshot(presentation));
 
     // The main window shows the deck; the assistant's pane shows the check
     // card, which talks to the session.
@@ -133,21 +131,37 @@ int runCheck(DemoHost &host, const QStringList &)
     window.getMdiArea()->addDocument(host.document());
     window.show();
     kxApp->setCurrentMainWindow(&window);
-    KCefViewWidget *view = demoShowAssistantPage(window, host, QLatin1String(kGroup), QLatin1String(kKey),
+    KCefViewWidget *view = demoShowAssistantPage(window, host, QLatin1String(kGroup), key,
                                                  QStringLiteral("check/index.html"), QSize(380, 640));
     KxTaskPaneContainer *pane = window.taskpaneContainer();
     DemoPage page(view);
+    // What the assistant says to the card through the panel (a check asked
+    // for in the panel's own words) goes to the card.
+    host.forwardPageMessages(knavimopage::control::replyCallback(QLatin1String(kGroup)));
     const auto end = [&](int rc) {
-        return demoCloseAssistantPage(host, QLatin1String(kGroup), QLatin1String(kKey), view, rc);
+        host.forwardPageMessages(KNavimoCallback());
+        return demoCloseAssistantPage(host, QLatin1String(kGroup), key, view, rc);
     };
     if (!page.waitForLine(QStringLiteral("ready to check")))
         return end(1);
-
-    // The check, then the card's own proposals.
     page.click(QStringLiteral("start"));
-    if (!page.waitForLine(QStringLiteral("the check is finished")) || page.waitForLineStarting(QStringLiteral("handed in ")).isEmpty()
-        || !demoWaitUntil([&] { return page.lines().filter(QRegularExpression(QStringLiteral("^card \\d+: fonts "))).size() == 1; }))
+    if (!page.waitForLine(QStringLiteral("the check is finished")))
         return end(1);
+    if (more)
+        return end(more(page, pane));
+    return end(page.writePanel(pane, folder, picture) ? 0 : 1);
+}
+
+namespace {
+// The rest of the check on the flawed deck: the card's own proposals, a click
+// on each finding, the cards following a slide move and a deletion, each card
+// previewed and applied, the presentation's information and the changed slides.
+int examineCards(IKPresentation *presentation, const QString &folder, DemoPage &page, KxTaskPaneContainer *pane)
+{
+    // Then the card's own proposals.
+    if (page.waitForLineStarting(QStringLiteral("handed in ")).isEmpty()
+        || !demoWaitUntil([&] { return page.lines().filter(QRegularExpression(QStringLiteral("^card \\d+: fonts "))).size() == 1; }))
+        return 1;
     // The cards as the page lists them: number and whether the card points at
     // a place (a font card is about all text).
     static const QRegularExpression cardLine(QStringLiteral("^card (\\d+): .* on (slide \\d+|the text \"|all text)"));
@@ -165,7 +179,7 @@ int runCheck(DemoHost &host, const QStringList &)
             continue; // a font card names no place to show
         const QString n = QString::number(card.first);
         if (page.clickAndWait(QStringLiteral("show-") + n, {QStringLiteral("card %1 shows").arg(n)}).isEmpty())
-            return end(1);
+            return 1;
         DemoHost::print(QStringLiteral("  %1").arg(selectionText(presentation)));
         withFindings.insert(KYexHostControl::currentSlide(presentation));
     }
@@ -203,7 +217,7 @@ int runCheck(DemoHost &host, const QStringList &)
         const QString card_ = QStringLiteral("card %1").arg(n);
         if (page.clickAndWait(QStringLiteral("preview-") + n, {QStringLiteral("preview of ") + card_, card_ + QStringLiteral(": ")})
                 .isEmpty())
-            return end(1);
+            return 1;
         printFontRegistrations();
         const QVariantList pictures = page.run(QStringLiteral(
             "Array.prototype.map.call(document.querySelectorAll('#card-%1 img'), function (i) { return [i.id, i.src]; })")
@@ -212,16 +226,16 @@ int runCheck(DemoHost &host, const QStringList &)
             const QString id = p.toList().value(0).toString();
             const QByteArray png = QByteArray::fromBase64(p.toList().value(1).toString().section(QLatin1Char(','), 1).toLatin1());
             const QString path = QStringLiteral("%1/%2.png").arg(folder, id);
-            QFile file(path);
-            if (!png.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(png) == png.size())
+            QSaveFile file(path);
+            if (!png.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(png) == png.size() && file.commit())
                 DemoHost::print(QStringLiteral("host: wrote %1").arg(path));
         }
         const int stepsBefore = KYexHostControl::undoStack(presentation).size();
         if (page.clickAndWait(QStringLiteral("apply-") + n, {card_ + QLatin1Char(' '), card_ + QStringLiteral(": ")}).isEmpty())
-            return end(1);
+            return 1;
         printFontRegistrations();
         const QStringList undo = KYexHostControl::undoStack(presentation);
-        DemoHost::print(undo.size() > stepsBefore ? QStringLiteral("  last undo step: %1").arg(undo.last())
+        DemoHost::print(undo.size() > stepsBefore ? QStringLiteral("  last undo step: %1").arg(demoUndoTitle(undo.last()))
                                                   : QStringLiteral("  no undo step: the deck did not change"));
     }
     printDemoSlides(QStringLiteral("After the fixes"), demoSnapshot(presentation));
@@ -236,11 +250,26 @@ int runCheck(DemoHost &host, const QStringList &)
         DemoHost::print(QStringLiteral("slide %1 changed:").arg(i + 1));
         for (const auto &[side, image] : {std::pair{"before", original[i]}, std::pair{"after", fixed[i]}}) {
             const QString path = QStringLiteral("%1/fixed-slide%2-%3.png").arg(folder).arg(i + 1).arg(QLatin1String(side));
-            if (image.save(path, "PNG"))
+            if (demoSavePicture(image, path))
                 DemoHost::print(QStringLiteral("host: wrote %1").arg(path));
         }
     }
-    return end(drawn && moved && closed && written > 0 ? 0 : 1);
+    return drawn && moved && closed && written > 0 ? 0 : 1;
+}
+
+int runCheck(DemoHost &host, const QStringList &)
+{
+    const QString folder = demoOutputFolder(QStringLiteral("check"));
+    QString error;
+    if (folder.isEmpty() || !host.openSession(QLatin1String(kKey), &error)) {
+        DemoHost::print(QStringLiteral("check: %1").arg(error.isEmpty() ? QStringLiteral("no output folder") : error));
+        return 1;
+    }
+    IKPresentation *presentation = host.presentation();
+    printDemoSlides(QStringLiteral("The presentation"), demoSnapshot(presentation));
+    return demoRunCheckCard(host, QLatin1String(kKey), folder, QString(), [&](DemoPage &page, KxTaskPaneContainer *pane) {
+        return examineCards(presentation, folder, page, pane);
+    });
 }
 
 const DemoFlowRegistrar s_check{{QStringLiteral("check"), QString(),

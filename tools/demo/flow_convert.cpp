@@ -89,7 +89,6 @@ int runConvert(DemoHost &host, const QStringList &args)
         DemoHost::print(QStringLiteral("host: the page offers no document"));
         return 1;
     }
-    const bool drawn = page.writePanel(run.panel(), folder, QStringLiteral("convert-box.png"));
     DemoHost::print(QStringLiteral("user: chooses %1").arg(QFileInfo(document).fileName()));
     kcloudfiledialog::control::setChosenFiles({document});
     page.click(QStringLiteral("fromdocument"));
@@ -97,6 +96,8 @@ int runConvert(DemoHost &host, const QStringList &args)
         DemoHost::print(QStringLiteral("host: the document gave no outline"));
         return 1;
     }
+    // The box as the user sees it on the document road: the document chosen and its outline.
+    const bool drawn = page.writePanel(run.panel(), folder, QStringLiteral("convert-box.png"));
 
     DemoHost::print(QStringLiteral("session service requests of the conversion, as answered:"));
     for (const auto &event : kdatacollection::control::eventsNamed(QStringLiteral("ai_requestresult"))) {

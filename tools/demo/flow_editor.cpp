@@ -119,7 +119,7 @@ int runEditor(DemoHost &, const QStringList &args)
     edit.document()->clearUndoRedoStacks();
     show(edit, QStringLiteral("template loaded"));
     const QString before = QDir(folder).filePath(QStringLiteral("editor-before.png"));
-    edit.grab().save(before);
+    demoSavePicture(edit.grab().toImage(), before);
 
     QTextCursor start = edit.textCursor();
     start.setPosition(0);
@@ -141,7 +141,7 @@ int runEditor(DemoHost &, const QStringList &args)
     show(edit, QStringLiteral("chose in the multiple choice's menu"));
 
     const QString after = QDir(folder).filePath(QStringLiteral("editor-after.png"));
-    edit.grab().save(after);
+    demoSavePicture(edit.grab().toImage(), after);
     DemoHost::print(QStringLiteral("host: pictures of the editor in %1 (editor-before.png, editor-after.png)").arg(folder));
     return 0;
 }

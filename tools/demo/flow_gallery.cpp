@@ -184,7 +184,7 @@ int runGallery(DemoHost &host, const QStringList &args)
         emit menu->childModel()->indexClicked(menu->getHoveredIndex());
         DemoHost::print(QStringLiteral("click: \"%1\" in the sub-menu").arg(picked));
     }
-    if (popup.grab().save(QDir(folder).filePath(QStringLiteral("gallery-popup.png"))))
+    if (demoSavePicture(popup.grab().toImage(), QDir(folder).filePath(QStringLiteral("gallery-popup.png"))))
         DemoHost::print(QStringLiteral("host: picture of the popup in %1").arg(folder));
 
     // The user types: the list becomes the search results of the service.
@@ -206,7 +206,7 @@ int runGallery(DemoHost &host, const QStringList &args)
     }
     printRows(QStringLiteral("gallery: search results"), model);
     popup.adjustSize();
-    popup.grab().save(QDir(folder).filePath(QStringLiteral("gallery-search.png")));
+    demoSavePicture(popup.grab().toImage(), QDir(folder).filePath(QStringLiteral("gallery-search.png")));
     QObject::connect(model, &KGalleryAbstractModel::indexClicked, [&](int i) {
         if (auto *item = qobject_cast<KxYexAIGCGalleryItem *>(model->element(i))) {
             const InstructionData &d = item->instruction();

@@ -2,19 +2,15 @@
 // presentation. The panel shows the outline with its choice, the theme, the
 // "n/m page" progress of the slides and the beautify proposal; the user
 // picks the complete deck and applies it; a picture of every new slide, in
-// order, goes to the output folder. The slides come over https, so the flow
-// runs a second emulator with --https and trusts its certificate.
+// order, goes to the output folder. The slides come over https from the
+// assistant's service.
 #include "demoflows.h"
 #include "demohost.h"
 #include "demoslides.h"
 
-#include "knavimosdk/knavimosdkcontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
-#include "vrx/ksettings.h"
 
 #include <QJsonArray>
-#include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 const QString kSession = QStringLiteral("demo-generate");
@@ -26,21 +22,37 @@ bool asksProcessDecision(const QVariantMap &reply)
 
 } // namespace
 
+int finishOneClickGeneration(DemoHost &host, const QString &session, const QString &bubbleId, const QJsonObject &before,
+                             const QString &folder, const QString &prefix)
+{
+    // The style template service of the slides is the assistant's service.
+    kdomainmgr::control::setDomainUrl(QStringLiteral("morvexzep"), host.serviceUrl());
+    host.sendBubbleEvent(session, QStringLiteral("process_decision"),
+                         {{QStringLiteral("bubble_id"), bubbleId},
+                          {QStringLiteral("decision_code"), QStringLiteral("positive")},
+                          {QStringLiteral("action_key"), QStringLiteral("generatePpt")}});
+    if (!host.waitForDecision(90000))
+        return 1;
+    host.sendBubbleEvent(session, QStringLiteral("decision"),
+                         {{QStringLiteral("bubble_id"), host.decisionBubbleId()},
+                          {QStringLiteral("decision_code"), QStringLiteral("positive")}});
+    if (!host.waitForAnswer())
+        return 1;
+
+    const QJsonObject after = demoSnapshot(host.presentation());
+    DemoHost::print(QString());
+    printDemoSlides(QStringLiteral("the deck after \"apply\""), after);
+    const int pictures = writeChangedSlides(host.presentation(), before, after, folder, prefix);
+    DemoHost::print(QStringLiteral("host: %1 slides generated, %2 pictures in %3")
+                        .arg(after.value(QStringLiteral("slides")).toArray().size()
+                             - before.value(QStringLiteral("slides")).toArray().size())
+                        .arg(pictures)
+                        .arg(folder));
+    return pictures > 0 ? 0 : 1;
+}
+
 int runOneClickGeneration(DemoHost &host, const QString &topic, const QString &folder)
 {
-    QTemporaryDir scratch;
-    QProcess service;
-    const QString url = startHttpsEmulator(service, scratch.filePath(QStringLiteral("cert.pem")));
-    if (url.isEmpty()) {
-        DemoHost::print(QStringLiteral("host: the https service did not start"));
-        return 1;
-    }
-    DemoHost::print(QStringLiteral("host: the assistant's service and the slides come from %1").arg(url));
-    // The session's model requests, the slide files and the style template
-    // service all go to the https emulator.
-    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), url);
-    kdomainmgr::control::setDomainUrl(QStringLiteral("morvexzep"), url);
-
     QString error;
     if (!host.openSession(kSession, &error)) {
         DemoHost::print(QStringLiteral("host: %1").arg(error));
@@ -63,34 +75,10 @@ int runOneClickGeneration(DemoHost &host, const QString &topic, const QString &f
         DemoHost::print(QStringLiteral("host: no outline within 30 s"));
         return 1;
     }
-    host.sendBubbleEvent(kSession, QStringLiteral("process_decision"),
-                         {{QStringLiteral("bubble_id"), QStringLiteral("demo-generate-1")},
-                          {QStringLiteral("decision_code"), QStringLiteral("positive")},
-                          {QStringLiteral("action_key"), QStringLiteral("generatePpt")}});
-    if (!host.waitForDecision(90000))
-        return 1;
-    host.sendBubbleEvent(kSession, QStringLiteral("decision"),
-                         {{QStringLiteral("bubble_id"), host.decisionBubbleId()},
-                          {QStringLiteral("decision_code"), QStringLiteral("positive")}});
-    if (!host.waitForAnswer())
-        return 1;
-
-    const QJsonObject after = demoSnapshot(host.presentation());
-    DemoHost::print(QString());
-    printDemoSlides(QStringLiteral("the deck after \"apply\""), after);
-    const int pictures = writeChangedSlides(host.presentation(), before, after, folder, QStringLiteral("generate"));
-    DemoHost::print(QStringLiteral("host: %1 slides generated, %2 pictures in %3")
-                        .arg(after.value(QStringLiteral("slides")).toArray().size()
-                             - before.value(QStringLiteral("slides")).toArray().size())
-                        .arg(pictures)
-                        .arg(folder));
+    const int rc = finishOneClickGeneration(host, kSession, QStringLiteral("demo-generate-1"), before, folder,
+                                            QStringLiteral("generate"));
     host.closeSession(kSession);
-    service.closeWriteChannel();
-    service.waitForFinished(5000);
-    // Later requests go to the host's own service again.
-    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), host.serviceUrl());
-    kdomainmgr::control::setDomainUrl(QStringLiteral("morvexzep"), host.serviceUrl());
-    return pictures > 0 ? 0 : 1;
+    return rc;
 }
 
 namespace {

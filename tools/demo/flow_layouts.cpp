@@ -130,7 +130,7 @@ static int runLayouts(DemoHost &host, const QStringList &args)
     popup.resize(panel->sizeHint().width() + 20, 760);
     popup.show();
     wait.processEvents();
-    popup.grab().save(QDir(folder).filePath(QStringLiteral("layouts-gallery.png")));
+    demoSavePicture(popup.grab().toImage(), QDir(folder).filePath(QStringLiteral("layouts-gallery.png")));
     DemoHost::print(QStringLiteral("host: picture of the New Slide drop-down in %1").arg(folder));
 
     // A hover on a suggested group opens its variants after the delay.
@@ -148,8 +148,8 @@ static int runLayouts(DemoHost &host, const QStringList &args)
                                 .arg(hovered->text())
                                 .arg(preview->currentView() ? preview->currentView()->model()->count() : 0)
                                 .arg(preview->isPlacedAbove() ? QStringLiteral("above") : QStringLiteral("below")));
-            preview->grab().save(QDir(folder).filePath(QStringLiteral("layouts-preview.png")));
-            popup.grab().save(QDir(folder).filePath(QStringLiteral("layouts-gallery-hover.png")));
+            demoSavePicture(preview->grab().toImage(), QDir(folder).filePath(QStringLiteral("layouts-preview.png")));
+            demoSavePicture(popup.grab().toImage(), QDir(folder).filePath(QStringLiteral("layouts-gallery-hover.png")));
             preview->hide();
         }
     }
@@ -193,7 +193,10 @@ static int runLayouts(DemoHost &host, const QStringList &args)
     }
     printOutcome();
 
-    DemoHost::print(QStringLiteral("undo steps: %1").arg(KYexHostControl::undoStack(deck.get()).join(QStringLiteral(" | "))));
+    QStringList steps;
+    for (const QString &step : KYexHostControl::undoStack(deck.get()))
+        steps << demoUndoTitle(step);
+    DemoHost::print(QStringLiteral("undo steps: %1").arg(steps.join(QStringLiteral(" | "))));
     const QJsonObject after = demoSnapshot(deck.get());
     printDemoSlides(QStringLiteral("deck after the clicks"), after);
     const QJsonArray slides = after.value(QStringLiteral("slides")).toArray();

@@ -107,7 +107,10 @@ int runOutline(DemoHost &host, const QStringList &)
     change(3, "section", false);
     change(1, "section", true);
 
-    DemoHost::print(QStringLiteral("undo steps: %1").arg(KYexHostControl::undoStack(deck.get()).join(QStringLiteral(" | "))));
+    QStringList steps;
+    for (const QString &step : KYexHostControl::undoStack(deck.get()))
+        steps << demoUndoTitle(step);
+    DemoHost::print(QStringLiteral("undo steps: %1").arg(steps.join(QStringLiteral(" | "))));
     const QJsonObject after = demoSnapshot(deck.get());
     printDemoSlides(QStringLiteral("the deck after the changes"), after);
     const int pictures = writeChangedSlides(deck.get(), before, after, folder, QStringLiteral("outline"));

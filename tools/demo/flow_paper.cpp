@@ -49,7 +49,7 @@ bool writeFigure(const QString &path, const QColor &colour, const QString &capti
     painter.setPen(Qt::black);
     painter.drawText(QRect(0, 250, 400, 40), Qt::AlignCenter, caption);
     painter.end();
-    return image.save(path, "PNG");
+    return demoSavePicture(image, path);
 }
 
 QJsonObject paperOutline()

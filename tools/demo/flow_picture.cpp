@@ -106,6 +106,60 @@ bool pageCall(DemoHost &host, const QString &key, const QString &method, const Q
     return host.pageMessages().at(answered).value(QStringLiteral("method")).toString() == answer;
 }
 
+} // namespace
+
+QList<QByteArray> demoMakePictures(DemoHost &host, const QString &key, const QString &prompt, int count)
+{
+    // The page's messages are told in words (raw with --log).
+    host.setPrintPageMessages(false);
+    pageCall(host, key, QStringLiteral("requestShapeInfo"), {{QStringLiteral("entry"), QStringLiteral("aipanel")}}, QStringLiteral("updateShapeInfo"));
+    if (!pageCall(host, key, QStringLiteral("requestPromptOptimize"),
+                  {{QStringLiteral("prompt"), prompt}, {QStringLiteral("entry"), QStringLiteral("aipanel")}},
+                  QStringLiteral("updatePrompt"))) {
+        DemoHost::print(QStringLiteral("demo: no optimised prompt"));
+        return {};
+    }
+    const QString optimised =
+        lastPageMessage(host, QStringLiteral("updatePrompt")).value(QStringLiteral("params")).toMap().value(QStringLiteral("Prompt")).toString();
+    const QVariantMap generate{
+        {QStringLiteral("prompt"), optimised},
+        {QStringLiteral("number"), count},
+        {QStringLiteral("style"), QVariantList{QVariantMap{{QStringLiteral("Watercolour"), QStringLiteral("soft watercolour")}}}},
+        {QStringLiteral("ratioType"), QStringLiteral("16:9")},
+        {QStringLiteral("width"), 1280},
+        {QStringLiteral("height"), 720},
+        {QStringLiteral("entry"), QStringLiteral("aipanel")}};
+    if (!pageCall(host, key, QStringLiteral("requestGeneratePic"), generate, QStringLiteral("sendPicData"))) {
+        DemoHost::print(QStringLiteral("demo: no pictures"));
+        return {};
+    }
+    const QVariantMap data = lastPageMessage(host, QStringLiteral("sendPicData")).value(QStringLiteral("params")).toMap();
+    QStringList urls;
+    for (const QJsonValue &v : QJsonDocument::fromJson(data.value(QStringLiteral("urls")).toString().toUtf8()).array())
+        urls.append(v.toObject().keys().value(0));
+    QList<QByteArray> pictures;
+    QStringList got;
+    for (const QString &url : qAsConst(urls)) {
+        pictures.append(demoDownload(url));
+        got << QStringLiteral("%1 (%2 bytes)").arg(url).arg(pictures.last().size());
+    }
+    DemoHost::print(QStringLiteral("page: downloaded %1").arg(got.join(QStringLiteral(" and "))));
+    if (pictures.size() < count) {
+        DemoHost::print(QStringLiteral("demo: fewer than %1 pictures").arg(count));
+        return {};
+    }
+    return pictures;
+}
+
+void demoPlacePicture(DemoHost &host, const QString &key, const QByteArray &picture, bool background)
+{
+    pageCall(host, key, QStringLiteral("insertPicture"),
+             {{QStringLiteral("data"), QString::fromLatin1(picture.toBase64())},
+              {QStringLiteral("type"), background ? QStringLiteral("setBackGround") : QStringLiteral("insert")}},
+             QString());
+}
+
+namespace {
 int runPicture(DemoHost &host, const QStringList &args)
 {
     const QString prompt = args.value(0, QStringLiteral("a lighthouse on a cliff at dawn"));
@@ -116,53 +170,17 @@ int runPicture(DemoHost &host, const QStringList &args)
         DemoHost::print(QStringLiteral("demo: %1").arg(error.isEmpty() ? QStringLiteral("no output folder") : error));
         return 1;
     }
-    // The page's messages are told in words below (as they are with --log).
-    host.setPrintPageMessages(false);
     KYexHostControl::setCurrentSlide(host.presentation(), 1);
-    pageCall(host, key, QStringLiteral("requestShapeInfo"), {{QStringLiteral("entry"), QStringLiteral("aipanel")}}, QStringLiteral("updateShapeInfo"));
-    if (!pageCall(host, key, QStringLiteral("requestPromptOptimize"),
-                  {{QStringLiteral("prompt"), prompt}, {QStringLiteral("entry"), QStringLiteral("aipanel")}},
-                  QStringLiteral("updatePrompt"))) {
-        DemoHost::print(QStringLiteral("demo: no optimised prompt"));
+    const QList<QByteArray> pictures = demoMakePictures(host, key, prompt, 2);
+    if (pictures.size() < 2)
         return 1;
-    }
-    const QString optimised =
-        lastPageMessage(host, QStringLiteral("updatePrompt")).value(QStringLiteral("params")).toMap().value(QStringLiteral("Prompt")).toString();
-    const QVariantMap generate{
-        {QStringLiteral("prompt"), optimised},
-        {QStringLiteral("number"), 2},
-        {QStringLiteral("style"), QVariantList{QVariantMap{{QStringLiteral("Watercolour"), QStringLiteral("soft watercolour")}}}},
-        {QStringLiteral("ratioType"), QStringLiteral("16:9")},
-        {QStringLiteral("width"), 1280},
-        {QStringLiteral("height"), 720},
-        {QStringLiteral("entry"), QStringLiteral("aipanel")}};
-    if (!pageCall(host, key, QStringLiteral("requestGeneratePic"), generate, QStringLiteral("sendPicData"))) {
-        DemoHost::print(QStringLiteral("demo: no pictures"));
-        return 1;
-    }
-    const QVariantMap data = lastPageMessage(host, QStringLiteral("sendPicData")).value(QStringLiteral("params")).toMap();
-    QStringList urls;
-    for (const QJsonValue &v : QJsonDocument::fromJson(data.value(QStringLiteral("urls")).toString().toUtf8()).array())
-        urls.append(v.toObject().keys().value(0));
-    if (urls.size() < 2) {
-        DemoHost::print(QStringLiteral("demo: fewer than two pictures"));
-        return 1;
-    }
-    const QByteArray first = demoDownload(urls.at(0));
-    const QByteArray second = demoDownload(urls.at(1));
-    DemoHost::print(QStringLiteral("page: downloaded %1 (%2 bytes) and %3 (%4 bytes)")
-                        .arg(urls.at(0)).arg(first.size()).arg(urls.at(1)).arg(second.size()));
 
     const QJsonObject before = demoSnapshot(host.presentation());
     DemoHost::print(QStringLiteral("host: slide 1 shown, nothing selected"));
-    pageCall(host, key, QStringLiteral("insertPicture"),
-             {{QStringLiteral("data"), QString::fromLatin1(first.toBase64())}, {QStringLiteral("type"), QStringLiteral("insert")}},
-             QString());
+    demoPlacePicture(host, key, pictures.at(0), false);
     KYexHostControl::setCurrentSlide(host.presentation(), 2);
     DemoHost::print(QStringLiteral("host: slide 2 shown"));
-    pageCall(host, key, QStringLiteral("insertPicture"),
-             {{QStringLiteral("data"), QString::fromLatin1(second.toBase64())}, {QStringLiteral("type"), QStringLiteral("setBackGround")}},
-             QString());
+    demoPlacePicture(host, key, pictures.at(1), true);
     const QJsonObject after = demoSnapshot(host.presentation());
     printDemoSlides(QStringLiteral("after the picture and the background"), after);
     const int written = writeChangedSlides(host.presentation(), before, after, folder, QStringLiteral("picture"));

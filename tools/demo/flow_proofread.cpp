@@ -109,7 +109,7 @@ int runProofread(DemoHost &host, const QStringList &args)
     DemoHost::print(QStringLiteral("  text:   %1").arg(tip->content()->textLabel()->text()));
     DemoHost::print(QStringLiteral("  button: [%1]  close: [%2]")
                         .arg(tip->content()->openButton()->text(), tip->content()->closeButton()->text()));
-    if (tip->grab().save(QDir(folder).filePath(QStringLiteral("proofread-tip.png"))))
+    if (demoSavePicture(tip->grab().toImage(), QDir(folder).filePath(QStringLiteral("proofread-tip.png"))))
         DemoHost::print(QStringLiteral("host: picture of the tip in %1").arg(folder));
 
     DemoHost::print(QStringLiteral("click: \"%1\"").arg(tip->content()->openButton()->text()));

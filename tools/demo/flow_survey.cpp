@@ -88,7 +88,7 @@ bool picture(QWidget *card, const QString &folder, const QString &name)
 {
     QCoreApplication::processEvents();
     const QString path = QDir(folder).filePath(name);
-    if (!card->grab().save(path))
+    if (!demoSavePicture(card->grab().toImage(), path))
         return false;
     DemoHost::print(QStringLiteral("host: wrote %1").arg(path));
     return true;

@@ -45,7 +45,7 @@ int writeThumbnails(const QVariantMap &event, const QString &folder, const QStri
             ++empty;
             continue;
         }
-        if (!picture.save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(prefix).arg(written + 1))))
+        if (!demoSavePicture(picture, QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(prefix).arg(written + 1))))
             continue;
         ++written;
         // The texts the picture shows, as the library's renderer listed them.

@@ -59,6 +59,7 @@
 #include <QJsonObject>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QFont>
 #include <QPainter>
 
 namespace {
@@ -68,7 +69,10 @@ int s_requestsShown = 0;
 void printNewRequests()
 {
     const auto sent = kdatacollection::control::eventsNamed(QStringLiteral("ai_createrequest"));
+    // The requests' names are the service's own: shown with --log only.
     for (; s_requestsShown < sent.size(); ++s_requestsShown) {
+        if (!DemoHost::logging())
+            continue;
         const auto &fields = sent.at(s_requestsShown).fields;
         DemoHost::print(QStringLiteral("service: request %1 \"%2\" (intention %3)")
                             .arg(s_requestsShown + 1)
@@ -155,6 +159,20 @@ void installInputIcons()
 {
     kstylecontrol::setIcon(QStringLiteral("send"), demoSkinGlyph(QStringLiteral("↑")));
     kstylecontrol::setIcon(QStringLiteral("close-circle"), demoSkinGlyph(QStringLiteral("×")));
+    // Those of the result dialog: the history arrows and the decisions.
+    kstylecontrol::setIcon(QStringLiteral("left"), demoSkinGlyph(QStringLiteral("‹")));
+    kstylecontrol::setIcon(QStringLiteral("right"), demoSkinGlyph(QStringLiteral("›")));
+    kstylecontrol::setIcon(QStringLiteral("change_it"), demoSkinGlyph(QStringLiteral("↻")));
+    kstylecontrol::setIcon(QStringLiteral("copy"), demoSkinGlyph(QStringLiteral("▣")));
+    kstylecontrol::setIcon(QStringLiteral("more_action"), demoSkinGlyph(QStringLiteral("⋯")));
+    // The skin's interface font, for the dialog's labels and buttons.
+    QFont interfaceFont(QStringLiteral("Noto Sans CJK SC"));
+    interfaceFont.setPixelSize(12);
+    QApplication::setFont(interfaceFont, "KLiteLabel");
+    for (const char *themeClass : {"KGenerateDialog", "KText2TextContentComboboxButton"})
+        kstylecontrol::setThemeFont(QLatin1String(themeClass), QStringLiteral("text"), interfaceFont);
+    kstylecontrol::setIcon(QStringLiteral("like"), demoSkinGlyph(QStringLiteral("▲")));
+    kstylecontrol::setIcon(QStringLiteral("dislike"), demoSkinGlyph(QStringLiteral("▼")));
     // The box's own colours in the light skin.
     kstylecontrol::setThemeValue(QStringLiteral("KText2TextAIGCBox"), QStringLiteral("background"), QColor(Qt::white));
     kstylecontrol::setThemeValue(QStringLiteral("KText2TextAIGCBox"), QStringLiteral("border"), QColor(13, 13, 13, 30));
@@ -190,7 +208,7 @@ bool showResultWidgets(const QString &folder, const QString &answer)
     DemoHost::print(QStringLiteral("answer view: typed \"%1\" (paragraph levels %2)")
                         .arg(oneLine(view.toPlainText()), levels.join(QLatin1Char(','))));
     const QString viewPicture = QDir(folder).filePath(QStringLiteral("text2text-typed.png"));
-    DemoHost::print(onWhite(&view).save(viewPicture) ? QStringLiteral("host: picture %1").arg(viewPicture)
+    DemoHost::print(demoSavePicture(onWhite(&view), viewPicture) ? QStringLiteral("host: picture %1").arg(viewPicture)
                                                   : QStringLiteral("host: could not write %1").arg(viewPicture));
 
     kvivaror::control::setListData(
@@ -209,7 +227,7 @@ bool showResultWidgets(const QString &folder, const QString &answer)
                         .arg(strip.isBuilt() ? QStringLiteral("shown") : QStringLiteral("empty"),
                              strip.agreementKeys().join(QLatin1Char(','))));
     const QString stripPicture = QDir(folder).filePath(QStringLiteral("text2text-privacy.png"));
-    DemoHost::print(onWhite(&strip).save(stripPicture) ? QStringLiteral("host: picture %1").arg(stripPicture)
+    DemoHost::print(demoSavePicture(onWhite(&strip), stripPicture) ? QStringLiteral("host: picture %1").arg(stripPicture)
                                                     : QStringLiteral("host: could not write %1").arg(stripPicture));
     return typed && strip.isBuilt();
 }
@@ -250,7 +268,7 @@ int runInstructionBox(DemoHost &host, const QString &folder)
                         .arg(aigc->contentData().value(QStringLiteral("plainText")).toString(), buttonState(input->sendButton()),
                              input->clearButton()->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden")));
     const QString boxPicture = QDir(folder).filePath(QStringLiteral("text2text-box.png"));
-    DemoHost::print(onWhite(aigc).save(boxPicture) ? QStringLiteral("host: picture %1").arg(boxPicture)
+    DemoHost::print(demoSavePicture(onWhite(aigc), boxPicture) ? QStringLiteral("host: picture %1").arg(boxPicture)
                                                    : QStringLiteral("host: could not write %1").arg(boxPicture));
     DemoHost::print(QStringLiteral("user: clicks the chip"));
     clickChip(line);
@@ -266,7 +284,7 @@ int runInstructionBox(DemoHost &host, const QString &folder)
     if (!waitForAnswer(box, 1))
         return 1;
     const QString dialogPicture = QDir(folder).filePath(QStringLiteral("text2text-dialog.png"));
-    DemoHost::print(onWhite(box->generatingDlg()).save(dialogPicture) ? QStringLiteral("host: picture %1").arg(dialogPicture)
+    DemoHost::print(demoSavePicture(onWhite(box->generatingDlg()), dialogPicture) ? QStringLiteral("host: picture %1").arg(dialogPicture)
                                                                      : QStringLiteral("host: could not write %1").arg(dialogPicture));
     KxYexText2TextAdjustListCommand *adjust = box->generatingDlg()->adjustListCommand();
     adjust->update();
@@ -361,7 +379,7 @@ int runResultPanel(DemoHost &host, const QString &folder)
     DemoHost::print(QStringLiteral("panel: history %1").arg(content->historyLabel()->text()));
     const QString answer = content->textView()->toPlainText();
     const QString picture = QDir(folder).filePath(QStringLiteral("text2text-panel.png"));
-    DemoHost::print(onWhite(box->generatingDlg()).save(picture) ? QStringLiteral("host: picture %1").arg(picture)
+    DemoHost::print(demoSavePicture(onWhite(box->generatingDlg()), picture) ? QStringLiteral("host: picture %1").arg(picture)
                                                                : QStringLiteral("host: could not write %1").arg(picture));
 
     DemoHost::print(QStringLiteral("user: clicks \"%1\"").arg(content->splitButton()->command()->text()));
@@ -452,14 +470,16 @@ int runText2Text(DemoHost &host, const QStringList &args)
             if (!call.name.startsWith(QLatin1String("check")))
                 continue;
             const QVariantMap params = call.args.value(1).toMap();
-            DemoHost::print(QStringLiteral("host: access check \"%1\" (intention %2, open position %3) answers allowed")
-                                .arg(call.name, params.value(QStringLiteral("intention_code")).toString(),
-                                     params.value(QStringLiteral("open_position")).toString()));
+            DemoHost::print(DemoHost::logging()
+                                ? QStringLiteral("host: access check \"%1\" (intention %2, open position %3) answers allowed")
+                                      .arg(call.name, params.value(QStringLiteral("intention_code")).toString(),
+                                           params.value(QStringLiteral("open_position")).toString())
+                                : QStringLiteral("host: the AI text assistant may be used here"));
         }
     }
     if (box && waitForAnswer(box, 1)) {
         const QString picture = QDir(folder).filePath(QStringLiteral("text2text-result.png"));
-        DemoHost::print(onWhite(box->generatingDlg()).save(picture) ? QStringLiteral("host: picture %1").arg(picture)
+        DemoHost::print(demoSavePicture(onWhite(box->generatingDlg()), picture) ? QStringLiteral("host: picture %1").arg(picture)
                                                                    : QStringLiteral("host: could not write %1").arg(picture));
         DemoHost::print(QStringLiteral("user: adjusts the answer with \"expand\""));
         box->onAdjustContent({{QStringLiteral("function_code"), QStringLiteral("yex_generate_text_expand_content_prompt")}});
@@ -478,13 +498,17 @@ int runText2Text(DemoHost &host, const QStringList &args)
         if (ok) {
             DemoHost::print(QStringLiteral("user: likes the answer"));
             box->onComment(true);
-            DemoHost::print(QStringLiteral("service: rating of bubble %1 sent").arg(box->bubbleId()));
+            DemoHost::print(DemoHost::logging() ? QStringLiteral("service: rating of bubble %1 sent").arg(box->bubbleId())
+                                                : QStringLiteral("service: the rating is sent"));
             DemoHost::print(QStringLiteral("history:"));
             const auto records = box->replyHistory();
             for (auto it = records.begin(); it != records.end(); ++it)
                 DemoHost::print(QStringLiteral("  answer %1: \"%2\" from %3 (%4)%5")
                                     .arg(it.key())
-                                    .arg(it->title.isEmpty() ? it->functionCode : it->title)
+                                    .arg(!it->title.isEmpty() ? it->title
+                                         : DemoHost::logging() ? it->functionCode
+                                         : it->question.isEmpty() ? QStringLiteral("rewritten")
+                                                                  : QStringLiteral("a follow-up question"))
                                     .arg(it->sourceIndex == 0 ? QStringLiteral("the selection")
                                                               : QStringLiteral("answer %1").arg(it->sourceIndex))
                                     .arg(it->sourceText.isEmpty() ? QStringLiteral("the whole box")

@@ -20,7 +20,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 // How many arguments the flow's usage names (-1: any number).
@@ -62,17 +68,95 @@ bool checkArguments(const DemoFlow &flow, const QStringList &args)
 
 // Qt's offscreen platform warns on every window raised or resized; the demo shows no
 // real windows, so that warning says nothing to its user.
+bool s_logNotes = false;
+
 void dropOffscreenNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (message.startsWith(QLatin1String("This plugin does not support ")))
         return;
+    // The browser engine runs without its sandbox where it cannot have one
+    // (as root, under the demo's own X server), and the X server of the
+    // pages refuses requests the engine tries before it falls back: both are
+    // expected, and shown with --log only.
+    if (!s_logNotes && (message == QLatin1String("Sandboxing disabled by user.")
+                        || message.contains(QLatin1String("XCB error: "))))
+        return;
     std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+}
+
+// Every temporary file of the run, this process's and its children's (the
+// host's settings, the pages' browser profile, the add-on's own folders),
+// goes into one folder of the run's own; the run that goes on under an X
+// server of its own keeps the same folder. It goes when the run ends, also
+// by exit() from deep inside (the X server gone) or by Ctrl-C.
+QString s_runFolder;
+// TMPDIR as the user gave it (null: not set).
+QByteArray s_outerTemp;
+
+void removeRunFolder()
+{
+    if (!s_runFolder.isEmpty())
+        QDir(s_runFolder).removeRecursively();
+}
+
+void makeRunFolder()
+{
+    s_outerTemp = qgetenv("TMPDIR");
+    s_runFolder = qEnvironmentVariable("KYEX_DEMO_RUN_FOLDER");
+    if (s_runFolder.isEmpty()) {
+        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kyex-demo-XXXXXX"));
+        if (!folder.isValid())
+            return;
+        folder.setAutoRemove(false);
+        s_runFolder = folder.path();
+        qputenv("KYEX_DEMO_RUN_FOLDER", QFile::encodeName(s_runFolder));
+    }
+    qputenv("TMPDIR", QFile::encodeName(s_runFolder));
+    std::atexit(removeRunFolder);
+}
+
+// Ctrl-C (or a termination) is taken from the event loop, between two steps
+// of the flow, so that no picture is cut off mid-write: the run's folder
+// goes, and the demo ends with the signal's usual exit code.
+int s_signalPipe[2] = {-1, -1};
+
+void onSignal(int signal)
+{
+    const char byte = char(signal);
+    if (::write(s_signalPipe[1], &byte, 1) < 0) {
+    }
+}
+
+void stopOnSignals()
+{
+    if (::pipe(s_signalPipe) != 0)
+        return;
+    ::fcntl(s_signalPipe[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(s_signalPipe[1], F_SETFD, FD_CLOEXEC);
+    auto *notifier = new QSocketNotifier(s_signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char signal = 0;
+        if (::read(s_signalPipe[0], &signal, 1) != 1)
+            signal = SIGINT;
+        std::fflush(stdout);
+        std::fprintf(stderr, "demo: interrupted\n");
+        removeRunFolder();
+        ::_exit(128 + signal);
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     qInstallMessageHandler(dropOffscreenNoise);
+    makeRunFolder();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen platform wants a runtime folder of the user's own.
@@ -80,6 +164,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
         qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     KxApplication app(argc, argv);
+    stopOnSignals();
 
     QCommandLineParser parser;
     QString flowsHelp;
@@ -102,6 +187,7 @@ int main(int argc, char **argv)
     parser.addPositionalArgument(QStringLiteral("flow"), QStringLiteral("The flow to run (default: firstrun; a question that names no flow: ask)."));
     parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("The flow's arguments."));
     parser.process(app);
+    s_logNotes = parser.isSet(logOption);
 
     QStringList args = parser.positionalArguments();
     const DemoFlow *flow = args.isEmpty() ? findDemoFlow(QStringLiteral("firstrun")) : findDemoFlow(args.first());
@@ -122,6 +208,12 @@ int main(int argc, char **argv)
         return 2;
     if (flow->page && !demoPagesRun()) {
         runtimeDir.remove();
+        // The X server's runner keeps its own temporary files where the user
+        // said; the demo under it takes the run's folder again.
+        if (s_outerTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", s_outerTemp);
         return demoRerunWithPages(QCoreApplication::arguments());
     }
     setDemoOutputRoot(parser.value(outOption));

@@ -9,19 +9,42 @@
 // missing-glyph box (glyph 0) is a fault. A line that also names the text's
 // colour and the colour under it ("\t#rrggbb\t#rrggbb") needs a contrast of
 // at least 3:1 between them (the least for large text to be readable).
+// A line that also gives the boxes the text was drawn in (a JSON array, see
+// KYexSlideRenderer::drawnTextBoxes) is checked on the pixels themselves:
+// each run is drawn again in its font where the renderer drew it, and
+//  - each glyph's inner pixels must show the text's colour in the picture:
+//    a glyph drawn as another shape (a missing-glyph box, another font's
+//    glyph) fails, and so does a text mostly hidden under something drawn
+//    over it (over a corner of it is the slide's own layout), and
+//  - the colour the glyphs show must stand out (3:1) from the pixels around
+//    them, as drawn (text over a picture or a fill the declared colours do
+//    not tell fails).
 // Prints one line per picture and a line per fault.
 #include <QDir>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
+// The renderer's fallback for characters its font lacks.
+void addFallback(const QString &family)
+{
+    if (!QFont::substitutes(family).contains(QStringLiteral("Noto Sans CJK SC")))
+        QFont::insertSubstitution(family, QStringLiteral("Noto Sans CJK SC"));
+}
+
 bool isOneColour(const QImage &image)
 {
     const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
@@ -79,9 +102,7 @@ QStringList boxedTexts(const QImage &image)
     for (const QString &line : lines) {
         const QString family = line.section(QLatin1Char('\t'), 0, 0);
         const QString text = line.section(QLatin1Char('\t'), 1, 1);
-        // The renderer's fallback for characters its font lacks.
-        if (!QFont::substitutes(family).contains(QStringLiteral("Noto Sans CJK SC")))
-            QFont::insertSubstitution(family, QStringLiteral("Noto Sans CJK SC"));
+        addFallback(family);
         QTextLayout layout(text, QFont(family));
         layout.beginLayout();
         while (layout.createLine().isValid()) {
@@ -95,6 +116,200 @@ QStringList boxedTexts(const QImage &image)
         }
         if (!missing.isEmpty())
             faults.append(QStringLiteral("\"%1\" (%2)").arg(text, missing.trimmed()));
+    }
+    return faults;
+}
+
+// A device of 72 dots per inch, as the renderer lays text out on.
+QPaintDevice *pointsDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    return &device;
+}
+
+int channelDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+struct PixelFaults
+{
+    QStringList misdrawn; // texts whose pixels show other shapes than their glyphs
+    QStringList hidden;   // texts mostly not drawn, or covered by what was drawn over them
+    QStringList faint;    // texts whose drawn colour does not stand out
+};
+
+// Checks one run of a declared box against the picture's pixels.
+void checkRun(const QImage &pixels, const QJsonObject &run, const QColor &ink, PixelFaults &faults)
+{
+    const QString text = run.value(QStringLiteral("t")).toString();
+    const QJsonArray r = run.value(QStringLiteral("r")).toArray();
+    const double scale = run.value(QStringLiteral("s")).toDouble();
+    QFont font;
+    if (text.trimmed().isEmpty() || r.size() != 4 || scale <= 0 || !font.fromString(run.value(QStringLiteral("f")).toString()))
+        return;
+    const QRect box = QRect(r.at(0).toInt(), r.at(1).toInt(), r.at(2).toInt(), r.at(3).toInt()) & pixels.rect();
+    if (box.isEmpty())
+        return;
+    addFallback(font.family());
+    QTextLayout layout(text, font, pointsDevice());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid())
+        return;
+    line.setLineWidth(1e6);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    const QPointF origin(run.value(QStringLiteral("x")).toDouble(), run.value(QStringLiteral("b")).toDouble() - line.ascent());
+
+    // The run drawn again where the renderer drew it: its coverage.
+    const int pad = 3;
+    const QRect area = box.adjusted(-pad, -pad, pad, pad);
+    QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QTransform toMask;
+    toMask.translate(-area.x(), -area.y());
+    toMask.scale(scale, scale);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setTransform(toMask);
+        painter.setPen(Qt::black);
+        layout.draw(&painter, origin);
+    }
+    const QImage alpha = mask.convertToFormat(QImage::Format_Alpha8);
+    const auto coverage = [&](int x, int y) { // x, y in the picture
+        const int mx = x - area.x();
+        const int my = y - area.y();
+        if (mx < 0 || my < 0 || mx >= alpha.width() || my >= alpha.height())
+            return 0;
+        return int(alpha.constScanLine(my)[mx]);
+    };
+    const QRgb inkRgb = ink.rgb();
+
+    // Each glyph's inner pixels (nearly covered) must show the text's colour.
+    std::vector<QRgb> inner;
+    int misdrawnGlyphs = 0;
+    int hiddenGlyphs = 0;
+    int judgedGlyphs = 0;
+    for (const QGlyphRun &glyphs : layout.glyphRuns()) {
+        const QRawFont raw = glyphs.rawFont();
+        const QVector<quint32> indexes = glyphs.glyphIndexes();
+        const QVector<QPointF> positions = glyphs.positions();
+        for (int g = 0; g < indexes.size(); ++g) {
+            const QRectF glyphPoints = raw.pathForGlyph(indexes.at(g)).boundingRect().translated(origin + positions.at(g));
+            // Judged inside the box less its edge pixel (the clip may cut there).
+            const QRect glyphPixels = toMask.mapRect(glyphPoints).toAlignedRect().translated(area.topLeft())
+                                      & box.adjusted(1, 1, -1, -1);
+            int core = 0;
+            int shown = 0;
+            int stray = 0; // the text's colour where the glyph has no ink
+            for (int y = glyphPixels.top(); y <= glyphPixels.bottom(); ++y) {
+                for (int x = glyphPixels.left(); x <= glyphPixels.right(); ++x) {
+                    const int covered = coverage(x, y);
+                    const QRgb drawn = pixels.pixel(x, y);
+                    const bool inked = channelDistance(drawn, inkRgb) <= 64;
+                    if (covered == 0 && inked)
+                        ++stray;
+                    if (covered < 230)
+                        continue;
+                    ++core;
+                    inner.push_back(drawn);
+                    if (inked)
+                        ++shown;
+                }
+            }
+            if (core < 3)
+                continue;
+            ++judgedGlyphs;
+            if (shown * 2 >= core)
+                continue;
+            // Ink of another shape (a missing-glyph box, another font's
+            // glyph) or no ink at all (something drawn over the text).
+            if (stray >= std::max(3, core / 4))
+                ++misdrawnGlyphs;
+            else
+                ++hiddenGlyphs;
+        }
+    }
+    if (misdrawnGlyphs > 0) {
+        faults.misdrawn.append(QStringLiteral("\"%1\" (%2 of %3 glyphs)").arg(text.trimmed()).arg(misdrawnGlyphs).arg(judgedGlyphs));
+        return;
+    }
+    // A picture or shape over a corner of a text is the slide's own layout;
+    // over most of it, the text cannot be read.
+    if (hiddenGlyphs * 4 > judgedGlyphs) {
+        faults.hidden.append(QStringLiteral("\"%1\" (%2 of %3 glyphs)").arg(text.trimmed()).arg(hiddenGlyphs).arg(judgedGlyphs));
+        return;
+    }
+    if (inner.empty())
+        return;
+
+    // The colour the glyphs show against the pixels right around them (not
+    // touched by any glyph, within a few pixels of one).
+    const auto luminance = [](QRgb c) { return relativeLuminance(QColor(c)); };
+    std::sort(inner.begin(), inner.end(), [&](QRgb a, QRgb b) { return luminance(a) < luminance(b); });
+    const QColor drawnInk(inner.at(inner.size() / 2));
+    struct Around
+    {
+        double contrast;
+        QRgb colour;
+    };
+    std::vector<Around> around;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            bool touched = false;
+            bool near = false;
+            for (int dy = -pad; dy <= pad && !touched; ++dy) {
+                for (int dx = -pad; dx <= pad; ++dx) {
+                    if (coverage(x + dx, y + dy) == 0)
+                        continue;
+                    near = true;
+                    if (std::abs(dx) <= 1 && std::abs(dy) <= 1) {
+                        touched = true;
+                        break;
+                    }
+                }
+            }
+            if (near && !touched) {
+                const QRgb c = pixels.pixel(x, y);
+                around.push_back({contrastRatio(drawnInk, QColor(c)), c});
+            }
+        }
+    }
+    if (around.empty())
+        return;
+    std::sort(around.begin(), around.end(), [](const Around &a, const Around &b) { return a.contrast < b.contrast; });
+    // Nine tenths of what surrounds the glyphs must stand apart from them.
+    const Around &least = around.at(around.size() / 10);
+    if (least.contrast < 3.0)
+        faults.faint.append(QStringLiteral("\"%1\" (drawn %2 on %3, contrast %4:1)")
+                                .arg(text.trimmed(), drawnInk.name(), QColor(least.colour).name())
+                                .arg(least.contrast, 0, 'f', 1));
+}
+
+// The declared boxes of the picture's texts, checked on its pixels.
+PixelFaults checkDrawnPixels(const QImage &image)
+{
+    PixelFaults faults;
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    const QStringList lines = image.text(QStringLiteral("Texts")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() < 5)
+            continue;
+        const QColor ink(fields.at(2));
+        if (!ink.isValid())
+            continue;
+        const QJsonArray runs = QJsonDocument::fromJson(fields.at(4).toUtf8()).array();
+        for (const QJsonValue &run : runs)
+            checkRun(pixels, run.toObject(), ink, faults);
     }
     return faults;
 }
@@ -134,6 +349,18 @@ int main(int argc, char **argv)
         } else if (const QStringList faint = unreadableTexts(image); !faint.isEmpty()) {
             out << "FAULT " << name << ": text that does not stand out from what it is drawn on: "
                 << faint.join(QStringLiteral(", ")) << '\n';
+            ++faults;
+        } else if (const PixelFaults drawn = checkDrawnPixels(image);
+                   !drawn.misdrawn.isEmpty() || !drawn.hidden.isEmpty() || !drawn.faint.isEmpty()) {
+            if (!drawn.misdrawn.isEmpty())
+                out << "FAULT " << name << ": text not drawn as its glyphs (a missing-glyph box or another font): "
+                    << drawn.misdrawn.join(QStringLiteral(", ")) << '\n';
+            if (!drawn.hidden.isEmpty())
+                out << "FAULT " << name << ": text not shown as its glyphs (nothing of them drawn, or something drawn over them): "
+                    << drawn.hidden.join(QStringLiteral(", ")) << '\n';
+            if (!drawn.faint.isEmpty())
+                out << "FAULT " << name << ": text that does not stand out from what it is drawn on, as drawn: "
+                    << drawn.faint.join(QStringLiteral(", ")) << '\n';
             ++faults;
         } else {
             out << name << ": " << image.width() << " x " << image.height() << '\n';

@@ -60,6 +60,8 @@ public:
     // when it was merged).
     const QMap<QString, InstructionData> &presetInstructions();
     bool isRequestRunning() const { return m_requestRunning; }
+    // A search waits for the keyword to settle before it is sent.
+    bool isSearchWaiting() const { return m_searchTimer.isActive(); }
     QVector<QString> presetIds() const { return m_presetIds; }
     // Reads every element and inserts it under its id (replacing one of the same id).
     const QMap<QString, InstructionData> &mergePresetInstructions(const QJsonArray &instructions);

@@ -89,6 +89,9 @@ void KNotesLoadingWidget::setProgress(int done, int total)
     m_done = done;
     m_total = total;
     m_titleLabel->setText(m_progressFormat.arg(done).arg(total));
+    // The box grows with its text: the progress is never cut by the stop button.
+    if (layout() && layout()->sizeHint().width() > width())
+        resize(layout()->sizeHint().width(), height());
 }
 
 void KNotesLoadingWidget::setDone(int done)

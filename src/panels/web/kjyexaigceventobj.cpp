@@ -1,4 +1,6 @@
 #include "panels/web/kjyexaigceventobj.h"
+#include "panels/web/kyexpagetrust.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "panels/box/kxyexaigcboxmanager.h"
 #include "panels/instructions/kyexaigcinstructionmanager.h"
@@ -92,8 +94,11 @@ HRESULT KjYexAIGCEventObj::registerMembers()
         finishClass();
         return S_OK;
     }
+    // Every member answers only a page that may hold the object now, with
+    // the arguments it declares.
     auto define = [this](const char *name, const QList<KJSParam> &params, const KJSMemberHandler &h) {
-        defineMember(QString::fromLatin1(name), params, h, kFlags, kResultKind);
+        defineMember(QString::fromLatin1(name), params, KYexPageBoundary::guardedMember(QStringLiteral("ZepAIGC"), params, h),
+                     kFlags, kResultKind);
     };
     define("addFileObjectChangedListener", {{KJSArg_Any, QStringLiteral("listener")}}, &notImplemented);
     define("removeFileObjectChangedListener", {{KJSArg_Any, QStringLiteral("listener")}}, &notImplemented);
@@ -152,7 +157,28 @@ HRESULT KjYexAIGCEventObj::registerMembers()
         KJSApiUtil::setRetCode(ret, -1, QString());
         return HRESULT(S_OK);
     });
-    defineEventMembers();
+    const auto events = [this] {
+        return kyexpagetrust::pageEvents(QStringLiteral("ZepAIGC"), eventHub(), [](const QString &name) {
+            return name.startsWith(QLatin1String("event.zepaigc."));
+        });
+    };
+    defineMember(QStringLiteral("addEventListener"), KYexPageBoundary::pageEventParams(QStringLiteral("addEventListener")),
+                 [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
+                     return KYexPageBoundary::addEventListener(events(), ctx, a, r, e);
+                 });
+    defineMember(QStringLiteral("removeEventListener"),
+                 KYexPageBoundary::pageEventParams(QStringLiteral("removeEventListener")),
+                 [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
+                     return KYexPageBoundary::removeEventListener(events(), ctx, a, r, e);
+                 });
+    defineMember(QStringLiteral("dispatchEvent"), KYexPageBoundary::pageEventParams(QStringLiteral("dispatchEvent")),
+                 [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &) {
+                     return KYexPageBoundary::dispatchEvent(events(), ctx, a, r);
+                 });
+    defineMember(QStringLiteral("getAllEventInfo"), {},
+                 [events](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &, KJSVariant &r, KJSVariant &) {
+                     return KYexPageBoundary::getAllEventInfo(events(), ctx, r);
+                 });
     finishClass();
     return S_OK;
 }

@@ -31,6 +31,7 @@ public:
     KLiteToolTip *tipsToast() const { return m_tipsToast; }
     bool isTipsEnabled() const { return m_tipsEnabled; }
     bool isDelayRunning() const { return m_delayTimer.isActive(); }
+    int hoverDelay() const { return m_delayTimer.interval(); }
 
     virtual void initStyleOption(QStyleOptionButton *option) const;
     QSize sizeHint() const override;

@@ -3,6 +3,7 @@
 #include "text2text/widgets/ktextcontentwidget.h"
 
 #include "panels/widgets/kxyexaigcbutton.h"
+#include "support/text/kyextextutils.h"
 
 #include "hoxel/kxmainwindow.h"
 #include "mralite/klitelabel.h"
@@ -49,7 +50,7 @@ void KText2TextContentWidget::showWordCount()
     const int i = m_currentIndex - 1;
     if (i < 0 || i >= m_resultTexts.size())
         return;
-    m_wordCountLabel->setText(m_wordCountTemplates.at(i).arg(m_resultTexts.at(i).size(), 0, 10, QLatin1Char(' ')));
+    m_wordCountLabel->setText(m_wordCountTemplates.at(i).arg(textWordCount(m_resultTexts.at(i)), 0, 10, QLatin1Char(' ')));
 }
 
 void KText2TextContentWidget::updateHistoryNavigation(int index, int count)

@@ -139,7 +139,12 @@ void KText2TextController::takeContentPiece(QString text)
     if (m_firstChunkPending) {
         const qint64 elapsed = m_requestClock.isValid() ? m_requestClock.elapsed() : 0;
         m_requestClock.restart();
-        text = text.trimmed();
+        // Only the answer's leading blanks go: a first piece that ends in a
+        // blank ends between two words, and the next piece starts the second.
+        int start = 0;
+        while (start < text.size() && text.at(start).isSpace())
+            ++start;
+        text.remove(0, start);
         m_firstChunkPending = false;
         m_usageParams.insert(QStringLiteral("first_duration"), elapsed);
     }

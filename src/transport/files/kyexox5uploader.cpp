@@ -347,21 +347,20 @@ void Ox5UploadTask::doStartChunkUpload()
 {
     logInfo(QStringLiteral("Ox5UploadTask::doStartChunkUpload"), QStringLiteral("Ox5UploadTask::doStartChunkUpload"));
     m_step = StepParts;
-    m_partWanted = true;
-    if (!m_readBody.isNull())
-        sendReadPart(); // read while the part before went out
-    else if (!m_reading)
-        startRead(m_chunkNumber);
+    // The first part is read whatever the file's size is now: a file that
+    // has lost its bytes since the start fails the upload (no bytes read)
+    // instead of completing it with nothing sent.
+    if (!m_reading && m_readBody.isNull() && m_partsInFlight == 0 && m_partsAnswered == 0)
+        startRead();
+    else
+        continueParts();
 }
 
-void Ox5UploadTask::startRead(int chunkNumber)
+void Ox5UploadTask::startRead()
 {
-    // A read started before its part is due is ahead of the reply to the
-    // part before it; the reply judges it against the file as it is then.
-    m_readAhead = !m_partWanted;
-    m_readStart = m_offset.loadAcquire();
-    m_readHead = partBodyHead(m_uploadId, chunkNumber);
-    auto *read = new ReadFileAsyncTask(this, m_chunkSize, m_readHead, chunkNumber % 2);
+    m_readNumber = m_chunkNumber++;
+    m_readHead = partBodyHead(m_uploadId, m_readNumber);
+    auto *read = new ReadFileAsyncTask(this, m_chunkSize, m_readHead, m_readNumber % kBodySlots);
     m_readTasks.append(read);
     m_reading = true;
     // The read completes on a pool thread: its part goes out from this
@@ -380,62 +379,59 @@ void Ox5UploadTask::onChunkRead(const QByteArray &body, qint64 bytesRead)
             deleteLater();
         return;
     }
-    m_readBytes = bytesRead;
-    if (m_readAhead) {
-        // Kept, empty or not, for the reply to the part before to judge.
-        m_readBody = body.isNull() ? QByteArray("") : body;
-        if (m_replyWaiting)
-            continueParts();
-        return;
-    }
     if (bytesRead <= 0) {
+        // The file ended where it had more bytes when the read was started:
+        // it shrank on the way (the parts sent so far are then all it has),
+        // unless this was the first part or it still claims more.
+        if (m_partsAnswered + m_partsInFlight > 0 && m_offset.loadAcquire() >= QFileInfo(m_sizePath).size()) {
+            --m_chunkNumber; // no part of that number goes out
+            continueParts();
+            return;
+        }
         fail(QStringLiteral("no bytes read at offset %1 of %2, sigUploadFailed id:%3")
                  .arg(m_offset.loadAcquire())
                  .arg(m_filePath, m_taskKey));
         return;
     }
     m_readBody = body;
-    if (m_partWanted)
-        sendReadPart();
+    continueParts();
 }
 
 void Ox5UploadTask::sendReadPart()
 {
-    m_partWanted = false;
     QByteArray body = std::move(m_readBody);
     m_readBody = QByteArray();
-    // The part was read before the reply to the one before it came: that
-    // reply names the upload id this part goes with.
-    const QByteArray head = partBodyHead(m_uploadId, m_chunkNumber);
+    // A part reply since the read may have named another upload id: this
+    // part goes with the latest one.
+    const QByteArray head = partBodyHead(m_uploadId, m_readNumber);
     if (head != m_readHead)
         body = head + body.mid(m_readHead.size());
     send(QStringLiteral("POST"), m_apiUrl + QStringLiteral("/uploads/parts"), body);
-    // Kept, to be written over by the read after next (see the read's run).
-    m_sentBodies[m_chunkNumber % 2] = body;
-    body = QByteArray();
-    if (m_offset.loadAcquire() < QFileInfo(m_sizePath).size())
-        startRead(m_chunkNumber + 1);
+    ++m_partsInFlight;
+    // Kept, to be written over by a later read (see the read's run).
+    m_sentBodies[m_readNumber % kBodySlots] = body;
 }
 
 void Ox5UploadTask::continueParts()
 {
-    m_replyWaiting = false;
-    // The next part goes when the bytes sent are below the file's current
-    // size. A part read ahead counts only when it holds what a read now would
-    // give (the file may have grown or shrunk since): else it is dropped, and
-    // read again when a part is due.
-    const qint64 size = QFileInfo(m_sizePath).size();
-    if (!m_readBody.isNull() && m_readBytes != qMax<qint64>(0, qMin<qint64>(m_chunkSize, size - m_readStart))) {
-        m_readBody = QByteArray();
-        m_offset.fetchAndStoreOrdered(m_readStart);
+    if (m_finished || m_step != StepParts)
+        return;
+    // The first part goes alone; after its reply, kPartsInFlight at once.
+    const int mostInFlight = m_partsAnswered == 0 ? 1 : kPartsInFlight;
+    if (!m_readBody.isNull() && m_partsInFlight < mostInFlight)
+        sendReadPart();
+    if (m_reading || !m_readBody.isNull())
+        return;
+    // The next part goes when the bytes read are below the file's current
+    // size; a part is read only when it may go out at once, so that it holds
+    // the file as it is when it is due.
+    if (m_offset.loadAcquire() < QFileInfo(m_sizePath).size()) {
+        if (m_partsInFlight < mostInFlight)
+            startRead();
+        return;
     }
-    const qint64 sent = m_readBody.isNull() ? m_offset.loadAcquire() : m_readStart;
-    if (sent < size) {
-        doStartChunkUpload();
-    } else {
-        m_readBody = QByteArray(); // an empty read ahead of the end
+    if (m_partsInFlight == 0)
         doFinishUpload();
-    }
 }
 
 void Ox5UploadTask::doFinishUpload()
@@ -474,10 +470,11 @@ int Ox5UploadTask::parseReplyData(int step, const QJsonObject &reply)
         m_chunkNumber = 1;
         return 0;
     case StepParts:
+        // The parts' numbers are given as they are read (several may be on
+        // their way at once).
         if (!data.contains(QStringLiteral("upload_id")))
             return -1;
         m_uploadId = textOf(data, QStringLiteral("upload_id"));
-        ++m_chunkNumber;
         return 0;
     case StepComplete:
         if (!data.contains(QStringLiteral("upload_file_id")))
@@ -524,10 +521,9 @@ void Ox5UploadTask::onIntranetRequestFinished(const QString &requestId, const QB
         }
         break;
     case StepParts:
-        if (m_reading)
-            m_replyWaiting = true; // the read ahead is judged when it is back
-        else
-            continueParts();
+        --m_partsInFlight;
+        ++m_partsAnswered;
+        continueParts();
         break;
     case StepComplete:
         m_fileId = m_uploadFileId;

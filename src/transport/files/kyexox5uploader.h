@@ -4,13 +4,20 @@
 // KYexOx5Uploader names every upload by the hex MD5 of the file's content
 // (the key), runs one Ox5UploadTask per key, and reports the file's URL once
 // per path that asked for it. A task creates the upload, sends the file in
-// Base64 parts of the size the service dictates, one at a time, completes it
-// and asks for the file's information, which holds the URL. The parts are
-// read on the host's thread pool and handed back to the GUI thread, where
-// every request goes out through KxYexAigcNetwork. While one part goes out,
-// the next one is read and made into its request body, so at most two parts
-// are held at a time and a part's bytes are copied once, from the file into
-// its body.
+// Base64 parts of the size the service dictates, completes it and asks for
+// the file's information, which holds the URL. The parts are read on the
+// host's thread pool and handed back to the GUI thread, where every request
+// goes out through KxYexAigcNetwork.
+//
+// The first part goes alone: its reply says that the service takes the
+// upload's parts. After it, two parts are on their way at once, so that the
+// wire and the service are not idle while a reply travels back and the next
+// part is sent: a part is read (from the file as it is then) as soon as fewer
+// than two are on their way, and goes out when read. So at most two parts'
+// bodies are held at a time and a part's bytes are copied once, from the
+// file into its body. The parts go out in their order; the completion goes
+// once every part sent has been answered and the bytes read have reached the
+// file's current size.
 //
 // Every started upload ends in exactly one signal: a file that cannot be
 // opened, a create reply without a usable chunk size, or a read that makes no
@@ -131,9 +138,16 @@ public slots:
     void onIntranetRequestFinished(const QString &requestId, const QByteArray &data);
 
 private:
-    void startRead(int chunkNumber);
+    // Parts on their way at once after the first part's reply.
+    static constexpr int kPartsInFlight = 2;
+    // Bodies kept for reuse, by chunk number modulo this.
+    static constexpr int kBodySlots = 2;
+
+    void startRead();
     void onChunkRead(const QByteArray &body, qint64 bytesRead);
     void sendReadPart();
+    // Sends what was read, reads the next part, or completes the upload, as
+    // the parts on their way and the file's size allow.
     void continueParts();
     void send(const QString &method, const QString &url, const QByteArray &body);
     void fail(const QString &reason);
@@ -149,7 +163,7 @@ private:
     QByteArray m_fileNameUtf8;
     QAtomicInteger<qint64> m_offset{0};
     int m_chunkSize = 0;
-    int m_chunkNumber = 1;
+    int m_chunkNumber = 1; // the number of the next part to read
     QString m_uploadId;
     QString m_uploadFileId;
     QString m_fileUrl;
@@ -157,20 +171,19 @@ private:
     QList<QPointer<ReadFileAsyncTask>> m_readTasks;
     bool m_finished = false;
 
-    // The part reads: one at a time, each ahead of the request that sends it.
+    // The part reads: one at a time, each when its part may go out.
     bool m_reading = false;
-    bool m_partWanted = false;  // the next part goes out as soon as it is read
     bool m_released = false;    // delete when the read under way comes back
+    int m_partsInFlight = 0;    // sent, not answered yet
+    int m_partsAnswered = 0;
+    int m_readNumber = 0;       // the chunk number of the read under way (or of the part read)
     QByteArray m_readHead;      // the head the part read (or being read) was given
-    bool m_readAhead = false;   // the read began before its part was due
-    bool m_replyWaiting = false; // a part's reply waits for the read ahead to judge it
-    qint64 m_readStart = 0;     // offset where the read began
-    qint64 m_readBytes = 0;     // bytes the read took from the file
     QByteArray m_readBody;      // a part read and not sent yet
     QByteArray m_readBuffer;    // a block of the file's bytes, reused (the reads' alone)
-    // The bodies of the last two parts sent, by chunk number modulo 2: a read
-    // writes its body over the one of the part two before it once the HTTP
-    // client has let that go. Touched by the GUI thread only between reads.
-    QByteArray m_sentBodies[2];
+    // The bodies of the last parts sent, by chunk number modulo kBodySlots: a
+    // read writes its body over the one of the part kBodySlots before it once
+    // the HTTP client has let that go. Touched by the GUI thread only between
+    // reads.
+    QByteArray m_sentBodies[kBodySlots];
     QString m_sizePath;         // the file's name, for its current size
 };

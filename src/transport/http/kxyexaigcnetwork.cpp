@@ -439,21 +439,27 @@ void KxYexAigcNetwork::onReadyRead()
         return; // nobody to hand the bytes to; they stay in the reply
     const QByteArray raw = reply->readAll();
     it->received += raw.size();
-    const QList<QByteArray> events = it->framer.append(decryptResponseV7(raw));
-    const bool overflowed = it->framer.overflowed();
+    it->framer.push(decryptResponseV7(raw));
     const QPointer<QObject> receiver = it->receiver;
     const QString slot = it->slotName;
     const QString requestId = it->requestId;
     const bool logContent = kxhttphost::contentLogEnabled();
-    for (const QByteArray &event : events) {
-        // A receiver may cancel (or go away) inside its delivery call.
-        if (!m_replies.contains(reply) || !receiver)
+    // One event at a time, each in the memory of the one before when the
+    // receiver kept no copy of it.
+    QByteArray event;
+    for (;;) {
+        // A receiver may cancel (or go away) inside its delivery call, and
+        // the record may move when others are added: it is looked up again.
+        it = m_replies.find(reply);
+        if (it == m_replies.end() || !receiver)
             return;
+        if (!it->framer.takeEvent(&event))
+            break;
         if (logContent)
             networkLogInfo(QStringLiteral("KxYexAigcNetwork::onReadyRead"), QString::fromUtf8(event));
         deliverBytes(reply, receiver, slot, requestId, event);
     }
-    if (overflowed)
+    if (it->framer.overflowed())
         endTooLarge(reply);
 }
 

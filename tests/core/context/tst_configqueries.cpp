@@ -32,11 +32,7 @@ QStringList supportList(const QStringList &requested)
 // codes are made once per process).
 void runChild(const char *filter)
 {
-    QProcess child;
-    child.start(kyextest::testBinary(), {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                         QStringLiteral("--gtest_filter=%1").arg(QLatin1String(filter))});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    kyextest::expectChildTestPasses(QLatin1String(filter));
 }
 
 void setExcluded(const QString &text)

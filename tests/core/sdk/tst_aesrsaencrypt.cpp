@@ -5,6 +5,8 @@
 #include "mralite/kcryptocontrol.h"
 #include "vrx/ksettings.h"
 
+#include "kyextestopenssl.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +36,21 @@ TEST(AesRsaEncrypt, ServiceCanDecipherAndEachCallHasItsOwnKey)
     QByteArray plain;
     ASSERT_TRUE(KAesEncrypt::aesDecryptCBCMode(aesKey, kIv, cipherA, plain));
     EXPECT_EQ(plain, "the slide");
+}
+
+// OpenSSL's command line, as the service's side: it deciphers the key with
+// its private key, then the payload with that key and the configured vector.
+TEST(AesRsaEncrypt, OpensslDeciphersTheKeyThenThePayload)
+{
+    setIv(QString::fromLatin1(kIv));
+    const kyextest::OpensslRsaKey rsa = kyextest::opensslRsaKey(2048);
+    ASSERT_FALSE(rsa.publicKeyPem.isEmpty());
+    QString cipher;
+    QByteArray key;
+    ASSERT_TRUE(aesRsaEncrypt("the slide, 第二页", rsa.publicKeyPem, cipher, key));
+    const QByteArray aesKey = kyextest::opensslRsaDecrypt(rsa, QString::fromUtf8(key));
+    ASSERT_EQ(aesKey.size(), 32) << aesKey.constData();
+    EXPECT_EQ(kyextest::opensslAesCbcDecrypt(aesKey, kIv, cipher), QByteArray("the slide, 第二页"));
 }
 
 TEST(AesRsaEncrypt, AFailedStepLeavesNothingBehind)

@@ -123,7 +123,7 @@ TEST_F(AigcSessionsTest, FailuresGiveEmptyTexts)
     // Each proxy above closed its session when it went; those requests may
     // still be on their way.
     ASSERT_TRUE(emu.waitForRequests(QStringLiteral("/sdk/close_session"), int(answers.size())));
-    kyextest::waitFor([&] { return emu.requests(QStringLiteral("/sdk/close_session")).size() > answers.size(); }, 100);
+    ASSERT_TRUE(kyextest::waitUntilIdle());
     ASSERT_EQ(emu.requests(QStringLiteral("/sdk/close_session")).size(), answers.size());
     // Without parameters and without a document to describe nothing is sent,
     // and the callback still hears of it.
@@ -261,7 +261,9 @@ TEST_F(AigcSessionsTest, AiSessionErrorAnswersAreNotSessions)
         QSignalSpy created(session, &KYexAiSession::sigSessionCreated);
         session->createSession();
         ASSERT_TRUE(emu.waitForRequests(1));
-        kyextest::waitFor([&] { return created.count() > 0; }, c.created ? 15000 : 300);
+        if (c.created)
+            ASSERT_TRUE(kyextest::waitFor([&] { return created.count() > 0; }));
+        ASSERT_TRUE(kyextest::waitUntilIdle());
         EXPECT_EQ(created.count(), c.created ? 1 : 0) << c.code.toVariant().toString().toStdString();
         delete session;
         EXPECT_TRUE(kyextest::waitUntilIdle());

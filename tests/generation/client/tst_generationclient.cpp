@@ -354,7 +354,13 @@ TEST_F(GenerationClientTest, BrokenStreamsFailOnce)
         service->setFault(paths::documentStream(), {c.fault, c.code, -1});
         client->doTransform2OutlineFromDocAsync({{"file_id", "f"}}, false, true);
         ASSERT_TRUE(kyextest::waitFor([&] { return log->failures().size() >= c.failures.size(); })) << c.fault;
-        kyextest::waitFor([&] { return emu.requestCount() > 5; }, 300); // later signals would come meanwhile
+        // Later signals would come meanwhile. The endless stream stays open
+        // on the emulator's side for minutes, so that run cannot go quiet:
+        // it gets a spell of the event loop instead.
+        if (c.fault == F::Endless)
+            kyextest::waitFor([&] { return emu.requestCount() > 5; }, 300);
+        else
+            ASSERT_TRUE(kyextest::waitUntilIdle()) << c.fault;
         EXPECT_EQ(log->failures(), c.failures) << c.fault;
         EXPECT_EQ(log->contains(documentOutline().first()), c.content) << c.fault;
         EXPECT_EQ(log->contains(documentOutline().last()), c.end) << c.fault;
@@ -601,7 +607,7 @@ TEST_F(GenerationClientTest, AStopDuringAChunkReadCancelsTheUploadOnce)
     });
     client->startUpload(QString(), QString(), path.toUtf8(), false);
     ASSERT_TRUE(emu.waitForRequests(QStringLiteral("/office/v5/ai/ext/file/uploads/cancel"), 1));
-    kyextest::waitFor([&] { return emu.requests(QStringLiteral("/office/v5/ai/ext/file/uploads/parts")).size() > 0; }, 1000);
+    ASSERT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(emu.requests(QStringLiteral("/office/v5/ai/ext/file/uploads/cancel")).size(), 1);
     EXPECT_EQ(emu.requests(QStringLiteral("/office/v5/ai/ext/file/uploads/parts")).size(), 0);
     EXPECT_EQ(storage->cancelledUploads().size(), 1);

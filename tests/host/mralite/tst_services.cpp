@@ -16,6 +16,7 @@
 #include "mralite/kxapplication.h"
 #include "mralite/mralitefeatures.h"
 
+#include "kyextestopenssl.h"
 #include "kyextestutil.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,47 @@ TEST(HostCrypto, AesCbcRoundTripKeySizesAndFailures)
     kcrypto::control::recorder().failNext(QStringLiteral("aesEncryptCBCMode"));
     EXPECT_FALSE(KAesEncrypt::aesEncryptCBCMode(QByteArray(32, 'k'), iv, "x", cipher));
     EXPECT_TRUE(cipher.isEmpty());
+}
+
+// Known answers computed once by OpenSSL's own command line, e.g.
+// printf 'hello world' | openssl enc -aes-128-cbc -K 6b6b...6b -iv 6969...69 -base64 -A
+TEST(HostCrypto, AesCbcGivesOpensslsCipherTexts)
+{
+    const QByteArray iv(16, 'i');
+    const struct
+    {
+        int keySize;
+        QByteArray plain;
+        QString cipher;
+    } vectors[] = {
+        {16, "hello world", "EQDjSrgUGYwypxdk+eUFEw=="},
+        {24, "hello world", "IRSgUif+cnVJXO/ZHXiKwg=="},
+        {32, "hello world", "ioKNFMhJ1U5QPG7Ri3bZnA=="},
+        {32, "0123456789abcdef", "Rx5kzFEEgumDBeMJG3j9vU8soT1Btfzmh7yfnEsaLxk="},
+    };
+    for (const auto &v : vectors) {
+        SCOPED_TRACE(v.plain.toStdString() + " under a key of " + std::to_string(v.keySize));
+        const QByteArray key(v.keySize, 'k');
+        QString cipher;
+        ASSERT_TRUE(KAesEncrypt::aesEncryptCBCMode(key, iv, v.plain, cipher));
+        EXPECT_EQ(cipher, v.cipher);
+        EXPECT_EQ(KAesCodec::aesEncryptCBCMode(key, iv, v.plain), v.cipher);
+        QByteArray plain;
+        ASSERT_TRUE(KAesEncrypt::aesDecryptCBCMode(key, iv, v.cipher, plain));
+        EXPECT_EQ(plain, v.plain);
+        EXPECT_EQ(KAesCodec::aesDecryptCBCMode(key, iv, v.cipher), v.plain);
+    }
+}
+
+// What the helper enciphers under a key that openssl made, openssl deciphers.
+TEST(HostCrypto, RsaCipherTextsDecipherWithOpenssl)
+{
+    const kyextest::OpensslRsaKey key = kyextest::opensslRsaKey(2048);
+    ASSERT_FALSE(key.publicKeyPem.isEmpty());
+    QString cipher;
+    ASSERT_TRUE(KRsaEncrypt::rsaEncrypt(key.publicKeyPem, "aes-key-32", cipher));
+    EXPECT_EQ(QByteArray::fromBase64(cipher.toLatin1()).size(), 256);
+    EXPECT_EQ(kyextest::opensslRsaDecrypt(key, cipher), QByteArray("aes-key-32"));
 }
 
 TEST(HostCrypto, RsaEncryptWithPemOrBareKey)

@@ -95,6 +95,9 @@ TEST(HostCodec, Aes256EcbRoundTripAndFailures)
     QByteArray out(size, '\0');
     ASSERT_TRUE(kcodec::Aes256EcbPkcs5paddingEncrypt(key.constData(), data.constData(), out.data(), data.size()));
     EXPECT_EQ(kcodec::control::aes256EcbDecrypt(key, out), data);
+    // The known answer of OpenSSL's command line:
+    // printf 'font-name=Some Font' | openssl enc -aes-256-ecb -K 6b6b...6b (32 bytes of 'k')
+    EXPECT_EQ(out.toHex(), QByteArray("358b89d6a1d735eb93be70237030dac826b68a3081f47c3f60a458c8d5a5e729"));
     EXPECT_TRUE(kcodec::control::aes256EcbDecrypt(QByteArray(32, 'x'), out) != data);
 
     kcodec::control::recorder().failNext(QStringLiteral("GetAesEncryptResultLen"));

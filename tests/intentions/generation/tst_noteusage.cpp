@@ -137,7 +137,9 @@ TEST_F(NoteUsageTest, usedFileRange)
 {
     const QString text = noteUsedFileRangeText(4, {2, 5, 7});
     EXPECT_TRUE(text.contains('\n'));
-    EXPECT_LT(text.indexOf("ppt_pagenums"), text.indexOf("ppt_pagetype"));
+    const int pages = text.indexOf("ppt_pagenums");
+    ASSERT_GE(pages, 0) << text.toStdString();
+    EXPECT_LT(pages, text.indexOf("ppt_pagetype")) << text.toStdString();
     const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
     EXPECT_EQ(o.value("ppt_pagenums").toInt(), 3);
     EXPECT_EQ(o.value("ppt_pagetype").toString(), QString("selected_ppt"));

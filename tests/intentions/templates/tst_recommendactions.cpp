@@ -295,7 +295,12 @@ TEST_F(RecommendFixture, StopRemovesTheButtonsAndReportsTheStay)
     const auto stays = events("fenro_zepai_stay");
     ASSERT_EQ(stays.size(), 1);
     EXPECT_EQ(stays.first().fields.value("element_type"), "page");
-    EXPECT_GE(stays.first().fields.value("duration").toLongLong(), 0);
+    // The stay in milliseconds since the intention was made, as a number.
+    bool numeric = false;
+    const qint64 stayed = stays.first().fields.value("duration").toLongLong(&numeric);
+    EXPECT_TRUE(numeric) << stays.first().fields.value("duration").toStdString();
+    EXPECT_GE(stayed, 0);
+    EXPECT_LT(stayed, 120000);
     // Change after the stop does nothing.
     bubbleEvent("non_decision", {{"bubble_id", "B1"}, {"action_key", "change"}});
     EXPECT_EQ(panel.maps.size(), before + 1);

@@ -11,6 +11,7 @@
 #include "mralite/kxapplication.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QTranslator>
 
@@ -127,7 +128,12 @@ TEST_F(RecommendFixture, IdentifiersOfOneIntention)
     EXPECT_TRUE(isHex32(icon.entryId()));
     EXPECT_TRUE(isHex32(icon.trackId()));
     EXPECT_NE(icon.entryId(), icon.trackId());
-    EXPECT_EQ(icon.searchId("B1"), KRecommendIntention::resourceUuid(icon.entryId() + "B1"));
+    // The MD5 of the entry id and the bubble id, in lower-case hex.
+    EXPECT_EQ(icon.searchId("B1"),
+              QString::fromLatin1(QCryptographicHash::hash((icon.entryId() + "B1").toUtf8(), QCryptographicHash::Md5).toHex()));
+    EXPECT_EQ(KRecommendIntention::resourceUuid(QStringLiteral("abc")), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+    EXPECT_EQ(KRecommendIntention::resourceUuid(QStringLiteral("图标B1")), QStringLiteral("5b6f5efc99733a99922c6bcce4b0be38"))
+        << "the key is hashed as UTF-8";
     EXPECT_TRUE(isHex32(icon.searchId("B1")));
     EXPECT_EQ(icon.clientId(), "pc_kyexnavimo_app_12.1.0.16000_mc-test_hdid-test");
     EXPECT_NE(icon.requestParams().value("recommend_id"), icon.requestParams().value("recommend_id"));

@@ -252,15 +252,26 @@ TEST_F(SlidePresentationFile, SavedIntoMemoryAsThePresentationFile)
     EXPECT_EQ(file.presentation().value("slide_size").toObject().value("width").toDouble(), 720);
     EXPECT_EQ(yexcore::copycontrol::savedMark(c.scratch.get()), -1);
     const QStringList names = KYexHostControl::callNames();
-    EXPECT_LT(names.indexOf("IKPresentationEx::saveToStream"), names.indexOf("IKPresentationEx::setSaved"));
+    const int saved = names.indexOf("IKPresentationEx::saveToStream");
+    ASSERT_GE(saved, 0) << names.join(' ').toStdString();
+    EXPECT_LT(saved, names.indexOf("IKPresentationEx::setSaved")) << names.join(' ').toStdString();
 
-    for (const char *failing : {"_XCreateFastStreamSpecial", "IKPresentationEx::saveToStream", "IKFastStream::seek",
-                                "IKFastStream::stat", "IKFastStream::read"}) {
-        SCOPED_TRACE(failing);
-        KYexHostControl::failCall(failing, E_FAIL, 1);
+    // A failure before anything was saved leaves the caller's bytes as they
+    // were; one while the saved bytes are read clears them.
+    const struct
+    {
+        const char *failing;
+        QByteArray after;
+    } failures[] = {
+        {"_XCreateFastStreamSpecial", "kept"}, {"IKPresentationEx::saveToStream", "kept"},
+        {"IKFastStream::seek", ""}, {"IKFastStream::stat", ""}, {"IKFastStream::read", ""},
+    };
+    for (const auto &f : failures) {
+        SCOPED_TRACE(f.failing);
+        KYexHostControl::failCall(f.failing, E_FAIL, 1);
         QByteArray kept("kept");
         EXPECT_FALSE(savePresentationToMemory(c.scratch.get(), kept));
-        EXPECT_TRUE(kept.isEmpty() || kept == "kept");
+        EXPECT_EQ(kept, f.after);
     }
     EXPECT_FALSE(readWholeStream(nullptr, bytes));
 }

@@ -11,7 +11,9 @@
 #include "mralite/klitelabel.h"
 #include "mralite/kstylecontrol.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 
 using namespace notestest;
@@ -79,6 +81,20 @@ TEST_F(NotesPanelsTest, TheProgressLogoFollowsTheSkinAndTheTitleCounts)
     EXPECT_EQ(stop.count(), 2);
 }
 
+// The progress box grows with its title: the count is never cut by the stop button.
+TEST_F(NotesPanelsTest, TheProgressTitleIsNeverCutByTheStopButton)
+{
+    auto *loading = new KNotesLoadingWidget(parent.get());
+    loading->resize(loading->minimumWidth(), loading->height());
+    loading->show();
+    loading->setProgress(120, 120);
+    loading->layout()->activate();
+    auto *title = loading->findChild<KLiteLabel *>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_GE(title->width(), title->sizeHint().width()) << title->text().toStdString();
+    EXPECT_LE(title->geometry().right(), loading->stopButton()->geometry().left());
+}
+
 TEST_F(NotesPanelsTest, TheResultOffersReplacingOnlyForOldNotesAndAsksBeforeQuitting)
 {
     auto *result = new KNotesCompletedWidget(parent.get());
@@ -103,6 +119,25 @@ TEST_F(NotesPanelsTest, TheResultOffersReplacingOnlyForOldNotesAndAsksBeforeQuit
         EXPECT_EQ(exit.count(), confirm ? 1 : 0);
     }
     klitewidgets::setContentDialogScript(nullptr);
+}
+
+// The complete button's face holds its whole text, with and without its
+// menu, in the skin's button font.
+TEST_F(NotesPanelsTest, TheCompleteButtonHoldsItsWholeText)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    kstylecontrol::setThemeFont(QStringLiteral("KGenerateNoteContentComboboxBtn"), QStringLiteral("text"), font);
+    auto *result = new KNotesCompletedWidget(parent.get());
+    result->show();
+    for (bool oldNotes : {false, true}) {
+        SCOPED_TRACE(oldNotes ? "with its menu" : "without a menu");
+        result->setReplaceChoice(oldNotes);
+        KYexComboboxButtonWidget *button = result->completeButton();
+        const int text = QFontMetrics(button->faceFont()).horizontalAdvance(button->text());
+        EXPECT_GT(button->buttonRect().width(), text) << button->text().toStdString();
+        EXPECT_EQ(button->height(), 24);
+    }
 }
 
 // The AI hint of the result panel keeps its fixed width: a hint wider than it

@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace kyextest {
 
@@ -85,13 +86,20 @@ bool findDataText(const QByteArray &json, int *begin, int *end)
         }
         if (c != '"')
             continue;
+        // The end of the string: its closing quote, after any escapes (a
+        // part's text is megabytes long and holds none).
         int j = i + 1;
         bool escaped = false;
-        for (; j < n && s[j] != '"'; ++j) {
-            if (s[j] == '\\') {
-                escaped = true;
-                ++j;
+        while (j < n) {
+            const auto *quote = static_cast<const char *>(std::memchr(s + j, '"', size_t(n - j)));
+            const char *stop = quote ? quote : s + n;
+            const auto *backslash = static_cast<const char *>(std::memchr(s + j, '\\', size_t(stop - (s + j))));
+            if (!backslash) {
+                j = int(stop - s);
+                break;
             }
+            escaped = true;
+            j = int(backslash - s) + 2;
         }
         if (j >= n)
             return false;
@@ -125,6 +133,53 @@ bool isBase64Letter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
+// The memory of the parts' bytes once they are stored and hashed, for the
+// next parts to be decoded into: an upload's megabytes are not mapped and
+// faulted in afresh for every part. Only arrays that nothing else holds are
+// kept, a few at a time.
+class SparePartMemory
+{
+public:
+    static SparePartMemory &instance()
+    {
+        static SparePartMemory spares;
+        return spares;
+    }
+    // An empty array with room for at least bytes, from a spare when one fits.
+    QByteArray take(int bytes)
+    {
+        QByteArray out;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (auto it = m_spares.begin(); it != m_spares.end(); ++it) {
+                if (it->capacity() >= bytes) {
+                    out = std::move(*it);
+                    m_spares.erase(it);
+                    break;
+                }
+            }
+        }
+        if (out.isNull())
+            out.reserve(bytes);
+        out.resize(0);
+        return out;
+    }
+    void give(QByteArray &&bytes)
+    {
+        QByteArray kept = std::move(bytes);
+        bytes = QByteArray();
+        if (kept.isNull() || !kept.isDetached() || kept.capacity() < (64 << 10))
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_spares.size() < 2)
+            m_spares.push_back(std::move(kept));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<QByteArray> m_spares;
+};
+
 // Padded Base64 text to bytes; false on any other text.
 bool decodeBase64(const char *text, int size, QByteArray *bytes)
 {
@@ -149,9 +204,17 @@ bool decodeBase64(const char *text, int size, QByteArray *bytes)
 // text as long as none of them starts or ends on a character that the
 // decoder would trim at the ends of a text; a stretch that does, or that is
 // not Base64, leaves the text to be decoded whole.
+//
+// With a storage, the part waits for its turn (EmulatorObjectStorage::
+// waitForTurn) once its members before "data" have arrived.
 class PartTextDecoder : public EmulatorBodyWatcher
 {
 public:
+    explicit PartTextDecoder(std::shared_ptr<EmulatorObjectStorage> storage = {})
+        : m_storage(std::move(storage))
+    {
+    }
+
     void piece(const QByteArray &body) override
     {
         if (m_failed || m_closed)
@@ -166,7 +229,14 @@ public:
                 return;
             }
             m_begin = m_pos = at + key.size();
-            m_bytes.reserve(int(qint64(body.capacity()) / 4 * 3));
+            if (m_storage) {
+                // The members before "data", closed with an empty text.
+                const QJsonObject head = QJsonDocument::fromJson(body.left(m_begin) + "\"}").object();
+                if (head.contains(QStringLiteral("chunk_number")))
+                    m_storage->waitForTurn(head.value(QStringLiteral("upload_id")).toString(),
+                                           head.value(QStringLiteral("chunk_number")).toInt());
+            }
+            m_bytes = SparePartMemory::instance().take(int(qint64(body.capacity()) / 4 * 3));
         }
         if (size - m_pos < kStretch)
             return;
@@ -202,6 +272,7 @@ public:
     }
 
 private:
+    std::shared_ptr<EmulatorObjectStorage> m_storage;
     static constexpr int kStretch = 64 * 1024; // characters decoded at a time, at least
     static constexpr int kHeadMax = 4096;      // the members before "data" in the uploaders' layout fit in this
     bool m_failed = false;
@@ -492,7 +563,7 @@ private:
             // hold a gap.
             stored = stored && m_store(next);
             m_ok = m_ok && EVP_DigestUpdate(m_md.get(), next.constData(), size_t(next.size())) == 1;
-            next = QByteArray();
+            SparePartMemory::instance().give(std::move(next));
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_busy = false;
@@ -593,19 +664,40 @@ QByteArray EmulatorObjectStorage::create(const EmulatorRequest &request, int *st
     return compact(QJsonObject{{QStringLiteral("data"), data}});
 }
 
+void EmulatorObjectStorage::waitForTurn(const QString &uploadId, int chunkNumber)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const auto it = m_uploads.constFind(uploadId);
+    if (it == m_uploads.constEnd())
+        return;
+    const int refusals = it->refusals;
+    m_turn.wait_for(lock, std::chrono::seconds(5), [&] {
+        const auto now = m_uploads.constFind(uploadId);
+        return now == m_uploads.constEnd() || now->nextChunk >= chunkNumber || now->refusals != refusals
+               || !now->fileId.isEmpty();
+    });
+}
+
 QByteArray EmulatorObjectStorage::part(const EmulatorRequest &request, int *status)
 {
     QJsonObject body;
     QByteArray bytes;
     readPart(request, &body, &bytes);
     const QString id = body.value(QStringLiteral("upload_id")).toString();
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // Whatever the answer, the parts waiting for their turn look again.
+    struct Wake
+    {
+        std::condition_variable &turn;
+        ~Wake() { turn.notify_all(); }
+    } wake{m_turn};
     auto it = m_uploads.find(id);
     if (it == m_uploads.end() || !it->fileId.isEmpty()) {
         *status = 404;
         return errorBody(QStringLiteral("no such upload"));
     }
     if (body.value(QStringLiteral("chunk_number")).toInt() != it->nextChunk) {
+        ++it->refusals;
         *status = 409;
         return errorBody(QStringLiteral("expected chunk %1").arg(it->nextChunk));
     }
@@ -613,6 +705,7 @@ QByteArray EmulatorObjectStorage::part(const EmulatorRequest &request, int *stat
     const bool emptyFilePart = it->size == 0 && body.value(QStringLiteral("data")).isNull()
                                && body.contains(QStringLiteral("data"));
     if ((bytes.isEmpty() && !emptyFilePart) || bytes.size() > m_chunkSize || it->received + bytes.size() > it->size) {
+        ++it->refusals;
         *status = 413;
         return errorBody(QStringLiteral("bad chunk size"));
     }
@@ -621,6 +714,7 @@ QByteArray EmulatorObjectStorage::part(const EmulatorRequest &request, int *stat
     if (const std::shared_ptr<PartSink> sink = m_sinks.value(id)) {
         sink->add(bytes);
     } else if (!m_files->append(id + QStringLiteral(".part"), bytes)) {
+        ++it->refusals;
         *status = 500;
         return errorBody(QStringLiteral("cannot store"));
     }
@@ -652,6 +746,7 @@ QByteArray EmulatorObjectStorage::complete(const EmulatorRequest &request, int *
             return errorBody(QStringLiteral("size or md5 differ"));
         }
         it->fileId = QStringLiteral("emu-file-%1").arg(++m_counter);
+        m_turn.notify_all();
         const QString storeName = it->fileId + (it->ext.isEmpty() ? QString() : QLatin1Char('.') + it->ext);
         m_files->rename(partName, storeName);
         m_stored.insert(it->fileId, storeName);
@@ -678,6 +773,7 @@ QByteArray EmulatorObjectStorage::cancel(const EmulatorRequest &request, int *st
         m_files->remove(id + QStringLiteral(".part"));
     m_cancelled.append(id);
     m_uploads.erase(it);
+    m_turn.notify_all();
     *status = 200;
     return compact(QJsonObject{{QStringLiteral("data"), QJsonObject()}});
 }
@@ -719,7 +815,7 @@ std::shared_ptr<EmulatorObjectStorage> addObjectStorageRoutes(ServiceEmulator &e
         return reply(body, status);
     });
     emu.watchBody(QStringLiteral("POST"), kObjectStoragePrefix + QStringLiteral("/uploads/parts"),
-                  [] { return std::make_shared<PartTextDecoder>(); });
+                  [storage] { return std::make_shared<PartTextDecoder>(storage); });
     emu.on(QStringLiteral("POST"), kObjectStoragePrefix + QStringLiteral("/uploads/parts"),
            [storage, reply](const EmulatorRequest &r) {
                int status = 200;

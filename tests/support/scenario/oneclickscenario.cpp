@@ -45,8 +45,22 @@ const char *const kNumerals[] = {"一", "二", "三", "四", "五", "六", "七"
 // A theme line, then sections of two pages each, n - 2 lines in all (at
 // least four): with its title, contents and end pages the outline model
 // has about n pages.
-QString outlineOf(const QString &topic)
+// The topic of a request typed in the user's own words, as a service reads
+// it: "a presentation about coral reefs" is about "coral reefs".
+QString topicOf(const QString &request)
 {
+    static const QRegularExpression lead(
+        QStringLiteral("^\\s*(?:please\\s+)?(?:(?:make|create|generate|write|build)\\s+(?:me\\s+)?)?(?:an?\\s+|the\\s+)?"
+                       "(?:presentation|deck|slide deck|slides|ppt)\\s+(?:about|on|for)\\s+"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString topic = request;
+    topic.remove(lead);
+    return topic.trimmed().isEmpty() ? request : topic.trimmed();
+}
+
+QString outlineOf(const QString &request)
+{
+    const QString topic = topicOf(request);
     const int lines = qMax(pageCountOf(topic) - 2, 4);
     QStringList out{QStringLiteral("主题：%1").arg(topic)};
     int section = 0;

@@ -42,6 +42,8 @@ QString recognisedCode(const QString &question)
         {"ppt_intention_generate_text_nl_title", {"expand", "longer", "more detail", "elaborate", "扩写"}},
         {"ppt_text_to_smartart", {"smartart", "diagram", "智能图形"}},
         {"ppt_icon", {"icon", "图标"}},
+        // Pictures found for a slide are recommended; pictures asked to be made are generated.
+        {"ppt_picture", {"find picture", "find a picture", "find image", "pictures for this slide", "recommend picture", "推荐图片"}},
         {"yex_ai_generate_img_intention", {"picture", "image", "photo", "illustration", "drawing", "图片", "配图"}},
         {"ppt_change_color", {"colour", "color", "颜色", "配色"}},
         {"ppt_change_font", {"font", "typeface", "字体"}},

@@ -52,6 +52,24 @@ bool isText2TextThemeCode(const QString &code)
     return code == QLatin1String("yex_generate_text_refine_theme");
 }
 
+// A polished text as a writing service gives it: the same text in better
+// words (no label of what was done).
+QString polishedText(const QString &text)
+{
+    static const std::pair<const char *, const char *> better[] = {
+        {"shipped", "delivered"}, {"on time", "on schedule"}, {"Silent", "Quiet"}, {"Sharp", "Keen"},
+        {"Hearing", "Listening"}, {"big", "large"}, {"good", "fine"}, {"very", "truly"}, {"late", "delayed"}};
+    // A service asked to polish nothing says so.
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Nothing to polish yet.");
+    QString out = text;
+    for (const auto &[word, replacement] : better)
+        out.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(word))), QLatin1String(replacement));
+    if (out == text && !out.trimmed().isEmpty() && !out.trimmed().endsWith(QLatin1Char('.')))
+        out = out.trimmed() + QLatin1Char('.');
+    return out;
+}
+
 QString text2TextAnswer(const QString &code, const QJsonObject &params)
 {
     if (isText2TextThemeCode(code))
@@ -62,15 +80,18 @@ QString text2TextAnswer(const QString &code, const QJsonObject &params)
             .arg(question, params.value(QStringLiteral("context_selection")).toString());
     const QString text = params.value(QStringLiteral("text")).toString();
     if (code.contains(QLatin1String("polishing")))
-        return QStringLiteral("Polished: ") + text;
+        return polishedText(text);
     if (code.contains(QLatin1String("expand")))
-        return text + QStringLiteral(" With more detail added.");
+        return text + QStringLiteral(" Each point is shown step by step, with an example.");
     if (code.contains(QLatin1String("shorter")))
         return text.left(qMax(1, text.size() / 2));
     if (code.contains(QLatin1String("continue")))
         return QStringLiteral(" And the story goes on.");
+    // A user's own instruction is echoed, so that a test sees it arrived.
     const QString require = params.value(QStringLiteral("require")).toString();
-    return QStringLiteral("Rewritten (%1): %2").arg(require.isEmpty() ? code : require, text);
+    if (!require.isEmpty())
+        return QStringLiteral("Rewritten (%1): %2").arg(require, text);
+    return polishedText(text);
 }
 
 // Format 1: a compose request of the AI session. Theme codes answer in one

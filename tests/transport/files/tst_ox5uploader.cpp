@@ -256,10 +256,10 @@ TEST(Ox5UploadTaskMd5, OfTheWholeFileAndEmptyWhenUnreadable)
     EXPECT_TRUE(Ox5UploadTask::calculateMD5(kyextest::tempFolder() + "/none").isEmpty());
 }
 
-// The file changes size while a part is on its way, after the next part was
-// read ahead: the parts that go out are those a read after each reply gives
-// (the bytes sent below the file's current size), then the completion. The
-// service, told another size at the start, refuses the upload.
+// The file changes size while the first part is on its way (it goes alone):
+// the parts that go out are those a read gives when each is due (the bytes
+// sent below the file's current size), then the completion. The service,
+// told another size at the start, refuses the upload.
 struct ResizeCase
 {
     const char *name;
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ResizeCase{"ShrinksToOnePart", 1, 1000, {1000}, true},
                       ResizeCase{"ShrinksIntoTheSecondPart", 1, 1500, {1000, 500}, true},
                       // The third part, a whole one now, is past the size given at the start.
-                      ResizeCase{"GrowsBeforeTheLastPart", 2, 3500, {1000, 1000, 1000}, false}),
+                      ResizeCase{"GrowsBeforeTheLastPart", 1, 3000, {1000, 1000, 1000}, false}),
     [](const ::testing::TestParamInfo<ResizeCase> &info) { return std::string(info.param.name); });
 
 // Parts larger than the blocks the file is read in: each part's text joins
@@ -334,6 +334,40 @@ TEST_F(Ox5UploaderTest, LargePartsAreReadInBlocks)
             sizes << QByteArray::fromBase64(r.json().value("data").toString().toLatin1()).size();
     }
     EXPECT_EQ(sizes, (QList<int>{500000, 500000, 200001}));
+    ASSERT_EQ(storage->storedFiles().size(), 1);
+    EXPECT_TRUE(storage->files()->content(storage->storedFiles().first()) == content);
+}
+
+// The first part goes alone; after its reply two parts are on their way at
+// once: with the replies to the first two parts held back, the second part
+// comes after the first one's reply and the third before the second one's
+// reply. The service takes them in their order and holds the whole file.
+TEST_F(Ox5UploaderTest, AfterTheFirstPartTwoPartsAreOnTheirWayAtOnce)
+{
+    constexpr int kHeldMs = 800;
+    emu().on("POST", kPrefix + "/uploads/parts", [this](const EmulatorRequest &r) {
+        int status = 200;
+        const QByteArray body = storage->part(r, &status);
+        EmulatorReply reply = EmulatorReply::raw(body, "application/json", status);
+        if (r.json().value("chunk_number").toInt() <= 2)
+            reply.withDelay(kHeldMs);
+        return reply;
+    });
+    const QString path = filetest::writeFile(QStringLiteral("three.bin"), 3000);
+    const QByteArray content = filetest::fileBytes(path);
+    uploader.uploadFile(path);
+    ASSERT_TRUE(kyextest::waitFor([&] { return succeeded.size() + failed.size() > 0; }));
+    ASSERT_EQ(succeeded.size(), 1);
+    QList<EmulatorRequest> parts;
+    for (const EmulatorRequest &r : apiRequests()) {
+        if (r.path.endsWith("/parts"))
+            parts << r;
+    }
+    ASSERT_EQ(parts.size(), 3);
+    for (int i = 0; i < parts.size(); ++i)
+        EXPECT_EQ(parts[i].json().value("chunk_number").toInt(), i + 1);
+    EXPECT_GE(parts[1].receivedMs - parts[0].receivedMs, kHeldMs) << "the second part waits for the first one's reply";
+    EXPECT_LT(parts[2].receivedMs - parts[1].receivedMs, kHeldMs) << "the third part goes while the second is answered";
     ASSERT_EQ(storage->storedFiles().size(), 1);
     EXPECT_TRUE(storage->files()->content(storage->storedFiles().first()) == content);
 }

@@ -18,6 +18,33 @@ TEST(StreamFramer, PiecesOfAnySize)
     }
 }
 
+// Taken one at a time into one array, the events are those of append() at
+// every cut size; an event the caller keeps is not written over by the next,
+// and the rest is the same.
+TEST(StreamFramer, EventsTakenOneAtATimeIntoOneArray)
+{
+    const QByteArray stream = "data: {\"a\":1}\n\ndata: {\"bb\":22}\n\nx\n\n\ndata: {\"c\":3}\n\ntail";
+    KxStreamFramer whole;
+    const QList<QByteArray> expected = whole.append(stream);
+    ASSERT_EQ(expected.size(), 4);
+    for (int size = 1; size <= stream.size(); ++size) {
+        for (const bool keep : {false, true}) {
+            KxStreamFramer framer;
+            QList<QByteArray> events;
+            QByteArray event;
+            for (int at = 0; at < stream.size(); at += size) {
+                framer.push(stream.mid(at, size));
+                while (framer.takeEvent(&event)) {
+                    // A copy kept shares the array: the next event gets memory of its own.
+                    events << (keep ? event : QByteArray(event.constData(), event.size()));
+                }
+            }
+            EXPECT_EQ(events, expected) << size << keep;
+            EXPECT_EQ(framer.rest(), QByteArray("tail")) << size << keep;
+        }
+    }
+}
+
 TEST(StreamFramer, TakeRestEmpties)
 {
     KxStreamFramer framer;

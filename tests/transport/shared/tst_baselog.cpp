@@ -81,13 +81,9 @@ TEST(BaseLog, SwitchIsReadAtEveryCallOfIsBaseWriteLogOn)
 // Runs one case of the switch kept per process in a fresh child process.
 void runChild(const char *mode)
 {
-    QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("KYEX_BASELOG_MODE", mode);
-    child.setProcessEnvironment(env);
-    child.start(kyextest::testBinary(), {"--gtest_filter=BaseLog.ChildCase"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().constData();
+    kyextest::expectChildTestPasses(QStringLiteral("BaseLog.ChildCase"), env);
 }
 
 TEST(BaseLog, ChildCase)

@@ -1,17 +1,38 @@
-// Helpers shared by the pages: the status list and calls through the host's
-// dispatching object.
+// Helpers shared by the pages: what they tell the host, the state they show
+// and calls through the host's dispatching object.
 var page = (function () {
   'use strict';
 
-  // Shows a line on the page (and in its console, for the host's log).
+  // Tells the host what the page did: a line of its console, which the
+  // host's log shows. What the user sees is the page's state (state()).
   function show(text) {
-    var list = document.getElementById('log');
-    if (list) {
-      var item = document.createElement('li');
-      item.textContent = text;
-      list.appendChild(item);
-    }
     console.log('page: ' + text);
+  }
+
+  // The page's state as the user sees it, under its title: a form's prompt,
+  // the progress, the result, a question or an error (the kind). The page
+  // has one state at a time; an empty text hides it.
+  function state(text, kind) {
+    var line = document.getElementById('state');
+    if (!line) {
+      line = document.createElement('p');
+      line.id = 'state';
+      var title = document.querySelector('header');
+      if (title)
+        title.insertAdjacentElement('afterend', line);
+      else
+        document.body.insertBefore(line, document.body.firstChild);
+    }
+    line.className = kind || 'progress';
+    line.textContent = text || '';
+    line.hidden = !text;
+  }
+
+  // A failure: told to the host and shown to the user as the page's state.
+  function fail(e) {
+    var message = e && e.message ? e.message : String(e);
+    show('failed: ' + message);
+    state('Something went wrong: ' + message, 'error');
   }
 
   // Writes a raw record (a host's JSON) to the console only: the host's log
@@ -71,9 +92,7 @@ var page = (function () {
 
   // Runs the flow and shows how it ended.
   function run(flow) {
-    flow().catch(function (e) {
-      show('failed: ' + (e && e.message ? e.message : e));
-    });
+    flow().catch(fail);
   }
 
   // A button of the id; a failure of its action is shown.
@@ -82,7 +101,7 @@ var page = (function () {
     b.id = id;
     b.textContent = text;
     b.onclick = function () {
-      action().catch(function (e) { show('failed: ' + (e && e.message ? e.message : e)); });
+      action().catch(fail);
     };
     return b;
   }
@@ -134,6 +153,6 @@ var page = (function () {
     return input;
   }
 
-  return {show: show, record: record, dispatch: dispatch, call: call, query: query, eventOf: eventOf, fileName: fileName, run: run,
+  return {show: show, state: state, fail: fail, record: record, dispatch: dispatch, call: call, query: query, eventOf: eventOf, fileName: fileName, run: run,
           button: button, askBar: askBar, bubble: bubble, part: part};
 })();

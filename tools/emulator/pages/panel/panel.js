@@ -5,7 +5,7 @@
 // ("graphic_img") back to the assistant.
 function click(work) {
   return function () {
-    work().catch(function (e) { page.show('failed: ' + e.message); });
+    work().catch(page.fail);
   };
 }
 
@@ -57,9 +57,17 @@ function showPictures(element, bubbleId, data) {
   page.show(bubbleId + ': ' + data.images.length + ' pictures: ' + names.join(', '));
 }
 
+// The bubbles made for replies that asked for one, oldest first, until the
+// host's bubble id arrives with the next reply.
+var waiting = [];
+
 function onReply(reply) {
   if (reply.cbState !== undefined) {
-    page.show('placed in ' + reply.bubble_id + ': ' + reply.state + ' (cbState ' + reply.cbState + ')');
+    page.record('bridge report ' + JSON.stringify(reply));
+    page.show(reply.state === 'success' ? 'placed in ' + reply.bubble_id + ': on the slide'
+                                        : 'not placed in ' + reply.bubble_id + ': ' + (reply.error_reason || reply.state));
+    page.state(reply.state === 'success' ? 'It is on the slide.' : 'It could not be put on the slide.',
+               reply.state === 'success' ? 'result' : 'error');
     return;
   }
   var bubble = reply.reply_bubble;
@@ -67,15 +75,27 @@ function onReply(reply) {
     return;
   if (!bubble.bubble_id)
     return;
+  // A reply that asks for a new bubble is shown in a new bubble, not in the
+  // one it came from (the host makes the bubble and the next reply names it).
+  var element = null;
+  var name = bubble.bubble_id;
+  if (bubble.need_create_bubble && bubble.create_bubble_key) {
+    element = page.bubble('new-' + bubble.create_bubble_key);
+    waiting.push(element);
+    name = 'a new bubble';
+  } else if (!document.getElementById(bubble.bubble_id) && waiting.length) {
+    element = waiting.shift();
+    element.id = bubble.bubble_id;
+  }
   // A reply replaces the parts of its bubble it carries; the bubble's
   // buttons stay until a reply brings others.
-  var element = page.bubble(bubble.bubble_id);
+  element = element || page.bubble(bubble.bubble_id);
   var data = bubble.bubble_data;
   var text = typeof data === 'string' ? data : data && (data.title || data.content);
   if (text) {
     var line = page.part(element, 'text');
     line.textContent = text;
-    page.show(bubble.bubble_id + ' [' + reply.reply_status + ']: ' + String(text).trim());
+    page.show(name + ' [' + reply.reply_status + ']: ' + String(text).trim());
   }
   if (data && typeof data === 'object' && data.images && data.images.length)
     showPictures(page.part(element, 'pictures'), bubble.bubble_id, data);
