@@ -522,7 +522,11 @@ void Ox5UploadTask::onIntranetRequestFinished(const QString &requestId, const QB
     case StepParts:
         --m_partsInFlight;
         ++m_partsAnswered;
-        continueParts();
+        // The next read writes over this part's body, which the reply holds
+        // until it is deleted (after this call): it goes on once the reply
+        // is gone, so that the read finds that memory free instead of
+        // mapping a body of its own while this one waits to be freed.
+        connect(reply, &QObject::destroyed, this, [this] { continueParts(); }, Qt::QueuedConnection);
         break;
     case StepComplete:
         m_fileId = m_uploadFileId;
