@@ -167,6 +167,30 @@ QStringList KJSEventHub::allEvents() const
     return m_listeners.keys();
 }
 
+QStringList KJSEventHub::eventsOf(int browserId) const
+{
+    QStringList names;
+    for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it) {
+        for (const Listener &l : it.value()) {
+            if (l.ctx.browserId == browserId) {
+                names.append(it.key());
+                break;
+            }
+        }
+    }
+    return names;
+}
+
+QList<int> KJSEventHub::browsersListening(const QString &eventName) const
+{
+    QList<int> browsers;
+    for (const Listener &l : m_listeners.value(eventName)) {
+        if (!browsers.contains(l.ctx.browserId))
+            browsers.append(l.ctx.browserId);
+    }
+    return browsers;
+}
+
 int KJSEventHub::listenerCount(const QString &eventName) const
 {
     return m_listeners.value(eventName).size();

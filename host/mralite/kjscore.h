@@ -104,6 +104,10 @@ public:
     // browser; otherwise only that context.
     HRESULT fire(const QString &eventName, const JSContextEnv &target, const KJSArgs &values);
     QStringList allEvents() const;
+    // The names with a listener in a frame of that browser.
+    QStringList eventsOf(int browserId) const;
+    // The browsers with a listener of the name, each once.
+    QList<int> browsersListening(const QString &eventName) const;
     int listenerCount(const QString &eventName) const;
 
 private:

@@ -315,6 +315,16 @@ void KNavimoManager::navimoQueueCallFunc(const QString &key, const QString &name
         n->navimoQueueCallFunc(name, args, callback);
 }
 
+bool KNavimoManager::isOwnPage(const JSContextEnv &)
+{
+    return false;
+}
+
+QString KNavimoManager::checkPageArguments(const QList<KJSParam> &, const KJSArgs &)
+{
+    return QStringLiteral("no assistant checks the page's arguments");
+}
+
 bool KNavimoManager::needDownloadRemotePluginFirst()
 {
     return false;

@@ -11,6 +11,8 @@
 //
 // The control API of the stand-in (records of panel events and of the
 // exchange, for tests and the demo host) is in mralite/knavimomanagercontrol.h.
+#include "mralite/kjscore.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -151,6 +153,17 @@ public:
     virtual void navimoQueueCallFunc(const QString &key, const QString &name, const QVariantMap &args,
                                      const KNavimoCallback &callback);
     virtual bool needDownloadRemotePluginFirst();
+
+    // The add-on's judgement of the pages that call the host's page object
+    // "Navimo" (mralite/knavimopageobj.h): whether the page calling from
+    // `page` (its frame's current address, as the browser reports it) is one
+    // of the add-on's own pages, and whether a member call's arguments fit
+    // the member's declaration (empty when they do, else the page's error
+    // message). The host asks before every member call and before it hands
+    // a page an answer or an event. The base trusts no page and takes no
+    // arguments.
+    virtual bool isOwnPage(const JSContextEnv &page);
+    virtual QString checkPageArguments(const QList<KJSParam> &params, const KJSArgs &args);
 
     // Sessions' scenes, document kinds and message history (the base asks
     // the assistant of the key; 0, empty or nothing without one).

@@ -82,6 +82,9 @@ private:
             if (browsers.contains(page.browserId))
                 continue;
             browsers.insert(page.browserId);
+            // Judged now: a view that shows another page since it asked gets nothing.
+            if (!manager || !manager->isOwnPage(page))
+                continue;
             hub->fire(kind, JSContextEnv{page.browserId, -1}, args);
         }
     }
@@ -157,17 +160,51 @@ HRESULT KNavimoPageObj::create(const QString &group, void *hostArg1, void *hostA
     return hr;
 }
 
+namespace {
+// Whether the page may make the call: the group's assistant judges the page
+// (the calling frame's current address) and the call's arguments. A refused
+// call reaches no session and answers a clear error.
+HRESULT admitCall(const QString &group, const JSContextEnv &ctx, const QString &member, const KJSArgs &args,
+                  KJSVariant &ret)
+{
+    KNavimoPageSession *session = sessionOf(group);
+    if (!session->manager) {
+        KJSApiUtil::setRetVal(ret, false, QStringLiteral("no assistant session for this page"));
+        return E_FAIL;
+    }
+    if (!session->manager->isOwnPage(ctx)) {
+        KJSApiUtil::setRetVal(ret, false, QStringLiteral("this page may not use the assistant"));
+        return E_ACCESSDENIED;
+    }
+    KJSCore *core = mralite::GetMRAJSCore();
+    const QList<KJSParam> params = core ? core->memberParams(session->classId, member) : QList<KJSParam>();
+    const QString error = session->manager->checkPageArguments(params, args);
+    if (!error.isEmpty()) {
+        KJSApiUtil::setRetVal(ret, false, error);
+        return E_INVALIDARG;
+    }
+    return S_OK;
+}
+} // namespace
+
 HRESULT KNavimoPageObj::registerMembers()
 {
     if (!membersEmpty())
         return S_OK;
-    const auto member = [this](const QString &name, const QList<KJSParam> &params, KJSMemberHandler handler) {
-        defineMember(name, params, [name, handler](IJSExtentionObject *self, const JSContextEnv &ctx,
-                                                   const KJSArgs &args, KJSVariant &ret, KJSVariant &ex) {
-            QVariantList values;
-            for (const KJSVariant &a : args)
-                values.append(a.isFunction() ? QVariant(QStringLiteral("<function>")) : a.toJson().toVariant());
-            callLog().append({static_cast<KNavimoPageObj *>(self)->group(), ctx, name, values});
+    const auto member = [this](const QString &name, const QList<KJSParam> &params, KJSMemberHandler handler,
+                               bool recorded = true) {
+        defineMember(name, params, [name, handler, recorded](IJSExtentionObject *self, const JSContextEnv &ctx,
+                                                             const KJSArgs &args, KJSVariant &ret, KJSVariant &ex) {
+            const QString group = static_cast<KNavimoPageObj *>(self)->group();
+            const HRESULT admitted = admitCall(group, ctx, name, args, ret);
+            if (FAILED(admitted))
+                return admitted;
+            if (recorded) {
+                QVariantList values;
+                for (const KJSVariant &a : args)
+                    values.append(a.isFunction() ? QVariant(QStringLiteral("<function>")) : a.toJson().toVariant());
+                callLog().append({group, ctx, name, values});
+            }
             return handler(self, ctx, args, ret, ex);
         });
     };
@@ -216,7 +253,31 @@ HRESULT KNavimoPageObj::registerMembers()
                                                    session->replyCallback());
                return S_OK;
            });
-    defineEventMembers();
+    // The generic event members, judged as the others: a page that may not
+    // use the assistant neither hears its answers nor lists or fires events.
+    member(QStringLiteral("addEventListener"),
+           {{KJSArg_Text, QStringLiteral("eventName")}, {KJSArg_Function, QStringLiteral("callback")}},
+           &KJCExtendJsObj_EventBase::addEventListenerMember, false);
+    member(QStringLiteral("removeEventListener"),
+           {{KJSArg_Text, QStringLiteral("eventName")}, {KJSArg_Function, QStringLiteral("callback"), {}, true}},
+           &KJCExtendJsObj_EventBase::removeEventListenerMember, false);
+    member(QStringLiteral("dispatchEvent"),
+           {{KJSArg_Text, QStringLiteral("eventName")}, {KJSArg_Any, QStringLiteral("isInsidePlugin"), {}, true}},
+           [](IJSExtentionObject *self, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &) {
+               // The session's answers and events come from the host alone,
+               // and a page's own event stays in its own browser.
+               const QString name = args[0].toString();
+               if (name == QLatin1String("reply") || name == QLatin1String("event")) {
+                   KJSApiUtil::setRetVal(ret, false, QStringLiteral("the assistant's own events are not the page's to fire"));
+                   return E_ACCESSDENIED;
+               }
+               KJSEventHub *hub = static_cast<KNavimoPageObj *>(self)->eventHub();
+               if (hub)
+                   hub->fire(name, JSContextEnv{ctx.browserId, -1}, args.mid(2));
+               return S_OK;
+           },
+           false);
+    member(QStringLiteral("getAllEventInfo"), {}, &KJCExtendJsObj_EventBase::getAllEventInfoMember, false);
     finishClass();
     return S_OK;
 }

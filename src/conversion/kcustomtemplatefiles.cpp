@@ -74,10 +74,11 @@ bool KCustomGenerateHandle::isChosenFile(const QString &path) const
 {
     if (QFileInfo(path).canonicalFilePath().isEmpty())
         return false;
-    // The handle's own folder holds its downloads and exported pictures.
+    // Only what the user chose or this run wrote: a file that merely lies in
+    // the generation folder (planted there, or left by another run) is not.
     return KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::UserChosen)
         || KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::CloudFile)
-        || liesInsideFolder(path, generatePptTempDir());
+        || KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::Written);
 }
 
 QStringList KCustomGenerateHandle::openCloudFileDialog(const QString &title, const QStringList &suffixes,

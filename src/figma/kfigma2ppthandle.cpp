@@ -9,6 +9,7 @@
 #include "support/slides/kyexslidehelpers.h"
 #include "transport/bridges/kyexnavimodispatcher.h"
 #include "transport/shared/kyexbaselog.h"
+#include "transport/shared/kyexpageboundary.h"
 #include "usage/kfigmainfocollect.h"
 
 #include "mra/kcomptr.h"
@@ -524,7 +525,14 @@ void KFigma2PPTHandle::generateFigmaPPTByServiceCallBack(const QString &dispatch
         page.url = urls.at(0).toString();
     if (page.state == 1 || page.state == 2)
         return;
-    page.pptxPath = data.value(QStringLiteral("pptxPath")).toString();
+    // The slides are copied from a file only when this run wrote it.
+    const QString pptxPath = data.value(QStringLiteral("pptxPath")).toString();
+    if (!KYexPageBoundary::isNotedPath(pptxPath, KYexPageBoundary::PathOrigin::Written)) {
+        logInfo(QStringLiteral("KFigma2PPTHandle::generateFigmaPPTByServiceCallBack"),
+                QStringLiteral("page %1: not a file this run wrote").arg(i + 1));
+        return;
+    }
+    page.pptxPath = pptxPath;
     page.state = 1;
     if (i - 1 == m_copyPosition && m_copyHelper)
         m_copyHelper->copySlidesFromFile(page.pptxPath, 0);

@@ -6,6 +6,7 @@
 #include "support/slides/kyexslidehelpers.h"
 #include "support/slides/kyexslidelayouts.h"
 #include "support/hostui/kyexjsreply.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"
@@ -210,6 +211,10 @@ HRESULT KOutlineController::updatePictureShape(const QVariantMap &args, KJSVaria
     if (FAILED(hr))
         return hr;
     if (!shape)
+        return 1;
+    // Only a picture the user chose or this run wrote goes into the slide:
+    // any other local file the page names is not read.
+    if (!KYexPageBoundary::isNotedPath(path))
         return 1;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

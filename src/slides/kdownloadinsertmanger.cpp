@@ -12,6 +12,7 @@
 #include "transport/bridges/kyexnavimodispatcher.h"
 #include "transport/files/kxdocdownloadmanger.h"
 #include "transport/shared/kyexbaselog.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "mra/mradocument.h"
 #include "mralite/kxapplication.h"
@@ -93,7 +94,17 @@ void KDownloadInsertManger::startInsert()
 
 bool KDownloadInsertManger::isGenerationFile(const QString &path)
 {
-    return QFileInfo(path).isFile() && liesInsideFolder(path, generatePptTempDir());
+    return QFileInfo(path).isFile() && liesInsideFolder(path, generatePptTempDir())
+        && KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::Written);
+}
+
+void KDownloadInsertManger::notePageBuiltFile(const QString &path)
+{
+    // The answer of a default page this run asked for: a local file there is
+    // one this run had written and may insert and delete.
+    if (!path.isEmpty() && !isHttpAddress(path) && QFileInfo(path).isFile()
+        && liesInsideFolder(path, generatePptTempDir()))
+        KYexPageBoundary::notePath(path, KYexPageBoundary::PathOrigin::Written);
 }
 
 void KDownloadInsertManger::onGetUrlCanDownload(int index)
@@ -276,6 +287,7 @@ void KDownloadInsertManger::onGenerateDefaultPPTFinish(const QString &dispatchId
         return;
     SlidePageInfo &page = m_slidesInfo->pages[slideIndex];
     page.fileUrl = map.value(QStringLiteral("file_url")).toString();
+    notePageBuiltFile(page.fileUrl);
     page.fileUrlReady = true;
     onGetUrlCanDownload(slideIndex);
 }

@@ -86,8 +86,10 @@ protected:
 private:
     void switchViewToNormal();
     void completePage(HRESULT result);
-    // A local location the manager may insert and delete: a file inside the generation folder.
+    // A local location the manager may insert and delete: a file inside the
+    // generation folder that this run wrote (a default page it asked for).
     static bool isGenerationFile(const QString &path);
+    static void notePageBuiltFile(const QString &path);
     void emitException(int index, int code);
 
     std::shared_ptr<KYexNavimoDispatcher> m_dispatcher;

@@ -1,6 +1,7 @@
 // A presentation of the user's imported as a template, decorated and shown as
 // previews; the page's file choice and the cloud files it fetches.
 #include "conversion/kcustomgeneratehandle.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "customtemplatetestenv.h"
 #include "defaultscenario.h"
@@ -455,6 +456,24 @@ TEST_F(CustomTemplateImportTest, OnlyChosenPicturesAreReadAndOthersAreSentAsPng)
         const QImage shown = QImage::fromData(QByteArray::fromBase64(data.mid(c.prefix.size()).toLatin1()));
         EXPECT_EQ(shown.size(), c.size);
     }
+}
+
+TEST_F(CustomTemplateImportTest, APictureOfTheGenerationFolderIsReadOnlyWhenThisRunWroteIt)
+{
+    QDir().mkpath(generatePptTempDir());
+    const QString planted = QDir(generatePptTempDir()).filePath("planted.png");
+    const QString written = QDir(generatePptTempDir()).filePath("written.png");
+    for (const QString &path : {planted, written})
+        ASSERT_TRUE(QFile::copy(writePicture("source.png", {40, 40}, "png"), path) || QFile::exists(path));
+    EXPECT_FALSE(handle->isChosenFile(planted));
+    const QVariantMap refused = handle->getPictureInfo(planted, 1);
+    EXPECT_EQ(refused.value("code").toInt(), 13);
+    EXPECT_FALSE(refused.contains("data")) << "nothing read";
+    KYexPageBoundary::notePath(written, KYexPageBoundary::PathOrigin::Written);
+    EXPECT_TRUE(handle->isChosenFile(written));
+    EXPECT_EQ(handle->getPictureInfo(written, 1).value("code").toInt(), 0);
+    QFile::remove(planted);
+    QFile::remove(written);
 }
 
 TEST_F(CustomTemplateImportTest, AKindOutsideTheTableHasNoSuffixAndNoSize)

@@ -14,6 +14,10 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QSslConfiguration>
+#include <QSslSocket>
+
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
 #include <QHostAddress>
 #include <QTcpSocket>
 
@@ -414,6 +418,48 @@ TEST_F(EmulatorTest, ServesHttpsWithAThrowAwayCertificate)
     const Result trusted = run(fresh.get(req));
     EXPECT_EQ(trusted.status, 200);
     EXPECT_EQ(trusted.body, R"({"ok":true})");
+}
+
+// The certificate is a leaf for the loopback names only: a process that
+// trusts it trusts it for those names and trusts nothing its key might sign.
+TEST_F(EmulatorTest, TheCertificateIsALeafForTheLoopbackNamesOnly)
+{
+    ServiceEmulator emu(ServiceEmulator::Https);
+    ASSERT_TRUE(emu.isListening());
+    const QSslCertificate cert = emu.certificate();
+    ASSERT_FALSE(cert.isNull());
+    const QByteArray pem = cert.toPem();
+    BIO *bio = BIO_new_mem_buf(pem.constData(), pem.size());
+    X509 *x509 = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    ASSERT_TRUE(x509);
+    EXPECT_EQ(X509_check_ca(x509), 0) << "no certificate authority";
+    X509_free(x509);
+
+    QStringList names;
+    const auto alt = cert.subjectAlternativeNames();
+    for (auto it = alt.begin(); it != alt.end(); ++it)
+        names << (it.key() == QSsl::IpAddressEntry ? QHostAddress(it.value()).toString() : it.value());
+    names.sort();
+    EXPECT_EQ(names, QStringList({"127.0.0.1", "::1", "localhost"}));
+
+    // Trusted for the loopback names, refused for any other.
+    emu.onJson("GET", "/secure", QJsonObject{{"ok", true}});
+    struct Case
+    {
+        const char *name;
+        bool trusted;
+    };
+    for (const Case &c : {Case{"127.0.0.1", true}, Case{"localhost", true}, Case{"service.example", false}}) {
+        QSslSocket socket;
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.setCaCertificates({cert});
+        socket.setSslConfiguration(conf);
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), emu.baseUrl().port(), QString::fromLatin1(c.name));
+        const bool encrypted = socket.waitForEncrypted(10000);
+        EXPECT_EQ(encrypted, c.trusted) << c.name << ": " << socket.errorString().toStdString();
+        socket.abort();
+    }
 }
 
 TEST_F(EmulatorTest, TrustInProcessCoversEveryClient)

@@ -29,6 +29,14 @@ KJSVariant argumentOf(const QJsonValue &value)
         return KJSVariant();
     return KJSVariant(value);
 }
+// An assistant that owns the page and takes its arguments as they come: the
+// object's own checks meet every input.
+class OpenManager : public KNavimoManager
+{
+public:
+    bool isOwnPage(const JSContextEnv &) override { return true; }
+    QString checkPageArguments(const QList<KJSParam> &, const KJSArgs &) override { return QString(); }
+};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -37,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QJsonDocument doc = QJsonDocument::fromJson(kyexfuzz::bytes(data, size));
     const QJsonArray calls = doc.isArray() ? doc.array() : QJsonArray{doc.object()};
 
-    KNavimoManager manager;
+    OpenManager manager;
     manager.createNavimo(QStringLiteral("fuzz"), {}, KNavimoCallback());
     knavimopage::control::bindSession(kGroup, &manager, QStringLiteral("fuzz"), QStringLiteral("fuzzplugin"));
     knavimopage::control::clear();

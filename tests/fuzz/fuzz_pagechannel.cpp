@@ -1,6 +1,7 @@
 // What a page's injected script sends over the web channel to the page
 // channel of a browser view: the object and member names and the packed
-// arguments ({"v": value}, {"f": function id}, {} for undefined), in the
+// arguments ({"j": the value's JSON text}, {"v": value}, {"f": function
+// id}, {} for undefined), in the
 // document's token or another. Input: a JSON object
 // {"token": bool (the document's own), "object", "member", "args"}.
 #include "fuzzsupport.h"
@@ -22,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     KCefViewWidget view(nullptr, QStringLiteral("YexAiPage"));
     KCefPageChannel channel(&view, [] { return QStringLiteral("https://other.example/page.html"); });
-    const QJsonObject hello = channel.hello();
+    const QJsonObject hello = channel.hello(QStringLiteral("https://other.example/page.html"));
     kyexfuzz::check(!hello.value(QStringLiteral("token")).toString().isEmpty(), "a document gets a token");
+    kyexfuzz::check(channel.hello(QStringLiteral("https://other.example/page.html")).isEmpty(),
+                    "a page load is greeted once");
     const bool own = input.value(QStringLiteral("token")).toBool();
     const QString token = own ? hello.value(QStringLiteral("token")).toString()
                               : input.value(QStringLiteral("token")).toVariant().toString();

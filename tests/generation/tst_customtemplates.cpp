@@ -8,6 +8,7 @@
 #include "models/generation/kgenerationslidesinfo.h"
 #include "slides/kdownloadinsertmanger.h"
 #include "transport/shared/kyexidentifiers.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "../panels/panelstestenv.h"
 #include "filescenario.h"
@@ -34,6 +35,8 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include "transport/shared/kyexpageboundary.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +86,15 @@ protected:
         box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
         QObject::connect(box.get(), &IYexAigcBoxController::sigJsApiEvent,
                          [this](const QString &name, const QVariantMap &data) { events.append({name, data}); });
-        picture = writeFile(QDir(generatePptTempDir()).filePath("bg.png"), pngBytes());
+        picture = writtenFile(QDir(generatePptTempDir()).filePath("bg.png"), pngBytes());
+    }
+    // A file of the generation folder that this run wrote (as the handle's
+    // downloads are): the page may name it.
+    static QString writtenFile(const QString &path, const QByteArray &bytes)
+    {
+        writeFile(path, bytes);
+        KYexPageBoundary::notePath(path, KYexPageBoundary::PathOrigin::Written);
+        return path;
     }
     void TearDown() override
     {
@@ -183,10 +194,13 @@ TEST_F(CustomTemplateTest, EveryMethodChecksItsArgumentsInOrder)
 
 TEST_F(CustomTemplateTest, PicturesAreReadByTheirContentAndChosenThroughTheDialog)
 {
-    const QString text = writeFile(QDir(generatePptTempDir()).filePath("fake.png"), "not a picture");
-    const QString empty = writeFile(QDir(generatePptTempDir()).filePath("empty.png"), QByteArray());
-    const QString svg = writeFile(QDir(generatePptTempDir()).filePath("s.svg"),
-                                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>");
+    const QString text = writtenFile(QDir(generatePptTempDir()).filePath("fake.png"), "not a picture");
+    const QString empty = writtenFile(QDir(generatePptTempDir()).filePath("empty.png"), QByteArray());
+    const QString svg = writtenFile(QDir(generatePptTempDir()).filePath("s.svg"),
+                                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>");
+    // A picture that merely lies in the generation folder (planted there, or
+    // left by another run) is nothing this run wrote: it is not read.
+    const QString planted = writeFile(QDir(generatePptTempDir()).filePath("planted.png"), pngBytes());
     struct Case
     {
         QString path;
@@ -204,6 +218,12 @@ TEST_F(CustomTemplateTest, PicturesAreReadByTheirContentAndChosenThroughTheDialo
             EXPECT_TRUE(info.value("data").toString().startsWith(QString::fromLatin1(c.prefix))) << c.prefix;
         else
             EXPECT_FALSE(info.contains("data"));
+    }
+    {
+        KJSVariant ret;
+        EXPECT_EQ(call("getPictureInfo", {{"type", 1}, {"filePath", planted}}, &ret), E_FAIL);
+        EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("FilePath Not Exist"));
+        EXPECT_FALSE(kjscore::retData(ret).toObject().contains("data")) << "nothing read";
     }
     // A picture chosen in the dialog may be applied from anywhere.
     QTemporaryDir outside;
@@ -278,6 +298,11 @@ TEST_F(CustomTemplateTest, UploadsAnswerThePageWhenTheyEnd)
     const QString copy = QFileInfo(picture).absolutePath() + QStringLiteral("/copy-of-picture.png");
     QFile::remove(copy);
     ASSERT_TRUE(QFile::copy(picture, copy));
+    // Copied into the generation folder behind the program's back: refused.
+    EXPECT_EQ(call("uploadFileToOx5", {{"filePath", copy}}, &ret), E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("FilePath Not Exist"));
+    EXPECT_TRUE(events.isEmpty());
+    KYexPageBoundary::notePath(copy, KYexPageBoundary::PathOrigin::Written);
     ASSERT_EQ(call("uploadFileToOx5", {{"filePath", picture}}, &ret), S_OK);
     ASSERT_EQ(call("uploadFileToOx5", {{"filePath", copy}}, &ret), S_OK);
     EXPECT_EQ(kjscore::retData(ret).toObject().value("uploadId").toString(), id);

@@ -295,6 +295,8 @@ TEST_F(BoxManagerTest, RefusedCommandDeletesOnlyItsOwnOutlineFiles)
     EXPECT_TRUE(QFile::exists(outside)); // "../keep.png" in the list stays
     EXPECT_EQ(KxYexAigcBoxManager::commandOutlinePath(QStringLiteral("/etc/passwd")), QString());
     EXPECT_EQ(KxYexAigcBoxManager::commandOutlinePath(QStringLiteral("..")), QString());
+    for (const char *name : {"..\\victim.json", "a/../victim.json", "", ".", "o1.json\n", "o1.json:x", "%2e%2e"})
+        EXPECT_EQ(KxYexAigcBoxManager::commandOutlinePath(QString::fromLatin1(name)), QString()) << name;
 }
 
 TEST_F(BoxManagerTest, ALinkInPlaceOfTheSharedOutlineFolderIsNotFollowed)

@@ -16,6 +16,7 @@
 #include "vrx/kclientinfo.h"
 #include "yexcore/kyexselectioncontrol.h"
 #include "mralite/kjscorecontrol.h"
+#include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
 #include "vrx/ksettings.h"
 
@@ -57,6 +58,9 @@ protected:
         doc = host->open(QStringLiteral("7"));
         host->activate(doc.get());
         KYexAigcInstructionManager::instance()->registerJsExtension();
+        // The instruction centre at the program's own page host.
+        kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), QStringLiteral("https://pages.example"));
+        kjscore::setFrameUrl(page, QStringLiteral("https://pages.example/addons/kyexnavimo/instructioncenter/index.html"));
         ASSERT_EQ(kjscore::requestObject(kGroup, kObject, page), S_OK);
     }
     void TearDown() override
@@ -302,6 +306,35 @@ TEST(InstructionChild, DISABLED_remove)
     EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("m_jsApiEvent is null"));
     Recorder r;
     EXPECT_EQ(KYexAigcInstructionManager::instance()->addTestCmdListener({1, 0}, {r.callback()}, ret), S_FALSE);
+}
+
+// A page of the centre's browsers group that is not the program's own page
+// gets a clear error from every member; nothing is posted or applied.
+TEST_F(InstructionTest, APageThatIsNotTheProgramsGetsNothing)
+{
+    const JSContextEnv stranger{301, 0};
+    ASSERT_EQ(kjscore::requestObject(kGroup, kObject, stranger), S_OK);
+    kjscore::setFrameUrl(stranger, QStringLiteral("https://other.example/centre.html"));
+    kmxqinfoc::control::reset();
+    const QStringList members = mralite::GetMRAJSCore()->memberNames(kjscore::boundObject(stranger, kObject)->classId());
+    EXPECT_TRUE(members.contains(QStringLiteral("reportInfoC")));
+    for (const QString &member : members) {
+        KJSVariant ret;
+        EXPECT_EQ(kjscore::call(stranger, kObject, member,
+                                {KJSVariant(QJsonValue("e")), KJSVariant(QJsonObject{{"instruction_id", "1"}})}, ret),
+                  E_FAIL)
+            << member.toStdString();
+        EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("this page may not use ZepAIGC")) << member.toStdString();
+    }
+    EXPECT_TRUE(kmxqinfoc::control::eventsNamed(QStringLiteral("e")).isEmpty());
+    kjscore::setFrameUrl(stranger, QString());
+    // The centre's own page with an argument of another type.
+    KJSVariant ret;
+    EXPECT_EQ(call(QStringLiteral("reportInfoC"), {KJSVariant(QJsonValue("e")), KJSVariant(QJsonValue("info"))}, ret), E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("\"info\" must be an object"));
+    EXPECT_EQ(call(QStringLiteral("applyCmd"), {}, ret), E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("the call's arguments did not arrive"));
+    EXPECT_TRUE(kmxqinfoc::control::eventsNamed(QStringLiteral("e")).isEmpty());
 }
 
 #include "tst_instruction.moc"

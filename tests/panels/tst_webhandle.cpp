@@ -152,6 +152,17 @@ TEST_F(WebHandleTest, DispatchTable)
         {{{"method", "addCallback"}, {"params", QJsonObject{}}}, E_FAIL, true, ""},
         {{{"method", "noSuchMethod"}, {"params", QJsonObject{}}}, E_FAIL, true, ""},
         {{{"method", "showAiToast"}, {"params", QJsonObject{}}}, E_FAIL, false, "No toastText"},
+        // Fields of the wrong kind, for the handle's methods and the box's alike.
+        {{{"method", "setClipboardText"}, {"params", QJsonObject{{"text", 42}}}}, E_FAIL, false, "\"text\" must be a text"},
+        {{{"method", "openFeedbackUrl"}, {"params", QJsonObject{{"AigcBoxType", "1"}}}}, E_FAIL, false,
+         "\"AigcBoxType\" must be a number"},
+        {{{"method", "sendThumbnailPic"}, {"params", QJsonObject{{"data", "x"}}}}, E_FAIL, false, "\"data\" must be an array"},
+        {{{"method", "showAiToast"}, {"params", QJsonObject{{"toastText", QJsonObject{}}}}}, E_FAIL, false,
+         "\"toastText\" must be a text"},
+        {{{"method", "addDragArea"}, {"params", QJsonObject{{"dragAreas", "x"}}}}, E_FAIL, false,
+         "\"dragAreas\" must be an array"},
+        {{{"method", "closeDocument"}, {"params", QJsonObject{{"isDoubleConfirmed", "yes"}}}}, E_FAIL, false,
+         "\"isDoubleConfirmed\" must be true or false"},
     };
     for (const Case &c : cases) {
         KJSVariant ret;
@@ -164,8 +175,9 @@ TEST_F(WebHandleTest, DispatchTable)
         }
     }
     KJSVariant ret;
+    // A call that is no object is refused with the reason.
     EXPECT_EQ(pageA->call(QStringLiteral("dispatch"), {KJSVariant(QJsonValue(1))}, ret), E_FAIL);
-    EXPECT_TRUE(ret.isUndefined());
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("\"args\" must be an object"));
 }
 
 TEST_F(WebHandleTest, OwnMethodsAnswerTheirData)
@@ -247,9 +259,10 @@ TEST_F(WebHandleTest, CallbacksAndControllerEventsStayWithTheirDocument)
     EXPECT_EQ(pageB->callback(QStringLiteral("add"), {{"eventName", "yex_aiweb_retry_callback"}, {"docID", "8"}},
                               onB.callback(), ret),
               S_OK);
-    // A stray page listening under A's full name without "docID" hears nothing.
+    // A stray page cannot listen under A's full name without "docID".
     EXPECT_EQ(stray->callback(QStringLiteral("add"), {{"eventName", "yex_aiweb_retry_callback7"}}, spy.callback(), ret),
-              S_OK);
+              E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("No Active Controller"));
     // Page B cannot register under A's id.
     EXPECT_EQ(pageB->callback(QStringLiteral("add"), {{"eventName", "x"}, {"docID", "7"}}, spy.callback(), ret), E_FAIL);
     EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("No Active Controller"));
@@ -317,6 +330,20 @@ TEST_F(WebHandleTest, ReferenceEventsAndLocalFile)
     // A box page cannot fire for another document.
     EXPECT_EQ(pageB->call(QStringLiteral("aiReferenceClosed"), {json({{"docID", "7"}})}, ret), E_FAIL);
     EXPECT_EQ(closed.count(), 1);
+    // Nor can a page of no box fire into a document the user does not work in.
+    Recorder closedB, contentB;
+    pageB->callback(QStringLiteral("add"), {{"eventName", "aiReferenceClosed"}, {"docID", "8"}}, closedB.callback(), ret);
+    pageB->callback(QStringLiteral("add"), {{"eventName", "setReferenceContent"}, {"docID", "8"}}, contentB.callback(), ret);
+    EXPECT_EQ(stray->call(QStringLiteral("aiReferenceClosed"), {json({{"docID", "8"}})}, ret), E_FAIL);
+    EXPECT_EQ(stray->call(QStringLiteral("setReferenceContent"),
+                          {json({{"refs", QJsonObject{{"a", 1}}}, {"extendData", QJsonObject{{"docID", "8"}}}})}, ret),
+              E_FAIL);
+    EXPECT_EQ(closedB.count(), 0);
+    EXPECT_EQ(contentB.count(), 0);
+    // A reference of the wrong kind changes nothing.
+    EXPECT_EQ(stray->call(QStringLiteral("setReferenceContent"), {json({{"refs", "text"}})}, ret), E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("\"refs\" must be an object"));
+    EXPECT_EQ(content.count(), 1);
 
     KJSVariant file;
     ASSERT_EQ(pageA->call(QStringLiteral("getSessLocalFileId"), {json({})}, file), S_OK);

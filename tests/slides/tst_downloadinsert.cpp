@@ -1,6 +1,7 @@
 // The slide reveal, the download queue of the page-by-page insertion and the
 // in-order download and insertion of generated pages.
 #include "filescenario.h"
+#include "transport/shared/kyexpageboundary.h"
 #include "kyextestutil.h"
 #include "kyextestzip.h"
 #include "serviceemulator.h"
@@ -345,22 +346,32 @@ TEST_F(ManagerTest, BlankSlidesGoAndEmptyLocationsMakeTitleAndBodySlides)
     EXPECT_EQ(firstText(p.get(), 1), "Page 0");
 }
 
-TEST_F(ManagerTest, LocalFilesMustLieInTheGenerationFolder)
+TEST_F(ManagerTest, LocalFilesMustBeFilesOfTheGenerationFolderThisRunWrote)
 {
-    pages(2);
+    pages(3);
     const QString inside = generatePptTempDir() + "/page.pptx";
+    const QString planted = generatePptTempDir() + "/planted.pptx";
     const QString outside = kyextest::tempFolder() + "/page.pptx";
-    for (const QString &path : {inside, outside}) {
+    for (const QString &path : {inside, planted, outside}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(slideFile("local"));
     }
+    // inside was written by this run (a default page it asked for).
+    KYexPageBoundary::notePath(inside, KYexPageBoundary::PathOrigin::Written);
+    KYexPageBoundary::notePath(outside, KYexPageBoundary::PathOrigin::Written);
     auto m = make(false);
     announce(*m, 0, inside);
     EXPECT_EQ(firstText(p.get(), 2), "local");
     EXPECT_FALSE(QFile::exists(inside)) << "deleted after the insertion";
-    announce(*m, 1, outside);
-    EXPECT_EQ(errors, (QList<QPair<int, int>>{{1, 500}}));
+    announce(*m, 1, planted);
+    EXPECT_EQ(errors, (QList<QPair<int, int>>{{1, 500}})) << "in the folder, but not written by this run";
+    EXPECT_TRUE(QFile::exists(planted)) << "never deleted";
+    EXPECT_EQ(slideCount(p.get()), 2);
+    errors.clear();
+    auto again = make(false);
+    announce(*again, 0, outside);
+    EXPECT_EQ(errors, (QList<QPair<int, int>>{{0, 500}})) << "outside the generation folder";
     EXPECT_TRUE(QFile::exists(outside)) << "never deleted";
     EXPECT_EQ(slideCount(p.get()), 2);
 }

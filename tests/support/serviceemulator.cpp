@@ -207,7 +207,9 @@ struct Credentials
         return ok;
     }
 
-    // A self-signed certificate for 127.0.0.1 / localhost, valid for a week.
+    // A self-signed leaf certificate for the loopback names only (127.0.0.1,
+    // localhost, ::1), valid for a week. It is no certificate authority: a
+    // process that trusts it trusts nothing its key might sign.
     bool generate()
     {
         key = EVP_EC_gen("P-256");
@@ -235,11 +237,13 @@ struct Credentials
         X509_NAME_add_entry_by_txt(name, "OU", MBSTRING_ASC,
                                    reinterpret_cast<const unsigned char *>(unit.constData()), -1, -1, 0);
         X509_set_issuer_name(cert, name);
-        if (!addExtension(NID_basic_constraints, "critical,CA:TRUE")
-            || !addExtension(NID_key_usage, "critical,digitalSignature,keyCertSign")
+        // No key usage extension: one without "keyCertSign" would keep the
+        // certificate from standing as its own trust anchor, and CA:FALSE
+        // already forbids it to sign certificates.
+        if (!addExtension(NID_basic_constraints, "critical,CA:FALSE")
             || !addExtension(NID_ext_key_usage, "serverAuth")
             || !addExtension(NID_subject_key_identifier, "hash")
-            || !addExtension(NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"))
+            || !addExtension(NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost,IP:::1"))
             return false;
         if (X509_sign(cert, key, EVP_sha256()) == 0)
             return false;

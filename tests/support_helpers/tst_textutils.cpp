@@ -59,6 +59,32 @@ TEST(TextUtils, RemoveCjkSpaces)
         EXPECT_EQ(removeCjkSpaces(u(c.in)), u(c.out)) << c.in;
 }
 
+// The words a reader counts: Latin words, each CJK character, both mixed;
+// punctuation and spaces count for nothing.
+TEST(TextUtils, TextWordCount)
+{
+    const struct
+    {
+        const char *in;
+        int words;
+    } cases[] = {
+        {"Our team delivered the release on time.", 7},
+        {"Silent flight / Hearing in three dimensions", 6},
+        {"  two\n\twords  ", 2},
+        {"don't stop, well-known 2023 plans", 5},
+        {"- a - b -", 2},
+        {u8"城市规划", 4},
+        {u8"城市，规划。", 4},
+        {u8"AI 助手 guide", 4},
+        {u8"年度report 3D打印", 6},
+        {u8"café naïve Übung", 3},
+        {"... !!! ?", 0},
+        {"", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(textWordCount(u(c.in)), c.words) << c.in;
+}
+
 TEST(TextUtils, RemoveLeadingNumberingTreatsOnlyAsciiDigitsAsDigits)
 {
     // Arabic-Indic digits are no ASCII digits: nothing is removed.

@@ -116,6 +116,24 @@ TEST_F(ResultPanel, TheSplitButtonFollowsSendTitleAndSelection)
     EXPECT_EQ(kxApp->floatingFocusKeeps(), keeps + 2);
 }
 
+// Every text button of the decision row is wide enough for its whole text
+// (the abandon button's English word is longer than the row's design).
+TEST_F(ResultPanel, DecisionButtonsShowTheirWholeText)
+{
+    KText2TextContentWidget &p = makePanel({{"Title", QString::fromUtf8("润色")}});
+    p.startGeneration({});
+    ASSERT_TRUE(t2ttest::finishAnswer(p, "Soundless flight"));
+    int seen = 0;
+    for (KLiteButton *b : p.findChildren<KLiteButton *>()) {
+        if (b->text().isEmpty() || b->parentWidget() != p.resultPanel())
+            continue;
+        ++seen;
+        const int textWidth = b->fontMetrics().horizontalAdvance(b->text());
+        EXPECT_GE(b->width(), textWidth) << b->text().toStdString();
+    }
+    EXPECT_GE(seen, 3);
+}
+
 TEST_F(ResultPanel, StatesShowLoadingResultOrFollowUp)
 {
     KText2TextContentWidget &p = makePanel({{"m_bIsFromInputBox", true}});

@@ -290,14 +290,23 @@ bool DemoPage::writePanel(QWidget *panel, const QString &folder, const QString &
     }, 5000);
     // The texts the page shows, in its font, so that the picture's check can
     // tell drawn glyphs from missing-glyph boxes.
-    if (m_view)
+    QStringList reads;
+    if (m_view) {
+        const QString shown = run(QStringLiteral("document.body.innerText")).toString();
         picture.setText(QStringLiteral("Texts"), pageTexts(run(QStringLiteral("getComputedStyle(document.body).fontFamily")).toString(),
-                                                           run(QStringLiteral("document.body.innerText")).toString()));
+                                                           shown));
+        for (const QString &line : shown.split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                reads << line.simplified();
+        }
+    }
     const QString path = QDir(folder).filePath(name);
     if (!drawsSomething(picture) || !demoSavePicture(picture, path)) {
         DemoHost::print(QStringLiteral("host: no picture of the panel could be made"));
         return false;
     }
+    // What the user reads in the picture, line by line.
+    DemoHost::print(QStringLiteral("host: the panel reads: %1").arg(reads.join(QStringLiteral(" | "))));
     DemoHost::print(QStringLiteral("host: wrote %1 (%2 x %3), the panel as drawn").arg(path).arg(picture.width()).arg(picture.height()));
     return true;
 }

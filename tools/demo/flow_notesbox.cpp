@@ -26,8 +26,12 @@
 #include "mralite/klitewidgetscontrol.h"
 #include "mralite/kstylecontrol.h"
 #include "mralite/kxapplication.h"
+#include "yexcore/kyexnotespage.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -63,6 +67,32 @@ void savePicture(QWidget *widget, const QString &folder, const QString &name)
                                                         : QStringLiteral("host: could not write %1").arg(path));
 }
 
+// What the user sees while the result panel asks: the notes page of the
+// first slide, whose new notes the box has written there, and the panel.
+void saveResultOverNotes(QWidget *result, IKPresentation *presentation, const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("notesbox-result.png"));
+    QTemporaryDir scratch;
+    const QString notesPath = scratch.filePath(QStringLiteral("notes.png"));
+    QImage notes;
+    if (scratch.isValid() && KYexNotesPage::savePng(presentation, 1, notesPath))
+        notes.load(notesPath);
+    const QImage panel = result ? result->grab().toImage() : QImage();
+    if (notes.isNull() || panel.isNull()) {
+        DemoHost::print(QStringLiteral("host: could not write %1").arg(path));
+        return;
+    }
+    QImage picture(qMax(notes.width(), panel.width()), notes.height() + panel.height() + 16, QImage::Format_ARGB32);
+    picture.fill(QColor(0xF0, 0xF1, 0xF3));
+    QPainter painter(&picture);
+    painter.drawImage((picture.width() - notes.width()) / 2, 0, notes);
+    painter.drawImage((picture.width() - panel.width()) / 2, notes.height() + 8, panel);
+    painter.end();
+    DemoHost::print(demoSavePicture(picture, path)
+                        ? QStringLiteral("host: picture %1 (the notes page of slide 1 and the result panel)").arg(path)
+                        : QStringLiteral("host: could not write %1").arg(path));
+}
+
 KGenerateNoteController *openBox(DemoHost &host)
 {
     DemoHost::print(QStringLiteral("user: opens the speaker-notes box"));
@@ -76,8 +106,8 @@ KGenerateNoteController *openBox(DemoHost &host)
 }
 
 // Types the requirement, chooses the slides and sends; waits for the result panel.
-bool runOnce(KGenerateNoteController *box, const QString &requirement, const QString &range, const QString &folder,
-             bool pictures)
+bool runOnce(KGenerateNoteController *box, IKPresentation *presentation, const QString &requirement, const QString &range,
+             const QString &folder, bool pictures)
 {
     KNotesEditWidget *edit = box->editWidget();
     KYexSlideRangeComboboxCommand *command = edit->rangeCommand();
@@ -130,7 +160,7 @@ bool runOnce(KGenerateNoteController *box, const QString &requirement, const QSt
             if (!hint->toolTip().isEmpty())
                 DemoHost::print(QStringLiteral("box: the result panel's hint reads \"%1\" (the whole hint is its tool tip: \"%2\")")
                                     .arg(hint->displayedText(), hint->toolTip()));
-        savePicture(result, folder, QStringLiteral("notesbox-result.png"));
+        saveResultOverNotes(result, presentation, folder);
     }
     return true;
 }
@@ -155,13 +185,13 @@ int runNotesBox(DemoHost &host, const QStringList &args)
 
     int result = 1;
     if (KGenerateNoteController *box = openBox(host)) {
-        if (runOnce(box, requirement, range, folder, true)) {
+        if (runOnce(box, host.presentation(), requirement, range, folder, true)) {
             DemoHost::print(QStringLiteral("user: discards"));
             emit box->completedWidget()->sigDrapOutBtnClicked();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             printDemoSlides(QStringLiteral("after \"discard\""), demoSnapshot(host.presentation()));
             KGenerateNoteController *again = openBox(host);
-            if (again && runOnce(again, requirement, range, folder, false)) {
+            if (again && runOnce(again, host.presentation(), requirement, range, folder, false)) {
                 DemoHost::print(QStringLiteral("user: completes"));
                 emit again->completedWidget()->sigCompletedBtnClicked();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

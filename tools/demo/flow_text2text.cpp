@@ -59,6 +59,7 @@
 #include <QJsonObject>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QFont>
 #include <QPainter>
 
 namespace {
@@ -158,6 +159,20 @@ void installInputIcons()
 {
     kstylecontrol::setIcon(QStringLiteral("send"), demoSkinGlyph(QStringLiteral("↑")));
     kstylecontrol::setIcon(QStringLiteral("close-circle"), demoSkinGlyph(QStringLiteral("×")));
+    // Those of the result dialog: the history arrows and the decisions.
+    kstylecontrol::setIcon(QStringLiteral("left"), demoSkinGlyph(QStringLiteral("‹")));
+    kstylecontrol::setIcon(QStringLiteral("right"), demoSkinGlyph(QStringLiteral("›")));
+    kstylecontrol::setIcon(QStringLiteral("change_it"), demoSkinGlyph(QStringLiteral("↻")));
+    kstylecontrol::setIcon(QStringLiteral("copy"), demoSkinGlyph(QStringLiteral("▣")));
+    kstylecontrol::setIcon(QStringLiteral("more_action"), demoSkinGlyph(QStringLiteral("⋯")));
+    // The skin's interface font, for the dialog's labels and buttons.
+    QFont interfaceFont(QStringLiteral("Noto Sans CJK SC"));
+    interfaceFont.setPixelSize(12);
+    QApplication::setFont(interfaceFont, "KLiteLabel");
+    for (const char *themeClass : {"KGenerateDialog", "KText2TextContentComboboxButton"})
+        kstylecontrol::setThemeFont(QLatin1String(themeClass), QStringLiteral("text"), interfaceFont);
+    kstylecontrol::setIcon(QStringLiteral("like"), demoSkinGlyph(QStringLiteral("▲")));
+    kstylecontrol::setIcon(QStringLiteral("dislike"), demoSkinGlyph(QStringLiteral("▼")));
     // The box's own colours in the light skin.
     kstylecontrol::setThemeValue(QStringLiteral("KText2TextAIGCBox"), QStringLiteral("background"), QColor(Qt::white));
     kstylecontrol::setThemeValue(QStringLiteral("KText2TextAIGCBox"), QStringLiteral("border"), QColor(13, 13, 13, 30));

@@ -124,13 +124,19 @@ KCefEngineBackend::KCefEngineBackend(KCefViewWidget *view) : m_view(view)
 
     const JSContextEnv ctx{view->browserId(), 0};
     QPointer<KCefEnginePage> page = m_page;
-    m_channel = new KCefPageChannel(view, [page] { return page ? page->url().toString() : QString(); }, m_page);
+    // Addresses are reported fully encoded: a page's query may hold spaces
+    // and other characters that no strict reader takes as they are.
+    m_channel = new KCefPageChannel(
+        view, [page] { return page ? page->url().toString(QUrl::FullyEncoded) : QString(); }, m_page);
     m_webChannel = new QWebChannel(m_page);
     m_webChannel->registerObject(QStringLiteral("kyexPage"), m_channel);
     m_page->setWebChannel(m_webChannel);
     QObject::connect(m_page, &QWebEnginePage::urlChanged, m_page, [ctx](const QUrl &url) {
-        kjscore::setFrameUrl(ctx, url.toString());
+        kjscore::setFrameUrl(ctx, url.toString(QUrl::FullyEncoded));
     });
+    // A new document of the main frame: the next greeting is its bridge's.
+    KCefPageChannel *channel = m_channel;
+    QObject::connect(m_page, &QWebEnginePage::loadStarted, m_channel, [channel] { channel->endDocument(); });
     QObject::connect(m_page, &QWebEnginePage::windowCloseRequested, view, &KCefViewWidget::pageHides);
 }
 
@@ -188,6 +194,11 @@ int bridgedDocuments(KCefViewWidget *view)
 {
     KCefEngineBackend *b = backendOf(view);
     return b && b->channel() ? b->channel()->documentCount() : 0;
+}
+int refusedGreetings(KCefViewWidget *view)
+{
+    KCefEngineBackend *b = backendOf(view);
+    return b && b->channel() ? b->channel()->refusedGreetings() : 0;
 }
 QList<QUrl> refusedCertificates()
 {

@@ -20,6 +20,9 @@ QStringList consoleMessages(KCefViewWidget *view);
 QStringList consoleMessages(int browserId);
 // How many documents of the view have reached the bridge.
 int bridgedDocuments(KCefViewWidget *view);
+// How many greetings of the view's page channel were refused (a script that
+// greeted after the page load's bridge did).
+int refusedGreetings(KCefViewWidget *view);
 // Addresses whose certificate error failed their page, oldest first.
 QList<QUrl> refusedCertificates();
 } // namespace control

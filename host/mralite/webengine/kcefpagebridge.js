@@ -13,6 +13,10 @@
     // The engine delivers the host's messages through qt.webChannelTransport,
     // so it stays; the channel's own script lives only in this closure.
     var names = __KYEX_OBJECT_NAMES__;
+    // The address this document was made at, read before any script of the
+    // page runs: the host judges the document's calls by it while the
+    // engine has not yet reported the new address.
+    var documentUrl = String(location.href);
 
     var QWebChannel = (function () {
         var module;
@@ -38,7 +42,15 @@
                 }
                 return {f: id};
             }
-            return value === undefined ? {} : {v: value};
+            if (value === undefined)
+                return {};
+            // As its own JSON text: a value too large for the engine's
+            // channel arrives as no text at all, never as part of a value.
+            try {
+                return {j: JSON.stringify([value])};
+            } catch (e) {
+                return {};
+            }
         });
     }
 
@@ -99,7 +111,7 @@
                 console.error('a page callback threw: ' + e);
             }
         });
-        page.hello(function (reply) {
+        page.hello(documentUrl, function (reply) {
             token = reply.token;
             (reply.names || []).forEach(define);
             bridge = page;

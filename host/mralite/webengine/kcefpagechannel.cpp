@@ -3,6 +3,7 @@
 #include "mralite/kjscorecontrol.h"
 #include "mralite/klitewidgets.h"
 
+#include <QJsonDocument>
 #include <QRandomGenerator>
 
 namespace {
@@ -35,9 +36,15 @@ JSContextEnv KCefPageChannel::context() const
     return JSContextEnv{m_view ? m_view->browserId() : -1, 0};
 }
 
-QJsonObject KCefPageChannel::hello()
+QJsonObject KCefPageChannel::hello(const QString &documentUrl)
 {
+    if (!m_greetingOpen) {
+        ++m_refusedGreetings;
+        return {};
+    }
     endDocument();
+    m_greetingOpen = false;
+    m_documentUrl = documentUrl;
     ++m_documents;
     const quint64 a = QRandomGenerator::system()->generate64();
     const quint64 b = QRandomGenerator::system()->generate64();
@@ -49,14 +56,33 @@ QJsonObject KCefPageChannel::hello()
 
 void KCefPageChannel::endDocument()
 {
+    m_greetingOpen = true;
     m_token.clear();
+    m_documentUrl.clear();
     m_requested.clear();
     m_functions.clear();
+}
+
+QString KCefPageChannel::judgedUrl() const
+{
+    const QString current = m_currentUrl ? m_currentUrl() : QString();
+    const QUrl shown(current);
+    const QUrl made(m_documentUrl);
+    const bool sameOrigin = shown.isValid() && made.isValid() && shown.scheme() == made.scheme()
+                            && shown.host() == made.host() && shown.port() == made.port()
+                            && (shown.scheme() != QLatin1String("file") || shown.path() == made.path());
+    return sameOrigin ? current : m_documentUrl;
 }
 
 KJSVariant KCefPageChannel::argument(const QJsonValue &packed)
 {
     const QJsonObject o = packed.toObject();
+    if (o.contains(QStringLiteral("j"))) {
+        // The value as the page wrote it; one that did not come whole (the
+        // engine drops what its channel cannot carry) is undefined.
+        const QJsonDocument doc = QJsonDocument::fromJson(o.value(QStringLiteral("j")).toString().toUtf8());
+        return doc.isArray() && doc.array().size() == 1 ? KJSVariant(doc.array().at(0)) : KJSVariant();
+    }
     if (o.contains(QStringLiteral("v")))
         return KJSVariant(o.value(QStringLiteral("v")));
     if (!o.contains(QStringLiteral("f")))
@@ -81,8 +107,10 @@ QJsonObject KCefPageChannel::call(const QString &token, const QString &objectNam
     if (!m_view || m_token.isEmpty() || token != m_token)
         return failure(E_ACCESSDENIED);
     const JSContextEnv page = context();
-    // Page trust reads the address the engine shows at the time of the call.
-    kjscore::setFrameUrl(page, m_currentUrl ? m_currentUrl() : QString());
+    // Page trust reads the address the engine shows at the time of the
+    // call, once it is one of this document's origin (a move within the
+    // document keeps its origin); before that the document's own address.
+    kjscore::setFrameUrl(page, judgedUrl());
     if (!m_requested.contains(objectName)) {
         const HRESULT hr = kjscore::requestObject(m_view->browsersGroup(), objectName, page);
         if (FAILED(hr))

@@ -1,7 +1,5 @@
 #include "core/context/kdockpictureoperations.h"
 
-#include "transport/shared/kyexpageboundary.h"
-
 #include "core/context/kdockundostep.h"
 #include "mra/kcomptr.h"
 #include "mralite/kxloggerlite.h"
@@ -32,17 +30,14 @@ void KDockPictureOperations::downloadPicture(const PicDownTaskInfo &info)
 {
     if (info.imageUrl.isEmpty())
         return;
-    if (!KYexPageBoundary::isHttpsFileAddress(info.imageUrl)) {
-        // Pictures come only over https; anything else is answered as a failed download.
-        m_downloaded(QVariant::fromValue(info), QByteArray(), false);
-        return;
-    }
     if (!m_pictureDownloader) {
         m_pictureDownloader = std::make_unique<KxDocDownloadManger>(
             nullptr, KxDocDownloadManger::TagCallback([this](const QVariant &tag, const QByteArray &bytes, bool ok) {
                 m_downloaded(tag, bytes, ok);
             }));
     }
+    // Pictures come only over https: the downloader answers anything else as
+    // a failed download, without a request.
     m_pictureDownloader->downloadTagged(QVariant::fromValue(info), info.imageUrl);
 }
 

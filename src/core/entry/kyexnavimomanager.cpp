@@ -3,8 +3,11 @@
 #include "core/entry/kyexnavimo.h"
 #include "core/sdk/ainavimoutils.h"
 #include "mra/kcomptr.h"
+#include "transport/shared/kyexpageboundary.h"
+#include "transport/shared/kyexbaselog.h"
 
 #include <QCoreApplication>
+#include <QUrl>
 
 KYexNavimoManager::KYexNavimoManager(QObject *parent) : KNavimoManager(parent)
 {
@@ -175,4 +178,21 @@ void KYexNavimoManager::sessionHook3(const QString &key, const QVariant &arg)
 {
     if (KYexNavimo *n = findNavimo(key))
         n->sessionHook3(arg);
+}
+
+bool KYexNavimoManager::isOwnPage(const JSContextEnv &page)
+{
+    const QUrl url = KYexPageBoundary::callerUrl(page);
+    if (KYexPageBoundary::isTrustedCaller(url))
+        return true;
+    // Only where the page comes from: its path and query may carry the user's data.
+    writeBaseLog(1, QStringLiteral("KYexNavimoManager::isOwnPage"),
+                 QStringLiteral("the assistant's page object refused to a page of %1://%2")
+                     .arg(KYexPageBoundary::forLog(url.scheme()), KYexPageBoundary::forLog(url.host())));
+    return false;
+}
+
+QString KYexNavimoManager::checkPageArguments(const QList<KJSParam> &params, const KJSArgs &args)
+{
+    return KYexPageBoundary::checkArguments(params, args);
 }

@@ -52,6 +52,10 @@ public:
     void documentData(const QString &taskId, const QJsonObject &request, const QString &caller,
                       const KNavimoCallback &callback) override;
     QString version() override;
+    // The host's "Navimo" page object answers only the add-on's own pages,
+    // judged by the page boundary on the calling frame's current address.
+    bool isOwnPage(const JSContextEnv &page) override;
+    QString checkPageArguments(const QList<KJSParam> &params, const KJSArgs &args) override;
     // Dock-panel messages: the current file's information and the document-data
     // exchange here; every other message goes to the dock bridge. Document
     // data is exported only while the dock panel is shown to a signed-in user.

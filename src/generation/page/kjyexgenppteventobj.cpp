@@ -2,6 +2,10 @@
 
 #include "generation/kwebyexgeneratepptmanager.h"
 #include "generation/page/kjyexgenppthandle.h"
+#include "panels/web/kyexpagetrust.h"
+#include "transport/shared/kyexpageboundary.h"
+
+#include "mralite/kjsapiutil.h"
 
 #include "mralite/kzepextentionapimgr.h"
 
@@ -43,16 +47,36 @@ HRESULT KjYexGenPptEventObj::registerMembers()
             break;
         }
         const QString name = QString::fromLatin1(method.name);
+        // What the call must bring: its object; a callback, when given, is a
+        // function (the handle answers a missing one itself).
+        QList<KJSParam> checked = params;
+        if (checked.size() > 1)
+            checked[1] = KJSParam{KJSArg_Function, QStringLiteral("callback"), QString(), true};
         defineMember(
             name, params,
-            [name](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
-                   KJSVariant &ex) -> HRESULT {
+            [name, checked](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                            KJSVariant &ex) -> HRESULT {
                 KjYexGenPptHandle *handle = genPptHandleInstance();
-                return handle ? handle->invoke(name, ctx, args, ret, ex) : E_FAIL;
+                if (!handle)
+                    return E_FAIL;
+                // The page first (a refused page learns nothing of the arguments' rules).
+                if (!kyexpagetrust::admitBridgeCall(ctx, QStringLiteral("YexGenPpt")))
+                    return E_FAIL;
+                const QString error = KYexPageBoundary::checkArguments(checked, args);
+                if (!error.isEmpty()) {
+                    KJSApiUtil::setRetVal(ret, false, error);
+                    return E_FAIL;
+                }
+                return handle->invoke(name, ctx, args, ret, ex);
             },
             kMethodFlags, KJSArg_JsonValue);
     }
-    defineEventMembers();
+    // The event members, guarded as the others.
+    const auto events = [this] {
+        return kyexpagetrust::pageEvents(QStringLiteral("YexGenPpt"), eventHub(), &KjYexGenPptHandle::isProgramEventName);
+    };
+    for (const KYexPageBoundary::PageEventMember &m : KYexPageBoundary::pageEventMembers(events))
+        defineMember(m.name, m.params, m.handler);
     finishClass();
     return S_OK;
 }

@@ -323,15 +323,35 @@ HRESULT KjYexGenPptHandle::removeCallback(const QString &name, const JSContextEn
     return changeListener(false, name, ctx, args, ret, ex, index);
 }
 
-void KjYexGenPptHandle::fire(const QString &name, const KJSArgs &values)
+bool KjYexGenPptHandle::isProgramEventName(const QString &name)
 {
-    if (m_eventSink)
-        m_eventSink->fire(name, JSContextEnv::allPages(), values);
+    for (const char *base : kCallbackBases) {
+        if (name.startsWith(QLatin1String(base)))
+            return true;
+    }
+    return false;
+}
+
+void KjYexGenPptHandle::fire(const QString &name, const QString &docId, const KJSArgs &values)
+{
+    if (!m_eventSink)
+        return;
+    // The pages of the document, and pages of no box that asked for it; a
+    // page of another document's box gets none, nor a view that shows
+    // another page since it asked.
+    for (int browser : m_eventSink->browsersListening(name)) {
+        QString own;
+        const bool bound = KYexAiWebManager::instance()->pageDocId(JSContextEnv{browser, 0}, &own);
+        if (bound && own != docId)
+            continue;
+        if (kyexpagetrust::mayHoldBridge(kyexpagetrust::callerUrl(JSContextEnv{browser, 0})))
+            m_eventSink->fire(name, JSContextEnv{browser, -1}, values);
+    }
 }
 
 void KjYexGenPptHandle::onUploadFileRequestFinished(const QString &docId, const QString &text)
 {
-    fire(QString::fromLatin1(kCallbackBases[UploadFile]) + docId, {KJSVariant(QJsonValue(text))});
+    fire(QString::fromLatin1(kCallbackBases[UploadFile]) + docId, docId, {KJSVariant(QJsonValue(text))});
 }
 
 void KjYexGenPptHandle::onInsertSlideFinished(const QString &docId, int pageNum, int slideIndex, int code)
@@ -341,32 +361,32 @@ void KjYexGenPptHandle::onInsertSlideFinished(const QString &docId, int pageNum,
                                {QStringLiteral("code"), code}};
     const QString text =
         QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(progress)).toJson(QJsonDocument::Compact));
-    fire(QString::fromLatin1(kCallbackBases[InsertSlide]) + docId, {KJSVariant(QJsonValue(text))});
+    fire(QString::fromLatin1(kCallbackBases[InsertSlide]) + docId, docId, {KJSVariant(QJsonValue(text))});
 }
 
 void KjYexGenPptHandle::onRequestOutlinesFromTheme(const QString &docId, const QString &text)
 {
-    fire(QString::fromLatin1(kCallbackBases[OutlineFromTheme]) + docId, {KJSVariant(QJsonValue(text))});
+    fire(QString::fromLatin1(kCallbackBases[OutlineFromTheme]) + docId, docId, {KJSVariant(QJsonValue(text))});
 }
 
 void KjYexGenPptHandle::onRequestOutlinesFromPaste(const QString &docId, const QString &text)
 {
-    fire(QString::fromLatin1(kCallbackBases[OutlineFromPaste]) + docId, {KJSVariant(QJsonValue(text))});
+    fire(QString::fromLatin1(kCallbackBases[OutlineFromPaste]) + docId, docId, {KJSVariant(QJsonValue(text))});
 }
 
 void KjYexGenPptHandle::onRequestOutlinesFromDoc(const QString &docId, const QString &text)
 {
-    fire(QString::fromLatin1(kCallbackBases[OutlineFromDoc]) + docId, {KJSVariant(QJsonValue(text))});
+    fire(QString::fromLatin1(kCallbackBases[OutlineFromDoc]) + docId, docId, {KJSVariant(QJsonValue(text))});
 }
 
 void KjYexGenPptHandle::onDonwloadCloudFileFinished(const QString &docId, const QString &text)
 {
-    fire(QString::fromLatin1(kCallbackBases[DownloadCloudFile]) + docId, {KJSVariant(QJsonValue(text))});
+    fire(QString::fromLatin1(kCallbackBases[DownloadCloudFile]) + docId, docId, {KJSVariant(QJsonValue(text))});
 }
 
 void KjYexGenPptHandle::onCloseDocument(const QString &docId)
 {
-    fire(QString::fromLatin1(kCallbackBases[CloseFile]) + docId, {});
+    fire(QString::fromLatin1(kCallbackBases[CloseFile]) + docId, docId, {});
 }
 
 // --- methods without a controller

@@ -41,6 +41,10 @@ public:
     // Whether the user chose this file in a file dialog of this run.
     bool isChosenFile(const QString &path) const;
 
+    // Whether the program fires events under this name (the page callbacks'
+    // names): pages may not.
+    static bool isProgramEventName(const QString &name);
+
     // Runs the page method of that name.
     HRESULT invoke(const QString &method, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
                    KJSVariant &ex);
@@ -75,7 +79,7 @@ private:
                            KJSVariant &ex, int index);
     HRESULT changeListener(bool add, const QString &name, const JSContextEnv &ctx, const KJSArgs &args,
                            KJSVariant &ret, KJSVariant &ex, int index);
-    void fire(const QString &name, const KJSArgs &values);
+    void fire(const QString &name, const QString &docId, const KJSArgs &values);
     // Resolves the controller and runs one action of its panel.
     HRESULT panelAction(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
                         void (IKYexAiWebWidget::*action)());

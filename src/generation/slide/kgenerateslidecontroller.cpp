@@ -1,4 +1,5 @@
 #include "generation/slide/kgenerateslidecontroller.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "generation/ikfigma2ppt.h"
 #include "intentions/templates/upload/kxtokenservice.h"
@@ -439,7 +440,10 @@ void KGenerateSlideController::endTransaction()
 
 bool KGenerateSlideController::isGenerationFile(const QString &path) const
 {
-    return QFileInfo(path).isFile() && liesInsideFolder(path, generatePptTempDir());
+    // Inserted and deleted: only a file of the generation folder this run
+    // wrote, never one the page merely names there.
+    return QFileInfo(path).isFile() && liesInsideFolder(path, generatePptTempDir())
+        && KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::Written);
 }
 
 HRESULT KGenerateSlideController::downloadInsertSlide(const QVariantMap &args, KJSVariant &result)
@@ -772,6 +776,9 @@ HRESULT KGenerateSlideController::onGenerateDefaultPPTFinish(const QString &disp
     }
     SlideRecord record;
     record.url = result.value(QStringLiteral("file_url")).toString();
+    // The default page this run asked for: its local file is one this run wrote.
+    if (!isHttp(record.url) && QFileInfo(record.url).isFile() && liesInsideFolder(record.url, generatePptTempDir()))
+        KYexPageBoundary::notePath(record.url, KYexPageBoundary::PathOrigin::Written);
     if (isHttp(record.url)) {
         record.requestTime = QTime::currentTime();
         requestDownload(record, number);

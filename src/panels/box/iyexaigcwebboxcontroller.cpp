@@ -14,6 +14,7 @@
 #include "support/slides/kyexslidehelpers.h"
 #include "support/hostui/kyexjsreply.h"
 #include "transport/shared/kyexbaselog.h"
+#include "transport/shared/kyexpageboundary.h"
 #include "usage/kyexdocoperationinfo.h"
 
 #include "hoxel/kxmainwindow.h"
@@ -26,7 +27,9 @@
 
 #include <QAbstractButton>
 #include <QEventLoop>
+#include <QHash>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QMetaMethod>
 #include <QSplitter>
 #include <QTabWidget>
@@ -161,10 +164,41 @@ QSet<QString> IYexAigcWebBoxController::jsApiMethods() const
     return names;
 }
 
+namespace {
+// The fields of the box's JS methods that must be of one kind when a page
+// gives them (the numbers the methods require are checked by the methods).
+const QHash<QString, QList<KYexPageBoundary::Field>> &jsApiFields()
+{
+    using K = KYexPageBoundary::ValueKind;
+    static const QHash<QString, QList<KYexPageBoundary::Field>> fields = {
+        {QStringLiteral("resize"),
+         {{QStringLiteral("alignType"), K::Number, false}, {QStringLiteral("exceedAlignType"), K::Number, false}}},
+        {QStringLiteral("setGradientBorder"), {{QStringLiteral("gradientBorder"), K::Boolean, false}}},
+        {QStringLiteral("addDragArea"), {{QStringLiteral("dragAreas"), K::Array, false}}},
+        {QStringLiteral("closeDocument"), {{QStringLiteral("isDoubleConfirmed"), K::Boolean, false}}},
+        {QStringLiteral("showAiToast"),
+         {{QStringLiteral("toastText"), K::Text, false}, {QStringLiteral("subTitle"), K::Text, false},
+          {QStringLiteral("btnText"), K::Text, false},
+          {QStringLiteral("iconType"), K::Number, false}, {QStringLiteral("opType"), K::Number, false},
+          {QStringLiteral("autoHide"), K::Boolean, false}}},
+        {QStringLiteral("sendOsmariMessage"),
+         {{QStringLiteral("event_name"), K::Text, false}, {QStringLiteral("task_id"), K::Text, false},
+          {QStringLiteral("data"), K::Object, false}, {QStringLiteral("basic_info"), K::Object, false}}},
+    };
+    return fields;
+}
+} // namespace
+
 HRESULT IYexAigcWebBoxController::callJsApi(const QString &method, const QVariantMap &args, KJSVariant &result)
 {
     if (!jsApiMethods().contains(method))
         return E_FAIL;
+    // A field of the wrong kind is refused before the method does anything.
+    const QString error = KYexPageBoundary::checkFields(QJsonObject::fromVariantMap(args), jsApiFields().value(method));
+    if (!error.isEmpty()) {
+        fail(result, error);
+        return E_FAIL;
+    }
     return invokeJsMethod(this, method, args, result);
 }
 

@@ -1,4 +1,5 @@
 #include "panels/box/kxyexaigcboxmanager.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "core/sdk/kxexpandimage.h"
 
@@ -275,10 +276,9 @@ void KxYexAigcBoxManager::refuseGenerationBox(const QVariantMap &params, bool cm
 QString KxYexAigcBoxManager::commandOutlinePath(const QString &outlinePath)
 {
     // Only a plain file name inside the folder: no separators, no "..".
-    const QString name = QFileInfo(QString(outlinePath).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name != outlinePath)
+    if (!KYexPageBoundary::isPlainFileName(outlinePath))
         return QString();
+    const QString name = outlinePath;
     const QString folder = QDir::cleanPath(QDir::tempPath() + QLatin1Char('/') + QStringLiteral("zepaigc"));
     const QString path = QDir::cleanPath(folder + QLatin1Char('/') + name);
     // The shared temporary folder may hold another user's link in place of the

@@ -95,7 +95,7 @@ KNotesCompletedWidget::KNotesCompletedWidget(QWidget *parent) : KYexFreeDragWidg
             &KNotesCompletedWidget::onIdentificationCommand);
     m_completeButton->setMenuWidth(scaled(140));
     m_completeButton->setThemeClass(QStringLiteral("KGenerateNoteContentComboboxBtn"));
-    m_completeButton->setFixedSize(scaled(70), scaled(24));
+    fitCompleteButton();
     buttonLayout->addWidget(m_completeButton);
     layout->addWidget(buttons);
 }
@@ -106,6 +106,14 @@ void KNotesCompletedWidget::setReplaceChoice(bool hasOldNotes)
     if (hasOldNotes)
         m_completeButton->setMenuList({{1, tr("complete"), QStringLiteral("tick")},
                                        {2, tr("replace old content"), QStringLiteral("change")}});
+    fitCompleteButton();
+}
+
+// The complete button's base size, wider when its text (a translation
+// longer than the two characters it is laid out for) would be cut.
+void KNotesCompletedWidget::fitCompleteButton()
+{
+    m_completeButton->setFixedSize(qMax(scaled(70), m_completeButton->wholeTextWidth()), scaled(24));
 }
 
 void KNotesCompletedWidget::onIdentificationCommand(const MenuListInfo &info)

@@ -43,6 +43,7 @@ protected:
 
 private:
     void confirmBack();
+    void fitCompleteButton();
 
     KYexComboboxButtonWidget *m_completeButton = nullptr;
     KLiteButton *m_backButton = nullptr;

@@ -1,4 +1,6 @@
 #include "panels/web/kjyexaigceventobj.h"
+#include "panels/web/kyexpagetrust.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "panels/box/kxyexaigcboxmanager.h"
 #include "panels/instructions/kyexaigcinstructionmanager.h"
@@ -92,8 +94,11 @@ HRESULT KjYexAIGCEventObj::registerMembers()
         finishClass();
         return S_OK;
     }
+    // Every member answers only a page that may hold the object now, with
+    // the arguments it declares.
     auto define = [this](const char *name, const QList<KJSParam> &params, const KJSMemberHandler &h) {
-        defineMember(QString::fromLatin1(name), params, h, kFlags, kResultKind);
+        defineMember(QString::fromLatin1(name), params, KYexPageBoundary::guardedMember(QStringLiteral("ZepAIGC"), params, h),
+                     kFlags, kResultKind);
     };
     define("addFileObjectChangedListener", {{KJSArg_Any, QStringLiteral("listener")}}, &notImplemented);
     define("removeFileObjectChangedListener", {{KJSArg_Any, QStringLiteral("listener")}}, &notImplemented);
@@ -152,7 +157,13 @@ HRESULT KjYexAIGCEventObj::registerMembers()
         KJSApiUtil::setRetCode(ret, -1, QString());
         return HRESULT(S_OK);
     });
-    defineEventMembers();
+    const auto events = [this] {
+        return kyexpagetrust::pageEvents(QStringLiteral("ZepAIGC"), eventHub(), [](const QString &name) {
+            return name.startsWith(QLatin1String("event.zepaigc."));
+        });
+    };
+    for (const KYexPageBoundary::PageEventMember &m : KYexPageBoundary::pageEventMembers(events))
+        defineMember(m.name, m.params, m.handler);
     finishClass();
     return S_OK;
 }

@@ -3,6 +3,9 @@
 #include "panels/web/kjyexaiwebhandle.h"
 #include "panels/web/kyexaiwebmanager.h"
 #include "panels/web/kyexpagetrust.h"
+#include "transport/shared/kyexpageboundary.h"
+
+#include "mralite/kjsapiutil.h"
 
 #include "mralite/kzepextentionapimgr.h"
 
@@ -60,81 +63,64 @@ void KjYexAiWebEventObj::onCreated()
     handle()->setEventHub(eventHub());
 }
 
+KYexPageBoundary::PageEvents KjYexAiWebEventObj::pageEvents()
+{
+    return kyexpagetrust::pageEvents(QStringLiteral("YexAiWeb"), eventHub(),
+                                     [](const QString &name) { return handle()->isProgramEventName(name); });
+}
+
 HRESULT KjYexAiWebEventObj::registerMembers()
 {
     if (!membersEmpty()) {
         finishClass();
         return S_OK;
     }
-    defineMember(QStringLiteral("dispatch"), {jsonParam(QStringLiteral("args"))},
-                 [](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return handle()->dispatch(ctx, a, r, e); // checks the page itself
-                 });
-    defineMember(QStringLiteral("dispatchCallback"),
-                 {jsonParam(QStringLiteral("args")), {KJSArg_Function, QStringLiteral("callback")}},
-                 [](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return admitted(ctx) ? handle()->dispatchCallback(ctx, a, r, e) : E_FAIL;
-                 });
-    defineMember(QStringLiteral("setReferenceContent"), {jsonParam(QStringLiteral("args"))},
-                 [](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return admitted(ctx) ? handle()->setReferenceContent(ctx, a, r, e) : E_FAIL;
-                 });
-    defineMember(QStringLiteral("aiReferenceClosed"), {jsonParam(QStringLiteral("args"))},
-                 [](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return admitted(ctx) ? handle()->aiReferenceClosed(ctx, a, r, e) : E_FAIL;
-                 });
-    defineMember(QStringLiteral("showToastTip"), {jsonParam(QStringLiteral("args"))},
-                 [](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return admitted(ctx) ? handle()->showToastTip(ctx, a, r, e) : E_FAIL;
-                 });
-    defineMember(QStringLiteral("getSessLocalFileId"), {jsonParam(QStringLiteral("args"))},
-                 [](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return admitted(ctx) ? handle()->getSessLocalFileId(ctx, a, r, e) : E_FAIL;
-                 });
-    defineMember(QStringLiteral("addEventListener"),
-                 {{KJSArg_Text, QStringLiteral("eventName")}, {KJSArg_Any, QStringLiteral("callback")}},
+    using Handler = HRESULT (KjYexAiWebHandle::*)(const JSContextEnv &, const KJSArgs &, KJSVariant &, KJSVariant &);
+    // Each member answers a page that may hold the object now, and only with
+    // the arguments it declares; everything else is refused before it runs.
+    const auto member = [this](const QString &name, const QList<KJSParam> &params, Handler handler, bool admit) {
+        defineMember(name, params,
+                     [name, params, handler, admit](IJSExtentionObject *, const JSContextEnv &ctx, const KJSArgs &a,
+                                                    KJSVariant &r, KJSVariant &e) -> HRESULT {
+                         if (admit && !admitted(ctx))
+                             return E_FAIL;
+                         const QString error = KYexPageBoundary::checkArguments(params, a);
+                         if (!error.isEmpty()) {
+                             KJSApiUtil::setRetVal(r, false, error);
+                             return E_FAIL;
+                         }
+                         return (handle()->*handler)(ctx, a, r, e);
+                     });
+    };
+    // dispatch judges the page itself (with the answers of the powers).
+    member(QStringLiteral("dispatch"), {jsonParam(QStringLiteral("args"))}, &KjYexAiWebHandle::dispatch, false);
+    member(QStringLiteral("dispatchCallback"),
+           {jsonParam(QStringLiteral("args")), {KJSArg_Function, QStringLiteral("callback")}},
+           &KjYexAiWebHandle::dispatchCallback, true);
+    member(QStringLiteral("setReferenceContent"), {jsonParam(QStringLiteral("args"))},
+           &KjYexAiWebHandle::setReferenceContent, true);
+    member(QStringLiteral("aiReferenceClosed"), {jsonParam(QStringLiteral("args"))},
+           &KjYexAiWebHandle::aiReferenceClosed, true);
+    member(QStringLiteral("showToastTip"), {jsonParam(QStringLiteral("args"))}, &KjYexAiWebHandle::showToastTip, true);
+    member(QStringLiteral("getSessLocalFileId"), {jsonParam(QStringLiteral("args"))},
+           &KjYexAiWebHandle::getSessLocalFileId, true);
+    defineMember(QStringLiteral("addEventListener"), KYexPageBoundary::pageEventParams(QStringLiteral("addEventListener")),
                  [](IJSExtentionObject *o, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return admitted(ctx) ? KJCExtendJsObj_EventBase::addEventListenerMember(o, ctx, a, r, e) : E_FAIL;
+                     return KYexPageBoundary::addEventListener(static_cast<KjYexAiWebEventObj *>(o)->pageEvents(), ctx, a, r, e);
                  });
     defineMember(QStringLiteral("removeEventListener"),
-                 {{KJSArg_Text, QStringLiteral("eventName")}, {KJSArg_Any, QStringLiteral("callback"), {}, true}},
+                 KYexPageBoundary::pageEventParams(QStringLiteral("removeEventListener")),
                  [](IJSExtentionObject *o, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return admitted(ctx) ? KJCExtendJsObj_EventBase::removeEventListenerMember(o, ctx, a, r, e) : E_FAIL;
+                     return KYexPageBoundary::removeEventListener(static_cast<KjYexAiWebEventObj *>(o)->pageEvents(), ctx, a, r, e);
                  });
-    defineMember(QStringLiteral("dispatchEvent"),
-                 {{KJSArg_Text, QStringLiteral("eventName")},
-                  {KJSArg_Any, QStringLiteral("isInsidePlugin"), {}, true}},
-                 [](IJSExtentionObject *o, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return admitted(ctx) ? KjYexAiWebEventObj::dispatchEventMember(o, ctx, a, r, e) : E_FAIL;
+    defineMember(QStringLiteral("dispatchEvent"), KYexPageBoundary::pageEventParams(QStringLiteral("dispatchEvent")),
+                 [](IJSExtentionObject *o, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &) {
+                     return KYexPageBoundary::dispatchEvent(static_cast<KjYexAiWebEventObj *>(o)->pageEvents(), ctx, a, r);
                  });
-    defineMember(QStringLiteral("getAllEventInfo"), {}, [](IJSExtentionObject *o, const JSContextEnv &ctx, const KJSArgs &a, KJSVariant &r, KJSVariant &e) {
-                     return admitted(ctx) ? KJCExtendJsObj_EventBase::getAllEventInfoMember(o, ctx, a, r, e) : E_FAIL;
+    defineMember(QStringLiteral("getAllEventInfo"), {},
+                 [](IJSExtentionObject *o, const JSContextEnv &ctx, const KJSArgs &, KJSVariant &r, KJSVariant &) {
+                     return KYexPageBoundary::getAllEventInfo(static_cast<KjYexAiWebEventObj *>(o)->pageEvents(), ctx, r);
                  });
     finishClass();
-    return S_OK;
-}
-
-HRESULT KjYexAiWebEventObj::dispatchEventMember(IJSExtentionObject *self, const JSContextEnv &ctx,
-                                                const KJSArgs &args, KJSVariant &, KJSVariant &)
-{
-    auto *obj = static_cast<KjYexAiWebEventObj *>(self);
-    KJSEventHub *hub = obj ? obj->eventHub() : nullptr;
-    if (!hub || args.isEmpty())
-        return S_OK;
-    const QString name = args[0].toString();
-    // A page cannot fire under the names of the program's own events, so it
-    // cannot pose as a controller or the reference panel.
-    if (handle()->isProgramEventName(name))
-        return E_FAIL;
-    const bool toAll = args.size() > 1 && args[1].toJson().isBool() && !args[1].toBool();
-    const KJSArgs values = args.mid(2);
-    QString docId;
-    if (!toAll || !KYexAiWebManager::instance()->pageDocId(ctx, &docId)) {
-        hub->fire(name, ctx, values); // the caller's own page
-        return S_OK;
-    }
-    // "All pages" reaches the pages of the caller's own document.
-    for (int browser : KYexAiWebManager::instance()->pagesOf(docId))
-        hub->fire(name, JSContextEnv{browser, -1}, values);
     return S_OK;
 }

@@ -3,6 +3,7 @@
 // members are served by the page handle (KjYexAiWebHandle); the event members
 // come from the host's event-object template.
 #include "mralite/kjcextendjsobj.h"
+#include "panels/web/kyexpagetrust.h"
 
 class KjYexAiWebEventObj : public KJCExtendJsEventObj<KjYexAiWebEventObj>
 {
@@ -16,8 +17,6 @@ public:
     static HRESULT factory(void *hostArg1, void *hostArg2);
 
 private:
-    // Pages fire their own events only within their own document (or to
-    // themselves) and never under a name the program uses for its events.
-    static HRESULT dispatchEventMember(IJSExtentionObject *self, const JSContextEnv &ctx, const KJSArgs &args,
-                                       KJSVariant &ret, KJSVariant &ex);
+    // The event members' view of this object.
+    KYexPageBoundary::PageEvents pageEvents();
 };

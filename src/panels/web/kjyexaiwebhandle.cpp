@@ -8,13 +8,16 @@
 #include "panels/hostui/kyexnavimoutillite.h"
 #include "support/hostui/kyexjsreply.h"
 #include "transport/shared/kyexbaselog.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "mralite/kjsapiutil.h"
 #include "mralite/kpluginmanager.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHash>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonDocument>
 #include <QMetaMethod>
 
@@ -44,6 +47,63 @@ const QSet<QString> &pageMethods()
 }
 
 using kyexjs::fail;
+using Kind = KYexPageBoundary::ValueKind;
+
+// The fields of the handle's own methods that must be of one kind (a field
+// not named here is not read as anything but what the method makes of it).
+const QHash<QString, QList<KYexPageBoundary::Field>> &methodFields()
+{
+    static const QHash<QString, QList<KYexPageBoundary::Field>> fields = {
+        {QStringLiteral("sendCollectInfo"), {{QStringLiteral("icEvent"), Kind::Text, false}}},
+        {QStringLiteral("setClipboardText"), {{QStringLiteral("text"), Kind::Text, false}}},
+        {QStringLiteral("openFeedbackUrl"), {{QStringLiteral("AigcBoxType"), Kind::Number, false}}},
+        {QStringLiteral("getCsource"), {{QStringLiteral("intentionCode"), Kind::Text, false}}},
+        {QStringLiteral("aesEncryptBodyDataToBase64"), {{QStringLiteral("content"), Kind::Text, false}}},
+        {QStringLiteral("aesDecryptBase64BodyData"), {{QStringLiteral("content"), Kind::Text, false}}},
+        {QStringLiteral("sendThumbnailPic"), {{QStringLiteral("data"), Kind::Array, false}}},
+    };
+    return fields;
+}
+
+// The fields every call's parameters may carry.
+const QList<KYexPageBoundary::Field> &commonFields()
+{
+    static const QList<KYexPageBoundary::Field> fields = {{QStringLiteral("docID"), Kind::Text, false}};
+    return fields;
+}
+
+// A usage event's fields are texts, numbers or true/false.
+QString checkUsageFields(const QJsonObject &params)
+{
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        const QJsonValue v = it.value();
+        if (!v.isString() && !v.isDouble() && !v.isBool())
+            return QStringLiteral("\"%1\" must be a text, a number or true or false").arg(KYexPageBoundary::forLog(it.key()));
+    }
+    return QString();
+}
+
+// The call {"method": text, "params": object} of dispatch and
+// dispatchCallback; false (with the answer set) when it is not one.
+bool readCall(const KJSArgs &args, KJSVariant &ret, QString *method, QJsonObject *params)
+{
+    const QJsonObject call = args.value(0).toJson().toObject();
+    if (!call.contains(QStringLiteral("method")) || !call.contains(QStringLiteral("params"))) {
+        fail(ret, QStringLiteral("No Method or Params"));
+        return false;
+    }
+    QString error = KYexPageBoundary::checkFields(call, {{QStringLiteral("method"), Kind::Text, true},
+                                                         {QStringLiteral("params"), Kind::Object, true}});
+    if (error.isEmpty())
+        error = KYexPageBoundary::checkFields(call.value(QStringLiteral("params")).toObject(), commonFields());
+    if (!error.isEmpty()) {
+        fail(ret, error);
+        return false;
+    }
+    *method = call.value(QStringLiteral("method")).toString();
+    *params = call.value(QStringLiteral("params")).toObject();
+    return true;
+}
 
 void ok(KJSVariant &ret, const QVariantMap &data)
 {
@@ -118,6 +178,11 @@ bool KjYexAiWebHandle::targetDocument(const JSContextEnv &ctx, const QVariantMap
             return false; // a page reaches only its own document
         if (!bound && !allowUnbound)
             return false;
+        // A page of no box (the reference panel) speaks for the document
+        // the user works in now, never for one it names.
+        QString active;
+        if (!bound && (!kyexpanels::activeDocumentId(&active) || asked != active))
+            return false;
         *docId = asked;
         return true;
     }
@@ -146,17 +211,24 @@ HRESULT KjYexAiWebHandle::dispatch(const JSContextEnv &ctx, const KJSArgs &args,
 {
     if (!KJSApiUtil::isJsonArgs(args))
         return E_FAIL;
-    const QVariantMap call = KJSApiUtil::v8JsonValueToQVariantMap(args[0]);
-    if (!call.contains(QStringLiteral("method")) || !call.contains(QStringLiteral("params"))) {
-        fail(ret, QStringLiteral("No Method or Params"));
+    // The calling frame's current address decides, for the handle's own
+    // methods and for the box's alike (before anything of the call is read).
+    const QString named = args[0].toJson().toObject().value(QStringLiteral("method")).toString();
+    if (!kyexpagetrust::admitPage(ctx, named, ret))
+        return E_FAIL;
+    QString method;
+    QJsonObject fields;
+    if (!readCall(args, ret, &method, &fields))
+        return E_FAIL;
+    // Every field the method reads is of its kind, else nothing is done.
+    QString error = KYexPageBoundary::checkFields(fields, methodFields().value(method));
+    if (error.isEmpty() && method == QLatin1String("sendCollectInfo"))
+        error = checkUsageFields(fields);
+    if (!error.isEmpty()) {
+        fail(ret, error);
         return E_FAIL;
     }
-    const QString method = call.value(QStringLiteral("method")).toString();
-    const QVariantMap params = call.value(QStringLiteral("params")).toMap();
-    // The calling frame's current address decides, for the handle's own
-    // methods and for the box's alike.
-    if (!kyexpagetrust::admitPage(ctx, method, ret))
-        return E_FAIL;
+    const QVariantMap params = fields.toVariantMap();
 
     if (pageMethods().contains(method)) {
         const QByteArray signature = QMetaObject::normalizedSignature((method.toLatin1() + kJsSignature).constData());
@@ -188,13 +260,16 @@ HRESULT KjYexAiWebHandle::dispatchCallback(const JSContextEnv &ctx, const KJSArg
 {
     if (args.size() < 2 || !KJSApiUtil::isJsonArgs(args))
         return E_FAIL;
-    const QVariantMap call = KJSApiUtil::v8JsonValueToQVariantMap(args[0]);
-    if (!call.contains(QStringLiteral("method")) || !call.contains(QStringLiteral("params"))) {
-        fail(ret, QStringLiteral("No Method or Params"));
+    QString method;
+    QJsonObject fields;
+    if (!readCall(args, ret, &method, &fields))
+        return E_FAIL;
+    const QString error = KYexPageBoundary::checkFields(fields, {{QStringLiteral("eventName"), Kind::Text, false}});
+    if (!error.isEmpty()) {
+        fail(ret, error);
         return E_FAIL;
     }
-    const QString method = call.value(QStringLiteral("method")).toString();
-    const QVariantMap params = call.value(QStringLiteral("params")).toMap();
+    const QVariantMap params = fields.toVariantMap();
     if (method == QLatin1String("add"))
         return addCallback(params, args[1], ctx, ret, ex);
     if (method == QLatin1String("remove"))
@@ -230,6 +305,21 @@ HRESULT KjYexAiWebHandle::changeCallback(bool add, const QVariantMap &params, co
             return E_FAIL;
         }
         name += id;
+    } else {
+        // Without "docID" a name is the page's own: never one under which
+        // another document's pages hear their events.
+        QString own;
+        KYexAiWebManager::instance()->pageDocId(ctx, &own);
+        for (const QString &doc : KYexAiWebManager::instance()->documentIds()) {
+            if (!doc.isEmpty() && doc != own && name.endsWith(doc)) {
+                fail(ret, QStringLiteral("No Active Controller"));
+                return E_FAIL;
+            }
+        }
+    }
+    if (name.isEmpty()) {
+        fail(ret, QStringLiteral("Need EventName"));
+        return E_FAIL;
     }
     if (!m_eventHub)
         return E_FAIL;
@@ -263,12 +353,17 @@ void KjYexAiWebHandle::onReceiveControllJsApiEvent(const QString &eventName, con
     fireToDocument(eventName, controller->docId(), values);
 }
 
-HRESULT KjYexAiWebHandle::aiReferenceClosed(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &, KJSVariant &)
+HRESULT KjYexAiWebHandle::aiReferenceClosed(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret, KJSVariant &)
 {
     if (!KJSApiUtil::isJsonArgs(args))
         return E_FAIL;
     const QVariantMap map = KJSApiUtil::v8JsonValueToQVariantMap(args[0]);
-    logVariantMap(QStringLiteral("KjYexAiWebHandle::aiReferenceClosed"), map);
+    KYexPageBoundary::logPageValue(QStringLiteral("KjYexAiWebHandle::aiReferenceClosed"), args[0].toJson());
+    const QString error = KYexPageBoundary::checkFields(args[0].toJson().toObject(), commonFields());
+    if (!error.isEmpty()) {
+        fail(ret, error);
+        return E_FAIL;
+    }
     QString id;
     if (!targetDocument(ctx, map, true, &id) || !m_eventHub)
         return E_FAIL;
@@ -283,9 +378,18 @@ HRESULT KjYexAiWebHandle::setReferenceContent(const JSContextEnv &ctx, const KJS
     if (!KJSApiUtil::isJsonArgs(args))
         return E_FAIL;
     const QVariantMap map = KJSApiUtil::v8JsonValueToQVariantMap(args[0]);
-    logVariantMap(QStringLiteral("KjYexAiWebHandle::setReferenceContent"), map);
+    KYexPageBoundary::logPageValue(QStringLiteral("KjYexAiWebHandle::setReferenceContent"), args[0].toJson());
     if (!map.contains(QStringLiteral("refs"))) {
         fail(ret, QStringLiteral("No refs"));
+        return E_FAIL;
+    }
+    const QJsonObject given = args[0].toJson().toObject();
+    QString error = KYexPageBoundary::checkFields(given, {{QStringLiteral("refs"), Kind::Object, true},
+                                                          {QStringLiteral("extendData"), Kind::Object, false}});
+    if (error.isEmpty())
+        error = KYexPageBoundary::checkFields(given.value(QStringLiteral("extendData")).toObject(), commonFields());
+    if (!error.isEmpty()) {
+        fail(ret, error);
         return E_FAIL;
     }
     QVariantMap target;
@@ -342,7 +446,7 @@ HRESULT KjYexAiWebHandle::getSessLocalFileId(const JSContextEnv &ctx, const KJSA
         return E_FAIL;
     if (!KJSApiUtil::isJsonArgs(args))
         return E_FAIL;
-    logVariantMap(QStringLiteral("KjYexAiWebHandle::getSessLocalFileId"), KJSApiUtil::v8JsonValueToQVariantMap(args[0]));
+    KYexPageBoundary::logPageValue(QStringLiteral("KjYexAiWebHandle::getSessLocalFileId"), args[0].toJson());
     QString id;
     if (!kyexpanels::activeDocumentId(&id))
         return S_FALSE;

@@ -58,6 +58,20 @@ IYexAigcWebBoxController *KYexAiWebManager::controller(const QString &docId) con
     return m_controllerMap.value(docId).data();
 }
 
+QStringList KYexAiWebManager::documentIds() const
+{
+    QStringList ids;
+    for (auto it = m_controllerMap.begin(); it != m_controllerMap.end(); ++it) {
+        if (it.value())
+            ids.append(it.key());
+    }
+    for (const QString &id : m_pageDocs) {
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
 void KYexAiWebManager::bindPage(int browserId, const QString &docId)
 {
     m_pageDocs.insert(browserId, docId);

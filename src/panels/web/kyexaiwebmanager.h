@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -30,6 +31,8 @@ public:
     bool removeController(const QString &docId, IYexAigcWebBoxController *controller);
     // The controller registered under docId; null when none (or when it is gone).
     IYexAigcWebBoxController *controller(const QString &docId) const;
+    // The documents that have a live controller or a page bound to them.
+    QStringList documentIds() const;
 
     // The page shown in browser `browserId` belongs to the document docId.
     void bindPage(int browserId, const QString &docId);

@@ -1,19 +1,18 @@
 #pragma once
 // Which assistant pages may use the program's powers: the clipboard, the
 // document's local path, the device ids and nick name, the body cipher, usage
-// events and the report plug-in. Only a page that the program itself serves
-// is let in: an https page on a host of the program's own services (the
-// domain manager's addresses of the service keys the program uses, and the
-// hosts of the plug-in setting "kyexaigc"/"trustedPageHosts" for
-// deployments that serve their pages from hosts of their own; empty by
-// default), or a page file in the add-on's own resource folder. A page whose
-// address is unknown is not trusted.
+// events and the report plug-in. The judgement of the caller's address is
+// the page boundary's (transport/shared/kyexpageboundary.h); these helpers
+// add the panels' refusal answers and log lines.
+#include "mralite/kjscore.h"
+#include "transport/shared/kyexpageboundary.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QUrl;
-class KJSVariant;
-struct JSContextEnv;
 
 namespace kyexpagetrust {
 
@@ -49,5 +48,11 @@ bool admitBridgeCall(const JSContextEnv &ctx, const QString &object);
 // the method's own error answer into ret (where a power has one) and answers
 // false: the caller then returns 0x80004005.
 bool admitPage(const JSContextEnv &ctx, const QString &method, KJSVariant &ret);
+
+// The generic event members' view of a page object of the assistant pages
+// (KYexPageBoundary::addEventListener and the others): "every page" is the
+// pages of the caller's document.
+KYexPageBoundary::PageEvents pageEvents(const QString &object, KJSEventHub *hub,
+                                       const std::function<bool(const QString &)> &isProgramName);
 
 } // namespace kyexpagetrust

@@ -10,6 +10,7 @@
 #include "mralite/klitestyle.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -65,6 +66,22 @@ void KYexComboboxButtonWidget::syncCommand()
     setEnabled(cmd->isEnabled());
     m_text = cmd->text();
     update();
+}
+
+QFont KYexComboboxButtonWidget::faceFont() const
+{
+    const QFont themeFont = KDrawHelper::getFontFromTheme(m_themeClass, QStringLiteral("text"), QFont(), false, false, false);
+    QFont font = this->font();
+    font.setFamily(themeFont.family());
+    if (themeFont.pixelSize() > 0)
+        font.setPixelSize(s(themeFont.pixelSize()));
+    return font;
+}
+
+int KYexComboboxButtonWidget::wholeTextWidth() const
+{
+    const int text = QFontMetrics(faceFont()).horizontalAdvance(m_text) + 2 * s(8);
+    return m_menuList.empty() ? text : text + s(17) + s(1);
 }
 
 // Kept in step with the face: after resizes and list changes too.
@@ -223,12 +240,7 @@ void KYexComboboxButtonWidget::paintEvent(QPaintEvent *)
         painter.restore();
     }
 
-    const QFont themeFont = KDrawHelper::getFontFromTheme(m_themeClass, QStringLiteral("text"), QFont(), false, false, false);
-    QFont font = this->font();
-    font.setFamily(themeFont.family());
-    if (themeFont.pixelSize() > 0)
-        font.setPixelSize(s(themeFont.pixelSize()));
-    painter.setFont(font);
+    painter.setFont(faceFont());
     painter.setPen(themeColor("text", QColor("#FFFFFF")));
     painter.drawText(m_buttonRect, Qt::AlignCenter, m_text);
 

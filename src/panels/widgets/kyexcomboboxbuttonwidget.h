@@ -35,6 +35,11 @@ public:
     QRect arrowRect() const { return m_arrowRect; }
     bool isPressed() const { return m_pressed; }
     bool isMenuShown() const { return m_menuShown; }
+    // The font the face draws its text in (the theme's family and size).
+    QFont faceFont() const;
+    // The width the button needs to show its whole text (and its arrow
+    // when it has a menu).
+    int wholeTextWidth() const;
 
 signals:
     void trigger();

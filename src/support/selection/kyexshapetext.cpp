@@ -359,18 +359,7 @@ int slideTextCount(IKSlide *slide)
         KComPtr<IKShape> shape = itemOf(shapes.get(), i);
         if (!shape || FAILED(appendShapeText(shape.get(), text)))
             continue;
-        bool inWord = false;
-        for (const QChar c : text) {
-            if (isCjkChar(c)) {
-                ++words;
-                inWord = false;
-            } else if (c.isSpace() || c.isPunct()) {
-                inWord = false;
-            } else if (!inWord) {
-                ++words;
-                inWord = true;
-            }
-        }
+        words += textWordCount(text);
     }
     return words;
 }

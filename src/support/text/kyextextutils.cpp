@@ -146,6 +146,30 @@ bool isCjkChar(QChar c)
            || (u >= 0xAC00 && u <= 0xD7AF);
 }
 
+int textWordCount(const QString &text)
+{
+    const auto inWordChar = [](QChar c) { return c.isLetterOrNumber() || c.isMark(); };
+    int words = 0;
+    bool inWord = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (isCjkChar(c)) {
+            ++words;
+            inWord = false;
+        } else if (inWordChar(c)) {
+            if (!inWord)
+                ++words;
+            inWord = true;
+        } else if (inWord && (c == QLatin1Char('\'') || c == QChar(0x2019) || c == QLatin1Char('-'))
+                   && i + 1 < text.size() && inWordChar(text.at(i + 1)) && !isCjkChar(text.at(i + 1))) {
+            // "don't", "well-known": one word
+        } else {
+            inWord = false;
+        }
+    }
+    return words;
+}
+
 QString removeCjkSpaces(const QString &text)
 {
     const auto joinsWithoutSpace = [](QChar c) {

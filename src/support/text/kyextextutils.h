@@ -41,6 +41,12 @@ bool isHttpAddress(const QString &url);
 // words (Chinese, Japanese kana, Korean syllables).
 bool isCjkChar(QChar c);
 
+// The words of the text as a reader counts them: each CJK character is a
+// word, a run of letters or digits of any other script is one word (an
+// apostrophe or hyphen between two of its letters does not end it), and
+// spaces and punctuation count for nothing.
+int textWordCount(const QString &text);
+
 // The text simplified, then without the spaces that stand next to a CJK
 // character or CJK punctuation; a space between two words of a script that
 // spaces its words ("Harbour guide") stays.

@@ -109,6 +109,18 @@ KLiteButton *statusButton(QWidget *parent, const QString &text, const QIcon &ico
     return button;
 }
 
+// The width a text button of the decision row needs to show its whole text
+// and icon, at least the design's width: a translation longer than the two
+// characters the row is laid out for widens the button rather than losing
+// its end.
+int wholeTextWidth(const KLiteButton *button, int designWidth)
+{
+    int needed = button->fontMetrics().horizontalAdvance(button->text()) + scaled(8);
+    if (!button->icon().isNull())
+        needed += button->iconSize().width() + scaled(4);
+    return qMax(designWidth, needed);
+}
+
 // The host's tips toast of an icon-only header button.
 void iconOnly(KxYexAIGCButton *button, const QIcon &icon, const QString &tips)
 {
@@ -387,7 +399,7 @@ QLayout *KText2TextContentWidget::buildDecisionRow(QWidget *parent)
     m_continueButton = statusButton(parent, tr("continue write"),
                                     KYexnavimoUtilLite::loadSkinIcon(QStringLiteral("yex_generateContinue")), font);
     m_continueButton->setContentsMargins(scaled(6), 0, scaled(6), 0);
-    m_continueButton->setMinimumWidth(scaled(68));
+    m_continueButton->setMinimumWidth(wholeTextWidth(m_continueButton, scaled(68)));
     m_continueButton->setFixedHeight(scaled(28));
     connect(m_continueButton, &QPushButton::clicked, this, [this] {
         signPrivacy();

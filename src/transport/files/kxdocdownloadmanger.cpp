@@ -116,9 +116,16 @@ void KxDocDownloadManger::downloadSlide(int slideIndex, const QString &url)
 
 void KxDocDownloadManger::downloadTagged(const QVariant &tag, const QString &url)
 {
+    // A tagged download is a picture put into the user's deck: https only,
+    // as for slide and template files.
     KDownloadParams params;
-    prepareDownload(url, params);
-    const TASKID task = startTask(params);
+    TASKID task = 0;
+    if (isHttpsFileAddress(url)) {
+        prepareDownload(url, params);
+        task = startTask(params);
+    } else {
+        networkLogInfo(QStringLiteral("KxDocDownloadManger::downloadTagged"), QStringLiteral("not an https address"));
+    }
     if (!task) {
         networkLogInfo(QStringLiteral("KxDocDownloadManger::downloadTagged"), QStringLiteral("no download task"));
         later([this, tag] {

@@ -42,6 +42,8 @@ public:
     // user's document (slides, templates and their pictures) are fetched
     // from, never over a plain-text connection.
     static bool isHttpsFileAddress(const QString &url);
+    // Fetches url's bytes for the tag (a picture put into the user's deck):
+    // an address other than https is answered as failed, without a request.
     void downloadTagged(const QVariant &tag, const QString &url);
     // Saves the URL's file in the generation folder; the tag callback gets the
     // id and the saved file's path as UTF-8 bytes. The file is placed in the

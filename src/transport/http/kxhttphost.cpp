@@ -34,40 +34,14 @@ QString domainUrl(const QString &key)
     return mgr ? mgr->getDomainUrl(key) : QString();
 }
 
-namespace {
-const QStringList &serviceKeys()
-{
-    static const QStringList keys = {
-        QStringLiteral("personallocal"),  QStringLiteral("aiapichatserver"), QStringLiteral("aiapichatserverv5"),
-        QStringLiteral("navimoapib"),     QStringLiteral("ai"),              QStringLiteral("root"),
-        QStringLiteral("fenroapizep"),    QStringLiteral("api"),             QStringLiteral("get"),
-        QStringLiteral("morvexzep"),      QStringLiteral("personalaibus"),   QStringLiteral("tervalo"),
-        QStringLiteral("ptabbix"),        QStringLiteral("yexaigenweb"),
-    };
-    return keys;
-}
-} // namespace
-
 QStringList serviceAddresses()
 {
-    QStringList addresses;
-    for (const QString &key : serviceKeys()) {
-        const QString address = domainUrl(key);
-        if (!address.isEmpty() && !addresses.contains(address))
-            addresses.append(address);
-    }
-    return addresses;
+    return KYexPageBoundary::serviceAddresses();
 }
 
 QStringList serviceHosts()
 {
-    QStringList hosts;
-    for (const QString &address : serviceAddresses()) {
-        const QString host = QUrl(address).host().toLower();
-        if (!host.isEmpty() && !hosts.contains(host))
-            hosts.append(host);
-    }
-    return hosts;
+    return KYexPageBoundary::serviceHosts();
 }
 
 bool isServiceHttpsUrl(const QUrl &url)

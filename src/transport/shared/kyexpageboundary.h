@@ -9,9 +9,16 @@
 //  - addresses, resource folders, ids, paths and counts (below);
 //  - the page-call section (argument types, logged text, calling frame),
 //    further down.
+#include "mralite/kjscore.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+
+#include <functional>
 
 namespace KYexPageBoundary {
 
@@ -118,5 +125,140 @@ int countWithin(qint64 count, qint64 limit);
 
 // === Page calls ==============================================================
 // (argument types, text cut for the log, the calling frame's address)
+
+// ---------------------------------------------------------- the services
+// The addresses of the program's own services as the domain manager gives
+// them (the service keys the program uses), and their hosts (lower case, no
+// duplicates).
+QStringList serviceAddresses();
+QStringList serviceHosts();
+
+// ---------------------------------------------------------- the caller
+// Which pages may call the program's page objects. Only a page that the
+// program itself serves is let in: an https page on a host of the
+// program's own services (the domain manager's addresses of the service
+// keys the program uses, and the hosts of the plug-in setting
+// "kyexaigc"/"trustedPageHosts" for deployments that serve their pages
+// from hosts of their own; empty by default), a page file in the add-on's
+// own resource folder, or a page of the add-on's page folder as the host
+// maps it to its local web address. A page whose address is unknown is
+// not trusted.
+
+// The hosts whose https pages are trusted now (lower case, no duplicates).
+QStringList trustedHosts();
+// An https page of a trusted host, or a file of the add-on's resource folder.
+bool isTrustedPageUrl(const QUrl &url);
+// The address under which the host serves the add-on's own page folder,
+// once that folder is mapped to the local web address (empty: not mapped).
+void setMappedPageBase(const QString &base);
+// Whether url is a page of the mapped local page folder.
+bool isMappedLocalPage(const QUrl &url);
+// Whether a page at url may call the page objects at all: the mapped
+// local page or a trusted page. A page loaded from anywhere else (a
+// remote page when the local mapping failed, a page the view navigated
+// to, a look-alike host, plain http) gets nothing.
+bool isTrustedCaller(const QUrl &url);
+// The calling frame's current address, as the host's script bridge
+// reports it (a bare local path counts as a file address). Only that
+// frame is judged: a call from a frame whose address is unknown (a frame
+// the host does not report) counts as untrusted.
+QUrl callerUrl(const JSContextEnv &ctx);
+bool isTrustedCaller(const JSContextEnv &ctx);
+
+// ---------------------------------------------------------- the arguments
+// The kinds of value a member takes. Undefined (no value, or one the
+// engine's channel could not carry) is of no kind.
+enum class ValueKind { Text, Number, Boolean, Object, Array, Function, Json };
+bool isOfKind(const KJSVariant &value, ValueKind kind);
+bool isOfKind(const QJsonValue &value, ValueKind kind);
+// The kind a declared member parameter takes (KJSArg_Text a text,
+// KJSArg_JsonValue an object, KJSArg_Function a function, KJSArg_Any any
+// defined value).
+ValueKind kindOf(const KJSParam &param);
+// Whether every argument the member declares as required arrived: a call
+// with fewer arguments, or with an undefined one, is refused (an
+// argument too large for the engine's channel arrives as undefined).
+bool argumentsArrived(const QList<KJSParam> &params, const KJSArgs &args);
+// Empty when the arguments fit the member's declaration (required ones
+// present and defined, each given one of its kind); else the page's
+// error message.
+QString checkArguments(const QList<KJSParam> &params, const KJSArgs &args);
+
+// One field of a member's parameter object.
+struct Field
+{
+    QString key;
+    ValueKind kind;
+    bool required;
+};
+// Empty when the fields of params fit (a required field present, every
+// present field of its kind; fields not named are not checked); else the
+// page's error message naming the first field that does not.
+QString checkFields(const QJsonObject &params, const QList<Field> &fields);
+
+// The error message of a call whose arguments did not arrive.
+QString missingArgumentsMessage();
+
+// True when the page calling from ctx may use the page object `object`
+// (isTrustedCaller); otherwise writes a log line naming the object and where
+// the page comes from, and answers false.
+bool admitCaller(const JSContextEnv &ctx, const QString &object);
+// admitCaller and checkArguments together: false with the page's error
+// answer set into ret ({"ok": false, "message"}) when either refuses.
+bool admitCall(const JSContextEnv &ctx, const QString &object, const QList<KJSParam> &params,
+               const KJSArgs &args, KJSVariant &ret);
+// A member handler that runs handler only for a call admitCall lets through
+// (E_FAIL otherwise): the form every member of a page object is defined in.
+KJSMemberHandler guardedMember(const QString &object, const QList<KJSParam> &params,
+                               const KJSMemberHandler &handler);
+
+// ---------------------------------------------------------- the events
+// The generic event members of a page object ("addEventListener",
+// "removeEventListener", "dispatchEvent", "getAllEventInfo"), each
+// answering only through admitCall:
+// - listeners are added and removed in the caller's own context;
+// - dispatchEvent fires to the caller's own page; with "isInsidePlugin"
+//   false to the pages documentPages names (the caller's own page when it
+//   names none); never under a name the program fires itself
+//   (isProgramName), so that a page cannot pose as the program;
+// - getAllEventInfo lists the names the caller's own view listens to.
+struct PageEvents
+{
+    QString object;
+    KJSEventHub *hub = nullptr;
+    std::function<bool(const QString &)> isProgramName;
+    std::function<QList<int>(const JSContextEnv &)> documentPages;
+};
+// The declared parameters of the event member.
+QList<KJSParam> pageEventParams(const QString &member);
+HRESULT addEventListener(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
+                         KJSVariant &ex);
+HRESULT removeEventListener(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args,
+                            KJSVariant &ret, KJSVariant &ex);
+HRESULT dispatchEvent(const PageEvents &events, const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret);
+HRESULT getAllEventInfo(const PageEvents &events, const JSContextEnv &ctx, KJSVariant &ret);
+// The four event members as a page object defines them (name, declared
+// parameters, handler), each asking events for the object's events at the
+// call.
+struct PageEventMember
+{
+    QString name;
+    QList<KJSParam> params;
+    KJSMemberHandler handler;
+};
+QList<PageEventMember> pageEventMembers(const std::function<PageEvents()> &events);
+
+// ---------------------------------------------------------- the log
+// The most characters of one page-sent text a log line holds.
+constexpr int kMaxLoggedText = 256;
+// text cut to kMaxLoggedText characters (with the full length noted when
+// cut), line breaks and other control characters shown as spaces, so
+// that one page value is one bounded part of one log line.
+QString forLog(const QString &text);
+// Writes what a page sent (as compact JSON, cut by forLog) after the
+// caption, at info level, only while the log switch is on: it is the
+// user's content.
+void logPageValue(const QString &caption, const QJsonValue &value);
+
 
 } // namespace KYexPageBoundary

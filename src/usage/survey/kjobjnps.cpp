@@ -1,4 +1,5 @@
 #include "usage/survey/kjobjnps.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "usage/survey/kmdisubwndeventhandle.h"
 #include "usage/survey/ksubmidwndhelper.h"
@@ -140,31 +141,49 @@ HRESULT KJObjNps::registerMembers()
         finishClass();
         return S_OK;
     }
-    defineEventMembers();
+    // Every member answers only a page that may hold the object now, with
+    // the arguments it declares.
+    // (setShowState answers a state of the wrong kind with its own messages.)
+    const auto member = [this](const QString &name, const QList<KJSParam> &params, const KJSMemberHandler &handler) {
+        const bool ownChecks = name == QLatin1String("setShowState");
+        defineMember(name, params,
+                     KYexPageBoundary::guardedMember(QStringLiteral("KNps"), ownChecks ? QList<KJSParam>() : params, handler));
+    };
+    const auto events = [this] {
+        KYexPageBoundary::PageEvents e;
+        e.object = QStringLiteral("KNps");
+        e.hub = eventHub();
+        e.isProgramName = [](const QString &name) {
+            return name == QLatin1String(kVisibleEvent) || name == QLatin1String(kRemoveEvent);
+        };
+        return e;
+    };
+    for (const KYexPageBoundary::PageEventMember &m : KYexPageBoundary::pageEventMembers(events))
+        defineMember(m.name, m.params, m.handler);
     const QList<KJSParam> callback{{KJSArg_Function, QStringLiteral("callback")}};
-    defineMember(QStringLiteral("getCurrentSubWndId"), {}, withHandle([](const JSContextEnv &, const KJSArgs &, KJSVariant &ret) {
+    member(QStringLiteral("getCurrentSubWndId"), {}, withHandle([](const JSContextEnv &, const KJSArgs &, KJSVariant &ret) {
         return succeed(ret, {{QStringLiteral("container_id"), KSubMidWndHelper().getCurrentSubWindowID()}});
     }));
-    defineMember(QStringLiteral("addSubWndVisibleListener"), callback,
+    member(QStringLiteral("addSubWndVisibleListener"), callback,
                  withHandle([](const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret) {
                      return addListener(kVisible, ctx, args, ret);
                  }));
-    defineMember(QStringLiteral("removeSubWndVisibleListener"), callback,
+    member(QStringLiteral("removeSubWndVisibleListener"), callback,
                  withHandle([](const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret) {
                      return removeListener(kVisible, ctx, args, ret);
                  }));
-    defineMember(QStringLiteral("addSubWndRemoveListener"), callback,
+    member(QStringLiteral("addSubWndRemoveListener"), callback,
                  withHandle([](const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret) {
                      return addListener(kRemove, ctx, args, ret);
                  }));
-    defineMember(QStringLiteral("removeSubWndRemoveListener"), callback,
+    member(QStringLiteral("removeSubWndRemoveListener"), callback,
                  withHandle([](const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret) {
                      return removeListener(kRemove, ctx, args, ret);
                  }));
-    defineMember(QStringLiteral("canShow"), {}, withHandle([](const JSContextEnv &, const KJSArgs &, KJSVariant &ret) {
+    member(QStringLiteral("canShow"), {}, withHandle([](const JSContextEnv &, const KJSArgs &, KJSVariant &ret) {
         return succeed(ret, {{QStringLiteral("isCanShow"), KSubMidWndHelper().canShow()}});
     }));
-    defineMember(QStringLiteral("setShowState"), {{KJSArg_JsonValue, QStringLiteral("state")}},
+    member(QStringLiteral("setShowState"), {{KJSArg_JsonValue, QStringLiteral("state")}},
                  withHandle([](const JSContextEnv &, const KJSArgs &args, KJSVariant &ret) {
                      return setShowState(args, ret);
                  }));

@@ -4,6 +4,7 @@
 #include "generation/koutlinecontroller.h"
 #include "support/slides/kyexpictures.h"
 #include "support/selection/kyexshapetext.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "hoxel/kcommand.h"
 #include "hoxel/kxmainwindow.h"
@@ -13,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 class OutlineControllerTest : public ::testing::Test
@@ -125,6 +128,27 @@ TEST_F(OutlineControllerTest, TheNewPictureCoversTheOldFrame)
     EXPECT_EQ(controller->callJsApi("updatePictureShape", {{"slideId", slideId}, {"shapeId", 3}}, ret), HRESULT(1));
     EXPECT_EQ(controller->callJsApi("updatePictureShape", {{"slideId", 999}, {"shapeId", 3}, {"picturePath", "/x.png"}}, ret),
               HRESULT(1));
+}
+
+TEST_F(OutlineControllerTest, APictureIsTakenOnlyFromAFileTheUserChose)
+{
+    QTemporaryDir folder;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString named = folder.filePath("named.png");
+    const QString chosen = folder.filePath("chosen.png");
+    ASSERT_TRUE(image.save(named, "png"));
+    ASSERT_TRUE(image.save(chosen, "png"));
+    const QJsonObject before = KYexHostControl::presentationJson(presentation.get());
+    KJSVariant ret;
+    // A local file the page merely names is not read into the slide.
+    EXPECT_EQ(controller->callJsApi("updatePictureShape", {{"slideId", slideId}, {"shapeId", 3}, {"picturePath", named}}, ret),
+              HRESULT(1));
+    EXPECT_EQ(KYexHostControl::presentationJson(presentation.get()), before) << "the slide is unchanged";
+    KYexPageBoundary::notePath(chosen, KYexPageBoundary::PathOrigin::UserChosen);
+    EXPECT_EQ(controller->callJsApi("updatePictureShape", {{"slideId", slideId}, {"shapeId", 3}, {"picturePath", chosen}}, ret),
+              S_OK);
+    EXPECT_NE(KYexHostControl::presentationJson(presentation.get()), before);
 }
 
 TEST_F(OutlineControllerTest, ShapeTextsAndSlideTypesChangeTheSlide)

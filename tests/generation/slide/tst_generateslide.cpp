@@ -2,6 +2,7 @@
 // insertion of slide files and default slides at the current slide, the
 // service form of the default slide, the template route and design pages.
 #include "filescenario.h"
+#include "transport/shared/kyexpageboundary.h"
 #include "kyextestutil.h"
 #include "serviceemulator.h"
 
@@ -373,13 +374,32 @@ TEST_F(GenerateSlideTest, ARunsSlidesAreItsOwn)
     }
 }
 
-TEST_F(GenerateSlideTest, ALocalFileOfTheGenerationFolderIsInsertedAndDeleted)
+TEST_F(GenerateSlideTest, ALocalFileOfTheGenerationFolderIsInsertedAndDeletedOnlyWhenThisRunWroteIt)
+{
+    const QString planted = QDir(generatePptTempDir()).filePath("planted.pptx");
+    const QString path = QDir(generatePptTempDir()).filePath("single.pptx");
+    for (const QString &file : {planted, path}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kyextest::oneSlideFile("local"));
+    }
+    // A file the page names in the generation folder that this run never
+    // wrote: refused, neither inserted nor deleted.
+    ASSERT_EQ(call("downloadInsertSlide", {{"slideIndex", 1}, {"slideCount", 1}, {"url", planted}}), S_OK);
+    ASSERT_TRUE(kyextest::waitFor([&] { return !insertEvents().isEmpty(); }));
+    EXPECT_EQ(insertEvents(), (QList<QPair<int, int>>{{1, 500}}));
+    EXPECT_EQ(deck(), (QStringList{QString()}));
+    EXPECT_TRUE(QFile::exists(planted));
+}
+
+TEST_F(GenerateSlideTest, ALocalFileThisRunWroteIsInsertedAndDeleted)
 {
     const QString path = QDir(generatePptTempDir()).filePath("single.pptx");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(kyextest::oneSlideFile("local"));
     f.close();
+    KYexPageBoundary::notePath(path, KYexPageBoundary::PathOrigin::Written);
     ASSERT_EQ(call("downloadInsertSlide", {{"slideIndex", 1}, {"slideCount", 1}, {"url", path}}), S_OK);
     ASSERT_TRUE(kyextest::waitFor([&] { return !insertEvents().isEmpty(); }));
     EXPECT_EQ(insertEvents(), (QList<QPair<int, int>>{{1, 0}}));

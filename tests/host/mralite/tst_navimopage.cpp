@@ -25,6 +25,10 @@ public:
         QMetaObject::invokeMethod(callback.receiver.data(), callback.method.toLatin1().constData(),
                                   Q_ARG(QVariantMap, answer));
     }
+    // The pages the assistant owns (the add-on judges them; here by context).
+    QList<JSContextEnv> own{JSContextEnv{7, 0}};
+    bool isOwnPage(const JSContextEnv &page) override { return own.contains(page); }
+    QString checkPageArguments(const QList<KJSParam> &, const KJSArgs &) override { return QString(); }
 };
 
 const JSContextEnv kPage{7, 0};
@@ -105,4 +109,53 @@ TEST_F(NavimoPageTest, CallsWithoutASessionOrWithBadArgumentsFailClearly)
     EXPECT_EQ(kjscore::call(kPage, "Navimo", "sendMessage", {KJSVariant(QJsonObject{})}, ret), E_FAIL);
     EXPECT_EQ(kjscore::retMessage(ret), "no assistant session for this page");
     EXPECT_TRUE(manager.messages.isEmpty());
+}
+
+TEST_F(NavimoPageTest, APageTheAssistantDoesNotOwnReachesNoSessionAndHearsNothing)
+{
+    const JSContextEnv stranger{8, 0};
+    ASSERT_EQ(kjscore::requestObject("pagegroup", "Navimo", stranger), S_OK);
+    kjscore::Recorder heard;
+    struct Case
+    {
+        const char *member;
+        KJSArgs args;
+    };
+    const QList<Case> cases{
+        {"callFunction", {KJSVariant(QJsonValue("fn")), KJSVariant(QJsonObject{})}},
+        {"entryPanelClick", {KJSVariant(QJsonValue("click")), KJSVariant(QJsonObject{})}},
+        {"sendMessage", {KJSVariant(QJsonObject{{"method", "StartCheck"}})}},
+        {"bubbleEvent", {KJSVariant(QJsonValue("b")), KJSVariant(QJsonObject{})}},
+        {"addEventListener", {KJSVariant(QJsonValue("reply")), heard.callback()}},
+        {"dispatchEvent", {KJSVariant(QJsonValue("reply")), KJSVariant(QJsonValue(false)), KJSVariant(QJsonObject{})}},
+        {"getAllEventInfo", {}},
+    };
+    for (const Case &c : cases) {
+        KJSVariant ret;
+        EXPECT_EQ(kjscore::call(stranger, "Navimo", c.member, c.args, ret), E_ACCESSDENIED) << c.member;
+        EXPECT_EQ(kjscore::retMessage(ret), "this page may not use the assistant") << c.member;
+    }
+    EXPECT_TRUE(manager.messages.isEmpty());
+    EXPECT_TRUE(knavimopage::control::calls().isEmpty());
+
+    // The owned page's answers reach it alone, also when the other view listened before it lost its page.
+    manager.own.append(stranger);
+    KJSVariant ret;
+    ASSERT_EQ(kjscore::call(stranger, "Navimo", "addEventListener", {KJSVariant(QJsonValue("reply")), heard.callback()}, ret), S_OK);
+    // A page may not pose as the session.
+    EXPECT_EQ(kjscore::call(stranger, "Navimo", "dispatchEvent",
+                            {KJSVariant(QJsonValue("reply")), KJSVariant(QJsonValue(false)), KJSVariant(QJsonObject{})}, ret),
+              E_ACCESSDENIED);
+    EXPECT_EQ(replies.count(), 0);
+    manager.own.removeAll(stranger);
+    ASSERT_EQ(kjscore::call(kPage, "Navimo", "sendMessage", {KJSVariant(QJsonObject{{"method", "StartCheck"}})}, ret), S_OK);
+    EXPECT_EQ(replies.count(), 1);
+    EXPECT_EQ(heard.count(), 0);
+}
+
+TEST(NavimoPageBase, TheHostsBaseTrustsNoPage)
+{
+    KNavimoManager base;
+    EXPECT_FALSE(base.isOwnPage(JSContextEnv{7, 0}));
+    EXPECT_FALSE(base.checkPageArguments({}, {}).isEmpty());
 }

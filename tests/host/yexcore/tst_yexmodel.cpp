@@ -12,6 +12,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QtMath>
 
 TEST(YexModel, FixtureBuildsTheObjectTree)
 {
@@ -429,10 +431,29 @@ TEST(YexModel, RenderedTextsListTheirColourAndWhatTheyAreDrawnOn)
     ASSERT_TRUE(p);
     const QStringList first = KYexHostControl::renderSlide(p.get(), 1).text("Texts").split('\n');
     ASSERT_EQ(first.size(), 3);
-    EXPECT_EQ(first[0].section('\t', 1), "Text 2\t#ffffff\t#1f3a5f");
-    EXPECT_EQ(first[1].section('\t', 1), "Text 3\t#000000\t#f5f0e6");
-    EXPECT_EQ(first[2].section('\t', 1), "Text 4\t#000000\t#1f3a5f");
-    EXPECT_EQ(KYexHostControl::renderSlide(p.get(), 2).text("Texts").section('\t', 1), "Text 5\t#000000\t#ffffff");
+    EXPECT_EQ(first[0].section('\t', 1, 3), "Text 2\t#ffffff\t#1f3a5f");
+    EXPECT_EQ(first[1].section('\t', 1, 3), "Text 3\t#000000\t#f5f0e6");
+    EXPECT_EQ(first[2].section('\t', 1, 3), "Text 4\t#000000\t#1f3a5f");
+    const QString second = KYexHostControl::renderSlide(p.get(), 2).text("Texts");
+    EXPECT_EQ(second.section('\t', 1, 3), "Text 5\t#000000\t#ffffff");
+    // Then where each was drawn: one run, within its shape's frame in pixels.
+    for (int i = 0; i < first.size(); ++i) {
+        const QString &line = first.at(i);
+        const double top = 40 + 100 * i;
+        const QJsonArray runs = QJsonDocument::fromJson(line.section('\t', 4).toUtf8()).array();
+        ASSERT_EQ(runs.size(), 1) << qPrintable(line);
+        const QJsonObject run = runs.at(0).toObject();
+        EXPECT_EQ(run.value("t").toString(), line.section('\t', 1, 1));
+        const QJsonArray r = run.value("r").toArray();
+        ASSERT_EQ(r.size(), 4);
+        const double scale = run.value("s").toDouble();
+        EXPECT_GT(scale, 0);
+        EXPECT_GE(r.at(0).toInt(), qFloor((60 - 1) * scale));
+        EXPECT_LE(r.at(0).toInt() + r.at(2).toInt(), qCeil((460 + 1) * scale));
+        EXPECT_GT(run.value("b").toDouble(), top);
+        EXPECT_LT(run.value("b").toDouble(), top + 60);
+        EXPECT_GE(run.value("x").toDouble(), 60);
+    }
     KYexHostControl::closePresentation(p.get());
 }
 

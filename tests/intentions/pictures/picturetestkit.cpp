@@ -7,7 +7,29 @@
 #include "mralite/kxapplication.h"
 #include "yexcore/kyexhostcontrol.h"
 
+#include <QBuffer>
+#include <QImage>
+
 namespace pictest {
+
+std::unique_ptr<kyextest::ServiceEmulator> startHttpsPictureServer()
+{
+    auto server = std::make_unique<kyextest::ServiceEmulator>(kyextest::ServiceEmulator::Https);
+    server->trustCertificateInProcess();
+    server->on(QStringLiteral("GET"), QRegularExpression(QStringLiteral("^/pictures/([^/]+)\\.png$")),
+               [](const kyextest::EmulatorRequest &request) {
+                   if (request.captures.value(1).contains(QLatin1String("broken")))
+                       return kyextest::EmulatorReply::code(500);
+                   QImage image(32, 18, QImage::Format_RGB32);
+                   image.fill(Qt::darkCyan);
+                   QByteArray png;
+                   QBuffer buffer(&png);
+                   buffer.open(QIODevice::WriteOnly);
+                   image.save(&buffer, "png");
+                   return kyextest::EmulatorReply::raw(png, "image/png");
+               });
+    return server;
+}
 
 void PictureFixture::SetUp()
 {

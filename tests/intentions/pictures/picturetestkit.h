@@ -16,6 +16,12 @@
 
 namespace pictest {
 
+// An https emulator (its throw-away certificate trusted by the process) that
+// serves the pictures a viewer downloads: "GET /pictures/<name>.png" answers
+// a PNG, 500 for a name holding "broken". Pictures put into the deck come
+// over https only.
+std::unique_ptr<kyextest::ServiceEmulator> startHttpsPictureServer();
+
 class PictureFixture : public gentest::GenerationFixture
 {
 protected:

@@ -273,7 +273,9 @@ TEST_F(NewPictureTest, theViewerEventOpensTheViewerAndDownloadsWhatIsNotCached)
 {
     kximagepreview::control::reset();
     const QString cached = emu->baseUrl().toString() + "/pictures/cached.png";
-    const QString good = emu->baseUrl().toString() + "/pictures/good.png";
+    const auto pictures = startHttpsPictureServer();
+    ASSERT_TRUE(pictures->isListening());
+    const QString good = pictures->baseUrl().toString() + "/pictures/good.png";
     navimo->pictureCache().insert(cached, "CACHED");
     EXPECT_TRUE(intention->receiveNotifyEvent("open_image_viewer", {{"imgList", QVariantList{QVariantMap{{"url", cached}}}}}));
     ASSERT_EQ(kximagepreview::control::previews().size(), 1);

@@ -458,8 +458,10 @@ TEST_F(PictureGenerationTest, theViewerTakesCachedPicturesAndDownloadsTheRestOnc
     EXPECT_EQ(kximagepreview::control::previews()[0].pictures, QList<QByteArray>{"CACHED"});
 
     // A missing picture and a broken one, clicked twice at once: one set of downloads.
-    const QString good = emu->baseUrl().toString() + "/pictures/good.png";
-    const QString broken = emu->baseUrl().toString() + "/pictures/broken.png";
+    const auto pictures = startHttpsPictureServer();
+    ASSERT_TRUE(pictures->isListening());
+    const QString good = pictures->baseUrl().toString() + "/pictures/good.png";
+    const QString broken = pictures->baseUrl().toString() + "/pictures/broken.png";
     const QVariantMap event{{"index", 2},
                             {"imgList", QVariantList{QVariantMap{{"url", cached}}, QVariantMap{{"name", "no url"}},
                                                      QVariantMap{{"url", good}}, QVariantMap{{"url", broken}}}}};
@@ -476,6 +478,21 @@ TEST_F(PictureGenerationTest, theViewerTakesCachedPicturesAndDownloadsTheRestOnc
     EXPECT_TRUE(preview.pictures[2].isEmpty());
     EXPECT_TRUE(navimo->pictureCache().contains(good));
     EXPECT_FALSE(navimo->pictureCache().contains(broken));
+
+    // A picture over plain http (the scheme in any case) is never fetched:
+    // the viewer opens with an empty picture in its place.
+    pictures->clearRequests();
+    emu->clearRequests();
+    const QString plain = emu->baseUrl().toString() + "/pictures/plain.png";
+    const QString upper = QString(plain).replace(0, 4, "HTTP");
+    EXPECT_TRUE(intention()->receiveNotifyEvent(
+        "open_image_viewer", {{"index", 0}, {"imgList", QVariantList{QVariantMap{{"url", plain}}, QVariantMap{{"url", upper}}}}}));
+    ASSERT_TRUE(kyextest::waitFor([] { return kximagepreview::control::previews().size() == 3; }));
+    EXPECT_EQ(kximagepreview::control::previews()[2].pictures, (QList<QByteArray>{QByteArray(), QByteArray()}));
+    EXPECT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_TRUE(emu->requests("/pictures/plain.png").isEmpty()) << "nothing fetched over http";
+    EXPECT_EQ(pictures->requestCount(), 0);
+    EXPECT_FALSE(navimo->pictureCache().contains(plain));
 }
 
 TEST_F(PictureGenerationTest, aSessionThatCannotBeOpenedEndsTheGenerationWithAFailure)

@@ -11,6 +11,7 @@
 #include "mralite/klitelabel.h"
 #include "mralite/kstylecontrol.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPushButton>
@@ -118,6 +119,25 @@ TEST_F(NotesPanelsTest, TheResultOffersReplacingOnlyForOldNotesAndAsksBeforeQuit
         EXPECT_EQ(exit.count(), confirm ? 1 : 0);
     }
     klitewidgets::setContentDialogScript(nullptr);
+}
+
+// The complete button's face holds its whole text, with and without its
+// menu, in the skin's button font.
+TEST_F(NotesPanelsTest, TheCompleteButtonHoldsItsWholeText)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    kstylecontrol::setThemeFont(QStringLiteral("KGenerateNoteContentComboboxBtn"), QStringLiteral("text"), font);
+    auto *result = new KNotesCompletedWidget(parent.get());
+    result->show();
+    for (bool oldNotes : {false, true}) {
+        SCOPED_TRACE(oldNotes ? "with its menu" : "without a menu");
+        result->setReplaceChoice(oldNotes);
+        KYexComboboxButtonWidget *button = result->completeButton();
+        const int text = QFontMetrics(button->faceFont()).horizontalAdvance(button->text());
+        EXPECT_GT(button->buttonRect().width(), text) << button->text().toStdString();
+        EXPECT_EQ(button->height(), 24);
+    }
 }
 
 // The AI hint of the result panel keeps its fixed width: a hint wider than it

@@ -185,6 +185,36 @@ TEST_F(DownloadTest, SlideDownloadsReportBytesOrTheHostsErrorCode)
     EXPECT_TRUE(created[0].args.value(1).toString().isEmpty()) << "bytes, no save path";
 }
 
+TEST_F(DownloadTest, TaggedPictureDownloadsComeOverHttpsOnly)
+{
+    store->put("p.png", "picture");
+    QList<Answer> got;
+    KxDocDownloadManger mgr(nullptr, KxDocDownloadManger::TagCallback([&](const QVariant &t, const QByteArray &d, bool ok) {
+                                got.append({t, d, ok});
+                            }));
+    QUrl plain(url("p.png"));
+    plain.setScheme("http");
+    const QString upper = QString(plain.toString()).replace(0, 4, "HTTP");
+    const QStringList refused{plain.toString(), upper, "file:///etc/passwd", "ftp://127.0.0.1/p.png",
+                              "https://user@127.0.0.1/p.png", "/etc/passwd", ""};
+    for (int i = 0; i < refused.size(); ++i)
+        mgr.downloadTagged(i, refused[i]);
+    mgr.downloadTagged("good", url("p.png"));
+    ASSERT_TRUE(kyextest::waitFor([&] { return got.size() == refused.size() + 1; }));
+    for (const Answer &a : got) {
+        if (a.tag == QVariant("good")) {
+            EXPECT_TRUE(a.ok);
+            EXPECT_EQ(a.data, QByteArray("picture"));
+        } else {
+            EXPECT_FALSE(a.ok) << refused.value(a.tag.toInt()).toStdString();
+            EXPECT_TRUE(a.data.isEmpty());
+        }
+    }
+    // Only the https address made a download task.
+    const auto created = downloads().callsOf("createTask");
+    ASSERT_EQ(created.size(), 1);
+}
+
 TEST_F(DownloadTest, CancelAnswersTheRunningDownloadsAndFailedFilesAnswerEveryWaiter)
 {
     store->put("slow.png", "s");

@@ -4,6 +4,7 @@
 #include "usage/survey/ksubmidwndhelper.h"
 
 #include "mralite/kcefviewmanagercontrol.h"
+#include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kjscorecontrol.h"
 #include "mralite/koperatingwindowmutex.h"
 #include "mralite/ksubwindowhelperobject.h"
@@ -20,12 +21,20 @@
 namespace {
 const JSContextEnv kPage{7, 1};
 
+// The survey page at the program's own page host.
+void trustSurveyPage(const JSContextEnv &page)
+{
+    kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), QStringLiteral("https://pages.example"));
+    kjscore::setFrameUrl(page, QStringLiteral("https://pages.example/addons/kyexnavimo/survey/index.html"));
+}
+
 class NpsPageTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         KNpsManager::instance("yex"); // registers "KNps"
+        trustSurveyPage(kPage);
         ASSERT_EQ(kjscore::requestObject("kwebnps", "KNps", kPage), S_OK);
     }
     HRESULT call(const QString &member, const KJSArgs &args = {})
@@ -163,10 +172,11 @@ TEST(NpsPageChild, BeforeThePageObjectIsMade)
     auto *object = new KJObjNps;
     object->registerMembers();
     KJSCore *core = mralite::GetMRAJSCore();
+    trustSurveyPage(kPage);
     auto invoke = [&](const char *member, KJSVariant &ret) {
         KJSVariant ex;
-        return core->invokeMember(object->classId(), core->memberId(object->classId(), member), object,
-                                  JSContextEnv::allPages(), {kjscore::Recorder().callback()}, ret, ex);
+        return core->invokeMember(object->classId(), core->memberId(object->classId(), member), object, kPage,
+                                  {kjscore::Recorder().callback()}, ret, ex);
     };
     KJSVariant ret;
     EXPECT_EQ(invoke("addSubWndRemoveListener", ret), S_FALSE);
@@ -190,4 +200,30 @@ TEST(NpsPage, MembersFailBeforeThePageObjectIsMade)
     const QByteArray out = child.readAllStandardOutput();
     EXPECT_EQ(child.exitCode(), 0) << out.constData();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
+}
+
+// A page of the survey's browsers group that is not the program's own page
+// (another host, plain http, a file) gets a clear error from every member,
+// and a member given an argument of another type changes nothing.
+TEST_F(NpsPageTest, APageThatIsNotTheProgramsGetsNothing)
+{
+    const JSContextEnv stranger{9, 0};
+    ASSERT_EQ(kjscore::requestObject("kwebnps", "KNps", stranger), S_OK);
+    const KJSArgs callback{kjscore::Recorder().callback()};
+    for (const char *url : {"https://other.example/survey.html", "http://pages.example/addons/kyexnavimo/survey/index.html",
+                            "file:///tmp/survey.html"}) {
+        kjscore::setFrameUrl(stranger, QString::fromLatin1(url));
+        for (const QString &member : mralite::GetMRAJSCore()->memberNames(kjscore::boundObject(stranger, "KNps")->classId())) {
+            KJSVariant ret;
+            EXPECT_EQ(kjscore::call(stranger, "KNps", member, {KJSVariant(QJsonValue("e")), callback[0]}, ret), E_FAIL)
+                << url << " " << member.toStdString();
+            EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("this page may not use KNps")) << member.toStdString();
+        }
+    }
+    kjscore::setFrameUrl(stranger, QString());
+    EXPECT_EQ(call("addSubWndVisibleListener", {KJSVariant(QJsonValue(1))}), E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("\"callback\" must be a function"));
+    EXPECT_EQ(call("dispatchEvent", {KJSVariant(QJsonValue("Nps.mdisubwindow.remove")), KJSVariant(QJsonValue(false))}), E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("the program's own events are not the page's to fire"));
+    EXPECT_TRUE(ktipsclientmgr::control::stateCalls().isEmpty());
 }

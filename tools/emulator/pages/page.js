@@ -1,22 +1,38 @@
-// Helpers shared by the pages: the status list and calls through the host's
-// dispatching object.
+// Helpers shared by the pages: what they tell the host, the state they show
+// and calls through the host's dispatching object.
 var page = (function () {
   'use strict';
 
-  // Shows the page's state in its status line, in place of the one before
-  // (the user sees where the page is, not a log of what it did), and writes
-  // it to its console, where the host's log reads every line.
+  // Tells the host what the page did: a line of its console, which the
+  // host's log shows. What the user sees is the page's state (state()).
   function show(text) {
-    var status = document.getElementById('log');
-    if (status) {
-      status.style.listStyle = 'none';
-      status.style.paddingLeft = '0';
-      status.textContent = '';
-      var item = document.createElement('li');
-      item.textContent = text;
-      status.appendChild(item);
-    }
     console.log('page: ' + text);
+  }
+
+  // The page's state as the user sees it, under its title: a form's prompt,
+  // the progress, the result, a question or an error (the kind). The page
+  // has one state at a time; an empty text hides it.
+  function state(text, kind) {
+    var line = document.getElementById('state');
+    if (!line) {
+      line = document.createElement('p');
+      line.id = 'state';
+      var title = document.querySelector('header');
+      if (title)
+        title.insertAdjacentElement('afterend', line);
+      else
+        document.body.insertBefore(line, document.body.firstChild);
+    }
+    line.className = kind || 'progress';
+    line.textContent = text || '';
+    line.hidden = !text;
+  }
+
+  // A failure: told to the host and shown to the user as the page's state.
+  function fail(e) {
+    var message = e && e.message ? e.message : String(e);
+    show('failed: ' + message);
+    state('Something went wrong: ' + message, 'error');
   }
 
   // Writes a raw record (a host's JSON) to the console only: the host's log
@@ -76,9 +92,7 @@ var page = (function () {
 
   // Runs the flow and shows how it ended.
   function run(flow) {
-    flow().catch(function (e) {
-      show('failed: ' + (e && e.message ? e.message : e));
-    });
+    flow().catch(fail);
   }
 
   // A button of the id; a failure of its action is shown.
@@ -87,7 +101,7 @@ var page = (function () {
     b.id = id;
     b.textContent = text;
     b.onclick = function () {
-      action().catch(function (e) { show('failed: ' + (e && e.message ? e.message : e)); });
+      action().catch(fail);
     };
     return b;
   }
@@ -139,6 +153,6 @@ var page = (function () {
     return input;
   }
 
-  return {show: show, record: record, dispatch: dispatch, call: call, query: query, eventOf: eventOf, fileName: fileName, run: run,
+  return {show: show, state: state, fail: fail, record: record, dispatch: dispatch, call: call, query: query, eventOf: eventOf, fileName: fileName, run: run,
           button: button, askBar: askBar, bubble: bubble, part: part};
 })();

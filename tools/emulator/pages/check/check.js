@@ -115,6 +115,14 @@ function proposalsFrom(info) {
 }
 
 var proposed = false;
+var finished = false;
+
+// The check's result as the user reads it: how many cards there are.
+function showFound() {
+  var found = Object.keys(cards).length;
+  page.state(found ? 'The check is finished: ' + found + (found === 1 ? ' thing' : ' things') + ' to look at.'
+                   : 'The check is finished: nothing to fix.', 'result');
+}
 // The proposals handed in, in order (the answer files them in that order).
 var handedIn = [];
 
@@ -124,11 +132,14 @@ function onMessage(message) {
     return;
   if (message.errorCode !== undefined) {
     page.show('card ' + asked + ': ' + method + ' did not go through (error ' + message.errorCode + ')');
+    page.state('That did not go through. Try again.', 'error');
     return;
   }
   if (message.checkFinish) {
     page.show('the check is finished');
-    handInProposals().catch(function (e) { page.show('failed: ' + e.message); });
+    finished = true;
+    showFound();
+    handInProposals().catch(page.fail);
     return;
   }
   if (method === 'StartCheck' && message.cmds) {
@@ -143,12 +154,14 @@ function onMessage(message) {
       var datas = proposalsFrom(data);
       cardCall('SetResultData', {datas: datas}).then(function () {
         page.show('handed in ' + datas.length + ' proposal(s)');
-      }).catch(function (e) { page.show('failed: ' + e.message); });
+      }).catch(page.fail);
     }
   } else if (method === 'SetResultData') {
     (message.data || []).forEach(function (filed, i) {
       addCard({cmdId: filed.cmdId, text: (handedIn[i] || {}).text}, filed.cmdType);
     });
+    if (finished)
+      showFound();
   } else if (method === 'UpdateSlideIndex') {
     (message.cmds || []).forEach(function (cmd) {
       var card = cards[cmd.cmdId];
@@ -171,6 +184,8 @@ function onMessage(message) {
     showPreview(message);
   } else if (method === 'ApplyAdjust' || method === 'ApplyAdjustFontChange') {
     page.show('card ' + asked + (message.status ? ' applied: ' + findingName(message.type) + ' fixed' : ' not applied'));
+    page.state(message.status ? findingName(message.type) + ': fixed.' : findingName(message.type) + ': not fixed.',
+               message.status ? 'result' : 'error');
     if (message.status && cards[asked])
       cards[asked].item.className = 'applied';
   }
@@ -182,10 +197,12 @@ async function checkFlow() {
   var actions = document.getElementById('actions');
   actions.appendChild(page.button('start', 'Check', async function () {
     page.show('checking');
+    page.state('Checking the presentation…', 'progress');
     await cardCall('StartCheck', {items: kChecks.map(function (type) { return {type: type}; })});
   }));
   actions.appendChild(page.button('info', 'Presentation', function () {
     return cardCall('GetPptInfo');
   }));
   page.show('ready to check');
+  page.state('Check the slides for problems.', 'question');
 }

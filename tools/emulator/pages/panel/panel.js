@@ -5,7 +5,7 @@
 // ("graphic_img") back to the assistant.
 function click(work) {
   return function () {
-    work().catch(function (e) { page.show('failed: ' + e.message); });
+    work().catch(page.fail);
   };
 }
 
@@ -66,6 +66,8 @@ function onReply(reply) {
     page.record('bridge report ' + JSON.stringify(reply));
     page.show(reply.state === 'success' ? 'placed in ' + reply.bubble_id + ': on the slide'
                                         : 'not placed in ' + reply.bubble_id + ': ' + (reply.error_reason || reply.state));
+    page.state(reply.state === 'success' ? 'It is on the slide.' : 'It could not be put on the slide.',
+               reply.state === 'success' ? 'result' : 'error');
     return;
   }
   var bubble = reply.reply_bubble;

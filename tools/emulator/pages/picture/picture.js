@@ -60,15 +60,18 @@ function offerPicture(number, data) {
     await tell('requestShapeInfo', {entry: 'taskpane'});
     await tell('insertPicture', {data: data, type: 'insert'});
     page.show('picture ' + number + ' inserted');
+    page.state('Picture ' + number + ' is on the slide.', 'result');
   }));
   box.appendChild(page.button('background-' + number, 'Set as background', async function () {
     await tell('requestShapeInfo', {entry: 'taskpane_background'});
     await tell('insertPicture', {data: data, type: 'setBackGround'});
     page.show('picture ' + number + ' set as the background');
+    page.state('Picture ' + number + ' is the slide\'s background.', 'result');
   }));
   box.appendChild(page.button('copy-' + number, 'Copy', async function () {
     await tell('copyPicture', {data: data});
     page.show('picture ' + number + ' copied');
+    page.state('Picture ' + number + ' is copied.', 'result');
   }));
   box.appendChild(page.button('save-' + number, 'Save', async function () {
     await tell('downloadPicture', {data: data});
@@ -113,14 +116,18 @@ async function pictureFlow() {
     var text = input.value.trim();
     if (!text) {
       page.show('type a prompt first');
+      page.state('Describe the picture first.', 'error');
       return;
     }
     page.show('generating "' + text + '"');
+    page.state('Generating pictures of "' + text + '"…', 'progress');
     var first = await makePicture(slug(text));
     var second = await makePicture(slug(text) + '-2');
     offerPicture(1, first);
     offerPicture(2, second);
     page.show('generated 2 pictures');
+    page.state('2 pictures are ready: put one on the slide, make it the background, copy or save it.', 'result');
   }));
   page.show('ready for a prompt');
+  page.state('Describe the picture you want.', 'question');
 }

@@ -40,9 +40,7 @@ async function surveyFlow() {
     await nps('setShowState', {widgetName: 'nps', show: show, widgetId: viewId});
     page.show((show ? 'shown' : 'hidden') + (why ? ' ' + why : ''));
   }
-  function report(e) {
-    page.show('failed: ' + (e && e.message ? e.message : e));
-  }
+  var report = page.fail;
 
   var onVisible = function (value) {
     var event = page.eventOf(value);
@@ -92,6 +90,7 @@ async function surveyFlow() {
       return;
     done = true;
     page.show('score ' + chosen + ' sent for survey ' + (form.nps_id || params.npsId));
+    page.state('Thank you for your answer.', 'result');
     setShown(false, 'after sending').then(stopListening).catch(report);
   };
   document.getElementById('actions').appendChild(send);
@@ -99,4 +98,5 @@ async function surveyFlow() {
   await setShown(true);
   page.show('survey ' + (form.nps_id || params.npsId) + ' asks for a score from ' + question.min + ' to ' +
             question.max);
+  page.state('Choose a score from ' + question.min + ' to ' + question.max + ', then send it.', 'question');
 }

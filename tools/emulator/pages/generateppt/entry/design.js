@@ -24,17 +24,22 @@ async function designFlow(docId, design) {
     page.record('design progress ' + JSON.stringify(progress));
     if (progress.code) {
       page.show('design generation failed (code ' + progress.code + ')');
+      page.state('The slides of the design could not be made.', 'error');
       ended();
     } else if (progress.isFinish) {
       page.show('generated ' + progress.count + ' slides from the design');
+      page.state('The design is in the presentation: ' + progress.count + ' slides.', 'result');
       ended();
     } else if (progress.index === 0) {
       page.show('design generation started: ' + progress.count + ' slides to come');
+      page.state('Making ' + progress.count + ' slides of the design…', 'progress');
     } else {
       page.show(progress.index + ' of ' + progress.count + ' design slides in place');
+      page.state(progress.index + ' of ' + progress.count + ' slides of the design in place…', 'progress');
     }
   });
 
+  page.state('Making the slides of the design…', 'progress');
   await YexGenPpt.getSlideInfos({docID: docId, outline: outline});
   page.show('slide infos ready');
   await page.dispatch('generateFigmaPPTFromOutline', {docID: docId, figmaid: design, type: 1});

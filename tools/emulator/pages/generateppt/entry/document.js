@@ -55,6 +55,11 @@ async function documentOutline(docId) {
 
   var chosen = (await page.call('YexGenPpt', 'chooseFile', {docID: docId})).data;
   page.show('document ' + page.fileName(chosen.fileName) + ' chosen');
+  var named = document.createElement('div');
+  named.id = 'document';
+  named.textContent = 'Document: ' + page.fileName(chosen.fileName);
+  document.getElementById('actions').insertAdjacentElement('beforebegin', named);
+  page.state('Reading ' + page.fileName(chosen.fileName) + ' and making its outline…', 'progress');
   await page.call('YexGenPpt', 'requestOutlinesFromDoc', {docID: docId, filePath: chosen.fileName, isCloudFile: false});
   await outlined;
 
@@ -70,27 +75,8 @@ async function documentOutline(docId) {
   items.forEach(function (item) {
     page.show(new Array(2 * Math.max(0, item.level - 1) + 1).join(' ') + 'level ' + item.level + ': ' + item.content);
   });
-  showDocumentOutline(page.fileName(chosen.fileName), topic, items);
+  drawOutline(topic, items.map(function (item) { return {level: item.level, text: item.content}; }));
   page.show('the outline is ready');
+  page.state('The outline is ready. Generate the slides from it?', 'question');
   return outlineTree(topic, items);
-}
-
-// The box shows the document chosen and its outline: the topic, then each
-// item indented by its level.
-function showDocumentOutline(fileName, topic, items) {
-  var box = document.getElementById('outline') || document.createElement('div');
-  box.id = 'outline';
-  box.textContent = '';
-  var head = document.createElement('div');
-  head.className = 'document';
-  head.textContent = fileName + ': ' + topic;
-  box.appendChild(head);
-  items.forEach(function (item) {
-    var line = document.createElement('div');
-    line.className = 'level' + item.level;
-    line.style.paddingLeft = (16 * Math.max(0, item.level - 1)) + 'px';
-    line.textContent = item.content;
-    box.appendChild(line);
-  });
-  document.body.insertBefore(box, document.getElementById('actions'));
 }

@@ -35,11 +35,14 @@ function dataEvents(text) {
 // {kind: 'design', design}, {kind: 'document'} or {kind: 'template'}.
 function askSource() {
   return new Promise(function (resolve) {
-    var actions = document.getElementById('actions');
-    actions.appendChild(document.createElement('br'));
+    // The form goes once the user has chosen: the page then shows that
+    // source's road.
+    var form = document.createElement('div');
+    form.id = 'source';
+    document.getElementById('actions').appendChild(form);
     var buttons = [];
     function add(element) {
-      actions.appendChild(element);
+      form.appendChild(element);
       return element;
     }
     function choice(id, text, answer) {
@@ -49,7 +52,9 @@ function askSource() {
       buttons.push(button);
       button.onclick = function () {
         buttons.forEach(function (b) { b.disabled = true; });
-        resolve(answer());
+        var chosen = answer();
+        form.hidden = true;
+        resolve(chosen);
       };
     }
     var topic = add(document.createElement('input'));
@@ -63,6 +68,7 @@ function askSource() {
     choice('fromdesign', 'From a design', function () { return {kind: 'design', design: design.value.trim()}; });
     choice('fromdocument', 'From a document', function () { return {kind: 'document'}; });
     choice('fromtemplate', 'In my template', function () { return {kind: 'template'}; });
+    page.state('Make a presentation from a topic, a design or a document, or in your own template.', 'question');
   });
 }
 
@@ -80,9 +86,40 @@ function askToGo(id, text) {
   });
 }
 
+// The outline as the user reads it on the page: its title, then its items
+// ([{level, text}], level 1 the highest) indented by level.
+function drawOutline(title, items) {
+  var view = document.getElementById('outline');
+  if (!view) {
+    view = document.createElement('div');
+    view.id = 'outline';
+    document.getElementById('actions').insertAdjacentElement('beforebegin', view);
+  }
+  view.textContent = '';
+  var head = document.createElement('div');
+  head.className = 'outline-title';
+  head.textContent = title;
+  view.appendChild(head);
+  items.forEach(function (item) {
+    var row = document.createElement('div');
+    row.className = 'outline-level-' + Math.min(item.level, 4);
+    row.textContent = item.text;
+    view.appendChild(row);
+  });
+}
+
 // Shows the sections and pages of an outline tree.
 function showOutline(outline) {
   var root = outline.root_node || {};
+  var items = [];
+  (root.children || []).forEach(function (section) {
+    if (section.text)
+      items.push({level: 1, text: section.text});
+    (section.children || []).forEach(function (p) {
+      items.push({level: section.text ? 2 : 1, text: p.text});
+    });
+  });
+  drawOutline(root.text, items);
   page.show('outline item "' + root.text + '"');
   (root.children || []).forEach(function (section) {
     if (section.text)
@@ -104,14 +141,19 @@ async function generationFlow() {
     var text = typeof value === 'string' ? value : JSON.stringify(value);
     var record = JSON.parse(text);
     page.record('progress record ' + text);
-    if (record.code !== 0)
+    if (record.code !== 0) {
       page.show('generation failed (code ' + record.code + ')');
-    else if (record.pageNum > 0 && record.slideIndex === record.pageNum)
+      page.state('The slides could not be made.', 'error');
+    } else if (record.pageNum > 0 && record.slideIndex === record.pageNum) {
       page.show('generated ' + record.slideIndex + ' slides');
-    else if (record.slideIndex === 0)
+      page.state('The presentation is ready: ' + record.slideIndex + ' slides.', 'result');
+    } else if (record.slideIndex === 0) {
       page.show('generation started: ' + record.pageNum + ' slides to come');
-    else
+      page.state('Making ' + record.pageNum + ' slides…', 'progress');
+    } else {
       page.show(record.slideIndex + ' of ' + record.pageNum + ' slides in place');
+      page.state(record.slideIndex + ' of ' + record.pageNum + ' slides in place…', 'progress');
+    }
   });
 
   // The document is about to close while the box is open: the page answers
@@ -127,7 +169,7 @@ async function generationFlow() {
                                   function () {
     page.show(mayClose.checked ? 'the document closes' : 'the document stays open');
     YexGenPpt.closeDocument({docID: docId, isDoubleConfirmed: mayClose.checked}).catch(function (e) {
-      page.show('failed: closeDocument (' + e.code + ')');
+      page.fail(new Error('the document could not be closed (' + e.code + ')'));
     });
   });
 
@@ -164,6 +206,7 @@ async function generationFlow() {
 
 // The page's part of generating the slides of an outline tree.
 async function generateFromOutline(docId, outline) {
+  page.state('Making the slides…', 'progress');
   var infos = (await YexGenPpt.getSlideInfos({docID: docId, outline: outline})).data;
   page.show('slide infos ready');
 

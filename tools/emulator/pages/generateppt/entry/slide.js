@@ -23,6 +23,7 @@ async function singleSlideFlow() {
                                                    width: Math.round(area.width), height: Math.round(area.height)}]});
   var docId = (await page.dispatch('getDocid')).data.id;
   page.show('document ' + docId);
+  page.state('Making 2 slides after the current one…', 'progress');
 
   var inserted = [];
   var allIn;
@@ -31,6 +32,8 @@ async function singleSlideFlow() {
     var event = JSON.parse(text);
     inserted.push(event);
     page.show('slide ' + event.slideIndex + ' inserted (code ' + event.code + ')');
+    if (event.code === 0)
+      page.state(inserted.length + ' of 2 slides in place…', 'progress');
     if (event.code !== 0 || inserted.length === 2)
       allIn();
   });
@@ -47,6 +50,9 @@ async function singleSlideFlow() {
   await allInserted;
   var failed = inserted.filter(function (e) { return e.code !== 0; }).length;
   page.show(failed ? failed + ' slide(s) failed' : 'inserted ' + inserted.length + ' slides');
+  page.state(failed ? (failed === 1 ? 'A slide' : failed + ' slides') + ' could not be made.'
+                    : 'The ' + inserted.length + ' slides are in place. Keep them, or discard them.',
+             failed ? 'error' : 'question');
   if (!failed)
     await page.dispatch('showAiToast', {toastText: 'Slides ready', subTitle: inserted.length + ' of ' + inserted.length});
 
@@ -62,12 +68,14 @@ async function singleSlideFlow() {
                                                    confirmBtnText: 'Discard', cancelBtnText: 'Keep'});
       if (!answer.data.decision) {
         page.show('kept');
+        page.state('The slides are kept.', 'result');
         return;
       }
       await page.dispatch('deprecateSlide');
       page.show('discarded');
+      page.state('The slides are taken out again.', 'result');
     } catch (e) {
-      page.show('failed: ' + e.message);
+      page.fail(e);
     }
   };
   var close = document.createElement('button');
@@ -75,7 +83,7 @@ async function singleSlideFlow() {
   close.textContent = 'Close';
   close.onclick = function () {
     page.show('closing');
-    page.dispatch('destroy').catch(function (e) { page.show('failed: ' + e.message); });
+    page.dispatch('destroy').catch(page.fail);
   };
   actions.appendChild(discard);
   actions.appendChild(close);

@@ -48,7 +48,7 @@ async function showPreviews(previews, what) {
   if (!strip) {
     strip = document.createElement('div');
     strip.id = 'previews';
-    document.body.insertBefore(strip, document.getElementById('log'));
+    document.body.appendChild(strip);
   }
   strip.textContent = '';
   slides.forEach(function (slide) {
@@ -83,12 +83,15 @@ async function templateFlow(docId) {
   await YexGenPpt.getSlideInfos({docID: docId, outline: outline});
   await call('requestThumbnailDataFromCustom', {docID: docId, requestId: 'preview', imageFrom: 0});
   await showPreviews(previews, 'in the default template');
+  page.state('Your outline in the default template. Import a template of your own?', 'question');
 
   await askToGo('importtemplate', 'Import my template');
   var chosen = await call('chooseTemplateFile', {docID: docId, requestId: 'import'});
   page.show('template ' + page.fileName(chosen.filePath) + ' chosen');
+  page.state('Reading the template ' + page.fileName(chosen.filePath) + '…', 'progress');
   await call('requestThumbnailData', {docID: docId, filePath: chosen.filePath, requestId: 'import'});
   await showPreviews(previews, 'in my template');
+  page.state('Your outline in ' + page.fileName(chosen.filePath) + '. Add a logo?', 'question');
 
   await askToGo('addlogo', 'Add a logo');
   var logo = await call('choosePicture', {docID: docId, type: 3, requestId: 'logo'});
@@ -96,16 +99,20 @@ async function templateFlow(docId) {
   await call('applyLogoFromCustom', {docID: docId, requestId: 'logo', filePath: logo.filePath, position: 1});
   await call('exportPreviewImg', {docID: docId, requestId: 'after-logo'});
   await showPreviews(previews, 'with the logo');
+  page.state('Your outline in ' + page.fileName(chosen.filePath) + ' with your logo. Insert the pages?', 'question');
 
   await askToGo('inserttemplate', 'Insert the pages');
   await call('generatePptFromTemplate', {docID: docId});
   for (;;) {
     var progress = await inserts.next();
     page.show('inserted page ' + progress.index + ', code ' + progress.code + (progress.isFinish ? ', finished' : ''));
+    if (!progress.code)
+      page.state('Page ' + progress.index + ' is in place…', 'progress');
     if (progress.code)
       throw new Error('the pages were not inserted (code ' + progress.code + ')');
     if (progress.isFinish)
       break;
   }
   page.show('the pages are in my template');
+  page.state('The pages are in your template.', 'result');
 }
