@@ -5,8 +5,7 @@
 // so its reference is one plain PUT of those same wire bytes (all the part
 // bodies one after another, made before the clock starts); the PUT of the
 // raw file is shown beside it for information. Counters: the peak memory the case added
-// ("peak_MB", from VmHWM after resetting it, minus VmRSS before, with the
-// memory the emulator keeps for reuse freed first) and the CPU
+// ("peak_MB", from VmHWM after resetting it, minus VmRSS before) and the CPU
 // time of the whole process ("cpu_s"); the emulator runs in the same process
 // and is counted in both. At the end the part-wise cases are set against the
 // plain ones (the median of the repetitions of each), each ratio beside its
@@ -124,10 +123,6 @@ struct PeakMemory
     qint64 before = 0;
     void start()
     {
-        // What the emulator keeps from earlier cases for reuse is mapped
-        // again by this case, and counted.
-        kyextest::ServiceEmulator::dropSpareBodies();
-        kyextest::dropSparePartMemory();
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
         if (clear.open(QIODevice::WriteOnly))
             clear.write("5");

@@ -160,9 +160,6 @@ private:
 // addFileRoutes). Bad requests answer 4xx with {"msg": …} and no "data".
 std::shared_ptr<EmulatorObjectStorage> addObjectStorageRoutes(ServiceEmulator &emu,
                                                               std::shared_ptr<EmulatorFileStore> files = {});
-// Frees the memory the object storage keeps from parts stored before, which
-// later parts would be decoded into (see ServiceEmulator::dropSpareBodies).
-void dropSparePartMemory();
 
 // The chat server's part upload behind addPartUploadRoutes.
 class EmulatorPartUpload

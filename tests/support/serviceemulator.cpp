@@ -331,74 +331,6 @@ void acknowledgeNow(int socket)
 // connection counts as the request answered.
 thread_local bool t_requestSeen = false;
 
-// The memory of large request bodies once their requests are answered, for
-// the next large bodies to be read into (parts of an upload, one after
-// another on several connections): their megabytes are not mapped and
-// faulted in afresh for every body. Shared by all the workers and kept only
-// a few at a time, so that a body's memory stays as long as the bodies read
-// at once need it, not once per worker that ever read one.
-class SpareBodies
-{
-public:
-    static SpareBodies &instance()
-    {
-        static SpareBodies spares;
-        return spares;
-    }
-    // An empty array with room for bytes, from a spare when one fits.
-    QByteArray take(int bytes)
-    {
-        QByteArray out;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            auto best = m_spares.end();
-            for (auto it = m_spares.begin(); it != m_spares.end(); ++it) {
-                if (it->capacity() >= bytes && (best == m_spares.end() || it->capacity() < best->capacity()))
-                    best = it;
-            }
-            if (best != m_spares.end()) {
-                out = std::move(*best);
-                m_spares.erase(best);
-            }
-        }
-        if (out.isNull())
-            out.reserve(bytes);
-        out.resize(0);
-        return out;
-    }
-    // Keeps body's memory when nothing else holds it (the log may).
-    void give(QByteArray &&body)
-    {
-        QByteArray kept = std::move(body);
-        body = QByteArray();
-        // A body of tens of megabytes (one plain upload) is not kept.
-        if (kept.isNull() || !kept.isDetached() || kept.capacity() < (64 << 10) || kept.capacity() > (32 << 20))
-            return;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_spares.size() < kKept) {
-            m_spares.push_back(std::move(kept));
-            return;
-        }
-        // Full: the larger memory stays.
-        auto smallest = std::min_element(m_spares.begin(), m_spares.end(), [](const QByteArray &a, const QByteArray &b) {
-            return a.capacity() < b.capacity();
-        });
-        if (smallest->capacity() < kept.capacity())
-            *smallest = std::move(kept);
-    }
-
-    void clear()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_spares.clear();
-    }
-
-private:
-    static constexpr size_t kKept = 2;
-    std::mutex m_mutex;
-    std::vector<QByteArray> m_spares;
-};
-
 // Replies below this size are sent uncompressed whatever the client accepts.
 constexpr int kCompressMin = 1024;
 
@@ -597,15 +529,22 @@ void ServiceEmulator::Private::start(quint16 wanted)
     });
     auto h = [this](const httplib::Request &req, httplib::Response &res) { handle(req, qb(req.body), res); };
     auto withBody = [this](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
-        // A large body is read into the memory of one answered before, once
-        // nothing else holds that (the log keeps bodies cut to their limit,
-        // or whole).
+        // A worker that takes one large body after another (parts of an
+        // upload) reads each into the memory of the one before, once nothing
+        // else holds that (the log keeps bodies cut to their limit, or whole):
+        // its megabytes are not mapped and faulted in afresh for every body.
+        thread_local QByteArray spare;
         QByteArray body;
         const qint64 announced = QByteArray::fromStdString(req.get_header_value("Content-Length")).toLongLong();
-        if (announced >= (64 << 10) && announced < (1ll << 30))
-            body = SpareBodies::instance().take(int(announced));
-        else if (announced > 0 && announced < (1ll << 30))
-            body.reserve(int(announced));
+        if (announced > 0 && announced < (1ll << 30)) {
+            if (!spare.isNull() && spare.isDetached() && spare.capacity() >= announced) {
+                body = std::move(spare);
+                body.resize(0);
+            } else {
+                body.reserve(int(announced));
+            }
+        }
+        spare = QByteArray();
         // Qt's HTTP client sends with Nagle's algorithm on: the end of a body
         // waits until what came before is acknowledged, so acknowledge as the
         // body is read instead of after the delayed-acknowledgement time.
@@ -629,7 +568,8 @@ void ServiceEmulator::Private::start(quint16 wanted)
             return;
         }
         handle(req, body, res, watcher);
-        SpareBodies::instance().give(std::move(body));
+        if (body.capacity() >= (64 << 10))
+            spare = std::move(body);
     };
     const std::string any = ".*";
     server->Get(any, h);
@@ -1014,11 +954,6 @@ int ServiceEmulator::requestCount() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->log.size();
-}
-
-void ServiceEmulator::dropSpareBodies()
-{
-    SpareBodies::instance().clear();
 }
 
 void ServiceEmulator::setLoggedBodyLimit(int bytes)

@@ -189,10 +189,6 @@ public:
     // Bodies longer than this many bytes are cut to it in the request log (the
     // handlers still get the whole body); -1, the default, keeps them whole.
     void setLoggedBodyLimit(int bytes);
-    // Frees the memory kept from large bodies answered before (every
-    // emulator's), which later bodies would be read into: a measurement of
-    // the memory a run maps starts without it.
-    static void dropSpareBodies();
     // The log so far, which is then emptied.
     QList<EmulatorRequest> takeRequests();
     // Runs the Qt event loop until at least n requests (to path, if given) were

@@ -19,7 +19,6 @@
 
 #include <openssl/evp.h>
 
-#include <algorithm>
 #include <cctype>
 #include <condition_variable>
 #include <cstring>
@@ -173,23 +172,8 @@ public:
         if (kept.isNull() || !kept.isDetached() || kept.capacity() < (64 << 10))
             return;
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_spares.size() < 2) {
+        if (m_spares.size() < 2)
             m_spares.push_back(std::move(kept));
-            return;
-        }
-        // Full: the larger memory stays (parts of a larger size no longer
-        // find none that fits).
-        auto smallest = std::min_element(m_spares.begin(), m_spares.end(), [](const QByteArray &a, const QByteArray &b) {
-            return a.capacity() < b.capacity();
-        });
-        if (smallest->capacity() < kept.capacity())
-            *smallest = std::move(kept);
-    }
-
-    void clear()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_spares.clear();
     }
 
 private:
@@ -810,11 +794,6 @@ QByteArray EmulatorObjectStorage::info(const EmulatorRequest &request, const QSt
         {QStringLiteral("data"),
          QJsonObject{{QStringLiteral("url"), baseUrl + QStringLiteral("/files/") + m_stored.value(id)},
                      {QStringLiteral("open_preview_link"), baseUrl + QStringLiteral("/preview/") + id}}}});
-}
-
-void dropSparePartMemory()
-{
-    SparePartMemory::instance().clear();
 }
 
 std::shared_ptr<EmulatorObjectStorage> addObjectStorageRoutes(ServiceEmulator &emu,
