@@ -113,8 +113,8 @@ KCustomGenerateHandle::~KCustomGenerateHandle() = default;
 void KCustomGenerateHandle::onSendInfoCollect(AiInfoCollectEvent event, const QVariantMap &fields)
 {
     if (auto *owner = IKGenerationRun::of(m_owner.data()))
-        if (owner->infoCollect())
-            owner->infoCollect()->reportMap(event, fields);
+        if (KYexGeneratePptInfoCollect *collect = owner->context().infoCollect)
+            collect->reportMap(event, fields);
 }
 
 void KCustomGenerateHandle::onOx5UploaderSuccess(const QString &key, const QString &, const QString &url)
@@ -661,8 +661,8 @@ int KCustomGenerateHandle::getDefaultTemplateSchemeColor(const QString &requestI
 void KCustomGenerateHandle::reportMonitor(const QVariantMap &fields)
 {
     auto *owner = IKGenerationRun::of(m_owner.data());
-    if (owner && owner->infoCollect())
-        owner->infoCollect()->reportMap(kEventMonitor, fields);
+    if (KYexGeneratePptInfoCollect *collect = owner ? owner->context().infoCollect : nullptr)
+        collect->reportMap(kEventMonitor, fields);
 }
 
 // Configuration and records ---------------------------------------------------

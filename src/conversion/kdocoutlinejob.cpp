@@ -84,6 +84,11 @@ const char kFullOutlineCode[] = "yex_ppt_generate_full_outline_second_version";
 KDocOutlineJob::KDocOutlineJob(IKGenerationRun *generation, QObject *parent)
     : KYexJob(parent), m_generation(generation)
 {
+    if (generation) {
+        const KGenerationRunContext context = generation->context();
+        m_pool = context.promptPool;
+        m_infoCollect = context.infoCollect;
+    }
 }
 
 KDocOutlineJob::~KDocOutlineJob() = default;
@@ -149,7 +154,7 @@ void KDocOutlineJob::queueFullOutline(const QString &text)
 
 QString KDocOutlineJob::queueRequest(const QString &functionCode, const QVariantMap &params, const char *slot)
 {
-    KRequestPromptPool *pool = m_generation ? m_generation->promptPool() : nullptr;
+    KRequestPromptPool *pool = m_pool;
     if (!pool)
         return QString();
     const QString id = pool->addRequest(functionCode, params, this, slot, false);
@@ -165,7 +170,7 @@ void KDocOutlineJob::endWithDialog(int code)
 
 void KDocOutlineJob::endWithServiceError(const QString &requestId, const knavimo::KNavimoIpcResult &result)
 {
-    m_generation->setRequestParam(QStringLiteral("request_id"), requestId);
+    emit requestParamChanged(QStringLiteral("request_id"), requestId);
     endWithDialog(KServiceErrorCode::number(result.resultMap));
 }
 
@@ -265,7 +270,8 @@ bool KDocOutlineJob::acceptReply(const knavimo::KNavimoIpcResult &result, const 
     if (!generation || generation->isGenerationStopped())
         return false;
     *status = KNavimoReplyMsg(result, false).replyStatus();
-    generation->infoCollect()->reportRequestResult(generation->getCurThemeSceneInfo(), result, functionCode);
+    if (m_infoCollect)
+        m_infoCollect->reportRequestResult(generation->context().themeSceneInfo, result, functionCode);
     return true;
 }
 
@@ -457,7 +463,7 @@ bool KDocOutlineJob::requestChunkOutline(int chunkKey, int requestType, const QS
 
 bool KDocOutlineJob::chunkOfReply(const QString &requestId, int *key, int *kind) const
 {
-    KRequestPromptPool *pool = m_generation ? m_generation->promptPool() : nullptr;
+    KRequestPromptPool *pool = m_pool;
     if (!pool)
         return false;
     const QString poolId = pool->getPoolRequestId(requestId);
@@ -696,9 +702,9 @@ void KDocOutlineJob::onHandle_Content_ResponseResult_Tervalo(const QString &requ
                                                              const knavimo::KNavimoIpcResult &result)
 {
     int status = 0;
-    if (!acceptReply(result, QLatin1String(kCondenseCode), &status) || !m_generation->promptPool())
+    if (!acceptReply(result, QLatin1String(kCondenseCode), &status) || !m_pool)
         return;
-    const QString poolId = m_generation->promptPool()->getPoolRequestId(requestId);
+    const QString poolId = m_pool->getPoolRequestId(requestId);
     // Only a reply of a batch still out counts (a late one of an earlier run does not).
     if (!m_condenseRequests.contains(poolId))
         return;

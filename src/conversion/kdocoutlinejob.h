@@ -24,6 +24,8 @@
 #include <QVector>
 
 class IKGenerationRun;
+class KRequestPromptPool;
+class KYexGeneratePptInfoCollect;
 
 class KDocOutlineJob : public KYexJob
 {
@@ -88,6 +90,8 @@ signals:
     void runFinished();
     // The catalog request has ended (its finish is reported).
     void sessionRequestFinished(const QString &functionCode, const knavimo::KNavimoIpcResult &result);
+    // The run's request parameter takes this value (the id of a failed request).
+    void requestParamChanged(const QString &key, const QVariant &value);
 
 public slots:
     void onHandle_CatalogToPpt_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
@@ -122,6 +126,9 @@ private:
     void insertSubheadings(int key, int kind, const QString &content);
 
     IKGenerationRun *m_generation = nullptr;
+    // The run's request pool and usage collector, taken when the job is made.
+    KRequestPromptPool *m_pool = nullptr;
+    KYexGeneratePptInfoCollect *m_infoCollect = nullptr;
     QString m_docPath;
     QString m_catalogRequestId;
     QJsonObject m_docJson;

@@ -55,6 +55,12 @@ KMultiFormat2PptController::KMultiFormat2PptController(QObject *parent, KYexAigc
     : IKMultiFormat2Ppt(parent), m_generatePptController(IKGenerationRun::of(parent)),
       m_outline(new KDocOutlineJob(m_generatePptController, this)), m_client(client)
 {
+    if (m_generatePptController) {
+        // The run's services live as long as the run: taken once here.
+        const KGenerationRunContext context = m_generatePptController->context();
+        m_infoCollect = context.infoCollect;
+        m_promptPool = context.promptPool;
+    }
     connect(m_outline, &KDocOutlineJob::errorDialogRequested, this, &KMultiFormat2PptController::showGenerateErrorDlg);
     connect(m_outline, &KDocOutlineJob::pageMessage, this, &KMultiFormat2PptController::sendPageMessage);
     connect(m_outline, &KDocOutlineJob::paragraphTextRead, this,
@@ -65,6 +71,7 @@ KMultiFormat2PptController::KMultiFormat2PptController(QObject *parent, KYexAigc
     connect(m_outline, &KDocOutlineJob::runAborted, this, &IKMultiFormat2Ppt::runAborted);
     connect(m_outline, &KDocOutlineJob::runFinished, this, &IKMultiFormat2Ppt::runFinished);
     connect(m_outline, &KDocOutlineJob::sessionRequestFinished, this, &IKMultiFormat2Ppt::sessionRequestFinished);
+    connect(m_outline, &KDocOutlineJob::requestParamChanged, this, &IKMultiFormat2Ppt::requestParamChanged);
     if (!m_client)
         return;
     connect(m_client, &KYexAigcGeneratepptClient::sigGeneratePptTheme, this,
@@ -84,8 +91,8 @@ KMultiFormat2PptController::KMultiFormat2PptController(QObject *parent, KYexAigc
     connect(m_client, &KYexAigcGeneratepptClient::sigSendErrorCode, this,
             &KMultiFormat2PptController::showClientErrorDialog);
     connect(m_client, &KYexAigcGeneratepptClient::sigSendFileContent, this, [this](const QJsonObject &counts) {
-        if (m_generatePptController && m_generatePptController->infoCollect())
-            m_generatePptController->infoCollect()->reportFileContent(counts);
+        if (m_infoCollect)
+            m_infoCollect->reportFileContent(counts);
     });
 }
 
@@ -124,8 +131,7 @@ void KMultiFormat2PptController::disconnectDocFeatures()
 
 void KMultiFormat2PptController::setRequestParam(const QString &key, const QVariant &value)
 {
-    if (m_generatePptController)
-        m_generatePptController->setRequestParam(key, value);
+    emit requestParamChanged(key, value);
 }
 
 void KMultiFormat2PptController::setDocPath(const QString &path)
@@ -202,7 +208,7 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
     // A new document replaces the one before: its read still under way ends unheard.
     disconnectDocFeatures();
     emit runStateResetNeeded();
-    if (KRequestPromptPool *pool = generation->promptPool()) {
+    if (KRequestPromptPool *pool = m_promptPool) {
         pool->clearFinishRequests();
         pool->setDocRequest(true);
     }
@@ -212,7 +218,7 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
     const QString suffix = info.suffix();
     m_fileType = fileTypeOfSuffix(suffix);
     setIntentionCodeByFileType();
-    KYexGeneratePptInfoCollect *collect = generation->infoCollect();
+    KYexGeneratePptInfoCollect *collect = m_infoCollect;
     collect->setUploadFileSuffix(suffix);
     collect->setUploadFileId(cloud ? params.value(QStringLiteral("fileId")).toString() : QString());
     collect->setFileWordCount(QString());
@@ -265,9 +271,10 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
 
     QVariantMap report = params;
     report.insert(QStringLiteral("request_id"), m_client ? m_client->currentRequestId() : QString());
-    report.insert(QStringLiteral("content_detail"), generation->getCurThemeSceneInfo());
-    if (generation->webWidget())
-        report.insert(QStringLiteral("session_id"), generation->sessionId());
+    const KGenerationRunContext run = generation->context();
+    report.insert(QStringLiteral("content_detail"), run.themeSceneInfo);
+    if (run.webWidget)
+        report.insert(QStringLiteral("session_id"), run.sessionId);
     if (withMode)
         report.insert(QStringLiteral("generate_type"), m_docHandlingMode);
     m_requestStartTime = QTime::currentTime();
@@ -364,7 +371,7 @@ void KMultiFormat2PptController::handleDocFeatures(const QString &features)
         startDoc2PptGenerate(docJsonText);
         return;
     }
-    generation->infoCollect()->setFileWordCount(QString::number(count));
+    m_infoCollect->setFileWordCount(QString::number(count));
     if (count > regenerateLevel4Count()) {
         startDoc2PptGenerate(docJsonText);
         return;
@@ -374,8 +381,8 @@ void KMultiFormat2PptController::handleDocFeatures(const QString &features)
     setRequestParam(QStringLiteral("request_source"), QStringLiteral("request"));
     setRequestParam(QStringLiteral("function_code"), QLatin1String(kFullOutlineCode));
     emit runStateResetNeeded();
-    if (generation->promptPool())
-        generation->promptPool()->setDocRequest(true);
+    if (m_promptPool)
+        m_promptPool->setDocRequest(true);
     m_docText.clear();
     const QJsonArray doc = readDocArray(QJsonDocument::fromJson(docJsonText.toUtf8()).object());
     for (const QJsonValue &paragraph : doc)
@@ -426,21 +433,21 @@ void KMultiFormat2PptController::sendBizRequest(QString &requestId, const QStrin
     request.setBizParams(params.toVariantMap());
     request.setBizSymbol(QStringLiteral("paper_formatting"));
     requestId = generation->sendAiRequest(request, receiver, QLatin1String(slot));
-    generation->infoCollect()->reportCreateRequest(
-        functionCode, {{QStringLiteral("request_id"), requestId},
-                       {QStringLiteral("content_detail"), generation->getCurThemeSceneInfo()},
-                       {QStringLiteral("session_id"), generation->sessionId()}});
+    const KGenerationRunContext run = generation->context();
+    m_infoCollect->reportCreateRequest(functionCode, {{QStringLiteral("request_id"), requestId},
+                                                      {QStringLiteral("content_detail"), run.themeSceneInfo},
+                                                      {QStringLiteral("session_id"), run.sessionId}});
 }
 
 void KMultiFormat2PptController::sendFinishReport(bool onlyIfPending)
 {
     if ((onlyIfPending && !m_finishReportPending) || !m_generatePptController)
         return;
-    IKGenerationRun *generation = m_generatePptController;
-    generation->infoCollect()->reportMap(
+    const KGenerationRunContext run = m_generatePptController->context();
+    m_infoCollect->reportMap(
         AiFinishRequest,
-        {{QStringLiteral("session_id"), generation->sessionId()},
-         {QStringLiteral("content_detail"), generation->getCurThemeSceneInfo()},
+        {{QStringLiteral("session_id"), run.sessionId},
+         {QStringLiteral("content_detail"), run.themeSceneInfo},
          {QStringLiteral("request_id"), m_client ? m_client->currentRequestId() : QString()},
          {QStringLiteral("scene"), m_finishReportPending ? QStringLiteral("discontinue") : QStringLiteral("finish")}});
 }
@@ -451,15 +458,16 @@ void KMultiFormat2PptController::sendResultReport(bool success, int failReason)
     IKGenerationRun *generation = m_generatePptController;
     if (!generation)
         return;
+    const KGenerationRunContext run = generation->context();
     QVariantMap report{{QStringLiteral("result"), success ? QStringLiteral("success") : QStringLiteral("fail")},
                        {QStringLiteral("fail_reason"), failReason},
-                       {QStringLiteral("session_id"), generation->sessionId()},
-                       {QStringLiteral("content_detail"), generation->getCurThemeSceneInfo()},
+                       {QStringLiteral("session_id"), run.sessionId},
+                       {QStringLiteral("content_detail"), run.themeSceneInfo},
                        {QStringLiteral("request_id"), m_client ? m_client->currentRequestId() : QString()},
                        {QStringLiteral("duration"),
                         m_requestStartTime.isValid() ? m_requestStartTime.msecsTo(QTime::currentTime()) : 0}};
     if (m_fileType >= 2 && m_fileType <= 4)
         report.insert(QStringLiteral("generate_type"), m_docHandlingMode);
     sendFinishReport(false);
-    generation->infoCollect()->reportMap(AiRequestResult, report);
+    m_infoCollect->reportMap(AiRequestResult, report);
 }

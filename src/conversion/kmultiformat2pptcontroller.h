@@ -31,6 +31,8 @@ class DownloadHelper;
 class IKGenerationRun;
 class KGetDocFeatures;
 class KPluginLoader;
+class KRequestPromptPool;
+class KYexGeneratePptInfoCollect;
 
 // A document-conversion failure: 0 empty document, 1 no contents and too long,
 // 2 format, 3 network, 4 parameter, 5 time-out, 6 encoding, 7 above the
@@ -192,6 +194,9 @@ private:
     bool m_isCmd = false;
     bool m_cmdEnabled = true;
     IKGenerationRun *m_generatePptController = nullptr;
+    // The run's usage collector and request pool, taken when this is made.
+    KYexGeneratePptInfoCollect *m_infoCollect = nullptr;
+    KRequestPromptPool *m_promptPool = nullptr;
     KDocOutlineJob *m_outline = nullptr;
     KYexAigcGeneratepptClient *m_client = nullptr;
     KPluginLoader *m_pluginLoader = nullptr;

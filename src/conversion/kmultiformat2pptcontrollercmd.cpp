@@ -132,13 +132,12 @@ bool KMultiFormat2PptController::readCmdTransferContent(const QByteArray &conten
 
 void KMultiFormat2PptController::applyCmdTransferExtra(const QJsonObject &extra)
 {
-    IKGenerationRun *generation = m_generatePptController;
-    if (!generation)
+    if (!m_generatePptController)
         return;
-    KYexGeneratePptInfoCollect *collect = generation->infoCollect();
+    KYexGeneratePptInfoCollect *collect = m_infoCollect;
     const QString position = textMember(extra, "open_position");
     collect->setOpenPosition(position);
-    generation->setRequestParam(QStringLiteral("open_position"), position);
+    setRequestParam(QStringLiteral("open_position"), position);
     emit openParamRead(QStringLiteral("open_position"), position);
     if (textMember(extra, "request_source") == QLatin1String("fail_retry"))
         collect->retry = true;
@@ -163,8 +162,8 @@ void KMultiFormat2PptController::applyCmdTransferExtra(const QJsonObject &extra)
     m_params.insert(QStringLiteral("upload_file_suffix"), textMember(extra, "upload_file_suffix"));
     m_params.insert(QStringLiteral("generate_type"), textMember(extra, "generate_type"));
     if (extra.contains(QStringLiteral("intention_code")) && extra.contains(QStringLiteral("product_name"))) {
-        generation->setRequestParam(QStringLiteral("intention_code"), textMember(extra, "intention_code"));
-        generation->setRequestParam(QStringLiteral("product_name"), textMember(extra, "product_name"));
+        setRequestParam(QStringLiteral("intention_code"), textMember(extra, "intention_code"));
+        setRequestParam(QStringLiteral("product_name"), textMember(extra, "product_name"));
     }
 }
 
@@ -179,8 +178,9 @@ void KMultiFormat2PptController::cmdGenerateFromDocFile(const QString &name)
     applyCmdTransferExtra(extra);
     m_params.insert(QStringLiteral("documentType"), QStringLiteral("doc"));
     m_params.insert(QStringLiteral("outlines"), outline);
-    m_params.insert(QStringLiteral("intention_code"), generation->requestParams().value(QStringLiteral("intention_code")));
-    m_params.insert(QStringLiteral("product_name"), generation->requestParams().value(QStringLiteral("product_name")));
+    const QVariantMap requestParams = generation->context().requestParams;
+    m_params.insert(QStringLiteral("intention_code"), requestParams.value(QStringLiteral("intention_code")));
+    m_params.insert(QStringLiteral("product_name"), requestParams.value(QStringLiteral("product_name")));
     emit boxNeeded();
     emit paperOutlineRead(QJsonDocument::fromJson(outline.toUtf8()).object(), extra.toVariantMap());
 }
@@ -196,8 +196,9 @@ void KMultiFormat2PptController::cmdGenerateFromMindMapFile(const QString &name)
     readCmdTransferFile(name, false, outline, extra);
     applyCmdTransferExtra(extra);
     m_params.insert(QStringLiteral("outlines"), outline);
-    m_params.insert(QStringLiteral("intention_code"), generation->requestParams().value(QStringLiteral("intention_code")));
-    m_params.insert(QStringLiteral("product_name"), generation->requestParams().value(QStringLiteral("product_name")));
+    const QVariantMap requestParams = generation->context().requestParams;
+    m_params.insert(QStringLiteral("intention_code"), requestParams.value(QStringLiteral("intention_code")));
+    m_params.insert(QStringLiteral("product_name"), requestParams.value(QStringLiteral("product_name")));
     emit boxNeeded();
 }
 

@@ -72,7 +72,7 @@ DialogTexts networkDialog()
 
 int showDialog(IKGenerationRun *generation, const DialogTexts &dialog)
 {
-    QWidget *parent = generation ? generation->webWidget() : nullptr;
+    QWidget *parent = generation ? generation->context().webWidget : nullptr;
     return KYexnavimoUtilLite::createLiteContentDialog(parent, dialog.title, dialog.text, dialog.confirm, dialog.cancel,
                                                       dialog.confirmOnly, 0);
 }
@@ -115,7 +115,7 @@ void KMultiFormat2PptController::onRequestFinish(KYexAigcGeneratepptClient::DoRe
     const int partial = m_client->getPartialErr().first;
     if (partial != 0)
         message.insert(QStringLiteral("partialFailedCode"), partial);
-    generation->infoCollect()->setFileWordCount(QString::number(m_client->getFileWords()));
+    m_infoCollect->setFileWordCount(QString::number(m_client->getFileWords()));
     QVariantList outline;
     std::vector<LevelText> items;
     for (const OutlineLine &line : m_client->outlineLines()) {
@@ -170,14 +170,14 @@ void KMultiFormat2PptController::generatePptFromPosOutline()
         return;
     emit serviceGenerationStarting();
     m_client->doGeneratePptFromOutlines(m_params.value(QStringLiteral("posOutline")).toMap());
-    generation->setServiceGenerationRunning(true);
+    emit serviceGenerationRunning();
 }
 
 void KMultiFormat2PptController::clearGenerateState()
 {
     m_outline->reset();
-    if (m_generatePptController && m_generatePptController->promptPool())
-        m_generatePptController->promptPool()->resetPool();
+    if (m_promptPool)
+        m_promptPool->resetPool();
     m_docText.clear();
 }
 
@@ -366,11 +366,12 @@ bool KMultiFormat2PptController::showClientErrorDialog(int code)
     IKGenerationRun *generation = m_generatePptController;
     if (generation) {
         const QString text = compactJson(message);
+        const QString docId = generation->docId();
         if (m_client && m_client->getRequestType() == KYexAigcGeneratepptClient::Transform2OutlineFromPasteSse) {
-            generation->notifyOutlineFromPasteFinished(generation->docId(), text);
+            generation->notifyOutlineFromPasteFinished(docId, text);
         } else {
-            generation->notifyFileUploadFinished(generation->docId(), text);
-            generation->notifyOutlineMap(generation->docId(), text);
+            generation->notifyFileUploadFinished(docId, text);
+            generation->notifyOutlineMap(docId, text);
         }
     }
     sendResultReport(false, code);

@@ -1,8 +1,9 @@
 #pragma once
 // What the document conversion and the custom-template flow may ask of the
-// generation run they serve: its ids and request parameters, the services it
-// owns (usage collector, request pool, the session's request path), whether
-// it was stopped, and the notices the page hears. Everything a conversion
+// generation run they serve: what the run is now (its ids, request
+// parameters, theme and scene, the panel and the services it owns, in one
+// value), the session's request path, whether it was stopped, and the notices
+// the page hears. Everything a conversion
 // decides about the run (a topic, an outline, an abort, a stop, a failure,
 // the service's fonts and pages) it tells through its own signals, which the
 // run's owner connects; a conversion never sees the owner's class.
@@ -18,6 +19,23 @@ class KRequestPromptPool;
 class KYexGeneratePptInfoCollect;
 class QObject;
 
+// What a generation run is at the moment it is asked: the values a
+// conversion reads (it changes none of them through this value).
+struct KGenerationRunContext
+{
+    QString docId;
+    QString sessionId;
+    // The run's theme and scene, as its usage reports name them.
+    QString themeSceneInfo;
+    QVariantMap requestParams;
+    // The panel the run's page is shown in (the parent of a dialog); null
+    // before the page is made.
+    IKYexAiWebWidget *webWidget = nullptr;
+    // The run's usage collector and request pool (they live as long as the run).
+    KYexGeneratePptInfoCollect *infoCollect = nullptr;
+    KRequestPromptPool *promptPool = nullptr;
+};
+
 class IKGenerationRun
 {
 public:
@@ -29,31 +47,18 @@ public:
 
     // The object that lives as long as the run (a connection context).
     virtual QObject *object() const = 0;
-    virtual QString docId() const = 0;
-    virtual QString sessionId() const = 0;
-    // The run's theme and scene, as its usage reports name them.
-    virtual QString getCurThemeSceneInfo() const = 0;
-    // The panel the run's page is shown in (the parent of a dialog); null
-    // before the page is made.
-    virtual IKYexAiWebWidget *webWidget() const = 0;
-    virtual const QVariantMap &requestParams() const = 0;
-    virtual void setRequestParam(const QString &key, const QVariant &value) = 0;
+    virtual KGenerationRunContext context() const = 0;
     virtual bool isGenerationStopped() const = 0;
-    virtual void setServiceGenerationRunning(bool running) = 0;
-
-    virtual KYexGeneratePptInfoCollect *infoCollect() const = 0;
-    virtual KRequestPromptPool *promptPool() const = 0;
     virtual QString sendAiRequest(KNavimoRequestMsg &request, QObject *receiver, const QString &slotName) = 0;
 
     // The run's signals to the page: the outline text (sendLLMOutLineMap),
     // the upload result (sigFileUploadRequestFinished), the pasted-text
     // outline (sigRequestOutlineFromPasteFinished), the cloud download
-    // (sigCloudFileDownloadFinished), each with the document id; and that the
-    // slide of that index may be downloaded (getUrlCanDownload).
+    // (sigCloudFileDownloadFinished), each with the document id.
     enum class PageNotice { OutlineMap, FileUploadFinished, OutlineFromPasteFinished, CloudFileDownloadFinished };
     virtual void notifyPage(PageNotice notice, const QString &docId, const QString &text) = 0;
-    virtual void notifyUrlCanDownload(int index) = 0;
 
+    QString docId() const { return context().docId; }
     void notifyOutlineMap(const QString &docId, const QString &text)
     {
         notifyPage(PageNotice::OutlineMap, docId, text);
@@ -70,4 +75,11 @@ public:
     {
         notifyPage(PageNotice::CloudFileDownloadFinished, docId, text);
     }
+
+    // The owner's side of its run (a conversion tells these by its signals):
+    // a request parameter, that the service generates, that the slide of that
+    // index may be downloaded (getUrlCanDownload).
+    void setRequestParam(const QString &key, const QVariant &value);
+    void setServiceGenerationRunning(bool running);
+    void notifyUrlCanDownload(int index);
 };

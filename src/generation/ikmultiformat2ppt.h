@@ -69,11 +69,16 @@ signals:
     void boxNeeded();
     void paperOutlineRead(const QJsonObject &reply, const QVariantMap &params);
     void openParamRead(const QString &key, const QVariant &value);
+    // A request parameter of the run takes this value (a request id, the
+    // intention and product of a command start).
+    void requestParamChanged(const QString &key, const QVariant &value);
     // A request of the run's session has ended (its finish is reported).
     void sessionRequestFinished(const QString &functionCode, const knavimo::KNavimoIpcResult &result);
     // The generation service starts generating from the outline: the pages'
     // results of an earlier generation are cleared.
     void serviceGenerationStarting();
+    // The generation service now generates the run's pages.
+    void serviceGenerationRunning();
     // The generation service's results: the template fonts, the announced
     // page count, a page's slide file, and a slide stream that ended.
     void serviceFontsRead(const QVariantList &fonts);

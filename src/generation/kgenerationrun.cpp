@@ -23,20 +23,19 @@ public:
     }
 
     QObject *object() const override { return m_controller; }
-    QString docId() const override { return m_controller->docId(); }
-    QString sessionId() const override { return m_controller->sessionId(); }
-    QString getCurThemeSceneInfo() const override { return m_controller->getCurThemeSceneInfo(); }
-    IKYexAiWebWidget *webWidget() const override { return m_controller->webWidget(); }
-    const QVariantMap &requestParams() const override { return m_controller->requestParams(); }
-    void setRequestParam(const QString &key, const QVariant &value) override
+    KGenerationRunContext context() const override
     {
-        m_controller->setRequestParam(key, value);
+        KGenerationRunContext context;
+        context.docId = m_controller->docId();
+        context.sessionId = m_controller->sessionId();
+        context.themeSceneInfo = m_controller->getCurThemeSceneInfo();
+        context.requestParams = m_controller->requestParams();
+        context.webWidget = m_controller->webWidget();
+        context.infoCollect = m_controller->infoCollect();
+        context.promptPool = m_controller->promptPool();
+        return context;
     }
     bool isGenerationStopped() const override { return m_controller->isGenerationStopped(); }
-    void setServiceGenerationRunning(bool running) override { m_controller->setServiceGenerationRunning(running); }
-
-    KYexGeneratePptInfoCollect *infoCollect() const override { return m_controller->infoCollect(); }
-    KRequestPromptPool *promptPool() const override { return m_controller->promptPool(); }
     QString sendAiRequest(KNavimoRequestMsg &request, QObject *receiver, const QString &slotName) override
     {
         return m_controller->sendAiRequest(request, receiver, slotName);
@@ -59,8 +58,6 @@ public:
             break;
         }
     }
-    void notifyUrlCanDownload(int index) override { emit m_controller->getUrlCanDownload(index); }
-
 private:
     KGeneratePptController *const m_controller;
 };
@@ -72,6 +69,24 @@ IKGenerationRun *IKGenerationRun::of(QObject *parent)
 {
     auto *controller = qobject_cast<KGeneratePptController *>(parent);
     return controller ? controller->generationRun() : nullptr;
+}
+
+void IKGenerationRun::setRequestParam(const QString &key, const QVariant &value)
+{
+    if (auto *controller = qobject_cast<KGeneratePptController *>(object()))
+        controller->setRequestParam(key, value);
+}
+
+void IKGenerationRun::setServiceGenerationRunning(bool running)
+{
+    if (auto *controller = qobject_cast<KGeneratePptController *>(object()))
+        controller->setServiceGenerationRunning(running);
+}
+
+void IKGenerationRun::notifyUrlCanDownload(int index)
+{
+    if (auto *controller = qobject_cast<KGeneratePptController *>(object()))
+        emit controller->getUrlCanDownload(index);
 }
 
 IKGenerationRun *KGeneratePptController::generationRun()
@@ -117,6 +132,9 @@ void KGeneratePptController::connectConversion()
     connect(conversion, &IKMultiFormat2Ppt::boxNeeded, this, [this] { showBox(QVariantMap()); });
     connect(conversion, &IKMultiFormat2Ppt::paperOutlineRead, this, &KGeneratePptController::startPaper2Ppt);
     connect(conversion, &IKMultiFormat2Ppt::openParamRead, this, &KGeneratePptController::setOpenParam);
+    connect(conversion, &IKMultiFormat2Ppt::requestParamChanged, this, &KGeneratePptController::setRequestParam);
+    connect(conversion, &IKMultiFormat2Ppt::serviceGenerationRunning, this,
+            [this] { setServiceGenerationRunning(true); });
     connect(conversion, &IKMultiFormat2Ppt::sessionRequestFinished, this,
             &KGeneratePptController::sendFinishRequestInfo);
     connect(conversion, &IKMultiFormat2Ppt::serviceGenerationStarting, this, [this] {
