@@ -13,6 +13,7 @@
 
 #include "../panels/panelstestenv.h"
 
+#include "kyextestutil.h"
 #include "mralite/kdatacollection.h"
 #include "mralite/kjscorecontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
