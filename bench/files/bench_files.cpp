@@ -14,6 +14,7 @@
 #include "transport/files/kyexox5uploader.h"
 #include "transport/http/kxyexaigcnetwork.h"
 #include "transport/http/kxyexserveraigcnetwork.h"
+#include "transport/shared/kyexbase64.h"
 
 #include "benchfigure.h"
 #include "filescenario.h"
@@ -42,6 +43,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <malloc.h>
 #include <memory>
@@ -287,10 +289,8 @@ void BM_UploadRequiredWork(benchmark::State &state)
         QByteArray text(((1 << 20) + 2) / 3 * 4 + 1, Qt::Uninitialized);
         QByteArray back(1 << 20, Qt::Uninitialized);
         for (qint64 n = 0; (n = f.read(part.data(), part.size())) > 0;) {
-            const int size = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(text.data()),
-                                             reinterpret_cast<const unsigned char *>(part.constData()), int(n));
-            EVP_DecodeBlock(reinterpret_cast<unsigned char *>(back.data()),
-                            reinterpret_cast<const unsigned char *>(text.constData()), size);
+            const qint64 size = kyexbase64::encode(part.constData(), n, text.data());
+            kyexbase64::decode(text.constData(), size, back.data());
             EVP_DigestUpdate(md.get(), back.constData(), size_t(n));
         }
         unsigned char digest[EVP_MAX_MD_SIZE];
@@ -299,6 +299,45 @@ void BM_UploadRequiredWork(benchmark::State &state)
         benchmark::DoNotOptimize(digest);
     }
     clock.finish(state, QStringLiteral("required"));
+}
+
+// The Base64 text of 64 MB and its bytes back, by the upload's and the
+// emulator's codec and, for comparison, by Qt's and OpenSSL's (case 0: this
+// project's, 1: OpenSSL's EVP_EncodeBlock/EVP_DecodeBlock, 2: QByteArray).
+void BM_Base64(benchmark::State &state)
+{
+    static const QByteArray bytes = [] {
+        QFile f(sourcePath());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    QByteArray text(int(kyexbase64::encodedSize(bytes.size())) + 1, Qt::Uninitialized);
+    QByteArray back(bytes.size(), Qt::Uninitialized);
+    // Their pages are mapped before the clock starts.
+    std::memset(text.data(), 0, size_t(text.size()));
+    std::memset(back.data(), 0, size_t(back.size()));
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            kyexbase64::decode(text.constData(), kyexbase64::encode(bytes.constData(), bytes.size(), text.data()),
+                               back.data());
+            break;
+        case 1: {
+            const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(text.data()), in, bytes.size());
+            EVP_DecodeBlock(reinterpret_cast<unsigned char *>(back.data()),
+                            reinterpret_cast<const unsigned char *>(text.constData()), n);
+            break;
+        }
+        default:
+            back = QByteArray::fromBase64(bytes.toBase64());
+            break;
+        }
+        benchmark::DoNotOptimize(back.data());
+    }
+    if (std::memcmp(back.constData(), bytes.constData(), size_t(bytes.size())) != 0)
+        benchFail(state, "the bytes came back changed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
 }
 
 void BM_UploadPlainPut(benchmark::State &state)
@@ -445,6 +484,7 @@ void registerBenchmarks()
     // What the upload cannot leave out, measured alone after the references.
     repeated(benchmark::RegisterBenchmark("BM_UploadRequiredWork", BM_UploadRequiredWork));
     repeated(benchmark::RegisterBenchmark("BM_UploadKeyMd5", BM_UploadKeyMd5));
+    plain(benchmark::RegisterBenchmark("BM_Base64", BM_Base64)->DenseRange(0, 2));
     // The download and its reference take turns too, after an untimed run
     // of each: measured in blocks, one block could meet a busy spell of the
     // machine that the other missed.

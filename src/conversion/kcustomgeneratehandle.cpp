@@ -273,8 +273,7 @@ void KCustomGenerateHandle::onGenerateProgress(int index, int code, bool isFinis
                         {QStringLiteral("isFinish"), isFinish}});
     // The first inserted page marks the presentation as generated.
     if (index == 1)
-        if (auto *owner = IKGenerationRun::of(m_owner.data()))
-            owner->markPresentationGenerated();
+        emit presentationGenerated();
     // The end of an insertion run frees the queue.
     if (isFinish && m_runningOperation == OpGenerateFromTemplate)
         runNext();

@@ -275,14 +275,14 @@ void KDocOutlineJob::onHandle_CatalogToPpt_ResponseResult(const QString &request
     IKGenerationRun *generation = m_generation;
     if (!generation)
         return;
-    generation->sendFinishRequestInfo(QStringLiteral("paper_format"), result);
+    emit sessionRequestFinished(QStringLiteral("paper_format"), result);
     int status = 0;
     if (requestId != m_catalogRequestId || !acceptReply(result, QStringLiteral("paper_format"), &status))
         return;
     const KNavimoReplyMsg reply(result, false);
     m_catalogEntries += parseCatalogEntries(reply.bizBody());
     if (status == ReplyStatusError) {
-        generation->processGenerationAbort();
+        emit runAborted();
         endWithServiceError(requestId, result);
         return;
     }
@@ -371,8 +371,7 @@ void KDocOutlineJob::buildParagraphs()
         QString topic = titleKey != -1 ? map.value(titleKey).second
                                        : QFileInfo(QString(m_docPath).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName();
         topic = removeCjkSpaces(topic).left(50);
-        generation->setInputTopic(topic);
-        generation->requestStyleAndScene();
+        emit topicRead(topic);
     }
 }
 
@@ -614,13 +613,12 @@ void KDocOutlineJob::onHandle_MainTextToPpt_ResponseResult_Minimax(const QString
 void KDocOutlineJob::onHandle_RegenerationToPpt_ResponseResult(const QString &requestId,
                                                                const knavimo::KNavimoIpcResult &result)
 {
-    IKGenerationRun *generation = m_generation;
     int status = 0, key = 0, kind = 0;
     // Like the chunks' replies, an error counts only for the request of this run.
     if (!acceptReply(result, QLatin1String(kFullOutlineCode), &status) || !chunkOfReply(requestId, &key, &kind))
         return;
     if (status == ReplyStatusError) {
-        generation->processGenerationAbort();
+        emit runAborted();
         endWithServiceError(requestId, result);
         return;
     }
@@ -631,8 +629,7 @@ void KDocOutlineJob::onHandle_RegenerationToPpt_ResponseResult(const QString &re
     for (const QString &line : nonEmptyLines(content)) {
         QString text;
         if (takeMarker(kTopicMark, line, &text)) {
-            generation->setInputTopic(removeCjkSpaces(text));
-            generation->requestStyleAndScene();
+            emit topicRead(removeCjkSpaces(text));
             continue;
         }
         const QVector<QPair<int, QString>> marked = markedLines(
@@ -641,7 +638,7 @@ void KDocOutlineJob::onHandle_RegenerationToPpt_ResponseResult(const QString &re
             m_outlineEntries.insert(next++, marked.first());
     }
     if (next == 0) {
-        generation->processGenerationFinish();
+        emit runFinished();
         emit pageMessage({{QStringLiteral("code"), 0},
                          {QStringLiteral("finish"), true},
                          {QStringLiteral("outline"), QVariantList{QVariantMap{{QStringLiteral("level"), 1},
@@ -662,7 +659,7 @@ void KDocOutlineJob::tryAssembleOutline()
     }
     if (!m_condenseRequests.isEmpty())
         return;
-    std::vector<LevelText> &outline = generation->pendingTextItems();
+    std::vector<LevelText> outline;
     for (auto it = m_outlineEntries.cbegin(); it != m_outlineEntries.cend(); ++it) {
         const int level = it.value().first;
         const auto next = std::next(it);
@@ -672,7 +669,7 @@ void KDocOutlineJob::tryAssembleOutline()
         outline.push_back({KOutLineLevel(level), it.value().second});
     }
     m_outlineEntries.clear();
-    generation->simplifyFourthLevelText();
+    emit outlineAssembled(outline);
     finishSuccess();
 }
 

@@ -4,11 +4,15 @@
 // is asked for its outline, and the replies are assembled (condensed where a
 // main-text reply gave no headings) into the generation's level outline.
 // A document too short for chunks is asked for its outline in one request.
-// The job ends with success once the outline is handed to the run, with the
-// failure code as its error when a dialog ends it; the dialogs, the page
-// messages and the document text are its owner's and are asked for through
-// its signals, in the order the replies call for them.
+// The job ends with success once the outline is assembled (outlineAssembled
+// gives it), with the failure code as its error when a dialog ends it; the
+// dialogs, the page messages, the document text and what the replies decide
+// about the run (its topic, its abort or finish) are its owner's and are
+// told through its signals, in the order the replies call for them. Of the
+// run it reads only its services, its stop and its request parameters.
 #include "support/jobs/kyexjob.h"
+
+#include "generation/kleveltexts.h"
 
 #include "knavimosdk/knavimoipc.h"
 
@@ -75,6 +79,15 @@ signals:
     void pageMessage(const QVariantMap &message);
     // The text of the document's paragraphs, read from the catalog.
     void paragraphTextRead(const QString &text);
+    // The document's topic (its title, its file name or the model's topic line).
+    void topicRead(const QString &topic);
+    // The assembled level outline, just before the job ends with success.
+    void outlineAssembled(const std::vector<LevelText> &items);
+    // A failed reply ends the run; a full outline without lines finishes it.
+    void runAborted();
+    void runFinished();
+    // The catalog request has ended (its finish is reported).
+    void sessionRequestFinished(const QString &functionCode, const knavimo::KNavimoIpcResult &result);
 
 public slots:
     void onHandle_CatalogToPpt_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);

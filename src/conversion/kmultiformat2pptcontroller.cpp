@@ -59,6 +59,12 @@ KMultiFormat2PptController::KMultiFormat2PptController(QObject *parent, KYexAigc
     connect(m_outline, &KDocOutlineJob::pageMessage, this, &KMultiFormat2PptController::sendPageMessage);
     connect(m_outline, &KDocOutlineJob::paragraphTextRead, this,
             [this](const QString &text) { appendParagraph(m_docText, text); });
+    connect(m_outline, &KDocOutlineJob::topicRead, this, &IKMultiFormat2Ppt::topicRead);
+    connect(m_outline, &KDocOutlineJob::outlineAssembled, this,
+            [this](const std::vector<LevelText> &items) { emit outlineRead(items, true); });
+    connect(m_outline, &KDocOutlineJob::runAborted, this, &IKMultiFormat2Ppt::runAborted);
+    connect(m_outline, &KDocOutlineJob::runFinished, this, &IKMultiFormat2Ppt::runFinished);
+    connect(m_outline, &KDocOutlineJob::sessionRequestFinished, this, &IKMultiFormat2Ppt::sessionRequestFinished);
     if (!m_client)
         return;
     connect(m_client, &KYexAigcGeneratepptClient::sigGeneratePptTheme, this,
@@ -172,8 +178,7 @@ void KMultiFormat2PptController::loadDoc2PptPlugin()
     connect(m_pluginLoader, &KPluginLoader::pluginLoadFailed, this, [this] {
         if (m_loadIntake != m_intake)
             return;
-        if (m_generatePptController)
-            m_generatePptController->processGenerationAbort();
+        emit runAborted();
         showGenerateErrorDlg(3);
     });
 }
@@ -196,7 +201,7 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
         return;
     // A new document replaces the one before: its read still under way ends unheard.
     disconnectDocFeatures();
-    generation->resetGenerateState();
+    emit runStateResetNeeded();
     if (KRequestPromptPool *pool = generation->promptPool()) {
         pool->clearFinishRequests();
         pool->setDocRequest(true);
@@ -221,8 +226,8 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
                 .arg(info.fileName());
         KYexnavimoUtilLite::createLiteContentDialog(nullptr, tr("ZEP Presentation"), text, tr("confirm"), QString(),
                                                    true, 2);
-        if (self && m_generatePptController)
-            m_generatePptController->onStopGenerate();
+        if (self)
+            emit stopRequested();
         return;
     }
 
@@ -230,7 +235,7 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
         setDocPath(path);
         if (!m_pluginLoader || !m_pluginLoader->isPluginConfiged()) {
             // Nothing will run: the run ends with the dialog.
-            generation->processGenerationAbort();
+            emit runAborted();
             showGenerateErrorDlg(3);
         } else {
             m_loadIntake = m_intake;
@@ -342,7 +347,7 @@ void KMultiFormat2PptController::handleDocFeatures(const QString &features)
     if (!generation)
         return;
     if (isGenerateTextVu()) {
-        generation->startDoc2PptRequest(features);
+        emit documentFeaturesRead(features);
         return;
     }
     int count = -1;
@@ -350,7 +355,7 @@ void KMultiFormat2PptController::handleDocFeatures(const QString &features)
     if (docJson.isEmpty()) {
         // Features the child could not give are a corrupt document for the
         // user; the run ends instead of waiting for nothing.
-        generation->processGenerationAbort();
+        emit runAborted();
         showGenerateErrorDlg(10);
         return;
     }
@@ -368,14 +373,14 @@ void KMultiFormat2PptController::handleDocFeatures(const QString &features)
     setRequestParam(QStringLiteral("event_id"), newUuidString());
     setRequestParam(QStringLiteral("request_source"), QStringLiteral("request"));
     setRequestParam(QStringLiteral("function_code"), QLatin1String(kFullOutlineCode));
-    generation->resetGenerateState();
+    emit runStateResetNeeded();
     if (generation->promptPool())
         generation->promptPool()->setDocRequest(true);
     m_docText.clear();
     const QJsonArray doc = readDocArray(QJsonDocument::fromJson(docJsonText.toUtf8()).object());
     for (const QJsonValue &paragraph : doc)
         appendParagraph(m_docText, cleanParagraph(paragraph.toObject().value(QStringLiteral("content")).toString()));
-    generation->markRequestStart();
+    emit runRequestStarted();
     logInfo(QStringLiteral("KMultiFormat2PptController::handleDocFeatures"), QStringLiteral("GeneratePpt start request outline"));
     if (m_docText.isEmpty()) {
         showGenerateErrorDlg(0);
@@ -395,8 +400,8 @@ void KMultiFormat2PptController::startDoc2PptGenerate(const QString &docJson)
     setRequestParam(QStringLiteral("event_id"), newUuidString());
     setRequestParam(QStringLiteral("request_source"), QStringLiteral("request"));
     setRequestParam(QStringLiteral("function_code"), QStringLiteral("paper_format"));
-    generation->resetGenerateState();
-    generation->markRequestStart();
+    emit runStateResetNeeded();
+    emit runRequestStarted();
     logInfo(QStringLiteral("KMultiFormat2PptController::startDoc2PptGenerate"), QStringLiteral("GeneratePpt start request outline"));
     const QJsonObject json = QJsonDocument::fromJson(docJson.toUtf8()).object();
     QString id;
@@ -404,7 +409,7 @@ void KMultiFormat2PptController::startDoc2PptGenerate(const QString &docJson)
     m_outline->startCatalog(id, json);
     if (id.isEmpty()) {
         // Nothing was sent (no session): the run ends with the network dialog.
-        generation->processGenerationAbort();
+        emit runAborted();
         showGenerateErrorDlg(3);
     }
 }

@@ -47,7 +47,7 @@ void KMultiFormat2PptController::cmdTransform(const QVariantMap &params)
         } else if (intention == QLatin1String("zep_yex_generate_outline")) {
             cmdGenerateFromOutlineText(path);
         } else if (intention == QLatin1String("zep_yex_generate_doc") && !path.isEmpty() && m_generatePptController) {
-            m_generatePptController->showBox(QVariantMap());
+            emit boxNeeded();
             m_params.insert(QStringLiteral("filePath"), path);
         }
         return;
@@ -139,7 +139,7 @@ void KMultiFormat2PptController::applyCmdTransferExtra(const QJsonObject &extra)
     const QString position = textMember(extra, "open_position");
     collect->setOpenPosition(position);
     generation->setRequestParam(QStringLiteral("open_position"), position);
-    generation->setOpenParam(QStringLiteral("open_position"), position);
+    emit openParamRead(QStringLiteral("open_position"), position);
     if (textMember(extra, "request_source") == QLatin1String("fail_retry"))
         collect->retry = true;
     collect->setUploadFileId(textMember(extra, "upload_file_id"));
@@ -181,8 +181,8 @@ void KMultiFormat2PptController::cmdGenerateFromDocFile(const QString &name)
     m_params.insert(QStringLiteral("outlines"), outline);
     m_params.insert(QStringLiteral("intention_code"), generation->requestParams().value(QStringLiteral("intention_code")));
     m_params.insert(QStringLiteral("product_name"), generation->requestParams().value(QStringLiteral("product_name")));
-    generation->showBox(QVariantMap());
-    generation->startPaper2Ppt(QJsonDocument::fromJson(outline.toUtf8()).object(), extra.toVariantMap());
+    emit boxNeeded();
+    emit paperOutlineRead(QJsonDocument::fromJson(outline.toUtf8()).object(), extra.toVariantMap());
 }
 
 void KMultiFormat2PptController::cmdGenerateFromMindMapFile(const QString &name)
@@ -198,14 +198,14 @@ void KMultiFormat2PptController::cmdGenerateFromMindMapFile(const QString &name)
     m_params.insert(QStringLiteral("outlines"), outline);
     m_params.insert(QStringLiteral("intention_code"), generation->requestParams().value(QStringLiteral("intention_code")));
     m_params.insert(QStringLiteral("product_name"), generation->requestParams().value(QStringLiteral("product_name")));
-    generation->showBox(QVariantMap());
+    emit boxNeeded();
 }
 
 void KMultiFormat2PptController::cmdGenerateFromPdf(const QString &path)
 {
     if (path.isEmpty() || !m_generatePptController)
         return;
-    m_generatePptController->showBox(QVariantMap());
+    emit boxNeeded();
     m_params.insert(QStringLiteral("documentType"), QStringLiteral("pdf"));
     m_params.insert(QStringLiteral("filePath"), path);
 }
@@ -224,7 +224,7 @@ void KMultiFormat2PptController::cmdGenerateFromTextFile(const QString &path, co
 {
     if (!m_generatePptController)
         return;
-    m_generatePptController->showBox(QVariantMap());
+    emit boxNeeded();
     if (!m_cmdEnabled)
         return;
     QString text;

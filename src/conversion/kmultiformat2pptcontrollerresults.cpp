@@ -85,13 +85,11 @@ void KMultiFormat2PptController::onRequestFinish(KYexAigcGeneratepptClient::DoRe
     if (code != 0) {
         if (m_client)
             m_client->setStop(true);
-        if (generation)
-            generation->onStopGenerate();
+        emit stopRequested();
         if (code == -2)
             return;
         if (type == KYexAigcGeneratepptClient::GeneratePptFromOutlines) {
-            if (generation)
-                generation->handleException(-1, code);
+            emit runFailed(code);
         } else if (code != -1) {
             showClientErrorDialog(code);
         } else {
@@ -113,17 +111,18 @@ void KMultiFormat2PptController::onRequestFinish(KYexAigcGeneratepptClient::DoRe
     if (type != 5 && type != KYexAigcGeneratepptClient::Transform2OutlineFromDocTask && type != 8)
         return;
     const QString topic = m_client->getRootNodeText();
-    generation->setInputTopic(topic);
-    generation->requestStyleAndScene();
+    emit topicRead(topic);
     const int partial = m_client->getPartialErr().first;
     if (partial != 0)
         message.insert(QStringLiteral("partialFailedCode"), partial);
     generation->infoCollect()->setFileWordCount(QString::number(m_client->getFileWords()));
     QVariantList outline;
+    std::vector<LevelText> items;
     for (const OutlineLine &line : m_client->outlineLines()) {
-        generation->pendingTextItems().push_back({KOutLineLevel(line.level), line.text});
+        items.push_back({KOutLineLevel(line.level), line.text});
         outline << QVariantMap{{QStringLiteral("level"), line.level}, {QStringLiteral("content"), line.text}};
     }
+    emit outlineRead(items, false);
     message.insert(QStringLiteral("outline"), outline);
     message.insert(QStringLiteral("topic"), topic);
     message.insert(QStringLiteral("finish"), true);
@@ -131,45 +130,23 @@ void KMultiFormat2PptController::onRequestFinish(KYexAigcGeneratepptClient::DoRe
     sendPageMessage(message);
 }
 
+// The generation service's results go to the run as they come; the run
+// decides whether its service generation still wants them.
 void KMultiFormat2PptController::onStreamEnded(KYexAigcGeneratepptClient::DoRequestType type)
 {
-    IKGenerationRun *generation = m_generatePptController;
-    if (type != KYexAigcGeneratepptClient::GeneratePptFromOutlines || !generation
-        || !generation->isServiceGenerationRunning() || !generation->hasUnnamedPages())
-        return;
-    if (m_client)
-        m_client->setStop(true);
-    generation->onStopGenerate();
-    generation->handleException(-1, 401);
+    if (type == KYexAigcGeneratepptClient::GeneratePptFromOutlines && m_generatePptController)
+        emit serviceSlideStreamEnded();
 }
 
 void KMultiFormat2PptController::onGeneratePptStart(const GeneratePptxStartResponse &info)
 {
-    IKGenerationRun *generation = m_generatePptController;
-    if (!generation || !generation->isServiceGenerationRunning() || !generation->outlineModel())
-        return;
-    // The announced count sizes the page list: it may not go beyond the
-    // outline's pages (or, for a run without an outline yet, the most pages a
-    // generation makes). Beyond it the run ends as a failed stream does.
-    const int known = generation->outlineModel()->pages.size();
-    const int total = KYexPageBoundary::countWithin(info.total, known > 0 ? known : kMostGeneratedPages);
-    if (total < 0) {
-        logInfo(QStringLiteral("KMultiFormat2PptController::onGeneratePptStart"),
-                QStringLiteral("the service announced %1 pages for a run of %2").arg(info.total).arg(known));
-        if (m_client)
-            m_client->setStop(true);
-        generation->onStopGenerate();
-        generation->handleException(-1, 401);
-        return;
-    }
-    generation->outlineModel()->pages.resize(total);
-    generation->tryStartDownloadInsert();
+    if (m_generatePptController)
+        emit servicePagesAnnounced(info.total);
 }
 
 void KMultiFormat2PptController::onGeneratePptTheme(const GeneratePptxThemeResponse &fonts)
 {
-    IKGenerationRun *generation = m_generatePptController;
-    if (!generation || !generation->isServiceGenerationRunning())
+    if (!m_generatePptController)
         return;
     QVariantList list;
     for (const ThemeFontItem &font : fonts)
@@ -177,22 +154,13 @@ void KMultiFormat2PptController::onGeneratePptTheme(const GeneratePptxThemeRespo
                             {QStringLiteral("font_type"), 1},            {QStringLiteral("id"), font.id},
                             {QStringLiteral("md5"), font.md5},           {QStringLiteral("name"), font.name},
                             {QStringLiteral("storage_url"), font.storage_url}};
-    generation->setTemplateFonts(list);
+    emit serviceFontsRead(list);
 }
 
 void KMultiFormat2PptController::onGeneratePptResult(const GeneratePptxResultResponse &result)
 {
-    IKGenerationRun *generation = m_generatePptController;
-    if (!generation || !generation->isServiceGenerationRunning() || !generation->outlineModel())
-        return;
-    auto &pages = generation->outlineModel()->pages;
-    if (result.slide_index < 0 || result.slide_index >= pages.size())
-        return;
-    SlidePageInfo &page = pages[result.slide_index];
-    page.fileUrl = KYexPageBoundary::isHttpsFileAddress(result.file_url) ? result.file_url : QString();
-    page.fileUrlReady = true;
-    page.pageType = result.slide_type;
-    generation->notifyUrlCanDownload(result.slide_index);
+    if (m_generatePptController)
+        emit servicePageRead(result.slide_index, result.file_url, result.slide_type);
 }
 
 void KMultiFormat2PptController::generatePptFromPosOutline()
@@ -200,8 +168,7 @@ void KMultiFormat2PptController::generatePptFromPosOutline()
     IKGenerationRun *generation = m_generatePptController;
     if (!generation || !m_client)
         return;
-    if (generation->outlineModel())
-        generation->outlineModel()->clearPageResults();
+    emit serviceGenerationStarting();
     m_client->doGeneratePptFromOutlines(m_params.value(QStringLiteral("posOutline")).toMap());
     generation->setServiceGenerationRunning(true);
 }

@@ -62,6 +62,8 @@ public:
 signals:
     void sigJsApiEvent(const QString &eventName, const QVariantMap &payload);
     void sigShowGeneratePptFinishedToast(int pages);
+    // The first inserted page makes the presentation a generated one.
+    void presentationGenerated();
 
 protected:
     using QObject::QObject;

@@ -2,7 +2,13 @@
 // The document conversion of a generation run, as the run uses it: the
 // document source of the outline, the command start, the cloud file and the
 // finish report. The conversion folder provides the class and sets the
-// factory when the library loads.
+// factory when the library loads. What a conversion decides about the run it
+// tells through its signals, which the run's owner connects.
+#include "generation/kleveltexts.h"
+
+#include "knavimosdk/knavimoipc.h"
+
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -40,6 +46,40 @@ public:
     virtual void generatePptFromPosOutline() = 0;
     virtual void clearGenerateState() = 0;
     virtual bool showGenerateErrorDlg(int code) = 0;
+
+signals:
+    // The run's state is cleared for a new request; a request of the run
+    // starts (its time is taken).
+    void runStateResetNeeded();
+    void runRequestStarted();
+    // The run ends: stopped by its failure, or done with nothing to generate.
+    void runAborted();
+    void runFinished();
+    // The run is stopped as the stop button does, then fails with code.
+    void stopRequested();
+    void runFailed(int code);
+    // The document's topic: the run's topic, and its style and scene are asked.
+    void topicRead(const QString &topic);
+    // The document's level outline for the run; condensed: the fourth-level
+    // texts are to be simplified afterwards.
+    void outlineRead(const std::vector<LevelText> &items, bool condensed);
+    // The document features text, for the run's own document request.
+    void documentFeaturesRead(const QString &features);
+    // A command start: the box is to be shown; a paper outline to generate from.
+    void boxNeeded();
+    void paperOutlineRead(const QJsonObject &reply, const QVariantMap &params);
+    void openParamRead(const QString &key, const QVariant &value);
+    // A request of the run's session has ended (its finish is reported).
+    void sessionRequestFinished(const QString &functionCode, const knavimo::KNavimoIpcResult &result);
+    // The generation service starts generating from the outline: the pages'
+    // results of an earlier generation are cleared.
+    void serviceGenerationStarting();
+    // The generation service's results: the template fonts, the announced
+    // page count, a page's slide file, and a slide stream that ended.
+    void serviceFontsRead(const QVariantList &fonts);
+    void servicePagesAnnounced(int total);
+    void servicePageRead(int index, const QString &fileUrl, const QString &pageType);
+    void serviceSlideStreamEnded();
 
 protected:
     using QObject::QObject;

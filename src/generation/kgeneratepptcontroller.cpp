@@ -139,6 +139,7 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     connect(m_customHandle, &IKCustomGenerateHandle::sigJsApiEvent, this, forward);
     connect(m_customHandle, &IKCustomGenerateHandle::sigShowGeneratePptFinishedToast, this,
             &KGeneratePptController::onShowGeneratePptFinishedToast);
+    connectConversion();
 
     m_figmaHandle = IKFigma2Ppt::create(document, m_navimo, m_ai, m_transactionController, this);
     connect(m_figmaHandle, &IKFigma2Ppt::sigJsApiEvent, this, forward);

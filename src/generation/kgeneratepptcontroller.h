@@ -190,11 +190,8 @@ public:
     void setScene(const QString &scene) { m_scene = scene; }
     void setInputTopic(const QString &topic) { m_inputTopic = topic; }
     QString inputTopic() const { return m_inputTopic; }
-    // One value of the run's request parameters and of the open parameters.
+    // One value of the run's request parameters.
     void setRequestParam(const QString &key, const QVariant &value) { m_requestParams.insert(key, value); }
-    void setOpenParam(const QString &key, const QVariant &value) { m_openParams.insert(key, value); }
-    void setTemplateFonts(const QVariantList &fonts);
-    void markRequestStart();
     // Whether a page-named local file may be read: one the user chose, the
     // start-up file, or a file of the box's own folder.
     bool isUploadAllowed(const QString &path) const;
@@ -286,7 +283,6 @@ public:
 
     // --- the outline stage of a run (kgeneratepptcontrolleroutline.cpp)
     void buildPasteGenerateRequest(const QVariantMap &sourceParams);
-    void requestStyleAndScene();
     QString sendAiRequest(KNavimoRequestMsg &request, QObject *receiver, const QString &slotName);
     void sendOutlineErrorToPage(int code);
     void promptLoginIfNeeded();
@@ -379,10 +375,6 @@ signals:
 public slots:
     void onStopGenerate();
     void operableStateChanged(bool operable);
-    void onProxyTargetCmdInit();
-    // The pool's rate-limit and first-reply notices, with the request's function code.
-    void sendPoolRetryInfo(const QString &functionCode, const knavimo::KNavimoIpcResult &result);
-    void sendFinishRequestInfo(const QString &functionCode, const knavimo::KNavimoIpcResult &result);
     void sendMonitorInfo(int totalDuration, int failCode);
     void sendRequestResultInfo(int duration, int failReason);
     void setPasteLanguage(const QString &language);
@@ -392,20 +384,14 @@ public slots:
     void handleException(int index, int code);
     // Whether a page of the run has no slide file named yet.
     bool hasUnnamedPages() const;
-    void onShowGeneratePptFinishedToast(int pages);
     void onStartGenerate(const QString &topic);
-    void processGenerationFinish();
     void onHandle_Outline_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onHandle_Style_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onHandle_Scene_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onPaper2pptMatchPictureFinished();
     void onHandle_Doc2Ppt_Vu(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void startDoc2PptRequest(const QString &text);
-    void onShowGeneratePptFinishedToastForMorePage(int slideCount);
     void updateProgressMsg(int done, int total);
-    void onDownloadAiTemplateFont(const QVariantMap &args);
-    void onGenerateFigmaPptByService(int index, const QString &fileUrl);
-    void stopGenerateFigmaPptByService();
     // The request pool's sender: the service request id (empty: not sent).
     QString execKppRequest(const QString &functionCode, const QVariantMap &parameters, QObject *receiver,
                            const QString &replySlot, bool stream);
@@ -413,9 +399,34 @@ public slots:
 protected:
     bool m_aiImagesUsed = false;
 
+private slots:
+    // The pool's rate-limit and first-reply notices, with the request's function code.
+    void sendPoolRetryInfo(const QString &functionCode, const knavimo::KNavimoIpcResult &result);
+    void sendFinishRequestInfo(const QString &functionCode, const knavimo::KNavimoIpcResult &result);
+    void onProxyTargetCmdInit();
+    void onShowGeneratePptFinishedToast(int pages);
+    void processGenerationFinish();
+    void onShowGeneratePptFinishedToastForMorePage(int slideCount);
+    void onDownloadAiTemplateFont(const QVariantMap &args);
+    void onGenerateFigmaPptByService(int index, const QString &fileUrl);
+    void stopGenerateFigmaPptByService();
+
 private:
+    // One value of the open parameters; the template fonts of the run; the
+    // time the run's request starts; the style and scene of the topic asked.
+    void setOpenParam(const QString &key, const QVariant &value) { m_openParams.insert(key, value); }
+    void setTemplateFonts(const QVariantList &fonts);
+    void markRequestStart();
+    void requestStyleAndScene();
     // The run's services as its steps use them.
     void makeComposer();
+    // What the document conversion tells of the run (kgenerationrun.cpp).
+    void connectConversion();
+    // The generation service's answers to a run from an outline: the page
+    // count, a page's slide file, the end of the slide stream.
+    void onServicePagesAnnounced(int total);
+    void onServicePageRead(int index, const QString &fileUrl, const QString &pageType);
+    void onServiceSlideStreamEnded();
     // The shortening step ended: the normalized outline goes to the page.
     void onTextShorteningFinished(bool success, const QString &error, const QVariant &result);
     // The outline step chose its route or ended.

@@ -1,4 +1,5 @@
 #include "transport/files/kyexox5uploader.h"
+#include "transport/shared/kyexbase64.h"
 #include "transport/shared/kyexjsonutils.h"
 
 #include "transport/http/kxaiserverconfig.h"
@@ -178,10 +179,8 @@ void Ox5UploadTask::ReadFileAsyncTask::run()
         const qint64 n = owner->m_file.read(buffer.data(), asked);
         if (n <= 0)
             break;
-        // Writes the block's text and a closing zero, which the next block
-        // or the closing quote replaces.
-        EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out + head.size() + bytesRead / 3 * 4),
-                        reinterpret_cast<const unsigned char *>(buffer.constData()), int(n));
+        // The block's text goes straight after the text before it.
+        kyexbase64::encode(buffer.constData(), n, out + head.size() + bytesRead / 3 * 4);
         bytesRead += n;
         if (n < asked)
             break;
@@ -523,7 +522,11 @@ void Ox5UploadTask::onIntranetRequestFinished(const QString &requestId, const QB
     case StepParts:
         --m_partsInFlight;
         ++m_partsAnswered;
-        continueParts();
+        // The next read writes over this part's body, which the reply holds
+        // until it is deleted (after this call): it goes on once the reply
+        // is gone, so that the read finds that memory free instead of
+        // mapping a body of its own while this one waits to be freed.
+        connect(reply, &QObject::destroyed, this, [this] { continueParts(); }, Qt::QueuedConnection);
         break;
     case StepComplete:
         m_fileId = m_uploadFileId;

@@ -3,6 +3,7 @@
 #include "filescenario.h"
 #include "serviceemulator.h"
 
+#include "transport/shared/kyexbase64.h"
 #include "yexcore/kyexslidefile.h"
 
 #include <QCryptographicHash>
@@ -186,12 +187,10 @@ bool decodeBase64(const char *text, int size, QByteArray *bytes)
     if (size % 4 != 0)
         return false;
     bytes->resize(size / 4 * 3);
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(bytes->data()),
-                                  reinterpret_cast<const unsigned char *>(text), size);
+    const qint64 n = kyexbase64::decode(text, size, bytes->data());
     if (n < 0)
         return false;
-    const int padding = (size > 0 && text[size - 1] == '=') + (size > 1 && text[size - 2] == '=');
-    bytes->resize(n - padding);
+    bytes->resize(int(n));
     return true;
 }
 
@@ -201,9 +200,8 @@ bool decodeBase64(const char *text, int size, QByteArray *bytes)
 // first appears; take() gives the bytes only when that is where the text of
 // the whole body's "data" begins (else the text is decoded as it stands).
 // Each group decodes on its own, so the stretches give the bytes of the whole
-// text as long as none of them starts or ends on a character that the
-// decoder would trim at the ends of a text; a stretch that does, or that is
-// not Base64, leaves the text to be decoded whole.
+// text; a stretch that is not Base64 without padding leaves the text to be
+// decoded whole.
 //
 // With a storage, the part waits for its turn (EmulatorObjectStorage::
 // waitForTurn) once its members before "data" have arrived.
@@ -252,8 +250,7 @@ public:
         }
         const int at = m_bytes.size();
         m_bytes.resize(at + (end - m_pos) / 4 * 3);
-        const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(m_bytes.data() + at),
-                                      reinterpret_cast<const unsigned char *>(s + m_pos), end - m_pos);
+        const qint64 n = kyexbase64::decode(s + m_pos, end - m_pos, m_bytes.data() + at);
         m_failed = n != (end - m_pos) / 4 * 3;
         m_pos = end;
     }
