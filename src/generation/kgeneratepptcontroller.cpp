@@ -377,6 +377,37 @@ QSet<QString> KGeneratePptController::jsApiMethods() const
     return names;
 }
 
+QHash<QString, QList<KYexPageBoundary::Field>> KGeneratePptController::jsApiFields() const
+{
+    using K = KYexPageBoundary::ValueKind;
+    auto field = [](const char *key, K kind) { return KYexPageBoundary::Field{QLatin1String(key), kind, false}; };
+    const auto requestId = field("requestId", K::Text);
+    QHash<QString, QList<KYexPageBoundary::Field>> fields = IYexAigcWebBoxController::jsApiFields();
+    fields.insert(QStringLiteral("setGenOutlineLanguage"), {field("language", K::Text)});
+    fields.insert(QStringLiteral("setGenOutlineState"), {field("genOutlineState", K::Number)});
+    for (const char *method : {"applyBackgroundFromCustom", "applyCoverFromCustom"})
+        fields.insert(QLatin1String(method), {requestId, field("filePath", K::Text)});
+    fields.insert(QStringLiteral("applyLogoFromCustom"),
+                  {requestId, field("filePath", K::Text), field("position", K::Number)});
+    for (const char *method : {"applySchemeColorForCover", "applySchemeColorFromCustom"})
+        fields.insert(QLatin1String(method),
+                      {requestId, field("theme_colors", K::Array), field("background_type", K::Number)});
+    fields.insert(QStringLiteral("changePageType"), {requestId, field("pageType", K::Number)});
+    fields.insert(QStringLiteral("choosePicture"), {requestId, field("type", K::Number), field("defaultPath", K::Text)});
+    for (const char *method : {"chooseTemplateFile", "exportPreviewImg", "getDefaultTemplateSchemeColor"})
+        fields.insert(QLatin1String(method), {requestId});
+    fields.insert(QStringLiteral("getCdnRequestUrl"), {field("url", K::Text), field("fileName", K::Text)});
+    fields.insert(QStringLiteral("getGenerateSlidesCount"), {field("pageType", K::Number)});
+    fields.insert(QStringLiteral("getPictureInfo"), {field("type", K::Number), field("filePath", K::Text)});
+    fields.insert(QStringLiteral("requestThumbnailData"), {requestId, field("filePath", K::Text)});
+    fields.insert(QStringLiteral("generateFigmaPPTFromOutline"),
+                  {field("figmaid", K::Text), field("type", K::Number), field("intentionCode", K::Text),
+                   field("imageFrom", K::Number), field("aiTemplate", K::Boolean), field("templateStyle", K::Text),
+                   field("intention_code", K::Text), field("product_name", K::Text), field("figmaList", K::Array)});
+    fields.insert(QStringLiteral("downloadAiTemplateFont"), {field("fontLists", K::Array)});
+    return fields;
+}
+
 HRESULT KGeneratePptController::setGenOutlineLanguage(const QVariantMap &args, KJSVariant &result)
 {
     if (!args.contains(QStringLiteral("language"))) {

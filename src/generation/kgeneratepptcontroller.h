@@ -87,6 +87,7 @@ public:
     void markPresentationGenerated() override;
     void onDiscard();
     QSet<QString> jsApiMethods() const override;
+    QHash<QString, QList<KYexPageBoundary::Field>> jsApiFields() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     virtual int adjustStreamedSlideIndex(int index, bool absolute) const;

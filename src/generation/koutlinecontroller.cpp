@@ -91,6 +91,25 @@ QSet<QString> KOutlineController::jsApiMethods() const
     return names;
 }
 
+QHash<QString, QList<KYexPageBoundary::Field>> KOutlineController::jsApiFields() const
+{
+    using K = KYexPageBoundary::ValueKind;
+    auto number = [](const char *key) { return KYexPageBoundary::Field{QLatin1String(key), K::Number, false}; };
+    auto text = [](const char *key) { return KYexPageBoundary::Field{QLatin1String(key), K::Text, false}; };
+    QHash<QString, QList<KYexPageBoundary::Field>> fields = IYexAigcWebBoxController::jsApiFields();
+    fields.insert(QStringLiteral("select"), {number("slideId"), number("shapeId")});
+    fields.insert(QStringLiteral("update"), {text("opName")});
+    fields.insert(QStringLiteral("query"), {number("slideId")});
+    fields.insert(QStringLiteral("updateShapeText"), {number("slideId"), number("shapeId"), text("shapeText")});
+    fields.insert(QStringLiteral("changeSlideType"),
+                  {number("slideId"), text("destSlideType"), text("titleShapeText")});
+    fields.insert(QStringLiteral("updatePictureShape"), {number("slideId"), number("shapeId"), text("picturePath")});
+    fields.insert(QStringLiteral("adjustSlideIndex"), {number("slideId"), number("slideTargetIndex")});
+    fields.insert(QStringLiteral("adjustItemIndex"), {number("currentItemIndex"), number("destItemIndex")});
+    fields.insert(QStringLiteral("updateDiagram"), {number("slideId"), number("slideType"), number("optType")});
+    return fields;
+}
+
 const QSet<QString> &KOutlineController::updateOps()
 {
     // No method of this controller is meant to run by op name yet: names

@@ -14,6 +14,7 @@ public:
 
     void showBox(const QVariantMap &) override {}
     QSet<QString> jsApiMethods() const override;
+    QHash<QString, QList<KYexPageBoundary::Field>> jsApiFields() const override;
     // The op names that "update" may run (methods without arguments).
     static const QSet<QString> &updateOps();
 

@@ -13,6 +13,7 @@
 
 #include "../panels/panelstestenv.h"
 
+#include "kyextestutil.h"
 #include "mralite/kdatacollection.h"
 #include "mralite/kjscorecontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
@@ -291,3 +292,51 @@ TEST_F(GenerateControllerTest, DestructionOffersTheOutlineEditorAfterSlides)
 }
 
 #include "tst_generatecontroller.moc"
+
+// A field of the wrong kind is refused with the box's error answer before the
+// method does anything: the run's settings, the deck and the usage events
+// stay as they were.
+TEST_F(GenerateControllerTest, FieldsOfTheWrongKindAreRefusedAndChangeNothing)
+{
+    KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
+    kdatacollection::control::clear();
+    struct Case
+    {
+        const char *method;
+        QVariantMap args;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"setGenOutlineLanguage", {{"language", QVariantList{"English"}}}, R"("language" must be a text)"},
+        {"setGenOutlineState", {{"genOutlineState", "0"}}, R"("genOutlineState" must be a number)"},
+        {"applyLogoFromCustom", {{"requestId", "r"}, {"filePath", "/a.png"}, {"position", "top"}},
+         R"("position" must be a number)"},
+        {"applyBackgroundFromCustom", {{"requestId", 1}, {"filePath", "/a.png"}}, R"("requestId" must be a text)"},
+        {"applySchemeColorFromCustom", {{"requestId", "r"}, {"theme_colors", "#fff"}}, R"("theme_colors" must be an array)"},
+        {"changePageType", {{"requestId", "r"}, {"pageType", "2"}}, R"("pageType" must be a number)"},
+        {"choosePicture", {{"requestId", "r"}, {"type", 1}, {"defaultPath", QVariantMap{}}}, R"("defaultPath" must be a text)"},
+        {"getCdnRequestUrl", {{"url", 7}, {"fileName", "x.png"}}, R"("url" must be a text)"},
+        {"getPictureInfo", {{"type", 1}, {"filePath", true}}, R"("filePath" must be a text)"},
+        {"generateFigmaPPTFromOutline", {{"figmaid", "f"}, {"type", 1}, {"figmaList", "a,b"}},
+         R"("figmaList" must be an array)"},
+        {"generateFigmaPPTFromOutline", {{"figmaid", "f"}, {"type", 1}, {"aiTemplate", "yes"}},
+         R"("aiTemplate" must be true or false)"},
+        {"downloadAiTemplateFont", {{"fontLists", QVariantMap{{"name", "Sans"}}}}, R"("fontLists" must be an array)"},
+    };
+    auto slides = [&] { return KYexHostControl::presentationJson(presentation()).value("slides").toArray().size(); };
+    const int deck = slides();
+    const bool english = box.isOutlineEnglish();
+    const bool stopped = box.isGenerationStopped();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        HRESULT hr = S_OK;
+        const KJSVariant ret = call(box, c.method, c.args, &hr);
+        EXPECT_EQ(hr, E_FAIL);
+        EXPECT_EQ(kjscore::retMessage(ret), QString::fromLatin1(c.message));
+    }
+    EXPECT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_EQ(slides(), deck);
+    EXPECT_EQ(box.isOutlineEnglish(), english);
+    EXPECT_EQ(box.isGenerationStopped(), stopped);
+    EXPECT_TRUE(kdatacollection::control::events().isEmpty());
+}

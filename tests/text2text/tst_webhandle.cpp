@@ -360,7 +360,11 @@ TEST_F(WebHandle, ToastsRefusalsAndHistory)
     EXPECT_EQ(messageOf(ret), QStringLiteral("need text"));
     EXPECT_EQ(call("showToast", {{"text", "x"}}), E_FAIL);
     EXPECT_EQ(messageOf(ret), QStringLiteral("need type"));
-    EXPECT_EQ(call("showToast", {{"text", "Saved"}, {"type", "warm"}}), S_OK);
+    // A type that is no number is refused: no toast is shown.
+    EXPECT_EQ(call("showToast", {{"text", "Saved"}, {"type", "warm"}}), E_FAIL);
+    EXPECT_EQ(messageOf(ret), QStringLiteral("\"type\" must be a number"));
+    EXPECT_FALSE(controller->plainToast() && controller->plainToast()->isVisible());
+    EXPECT_EQ(call("showToast", {{"text", "Saved"}, {"type", 0}}), S_OK);
     ASSERT_TRUE(controller->plainToast());
     EXPECT_EQ(controller->plainToast()->text(), QStringLiteral("Saved"));
     EXPECT_EQ(controller->plainToast()->messageType(), 0);
@@ -584,3 +588,53 @@ TEST_F(WebHandle, WithoutATextSelectionBothDecisionsFillTheEmptyTitleOnce)
 }
 
 } // namespace
+
+// A field of the wrong kind is refused with the method's error answer before
+// the method does anything: no toast, no header, no text typed, no event.
+TEST_F(WebHandle, FieldsOfTheWrongKindAreRefusedAndChangeNothing)
+{
+    openDeck();
+    ASSERT_TRUE(KYexSelectionControl::selectText(presentation.get(), 3, 0, 3));
+    make();
+    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/webSignPrefixes"), QStringLiteral("/api/v3/doc"));
+    auto toastText = [](KLiteToastWidget *toast) {
+        return toast && toast->isVisible() ? toast->text() : QString();
+    };
+    auto state = [&] {
+        return QStringList{toastText(controller->plainToast()), toastText(controller->themedToast()), textOf(3),
+                           undo().join(QLatin1Char('|')), QString::number(events->count())};
+    };
+    struct Case
+    {
+        const char *method;
+        QVariantMap params;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"showToast", {{"text", 42}, {"type", 1}}, R"("text" must be a text)"},
+        {"showToast", {{"text", "x"}, {"type", QVariantMap{}}}, R"("type" must be a number)"},
+        {"showToastTip", {{"toastText", QVariantList{"x"}}, {"messageType", 1}}, R"("toastText" must be a text)"},
+        {"showToastTip", {{"toastText", "x"}, {"messageType", "1"}}, R"("messageType" must be a number)"},
+        {"showErrorToast", {{"errorCode", "5"}}, R"("errorCode" must be a number)"},
+        {"showErrorCodeToast", {{"errorCode", true}}, R"("errorCode" must be a number)"},
+        {"showErrorCodeToast", {{"errorCode", 5}, {"messageType", "warm"}}, R"("messageType" must be a number)"},
+        {"onNetworkError", {{"errorCode", QVariantMap{{"code", 5}}}}, R"("errorCode" must be a number)"},
+        {"getHeaderFromUrl", {{"url", QVariantList{"/api/v3/doc"}}}, R"("url" must be a text)"},
+        {"onDecisiononClick", {{"type", 0}, {"content", 7}}, R"("content" must be a text)"},
+        {"onDecisiononClick", {{"type", "1"}, {"content", "x"}}, R"("type" must be a number)"},
+        {"onDecisiononClick", {{"type", 1}, {"content", QVariant()}}, R"("content" must be a text)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        const QStringList before = state();
+        EXPECT_EQ(call(c.method, c.params), E_FAIL);
+        EXPECT_EQ(messageOf(ret), QString::fromLatin1(c.message));
+        EXPECT_FALSE(dataOf(ret).contains(QStringLiteral("Authorization")));
+        EXPECT_TRUE(kyextest::waitUntilIdle());
+        EXPECT_EQ(state(), before);
+    }
+    // The same method with fields of their kinds still works.
+    ASSERT_EQ(call("onDecisiononClick", {{"type", 0}, {"content", "All"}}), S_OK);
+    EXPECT_EQ(textOf(3), QStringLiteral("All team shipped the release on time."));
+    vrx::KPluginsSettings().remove(QStringLiteral("kyexaigc/webSignPrefixes"));
+}

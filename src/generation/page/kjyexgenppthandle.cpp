@@ -214,6 +214,59 @@ void KjYexGenPptHandle::setEventSink(KJSEventHub *sink)
         m_eventSink = sink;
 }
 
+namespace {
+// The fields of each member's parameter object that the member reads, with
+// their kinds. A field of another kind is refused before the member does
+// anything; a field left out is judged by the member itself as before.
+const QHash<QString, QList<KYexPageBoundary::Field>> &memberFields()
+{
+    using K = KYexPageBoundary::ValueKind;
+    using F = KYexPageBoundary::Field;
+    static const QHash<QString, QList<F>> fields = [] {
+        const F doc{QStringLiteral("docID"), K::Text, false};
+        auto text = [](const char *key) { return F{QString::fromLatin1(key), K::Text, false}; };
+        auto number = [](const char *key) { return F{QString::fromLatin1(key), K::Number, false}; };
+        auto boolean = [](const char *key) { return F{QString::fromLatin1(key), K::Boolean, false}; };
+        auto object = [](const char *key) { return F{QString::fromLatin1(key), K::Object, false}; };
+        auto array = [](const char *key) { return F{QString::fromLatin1(key), K::Array, false}; };
+        QHash<QString, QList<F>> byName;
+        // Every member that names a document reads "docID" as a text.
+        for (const KjYexGenPptHandle::Method &entry : KjYexGenPptHandle::methods()) {
+            if (entry.params != KjYexGenPptHandle::NoParam)
+                byName.insert(QString::fromLatin1(entry.name), {doc});
+        }
+        byName[QStringLiteral("resize")] << number("width") << number("height") << boolean("moveToCenter");
+        byName[QStringLiteral("addDragArea")] << array("dragAreas");
+        byName[QStringLiteral("setCurPageIndex")] << number("pageIndex");
+        byName[QStringLiteral("showDlg")] << boolean("hasContent") << boolean("isGenStatus") << number("index")
+                                          << number("type") << boolean("hasThemeInput") << boolean("hasFileInput")
+                                          << text("title") << text("content") << text("confirmBtnText")
+                                          << text("cancleBtnText");
+        byName[QStringLiteral("sendPptInfo")] << number("code") << object("slideData") << object("theme")
+                                              << number("imageFrom");
+        byName[QStringLiteral("report")] << text("outline");
+        byName[QStringLiteral("closeDocument")] << boolean("isDoubleConfirmed");
+        byName[QStringLiteral("sendGeneratePptInfo")] << number("icEvent");
+        byName[QStringLiteral("getCdnRequestUrl")] << text("url") << text("fileName");
+        byName[QStringLiteral("getSlideInfos")] << text("fileSuffix") << text("generate_type")
+                                                << text("intention_code") << object("outline");
+        byName[QStringLiteral("setClipboardText")] << text("text");
+        byName[QStringLiteral("uploadFile")] << text("filePath") << text("store") << text("business");
+        byName[QStringLiteral("requestOutlinesFromTheme")] << text("content");
+        byName[QStringLiteral("requestOutlinesFromPaste")] << text("content") << text("intentionCode")
+                                                           << text("productName");
+        byName[QStringLiteral("requestOutlinesFromDoc")] << text("filePath") << boolean("isCloudFile")
+                                                         << text("fileId") << number("groupId") << text("ext")
+                                                         << text("store") << text("productName")
+                                                         << text("intentionCode") << text("generate_type");
+        byName[QStringLiteral("downloadCloudFile")] << text("cloudFileId") << text("cloudFileName");
+        byName[QStringLiteral("dispatch")] = {text("method"), object("params")};
+        return byName;
+    }();
+    return fields;
+}
+} // namespace
+
 HRESULT KjYexGenPptHandle::invoke(const QString &method, const JSContextEnv &ctx, const KJSArgs &args,
                                   KJSVariant &ret, KJSVariant &ex)
 {
@@ -227,8 +280,19 @@ HRESULT KjYexGenPptHandle::invoke(const QString &method, const JSContextEnv &ctx
         return byName;
     }();
     const auto it = handlers.constFind(method);
-    if (it != handlers.constEnd())
+    if (it != handlers.constEnd()) {
+        // Every field the member reads is of its kind, else nothing is done.
+        const auto fields = memberFields().constFind(method);
+        if (fields != memberFields().constEnd() && !args.isEmpty()) {
+            const QString error =
+                KYexPageBoundary::checkFields(QJsonObject::fromVariantMap(argumentsToMap(args)), *fields);
+            if (!error.isEmpty()) {
+                fail(ret, error);
+                return E_FAIL;
+            }
+        }
         return (this->*(*it))(ctx, args, ret, ex);
+    }
     // A name outside the table is no method of the page.
     fail(ret, QStringLiteral("Not Supported"));
     return E_FAIL;

@@ -76,6 +76,7 @@ public:
     void onBoxHidden() override;
     void restartSession(const QString &chatSessionId) override;
     QSet<QString> jsApiMethods() const override;
+    QHash<QString, QList<KYexPageBoundary::Field>> jsApiFields() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The title and body paragraphs of the default slide of an outline

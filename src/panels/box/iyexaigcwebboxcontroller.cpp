@@ -167,7 +167,7 @@ QSet<QString> IYexAigcWebBoxController::jsApiMethods() const
 namespace {
 // The fields of the box's JS methods that must be of one kind when a page
 // gives them (the numbers the methods require are checked by the methods).
-const QHash<QString, QList<KYexPageBoundary::Field>> &jsApiFields()
+const QHash<QString, QList<KYexPageBoundary::Field>> &boxFields()
 {
     using K = KYexPageBoundary::ValueKind;
     static const QHash<QString, QList<KYexPageBoundary::Field>> fields = {
@@ -188,6 +188,11 @@ const QHash<QString, QList<KYexPageBoundary::Field>> &jsApiFields()
     return fields;
 }
 } // namespace
+
+QHash<QString, QList<KYexPageBoundary::Field>> IYexAigcWebBoxController::jsApiFields() const
+{
+    return boxFields();
+}
 
 HRESULT IYexAigcWebBoxController::callJsApi(const QString &method, const QVariantMap &args, KJSVariant &result)
 {

@@ -7,7 +7,10 @@
 // is asked and the host waits for its answer (with a deadline). The class
 // also keeps the box toast and switches the host's outline editor.
 #include "panels/box/iyexaigcboxcontroller.h"
+#include "transport/shared/kyexpageboundary.h"
 
+#include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QSet>
 
@@ -39,6 +42,10 @@ public:
     HRESULT callJsApi(const QString &method, const QVariantMap &args, KJSVariant &result) override;
     // The JS methods that pages may call on this class; subclasses add theirs.
     virtual QSet<QString> jsApiMethods() const;
+    // The fields of those methods' parameter objects that must be of one
+    // kind when a page gives them (checked before a method runs); subclasses
+    // add the fields of theirs.
+    virtual QHash<QString, QList<KYexPageBoundary::Field>> jsApiFields() const;
     // Runs target's invokable JS method of that name (HRESULT (QVariantMap,
     // KJSVariant&)); 0x80004005 when it has none. Callers check their
     // allow-list first.

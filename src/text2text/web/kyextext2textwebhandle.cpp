@@ -30,6 +30,8 @@
 #include "vrx/ksettings.h"
 #include "yexcore/kyexcoreapi.h"
 
+#include <QHash>
+#include <QJsonObject>
 #include <QTimer>
 #include <QUrl>
 
@@ -105,10 +107,40 @@ const QSet<QString> &KYexText2TextWebHandle::pageMethods()
     return names;
 }
 
+namespace {
+// The fields each page method reads, with their kinds: a field of another
+// kind is refused before the method does anything (a field left out is
+// judged by the method itself).
+const QHash<QString, QList<KYexPageBoundary::Field>> &pageMethodFields()
+{
+    using K = KYexPageBoundary::ValueKind;
+    static const QHash<QString, QList<KYexPageBoundary::Field>> fields = {
+        {QStringLiteral("onNetworkError"), {{QStringLiteral("errorCode"), K::Number, false}}},
+        {QStringLiteral("showErrorToast"), {{QStringLiteral("errorCode"), K::Number, false}}},
+        {QStringLiteral("showErrorCodeToast"),
+         {{QStringLiteral("errorCode"), K::Number, false}, {QStringLiteral("messageType"), K::Number, false}}},
+        {QStringLiteral("showToast"),
+         {{QStringLiteral("text"), K::Text, false}, {QStringLiteral("type"), K::Number, false}}},
+        {QStringLiteral("showToastTip"),
+         {{QStringLiteral("toastText"), K::Text, false}, {QStringLiteral("messageType"), K::Number, false}}},
+        {QStringLiteral("getHeaderFromUrl"), {{QStringLiteral("url"), K::Text, false}}},
+        {QStringLiteral("onDecisiononClick"),
+         {{QStringLiteral("type"), K::Number, false}, {QStringLiteral("content"), K::Text, false}}},
+    };
+    return fields;
+}
+} // namespace
+
 HRESULT KYexText2TextWebHandle::callJsApi(const QString &method, const QVariantMap &params, KJSVariant &ret)
 {
     if (!pageMethods().contains(method))
         return E_FAIL;
+    const QString error =
+        KYexPageBoundary::checkFields(QJsonObject::fromVariantMap(params), pageMethodFields().value(method));
+    if (!error.isEmpty()) {
+        fail(ret, error);
+        return E_FAIL;
+    }
     return IYexAigcWebBoxController::invokeJsMethod(this, method, params, ret);
 }
 

@@ -201,3 +201,40 @@ TEST(OutlineControllerSlideType, TextTakesTheTitleOnlyLayoutWhenTheDesignHasIt)
     }
     kxApp->setCurrentMainWindow(nullptr);
 }
+
+// A field of the wrong kind is refused with the box's error answer before the
+// method does anything: the slide's texts and the host's commands stay as they were.
+TEST_F(OutlineControllerTest, FieldsOfTheWrongKindAreRefusedAndChangeNothing)
+{
+    struct Case
+    {
+        const char *method;
+        QVariantMap args;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"updateShapeText", {{"slideId", slideId}, {"shapeId", "3"}, {"shapeText", "x"}}, R"("shapeId" must be a number)"},
+        {"updateShapeText", {{"slideId", slideId}, {"shapeId", 3}, {"shapeText", 42}}, R"("shapeText" must be a text)"},
+        {"updateShapeText", {{"slideId", QString::number(slideId)}, {"shapeId", 3}, {"shapeText", "x"}},
+         R"("slideId" must be a number)"},
+        {"changeSlideType", {{"slideId", slideId}, {"destSlideType", QVariantMap{}}}, R"("destSlideType" must be a text)"},
+        {"changeSlideType", {{"slideId", slideId}, {"destSlideType", "other"}, {"titleShapeText", QVariantList{}}},
+         R"("titleShapeText" must be a text)"},
+        {"updatePictureShape", {{"slideId", slideId}, {"shapeId", 3}, {"picturePath", 1}}, R"("picturePath" must be a text)"},
+        {"adjustItemIndex", {{"currentItemIndex", "0"}, {"destItemIndex", 1}}, R"("currentItemIndex" must be a number)"},
+        {"adjustSlideIndex", {{"slideId", slideId}, {"slideTargetIndex", true}}, R"("slideTargetIndex" must be a number)"},
+        {"updateDiagram", {{"slideId", slideId}, {"slideType", "1"}, {"optType", 0}}, R"("slideType" must be a number)"},
+        {"update", {{"opName", QVariantList{"x"}}}, R"("opName" must be a text)"},
+        {"select", {{"slideId", slideId}, {"shapeId", QVariant()}}, R"("shapeId" must be a number)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        const QStringList before = shapeTexts();
+        KYexHostControl::clearCalls();
+        KJSVariant ret;
+        EXPECT_EQ(controller->callJsApi(c.method, c.args, ret), E_FAIL);
+        EXPECT_EQ(kjscore::retMessage(ret), QString::fromLatin1(c.message));
+        EXPECT_EQ(shapeTexts(), before);
+        EXPECT_TRUE(KYexHostControl::calls().isEmpty());
+    }
+}

@@ -762,3 +762,96 @@ TEST_F(GenPptPageTest, SlideInfosOfADocumentOrPaperRun)
         EXPECT_EQ(merged.size(), match ? 5 : 0);
     }
 }
+
+// A field of the wrong kind is refused with the member's error answer before
+// the member does anything: the clipboard, the panel, the drag areas, the
+// usage events, the run and the deck stay as they were.
+TEST_F(GenPptPageTest, FieldsOfTheWrongKindAreRefusedAndChangeNothing)
+{
+    auto *panel = qobject_cast<KYexAiWebWidget *>(boxA->webWidget());
+    KJSVariant ret;
+    ASSERT_EQ(pageA->call("resize", {{"docID", boxA->docId()}, {"width", 480}, {"height", 320}}, ret), S_OK);
+    QGuiApplication::clipboard()->setText(QStringLiteral("mine"));
+    kdatacollection::control::clear();
+    struct State
+    {
+        QString clipboard;
+        QSize size;
+        QList<QRect> areas;
+        int events;
+        bool closed;
+        bool stopped;
+        int slides;
+        bool operator==(const State &o) const
+        {
+            return clipboard == o.clipboard && size == o.size && areas == o.areas && events == o.events
+                && closed == o.closed && stopped == o.stopped && slides == o.slides;
+        }
+    };
+    auto state = [&] {
+        KJSVariant n;
+        EXPECT_EQ(pageA->call("getSlidesNum", docA(), n), S_OK);
+        return State{QGuiApplication::clipboard()->text(), panel->size(), panel->webView()->dragAreas(),
+                     int(kdatacollection::control::events().size()), boxA->isClosed(), boxA->isGenerationStopped(),
+                     dataOf(n).value("slidesNum").toInt()};
+    };
+    struct Case
+    {
+        const char *method;
+        QJsonObject fields; // added to the box's "docID"
+        const char *message;
+    };
+    const Case cases[] = {
+        {"setClipboardText", {{"text", 42}}, R"("text" must be a text)"},
+        {"setClipboardText", {{"text", QJsonObject{}}}, R"("text" must be a text)"},
+        {"setClipboardText", {{"text", QJsonValue::Null}}, R"("text" must be a text)"},
+        {"setClipboardText", {{"text", QJsonArray{"x"}}}, R"("text" must be a text)"},
+        {"resize", {{"width", "640"}, {"height", 400}}, R"("width" must be a number)"},
+        {"resize", {{"width", 640}, {"height", 400}, {"moveToCenter", "yes"}}, R"("moveToCenter" must be true or false)"},
+        {"addDragArea", {{"dragAreas", "0,0,9,9"}}, R"("dragAreas" must be an array)"},
+        {"setCurPageIndex", {{"pageIndex", "2"}}, R"("pageIndex" must be a number)"},
+        {"showDlg", {{"hasContent", "no"}, {"isGenStatus", false}, {"index", 1}, {"type", 0}},
+         R"("hasContent" must be true or false)"},
+        {"showDlg", {{"hasContent", true}, {"isGenStatus", false}, {"index", 1}, {"type", "2"}},
+         R"("type" must be a number)"},
+        {"showDlg", {{"hasContent", true}, {"isGenStatus", false}, {"index", 1}, {"type", 2}, {"title", 1},
+                     {"content", "C"}, {"confirmBtnText", "Y"}, {"cancleBtnText", "N"}},
+         R"("title" must be a text)"},
+        {"sendGeneratePptInfo", {{"icEvent", QJsonObject{{"x", 1}}}}, R"("icEvent" must be a number)"},
+        {"sendPptInfo", {{"code", 0}, {"slideData", "[]"}}, R"("slideData" must be an object)"},
+        {"sendPptInfo", {{"code", "0"}, {"slideData", QJsonObject{}}}, R"("code" must be a number)"},
+        {"report", {{"outline", QJsonArray{}}}, R"("outline" must be a text)"},
+        {"closeDocument", {{"isDoubleConfirmed", 1}}, R"("isDoubleConfirmed" must be true or false)"},
+        {"getCdnRequestUrl", {{"url", 7}, {"fileName", "x.png"}}, R"("url" must be a text)"},
+        {"getSlideInfos", {{"outline", "root"}}, R"("outline" must be an object)"},
+        {"uploadFile", {{"filePath", "/a.docx"}, {"store", 1}, {"business", "b"}}, R"("store" must be a text)"},
+        {"requestOutlinesFromTheme", {{"content", 5}}, R"("content" must be a text)"},
+        {"requestOutlinesFromPaste", {{"content", QJsonObject{}}}, R"("content" must be a text)"},
+        {"requestOutlinesFromDoc", {{"filePath", "/d/a.docx"}, {"isCloudFile", "true"}},
+         R"("isCloudFile" must be true or false)"},
+        {"downloadCloudFile", {{"cloudFileId", 7}, {"cloudFileName", "a.docx"}}, R"("cloudFileId" must be a text)"},
+        {"dispatch", {{"method", "resize"}, {"params", "width=1"}}, R"("params" must be an object)"},
+        {"dispatch", {{"method", 3}, {"params", QJsonObject{}}}, R"("method" must be a text)"},
+        {"destroy", {{"docID", 71}}, R"("docID" must be a text)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + QJsonDocument(c.fields).toJson(QJsonDocument::Compact).toStdString());
+        const State before = state();
+        QJsonObject args = docA();
+        for (auto it = c.fields.begin(); it != c.fields.end(); ++it)
+            args.insert(it.key(), it.value());
+        ret = KJSVariant();
+        EXPECT_EQ(pageA->call(c.method, args, ret), E_FAIL);
+        EXPECT_FALSE(kjscore::retOk(ret));
+        EXPECT_EQ(kjscore::retMessage(ret), QString::fromLatin1(c.message));
+        EXPECT_TRUE(kyextest::waitUntilIdle());
+        EXPECT_TRUE(state() == before);
+    }
+    // The same members with fields of their kinds still work.
+    ASSERT_EQ(pageA->call("setClipboardText", {{"docID", boxA->docId()}, {"text", "new"}}, ret), S_OK);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("new"));
+    ASSERT_EQ(pageA->call("resize", {{"docID", boxA->docId()}, {"width", 500}, {"height", 300}, {"moveToCenter", false}},
+                          ret),
+              S_OK);
+    EXPECT_EQ(panel->size(), QSize(500, 300));
+}

@@ -724,3 +724,44 @@ TEST_F(GenerateSlideTest, ClosingTheBoxShowsASlideBeingRevealed)
     EXPECT_EQ(hidden(), 0);
 }
 } // namespace
+
+// A field of the wrong kind is refused with the box's error answer before the
+// method does anything: no request reaches the service, no slide is inserted,
+// no event is fired.
+TEST_F(GenerateSlideTest, FieldsOfTheWrongKindAreRefusedAndChangeNothing)
+{
+    const QString url = put("wrong.pptx", "from file");
+    const QVariantMap json = outline("Default", "body").toVariantMap();
+    struct Case
+    {
+        const char *method;
+        QVariantMap args;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"setCurGenerateState", {{"curState", "2"}}, R"("curState" must be a number)"},
+        {"downloadInsertSlide", {{"slideIndex", "1"}, {"url", url}}, R"("slideIndex" must be a number)"},
+        {"downloadInsertSlide", {{"slideIndex", 1}, {"url", QVariantList{url}}}, R"("url" must be a text)"},
+        {"downloadInsertSlide", {{"slideIndex", 1}, {"slideCount", QVariantMap{}}, {"url", url}},
+         R"("slideCount" must be a number)"},
+        {"downloadInsertSlide", {{"slideIndex", 1}, {"slideJson", "{}"}}, R"("slideJson" must be an object)"},
+        {"downloadInsertSlide", {{"slideIndex", 1}, {"slideFrom", 1}, {"slideJson", json}}, R"("slideFrom" must be a text)"},
+        {"generateDefaultSlide", {{"outlineJson", QVariantList{json}}}, R"("outlineJson" must be an object)"},
+        {"generateFigmaPPTFromOutline", {{"figmaid", 7}, {"multiPageJsonObj", QVariantMap{}}}, R"("figmaid" must be a text)"},
+        {"generateFigmaPPTFromOutline", {{"figmaid", "f"}, {"imageFrom", "1"}, {"multiPageJsonObj", QVariantMap{}}},
+         R"("imageFrom" must be a number)"},
+    };
+    const QStringList before = deck();
+    const int sent = emulator().requests().size();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        KJSVariant ret;
+        EXPECT_EQ(call(c.method, c.args, &ret), E_FAIL);
+        EXPECT_EQ(kjscore::retMessage(ret), QString::fromLatin1(c.message));
+    }
+    EXPECT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_EQ(emulator().requests().size(), sent);
+    EXPECT_EQ(deck(), before);
+    EXPECT_TRUE(insertEvents().isEmpty());
+    EXPECT_FALSE(box->isInsertTimerActive());
+}
