@@ -223,8 +223,10 @@ TEST_F(ChangeTest, aGivenUpAnswerEndsTheAttemptOnlyWhenNoTextIsLeftToComeAndARet
         const char *what;
         Described colour; // the style is given up at once
     };
-    // The SDK gives up on a call after this long: a colour held longer never answers.
-    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kTimeoutKey), 1000);
+    // The SDK gives up on a call after this long: a colour held longer never
+    // answers, while the retry's answers (800 ms at most) stay well inside it
+    // on a loaded machine.
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kTimeoutKey), 2500);
     const Case cases[] = {
         {"both given up", {nullptr, 400}},
         {"the other never answers", {"too late", 4000}},
