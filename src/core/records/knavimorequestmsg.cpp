@@ -49,10 +49,43 @@ QJsonArray arrayValue(const QVariantMap &panel, const QString &key)
         return QJsonArray::fromVariantList(v.toList());
     return QJsonArray();
 }
+
+
+// What a request holds before its panel message is read: every field with
+// the value an empty message gives. Each request starts from copies of these
+// shared objects, so one without a panel message (a feature's own step)
+// writes no field twice.
+const QJsonObject &blankRoot()
+{
+    static const QJsonObject root{{QLatin1String("chat_sess_id"), QString()},
+                                  {QLatin1String("bubble_id"), QString()},
+                                  {QLatin1String("stream"), true},
+                                  {QLatin1String("intention"), false}};
+    return root;
+}
+
+const QJsonObject &blankMsgBody()
+{
+    static const QJsonObject body{{QLatin1String("message"), QJsonObject{{QLatin1String("role"), QLatin1String("user")},
+                                                                         {QLatin1String("content_type"), QLatin1String("text")},
+                                                                         {QLatin1String("content"), QString()}}},
+                                  {QLatin1String("quote_resources"), QJsonArray()},
+                                  {QLatin1String("attach_resources"), QJsonArray()}};
+    return body;
+}
+
+const QJsonObject &blankBizBody()
+{
+    static const QJsonObject body{{QLatin1String("function_code"), QString()}};
+    return body;
+}
 } // namespace
 
-KNavimoRequestMsg::KNavimoRequestMsg(const QVariantMap &panelMessage) : m_panelMessage(panelMessage)
+KNavimoRequestMsg::KNavimoRequestMsg(const QVariantMap &panelMessage)
+    : m_panelMessage(panelMessage), m_root(blankRoot()), m_bizBody(blankBizBody()), m_msgBody(blankMsgBody())
 {
+    if (m_panelMessage.isEmpty())
+        return;
     const QVariantMap &p = m_panelMessage;
     m_root.insert(QStringLiteral("chat_sess_id"), p.value(QStringLiteral("chat_sess_id")).toString());
     m_root.insert(QStringLiteral("bubble_id"), p.value(QStringLiteral("bubble_id")).toString());
@@ -116,7 +149,12 @@ void KNavimoRequestMsg::setBillingData(const QVariantMap &billingData)
 
 void KNavimoRequestMsg::setBizParams(const QVariantMap &bizParams)
 {
-    m_bizBody.insert(QStringLiteral("biz_params"), QJsonObject::fromVariantMap(bizParams));
+    setBizParams(QJsonObject::fromVariantMap(bizParams));
+}
+
+void KNavimoRequestMsg::setBizParams(const QJsonObject &bizParams)
+{
+    m_bizBody.insert(QStringLiteral("biz_params"), bizParams);
 }
 
 void KNavimoRequestMsg::setBizSymbol(const QString &bizSymbol)

@@ -8,6 +8,7 @@
 #include "mralite/krsaencrypt.h"
 #include "support/text/kyextextutils.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -17,38 +18,30 @@ const QString kAesIvSetting = QStringLiteral("outlineAesIv");
 const QString kWriter = QStringLiteral("KGenerationSlidesInfo::encryptOutline");
 } // namespace
 
-QVariantMap KGenerationSlidesInfo::pageRequestMap(int pageIndex) const
+QJsonObject KGenerationSlidesInfo::pageRequestJson(int pageIndex) const
 {
     if (pageIndex < 0 || pageIndex >= pages.size())
-        return QVariantMap();
+        return QJsonObject();
     const SlidePageInfo &page = pages.at(pageIndex);
-    QVariantMap style;
-    style.insert(QStringLiteral("cat"), styleCat);
-    style.insert(QStringLiteral("tdx"), styleTdx);
-    QVariantMap slide;
-    slide.insert(QStringLiteral("page_type"), page.pageType);
-    slide.insert(QStringLiteral("title"), page.title);
-    slide.insert(QStringLiteral("date"), localTimeText().left(10));
-    slide.insert(QStringLiteral("number"), page.number);
+    QJsonObject slide{{QLatin1String("page_type"), page.pageType},
+                      {QLatin1String("title"), page.title},
+                      {QLatin1String("date"), localTimeText().left(10)},
+                      {QLatin1String("number"), page.number}};
     if (page.pageType == QLatin1String("contents")) {
-        QStringList texts;
+        QJsonArray texts;
         for (const auto &item : page.items)
             texts.append(item ? item->text : QString());
-        slide.insert(QStringLiteral("cpls"), texts);
+        slide.insert(QLatin1String("cpls"), texts);
     } else if (page.pageType == QLatin1String("text_diagram")) {
-        QVariantList cpls;
-        for (const auto &item : page.items) {
-            QVariantMap entry;
-            entry.insert(QStringLiteral("text"), item ? item->text : QString());
-            entry.insert(QStringLiteral("title"), QString());
-            cpls.append(entry);
-        }
-        slide.insert(QStringLiteral("cpls"), cpls);
+        QJsonArray cpls;
+        for (const auto &item : page.items)
+            cpls.append(QJsonObject{{QLatin1String("text"), item ? item->text : QString()},
+                                    {QLatin1String("title"), QString()}});
+        slide.insert(QLatin1String("cpls"), cpls);
     }
-    QVariantMap map;
-    map.insert(QStringLiteral("style_cattdx"), style);
-    map.insert(QStringLiteral("slide"), slide);
-    return map;
+    return QJsonObject{{QLatin1String("style_cattdx"),
+                        QJsonObject{{QLatin1String("cat"), styleCat}, {QLatin1String("tdx"), styleTdx}}},
+                       {QLatin1String("slide"), slide}};
 }
 
 bool KGenerationSlidesInfo::encryptOutline(const QJsonObject &outline, QString &cipherText,

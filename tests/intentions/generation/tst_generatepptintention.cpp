@@ -9,6 +9,7 @@
 #include "models/generation/kgenerationslidesinfo.h"
 #include "mralite/kdatacollection.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -203,8 +204,13 @@ TEST_F(OneClickTest, layoutsOnlySendsNoBodyTextAndEndsInTheProposal)
     // The template reached the page requests and the beautify action.
     const QJsonObject page = slideRequests().first().json().value("data").toObject().value("biz_body").toObject()
                                  .value("biz_params").toObject();
+    EXPECT_EQ(page.keys(), (QStringList{"entrance", "slide", "style_cattdx"}));
     EXPECT_EQ(page.value("entrance").toString(), QString("aigc"));
     EXPECT_EQ(page.value("style_cattdx").toObject(), (QJsonObject{{"cat", "business"}, {"tdx", 7}}));
+    const QJsonObject slide = page.value("slide").toObject();
+    EXPECT_EQ(slide.keys(), (QStringList{"date", "number", "page_type", "title"}));
+    EXPECT_EQ(slide.value("page_type").toString(), QString("title"));
+    EXPECT_EQ(slide.value("date").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
     const auto runs = beautifyCalls("execAction");
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs.first().code, 8);
