@@ -22,11 +22,22 @@ QJsonObject KGenerationSlidesInfo::pageRequestJson(int pageIndex) const
 {
     if (pageIndex < 0 || pageIndex >= pages.size())
         return QJsonObject();
+    // Copies of shared objects that have every key already: filling them in
+    // replaces values instead of inserting keys one by one.
+    static const QJsonObject blankSlide{{QLatin1String("date"), QString()},
+                                        {QLatin1String("number"), 0},
+                                        {QLatin1String("page_type"), QString()},
+                                        {QLatin1String("title"), QString()}};
+    static const QJsonObject blankStyle{{QLatin1String("cat"), QString()}, {QLatin1String("tdx"), 0}};
+    static const QJsonObject blankRequest{{QLatin1String("slide"), QJsonObject()},
+                                          {QLatin1String("style_cattdx"), QJsonObject()}};
+    static const QJsonObject blankItem{{QLatin1String("text"), QString()}, {QLatin1String("title"), QString()}};
     const SlidePageInfo &page = pages.at(pageIndex);
-    QJsonObject slide{{QLatin1String("page_type"), page.pageType},
-                      {QLatin1String("title"), page.title},
-                      {QLatin1String("date"), localTimeText().left(10)},
-                      {QLatin1String("number"), page.number}};
+    QJsonObject slide = blankSlide;
+    slide.insert(QLatin1String("page_type"), page.pageType);
+    slide.insert(QLatin1String("title"), page.title);
+    slide.insert(QLatin1String("date"), localTimeText().left(10));
+    slide.insert(QLatin1String("number"), page.number);
     if (page.pageType == QLatin1String("contents")) {
         QJsonArray texts;
         for (const auto &item : page.items)
@@ -34,14 +45,21 @@ QJsonObject KGenerationSlidesInfo::pageRequestJson(int pageIndex) const
         slide.insert(QLatin1String("cpls"), texts);
     } else if (page.pageType == QLatin1String("text_diagram")) {
         QJsonArray cpls;
-        for (const auto &item : page.items)
-            cpls.append(QJsonObject{{QLatin1String("text"), item ? item->text : QString()},
-                                    {QLatin1String("title"), QString()}});
+        for (const auto &item : page.items) {
+            QJsonObject entry = blankItem;
+            if (item)
+                entry.insert(QLatin1String("text"), item->text);
+            cpls.append(entry);
+        }
         slide.insert(QLatin1String("cpls"), cpls);
     }
-    return QJsonObject{{QLatin1String("style_cattdx"),
-                        QJsonObject{{QLatin1String("cat"), styleCat}, {QLatin1String("tdx"), styleTdx}}},
-                       {QLatin1String("slide"), slide}};
+    QJsonObject style = blankStyle;
+    style.insert(QLatin1String("cat"), styleCat);
+    style.insert(QLatin1String("tdx"), styleTdx);
+    QJsonObject request = blankRequest;
+    request.insert(QLatin1String("slide"), slide);
+    request.insert(QLatin1String("style_cattdx"), style);
+    return request;
 }
 
 bool KGenerationSlidesInfo::encryptOutline(const QJsonObject &outline, QString &cipherText,
