@@ -74,6 +74,20 @@ const QJsonObject &blankMsgBody()
     return body;
 }
 
+// A map of the setters as JSON. Most hold only texts (billing codes, step
+// inputs): those are written straight in; a map with any other value goes
+// through the general conversion.
+QJsonObject jsonOf(const QVariantMap &map)
+{
+    QJsonObject json;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (it.value().userType() != QMetaType::QString)
+            return QJsonObject::fromVariantMap(map);
+        json.insert(it.key(), it.value().toString());
+    }
+    return json;
+}
+
 const QJsonObject &blankBizBody()
 {
     static const QJsonObject body{{QLatin1String("function_code"), QString()}};
@@ -139,17 +153,17 @@ QString KNavimoRequestMsg::functionCode() const
 
 void KNavimoRequestMsg::setFunctionParameters(const QVariantMap &parameters)
 {
-    m_bizBody.insert(QStringLiteral("function_parameters"), QJsonObject::fromVariantMap(parameters));
+    m_bizBody.insert(QStringLiteral("function_parameters"), jsonOf(parameters));
 }
 
 void KNavimoRequestMsg::setBillingData(const QVariantMap &billingData)
 {
-    m_bizBody.insert(QStringLiteral("billing_data"), QJsonObject::fromVariantMap(billingData));
+    m_bizBody.insert(QStringLiteral("billing_data"), jsonOf(billingData));
 }
 
 void KNavimoRequestMsg::setBizParams(const QVariantMap &bizParams)
 {
-    setBizParams(QJsonObject::fromVariantMap(bizParams));
+    setBizParams(jsonOf(bizParams));
 }
 
 void KNavimoRequestMsg::setBizParams(const QJsonObject &bizParams)
@@ -179,10 +193,10 @@ void KNavimoRequestMsg::setSecText(const QString &from, const QString &scene)
 void KNavimoRequestMsg::setBizInfo(const KNavimoBizInfo &info)
 {
     m_bizBody.insert(QStringLiteral("biz_symbol"), info.bizSymbol);
-    m_bizBody.insert(QStringLiteral("biz_params"), QJsonObject::fromVariantMap(info.bizParams));
+    m_bizBody.insert(QStringLiteral("biz_params"), jsonOf(info.bizParams));
     m_bizBody.insert(QStringLiteral("tag"), info.tag);
     m_bizBody.insert(QStringLiteral("function_code"), info.functionCode);
-    m_bizBody.insert(QStringLiteral("function_parameters"), QJsonObject::fromVariantMap(info.functionParameters));
+    m_bizBody.insert(QStringLiteral("function_parameters"), jsonOf(info.functionParameters));
     setSecText(info.secTextFrom, QString());
 }
 
