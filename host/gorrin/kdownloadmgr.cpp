@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -51,9 +52,9 @@ public:
     {
         if (!QTemporaryFile::open())
             return false;
-        // As an ordinary new file would be, not private like a temporary one.
-        setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                       | QFileDevice::ReadOther);
+        // As an ordinary new file would be (read and write as the process's
+        // file mode mask allows), not private like a temporary one.
+        ::fchmod(handle(), 0666 & ~processUmask());
         return true;
     }
     // Gives the written file its name; false (and the file gone) when it cannot.
@@ -82,6 +83,21 @@ public:
     }
 
 private:
+    // The process's file mode mask, read without changing it.
+    static mode_t processUmask()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                bool ok = false;
+                const uint value = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&ok, 8) : 0;
+                if (ok)
+                    return mode_t(value);
+            }
+        }
+        return mode_t(022);
+    }
+
     QString m_savePath;
 };
 

@@ -189,12 +189,19 @@ TEST_F(DownloadMgrTest, TheSavePathHoldsTheOldFileOrTheWholeNewOne)
     EXPECT_TRUE(kyextest::waitFor([&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden) == onlyTheFile; }))
         << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 
+    // The new file has the mode of an ordinary new file under the process's
+    // mask, not the private one of a temporary file.
+    const mode_t mask = ::umask(027);
     tasks.append(task(url("whole.bin"), path));
     tasks.run();
-    ASSERT_TRUE(kyextest::waitFor([&] { return ok.size() == 1; }));
+    const bool whole = kyextest::waitFor([&] { return ok.size() == 1; });
+    ::umask(mask);
+    ASSERT_TRUE(whole);
     EXPECT_EQ(content(path), body);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), onlyTheFile);
-    EXPECT_TRUE(QFileInfo(path).permission(QFileDevice::ReadOther)) << "an ordinary file, not a private temporary one";
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, mode_t(0640));
 
     // A folder stands at the save path: nothing replaces it.
     const QString taken = folder + "/taken";
