@@ -49,7 +49,7 @@ double whole(const QString &text)
 void run(benchmark::State &state, const std::string &figure, const QString &text, int piece)
 {
     KGeneratePptControllerV2 controller(nullptr, nullptr, nullptr);
-    controller.setInputTopic(QStringLiteral("基准"));
+    controller.run().state().inputTopic = QStringLiteral("基准");
     double oursMs = 0, wholeMs = 0;
     for (auto _ : state) {
         oursMs += streamed(controller, text, piece);

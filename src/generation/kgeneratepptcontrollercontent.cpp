@@ -19,7 +19,7 @@
 
 bool KGeneratePptController::isPointMode() const
 {
-    return KEditionPolicy::current().pointMode(m_summaryTopic);
+    return KEditionPolicy::current().pointMode(runState().summaryTopic);
 }
 
 int KGeneratePptController::contentGroupLimit()
@@ -29,10 +29,10 @@ int KGeneratePptController::contentGroupLimit()
 
 void KGeneratePptController::buildOutlineTreeJson(const QJsonObject &outline)
 {
-    auto model = std::make_shared<KGenerationSlidesInfo>(QString(), m_documentSource, m_outlineEnglish);
+    auto model = std::make_shared<KGenerationSlidesInfo>(QString(), runState().documentSource, runState().outlineEnglish);
     KOutlinePageCutter(*model, m_multiFormat && m_multiFormat->isUnchangedMode(), KOutlinePageCutter::configuredLimits())
         .buildOutlineTreeJson(outline);
-    m_outlineModel = model;
+    runState().outlineModel = model;
 }
 
 QString KGeneratePptController::extractMessageContent(const QString &data)
@@ -46,21 +46,21 @@ void KGeneratePptController::generateContentFromOutline(const QString &outline)
     // text, the special edition's document route): the run's state now.
     KContentInput input;
     input.outline = outline;
-    input.topic = m_inputTopic;
+    input.topic = runState().inputTopic;
     input.policy = KEditionPolicy::current();
-    input.documentSource = m_documentSource;
-    input.english = m_outlineEnglish;
-    input.summaryTopic = m_summaryTopic;
-    input.textLimits = m_textLimits;
-    input.contentCode = m_contentFunctionCode;
-    input.serverCode = m_serverCode;
+    input.documentSource = runState().documentSource;
+    input.english = runState().outlineEnglish;
+    input.summaryTopic = runState().summaryTopic;
+    input.textLimits = runState().textLimits;
+    input.contentCode = runState().contentFunctionCode;
+    input.serverCode = runState().serverCode;
     m_composer->startContent(input);
 }
 
 void KGeneratePptController::onContentFinished(bool, const QString &, const QVariant &result)
 {
     const KContentResult content = result.value<KContentResult>();
-    m_pendingTextItems.insert(m_pendingTextItems.end(), content.levelTexts.begin(), content.levelTexts.end());
+    runState().pendingTextItems.insert(runState().pendingTextItems.end(), content.levelTexts.begin(), content.levelTexts.end());
     if (content.nothingIssued)
         m_toastManager->addShownCode(402);
     if (content.normalize)
@@ -71,9 +71,9 @@ void KGeneratePptController::onContentFinished(bool, const QString &, const QVar
 
 bool KGeneratePptController::takeTrackedRequest(const QString &requestId)
 {
-    if (requestId.isEmpty() || !m_trackedRequestIds.contains(requestId))
+    if (requestId.isEmpty() || !runState().trackedRequestIds.contains(requestId))
         return false;
-    m_trackedRequestIds.removeAll(requestId);
+    runState().trackedRequestIds.removeAll(requestId);
     return true;
 }
 

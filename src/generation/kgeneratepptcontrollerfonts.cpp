@@ -17,7 +17,7 @@ void KGeneratePptController::requestTemplateFonts(int templateId)
 void KGeneratePptController::onTemplateFontsFinished(bool, const QString &, const QVariant &fonts)
 {
     // The template's fonts go to the host once the insertion has begun.
-    if (isDownloadInsertStarted())
+    if (runState().downloadInsertStarted)
         downloadTemplateFonts(fonts.toList());
 }
 

@@ -27,7 +27,7 @@ KGenerationComposer::~KGenerationComposer() = default;
 
 void KGenerationComposer::startTopicRun(const KOutlineInput &outline, const QVector<int> &textLimits)
 {
-    m_textLimits = textLimits;
+    m_state.textLimits = textLimits;
     begin();
     m_outline->start(outline);
 }
@@ -42,6 +42,7 @@ void KGenerationComposer::startContent(const KContentInput &input)
 void KGenerationComposer::resetRun()
 {
     reset();
+    m_state.resetForNewRun();
     m_shortening->reset();
     // Retry counts are keyed by page and point: a new run starts them afresh.
     m_content->clearRequests();
@@ -68,7 +69,7 @@ void KGenerationComposer::onOutlineFinished(bool success, const QString &error, 
     content.policy = m_outline->input().policy;
     content.english = outline.route.english;
     content.summaryTopic = outline.route.summaryTopic;
-    content.textLimits = m_textLimits;
+    content.textLimits = m_state.textLimits;
     content.contentCode = outline.route.contentCode;
     content.serverCode = outline.serverCode;
     startContent(content);

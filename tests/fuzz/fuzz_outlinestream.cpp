@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Through the controller: every message is JSON.
     static KGeneratePptControllerV2 *controller = new KGeneratePptControllerV2(nullptr, nullptr, nullptr);
     controller->resetGenerateState();
-    controller->setInputTopic(QStringLiteral("topic"));
+    controller->run().state().inputTopic = QStringLiteral("topic");
     bool valid = true;
     const QMetaObject::Connection connection = QObject::connect(
         controller, &KGeneratePptController::sigRequestOutlineFromThemeFinished, [&](const QString &, const QString &json) {

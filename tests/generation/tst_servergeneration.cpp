@@ -83,7 +83,7 @@ protected:
         ASSERT_TRUE(kyextest::waitFor([&] { return box->customHandle()->runningOperation() == 0; }));
         emulator().clearRequests();
         kdatacollection::control::clear();
-        box->setOutlineModel(boxdeck::fourPageOutline());
+        box->run().state().outlineModel = boxdeck::fourPageOutline();
         QObject::connect(box.get(), &KGeneratePptController::updateWebProgress,
                          [this](const QString &, int total, int done, int code) { progress << QList<int>{total, done, code}; });
     }
@@ -125,7 +125,7 @@ TEST_F(ServerGenerationTest, StreamedPagesGoInInPageOrderAndTheRunEnds)
                          event({{"code", 0}, {"data", QJsonObject{{"slide_index", 3}, {"file_url", "ftp://x/p2.pptx"}}}})},
                         5);
     box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
-    ASSERT_TRUE(box->isDownloadInsertStarted());
+    ASSERT_TRUE(box->run().state().downloadInsertStarted);
     ASSERT_TRUE(kyextest::waitFor([&] { return finished(); }));
     EXPECT_EQ(texts(), (QStringList{"cover", "one", "Page 2", "end"})) << "the blank slide was removed";
     const auto requests = emulator().requests("/v1/ppt_generator/generate_pptx");
@@ -253,7 +253,7 @@ TEST_F(ServerGenerationTest, AFailedStepStopsTheInsertionAndTellsThePageItsPageC
     emulator().onStream("POST", "/v1/ppt_generator/generate_pptx",
                         {event({{"code", 0}, {"type", "generate_pptx_start"}})}, 5);
     box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
-    ASSERT_TRUE(box->isDownloadInsertStarted());
+    ASSERT_TRUE(box->run().state().downloadInsertStarted);
     ASSERT_TRUE(box->downloadInsertManager());
     progress.clear();
     box->handleException(2, 7);
@@ -288,7 +288,7 @@ TEST_F(ServerGenerationTest, AStopEndsTheStreamAndLaterBlocksAreDropped)
     ASSERT_TRUE(emulator().waitForRequests("/v1/ppt_generator/generate_pptx", 1));
     box->endSlideInsertion();
     EXPECT_TRUE(kyextest::waitUntilIdle());
-    EXPECT_FALSE(box->outlineModel()->pages[1].fileUrlReady);
+    EXPECT_FALSE(box->run().state().outlineModel->pages[1].fileUrlReady);
     EXPECT_TRUE(box->downloadInsertManager()->isStopped());
 }
 
@@ -317,7 +317,7 @@ TEST_F(ServerGenerationTest, ClosingTheBoxInAReveal)
         box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
         auto model = std::make_shared<KGenerationSlidesInfo>(QString(), false, false);
         model->pages.resize(2);
-        box->setOutlineModel(model);
+        box->run().state().outlineModel = model;
         if (pageByPage) {
             KJSVariant ret;
             box->callJsApi("downloadInsertSlide", {{"slideIndex", 1}, {"url", url}, {"slideCount", 1}}, ret);
@@ -360,7 +360,7 @@ TEST_F(ServerGenerationTest, SamplePagesAreTheFirstOfEachKind)
     model->pages.resize(types.size());
     for (int i = 0; i < types.size(); ++i)
         model->pages[i].pageType = types[i];
-    box->setOutlineModel(model);
+    box->run().state().outlineModel = model;
     EXPECT_EQ(box->samplePageIndexes(), (QList<int>{0, 1, 2, types.size() - 1}));
 }
 
@@ -545,7 +545,7 @@ TEST_F(ServerGenerationTest, PageFontListsAreHandedOverAtOnceAndFailuresToast)
     ASSERT_EQ(kyexbeautify::control::calls().size(), 2);
     emulator().onStream("POST", "/v1/ppt_generator/generate_pptx", {event({{"code", 0}})}, 0);
     box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
-    ASSERT_TRUE(box->isDownloadInsertStarted());
+    ASSERT_TRUE(box->run().state().downloadInsertStarted);
     EXPECT_EQ(kyexbeautify::control::calls().size(), 2);
 }
 
