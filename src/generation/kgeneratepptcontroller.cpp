@@ -304,7 +304,7 @@ void KGeneratePptController::onStopGenerate()
 
 void KGeneratePptController::stopGenerateOutline()
 {
-    runState().trackedRequestIds.append(outlineRequestId());
+    runState().trackedRequestIds.append(m_composer->outline()->outlineRequestId());
     abortRunningRequests();
     runState().stopped = true;
     if (m_multiFormat)
@@ -318,7 +318,6 @@ void KGeneratePptController::startRetryRequest()
 {
     m_promptPool->tryExecNextRequest();
 }
-
 
 void KGeneratePptController::showOutlineEditorAfterGeneration()
 {
@@ -408,9 +407,8 @@ HRESULT KGeneratePptController::setGenOutlineLanguage(const QVariantMap &args, K
         fail(result, QStringLiteral("No language param"));
         return E_FAIL;
     }
-    runState().outlineEnglish = args.value(QStringLiteral("language")).toString().compare(QLatin1String("English"),
-                                                                              Qt::CaseInsensitive)
-                       == 0;
+    runState().outlineEnglish
+        = args.value(QStringLiteral("language")).toString().compare(QLatin1String("English"), Qt::CaseInsensitive) == 0;
     return S_OK;
 }
 
@@ -537,7 +535,8 @@ void KGeneratePptController::sendGeneratePptInfo(int event, const QVariantMap &f
 
 void KGeneratePptController::generateAiReport(const QString &output)
 {
-    const QString input = m_promptPool->isDocRequest() && m_multiFormat ? m_multiFormat->docText() : runState().inputTopic;
+    const QString input
+        = m_promptPool->isDocRequest() && m_multiFormat ? m_multiFormat->docText() : runState().inputTopic;
     const auto quoted = [](const QString &text) {
         const QString array = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
         return array.mid(1, array.size() - 2);
@@ -696,7 +695,8 @@ void KGeneratePptController::prepareInfoParams()
             return;
         }
         m_client->startUpload(runState().outlineSourceParams.value(QStringLiteral("store")).toString(),
-                              runState().outlineSourceParams.value(QStringLiteral("business")).toString(), path.toUtf8(), false);
+                              runState().outlineSourceParams.value(QStringLiteral("business")).toString(),
+                              path.toUtf8(), false);
         break;
     }
     case 3:
@@ -789,9 +789,9 @@ bool KGeneratePptController::eventFilter(QObject *watched, QEvent *event)
             return false; // the presentation's own view takes input
         IKYexAiWebWidget *panel = webWidget();
         if (panel && panel->borderType() != 3 && panel->borderType() != 4)
-            showBlockedInputTip(window, runState().stopped
-                                            ? tr("please close AI dialog")
-                                            : tr("AI content is generating, please wait"));
+            showBlockedInputTip(window,
+                                runState().stopped ? tr("please close AI dialog")
+                                                   : tr("AI content is generating, please wait"));
         return true;
     }
     m_windowLock->watch(watched, event);
@@ -882,7 +882,7 @@ void KGeneratePptController::makeComposer()
                            const QString &slot, bool stream) {
         return execKppRequest(code, parameters, receiver, slot, stream);
     };
-    services.takeTracked = [this](const QString &requestId) { return takeTrackedRequest(requestId); };
+    services.takeTracked = [this](const QString &requestId) { return runState().takeTracked(requestId); };
     services.isTracked = [this](const QString &requestId) { return runState().trackedRequestIds.contains(requestId); };
     services.stopped = [this] { return runState().stopped; };
     m_composer = std::make_unique<KGenerationComposer>(services);
@@ -893,17 +893,11 @@ void KGeneratePptController::makeComposer()
     connect(m_composer->outline(), &KOutlineStage::routeChosen, this, &KGeneratePptController::onOutlineRoute);
 
     KContentStage *content = m_composer->content();
-    connect(content, &KContentStage::modelMade, this,
-            [this](const std::shared_ptr<KGenerationSlidesInfo> &model) { runState().outlineModel = model; });
-    connect(content, &KContentStage::themeFound, this, [this](const QString &theme) {
-        runState().inputTopic = theme;
-        requestStyleAndScene();
-    });
+    connect(content, &KContentStage::themeFound, this, &KGeneratePptController::requestStyleAndScene);
     connect(content, &KContentStage::replyFailed, this, [this](const QString &requestId, int code) {
         m_requestParams.insert(QStringLiteral("request_id"), requestId);
         sendOutlineErrorToPage(code);
     });
-    connect(content, &KContentStage::serverCodeChanged, this, [this](int code) { runState().serverCode = code; });
     connect(content, &KYexJob::finished, this, &KGeneratePptController::onContentFinished);
 
     connect(m_composer->shortening(), &KTextShorteningStage::rewriteFailed, this,

@@ -138,7 +138,6 @@ public:
     // Template fonts (kgeneratepptcontrollerfonts.cpp).
     void requestTemplateFonts(int templateId);
     void downloadTemplateFonts(const QVariantList &fonts);
-    QVariantList templateFonts() const;
 
     // Sets the document's AI-used mark and reports it (while "YexAINpsDlg" is on).
     void markAiUsed();
@@ -173,9 +172,6 @@ public:
     int getGenerateOnStartupGroupId() const { return m_generateOnStartupGroupId; }
     qint64 getGenerateOnStartupFileSize() const { return m_generateOnStartupFileSize; }
     int getSlidesNum() const;
-
-    // Whether the generation service streams the run's slides.
-    bool isServiceGenerationRunning() const;
     // Whether a page-named local file may be read: one the user chose, the
     // start-up file, or a file of the box's own folder.
     bool isUploadAllowed(const QString &path) const;
@@ -187,7 +183,6 @@ public:
     bool isWindowLocked() const;
     bool isWindowOperable() const;
     bool isClosed() const { return m_closed; }
-    QString outlineRequestId() const;
 
     // A paper reply of the document route: keeps its picture matcher.
     void startPaper2Ppt(const QJsonObject &reply, const QVariantMap &params);
@@ -272,26 +267,13 @@ public:
     void detectEnglishTopic(const QString &topic);
 
     // --- the content stage (kgeneratepptcontrollercontent.cpp)
-    // The points a point-mode request covers: from (page, point) on, count
-    // consecutive points of the content pages that have points.
-    using ContentRange = KContentRange;
     void generateContentFromOutline(const QString &outline);
     // Point mode: not a year-end summary and "isUse3And1Prompt" on, outside the special edition.
     bool isPointMode() const;
-    // The points of a grouped request: the smaller of the two remote limits, at most 10.
-    static int contentGroupLimit();
-    static QString extractMessageContent(const QString &data);
     QVariantMap buildOutlineModelMap() const;
     // The page's outline tree becomes the outline model, its content pages
     // cut to what fits a slide (kept whole in the unchanged document mode).
     void buildOutlineTreeJson(const QJsonObject &outline);
-    const std::map<QString, int> &contentGroupCounts() const;
-    const std::map<int, int> &pageRetryCounts() const;
-    const std::map<std::pair<int, int>, int> &pointRetryCounts() const;
-    // When the outline request was sent.
-    QTime outlineTime() const;
-    // Drops a tracked request id; false when the id is empty or not tracked.
-    bool takeTrackedRequest(const QString &requestId);
 
     // --- the direct completions route of the special edition (kgeneratepptcontrollerdirect.cpp)
     QString sendDirectCompletionsRequest(KNavimoRequestMsg &request, QObject *receiver, const QString &slotName);
@@ -314,8 +296,6 @@ public:
     void sendOutlineMapToPage();
     QVariantMap buildFullOutlineMap() const;
     QVariantMap buildOutlinePageMap() const;
-    QString outlineText() const;
-    QString outlineTitle() const;
     void emitThemeMessage(const QVariantMap &message);
     // The same message built as JSON already (the outline stream sends one
     // for every new outline line; no round trip through variants).
@@ -325,7 +305,6 @@ public:
     void collectLevelTexts();
     void normalizeLevelTexts();
     void simplifyFourthLevelText();
-    size_t runningShorteningCount() const;
     // A failed rewrite: the request id goes into the request parameters and
     // the error dialog opens after the reply has been handled.
     void reportShorteningFailure(const QString &requestId, const knavimo::KNavimoIpcResult &result);
@@ -350,7 +329,6 @@ public slots:
     // Whether a page of the run has no slide file named yet.
     bool hasUnnamedPages() const;
     void onStartGenerate(const QString &topic);
-    void onHandle_Outline_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onHandle_Style_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onHandle_Scene_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onPaper2pptMatchPictureFinished();
@@ -379,11 +357,8 @@ private slots:
     void stopGenerateFigmaPptByService();
 
 private:
-    // One value of the open parameters; the template fonts of the run; the
-    // time the run's request starts; the style and scene of the topic asked.
+    // One value of the open parameters; the style and scene of the topic asked.
     void setOpenParam(const QString &key, const QVariant &value) { m_openParams.insert(key, value); }
-    void setTemplateFonts(const QVariantList &fonts);
-    void markRequestStart();
     void requestStyleAndScene();
     // The run's services as its steps use them.
     void makeComposer();

@@ -22,22 +22,13 @@ bool KGeneratePptController::isPointMode() const
     return KEditionPolicy::current().pointMode(runState().summaryTopic);
 }
 
-int KGeneratePptController::contentGroupLimit()
-{
-    return KEditionPolicy::current().contentGroupLimit;
-}
-
 void KGeneratePptController::buildOutlineTreeJson(const QJsonObject &outline)
 {
-    auto model = std::make_shared<KGenerationSlidesInfo>(QString(), runState().documentSource, runState().outlineEnglish);
+    auto model
+        = std::make_shared<KGenerationSlidesInfo>(QString(), runState().documentSource, runState().outlineEnglish);
     KOutlinePageCutter(*model, m_multiFormat && m_multiFormat->isUnchangedMode(), KOutlinePageCutter::configuredLimits())
         .buildOutlineTreeJson(outline);
     runState().outlineModel = model;
-}
-
-QString KGeneratePptController::extractMessageContent(const QString &data)
-{
-    return stageMessageContent(data);
 }
 
 void KGeneratePptController::generateContentFromOutline(const QString &outline)
@@ -59,35 +50,12 @@ void KGeneratePptController::generateContentFromOutline(const QString &outline)
 
 void KGeneratePptController::onContentFinished(bool, const QString &, const QVariant &result)
 {
+    // The filled pages' level texts are in the run's state already.
     const KContentResult content = result.value<KContentResult>();
-    runState().pendingTextItems.insert(runState().pendingTextItems.end(), content.levelTexts.begin(), content.levelTexts.end());
     if (content.nothingIssued)
         m_toastManager->addShownCode(402);
     if (content.normalize)
         normalizeLevelTexts();
     if (content.endsRun)
         processGenerationFinish();
-}
-
-bool KGeneratePptController::takeTrackedRequest(const QString &requestId)
-{
-    if (requestId.isEmpty() || !runState().trackedRequestIds.contains(requestId))
-        return false;
-    runState().trackedRequestIds.removeAll(requestId);
-    return true;
-}
-
-const std::map<QString, int> &KGeneratePptController::contentGroupCounts() const
-{
-    return m_composer->content()->contentGroupCounts();
-}
-
-const std::map<int, int> &KGeneratePptController::pageRetryCounts() const
-{
-    return m_composer->content()->pageRetryCounts();
-}
-
-const std::map<std::pair<int, int>, int> &KGeneratePptController::pointRetryCounts() const
-{
-    return m_composer->content()->pointRetryCounts();
 }

@@ -261,8 +261,8 @@ HRESULT KGeneratePptController::requestThumbnailDataFromCustom(const QVariantMap
     const int pageCount = runState().outlineModel->pages.size();
     if (runState().firstBatchPageCount < pageCount) {
         const int fileType = m_multiFormat ? m_multiFormat->fileType() : 0;
-        const QJsonObject rest =
-            runState().outlineModel->buildPageDocument(runState().firstBatchPageCount, pageCount, false, fileType, runState().outlineEnglish);
+        const QJsonObject rest = runState().outlineModel->buildPageDocument(runState().firstBatchPageCount, pageCount,
+                                                                            false, fileType, runState().outlineEnglish);
         QJsonObject root = body.value(QStringLiteral("root_node")).toObject();
         QJsonArray children = root.value(QStringLiteral("children")).toArray();
         for (const QJsonValue &child :

@@ -278,7 +278,7 @@ void KGeneratePptController::onHandle_Doc2Ppt_Vu(const QString &requestId, const
     const KNavimoReplyMsg reply(result, false);
     if (reply.replyStatus() == ReplyStatusFinished) {
         runState().serverCode = result.resultMap.value(QStringLiteral("server_code")).toInt();
-        generateContentFromOutline(extractMessageContent(result.resultMap.value(QStringLiteral("data")).toString()));
+        generateContentFromOutline(stageMessageContent(result.resultMap.value(QStringLiteral("data")).toString()));
         // The level texts are this outline's alone, also when the content
         // stage has collected them already.
         runState().pendingTextItems.clear();

@@ -97,10 +97,10 @@ HRESULT KGeneratePptController::generateFigmaPPTFromOutline(const QVariantMap &a
     const int imageFrom = args.value(QStringLiteral("imageFrom")).toInt();
     runState().aiImagesUsed = imageFrom != 0;
     const int pageCount = runState().outlineModel ? int(runState().outlineModel->pages.size()) : 0;
-    const QJsonObject outline =
-        runState().outlineModel ? runState().outlineModel->buildPageDocument(0, pageCount, true, m_multiFormat ? m_multiFormat->fileType() : 0,
-                                                           runState().outlineEnglish)
-                       : QJsonObject();
+    const QJsonObject outline = runState().outlineModel
+        ? runState().outlineModel->buildPageDocument(0, pageCount, true, m_multiFormat ? m_multiFormat->fileType() : 0,
+                                                     runState().outlineEnglish)
+        : QJsonObject();
     if (type == 1) {
         switchToNormalView(presentation());
         markPresentationGenerated();
@@ -121,9 +121,10 @@ HRESULT KGeneratePptController::generateFigmaPPTFromOutline(const QVariantMap &a
     extra.insert(QStringLiteral("intention_code"), args.value(QStringLiteral("intention_code")).toString());
     extra.insert(QStringLiteral("product_name"), args.value(QStringLiteral("product_name")).toString());
     extra.insert(QStringLiteral("generate_picture_keyword"), promptDesignKeyword());
-    return m_figmaHandle->generateFigmaPPTFromOutline(figmaId, type, imageFrom, samplePageIndexes(), outline,
-                                                      QJsonArray::fromVariantList(args.value(QStringLiteral("figmaList")).toList()),
-                                                      runState().outlineEnglish, extra, slideCount(presentation()));
+    return m_figmaHandle->generateFigmaPPTFromOutline(
+        figmaId, type, imageFrom, samplePageIndexes(), outline,
+        QJsonArray::fromVariantList(args.value(QStringLiteral("figmaList")).toList()), runState().outlineEnglish, extra,
+        slideCount(presentation()));
 }
 
 void KGeneratePptController::onGenerateFigmaPptByService(int index, const QString &fileUrl)

@@ -92,27 +92,24 @@ void KGeneratePptController::onStartGenerate(const QString &topic)
     } else if (input.policy.yearEndSummary) {
         input.first = KOutlineInput::First::TopicType;
     }
-    input.route = KOutlineRoute{runState().outlineEnglish, runState().summaryTopic, runState().outlineFunctionCode, runState().contentFunctionCode};
+    input.route = KOutlineRoute{runState().outlineEnglish, runState().summaryTopic, runState().outlineFunctionCode,
+                                runState().contentFunctionCode};
     m_composer->startTopicRun(input, runState().textLimits);
 }
 
 void KGeneratePptController::onOutlineRoute(const KOutlineRoute &route)
 {
-    runState().outlineEnglish = route.english;
-    runState().summaryTopic = route.summaryTopic;
-    runState().outlineFunctionCode = route.outlineCode;
-    runState().contentFunctionCode = route.contentCode;
+    // The run's state took the route already; an English outline is the
+    // function the request parameters name.
     if (route.english && !kyexpanels::isEditionVu())
         m_requestParams.insert(QStringLiteral("function_code"), runState().outlineFunctionCode);
 }
 
 void KGeneratePptController::onOutlineEnded(bool success, const KOutlineResult &result)
 {
-    if (success) {
-        runState().serverCode = result.serverCode;
+    // The run's state took the server code or the stop already.
+    if (success)
         return;
-    }
-    runState().stopped = true;
     m_requestParams.insert(QStringLiteral("request_id"), result.requestId);
     sendOutlineErrorToPage(result.errorCode);
 }
@@ -169,7 +166,7 @@ void KGeneratePptController::applyStyleOrSceneReply(const QString &, const knavi
     QString content = reply.messageContent();
     content.remove(QStringLiteral("。"));
     if (kyexpanels::isEditionVu())
-        content = extractMessageContent(result.resultMap.value(QStringLiteral("data")).toString());
+        content = stageMessageContent(result.resultMap.value(QStringLiteral("data")).toString());
     const QString code = reply.functionCode();
     if (code == QLatin1String("ppt_generate_fulltext_style")) {
         runState().styleTag = content;
@@ -230,7 +227,8 @@ void KGeneratePptController::sendOutlineErrorToPage(int code)
 {
     const QVariantMap message{{QStringLiteral("code"), code},
                               {QStringLiteral("finish"), runState().stopped || code != 50072},
-                              {QStringLiteral("staypage"), code != servicecode::Unparsable && !outlineText().isEmpty()}};
+                              {QStringLiteral("staypage"),
+                               code != servicecode::Unparsable && !m_composer->outline()->outlineText().isEmpty()}};
     emitThemeMessage(message);
     if (code == 40005)
         promptLoginIfNeeded();
@@ -305,25 +303,4 @@ void KGeneratePptController::processGenerationFinish()
     runState().outlineSeconds = outlineTime.isValid() ? outlineTime.secsTo(QTime::currentTime()) : 0;
     logInfo(QStringLiteral("KGeneratePptController::processGenerationFinish"),
             QStringLiteral("GeneratePpt outline is generated, take %1s").arg(runState().outlineSeconds));
-}
-
-void KGeneratePptController::onHandle_Outline_ResponseResult(const QString &requestId,
-                                                            const knavimo::KNavimoIpcResult &result)
-{
-    m_composer->outline()->onHandle_Outline_ResponseResult(requestId, result);
-}
-
-QString KGeneratePptController::outlineRequestId() const
-{
-    return m_composer->outline()->outlineRequestId();
-}
-
-QTime KGeneratePptController::outlineTime() const
-{
-    return m_composer->outline()->outlineTime();
-}
-
-void KGeneratePptController::markRequestStart()
-{
-    m_composer->outline()->markRequestStart();
 }

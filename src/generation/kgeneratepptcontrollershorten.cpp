@@ -25,10 +25,7 @@ void KGeneratePptController::collectLevelTexts()
         KLevelTexts::collect(*runState().outlineModel, runState().pendingTextItems);
 }
 
-void KGeneratePptController::normalizeLevelTexts()
-{
-    KLevelTexts::normalize(runState().pendingTextItems);
-}
+void KGeneratePptController::normalizeLevelTexts() { KLevelTexts::normalize(runState().pendingTextItems); }
 
 void KGeneratePptController::simplifyFourthLevelText()
 {
@@ -44,11 +41,6 @@ void KGeneratePptController::onTextShorteningFinished(bool, const QString &, con
     runState().pendingTextItems = result.value<KShorteningResult>().items;
     normalizeLevelTexts();
     sendOutlineMapToPage();
-}
-
-size_t KGeneratePptController::runningShorteningCount() const
-{
-    return m_composer->shortening()->runningShorteningCount();
 }
 
 void KGeneratePptController::reportShorteningFailure(const QString &requestId, const knavimo::KNavimoIpcResult &result)

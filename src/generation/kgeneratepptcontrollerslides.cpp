@@ -79,8 +79,8 @@ void KGeneratePptController::generateSlides(int code, const QVariantMap &slideDa
         return;
     const bool withFirstBatch = runState().firstBatchPageCount != 0;
     const int from = withFirstBatch ? runState().firstBatchPageCount - 1 : 0;
-    QJsonObject json =
-        runState().outlineModel->buildPageDocument(from, pageCount, !withFirstBatch, documentFileType(), runState().outlineEnglish);
+    QJsonObject json = runState().outlineModel->buildPageDocument(from, pageCount, !withFirstBatch, documentFileType(),
+                                                                  runState().outlineEnglish);
     if (m_paper2Ppt) {
         m_paper2Ppt->rewriteOutlineInfoNodes(json);
         m_paper2Ppt->readOutlineTree(json);
@@ -124,15 +124,15 @@ QJsonObject KGeneratePptController::requestGeneratePptx(const QVariantMap &param
     runState().firstBatchPageCount = contentsPages > 1 ? contentsPages + 2 : 3;
     // The first pages, then the end page after them.
     QJsonObject json = model->buildPageDocument(0, qMin(runState().firstBatchPageCount, int(model->pages.size())), true,
-                                                      documentFileType(), runState().outlineEnglish);
+                                                documentFileType(), runState().outlineEnglish);
     if (json.isEmpty())
         return QJsonObject();
     if (m_paper2Ppt) {
         m_paper2Ppt->rewriteOutlineInfoNodes(json);
         m_paper2Ppt->readOutlineTree(json);
         if (m_paper2Ppt->isMatchPicture()) {
-            QJsonObject all =
-                model->buildPageDocument(0, model->pages.size(), true, documentFileType(), runState().outlineEnglish);
+            QJsonObject all
+                = model->buildPageDocument(0, model->pages.size(), true, documentFileType(), runState().outlineEnglish);
             m_paper2Ppt->rewriteOutlineInfoNodes(all);
             m_paper2Ppt->startMergeSlides(all);
         }
@@ -178,7 +178,7 @@ HRESULT KGeneratePptController::beforeGeneratePPT(int code, const QVariantMap &s
     runState().downloadInsertStarted = false;
     m_composer->slides()->setServiceRunning(true);
     // The fonts of an earlier template must not be handed over for this run.
-    setTemplateFonts({});
+    m_composer->fonts()->setTemplateFonts({});
     runState().outlineModel->clearPageResults();
     runState().firstBatchPageCount = 0;
     if (theme.contains(QStringLiteral("tdx")) && theme.contains(QStringLiteral("cat"))) {
@@ -238,11 +238,6 @@ void KGeneratePptController::stopServiceGeneration()
     m_composer->slides()->stopServiceGeneration();
 }
 
-bool KGeneratePptController::isServiceGenerationRunning() const
-{
-    return m_composer->slides()->isServiceRunning();
-}
-
 void KGeneratePptController::onSlideNamed(int streamIndex, const QString &fileUrl, const QString &applyType)
 {
     const int pageCount = runState().outlineModel ? runState().outlineModel->pages.size() : 0;
@@ -297,10 +292,7 @@ void KGeneratePptController::handleException(int index, int code)
     emit updateWebProgress(docId(), runState().outlineModel ? runState().outlineModel->pages.size() : 0, index, code);
 }
 
-bool KGeneratePptController::hasUnnamedPages() const
-{
-    return ::hasUnnamedPages(runState().outlineModel.get());
-}
+bool KGeneratePptController::hasUnnamedPages() const { return ::hasUnnamedPages(runState().outlineModel.get()); }
 
 void KGeneratePptController::tryStartDownloadInsert()
 {
@@ -321,7 +313,7 @@ void KGeneratePptController::tryStartDownloadInsert()
     m_downloadInsert->setGenerationSlidesInfo(runState().outlineModel);
     m_downloadInsert->startInsert();
     runState().downloadInsertStarted = true;
-    downloadTemplateFonts(templateFonts());
+    downloadTemplateFonts(m_composer->fonts()->templateFonts());
 }
 
 void KGeneratePptController::updateProgressMsg(int done, int total)
@@ -334,24 +326,25 @@ void KGeneratePptController::updateProgressMsg(int done, int total)
     const QString contentSource = m_infoCollect->uploadFileSuffix() == QLatin1String("theme")
         ? QStringLiteral("input_content")
         : QStringLiteral("file");
-    m_infoCollect->reportMap(kEventFuncShow,
-                             {{QStringLiteral("page_name"), QStringLiteral("finish_page")},
-                              {QStringLiteral("duration"), 3},
-                              {QStringLiteral("page_num"), slideCount(presentation())},
-                              {QStringLiteral("pre_page_name"),
-                               runState().blankPageMode ? QStringLiteral("blank_page") : QStringLiteral("non_blank_pages")},
-                              {QStringLiteral("abtest_group_name"), m_infoCollect->recPictureStrategy()},
-                              {QStringLiteral("generate_page_num"), total}});
+    m_infoCollect->reportMap(
+        kEventFuncShow,
+        {{QStringLiteral("page_name"), QStringLiteral("finish_page")},
+         {QStringLiteral("duration"), 3},
+         {QStringLiteral("page_num"), slideCount(presentation())},
+         {QStringLiteral("pre_page_name"),
+          runState().blankPageMode ? QStringLiteral("blank_page") : QStringLiteral("non_blank_pages")},
+         {QStringLiteral("abtest_group_name"), m_infoCollect->recPictureStrategy()},
+         {QStringLiteral("generate_page_num"), total}});
     // Pages whose insertion failed are done but not in the presentation: the
     // selection and the toast count only the slides that went in.
     const int inserted = done - (m_downloadInsert ? m_downloadInsert->failedInsertions() : 0);
     selectSlideAt(presentation(), slideCount(presentation()) - inserted + 1);
-    m_infoCollect->reportMap(kEventMonitor, {{QStringLiteral("duration_type"), QStringLiteral("ppt_page_show")},
-                                             {QStringLiteral("total_duration"),
-                                              runState().generateTime.msecsTo(QTime::currentTime())},
-                                             {QStringLiteral("request_result"), QStringLiteral("success")},
-                                             {QStringLiteral("content_source"), contentSource},
-                                             {QStringLiteral("file_num"), 0}});
+    m_infoCollect->reportMap(kEventMonitor,
+                             {{QStringLiteral("duration_type"), QStringLiteral("ppt_page_show")},
+                              {QStringLiteral("total_duration"), runState().generateTime.msecsTo(QTime::currentTime())},
+                              {QStringLiteral("request_result"), QStringLiteral("success")},
+                              {QStringLiteral("content_source"), contentSource},
+                              {QStringLiteral("file_num"), 0}});
     onShowGeneratePptFinishedToast(inserted);
     // A paper run whose pictures are still being matched ends when the match does.
     if (m_paper2Ppt && m_paper2Ppt->isFinishedToastPending())
@@ -474,7 +467,8 @@ QList<int> KGeneratePptController::samplePageIndexes() const
     QList<int> textPages;
     QSet<QString> seen;
     bool sections = false;
-    const QVector<SlidePageInfo> pages = runState().outlineModel ? runState().outlineModel->pages : QVector<SlidePageInfo>();
+    const QVector<SlidePageInfo> pages
+        = runState().outlineModel ? runState().outlineModel->pages : QVector<SlidePageInfo>();
     for (int i = 0; i < pages.size(); ++i) {
         const QString type = pages[i].pageType;
         if (type == QLatin1String("text_diagram")) {

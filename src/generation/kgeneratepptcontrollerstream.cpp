@@ -45,19 +45,10 @@ void KGeneratePptController::appendOutlineText(const QString &text, bool final)
     KOutlineInput input = outline->input();
     input.topic = runState().inputTopic;
     input.policy = KEditionPolicy::current();
-    input.route = KOutlineRoute{runState().outlineEnglish, runState().summaryTopic, runState().outlineFunctionCode, runState().contentFunctionCode};
+    input.route = KOutlineRoute{runState().outlineEnglish, runState().summaryTopic, runState().outlineFunctionCode,
+                                runState().contentFunctionCode};
     outline->useInput(input);
     outline->appendOutlineText(text, final);
-}
-
-QString KGeneratePptController::outlineText() const
-{
-    return m_composer->outline()->outlineText();
-}
-
-QString KGeneratePptController::outlineTitle() const
-{
-    return m_composer->outline()->outlineTitle();
 }
 
 QVariantMap KGeneratePptController::buildFullOutlineMap() const
@@ -105,7 +96,9 @@ void KGeneratePptController::sendOutlineMapToPage()
         emitOutlineMap(buildFullOutlineMap());
         return;
     }
-    emitOutlineMap({{QStringLiteral("topic"), runState().inputTopic}, {QStringLiteral("code"), 0}, {QStringLiteral("finish"), false}});
+    emitOutlineMap({{QStringLiteral("topic"), runState().inputTopic},
+                    {QStringLiteral("code"), 0},
+                    {QStringLiteral("finish"), false}});
     QVariantList outline;
     for (size_t i = 0; i < runState().pendingTextItems.size(); ++i) {
         const LevelText &item = runState().pendingTextItems[i];
@@ -114,8 +107,8 @@ void KGeneratePptController::sendOutlineMapToPage()
         } else if (item.level == OutlineSection) {
             outline.append(itemMap(item.level, item.text));
             const bool pointFollows = i + 1 < runState().pendingTextItems.size()
-                                      && (runState().pendingTextItems[i + 1].level == OutlinePoint
-                                          || runState().pendingTextItems[i + 1].level == OutlineSubPoint);
+                && (runState().pendingTextItems[i + 1].level == OutlinePoint
+                    || runState().pendingTextItems[i + 1].level == OutlineSubPoint);
             if (pointFollows)
                 outline.append(itemMap(OutlinePage, QString()));
         }

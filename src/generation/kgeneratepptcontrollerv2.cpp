@@ -130,8 +130,8 @@ HRESULT KGeneratePptControllerV2::requestThumbnailDataFromCustom(const QVariantM
     const QString requestId = thumbnailRequestId(args, result);
     if (requestId.isEmpty())
         return E_FAIL;
-    return customHandle<IKCustomGenerateHandle>()->generatePptFromDefaultTemplate(runState().generateRequestJson, requestId,
-                                                          args.value(QStringLiteral("imageFrom")).toInt());
+    return customHandle<IKCustomGenerateHandle>()->generatePptFromDefaultTemplate(
+        runState().generateRequestJson, requestId, args.value(QStringLiteral("imageFrom")).toInt());
 }
 
 namespace {

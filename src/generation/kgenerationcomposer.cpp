@@ -19,6 +19,18 @@ KGenerationComposer::KGenerationComposer(const KStageServices &services, QObject
         emit pageMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
     });
     connect(m_content, &KContentStage::pageMessage, this, &KGenerationComposer::pageMessage);
+    // What the steps find out is the run's: the outline's route, the content's
+    // model, theme and server code (the owner hears the same signals after).
+    connect(m_outline, &KOutlineStage::routeChosen, this, [this](const KOutlineRoute &route) {
+        m_state.outlineEnglish = route.english;
+        m_state.summaryTopic = route.summaryTopic;
+        m_state.outlineFunctionCode = route.outlineCode;
+        m_state.contentFunctionCode = route.contentCode;
+    });
+    connect(m_content, &KContentStage::modelMade, this,
+            [this](const std::shared_ptr<KGenerationSlidesInfo> &model) { m_state.outlineModel = model; });
+    connect(m_content, &KContentStage::themeFound, this, [this](const QString &theme) { m_state.inputTopic = theme; });
+    connect(m_content, &KContentStage::serverCodeChanged, this, [this](int code) { m_state.serverCode = code; });
     connect(m_outline, &KYexJob::finished, this, &KGenerationComposer::onOutlineFinished);
     connect(m_content, &KYexJob::finished, this, &KGenerationComposer::onContentFinished);
 }
@@ -58,6 +70,10 @@ void KGenerationComposer::cancelRequests()
 void KGenerationComposer::onOutlineFinished(bool success, const QString &error, const QVariant &result)
 {
     const KOutlineResult outline = result.value<KOutlineResult>();
+    if (success)
+        m_state.serverCode = outline.serverCode;
+    else
+        m_state.stopped = true;
     emit outlineEnded(success, outline);
     if (!success) {
         finishError(error, result);
@@ -78,6 +94,9 @@ void KGenerationComposer::onOutlineFinished(bool success, const QString &error, 
 void KGenerationComposer::onContentFinished(bool success, const QString &error, const QVariant &result)
 {
     const KContentResult content = result.value<KContentResult>();
+    // The level texts of the filled pages wait for the run's shortening.
+    m_state.pendingTextItems.insert(m_state.pendingTextItems.end(), content.levelTexts.begin(),
+                                    content.levelTexts.end());
     if (content.normalize) {
         const QTime outlineTime = m_outline->outlineTime();
         logInfo(QStringLiteral("KGeneratePptController::onHandle_Content_ResponseResult"),

@@ -113,7 +113,7 @@ void KGeneratePptController::connectConversion()
     if (!conversion)
         return;
     connect(conversion, &IKMultiFormat2Ppt::runStateResetNeeded, this, &KGeneratePptController::resetGenerateState);
-    connect(conversion, &IKMultiFormat2Ppt::runRequestStarted, this, &KGeneratePptController::markRequestStart);
+    connect(conversion, &IKMultiFormat2Ppt::runRequestStarted, m_composer->outline(), &KOutlineStage::markRequestStart);
     connect(conversion, &IKMultiFormat2Ppt::runAborted, this, [this] { runState().stopped = true; });
     connect(conversion, &IKMultiFormat2Ppt::runFinished, this, &KGeneratePptController::processGenerationFinish);
     connect(conversion, &IKMultiFormat2Ppt::stopRequested, this, &KGeneratePptController::onStopGenerate);
@@ -143,8 +143,8 @@ void KGeneratePptController::connectConversion()
             runState().outlineModel->clearPageResults();
     });
     connect(conversion, &IKMultiFormat2Ppt::serviceFontsRead, this, [this](const QVariantList &fonts) {
-        if (isServiceGenerationRunning())
-            setTemplateFonts(fonts);
+        if (m_composer->slides()->isServiceRunning())
+            m_composer->fonts()->setTemplateFonts(fonts);
     });
     connect(conversion, &IKMultiFormat2Ppt::servicePagesAnnounced, this,
             &KGeneratePptController::onServicePagesAnnounced);
@@ -155,7 +155,7 @@ void KGeneratePptController::connectConversion()
 
 void KGeneratePptController::onServicePagesAnnounced(int total)
 {
-    if (!isServiceGenerationRunning() || !runState().outlineModel)
+    if (!m_composer->slides()->isServiceRunning() || !runState().outlineModel)
         return;
     // The announced count sizes the page list: it may not go beyond the
     // outline's pages (or, for a run without an outline yet, the most pages a
@@ -177,7 +177,7 @@ void KGeneratePptController::onServicePagesAnnounced(int total)
 
 void KGeneratePptController::onServicePageRead(int index, const QString &fileUrl, const QString &pageType)
 {
-    if (!isServiceGenerationRunning() || !runState().outlineModel)
+    if (!m_composer->slides()->isServiceRunning() || !runState().outlineModel)
         return;
     auto &pages = runState().outlineModel->pages;
     if (index < 0 || index >= pages.size())
@@ -193,7 +193,7 @@ void KGeneratePptController::onServiceSlideStreamEnded()
 {
     // A slide stream that ended cleanly while pages are still missing failed:
     // the run ends with its failure instead of waiting for pages that never come.
-    if (!isServiceGenerationRunning() || !hasUnnamedPages())
+    if (!m_composer->slides()->isServiceRunning() || !hasUnnamedPages())
         return;
     if (m_client)
         m_client->setStop(true);

@@ -2,6 +2,14 @@
 
 #include "models/generation/kgenerationslidesinfo.h"
 
+bool KGenerationRunState::takeTracked(const QString &requestId)
+{
+    if (requestId.isEmpty() || !trackedRequestIds.contains(requestId))
+        return false;
+    trackedRequestIds.removeAll(requestId);
+    return true;
+}
+
 void KGenerationRunState::setPasteLanguage(const QString &language)
 {
     outlineEnglish = language.compare(QLatin1String("english"), Qt::CaseInsensitive) == 0;

@@ -57,6 +57,8 @@ struct KGenerationRunState
     QTime generateTime;
     bool downloadInsertStarted = false;
 
+    // Drops a tracked request id; false when the id is empty or not tracked.
+    bool takeTracked(const QString &requestId);
     // The language a pasted-text reply names ("english" in any case: the English outline).
     void setPasteLanguage(const QString &language);
     // A new run starts: not stopped, no document source, the outline model

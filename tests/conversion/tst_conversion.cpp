@@ -578,10 +578,10 @@ TEST_F(ConversionTest, ASlideStreamThatEndsShortOfItsPagesEndsTheRun)
         emit box->getClient()->sigStreamEnded(KYexAigcGeneratepptClient::GeneratePptFromOutlines);
         if (complete) {
             EXPECT_TRUE(progress.isEmpty());
-            EXPECT_TRUE(box->isServiceGenerationRunning());
+            EXPECT_TRUE(box->run().slides()->isServiceRunning());
         } else {
             EXPECT_EQ(progress, (QList<QList<int>>{{3, -1, 401}}));
-            EXPECT_FALSE(box->isServiceGenerationRunning());
+            EXPECT_FALSE(box->run().slides()->isServiceRunning());
         }
     }
 }
@@ -836,7 +836,7 @@ TEST_F(ConversionTest, DISABLED_ChildPageCountBeyondTheRun)
         if (c.ends) {
             ASSERT_TRUE(kyextest::waitFor([&] { return progress.contains(QList<int>{5, -1, 401}); }));
             EXPECT_EQ(model->pages.size(), 5) << "the list is not sized by the reply";
-            EXPECT_FALSE(box->isServiceGenerationRunning());
+            EXPECT_FALSE(box->run().slides()->isServiceRunning());
         } else {
             ASSERT_TRUE(kyextest::waitFor([&] { return model->pages.size() == c.announced; }));
         }

@@ -150,14 +150,14 @@ TEST_F(ContentStageTest, UnreadableAndFailedRepliesCloseTheirPagesAndTheStageEnd
     ASSERT_TRUE(waitForContent());
     const QStringList requests = contentRequests();
     EXPECT_EQ(requests.filter(QStringLiteral("[unusable]")).size(), 4) << "the first request and three more";
-    EXPECT_EQ(box->pageRetryCounts(), (std::map<int, int>{{5, 3}}));
+    EXPECT_EQ(box->run().content()->pageRetryCounts(), (std::map<int, int>{{5, 3}}));
     EXPECT_TRUE(box->run().state().outlineModel->pages.at(5).items.isEmpty());
     EXPECT_TRUE(box->run().state().outlineModel->pages.at(5).contentDone);
 
     // A new run starts with no retries counted.
     startSilentRun();
-    EXPECT_TRUE(box->pageRetryCounts().empty());
-    EXPECT_TRUE(box->contentGroupCounts().empty());
+    EXPECT_TRUE(box->run().content()->pageRetryCounts().empty());
+    EXPECT_TRUE(box->run().content()->contentGroupCounts().empty());
 
     // A failed request tells the page its code and closes its page.
     box->generateContentFromOutline(chapters(QStringLiteral("城市 [content error 50014]")));
@@ -201,7 +201,7 @@ TEST_F(ContentStageTest, DISABLED_ChildPointMode)
     setMapItem(44322, QStringLiteral("isUse3And1Prompt"), valueFromJson(true));
     setMapItem(44322, QStringLiteral("multiGroupMaxRequestCount"), valueFromJson(limit));
     setMapItem(44322, QStringLiteral("fourthLevelPromptMaxCount"), valueFromJson(limit + 2));
-    ASSERT_EQ(KGeneratePptController::contentGroupLimit(), qMin(limit, 10));
+    ASSERT_EQ(KEditionPolicy::current().contentGroupLimit, qMin(limit, 10));
 
     // Pages of 6 and n - 6 points ("p1" ... "pn").
     const auto outline = [](int points, const QString &marked = QString()) {
@@ -266,7 +266,7 @@ TEST_F(ContentStageTest, DISABLED_ChildPointMode)
         box->generateContentFromOutline(outline(8, QStringLiteral("p5")));
         ASSERT_TRUE(waitForContent());
         EXPECT_EQ(contentRequests().filter(QStringLiteral("ppt_generate_full_content: ")).size(), 3);
-        EXPECT_EQ(box->pointRetryCounts(), (std::map<std::pair<int, int>, int>{{{3, 4}, 3}}));
+        EXPECT_EQ(box->run().content()->pointRetryCounts(), (std::map<std::pair<int, int>, int>{{{3, 4}, 3}}));
         EXPECT_EQ(itemTexts(3).at(5), QStringLiteral("p6/p6的细节"));
         EXPECT_TRUE(box->run().state().outlineModel->pages.at(3).items.at(4)->children.isEmpty());
 
@@ -330,7 +330,7 @@ TEST_F(UnsentRequestsTest, StagesEndOnceWhenNothingCanBeSent)
                                {OutlinePage, "A page title of more than twelve"}};
     box->simplifyFourthLevelText();
     EXPECT_EQ(count(maps, [](const QJsonObject &m) { return m.contains("topic"); }), 1) << "the outline goes once";
-    EXPECT_EQ(box->runningShorteningCount(), 0u);
+    EXPECT_EQ(box->run().shortening()->runningShorteningCount(), 0u);
     // The failures reach the page as toasts after their replies.
     ASSERT_TRUE(kyextest::waitFor([&] { return count(maps, [](const QJsonObject &m) { return m.contains("isToast"); }) == 2; }));
 }

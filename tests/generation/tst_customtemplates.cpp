@@ -326,7 +326,7 @@ TEST_F(CustomTemplateTest, DesignRunsResetTheirPagesAndInsertThroughOneManager)
     KFigma2PPTHandle *figma = box->figmaHandle();
     ASSERT_EQ(call("generateFigmaPPTFromOutline", {{"figmaid", "F"}, {"type", 1}, {"imageFrom", 2}}), S_OK);
     EXPECT_EQ(box->run().state().firstBatchPageCount, 0);
-    EXPECT_TRUE(box->isServiceGenerationRunning());
+    EXPECT_TRUE(box->run().slides()->isServiceRunning());
     EXPECT_EQ(figma->request().type, 1);
     EXPECT_EQ(figma->request().extra.value("aiType").toString(), QStringLiteral("generate_ppt"));
     EXPECT_EQ(figma->request().position, 1) << "after the slides of the presentation";
@@ -345,7 +345,7 @@ TEST_F(CustomTemplateTest, DesignRunsResetTheirPagesAndInsertThroughOneManager)
     emit figma->sigGenerateFigmaPptByService(1, QStringLiteral("https://x/1.pptx"));
     EXPECT_TRUE(box->run().state().outlineModel->pages[0].fileUrlReady) << "without a first batch page 1 is the first page";
     emit figma->sigStopGenerateFigmaPptByService();
-    EXPECT_FALSE(box->isServiceGenerationRunning());
+    EXPECT_FALSE(box->run().slides()->isServiceRunning());
 }
 
 TEST(DesignRequestContext, FileSizesInMegabytes)

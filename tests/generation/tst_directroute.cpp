@@ -103,7 +103,7 @@ std::unique_ptr<kyextest::ServiceEmulator> DirectRouteTest::emu;
 
 QString replyText(const knavimo::KNavimoIpcResult &result)
 {
-    return KGeneratePptController::extractMessageContent(result.resultMap.value("data").toString());
+    return stageMessageContent(result.resultMap.value("data").toString());
 }
 } // namespace
 
@@ -212,11 +212,11 @@ TEST_F(DirectRouteTest, ATopicRunTakesOnlyItsOutlineReplyOnce)
     ASSERT_EQ(page.items.size(), 1);
     EXPECT_EQ(page.items.first()->text, QStringLiteral("起源要点"));
     EXPECT_EQ(page.items.first()->children.value(0)->text, QStringLiteral("说明"));
-    EXPECT_FALSE(box->run().state().trackedRequestIds.contains(box->outlineRequestId())) << "the id left the list with its reply";
+    EXPECT_FALSE(box->run().state().trackedRequestIds.contains(box->run().outline()->outlineRequestId())) << "the id left the list with its reply";
     // A second reply for the same id is dropped.
     messages.clear();
     box->run().state().stopped = false;
-    box->onHandle_Outline_ResponseResult(box->outlineRequestId(), knavimo::KNavimoIpcResult(0, {{"error_code", 5}}));
+    box->run().outline()->onHandle_Outline_ResponseResult(box->run().outline()->outlineRequestId(), knavimo::KNavimoIpcResult(0, {{"error_code", 5}}));
     EXPECT_TRUE(messages.isEmpty());
 }
 

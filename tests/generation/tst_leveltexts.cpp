@@ -193,7 +193,7 @@ TEST_F(ShorteningPassTest, LongTextsAndMergedSubPointsAreRewritten)
         outlineMessages = 0;
         box->run().state().pendingTextItems = c.in;
         box->simplifyFourthLevelText();
-        ASSERT_TRUE(kyextest::waitFor([&] { return outlineMessages > 0 && box->runningShorteningCount() == 0; }))
+        ASSERT_TRUE(kyextest::waitFor([&] { return outlineMessages > 0 && box->run().shortening()->runningShorteningCount() == 0; }))
             << dump(c.in).toStdString();
         EXPECT_EQ(dump(box->run().state().pendingTextItems), QString::fromUtf8(c.out));
         QStringList sent = box->promptPool()->sentFunctionCodes().split(QLatin1Char(','), Qt::SkipEmptyParts);

@@ -108,7 +108,7 @@ TEST_F(OutlineRunTest, ATopicStreamsItsOutlineToThePage)
     const QList<QPair<int, QString>> expected{{1, "背景"}, {2, "起源"}, {1, "计划"}, {2, "第一步"}, {2, "第二步"}};
     EXPECT_EQ(streamedItems(&topic), expected);
     EXPECT_EQ(topic, QStringLiteral("城市交通"));
-    EXPECT_TRUE(box->outlineText().startsWith(QStringLiteral("标题：城市交通\n一、背景")));
+    EXPECT_TRUE(box->run().outline()->outlineText().startsWith(QStringLiteral("标题：城市交通\n一、背景")));
     EXPECT_EQ(box->run().state().styleTag, QStringLiteral("商务")) << "the full stop goes";
     EXPECT_EQ(box->run().state().scene, QStringLiteral("职场办公,日常办公,通用PPT")) << "an unknown label falls back";
     EXPECT_EQ(box->run().state().textLimits, (QVector<int>{12, 24, 6, 3, 6, 4}));
@@ -191,7 +191,7 @@ TEST_F(OutlineRunTest, RepliesAfterAStopAreDropped)
                && box->promptPool()->runningCount() == 0;
     }));
     EXPECT_TRUE(pageMessages.isEmpty());
-    EXPECT_TRUE(box->outlineText().isEmpty());
+    EXPECT_TRUE(box->run().outline()->outlineText().isEmpty());
 }
 
 TEST_F(OutlineRunTest, WithoutAChatSessionTheRunEndsWithAnError)
@@ -323,7 +323,7 @@ TEST_F(OutlineRunTest, ThePagesOutlineSourceStartsTheRun)
     box->run().state().outlineSourceParams = {{"content", "城市交通"}};
     box->prepareInfoParams();
     ASSERT_TRUE(kyextest::waitFor([&] { return contentFinished() && !streamedItems().isEmpty(); }));
-    EXPECT_EQ(box->outlineTitle(), QStringLiteral("城市交通"));
+    EXPECT_EQ(box->run().outline()->outlineTitle(), QStringLiteral("城市交通"));
 
     // Pasted text: style and scene are asked for, the client answers the page.
     emu->clearRequests();

@@ -229,7 +229,7 @@ TEST_F(ServerGenerationTest, StreamErrorsAndEmptyBlocksEndTheRunWithTheirCode)
         ASSERT_TRUE(kyextest::waitFor([&] { return !progress.isEmpty() && progress.last().value(2) != 0; }));
         EXPECT_EQ(progress.last().value(1), -1);
         EXPECT_NE(progress.last().value(2), 0);
-        EXPECT_FALSE(box->isServiceGenerationRunning());
+        EXPECT_FALSE(box->run().slides()->isServiceRunning());
     }
 }
 
@@ -243,7 +243,7 @@ TEST_F(ServerGenerationTest, AStreamThatEndsCleanlyShortOfItsPagesEndsTheRun)
     box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
     ASSERT_TRUE(kyextest::waitFor([&] { return !progress.isEmpty() && progress.last().value(2) != 0; }));
     EXPECT_EQ(progress.last(), (QList<int>{4, -1, 401}));
-    EXPECT_FALSE(box->isServiceGenerationRunning());
+    EXPECT_FALSE(box->run().slides()->isServiceRunning());
     ASSERT_TRUE(box->downloadInsertManager());
     EXPECT_TRUE(box->downloadInsertManager()->isStopped());
 }
@@ -260,7 +260,7 @@ TEST_F(ServerGenerationTest, AFailedStepStopsTheInsertionAndTellsThePageItsPageC
     ASSERT_EQ(progress.size(), 1);
     EXPECT_EQ(progress.last(), (QList<int>{4, 2, 7}));
     EXPECT_TRUE(box->downloadInsertManager()->isStopped());
-    EXPECT_FALSE(box->isServiceGenerationRunning());
+    EXPECT_FALSE(box->run().slides()->isServiceRunning());
 }
 
 TEST_F(ServerGenerationTest, PageCodesAndMissingDataSendNothing)
@@ -275,7 +275,7 @@ TEST_F(ServerGenerationTest, PageCodesAndMissingDataSendNothing)
     box->generateSlides(0, firstBatch(), {}, 0);
     EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_TRUE(emulator().requests("/v1/ppt_generator/generate_pptx").isEmpty());
-    EXPECT_FALSE(box->isServiceGenerationRunning());
+    EXPECT_FALSE(box->run().slides()->isServiceRunning());
 }
 
 TEST_F(ServerGenerationTest, AStopEndsTheStreamAndLaterBlocksAreDropped)
@@ -385,7 +385,7 @@ TEST_F(ServerGenerationTest, FontsAreHandedOverOnceInsertionHasStarted)
                                           "application/json"));
     emulator().onStream("POST", "/v1/ppt_generator/generate_pptx", {event({{"code", 0}})}, 0);
     box->requestTemplateFonts(9);
-    ASSERT_TRUE(kyextest::waitFor([&] { return box->templateFonts().size() == 1; }));
+    ASSERT_TRUE(kyextest::waitFor([&] { return box->run().fonts()->templateFonts().size() == 1; }));
     EXPECT_TRUE(kyexbeautify::control::calls().isEmpty()) << "waits for the insertion";
     const QJsonObject sent = QJsonDocument::fromJson(emulator().requests("/fonts/list")[0].body).object();
     EXPECT_EQ(sent.value("ids").toArray()[0].toObject().value("id").toInt(), 9);
@@ -434,7 +434,7 @@ TEST_F(ServerGenerationTest, StreamBlocksAndFontRepliesAreLoggedOnlyWithTheLogSw
                     return true;
             return false;
         };
-        ASSERT_TRUE(kyextest::waitFor([&] { return !box->templateFonts().isEmpty() && streamBlockHandled(); }));
+        ASSERT_TRUE(kyextest::waitFor([&] { return !box->run().fonts()->templateFonts().isEmpty() && streamBlockHandled(); }));
         EXPECT_EQ(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"), "secret-strategy"), on);
         EXPECT_EQ(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"), "SecretFont"), on);
         box->endSlideInsertion();
@@ -536,7 +536,7 @@ TEST_F(ServerGenerationTest, PageFontListsAreHandedOverAtOnceAndFailuresToast)
         toasted = toasted || t->text().startsWith("Cloud font download failed");
     EXPECT_TRUE(toasted) << "the failure is told over the view";
     EXPECT_EQ(box->callJsApi("downloadAiTemplateFont", {}, ret), S_OK);
-    EXPECT_TRUE(box->templateFonts().isEmpty());
+    EXPECT_TRUE(box->run().fonts()->templateFonts().isEmpty());
     EXPECT_EQ(kyexbeautify::control::calls().size(), 1);
     EXPECT_EQ(kyexbeautify::control::servicesCreated(), 1) << "the service object is kept";
 

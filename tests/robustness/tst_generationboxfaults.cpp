@@ -135,7 +135,7 @@ TEST_P(GenerationBoxFaults, AFailedFontListLeavesNoFontsAndTheNextListIsServed)
     box->requestTemplateFonts(7);
     ASSERT_TRUE(kyextest::waitFor([&] { return emu.requests(kyextest::emulatorFontListPath()).size() == 1; }));
     settle();
-    EXPECT_TRUE(box->templateFonts().isEmpty());
+    EXPECT_TRUE(box->run().fonts()->templateFonts().isEmpty());
     box->tryStartDownloadInsert();
     EXPECT_TRUE(kyexbeautify::control::calls().isEmpty()) << "no fonts to hand over";
 
