@@ -21,12 +21,7 @@ KGenerationComposer::KGenerationComposer(const KStageServices &services, QObject
     connect(m_content, &KContentStage::pageMessage, this, &KGenerationComposer::pageMessage);
     // What the steps find out is the run's: the outline's route, the content's
     // model, theme and server code (the owner hears the same signals after).
-    connect(m_outline, &KOutlineStage::routeChosen, this, [this](const KOutlineRoute &route) {
-        m_state.outlineEnglish = route.english;
-        m_state.summaryTopic = route.summaryTopic;
-        m_state.outlineFunctionCode = route.outlineCode;
-        m_state.contentFunctionCode = route.contentCode;
-    });
+    connect(m_outline, &KOutlineStage::routeChosen, this, &KGenerationComposer::takeRoute);
     connect(m_content, &KContentStage::modelMade, this,
             [this](const std::shared_ptr<KGenerationSlidesInfo> &model) { m_state.outlineModel = model; });
     connect(m_content, &KContentStage::themeFound, this, [this](const QString &theme) { m_state.inputTopic = theme; });
@@ -40,6 +35,7 @@ KGenerationComposer::~KGenerationComposer() = default;
 void KGenerationComposer::startTopicRun(const KOutlineInput &outline, const QVector<int> &textLimits)
 {
     m_state.textLimits = textLimits;
+    takeRoute(outline.route);
     begin();
     m_outline->start(outline);
 }
@@ -49,6 +45,14 @@ void KGenerationComposer::startContent(const KContentInput &input)
     if (!isRunning())
         begin();
     m_content->start(input);
+}
+
+void KGenerationComposer::takeRoute(const KOutlineRoute &route)
+{
+    m_state.outlineEnglish = route.english;
+    m_state.summaryTopic = route.summaryTopic;
+    m_state.outlineFunctionCode = route.outlineCode;
+    m_state.contentFunctionCode = route.contentCode;
 }
 
 void KGenerationComposer::resetRun()

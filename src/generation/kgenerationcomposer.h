@@ -30,7 +30,8 @@ public:
     ~KGenerationComposer() override;
 
     // A topic run: the outline, then the content of the finished outline
-    // (textLimits: the level limits of point mode).
+    // (textLimits: the level limits of point mode). The run's state takes
+    // the limits and the outline's route.
     void startTopicRun(const KOutlineInput &outline, const QVector<int> &textLimits);
     // A run from an outline made elsewhere (a document, pasted text): the content.
     void startContent(const KContentInput &input);
@@ -58,6 +59,8 @@ signals:
     void outlineEnded(bool success, const KOutlineResult &result);
 
 private:
+    // The route the outline starts on or changes to is the run's.
+    void takeRoute(const KOutlineRoute &route);
     void onOutlineFinished(bool success, const QString &error, const QVariant &result);
     void onContentFinished(bool success, const QString &error, const QVariant &result);
 
