@@ -279,21 +279,11 @@ void KGeneratePptController::buildPasteGenerateRequest(const QVariantMap &source
 
 void KGeneratePptController::resetGenerateState()
 {
-    runState().stopped = false;
-    runState().documentSource = false;
-    if (runState().outlineModel) {
-        runState().outlineModel->pages.clear();
-        runState().outlineModel->theme.clear();
-    }
-    runState().styleTag.clear();
-    runState().scene.clear();
-    runState().sceneTags.clear();
-    runState().pendingTextItems.clear();
+    // The conversion and the pool start afresh with the run (its state and steps).
     if (m_multiFormat)
         m_multiFormat->clearGenerateState();
     m_promptPool->resetPool();
     m_composer->resetRun();
-    runState().outlineEnglish = false;
 }
 
 void KGeneratePptController::processGenerationFinish()
