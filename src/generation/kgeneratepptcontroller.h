@@ -292,7 +292,6 @@ public:
     static QString readDirectReplyBody(const QByteArray &body, int *serverCode);
 
     // --- the streamed outline and the outline messages (kgeneratepptcontrollerstream.cpp)
-    void appendOutlineText(const QString &text, bool final);
     void sendOutlineMapToPage();
     QVariantMap buildFullOutlineMap() const;
     QVariantMap buildOutlinePageMap() const;

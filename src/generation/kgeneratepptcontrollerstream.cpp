@@ -38,19 +38,6 @@ void KGeneratePptController::emitOutlineMap(const QVariantMap &message)
     emit sendLLMOutLineMap(docId(), compact(message));
 }
 
-void KGeneratePptController::appendOutlineText(const QString &text, bool final)
-{
-    // Read with the run's topic and route as they are now.
-    KOutlineStage *outline = m_composer->outline();
-    KOutlineInput input = outline->input();
-    input.topic = runState().inputTopic;
-    input.policy = KEditionPolicy::current();
-    input.route = KOutlineRoute{runState().outlineEnglish, runState().summaryTopic, runState().outlineFunctionCode,
-                                runState().contentFunctionCode};
-    outline->useInput(input);
-    outline->appendOutlineText(text, final);
-}
-
 QVariantMap KGeneratePptController::buildFullOutlineMap() const
 {
     QVariantList outline;

@@ -65,6 +65,17 @@ void KGenerationComposer::resetRun()
     m_outline->reset();
 }
 
+void KGenerationComposer::appendOutlineText(const QString &text, bool final)
+{
+    KOutlineInput input = m_outline->input();
+    input.topic = m_state.inputTopic;
+    input.policy = KEditionPolicy::current();
+    input.route = KOutlineRoute{m_state.outlineEnglish, m_state.summaryTopic, m_state.outlineFunctionCode,
+                                m_state.contentFunctionCode};
+    m_outline->useInput(input);
+    m_outline->appendOutlineText(text, final);
+}
+
 void KGenerationComposer::cancelRequests()
 {
     for (QObject *stage : std::initializer_list<QObject *>{m_outline, m_content, m_shortening, m_slides, m_fonts})

@@ -39,6 +39,9 @@ public:
     // the outline and shortening steps drop their starts and state, the
     // content step its request counts.
     void resetRun();
+    // A piece of an outline streamed elsewhere (final: the last), read with
+    // the run's topic and route as they are now.
+    void appendOutlineText(const QString &text, bool final);
     // Ends the network requests the steps sent under their own names.
     void cancelRequests();
 

@@ -164,7 +164,7 @@ TEST_F(OutlineRunTest, FailedOutlinesTellThePage)
     for (const Message &m : messages) {
         box->resetGenerateState();
         if (m.text)
-            box->appendOutlineText(QStringLiteral("标题：x\n"), false);
+            box->run().appendOutlineText(QStringLiteral("标题：x\n"), false);
         box->run().state().stopped = m.stopped;
         pageMessages.clear();
         box->sendOutlineErrorToPage(m.code);
