@@ -204,13 +204,22 @@ TEST_F(OneClickTest, layoutsOnlySendsNoBodyTextAndEndsInTheProposal)
     // The template reached the page requests and the beautify action.
     const QJsonObject page = slideRequests().first().json().value("data").toObject().value("biz_body").toObject()
                                  .value("biz_params").toObject();
-    EXPECT_EQ(page.keys(), (QStringList{"entrance", "slide", "style_cattdx"}));
     EXPECT_EQ(page.value("entrance").toString(), QString("aigc"));
     EXPECT_EQ(page.value("style_cattdx").toObject(), (QJsonObject{{"cat", "business"}, {"tdx", 7}}));
-    const QJsonObject slide = page.value("slide").toObject();
-    EXPECT_EQ(slide.keys(), (QStringList{"date", "number", "page_type", "title"}));
-    EXPECT_EQ(slide.value("page_type").toString(), QString("title"));
-    EXPECT_EQ(slide.value("date").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+    // Every page request carries these fields and no others; a contents or
+    // body page also its entries.
+    for (const auto &request : slideRequests()) {
+        const QJsonObject params =
+            request.json().value("data").toObject().value("biz_body").toObject().value("biz_params").toObject();
+        EXPECT_EQ(params.keys(), (QStringList{"entrance", "slide", "style_cattdx"}));
+        const QJsonObject slide = params.value("slide").toObject();
+        QStringList keys{"date", "number", "page_type", "title"};
+        const QString type = slide.value("page_type").toString();
+        if (type == QLatin1String("contents") || type == QLatin1String("text_diagram"))
+            keys.prepend("cpls");
+        EXPECT_EQ(slide.keys(), keys) << type.toStdString();
+        EXPECT_EQ(slide.value("date").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+    }
     const auto runs = beautifyCalls("execAction");
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs.first().code, 8);
