@@ -50,7 +50,6 @@ QJsonArray arrayValue(const QVariantMap &panel, const QString &key)
     return QJsonArray();
 }
 
-
 // What a request holds before its panel message is read: every field with
 // the value an empty message gives. Each request starts from copies of these
 // shared objects, so one without a panel message (a feature's own step)
@@ -74,6 +73,12 @@ const QJsonObject &blankMsgBody()
     return body;
 }
 
+const QJsonObject &blankBizBody()
+{
+    static const QJsonObject body{{QLatin1String("function_code"), QString()}};
+    return body;
+}
+
 // A map of the setters as JSON. Most hold only texts (billing codes, step
 // inputs): those are written straight in; a map with any other value goes
 // through the general conversion.
@@ -86,12 +91,6 @@ QJsonObject jsonOf(const QVariantMap &map)
         json.insert(it.key(), it.value().toString());
     }
     return json;
-}
-
-const QJsonObject &blankBizBody()
-{
-    static const QJsonObject body{{QLatin1String("function_code"), QString()}};
-    return body;
 }
 } // namespace
 
