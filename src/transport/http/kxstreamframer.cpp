@@ -1,10 +1,28 @@
 #include "transport/http/kxstreamframer.h"
 
+#include <QIODevice>
+
 #include <cstring>
+#include <limits>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KX_FRAMER_AVX2 1
+#endif
 
 namespace {
-// The offset of the first "\n\n" in [from, size) of data, or -1.
-int findBlankLine(const char *data, int from, int size)
+// The most bytes the framer holds: an event longer than that cannot be one
+// array (and offsets stay ints).
+constexpr int kMaxHeld = std::numeric_limits<int>::max() / 2;
+// The framer's first buffer: one network read.
+constexpr int kFirstRoom = 16 * 1024;
+// An event at least this long that fills at least half of the buffer is
+// handed out as the buffer itself rather than copied out of it.
+constexpr int kHandOutAtLeast = 4 * 1024;
+
+// The offset of the first "\n\n" that starts in [from, size - 1) of data, or
+// -1: memchr for each line feed, then a look at the byte after it.
+int findBlankLineByLines(const char *data, int from, int size)
 {
     while (from < size - 1) {
         const void *nl = std::memchr(data + from, '\n', size_t(size - 1 - from));
@@ -17,6 +35,74 @@ int findBlankLine(const char *data, int from, int size)
     }
     return -1;
 }
+
+#ifdef KX_FRAMER_AVX2
+#define KX_AVX2 __attribute__((target("avx2")))
+// The line feeds of the 32 bytes at p.
+KX_AVX2 inline __m256i lineFeeds(const char *p)
+{
+    return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), _mm256_set1_epi8('\n'));
+}
+
+// The blank lines starting in the 32 bytes at p, whose line feeds are feeds,
+// as a bit mask (the byte after them is read too).
+KX_AVX2 inline uint32_t blankLineStarts(const char *p, __m256i feeds)
+{
+    return uint32_t(_mm256_movemask_epi8(_mm256_and_si256(feeds, lineFeeds(p + 1))));
+}
+
+// The same as findBlankLineByLines, 32 bytes at a time: a blank line starts
+// at i when the bytes at i and i + 1 are line feeds. Blocks without any line
+// feed are passed over 128 bytes at a time; a short line costs no call.
+KX_AVX2 int findBlankLineAvx2(const char *data, int from, int size)
+{
+    const auto feeds = lineFeeds;
+    const auto starts = blankLineStarts;
+    int at = from;
+    while (size - at > 128) {
+        const char *p = data + at;
+        const __m256i a = feeds(p);
+        const __m256i b = feeds(p + 32);
+        const __m256i c = feeds(p + 64);
+        const __m256i d = feeds(p + 96);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+        if (!_mm256_testz_si256(any, any)) {
+            const uint64_t low = uint64_t(starts(p, a)) | uint64_t(starts(p + 32, b)) << 32;
+            if (low)
+                return at + __builtin_ctzll(low);
+            const uint64_t high = uint64_t(starts(p + 64, c)) | uint64_t(starts(p + 96, d)) << 32;
+            if (high)
+                return at + 64 + __builtin_ctzll(high);
+        }
+        at += 128;
+    }
+    while (size - at > 32) {
+        const char *p = data + at;
+        if (const uint32_t mask = starts(p, feeds(p)))
+            return at + __builtin_ctz(mask);
+        at += 32;
+    }
+    for (; at < size - 1; ++at) {
+        if (data[at] == '\n' && data[at + 1] == '\n')
+            return at;
+    }
+    return -1;
+}
+#endif
+
+using BlankLineFinder = int (*)(const char *, int, int);
+
+BlankLineFinder pickFinder()
+{
+#ifdef KX_FRAMER_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return findBlankLineAvx2;
+#endif
+    return findBlankLineByLines;
+}
+
+const BlankLineFinder findBlankLine = pickFinder();
 
 // *to = the n bytes at from, in *to's own memory when nothing else holds it
 // and it has room.
@@ -31,89 +117,142 @@ void assignBytes(QByteArray *to, const char *from, int n)
 }
 } // namespace
 
+void KxStreamFramer::clear()
+{
+    m_buffer = QByteArray();
+    m_begin = m_end = m_from = 0;
+}
+
 bool KxStreamFramer::tooLarge(qint64 size)
 {
     if (m_maxEventSize <= 0 || size <= m_maxEventSize)
         return false;
     m_overflowed = true;
-    m_buffer = QByteArray();
-    m_piece = QByteArray();
-    m_at = 0;
+    clear();
     return true;
 }
 
-void KxStreamFramer::keepRest()
+char *KxStreamFramer::room(int n)
 {
-    const int size = m_piece.size();
-    if (m_at < size && !tooLarge(qint64(m_buffer.size()) + size - m_at)) {
-        if (!m_buffer.isEmpty())
-            m_buffer.append(m_piece.constData() + m_at, size - m_at);
-        else
-            // The whole piece is shared, not copied, when no event ended in it.
-            m_buffer = m_at == 0 ? m_piece : QByteArray(m_piece.constData() + m_at, size - m_at);
+    const int held = m_end - m_begin;
+    if (n > kMaxHeld - held) {
+        m_overflowed = true;
+        clear();
+        return nullptr;
     }
-    m_piece = QByteArray();
-    m_at = 0;
+    if (!m_buffer.isDetached()) {
+        // A pushed piece, or memory the caller still holds: the held bytes
+        // move to memory of the framer's own.
+        QByteArray own(qMax(held + n, kFirstRoom), Qt::Uninitialized);
+        if (held > 0)
+            std::memcpy(own.data(), m_buffer.constData() + m_begin, size_t(held));
+        m_buffer.swap(own);
+    } else {
+        if (m_begin > 0 && held > 0)
+            std::memmove(m_buffer.data(), m_buffer.constData() + m_begin, size_t(held));
+        if (m_buffer.size() < held + n) {
+            m_buffer.resize(held + n); // grows geometrically
+            m_buffer.resize(m_buffer.capacity());
+        }
+    }
+    m_from -= m_begin;
+    m_begin = 0;
+    m_end = held;
+    return m_buffer.data() + m_end;
 }
 
 void KxStreamFramer::push(const QByteArray &piece)
 {
-    if (m_piece.size() > 0)
-        keepRest(); // events left untaken stay bytes of the open event
     if (piece.isEmpty() || m_overflowed)
         return;
-    m_piece = piece;
-    m_at = 0;
+    if (m_begin >= m_end) {
+        // Nothing held: the piece is shared, not copied.
+        m_buffer = piece;
+        m_begin = m_from = 0;
+        m_end = piece.size();
+        return;
+    }
+    char *to = room(piece.size());
+    if (!to)
+        return;
+    std::memcpy(to, piece.constData(), size_t(piece.size()));
+    m_end += piece.size();
+}
+
+qint64 KxStreamFramer::readFrom(QIODevice *device, qint64 maxSize)
+{
+    if (!device || m_overflowed)
+        return 0;
+    qint64 n = device->bytesAvailable();
+    if (maxSize >= 0)
+        n = qMin(n, maxSize);
+    if (n <= 0)
+        return 0;
+    char *to = room(int(qMin<qint64>(n, kMaxHeld + qint64(1))));
+    if (!to)
+        return 0;
+    const qint64 got = device->read(to, n);
+    if (got > 0)
+        m_end += int(got);
+    return got;
+}
+
+void KxStreamFramer::handOut(QByteArray *event, int n)
+{
+    const int end = m_begin + n;
+    const int tail = m_end - end;
+    if (!m_buffer.isDetached()) {
+        // A pushed piece: shared when it is the event, else the event is
+        // copied out of it.
+        if (m_begin == 0 && tail == 0) {
+            *event = m_buffer;
+            clear();
+            return;
+        }
+    } else if (m_begin == 0 && n >= kHandOutAtLeast && n >= tail && qint64(n) * 2 >= m_buffer.capacity()) {
+        // The buffer is the event; the bytes after it go on in the memory
+        // the caller's last event had (when nothing else holds it).
+        QByteArray next;
+        next.swap(*event);
+        if (tail > 0) {
+            if (!next.isDetached() || next.capacity() < tail)
+                next = QByteArray(qMax(tail, kFirstRoom), Qt::Uninitialized);
+            else
+                next.resize(next.capacity());
+            std::memcpy(next.data(), m_buffer.constData() + end, size_t(tail));
+        }
+        m_buffer.resize(n);
+        event->swap(m_buffer);
+        m_buffer.swap(next);
+        m_begin = m_from = 0;
+        m_end = tail;
+        return;
+    }
+    assignBytes(event, m_buffer.constData() + m_begin, n);
+    m_begin = m_from = end;
+    if (m_begin == m_end) {
+        if (m_buffer.isDetached())
+            m_begin = m_end = m_from = 0; // the room is kept
+        else
+            clear(); // the piece is let go
+    }
 }
 
 bool KxStreamFramer::takeEvent(QByteArray *event)
 {
-    // A pushed piece is never empty: an empty one is a piece taken whole.
-    const int size = m_piece.size();
-    if (size == 0 || m_overflowed)
+    if (m_overflowed || m_begin >= m_end)
         return false;
-    const char *data = m_piece.constData();
-    if (!m_buffer.isEmpty()) {
-        // The open event ends at the first blank line of the piece, or at a
-        // line feed that starts the piece after the buffer's last one.
-        int end = 1;
-        if (!(data[0] == '\n' && m_buffer.endsWith('\n'))) {
-            const int at = findBlankLine(data, 0, size);
-            end = at < 0 ? -1 : at + 2;
-        }
-        if (end < 0) {
-            keepRest(); // no end in this piece: the event goes on
-            return false;
-        }
-        if (tooLarge(qint64(m_buffer.size()) + end))
-            return false;
-        m_buffer.append(data, end);
-        *event = std::move(m_buffer);
-        m_buffer = QByteArray();
-        m_at = end;
-        if (m_at == size) {
-            m_piece = QByteArray();
-            m_at = 0;
-        }
-        return true;
-    }
-    const int at = findBlankLine(data, m_at, size);
+    const int at = findBlankLine(m_buffer.constData(), m_from, m_end);
     if (at < 0) {
-        keepRest();
+        // The last byte may be the first line feed of a blank line.
+        m_from = qMax(m_begin, m_end - 1);
+        tooLarge(m_end - m_begin);
         return false;
     }
-    const int end = at + 2;
-    if (tooLarge(end - m_at))
+    const int n = at + 2 - m_begin;
+    if (tooLarge(n))
         return false;
-    if (m_at == 0 && end == size)
-        *event = m_piece;
-    else
-        assignBytes(event, data + m_at, end - m_at);
-    m_at = end;
-    if (m_at == size) {
-        m_piece = QByteArray();
-        m_at = 0;
-    }
+    handOut(event, n);
     return true;
 }
 
@@ -131,16 +270,14 @@ QList<QByteArray> KxStreamFramer::append(const QByteArray &piece)
 
 QByteArray KxStreamFramer::rest() const
 {
-    if (m_piece.isEmpty())
-        return m_buffer;
-    return m_buffer + m_piece.mid(m_at);
+    if (isEmpty())
+        return QByteArray();
+    return m_buffer.mid(m_begin, m_end - m_begin);
 }
 
 QByteArray KxStreamFramer::takeRest()
 {
     QByteArray r = rest();
-    m_buffer = QByteArray();
-    m_piece = QByteArray();
-    m_at = 0;
+    clear();
     return r;
 }
