@@ -51,26 +51,32 @@ KX_AVX2 inline uint32_t blankLineStarts(const char *p, __m256i feeds)
     return uint32_t(_mm256_movemask_epi8(_mm256_and_si256(feeds, lineFeeds(p + 1))));
 }
 
-// The same as findBlankLineByLines, 32 bytes at a time: a blank line starts
-// at i when the bytes at i and i + 1 are line feeds. Blocks without any line
-// feed are passed over 128 bytes at a time; a short line costs no call.
+// The same, 32 bytes at a time: a blank line starts at i when the bytes at i
+// and i + 1 are line feeds. A short event is found in its first 64 bytes;
+// bytes without any line feed are passed over 128 at a time.
 KX_AVX2 int findBlankLineAvx2(const char *data, int from, int size)
 {
-    const auto feeds = lineFeeds;
-    const auto starts = blankLineStarts;
     int at = from;
+    if (size - at > 64) {
+        const char *p = data + at;
+        const uint64_t mask = uint64_t(blankLineStarts(p, lineFeeds(p)))
+            | uint64_t(blankLineStarts(p + 32, lineFeeds(p + 32))) << 32;
+        if (mask)
+            return at + __builtin_ctzll(mask);
+        at += 64;
+    }
     while (size - at > 128) {
         const char *p = data + at;
-        const __m256i a = feeds(p);
-        const __m256i b = feeds(p + 32);
-        const __m256i c = feeds(p + 64);
-        const __m256i d = feeds(p + 96);
+        const __m256i a = lineFeeds(p);
+        const __m256i b = lineFeeds(p + 32);
+        const __m256i c = lineFeeds(p + 64);
+        const __m256i d = lineFeeds(p + 96);
         const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
         if (!_mm256_testz_si256(any, any)) {
-            const uint64_t low = uint64_t(starts(p, a)) | uint64_t(starts(p + 32, b)) << 32;
+            const uint64_t low = uint64_t(blankLineStarts(p, a)) | uint64_t(blankLineStarts(p + 32, b)) << 32;
             if (low)
                 return at + __builtin_ctzll(low);
-            const uint64_t high = uint64_t(starts(p + 64, c)) | uint64_t(starts(p + 96, d)) << 32;
+            const uint64_t high = uint64_t(blankLineStarts(p + 64, c)) | uint64_t(blankLineStarts(p + 96, d)) << 32;
             if (high)
                 return at + 64 + __builtin_ctzll(high);
         }
@@ -78,7 +84,7 @@ KX_AVX2 int findBlankLineAvx2(const char *data, int from, int size)
     }
     while (size - at > 32) {
         const char *p = data + at;
-        if (const uint32_t mask = starts(p, feeds(p)))
+        if (const uint32_t mask = blankLineStarts(p, lineFeeds(p)))
             return at + __builtin_ctz(mask);
         at += 32;
     }
@@ -104,13 +110,30 @@ BlankLineFinder pickFinder()
 
 const BlankLineFinder findBlankLine = pickFinder();
 
+// Copies n bytes; short ones (most events) without a call.
+inline void copyBytes(char *to, const char *from, int n)
+{
+    if (n >= 16 && n <= 64) {
+        // Blocks of 16 from the front and from the back, overlapping.
+        std::memcpy(to, from, 16);
+        if (n > 32) {
+            std::memcpy(to + 16, from + 16, 16);
+            std::memcpy(to + n - 32, from + n - 32, 16);
+        }
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else {
+        std::memcpy(to, from, size_t(n));
+    }
+}
+
 // *to = the n bytes at from, in *to's own memory when nothing else holds it
 // and it has room.
-void assignBytes(QByteArray *to, const char *from, int n)
+inline void assignBytes(QByteArray *to, const char *from, int n)
 {
     if (to->isDetached() && to->capacity() >= n) {
-        to->resize(n);
-        std::memcpy(to->data(), from, size_t(n));
+        if (to->size() != n)
+            to->resize(n);
+        copyBytes(to->data(), from, n);
     } else {
         *to = QByteArray(from, n);
     }
@@ -121,6 +144,14 @@ void KxStreamFramer::clear()
 {
     m_buffer = QByteArray();
     m_begin = m_end = m_from = 0;
+    m_shared = false;
+}
+
+void KxStreamFramer::moveOffsets(int by)
+{
+    m_begin -= by;
+    m_end -= by;
+    m_from -= by;
 }
 
 bool KxStreamFramer::tooLarge(qint64 size)
@@ -140,13 +171,14 @@ char *KxStreamFramer::room(int n)
         clear();
         return nullptr;
     }
-    if (!m_buffer.isDetached()) {
+    if (m_shared || !m_buffer.isDetached()) {
         // A pushed piece, or memory the caller still holds: the held bytes
         // move to memory of the framer's own.
         QByteArray own(qMax(held + n, kFirstRoom), Qt::Uninitialized);
         if (held > 0)
             std::memcpy(own.data(), m_buffer.constData() + m_begin, size_t(held));
         m_buffer.swap(own);
+        m_shared = false;
     } else {
         if (m_begin > 0 && held > 0)
             std::memmove(m_buffer.data(), m_buffer.constData() + m_begin, size_t(held));
@@ -155,9 +187,7 @@ char *KxStreamFramer::room(int n)
             m_buffer.resize(m_buffer.capacity());
         }
     }
-    m_from -= m_begin;
-    m_begin = 0;
-    m_end = held;
+    moveOffsets(m_begin);
     return m_buffer.data() + m_end;
 }
 
@@ -170,6 +200,7 @@ void KxStreamFramer::push(const QByteArray &piece)
         m_buffer = piece;
         m_begin = m_from = 0;
         m_end = piece.size();
+        m_shared = true;
         return;
     }
     char *to = room(piece.size());
@@ -197,62 +228,68 @@ qint64 KxStreamFramer::readFrom(QIODevice *device, qint64 maxSize)
     return got;
 }
 
-void KxStreamFramer::handOut(QByteArray *event, int n)
+bool KxStreamFramer::handOutBuffer(QByteArray *event, int n)
 {
-    const int end = m_begin + n;
-    const int tail = m_end - end;
-    if (!m_buffer.isDetached()) {
-        // A pushed piece: shared when it is the event, else the event is
-        // copied out of it.
-        if (m_begin == 0 && tail == 0) {
-            *event = m_buffer;
-            clear();
-            return;
-        }
-    } else if (m_begin == 0 && n >= kHandOutAtLeast && n >= tail && qint64(n) * 2 >= m_buffer.capacity()) {
-        // The buffer is the event; the bytes after it go on in the memory
-        // the caller's last event had (when nothing else holds it).
-        QByteArray next;
-        next.swap(*event);
-        if (tail > 0) {
-            if (!next.isDetached() || next.capacity() < tail)
-                next = QByteArray(qMax(tail, kFirstRoom), Qt::Uninitialized);
-            else
-                next.resize(next.capacity());
-            std::memcpy(next.data(), m_buffer.constData() + end, size_t(tail));
-        }
-        m_buffer.resize(n);
-        event->swap(m_buffer);
-        m_buffer.swap(next);
-        m_begin = m_from = 0;
-        m_end = tail;
-        return;
+    const int tail = m_end - n;
+    if (m_shared) {
+        // A pushed piece that is one whole event is handed out as it is.
+        if (tail > 0)
+            return false;
+        *event = m_buffer;
+        clear();
+        return true;
     }
-    assignBytes(event, m_buffer.constData() + m_begin, n);
-    m_begin = m_from = end;
-    if (m_begin == m_end) {
-        if (m_buffer.isDetached())
-            m_begin = m_end = m_from = 0; // the room is kept
+    if (tail > n || qint64(n) * 2 < m_buffer.capacity())
+        return false; // a copy costs less, or the buffer is mostly room
+    // The buffer is the event; the bytes after it go on in the memory the
+    // caller's last event had (when nothing else holds it).
+    QByteArray next;
+    next.swap(*event);
+    if (tail > 0) {
+        if (!next.isDetached() || next.capacity() < tail)
+            next = QByteArray(qMax(tail, kFirstRoom), Qt::Uninitialized);
         else
-            clear(); // the piece is let go
+            next.resize(next.capacity());
+        std::memcpy(next.data(), m_buffer.constData() + n, size_t(tail));
     }
+    m_buffer.resize(n);
+    event->swap(m_buffer);
+    m_buffer.swap(next);
+    m_begin = n;
+    moveOffsets(n);
+    return true;
 }
 
 bool KxStreamFramer::takeEvent(QByteArray *event)
 {
-    if (m_overflowed || m_begin >= m_end)
+    // A framer that has stopped holds nothing.
+    if (m_begin >= m_end)
         return false;
-    const int at = findBlankLine(m_buffer.constData(), m_from, m_end);
+    const char *data = m_buffer.constData();
+    const int at = findBlankLine(data, qMax(m_from, m_begin), m_end);
     if (at < 0) {
         // The last byte may be the first line feed of a blank line.
         m_from = qMax(m_begin, m_end - 1);
-        tooLarge(m_end - m_begin);
+        tooLarge(m_end - m_begin); // the open event
         return false;
     }
-    const int n = at + 2 - m_begin;
-    if (tooLarge(n))
+    const int end = at + 2;
+    const int n = end - m_begin;
+    if (m_maxEventSize > 0 && n > m_maxEventSize) {
+        tooLarge(n);
         return false;
-    handOut(event, n);
+    }
+    if (m_begin == 0 && (m_shared ? end == m_end : n >= kHandOutAtLeast) && handOutBuffer(event, n))
+        return true;
+    // Most events: copied into the caller's array.
+    assignBytes(event, data + m_begin, n);
+    m_begin = end;
+    if (m_begin == m_end) {
+        if (m_shared)
+            clear(); // the piece is let go
+        else
+            m_begin = m_end = m_from = 0; // the room is kept
+    }
     return true;
 }
 

@@ -14,7 +14,7 @@
 //    out as it is, and bytes left open are kept (shared when they are the
 //    whole piece).
 // One pass over the bytes: a blank line is looked for once, from where the
-// last look stopped.
+// last look stopped, 32 bytes at a time where the machine can.
 //
 // Two ways to take the events: append() gives those a piece completes as a
 // list; takeEvent() gives them one at a time, each into the caller's array,
@@ -63,22 +63,27 @@ public:
     bool overflowed() const { return m_overflowed; }
 
 private:
-    bool tooLarge(qint64 size);
+    // (Hidden: called inside the library only, directly.)
+    Q_DECL_HIDDEN bool tooLarge(qint64 size);
     // Room for n more bytes after the held ones, in memory of the framer's
     // own; null when the held bytes and n would not fit in one array (the
     // framer has then stopped).
-    char *room(int n);
-    // Hands out the n held bytes from m_begin (an event) into *event.
-    void handOut(QByteArray *event, int n);
-    void clear();
+    Q_DECL_HIDDEN char *room(int n);
+    // Hands out the n held bytes from the buffer's start (an event) as the
+    // buffer itself, when that is cheaper than a copy; false when not.
+    Q_DECL_HIDDEN bool handOutBuffer(QByteArray *event, int n);
+    // The held bytes move down by `by` in the buffer.
+    Q_DECL_HIDDEN void moveOffsets(int by);
+    Q_DECL_HIDDEN void clear();
 
     // m_buffer[m_begin, m_end) are the bytes not yet handed out: whole
-    // events not yet taken, then the open event. m_buffer may be a pushed
-    // piece (shared with its sender) until bytes are added after it.
+    // events not yet taken, then the open event. m_buffer is a pushed piece
+    // (shared with its sender, m_shared) until bytes are added after it.
     QByteArray m_buffer;
     int m_begin = 0;
     int m_end = 0;
     int m_from = 0; // no blank line starts in [m_begin, m_from)
-    qint64 m_maxEventSize = 0;
+    bool m_shared = false;
     bool m_overflowed = false;
+    qint64 m_maxEventSize = 0;
 };
