@@ -5,6 +5,9 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define KX_FRAMER_AVX2 1
@@ -113,17 +116,23 @@ const BlankLineFinder findBlankLine = pickFinder();
 // Copies n bytes; short ones (most events) without a call.
 inline void copyBytes(char *to, const char *from, int n)
 {
+#if defined(__SSE2__)
     if (n >= 16 && n <= 64) {
         // Blocks of 16 from the front and from the back, overlapping.
-        std::memcpy(to, from, 16);
+        const auto copy16 = [&](int at) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at)));
+        };
+        copy16(0);
         if (n > 32) {
-            std::memcpy(to + 16, from + 16, 16);
-            std::memcpy(to + n - 32, from + n - 32, 16);
+            copy16(16);
+            copy16(n - 32);
         }
-        std::memcpy(to + n - 16, from + n - 16, 16);
-    } else {
-        std::memcpy(to, from, size_t(n));
+        copy16(n - 16);
+        return;
     }
+#endif
+    std::memcpy(to, from, size_t(n));
 }
 
 // *to = the n bytes at from, in *to's own memory when nothing else holds it
@@ -133,7 +142,8 @@ inline void assignBytes(QByteArray *to, const char *from, int n)
     if (to->isDetached() && to->capacity() >= n) {
         if (to->size() != n)
             to->resize(n);
-        copyBytes(to->data(), from, n);
+        // Nothing else holds it: its bytes are written in place.
+        copyBytes(const_cast<char *>(to->constData()), from, n);
     } else {
         *to = QByteArray(from, n);
     }
