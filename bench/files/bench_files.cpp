@@ -479,6 +479,10 @@ void registerBenchmarks()
         plain(b);
         b->Repetitions(kRepetitions);
     };
+    // The larger parts get an untimed run first, as the 1 MB parts do: else
+    // the growth of the service's and the client's reused buffers to the
+    // new part size lands in one side of the memory figure only.
+    plain(benchmark::RegisterBenchmark("BM_UploadInParts/warm-up", BM_UploadInParts, true)->Arg(4 << 20));
     repeated(benchmark::RegisterBenchmark("BM_UploadInParts", BM_UploadInParts, false)->Arg(4 << 20));
     repeated(benchmark::RegisterBenchmark("BM_UploadPlainPut", BM_UploadPlainPut));
     // What the upload cannot leave out, measured alone after the references.

@@ -32,8 +32,8 @@ double streamed(KGeneratePptController &controller, const QString &text, int pie
     controller.resetGenerateState();
     const auto t0 = std::chrono::steady_clock::now();
     for (int at = 0; at < text.size(); at += piece)
-        controller.appendOutlineText(text.mid(at, piece), false);
-    controller.appendOutlineText(QString(), true);
+        controller.run().appendOutlineText(text.mid(at, piece), false);
+    controller.run().appendOutlineText(QString(), true);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -49,7 +49,7 @@ double whole(const QString &text)
 void run(benchmark::State &state, const std::string &figure, const QString &text, int piece)
 {
     KGeneratePptControllerV2 controller(nullptr, nullptr, nullptr);
-    controller.setInputTopic(QStringLiteral("基准"));
+    controller.run().state().inputTopic = QStringLiteral("基准");
     double oursMs = 0, wholeMs = 0;
     for (auto _ : state) {
         oursMs += streamed(controller, text, piece);

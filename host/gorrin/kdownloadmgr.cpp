@@ -11,11 +11,15 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -27,11 +31,81 @@ constexpr int kWritePiece = 256 * 1024;
 // Qt's connections per host and access manager (HTTP/1.1).
 constexpr int kConnectionsPerManager = 6;
 
+// The file of a download: written under a temporary name beside its save
+// path and given that name only once it is whole, so that a failed, cut or
+// cancelled download leaves nothing at the save path and a file already
+// there stays as it was until the new one is complete. Unlike QSaveFile it
+// does not force the file to the disk before the rename: that wait (a tenth
+// of a second for tens of megabytes, far more when the disk is busy) is
+// not what a download manager makes its caller pay; the rename still
+// replaces the old file at once and whole.
+class DownloadFile : public QTemporaryFile
+{
+public:
+    explicit DownloadFile(const QString &savePath)
+        : QTemporaryFile(savePath + QStringLiteral(".XXXXXX.part"))
+        , m_savePath(savePath)
+    {
+        setAutoRemove(true);
+    }
+    bool openForWriting()
+    {
+        if (!QTemporaryFile::open())
+            return false;
+        // As an ordinary new file would be (read and write as the process's
+        // file mode mask allows), not private like a temporary one.
+        ::fchmod(handle(), 0666 & ~processUmask());
+        return true;
+    }
+    // Gives the written file its name; false (and the file gone) when it cannot.
+    bool commit()
+    {
+        const bool flushed = flush();
+        const QString written = fileName();
+        close();
+        if (!flushed || error() != QFileDevice::NoError) {
+            remove();
+            return false;
+        }
+        if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(m_savePath).constData()) != 0) {
+            setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+            remove();
+            return false;
+        }
+        setAutoRemove(false);
+        return true;
+    }
+    // Drops what was written.
+    void cancelWriting()
+    {
+        close();
+        remove();
+    }
+
+private:
+    // The process's file mode mask, read without changing it.
+    static mode_t processUmask()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                bool ok = false;
+                const uint value = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&ok, 8) : 0;
+                if (ok)
+                    return mode_t(value);
+            }
+        }
+        return mode_t(022);
+    }
+
+    QString m_savePath;
+};
+
 struct Task
 {
     KDownloadParams params;
     QPointer<KMultiDownloadTasks> owner;
-    QSaveFile *file = nullptr; // opened here, written on the transfer thread while it runs
+    DownloadFile *file = nullptr; // opened here, written on the transfer thread while it runs
     bool started = false;
     bool cancelled = false;
     bool onTheWire = false; // handed to the transfer thread and not ended yet
@@ -66,7 +140,7 @@ public:
     struct Transfer
     {
         QPointer<QNetworkReply> reply;
-        QSaveFile *file = nullptr;
+        DownloadFile *file = nullptr;
         TransferEnd end;
     };
 
@@ -266,7 +340,7 @@ struct KDownloadMgrPrivate
     }
 
     // The transfer of a task has ended on the transfer thread.
-    void onTransferEnded(TASKID id, QSaveFile *file, const TransferEnd &end)
+    void onTransferEnded(TASKID id, DownloadFile *file, const TransferEnd &end)
     {
         auto it = tasks.find(id);
         if (it == tasks.end() || !it->onTheWire) {
@@ -343,8 +417,8 @@ struct KDownloadMgrPrivate
         }
         if (!error.errorCode && !task.params.savePath().isEmpty()) {
             QDir().mkpath(QFileInfo(task.params.savePath()).absolutePath());
-            task.file = new QSaveFile(task.params.savePath());
-            if (!task.file->open(QIODevice::WriteOnly)) {
+            task.file = new DownloadFile(task.params.savePath());
+            if (!task.file->openForWriting()) {
                 error.errorCode = kdownload::ErrorWriteFile;
                 error.errorMessage = task.file->errorString();
             }
@@ -441,7 +515,7 @@ struct KDownloadMgrPrivate
         const bool upload = task.params.operation() == kdownload::OperationUploadData;
         const QByteArray body = upload ? task.params.uploadData() : QByteArray();
         const int manager = task.manager;
-        QSaveFile *file = task.file;
+        DownloadFile *file = task.file;
         if (file)
             file->moveToThread(TransferThread::get().thread());
         task.onTheWire = true;
@@ -473,7 +547,7 @@ struct KDownloadMgrPrivate
                     ended.end.errorString = reply->errorString();
                 reply->disconnect(thread.root());
                 reply->deleteLater();
-                QSaveFile *file = ended.file;
+                DownloadFile *file = ended.file;
                 if (file)
                     file->moveToThread(mgr->thread());
                 const TransferEnd end = ended.end;

@@ -122,7 +122,7 @@ KGeneratePptController::KGeneratePptController(IKDocument *document, std::shared
     connect(m_client, &KYexAigcGeneratepptClient::sigRequestResult, this,
             &KGeneratePptController::sendRequestResultInfo);
     connect(m_client, &KYexAigcGeneratepptClient::sigPasteLanguageType, this,
-            &KGeneratePptController::setPasteLanguage);
+            [this](const QString &language) { runState().setPasteLanguage(language); });
 
     m_multiFormat = IKMultiFormat2Ppt::create(this, m_client);
 
@@ -220,7 +220,7 @@ int KGeneratePptController::adjustStreamedSlideIndex(int index, bool absolute) c
 {
     if (absolute)
         return index;
-    return m_firstBatchPageCount != 0 ? index - 1 : index;
+    return runState().firstBatchPageCount != 0 ? index - 1 : index;
 }
 
 void KGeneratePptController::markAiUsed()
@@ -255,7 +255,7 @@ void KGeneratePptController::abortRunningRequests()
         }
     }
     if (kyexpanels::isEditionVu())
-        m_trackedRequestIds.clear();
+        runState().trackedRequestIds.clear();
     if (m_paper2Ppt) {
         m_paper2Ppt->cancel();
         disconnect(m_paper2Ppt, &IKPaper2Ppt::matchPictureFinished, this,
@@ -295,8 +295,8 @@ void KGeneratePptController::onPaper2pptMatchPictureFinished()
 
 void KGeneratePptController::onStopGenerate()
 {
-    m_generationStopped = true;
-    m_pendingTextItems.clear();
+    runState().stopped = true;
+    runState().pendingTextItems.clear();
     stopGenerateOutline();
     if (m_multiFormat)
         m_multiFormat->disconnectDocFeatures();
@@ -304,9 +304,9 @@ void KGeneratePptController::onStopGenerate()
 
 void KGeneratePptController::stopGenerateOutline()
 {
-    m_trackedRequestIds.append(outlineRequestId());
+    runState().trackedRequestIds.append(m_composer->outline()->outlineRequestId());
     abortRunningRequests();
-    m_generationStopped = true;
+    runState().stopped = true;
     if (m_multiFormat)
         m_multiFormat->sendFinishReport(true);
     m_client->stopAllRequest();
@@ -318,13 +318,6 @@ void KGeneratePptController::startRetryRequest()
 {
     m_promptPool->tryExecNextRequest();
 }
-
-void KGeneratePptController::setPasteLanguage(const QString &language)
-{
-    // A reply may spell the language in any case.
-    m_outlineEnglish = language.compare(QLatin1String("english"), Qt::CaseInsensitive) == 0;
-}
-
 
 void KGeneratePptController::showOutlineEditorAfterGeneration()
 {
@@ -414,9 +407,8 @@ HRESULT KGeneratePptController::setGenOutlineLanguage(const QVariantMap &args, K
         fail(result, QStringLiteral("No language param"));
         return E_FAIL;
     }
-    m_outlineEnglish = args.value(QStringLiteral("language")).toString().compare(QLatin1String("English"),
-                                                                              Qt::CaseInsensitive)
-                       == 0;
+    runState().outlineEnglish
+        = args.value(QStringLiteral("language")).toString().compare(QLatin1String("English"), Qt::CaseInsensitive) == 0;
     return S_OK;
 }
 
@@ -426,7 +418,7 @@ HRESULT KGeneratePptController::setGenOutlineState(const QVariantMap &args, KJSV
         fail(result, QStringLiteral("No genOutlineState param"));
         return E_FAIL;
     }
-    m_generationStopped = args.value(QStringLiteral("genOutlineState")).toInt() == 0;
+    runState().stopped = args.value(QStringLiteral("genOutlineState")).toInt() == 0;
     return S_OK;
 }
 
@@ -437,7 +429,7 @@ HRESULT KGeneratePptController::setGeneratePptParams(const QVariantMap &args, KJ
 
 HRESULT KGeneratePptController::getIsStartByCommand(const QVariantMap &, KJSVariant &result)
 {
-    QVariantMap map = m_startOptions;
+    QVariantMap map = runState().startOptions;
     if (map.isEmpty() && m_genPptForWeb)
         map = m_genPptForWeb->getIsStartByCommand();
     KJSApiUtil::setRetVal(result, true, QString(), KJSApiUtil::variantMapToV8JsonValue(map));
@@ -474,16 +466,16 @@ HRESULT KGeneratePptController::openTemplateUrl(const QVariantMap &, KJSVariant 
 QString KGeneratePptController::getCurThemeSceneInfo() const
 {
     QString text;
-    if (!m_styleTag.isEmpty())
-        text += QStringLiteral(",theme: ") + m_styleTag;
-    if (!m_scene.isEmpty())
-        text += QStringLiteral(",scene: ") + m_scene;
+    if (!runState().styleTag.isEmpty())
+        text += QStringLiteral(",theme: ") + runState().styleTag;
+    if (!runState().scene.isEmpty())
+        text += QStringLiteral(",scene: ") + runState().scene;
     return text;
 }
 
 void KGeneratePptController::sendFinishRequestInfo(const QString &functionCode, const knavimo::KNavimoIpcResult &result)
 {
-    m_infoCollect->reportFinishRequest(getCurThemeSceneInfo(), result, functionCode, m_generationStopped);
+    m_infoCollect->reportFinishRequest(getCurThemeSceneInfo(), result, functionCode, runState().stopped);
 }
 
 void KGeneratePptController::sendPoolRetryInfo(const QString &functionCode, const knavimo::KNavimoIpcResult &result)
@@ -543,7 +535,8 @@ void KGeneratePptController::sendGeneratePptInfo(int event, const QVariantMap &f
 
 void KGeneratePptController::generateAiReport(const QString &output)
 {
-    const QString input = m_promptPool->isDocRequest() && m_multiFormat ? m_multiFormat->docText() : m_inputTopic;
+    const QString input
+        = m_promptPool->isDocRequest() && m_multiFormat ? m_multiFormat->docText() : runState().inputTopic;
     const auto quoted = [](const QString &text) {
         const QString array = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
         return array.mid(1, array.size() - 2);
@@ -645,9 +638,9 @@ void KGeneratePptController::showBox(const QVariantMap &params)
     if (m_multiFormat->isAutoGenerate()) {
         webWidget()->updatePosition(KLiteStyle::dpiScaledSize(QSize(640, 600)), true);
     } else if (!params.value(QStringLiteral("osmariData")).toString().isEmpty()) {
-        if (m_startOptions.value(QStringLiteral("showTemplate")).toBool())
+        if (runState().startOptions.value(QStringLiteral("showTemplate")).toBool())
             webWidget()->updatePosition(KLiteStyle::dpiScaledSize(QSize(1000, 560)), true);
-        m_infoCollect->setOpenPosition(m_startOptions.value(QStringLiteral("open_position")).toString());
+        m_infoCollect->setOpenPosition(runState().startOptions.value(QStringLiteral("open_position")).toString());
     }
 
     if (m_infoCollect->isFileEntry())
@@ -687,12 +680,12 @@ void KGeneratePptController::restartSession(const QString &chatSessionId)
 
 void KGeneratePptController::prepareInfoParams()
 {
-    switch (m_outlineSourceType) {
+    switch (runState().outlineSourceType) {
     case 1:
-        onStartGenerate(m_outlineSourceParams.value(QStringLiteral("content")).toString());
+        onStartGenerate(runState().outlineSourceParams.value(QStringLiteral("content")).toString());
         break;
     case 2: {
-        const QString path = m_outlineSourceParams.value(QStringLiteral("filePath")).toString();
+        const QString path = runState().outlineSourceParams.value(QStringLiteral("filePath")).toString();
         if (!isUploadAllowed(path)) {
             logInfo(QStringLiteral("KGeneratePptController"), QStringLiteral("upload refused: the file was not chosen by the user"));
             emit sigFileUploadRequestFinished(
@@ -701,12 +694,13 @@ void KGeneratePptController::prepareInfoParams()
                                                .toJson(QJsonDocument::Compact)));
             return;
         }
-        m_client->startUpload(m_outlineSourceParams.value(QStringLiteral("store")).toString(),
-                              m_outlineSourceParams.value(QStringLiteral("business")).toString(), path.toUtf8(), false);
+        m_client->startUpload(runState().outlineSourceParams.value(QStringLiteral("store")).toString(),
+                              runState().outlineSourceParams.value(QStringLiteral("business")).toString(),
+                              path.toUtf8(), false);
         break;
     }
     case 3:
-        buildPasteGenerateRequest(m_outlineSourceParams);
+        buildPasteGenerateRequest(runState().outlineSourceParams);
         break;
     default:
         break;
@@ -795,9 +789,9 @@ bool KGeneratePptController::eventFilter(QObject *watched, QEvent *event)
             return false; // the presentation's own view takes input
         IKYexAiWebWidget *panel = webWidget();
         if (panel && panel->borderType() != 3 && panel->borderType() != 4)
-            showBlockedInputTip(window, m_generationStopped
-                                            ? tr("please close AI dialog")
-                                            : tr("AI content is generating, please wait"));
+            showBlockedInputTip(window,
+                                runState().stopped ? tr("please close AI dialog")
+                                                   : tr("AI content is generating, please wait"));
         return true;
     }
     m_windowLock->watch(watched, event);
@@ -888,9 +882,9 @@ void KGeneratePptController::makeComposer()
                            const QString &slot, bool stream) {
         return execKppRequest(code, parameters, receiver, slot, stream);
     };
-    services.takeTracked = [this](const QString &requestId) { return takeTrackedRequest(requestId); };
-    services.isTracked = [this](const QString &requestId) { return m_trackedRequestIds.contains(requestId); };
-    services.stopped = [this] { return m_generationStopped; };
+    services.takeTracked = [this](const QString &requestId) { return runState().takeTracked(requestId); };
+    services.isTracked = [this](const QString &requestId) { return runState().trackedRequestIds.contains(requestId); };
+    services.stopped = [this] { return runState().stopped; };
     m_composer = std::make_unique<KGenerationComposer>(services);
 
     connect(m_composer.get(), &KGenerationComposer::pageMessage, this,
@@ -899,17 +893,11 @@ void KGeneratePptController::makeComposer()
     connect(m_composer->outline(), &KOutlineStage::routeChosen, this, &KGeneratePptController::onOutlineRoute);
 
     KContentStage *content = m_composer->content();
-    connect(content, &KContentStage::modelMade, this,
-            [this](const std::shared_ptr<KGenerationSlidesInfo> &model) { m_outlineModel = model; });
-    connect(content, &KContentStage::themeFound, this, [this](const QString &theme) {
-        m_inputTopic = theme;
-        requestStyleAndScene();
-    });
+    connect(content, &KContentStage::themeFound, this, &KGeneratePptController::requestStyleAndScene);
     connect(content, &KContentStage::replyFailed, this, [this](const QString &requestId, int code) {
         m_requestParams.insert(QStringLiteral("request_id"), requestId);
         sendOutlineErrorToPage(code);
     });
-    connect(content, &KContentStage::serverCodeChanged, this, [this](int code) { m_serverCode = code; });
     connect(content, &KYexJob::finished, this, &KGeneratePptController::onContentFinished);
 
     connect(m_composer->shortening(), &KTextShorteningStage::rewriteFailed, this,
@@ -918,7 +906,7 @@ void KGeneratePptController::makeComposer()
 
     KSlideStreamStage *slides = m_composer->slides();
     connect(slides, &KSlideStreamStage::insertionDue, this, [this] {
-        if (!isDownloadInsertStarted())
+        if (!runState().downloadInsertStarted)
             tryStartDownloadInsert();
     });
     connect(slides, &KSlideStreamStage::slideNamed, this, &KGeneratePptController::onSlideNamed);

@@ -1,19 +1,19 @@
 #pragma once
 // The controller of the presentation-generation box: it shows the generation
 // page in the AI web panel over the locked main window of its document,
-// answers the page and holds the state shared by one generation run, and owns
-// the objects that serve the run (the service client, the request pool, the
-// document, template and design flows, the usage collector). The steps of a
-// run are jobs of their own (generation/stages/: outline, content,
-// shortening, slide stream, template fonts), composed by the run's composer
-// (KGenerationComposer): each starts on a typed input and ends once with its
-// result. The controller keeps the page's and the box's entry points, hands
-// the run what the page gave it and acts on the steps' results.
+// answers the page, and owns the objects that serve the box's runs (the
+// service client, the request pool, the document, template and design flows,
+// the usage collector). A run is its composer (KGenerationComposer, run()):
+// it holds what the run is (KGenerationRunState) and the run's steps, jobs of
+// their own (generation/stages/: outline, content, shortening, slide stream,
+// template fonts) that each start on a typed input and end once with their
+// result. The controller keeps the page's and the box's entry points, writes
+// what the page gave into the run and acts on the steps' results.
 #include "panels/box/iyexaigcwebboxcontroller.h"
 
 #include "generation/kleveltexts.h"
 #include "generation/koutlinestreamparser.h"
-#include "generation/stages/kcontentstage.h"
+#include "generation/kgenerationcomposer.h"
 
 #include "knavimosdk/knavimoipc.h"
 
@@ -50,7 +50,6 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class KRequestPromptPool;
 class IKGenerationRun;
-class KGenerationComposer;
 struct KContentResult;
 struct KOutlineResult;
 struct KOutlineRoute;
@@ -68,6 +67,9 @@ class KaiYexDispatcher;
 class KGeneratePptController : public IYexAigcWebBoxController
 {
     Q_OBJECT
+    // The run interface's owner side writes the run's request parameters.
+    friend class IKGenerationRun;
+
 public:
     KGeneratePptController(IKDocument *document, std::shared_ptr<KYexNavimoDispatcher> navimo,
                            std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> ai);
@@ -107,7 +109,6 @@ public:
     // The thumbnail call's request id; empty, with the page's answer in
     // result, without the custom-template handle, the outline or an id.
     QString thumbnailRequestId(const QVariantMap &args, KJSVariant &result) const;
-    QJsonObject generateRequestJson() const { return m_generateRequestJson; }
     // The parts of the run, as the class that provides each (whose header the
     // caller includes) or as the part's interface.
     template <class T = KCustomGenerateHandle>
@@ -132,22 +133,20 @@ public:
     void selectFirstGeneratedSlide(int count);
     // The file type of the run's document source (0 without one).
     int documentFileType() const;
-    std::shared_ptr<KGenerationSlidesInfo> outlineModel() const { return m_outlineModel; }
-    void setOutlineModel(std::shared_ptr<KGenerationSlidesInfo> model) { m_outlineModel = std::move(model); }
     KDownloadInsertManger *downloadInsertManager() const { return m_downloadInsert; }
-    bool isDownloadInsertStarted() const { return m_downloadInsertStarted; }
-    int firstBatchPageCount() const { return m_firstBatchPageCount; }
 
     // Template fonts (kgeneratepptcontrollerfonts.cpp).
     void requestTemplateFonts(int templateId);
     void downloadTemplateFonts(const QVariantList &fonts);
-    QVariantList templateFonts() const;
 
     // Sets the document's AI-used mark and reports it (while "YexAINpsDlg" is on).
     void markAiUsed();
 
     // The run as its conversion and custom-template parts see it.
     IKGenerationRun *generationRun();
+    // The box's run: its state and its steps.
+    KGenerationComposer &run() { return *m_composer; }
+    const KGenerationComposer &run() const { return *m_composer; }
 
     // Accessors of the page objects.
     KYexAigcGeneratepptClient *getClient() const { return m_client; }
@@ -173,40 +172,17 @@ public:
     int getGenerateOnStartupGroupId() const { return m_generateOnStartupGroupId; }
     qint64 getGenerateOnStartupFileSize() const { return m_generateOnStartupFileSize; }
     int getSlidesNum() const;
-    QVariantMap startOptions() const { return m_startOptions; }
-    void setStartOptions(const QVariantMap &options) { m_startOptions = options; }
-
-    // Setters of the page objects.
-    void setOutlineSourceType(int type) { m_outlineSourceType = type; }
-    void setOutlineSourceParams(const QVariantMap &params) { m_outlineSourceParams = params; }
-    void setPptBlankPage(bool blank) { m_blankPageMode = blank; }
-    bool isPptBlankPage() const { return m_blankPageMode; }
-    void setGenOutlineStop(bool stopped) { m_generationStopped = stopped; }
-    void setServiceGenerationRunning(bool running);
-    bool isServiceGenerationRunning() const;
-    void setGenerateRequestJson(const QJsonObject &body) { m_generateRequestJson = body; }
-    void setFirstBatchPageCount(int count) { m_firstBatchPageCount = count; }
-    void setStyleTag(const QString &tag) { m_styleTag = tag; }
-    void setScene(const QString &scene) { m_scene = scene; }
-    void setInputTopic(const QString &topic) { m_inputTopic = topic; }
-    QString inputTopic() const { return m_inputTopic; }
-    // One value of the run's request parameters.
-    void setRequestParam(const QString &key, const QVariant &value) { m_requestParams.insert(key, value); }
     // Whether a page-named local file may be read: one the user chose, the
     // start-up file, or a file of the box's own folder.
     bool isUploadAllowed(const QString &path) const;
     // The box's own sub-folder of yexai/generateppt (made on first use).
     QString generationFolder() const;
 
-    bool isGenerationStopped() const { return m_generationStopped; }
-    bool isOutlineEnglish() const { return m_outlineEnglish; }
     bool isSourceTagSet() const { return m_sourceTagSet; }
     bool ownsSourceTag() const { return m_ownsSourceTag; }
     bool isWindowLocked() const;
     bool isWindowOperable() const;
     bool isClosed() const { return m_closed; }
-    QString outlineRequestId() const;
-    QVector<QString> trackedRequestIds() const { return m_trackedRequestIds; }
 
     // A paper reply of the document route: keeps its picture matcher.
     void startPaper2Ppt(const QJsonObject &reply, const QVariantMap &params);
@@ -289,40 +265,15 @@ public:
     void resetGenerateState();
     void applyStyleOrSceneReply(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void detectEnglishTopic(const QString &topic);
-    QString outlineFunctionCode() const { return m_outlineFunctionCode; }
-    QString contentFunctionCode() const { return m_contentFunctionCode; }
-    bool isSummaryTopic() const { return m_summaryTopic; }
-    QString styleTag() const { return m_styleTag; }
-    QString scene() const { return m_scene; }
-    QStringList sceneTags() const { return m_sceneTags; }
-    void appendSceneTags(const QStringList &tags) { m_sceneTags += tags; }
-    QVector<int> textLimits() const { return m_textLimits; }
-    QString actionId() const { return m_actionId; }
 
     // --- the content stage (kgeneratepptcontrollercontent.cpp)
-    // The points a point-mode request covers: from (page, point) on, count
-    // consecutive points of the content pages that have points.
-    using ContentRange = KContentRange;
     void generateContentFromOutline(const QString &outline);
     // Point mode: not a year-end summary and "isUse3And1Prompt" on, outside the special edition.
     bool isPointMode() const;
-    // The points of a grouped request: the smaller of the two remote limits, at most 10.
-    static int contentGroupLimit();
-    static QString extractMessageContent(const QString &data);
     QVariantMap buildOutlineModelMap() const;
     // The page's outline tree becomes the outline model, its content pages
     // cut to what fits a slide (kept whole in the unchanged document mode).
     void buildOutlineTreeJson(const QJsonObject &outline);
-    const std::map<QString, int> &contentGroupCounts() const;
-    const std::map<int, int> &pageRetryCounts() const;
-    const std::map<std::pair<int, int>, int> &pointRetryCounts() const;
-    // Whether the run's outline comes from a document.
-    bool isDocumentSource() const { return m_documentSource; }
-    int serverCode() const { return m_serverCode; }
-    // When the outline request was sent.
-    QTime outlineTime() const;
-    // Drops a tracked request id; false when the id is empty or not tracked.
-    bool takeTrackedRequest(const QString &requestId);
 
     // --- the direct completions route of the special edition (kgeneratepptcontrollerdirect.cpp)
     QString sendDirectCompletionsRequest(KNavimoRequestMsg &request, QObject *receiver, const QString &slotName);
@@ -341,23 +292,18 @@ public:
     static QString readDirectReplyBody(const QByteArray &body, int *serverCode);
 
     // --- the streamed outline and the outline messages (kgeneratepptcontrollerstream.cpp)
-    void appendOutlineText(const QString &text, bool final);
     void sendOutlineMapToPage();
     QVariantMap buildFullOutlineMap() const;
     QVariantMap buildOutlinePageMap() const;
-    QString outlineText() const;
-    QString outlineTitle() const;
     void emitThemeMessage(const QVariantMap &message);
     // The same message built as JSON already (the outline stream sends one
     // for every new outline line; no round trip through variants).
     void emitThemeMessage(const QJsonObject &message);
-    std::vector<LevelText> &pendingTextItems() { return m_pendingTextItems; }
 
     // --- shortening of the level texts (kgeneratepptcontrollershorten.cpp)
     void collectLevelTexts();
     void normalizeLevelTexts();
     void simplifyFourthLevelText();
-    size_t runningShorteningCount() const;
     // A failed rewrite: the request id goes into the request parameters and
     // the error dialog opens after the reply has been handled.
     void reportShorteningFailure(const QString &requestId, const knavimo::KNavimoIpcResult &result);
@@ -377,15 +323,11 @@ public slots:
     void operableStateChanged(bool operable);
     void sendMonitorInfo(int totalDuration, int failCode);
     void sendRequestResultInfo(int duration, int failReason);
-    void setPasteLanguage(const QString &language);
-    void processGenerationStart() { m_generationStopped = false; }
-    void processGenerationAbort() { m_generationStopped = true; }
     void startRetryRequest();
     void handleException(int index, int code);
     // Whether a page of the run has no slide file named yet.
     bool hasUnnamedPages() const;
     void onStartGenerate(const QString &topic);
-    void onHandle_Outline_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onHandle_Style_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onHandle_Scene_ResponseResult(const QString &requestId, const knavimo::KNavimoIpcResult &result);
     void onPaper2pptMatchPictureFinished();
@@ -397,7 +339,9 @@ public slots:
                            const QString &replySlot, bool stream);
 
 protected:
-    bool m_aiImagesUsed = false;
+    // What the running run is (the composer's state).
+    KGenerationRunState &runState() { return m_composer->state(); }
+    const KGenerationRunState &runState() const { return m_composer->state(); }
 
 private slots:
     // The pool's rate-limit and first-reply notices, with the request's function code.
@@ -412,11 +356,8 @@ private slots:
     void stopGenerateFigmaPptByService();
 
 private:
-    // One value of the open parameters; the template fonts of the run; the
-    // time the run's request starts; the style and scene of the topic asked.
+    // One value of the open parameters; the style and scene of the topic asked.
     void setOpenParam(const QString &key, const QVariant &value) { m_openParams.insert(key, value); }
-    void setTemplateFonts(const QVariantList &fonts);
-    void markRequestStart();
     void requestStyleAndScene();
     // The run's services as its steps use them.
     void makeComposer();
@@ -458,26 +399,15 @@ private:
     bool windowShowsHostDocument() const;
     HRESULT applyCustomPicture(const QVariantMap &args, KJSVariant &result, int kind);
 
-    bool m_outlineEnglish = false;
-    QString m_styleTag;
-    int m_firstBatchPageCount = 0;
-    QString m_scene;
     QPointer<IKMultiFormat2Ppt> m_multiFormat;
     QPointer<IKCustomGenerateHandle> m_customHandle;
     IKPaper2Ppt *m_paper2Ppt = nullptr;
-    QJsonObject m_generateRequestJson;
-    int m_outlineSourceType = 0;
-    QVariantMap m_outlineSourceParams;
-    bool m_generationStopped = true;
-    QString m_inputTopic;
     KYexBoxWindowLock *m_windowLock = nullptr;
     std::unique_ptr<KYexGeneratePptInfoCollect> m_infoCollect;
     KAiToastManager *m_toastManager = nullptr;
-    QVector<QString> m_trackedRequestIds;
     QPointer<KProxyCommand> m_changeThemeCommand;
     KRequestPromptPool *m_promptPool = nullptr;
     QPointer<KYexGeneratePptForWeb> m_genPptForWeb;
-    bool m_blankPageMode = false;
     QString m_aiFuncKey;
     QSharedMemory m_boxSharedMemory;
     KYexAigcGeneratepptClient *m_client = nullptr;
@@ -489,28 +419,13 @@ private:
     bool m_ownsSourceTag = false;
     bool m_sourceTagSet = false;
     qint64 m_generateOnStartupFileSize = 0;
-    QVariantMap m_startOptions;
     QPointer<KLiteToastWidget> m_tipToast;
     bool m_closed = false;
     mutable QString m_folder;
-    // The outline stage of a run.
-    bool m_summaryTopic = false;
-    QString m_outlineFunctionCode;
-    QString m_contentFunctionCode;
-    int m_outlineSeconds = 0;
-    QString m_actionId;
-    QVector<int> m_textLimits;
-    bool m_documentSource = false;
-    int m_serverCode = 0;
-    QStringList m_sceneTags;
-    std::vector<LevelText> m_pendingTextItems;
     QNetworkAccessManager *m_directNetwork = nullptr;
     QList<QPointer<QNetworkReply>> m_directReplies;
-    std::shared_ptr<KGenerationSlidesInfo> m_outlineModel;
     KDownloadInsertManger *m_downloadInsert = nullptr;
-    bool m_downloadInsertStarted = false;
     KDownloadInsertSlides *m_slideDownloader = nullptr;
-    QTime m_generateTime;
     std::unique_ptr<KGenerationComposer> m_composer;
     IKGenerationRun *m_generationRun = nullptr;
     std::shared_ptr<KYexNavimoDispatcher> m_navimo;

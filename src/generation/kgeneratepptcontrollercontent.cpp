@@ -19,25 +19,16 @@
 
 bool KGeneratePptController::isPointMode() const
 {
-    return KEditionPolicy::current().pointMode(m_summaryTopic);
-}
-
-int KGeneratePptController::contentGroupLimit()
-{
-    return KEditionPolicy::current().contentGroupLimit;
+    return KEditionPolicy::current().pointMode(runState().summaryTopic);
 }
 
 void KGeneratePptController::buildOutlineTreeJson(const QJsonObject &outline)
 {
-    auto model = std::make_shared<KGenerationSlidesInfo>(QString(), m_documentSource, m_outlineEnglish);
+    auto model
+        = std::make_shared<KGenerationSlidesInfo>(QString(), runState().documentSource, runState().outlineEnglish);
     KOutlinePageCutter(*model, m_multiFormat && m_multiFormat->isUnchangedMode(), KOutlinePageCutter::configuredLimits())
         .buildOutlineTreeJson(outline);
-    m_outlineModel = model;
-}
-
-QString KGeneratePptController::extractMessageContent(const QString &data)
-{
-    return stageMessageContent(data);
+    runState().outlineModel = model;
 }
 
 void KGeneratePptController::generateContentFromOutline(const QString &outline)
@@ -46,48 +37,25 @@ void KGeneratePptController::generateContentFromOutline(const QString &outline)
     // text, the special edition's document route): the run's state now.
     KContentInput input;
     input.outline = outline;
-    input.topic = m_inputTopic;
+    input.topic = runState().inputTopic;
     input.policy = KEditionPolicy::current();
-    input.documentSource = m_documentSource;
-    input.english = m_outlineEnglish;
-    input.summaryTopic = m_summaryTopic;
-    input.textLimits = m_textLimits;
-    input.contentCode = m_contentFunctionCode;
-    input.serverCode = m_serverCode;
+    input.documentSource = runState().documentSource;
+    input.english = runState().outlineEnglish;
+    input.summaryTopic = runState().summaryTopic;
+    input.textLimits = runState().textLimits;
+    input.contentCode = runState().contentFunctionCode;
+    input.serverCode = runState().serverCode;
     m_composer->startContent(input);
 }
 
 void KGeneratePptController::onContentFinished(bool, const QString &, const QVariant &result)
 {
+    // The filled pages' level texts are in the run's state already.
     const KContentResult content = result.value<KContentResult>();
-    m_pendingTextItems.insert(m_pendingTextItems.end(), content.levelTexts.begin(), content.levelTexts.end());
     if (content.nothingIssued)
         m_toastManager->addShownCode(402);
     if (content.normalize)
         normalizeLevelTexts();
     if (content.endsRun)
         processGenerationFinish();
-}
-
-bool KGeneratePptController::takeTrackedRequest(const QString &requestId)
-{
-    if (requestId.isEmpty() || !m_trackedRequestIds.contains(requestId))
-        return false;
-    m_trackedRequestIds.removeAll(requestId);
-    return true;
-}
-
-const std::map<QString, int> &KGeneratePptController::contentGroupCounts() const
-{
-    return m_composer->content()->contentGroupCounts();
-}
-
-const std::map<int, int> &KGeneratePptController::pageRetryCounts() const
-{
-    return m_composer->content()->pageRetryCounts();
-}
-
-const std::map<std::pair<int, int>, int> &KGeneratePptController::pointRetryCounts() const
-{
-    return m_composer->content()->pointRetryCounts();
 }

@@ -214,7 +214,7 @@ HRESULT KGeneratePptController::getGenerateSlidesCount(const QVariantMap &args, 
         return refuse(result, "Nullptr Error");
     const int pageType = args.value(QStringLiteral("pageType")).toInt();
     const int count = pageType != 0 ? m_customHandle->getGenerateSlidesCount(pageType)
-                                    : (m_outlineModel ? int(m_outlineModel->pages.size()) : 0);
+                                    : (runState().outlineModel ? int(runState().outlineModel->pages.size()) : 0);
     return answer(result, {{QStringLiteral("slidesCount"), count}});
 }
 
@@ -245,24 +245,24 @@ HRESULT KGeneratePptController::requestThumbnailData(const QVariantMap &args, KJ
         return refuse(result, "Need FilePath Argument");
     if (!hasText(args, "requestId"))
         return refuse(result, "RequestId is Empty");
-    if (!m_customHandle || !m_outlineModel)
+    if (!m_customHandle || !runState().outlineModel)
         return refuse(result, "Nullptr Error");
-    return m_customHandle->requestThumbnailData(path, m_generateRequestJson,
+    return m_customHandle->requestThumbnailData(path, runState().generateRequestJson,
                                                 args.value(QStringLiteral("requestId")).toString());
 }
 
 HRESULT KGeneratePptController::requestThumbnailDataFromCustom(const QVariantMap &args, KJSVariant &result)
 {
-    if (!m_customHandle || !m_outlineModel)
+    if (!m_customHandle || !runState().outlineModel)
         return refuse(result, "Nullptr Error");
     if (!hasText(args, "requestId"))
         return refuse(result, "RequestId is Empty");
-    QJsonObject body = m_generateRequestJson;
-    const int pageCount = m_outlineModel->pages.size();
-    if (m_firstBatchPageCount < pageCount) {
+    QJsonObject body = runState().generateRequestJson;
+    const int pageCount = runState().outlineModel->pages.size();
+    if (runState().firstBatchPageCount < pageCount) {
         const int fileType = m_multiFormat ? m_multiFormat->fileType() : 0;
-        const QJsonObject rest =
-            m_outlineModel->buildPageDocument(m_firstBatchPageCount, pageCount, false, fileType, m_outlineEnglish);
+        const QJsonObject rest = runState().outlineModel->buildPageDocument(runState().firstBatchPageCount, pageCount,
+                                                                            false, fileType, runState().outlineEnglish);
         QJsonObject root = body.value(QStringLiteral("root_node")).toObject();
         QJsonArray children = root.value(QStringLiteral("children")).toArray();
         for (const QJsonValue &child :

@@ -263,29 +263,29 @@ void KGeneratePptController::onIpcCompletionResult(QNetworkReply *reply, const Q
 void KGeneratePptController::startDoc2PptRequest(const QString &text)
 {
     resetGenerateState();
-    m_documentSource = true;
+    runState().documentSource = true;
     execKppRequest(QStringLiteral("doc_create_ppt_haiku"), {{QStringLiteral("user_input"), text}}, this,
                    QStringLiteral("onHandle_Doc2Ppt_Vu"), false);
 }
 
 void KGeneratePptController::onHandle_Doc2Ppt_Vu(const QString &requestId, const knavimo::KNavimoIpcResult &result)
 {
-    if (requestId.isEmpty() || !m_trackedRequestIds.contains(requestId))
+    if (requestId.isEmpty() || !runState().trackedRequestIds.contains(requestId))
         return;
-    m_trackedRequestIds.removeAll(requestId);
-    if (m_generationStopped)
+    runState().trackedRequestIds.removeAll(requestId);
+    if (runState().stopped)
         return;
     const KNavimoReplyMsg reply(result, false);
     if (reply.replyStatus() == ReplyStatusFinished) {
-        m_serverCode = result.resultMap.value(QStringLiteral("server_code")).toInt();
-        generateContentFromOutline(extractMessageContent(result.resultMap.value(QStringLiteral("data")).toString()));
+        runState().serverCode = result.resultMap.value(QStringLiteral("server_code")).toInt();
+        generateContentFromOutline(stageMessageContent(result.resultMap.value(QStringLiteral("data")).toString()));
         // The level texts are this outline's alone, also when the content
         // stage has collected them already.
-        m_pendingTextItems.clear();
+        runState().pendingTextItems.clear();
         collectLevelTexts();
         sendOutlineMapToPage();
     } else if (reply.replyStatus() == ReplyStatusError) {
-        m_generationStopped = true;
+        runState().stopped = true;
         sendOutlineErrorToPage(KServiceErrorCode::number(result.resultMap));
     }
 }

@@ -95,20 +95,20 @@ HRESULT KGeneratePptController::generateFigmaPPTFromOutline(const QVariantMap &a
     const QString figmaId = args.value(QStringLiteral("figmaid")).toString();
     const QString intention = args.value(QStringLiteral("intentionCode")).toString();
     const int imageFrom = args.value(QStringLiteral("imageFrom")).toInt();
-    m_aiImagesUsed = imageFrom != 0;
-    const int pageCount = m_outlineModel ? int(m_outlineModel->pages.size()) : 0;
-    const QJsonObject outline =
-        m_outlineModel ? m_outlineModel->buildPageDocument(0, pageCount, true, m_multiFormat ? m_multiFormat->fileType() : 0,
-                                                           m_outlineEnglish)
-                       : QJsonObject();
+    runState().aiImagesUsed = imageFrom != 0;
+    const int pageCount = runState().outlineModel ? int(runState().outlineModel->pages.size()) : 0;
+    const QJsonObject outline = runState().outlineModel
+        ? runState().outlineModel->buildPageDocument(0, pageCount, true, m_multiFormat ? m_multiFormat->fileType() : 0,
+                                                     runState().outlineEnglish)
+        : QJsonObject();
     if (type == 1) {
         switchToNormalView(presentation());
         markPresentationGenerated();
-        m_downloadInsertStarted = false;
-        setServiceGenerationRunning(true);
-        if (m_outlineModel)
-            m_outlineModel->clearPageResults();
-        m_firstBatchPageCount = 0;
+        runState().downloadInsertStarted = false;
+        m_composer->slides()->setServiceRunning(true);
+        if (runState().outlineModel)
+            runState().outlineModel->clearPageResults();
+        runState().firstBatchPageCount = 0;
     } else if (type == 0 && m_customHandle) {
         m_customHandle->cancelUploadTemplate();
     }
@@ -121,22 +121,23 @@ HRESULT KGeneratePptController::generateFigmaPPTFromOutline(const QVariantMap &a
     extra.insert(QStringLiteral("intention_code"), args.value(QStringLiteral("intention_code")).toString());
     extra.insert(QStringLiteral("product_name"), args.value(QStringLiteral("product_name")).toString());
     extra.insert(QStringLiteral("generate_picture_keyword"), promptDesignKeyword());
-    return m_figmaHandle->generateFigmaPPTFromOutline(figmaId, type, imageFrom, samplePageIndexes(), outline,
-                                                      QJsonArray::fromVariantList(args.value(QStringLiteral("figmaList")).toList()),
-                                                      m_outlineEnglish, extra, slideCount(presentation()));
+    return m_figmaHandle->generateFigmaPPTFromOutline(
+        figmaId, type, imageFrom, samplePageIndexes(), outline,
+        QJsonArray::fromVariantList(args.value(QStringLiteral("figmaList")).toList()), runState().outlineEnglish, extra,
+        slideCount(presentation()));
 }
 
 void KGeneratePptController::onGenerateFigmaPptByService(int index, const QString &fileUrl)
 {
     // The design service numbers its pages from 1; without a first batch
     // nothing else shifts them.
-    const int i = m_firstBatchPageCount != 0 ? adjustStreamedSlideIndex(index, false) : index - 1;
-    if (!m_outlineModel || i < 0 || i >= m_outlineModel->pages.size())
+    const int i = runState().firstBatchPageCount != 0 ? adjustStreamedSlideIndex(index, false) : index - 1;
+    if (!runState().outlineModel || i < 0 || i >= runState().outlineModel->pages.size())
         return;
-    if (!m_downloadInsertStarted)
+    if (!runState().downloadInsertStarted)
         startFigmaDownloadInsert();
-    m_outlineModel->pages[i].fileUrl = fileUrl;
-    m_outlineModel->pages[i].fileUrlReady = true;
+    runState().outlineModel->pages[i].fileUrl = fileUrl;
+    runState().outlineModel->pages[i].fileUrlReady = true;
     emit getUrlCanDownload(i);
 }
 
@@ -154,14 +155,14 @@ void KGeneratePptController::startFigmaDownloadInsert()
     }
     if (m_transactionController)
         m_transactionController->undoAll();
-    m_downloadInsert->setGenerationSlidesInfo(m_outlineModel);
+    m_downloadInsert->setGenerationSlidesInfo(runState().outlineModel);
     m_downloadInsert->startInsert();
-    m_downloadInsertStarted = true;
+    runState().downloadInsertStarted = true;
 }
 
 void KGeneratePptController::stopGenerateFigmaPptByService()
 {
-    setServiceGenerationRunning(false);
+    m_composer->slides()->setServiceRunning(false);
     if (m_downloadInsert)
         m_downloadInsert->setStop(true);
 }

@@ -17,18 +17,8 @@ void KGeneratePptController::requestTemplateFonts(int templateId)
 void KGeneratePptController::onTemplateFontsFinished(bool, const QString &, const QVariant &fonts)
 {
     // The template's fonts go to the host once the insertion has begun.
-    if (isDownloadInsertStarted())
+    if (runState().downloadInsertStarted)
         downloadTemplateFonts(fonts.toList());
-}
-
-QVariantList KGeneratePptController::templateFonts() const
-{
-    return m_composer->fonts()->templateFonts();
-}
-
-void KGeneratePptController::setTemplateFonts(const QVariantList &fonts)
-{
-    m_composer->fonts()->setTemplateFonts(fonts);
 }
 
 void KGeneratePptController::downloadTemplateFonts(const QVariantList &records)
@@ -40,11 +30,12 @@ void KGeneratePptController::downloadTemplateFonts(const QVariantList &records)
 
 HRESULT KGeneratePptController::downloadAiTemplateFont(const QVariantMap &args, KJSVariant &)
 {
-    setTemplateFonts({});
+    KTemplateFontStage *fonts = m_composer->fonts();
+    fonts->setTemplateFonts({});
     logVariantMap(QStringLiteral("KGeneratePptController::downloadAiTemplateFont"), args);
-    setTemplateFonts(pageFontRecords(args.value(QStringLiteral("fontLists")).toList()));
-    if (!templateFonts().isEmpty())
-        downloadTemplateFonts(templateFonts());
+    fonts->setTemplateFonts(pageFontRecords(args.value(QStringLiteral("fontLists")).toList()));
+    if (!fonts->templateFonts().isEmpty())
+        downloadTemplateFonts(fonts->templateFonts());
     return S_OK;
 }
 

@@ -55,25 +55,25 @@ void KGeneratePptController::onStartGenerate(const QString &topic)
     m_requestParams.insert(QStringLiteral("request_source"), QStringLiteral("request"));
 
     // A year-end summary of an earlier run does not choose this run's codes.
-    m_summaryTopic = false;
+    runState().summaryTopic = false;
     if (isUse3And1Prompt()) {
-        m_outlineFunctionCode = QStringLiteral("yex_ppt_generate_full_outline_mid");
-        m_contentFunctionCode = QStringLiteral("ppt_generate_full_content");
+        runState().outlineFunctionCode = QStringLiteral("yex_ppt_generate_full_outline_mid");
+        runState().contentFunctionCode = QStringLiteral("ppt_generate_full_content");
     } else {
-        m_outlineFunctionCode = QStringLiteral("yex_ppt_generate_full_second_outline_mid");
-        m_contentFunctionCode = QStringLiteral("yex_ppt_generate_full_second_content");
+        runState().outlineFunctionCode = QStringLiteral("yex_ppt_generate_full_second_outline_mid");
+        runState().contentFunctionCode = QStringLiteral("yex_ppt_generate_full_second_content");
     }
-    m_requestParams.insert(QStringLiteral("function_code"), m_outlineFunctionCode);
+    m_requestParams.insert(QStringLiteral("function_code"), runState().outlineFunctionCode);
 
-    m_generationStopped = false;
-    m_inputTopic = topic;
-    m_actionId = m_infoCollect->actionId();
+    runState().stopped = false;
+    runState().inputTopic = topic;
+    runState().actionId = m_infoCollect->actionId();
     resetGenerateState();
     detectEnglishTopic(topic);
     m_promptPool->clearFinishRequests();
     m_promptPool->setDocRequest(false);
     m_promptPool->setTopicRun(true);
-    m_textLimits = {12, 24, 6, 3, 6, 4};
+    runState().textLimits = {12, 24, 6, 3, 6, 4};
     m_infoCollect->requestContent = topic;
     m_infoCollect->retry = false;
     requestStyleAndScene();
@@ -84,49 +84,46 @@ void KGeneratePptController::onStartGenerate(const QString &topic)
     input.topic = topic;
     input.policy = KEditionPolicy::current();
     if (isAiConfigVu()) {
-        m_outlineFunctionCode = QStringLiteral("yex_text_generate_outline");
-        m_contentFunctionCode = QStringLiteral("ppt_generate_fulltext_content_second");
-    } else if (m_outlineEnglish) {
+        runState().outlineFunctionCode = QStringLiteral("yex_text_generate_outline");
+        runState().contentFunctionCode = QStringLiteral("ppt_generate_fulltext_content_second");
+    } else if (runState().outlineEnglish) {
     } else if (input.policy.openEnglishType != 0) {
         input.first = KOutlineInput::First::LanguageType;
     } else if (input.policy.yearEndSummary) {
         input.first = KOutlineInput::First::TopicType;
     }
-    input.route = KOutlineRoute{m_outlineEnglish, m_summaryTopic, m_outlineFunctionCode, m_contentFunctionCode};
-    m_composer->startTopicRun(input, m_textLimits);
+    input.route = KOutlineRoute{runState().outlineEnglish, runState().summaryTopic, runState().outlineFunctionCode,
+                                runState().contentFunctionCode};
+    m_composer->startTopicRun(input, runState().textLimits);
 }
 
 void KGeneratePptController::onOutlineRoute(const KOutlineRoute &route)
 {
-    m_outlineEnglish = route.english;
-    m_summaryTopic = route.summaryTopic;
-    m_outlineFunctionCode = route.outlineCode;
-    m_contentFunctionCode = route.contentCode;
+    // The run's state took the route already; an English outline is the
+    // function the request parameters name.
     if (route.english && !kyexpanels::isEditionVu())
-        m_requestParams.insert(QStringLiteral("function_code"), m_outlineFunctionCode);
+        m_requestParams.insert(QStringLiteral("function_code"), runState().outlineFunctionCode);
 }
 
 void KGeneratePptController::onOutlineEnded(bool success, const KOutlineResult &result)
 {
-    if (success) {
-        m_serverCode = result.serverCode;
+    // The run's state took the server code or the stop already.
+    if (success)
         return;
-    }
-    m_generationStopped = true;
     m_requestParams.insert(QStringLiteral("request_id"), result.requestId);
     sendOutlineErrorToPage(result.errorCode);
 }
 
 void KGeneratePptController::detectEnglishTopic(const QString &topic)
 {
-    m_outlineEnglish = openEnglishType() != 0 && isEnglishLetterText(topic);
+    runState().outlineEnglish = openEnglishType() != 0 && isEnglishLetterText(topic);
 }
 
 void KGeneratePptController::requestStyleAndScene()
 {
-    const QVariantMap params{{QStringLiteral("input"), m_inputTopic}};
+    const QVariantMap params{{QStringLiteral("input"), runState().inputTopic}};
     const bool vu = kyexpanels::isEditionVu();
-    if (m_styleTag.isEmpty()) {
+    if (runState().styleTag.isEmpty()) {
         if (vu) {
             execKppRequest(QStringLiteral("ppt_generate_fulltext_style"), params, this,
                            QStringLiteral("onHandle_Style_ResponseResult"), false);
@@ -136,7 +133,7 @@ void KGeneratePptController::requestStyleAndScene()
             m_promptPool->tryExecNextRequest();
         }
     }
-    if (m_scene.isEmpty() && !vu) {
+    if (runState().scene.isEmpty() && !vu) {
         m_promptPool->addRequest(QStringLiteral("yex_ppt_recognize_ppt_label"), params, this,
                                  "onHandle_Scene_ResponseResult", false);
         m_promptPool->tryExecNextRequest();
@@ -162,17 +159,17 @@ void KGeneratePptController::applyStyleOrSceneReply(const QString &, const knavi
     const KNavimoReplyMsg reply(result, false);
     const int status = reply.replyStatus();
     if (status != ReplyStatusFinished) {
-        if (status == ReplyStatusError && m_styleTag.isEmpty())
-            m_styleTag = tr("simple");
+        if (status == ReplyStatusError && runState().styleTag.isEmpty())
+            runState().styleTag = tr("simple");
         return;
     }
     QString content = reply.messageContent();
     content.remove(QStringLiteral("。"));
     if (kyexpanels::isEditionVu())
-        content = extractMessageContent(result.resultMap.value(QStringLiteral("data")).toString());
+        content = stageMessageContent(result.resultMap.value(QStringLiteral("data")).toString());
     const QString code = reply.functionCode();
     if (code == QLatin1String("ppt_generate_fulltext_style")) {
-        m_styleTag = content;
+        runState().styleTag = content;
     } else if (code == QLatin1String("yex_ppt_recognize_ppt_label")) {
         QString level1, level2;
         sceneCategoryTable(content, level1, level2);
@@ -182,11 +179,11 @@ void KGeneratePptController::applyStyleOrSceneReply(const QString &, const knavi
             level2 = QStringLiteral("日常办公");
             word = QStringLiteral("通用PPT");
         }
-        m_scene = QStringList{level1, level2, word}.join(QLatin1Char(','));
-        m_sceneTags << level1 << level2 << word;
+        runState().scene = QStringList{level1, level2, word}.join(QLatin1Char(','));
+        runState().sceneTags << level1 << level2 << word;
     }
     if (kyexpanels::isEditionVu())
-        m_sceneTags << QStringLiteral("Workplace office") << QStringLiteral("Daily office") << content;
+        runState().sceneTags << QStringLiteral("Workplace office") << QStringLiteral("Daily office") << content;
 }
 
 QString KGeneratePptController::execKppRequest(const QString &functionCode, const QVariantMap &parameters,
@@ -198,10 +195,10 @@ QString KGeneratePptController::execKppRequest(const QString &functionCode, cons
     request.setFunctionParameters(parameters);
     request.setProductName(QStringLiteral("zep-yex-pc"));
     if (carriesTopic(functionCode))
-        request.setUserMessage(m_inputTopic, QString());
+        request.setUserMessage(runState().inputTopic, QString());
     const QString id = sendAiRequest(request, receiver, replySlot);
     if (!id.isEmpty()) {
-        m_trackedRequestIds.append(id);
+        runState().trackedRequestIds.append(id);
     } else if (receiver && receiver != m_promptPool) {
         // Nothing was sent: the requester hears of it instead of waiting (the
         // pool answers its own requesters).
@@ -220,7 +217,7 @@ QString KGeneratePptController::sendAiRequest(KNavimoRequestMsg &request, QObjec
         return QString();
     request.setBillingData(
         {{QStringLiteral("intention_code"), m_requestParams.value(QStringLiteral("intention_code")).toString()}});
-    const QJsonObject ext{{QStringLiteral("action_id"), m_actionId}};
+    const QJsonObject ext{{QStringLiteral("action_id"), runState().actionId}};
     QString taskId;
     m_aigcProxy->sendCompletionMsg(taskId, request.toJson(), receiver, slotName, ext);
     return taskId;
@@ -229,8 +226,9 @@ QString KGeneratePptController::sendAiRequest(KNavimoRequestMsg &request, QObjec
 void KGeneratePptController::sendOutlineErrorToPage(int code)
 {
     const QVariantMap message{{QStringLiteral("code"), code},
-                              {QStringLiteral("finish"), m_generationStopped || code != 50072},
-                              {QStringLiteral("staypage"), code != servicecode::Unparsable && !outlineText().isEmpty()}};
+                              {QStringLiteral("finish"), runState().stopped || code != 50072},
+                              {QStringLiteral("staypage"),
+                               code != servicecode::Unparsable && !m_composer->outline()->outlineText().isEmpty()}};
     emitThemeMessage(message);
     if (code == 40005)
         promptLoginIfNeeded();
@@ -250,24 +248,24 @@ void KGeneratePptController::buildPasteGenerateRequest(const QVariantMap &source
     m_infoCollect->setUploadFileSuffix(QStringLiteral("outline"));
     m_infoCollect->setUploadFileId(QString());
     m_infoCollect->setFileWordCount(QString());
-    m_inputTopic = sourceParams.value(QStringLiteral("content")).toString();
-    m_actionId = m_infoCollect->actionId();
+    runState().inputTopic = sourceParams.value(QStringLiteral("content")).toString();
+    runState().actionId = m_infoCollect->actionId();
     resetGenerateState();
     m_promptPool->clearFinishRequests();
     m_promptPool->setDocRequest(false);
     m_promptPool->setTopicRun(true);
-    m_infoCollect->requestContent = m_inputTopic;
+    m_infoCollect->requestContent = runState().inputTopic;
     m_infoCollect->retry = false;
     requestStyleAndScene();
     const QString intention = sourceParams.value(QStringLiteral("intentionCode")).toString();
     const QVariantMap body{
-        {QStringLiteral("text"), m_inputTopic},
+        {QStringLiteral("text"), runState().inputTopic},
         {QStringLiteral("generate_options"), QVariantMap{{QStringLiteral("text_type"), QStringLiteral("paste")}}},
         {QStringLiteral("billing_data"),
          QVariantMap{{QStringLiteral("product_name"), sourceParams.value(QStringLiteral("productName")).toString()},
                      {QStringLiteral("intention_code"), intention}}},
         {QStringLiteral("sec_text"), QVariantMap{{QStringLiteral("from"), QStringLiteral("AI_ZEP_PPT")}}},
-        {QStringLiteral("action_id"), m_actionId}};
+        {QStringLiteral("action_id"), runState().actionId}};
     m_requestParams.insert(QStringLiteral("intention_code"), intention);
     if (m_multiFormat)
         m_multiFormat->setFinishReportPending(true);
@@ -281,49 +279,18 @@ void KGeneratePptController::buildPasteGenerateRequest(const QVariantMap &source
 
 void KGeneratePptController::resetGenerateState()
 {
-    m_generationStopped = false;
-    m_documentSource = false;
-    if (m_outlineModel) {
-        m_outlineModel->pages.clear();
-        m_outlineModel->theme.clear();
-    }
-    m_styleTag.clear();
-    m_scene.clear();
-    m_sceneTags.clear();
-    m_pendingTextItems.clear();
+    // The conversion and the pool start afresh with the run (its state and steps).
     if (m_multiFormat)
         m_multiFormat->clearGenerateState();
     m_promptPool->resetPool();
     m_composer->resetRun();
-    m_outlineEnglish = false;
 }
 
 void KGeneratePptController::processGenerationFinish()
 {
-    m_generationStopped = true;
+    runState().stopped = true;
     const QTime outlineTime = m_composer->outline()->outlineTime();
-    m_outlineSeconds = outlineTime.isValid() ? outlineTime.secsTo(QTime::currentTime()) : 0;
+    runState().outlineSeconds = outlineTime.isValid() ? outlineTime.secsTo(QTime::currentTime()) : 0;
     logInfo(QStringLiteral("KGeneratePptController::processGenerationFinish"),
-            QStringLiteral("GeneratePpt outline is generated, take %1s").arg(m_outlineSeconds));
-}
-
-void KGeneratePptController::onHandle_Outline_ResponseResult(const QString &requestId,
-                                                            const knavimo::KNavimoIpcResult &result)
-{
-    m_composer->outline()->onHandle_Outline_ResponseResult(requestId, result);
-}
-
-QString KGeneratePptController::outlineRequestId() const
-{
-    return m_composer->outline()->outlineRequestId();
-}
-
-QTime KGeneratePptController::outlineTime() const
-{
-    return m_composer->outline()->outlineTime();
-}
-
-void KGeneratePptController::markRequestStart()
-{
-    m_composer->outline()->markRequestStart();
+            QStringLiteral("GeneratePpt outline is generated, take %1s").arg(runState().outlineSeconds));
 }

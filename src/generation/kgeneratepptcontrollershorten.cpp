@@ -21,34 +21,26 @@
 
 void KGeneratePptController::collectLevelTexts()
 {
-    if (m_outlineModel)
-        KLevelTexts::collect(*m_outlineModel, m_pendingTextItems);
+    if (runState().outlineModel)
+        KLevelTexts::collect(*runState().outlineModel, runState().pendingTextItems);
 }
 
-void KGeneratePptController::normalizeLevelTexts()
-{
-    KLevelTexts::normalize(m_pendingTextItems);
-}
+void KGeneratePptController::normalizeLevelTexts() { KLevelTexts::normalize(runState().pendingTextItems); }
 
 void KGeneratePptController::simplifyFourthLevelText()
 {
     KShorteningInput input;
-    input.topic = m_inputTopic;
-    input.items = m_pendingTextItems;
+    input.topic = runState().inputTopic;
+    input.items = runState().pendingTextItems;
     input.limits = levelMaxCountArray();
     m_composer->shortening()->start(input);
 }
 
 void KGeneratePptController::onTextShorteningFinished(bool, const QString &, const QVariant &result)
 {
-    m_pendingTextItems = result.value<KShorteningResult>().items;
+    runState().pendingTextItems = result.value<KShorteningResult>().items;
     normalizeLevelTexts();
     sendOutlineMapToPage();
-}
-
-size_t KGeneratePptController::runningShorteningCount() const
-{
-    return m_composer->shortening()->runningShorteningCount();
 }
 
 void KGeneratePptController::reportShorteningFailure(const QString &requestId, const knavimo::KNavimoIpcResult &result)

@@ -71,21 +71,21 @@ int KGeneratePptController::documentFileType() const
 void KGeneratePptController::generateSlides(int code, const QVariantMap &slideData, const QVariantMap &theme,
                                             int pictureMode)
 {
-    m_aiImagesUsed = pictureMode != 0;
+    runState().aiImagesUsed = pictureMode != 0;
     if (FAILED(beforeGeneratePPT(code, slideData, theme)))
         return;
-    const int pageCount = m_outlineModel ? m_outlineModel->pages.size() : 0;
-    if (m_firstBatchPageCount >= pageCount)
+    const int pageCount = runState().outlineModel ? runState().outlineModel->pages.size() : 0;
+    if (runState().firstBatchPageCount >= pageCount)
         return;
-    const bool withFirstBatch = m_firstBatchPageCount != 0;
-    const int from = withFirstBatch ? m_firstBatchPageCount - 1 : 0;
-    QJsonObject json =
-        m_outlineModel->buildPageDocument(from, pageCount, !withFirstBatch, documentFileType(), m_outlineEnglish);
+    const bool withFirstBatch = runState().firstBatchPageCount != 0;
+    const int from = withFirstBatch ? runState().firstBatchPageCount - 1 : 0;
+    QJsonObject json = runState().outlineModel->buildPageDocument(from, pageCount, !withFirstBatch, documentFileType(),
+                                                                  runState().outlineEnglish);
     if (m_paper2Ppt) {
         m_paper2Ppt->rewriteOutlineInfoNodes(json);
         m_paper2Ppt->readOutlineTree(json);
     }
-    QJsonObject body = m_outlineModel->addRequestOptions(json);
+    QJsonObject body = runState().outlineModel->addRequestOptions(json);
     const QString state = slideData.value(QStringLiteral("generate_state")).toString();
     if (!state.isEmpty())
         body.insert(QStringLiteral("generate_state"), state);
@@ -115,29 +115,29 @@ QJsonObject KGeneratePptController::requestGeneratePptx(const QVariantMap &param
     // The page's outline tree becomes the run's model, its long pages cut to
     // what fits a slide.
     buildOutlineTreeJson(outline);
-    const std::shared_ptr<KGenerationSlidesInfo> model = m_outlineModel;
+    const std::shared_ptr<KGenerationSlidesInfo> model = runState().outlineModel;
     if (!model || model->pages.isEmpty())
         return QJsonObject();
     int contentsPages = 0;
     for (const auto &page : model->pages)
         contentsPages += page.pageType == QLatin1String("contents") ? 1 : 0;
-    m_firstBatchPageCount = contentsPages > 1 ? contentsPages + 2 : 3;
+    runState().firstBatchPageCount = contentsPages > 1 ? contentsPages + 2 : 3;
     // The first pages, then the end page after them.
-    QJsonObject json = model->buildPageDocument(0, qMin(m_firstBatchPageCount, int(model->pages.size())), true,
-                                                      documentFileType(), m_outlineEnglish);
+    QJsonObject json = model->buildPageDocument(0, qMin(runState().firstBatchPageCount, int(model->pages.size())), true,
+                                                documentFileType(), runState().outlineEnglish);
     if (json.isEmpty())
         return QJsonObject();
     if (m_paper2Ppt) {
         m_paper2Ppt->rewriteOutlineInfoNodes(json);
         m_paper2Ppt->readOutlineTree(json);
         if (m_paper2Ppt->isMatchPicture()) {
-            QJsonObject all =
-                model->buildPageDocument(0, model->pages.size(), true, documentFileType(), m_outlineEnglish);
+            QJsonObject all
+                = model->buildPageDocument(0, model->pages.size(), true, documentFileType(), runState().outlineEnglish);
             m_paper2Ppt->rewriteOutlineInfoNodes(all);
             m_paper2Ppt->startMergeSlides(all);
         }
     }
-    m_generateRequestJson = json;
+    runState().generateRequestJson = json;
     QJsonObject pptx = model->addRequestOptions(json);
     if (pptx.isEmpty())
         return QJsonObject();
@@ -150,8 +150,8 @@ QJsonObject KGeneratePptController::wrapGenerateRequest(QJsonObject pptx, int pa
     pptx.insert(QStringLiteral("product_name"), m_requestParams.value(QStringLiteral("product_name")).toString());
     pptx.insert(QStringLiteral("intention_code"), m_requestParams.value(QStringLiteral("intention_code")).toString());
     pptx.insert(QStringLiteral("page_num"), pageCount);
-    const QJsonObject filter{{QStringLiteral("style_tags"), QJsonArray{m_styleTag}},
-                             {QStringLiteral("scene_tags"), QJsonArray::fromStringList(m_sceneTags)}};
+    const QJsonObject filter{{QStringLiteral("style_tags"), QJsonArray{runState().styleTag}},
+                             {QStringLiteral("scene_tags"), QJsonArray::fromStringList(runState().sceneTags)}};
     return {{QStringLiteral("pptx"), pptx},
             {QStringLiteral("theme"), QJsonObject{{QStringLiteral("filter"), filter},
                                                   {QStringLiteral("quality_level"), QJsonArray{QStringLiteral("3")}},
@@ -160,7 +160,7 @@ QJsonObject KGeneratePptController::wrapGenerateRequest(QJsonObject pptx, int pa
 
 HRESULT KGeneratePptController::beforeGeneratePPT(int code, const QVariantMap &slideData, const QVariantMap &theme)
 {
-    m_generateTime = QTime::currentTime();
+    runState().generateTime = QTime::currentTime();
     if (code != 0) {
         const int mapped = mapAiErrorCode(code);
         if (mapped == 40005) {
@@ -173,25 +173,25 @@ HRESULT KGeneratePptController::beforeGeneratePPT(int code, const QVariantMap &s
     }
     logVariantMap(QStringLiteral("KGeneratePptController::beforeGeneratePPT"), slideData);
     logVariantMap(QStringLiteral("KGeneratePptController::beforeGeneratePPT"), theme);
-    if (slideData.isEmpty() || theme.isEmpty() || !m_outlineModel)
+    if (slideData.isEmpty() || theme.isEmpty() || !runState().outlineModel)
         return E_FAIL;
-    m_downloadInsertStarted = false;
-    setServiceGenerationRunning(true);
+    runState().downloadInsertStarted = false;
+    m_composer->slides()->setServiceRunning(true);
     // The fonts of an earlier template must not be handed over for this run.
-    setTemplateFonts({});
-    m_outlineModel->clearPageResults();
-    m_firstBatchPageCount = 0;
+    m_composer->fonts()->setTemplateFonts({});
+    runState().outlineModel->clearPageResults();
+    runState().firstBatchPageCount = 0;
     if (theme.contains(QStringLiteral("tdx")) && theme.contains(QStringLiteral("cat"))) {
-        m_outlineModel->styleTdx = theme.value(QStringLiteral("tdx")).toInt();
-        m_outlineModel->styleCat = theme.value(QStringLiteral("cat")).toString();
+        runState().outlineModel->styleTdx = theme.value(QStringLiteral("tdx")).toInt();
+        runState().outlineModel->styleCat = theme.value(QStringLiteral("cat")).toString();
     } else {
-        m_outlineModel->themeId = theme.value(QStringLiteral("id")).toInt();
+        runState().outlineModel->themeId = theme.value(QStringLiteral("id")).toInt();
     }
-    m_outlineModel->defaultThemeId = theme.value(QStringLiteral("id")).toInt();
+    runState().outlineModel->defaultThemeId = theme.value(QStringLiteral("id")).toInt();
 
     const QVariantList datas = slideData.value(QStringLiteral("datas")).toList();
-    m_firstBatchPageCount = datas.size();
-    const int pageCount = m_outlineModel->pages.size();
+    runState().firstBatchPageCount = datas.size();
+    const int pageCount = runState().outlineModel->pages.size();
     for (const QVariant &element : datas) {
         const QVariantMap slide = element.toMap();
         int index = adjustStreamedSlideIndex(slide.value(QStringLiteral("slide_index")).toInt(), true);
@@ -200,12 +200,12 @@ HRESULT KGeneratePptController::beforeGeneratePPT(int code, const QVariantMap &s
         if (index < 0 || index >= pageCount)
             continue;
         notePageFileUrl(index, slide.value(QStringLiteral("file_url")).toString());
-        if (!m_downloadInsertStarted) {
+        if (!runState().downloadInsertStarted) {
             if (webWidget())
                 webWidget()->setBorderType(3);
             tryStartDownloadInsert();
         }
-        m_outlineModel->pages[index].fileUrlReady = true;
+        runState().outlineModel->pages[index].fileUrlReady = true;
         emit getUrlCanDownload(index);
     }
     if (!isIntranetDeployment())
@@ -216,13 +216,13 @@ HRESULT KGeneratePptController::beforeGeneratePPT(int code, const QVariantMap &s
 void KGeneratePptController::sendGenerateRequest(QJsonObject &body)
 {
     if (isIntranetDeployment()) {
-        body.insert(QStringLiteral("theme_mb_id"), m_outlineModel->defaultThemeId);
-    } else if (m_outlineModel->themeId == 0) {
+        body.insert(QStringLiteral("theme_mb_id"), runState().outlineModel->defaultThemeId);
+    } else if (runState().outlineModel->themeId == 0) {
         body.insert(QStringLiteral("theme_mb_cattdx"),
-                    QJsonObject{{QStringLiteral("cat"), m_outlineModel->styleCat},
-                                {QStringLiteral("tdx"), m_outlineModel->styleTdx}});
+                    QJsonObject{{QStringLiteral("cat"), runState().outlineModel->styleCat},
+                                {QStringLiteral("tdx"), runState().outlineModel->styleTdx}});
     } else {
-        body.insert(QStringLiteral("theme_mb_id"), m_outlineModel->themeId);
+        body.insert(QStringLiteral("theme_mb_id"), runState().outlineModel->themeId);
     }
     body.insert(QStringLiteral("rmsp"), rmspText());
     body.insert(QStringLiteral("product_name"), m_requestParams.value(QStringLiteral("product_name")).toString());
@@ -230,7 +230,7 @@ void KGeneratePptController::sendGenerateRequest(QJsonObject &body)
     body.insert(QStringLiteral("generate_picture_keyword"), promptDesignKeyword());
     body.insert(QStringLiteral("generate_picture_sources"),
                 imageSourcesFor(body.value(QStringLiteral("generate_picture_mode")).toInt()));
-    m_composer->slides()->start(KSlideStreamInput{body, m_outlineModel});
+    m_composer->slides()->start(KSlideStreamInput{body, runState().outlineModel});
 }
 
 void KGeneratePptController::stopServiceGeneration()
@@ -238,19 +238,9 @@ void KGeneratePptController::stopServiceGeneration()
     m_composer->slides()->stopServiceGeneration();
 }
 
-void KGeneratePptController::setServiceGenerationRunning(bool running)
-{
-    m_composer->slides()->setServiceRunning(running);
-}
-
-bool KGeneratePptController::isServiceGenerationRunning() const
-{
-    return m_composer->slides()->isServiceRunning();
-}
-
 void KGeneratePptController::onSlideNamed(int streamIndex, const QString &fileUrl, const QString &applyType)
 {
-    const int pageCount = m_outlineModel ? m_outlineModel->pages.size() : 0;
+    const int pageCount = runState().outlineModel ? runState().outlineModel->pages.size() : 0;
     const int index = adjustStreamedSlideIndex(streamIndex, false);
     if (index < 0 || index >= pageCount)
         return;
@@ -258,7 +248,7 @@ void KGeneratePptController::onSlideNamed(int streamIndex, const QString &fileUr
     KYexPageBoundary::noteHandedOutResource(fileUrl);
     notePageFileUrl(index, fileUrl);
     if (!(defaultPpt() && applyType == QLatin1String("master") && insertDefaultPptPage(index))) {
-        m_outlineModel->pages[index].fileUrlReady = true;
+        runState().outlineModel->pages[index].fileUrlReady = true;
         emit getUrlCanDownload(index);
     }
 }
@@ -290,7 +280,7 @@ void KGeneratePptController::notePageFileUrl(int index, const QString &url)
 {
     // A page's address is no resource a service handed out: only the reply
     // readers note those (the slide stream stage, the generation client).
-    m_outlineModel->pages[index].fileUrl = isHttpAddress(url) ? url : QString();
+    runState().outlineModel->pages[index].fileUrl = isHttpAddress(url) ? url : QString();
 }
 
 void KGeneratePptController::handleException(int index, int code)
@@ -298,14 +288,11 @@ void KGeneratePptController::handleException(int index, int code)
     // A failed step ends the insertion too: no later page goes in.
     if (m_downloadInsert)
         m_downloadInsert->setStop(true);
-    setServiceGenerationRunning(false);
-    emit updateWebProgress(docId(), m_outlineModel ? m_outlineModel->pages.size() : 0, index, code);
+    m_composer->slides()->setServiceRunning(false);
+    emit updateWebProgress(docId(), runState().outlineModel ? runState().outlineModel->pages.size() : 0, index, code);
 }
 
-bool KGeneratePptController::hasUnnamedPages() const
-{
-    return ::hasUnnamedPages(m_outlineModel.get());
-}
+bool KGeneratePptController::hasUnnamedPages() const { return ::hasUnnamedPages(runState().outlineModel.get()); }
 
 void KGeneratePptController::tryStartDownloadInsert()
 {
@@ -323,10 +310,10 @@ void KGeneratePptController::tryStartDownloadInsert()
     }
     if (m_transactionController)
         m_transactionController->undoAll();
-    m_downloadInsert->setGenerationSlidesInfo(m_outlineModel);
+    m_downloadInsert->setGenerationSlidesInfo(runState().outlineModel);
     m_downloadInsert->startInsert();
-    m_downloadInsertStarted = true;
-    downloadTemplateFonts(templateFonts());
+    runState().downloadInsertStarted = true;
+    downloadTemplateFonts(m_composer->fonts()->templateFonts());
 }
 
 void KGeneratePptController::updateProgressMsg(int done, int total)
@@ -339,24 +326,25 @@ void KGeneratePptController::updateProgressMsg(int done, int total)
     const QString contentSource = m_infoCollect->uploadFileSuffix() == QLatin1String("theme")
         ? QStringLiteral("input_content")
         : QStringLiteral("file");
-    m_infoCollect->reportMap(kEventFuncShow,
-                             {{QStringLiteral("page_name"), QStringLiteral("finish_page")},
-                              {QStringLiteral("duration"), 3},
-                              {QStringLiteral("page_num"), slideCount(presentation())},
-                              {QStringLiteral("pre_page_name"),
-                               m_blankPageMode ? QStringLiteral("blank_page") : QStringLiteral("non_blank_pages")},
-                              {QStringLiteral("abtest_group_name"), m_infoCollect->recPictureStrategy()},
-                              {QStringLiteral("generate_page_num"), total}});
+    m_infoCollect->reportMap(
+        kEventFuncShow,
+        {{QStringLiteral("page_name"), QStringLiteral("finish_page")},
+         {QStringLiteral("duration"), 3},
+         {QStringLiteral("page_num"), slideCount(presentation())},
+         {QStringLiteral("pre_page_name"),
+          runState().blankPageMode ? QStringLiteral("blank_page") : QStringLiteral("non_blank_pages")},
+         {QStringLiteral("abtest_group_name"), m_infoCollect->recPictureStrategy()},
+         {QStringLiteral("generate_page_num"), total}});
     // Pages whose insertion failed are done but not in the presentation: the
     // selection and the toast count only the slides that went in.
     const int inserted = done - (m_downloadInsert ? m_downloadInsert->failedInsertions() : 0);
     selectSlideAt(presentation(), slideCount(presentation()) - inserted + 1);
-    m_infoCollect->reportMap(kEventMonitor, {{QStringLiteral("duration_type"), QStringLiteral("ppt_page_show")},
-                                             {QStringLiteral("total_duration"),
-                                              m_generateTime.msecsTo(QTime::currentTime())},
-                                             {QStringLiteral("request_result"), QStringLiteral("success")},
-                                             {QStringLiteral("content_source"), contentSource},
-                                             {QStringLiteral("file_num"), 0}});
+    m_infoCollect->reportMap(kEventMonitor,
+                             {{QStringLiteral("duration_type"), QStringLiteral("ppt_page_show")},
+                              {QStringLiteral("total_duration"), runState().generateTime.msecsTo(QTime::currentTime())},
+                              {QStringLiteral("request_result"), QStringLiteral("success")},
+                              {QStringLiteral("content_source"), contentSource},
+                              {QStringLiteral("file_num"), 0}});
     onShowGeneratePptFinishedToast(inserted);
     // A paper run whose pictures are still being matched ends when the match does.
     if (m_paper2Ppt && m_paper2Ppt->isFinishedToastPending())
@@ -408,7 +396,7 @@ void KGeneratePptController::onShowGeneratePptFinishedToast(int pageCount)
         return;
     }
     const QString title = tr("Generated slide %1 page").arg(pageCount);
-    const QString message = m_aiImagesUsed
+    const QString message = runState().aiImagesUsed
         ? tr("The slide template contains AI-generated images, is for personal learning and communication only, "
              "and cannot be used for commercial purposes")
         : tr("The slide template is for personal learning and communication only and cannot be used for "
@@ -479,7 +467,8 @@ QList<int> KGeneratePptController::samplePageIndexes() const
     QList<int> textPages;
     QSet<QString> seen;
     bool sections = false;
-    const QVector<SlidePageInfo> pages = m_outlineModel ? m_outlineModel->pages : QVector<SlidePageInfo>();
+    const QVector<SlidePageInfo> pages
+        = runState().outlineModel ? runState().outlineModel->pages : QVector<SlidePageInfo>();
     for (int i = 0; i < pages.size(); ++i) {
         const QString type = pages[i].pageType;
         if (type == QLatin1String("text_diagram")) {
@@ -505,7 +494,7 @@ QList<int> KGeneratePptController::samplePageIndexes() const
 
 QString KGeneratePptController::thumbnailRequestId(const QVariantMap &args, KJSVariant &result) const
 {
-    if (!m_customHandle || !m_outlineModel) {
+    if (!m_customHandle || !runState().outlineModel) {
         KJSApiUtil::setRetVal(result, false, QStringLiteral("Nullptr Error"));
         return QString();
     }

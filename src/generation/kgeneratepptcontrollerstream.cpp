@@ -38,35 +38,13 @@ void KGeneratePptController::emitOutlineMap(const QVariantMap &message)
     emit sendLLMOutLineMap(docId(), compact(message));
 }
 
-void KGeneratePptController::appendOutlineText(const QString &text, bool final)
-{
-    // Read with the run's topic and route as they are now.
-    KOutlineStage *outline = m_composer->outline();
-    KOutlineInput input = outline->input();
-    input.topic = m_inputTopic;
-    input.policy = KEditionPolicy::current();
-    input.route = KOutlineRoute{m_outlineEnglish, m_summaryTopic, m_outlineFunctionCode, m_contentFunctionCode};
-    outline->useInput(input);
-    outline->appendOutlineText(text, final);
-}
-
-QString KGeneratePptController::outlineText() const
-{
-    return m_composer->outline()->outlineText();
-}
-
-QString KGeneratePptController::outlineTitle() const
-{
-    return m_composer->outline()->outlineTitle();
-}
-
 QVariantMap KGeneratePptController::buildFullOutlineMap() const
 {
     QVariantList outline;
-    for (const LevelText &item : m_pendingTextItems)
+    for (const LevelText &item : runState().pendingTextItems)
         outline.append(itemMap(item.level, item.text));
     return {{QStringLiteral("outline"), outline},
-            {QStringLiteral("topic"), m_inputTopic},
+            {QStringLiteral("topic"), runState().inputTopic},
             {QStringLiteral("code"), 0},
             {QStringLiteral("finish"), true}};
 }
@@ -75,14 +53,14 @@ QVariantMap KGeneratePptController::buildOutlinePageMap() const
 {
     QVariantList outline;
     int page = 1;
-    for (size_t i = 0; i < m_pendingTextItems.size(); ++i) {
-        const LevelText &item = m_pendingTextItems[i];
+    for (size_t i = 0; i < runState().pendingTextItems.size(); ++i) {
+        const LevelText &item = runState().pendingTextItems[i];
         if (item.level == OutlineSection || item.level == OutlinePage) {
             ++page;
             continue;
         }
         const bool point = item.level == OutlinePoint || item.level == OutlineSubPoint;
-        if (point && i > 0 && m_pendingTextItems[i - 1].level == OutlineSection)
+        if (point && i > 0 && runState().pendingTextItems[i - 1].level == OutlineSection)
             ++page;
         QVariantMap entry = itemMap(item.level, item.text);
         entry.insert(QStringLiteral("pageIndex"), page);
@@ -90,13 +68,13 @@ QVariantMap KGeneratePptController::buildOutlinePageMap() const
     }
     return {{QStringLiteral("outline"), outline},
             {QStringLiteral("code"), 0},
-            {QStringLiteral("server_code"), m_serverCode},
+            {QStringLiteral("server_code"), runState().serverCode},
             {QStringLiteral("finish"), true}};
 }
 
 QVariantMap KGeneratePptController::buildOutlineModelMap() const
 {
-    return outlineModelMessage(m_outlineModel.get(), m_inputTopic, m_serverCode);
+    return outlineModelMessage(runState().outlineModel.get(), runState().inputTopic, runState().serverCode);
 }
 
 void KGeneratePptController::sendOutlineMapToPage()
@@ -105,17 +83,19 @@ void KGeneratePptController::sendOutlineMapToPage()
         emitOutlineMap(buildFullOutlineMap());
         return;
     }
-    emitOutlineMap({{QStringLiteral("topic"), m_inputTopic}, {QStringLiteral("code"), 0}, {QStringLiteral("finish"), false}});
+    emitOutlineMap({{QStringLiteral("topic"), runState().inputTopic},
+                    {QStringLiteral("code"), 0},
+                    {QStringLiteral("finish"), false}});
     QVariantList outline;
-    for (size_t i = 0; i < m_pendingTextItems.size(); ++i) {
-        const LevelText &item = m_pendingTextItems[i];
+    for (size_t i = 0; i < runState().pendingTextItems.size(); ++i) {
+        const LevelText &item = runState().pendingTextItems[i];
         if (item.level == OutlinePage) {
             outline.append(itemMap(item.level, item.text));
         } else if (item.level == OutlineSection) {
             outline.append(itemMap(item.level, item.text));
-            const bool pointFollows = i + 1 < m_pendingTextItems.size()
-                                      && (m_pendingTextItems[i + 1].level == OutlinePoint
-                                          || m_pendingTextItems[i + 1].level == OutlineSubPoint);
+            const bool pointFollows = i + 1 < runState().pendingTextItems.size()
+                && (runState().pendingTextItems[i + 1].level == OutlinePoint
+                    || runState().pendingTextItems[i + 1].level == OutlineSubPoint);
             if (pointFollows)
                 outline.append(itemMap(OutlinePage, QString()));
         }

@@ -21,7 +21,7 @@ KGeneratePptControllerV2::~KGeneratePptControllerV2() = default;
 
 std::shared_ptr<KGenerationSlidesInfov2> KGeneratePptControllerV2::outlineModelV2() const
 {
-    return std::dynamic_pointer_cast<KGenerationSlidesInfov2>(outlineModel());
+    return std::dynamic_pointer_cast<KGenerationSlidesInfov2>(runState().outlineModel);
 }
 
 void KGeneratePptControllerV2::buildPagesRequest(KGenerationSlidesInfov2 *model, const QList<int> &pages,
@@ -55,10 +55,10 @@ QJsonObject KGeneratePptControllerV2::requestGeneratePptx(const QVariantMap &par
     const QJsonObject outline = QJsonObject::fromVariantMap(params.value(QStringLiteral("outline")).toMap());
     if (paper2Ppt<IKPaper2Ppt>())
         paper2Ppt<IKPaper2Ppt>()->readOutlineTree(outline);
-    setGenerateRequestJson(outline);
+    runState().generateRequestJson = outline;
     if (!outline.isEmpty()) {
         auto model = std::make_shared<KGenerationSlidesInfov2>();
-        setOutlineModel(model);
+        runState().outlineModel = model;
         model->loadOutlineJson(outline);
     }
     // The page sends its outline with every multi-page call: without one
@@ -67,7 +67,7 @@ QJsonObject KGeneratePptControllerV2::requestGeneratePptx(const QVariantMap &par
     if (!model)
         return QJsonObject();
     const int contents = model->contentsPageCount();
-    setFirstBatchPageCount(contents < 2 ? 3 : contents + 2);
+    runState().firstBatchPageCount = contents < 2 ? 3 : contents + 2;
 
     QJsonObject pptx;
     buildPagesRequest(model.get(), samplePageIndexes(), pptx);
@@ -86,7 +86,7 @@ QJsonObject KGeneratePptControllerV2::requestGeneratePptx(const QVariantMap &par
 void KGeneratePptControllerV2::generateSlides(int code, const QVariantMap &slideData, const QVariantMap &theme,
                                               int pictureMode)
 {
-    m_aiImagesUsed = pictureMode != 0;
+    runState().aiImagesUsed = pictureMode != 0;
     if (!isMultiPageCall(slideData)) {
         m_multiPage = false;
         KGeneratePptController::generateSlides(code, slideData, theme, pictureMode);
@@ -96,7 +96,7 @@ void KGeneratePptControllerV2::generateSlides(int code, const QVariantMap &slide
     if (FAILED(beforeGeneratePPT(code, slideData, theme)))
         return;
     const std::shared_ptr<KGenerationSlidesInfov2> model = outlineModelV2();
-    if (!model || model->pages.size() <= firstBatchPageCount())
+    if (!model || model->pages.size() <= runState().firstBatchPageCount)
         return;
     m_remainingIndexes.clear();
     for (int i = 0; i < model->pages.size(); ++i) {
@@ -130,8 +130,8 @@ HRESULT KGeneratePptControllerV2::requestThumbnailDataFromCustom(const QVariantM
     const QString requestId = thumbnailRequestId(args, result);
     if (requestId.isEmpty())
         return E_FAIL;
-    return customHandle<IKCustomGenerateHandle>()->generatePptFromDefaultTemplate(generateRequestJson(), requestId,
-                                                          args.value(QStringLiteral("imageFrom")).toInt());
+    return customHandle<IKCustomGenerateHandle>()->generatePptFromDefaultTemplate(
+        runState().generateRequestJson, requestId, args.value(QStringLiteral("imageFrom")).toInt());
 }
 
 namespace {

@@ -35,7 +35,7 @@ public:
         context.promptPool = m_controller->promptPool();
         return context;
     }
-    bool isGenerationStopped() const override { return m_controller->isGenerationStopped(); }
+    bool isGenerationStopped() const override { return m_controller->run().state().stopped; }
     QString sendAiRequest(KNavimoRequestMsg &request, QObject *receiver, const QString &slotName) override
     {
         return m_controller->sendAiRequest(request, receiver, slotName);
@@ -74,13 +74,13 @@ IKGenerationRun *IKGenerationRun::of(QObject *parent)
 void IKGenerationRun::setRequestParam(const QString &key, const QVariant &value)
 {
     if (auto *controller = qobject_cast<KGeneratePptController *>(object()))
-        controller->setRequestParam(key, value);
+        controller->m_requestParams.insert(key, value);
 }
 
 void IKGenerationRun::setServiceGenerationRunning(bool running)
 {
     if (auto *controller = qobject_cast<KGeneratePptController *>(object()))
-        controller->setServiceGenerationRunning(running);
+        controller->run().slides()->setServiceRunning(running);
 }
 
 void IKGenerationRun::notifyUrlCanDownload(int index)
@@ -113,18 +113,18 @@ void KGeneratePptController::connectConversion()
     if (!conversion)
         return;
     connect(conversion, &IKMultiFormat2Ppt::runStateResetNeeded, this, &KGeneratePptController::resetGenerateState);
-    connect(conversion, &IKMultiFormat2Ppt::runRequestStarted, this, &KGeneratePptController::markRequestStart);
-    connect(conversion, &IKMultiFormat2Ppt::runAborted, this, &KGeneratePptController::processGenerationAbort);
+    connect(conversion, &IKMultiFormat2Ppt::runRequestStarted, m_composer->outline(), &KOutlineStage::markRequestStart);
+    connect(conversion, &IKMultiFormat2Ppt::runAborted, this, [this] { runState().stopped = true; });
     connect(conversion, &IKMultiFormat2Ppt::runFinished, this, &KGeneratePptController::processGenerationFinish);
     connect(conversion, &IKMultiFormat2Ppt::stopRequested, this, &KGeneratePptController::onStopGenerate);
     connect(conversion, &IKMultiFormat2Ppt::runFailed, this, [this](int code) { handleException(-1, code); });
     connect(conversion, &IKMultiFormat2Ppt::topicRead, this, [this](const QString &topic) {
-        setInputTopic(topic);
+        runState().inputTopic = topic;
         requestStyleAndScene();
     });
     connect(conversion, &IKMultiFormat2Ppt::outlineRead, this,
             [this](const std::vector<LevelText> &items, bool condensed) {
-                m_pendingTextItems.insert(m_pendingTextItems.end(), items.begin(), items.end());
+                runState().pendingTextItems.insert(runState().pendingTextItems.end(), items.begin(), items.end());
                 if (condensed)
                     simplifyFourthLevelText();
             });
@@ -132,18 +132,19 @@ void KGeneratePptController::connectConversion()
     connect(conversion, &IKMultiFormat2Ppt::boxNeeded, this, [this] { showBox(QVariantMap()); });
     connect(conversion, &IKMultiFormat2Ppt::paperOutlineRead, this, &KGeneratePptController::startPaper2Ppt);
     connect(conversion, &IKMultiFormat2Ppt::openParamRead, this, &KGeneratePptController::setOpenParam);
-    connect(conversion, &IKMultiFormat2Ppt::requestParamChanged, this, &KGeneratePptController::setRequestParam);
+    connect(conversion, &IKMultiFormat2Ppt::requestParamChanged, this,
+            [this](const QString &key, const QVariant &value) { m_requestParams.insert(key, value); });
     connect(conversion, &IKMultiFormat2Ppt::serviceGenerationRunning, this,
-            [this] { setServiceGenerationRunning(true); });
+            [this] { m_composer->slides()->setServiceRunning(true); });
     connect(conversion, &IKMultiFormat2Ppt::sessionRequestFinished, this,
             &KGeneratePptController::sendFinishRequestInfo);
     connect(conversion, &IKMultiFormat2Ppt::serviceGenerationStarting, this, [this] {
-        if (m_outlineModel)
-            m_outlineModel->clearPageResults();
+        if (runState().outlineModel)
+            runState().outlineModel->clearPageResults();
     });
     connect(conversion, &IKMultiFormat2Ppt::serviceFontsRead, this, [this](const QVariantList &fonts) {
-        if (isServiceGenerationRunning())
-            setTemplateFonts(fonts);
+        if (m_composer->slides()->isServiceRunning())
+            m_composer->fonts()->setTemplateFonts(fonts);
     });
     connect(conversion, &IKMultiFormat2Ppt::servicePagesAnnounced, this,
             &KGeneratePptController::onServicePagesAnnounced);
@@ -154,12 +155,12 @@ void KGeneratePptController::connectConversion()
 
 void KGeneratePptController::onServicePagesAnnounced(int total)
 {
-    if (!isServiceGenerationRunning() || !m_outlineModel)
+    if (!m_composer->slides()->isServiceRunning() || !runState().outlineModel)
         return;
     // The announced count sizes the page list: it may not go beyond the
     // outline's pages (or, for a run without an outline yet, the most pages a
     // generation makes). Beyond it the run ends as a failed stream does.
-    const int known = m_outlineModel->pages.size();
+    const int known = runState().outlineModel->pages.size();
     const int within = KYexPageBoundary::countWithin(total, known > 0 ? known : kMostGeneratedPages);
     if (within < 0) {
         logInfo(QStringLiteral("KGeneratePptController::onServicePagesAnnounced"),
@@ -170,15 +171,15 @@ void KGeneratePptController::onServicePagesAnnounced(int total)
         handleException(-1, 401);
         return;
     }
-    m_outlineModel->pages.resize(within);
+    runState().outlineModel->pages.resize(within);
     tryStartDownloadInsert();
 }
 
 void KGeneratePptController::onServicePageRead(int index, const QString &fileUrl, const QString &pageType)
 {
-    if (!isServiceGenerationRunning() || !m_outlineModel)
+    if (!m_composer->slides()->isServiceRunning() || !runState().outlineModel)
         return;
-    auto &pages = m_outlineModel->pages;
+    auto &pages = runState().outlineModel->pages;
     if (index < 0 || index >= pages.size())
         return;
     SlidePageInfo &page = pages[index];
@@ -192,7 +193,7 @@ void KGeneratePptController::onServiceSlideStreamEnded()
 {
     // A slide stream that ended cleanly while pages are still missing failed:
     // the run ends with its failure instead of waiting for pages that never come.
-    if (!isServiceGenerationRunning() || !hasUnnamedPages())
+    if (!m_composer->slides()->isServiceRunning() || !hasUnnamedPages())
         return;
     if (m_client)
         m_client->setStop(true);

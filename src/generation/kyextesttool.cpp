@@ -135,8 +135,8 @@ bool KGeneratePptAutoTest::startRun(const QJsonObject &config, const QString &re
         emit pptGenerationFinished();
         return false;
     }
-    m_controller->appendSceneTags({QStringLiteral("Education"), QStringLiteral("Teaching courseware"),
-                                   QStringLiteral("Lesson plan")});
+    m_controller->run().state().sceneTags += QStringList{
+        QStringLiteral("Education"), QStringLiteral("Teaching courseware"), QStringLiteral("Lesson plan")};
     m_controller->requestGeneratePptx({{QStringLiteral("outline"), doc.object().toVariantMap()}});
     KJSVariant ignored;
     m_controller->requestThumbnailDataFromCustom({{QStringLiteral("requestId"), requestId}}, ignored);

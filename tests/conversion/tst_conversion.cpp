@@ -108,7 +108,7 @@ protected:
     bool convert(const QString &path)
     {
         conversion()->generatePptFromDocument({{"filePath", path}});
-        return kyextest::waitFor([&] { return !box->pendingTextItems().empty(); }, 30000);
+        return kyextest::waitFor([&] { return !box->run().state().pendingTextItems.empty(); }, 30000);
     }
     void feed(const QString &features)
     {
@@ -154,7 +154,7 @@ TEST_F(ConversionTest, IntakeByFileType)
     EXPECT_TRUE(conversion()->docHandlingMode().isEmpty());
 
     // A missing local file stops the run; a cloud one passes.
-    box->processGenerationStart();
+    box->run().state().stopped = false;
     dialogTitles.clear();
     QStringList texts;
     klitewidgets::setContentDialogScript([&](KLiteContentDlg *dlg) {
@@ -165,7 +165,7 @@ TEST_F(ConversionTest, IntakeByFileType)
         dlg->button(KLiteContentDlg::Confirm)->click();
     });
     conversion()->generatePptFromDocument({{"filePath", "/nowhere/gone.pdf"}});
-    EXPECT_TRUE(box->isGenerationStopped());
+    EXPECT_TRUE(box->run().state().stopped);
     // The box of the missing file is shown, without a parent.
     EXPECT_EQ(dialogTitles, QStringList{"ZEP Presentation"});
     EXPECT_TRUE(texts.value(0).startsWith(QLatin1String("Cannot find \"gone.pdf\".")));
@@ -236,8 +236,8 @@ TEST_F(ConversionTest, AShortDocumentGetsOneFullOutline)
     const auto params = sentParameters(QStringLiteral("yex_ppt_generate_full_outline_second_version"));
     ASSERT_EQ(params.size(), 1);
     EXPECT_TRUE(params[0].value("input").toString().startsWith(QLatin1String("Harbour lights\nThe old harbour")));
-    EXPECT_EQ(box->inputTopic(), QStringLiteral("Harbour lights"));
-    const auto &items = box->pendingTextItems();
+    EXPECT_EQ(box->run().state().inputTopic, QStringLiteral("Harbour lights"));
+    const auto &items = box->run().state().pendingTextItems;
     EXPECT_EQ(items.front().level, OutlineSection);
     EXPECT_EQ(items.front().text, QStringLiteral("概览"));
 }
@@ -251,9 +251,9 @@ TEST_F(ConversionTest, ALongDocumentGoesThroughTheCatalog)
     // Three chapters of two sections: one two-level request per section.
     EXPECT_EQ(codes.count(QStringLiteral("yex_generate_abbreviation_two_outline_second")), 6);
     EXPECT_EQ(conversion()->levelCount(), 2);
-    EXPECT_EQ(box->inputTopic(), QStringLiteral("Annual planning report"));
+    EXPECT_EQ(box->run().state().inputTopic, QStringLiteral("Annual planning report"));
     QStringList headings;
-    for (const LevelText &item : box->pendingTextItems()) {
+    for (const LevelText &item : box->run().state().pendingTextItems) {
         if (item.level == OutlineSection)
             headings << item.text;
     }
@@ -304,7 +304,7 @@ TEST_F(ConversionTest, ADocumentWrittenByAWordProcessorKeepsItsParagraphsApart)
 
     box->onStopGenerate();
     emu->clearRequests();
-    box->pendingTextItems().clear();
+    box->run().state().pendingTextItems.clear();
     ASSERT_TRUE(convert(plain));
     EXPECT_TRUE(sentCodes().contains(QStringLiteral("paper_format")));
     EXPECT_EQ(conversion()->levelCount(), 0);
@@ -316,7 +316,7 @@ TEST_F(ConversionTest, ADocumentWrittenByAWordProcessorKeepsItsParagraphsApart)
 
     box->onStopGenerate();
     emu->clearRequests();
-    box->pendingTextItems().clear();
+    box->run().state().pendingTextItems.clear();
     ASSERT_TRUE(convert(chapters));
     EXPECT_EQ(conversion()->levelCount(), 2);
     QStringList bodies;
@@ -353,13 +353,13 @@ TEST_F(ConversionTest, FeaturesChooseTheRoad)
         box->onStopGenerate();
     }
     // Features that are no JSON end the run with the corrupt-data dialog.
-    box->processGenerationStart();
+    box->run().state().stopped = false;
     pageMessages.clear();
     feed(QStringLiteral("not json"));
     ASSERT_EQ(pageMessages.size(), 1);
     EXPECT_EQ(pageMessages[0].value("code").toInt(), 10);
     EXPECT_TRUE(pageMessages[0].value("finish").toBool());
-    EXPECT_TRUE(box->isGenerationStopped());
+    EXPECT_TRUE(box->run().state().stopped);
 }
 
 // The topic line of the full outline: spaces next to CJK text go, the
@@ -380,12 +380,12 @@ TEST_F(ConversionTest, TheOutlinesTopicLineLosesOnlyTheSpacesAroundCjkText)
         SCOPED_TRACE(c.first);
         const QJsonArray doc{QJsonObject{{"id", "0_0"}, {"content", QString::fromUtf8(c.first)}, {"para", QJsonObject{{"style", "Normal"}}}},
                              QJsonObject{{"id", "0_1"}, {"content", "Some text. More text."}, {"para", QJsonObject{{"style", "Normal"}}}}};
-        box->processGenerationStart();
-        box->pendingTextItems().clear();
+        box->run().state().stopped = false;
+        box->run().state().pendingTextItems.clear();
         feed(QString::fromUtf8(QJsonDocument(QJsonObject{{"docJson", QJsonObject{{"doc", doc}}}, {"docTextCount", 40}})
                                    .toJson(QJsonDocument::Compact)));
-        ASSERT_TRUE(kyextest::waitFor([&] { return !box->pendingTextItems().empty(); }, 30000));
-        EXPECT_EQ(box->inputTopic(), QString::fromUtf8(c.topic));
+        ASSERT_TRUE(kyextest::waitFor([&] { return !box->run().state().pendingTextItems.empty(); }, 30000));
+        EXPECT_EQ(box->run().state().inputTopic, QString::fromUtf8(c.topic));
         box->onStopGenerate();
     }
 }
@@ -414,14 +414,14 @@ TEST_F(ConversionTest, CondensationBatchesWriteTheirOwnKeys)
 {
     openBox();
     feed(tenChapterFeatures());
-    ASSERT_TRUE(kyextest::waitFor([&] { return !box->pendingTextItems().empty(); }, 30000));
+    ASSERT_TRUE(kyextest::waitFor([&] { return !box->run().state().pendingTextItems.empty(); }, 30000));
     const auto batches = sentParameters(QStringLiteral("ppt_generate_abbreviation_first_sametext"));
     ASSERT_EQ(batches.size(), 2);
     QList<int> sizes{batches[0].value("input").toString().size(), batches[1].value("input").toString().size()};
     std::sort(sizes.begin(), sizes.end());
     EXPECT_EQ(sizes, (QList<int>{202, 808}));
     QStringList bodies;
-    for (const LevelText &item : box->pendingTextItems()) {
+    for (const LevelText &item : box->run().state().pendingTextItems) {
         if (item.level == OutlineSubPoint)
             bodies << item.text;
     }
@@ -436,7 +436,7 @@ TEST_F(ConversionTest, AModelErrorIsAskedOnceMoreAndRepliesAfterAStopAreIgnored)
     QJsonArray doc{QJsonObject{{"id", "0_0"}, {"content", "Only chapter"}, {"para", QJsonObject{{"outlineLevel", 1}}}},
                    QJsonObject{{"id", "0_1"}, {"content", QStringLiteral("[model error] ").leftJustified(60, 'y')}, {"para", QJsonObject{{"outlineLevel", 0}}}}};
     feed(QString::fromUtf8(QJsonDocument(QJsonObject{{"docJson", QJsonObject{{"doc", doc}}}}).toJson()));
-    ASSERT_TRUE(kyextest::waitFor([&] { return !box->pendingTextItems().empty(); }, 30000));
+    ASSERT_TRUE(kyextest::waitFor([&] { return !box->run().state().pendingTextItems.empty(); }, 30000));
     EXPECT_EQ(sentCodes().count(QStringLiteral("ppt_generate_abbreviation_text_fourth_version")), 1);
     EXPECT_EQ(sentCodes().count(QStringLiteral("ppt_generate_abbreviation_text_third_version")), 1);
 
@@ -446,7 +446,7 @@ TEST_F(ConversionTest, AModelErrorIsAskedOnceMoreAndRepliesAfterAStopAreIgnored)
     ASSERT_TRUE(kyextest::waitFor([&] { return sentCodes().contains("ppt_generate_abbreviation_text_fourth_version"); }));
     box->onStopGenerate();
     ASSERT_TRUE(kyextest::waitFor([&] { return box->promptPool()->runningCount() == 0; }));
-    EXPECT_TRUE(box->pendingTextItems().empty());
+    EXPECT_TRUE(box->run().state().pendingTextItems.empty());
     EXPECT_FALSE(sentCodes().contains("ppt_generate_abbreviation_first_sametext"));
 }
 
@@ -477,14 +477,14 @@ TEST_F(ConversionTest, GenerationServiceResultsByCodeAndType)
     for (const Case &c : cases) {
         pageMessages.clear();
         uploads.clear();
-        box->processGenerationStart();
+        box->run().state().stopped = false;
         emit box->getClient()->sigRequestFinished(KYexAigcGeneratepptClient::DoRequestType(c.type), c.code);
         EXPECT_EQ(pageMessages.size(), c.pageMessages) << c.type << " " << c.code << " " << qPrintable(QJsonDocument(pageMessages.value(0)).toJson());
         EXPECT_EQ(uploads.size(), c.uploadMessages) << c.type << " " << c.code;
         if (!pageMessages.isEmpty())
             EXPECT_EQ(pageMessages.last().value("isToast").toBool(), c.toast) << c.type << " " << c.code;
         if (c.type != 2)
-            EXPECT_EQ(box->isGenerationStopped(), c.code != 0) << c.type << " " << c.code;
+            EXPECT_EQ(box->run().state().stopped, c.code != 0) << c.type << " " << c.code;
         if (c.type == 2 && c.code == 0) {
             ASSERT_EQ(uploads.size(), 1);
             EXPECT_EQ(uploads[0], (QJsonObject{{"code", 0}, {"type", 2}, {"fileId", box->getClient()->fileId()}}));
@@ -573,15 +573,15 @@ TEST_F(ConversionTest, ASlideStreamThatEndsShortOfItsPagesEndsTheRun)
         model->pages.resize(3);
         for (int i = 0; i < 3; ++i)
             model->pages[i].fileUrlReady = complete || i == 0;
-        box->setOutlineModel(model);
-        box->setServiceGenerationRunning(true);
+        box->run().state().outlineModel = model;
+        box->run().slides()->setServiceRunning(true);
         emit box->getClient()->sigStreamEnded(KYexAigcGeneratepptClient::GeneratePptFromOutlines);
         if (complete) {
             EXPECT_TRUE(progress.isEmpty());
-            EXPECT_TRUE(box->isServiceGenerationRunning());
+            EXPECT_TRUE(box->run().slides()->isServiceRunning());
         } else {
             EXPECT_EQ(progress, (QList<QList<int>>{{3, -1, 401}}));
-            EXPECT_FALSE(box->isServiceGenerationRunning());
+            EXPECT_FALSE(box->run().slides()->isServiceRunning());
         }
     }
 }
@@ -657,12 +657,12 @@ TEST_F(ConversionTest, ALateCatalogErrorOfAnEarlierRunChangesNothing)
                           {"0_1", QStringLiteral("Ships come in with the tide and leave before dawn, every day."), 0},
                           {"0_2", "Lighthouses", 1},
                           {"0_3", QStringLiteral("A beam turns all night so that the ships find the harbour."), 0}}));
-    ASSERT_TRUE(kyextest::waitFor([&] { return !box->pendingTextItems().empty() && catalogAnswers() == 2; }, 30000));
+    ASSERT_TRUE(kyextest::waitFor([&] { return !box->run().state().pendingTextItems.empty() && catalogAnswers() == 2; }, 30000));
     for (const QJsonObject &message : pageMessages)
         EXPECT_NE(message.value("code").toInt(), 50001) << "the earlier run's error reaches no one";
-    EXPECT_FALSE(box->isGenerationStopped());
+    EXPECT_FALSE(box->run().state().stopped);
     QStringList headings;
-    for (const LevelText &item : box->pendingTextItems()) {
+    for (const LevelText &item : box->run().state().pendingTextItems) {
         if (item.level == OutlinePage)
             headings << item.text;
     }
@@ -699,7 +699,7 @@ TEST_F(ConversionTest, AnOutlineOfTheServiceCarriesItsPartialFailure)
             result.insert("PartialErr", QJsonObject{{"partial_failed_code", partial}, {"partial_failed_msg", "pages left out"}});
         service->setTaskPolls({{{"status", 3}, {"result", result}}});
         pageMessages.clear();
-        box->pendingTextItems().clear();
+        box->run().state().pendingTextItems.clear();
         conversion()->generatePptFromDocument({{"filePath", pdf}});
         ASSERT_TRUE(kyextest::waitFor([&] { return !pageMessages.isEmpty() && pageMessages.last().contains("type"); }))
             << partial;
@@ -709,7 +709,7 @@ TEST_F(ConversionTest, AnOutlineOfTheServiceCarriesItsPartialFailure)
         EXPECT_EQ(message.value("partialFailedCode").toInt(), partial);
         EXPECT_EQ(message.value("topic").toString(), QStringLiteral("Emulated document"));
         EXPECT_EQ(message.value("outline").toArray().size(), 2);
-        EXPECT_EQ(box->pendingTextItems().size(), 2u);
+        EXPECT_EQ(box->run().state().pendingTextItems.size(), 2u);
     }
 }
 
@@ -827,8 +827,8 @@ TEST_F(ConversionTest, DISABLED_ChildPageCountBeyondTheRun)
         emu->clearRequests();
         auto model = std::make_shared<KGenerationSlidesInfo>(QString(), false, false);
         model->pages.resize(5); // the outline of a five-page run
-        box->setOutlineModel(model);
-        box->setServiceGenerationRunning(true);
+        box->run().state().outlineModel = model;
+        box->run().slides()->setServiceRunning(true);
         service->setEvents(kyextest::generationpaths::slideStream(),
                            {QJsonObject{{"type", "generate_pptx_start"}, {"pptx_data", QJsonObject{{"total", c.announced}}}}});
         box->getClient()->doGeneratePptFromOutlines({{"root_node", QJsonObject()}});
@@ -836,7 +836,7 @@ TEST_F(ConversionTest, DISABLED_ChildPageCountBeyondTheRun)
         if (c.ends) {
             ASSERT_TRUE(kyextest::waitFor([&] { return progress.contains(QList<int>{5, -1, 401}); }));
             EXPECT_EQ(model->pages.size(), 5) << "the list is not sized by the reply";
-            EXPECT_FALSE(box->isServiceGenerationRunning());
+            EXPECT_FALSE(box->run().slides()->isServiceRunning());
         } else {
             ASSERT_TRUE(kyextest::waitFor([&] { return model->pages.size() == c.announced; }));
         }

@@ -100,6 +100,44 @@ TEST(FileRoutes, PutStoresAndOptionsChangeTheReply)
     EXPECT_TRUE(store->pathOf("../x").isEmpty()) << "store names are plain file names";
 }
 
+// The store keeps each file's digest as an object store does, and the
+// "ETag" still follows every change of the content: through the store, by
+// a rename onto the name, and on disk behind its back.
+TEST(FileRoutes, TheEtagFollowsEveryChangeOfTheContent)
+{
+    kyextest::ServiceEmulator emu;
+    auto store = kyextest::addFileRoutes(emu);
+    const auto quotedMd5 = [](const QByteArray &bytes) {
+        return '"' + QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex() + '"';
+    };
+    const auto etag = [&] { return send("GET", emu.url("/files/e.bin")).etag; };
+    const auto writeOnDisk = [&](const QByteArray &bytes, bool append) {
+        QFile f(store->pathOf("e.bin"));
+        ASSERT_TRUE(f.open(append ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    store->put("e.bin", "first");
+    EXPECT_EQ(etag(), quotedMd5("first"));
+    EXPECT_EQ(etag(), quotedMd5("first")) << "asked again";
+    EXPECT_EQ(store->md5("e.bin"), QString::fromLatin1(quotedMd5("first").mid(1, 32)));
+    store->put("e.bin", "other");
+    EXPECT_EQ(etag(), quotedMd5("other")) << "same size, new content";
+    store->append("e.bin", "+");
+    EXPECT_EQ(etag(), quotedMd5("other+"));
+    store->put("f.bin", "moved");
+    store->rename("f.bin", "e.bin");
+    EXPECT_EQ(etag(), quotedMd5("moved"));
+    writeOnDisk("on disk, longer", false);
+    EXPECT_EQ(etag(), quotedMd5("on disk, longer"));
+    writeOnDisk("!", true);
+    EXPECT_EQ(etag(), quotedMd5("on disk, longer!"));
+    store->remove("e.bin");
+    EXPECT_EQ(send("GET", emu.url("/files/e.bin")).status, 404);
+    EXPECT_TRUE(store->md5("e.bin").isEmpty());
+    store->put("e.bin", "back");
+    EXPECT_EQ(etag(), quotedMd5("back"));
+}
+
 TEST(Emulator, RangeOfOtherRoutesIsTheirsAndBodiesCanBeCutInTheLog)
 {
     kyextest::ServiceEmulator emu;

@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         kyexfuzz::check(serverCode == 0, "events carry no server code");
     else
         kyexfuzz::check(text.isEmpty(), "a JSON body gives no reply text");
-    (void)KGeneratePptController::extractMessageContent(QString::fromUtf8(body));
+    (void)stageMessageContent(QString::fromUtf8(body));
     return 0;
 }

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Through the controller: every message is JSON.
     static KGeneratePptControllerV2 *controller = new KGeneratePptControllerV2(nullptr, nullptr, nullptr);
     controller->resetGenerateState();
-    controller->setInputTopic(QStringLiteral("topic"));
+    controller->run().state().inputTopic = QStringLiteral("topic");
     bool valid = true;
     const QMetaObject::Connection connection = QObject::connect(
         controller, &KGeneratePptController::sigRequestOutlineFromThemeFinished, [&](const QString &, const QString &json) {
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             valid = valid && message.contains(QStringLiteral("code")) && message.value(QStringLiteral("finish")).isBool();
         });
     for (int at = 0; at < text.size(); at += step)
-        controller->appendOutlineText(text.mid(at, step), at + step >= text.size() && (mode & 4));
+        controller->run().appendOutlineText(text.mid(at, step), at + step >= text.size() && (mode & 4));
     QObject::disconnect(connection);
     kyexfuzz::check(valid, "outline messages are JSON objects with code and finish");
     return 0;

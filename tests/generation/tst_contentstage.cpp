@@ -73,7 +73,7 @@ protected:
     QStringList itemTexts(int page) const
     {
         QStringList out;
-        for (const auto &item : box->outlineModel()->pages.at(page).items) {
+        for (const auto &item : box->run().state().outlineModel->pages.at(page).items) {
             QStringList children;
             for (const auto &child : item->children)
                 children << child->text;
@@ -102,7 +102,7 @@ TEST_F(ContentStageTest, ShortOutlinesAndOutlinesWithoutContentPagesEndAtOnce)
               (QJsonObject{{"level", 1}, {"content", "标题：只有标题"}}));
     EXPECT_FALSE(pageMessages[0].value("finish").toBool());
     EXPECT_EQ(pageMessages[1], (QJsonObject{{"code", 0}, {"finish", true}, {"pageInfo", ""}, {"server_code", 0}}));
-    EXPECT_TRUE(box->isGenerationStopped());
+    EXPECT_TRUE(box->run().state().stopped);
 
     startSilentRun();
     box->generateContentFromOutline(QStringLiteral("标题：T\n一、甲\n二、乙\n"));
@@ -113,9 +113,9 @@ TEST_F(ContentStageTest, ShortOutlinesAndOutlinesWithoutContentPagesEndAtOnce)
     EXPECT_EQ(pageMessages[0].value("topic").toString(), QStringLiteral("T"));
     EXPECT_TRUE(pageMessages[1].value("finish").toBool());
     EXPECT_TRUE(box->findChild<KAiToastManager *>()->shownCodes().contains(402));
-    EXPECT_TRUE(box->isGenerationStopped());
+    EXPECT_TRUE(box->run().state().stopped);
     EXPECT_TRUE(emu->requests(kCompletion).isEmpty());
-    EXPECT_EQ(box->pendingTextItems().size(), 2u) << "the two section titles";
+    EXPECT_EQ(box->run().state().pendingTextItems.size(), 2u) << "the two section titles";
 }
 
 TEST_F(ContentStageTest, PageRequestsFillEveryContentPage)
@@ -136,11 +136,11 @@ TEST_F(ContentStageTest, PageRequestsFillEveryContentPage)
         return m.value("pageInfo").isArray();
     }));
     EXPECT_EQ(pageInfos, 6) << "one page message per filled point";
-    EXPECT_FALSE(box->isGenerationStopped()) << "the run goes on to the slides";
+    EXPECT_FALSE(box->run().state().stopped) << "the run goes on to the slides";
     // The level texts: sections, pages, points and details.
-    ASSERT_EQ(box->pendingTextItems().size(), 2u + 3u + 6u + 6u);
-    EXPECT_EQ(box->pendingTextItems()[1].text, QStringLiteral("甲一"));
-    EXPECT_EQ(box->pendingTextItems()[2].level, OutlinePoint);
+    ASSERT_EQ(box->run().state().pendingTextItems.size(), 2u + 3u + 6u + 6u);
+    EXPECT_EQ(box->run().state().pendingTextItems[1].text, QStringLiteral("甲一"));
+    EXPECT_EQ(box->run().state().pendingTextItems[2].level, OutlinePoint);
 }
 
 TEST_F(ContentStageTest, UnreadableAndFailedRepliesCloseTheirPagesAndTheStageEnds)
@@ -150,14 +150,14 @@ TEST_F(ContentStageTest, UnreadableAndFailedRepliesCloseTheirPagesAndTheStageEnd
     ASSERT_TRUE(waitForContent());
     const QStringList requests = contentRequests();
     EXPECT_EQ(requests.filter(QStringLiteral("[unusable]")).size(), 4) << "the first request and three more";
-    EXPECT_EQ(box->pageRetryCounts(), (std::map<int, int>{{5, 3}}));
-    EXPECT_TRUE(box->outlineModel()->pages.at(5).items.isEmpty());
-    EXPECT_TRUE(box->outlineModel()->pages.at(5).contentDone);
+    EXPECT_EQ(box->run().content()->pageRetryCounts(), (std::map<int, int>{{5, 3}}));
+    EXPECT_TRUE(box->run().state().outlineModel->pages.at(5).items.isEmpty());
+    EXPECT_TRUE(box->run().state().outlineModel->pages.at(5).contentDone);
 
     // A new run starts with no retries counted.
     startSilentRun();
-    EXPECT_TRUE(box->pageRetryCounts().empty());
-    EXPECT_TRUE(box->contentGroupCounts().empty());
+    EXPECT_TRUE(box->run().content()->pageRetryCounts().empty());
+    EXPECT_TRUE(box->run().content()->contentGroupCounts().empty());
 
     // A failed request tells the page its code and closes its page.
     box->generateContentFromOutline(chapters(QStringLiteral("城市 [content error 50014]")));
@@ -188,7 +188,7 @@ TEST_F(ContentStageTest, AfterAStopLateRepliesChangeNothing)
                && box->promptPool()->queuedCount() == 0;
     }));
     EXPECT_FALSE(contentFinished());
-    for (const SlidePageInfo &page : box->outlineModel()->pages)
+    for (const SlidePageInfo &page : box->run().state().outlineModel->pages)
         EXPECT_TRUE(page.pageType != QLatin1String("text_diagram") || page.items.isEmpty()) << qPrintable(page.title);
 }
 
@@ -201,7 +201,7 @@ TEST_F(ContentStageTest, DISABLED_ChildPointMode)
     setMapItem(44322, QStringLiteral("isUse3And1Prompt"), valueFromJson(true));
     setMapItem(44322, QStringLiteral("multiGroupMaxRequestCount"), valueFromJson(limit));
     setMapItem(44322, QStringLiteral("fourthLevelPromptMaxCount"), valueFromJson(limit + 2));
-    ASSERT_EQ(KGeneratePptController::contentGroupLimit(), qMin(limit, 10));
+    ASSERT_EQ(KEditionPolicy::current().contentGroupLimit, qMin(limit, 10));
 
     // Pages of 6 and n - 6 points ("p1" ... "pn").
     const auto outline = [](int points, const QString &marked = QString()) {
@@ -256,7 +256,7 @@ TEST_F(ContentStageTest, DISABLED_ChildPointMode)
                               QJsonObject{{"level", 2}, {"cplCount", 6}, {"content", "页一"}},
                               QJsonObject{{"level", 2}, {"cplCount", c.points - 6}, {"content", "页二"}}}));
         EXPECT_EQ(pageMessages.first().value("topic").toString(), QStringLiteral("主题"));
-        EXPECT_EQ(box->outlineModel()->pages.last().pageType, QStringLiteral("endPage"));
+        EXPECT_EQ(box->run().state().outlineModel->pages.last().pageType, QStringLiteral("endPage"));
     }
 
     if (limit == 4) {
@@ -266,9 +266,9 @@ TEST_F(ContentStageTest, DISABLED_ChildPointMode)
         box->generateContentFromOutline(outline(8, QStringLiteral("p5")));
         ASSERT_TRUE(waitForContent());
         EXPECT_EQ(contentRequests().filter(QStringLiteral("ppt_generate_full_content: ")).size(), 3);
-        EXPECT_EQ(box->pointRetryCounts(), (std::map<std::pair<int, int>, int>{{{3, 4}, 3}}));
+        EXPECT_EQ(box->run().content()->pointRetryCounts(), (std::map<std::pair<int, int>, int>{{{3, 4}, 3}}));
         EXPECT_EQ(itemTexts(3).at(5), QStringLiteral("p6/p6的细节"));
-        EXPECT_TRUE(box->outlineModel()->pages.at(3).items.at(4)->children.isEmpty());
+        EXPECT_TRUE(box->run().state().outlineModel->pages.at(3).items.at(4)->children.isEmpty());
 
         // The special edition's replies are page replies also with the switch on.
         vrx::hostconfig::setValue(QStringLiteral("VOVARIvaredavOdi"), QStringLiteral("version"), QStringLiteral("vu"));
@@ -280,7 +280,7 @@ TEST_F(ContentStageTest, DISABLED_ChildPointMode)
         startSilentRun();
         box->generateContentFromOutline(QStringLiteral("T: 主题\n# 章\n## 页一\n## 页二\n"));
         EXPECT_TRUE(contentFinished());
-        EXPECT_TRUE(box->isGenerationStopped());
+        EXPECT_TRUE(box->run().state().stopped);
         EXPECT_TRUE(emu->requests(kCompletion).isEmpty());
     }
 }
@@ -316,8 +316,8 @@ TEST_F(UnsentRequestsTest, StagesEndOnceWhenNothingCanBeSent)
     QObject::connect(box.get(), &KGeneratePptController::sendLLMOutLineMap,
                      [&](const QString &, const QString &text) { maps << QJsonDocument::fromJson(text.toUtf8()).object(); });
     box->openWithParams({});
-    box->processGenerationStart();
-    box->setInputTopic(QStringLiteral("城市"));
+    box->run().state().stopped = false;
+    box->run().state().inputTopic = QStringLiteral("城市");
     box->generateContentFromOutline(chapters(QStringLiteral("城市")));
     const auto count = [](const QList<QJsonObject> &messages, const std::function<bool(const QJsonObject &)> &is) {
         return int(std::count_if(messages.begin(), messages.end(), is));
@@ -326,11 +326,11 @@ TEST_F(UnsentRequestsTest, StagesEndOnceWhenNothingCanBeSent)
     EXPECT_EQ(count(theme, [](const QJsonObject &m) { return m.value("finish").toBool() && m.contains("pageInfo"); }), 1);
     EXPECT_EQ(box->promptPool()->runningCount(), 0);
 
-    box->pendingTextItems() = {{OutlineSection, "A section title of more than twelve"},
+    box->run().state().pendingTextItems = {{OutlineSection, "A section title of more than twelve"},
                                {OutlinePage, "A page title of more than twelve"}};
     box->simplifyFourthLevelText();
     EXPECT_EQ(count(maps, [](const QJsonObject &m) { return m.contains("topic"); }), 1) << "the outline goes once";
-    EXPECT_EQ(box->runningShorteningCount(), 0u);
+    EXPECT_EQ(box->run().shortening()->runningShorteningCount(), 0u);
     // The failures reach the page as toasts after their replies.
     ASSERT_TRUE(kyextest::waitFor([&] { return count(maps, [](const QJsonObject &m) { return m.contains("isToast"); }) == 2; }));
 }

@@ -114,7 +114,7 @@ protected:
         model->pages.resize(n);
         for (int i = 0; i < n; ++i)
             model->pages[i].title = QStringLiteral("Page %1").arg(i);
-        box->setOutlineModel(model);
+        box->run().state().outlineModel = model;
     }
 
     std::unique_ptr<PanelsHost> host;
@@ -249,7 +249,7 @@ TEST_F(CustomTemplateTest, PicturesAreReadByTheirContentAndChosenThroughTheDialo
 TEST_F(CustomTemplateTest, ThumbnailsOfTheDefaultTemplateCarryTheWholeOutline)
 {
     setPages(5);
-    box->setGenerateRequestJson(QJsonObject{{"root_node", QJsonObject{{"children", QJsonArray{QJsonObject{{"n", 0}}}}}}});
+    box->run().state().generateRequestJson = QJsonObject{{"root_node", QJsonObject{{"children", QJsonArray{QJsonObject{{"n", 0}}}}}}};
     struct Case
     {
         int firstBatch;
@@ -257,12 +257,12 @@ TEST_F(CustomTemplateTest, ThumbnailsOfTheDefaultTemplateCarryTheWholeOutline)
     };
     // Unchanged when the first batch holds every page, else grown by the
     // outline of the remaining pages.
-    const int rest = box->outlineModel()->buildPageDocument(3, 5, false, 0, false)
+    const int rest = box->run().state().outlineModel->buildPageDocument(3, 5, false, 0, false)
                          .value("root_node").toObject().value("children").toArray().size();
     ASSERT_GT(rest, 0);
     for (const Case &c : {Case{5, 1}, Case{3, 1 + rest}}) {
         events.clear();
-        box->setFirstBatchPageCount(c.firstBatch);
+        box->run().state().firstBatchPageCount = c.firstBatch;
         // No default template is served here: the handle takes the request
         // and reports to the page that the preview failed.
         call("requestThumbnailDataFromCustom", {{"requestId", "t"}, {"imageFrom", 1}});
@@ -322,30 +322,30 @@ TEST_F(CustomTemplateTest, DesignRunsResetTheirPagesAndInsertThroughOneManager)
     // A design run needs the service plug-in's dispatcher.
     box = std::make_unique<KGeneratePptControllerV2>(doc.get(), std::make_shared<KYexNavimoDispatcher>(nullptr), nullptr);
     setPages(6);
-    box->setFirstBatchPageCount(3);
+    box->run().state().firstBatchPageCount = 3;
     KFigma2PPTHandle *figma = box->figmaHandle();
     ASSERT_EQ(call("generateFigmaPPTFromOutline", {{"figmaid", "F"}, {"type", 1}, {"imageFrom", 2}}), S_OK);
-    EXPECT_EQ(box->firstBatchPageCount(), 0);
-    EXPECT_TRUE(box->isServiceGenerationRunning());
+    EXPECT_EQ(box->run().state().firstBatchPageCount, 0);
+    EXPECT_TRUE(box->run().slides()->isServiceRunning());
     EXPECT_EQ(figma->request().type, 1);
     EXPECT_EQ(figma->request().extra.value("aiType").toString(), QStringLiteral("generate_ppt"));
     EXPECT_EQ(figma->request().position, 1) << "after the slides of the presentation";
     EXPECT_EQ(figma->createRequestInfo().value("function_code").toString(), QStringLiteral("generate_picture"));
 
-    box->setFirstBatchPageCount(3);
+    box->run().state().firstBatchPageCount = 3;
     emit figma->sigGenerateFigmaPptByService(5, QStringLiteral("https://x/5.pptx"));
     KDownloadInsertManger *manager = box->downloadInsertManager();
     ASSERT_NE(manager, nullptr);
-    EXPECT_TRUE(box->outlineModel()->pages[4].fileUrlReady) << "index 5 is page 4 after a first batch";
+    EXPECT_TRUE(box->run().state().outlineModel->pages[4].fileUrlReady) << "index 5 is page 4 after a first batch";
     emit figma->sigGenerateFigmaPptByService(2, QStringLiteral("https://x/2.pptx"));
     emit figma->sigGenerateFigmaPptByService(99, QStringLiteral("https://x/99.pptx"));
     EXPECT_EQ(box->downloadInsertManager(), manager);
-    EXPECT_TRUE(box->outlineModel()->pages[1].fileUrlReady);
-    box->setFirstBatchPageCount(0);
+    EXPECT_TRUE(box->run().state().outlineModel->pages[1].fileUrlReady);
+    box->run().state().firstBatchPageCount = 0;
     emit figma->sigGenerateFigmaPptByService(1, QStringLiteral("https://x/1.pptx"));
-    EXPECT_TRUE(box->outlineModel()->pages[0].fileUrlReady) << "without a first batch page 1 is the first page";
+    EXPECT_TRUE(box->run().state().outlineModel->pages[0].fileUrlReady) << "without a first batch page 1 is the first page";
     emit figma->sigStopGenerateFigmaPptByService();
-    EXPECT_FALSE(box->isServiceGenerationRunning());
+    EXPECT_FALSE(box->run().slides()->isServiceRunning());
 }
 
 TEST(DesignRequestContext, FileSizesInMegabytes)

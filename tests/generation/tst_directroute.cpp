@@ -103,7 +103,7 @@ std::unique_ptr<kyextest::ServiceEmulator> DirectRouteTest::emu;
 
 QString replyText(const knavimo::KNavimoIpcResult &result)
 {
-    return KGeneratePptController::extractMessageContent(result.resultMap.value("data").toString());
+    return stageMessageContent(result.resultMap.value("data").toString());
 }
 } // namespace
 
@@ -193,14 +193,14 @@ TEST_F(DirectRouteTest, ATopicRunTakesOnlyItsOutlineReplyOnce)
     QObject::connect(box.get(), &KGeneratePptController::sigRequestOutlineFromThemeFinished,
                      [&](const QString &, const QString &text) { messages << QJsonDocument::fromJson(text.toUtf8()).object(); });
     box->onStartGenerate(QStringLiteral("城市"));
-    EXPECT_EQ(box->outlineFunctionCode(), QStringLiteral("yex_text_generate_outline"));
+    EXPECT_EQ(box->run().state().outlineFunctionCode, QStringLiteral("yex_text_generate_outline"));
     const auto contentFinished = [&] {
         return std::any_of(messages.begin(), messages.end(),
                            [](const QJsonObject &m) { return m.value("finish").toBool() && m.contains("pageInfo"); });
     };
-    ASSERT_TRUE(kyextest::waitFor([&] { return contentFinished() && !box->styleTag().isEmpty(); }));
-    EXPECT_EQ(box->styleTag(), QStringLiteral("商务"));
-    EXPECT_EQ(box->sceneTags(), (QStringList{"Workplace office", "Daily office", "商务"}));
+    ASSERT_TRUE(kyextest::waitFor([&] { return contentFinished() && !box->run().state().styleTag.isEmpty(); }));
+    EXPECT_EQ(box->run().state().styleTag, QStringLiteral("商务"));
+    EXPECT_EQ(box->run().state().sceneTags, (QStringList{"Workplace office", "Daily office", "商务"}));
     QStringList codes;
     for (const auto &request : emu->requests(QStringLiteral("/v1/gpt/pscompletions")))
         codes << request.json().value("function_code").toString();
@@ -208,15 +208,15 @@ TEST_F(DirectRouteTest, ATopicRunTakesOnlyItsOutlineReplyOnce)
     EXPECT_EQ(codes, (QStringList{"ovs_ppt_generate_fulltext_content_second", "ovs_ppt_generate_fulltext_content_second",
                                   "ovs_ppt_generate_fulltext_style", "ovs_yex_text_generate_outline"}))
         << "style, outline and a page request per content page, no label";
-    const SlidePageInfo &page = box->outlineModel()->pages.at(3);
+    const SlidePageInfo &page = box->run().state().outlineModel->pages.at(3);
     ASSERT_EQ(page.items.size(), 1);
     EXPECT_EQ(page.items.first()->text, QStringLiteral("起源要点"));
     EXPECT_EQ(page.items.first()->children.value(0)->text, QStringLiteral("说明"));
-    EXPECT_FALSE(box->trackedRequestIds().contains(box->outlineRequestId())) << "the id left the list with its reply";
+    EXPECT_FALSE(box->run().state().trackedRequestIds.contains(box->run().outline()->outlineRequestId())) << "the id left the list with its reply";
     // A second reply for the same id is dropped.
     messages.clear();
-    box->processGenerationStart();
-    box->onHandle_Outline_ResponseResult(box->outlineRequestId(), knavimo::KNavimoIpcResult(0, {{"error_code", 5}}));
+    box->run().state().stopped = false;
+    box->run().outline()->onHandle_Outline_ResponseResult(box->run().outline()->outlineRequestId(), knavimo::KNavimoIpcResult(0, {{"error_code", 5}}));
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -226,8 +226,8 @@ TEST_F(DirectRouteTest, ADocumentRunSendsItsLevelTextsOnce)
     QObject::connect(box.get(), &KGeneratePptController::sendLLMOutLineMap,
                      [&](const QString &, const QString &text) { maps << QJsonDocument::fromJson(text.toUtf8()).object(); });
     box->startDoc2PptRequest(QStringLiteral("一份文档"));
-    ASSERT_TRUE(kyextest::waitFor([&] { return maps.size() == 3 && !box->styleTag().isEmpty(); }));
-    EXPECT_EQ(box->outlineModel()->theme, QStringLiteral("一份文档"));
+    ASSERT_TRUE(kyextest::waitFor([&] { return maps.size() == 3 && !box->run().state().styleTag.isEmpty(); }));
+    EXPECT_EQ(box->run().state().outlineModel->theme, QStringLiteral("一份文档"));
     EXPECT_EQ(maps[0].value("topic").toString(), QStringLiteral("一份文档")) << "the topic is the document's title";
     QStringList points;
     for (const QJsonValue &v : maps[2].value("outline").toArray())

@@ -190,9 +190,9 @@ TEST_F(GenerateBoxTest, TheLockedDocumentSwallowsInputWithATip)
         }
         klitewidgets::clearToasts();
         if (c.running)
-            box.processGenerationStart();
+            box.run().state().stopped = false;
         else
-            box.processGenerationAbort();
+            box.run().state().stopped = true;
         box.webWidget()->setBorderType(c.border);
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         EXPECT_EQ(box.eventFilter(viewOf(c.on), &press), c.swallowed) << c.tip;
@@ -292,8 +292,8 @@ TEST_F(GenerateBoxTest, OnlyFilesTheUserGaveOrTheBoxMadeAreUploaded)
             if (QJsonDocument::fromJson(text.toUtf8()).object().value("isToast").toBool())
                 heard << id;
         });
-        box.setOutlineSourceType(2);
-        box.setOutlineSourceParams({{"filePath", c.path}, {"store", "ks3"}, {"business", "ai"}});
+        box.run().state().outlineSourceType = 2;
+        box.run().state().outlineSourceParams = {{"filePath", c.path}, {"store", "ks3"}, {"business", "ai"}};
         box.prepareInfoParams();
         ASSERT_TRUE(kyextest::waitFor([&] { return heard.size() == 1; })) << "the page hears of every upload";
         EXPECT_EQ(started.count() > 0, c.uploaded) << qPrintable(c.path);
@@ -335,7 +335,7 @@ TEST_F(GenerateBoxTest, AnAutomaticCommandStartGetsItsPanelSize)
     box.closeBox();
 
     KGeneratePptControllerV2 dock(doc.get(), nullptr, nullptr);
-    dock.setStartOptions({{"showTemplate", true}, {"open_position", "dock_entry"}});
+    dock.run().state().startOptions = {{"showTemplate", true}, {"open_position", "dock_entry"}};
     dock.openWithParams({{"osmariData", "{}"}});
     EXPECT_EQ(dock.webWidget()->size(), KLiteStyle::dpiScaledSize(QSize(1000, 560)));
     EXPECT_EQ(dock.infoCollect()->openPosition(), QStringLiteral("dock_entry"));

@@ -89,7 +89,7 @@ TEST_F(GenerateControllerTest, StreamedIndexAndPageSetters)
         int expected;
     };
     for (const Index &c : {Index{3, 5, false, 4}, Index{0, 5, false, 5}, Index{3, 5, true, 5}}) {
-        box.setFirstBatchPageCount(c.firstBatch);
+        box.run().state().firstBatchPageCount = c.firstBatch;
         EXPECT_EQ(box.adjustStreamedSlideIndex(c.index, c.absolute), c.expected);
     }
 
@@ -114,19 +114,19 @@ TEST_F(GenerateControllerTest, StreamedIndexAndPageSetters)
             EXPECT_EQ(kjscore::retMessage(ret), QString::fromLatin1(c.message));
     }
     HRESULT hr = S_OK;
-    EXPECT_FALSE(box.isGenerationStopped()) << "state 2 runs";
+    EXPECT_FALSE(box.run().state().stopped) << "state 2 runs";
     call(box, "setGenOutlineState", {{"genOutlineState", 0}}, &hr);
-    EXPECT_TRUE(box.isGenerationStopped());
+    EXPECT_TRUE(box.run().state().stopped);
 
     // Language words of the page and of the service, in any case.
     for (const char *word : {"English", "english", "ENGLISH"}) {
-        box.setPasteLanguage(QStringLiteral("chinese"));
-        box.setPasteLanguage(QString::fromLatin1(word));
-        EXPECT_TRUE(box.isOutlineEnglish()) << word;
+        box.run().state().setPasteLanguage(QStringLiteral("chinese"));
+        box.run().state().setPasteLanguage(QString::fromLatin1(word));
+        EXPECT_TRUE(box.run().state().outlineEnglish) << word;
         call(box, "setGenOutlineLanguage", {{"language", "Chinese"}}, &hr);
-        EXPECT_FALSE(box.isOutlineEnglish());
+        EXPECT_FALSE(box.run().state().outlineEnglish);
         call(box, "setGenOutlineLanguage", {{"language", word}}, &hr);
-        EXPECT_TRUE(box.isOutlineEnglish()) << word;
+        EXPECT_TRUE(box.run().state().outlineEnglish) << word;
     }
 }
 
@@ -153,9 +153,9 @@ TEST_F(GenerateControllerTest, UsageEventsCarryTheirFields)
 {
     KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
     EXPECT_EQ(box.getCurThemeSceneInfo(), QString());
-    box.setScene(QStringLiteral("work,report,plan"));
+    box.run().state().scene = QStringLiteral("work,report,plan");
     EXPECT_EQ(box.getCurThemeSceneInfo(), QStringLiteral(",scene: work,report,plan"));
-    box.setStyleTag(QStringLiteral("calm"));
+    box.run().state().styleTag = QStringLiteral("calm");
     EXPECT_EQ(box.getCurThemeSceneInfo(), QStringLiteral(",theme: calm,scene: work,report,plan"));
 
     box.infoCollect()->setUploadFileSuffix(QStringLiteral("theme"));
@@ -206,7 +206,7 @@ TEST_F(GenerateControllerTest, AiReportOfATopicRunAndOfADocumentRun)
 {
     kyexhost::plugins::installPlugin(QStringLiteral("dazirezozeza"), QDir::tempPath());
     KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
-    box.setInputTopic(QStringLiteral("Quarterly \"results\""));
+    box.run().state().inputTopic = QStringLiteral("Quarterly \"results\"");
     box.multiFormat()->setDocText(QStringLiteral("the document"));
     for (bool docRun : {false, true}) {
         box.promptPool()->setDocRequest(docRun);
@@ -325,8 +325,8 @@ TEST_F(GenerateControllerTest, FieldsOfTheWrongKindAreRefusedAndChangeNothing)
     };
     auto slides = [&] { return KYexHostControl::presentationJson(presentation()).value("slides").toArray().size(); };
     const int deck = slides();
-    const bool english = box.isOutlineEnglish();
-    const bool stopped = box.isGenerationStopped();
+    const bool english = box.run().state().outlineEnglish;
+    const bool stopped = box.run().state().stopped;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.method);
         HRESULT hr = S_OK;
@@ -336,7 +336,7 @@ TEST_F(GenerateControllerTest, FieldsOfTheWrongKindAreRefusedAndChangeNothing)
     }
     EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_EQ(slides(), deck);
-    EXPECT_EQ(box.isOutlineEnglish(), english);
-    EXPECT_EQ(box.isGenerationStopped(), stopped);
+    EXPECT_EQ(box.run().state().outlineEnglish, english);
+    EXPECT_EQ(box.run().state().stopped, stopped);
     EXPECT_TRUE(kdatacollection::control::events().isEmpty());
 }

@@ -156,7 +156,7 @@ TEST_F(GenerateControllerV2Test, WithoutTheMultiPageModeTheFirstVersionAnswers)
 
 TEST_F(GenerateControllerV2Test, TheSampleStageBuildsTheBodyOfTheSamplePages)
 {
-    box->setStyleTag(QStringLiteral("商务"));
+    box->run().state().styleTag = QStringLiteral("商务");
     const struct
     {
         const char *intention;
@@ -181,10 +181,10 @@ TEST_F(GenerateControllerV2Test, TheSampleStageBuildsTheBodyOfTheSamplePages)
         EXPECT_EQ(theme.value("quality_level").toArray(), QJsonArray{QStringLiteral("3")});
         EXPECT_EQ(theme.value("filter").toObject().value("style_tags").toArray(), QJsonArray{QStringLiteral("商务")});
         EXPECT_EQ(theme.value("hdid").toString(), KMXqInfoCDetail::getHdid());
-        EXPECT_EQ(box->firstBatchPageCount(), 3);
+        EXPECT_EQ(box->run().state().firstBatchPageCount, 3);
         EXPECT_EQ(box->multiFormat()->fileType(), fileTypeOfSuffix(QStringLiteral("docx")));
         EXPECT_EQ(box->multiFormat()->docHandlingMode(), QStringLiteral("rewrite"));
-        EXPECT_EQ(box->generateRequestJson(), QJsonObject::fromVariantMap(outlineOf(twelvePages())));
+        EXPECT_EQ(box->run().state().generateRequestJson, QJsonObject::fromVariantMap(outlineOf(twelvePages())));
     }
 }
 
@@ -193,7 +193,7 @@ TEST_F(GenerateControllerV2Test, TheRemainingStageAsksForEveryMissingPage)
     box->requestGeneratePptx({{"multiPage", true}, {"outline", outlineOf(twelvePages())}});
     box->generateSlides(0, {{"multiPage", true}, {"datas", delivered({0, 1, 2, 3})}}, {{"id", 7}}, 2);
     EXPECT_TRUE(box->isMultiPage());
-    EXPECT_TRUE(box->outlineModel()->pages[11].fileUrlReady) << "sample entry 3 is the end page";
+    EXPECT_TRUE(box->run().state().outlineModel->pages[11].fileUrlReady) << "sample entry 3 is the end page";
     EXPECT_EQ(box->remainingIndexes(), (QList<int>{3, 4, 5, 6, 7, 8, 9, 10}));
     const QJsonObject body = sentBody();
     EXPECT_EQ(titlesIn(body), (QStringList{"P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10"}));
@@ -238,7 +238,7 @@ TEST_F(GenerateControllerV2Test, ThumbnailsFollowTheSwitch)
     if (on)
         kvivaror::control::setListItem(60337, QStringLiteral("useAiOutlinePlugin"), kvivaror::control::valueFromJson(true));
     KJSVariant ret;
-    box->setOutlineModel(nullptr);
+    box->run().state().outlineModel = nullptr;
     EXPECT_EQ(box->callJsApi(QStringLiteral("requestThumbnailDataFromCustom"), {{"requestId", "r1"}}, ret), E_FAIL);
     EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("Nullptr Error"));
     box->requestGeneratePptx({{"multiPage", true}, {"outline", outlineOf(twelvePages())}});

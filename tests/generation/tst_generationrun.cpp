@@ -37,7 +37,7 @@ TEST_F(GenerationRunTest, TheBoxPartsAreTheRegisteredClassesAndShareOneRun)
     run->setRequestParam(QStringLiteral("track_id"), QStringLiteral("t-1"));
     EXPECT_EQ(box->requestParams().value(QStringLiteral("track_id")).toString(), QStringLiteral("t-1"));
     run->setServiceGenerationRunning(true);
-    EXPECT_TRUE(box->isServiceGenerationRunning());
+    EXPECT_TRUE(box->run().slides()->isServiceRunning());
 
     QObject plain;
     EXPECT_EQ(IKGenerationRun::of(&plain), nullptr);

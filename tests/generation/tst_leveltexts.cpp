@@ -189,13 +189,13 @@ TEST_F(ShorteningPassTest, LongTextsAndMergedSubPointsAreRewritten)
     };
     for (const auto &c : cases) {
         box->resetGenerateState();
-        box->setInputTopic(QStringLiteral("topic"));
+        box->run().state().inputTopic = QStringLiteral("topic");
         outlineMessages = 0;
-        box->pendingTextItems() = c.in;
+        box->run().state().pendingTextItems = c.in;
         box->simplifyFourthLevelText();
-        ASSERT_TRUE(kyextest::waitFor([&] { return outlineMessages > 0 && box->runningShorteningCount() == 0; }))
+        ASSERT_TRUE(kyextest::waitFor([&] { return outlineMessages > 0 && box->run().shortening()->runningShorteningCount() == 0; }))
             << dump(c.in).toStdString();
-        EXPECT_EQ(dump(box->pendingTextItems()), QString::fromUtf8(c.out));
+        EXPECT_EQ(dump(box->run().state().pendingTextItems), QString::fromUtf8(c.out));
         QStringList sent = box->promptPool()->sentFunctionCodes().split(QLatin1Char(','), Qt::SkipEmptyParts);
         QStringList expected = c.codes;
         sent.sort();
@@ -207,14 +207,14 @@ TEST_F(ShorteningPassTest, LongTextsAndMergedSubPointsAreRewritten)
 TEST_F(ShorteningPassTest, RepliesAfterAStopAreDropped)
 {
     box->resetGenerateState();
-    box->pendingTextItems() = items({{1, "Thirteen char"}});
+    box->run().state().pendingTextItems = items({{1, "Thirteen char"}});
     box->simplifyFourthLevelText();
-    box->processGenerationAbort();
+    box->run().state().stopped = true;
     ASSERT_TRUE(kyextest::waitFor([&] { return box->promptPool()->runningCount() == 0; }));
     EXPECT_EQ(outlineMessages, 0);
-    EXPECT_EQ(dump(box->pendingTextItems()), QStringLiteral("1:Thirteen char"));
+    EXPECT_EQ(dump(box->run().state().pendingTextItems), QStringLiteral("1:Thirteen char"));
     box->onStopGenerate();
-    EXPECT_TRUE(box->pendingTextItems().empty());
+    EXPECT_TRUE(box->run().state().pendingTextItems.empty());
 }
 
 TEST_F(ShorteningPassTest, AFailedShorteningTellsThePageAfterItsReply)
@@ -224,8 +224,8 @@ TEST_F(ShorteningPassTest, AFailedShorteningTellsThePageAfterItsReply)
         messages << QJsonDocument::fromJson(text.toUtf8()).object();
     });
     box->resetGenerateState();
-    box->setInputTopic(QStringLiteral("topic"));
-    box->pendingTextItems() = items({{2, "Page [error 40005]"}, {3, "a"}});
+    box->run().state().inputTopic = QStringLiteral("topic");
+    box->run().state().pendingTextItems = items({{2, "Page [error 40005]"}, {3, "a"}});
     box->simplifyFourthLevelText();
     ASSERT_TRUE(kyextest::waitFor([&] { return messages.size() == 4; }));
     EXPECT_EQ(messages.last(), (QJsonObject{{"code", 40005}, {"isAccepted", false}, {"isToast", true},
@@ -273,7 +273,7 @@ TEST_F(ShorteningPassTest, ErrorDialogsByCode)
         shown.clear();
         messages.clear();
         button = QString::fromLatin1(c.button);
-        box->setGenOutlineStop(c.stopped);
+        box->run().state().stopped = c.stopped;
         EXPECT_EQ(box->multiFormat()->showGenerateErrorDlg(c.code), c.accepted) << c.code;
         EXPECT_EQ(shown.size(), c.dialog ? 1 : 0) << c.code;
         ASSERT_EQ(messages.size(), 1) << c.code;

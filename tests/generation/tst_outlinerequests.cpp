@@ -59,7 +59,7 @@ protected:
         emu->clearRequests();
         box->onStartGenerate(topic);
         return kyextest::waitFor([&] {
-            return contentFinished() && !box->styleTag().isEmpty() && box->promptPool()->runningCount() == 0;
+            return contentFinished() && !box->run().state().styleTag.isEmpty() && box->promptPool()->runningCount() == 0;
         });
     }
     // The codes of the outline stage's requests (content requests left out).
@@ -102,19 +102,19 @@ TEST_F(OutlineRunTest, ATopicStreamsItsOutlineToThePage)
     ASSERT_TRUE(run(QStringLiteral("城市交通")));
     EXPECT_EQ(sentCodes().join(' ').toStdString(),
               "ppt_generate_fulltext_style yex_ppt_generate_full_second_outline_mid yex_ppt_recognize_ppt_label");
-    EXPECT_EQ(box->outlineFunctionCode(), QStringLiteral("yex_ppt_generate_full_second_outline_mid"));
-    EXPECT_EQ(box->contentFunctionCode(), QStringLiteral("yex_ppt_generate_full_second_content"));
+    EXPECT_EQ(box->run().state().outlineFunctionCode, QStringLiteral("yex_ppt_generate_full_second_outline_mid"));
+    EXPECT_EQ(box->run().state().contentFunctionCode, QStringLiteral("yex_ppt_generate_full_second_content"));
     QString topic;
     const QList<QPair<int, QString>> expected{{1, "背景"}, {2, "起源"}, {1, "计划"}, {2, "第一步"}, {2, "第二步"}};
     EXPECT_EQ(streamedItems(&topic), expected);
     EXPECT_EQ(topic, QStringLiteral("城市交通"));
-    EXPECT_TRUE(box->outlineText().startsWith(QStringLiteral("标题：城市交通\n一、背景")));
-    EXPECT_EQ(box->styleTag(), QStringLiteral("商务")) << "the full stop goes";
-    EXPECT_EQ(box->scene(), QStringLiteral("职场办公,日常办公,通用PPT")) << "an unknown label falls back";
-    EXPECT_EQ(box->textLimits(), (QVector<int>{12, 24, 6, 3, 6, 4}));
+    EXPECT_TRUE(box->run().outline()->outlineText().startsWith(QStringLiteral("标题：城市交通\n一、背景")));
+    EXPECT_EQ(box->run().state().styleTag, QStringLiteral("商务")) << "the full stop goes";
+    EXPECT_EQ(box->run().state().scene, QStringLiteral("职场办公,日常办公,通用PPT")) << "an unknown label falls back";
+    EXPECT_EQ(box->run().state().textLimits, (QVector<int>{12, 24, 6, 3, 6, 4}));
     EXPECT_EQ(box->requestParams().value("intention_code").toString(), QStringLiteral("zep_yex_generate_theme"));
     EXPECT_EQ(box->requestParams().value("track_id").toString().size(), 32);
-    EXPECT_FALSE(box->isOutlineEnglish()) << "the language switch is off";
+    EXPECT_FALSE(box->run().state().outlineEnglish) << "the language switch is off";
     const auto outline = emu->requests(QStringLiteral("/sdk/send_completion_msg"));
     for (const auto &request : outline) {
         const QJsonObject data = request.json().value("data").toObject();
@@ -124,8 +124,8 @@ TEST_F(OutlineRunTest, ATopicStreamsItsOutlineToThePage)
 
     // A second run asks again for style and scene and starts afresh.
     ASSERT_TRUE(run(QStringLiteral("毕业答辩准备")));
-    EXPECT_EQ(box->scene(), QStringLiteral("教育教学,论文答辩,毕业答辩"));
-    EXPECT_EQ(box->sceneTags(), (QStringList{"教育教学", "论文答辩", "毕业答辩"}));
+    EXPECT_EQ(box->run().state().scene, QStringLiteral("教育教学,论文答辩,毕业答辩"));
+    EXPECT_EQ(box->run().state().sceneTags, (QStringList{"教育教学", "论文答辩", "毕业答辩"}));
 }
 
 TEST_F(OutlineRunTest, FailedOutlinesTellThePage)
@@ -146,10 +146,10 @@ TEST_F(OutlineRunTest, FailedOutlinesTellThePage)
         EXPECT_EQ(m.value("code").toInt(), c.code);
         EXPECT_TRUE(m.value("finish").toBool()) << "the error stopped the run";
         EXPECT_FALSE(m.value("staypage").toBool());
-        EXPECT_TRUE(box->isGenerationStopped());
+        EXPECT_TRUE(box->run().state().stopped);
         EXPECT_EQ(kaccountsdk::control::recorder().count("login"), c.login ? 1 : 0) << c.code;
-        ASSERT_TRUE(kyextest::waitFor([&] { return !box->styleTag().isEmpty(); }));
-        EXPECT_EQ(box->styleTag(), KGeneratePptController::tr("simple")) << "a failed style reply";
+        ASSERT_TRUE(kyextest::waitFor([&] { return !box->run().state().styleTag.isEmpty(); }));
+        EXPECT_EQ(box->run().state().styleTag, KGeneratePptController::tr("simple")) << "a failed style reply";
     }
 
     // The message itself: "finish" and "staypage" by code, run state and shown text.
@@ -164,8 +164,8 @@ TEST_F(OutlineRunTest, FailedOutlinesTellThePage)
     for (const Message &m : messages) {
         box->resetGenerateState();
         if (m.text)
-            box->appendOutlineText(QStringLiteral("标题：x\n"), false);
-        box->setGenOutlineStop(m.stopped);
+            box->run().appendOutlineText(QStringLiteral("标题：x\n"), false);
+        box->run().state().stopped = m.stopped;
         pageMessages.clear();
         box->sendOutlineErrorToPage(m.code);
         ASSERT_EQ(pageMessages.size(), 1);
@@ -191,7 +191,7 @@ TEST_F(OutlineRunTest, RepliesAfterAStopAreDropped)
                && box->promptPool()->runningCount() == 0;
     }));
     EXPECT_TRUE(pageMessages.isEmpty());
-    EXPECT_TRUE(box->outlineText().isEmpty());
+    EXPECT_TRUE(box->run().outline()->outlineText().isEmpty());
 }
 
 TEST_F(OutlineRunTest, WithoutAChatSessionTheRunEndsWithAnError)
@@ -200,7 +200,7 @@ TEST_F(OutlineRunTest, WithoutAChatSessionTheRunEndsWithAnError)
     box->onStartGenerate(QStringLiteral("城市交通"));
     ASSERT_TRUE(kyextest::waitFor([&] { return !pageMessages.isEmpty(); }));
     EXPECT_EQ(pageMessages.first().value("code").toInt(), -1);
-    EXPECT_TRUE(box->isGenerationStopped());
+    EXPECT_TRUE(box->run().state().stopped);
     EXPECT_EQ(box->promptPool()->runningCount(), 0) << "unsent requests hold no place";
     EXPECT_TRUE(emu->requests(QStringLiteral("/sdk/send_completion_msg")).isEmpty());
 }
@@ -211,8 +211,8 @@ TEST_F(OutlineRunTest, FlattenedOutlineMessages)
     QList<QJsonObject> maps;
     QObject::connect(box.get(), &KGeneratePptController::sendLLMOutLineMap,
                      [&](const QString &, const QString &text) { maps << parse(text); });
-    box->setInputTopic(QStringLiteral("T"));
-    box->pendingTextItems() = {{OutlinePoint, "p0"},  {OutlineSection, "s1"}, {OutlinePoint, "p1"},
+    box->run().state().inputTopic = QStringLiteral("T");
+    box->run().state().pendingTextItems = {{OutlinePoint, "p0"},  {OutlineSection, "s1"}, {OutlinePoint, "p1"},
                                {OutlineSubPoint, "q1"}, {OutlinePage, "g2"},  {OutlinePoint, "p2"}};
     box->sendOutlineMapToPage();
     ASSERT_EQ(maps.size(), 3);
@@ -274,14 +274,14 @@ TEST_F(OutlineRunTest, DISABLED_ChildSwitchesOn)
         expected << "ppt_generate_fulltext_style" << "yex_ppt_recognize_ppt_label" << c.outlineCode;
         expected.sort();
         EXPECT_EQ(sentCodes().join(' ').toStdString(), expected.join(' ').toStdString()) << qPrintable(c.topic);
-        EXPECT_EQ(box->isOutlineEnglish(), c.english) << qPrintable(c.topic);
-        EXPECT_EQ(box->isSummaryTopic(), c.summary) << qPrintable(c.topic);
+        EXPECT_EQ(box->run().state().outlineEnglish, c.english) << qPrintable(c.topic);
+        EXPECT_EQ(box->run().state().summaryTopic, c.summary) << qPrintable(c.topic);
         if (c.summary)
             EXPECT_EQ(box->requestParams().value("function_code").toString(),
                       QStringLiteral("yex_ppt_generate_full_outline_mid"))
                 << "the usage code stays the one chosen at the start";
         if (c.outlineCode == QLatin1String("yex_ppt_generate_full_outline_mid")) {
-            EXPECT_EQ(box->contentFunctionCode(), QStringLiteral("ppt_generate_full_content"))
+            EXPECT_EQ(box->run().state().contentFunctionCode, QStringLiteral("ppt_generate_full_content"))
                 << "an earlier year-end run does not choose the codes";
             if (!c.topic.contains("msg_failed")) {
                 const QList<QPair<int, QString>> expectedItems{{2, "Background"}, {2, "Plan"}};
@@ -293,8 +293,8 @@ TEST_F(OutlineRunTest, DISABLED_ChildSwitchesOn)
     QList<QJsonObject> maps;
     QObject::connect(box.get(), &KGeneratePptController::sendLLMOutLineMap,
                      [&](const QString &, const QString &text) { maps << parse(text); });
-    box->setInputTopic(QStringLiteral("T"));
-    box->pendingTextItems() = {{OutlineSection, "s1"}, {OutlinePage, "g1"}, {OutlinePoint, "p1"}};
+    box->run().state().inputTopic = QStringLiteral("T");
+    box->run().state().pendingTextItems = {{OutlineSection, "s1"}, {OutlinePage, "g1"}, {OutlinePoint, "p1"}};
     box->sendOutlineMapToPage();
     ASSERT_EQ(maps.size(), 1);
     EXPECT_EQ(maps[0], (QJsonObject{{"outline", QJsonArray{QJsonObject{{"level", 1}, {"content", "s1"}},
@@ -319,11 +319,11 @@ TEST(OutlineRun, SwitchesOn)
 TEST_F(OutlineRunTest, ThePagesOutlineSourceStartsTheRun)
 {
     openBox();
-    box->setOutlineSourceType(1);
-    box->setOutlineSourceParams({{"content", "城市交通"}});
+    box->run().state().outlineSourceType = 1;
+    box->run().state().outlineSourceParams = {{"content", "城市交通"}};
     box->prepareInfoParams();
     ASSERT_TRUE(kyextest::waitFor([&] { return contentFinished() && !streamedItems().isEmpty(); }));
-    EXPECT_EQ(box->outlineTitle(), QStringLiteral("城市交通"));
+    EXPECT_EQ(box->run().outline()->outlineTitle(), QStringLiteral("城市交通"));
 
     // Pasted text: style and scene are asked for, the client answers the page.
     emu->clearRequests();
@@ -335,8 +335,8 @@ TEST_F(OutlineRunTest, ThePagesOutlineSourceStartsTheRun)
         const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
         pasteAnswers += message.value("type").toInt() == 9 && message.value("isToast").toBool();
     });
-    box->setOutlineSourceType(3);
-    box->setOutlineSourceParams({{"content", "一段粘贴的文字"}, {"productName", "zep-yex-pc"}, {"intentionCode", "paste_code"}});
+    box->run().state().outlineSourceType = 3;
+    box->run().state().outlineSourceParams = {{"content", "一段粘贴的文字"}, {"productName", "zep-yex-pc"}, {"intentionCode", "paste_code"}};
     box->prepareInfoParams();
     ASSERT_TRUE(kyextest::waitFor([&] { return pasteAnswers >= 1; })) << "the client answers the page";
     EXPECT_EQ(box->requestParams().value("intention_code").toString(), QStringLiteral("paste_code"));

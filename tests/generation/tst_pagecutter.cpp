@@ -151,12 +151,12 @@ TEST_F(PageCutterBoxTest, TheUnchangedDocumentModeKeepsEveryLevelUncut)
     const QJsonObject outline = tree({node("s", {node("page", {node("a", {node("a1", {node("a11")})}), node("b")})}),
                                       node("t", {node("long", leaves(7, 10))})});
     box->buildOutlineTreeJson(outline);
-    EXPECT_EQ(box->outlineModel()->pages.size(), 8) << "cover, contents, two sections, a page and two for the seven points, end";
+    EXPECT_EQ(box->run().state().outlineModel->pages.size(), 8) << "cover, contents, two sections, a page and two for the seven points, end";
 
     box->multiFormat()->setFileType(2);
     box->multiFormat()->setDocHandlingMode(QStringLiteral("keep_original"));
     box->buildOutlineTreeJson(outline);
-    const KGenerationSlidesInfo &model = *box->outlineModel();
+    const KGenerationSlidesInfo &model = *box->run().state().outlineModel;
     EXPECT_EQ(model.pages.size(), 7);
     EXPECT_EQ(model.pages.at(3).items.first()->children.first()->children.first()->text, QStringLiteral("a11"));
     EXPECT_EQ(model.pages.at(5).items.size(), 7);

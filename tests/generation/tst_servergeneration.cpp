@@ -83,7 +83,7 @@ protected:
         ASSERT_TRUE(kyextest::waitFor([&] { return box->customHandle()->runningOperation() == 0; }));
         emulator().clearRequests();
         kdatacollection::control::clear();
-        box->setOutlineModel(boxdeck::fourPageOutline());
+        box->run().state().outlineModel = boxdeck::fourPageOutline();
         QObject::connect(box.get(), &KGeneratePptController::updateWebProgress,
                          [this](const QString &, int total, int done, int code) { progress << QList<int>{total, done, code}; });
     }
@@ -125,7 +125,7 @@ TEST_F(ServerGenerationTest, StreamedPagesGoInInPageOrderAndTheRunEnds)
                          event({{"code", 0}, {"data", QJsonObject{{"slide_index", 3}, {"file_url", "ftp://x/p2.pptx"}}}})},
                         5);
     box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
-    ASSERT_TRUE(box->isDownloadInsertStarted());
+    ASSERT_TRUE(box->run().state().downloadInsertStarted);
     ASSERT_TRUE(kyextest::waitFor([&] { return finished(); }));
     EXPECT_EQ(texts(), (QStringList{"cover", "one", "Page 2", "end"})) << "the blank slide was removed";
     const auto requests = emulator().requests("/v1/ppt_generator/generate_pptx");
@@ -229,7 +229,7 @@ TEST_F(ServerGenerationTest, StreamErrorsAndEmptyBlocksEndTheRunWithTheirCode)
         ASSERT_TRUE(kyextest::waitFor([&] { return !progress.isEmpty() && progress.last().value(2) != 0; }));
         EXPECT_EQ(progress.last().value(1), -1);
         EXPECT_NE(progress.last().value(2), 0);
-        EXPECT_FALSE(box->isServiceGenerationRunning());
+        EXPECT_FALSE(box->run().slides()->isServiceRunning());
     }
 }
 
@@ -243,7 +243,7 @@ TEST_F(ServerGenerationTest, AStreamThatEndsCleanlyShortOfItsPagesEndsTheRun)
     box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
     ASSERT_TRUE(kyextest::waitFor([&] { return !progress.isEmpty() && progress.last().value(2) != 0; }));
     EXPECT_EQ(progress.last(), (QList<int>{4, -1, 401}));
-    EXPECT_FALSE(box->isServiceGenerationRunning());
+    EXPECT_FALSE(box->run().slides()->isServiceRunning());
     ASSERT_TRUE(box->downloadInsertManager());
     EXPECT_TRUE(box->downloadInsertManager()->isStopped());
 }
@@ -253,14 +253,14 @@ TEST_F(ServerGenerationTest, AFailedStepStopsTheInsertionAndTellsThePageItsPageC
     emulator().onStream("POST", "/v1/ppt_generator/generate_pptx",
                         {event({{"code", 0}, {"type", "generate_pptx_start"}})}, 5);
     box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
-    ASSERT_TRUE(box->isDownloadInsertStarted());
+    ASSERT_TRUE(box->run().state().downloadInsertStarted);
     ASSERT_TRUE(box->downloadInsertManager());
     progress.clear();
     box->handleException(2, 7);
     ASSERT_EQ(progress.size(), 1);
     EXPECT_EQ(progress.last(), (QList<int>{4, 2, 7}));
     EXPECT_TRUE(box->downloadInsertManager()->isStopped());
-    EXPECT_FALSE(box->isServiceGenerationRunning());
+    EXPECT_FALSE(box->run().slides()->isServiceRunning());
 }
 
 TEST_F(ServerGenerationTest, PageCodesAndMissingDataSendNothing)
@@ -275,7 +275,7 @@ TEST_F(ServerGenerationTest, PageCodesAndMissingDataSendNothing)
     box->generateSlides(0, firstBatch(), {}, 0);
     EXPECT_TRUE(kyextest::waitUntilIdle());
     EXPECT_TRUE(emulator().requests("/v1/ppt_generator/generate_pptx").isEmpty());
-    EXPECT_FALSE(box->isServiceGenerationRunning());
+    EXPECT_FALSE(box->run().slides()->isServiceRunning());
 }
 
 TEST_F(ServerGenerationTest, AStopEndsTheStreamAndLaterBlocksAreDropped)
@@ -288,7 +288,7 @@ TEST_F(ServerGenerationTest, AStopEndsTheStreamAndLaterBlocksAreDropped)
     ASSERT_TRUE(emulator().waitForRequests("/v1/ppt_generator/generate_pptx", 1));
     box->endSlideInsertion();
     EXPECT_TRUE(kyextest::waitUntilIdle());
-    EXPECT_FALSE(box->outlineModel()->pages[1].fileUrlReady);
+    EXPECT_FALSE(box->run().state().outlineModel->pages[1].fileUrlReady);
     EXPECT_TRUE(box->downloadInsertManager()->isStopped());
 }
 
@@ -317,7 +317,7 @@ TEST_F(ServerGenerationTest, ClosingTheBoxInAReveal)
         box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
         auto model = std::make_shared<KGenerationSlidesInfo>(QString(), false, false);
         model->pages.resize(2);
-        box->setOutlineModel(model);
+        box->run().state().outlineModel = model;
         if (pageByPage) {
             KJSVariant ret;
             box->callJsApi("downloadInsertSlide", {{"slideIndex", 1}, {"url", url}, {"slideCount", 1}}, ret);
@@ -360,7 +360,7 @@ TEST_F(ServerGenerationTest, SamplePagesAreTheFirstOfEachKind)
     model->pages.resize(types.size());
     for (int i = 0; i < types.size(); ++i)
         model->pages[i].pageType = types[i];
-    box->setOutlineModel(model);
+    box->run().state().outlineModel = model;
     EXPECT_EQ(box->samplePageIndexes(), (QList<int>{0, 1, 2, types.size() - 1}));
 }
 
@@ -385,7 +385,7 @@ TEST_F(ServerGenerationTest, FontsAreHandedOverOnceInsertionHasStarted)
                                           "application/json"));
     emulator().onStream("POST", "/v1/ppt_generator/generate_pptx", {event({{"code", 0}})}, 0);
     box->requestTemplateFonts(9);
-    ASSERT_TRUE(kyextest::waitFor([&] { return box->templateFonts().size() == 1; }));
+    ASSERT_TRUE(kyextest::waitFor([&] { return box->run().fonts()->templateFonts().size() == 1; }));
     EXPECT_TRUE(kyexbeautify::control::calls().isEmpty()) << "waits for the insertion";
     const QJsonObject sent = QJsonDocument::fromJson(emulator().requests("/fonts/list")[0].body).object();
     EXPECT_EQ(sent.value("ids").toArray()[0].toObject().value("id").toInt(), 9);
@@ -434,7 +434,7 @@ TEST_F(ServerGenerationTest, StreamBlocksAndFontRepliesAreLoggedOnlyWithTheLogSw
                     return true;
             return false;
         };
-        ASSERT_TRUE(kyextest::waitFor([&] { return !box->templateFonts().isEmpty() && streamBlockHandled(); }));
+        ASSERT_TRUE(kyextest::waitFor([&] { return !box->run().fonts()->templateFonts().isEmpty() && streamBlockHandled(); }));
         EXPECT_EQ(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"), "secret-strategy"), on);
         EXPECT_EQ(kxloggerlite::containsFragment(QStringLiteral("kyexnavimobase"), "SecretFont"), on);
         box->endSlideInsertion();
@@ -536,7 +536,7 @@ TEST_F(ServerGenerationTest, PageFontListsAreHandedOverAtOnceAndFailuresToast)
         toasted = toasted || t->text().startsWith("Cloud font download failed");
     EXPECT_TRUE(toasted) << "the failure is told over the view";
     EXPECT_EQ(box->callJsApi("downloadAiTemplateFont", {}, ret), S_OK);
-    EXPECT_TRUE(box->templateFonts().isEmpty());
+    EXPECT_TRUE(box->run().fonts()->templateFonts().isEmpty());
     EXPECT_EQ(kyexbeautify::control::calls().size(), 1);
     EXPECT_EQ(kyexbeautify::control::servicesCreated(), 1) << "the service object is kept";
 
@@ -545,7 +545,7 @@ TEST_F(ServerGenerationTest, PageFontListsAreHandedOverAtOnceAndFailuresToast)
     ASSERT_EQ(kyexbeautify::control::calls().size(), 2);
     emulator().onStream("POST", "/v1/ppt_generator/generate_pptx", {event({{"code", 0}})}, 0);
     box->generateSlides(0, firstBatch(), {{"id", 7}}, 0);
-    ASSERT_TRUE(box->isDownloadInsertStarted());
+    ASSERT_TRUE(box->run().state().downloadInsertStarted);
     EXPECT_EQ(kyexbeautify::control::calls().size(), 2);
 }
 

@@ -91,7 +91,7 @@ protected:
     {
         pageMessages.clear();
         dialogTitles.clear();
-        box->pendingTextItems().clear();
+        box->run().state().pendingTextItems.clear();
         box->multiFormat()->generatePptFromDocument({{"filePath", document}});
     }
     // The messages that end the page's wait with a failure.
@@ -136,20 +136,20 @@ TEST_P(ConversionFaults, TheConversionEndsOnceAndTheNextIsOutlined)
         ASSERT_TRUE(kyextest::waitFor([&] { return outlined(); }));
         EXPECT_TRUE(kyextest::waitUntilIdle()); // the held reply comes meanwhile
         EXPECT_EQ(failures(), 0) << said();
-        EXPECT_EQ(box->pendingTextItems().size(), 2u);
+        EXPECT_EQ(box->run().state().pendingTextItems.size(), 2u);
         return;
     }
     ASSERT_TRUE(kyextest::waitFor([&] { return failures() > 0; })) << said();
     EXPECT_TRUE(kyextest::waitUntilIdle()); // anything said twice comes meanwhile
     EXPECT_EQ(failures(), 1) << "answered once " << said();
     EXPECT_LE(dialogTitles.size(), 1);
-    EXPECT_TRUE(box->isGenerationStopped());
-    EXPECT_TRUE(box->pendingTextItems().empty());
+    EXPECT_TRUE(box->run().state().stopped);
+    EXPECT_TRUE(box->run().state().pendingTextItems.empty());
 
     *faulty = false;
     convert();
     ASSERT_TRUE(kyextest::waitFor([&] { return outlined(); })) << said();
-    EXPECT_EQ(box->pendingTextItems().size(), 2u);
+    EXPECT_EQ(box->run().state().pendingTextItems.size(), 2u);
     EXPECT_TRUE(dialogTitles.isEmpty());
 }
 

@@ -50,7 +50,7 @@ protected:
         kyexbeautify::control::clearCalls();
         box = std::make_unique<KGeneratePptControllerV2>(doc.get(), nullptr, nullptr);
         ASSERT_TRUE(kyextest::waitFor([&] { return box->customHandle()->runningOperation() == 0; }));
-        box->setOutlineModel(boxdeck::fourPageOutline());
+        box->run().state().outlineModel = boxdeck::fourPageOutline();
         QObject::connect(box.get(), &KGeneratePptController::updateWebProgress,
                          [this](const QString &, int total, int done, int code) { progress << QList<int>{total, done, code}; });
     }
@@ -81,7 +81,7 @@ protected:
     // A run as the page starts it: the outline model is built anew first.
     void generate()
     {
-        box->setOutlineModel(boxdeck::fourPageOutline());
+        box->run().state().outlineModel = boxdeck::fourPageOutline();
         const QVariantMap firstBatch{
             {"generate_state", "emu-first-3"},
             {"datas", QVariantList{QVariantMap{{"slide_index", 0}, {"slide_type", "title"}, {"file_url", put("p0.pptx", "cover")}},
@@ -135,7 +135,7 @@ TEST_P(GenerationBoxFaults, AFailedFontListLeavesNoFontsAndTheNextListIsServed)
     box->requestTemplateFonts(7);
     ASSERT_TRUE(kyextest::waitFor([&] { return emu.requests(kyextest::emulatorFontListPath()).size() == 1; }));
     settle();
-    EXPECT_TRUE(box->templateFonts().isEmpty());
+    EXPECT_TRUE(box->run().fonts()->templateFonts().isEmpty());
     box->tryStartDownloadInsert();
     EXPECT_TRUE(kyexbeautify::control::calls().isEmpty()) << "no fonts to hand over";
 

@@ -57,17 +57,38 @@ public:
     QString pathOf(const QString &name) const;
     qint64 size(const QString &name) const;
     QByteArray content(const QString &name) const;
-    // Lower-case hex MD5 of the content, read in pieces; empty when missing.
+    // Lower-case hex MD5 of the content; empty when missing. As an object
+    // store keeps an object's digest, it is computed once per content (read
+    // in pieces) and kept until the file changes: through this store, or on
+    // disk (another size, modification or change time, or file).
     QString md5(const QString &name) const;
 
     void setOptions(const QString &name, const Options &options);
     Options options(const QString &name) const;
 
 private:
+    // What a kept digest was computed for.
+    struct Digest
+    {
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        quint64 inode = 0;
+        QString md5;
+        bool sameFile(const Digest &other) const
+        {
+            return size == other.size && modifiedNs == other.modifiedNs && changedNs == other.changedNs
+                && inode == other.inode;
+        }
+    };
+    static bool stat(const QString &path, Digest *digest);
+
     mutable std::mutex m_mutex;
     std::unique_ptr<QTemporaryDir> m_temp;
     QString m_folder;
     QHash<QString, Options> m_options;
+    mutable QHash<QString, Digest> m_digests; // by name
+    quint64 m_changes = 0;                    // writes, renames and removals through the store
 };
 
 // GET (and HEAD) "/files/<name>": the file with "ETag" (quoted MD5) and

@@ -801,7 +801,7 @@ HRESULT KjYexGenPptHandle::isBlankPptPage(const JSContextEnv &ctx, const KJSArgs
         KComPtr<IKSlide> first;
         blank = SUCCEEDED(slides->getItem(VARIANT::fromI4(1), first.put())) && first && isBlankSlide(first.get());
     }
-    controller->setPptBlankPage(blank);
+    controller->run().state().blankPageMode = blank;
     succeed(ret, {{QStringLiteral("isBlankPptPage"), blank}});
     return S_OK;
 }
@@ -819,7 +819,7 @@ HRESULT KjYexGenPptHandle::getIsStartByCommand(const JSContextEnv &ctx, const KJ
                                                KJSVariant &)
 {
     KYEX_RESOLVE()
-    const QVariantMap options = controller->startOptions();
+    const QVariantMap options = controller->run().state().startOptions;
     QPointer<KYexGeneratePptForWeb> web = controller->getGenPptForWeb();
     succeed(ret, !options.isEmpty() ? options : (web ? web->getIsStartByCommand() : QVariantMap()));
     return S_OK;
@@ -894,7 +894,7 @@ HRESULT KjYexGenPptHandle::notifyGenOutlineFinished(const JSContextEnv &ctx, con
                                                     KJSVariant &)
 {
     KYEX_RESOLVE()
-    controller->setGenOutlineStop(true);
+    controller->run().state().stopped = true;
     return S_OK;
 }
 
@@ -1072,8 +1072,8 @@ HRESULT KjYexGenPptHandle::uploadFile(const JSContextEnv &ctx, const KJSArgs &ar
         fail(ret, missing);
         return E_FAIL;
     }
-    controller->setOutlineSourceType(2);
-    controller->setOutlineSourceParams(map);
+    controller->run().state().outlineSourceType = 2;
+    controller->run().state().outlineSourceParams = map;
     // The box uploads only files the user chose (checked when it sends).
     if (uploadsGoDirectly())
         controller->prepareInfoParams();
@@ -1090,8 +1090,8 @@ HRESULT KjYexGenPptHandle::requestOutlines(int sourceType, const char *contentMe
         fail(ret, QString::fromLatin1(contentMessage));
         return E_FAIL;
     }
-    controller->setOutlineSourceType(sourceType);
-    controller->setOutlineSourceParams(map);
+    controller->run().state().outlineSourceType = sourceType;
+    controller->run().state().outlineSourceParams = map;
     if (kyexpanels::isEditionVu())
         controller->prepareInfoParams();
     else

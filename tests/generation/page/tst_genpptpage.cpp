@@ -471,7 +471,7 @@ TEST_F(GenPptPageTest, ChosenFilesBlankPagesAndTheClipboard)
     KJSVariant blank;
     ASSERT_EQ(pageA->call("isBlankPptPage", docA(), blank), S_OK);
     EXPECT_TRUE(dataOf(blank).value("isBlankPptPage").toBool());
-    EXPECT_TRUE(boxA->isPptBlankPage());
+    EXPECT_TRUE(boxA->run().state().blankPageMode);
     {
         // While the presentation's second list holds items nothing is answered or stored.
         KComPtr<IKPresentation> before = KYexHostControl::activePresentation();
@@ -480,7 +480,7 @@ TEST_F(GenPptPageTest, ChosenFilesBlankPagesAndTheClipboard)
         KYexHostControl::setActivePresentation(held.get());
         KJSVariant kept;
         ASSERT_EQ(pageA->call("isBlankPptPage", docA(), kept), S_OK);
-        EXPECT_TRUE(boxA->isPptBlankPage());
+        EXPECT_TRUE(boxA->run().state().blankPageMode);
         EXPECT_FALSE(kjscore::retOk(kept));
         EXPECT_TRUE(dataOf(kept).isEmpty());
         KYexHostControl::setActivePresentation(before.get());
@@ -585,7 +585,7 @@ TEST_F(GenPptPageTest, GenerationStepsCheckTheirArguments)
         if (c.hr != S_OK)
             EXPECT_EQ(kjscore::retMessage(ret), QString::fromLatin1(c.message));
     }
-    EXPECT_TRUE(boxA->isGenerationStopped());
+    EXPECT_TRUE(boxA->run().state().stopped);
     KJSVariant ret;
     ASSERT_EQ(pageA->call("getSlidesNum", docA(), ret), S_OK);
     EXPECT_EQ(dataOf(ret).value("slidesNum").toInt(), 1);
@@ -712,7 +712,7 @@ TEST_F(GenPptPageTest, SlideInfosHoldTheEncryptedFirstBatchWithTheEndPage)
     for (const QJsonValue &page : sent.value("root_node").toObject().value("children").toArray())
         types << page.toObject().value("page_type").toString();
     EXPECT_EQ(types, (QStringList{"pt_title", "pt_text", "pt_text", "pt_end"})) << "three pages, then the end page";
-    EXPECT_EQ(boxA->firstBatchPageCount(), 3);
+    EXPECT_EQ(boxA->run().state().firstBatchPageCount, 3);
 
     args.insert("outline", QJsonObject{});
     EXPECT_EQ(pageA->call("getSlideInfos", args, ret), E_FAIL);
@@ -792,7 +792,7 @@ TEST_F(GenPptPageTest, FieldsOfTheWrongKindAreRefusedAndChangeNothing)
         KJSVariant n;
         EXPECT_EQ(pageA->call("getSlidesNum", docA(), n), S_OK);
         return State{QGuiApplication::clipboard()->text(), panel->size(), panel->webView()->dragAreas(),
-                     int(kdatacollection::control::events().size()), boxA->isClosed(), boxA->isGenerationStopped(),
+                     int(kdatacollection::control::events().size()), boxA->isClosed(), boxA->run().state().stopped,
                      dataOf(n).value("slidesNum").toInt()};
     };
     struct Case

@@ -303,6 +303,45 @@ TEST_F(ModelStageTest, TheComposerChainsTheOutlineToTheContentAndEndsTheRunOnce)
     EXPECT_TRUE(QJsonDocument::fromJson(messages.last().toUtf8()).object().value("finish").toBool());
 }
 
+TEST_F(ModelStageTest, TheRunStateTakesWhatTheStepsFoundAndANewRunStartsItAfresh)
+{
+    KGenerationComposer composer(services);
+    QSignalSpy ended(&composer, &KYexJob::finished);
+    KGenerationRunState &state = composer.state();
+    state.inputTopic = QStringLiteral("主题");
+    state.styleTag = QStringLiteral("商务");
+    state.sceneTags = QStringList{QStringLiteral("教育教学")};
+    state.firstBatchPageCount = 3;
+    KOutlineInput input;
+    input.topic = state.inputTopic;
+    input.policy = plainPolicy();
+    input.route = KOutlineRoute{false, false, kOutlineCode, kContentCode};
+    composer.startTopicRun(input, {12, 24, 6, 3, 6, 4});
+    ASSERT_TRUE(kyextest::waitFor([&] { return ended.count() == 1; }));
+    ASSERT_TRUE(kyextest::waitUntilIdle());
+    const KContentResult result = ended.at(0).at(2).value<KContentResult>();
+    ASSERT_TRUE(result.model);
+    EXPECT_EQ(state.outlineModel, result.model) << "the content's model is the run's";
+    EXPECT_EQ(state.outlineFunctionCode, kOutlineCode);
+    EXPECT_EQ(state.contentFunctionCode, kContentCode);
+    EXPECT_EQ(state.textLimits, (QVector<int>{12, 24, 6, 3, 6, 4}));
+    EXPECT_EQ(state.serverCode, result.serverCode);
+    EXPECT_EQ(state.pendingTextItems.size(), result.levelTexts.size());
+
+    state.stopped = true;
+    state.outlineEnglish = true;
+    composer.resetRun();
+    EXPECT_FALSE(state.stopped);
+    EXPECT_FALSE(state.outlineEnglish);
+    EXPECT_TRUE(state.styleTag.isEmpty());
+    EXPECT_TRUE(state.sceneTags.isEmpty());
+    EXPECT_TRUE(state.pendingTextItems.empty());
+    ASSERT_TRUE(state.outlineModel);
+    EXPECT_TRUE(state.outlineModel->pages.isEmpty());
+    EXPECT_EQ(state.inputTopic, QStringLiteral("主题")) << "what the page gave stays";
+    EXPECT_EQ(state.firstBatchPageCount, 3);
+}
+
 TEST_F(ModelStageTest, AFailedOutlineEndsTheRunWithoutContent)
 {
     KGenerationComposer composer(services);
@@ -318,4 +357,21 @@ TEST_F(ModelStageTest, AFailedOutlineEndsTheRunWithoutContent)
     EXPECT_EQ(ended.at(0).at(2).value<KOutlineResult>().errorCode, 40005);
     EXPECT_EQ(sentCodes(), QStringList{kOutlineCode});
     EXPECT_FALSE(composer.content()->isRunning());
+}
+
+TEST_F(ModelStageTest, AFailedOutlineStopsTheRun)
+{
+    KGenerationComposer composer(services);
+    composer.state().stopped = false;
+    QSignalSpy outlineEnded(&composer, &KGenerationComposer::outlineEnded);
+    bool stoppedWhenTold = false;
+    QObject::connect(&composer, &KGenerationComposer::outlineEnded,
+                     [&](bool, const KOutlineResult &) { stoppedWhenTold = composer.state().stopped; });
+    KOutlineInput input;
+    input.topic = QStringLiteral("主题 [error 40005]");
+    input.policy = plainPolicy();
+    input.route = KOutlineRoute{false, false, kOutlineCode, kContentCode};
+    composer.startTopicRun(input, {});
+    ASSERT_TRUE(kyextest::waitFor([&] { return outlineEnded.count() == 1; }));
+    EXPECT_TRUE(stoppedWhenTold) << "the owner hears of the failure with the run stopped";
 }

@@ -141,6 +141,80 @@ TEST_F(DownloadMgrTest, EveryTaskEndsOnceWithItsErrorCode)
     EXPECT_EQ(ok.size(), 0);
 }
 
+// A download replaces a file at its save path only once it is whole: a cut
+// or cancelled one leaves the old file as it was, a whole one replaces it,
+// and neither leaves a temporary file beside it; a save path that cannot
+// take a file fails the download.
+TEST_F(DownloadMgrTest, TheSavePathHoldsTheOldFileOrTheWholeNewOne)
+{
+    const QString folder = kyextest::tempFolder() + "/replace";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/doc.bin";
+    const auto write = [](const QString &file, const QByteArray &bytes) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const auto content = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    ASSERT_TRUE(write(path, "old content"));
+    const QByteArray body(300000, 'n');
+    store->put("cut.bin", body);
+    store->put("whole.bin", body);
+    store->put("slow.bin", body);
+    kyextest::EmulatorFileStore::Options cut;
+    cut.dropAfterBytes = 100000;
+    store->setOptions("cut.bin", cut);
+    kyextest::EmulatorFileStore::Options slow;
+    slow.delayMs = 2000;
+    store->setOptions("slow.bin", slow);
+    const QStringList onlyTheFile{QStringLiteral("doc.bin")};
+
+    const TASKID cutTask = task(url("cut.bin"), path);
+    tasks.append(cutTask);
+    tasks.run();
+    ASSERT_TRUE(kyextest::waitFor([&] { return errors.size() == 1; }));
+    EXPECT_EQ(errorOf(cutTask), kdownload::ErrorNetwork);
+    EXPECT_EQ(content(path), "old content");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), onlyTheFile);
+
+    const TASKID slowTask = task(url("slow.bin"), path);
+    tasks.append(slowTask);
+    tasks.run();
+    ASSERT_TRUE(tasks.cancel(slowTask));
+    ASSERT_TRUE(kyextest::waitFor([&] { return errors.size() == 2; }));
+    EXPECT_EQ(errorOf(slowTask), kdownload::ErrorCancelled);
+    EXPECT_EQ(content(path), "old content");
+    EXPECT_TRUE(kyextest::waitFor([&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden) == onlyTheFile; }))
+        << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+
+    // The new file has the mode of an ordinary new file under the process's
+    // mask, not the private one of a temporary file.
+    const mode_t mask = ::umask(027);
+    tasks.append(task(url("whole.bin"), path));
+    tasks.run();
+    const bool whole = kyextest::waitFor([&] { return ok.size() == 1; });
+    ::umask(mask);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(content(path), body);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), onlyTheFile);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, mode_t(0640));
+
+    // A folder stands at the save path: nothing replaces it.
+    const QString taken = folder + "/taken";
+    ASSERT_TRUE(QDir().mkpath(taken + "/inside"));
+    const TASKID blocked = task(url("whole.bin"), taken);
+    tasks.append(blocked);
+    tasks.run();
+    ASSERT_TRUE(kyextest::waitFor([&] { return errors.size() == 3; }));
+    EXPECT_EQ(errorOf(blocked), kdownload::ErrorWriteFile);
+    EXPECT_TRUE(QFileInfo(taken + "/inside").isDir());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), onlyTheFile);
+}
+
 TEST_F(DownloadMgrTest, CancelOneOrAll)
 {
     store->put("s.bin", "slow");

@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace kyextest {
 
 namespace {
@@ -345,6 +347,8 @@ QString EmulatorFileStore::put(const QString &name, const QByteArray &content)
     if (path.isEmpty())
         return QString();
     std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_changes;
+    m_digests.remove(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
         return QString();
@@ -357,6 +361,8 @@ bool EmulatorFileStore::append(const QString &name, const QByteArray &bytes)
     if (path.isEmpty())
         return false;
     std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_changes;
+    m_digests.remove(name);
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size();
 }
@@ -368,6 +374,9 @@ bool EmulatorFileStore::rename(const QString &from, const QString &to)
     if (a.isEmpty() || b.isEmpty())
         return false;
     std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_changes;
+    m_digests.remove(from);
+    m_digests.remove(to);
     QFile::remove(b);
     return QFile::rename(a, b);
 }
@@ -380,6 +389,8 @@ void EmulatorFileStore::remove(const QString &name)
     std::lock_guard<std::mutex> lock(m_mutex);
     QFile::remove(path);
     m_options.remove(name);
+    ++m_changes;
+    m_digests.remove(name);
 }
 
 bool EmulatorFileStore::contains(const QString &name) const
@@ -399,9 +410,41 @@ QByteArray EmulatorFileStore::content(const QString &name) const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool EmulatorFileStore::stat(const QString &path, Digest *digest)
+{
+    struct ::stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    digest->size = qint64(info.st_size);
+    digest->modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    digest->changedNs = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    digest->inode = quint64(info.st_ino);
+    return true;
+}
+
 QString EmulatorFileStore::md5(const QString &name) const
 {
-    return contains(name) ? hexMd5OfFile(pathOf(name)) : QString();
+    const QString path = pathOf(name);
+    Digest now;
+    if (path.isEmpty() || !stat(path, &now))
+        return QString();
+    quint64 changes = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto kept = m_digests.constFind(name);
+        if (kept != m_digests.constEnd() && kept->sameFile(now))
+            return kept->md5;
+        changes = m_changes;
+    }
+    now.md5 = hexMd5OfFile(path);
+    // Kept only when the file stayed the same while it was read.
+    Digest after;
+    if (now.md5.isEmpty() || !stat(path, &after) || !after.sameFile(now))
+        return now.md5;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (changes == m_changes)
+        m_digests.insert(name, now);
+    return now.md5;
 }
 
 void EmulatorFileStore::setOptions(const QString &name, const Options &options)
