@@ -490,6 +490,11 @@ void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
     state.counters["target_ratio"] = 1.5;
     benchFigure("GUI-thread CPU per generated page / inserting the same slide files", benchRatio(ours, plain),
                 BenchTarget::AtMost, 1.5);
+    // Information: what the run adds per page to the reference's own work,
+    // in ms. The reference's speed swings with the machine's state more than
+    // the run's does, which moves the ratio; this difference holds steadier.
+    benchFigure("GUI-thread CPU per generated page beyond inserting the same slide files, ms", (ours - plain) / n,
+                BenchTarget::None);
     // Information only: the earlier reference, inserting the files from
     // disk into an empty deck with no undo step.
     state.counters["file_insert_cpu_ms_per_page"] = files / n;
