@@ -24,6 +24,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -588,6 +589,7 @@ public:
 private:
     void run()
     {
+        pthread_setname_np(pthread_self(), "emulator-store");
         bool stored = true;
         for (;;) {
             QByteArray next;
