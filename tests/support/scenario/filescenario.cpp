@@ -140,7 +140,10 @@ bool isBase64Letter(char c)
 // The memory of the parts' bytes once they are stored and hashed, for the
 // next parts to be decoded into: an upload's megabytes are not mapped and
 // faulted in afresh for every part. Only arrays that nothing else holds are
-// kept, a few at a time.
+// kept, as many as an upload has on their way at once (one being stored,
+// one waiting for the store, one being decoded); when full, the smallest
+// makes room for a larger one, so that parts larger than the last upload's
+// find memory of their size instead of smaller arrays that never fit.
 class SparePartMemory
 {
 public:
@@ -175,11 +178,19 @@ public:
         if (kept.isNull() || !kept.isDetached() || kept.capacity() < (64 << 10))
             return;
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_spares.size() < 2)
+        if (m_spares.size() < kKept) {
             m_spares.push_back(std::move(kept));
+            return;
+        }
+        // Full: the smallest goes, so that larger parts find room.
+        auto smallest = std::min_element(m_spares.begin(), m_spares.end(),
+                                         [](const QByteArray &a, const QByteArray &b) { return a.capacity() < b.capacity(); });
+        if (smallest->capacity() < kept.capacity())
+            *smallest = std::move(kept);
     }
 
 private:
+    static constexpr size_t kKept = 3;
     std::mutex m_mutex;
     std::vector<QByteArray> m_spares;
 };
