@@ -73,8 +73,10 @@ bool parseRange(const QByteArray &header, qint64 total, qint64 *first, qint64 *l
 
 // [begin, end) of the characters of the string member "data" of a JSON
 // object text at its top level; false when there is none or it holds an
-// escape.
-bool findDataText(const QByteArray &json, int *begin, int *end)
+// escape. A caller that has read a string from knownBegin up to its closing
+// quote at knownEnd, and found no escape in it, passes them: when "data"
+// begins there, its characters are not looked at again.
+bool findDataText(const QByteArray &json, int *begin, int *end, int knownBegin = -1, int knownEnd = -1)
 {
     const char *s = json.constData();
     const int n = json.size();
@@ -123,6 +125,11 @@ bool findDataText(const QByteArray &json, int *begin, int *end)
         if (k >= n || s[k] != '"')
             return false;
         const int first = k + 1;
+        if (first == knownBegin && knownEnd >= first) {
+            *begin = first;
+            *end = knownEnd;
+            return true;
+        }
         const auto *close = static_cast<const char *>(std::memchr(s + first, '"', size_t(n - first)));
         if (!close || std::memchr(s + first, '\\', size_t(close - (s + first))))
             return false;
@@ -270,6 +277,22 @@ public:
         m_pos = end;
     }
 
+    // Where the text it reads begins and its closing quote, looked for only
+    // past what it has decoded (which holds no quote); false when it has
+    // failed, found no "data", or the body has no quote after it.
+    bool textBounds(const QByteArray &body, int *begin, int *end) const
+    {
+        if (m_failed || m_begin < 0 || m_pos > body.size())
+            return false;
+        const char *s = body.constData();
+        const auto *quote = static_cast<const char *>(std::memchr(s + m_pos, '"', size_t(body.size() - m_pos)));
+        if (!quote)
+            return false;
+        *begin = m_begin;
+        *end = int(quote - s);
+        return true;
+    }
+
     // The bytes of the text [begin, end) of the whole body; false when this
     // decoder did not read that text.
     bool take(const QByteArray &body, int begin, int end, QByteArray *bytes)
@@ -304,9 +327,20 @@ void readPart(const EmulatorRequest &request, QJsonObject *fields, QByteArray *b
     const QByteArray &body = request.body;
     int begin = 0;
     int end = 0;
+    auto *decoder = dynamic_cast<PartTextDecoder *>(request.bodyWatcher.get());
+    // The decoder has read the text as it came: only the members before it
+    // are looked at again, and its bytes are taken when all of the text up
+    // to that quote is Base64 (else the body is read as below).
+    int knownBegin = -1;
+    int knownEnd = -1;
+    if (decoder && decoder->textBounds(body, &knownBegin, &knownEnd)
+        && findDataText(body, &begin, &end, knownBegin, knownEnd) && begin == knownBegin
+        && decoder->take(body, begin, end, bytes)) {
+        *fields = QJsonDocument::fromJson(body.left(begin) + body.mid(end)).object();
+        return;
+    }
     if (findDataText(body, &begin, &end)) {
         *fields = QJsonDocument::fromJson(body.left(begin) + body.mid(end)).object();
-        auto *decoder = dynamic_cast<PartTextDecoder *>(request.bodyWatcher.get());
         if (decoder && decoder->take(body, begin, end, bytes))
             return;
         if (!decodeBase64(body.constData() + begin, end - begin, bytes))
