@@ -2,15 +2,19 @@
 // the same scan, and the cost per request of the shared client against a bare
 // QNetworkAccessManager on the same emulator route.
 //
-// The framing is given the bytes in the pieces a network read hands over
-// (made before the clock starts, as the network makes them) and gives each
-// event as a byte array of its own. Its reference is the bare scan of the
-// same bytes for blank lines with glibc: memmem for "\n\n", and memchr for
-// each line feed with a look at the byte after it; the faster of the two at
-// each size is the limit (memmem is faster where lines are short, memchr
-// where they are long). Cases: many small events and one large event, three
-// sizes each. At the end the framing is set against the limit (scan time /
-// framing time; targets: 0.5 for small events, 0.8 for one large event).
+// The framing is fed as the shared client feeds it: the bytes come in the
+// pieces a network read hands over (made before the clock starts, as the
+// network makes them), each read copies its piece out of the device into the
+// framer (that copy is inside the clock), and each event is taken as a byte
+// array of its own. Its reference is the bare scan of the same bytes for blank
+// lines with glibc: memmem for "\n\n", and memchr for each line feed with a
+// look at the byte after it; the faster of the two at each size is the limit.
+// Cases: many small events and one large event, three sizes each. At the end
+// the framing is set against the limit (scan time / framing time; targets: 0.5
+// for small events, 0.8 for one large event). Beside the large event's figure
+// stand the machine's facts it rests on: one large event handed out as one
+// array needs one copy of its bytes, so the bare scan against a bare memcpy of
+// the same bytes is the most any framing can reach there.
 #include "transport/http/kxstreamframer.h"
 #include "transport/http/kxyexaigcnetwork.h"
 
@@ -21,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QIODevice>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -80,23 +85,66 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 
-void frame(benchmark::State &state, const QByteArray &bytes)
+// A network reply as the framer sees it: one piece ready at a time, read out
+// of the device by a copy (as QIODevice::read copies out of a reply's buffer).
+class PieceDevice : public QIODevice
+{
+public:
+    PieceDevice() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    void setPiece(const QByteArray *piece)
+    {
+        m_piece = piece;
+        m_at = 0;
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return (m_piece ? m_piece->size() - m_at : 0) + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (!m_piece)
+            return 0;
+        const qint64 n = qMin<qint64>(maxSize, m_piece->size() - m_at);
+        std::memcpy(data, m_piece->constData() + m_at, size_t(n));
+        m_at += int(n);
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray *m_piece = nullptr;
+    int m_at = 0;
+};
+
+QList<QByteArray> piecesOf(const QByteArray &bytes)
 {
     QList<QByteArray> pieces;
     for (int at = 0; at < bytes.size(); at += kPiece)
         pieces.append(bytes.mid(at, kPiece));
+    return pieces;
+}
+
+void frame(benchmark::State &state, const QByteArray &bytes)
+{
+    const QList<QByteArray> pieces = piecesOf(bytes);
+    PieceDevice device;
     for (auto _ : state) {
-        // As the shared client takes them: one event at a time, each handed
-        // on before the next is taken.
+        // As the shared client takes them: each read into the framer, then
+        // one event at a time, each handed on before the next is taken.
         KxStreamFramer framer;
         int events = 0;
         QByteArray event;
-        for (const QByteArray &piece : qAsConst(pieces)) {
-            framer.push(piece);
+        for (const QByteArray &piece : pieces) {
+            device.setPiece(&piece);
+            if (framer.readFrom(&device) != piece.size()) {
+                benchFail(state, "the framer did not read the whole piece");
+                return;
+            }
             while (framer.takeEvent(&event))
                 ++events;
         }
         benchmark::DoNotOptimize(events);
+        benchmark::DoNotOptimize(event.constData());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
@@ -148,20 +196,36 @@ void scan(benchmark::State &state, const QByteArray &bytes, int (*count)(const Q
 // (the pieces as the network hands them over, each scanned with memchr).
 void scanAndGather(benchmark::State &state, const QByteArray &bytes)
 {
-    QList<QByteArray> pieces;
-    for (int at = 0; at < bytes.size(); at += kPiece)
-        pieces.append(bytes.mid(at, kPiece));
+    const QList<QByteArray> pieces = piecesOf(bytes);
     for (auto _ : state) {
         QByteArray event(bytes.size(), Qt::Uninitialized);
         char *out = event.data();
         int blankLines = 0;
-        for (const QByteArray &piece : qAsConst(pieces)) {
+        for (const QByteArray &piece : pieces) {
             blankLines += blankLinesByMemchr(piece);
             std::memcpy(out, piece.constData(), size_t(piece.size()));
             out += piece.size();
         }
         benchmark::DoNotOptimize(blankLines);
         benchmark::DoNotOptimize(event.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+// The one copy alone, at its cheapest: the pieces copied into one array of
+// the event's size that was made (and its pages touched) before the clock.
+void copyOnce(benchmark::State &state, const QByteArray &bytes)
+{
+    const QList<QByteArray> pieces = piecesOf(bytes);
+    QByteArray event(bytes.size(), '\0');
+    for (auto _ : state) {
+        char *out = event.data();
+        for (const QByteArray &piece : pieces) {
+            std::memcpy(out, piece.constData(), size_t(piece.size()));
+            out += piece.size();
+        }
+        benchmark::DoNotOptimize(event.data());
+        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
@@ -185,6 +249,7 @@ void BM_FrameLargeEvent(benchmark::State &state) { timed(state, "frame-large", o
 void BM_MemmemLargeEvent(benchmark::State &state) { timed(state, "memmem-large", oneLargeEvent, scanByMemmem); }
 void BM_MemchrLargeEvent(benchmark::State &state) { timed(state, "memchr-large", oneLargeEvent, scanByMemchr); }
 void BM_MemchrAndCopyLargeEvent(benchmark::State &state) { timed(state, "gather-large", oneLargeEvent, scanAndGather); }
+void BM_CopyLargeEvent(benchmark::State &state) { timed(state, "copy-large", oneLargeEvent, copyOnce); }
 
 void printFramingFigures()
 {
@@ -212,6 +277,18 @@ void printFramingFigures()
                     + std::to_string(mb) + " MB";
                 benchFigure(gathered.c_str(), benchRatio(timeOf("gather-" + size), timeOf("frame-" + size)), BenchTarget::None);
             }
+            if (!small && ns.count("copy-" + size)) {
+                // Information: the machine's own bound for the figure above. One
+                // array handed out needs one copy of the bytes; a bare memcpy of
+                // them into memory made beforehand already costs this much more
+                // than the bare scan.
+                const std::string mbText = std::to_string(mb) + " MB";
+                benchFigure(("one large event: glibc scan / one memcpy of the same bytes, the most framing can reach, " + mbText).c_str(),
+                            benchRatio(limitNs, timeOf("copy-" + size)), BenchTarget::None);
+                benchFigure(("one large event: one memcpy of the bytes, microseconds, " + mbText).c_str(), timeOf("copy-" + size) / 1e3,
+                            BenchTarget::None);
+                benchFigure(("one large event: glibc scan of the bytes, microseconds, " + mbText).c_str(), limitNs / 1e3, BenchTarget::None);
+            }
         }
     }
 }
@@ -224,6 +301,7 @@ BENCHMARK(BM_FrameLargeEvent) KX_SIZES;
 BENCHMARK(BM_MemmemLargeEvent) KX_SIZES;
 BENCHMARK(BM_MemchrLargeEvent) KX_SIZES;
 BENCHMARK(BM_MemchrAndCopyLargeEvent) KX_SIZES;
+BENCHMARK(BM_CopyLargeEvent) KX_SIZES;
 
 kyextest::ServiceEmulator &emulator()
 {

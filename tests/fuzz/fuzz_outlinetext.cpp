@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)info->contentsPageCount();
     (void)info->lastPageIsEndPage();
     for (int i = 0; i < count && i < 64; ++i)
-        (void)info->pageRequestMap(i);
-    (void)info->pageRequestMap(count);
+        (void)info->pageRequestJson(i);
+    (void)info->pageRequestJson(count);
     (void)info->buildPageDocument(0, count, bool(mode & 8), (mode >> 4) % 3, bool(mode & 4));
     if (count > 1)
         (void)info->buildPageDocument(1, count - 1, !(mode & 8), 0, false);

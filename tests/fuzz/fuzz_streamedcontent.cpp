@@ -47,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)direct->parseHashLines(position, whole, limits);
     direct->parseMarkedLines(position, groupCount, whole, limits);
     for (int i = 0; i < direct->pages.size(); ++i)
-        (void)direct->pageRequestMap(i);
+        (void)direct->pageRequestJson(i);
     return 0;
 }

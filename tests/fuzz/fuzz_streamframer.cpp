@@ -2,10 +2,15 @@
 // sizes come from its first bytes; the events and the rest must give back
 // exactly the bytes fed, every event ends with its blank line and holds no
 // earlier one. A second framer with a largest event size gives the first
-// events of the first that fit, and none past the first that does not.
+// events of the first that fit, and none past the first that does not. A
+// third reads the same pieces straight from a device into its buffer, taking
+// the events one at a time into one array (every other one kept while the
+// next is taken), and gives the same events and rest as the first.
 #include "fuzzsupport.h"
 
 #include "transport/http/kxstreamframer.h"
+
+#include <QBuffer>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -19,8 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     KxStreamFramer capped;
     constexpr int kCap = 64;
     capped.setMaxEventSize(kCap);
+    KxStreamFramer reading;
+    QBuffer device;
+    device.setData(stream);
+    device.open(QIODevice::ReadOnly);
     QList<QByteArray> all;
     QList<QByteArray> fitting;
+    QList<QByteArray> read;
+    QByteArray event;
     QByteArray joined;
     int offset = 0;
     size_t piece = 0;
@@ -30,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QList<QByteArray> events = framer.append(piece);
         all += events;
         fitting += capped.append(piece);
+        kyexfuzz::check(reading.readFrom(&device, length) == piece.size(), "a read takes the whole piece");
+        while (reading.takeEvent(&event))
+            read << (read.size() % 2 ? event : QByteArray(event.constData(), event.size()));
         offset += length;
         for (const QByteArray &event : events) {
             kyexfuzz::check(event.endsWith("\n\n"), "an event ends with a blank line");
@@ -45,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         kyexfuzz::check(capped.isEmpty(), "an overflowed framer holds nothing");
     else
         kyexfuzz::check(fitting == all, "a framer that never overflowed gives every event");
+    kyexfuzz::check(read == all, "events read into the framer are those pushed");
+    kyexfuzz::check(reading.rest() == framer.rest(), "the rest read is the rest pushed");
     joined += framer.takeRest();
     kyexfuzz::check(joined == stream, "events and rest give back the stream");
     kyexfuzz::check(framer.isEmpty(), "takeRest empties the framer");

@@ -11,6 +11,7 @@
 #include "vrx/ksettings.h"
 
 #include <QDate>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -73,30 +74,28 @@ QJsonObject parse(const char *text)
 }
 } // namespace
 
-TEST(PageRequests, PageRequestMap)
+TEST(PageRequests, PageRequestJson)
 {
     auto info = sample();
-    EXPECT_TRUE(info->pageRequestMap(-1).isEmpty());
-    EXPECT_TRUE(info->pageRequestMap(info->pages.size()).isEmpty());
+    EXPECT_TRUE(info->pageRequestJson(-1).isEmpty());
+    EXPECT_TRUE(info->pageRequestJson(info->pages.size()).isEmpty());
 
-    const QVariantMap contents = info->pageRequestMap(1);
-    EXPECT_EQ(contents.value("style_cattdx").toMap().value("cat").toString(), "custom");
-    EXPECT_EQ(contents.value("style_cattdx").toMap().value("tdx").toInt(), 20230911);
-    const QVariantMap slide = contents.value("slide").toMap();
+    const QJsonObject contents = info->pageRequestJson(1);
+    EXPECT_EQ(contents.keys(), (QStringList{"slide", "style_cattdx"}));
+    EXPECT_EQ(contents.value("style_cattdx").toObject(), parse(R"({"cat": "custom", "tdx": 20230911})"));
+    const QJsonObject slide = contents.value("slide").toObject();
     EXPECT_EQ(slide.value("page_type").toString(), "contents");
     EXPECT_EQ(slide.value("date").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
-    EXPECT_EQ(slide.value("cpls").toStringList(), (QStringList{"Intro", "Plan"}));
+    EXPECT_EQ(slide.value("cpls").toArray(), (QJsonArray{"Intro", "Plan"}));
 
-    const QVariantMap section = info->pageRequestMap(2).value("slide").toMap();
+    const QJsonObject section = info->pageRequestJson(2).value("slide").toObject();
     EXPECT_EQ(section.keys(), (QStringList{"date", "number", "page_type", "title"}));
-    EXPECT_EQ(section.value("number").toInt(), 2);
+    EXPECT_EQ(section.value("number"), QJsonValue(2));
 
-    const QVariantList cpls = info->pageRequestMap(3).value("slide").toMap().value("cpls").toList();
+    const QJsonArray cpls = info->pageRequestJson(3).value("slide").toObject().value("cpls").toArray();
     ASSERT_EQ(cpls.size(), 2);
-    EXPECT_EQ(cpls.at(0).toMap().value("text").toString(), "cost");
-    EXPECT_TRUE(cpls.at(0).toMap().contains("title"));
-    EXPECT_TRUE(info->pageRequestMap(4).value("slide").toMap().value("cpls").toList().isEmpty());
-    EXPECT_TRUE(info->pageRequestMap(4).value("slide").toMap().contains("cpls"));
+    EXPECT_EQ(cpls.at(0).toObject(), parse(R"({"text": "cost", "title": ""})"));
+    EXPECT_EQ(info->pageRequestJson(4).value("slide").toObject().value("cpls"), QJsonValue(QJsonArray()));
 }
 
 TEST(PageRequests, EncryptedOptionsDecryptToTheOutline)

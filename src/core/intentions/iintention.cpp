@@ -305,9 +305,12 @@ QString IIntention::sendCompletionMsg(KNavimoRequestMsg &request, QObject *recei
 
     QString taskId;
     if (m_session) {
-        KNavimoApiDescriptor descriptor;
-        descriptor.useHttp = 1;
-        taskId = m_session->sendCompletionMsg(json, receiver, QLatin1String(slot), QString(), descriptor.toJson());
+        static const QJsonObject overHttp = [] {
+            KNavimoApiDescriptor descriptor;
+            descriptor.useHttp = 1;
+            return descriptor.toJson();
+        }();
+        taskId = m_session->sendCompletionMsg(json, receiver, QLatin1String(slot), QString(), overHttp);
     }
     // The document is locked only for a request that is on its way: a lock
     // without a request would never be answered by a final bubble.

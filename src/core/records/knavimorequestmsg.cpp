@@ -49,10 +49,56 @@ QJsonArray arrayValue(const QVariantMap &panel, const QString &key)
         return QJsonArray::fromVariantList(v.toList());
     return QJsonArray();
 }
+
+// What a request holds before its panel message is read: every field with
+// the value an empty message gives. Each request starts from copies of these
+// shared objects, so one without a panel message (a feature's own step)
+// writes no field twice.
+const QJsonObject &blankRoot()
+{
+    static const QJsonObject root{{QLatin1String("chat_sess_id"), QString()},
+                                  {QLatin1String("bubble_id"), QString()},
+                                  {QLatin1String("stream"), true},
+                                  {QLatin1String("intention"), false}};
+    return root;
+}
+
+const QJsonObject &blankMsgBody()
+{
+    static const QJsonObject body{{QLatin1String("message"), QJsonObject{{QLatin1String("role"), QLatin1String("user")},
+                                                                         {QLatin1String("content_type"), QLatin1String("text")},
+                                                                         {QLatin1String("content"), QString()}}},
+                                  {QLatin1String("quote_resources"), QJsonArray()},
+                                  {QLatin1String("attach_resources"), QJsonArray()}};
+    return body;
+}
+
+const QJsonObject &blankBizBody()
+{
+    static const QJsonObject body{{QLatin1String("function_code"), QString()}};
+    return body;
+}
+
+// A map of the setters as JSON. Most hold only texts (billing codes, step
+// inputs): those are written straight in; a map with any other value goes
+// through the general conversion.
+QJsonObject jsonOf(const QVariantMap &map)
+{
+    QJsonObject json;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (it.value().userType() != QMetaType::QString)
+            return QJsonObject::fromVariantMap(map);
+        json.insert(it.key(), it.value().toString());
+    }
+    return json;
+}
 } // namespace
 
-KNavimoRequestMsg::KNavimoRequestMsg(const QVariantMap &panelMessage) : m_panelMessage(panelMessage)
+KNavimoRequestMsg::KNavimoRequestMsg(const QVariantMap &panelMessage)
+    : m_panelMessage(panelMessage), m_root(blankRoot()), m_bizBody(blankBizBody()), m_msgBody(blankMsgBody())
 {
+    if (m_panelMessage.isEmpty())
+        return;
     const QVariantMap &p = m_panelMessage;
     m_root.insert(QStringLiteral("chat_sess_id"), p.value(QStringLiteral("chat_sess_id")).toString());
     m_root.insert(QStringLiteral("bubble_id"), p.value(QStringLiteral("bubble_id")).toString());
@@ -106,17 +152,22 @@ QString KNavimoRequestMsg::functionCode() const
 
 void KNavimoRequestMsg::setFunctionParameters(const QVariantMap &parameters)
 {
-    m_bizBody.insert(QStringLiteral("function_parameters"), QJsonObject::fromVariantMap(parameters));
+    m_bizBody.insert(QStringLiteral("function_parameters"), jsonOf(parameters));
 }
 
 void KNavimoRequestMsg::setBillingData(const QVariantMap &billingData)
 {
-    m_bizBody.insert(QStringLiteral("billing_data"), QJsonObject::fromVariantMap(billingData));
+    m_bizBody.insert(QStringLiteral("billing_data"), jsonOf(billingData));
 }
 
 void KNavimoRequestMsg::setBizParams(const QVariantMap &bizParams)
 {
-    m_bizBody.insert(QStringLiteral("biz_params"), QJsonObject::fromVariantMap(bizParams));
+    setBizParams(jsonOf(bizParams));
+}
+
+void KNavimoRequestMsg::setBizParams(const QJsonObject &bizParams)
+{
+    m_bizBody.insert(QStringLiteral("biz_params"), bizParams);
 }
 
 void KNavimoRequestMsg::setBizSymbol(const QString &bizSymbol)
@@ -141,10 +192,10 @@ void KNavimoRequestMsg::setSecText(const QString &from, const QString &scene)
 void KNavimoRequestMsg::setBizInfo(const KNavimoBizInfo &info)
 {
     m_bizBody.insert(QStringLiteral("biz_symbol"), info.bizSymbol);
-    m_bizBody.insert(QStringLiteral("biz_params"), QJsonObject::fromVariantMap(info.bizParams));
+    m_bizBody.insert(QStringLiteral("biz_params"), jsonOf(info.bizParams));
     m_bizBody.insert(QStringLiteral("tag"), info.tag);
     m_bizBody.insert(QStringLiteral("function_code"), info.functionCode);
-    m_bizBody.insert(QStringLiteral("function_parameters"), QJsonObject::fromVariantMap(info.functionParameters));
+    m_bizBody.insert(QStringLiteral("function_parameters"), jsonOf(info.functionParameters));
     setSecText(info.secTextFrom, QString());
 }
 

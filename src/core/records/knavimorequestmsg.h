@@ -36,6 +36,7 @@ public:
     void setFunctionParameters(const QVariantMap &parameters);
     void setBillingData(const QVariantMap &billingData);
     void setBizParams(const QVariantMap &bizParams);
+    void setBizParams(const QJsonObject &bizParams);
     void setBizSymbol(const QString &bizSymbol);
     void setProductName(const QString &productName);
     void setSecText(const QString &from, const QString &scene);

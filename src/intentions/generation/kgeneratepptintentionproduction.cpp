@@ -111,10 +111,8 @@ void KGeneratePPTIntention::onHandle_TemplateID_ResponseResult(QString taskId, k
 
 QString KGeneratePPTIntention::sendSlideRequest(int pageIndex)
 {
-    QVariantMap parameters{{QStringLiteral("entrance"), QStringLiteral("aigc")}};
-    const QVariantMap page = m_slidesInfo->pageRequestMap(pageIndex);
-    for (auto it = page.constBegin(); it != page.constEnd(); ++it)
-        parameters.insert(it.key(), it.value());
+    QJsonObject parameters = m_slidesInfo->pageRequestJson(pageIndex);
+    parameters.insert(QLatin1String("entrance"), QLatin1String("aigc"));
     KNavimoRequestMsg request{QVariantMap()};
     request.setBizSymbol(kSlideSymbol);
     request.setBizParams(parameters);

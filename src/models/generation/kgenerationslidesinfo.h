@@ -116,7 +116,9 @@ public:
                           const OutlineLimits &limits);
 
     // Requests.
-    QVariantMap pageRequestMap(int pageIndex) const;
+    // The page's part of its slide request ("style_cattdx" and "slide"),
+    // built as the JSON the request sends; empty for a page it does not have.
+    QJsonObject pageRequestJson(int pageIndex) const;
     // The options of the server-side generation request with the encrypted
     // outline; an empty object when the outline cannot be encrypted.
     QJsonObject addRequestOptions(const QJsonObject &outline) const;

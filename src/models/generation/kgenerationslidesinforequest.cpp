@@ -8,6 +8,7 @@
 #include "mralite/krsaencrypt.h"
 #include "support/text/kyextextutils.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -17,38 +18,48 @@ const QString kAesIvSetting = QStringLiteral("outlineAesIv");
 const QString kWriter = QStringLiteral("KGenerationSlidesInfo::encryptOutline");
 } // namespace
 
-QVariantMap KGenerationSlidesInfo::pageRequestMap(int pageIndex) const
+QJsonObject KGenerationSlidesInfo::pageRequestJson(int pageIndex) const
 {
     if (pageIndex < 0 || pageIndex >= pages.size())
-        return QVariantMap();
+        return QJsonObject();
+    // Copies of shared objects that have every key already: filling them in
+    // replaces values instead of inserting keys one by one.
+    static const QJsonObject blankSlide{{QLatin1String("date"), QString()},
+                                        {QLatin1String("number"), 0},
+                                        {QLatin1String("page_type"), QString()},
+                                        {QLatin1String("title"), QString()}};
+    static const QJsonObject blankStyle{{QLatin1String("cat"), QString()}, {QLatin1String("tdx"), 0}};
+    static const QJsonObject blankRequest{{QLatin1String("slide"), QJsonObject()},
+                                          {QLatin1String("style_cattdx"), QJsonObject()}};
+    static const QJsonObject blankItem{{QLatin1String("text"), QString()}, {QLatin1String("title"), QString()}};
     const SlidePageInfo &page = pages.at(pageIndex);
-    QVariantMap style;
-    style.insert(QStringLiteral("cat"), styleCat);
-    style.insert(QStringLiteral("tdx"), styleTdx);
-    QVariantMap slide;
-    slide.insert(QStringLiteral("page_type"), page.pageType);
-    slide.insert(QStringLiteral("title"), page.title);
-    slide.insert(QStringLiteral("date"), localTimeText().left(10));
-    slide.insert(QStringLiteral("number"), page.number);
+    QJsonObject slide = blankSlide;
+    slide.insert(QLatin1String("page_type"), page.pageType);
+    slide.insert(QLatin1String("title"), page.title);
+    slide.insert(QLatin1String("date"), localTimeText().left(10));
+    slide.insert(QLatin1String("number"), page.number);
     if (page.pageType == QLatin1String("contents")) {
-        QStringList texts;
+        QJsonArray texts;
         for (const auto &item : page.items)
             texts.append(item ? item->text : QString());
-        slide.insert(QStringLiteral("cpls"), texts);
+        slide.insert(QLatin1String("cpls"), texts);
     } else if (page.pageType == QLatin1String("text_diagram")) {
-        QVariantList cpls;
+        QJsonArray cpls;
         for (const auto &item : page.items) {
-            QVariantMap entry;
-            entry.insert(QStringLiteral("text"), item ? item->text : QString());
-            entry.insert(QStringLiteral("title"), QString());
+            QJsonObject entry = blankItem;
+            if (item)
+                entry.insert(QLatin1String("text"), item->text);
             cpls.append(entry);
         }
-        slide.insert(QStringLiteral("cpls"), cpls);
+        slide.insert(QLatin1String("cpls"), cpls);
     }
-    QVariantMap map;
-    map.insert(QStringLiteral("style_cattdx"), style);
-    map.insert(QStringLiteral("slide"), slide);
-    return map;
+    QJsonObject style = blankStyle;
+    style.insert(QLatin1String("cat"), styleCat);
+    style.insert(QLatin1String("tdx"), styleTdx);
+    QJsonObject request = blankRequest;
+    request.insert(QLatin1String("slide"), slide);
+    request.insert(QLatin1String("style_cattdx"), style);
+    return request;
 }
 
 bool KGenerationSlidesInfo::encryptOutline(const QJsonObject &outline, QString &cipherText,

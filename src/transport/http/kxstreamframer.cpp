@@ -1,10 +1,31 @@
 #include "transport/http/kxstreamframer.h"
 
+#include <QIODevice>
+
 #include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KX_FRAMER_AVX2 1
+#endif
 
 namespace {
-// The offset of the first "\n\n" in [from, size) of data, or -1.
-int findBlankLine(const char *data, int from, int size)
+// The most bytes the framer holds: an event longer than that cannot be one
+// array (and offsets stay ints).
+constexpr int kMaxHeld = std::numeric_limits<int>::max() / 2;
+// The framer's first buffer: one network read.
+constexpr int kFirstRoom = 16 * 1024;
+// An event at least this long that fills at least half of the buffer is
+// handed out as the buffer itself rather than copied out of it.
+constexpr int kHandOutAtLeast = 4 * 1024;
+
+// The offset of the first "\n\n" that starts in [from, size - 1) of data, or
+// -1: memchr for each line feed, then a look at the byte after it.
+int findBlankLineByLines(const char *data, int from, int size)
 {
     while (from < size - 1) {
         const void *nl = std::memchr(data + from, '\n', size_t(size - 1 - from));
@@ -18,101 +39,266 @@ int findBlankLine(const char *data, int from, int size)
     return -1;
 }
 
+#ifdef KX_FRAMER_AVX2
+#define KX_AVX2 __attribute__((target("avx2")))
+// The line feeds of the 32 bytes at p.
+KX_AVX2 inline __m256i lineFeeds(const char *p)
+{
+    return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), _mm256_set1_epi8('\n'));
+}
+
+// The blank lines starting in the 32 bytes at p, whose line feeds are feeds,
+// as a bit mask (the byte after them is read too).
+KX_AVX2 inline uint32_t blankLineStarts(const char *p, __m256i feeds)
+{
+    return uint32_t(_mm256_movemask_epi8(_mm256_and_si256(feeds, lineFeeds(p + 1))));
+}
+
+// The same, 32 bytes at a time: a blank line starts at i when the bytes at i
+// and i + 1 are line feeds. A short event is found in its first 64 bytes;
+// bytes without any line feed are passed over 128 at a time.
+KX_AVX2 int findBlankLineAvx2(const char *data, int from, int size)
+{
+    int at = from;
+    if (size - at > 64) {
+        const char *p = data + at;
+        const uint64_t mask = uint64_t(blankLineStarts(p, lineFeeds(p)))
+            | uint64_t(blankLineStarts(p + 32, lineFeeds(p + 32))) << 32;
+        if (mask)
+            return at + __builtin_ctzll(mask);
+        at += 64;
+    }
+    while (size - at > 128) {
+        const char *p = data + at;
+        const __m256i a = lineFeeds(p);
+        const __m256i b = lineFeeds(p + 32);
+        const __m256i c = lineFeeds(p + 64);
+        const __m256i d = lineFeeds(p + 96);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+        if (!_mm256_testz_si256(any, any)) {
+            const uint64_t low = uint64_t(blankLineStarts(p, a)) | uint64_t(blankLineStarts(p + 32, b)) << 32;
+            if (low)
+                return at + __builtin_ctzll(low);
+            const uint64_t high = uint64_t(blankLineStarts(p + 64, c)) | uint64_t(blankLineStarts(p + 96, d)) << 32;
+            if (high)
+                return at + 64 + __builtin_ctzll(high);
+        }
+        at += 128;
+    }
+    while (size - at > 32) {
+        const char *p = data + at;
+        if (const uint32_t mask = blankLineStarts(p, lineFeeds(p)))
+            return at + __builtin_ctz(mask);
+        at += 32;
+    }
+    for (; at < size - 1; ++at) {
+        if (data[at] == '\n' && data[at + 1] == '\n')
+            return at;
+    }
+    return -1;
+}
+#endif
+
+using BlankLineFinder = int (*)(const char *, int, int);
+
+BlankLineFinder pickFinder()
+{
+#ifdef KX_FRAMER_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return findBlankLineAvx2;
+#endif
+    return findBlankLineByLines;
+}
+
+const BlankLineFinder findBlankLine = pickFinder();
+
+// Copies n bytes; short ones (most events) without a call.
+inline void copyBytes(char *to, const char *from, int n)
+{
+#if defined(__SSE2__)
+    if (n >= 16 && n <= 64) {
+        // Blocks of 16 from the front and from the back, overlapping.
+        const auto copy16 = [&](int at) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at)));
+        };
+        copy16(0);
+        if (n > 32) {
+            copy16(16);
+            copy16(n - 32);
+        }
+        copy16(n - 16);
+        return;
+    }
+#endif
+    std::memcpy(to, from, size_t(n));
+}
+
 // *to = the n bytes at from, in *to's own memory when nothing else holds it
 // and it has room.
-void assignBytes(QByteArray *to, const char *from, int n)
+inline void assignBytes(QByteArray *to, const char *from, int n)
 {
     if (to->isDetached() && to->capacity() >= n) {
-        to->resize(n);
-        std::memcpy(to->data(), from, size_t(n));
+        if (to->size() != n)
+            to->resize(n);
+        // Nothing else holds it: its bytes are written in place.
+        copyBytes(const_cast<char *>(to->constData()), from, n);
     } else {
         *to = QByteArray(from, n);
     }
 }
 } // namespace
 
+void KxStreamFramer::clear()
+{
+    m_buffer = QByteArray();
+    m_begin = m_end = m_from = 0;
+    m_shared = false;
+}
+
+void KxStreamFramer::moveOffsets(int by)
+{
+    m_begin -= by;
+    m_end -= by;
+    m_from -= by;
+}
+
 bool KxStreamFramer::tooLarge(qint64 size)
 {
     if (m_maxEventSize <= 0 || size <= m_maxEventSize)
         return false;
     m_overflowed = true;
-    m_buffer = QByteArray();
-    m_piece = QByteArray();
-    m_at = 0;
+    clear();
     return true;
 }
 
-void KxStreamFramer::keepRest()
+char *KxStreamFramer::room(int n)
 {
-    const int size = m_piece.size();
-    if (m_at < size && !tooLarge(qint64(m_buffer.size()) + size - m_at)) {
-        if (!m_buffer.isEmpty())
-            m_buffer.append(m_piece.constData() + m_at, size - m_at);
-        else
-            // The whole piece is shared, not copied, when no event ended in it.
-            m_buffer = m_at == 0 ? m_piece : QByteArray(m_piece.constData() + m_at, size - m_at);
+    const int held = m_end - m_begin;
+    if (n > kMaxHeld - held) {
+        m_overflowed = true;
+        clear();
+        return nullptr;
     }
-    m_piece = QByteArray();
-    m_at = 0;
+    if (m_shared || !m_buffer.isDetached()) {
+        // A pushed piece, or memory the caller still holds: the held bytes
+        // move to memory of the framer's own.
+        QByteArray own(qMax(held + n, kFirstRoom), Qt::Uninitialized);
+        if (held > 0)
+            std::memcpy(own.data(), m_buffer.constData() + m_begin, size_t(held));
+        m_buffer.swap(own);
+        m_shared = false;
+    } else {
+        if (m_begin > 0 && held > 0)
+            std::memmove(m_buffer.data(), m_buffer.constData() + m_begin, size_t(held));
+        if (m_buffer.size() < held + n) {
+            m_buffer.resize(held + n); // grows geometrically
+            m_buffer.resize(m_buffer.capacity());
+        }
+    }
+    moveOffsets(m_begin);
+    return m_buffer.data() + m_end;
 }
 
 void KxStreamFramer::push(const QByteArray &piece)
 {
-    if (m_piece.size() > 0)
-        keepRest(); // events left untaken stay bytes of the open event
     if (piece.isEmpty() || m_overflowed)
         return;
-    m_piece = piece;
-    m_at = 0;
+    if (m_begin >= m_end) {
+        // Nothing held: the piece is shared, not copied.
+        m_buffer = piece;
+        m_begin = m_from = 0;
+        m_end = piece.size();
+        m_shared = true;
+        return;
+    }
+    char *to = room(piece.size());
+    if (!to)
+        return;
+    std::memcpy(to, piece.constData(), size_t(piece.size()));
+    m_end += piece.size();
+}
+
+qint64 KxStreamFramer::readFrom(QIODevice *device, qint64 maxSize)
+{
+    if (!device || m_overflowed)
+        return 0;
+    qint64 n = device->bytesAvailable();
+    if (maxSize >= 0)
+        n = qMin(n, maxSize);
+    if (n <= 0)
+        return 0;
+    char *to = room(int(qMin<qint64>(n, kMaxHeld + qint64(1))));
+    if (!to)
+        return 0;
+    const qint64 got = device->read(to, n);
+    if (got > 0)
+        m_end += int(got);
+    return got;
+}
+
+bool KxStreamFramer::handOutBuffer(QByteArray *event, int n)
+{
+    const int tail = m_end - n;
+    if (m_shared) {
+        // A pushed piece that is one whole event is handed out as it is.
+        if (tail > 0)
+            return false;
+        *event = m_buffer;
+        clear();
+        return true;
+    }
+    if (tail > n || qint64(n) * 2 < m_buffer.capacity())
+        return false; // a copy costs less, or the buffer is mostly room
+    // The buffer is the event; the bytes after it go on in the memory the
+    // caller's last event had (when nothing else holds it).
+    QByteArray next;
+    next.swap(*event);
+    if (tail > 0) {
+        if (!next.isDetached() || next.capacity() < tail)
+            next = QByteArray(qMax(tail, kFirstRoom), Qt::Uninitialized);
+        else
+            next.resize(next.capacity());
+        std::memcpy(next.data(), m_buffer.constData() + n, size_t(tail));
+    }
+    m_buffer.resize(n);
+    event->swap(m_buffer);
+    m_buffer.swap(next);
+    m_begin = n;
+    moveOffsets(n);
+    return true;
 }
 
 bool KxStreamFramer::takeEvent(QByteArray *event)
 {
-    // A pushed piece is never empty: an empty one is a piece taken whole.
-    const int size = m_piece.size();
-    if (size == 0 || m_overflowed)
+    // A framer that has stopped holds nothing.
+    if (m_begin >= m_end)
         return false;
-    const char *data = m_piece.constData();
-    if (!m_buffer.isEmpty()) {
-        // The open event ends at the first blank line of the piece, or at a
-        // line feed that starts the piece after the buffer's last one.
-        int end = 1;
-        if (!(data[0] == '\n' && m_buffer.endsWith('\n'))) {
-            const int at = findBlankLine(data, 0, size);
-            end = at < 0 ? -1 : at + 2;
-        }
-        if (end < 0) {
-            keepRest(); // no end in this piece: the event goes on
-            return false;
-        }
-        if (tooLarge(qint64(m_buffer.size()) + end))
-            return false;
-        m_buffer.append(data, end);
-        *event = std::move(m_buffer);
-        m_buffer = QByteArray();
-        m_at = end;
-        if (m_at == size) {
-            m_piece = QByteArray();
-            m_at = 0;
-        }
-        return true;
-    }
-    const int at = findBlankLine(data, m_at, size);
+    const char *data = m_buffer.constData();
+    const int at = findBlankLine(data, qMax(m_from, m_begin), m_end);
     if (at < 0) {
-        keepRest();
+        // The last byte may be the first line feed of a blank line.
+        m_from = qMax(m_begin, m_end - 1);
+        tooLarge(m_end - m_begin); // the open event
         return false;
     }
     const int end = at + 2;
-    if (tooLarge(end - m_at))
+    const int n = end - m_begin;
+    if (m_maxEventSize > 0 && n > m_maxEventSize) {
+        tooLarge(n);
         return false;
-    if (m_at == 0 && end == size)
-        *event = m_piece;
-    else
-        assignBytes(event, data + m_at, end - m_at);
-    m_at = end;
-    if (m_at == size) {
-        m_piece = QByteArray();
-        m_at = 0;
+    }
+    if (m_begin == 0 && (m_shared ? end == m_end : n >= kHandOutAtLeast) && handOutBuffer(event, n))
+        return true;
+    // Most events: copied into the caller's array.
+    assignBytes(event, data + m_begin, n);
+    m_begin = end;
+    if (m_begin == m_end) {
+        if (m_shared)
+            clear(); // the piece is let go
+        else
+            m_begin = m_end = m_from = 0; // the room is kept
     }
     return true;
 }
@@ -131,16 +317,14 @@ QList<QByteArray> KxStreamFramer::append(const QByteArray &piece)
 
 QByteArray KxStreamFramer::rest() const
 {
-    if (m_piece.isEmpty())
-        return m_buffer;
-    return m_buffer + m_piece.mid(m_at);
+    if (isEmpty())
+        return QByteArray();
+    return m_buffer.mid(m_begin, m_end - m_begin);
 }
 
 QByteArray KxStreamFramer::takeRest()
 {
     QByteArray r = rest();
-    m_buffer = QByteArray();
-    m_piece = QByteArray();
-    m_at = 0;
+    clear();
     return r;
 }

@@ -437,9 +437,15 @@ void KxYexAigcNetwork::onReadyRead()
         return;
     if (!it->receiver)
         return; // nobody to hand the bytes to; they stay in the reply
-    const QByteArray raw = reply->readAll();
-    it->received += raw.size();
-    it->framer.push(decryptResponseV7(raw));
+    // A reply in plain text is read straight into the framer's buffer: an
+    // event that spans reads is copied once, by the read. A reply the domain
+    // manager deciphers comes as one array per read.
+    const bool direct = !isRequestEncryptionOn();
+    if (!direct) {
+        const QByteArray raw = reply->readAll();
+        it->received += raw.size();
+        it->framer.push(decryptResponseV7(raw));
+    }
     const QPointer<QObject> receiver = it->receiver;
     const QString slot = it->slotName;
     const QString requestId = it->requestId;
@@ -453,8 +459,15 @@ void KxYexAigcNetwork::onReadyRead()
         it = m_replies.find(reply);
         if (it == m_replies.end() || !receiver)
             return;
-        if (!it->framer.takeEvent(&event))
-            break;
+        if (!it->framer.takeEvent(&event)) {
+            if (!direct || it->framer.overflowed())
+                break;
+            const qint64 read = it->framer.readFrom(reply);
+            if (read <= 0)
+                break;
+            it->received += read;
+            continue;
+        }
         if (logContent)
             networkLogInfo(QStringLiteral("KxYexAigcNetwork::onReadyRead"), QString::fromUtf8(event));
         deliverBytes(reply, receiver, slot, requestId, event);

@@ -98,7 +98,7 @@ namespace {
 // The scheme ("http" or "https", lower case) of an address with a host and
 // no user information; empty for anything else. The path is the server's
 // business here: the address is fetched, never compared or signed.
-QString webScheme(const QString &address)
+QString parsedWebScheme(const QString &address)
 {
     const QUrl url(address.trimmed(), QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
@@ -106,6 +106,22 @@ QString webScheme(const QString &address)
         || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return QString();
     return scheme;
+}
+
+QString webScheme(const QString &address)
+{
+    // One address is often checked twice in a row (by the step that decides
+    // to fetch it and by the one that fetches): the thread keeps its last
+    // answer.
+    thread_local bool known = false;
+    thread_local QString lastAddress;
+    thread_local QString lastScheme;
+    if (!known || address != lastAddress) {
+        lastScheme = parsedWebScheme(address);
+        lastAddress = address;
+        known = true;
+    }
+    return lastScheme;
 }
 } // namespace
 

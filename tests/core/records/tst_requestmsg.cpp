@@ -118,4 +118,27 @@ TEST(RequestMsg, takingTheJsonTwiceShowsLaterSetters)
     msg.setBizSymbol(QString());
     EXPECT_TRUE(msg.toJson().value("biz_body").toObject().contains("biz_symbol"));
 }
+// The map setters write what the general conversion of their map gives,
+// whether the map holds only texts or other values too.
+TEST(RequestMsg, mapSettersWriteTheMapAsJson)
+{
+    const QVariantMap cases[] = {
+        {},
+        {{QStringLiteral("intention_code"), QStringLiteral("zep_yex_generate_page")}},
+        {{QStringLiteral("input1"), QStringLiteral("theme")}, {QStringLiteral("input2"), QString()}},
+        {{QStringLiteral("text"), QStringLiteral("t")}, {QStringLiteral("n"), 3}},
+        {{QStringLiteral("flag"), true}, {QStringLiteral("list"), QStringList{QStringLiteral("a")}},
+         {QStringLiteral("map"), QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}}}},
+    };
+    for (const QVariantMap &map : cases) {
+        KNavimoRequestMsg msg{QVariantMap()};
+        msg.setFunctionParameters(map);
+        msg.setBillingData(map);
+        msg.setBizParams(map);
+        const QJsonObject biz = msg.toJson().value("biz_body").toObject();
+        const QJsonObject expected = QJsonObject::fromVariantMap(map);
+        for (const char *key : {"function_parameters", "billing_data", "biz_params"})
+            EXPECT_EQ(biz.value(QLatin1String(key)).toObject(), expected) << key;
+    }
+}
 } // namespace

@@ -9,6 +9,7 @@
 #include "models/generation/kgenerationslidesinfo.h"
 #include "mralite/kdatacollection.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -205,6 +206,20 @@ TEST_F(OneClickTest, layoutsOnlySendsNoBodyTextAndEndsInTheProposal)
                                  .value("biz_params").toObject();
     EXPECT_EQ(page.value("entrance").toString(), QString("aigc"));
     EXPECT_EQ(page.value("style_cattdx").toObject(), (QJsonObject{{"cat", "business"}, {"tdx", 7}}));
+    // Every page request carries these fields and no others; a contents or
+    // body page also its entries.
+    for (const auto &request : slideRequests()) {
+        const QJsonObject params =
+            request.json().value("data").toObject().value("biz_body").toObject().value("biz_params").toObject();
+        EXPECT_EQ(params.keys(), (QStringList{"entrance", "slide", "style_cattdx"}));
+        const QJsonObject slide = params.value("slide").toObject();
+        QStringList keys{"date", "number", "page_type", "title"};
+        const QString type = slide.value("page_type").toString();
+        if (type == QLatin1String("contents") || type == QLatin1String("text_diagram"))
+            keys.prepend("cpls");
+        EXPECT_EQ(slide.keys(), keys) << type.toStdString();
+        EXPECT_EQ(slide.value("date").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+    }
     const auto runs = beautifyCalls("execAction");
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs.first().code, 8);

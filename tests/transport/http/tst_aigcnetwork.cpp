@@ -158,6 +158,28 @@ TEST_F(AigcNetworkTest, StreamDeliversEveryEventTheLastOneAndAnEnd)
     }
 }
 
+// A streamed reply is read straight into the client's framer: events longer
+// than any one read (here past 1 MB, with short ones between them) arrive
+// whole and in order, and every event the receiver keeps stays as it came
+// while the next ones are read.
+TEST_F(AigcNetworkTest, StreamEventsLongerThanOneReadArriveWhole)
+{
+    QList<QByteArray> events;
+    for (int i = 0; i < 3; ++i) {
+        events << "data: " + QByteArray((1 << 20) + 3 * i, char('a' + i));
+        events << "data: {\"n\":" + QByteArray::number(i) + "}";
+    }
+    emu.onStream("POST", "/large", events, 5);
+    net()->request("POST", emu.url("/large").toString(), {}, "{}", &receiver, "onBytes", {}, false, true);
+    ASSERT_TRUE(kyextest::waitFor([&] { return !receiver.calls.isEmpty() && receiver.calls.last().data.isEmpty(); }));
+    QList<QByteArray> expected;
+    for (const QByteArray &event : events)
+        expected << event + "\n\n";
+    expected << QByteArray();
+    EXPECT_EQ(eventsOf(receiver.calls), expected);
+    EXPECT_EQ(receiver.calls.last().error, QNetworkReply::NoError);
+}
+
 TEST_F(AigcNetworkTest, StreamCutMidEventDeliversOneError)
 {
     emu.onReply("POST", "/cut", EmulatorReply::stream({"data: 1", "data: 2", "data: 3"}, 20).droppedInEvent(2));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 TEST(StreamFramer, PiecesOfAnySize)
 {
     const QByteArray stream = "data: {\"a\":1}\n\ndata: {\"b\":2}\n\ndata: {\"c\":3}\n\ntail";
@@ -87,4 +89,133 @@ TEST(StreamFramer, AnEventPastTheLargestSizeStopsTheFramer)
         if (c.overflowed)
             EXPECT_TRUE(framer.isEmpty()) << c.name;
     }
+}
+
+namespace {
+// The events and rest of a stream read into a framer in reads of `size`
+// bytes, taken one at a time into one array; `keep` keeps each event as
+// taken (sharing the array) instead of copying it.
+struct ReadResult
+{
+    QList<QByteArray> events;
+    QByteArray rest;
+    bool overflowed = false;
+};
+
+ReadResult readInPieces(const QByteArray &stream, int size, bool keep, qint64 maxEventSize = 0)
+{
+    QBuffer device;
+    device.setData(stream);
+    device.open(QIODevice::ReadOnly);
+    KxStreamFramer framer;
+    framer.setMaxEventSize(maxEventSize);
+    ReadResult result;
+    QByteArray event;
+    while (device.bytesAvailable() > 0) {
+        const qint64 read = framer.readFrom(&device, size);
+        if (read <= 0)
+            break;
+        while (framer.takeEvent(&event))
+            result.events << (keep ? event : QByteArray(event.constData(), event.size()));
+    }
+    result.rest = framer.rest();
+    result.overflowed = framer.overflowed();
+    return result;
+}
+} // namespace
+
+// Read straight into the framer, in reads of any size, the events are those
+// of append(): short ones, ones spanning reads, a blank line split between
+// two reads ("\n" | "\n"), events longer than a read that are handed out as
+// the framer's buffer with the start of the next event after them, and
+// events the caller keeps while it takes the next.
+TEST(StreamFramer, ReadIntoTheFramerGivesTheEventsOfAppend)
+{
+    const QByteArray large = "data: " + QByteArray(9000, 'L') + "\n\n";
+    const QByteArray stream = "a\n\n" + large + "b\n\n\n" + large + large + "data: {\"c\":3}\n\n" + QByteArray(5000, 'T');
+    KxStreamFramer whole;
+    const QList<QByteArray> expected = whole.append(stream);
+    ASSERT_EQ(expected.size(), 6);
+    for (const int size : {1, 2, 3, 7, 64, 1000, 4096, 9007, 9008, 9009, 16 * 1024, int(stream.size())}) {
+        for (const bool keep : {false, true}) {
+            const ReadResult r = readInPieces(stream, size, keep);
+            EXPECT_EQ(r.events, expected) << size << keep;
+            EXPECT_EQ(r.rest, QByteArray(5000, 'T')) << size << keep;
+            EXPECT_FALSE(r.overflowed);
+        }
+    }
+}
+
+// Bytes pushed and bytes read may follow each other: events and rest are
+// those of the whole stream, whichever way each piece came.
+TEST(StreamFramer, PushedAndReadPiecesMix)
+{
+    const QByteArray stream = "data: 1\n\ndata: " + QByteArray(6000, 'x') + "\n\ndata: 3\n\nopen";
+    KxStreamFramer whole;
+    const QList<QByteArray> expected = whole.append(stream);
+    for (const int size : {1, 5, 100, 4000}) {
+        QBuffer device;
+        device.setData(stream);
+        device.open(QIODevice::ReadOnly);
+        KxStreamFramer framer;
+        QList<QByteArray> events;
+        QByteArray event;
+        for (int piece = 0; device.bytesAvailable() > 0; ++piece) {
+            if (piece % 2)
+                framer.push(device.read(size));
+            else
+                ASSERT_GT(framer.readFrom(&device, size), 0);
+            while (framer.takeEvent(&event))
+                events << event;
+        }
+        EXPECT_EQ(events, expected) << size;
+        EXPECT_EQ(framer.takeRest(), QByteArray("open")) << size;
+        EXPECT_TRUE(framer.isEmpty());
+    }
+}
+
+// Read into the framer, an event past the largest size stops it as a pushed
+// one does: the events before it, nothing after, and nothing held.
+TEST(StreamFramer, ReadEventPastTheLargestSizeStopsTheFramer)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray stream;
+        int readSize;
+        QList<QByteArray> events;
+    };
+    const QList<Case> cases{
+        {"whole in one read", "a\n\n" + QByteArray(40, 'x') + "\n\nc\n\n", 1000, {"a\n\n"}},
+        {"open across reads", "a\n\n" + QByteArray(40, 'x'), 8, {"a\n\n"}},
+        {"ends past the size in a later read", QByteArray(31, 'x') + "\n\nc\n\n", 16, {}},
+    };
+    for (const Case &c : cases) {
+        const ReadResult r = readInPieces(c.stream, c.readSize, false, 32);
+        EXPECT_EQ(r.events, c.events) << c.name;
+        EXPECT_TRUE(r.overflowed) << c.name;
+        EXPECT_TRUE(r.rest.isEmpty()) << c.name;
+    }
+    const ReadResult fits = readInPieces(QByteArray(30, 'x') + "\n\n", 7, false, 32);
+    EXPECT_EQ(fits.events, QList<QByteArray>{QByteArray(30, 'x') + "\n\n"});
+    EXPECT_FALSE(fits.overflowed);
+}
+
+// A device that fails to read adds nothing; one with nothing ready reads nothing.
+TEST(StreamFramer, ReadFromADeviceThatHasNothingOrFails)
+{
+    KxStreamFramer framer;
+    QBuffer closed;
+    EXPECT_EQ(framer.readFrom(&closed), 0);
+    EXPECT_EQ(framer.readFrom(nullptr), 0);
+    QBuffer empty;
+    empty.open(QIODevice::ReadOnly);
+    EXPECT_EQ(framer.readFrom(&empty), 0);
+    QBuffer writeOnly;
+    writeOnly.open(QIODevice::WriteOnly);
+    writeOnly.write("a\n\n");
+    EXPECT_LE(framer.readFrom(&writeOnly, 3), 0);
+    EXPECT_TRUE(framer.isEmpty());
+    QByteArray event;
+    EXPECT_FALSE(framer.takeEvent(&event));
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <QJsonArray>
 #include <QUrl>
 
@@ -69,17 +71,26 @@ TEST(PageBoundary, FilesForTheDeckComeOverHttpsOnly)
     const struct
     {
         const char *address;
+        bool web;
         bool fetched;
     } cases[] = {
-        {"https://img.example.test/a.png", true},  {"HTTPS://img.example.test/a.png", true},
-        {"http://img.example.test/a.png", false},  {"HTTP://img.example.test/a.png", false},
-        {"HtTp://img.example.test/a.png", false},  {"file:///home/u/a.png", false},
-        {"//img.example.test/a.png", false},       {"img.example.test/a.png", false},
-        {"data:image/png;base64,AAAA", false},     {"https://u:p@img.example.test/a.png", false},
-        {"", false},
+        {"https://img.example.test/a.png", true, true},   {"HTTPS://img.example.test/a.png", true, true},
+        {"http://img.example.test/a.png", true, false},   {"HTTP://img.example.test/a.png", true, false},
+        {"HtTp://img.example.test/a.png", true, false},   {"file:///home/u/a.png", false, false},
+        {"//img.example.test/a.png", false, false},       {"img.example.test/a.png", false, false},
+        {"data:image/png;base64,AAAA", false, false},     {"https://u:p@img.example.test/a.png", false, false},
+        {"", false, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(B::isHttpsFileAddress(QString::fromUtf8(c.address)), c.fetched) << c.address;
+    // Asked again, in the other order and by both checks in turn, each
+    // address gets its own answer.
+    for (auto it = std::rbegin(cases); it != std::rend(cases); ++it) {
+        const QString address = QString::fromUtf8(it->address);
+        EXPECT_EQ(B::isWebAddress(address), it->web) << it->address;
+        EXPECT_EQ(B::isHttpsFileAddress(address), it->fetched) << it->address;
+        EXPECT_EQ(B::isWebAddress(address), it->web) << it->address;
+    }
     // A web address, whatever its path holds (its file name is made safe where it is saved).
     EXPECT_TRUE(B::isWebAddress("http://img.example.test/a/..%5C..%5Cx.png"));
     EXPECT_TRUE(B::isWebAddress("HTTPS://img.example.test"));
