@@ -174,7 +174,12 @@ inline qint64 decodeScalar(const char *in, qint64 size, char *out)
 #ifdef KYEXBASE64_AVX2
 inline bool hasAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
+    // Initialised here too: the first call may come from a static
+    // constructor that runs before the compiler's own.
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return has;
 }
 
