@@ -267,6 +267,12 @@ TEST(ObjectStorage, PartsDecodedWhileTheyArriveMatchWholeBodies)
     const QByteArray text = content.toBase64();
     QByteArray spoiled = text;
     spoiled[spoiled.size() / 2] = '!';
+    // JSON may write '/' escaped: near the end (after the stretches the
+    // service decodes while the body arrives) or in the middle.
+    QByteArray escapedNearTheEnd = text;
+    escapedNearTheEnd.replace(escapedNearTheEnd.lastIndexOf('/'), 1, "\\/");
+    QByteArray escapedInTheMiddle = text;
+    escapedInTheMiddle.replace(escapedInTheMiddle.indexOf('/', text.size() / 2), 1, "\\/");
     struct Case
     {
         const char *name;
@@ -279,6 +285,9 @@ TEST(ObjectStorage, PartsDecodedWhileTheyArriveMatchWholeBodies)
         {"a nested \"data\" first", "\"meta\":{\"data\":\"QUJD\"},\"chunk_number\":1,\"upload_id\":\"%1\"", text},
         {"spaces before the text", "\"chunk_number\":1,\"upload_id\":\"%1\"", "    " + text},
         {"no padding", "\"chunk_number\":1,\"upload_id\":\"%1\"", text.left(text.size() - 4)},
+        {"escaped near the end", "\"chunk_number\":1,\"upload_id\":\"%1\"", escapedNearTheEnd},
+        {"escaped in the middle", "\"chunk_number\":1,\"upload_id\":\"%1\"", escapedInTheMiddle},
+        {"members after the text", "\"chunk_number\":1,\"upload_id\":\"%1\"", text + "\",\"note\":\"x"},
     };
     for (const Case &c : cases) {
         // The same body over HTTP (read while it arrives) and handed to the
@@ -317,7 +326,8 @@ TEST(ObjectStorage, PartsDecodedWhileTheyArriveMatchWholeBodies)
         }
         EXPECT_EQ(statuses.at(0), statuses.at(1)) << c.name;
         EXPECT_TRUE(stored.at(0) == stored.at(1)) << c.name;
-        const bool asWritten = c.data == text;
+        const bool asWritten = c.data == text || c.data == escapedNearTheEnd || c.data == escapedInTheMiddle
+                               || c.data.startsWith(text + '"');
         EXPECT_EQ(statuses.at(0), asWritten ? 200 : statuses.at(0)) << c.name;
         if (asWritten)
             EXPECT_TRUE(stored.at(0) == content) << c.name;

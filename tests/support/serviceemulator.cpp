@@ -23,6 +23,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -383,6 +384,8 @@ public:
 private:
     void work()
     {
+        // Named, so that a profile tells the service's threads from the client's.
+        pthread_setname_np(pthread_self(), "emulator");
         for (;;) {
             std::function<void()> job;
             {

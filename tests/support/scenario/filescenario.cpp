@@ -19,11 +19,13 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cctype>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -71,8 +73,10 @@ bool parseRange(const QByteArray &header, qint64 total, qint64 *first, qint64 *l
 
 // [begin, end) of the characters of the string member "data" of a JSON
 // object text at its top level; false when there is none or it holds an
-// escape.
-bool findDataText(const QByteArray &json, int *begin, int *end)
+// escape. A caller that has read a string from knownBegin up to its closing
+// quote at knownEnd, and found no escape in it, passes them: when "data"
+// begins there, its characters are not looked at again.
+bool findDataText(const QByteArray &json, int *begin, int *end, int knownBegin = -1, int knownEnd = -1)
 {
     const char *s = json.constData();
     const int n = json.size();
@@ -121,6 +125,11 @@ bool findDataText(const QByteArray &json, int *begin, int *end)
         if (k >= n || s[k] != '"')
             return false;
         const int first = k + 1;
+        if (first == knownBegin && knownEnd >= first) {
+            *begin = first;
+            *end = knownEnd;
+            return true;
+        }
         const auto *close = static_cast<const char *>(std::memchr(s + first, '"', size_t(n - first)));
         if (!close || std::memchr(s + first, '\\', size_t(close - (s + first))))
             return false;
@@ -139,7 +148,10 @@ bool isBase64Letter(char c)
 // The memory of the parts' bytes once they are stored and hashed, for the
 // next parts to be decoded into: an upload's megabytes are not mapped and
 // faulted in afresh for every part. Only arrays that nothing else holds are
-// kept, a few at a time.
+// kept, as many as an upload has on their way at once (one being stored,
+// one waiting for the store, one being decoded); when full, the smallest
+// makes room for a larger one, so that parts larger than the last upload's
+// find memory of their size instead of smaller arrays that never fit.
 class SparePartMemory
 {
 public:
@@ -174,11 +186,19 @@ public:
         if (kept.isNull() || !kept.isDetached() || kept.capacity() < (64 << 10))
             return;
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_spares.size() < 2)
+        if (m_spares.size() < kKept) {
             m_spares.push_back(std::move(kept));
+            return;
+        }
+        // Full: the smallest goes, so that larger parts find room.
+        auto smallest = std::min_element(m_spares.begin(), m_spares.end(),
+                                         [](const QByteArray &a, const QByteArray &b) { return a.capacity() < b.capacity(); });
+        if (smallest->capacity() < kept.capacity())
+            *smallest = std::move(kept);
     }
 
 private:
+    static constexpr size_t kKept = 3;
     std::mutex m_mutex;
     std::vector<QByteArray> m_spares;
 };
@@ -257,6 +277,22 @@ public:
         m_pos = end;
     }
 
+    // Where the text it reads begins and its closing quote, looked for only
+    // past what it has decoded (which holds no quote); false when it has
+    // failed, found no "data", or the body has no quote after it.
+    bool textBounds(const QByteArray &body, int *begin, int *end) const
+    {
+        if (m_failed || m_begin < 0 || m_pos > body.size())
+            return false;
+        const char *s = body.constData();
+        const auto *quote = static_cast<const char *>(std::memchr(s + m_pos, '"', size_t(body.size() - m_pos)));
+        if (!quote)
+            return false;
+        *begin = m_begin;
+        *end = int(quote - s);
+        return true;
+    }
+
     // The bytes of the text [begin, end) of the whole body; false when this
     // decoder did not read that text.
     bool take(const QByteArray &body, int begin, int end, QByteArray *bytes)
@@ -291,9 +327,20 @@ void readPart(const EmulatorRequest &request, QJsonObject *fields, QByteArray *b
     const QByteArray &body = request.body;
     int begin = 0;
     int end = 0;
+    auto *decoder = dynamic_cast<PartTextDecoder *>(request.bodyWatcher.get());
+    // The decoder has read the text as it came: only the members before it
+    // are looked at again, and its bytes are taken when all of the text up
+    // to that quote is Base64 (else the body is read as below).
+    int knownBegin = -1;
+    int knownEnd = -1;
+    if (decoder && decoder->textBounds(body, &knownBegin, &knownEnd)
+        && findDataText(body, &begin, &end, knownBegin, knownEnd) && begin == knownBegin
+        && decoder->take(body, begin, end, bytes)) {
+        *fields = QJsonDocument::fromJson(body.left(begin) + body.mid(end)).object();
+        return;
+    }
     if (findDataText(body, &begin, &end)) {
         *fields = QJsonDocument::fromJson(body.left(begin) + body.mid(end)).object();
-        auto *decoder = dynamic_cast<PartTextDecoder *>(request.bodyWatcher.get());
         if (decoder && decoder->take(body, begin, end, bytes))
             return;
         if (!decodeBase64(body.constData() + begin, end - begin, bytes))
@@ -588,6 +635,7 @@ public:
 private:
     void run()
     {
+        pthread_setname_np(pthread_self(), "emulator-store");
         bool stored = true;
         for (;;) {
             QByteArray next;

@@ -1,5 +1,6 @@
 // The Base64 codec against known texts and against QByteArray's, and its
-// refusal of text that is not padded Base64.
+// refusal of text that is not padded Base64; each of its paths (the table
+// codec and, where the processor has it, the AVX2 one) on its own too.
 #include "transport/shared/kyexbase64.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,146 @@ TEST(Base64, RefusesWhatIsNotPaddedBase64)
             if (ch == '=' && at >= good.size() - 2)
                 continue; // padding where padding may stand
             ASSERT_TRUE(kyexbase64::decoded(text).isNull()) << c << " at " << at;
+        }
+    }
+}
+
+// The codec's paths, each called directly: the one the processor does not
+// take is tested all the same.
+struct Codec
+{
+    const char *name;
+    qint64 (*encode)(const char *, qint64, char *);
+    qint64 (*decode)(const char *, qint64, char *);
+};
+
+QList<Codec> codecs()
+{
+    QList<Codec> list{{"tables", &kyexbase64::detail::encodeScalar, &kyexbase64::detail::decodeScalar}};
+#ifdef KYEXBASE64_AVX2
+    if (kyexbase64::detail::hasAvx2())
+        list.append({"avx2", &kyexbase64::detail::encodeAvx2, &kyexbase64::detail::decodeAvx2});
+#endif
+    return list;
+}
+
+QByteArray encodedBy(const Codec &codec, const QByteArray &bytes)
+{
+    // A guard past the text: nothing is written beyond it.
+    const int n = int(kyexbase64::encodedSize(bytes.size()));
+    QByteArray text(n + 32, '#');
+    EXPECT_EQ(codec.encode(bytes.constData(), bytes.size(), text.data()), n) << codec.name;
+    EXPECT_EQ(text.mid(n), QByteArray(32, '#')) << codec.name << " wrote past the text of " << bytes.size();
+    text.truncate(n);
+    return text;
+}
+
+// The bytes, or a null array when the codec refuses the text; nothing
+// written past size / 4 * 3.
+QByteArray decodedBy(const Codec &codec, const QByteArray &text)
+{
+    const int room = text.size() / 4 * 3;
+    QByteArray bytes(room + 32, '#');
+    const qint64 n = codec.decode(text.constData(), text.size(), bytes.data());
+    EXPECT_EQ(bytes.mid(room), QByteArray(32, '#')) << codec.name << " wrote past the room of " << text.size();
+    if (n < 0)
+        return QByteArray();
+    EXPECT_LE(n, room);
+    bytes.truncate(int(n));
+    return bytes;
+}
+
+// Every length around the steps of both paths (12 and 24 bytes, 16 and 32
+// characters, the 4 bytes the wide encoder reads ahead) up to several steps,
+// and a megabyte: each path gives Qt's text and its bytes back, apart and in
+// place.
+TEST(Base64, EachPathMatchesQtAtEveryLength)
+{
+    QRandomGenerator random(1066);
+    QList<int> sizes;
+    for (int n = 0; n <= 200; ++n)
+        sizes.append(n);
+    sizes << 999 << 1000 << 1001 << (1 << 20) << (1 << 20) + 1 << (1 << 20) + 2;
+    for (const Codec &codec : codecs()) {
+        for (const int n : sizes) {
+            QByteArray bytes(n, Qt::Uninitialized);
+            for (char &c : bytes)
+                c = char(random.bounded(256));
+            const QByteArray text = encodedBy(codec, bytes);
+            ASSERT_EQ(text, bytes.toBase64()) << codec.name << " " << n;
+            ASSERT_EQ(decodedBy(codec, text), bytes) << codec.name << " " << n;
+            QByteArray inPlace = text;
+            ASSERT_EQ(codec.decode(inPlace.constData(), inPlace.size(), inPlace.data()), n) << codec.name;
+            ASSERT_EQ(inPlace.left(n), bytes) << codec.name << " " << n;
+        }
+    }
+}
+
+// Every 6-bit value at every place of a wide step, both ways: the ranges of
+// the alphabet meet where the wide paths switch between their offsets.
+TEST(Base64, EachPathKnowsEveryCharacterAtEveryPlace)
+{
+    const QByteArray alphabet = QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    for (const Codec &codec : codecs()) {
+        for (int v = 0; v < 64; ++v) {
+            for (int at = 0; at < 64; ++at) {
+                QByteArray text(68, 'Q');
+                text[at] = alphabet.at(v);
+                const QByteArray bytes = decodedBy(codec, text);
+                ASSERT_EQ(bytes, QByteArray::fromBase64(text)) << codec.name << " " << v << " at " << at;
+                ASSERT_EQ(encodedBy(codec, bytes), text) << codec.name << " " << v << " at " << at;
+            }
+        }
+    }
+}
+
+// Each path refuses every byte outside the alphabet at every place of texts
+// of lengths around its steps (inside a wide step, in the tail, in the last
+// group), and '=' anywhere but at the end.
+TEST(Base64, EachPathRefusesEveryStrangerAtEveryPlace)
+{
+    const QByteArray alphabet = QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    for (const Codec &codec : codecs()) {
+        for (const int length : {4, 8, 16, 28, 32, 36, 64, 68, 96, 100}) {
+            QByteArray good(length, 'w');
+            for (int i = 0; i < length; ++i)
+                good[i] = alphabet.at((i * 7) % 64);
+            ASSERT_FALSE(decodedBy(codec, good).isNull()) << codec.name << " " << length;
+            for (int c = 0; c < 256; ++c) {
+                const char ch = char(c);
+                if (alphabet.contains(ch))
+                    continue;
+                for (int at = 0; at < length; ++at) {
+                    if (ch == '=' && at >= length - 2)
+                        continue; // padding where padding may stand
+                    QByteArray text = good;
+                    text[at] = ch;
+                    ASSERT_TRUE(decodedBy(codec, text).isNull()) << codec.name << " " << c << " at " << at << " of " << length;
+                }
+            }
+        }
+    }
+}
+
+// Padding after texts of lengths around the steps: one or two '=' end the
+// last group; '=' before a letter, three of them, or a group after them do not.
+TEST(Base64, EachPathReadsPaddingAfterEveryLength)
+{
+    QRandomGenerator random(4648);
+    for (const Codec &codec : codecs()) {
+        for (int n = 1; n <= 130; ++n) {
+            if (n % 3 == 0)
+                continue;
+            QByteArray bytes(n, Qt::Uninitialized);
+            for (char &c : bytes)
+                c = char(random.bounded(256));
+            const QByteArray text = bytes.toBase64();
+            ASSERT_EQ(decodedBy(codec, text), bytes) << codec.name << " " << n;
+            const QByteArray before = text.left(text.size() - 4);
+            for (const QByteArray &last : {QByteArray("A==="), QByteArray("A=A="), QByteArray("AA=A"), QByteArray("=AAA"),
+                                           QByteArray("====")})
+                ASSERT_TRUE(decodedBy(codec, before + last).isNull()) << codec.name << " " << n << " " << last.constData();
+            ASSERT_TRUE(decodedBy(codec, text + "AAAA").isNull()) << codec.name << " " << n;
         }
     }
 }
