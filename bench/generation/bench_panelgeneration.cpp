@@ -9,6 +9,7 @@
 // bytes with insertSlidesFromBytes, each page in its own committed undo step
 // of the same kind, into the same kind of deck).
 #include "benchemulator.h"
+#include "benchevents.h"
 #include "benchfigure.h"
 #include "benchstall.h"
 #include "core/entry/kyexnavimo.h"
@@ -128,6 +129,8 @@ struct Run
     double cpuMs = 0;     // GUI thread, choice to proposal
     double stallMs = 0;   // the longest GUI-thread stall, choice to proposal (see BenchStallProbe)
     double stallWallMs = 0; // the wall time of the longest event
+    int loopEvents = 0;   // events through the GUI thread's loop, choice to proposal
+    int wakeUps = 0;      // wake-ups of the GUI thread's event dispatcher, choice to proposal
     qint64 questionMs = 0; // std::chrono::steady_clock, ms
     QList<kyextest::EmulatorRequest> requests;
     bool ok = false;
@@ -156,8 +159,9 @@ Stalls &longestStalls()
     return stalls;
 }
 
-// One run on a fresh deck and session.
-Run generate(int latencyMs)
+// One run on a fresh deck and session; with `events`, what the GUI thread
+// handled from the choice to the proposal is counted there.
+Run generate(int latencyMs, BenchEventCounter **events = nullptr)
 {
     Run run;
     kyextest::ServiceEmulator &emu = benchHttpsEmulator();
@@ -185,6 +189,7 @@ Run generate(int latencyMs)
         const qint64 chosen = wall.elapsed();
         perfControl("run", "enable\n");
         BenchStallProbe stalls;
+        auto *counter = events ? new BenchEventCounter : nullptr;
         const double cpu = threadCpuMs();
         manager->handleBubbleEvent(QStringLiteral("b1"), QStringLiteral("process_decision"),
                                    {{"bubble_id", "B1"}, {"action_key", "generatePpt"}}, callback);
@@ -192,6 +197,13 @@ Run generate(int latencyMs)
         run.cpuMs = threadCpuMs() - cpu;
         run.stallMs = stalls.longestStallMs();
         run.stallWallMs = stalls.longestEventWallMs();
+        if (counter) {
+            counter->stop();
+            run.loopEvents = counter->loopEvents();
+            run.wakeUps = counter->wakeUps();
+            delete *events;
+            *events = counter;
+        }
         perfControl("run", "disable\n");
         run.wallMs = wall.elapsed();
         run.pagesMs = run.wallMs - chosen;
@@ -392,7 +404,7 @@ QList<QByteArray> servedSlideFiles(const QList<kyextest::EmulatorRequest> &log)
 // The reference: the run's slide files put into the same kind of deck the
 // way generation puts them in, each with the same insert call inside its
 // own committed undo step of the same kind, after the deck's last slide.
-double insertAsGenerationCpuMs(const QList<QByteArray> &files)
+double insertAsGenerationCpuMs(const QList<QByteArray> &files, BenchEventCounter *events = nullptr)
 {
     KComPtr<IKPresentation> deck = openBenchDeck(QStringLiteral("reference.pptx"));
     KTransactionController transaction(deck.get());
@@ -408,6 +420,13 @@ double insertAsGenerationCpuMs(const QList<QByteArray> &files)
     }
     const double used = threadCpuMs() - cpu;
     perfControl("reference", "disable\n");
+    if (events) {
+        // What the insertions left for the loop (not in the CPU time above).
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        events->stop();
+    }
     return used;
 }
 
@@ -436,8 +455,11 @@ double insertFilesCpuMs(const QList<QByteArray> &files)
 void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
 {
     double ours = 0, plain = 0, files = 0, wall = 0;
+    double runEvents = 0, runWakeUps = 0, referenceEvents = 0;
+    BenchEventCounter *events = nullptr;
+    bool printed = false;
     for (auto _ : state) {
-        const Run run = generate(0);
+        const Run run = generate(0, &events);
         if (!run.ok) {
             benchFail(state, "the run did not reach its proposal");
             return;
@@ -449,7 +471,16 @@ void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
         }
         ours += run.cpuMs;
         wall += run.wallMs;
-        plain += insertAsGenerationCpuMs(served);
+        runEvents += run.loopEvents;
+        runWakeUps += run.wakeUps;
+        BenchEventCounter referenceCounter;
+        plain += insertAsGenerationCpuMs(served, &referenceCounter);
+        referenceEvents += referenceCounter.loopEvents();
+        if (events && !printed) {
+            printed = true;
+            events->print("GUI-thread events of the run, choice to proposal", kPages);
+            referenceCounter.print("GUI-thread events of the reference insertions", kPages);
+        }
         files += insertFilesCpuMs(served);
     }
     const double n = double(state.iterations()) * kPages;
@@ -459,12 +490,25 @@ void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
     state.counters["target_ratio"] = 1.5;
     benchFigure("GUI-thread CPU per generated page / inserting the same slide files", benchRatio(ours, plain),
                 BenchTarget::AtMost, 1.5);
+    // Information: what the run adds per page to the reference's own work,
+    // in ms. The reference's speed swings with the machine's state more than
+    // the run's does, which moves the ratio; this difference holds steadier.
+    benchFigure("GUI-thread CPU per generated page beyond inserting the same slide files, ms", (ours - plain) / n,
+                BenchTarget::None);
     // Information only: the earlier reference, inserting the files from
     // disk into an empty deck with no undo step.
     state.counters["file_insert_cpu_ms_per_page"] = files / n;
     state.counters["ratio_to_file_insert"] = benchRatio(ours, files);
     benchFigure("GUI-thread CPU per generated page / inserting the slide files from disk, no undo step",
                 benchRatio(ours, files), BenchTarget::None);
+    // Information: each event through the GUI thread's loop costs the
+    // thread a wake-up, a poll and a dispatch beside the work it carries.
+    state.counters["gui_loop_events_per_page"] = runEvents / n;
+    state.counters["gui_wake_ups_per_page"] = runWakeUps / n;
+    state.counters["reference_loop_events_per_page"] = referenceEvents / n;
+    benchFigure("GUI-thread events through the loop per generated page", runEvents / n, BenchTarget::None);
+    benchFigure("GUI-thread events through the loop per page of the reference insertions", referenceEvents / n,
+                BenchTarget::None);
     // What a user feels is the longest single stall, not the sum: the
     // longest piece of work on the GUI thread in any 20-page run of this
     // program (both cases), against one frame at 60 Hz.
@@ -475,6 +519,7 @@ void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
     // The run's own wall time without any latency: what a delayed run adds
     // to its ideal schedule at the least.
     state.counters["wall_ms_at_zero_latency"] = wall / double(state.iterations());
+    delete events;
 }
 BENCHMARK(BM_OneClickGuiCpuPerPageVsInsertingTheFiles)->Iterations(guiCpuRuns())->Unit(benchmark::kMillisecond);
 
