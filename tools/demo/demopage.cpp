@@ -19,6 +19,7 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
 #include <QJsonDocument>
@@ -27,7 +28,11 @@
 #include <QWebEnginePage>
 #include <QWidget>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <memory>
 #include <vector>
@@ -98,9 +103,44 @@ int demoRerunWithPages(const QStringList &arguments)
     for (QByteArray &w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    DemoHost::print(QStringLiteral("demo: cannot start %1").arg(QStringLiteral(KYEX_DEMO_BROWSER_RUNNER)));
-    return 1;
+    // The runner goes on in a child of this process rather than in its
+    // place, so that the run's folder goes only once nothing writes into it
+    // any more: the demo under the runner removes it when it ends, but the
+    // engine's processes (which the runner's watchdog ends a moment later)
+    // may still add a file to it then, and the folder would stay. Ctrl-C
+    // reaches the runner through the process group; this process waits for
+    // it either way, then removes the folder, trying again while the
+    // engine's processes are being ended.
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        DemoHost::print(QStringLiteral("demo: cannot start %1").arg(QStringLiteral(KYEX_DEMO_BROWSER_RUNNER)));
+        return 1;
+    }
+    if (child == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const QString runFolder = qEnvironmentVariable("KYEX_DEMO_RUN_FOLDER");
+    if (!runFolder.isEmpty()) {
+        // The watchdog ends the pages' session politely, then for good
+        // after about three seconds.
+        for (int i = 0; i < 100; ++i) {
+            QDir(runFolder).removeRecursively();
+            if (!QFileInfo::exists(runFolder))
+                break;
+            ::usleep(100 * 1000);
+        }
+    }
+    if (WIFEXITED(status)) {
+        if (WEXITSTATUS(status) == 127)
+            DemoHost::print(QStringLiteral("demo: cannot start %1").arg(QStringLiteral(KYEX_DEMO_BROWSER_RUNNER)));
+        return WEXITSTATUS(status);
+    }
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
 }
 
 void demoServePages(DemoHost &host)
