@@ -5,19 +5,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHostAddress>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <cerrno>
-#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -39,23 +39,32 @@ constexpr int kConnectionsPerManager = 6;
 // of a second for tens of megabytes, far more when the disk is busy) is
 // not what a download manager makes its caller pay; the rename still
 // replaces the old file at once and whole.
-class DownloadFile : public QTemporaryFile
+class DownloadFile : public QFile
 {
 public:
     explicit DownloadFile(const QString &savePath)
-        : QTemporaryFile(savePath + QStringLiteral(".XXXXXX.part"))
-        , m_savePath(savePath)
+        : m_savePath(savePath)
     {
-        setAutoRemove(true);
     }
+    ~DownloadFile() override
+    {
+        if (!m_committed && !fileName().isEmpty())
+            remove();
+    }
+    // Made new under a name no other file has, with the mode an ordinary
+    // new file gets under the process's file mode mask.
     bool openForWriting()
     {
-        if (!QTemporaryFile::open())
-            return false;
-        // As an ordinary new file would be (read and write as the process's
-        // file mode mask allows), not private like a temporary one.
-        ::fchmod(handle(), 0666 & ~processUmask());
-        return true;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            setFileName(m_savePath + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            if (open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return true;
+            if (exists())
+                continue; // a name taken: try another
+            break;
+        }
+        setFileName(QString());
+        return false;
     }
     // Gives the written file its name; false (and the file gone) when it cannot.
     bool commit()
@@ -72,7 +81,7 @@ public:
             remove();
             return false;
         }
-        setAutoRemove(false);
+        m_committed = true;
         return true;
     }
     // Drops what was written.
@@ -83,22 +92,8 @@ public:
     }
 
 private:
-    // The process's file mode mask, read without changing it.
-    static mode_t processUmask()
-    {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : status.readAll().split('\n')) {
-                bool ok = false;
-                const uint value = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&ok, 8) : 0;
-                if (ok)
-                    return mode_t(value);
-            }
-        }
-        return mode_t(022);
-    }
-
     QString m_savePath;
+    bool m_committed = false;
 };
 
 struct Task

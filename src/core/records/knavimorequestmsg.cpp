@@ -50,35 +50,6 @@ QJsonArray arrayValue(const QVariantMap &panel, const QString &key)
     return QJsonArray();
 }
 
-// What a request holds before its panel message is read: every field with
-// the value an empty message gives. Each request starts from copies of these
-// shared objects, so one without a panel message (a feature's own step)
-// writes no field twice.
-const QJsonObject &blankRoot()
-{
-    static const QJsonObject root{{QLatin1String("chat_sess_id"), QString()},
-                                  {QLatin1String("bubble_id"), QString()},
-                                  {QLatin1String("stream"), true},
-                                  {QLatin1String("intention"), false}};
-    return root;
-}
-
-const QJsonObject &blankMsgBody()
-{
-    static const QJsonObject body{{QLatin1String("message"), QJsonObject{{QLatin1String("role"), QLatin1String("user")},
-                                                                         {QLatin1String("content_type"), QLatin1String("text")},
-                                                                         {QLatin1String("content"), QString()}}},
-                                  {QLatin1String("quote_resources"), QJsonArray()},
-                                  {QLatin1String("attach_resources"), QJsonArray()}};
-    return body;
-}
-
-const QJsonObject &blankBizBody()
-{
-    static const QJsonObject body{{QLatin1String("function_code"), QString()}};
-    return body;
-}
-
 // A map of the setters as JSON. Most hold only texts (billing codes, step
 // inputs): those are written straight in; a map with any other value goes
 // through the general conversion.
@@ -94,12 +65,26 @@ QJsonObject jsonOf(const QVariantMap &map)
 }
 } // namespace
 
-KNavimoRequestMsg::KNavimoRequestMsg(const QVariantMap &panelMessage)
-    : m_panelMessage(panelMessage), m_root(blankRoot()), m_bizBody(blankBizBody()), m_msgBody(blankMsgBody())
+KNavimoRequestMsg::KNavimoRequestMsg(const QVariantMap &panelMessage) : m_panelMessage(panelMessage)
 {
-    if (m_panelMessage.isEmpty())
+    if (!m_panelMessage.isEmpty()) {
+        readPanelMessage(m_panelMessage);
         return;
-    const QVariantMap &p = m_panelMessage;
+    }
+    // Most feature steps send without a panel message: they start from
+    // copies of one blank request, read once, instead of writing each field.
+    static const KNavimoRequestMsg blank = [] {
+        KNavimoRequestMsg request{Unread{}};
+        request.readPanelMessage(QVariantMap());
+        return request;
+    }();
+    m_root = blank.m_root;
+    m_bizBody = blank.m_bizBody;
+    m_msgBody = blank.m_msgBody;
+}
+
+void KNavimoRequestMsg::readPanelMessage(const QVariantMap &p)
+{
     m_root.insert(QStringLiteral("chat_sess_id"), p.value(QStringLiteral("chat_sess_id")).toString());
     m_root.insert(QStringLiteral("bubble_id"), p.value(QStringLiteral("bubble_id")).toString());
     m_root.insert(QStringLiteral("stream"),

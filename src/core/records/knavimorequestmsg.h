@@ -50,6 +50,13 @@ public:
     const QVariantMap &panelMessage() const { return m_panelMessage; }
 
 private:
+    struct Unread
+    {
+    };
+    explicit KNavimoRequestMsg(Unread) {}
+    // The fields the panel message gives (each with its default when the
+    // message lacks it).
+    void readPanelMessage(const QVariantMap &panelMessage);
     void writeBodies();
 
     QVariantMap m_panelMessage;

@@ -98,7 +98,7 @@ namespace {
 // The scheme ("http" or "https", lower case) of an address with a host and
 // no user information; empty for anything else. The path is the server's
 // business here: the address is fetched, never compared or signed.
-QString parsedWebScheme(const QString &address)
+QString webScheme(const QString &address)
 {
     const QUrl url(address.trimmed(), QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
@@ -108,21 +108,6 @@ QString parsedWebScheme(const QString &address)
     return scheme;
 }
 
-QString webScheme(const QString &address)
-{
-    // One address is often checked twice in a row (by the step that decides
-    // to fetch it and by the one that fetches): the thread keeps its last
-    // answer.
-    thread_local bool known = false;
-    thread_local QString lastAddress;
-    thread_local QString lastScheme;
-    if (!known || address != lastAddress) {
-        lastScheme = parsedWebScheme(address);
-        lastAddress = address;
-        known = true;
-    }
-    return lastScheme;
-}
 } // namespace
 
 bool isWebAddress(const QString &address)
