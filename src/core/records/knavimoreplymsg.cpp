@@ -209,14 +209,13 @@ QJsonObject KNavimoReplyMsg::toJson()
 
 QVariantMap KNavimoReplyMsg::toVariantMap()
 {
-    // The map toJson() gives, made without first inserting the three parts
-    // into the reply; the reply and the bubble are maps already.
-    QVariantMap out = m_reply;
-    out.insert(QStringLiteral("reply_input"), m_replyInput.toVariantMap());
-    out.insert(QStringLiteral("reply_bubble"), m_replyBubble);
-    out.insert(QStringLiteral("response_data"),
-               m_resultMap.isEmpty() ? QVariantMap() : QJsonObject::fromVariantMap(m_resultMap).toVariantMap());
-    return out;
+    // The map toJson() gives: the three parts go into the reply, which is a
+    // map already (as the bubble is), and the reply is given.
+    m_reply.insert(QStringLiteral("reply_input"), m_replyInput.toVariantMap());
+    m_reply.insert(QStringLiteral("reply_bubble"), m_replyBubble);
+    m_reply.insert(QStringLiteral("response_data"),
+                   m_resultMap.isEmpty() ? QVariantMap() : QJsonObject::fromVariantMap(m_resultMap).toVariantMap());
+    return m_reply;
 }
 
 // ---- bubble switches and panels

@@ -126,6 +126,15 @@ bool isPlainUrlCharacter(char16_t c)
 // place (the internationalised forms are for the full parse); a host of
 // digits and dots only is a dotted quad of numbers up to 255 without leading
 // zeros.
+// The value of a run of decimal digits (at most 5 of them).
+int digitsValue(const QChar *begin, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        value = value * 10 + (begin[i].unicode() - u'0');
+    return value;
+}
+
 bool isPlainHost(const QChar *begin, const QChar *end)
 {
     const qsizetype size = end - begin;
@@ -150,7 +159,7 @@ bool isPlainHost(const QChar *begin, const QChar *end)
         if (length >= 4 && label[2].unicode() == u'-' && label[3].unicode() == u'-')
             return false;
         if (numeric && (length > 3 || (length > 1 && label->unicode() == u'0')
-                        || QStringView(label, length).toInt() > 255))
+                        || digitsValue(label, length) > 255))
             return false;
         ++labels;
         label = p + 1;
@@ -186,7 +195,7 @@ PlainFormScheme plainFormScheme(const QString &address)
         while (p < end && p->unicode() >= u'0' && p->unicode() <= u'9')
             ++p;
         const qsizetype digits = p - port;
-        if (digits < 1 || digits > 5 || port->unicode() == u'0' || QStringView(port, digits).toInt() > 65535)
+        if (digits < 1 || digits > 5 || port->unicode() == u'0' || digitsValue(port, digits) > 65535)
             return PlainFormScheme::NotPlain;
         if (p < end && p->unicode() != u'/' && p->unicode() != u'?' && p->unicode() != u'#')
             return PlainFormScheme::NotPlain;
