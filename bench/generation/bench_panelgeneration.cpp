@@ -465,12 +465,12 @@ void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
     BenchEventCounter *events = nullptr;
     bool printed = false;
     for (auto _ : state) {
-        // The CPU time comes from a bare run; the stall and the events from
-        // a second, probed run of the same kind (the probes' own clock reads
+        // The CPU time comes from a bare run, set right beside the reference
+        // insertions of its files; the stall and the events from a second,
+        // probed run of the same kind after them (the probes' own clock reads
         // at every event are no work of the run's).
         const Run run = generate(0, nullptr, false);
-        const Run probed = generate(0, &events, true);
-        if (!run.ok || !probed.ok) {
+        if (!run.ok) {
             benchFail(state, "the run did not reach its proposal");
             return;
         }
@@ -481,17 +481,22 @@ void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
         }
         ours += run.cpuMs;
         wall += run.wallMs;
-        runEvents += probed.loopEvents;
-        runWakeUps += probed.wakeUps;
         BenchEventCounter referenceCounter;
         plain += insertAsGenerationCpuMs(served, &referenceCounter);
         referenceEvents += referenceCounter.loopEvents();
+        files += insertFilesCpuMs(served);
+        const Run probed = generate(0, &events, true);
+        if (!probed.ok) {
+            benchFail(state, "the run did not reach its proposal");
+            return;
+        }
+        runEvents += probed.loopEvents;
+        runWakeUps += probed.wakeUps;
         if (events && !printed) {
             printed = true;
             events->print("GUI-thread events of the run, choice to proposal", kPages);
             referenceCounter.print("GUI-thread events of the reference insertions", kPages);
         }
-        files += insertFilesCpuMs(served);
     }
     const double n = double(state.iterations()) * kPages;
     state.counters["gui_cpu_ms_per_page"] = ours / n;
