@@ -88,7 +88,7 @@ private:
     // [m_begin, m_from), in order.
     int m_from = 0;
     static constexpr int kLookAhead = 64;
-    int m_ends[kLookAhead];
+    int m_ends[kLookAhead] = {};
     int m_next = 0;
     int m_found = 0;
     bool m_shared = false;
