@@ -13,9 +13,10 @@
 // look stopped: memmem for "\n\n", and memchr for each line feed with a look
 // at the byte after it; the faster of the two at each size is the reference.
 // Each blank line found is counted as an event; no array is made for it.
-// Cases: many small events and one large event, three sizes each. At the end
-// the framing is set against that reference (reference time / framing time;
-// targets: 0.5 for small events, 0.8 for one large event).
+// The framing and the two scans take turns, one stream each, each pass timed
+// on its own. Cases: many small events and one large event, three sizes
+// each. At the end the framing is set against that reference (reference time
+// / framing time; targets: 0.5 for small events, 0.8 for one large event).
 //
 // Printed beside them, for information:
 //  - the framing against the bare glibc scan of the bytes already in one
@@ -47,6 +48,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr int kPiece = 16 * 1024; // bytes per network read
@@ -136,30 +138,25 @@ QList<QByteArray> piecesOf(const QByteArray &bytes)
     return pieces;
 }
 
-void frame(benchmark::State &state, const QByteArray &bytes)
+// One stream framed as the shared client takes it: each read into the
+// framer, then one event at a time, each handed on before the next is taken.
+// The events, or -1 when a read fell short.
+int framePass(const QList<QByteArray> &pieces, PieceDevice &device)
 {
-    const QList<QByteArray> pieces = piecesOf(bytes);
-    PieceDevice device;
-    for (auto _ : state) {
-        // As the shared client takes them: each read into the framer, then
-        // one event at a time, each handed on before the next is taken.
-        KxStreamFramer framer;
-        int events = 0;
-        QByteArray event;
-        for (const QByteArray &piece : pieces) {
-            device.setPiece(&piece);
-            if (framer.readFrom(&device) != piece.size()) {
-                benchFail(state, "the framer did not read the whole piece");
-                return;
-            }
-            while (framer.takeEvent(&event))
-                ++events;
-        }
-        benchmark::DoNotOptimize(events);
-        benchmark::DoNotOptimize(event.constData());
+    KxStreamFramer framer;
+    int events = 0;
+    QByteArray event;
+    for (const QByteArray &piece : pieces) {
+        device.setPiece(&piece);
+        if (framer.readFrom(&device) != piece.size())
+            return -1;
+        while (framer.takeEvent(&event))
+            ++events;
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    benchmark::DoNotOptimize(event.constData());
+    return events;
 }
+
 
 // The blank lines of the bytes with memmem.
 int blankLinesByMemmem(const QByteArray &bytes)
@@ -269,41 +266,76 @@ int nextBlankLineByMemchr(const char *data, int from, int size)
 // kind of device, into one buffer of its own that grows as a QByteArray
 // grows, the open tail kept at its front; the blank lines found with glibc
 // from where the last look stopped, each one counted as an event.
-void readAndScan(benchmark::State &state, const QByteArray &bytes, int (*next)(const char *, int, int))
+int readAndScanPass(const QList<QByteArray> &pieces, PieceDevice &device, int (*next)(const char *, int, int))
 {
-    const QList<QByteArray> pieces = piecesOf(bytes);
-    PieceDevice device;
-    for (auto _ : state) {
-        QByteArray buffer;
-        int from = 0; // no blank line starts in [0, from)
-        int events = 0;
-        for (const QByteArray &piece : pieces) {
-            device.setPiece(&piece);
-            const qint64 n = device.bytesAvailable();
-            const int held = buffer.size();
-            buffer.resize(held + int(n));
-            if (device.read(buffer.data() + held, n) != n) {
-                benchFail(state, "the reference did not read the whole piece");
-                return;
-            }
-            const char *data = buffer.constData();
-            int begin = 0;
-            for (int at; (at = next(data, from, buffer.size())) >= 0;) {
-                ++events;
-                begin = from = at + 2;
-            }
-            // The last byte may be the first line feed of a blank line.
-            from = std::max(begin, buffer.size() - 1) - begin;
-            buffer.remove(0, begin);
+    QByteArray buffer;
+    int from = 0; // no blank line starts in [0, from)
+    int events = 0;
+    for (const QByteArray &piece : pieces) {
+        device.setPiece(&piece);
+        const qint64 n = device.bytesAvailable();
+        const int held = buffer.size();
+        buffer.resize(held + int(n));
+        if (device.read(buffer.data() + held, n) != n)
+            return -1;
+        const char *data = buffer.constData();
+        int begin = 0;
+        for (int at; (at = next(data, from, buffer.size())) >= 0;) {
+            ++events;
+            begin = from = at + 2;
         }
-        benchmark::DoNotOptimize(events);
-        benchmark::DoNotOptimize(buffer.constData());
+        // The last byte may be the first line feed of a blank line.
+        from = std::max(begin, buffer.size() - 1) - begin;
+        buffer.remove(0, begin);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    benchmark::DoNotOptimize(buffer.constData());
+    return events;
 }
 
-void readAndScanByMemmem(benchmark::State &state, const QByteArray &bytes) { readAndScan(state, bytes, nextBlankLineByMemmem); }
-void readAndScanByMemchr(benchmark::State &state, const QByteArray &bytes) { readAndScan(state, bytes, nextBlankLineByMemchr); }
+
+// The framing and its two references taking turns, one stream each per
+// iteration, each pass timed on its own: the three meet the same state of the
+// machine (its other work, the memory traffic of its other cores) instead of
+// one case meeting a busy spell that another missed. Each keeps the median of
+// its passes.
+void frameAndReadScanInTurns(benchmark::State &state, const char *kind, QByteArray (*make)(int))
+{
+    const QByteArray bytes = make(int(state.range(0)));
+    const QList<QByteArray> pieces = piecesOf(bytes);
+    PieceDevice device;
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> frameNs, memmemNs, memchrNs;
+    int turn = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            const int which = (turn + i) % 3; // the order moves on each iteration
+            const Clock::time_point start = Clock::now();
+            const int events = which == 0 ? framePass(pieces, device)
+                : readAndScanPass(pieces, device, which == 1 ? nextBlankLineByMemmem : nextBlankLineByMemchr);
+            const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+            if (events < 0) {
+                benchFail(state, "a pass did not read the whole piece");
+                return;
+            }
+            benchmark::DoNotOptimize(events);
+            (which == 0 ? frameNs : which == 1 ? memmemNs : memchrNs).push_back(ns);
+        }
+        ++turn;
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size() * 3);
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? std::nan("") : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    const std::string size = std::string(kind) + "/" + std::to_string(state.range(0));
+    state.counters["frame_us"] = median(frameNs) / 1e3;
+    state.counters["read_memmem_us"] = median(memmemNs) / 1e3;
+    state.counters["read_memchr_us"] = median(memchrNs) / 1e3;
+    nsPerIteration()["frame-" + size] = median(frameNs);
+    nsPerIteration()["read-memmem-" + size] = median(memmemNs);
+    nsPerIteration()["read-memchr-" + size] = median(memchrNs);
+}
+
 
 // The framer given the whole stream as one array: one push, then every event
 // taken, each handed on before the next is taken.
@@ -331,16 +363,12 @@ void timed(benchmark::State &state, const char *name, QByteArray (*make)(int),
     pass(state, bytes);
 }
 
-void BM_FrameSmallEvents(benchmark::State &state) { timed(state, "frame-small", manySmallEvents, frame); }
 void BM_MemmemSmallEvents(benchmark::State &state) { timed(state, "memmem-small", manySmallEvents, scanByMemmem); }
 void BM_MemchrSmallEvents(benchmark::State &state) { timed(state, "memchr-small", manySmallEvents, scanByMemchr); }
-void BM_FrameLargeEvent(benchmark::State &state) { timed(state, "frame-large", oneLargeEvent, frame); }
 void BM_MemmemLargeEvent(benchmark::State &state) { timed(state, "memmem-large", oneLargeEvent, scanByMemmem); }
 void BM_MemchrLargeEvent(benchmark::State &state) { timed(state, "memchr-large", oneLargeEvent, scanByMemchr); }
-void BM_ReadMemmemSmallEvents(benchmark::State &state) { timed(state, "read-memmem-small", manySmallEvents, readAndScanByMemmem); }
-void BM_ReadMemchrSmallEvents(benchmark::State &state) { timed(state, "read-memchr-small", manySmallEvents, readAndScanByMemchr); }
-void BM_ReadMemmemLargeEvent(benchmark::State &state) { timed(state, "read-memmem-large", oneLargeEvent, readAndScanByMemmem); }
-void BM_ReadMemchrLargeEvent(benchmark::State &state) { timed(state, "read-memchr-large", oneLargeEvent, readAndScanByMemchr); }
+void BM_FrameAndReadScanSmallEventsInTurns(benchmark::State &state) { frameAndReadScanInTurns(state, "small", manySmallEvents); }
+void BM_FrameAndReadScanLargeEventInTurns(benchmark::State &state) { frameAndReadScanInTurns(state, "large", oneLargeEvent); }
 void BM_FrameWholeSmallEvents(benchmark::State &state) { timed(state, "whole-small", manySmallEvents, frameWhole); }
 void BM_FrameWholeLargeEvent(benchmark::State &state) { timed(state, "whole-large", oneLargeEvent, frameWhole); }
 void BM_MemchrAndCopyLargeEvent(benchmark::State &state) { timed(state, "gather-large", oneLargeEvent, scanAndGather); }
@@ -408,16 +436,12 @@ void printFramingFigures()
 }
 
 #define KX_SIZES ->Arg(1 << 20)->Arg(4 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_FrameSmallEvents) KX_SIZES;
 BENCHMARK(BM_MemmemSmallEvents) KX_SIZES;
 BENCHMARK(BM_MemchrSmallEvents) KX_SIZES;
-BENCHMARK(BM_FrameLargeEvent) KX_SIZES;
 BENCHMARK(BM_MemmemLargeEvent) KX_SIZES;
 BENCHMARK(BM_MemchrLargeEvent) KX_SIZES;
-BENCHMARK(BM_ReadMemmemSmallEvents) KX_SIZES;
-BENCHMARK(BM_ReadMemchrSmallEvents) KX_SIZES;
-BENCHMARK(BM_ReadMemmemLargeEvent) KX_SIZES;
-BENCHMARK(BM_ReadMemchrLargeEvent) KX_SIZES;
+BENCHMARK(BM_FrameAndReadScanSmallEventsInTurns) KX_SIZES;
+BENCHMARK(BM_FrameAndReadScanLargeEventInTurns) KX_SIZES;
 BENCHMARK(BM_FrameWholeSmallEvents) KX_SIZES;
 BENCHMARK(BM_FrameWholeLargeEvent) KX_SIZES;
 BENCHMARK(BM_MemchrAndCopyLargeEvent) KX_SIZES;
