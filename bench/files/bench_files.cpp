@@ -4,12 +4,15 @@
 // The upload puts each part on the wire as a JSON body with its Base64 text,
 // so its reference is one plain PUT of those same wire bytes (all the part
 // bodies one after another, made before the clock starts); the PUT of the
-// raw file is shown beside it for information. Counters: the peak memory the case added
-// ("peak_MB", from VmHWM after resetting it, minus VmRSS before) and the CPU
-// time of the whole process ("cpu_s"); the emulator runs in the same process
-// and is counted in both. At the end the part-wise cases are set against the
-// plain ones (the median of the repetitions of each), each ratio beside its
-// target.
+// raw file is shown beside it for information. Counters: the peak memory the
+// case added ("peak_MB", from VmHWM after resetting it, minus VmRSS before),
+// the CPU time of the whole process ("cpu_s") and that of the client alone
+// ("client_cpu_s"): the emulator runs in the same process, but it stands for
+// a service on a machine of its own, so the time of its threads (each holds
+// a kyextest::EmulatorThreadScope) is left out of the client's. The CPU
+// target is set on the client's time; the whole process's ratio is shown
+// beside it. At the end the part-wise cases are set against the plain ones
+// (the median of the repetitions of each), each ratio beside its target.
 #include "transport/files/kyexfiledownloader.h"
 #include "transport/files/kyexox5uploader.h"
 #include "transport/http/kxyexaigcnetwork.h"
@@ -19,6 +22,7 @@
 #include "benchfigure.h"
 #include "filescenario.h"
 #include "serviceemulator.h"
+#include "emulatorthreads.h"
 
 #include "mra/mrauserdircontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
@@ -167,12 +171,14 @@ double processCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+
 // Wall time and process CPU time per iteration, and the peak memory, of
 // each repetition of a case.
 struct Measure
 {
     QList<double> wall;
     QList<double> cpu;
+    QList<double> clientCpu; // cpu without the emulator's threads
     double peakMb = 0;
 };
 
@@ -199,6 +205,7 @@ public:
     CaseClock()
     {
         m_memory.start();
+        m_emulatorCpu = kyextest::emulatorCpuSeconds();
         m_cpu = processCpuSeconds();
         m_timer.start();
     }
@@ -206,21 +213,27 @@ public:
     void finish(benchmark::State &state, const QString &name)
     {
         const double iterations = double(qMax<int64_t>(1, state.iterations()));
-        const double cpu = (processCpuSeconds() - m_cpu) / iterations;
+        const double wall = double(m_timer.nsecsElapsed()) / 1e9 / iterations;
+        const double processCpu = processCpuSeconds() - m_cpu;
+        const double cpu = processCpu / iterations;
+        const double clientCpu = (processCpu - (kyextest::emulatorCpuSeconds() - m_emulatorCpu)) / iterations;
         const double peakMb = m_memory.peakMb();
         if (!name.isEmpty()) {
             Measure &m = measures()[name];
-            m.wall.append(double(m_timer.nsecsElapsed()) / 1e9 / iterations);
+            m.wall.append(wall);
             m.cpu.append(cpu);
+            m.clientCpu.append(clientCpu);
             m.peakMb = qMax(m.peakMb, peakMb);
         }
         state.counters["peak_MB"] = peakMb;
         state.counters["cpu_s"] = cpu;
+        state.counters["client_cpu_s"] = clientCpu;
         state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
     }
 
 private:
     PeakMemory m_memory;
+    double m_emulatorCpu = 0;
     double m_cpu = 0;
     QElapsedTimer m_timer;
 };
@@ -272,12 +285,22 @@ void BM_UploadKeyMd5(benchmark::State &state)
     clock.finish(state, QStringLiteral("key-md5"));
 }
 
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // The work the upload cannot leave out, alone: the file's MD5 for its key,
-// each 1 MB part made Base64 and read back from it, and the service's MD5 of
-// the parts it received (the emulator runs in this process and is counted).
+// each 1 MB part made Base64 (the client's), each part read back from its
+// Base64 and the MD5 of the parts received (the service's). All of it runs
+// on this thread; the service's share is timed apart and kept out of the
+// client's time, as the emulator's threads are in the other cases.
 void BM_UploadRequiredWork(benchmark::State &state)
 {
     const QString path = sourcePath();
+    double serviceSeconds = 0;
     CaseClock clock;
     for (auto _ : state) {
         hashForKey(state);
@@ -290,8 +313,10 @@ void BM_UploadRequiredWork(benchmark::State &state)
         QByteArray back(1 << 20, Qt::Uninitialized);
         for (qint64 n = 0; (n = f.read(part.data(), part.size())) > 0;) {
             const qint64 size = kyexbase64::encode(part.constData(), n, text.data());
+            const double serviceStart = threadCpuSeconds();
             kyexbase64::decode(text.constData(), size, back.data());
             EVP_DigestUpdate(md.get(), back.constData(), size_t(n));
+            serviceSeconds += threadCpuSeconds() - serviceStart;
         }
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned int digestSize = 0;
@@ -299,6 +324,9 @@ void BM_UploadRequiredWork(benchmark::State &state)
         benchmark::DoNotOptimize(digest);
     }
     clock.finish(state, QStringLiteral("required"));
+    QList<double> &client = measures()[QStringLiteral("required")].clientCpu;
+    if (!client.isEmpty())
+        client.last() -= serviceSeconds / double(qMax<int64_t>(1, state.iterations()));
 }
 
 // The Base64 text of 64 MB and its bytes back, by the upload's and the
@@ -512,24 +540,35 @@ void printSummary()
     if (m.contains(parts) && m.contains(QStringLiteral("put-wire"))) {
         benchFigure("upload in 1 MB parts / plain PUT of the wire bytes, wall", ratio(parts, QStringLiteral("put-wire"), &Measure::wall),
                     BenchTarget::AtMost, 1.25);
-        benchFigure("upload in 1 MB parts / plain PUT of the wire bytes, CPU", ratio(parts, QStringLiteral("put-wire"), &Measure::cpu),
-                    BenchTarget::AtMost, 1.5);
+        benchFigure("upload in 1 MB parts / plain PUT of the wire bytes, CPU of the client",
+                    ratio(parts, QStringLiteral("put-wire"), &Measure::clientCpu), BenchTarget::AtMost, 1.5);
+        // Information: the same with the emulator's work counted, which
+        // differs between the two services (the parts' Base64 read back and
+        // their MD5 checked, against bytes stored as they come).
+        benchFigure("upload in 1 MB parts / plain PUT of the wire bytes, CPU of the whole process",
+                    ratio(parts, QStringLiteral("put-wire"), &Measure::cpu), BenchTarget::None);
     }
     if (m.contains(QStringLiteral("key-md5")) && m.contains(QStringLiteral("put-wire")))
         benchFigure("upload: the file's MD5 before the first request / plain PUT of the wire bytes, wall",
                     ratio(QStringLiteral("key-md5"), QStringLiteral("put-wire"), &Measure::wall), BenchTarget::None);
     if (m.contains(QStringLiteral("required")) && m.contains(QStringLiteral("put-wire"))) {
-        // The CPU ratio the upload would have if it added nothing but that
-        // work to the plain PUT: the least the wire format and the service allow.
-        const double reference = median(m.value(QStringLiteral("put-wire")).cpu);
-        benchFigure("upload: plain PUT of the wire bytes plus the MD5s and Base64 it requires / the plain PUT, CPU",
-                    benchRatio(reference + median(m.value(QStringLiteral("required")).cpu), reference),
+        // The CPU ratios the upload would have if it added nothing but that
+        // work to the plain PUT: the least the wire format allows the client,
+        // and with the service's share, the whole process.
+        const Measure &put = m.value(QStringLiteral("put-wire"));
+        const Measure &required = m.value(QStringLiteral("required"));
+        benchFigure("upload: plain PUT of the wire bytes plus the MD5 and Base64 the client must do / the plain PUT, "
+                    "CPU of the client",
+                    benchRatio(median(put.clientCpu) + median(required.clientCpu), median(put.clientCpu)),
                     BenchTarget::None);
+        benchFigure("upload: plain PUT of the wire bytes plus the MD5s and Base64 it requires / the plain PUT, "
+                    "CPU of the whole process",
+                    benchRatio(median(put.cpu) + median(required.cpu), median(put.cpu)), BenchTarget::None);
     }
     if (m.contains(parts) && m.contains(QStringLiteral("put"))) {
         benchFigure("upload in 1 MB parts / plain PUT of the raw file, wall", ratio(parts, QStringLiteral("put"), &Measure::wall),
                     BenchTarget::None);
-        benchFigure("upload in 1 MB parts / plain PUT of the raw file, CPU", ratio(parts, QStringLiteral("put"), &Measure::cpu),
+        benchFigure("upload in 1 MB parts / plain PUT of the raw file, CPU of the client", ratio(parts, QStringLiteral("put"), &Measure::clientCpu),
                     BenchTarget::None);
     }
     if (m.contains(QStringLiteral("service")) && m.contains(QStringLiteral("get")))

@@ -3,6 +3,7 @@
 #include "defaultscenario.h"
 #include "kyextestutil.h"
 #include "serviceemulator.h"
+#include "emulatorthreads.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,10 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <dirent.h>
 #include <netinet/in.h>
@@ -504,4 +508,56 @@ TEST_F(EmulatorTest, CompressesOnlyLargerReplies)
         ASSERT_TRUE(head.startsWith("http/1.1 200")) << c.first;
         EXPECT_EQ(head.contains("content-encoding: gzip"), c.second) << c.first;
     }
+}
+
+namespace {
+// Keeps the thread on the CPU for at least the given thread CPU time.
+void spinFor(double seconds)
+{
+    timespec start{}, now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    volatile unsigned sink = 0;
+    do {
+        for (int i = 0; i < 10000; ++i)
+            sink = sink + unsigned(i);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    } while (double(now.tv_sec - start.tv_sec) + double(now.tv_nsec - start.tv_nsec) / 1e9 < seconds);
+}
+} // namespace
+
+// A benchmark leaves the emulator's CPU time out of the client's: a thread of
+// the emulator that has ended still counts, and a thread of the client never does.
+TEST(EmulatorThreads, TheirTimeCountsAfterTheyEndAndNoOtherThreadsDoes)
+{
+    const double before = kyextest::emulatorCpuSeconds();
+    std::thread client([] { spinFor(0.05); });
+    client.join();
+    EXPECT_LT(kyextest::emulatorCpuSeconds() - before, 0.02);
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool spun = false, release = false;
+    std::thread service([&] {
+        const kyextest::EmulatorThreadScope scope("emulator-test");
+        spinFor(0.05);
+        std::unique_lock<std::mutex> lock(mutex);
+        spun = true;
+        wake.notify_all();
+        wake.wait(lock, [&] { return release; });
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [&] { return spun; });
+    }
+    const double running = kyextest::emulatorCpuSeconds() - before;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    wake.notify_all();
+    service.join();
+    const double ended = kyextest::emulatorCpuSeconds() - before;
+    EXPECT_GE(running, 0.05);
+    EXPECT_GE(ended, running);
+    EXPECT_LT(ended, running + 0.02);
 }

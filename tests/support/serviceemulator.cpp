@@ -1,4 +1,5 @@
 #include "serviceemulator.h"
+#include "emulatorthreads.h"
 
 #include <httplib.h>
 
@@ -384,8 +385,7 @@ public:
 private:
     void work()
     {
-        // Named, so that a profile tells the service's threads from the client's.
-        pthread_setname_np(pthread_self(), "emulator");
+        const EmulatorThreadScope scope("emulator");
         for (;;) {
             std::function<void()> job;
             {
@@ -598,7 +598,10 @@ void ServiceEmulator::Private::start(quint16 wanted)
     // bound socket lets the queue hold as many as the system allows.
     if (listener >= 0)
         ::listen(listener, SOMAXCONN);
-    thread = std::thread([this] { server->listen_after_bind(); });
+    thread = std::thread([this] {
+        const EmulatorThreadScope scope("emulator");
+        server->listen_after_bind();
+    });
     // stop() only works on a running server: wait until it runs.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!server->is_running() && std::chrono::steady_clock::now() < deadline)

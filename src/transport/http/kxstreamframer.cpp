@@ -23,20 +23,35 @@ constexpr int kFirstRoom = 16 * 1024;
 // handed out as the buffer itself rather than copied out of it.
 constexpr int kHandOutAtLeast = 4 * 1024;
 
-// The offset of the first "\n\n" that starts in [from, size - 1) of data, or
-// -1: memchr for each line feed, then a look at the byte after it.
-int findBlankLineByLines(const char *data, int from, int size)
+// The blank lines ("\n\n") of data[from, size), looked for in order: each
+// one's end (the offset after it) goes into ends, at most max of them; a blank
+// line that starts inside the one before it (the third line feed of three) is
+// not one. Gives how many were found; *next is where the next look begins:
+// after the last one found when max were found, else the last byte (it may be
+// the first line feed of a blank line) or the last end, whichever is later.
+using BlankLineFinder = int (*)(const char *data, int from, int size, int *ends, int max, int *next);
+
+// memchr for each line feed, then a look at the byte after it.
+int findBlankLinesByLines(const char *data, int from, int size, int *ends, int max, int *next)
 {
+    int count = 0;
     while (from < size - 1) {
         const void *nl = std::memchr(data + from, '\n', size_t(size - 1 - from));
         if (!nl)
-            return -1;
+            break;
         const int at = int(static_cast<const char *>(nl) - data);
-        if (data[at + 1] == '\n')
-            return at;
-        from = at + 1;
+        if (data[at + 1] != '\n') {
+            from = at + 1;
+            continue;
+        }
+        from = ends[count++] = at + 2;
+        if (count == max) {
+            *next = from;
+            return count;
+        }
     }
-    return -1;
+    *next = qMax(from, size - 1);
+    return count;
 }
 
 #ifdef KX_FRAMER_AVX2
@@ -55,18 +70,36 @@ KX_AVX2 inline uint32_t blankLineStarts(const char *p, __m256i feeds)
 }
 
 // The same, 32 bytes at a time: a blank line starts at i when the bytes at i
-// and i + 1 are line feeds. A short event is found in its first 64 bytes;
-// bytes without any line feed are passed over 128 at a time.
-KX_AVX2 int findBlankLineAvx2(const char *data, int from, int size)
+// and i + 1 are line feeds. The starts of a block come as one mask, taken in
+// order (a start inside the blank line before it, or one seen before, is
+// passed over); bytes without any line feed are passed over 128 at a time.
+KX_AVX2 int findBlankLinesAvx2(const char *data, int from, int size, int *ends, int max, int *next)
 {
+    int count = 0;
+    int allowed = from; // the next blank line starts here or later
+    // The starts in mask (bit i: at + i); false once max are found.
+    const auto take = [&](uint64_t mask, int at) {
+        while (mask) {
+            const int start = at + __builtin_ctzll(mask);
+            mask &= mask - 1;
+            if (start < allowed)
+                continue;
+            allowed = ends[count++] = start + 2;
+            if (count == max)
+                return false;
+        }
+        return true;
+    };
     int at = from;
-    if (size - at > 64) {
+    if (size - at > 160) {
+        // From here the blocks are read at 32-byte boundaries; the first one
+        // and the block after it overlap (a start seen twice is taken once).
         const char *p = data + at;
-        const uint64_t mask = uint64_t(blankLineStarts(p, lineFeeds(p)))
-            | uint64_t(blankLineStarts(p + 32, lineFeeds(p + 32))) << 32;
-        if (mask)
-            return at + __builtin_ctzll(mask);
-        at += 64;
+        if (!take(blankLineStarts(p, lineFeeds(p)), at)) {
+            *next = allowed;
+            return count;
+        }
+        at += 32 - int(reinterpret_cast<uintptr_t>(p) & 31);
     }
     while (size - at > 128) {
         const char *p = data + at;
@@ -77,52 +110,65 @@ KX_AVX2 int findBlankLineAvx2(const char *data, int from, int size)
         const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
         if (!_mm256_testz_si256(any, any)) {
             const uint64_t low = uint64_t(blankLineStarts(p, a)) | uint64_t(blankLineStarts(p + 32, b)) << 32;
-            if (low)
-                return at + __builtin_ctzll(low);
             const uint64_t high = uint64_t(blankLineStarts(p + 64, c)) | uint64_t(blankLineStarts(p + 96, d)) << 32;
-            if (high)
-                return at + 64 + __builtin_ctzll(high);
+            if (!take(low, at) || !take(high, at + 64)) {
+                *next = allowed;
+                return count;
+            }
         }
         at += 128;
     }
     while (size - at > 32) {
         const char *p = data + at;
-        if (const uint32_t mask = blankLineStarts(p, lineFeeds(p)))
-            return at + __builtin_ctz(mask);
+        if (!take(blankLineStarts(p, lineFeeds(p)), at)) {
+            *next = allowed;
+            return count;
+        }
         at += 32;
     }
-    for (; at < size - 1; ++at) {
-        if (data[at] == '\n' && data[at + 1] == '\n')
-            return at;
+    uint64_t tail = 0;
+    for (int i = at; i < size - 1; ++i) {
+        if (data[i] == '\n' && data[i + 1] == '\n')
+            tail |= uint64_t(1) << (i - at);
     }
-    return -1;
+    if (!take(tail, at)) {
+        *next = allowed;
+        return count;
+    }
+    *next = qMax(allowed, size - 1);
+    return count;
 }
 #endif
-
-using BlankLineFinder = int (*)(const char *, int, int);
 
 BlankLineFinder pickFinder()
 {
 #ifdef KX_FRAMER_AVX2
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
-        return findBlankLineAvx2;
+        return findBlankLinesAvx2;
 #endif
-    return findBlankLineByLines;
+    return findBlankLinesByLines;
 }
 
-const BlankLineFinder findBlankLine = pickFinder();
+const BlankLineFinder findBlankLines = pickFinder();
 
 // Copies n bytes; short ones (most events) without a call.
 inline void copyBytes(char *to, const char *from, int n)
 {
 #if defined(__SSE2__)
-    if (n >= 16 && n <= 64) {
+    if (n >= 16 && n <= 128) {
         // Blocks of 16 from the front and from the back, overlapping.
         const auto copy16 = [&](int at) {
             _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at),
                              _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at)));
         };
+        if (n > 64) {
+            for (int at = 0; at < 64; at += 16)
+                copy16(at);
+            for (int at = n - 64; at < n; at += 16)
+                copy16(at);
+            return;
+        }
         copy16(0);
         if (n > 32) {
             copy16(16);
@@ -154,6 +200,7 @@ void KxStreamFramer::clear()
 {
     m_buffer = QByteArray();
     m_begin = m_end = m_from = 0;
+    m_next = m_found = 0;
     m_shared = false;
 }
 
@@ -162,6 +209,8 @@ void KxStreamFramer::moveOffsets(int by)
     m_begin -= by;
     m_end -= by;
     m_from -= by;
+    for (int i = m_next; i < m_found; ++i)
+        m_ends[i] -= by;
 }
 
 bool KxStreamFramer::tooLarge(qint64 size)
@@ -272,18 +321,20 @@ bool KxStreamFramer::handOutBuffer(QByteArray *event, int n)
 
 bool KxStreamFramer::takeEvent(QByteArray *event)
 {
-    // A framer that has stopped holds nothing.
-    if (m_begin >= m_end)
-        return false;
-    const char *data = m_buffer.constData();
-    const int at = findBlankLine(data, qMax(m_from, m_begin), m_end);
-    if (at < 0) {
-        // The last byte may be the first line feed of a blank line.
-        m_from = qMax(m_begin, m_end - 1);
-        tooLarge(m_end - m_begin); // the open event
-        return false;
+    if (m_next == m_found) {
+        // A framer that has stopped holds nothing.
+        if (m_begin >= m_end)
+            return false;
+        // The blank lines ahead are looked for in one go, from where the
+        // last look stopped.
+        m_next = 0;
+        m_found = findBlankLines(m_buffer.constData(), qMax(m_from, m_begin), m_end, m_ends, kLookAhead, &m_from);
+        if (m_found == 0) {
+            tooLarge(m_end - m_begin); // the open event
+            return false;
+        }
     }
-    const int end = at + 2;
+    const int end = m_ends[m_next++];
     const int n = end - m_begin;
     if (m_maxEventSize > 0 && n > m_maxEventSize) {
         tooLarge(n);
@@ -292,7 +343,7 @@ bool KxStreamFramer::takeEvent(QByteArray *event)
     if (m_begin == 0 && (m_shared ? end == m_end : n >= kHandOutAtLeast) && handOutBuffer(event, n))
         return true;
     // Most events: copied into the caller's array.
-    assignBytes(event, data + m_begin, n);
+    assignBytes(event, m_buffer.constData() + m_begin, n);
     m_begin = end;
     if (m_begin == m_end) {
         if (m_shared)

@@ -13,8 +13,9 @@
 //    it is copied out of it once, a piece that is one whole event is handed
 //    out as it is, and bytes left open are kept (shared when they are the
 //    whole piece).
-// One pass over the bytes: a blank line is looked for once, from where the
-// last look stopped, 32 bytes at a time where the machine can.
+// One pass over the bytes: blank lines are looked for once, from where the
+// last look stopped, 32 bytes at a time where the machine can, and several
+// at a time (those the held bytes hold, up to a few dozen).
 //
 // Two ways to take the events: append() gives those a piece completes as a
 // list; takeEvent() gives them one at a time, each into the caller's array,
@@ -82,7 +83,14 @@ private:
     QByteArray m_buffer;
     int m_begin = 0;
     int m_end = 0;
-    int m_from = 0; // no blank line starts in [m_begin, m_from)
+    // The ends of the blank lines found ahead and not yet handed out are
+    // m_ends[m_next, m_found): the blank lines that start in
+    // [m_begin, m_from), in order.
+    int m_from = 0;
+    static constexpr int kLookAhead = 64;
+    int m_ends[kLookAhead] = {};
+    int m_next = 0;
+    int m_found = 0;
     bool m_shared = false;
     bool m_overflowed = false;
     qint64 m_maxEventSize = 0;

@@ -2,6 +2,7 @@
 #include "defaultscenario.h"
 #include "filescenario.h"
 #include "serviceemulator.h"
+#include "emulatorthreads.h"
 
 #include "transport/shared/kyexbase64.h"
 #include "yexcore/kyexslidefile.h"
@@ -635,7 +636,7 @@ public:
 private:
     void run()
     {
-        pthread_setname_np(pthread_self(), "emulator-store");
+        const EmulatorThreadScope scope("emulator-store");
         bool stored = true;
         for (;;) {
             QByteArray next;

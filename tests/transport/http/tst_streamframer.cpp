@@ -219,3 +219,107 @@ TEST(StreamFramer, ReadFromADeviceThatHasNothingOrFails)
     QByteArray event;
     EXPECT_FALSE(framer.takeEvent(&event));
 }
+
+namespace {
+// A stream cut at each blank line the plain way: one look after another.
+ReadResult cutPlainly(const QByteArray &stream, qint64 maxEventSize = 0)
+{
+    ReadResult result;
+    int from = 0;
+    for (int at; (at = stream.indexOf("\n\n", from)) >= 0; from = at + 2) {
+        if (maxEventSize > 0 && at + 2 - from > maxEventSize) {
+            result.overflowed = true;
+            return result;
+        }
+        result.events << stream.mid(from, at + 2 - from);
+    }
+    result.rest = stream.mid(from);
+    if (maxEventSize > 0 && result.rest.size() > maxEventSize) {
+        result.overflowed = true;
+        result.rest.clear();
+    }
+    return result;
+}
+
+QByteArray manyBlankLines()
+{
+    QByteArray s;
+    for (int i = 0; i < 500; ++i)
+        s += "e\n\n";
+    return s + "open";
+}
+
+// Runs of line feeds of every length, a blank line inside another being no
+// blank line of its own.
+QByteArray runsOfLineFeeds()
+{
+    QByteArray s;
+    for (int k = 1; k <= 200; ++k)
+        s += QByteArray(k, '\n') + QByteArray(k % 9, 'x');
+    return s;
+}
+
+// Events longer than the framer hands out as its buffer, with many short
+// events in the same bytes after each.
+QByteArray longEventsAmongShortOnes()
+{
+    QByteArray s = QByteArray(5000, 'L') + "\n\n";
+    for (int i = 0; i < 200; ++i)
+        s += "ab\n\n";
+    s += QByteArray(20000, 'M') + "\n\n";
+    for (int i = 0; i < 100; ++i)
+        s += "c\n\n";
+    return s + "tail";
+}
+
+// Letters and line feeds in no order (the same every run).
+QByteArray lettersAndLineFeeds()
+{
+    QByteArray s(200000, 'a');
+    quint32 x = 12345;
+    for (char &c : s) {
+        x = x * 1103515245u + 12345u;
+        if ((x >> 16) % 10 < 3)
+            c = '\n';
+    }
+    return s;
+}
+} // namespace
+
+// The blank lines of the held bytes are found several at a time and handed
+// out in order, whatever moves the held bytes between two takes: more events
+// in one read than one look finds, runs of line feeds across the framer's
+// blocks, events handed out as the buffer with many events found after them,
+// and a largest event size met after many events. Read in reads of any size
+// or pushed in pieces of any size, the events, rest and stop are those of the
+// plain cut.
+TEST(StreamFramer, ManyBlankLinesInTheHeldBytesComeOutInOrder)
+{
+    const QList<QPair<const char *, QByteArray>> streams{
+        {"many blank lines", manyBlankLines()},
+        {"runs of line feeds", runsOfLineFeeds()},
+        {"long events among short ones", longEventsAmongShortOnes()},
+        {"letters and line feeds", lettersAndLineFeeds()},
+    };
+    for (const auto &stream : streams) {
+        for (const qint64 maxEventSize : {qint64(0), qint64(150), qint64(6000)}) {
+            const ReadResult expected = cutPlainly(stream.second, maxEventSize);
+            for (const int size : {1, 3, 31, 32, 33, 127, 128, 129, 1000, 16 * 1024, int(stream.second.size())}) {
+                for (const bool keep : {false, true}) {
+                    const ReadResult r = readInPieces(stream.second, size, keep, maxEventSize);
+                    EXPECT_EQ(r.events, expected.events) << stream.first << maxEventSize << size << keep;
+                    EXPECT_EQ(r.rest, expected.rest) << stream.first << maxEventSize << size << keep;
+                    EXPECT_EQ(r.overflowed, expected.overflowed) << stream.first << maxEventSize << size << keep;
+                }
+                KxStreamFramer framer;
+                framer.setMaxEventSize(maxEventSize);
+                QList<QByteArray> events;
+                for (int at = 0; at < stream.second.size(); at += size)
+                    events += framer.append(stream.second.mid(at, size));
+                EXPECT_EQ(events, expected.events) << stream.first << maxEventSize << size;
+                EXPECT_EQ(framer.rest(), expected.rest) << stream.first << maxEventSize << size;
+                EXPECT_EQ(framer.overflowed(), expected.overflowed) << stream.first << maxEventSize << size;
+            }
+        }
+    }
+}
