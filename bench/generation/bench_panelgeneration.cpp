@@ -42,6 +42,7 @@
 #include <deque>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <queue>
 
 extern "C" KNavimoManager *CreateNavimoManager();
@@ -56,8 +57,9 @@ const QString kTopic = QStringLiteral("Solar energy in %1 pages").arg(kPages);
 // KYEX_PERF_CTL and KYEX_PERF_ACK naming the control and acknowledgement
 // FIFOs of `perf record --control=fifo:CTL,ACK -D -1`, perf samples only
 // inside the window that KYEX_PERF_WINDOW names ("run", the default: the
-// GUI thread from the choice to the proposal; "reference": the reference
-// insertions). KYEX_BENCH_GUICPU_RUNS repeats the GUI-thread case that many
+// GUI thread from the choice to the proposal of a bare run; "probed": the
+// same in a run with the stall probe and event counter; "reference": the
+// reference insertions). KYEX_BENCH_GUICPU_RUNS repeats the GUI-thread case that many
 // times (default 1) to gather enough samples.
 bool perfWindow(const char *window)
 {
@@ -160,8 +162,10 @@ Stalls &longestStalls()
 }
 
 // One run on a fresh deck and session; with `events`, what the GUI thread
-// handled from the choice to the proposal is counted there.
-Run generate(int latencyMs, BenchEventCounter **events = nullptr)
+// handled from the choice to the proposal is counted there. Without
+// `probes` the run is measured bare: no stall probe (nor event counter)
+// reads the clocks at every event, so the CPU time is the run's own.
+Run generate(int latencyMs, BenchEventCounter **events = nullptr, bool probes = true)
 {
     Run run;
     kyextest::ServiceEmulator &emu = benchHttpsEmulator();
@@ -187,16 +191,18 @@ Run generate(int latencyMs, BenchEventCounter **events = nullptr)
                            callback);
     if (waitUntil([&] { return panel.outline; })) {
         const qint64 chosen = wall.elapsed();
-        perfControl("run", "enable\n");
-        BenchStallProbe stalls;
-        auto *counter = events ? new BenchEventCounter : nullptr;
+        perfControl(probes ? "probed" : "run", "enable\n");
+        std::unique_ptr<BenchStallProbe> stalls(probes ? new BenchStallProbe : nullptr);
+        auto *counter = probes && events ? new BenchEventCounter : nullptr;
         const double cpu = threadCpuMs();
         manager->handleBubbleEvent(QStringLiteral("b1"), QStringLiteral("process_decision"),
                                    {{"bubble_id", "B1"}, {"action_key", "generatePpt"}}, callback);
         run.ok = waitUntil([&] { return panel.proposal; });
         run.cpuMs = threadCpuMs() - cpu;
-        run.stallMs = stalls.longestStallMs();
-        run.stallWallMs = stalls.longestEventWallMs();
+        if (stalls) {
+            run.stallMs = stalls->longestStallMs();
+            run.stallWallMs = stalls->longestEventWallMs();
+        }
         if (counter) {
             counter->stop();
             run.loopEvents = counter->loopEvents();
@@ -204,7 +210,7 @@ Run generate(int latencyMs, BenchEventCounter **events = nullptr)
             delete *events;
             *events = counter;
         }
-        perfControl("run", "disable\n");
+        perfControl(probes ? "probed" : "run", "disable\n");
         run.wallMs = wall.elapsed();
         run.pagesMs = run.wallMs - chosen;
         manager->handleBubbleEvent(QStringLiteral("b1"), QStringLiteral("decision"),
@@ -459,7 +465,11 @@ void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
     BenchEventCounter *events = nullptr;
     bool printed = false;
     for (auto _ : state) {
-        const Run run = generate(0, &events);
+        // The CPU time comes from a bare run, set right beside the reference
+        // insertions of its files; the stall and the events from a second,
+        // probed run of the same kind after them (the probes' own clock reads
+        // at every event are no work of the run's).
+        const Run run = generate(0, nullptr, false);
         if (!run.ok) {
             benchFail(state, "the run did not reach its proposal");
             return;
@@ -471,17 +481,22 @@ void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
         }
         ours += run.cpuMs;
         wall += run.wallMs;
-        runEvents += run.loopEvents;
-        runWakeUps += run.wakeUps;
         BenchEventCounter referenceCounter;
         plain += insertAsGenerationCpuMs(served, &referenceCounter);
         referenceEvents += referenceCounter.loopEvents();
+        files += insertFilesCpuMs(served);
+        const Run probed = generate(0, &events, true);
+        if (!probed.ok) {
+            benchFail(state, "the run did not reach its proposal");
+            return;
+        }
+        runEvents += probed.loopEvents;
+        runWakeUps += probed.wakeUps;
         if (events && !printed) {
             printed = true;
             events->print("GUI-thread events of the run, choice to proposal", kPages);
             referenceCounter.print("GUI-thread events of the reference insertions", kPages);
         }
-        files += insertFilesCpuMs(served);
     }
     const double n = double(state.iterations()) * kPages;
     state.counters["gui_cpu_ms_per_page"] = ours / n;

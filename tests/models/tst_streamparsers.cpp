@@ -72,6 +72,10 @@ TEST(StreamParsers, SetPageTextDiagram)
     EXPECT_EQ(spy.count(), 0);
     info->setPageTextDiagram(99, "x");
     info->setPageTextDiagram(-1, "x");
+    // The text after the first dot of each line, trimmed.
+    info->pages[4].items.clear();
+    info->setPageTextDiagram(4, lines({"T", "a.b.c", "2.\r", "x. y \r", ".", "\u00e9.\u00fc", "end."}));
+    EXPECT_EQ(S(dumpItems(info->pages[4].items)), S(QStringLiteral("b.c,,y,,\u00fc,")));
 }
 
 TEST(StreamParsers, PageLines)

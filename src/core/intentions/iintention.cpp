@@ -179,20 +179,38 @@ void IIntention::setIntentionChatSessionId(const QString &chatSessionId)
         m_infoCollect->sessionId = chatSessionId;
 }
 
+void IIntention::callBack(const QVariantMap &map, Qt::ConnectionType type)
+{
+    QObject *receiver = m_callbackReceiver.data();
+    if (!receiver || m_callbackMethod.isEmpty())
+        return;
+    const QMetaObject *meta = receiver->metaObject();
+    if (meta != m_callbackSlotClass || m_callbackMethod != m_callbackSlotName) {
+        m_callbackSlotClass = meta;
+        m_callbackSlotName = m_callbackMethod;
+        const QByteArray signature = QMetaObject::normalizedSignature(
+            (m_callbackMethod.toLatin1() + QByteArrayLiteral("(QVariantMap)")).constData());
+        const int index = meta->indexOfMethod(signature.constData());
+        m_callbackSlot = index >= 0 ? meta->method(index) : QMetaMethod();
+    }
+    if (m_callbackSlot.isValid()) {
+        m_callbackSlot.invoke(receiver, type, Q_ARG(QVariantMap, map));
+        return;
+    }
+    // No such method: the call by name says so.
+    QMetaObject::invokeMethod(receiver, m_callbackMethod.toLatin1().constData(), type, Q_ARG(QVariantMap, map));
+}
+
 void IIntention::postToHostCallback(const QVariantMap &map)
 {
-    if (!m_callbackReceiver || m_callbackMethod.isEmpty())
-        return;
-    QMetaObject::invokeMethod(m_callbackReceiver.data(), m_callbackMethod.toLatin1().constData(),
-                              Qt::DirectConnection, Q_ARG(QVariantMap, map));
+    callBack(map, Qt::DirectConnection);
 }
 
 void IIntention::postReply(KNavimoReplyMsg &reply, Qt::ConnectionType type)
 {
     if (!m_callbackReceiver || m_callbackMethod.isEmpty())
         return;
-    QMetaObject::invokeMethod(m_callbackReceiver.data(), m_callbackMethod.toLatin1().constData(), type,
-                              Q_ARG(QVariantMap, reply.toVariantMap()));
+    callBack(reply.toVariantMap(), type);
 }
 
 // ---- document

@@ -12,6 +12,7 @@
 #include "mralite/knavimomanager.h"
 
 #include <QMap>
+#include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -177,4 +178,15 @@ protected:
     KUpperScreenInfo m_upperScreenInfo;
     std::unique_ptr<navimo_info_collect::INavimoInfoCollect> m_infoCollect;
     std::shared_ptr<KTransactionController> m_transaction;
+
+private:
+    // Hands map to the callback's method (by its name, taking a QVariantMap).
+    void callBack(const QVariantMap &map, Qt::ConnectionType type);
+
+    // The callback's method as last looked up: the receiver's class and the
+    // name it was looked up for, so that it is looked up once, not by name
+    // on every reply.
+    QMetaMethod m_callbackSlot;
+    const QMetaObject *m_callbackSlotClass = nullptr;
+    QString m_callbackSlotName;
 };

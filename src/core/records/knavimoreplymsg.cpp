@@ -69,7 +69,7 @@ KNavimoReplyMsg::KNavimoReplyMsg(const QVariantMap &data, bool auditCheck) : m_a
 }
 
 KNavimoReplyMsg::KNavimoReplyMsg(const QJsonObject &replyJson)
-    : m_reply(replyJson),
+    : m_reply(replyJson.toVariantMap()),
       m_replyInput(replyJson.value(QStringLiteral("reply_input")).toObject()),
       m_replyBubble(replyJson.value(QStringLiteral("reply_bubble")).toObject().toVariantMap())
 {
@@ -77,17 +77,17 @@ KNavimoReplyMsg::KNavimoReplyMsg(const QJsonObject &replyJson)
 
 void KNavimoReplyMsg::readResult()
 {
-    // The keys every reply has start from one shared object per status with
+    // The keys every reply has start from one shared map per status with
     // their empty values (one copy instead of five insertions); only values
     // that differ are written.
     const auto blankWith = [](int status) {
-        return QJsonObject{{QLatin1String("msg_seq"), QString()},
-                           {QLatin1String("stream"), false},
-                           {QLatin1String("reply_status"), replyStatusName(status)},
-                           {QLatin1String("error_code"), QString()},
-                           {QLatin1String("error_message"), QString()}};
+        return QVariantMap{{QStringLiteral("msg_seq"), QString()},
+                           {QStringLiteral("stream"), false},
+                           {QStringLiteral("reply_status"), replyStatusName(status)},
+                           {QStringLiteral("error_code"), QString()},
+                           {QStringLiteral("error_message"), QString()}};
     };
-    static const QJsonObject blanks[] = {blankWith(ReplyStatusError), blankWith(ReplyStatusLoading),
+    static const QVariantMap blanks[] = {blankWith(ReplyStatusError), blankWith(ReplyStatusLoading),
                                          blankWith(ReplyStatusProcess), blankWith(ReplyStatusFinished)};
     QString errorCode;
     QString errorMessage;
@@ -99,28 +99,28 @@ void KNavimoReplyMsg::readResult()
 
     const QJsonValue msgSeq = m_data.value(QStringLiteral("msg_seq"));
     if (msgSeq.isString() && !msgSeq.toString().isEmpty())
-        m_reply.insert(QLatin1String("msg_seq"), msgSeq.toString());
+        m_reply.insert(QStringLiteral("msg_seq"), msgSeq.toString());
     if (m_data.value(QStringLiteral("stream")).toBool(false))
-        m_reply.insert(QLatin1String("stream"), true);
+        m_reply.insert(QStringLiteral("stream"), true);
 
     const QJsonValue parentSeq = m_data.value(QStringLiteral("parent_msg_seq"));
     if (isSet(parentSeq))
-        m_reply.insert(QLatin1String("parent_msg_seq"), textOf(parentSeq));
+        m_reply.insert(QStringLiteral("parent_msg_seq"), textOf(parentSeq));
 
     const QJsonObject biz = m_data.value(QStringLiteral("biz_body")).toObject();
     if (!biz.isEmpty()) {
         const QJsonValue fc = biz.value(QStringLiteral("function_code"));
         if (isSet(fc))
-            m_reply.insert(QLatin1String("function_code"), textOf(fc));
+            m_reply.insert(QStringLiteral("function_code"), textOf(fc));
         const QJsonValue audit = biz.value(QStringLiteral("audit_no_pass"));
         if (isSet(audit))
-            m_reply.insert(QLatin1String("audit_no_pass"), audit.toBool(false));
+            m_reply.insert(QStringLiteral("audit_no_pass"), audit.toBool(false));
     }
 
     if (!errorCode.isEmpty())
-        m_reply.insert(QLatin1String("error_code"), errorCode);
+        m_reply.insert(QStringLiteral("error_code"), errorCode);
     if (!errorMessage.isEmpty())
-        m_reply.insert(QLatin1String("error_message"), errorMessage);
+        m_reply.insert(QStringLiteral("error_message"), errorMessage);
 
     if (m_auditCheck) {
         const QJsonValue auditStatus = m_data.value(QStringLiteral("business_data"))
@@ -129,23 +129,23 @@ void KNavimoReplyMsg::readResult()
                                            .toObject()
                                            .value(QStringLiteral("audit_status"));
         if (isSet(auditStatus))
-            m_reply.insert(QLatin1String("audit_no_pass"), auditStatus.toVariant().toInt() == 1);
+            m_reply.insert(QStringLiteral("audit_no_pass"), auditStatus.toVariant().toInt() == 1);
     }
 }
 
 void KNavimoReplyMsg::setFunctionCode(const QString &functionCode)
 {
-    m_reply.insert(QLatin1String("function_code"), functionCode);
+    m_reply.insert(QStringLiteral("function_code"), functionCode);
 }
 
 void KNavimoReplyMsg::setReplyStatus(int status)
 {
-    m_reply.insert(QLatin1String("reply_status"), replyStatusName(status));
+    m_reply.insert(QStringLiteral("reply_status"), replyStatusName(status));
 }
 
 QString KNavimoReplyMsg::functionCode() const
 {
-    return textOf(m_reply.value(QStringLiteral("function_code")));
+    return m_reply.value(QStringLiteral("function_code")).toString();
 }
 
 int KNavimoReplyMsg::replyStatus() const
@@ -194,25 +194,28 @@ QString KNavimoReplyMsg::messageContent() const
         .toString();
 }
 
+QJsonObject KNavimoReplyMsg::reply() const
+{
+    return QJsonObject::fromVariantMap(m_reply);
+}
+
 QJsonObject KNavimoReplyMsg::toJson()
 {
-    m_reply.insert(QLatin1String("reply_input"), m_replyInput);
-    m_reply.insert(QLatin1String("reply_bubble"), QJsonObject::fromVariantMap(m_replyBubble));
-    m_reply.insert(QLatin1String("response_data"), QJsonObject::fromVariantMap(m_resultMap));
-    return m_reply;
+    m_reply.insert(QStringLiteral("reply_input"), m_replyInput.toVariantMap());
+    m_reply.insert(QStringLiteral("reply_bubble"), m_replyBubble);
+    m_reply.insert(QStringLiteral("response_data"), m_resultMap);
+    return QJsonObject::fromVariantMap(m_reply);
 }
 
 QVariantMap KNavimoReplyMsg::toVariantMap()
 {
-    // The map toJson() gives, made without first inserting the three parts
-    // into the reply object (each insertion there copies JSON values); the
-    // bubble is a map already.
-    QVariantMap out = m_reply.toVariantMap();
-    out.insert(QStringLiteral("reply_input"), m_replyInput.toVariantMap());
-    out.insert(QStringLiteral("reply_bubble"), m_replyBubble);
-    out.insert(QStringLiteral("response_data"),
-               m_resultMap.isEmpty() ? QVariantMap() : QJsonObject::fromVariantMap(m_resultMap).toVariantMap());
-    return out;
+    // The map toJson() gives: the three parts go into the reply, which is a
+    // map already (as the bubble is), and the reply is given.
+    m_reply.insert(QStringLiteral("reply_input"), m_replyInput.toVariantMap());
+    m_reply.insert(QStringLiteral("reply_bubble"), m_replyBubble);
+    m_reply.insert(QStringLiteral("response_data"),
+                   m_resultMap.isEmpty() ? QVariantMap() : QJsonObject::fromVariantMap(m_resultMap).toVariantMap());
+    return m_reply;
 }
 
 // ---- bubble switches and panels

@@ -58,7 +58,7 @@ public:
     bool auditCheck() const { return m_auditCheck; }
     QVariantMap resultMap() const { return m_resultMap; }
     QJsonObject data() const { return m_data; }
-    QJsonObject reply() const { return m_reply; }
+    QJsonObject reply() const;
     QJsonObject replyInput() const { return m_replyInput; }
     QJsonObject replyBubble() const { return QJsonObject::fromVariantMap(m_replyBubble); }
     void setReplyInput(const QJsonObject &input) { m_replyInput = input; }
@@ -109,7 +109,10 @@ private:
     int m_code = 9;
     QVariantMap m_resultMap;
     QJsonObject m_data;
-    QJsonObject m_reply;
+    // The reply's own fields, in their output map form (the values a JSON
+    // object of them gives) like the bubble: set field by field, taken as a
+    // map.
+    QVariantMap m_reply;
     QJsonObject m_replyInput;
     // The bubble is kept in its output map form (the values its JSON object
     // gives): features set it key by key and take it as a map, and a map

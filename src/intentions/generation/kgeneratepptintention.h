@@ -17,7 +17,7 @@
 #include <memory>
 
 class KGenerationSlidesInfo;
-class QNetworkAccessManager;
+class QNetworkReply;
 
 class KGeneratePPTIntention : public KFenroIntention
 {
@@ -100,6 +100,6 @@ private:
     KDownloadInsertManger *m_downloadManager = nullptr;
     // The decision over the slides of a stopped run is offered once.
     bool m_stopDecisionOffered = false;
-    // The network manager of the style template lookup under way.
-    QPointer<QNetworkAccessManager> m_styleLookup;
+    // The reply of the style template lookup under way.
+    QPointer<QNetworkReply> m_styleLookup;
 };

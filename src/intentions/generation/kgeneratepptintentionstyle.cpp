@@ -15,6 +15,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QThread>
 #include <QUrl>
 
 namespace {
@@ -22,6 +23,21 @@ namespace {
 // with the template they have.
 constexpr int kStyleLookupTimeoutMs = 15000;
 const char kStylePath[] = "/api/easy/v3/stylembs/aiExpSource";
+
+// The manager the lookups of the application's thread go through: one
+// network thread and one pool of connections for all of them, instead of a
+// manager, a thread and a new connection for each lookup. It lives as long
+// as the application object. Null on any other thread.
+QNetworkAccessManager *lookupNetwork()
+{
+    static QPointer<QNetworkAccessManager> network;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return nullptr;
+    if (!network)
+        network = new QNetworkAccessManager(app);
+    return network;
+}
 } // namespace
 
 void KGeneratePPTIntention::requestStyleTemplate(const QString &style, std::function<void()> then)
@@ -59,20 +75,23 @@ void KGeneratePPTIntention::requestStyleTemplate(const QString &style, std::func
         {QStringLiteral("hdid"), QJsonValue::fromVariant(info.value(QStringLiteral("hdid")))},
     };
 
-    // A manager of its own for this lookup. The reply is waited for by its
-    // signal, not in a nested event loop: a nested loop of one session would
-    // hold every other session's loop under it until its own answer came.
-    auto *network = new QNetworkAccessManager(this);
-    m_styleLookup = network;
+    // The reply is waited for by its signal, not in a nested event loop: a
+    // nested loop of one session would hold every other session's loop
+    // under it until its own answer came. Off the application's thread a
+    // lookup has a manager of its own, which goes with its reply.
+    QNetworkAccessManager *shared = lookupNetwork();
+    QNetworkAccessManager *network = shared ? shared : new QNetworkAccessManager(this);
     QNetworkReply *reply = network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    connect(reply, &QNetworkReply::finished, this, [this, network, reply, then = std::move(then)] {
-        if (m_styleLookup != network)
+    if (!shared)
+        connect(reply, &QObject::destroyed, network, &QObject::deleteLater);
+    m_styleLookup = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, then = std::move(then)] {
+        if (m_styleLookup != reply)
             return; // dropped
         m_styleLookup = nullptr;
         const QByteArray bytes = reply->readAll();
         const bool failed = reply->error() != QNetworkReply::NoError;
         reply->deleteLater();
-        network->deleteLater();
         if (!failed && m_slidesInfo && readStyleTemplateReply(bytes, *m_slidesInfo))
             logInfo(QStringLiteral("KGeneratePPTIntention::requestStyleTemplate"),
                     QStringLiteral("template %1 index %2").arg(m_slidesInfo->defaultThemeId).arg(m_slidesInfo->styleTdx));
@@ -83,9 +102,14 @@ void KGeneratePPTIntention::requestStyleTemplate(const QString &style, std::func
 
 void KGeneratePPTIntention::dropStyleLookup()
 {
-    QNetworkAccessManager *network = m_styleLookup;
+    // Ends its request; its answer, if any, is not read.
+    QNetworkReply *reply = m_styleLookup;
     m_styleLookup = nullptr;
-    delete network; // ends its request; its answer, if any, is not read
+    if (!reply)
+        return;
+    disconnect(reply, nullptr, this, nullptr);
+    reply->abort();
+    reply->deleteLater();
 }
 
 bool KGeneratePPTIntention::readStyleTemplateReply(const QByteArray &body, KGenerationSlidesInfo &info)

@@ -10,7 +10,6 @@ void KGenerationSlidesInfo::setPageTextDiagram(int pageIndex, const QString &tex
 {
     if (pageIndex < 0 || pageIndex >= pages.size())
         return;
-    static const QRegularExpression afterDot(QStringLiteral("\\.(.*)"));
     SlidePageInfo &page = pages[pageIndex];
     page.pageType = QStringLiteral("text_diagram");
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -19,8 +18,10 @@ void KGenerationSlidesInfo::setPageTextDiagram(int pageIndex, const QString &tex
         const QString &line = lines.at(i);
         if (line.isEmpty())
             continue;
-        const QRegularExpressionMatch m = afterDot.match(line);
-        page.items.append(makeSlideItem(m.hasMatch() ? m.captured(1).trimmed() : line));
+        // The text after the line's first dot, trimmed; the line as it is
+        // when it has none.
+        const int dot = line.indexOf(QLatin1Char('.'));
+        page.items.append(makeSlideItem(dot >= 0 ? line.mid(dot + 1).trimmed() : line));
     }
 }
 

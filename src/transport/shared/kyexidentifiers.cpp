@@ -10,7 +10,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
-#include <QRegularExpression>
 #include <QUuid>
 
 QString hostUserFolder()
@@ -52,8 +51,8 @@ QString newUuidString()
 
 QString newUuidKey()
 {
-    static const QRegularExpression marks(QStringLiteral("\\{|\\}|\\-"));
-    return QUuid::createUuid().toString().remove(marks).toUpper();
+    // The 32 hex digits alone (no braces, no dashes), in upper case.
+    return QUuid::createUuid().toString(QUuid::Id128).toUpper();
 }
 
 QString newBubbleKey()

@@ -95,11 +95,146 @@ CanonicalAddress canonicalAddress(const QString &address)
 }
 
 namespace {
+bool isLowerAlnum(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
+
+bool isHexDigit(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// A character that stands for itself in a path, query or fragment of every
+// parsing mode: unreserved, sub-delims, ':', '@', '/' and '?'.
+bool isPlainUrlCharacter(char16_t c)
+{
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+        return true;
+    switch (c) {
+    case u'-': case u'.': case u'_': case u'~':
+    case u'!': case u'$': case u'&': case u'\'': case u'(': case u')': case u'*': case u'+': case u',': case u';':
+    case u'=': case u':': case u'@': case u'/': case u'?':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A host of dot-separated labels of lower-case letters, digits and inner
+// hyphens, 1-63 characters each, 253 in all; no label with "--" at its third
+// place (the internationalised forms are for the full parse); a host of
+// digits and dots only is a dotted quad of numbers up to 255 without leading
+// zeros.
+// The value of a run of decimal digits (at most 5 of them).
+int digitsValue(const QChar *begin, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        value = value * 10 + (begin[i].unicode() - u'0');
+    return value;
+}
+
+bool isPlainHost(const QChar *begin, const QChar *end)
+{
+    const qsizetype size = end - begin;
+    if (size < 1 || size > 253)
+        return false;
+    bool numeric = true;
+    for (const QChar *p = begin; p < end; ++p) {
+        const char16_t c = p->unicode();
+        if (!isLowerAlnum(c) && c != u'-' && c != u'.')
+            return false;
+        if (c != u'.' && (c < u'0' || c > u'9'))
+            numeric = false;
+    }
+    int labels = 0;
+    const QChar *label = begin;
+    for (const QChar *p = begin; p <= end; ++p) {
+        if (p < end && p->unicode() != u'.')
+            continue;
+        const qsizetype length = p - label;
+        if (length < 1 || length > 63 || label->unicode() == u'-' || (p - 1)->unicode() == u'-')
+            return false;
+        if (length >= 4 && label[2].unicode() == u'-' && label[3].unicode() == u'-')
+            return false;
+        if (numeric && (length > 3 || (length > 1 && label->unicode() == u'0')
+                        || digitsValue(label, length) > 255))
+            return false;
+        ++labels;
+        label = p + 1;
+    }
+    return !numeric || labels == 4;
+}
+} // namespace
+
+PlainFormScheme plainFormScheme(const QString &address)
+{
+    // "http" or "https" in lower case and "://".
+    const QChar *p = address.constData();
+    const QChar *const end = p + address.size();
+    PlainFormScheme scheme = PlainFormScheme::NotPlain;
+    if (address.startsWith(QLatin1String("https://"))) {
+        scheme = PlainFormScheme::Https;
+        p += 8;
+    } else if (address.startsWith(QLatin1String("http://"))) {
+        scheme = PlainFormScheme::Http;
+        p += 7;
+    } else {
+        return PlainFormScheme::NotPlain;
+    }
+    // The host, up to the port, path, query or fragment.
+    const QChar *host = p;
+    while (p < end && p->unicode() != u':' && p->unicode() != u'/' && p->unicode() != u'?' && p->unicode() != u'#')
+        ++p;
+    if (!isPlainHost(host, p))
+        return PlainFormScheme::NotPlain;
+    // A port of 1-5 digits, 1-65535, no leading zero.
+    if (p < end && p->unicode() == u':') {
+        const QChar *port = ++p;
+        while (p < end && p->unicode() >= u'0' && p->unicode() <= u'9')
+            ++p;
+        const qsizetype digits = p - port;
+        if (digits < 1 || digits > 5 || port->unicode() == u'0' || digitsValue(port, digits) > 65535)
+            return PlainFormScheme::NotPlain;
+        if (p < end && p->unicode() != u'/' && p->unicode() != u'?' && p->unicode() != u'#')
+            return PlainFormScheme::NotPlain;
+    }
+    // The rest: plain characters and percent escapes, one '#' at most.
+    bool fragment = false;
+    while (p < end) {
+        const char16_t c = p->unicode();
+        if (c == u'%') {
+            if (end - p < 3 || !isHexDigit(p[1].unicode()) || !isHexDigit(p[2].unicode()))
+                return PlainFormScheme::NotPlain;
+            p += 3;
+            continue;
+        }
+        if (c == u'#') {
+            if (fragment)
+                return PlainFormScheme::NotPlain;
+            fragment = true;
+        } else if (!isPlainUrlCharacter(c)) {
+            return PlainFormScheme::NotPlain;
+        }
+        ++p;
+    }
+    return scheme;
+}
+
+namespace {
 // The scheme ("http" or "https", lower case) of an address with a host and
 // no user information; empty for anything else. The path is the server's
-// business here: the address is fetched, never compared or signed.
+// business here: the address is fetched, never compared or signed. An
+// address in the plain form is read without the full parse, which would
+// give the same answer for it.
 QString webScheme(const QString &address)
 {
+    switch (plainFormScheme(address)) {
+    case PlainFormScheme::Https: return QStringLiteral("https");
+    case PlainFormScheme::Http: return QStringLiteral("http");
+    case PlainFormScheme::NotPlain: break;
+    }
     const QUrl url(address.trimmed(), QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()

@@ -291,6 +291,28 @@ TEST_F(BaseTest, bubbleStates)
     ASSERT_TRUE(kyextest::waitFor([&] { return panel.replies.size() == before + 1; }));
 }
 
+TEST_F(BaseTest, repliesReachThePanelWholeAndInTheOrderSent)
+{
+    // Progress replies the way a long run sends them, the last one queued:
+    // the panel gets each reply's whole map, one after another.
+    panel.replies.clear();
+    QList<QVariantMap> sent;
+    for (int i = 0; i <= 3; ++i) {
+        KNavimoReplyMsg reply(knavimo::KNavimoIpcResult(0, QVariantMap()), false);
+        reply.setNeedStopButton(true);
+        if (i == 0)
+            reply.setNeedCreateBubble(true, QStringLiteral("createbubblekey_K"));
+        echo->sendReplyBubble(reply, QStringLiteral("Slide is being generated%1/3page").arg(i), BubbleStateWorking,
+                              i == 3);
+        sent.append(reply.toVariantMap());
+    }
+    ASSERT_TRUE(kyextest::waitFor([&] { return panel.replies.size() == sent.size(); }));
+    EXPECT_EQ(panel.replies, sent);
+    EXPECT_EQ(panel.text(0), QStringLiteral("Slide is being generated0/3page"));
+    EXPECT_EQ(panel.bubble(0).value("create_bubble_key").toString(), QStringLiteral("createbubblekey_K"));
+    EXPECT_EQ(panel.text(3), QStringLiteral("Slide is being generated3/3page"));
+}
+
 TEST_F(BaseTest, destroyingALockingIntentionUnlocksTheDocument)
 {
     KNavimoRequestMsg request;

@@ -124,6 +124,37 @@ TEST(ReplyMsg, recordFromItsOwnJsonKeepsInputAndBubbleButNotResponseData)
     EXPECT_EQ(back.replyStatus(), int(ReplyStatusFinished));
 }
 
+TEST(ReplyMsg, mapFormIsTheJsonFormAsAMap)
+{
+    // What the panel is handed (the map) and what a dock is sent (the JSON)
+    // carry the same members and values, for records of every origin.
+    KNavimoReplyMsg answered(result(R"({"msg_seq": "5", "stream": true, "parent_msg_seq": 4,
+                                        "biz_body": {"function_code": "ppt_generate_slide_1.0"}})",
+                                    kFinished),
+                             false);
+    answered.setReplyInput(parse(R"({"text": "in", "n": 2})"));
+    answered.setBubbleId(QStringLiteral("B1"));
+    answered.setNeedStopButton(true);
+    answered.setTextBubble(QStringLiteral("Slide is being generated3/20page"));
+    answered.setReplyStatus(ReplyStatusProcess);
+    KNavimoReplyMsg failed(result(R"({"msg_seq": "8"})", kFailed), false);
+    failed.setFunctionCode(QStringLiteral("f"));
+    KNavimoReplyMsg fromMap(QVariantMap{{QStringLiteral("msg_seq"), QStringLiteral("3")}}, false);
+    KNavimoReplyMsg empty(knavimo::KNavimoIpcResult(0, QVariantMap()), false);
+    empty.setNeedCreateBubble(true, QStringLiteral("createbubblekey_1"));
+    KNavimoReplyMsg fromJson(answered.toJson());
+    KNavimoReplyMsg blank;
+    for (KNavimoReplyMsg *msg : {&answered, &failed, &fromMap, &empty, &fromJson, &blank}) {
+        const QVariantMap map = msg->toVariantMap();
+        EXPECT_EQ(map, msg->toJson().toVariantMap())
+            << QJsonDocument(QJsonObject::fromVariantMap(map)).toJson().constData();
+        EXPECT_EQ(msg->toVariantMap(), map);
+    }
+    EXPECT_EQ(answered.toVariantMap().value(QStringLiteral("reply_status")).toString(), QStringLiteral("process"));
+    EXPECT_EQ(answered.toVariantMap().value(QStringLiteral("parent_msg_seq")).toString(), QStringLiteral("4"));
+    EXPECT_EQ(failed.toVariantMap().value(QStringLiteral("error_code")).toString(), QStringLiteral("40302"));
+}
+
 TEST(ReplyMsg, accessorsReadTheData)
 {
     QVariantMap extra{{QStringLiteral("error_code"), QStringLiteral("50008")},

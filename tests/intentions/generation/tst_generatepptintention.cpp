@@ -452,6 +452,33 @@ TEST_F(OneClickTest, theStyleTemplateLookupChangesTheModelOnlyForAReadableFirstT
               (QJsonObject{{"styleTags", QJsonArray{"calm"}}}));
 }
 
+TEST_F(OneClickTest, aNewerStyleTemplateLookupDropsTheEarlierOneUnheard)
+{
+    ASSERT_TRUE(toOutline());
+    svc->onJson("POST", "/api/easy/v3/stylembs/aiExpSource", QByteArray(R"({"data":{"slides":[{"tid":9,"tdx":2,"cat":"a"}]}})"));
+    auto info = ppt()->slidesInfo();
+    // Lookups one after another, each dropping the one before: only the
+    // last one is heard, once; the others end unheard.
+    int earlier = 0;
+    int last = 0;
+    ppt()->requestStyleTemplate("calm", [&] { ++earlier; });
+    ppt()->requestStyleTemplate("bold", [&] { ++earlier; });
+    ppt()->requestStyleTemplate("plain", [&] { ++last; });
+    ASSERT_TRUE(kyextest::waitFor([&] { return last == 1; }));
+    ASSERT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_EQ(earlier, 0);
+    EXPECT_EQ(last, 1);
+    EXPECT_EQ(info->defaultThemeId, 9);
+    EXPECT_EQ(svc->requests("/api/easy/v3/stylembs/aiExpSource").last().json().value("filter").toObject(),
+              (QJsonObject{{"styleTags", QJsonArray{"plain"}}}));
+
+    // Lookups of later runs go out and are heard as well.
+    ppt()->requestStyleTemplate("calm", [&] { ++last; });
+    ASSERT_TRUE(kyextest::waitFor([&] { return last == 2; }));
+    ASSERT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_EQ(earlier, 0);
+}
+
 TEST_F(OneClickTest, anEmptyStyleEndsTheRunWithItsError)
 {
     script([](const kyextest::EmulatorRequest &r, kyextest::EmulatorReply *reply) {
