@@ -1,7 +1,5 @@
 #include "intentions/generation/kslidereplyreader.h"
 
-#include "transport/shared/kyexpageboundary.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -66,13 +64,6 @@ QString httpsAddress(const QJsonValue &value)
     if (!value.isString())
         return QString();
     const QString address = value.toString();
-    // An address in the plain form parses to an https address with a host
-    // exactly when it starts with "https://": the full parse is for the rest.
-    switch (KYexPageBoundary::plainFormScheme(address)) {
-    case KYexPageBoundary::PlainFormScheme::Https: return address;
-    case KYexPageBoundary::PlainFormScheme::Http: return QString();
-    case KYexPageBoundary::PlainFormScheme::NotPlain: break;
-    }
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()
         || address.contains(QLatin1Char('\n')) || address.contains(QLatin1Char('\r')))

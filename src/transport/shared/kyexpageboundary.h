@@ -58,17 +58,6 @@ CanonicalAddress canonicalAddress(const QString &address);
 // Whether address is an http(s) address with a host and no user information
 // (the scheme in any case): a location to fetch, not a local path.
 bool isWebAddress(const QString &address);
-// The scheme of an address in the plain form services hand out, read without
-// a full URL parse: "http://" or "https://" in lower case; a host of
-// dot-separated labels of lower-case letters, digits and inner hyphens (a
-// host of digits is a dotted quad); an optional port 1-65535; then nothing,
-// or a path, query and fragment of unreserved characters, sub-delims, ":@/?"
-// and percent escapes with one '#' at most. Such an address parses to the
-// same valid URL with that scheme, a host and no user information in every
-// parsing mode; for any other address NotPlain, and only a full parse can
-// tell (it is no check of its own: a NotPlain address may well be valid).
-enum class PlainFormScheme { NotPlain, Http, Https };
-PlainFormScheme plainFormScheme(const QString &address);
 // The one rule for files that go into the user's deck (slide files,
 // template and picture files): isWebAddress and https. Plain http is
 // refused: anyone on the way could swap the file.

@@ -16,7 +16,6 @@
 #include <iterator>
 
 #include <QJsonArray>
-#include <QRandomGenerator>
 #include <QUrl>
 
 #include <QDir>
@@ -97,106 +96,6 @@ TEST(PageBoundary, FilesForTheDeckComeOverHttpsOnly)
     EXPECT_TRUE(B::isWebAddress("HTTPS://img.example.test"));
     EXPECT_FALSE(B::isWebAddress("/home/u/a.png"));
     EXPECT_FALSE(B::isWebAddress("file:///home/u/a.png"));
-}
-
-// What the full parse says of an address: the web check's rule (tolerant,
-// trimmed) and the slide reply's rule (strict, https, no line break).
-struct FullParse
-{
-    QString webScheme; // "http", "https" or empty
-    bool strictHttps = false;
-};
-
-FullParse fullParse(const QString &address)
-{
-    FullParse out;
-    const QUrl tolerant(address.trimmed(), QUrl::TolerantMode);
-    const QString scheme = tolerant.scheme().toLower();
-    if (tolerant.isValid() && !tolerant.host().isEmpty() && tolerant.userInfo().isEmpty()
-        && (scheme == QLatin1String("https") || scheme == QLatin1String("http")))
-        out.webScheme = scheme;
-    const QUrl strict(address, QUrl::StrictMode);
-    out.strictHttps = strict.isValid() && strict.scheme() == QLatin1String("https") && !strict.host().isEmpty()
-        && !address.contains(QLatin1Char('\n')) && !address.contains(QLatin1Char('\r'));
-    return out;
-}
-
-TEST(PageBoundary, PlainFormAddressesAreReadAsTheFullParseReadsThem)
-{
-    using S = B::PlainFormScheme;
-    const struct
-    {
-        const char *address;
-        S scheme;
-    } cases[] = {
-        {"https://cdn.example.test/slides/1.pptx?sig=a%2Fb&t=1", S::Https},
-        {"http://127.0.0.1:8080/oneclick/slide.pptx?title=A&items=x%7Cy", S::Http},
-        {"https://a-b.example.test", S::Https},
-        {"https://example.test/a#frag/x?y", S::Https},
-        {"https://example.test:443", S::Https},
-        // Left to the full parse.
-        {"HTTPS://example.test/a", S::NotPlain},
-        {"https://Example.test/a", S::NotPlain},
-        {"https://u:p@example.test/a", S::NotPlain},
-        {"https://example.test/a b", S::NotPlain},
-        {" https://example.test/a", S::NotPlain},
-        {"https://example.test/a\n", S::NotPlain},
-        {"https://example.test/%zz", S::NotPlain},
-        {"https://example.test/a#b#c", S::NotPlain},
-        {"https://example.test:0/a", S::NotPlain},
-        {"https://example.test:65536/a", S::NotPlain},
-        {"https://example.test:/a", S::NotPlain},
-        {"https://-a.example.test/", S::NotPlain},
-        {"https://a..example.test/", S::NotPlain},
-        {"https://xn--zz.example.test/", S::NotPlain},
-        {"https://1.2.3/", S::NotPlain},
-        {"https://256.1.1.1/", S::NotPlain},
-        {"https://[::1]/", S::NotPlain},
-        {"https://example.test/\u00e4", S::NotPlain},
-        {"https:///a", S::NotPlain},
-        {"ftp://example.test/a", S::NotPlain},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(B::plainFormScheme(QString::fromUtf8(c.address)), c.scheme) << c.address;
-
-    // Addresses near the plain form, changed at random places: whatever the
-    // plain reading says, the full parse says the same, and both checks give
-    // the full parse's answer.
-    const QString alphabet = QStringLiteral("abcxyzAZ0129-._~!$&'()*+,;=:@/?#%[] \t\n\u00e4\u00a0\\\"<>^`{|}");
-    const QStringList seeds = {
-        QStringLiteral("https://cdn.example.test/slides/1.pptx?sig=a%2Fb&t=1#x"),
-        QStringLiteral("http://127.0.0.1:8080/oneclick/slide.pptx?title=A&items=x%7Cy"),
-        QStringLiteral("https://a-1.b2.example:443/p/q;r=s/~t"),
-        QStringLiteral("https://10.0.0.255/a"),
-        QStringLiteral("https://example.123/a"),
-    };
-    QRandomGenerator random(66);
-    int plain = 0;
-    for (int i = 0; i < 20000; ++i) {
-        QString address = seeds.at(int(random.bounded(seeds.size())));
-        const int changes = 1 + int(random.bounded(3));
-        for (int k = 0; k < changes; ++k) {
-            const int at = int(random.bounded(address.size() + 1));
-            const QChar c = alphabet.at(int(random.bounded(alphabet.size())));
-            switch (random.bounded(3)) {
-            case 0: address.insert(at, c); break;
-            case 1: if (at < address.size()) address[at] = c; break;
-            default: if (at < address.size()) address.remove(at, 1); break;
-            }
-        }
-        const FullParse full = fullParse(address);
-        const S read = B::plainFormScheme(address);
-        if (read != S::NotPlain) {
-            ++plain;
-            EXPECT_EQ(full.webScheme, read == S::Https ? QStringLiteral("https") : QStringLiteral("http"))
-                << qPrintable(address);
-            EXPECT_EQ(full.strictHttps, read == S::Https) << qPrintable(address);
-        }
-        EXPECT_EQ(B::isWebAddress(address), !full.webScheme.isEmpty()) << qPrintable(address);
-        EXPECT_EQ(B::isHttpsFileAddress(address), full.webScheme == QLatin1String("https")) << qPrintable(address);
-    }
-    // The changes keep many addresses plain: the comparison above has cases.
-    EXPECT_GT(plain, 2000);
 }
 
 TEST(PageBoundary, ServiceAddressesMatchSchemeHostAndPort)
