@@ -7,7 +7,10 @@
 // host). At L = 0, the GUI thread's CPU time per page is set beside inserting
 // the slide files the run downloaded the way generation inserts them (the
 // bytes with insertSlidesFromBytes, each page in its own committed undo step
-// of the same kind, into the same kind of deck).
+// of the same kind, into the same kind of deck). That case runs five times,
+// each bare run right beside the reference insertions of its own files, and
+// sets the median run against the median reference: one pass of either takes
+// some 15 ms, short enough for a busy spell of the machine to move it.
 #include "benchemulator.h"
 #include "benchevents.h"
 #include "benchfigure.h"
@@ -59,8 +62,8 @@ const QString kTopic = QStringLiteral("Solar energy in %1 pages").arg(kPages);
 // inside the window that KYEX_PERF_WINDOW names ("run", the default: the
 // GUI thread from the choice to the proposal of a bare run; "probed": the
 // same in a run with the stall probe and event counter; "reference": the
-// reference insertions). KYEX_BENCH_GUICPU_RUNS repeats the GUI-thread case that many
-// times (default 1) to gather enough samples.
+// reference insertions). KYEX_BENCH_GUICPU_RUNS sets how many times the
+// GUI-thread case runs (default 5), to gather more samples.
 bool perfWindow(const char *window)
 {
     const QByteArray chosen = qgetenv("KYEX_PERF_WINDOW");
@@ -85,7 +88,16 @@ void perfControl(const char *window, const char *command)
 int guiCpuRuns()
 {
     const int runs = qEnvironmentVariableIntValue("KYEX_BENCH_GUICPU_RUNS");
-    return runs > 0 ? runs : 1;
+    return runs > 0 ? runs : 5;
+}
+
+double medianOf(QList<double> values)
+{
+    if (values.isEmpty())
+        return std::nan("");
+    std::sort(values.begin(), values.end());
+    const int n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
 }
 
 double threadCpuMs()
@@ -461,6 +473,7 @@ double insertFilesCpuMs(const QList<QByteArray> &files)
 void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
 {
     double ours = 0, plain = 0, files = 0, wall = 0;
+    QList<double> oursPerRun, plainPerRun; // ms per page
     double runEvents = 0, runWakeUps = 0, referenceEvents = 0;
     BenchEventCounter *events = nullptr;
     bool printed = false;
@@ -482,7 +495,10 @@ void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
         ours += run.cpuMs;
         wall += run.wallMs;
         BenchEventCounter referenceCounter;
-        plain += insertAsGenerationCpuMs(served, &referenceCounter);
+        const double reference = insertAsGenerationCpuMs(served, &referenceCounter);
+        plain += reference;
+        oursPerRun << run.cpuMs / kPages;
+        plainPerRun << reference / kPages;
         referenceEvents += referenceCounter.loopEvents();
         files += insertFilesCpuMs(served);
         const Run probed = generate(0, &events, true);
@@ -499,17 +515,19 @@ void BM_OneClickGuiCpuPerPageVsInsertingTheFiles(benchmark::State &state)
         }
     }
     const double n = double(state.iterations()) * kPages;
-    state.counters["gui_cpu_ms_per_page"] = ours / n;
-    state.counters["insert_cpu_ms_per_page"] = plain / n;
-    state.counters["ratio"] = benchRatio(ours, plain);
+    const double oursPerPage = medianOf(oursPerRun);
+    const double plainPerPage = medianOf(plainPerRun);
+    state.counters["gui_cpu_ms_per_page"] = oursPerPage;
+    state.counters["insert_cpu_ms_per_page"] = plainPerPage;
+    state.counters["ratio"] = benchRatio(oursPerPage, plainPerPage);
     state.counters["target_ratio"] = 1.5;
-    benchFigure("GUI-thread CPU per generated page / inserting the same slide files", benchRatio(ours, plain),
-                BenchTarget::AtMost, 1.5);
+    benchFigure("GUI-thread CPU per generated page / inserting the same slide files",
+                benchRatio(oursPerPage, plainPerPage), BenchTarget::AtMost, 1.5);
     // Information: what the run adds per page to the reference's own work,
     // in ms. The reference's speed swings with the machine's state more than
     // the run's does, which moves the ratio; this difference holds steadier.
-    benchFigure("GUI-thread CPU per generated page beyond inserting the same slide files, ms", (ours - plain) / n,
-                BenchTarget::None);
+    benchFigure("GUI-thread CPU per generated page beyond inserting the same slide files, ms",
+                oursPerPage - plainPerPage, BenchTarget::None);
     // Information only: the earlier reference, inserting the files from
     // disk into an empty deck with no undo step.
     state.counters["file_insert_cpu_ms_per_page"] = files / n;

@@ -15,9 +15,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPair>
 #include <QPointer>
 #include <QUrl>
 #include <QUuid>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -188,14 +190,20 @@ private:
     void onFinished();
     void takeEvents(bool atEnd);
     bool deliverEvent(const QByteArray &event);
-    void deliver(int code, const QVariantMap &map) { deliverPart(m_call, code, map); }
+    // The parts one read of the answer completes go to the calling thread
+    // together, after the read (flush), and the end goes with the last ones:
+    // one hop of threads for what arrived at once, in the order it came.
+    void deliver(int code, const QVariantMap &map) { m_pending.append(qMakePair(code, map)); }
+    void flush(bool ended);
 
     QPointer<KNavimoSdkNetwork> m_network;
     KNavimoSdkCallPtr m_call;
     QPointer<QNetworkReply> m_reply;
     QByteArray m_buffer;
+    QVector<QPair<int, QVariantMap>> m_pending;
     bool m_done = false;
     bool m_httpError = false;
+    bool m_endSent = false;
 };
 
 // A call as the calling thread hands it over: the network thread makes the
@@ -437,8 +445,8 @@ KNavimoSdkTask::KNavimoSdkTask(KNavimoSdkNetwork *network, const KNavimoSdkCallP
 KNavimoSdkTask::~KNavimoSdkTask()
 {
     runningTasks().remove(m_call->taskId);
-    const KNavimoSdkCallPtr call = m_call;
-    onCallingThread([call] { endCall(call); });
+    if (!m_endSent || !m_pending.isEmpty())
+        flush(true);
     // Null while the network itself goes (at the application's end).
     if (m_network)
         m_network->callEnded();
@@ -463,6 +471,23 @@ void KNavimoSdkTask::onReadyRead()
     m_buffer += m_reply->readAll();
     if (!m_httpError)
         takeEvents(false);
+    flush(false);
+}
+
+void KNavimoSdkTask::flush(bool ended)
+{
+    if (m_pending.isEmpty() && !ended)
+        return;
+    const KNavimoSdkCallPtr call = m_call;
+    QVector<QPair<int, QVariantMap>> parts;
+    parts.swap(m_pending);
+    m_endSent = m_endSent || ended;
+    onCallingThread([call, parts, ended] {
+        for (const auto &part : parts)
+            deliverNow(call, part.first, part.second);
+        if (ended)
+            endCall(call);
+    });
 }
 
 void KNavimoSdkTask::onFinished()
@@ -494,6 +519,7 @@ void KNavimoSdkTask::onFinished()
         takeEvents(true);
     }
     m_done = true;
+    flush(true);
     deleteLater();
 }
 

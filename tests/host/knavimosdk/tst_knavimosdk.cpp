@@ -125,6 +125,43 @@ TEST_F(KNavimoSdkTest, theCallIsServedWhileTheCallingThreadIsBusy)
     EXPECT_EQ(receiver.parts[1].second.resultMap.value("data").toString(), QStringLiteral(R"({"msg_seq":"2"})"));
 }
 
+// Parts that arrive together reach the calling thread together: the whole
+// answer read while the calling thread ran no event loop comes over in far
+// fewer hops than it has parts (a hop costs the calling thread a wake-up),
+// still in order, one slot call per part.
+TEST_F(KNavimoSdkTest, partsThatArriveTogetherCrossOverTogether)
+{
+    class HopCounter : public QObject
+    {
+    public:
+        int hops = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MetaCall)
+                ++hops;
+            return false;
+        }
+    } counter;
+    QList<QByteArray> events;
+    for (int i = 1; i <= 8; ++i)
+        events << QStringLiteral(R"({"data": {"msg_seq": "%1"}, "msg_finished": %2})").arg(i).arg(i == 8 ? "true" : "false").toUtf8();
+    emu.onReply("POST", "/sdk/send_completion_msg", EmulatorReply::stream(events));
+    const QString taskId = send(QStringLiteral("send_completion_msg"), {});
+    ASSERT_TRUE(kyextest::waitWithoutEvents(
+        [&] { return emu.requestCount() == 1 && ServiceEmulator::allHaveAnsweredAll(); }, 10000));
+    qApp->installEventFilter(&counter);
+    ASSERT_TRUE(kyextest::waitFor([&] { return receiver.parts.size() == 8; }));
+    EXPECT_TRUE(kyextest::waitUntilIdle());
+    qApp->removeEventFilter(&counter);
+    ASSERT_EQ(receiver.parts.size(), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(receiver.parts[i].first, taskId);
+        EXPECT_EQ(receiver.parts[i].second.resultMap.value("data").toString(),
+                  QStringLiteral(R"({"msg_seq":"%1"})").arg(i + 1));
+    }
+    EXPECT_LT(counter.hops, 8); // one a part and one for the end before
+}
+
 TEST_F(KNavimoSdkTest, failuresEndTheTaskWithOneErrorPart)
 {
     struct Case
