@@ -588,7 +588,6 @@ void KYexAigcGeneratepptClient::handleStreamPiece(DoRequestType type, const QByt
     int searchFrom = m_sseBuffer.size();
     m_sseBuffer += piece;
     bool handledAny = false;
-    bool failed = false;
     int end;
     while ((end = m_sseBuffer.indexOf('\n', searchFrom)) >= 0) {
         if (end - from > maxEventSize())
@@ -603,8 +602,11 @@ void KYexAigcGeneratepptClient::handleStreamPiece(DoRequestType type, const QByt
         }
         handledAny = handledAny || handled;
         if (result != 0) {
-            failed = true;
+            // A failed event ends the piece: nothing after it in this piece
+            // is read, so the run hears nothing more once told it failed.
+            m_sseBuffer.clear();
             emit sigRequestFinished(type, result);
+            return;
         }
     }
     m_sseBuffer.remove(0, from);
@@ -616,7 +618,7 @@ void KYexAigcGeneratepptClient::handleStreamPiece(DoRequestType type, const QByt
         emit sigRequestFinished(type, -1);
         return;
     }
-    if (handledAny && !failed)
+    if (handledAny)
         emit sigRequestFinished(type, 0);
 }
 

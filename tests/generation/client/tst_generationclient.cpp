@@ -343,14 +343,17 @@ TEST_F(GenerationClientTest, BrokenStreamsFailOnce)
         int code;
         QList<int> failures;
         bool content, end;
+        int pieceBytes; // 0: one event a piece
     } cases[] = {
-        {F::ErrorObjectFirst, 40001, {40001}, false, false},
-        {F::Undecryptable, 0, {-1, -1, -1, -1}, false, false},
-        {F::CutInEvent, 0, {-1}, true, false},
-        {F::Endless, 0, {401}, true, true},
+        {F::ErrorObjectFirst, 40001, {40001}, false, false, 0},
+        // Each line fails; the first one ends its piece.
+        {F::Undecryptable, 0, {-1}, false, false, 1 << 20},
+        {F::CutInEvent, 0, {-1}, true, false, 0},
+        {F::Endless, 0, {401}, true, true, 0},
     };
     for (const auto &c : cases) {
         log->lines.clear();
+        service->setPieces(c.pieceBytes);
         service->setFault(paths::documentStream(), {c.fault, c.code, -1});
         client->doTransform2OutlineFromDocAsync({{"file_id", "f"}}, false, true);
         ASSERT_TRUE(kyextest::waitFor([&] { return log->failures().size() >= c.failures.size(); })) << c.fault;
@@ -458,6 +461,71 @@ TEST_F(GenerationClientTest, SlideEventsBecomeRecords)
     log->lines.clear();
     client->doGeneratePptFromOutlines({{"root_node", QJsonObject()}});
     ASSERT_TRUE(waitLine(QStringLiteral("theme F3")));
+}
+
+// An event that fails ends its piece: what the same piece holds after it is
+// not read, so nothing is told after the run was told it failed.
+TEST_F(GenerationClientTest, AFailedEventEndsItsPieceUnreadAfterIt)
+{
+    const QJsonObject font{{"file_size", 1}, {"id", 1}, {"md5", "m"}, {"name", "F1"},
+                           {"option_cdn_url_list", QJsonArray{"u"}}, {"storage_url", "s"}};
+    QJsonObject noMd5 = font;
+    noMd5.remove("md5");
+    const QJsonObject slide{{"type", "generate_pptx_result"},
+                            {"pptx_data", QJsonObject{{"file_url", "http://h/1.pptx"}, {"slide_index", 4},
+                                                      {"slide_type", "text"}, {"task_id", "t"},
+                                                      {"thumb_url", "http://h/1.png"}}}};
+    QJsonObject noThumb = slide;
+    QJsonObject data = noThumb.value("pptx_data").toObject();
+    data.remove("thumb_url");
+    noThumb.insert("pptx_data", data);
+    const QJsonObject start{{"type", "generate_pptx_start"}, {"pptx_data", QJsonObject{{"total", 12}}}};
+    const QJsonObject slidesEnd{{"type", "generate_pptx_finish"}};
+    const QJsonObject outlineEnd{{"type", "generate_outlines_finish"}};
+    const auto slides = [this] { client->doGeneratePptFromOutlines({{"root_node", QJsonObject()}}); };
+    const auto document = [this] { client->doTransform2OutlineFromDocAsync({{"file_id", "f"}}, false, true); };
+    const struct
+    {
+        const char *name;
+        QString path;
+        std::function<void()> start;
+        Client::DoRequestType type;
+        QList<QJsonObject> events;
+        QStringList said;
+    } cases[] = {
+        {"slide without thumbnail", paths::slideStream(), slides, Client::GeneratePptFromOutlines,
+         {noThumb, slide, start, slidesEnd}, {}},
+        {"font without md5", paths::slideStream(), slides, Client::GeneratePptFromOutlines,
+         {QJsonObject{{"type", "generate_pptx_theme_font"}, {"font_list", QJsonArray{font, noMd5}}}, start, slidesEnd}, {}},
+        {"slide start without total", paths::slideStream(), slides, Client::GeneratePptFromOutlines,
+         {QJsonObject{{"type", "generate_pptx_start"}, {"pptx_data", QJsonObject()}}, slide, slidesEnd}, {}},
+        {"document outline without type", paths::documentStream(), document, Client::Transform2OutlineFromDocSse,
+         {QJsonObject{{"outlines", QJsonArray()}}, outlineEnd}, {}},
+        {"document outline with a code", paths::documentStream(), document, Client::Transform2OutlineFromDocSse,
+         {QJsonObject{{"type", "generate_outlines_section"}, {"code", 5}, {"outlines", QJsonArray()}}, outlineEnd},
+         {"error 5"}},
+        {"pasted outline without its list", paths::pasteStream(), [this] { paste(); },
+         Client::Transform2OutlineFromPasteSse, {QJsonObject{{"type", "generate_outlines_result_sections"}}, outlineEnd},
+         {}},
+    };
+    // The whole stream comes as one piece.
+    service->setPieces(1 << 20);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        log->lines.clear();
+        emu.clearRequests();
+        service->setEvents(c.path, c.events);
+        c.start();
+        ASSERT_TRUE(emu.waitForRequests(c.path, 1));
+        ASSERT_TRUE(waitLine(finished(c.type, -1))) << log->lines.join('|').toStdString();
+        ASSERT_TRUE(kyextest::waitUntilIdle());
+        QStringList expected = c.said;
+        expected << finished(c.type, -1);
+        EXPECT_EQ(log->lines.join('|').toStdString(), expected.join('|').toStdString());
+        // Only the fonts before the failed one are kept.
+        if (c.events.first().value("type") == "generate_pptx_theme_font")
+            EXPECT_EQ(client->themeFonts().size(), 1);
+    }
 }
 
 TEST_F(GenerationClientTest, TheSlideStreamHandsOutTheResourceFoldersThatMayBeSigned)
