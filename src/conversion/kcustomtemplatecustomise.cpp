@@ -209,14 +209,16 @@ void KCustomGenerateHandle::onExportImgFinish(const QStringList &pictures)
     m_previewImages = pictures;
     QVariantList slides;
     for (const QString &path : pictures) {
-        if (path.isEmpty()) {
-            slides.append(QVariantMap{{QStringLiteral("data"), QString()}, {QStringLiteral("code"), -1}});
-            continue;
-        }
+        // An entry without a picture that loads and saves is a failed entry,
+        // not a broken thumbnail shown as done.
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        QImage(path).save(&buffer, "JPG");
+        const QImage picture = path.isEmpty() ? QImage() : QImage(path);
+        if (picture.isNull() || !picture.save(&buffer, "JPG") || bytes.isEmpty()) {
+            slides.append(QVariantMap{{QStringLiteral("data"), QString()}, {QStringLiteral("code"), -1}});
+            continue;
+        }
         slides.append(QVariantMap{
             {QStringLiteral("data"), QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(bytes.toBase64())},
             {QStringLiteral("code"), 0}});

@@ -413,14 +413,27 @@ TEST_F(CustomTemplateImportTest, ImportsThatCannotGoOnReportTheirReasonAndKeepTh
 TEST_F(CustomTemplateImportTest, PreviewPicturesBecomeJpegDataWithEmptyAndUnloadableEntries)
 {
     const QString picture = writePicture("shown.png", {32, 18}, "png");
-    handle->onExportImgFinish({picture, QString(), kyextest::tempFolder() + "/gone.png"});
-    const QVariantList slides = eventsNamed("yex_ai_requestThumbnailData_callback").value(0).value("slides").toList();
-    ASSERT_EQ(slides.size(), 3);
+    const auto writeFile = [](const QString &name, const QByteArray &bytes) {
+        const QString path = kyextest::tempFolder() + "/" + name;
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        return path;
+    };
+    // An empty entry, a missing file, a file that is no picture and an empty
+    // file give no picture: each is an entry that failed.
+    handle->onExportImgFinish({picture, QString(), kyextest::tempFolder() + "/gone.png",
+                               writeFile("notes.png", "these are notes, not a picture"), writeFile("empty.png", {})});
+    const QVariantMap sent = eventsNamed("yex_ai_requestThumbnailData_callback").value(0);
+    EXPECT_EQ(sent.value("code").toInt(), 0);
+    const QVariantList slides = sent.value("slides").toList();
+    ASSERT_EQ(slides.size(), 5);
     EXPECT_TRUE(slides[0].toMap().value("data").toString().startsWith("data:image/jpeg;base64,/9j/"));
-    EXPECT_EQ(slides[1].toMap(), (QVariantMap{{"data", QString()}, {"code", -1}}));
-    EXPECT_EQ(slides[2].toMap(), (QVariantMap{{"data", "data:image/jpeg;base64,"}, {"code", 0}}));
+    EXPECT_EQ(slides[0].toMap().value("code").toInt(), 0);
+    for (int i = 1; i < slides.size(); ++i)
+        EXPECT_EQ(slides[i].toMap(), (QVariantMap{{"data", QString()}, {"code", -1}})) << i;
     EXPECT_EQ(handle->uploadUserTemplateToOx5(-1).value("code").toInt(), -1);
-    EXPECT_EQ(handle->uploadUserTemplateToOx5(3).value("code").toInt(), -1);
+    EXPECT_EQ(handle->uploadUserTemplateToOx5(5).value("code").toInt(), -1);
 
     events->clear();
     handle->onExportImgFinish({});
