@@ -378,6 +378,31 @@ TEST_F(WebHandleTest, ToastTipMapsMessageTypeToIcon)
     EXPECT_EQ(stray->call(QStringLiteral("showToastTip"), {json({{"toastText", "x"}})}, ret), E_FAIL);
 }
 
+// The page learns whether its toast appeared: a toast the box refuses is a
+// failed call with the box's own reason.
+TEST_F(WebHandleTest, ToastTipAnswersWhatTheBoxDid)
+{
+    struct Case
+    {
+        const char *name;
+        Page *page;
+        QJsonObject args;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"no text", pageA.get(), {{"messageType", 1}}, "No toastText"},
+        {"another document shown", pageB.get(), {{"toastText", "hello"}, {"messageType", 1}}, "ActiveDoc match error"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        klitewidgets::clearToasts();
+        KJSVariant ret;
+        EXPECT_EQ(c.page->call(QStringLiteral("showToastTip"), {json(c.args)}, ret), E_FAIL);
+        EXPECT_EQ(kjscore::retMessage(ret), c.refusal);
+        EXPECT_EQ(klitewidgets::shownToastCount(), 0);
+    }
+}
+
 TEST_F(WebHandleTest, ThumbnailNeedsTheBoxStartParameters)
 {
     KJSVariant ret;

@@ -435,8 +435,8 @@ HRESULT KjYexAiWebHandle::showToastTip(const JSContextEnv &ctx, const KJSArgs &a
     map.insert(QStringLiteral("iconType"), iconType);
     if (map.contains(QStringLiteral("isAutoHide")))
         map.insert(QStringLiteral("autoHide"), map.value(QStringLiteral("isAutoHide")));
-    controller->callJsApi(QStringLiteral("showAiToast"), map, ret);
-    return S_OK;
+    // The page hears whether the box showed its toast, and why not.
+    return controller->callJsApi(QStringLiteral("showAiToast"), map, ret);
 }
 
 HRESULT KjYexAiWebHandle::getSessLocalFileId(const JSContextEnv &ctx, const KJSArgs &args, KJSVariant &ret,
