@@ -24,14 +24,20 @@ void KPictureViewerRequests::open(const QVariantMap &event, KYexNavimo *navimo)
 {
     m_navimo = navimo;
     ViewerDownload download;
-    download.index = event.value(QStringLiteral("index")).toInt();
+    const int clicked = event.value(QStringLiteral("index")).toInt();
     QHash<QString, QByteArray> empty;
     QHash<QString, QByteArray> &cache = m_navimo ? m_navimo->pictureCache() : empty;
     bool needsDownload = false;
-    for (const QVariant &element : event.value(QStringLiteral("imgList")).toList()) {
-        const QString url = element.toMap().value(QStringLiteral("url")).toString();
+    // The viewer gets only the entries with an address: the clicked position
+    // counts those before it (a clicked entry without one opens on the next).
+    int before = 0;
+    const QVariantList list = event.value(QStringLiteral("imgList")).toList();
+    for (int i = 0; i < list.size(); ++i) {
+        const QString url = list.at(i).toMap().value(QStringLiteral("url")).toString();
         if (url.isEmpty())
             continue;
+        if (i < clicked)
+            ++before;
         if (cache.contains(url)) {
             download.items.append({url, cache.value(url)});
             ++download.done;
@@ -40,6 +46,7 @@ void KPictureViewerRequests::open(const QVariantMap &event, KYexNavimo *navimo)
             needsDownload = true;
         }
     }
+    download.index = qBound(0, before, qMax(0, download.items.size() - 1));
     if (!needsDownload) {
         showImageViewer(download);
         return;

@@ -471,7 +471,7 @@ TEST_F(PictureGenerationTest, theViewerTakesCachedPicturesAndDownloadsTheRestOnc
     ASSERT_TRUE(kyextest::waitFor([] { return kximagepreview::control::previews().size() == 2; }));
     EXPECT_EQ(intention()->viewerDownloads().size(), 1);
     const auto preview = kximagepreview::control::previews()[1];
-    EXPECT_EQ(preview.index, 2);
+    EXPECT_EQ(preview.index, 1) << "the clicked picture is the second the viewer gets";
     ASSERT_EQ(preview.pictures.size(), 3);
     EXPECT_EQ(preview.pictures[0], QByteArray("CACHED"));
     EXPECT_TRUE(preview.pictures[1].startsWith("\x89PNG"));
@@ -493,6 +493,42 @@ TEST_F(PictureGenerationTest, theViewerTakesCachedPicturesAndDownloadsTheRestOnc
     EXPECT_TRUE(emu->requests("/pictures/plain.png").isEmpty()) << "nothing fetched over http";
     EXPECT_EQ(pictures->requestCount(), 0);
     EXPECT_FALSE(navimo->pictureCache().contains(plain));
+}
+
+// The viewer gets only the entries with an address; it opens on the clicked
+// one among them.
+TEST_F(PictureGenerationTest, theViewerOpensOnTheClickedPictureAmongThoseItGets)
+{
+    kximagepreview::control::reset();
+    call("requestShapeInfo", {});
+    const QString base = emu->baseUrl().toString() + "/pictures/";
+    for (const char *name : {"a", "b", "c"})
+        navimo->pictureCache().insert(base + name, QByteArray(name).toUpper());
+    const QVariantMap none{{"name", "no url"}};
+    const auto entry = [&](const char *name) { return QVariant(QVariantMap{{"url", base + name}}); };
+    struct Case
+    {
+        const char *what;
+        QVariantList list;
+        int clicked;
+        QList<QByteArray> pictures;
+        int index;
+    };
+    const Case cases[] = {
+        {"a gap before the clicked one", {entry("a"), none, entry("c")}, 2, {"A", "C"}, 1},
+        {"a gap first", {none, entry("a"), entry("c")}, 1, {"A", "C"}, 0},
+        {"no gap", {entry("a"), entry("b"), entry("c")}, 2, {"A", "B", "C"}, 2},
+        {"the clicked one has no address: the next", {entry("a"), none, entry("c")}, 1, {"A", "C"}, 1},
+        {"nothing after a clicked gap: the last", {entry("a"), entry("b"), none}, 2, {"A", "B"}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        kximagepreview::control::reset();
+        EXPECT_TRUE(intention()->receiveNotifyEvent("open_image_viewer", {{"index", c.clicked}, {"imgList", c.list}}));
+        ASSERT_EQ(kximagepreview::control::previews().size(), 1);
+        EXPECT_EQ(kximagepreview::control::previews()[0].pictures, c.pictures);
+        EXPECT_EQ(kximagepreview::control::previews()[0].index, c.index);
+    }
 }
 
 TEST_F(PictureGenerationTest, aSessionThatCannotBeOpenedEndsTheGenerationWithAFailure)
