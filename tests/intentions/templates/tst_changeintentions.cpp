@@ -165,6 +165,7 @@ struct Described
 {
     const char *text; // nullptr: the service gives up ("msg_failed")
     int delayMs;
+    const char *functionCode = nullptr; // the code the answer names; nullptr: its request's
 };
 void describeTheme(kyextest::ServiceEmulator &emu, QVector<Described> styles, QVector<Described> colours)
 {
@@ -178,7 +179,7 @@ void describeTheme(kyextest::ServiceEmulator &emu, QVector<Described> styles, QV
             return kyextest::sdkCompletionReply(r);
         const Described d = table->value(qMin((*counts)[code]++, table->size() - 1));
         QJsonObject data{{"msg_seq", "1"}, {"stream", false}, {"chat_sess_id", "emu-chat-1"},
-                         {"biz_body", QJsonObject{{"function_code", code}}}};
+                         {"biz_body", QJsonObject{{"function_code", d.functionCode ? QString(d.functionCode) : code}}}};
         if (d.text)
             data.insert("msg_body", QJsonObject{{"message", QJsonObject{{"content", d.text}}}});
         else
@@ -214,6 +215,19 @@ TEST_F(ChangeTest, aGivenUpAnswerWaitsForTheOtherAndStartsWithItsText)
         bubbleEvent("decision", {{"decision_code", "negative"}, {"bubble_id", "B1"}});
         ASSERT_TRUE(waitForEnd());
     }
+}
+
+// An answer that names neither description stores nothing and is not one of
+// the two: the colour text alone does not start the action.
+TEST_F(ChangeTest, anAnswerOfAnotherFunctionIsNotOneOfTheTwo)
+{
+    describeTheme(*emu, {{"modern and clean", 0, "ppt_change_something_else"}}, {{"late colour", 400}});
+    ask("ppt_change_theme", "a green theme please");
+    ASSERT_TRUE(kyextest::waitFor([&] { return requestsOf("ppt_change_theme_nl_color").size() == 1; }));
+    // Both answers are in once the emulator and the event loop are quiet.
+    ASSERT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_TRUE(beautifyCalls("execAction").isEmpty());
+    EXPECT_LT(panel.find("network anomaly"), 0) << panel.texts().join(" | ").toStdString();
 }
 
 TEST_F(ChangeTest, aGivenUpAnswerEndsTheAttemptOnlyWhenNoTextIsLeftToComeAndARetryStartsAfresh)

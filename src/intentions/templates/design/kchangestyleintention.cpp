@@ -80,6 +80,8 @@ void KChangeStyleIntention::onHandleResponseResult(QString requestId, knavimo::K
             m_styleText = text;
         else if (code == QLatin1String(v.colorRequest))
             m_colorText = text;
+        else
+            return; // an answer of neither description stores nothing and is not one of the two
     } else {
         m_failed = true;
     }
