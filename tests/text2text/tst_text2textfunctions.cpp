@@ -179,7 +179,31 @@ TEST_F(Text2TextFixture, MessagesAndToasts)
     box->showErrorToastWithType(1000000030, 2);
     ASSERT_TRUE(box->themedToast());
     EXPECT_EQ(box->themedToast()->text(), "Network access is abnormal, please try again later");
-    EXPECT_EQ(box->themedToast()->objectName(), "KxZepAIGCErrorToast");
+    EXPECT_EQ(box->themedToast()->themeClassName(), "KxZepAIGCErrorToast");
+}
+
+// The themed toast wears the theme of its kind, also when one toast shows
+// several kinds in turn.
+TEST_F(Text2TextFixture, ThemedToastsWearTheThemeOfTheirKind)
+{
+    openDeck();
+    open({});
+    struct Case
+    {
+        int type;
+        QString themeClass;
+        int icon;
+    };
+    const Case cases[] = {{2, "KxZepAIGCErrorToast", 3}, {3, "KxZepAIGCWaringToast", 2}, {1, "KxZepAIGCToast", 1},
+                          {4, "KxZepAIGCSuccessToast", 5}, {9, QString(), 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        box->showStyledToast(QStringLiteral("told"), c.type);
+        ASSERT_TRUE(box->themedToast());
+        EXPECT_EQ(box->themedToast()->themeClassName(), c.themeClass);
+        EXPECT_EQ(box->themedToast()->iconType(), c.icon);
+        EXPECT_EQ(box->themedToast()->messageType(), c.type);
+    }
 }
 
 TEST_F(Text2TextFixture, CloseBoxOnceAndWithoutAskingWhenBanned)

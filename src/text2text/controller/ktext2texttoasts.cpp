@@ -27,7 +27,7 @@ void KText2TextToasts::showThemed(QWidget *view, const QString &text, int type)
         return;
     if (!m_themedToast) {
         auto *toast = new KLiteToastWidget(view, Qt::Tool);
-        toast->setObjectName(QStringLiteral("KxZepAIGCToast"));
+        toast->applyThemeClass(QStringLiteral("KxZepAIGCToast"));
         toast->setIconType(1);
         toast->setAutoHide(true);
         toast->setAutoVisible(true);
@@ -63,7 +63,8 @@ void KText2TextToasts::showThemed(QWidget *view, const QString &text, int type)
     default:
         break;
     }
-    toast->setObjectName(themeClass);
+    // The theme class styles the toast as its kind (an error as an error).
+    toast->applyThemeClass(themeClass);
     toast->setIconType(icon);
     toast->setMessageType(type);
     toast->setText(text);
