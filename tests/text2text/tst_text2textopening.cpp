@@ -6,6 +6,7 @@
 #include "panels/instructions/kyexaigcinstructionmanager.h"
 #include "panels/instructions/kyexinstructionhelper.h"
 #include "panels/instructions/kyexinstructiondata.h"
+#include "text2text/box/ktext2textaigcbox.h"
 
 #include "mralite/klitestyle.h"
 
@@ -48,7 +49,9 @@ TEST_P(Text2TextOpening, InstructionByIdResolvesFromTheTable)
     EXPECT_EQ(p.value("send").toBool(), sent);
     EXPECT_EQ(p.value("Title"), "Shorten");
     EXPECT_EQ(p.value("scenariosText"), "Shorten");
-    EXPECT_EQ(p.value("TextData").type(), QVariant::String);
+    // The instruction keeps its composition data.
+    ASSERT_EQ(p.value("TextData").toList().size(), 1);
+    EXPECT_EQ(p.value("TextData").toList().first().toMap().value("item_content"), QString::fromUtf8("[!选中内容] shorter"));
     EXPECT_EQ(p.value("ButtonType").toInt(), 6);
     EXPECT_TRUE(p.value("ContainSelectionContent").toBool());
     EXPECT_TRUE(p.value("isPresetCmd").toBool());
@@ -62,6 +65,11 @@ TEST_P(Text2TextOpening, InstructionByIdResolvesFromTheTable)
         EXPECT_EQ(eventCount("ai_open"), 1);
         EXPECT_EQ(box->currentPage(), 0);
         EXPECT_TRUE(composeBodies().isEmpty());
+        // The box opens on the instruction: its chip and its text.
+        ASSERT_TRUE(box->aigcBox());
+        const QVariantMap shown = box->aigcBox()->contentData();
+        EXPECT_EQ(shown.value("scenariosText").toString(), QStringLiteral("Shorten"));
+        EXPECT_TRUE(shown.value("plainText").toString().contains("shorter")) << shown.value("plainText").toString().toStdString();
     }
 }
 INSTANTIATE_TEST_SUITE_P(Scenes, Text2TextOpening, ::testing::Bool());

@@ -195,7 +195,8 @@ bool KText2TextController::loadCommandInstruction()
         return false;
     const InstructionData &r = found.value();
     m_instructionParams.insert(QStringLiteral("Title"), r.name);
-    m_instructionParams.insert(QStringLiteral("TextData"), QString());
+    // The instruction's composition data: the box shows its chip and text.
+    m_instructionParams.insert(QStringLiteral("TextData"), r.textData);
     m_instructionParams.insert(QStringLiteral("function_code"), r.functionCode);
     m_instructionParams.insert(QStringLiteral("send"), send);
     m_instructionParams.insert(QStringLiteral("ButtonType"), custom.value(QStringLiteral("button_type")).toInt());
