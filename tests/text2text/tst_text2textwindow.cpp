@@ -156,6 +156,57 @@ TEST_F(Text2TextFixture, AClickOutsideKeepsTheBoxOnItsPopupAndWhileItsQuitQuesti
     EXPECT_TRUE(aigc && !box->isClosing());
 }
 
+// Closing the box asks its exit question first: a user who keeps the box
+// keeps what they typed; a barred user's box goes unasked.
+TEST_F(Text2TextFixture, ClosingTheBoxAsksItsExitQuestionUnlessTheUserIsBarred)
+{
+    struct Case
+    {
+        const char *name;
+        int button;
+        bool banned;
+        QStringList asked;
+        bool kept;
+    };
+    const QString question = QStringLiteral("The modified content of the input box will not be retained");
+    const Case cases[] = {
+        {"kept", KLiteContentDlg::Cancel, false, {question}, true},
+        {"left", KLiteContentDlg::Confirm, false, {question}, false},
+        {"barred", KLiteContentDlg::Cancel, true, {}, false},
+    };
+    openDeck();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open({{"Title", "Free"}});
+        QPointer<KText2TextAIGCBox> aigc = box->aigcBox();
+        ASSERT_TRUE(kyextest::waitFor([&] { return aigc && aigc->isVisible(); }));
+        aigc->input()->objectEdit()->getEdit()->textCursor().insertText("Write a summary");
+        if (c.banned) {
+            // A barred user's answer while a generation was asked for the box.
+            answerQuestions(c.button);
+            box->onCheckAIAccess(false, {{"msg", "use banned"}});
+        } else {
+            answerQuestions(c.button);
+            box->closeBox();
+        }
+        EXPECT_EQ(askedQuestions, c.asked);
+        if (c.kept) {
+            ASSERT_TRUE(box);
+            EXPECT_FALSE(box->isClosing());
+            EXPECT_EQ(destroyed->count(), 0);
+            ASSERT_TRUE(aigc);
+            EXPECT_TRUE(aigc->isVisible());
+            EXPECT_TRUE(aigc->input()->plainText().contains("Write a summary"));
+        } else {
+            EXPECT_TRUE(!box || box->isClosing());
+            EXPECT_EQ(destroyed->count(), 1);
+        }
+        klitewidgets::setContentDialogScript({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete box.data();
+    }
+}
+
 TEST_F(Text2TextFixture, ClosingWithoutTheDocumentViewClosesTheBoxUnasked)
 {
     openDeck();

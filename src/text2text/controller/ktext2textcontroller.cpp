@@ -332,6 +332,24 @@ void KText2TextController::closeBox()
 {
     if (m_closing)
         return;
+    // A shown box asks its exit question first; a user who keeps the box
+    // keeps what they typed in it. A barred user's box goes unasked.
+    if (m_aigcBox && m_aigcBox->isVisible() && !m_useBanned) {
+        QPointer<KText2TextController> self(this);
+        QPointer<KText2TextAIGCBox> box = m_aigcBox;
+        box->askQuit();
+        if (!self || m_closing)
+            return;
+        if (box && !box->isClosing())
+            return;
+    }
+    closeBoxUnasked();
+}
+
+void KText2TextController::closeBoxUnasked()
+{
+    if (m_closing)
+        return;
     if (m_aigcBox)
         m_aigcBox->close();
     m_closing = true;

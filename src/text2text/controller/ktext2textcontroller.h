@@ -181,6 +181,9 @@ public slots:
     void onMainWindowActive();
 
 private:
+    // Ends the box and the controller without the box's exit question (the
+    // question was asked already, or the user may not keep the box).
+    void closeBoxUnasked();
     // Requests.
     void startFreeRequest(const QString &require);
     void startPresetRequest(const QString &require, const QString &functionCode, bool isRetry);

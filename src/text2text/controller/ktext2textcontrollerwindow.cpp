@@ -114,7 +114,7 @@ int KText2TextController::OnFilterNotify(mraNotify *notify)
     if (!notify || notify->type != kNotifyCloseConfirm)
         return 1;
     if (!m_documentView) {
-        closeBox();
+        closeBoxUnasked();
         return 1;
     }
     activateForCloseQuestion(documentSubWindow());
@@ -132,8 +132,9 @@ int KText2TextController::OnFilterNotify(mraNotify *notify)
         if (!confirmed(m_generatingDlg, tr("The generated content will not be retained")))
             return 0;
     }
+    // The question was asked above (or nothing was typed): the box goes unasked.
     if (self)
-        closeBox();
+        closeBoxUnasked();
     return 1;
 }
 
