@@ -450,6 +450,8 @@ void KMultiFormat2PptController::sendFinishReport(bool onlyIfPending)
          {QStringLiteral("content_detail"), run.themeSceneInfo},
          {QStringLiteral("request_id"), m_client ? m_client->currentRequestId() : QString()},
          {QStringLiteral("scene"), m_finishReportPending ? QStringLiteral("discontinue") : QStringLiteral("finish")}});
+    // The stopped request is told once: a second stop reports nothing more.
+    m_finishReportPending = false;
 }
 
 void KMultiFormat2PptController::sendResultReport(bool success, int failReason)

@@ -586,19 +586,20 @@ TEST_F(ConversionTest, ASlideStreamThatEndsShortOfItsPagesEndsTheRun)
     }
 }
 
-TEST_F(ConversionTest, StoppingTwiceReportsTwoDiscontinuedRequests)
+// A stopped request is reported once, however often the user stops; the
+// result report that follows still closes the request.
+TEST_F(ConversionTest, StoppingTwiceReportsTheDiscontinuedRequestOnce)
 {
     openBox();
     kdatacollection::control::clear();
     conversion()->setFinishReportPending(true);
-    conversion()->sendFinishReport(true);
-    conversion()->sendFinishReport(true);
+    box->onStopGenerate();
+    box->onStopGenerate();
     conversion()->sendResultReport(true, 0);
     const auto finishes = kdatacollection::control::eventsNamed(QStringLiteral("ai_finishrequest"));
-    ASSERT_EQ(finishes.size(), 3);
+    ASSERT_EQ(finishes.size(), 2);
     EXPECT_EQ(finishes[0].fields.value("scene"), QStringLiteral("discontinue"));
-    EXPECT_EQ(finishes[1].fields.value("scene"), QStringLiteral("discontinue"));
-    EXPECT_EQ(finishes[2].fields.value("scene"), QStringLiteral("finish"));
+    EXPECT_EQ(finishes[1].fields.value("scene"), QStringLiteral("finish"));
     const auto results = kdatacollection::control::eventsNamed(QStringLiteral("ai_requestresult"));
     ASSERT_EQ(results.size(), 1);
     EXPECT_FALSE(results[0].fields.contains("generate_type"));
