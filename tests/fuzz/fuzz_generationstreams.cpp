@@ -2,7 +2,8 @@
 // pasted-text outline, slides): the first byte picks the stream, the second
 // the size of the pieces it is cut into, the rest is the stream as the
 // service sends it. No crash, and the stream read whole and read in pieces
-// gives the same signals.
+// gives the same signals up to the first failure (a failed event ends its
+// piece, so what follows it depends on where the pieces end).
 #include "fuzzsupport.h"
 
 #include "emulatorcredentials.h"
@@ -40,6 +41,16 @@ public:
     QStringList lines;
 };
 
+// The signals up to and with the first failure.
+QStringList untilFailure(const QStringList &lines)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).startsWith(QLatin1String("finished ")))
+            return lines.mid(0, i + 1);
+    }
+    return lines;
+}
+
 QStringList readStream(Client::DoRequestType type, const QByteArray &stream, int pieceBytes)
 {
     Client client;
@@ -68,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray stream = kyexfuzz::bytes(data + 2, size - 2);
     const QStringList whole = readStream(type, stream, qMax(1, stream.size()));
     const QStringList cut = readStream(type, stream, pieceBytes);
-    kyexfuzz::check(whole == cut, "the stream in pieces says what the whole stream says");
+    kyexfuzz::check(untilFailure(whole) == untilFailure(cut), "the stream in pieces says what the whole stream says");
+    kyexfuzz::check(untilFailure(whole) == whole, "nothing is said after the failure that ends the one piece");
     for (const QString &line : whole) {
         if (line.startsWith(QLatin1Char('{')))
             kyexfuzz::check(QJsonDocument::fromJson(line.toUtf8()).isObject(), "outline texts are JSON objects");
