@@ -224,6 +224,34 @@ TEST_F(NotesBoxTest, StopBeforeANoteGoesBackToTheInputAndAfterThreeToTheResult)
     }
 }
 
+// A step's reply that comes after Stop sends no next step: slide 3 has no
+// kind, so it asks for its page type, and that answer arrives once the run
+// has stopped on the result with two notes written.
+TEST_F(NotesBoxTest, AReplyAfterStopSendsNoNextRequest)
+{
+    openDeck(QJsonArray{slide("Intro"), slide("Plan"), slide("Budget", QString(), QString())});
+    emu->on("POST", "/sdk/send_completion_msg", [](const kyextest::EmulatorRequest &r) {
+        kyextest::EmulatorReply reply = kyextest::sdkCompletionReply(r);
+        const QString code =
+            r.json().value("data").toObject().value("biz_body").toObject().value("function_code").toString();
+        if (code == "ppt_note_type")
+            reply.withDelay(1500);
+        return reply;
+    });
+    ASSERT_TRUE(openBox());
+    send({1, 2, 3});
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        return box->highlights().size() == 2 && requestCodes().count("ppt_note_type") == 1;
+    })) << requestCodes().join(",").toStdString();
+    const QStringList before = requestCodes();
+    emit box->loadingWidget()->sigStopBtnClicked();
+    ASSERT_TRUE(box->completedWidget()->isVisible());
+    ASSERT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_EQ(requestCodes().join(",").toStdString(), before.join(",").toStdString()) << "the type answer came after Stop";
+    EXPECT_EQ(box->highlights().size(), 2);
+    EXPECT_TRUE(notesOf(3).isEmpty());
+}
+
 TEST_F(NotesBoxTest, AFailedStepShowsOneToastByCodeAndLaterFailuresAreIgnored)
 {
     const struct
