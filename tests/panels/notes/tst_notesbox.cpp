@@ -50,14 +50,23 @@ TEST_F(NotesBoxTest, OpeningStartsTheChatSessionThenShowsTheInputAndLocksTheWind
     EXPECT_FALSE(box->sessionId().isEmpty());
     EXPECT_EQ(kxapplication::control::lockMode(doc.get()), 2);
     EXPECT_EQ(box->boxType(), GenerateNotes);
+    // Showing the box reports its opening with the place it was opened from.
+    auto opened = kmxqinfoc::control::eventsNamed("ai_open");
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].fields.value("open_position"), QStringLiteral("toolbar"));
+    EXPECT_EQ(opened[0].fields.value("track_id").size(), 32);
     // Hidden by Escape, the next open shows the input again.
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(box->editWidget(), &esc);
     EXPECT_FALSE(box->editWidget()->isVisible());
     EXPECT_FALSE(kxapplication::control::isLocked(doc.get()));
-    box->openWithParams(QVariantMap{{"open_position", "toolbar"}});
+    box->openWithParams(QVariantMap{{"open_position", "ribbon"}});
     EXPECT_TRUE(box->editWidget()->isVisible());
     EXPECT_EQ(emu->requests("/sdk/get_chat_session").size(), 1);
+    opened = kmxqinfoc::control::eventsNamed("ai_open");
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1].fields.value("open_position"), QStringLiteral("ribbon"));
+    EXPECT_EQ(opened[1].fields.value("track_id"), opened[0].fields.value("track_id"));
 }
 
 TEST_F(NotesBoxTest, SendGuardsShowATextAndStayOnTheInput)
