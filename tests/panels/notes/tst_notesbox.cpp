@@ -158,6 +158,43 @@ TEST_F(NotesBoxTest, ARunWritesHighlightedNotesInSlideOrderAndKeepingRemovesTheH
     EXPECT_FALSE(kxapplication::control::isLocked(doc.get()));
 }
 
+// Each panel takes the place of the one before it, centred on it: the result
+// panel with the progress panel's bottom, the input panel (back from the
+// result) and the progress panel with the top of the panel before.
+TEST_F(NotesBoxTest, EachPanelIsCentredOnThePanelBeforeIt)
+{
+    openDeck(QJsonArray{slide("Plan"), slide("Budget")});
+    ASSERT_TRUE(openBox());
+    auto settled = [](KYexFreeDragWidget *panel) {
+        return kyextest::waitFor([&] { return panel->showAnimationState() != QAbstractAnimation::Running; });
+    };
+    auto centreX = [](const QRect &r) { return r.left() + r.width() / 2; };
+    send({1, 2});
+    ASSERT_TRUE(waitForResult());
+    KYexFreeDragWidget *progress = box->loadingWidget();
+    KYexFreeDragWidget *result = box->completedWidget();
+    ASSERT_TRUE(settled(progress) && settled(result));
+    QRect before = progress->geometry();
+    ASSERT_NE(result->width(), before.width()) << "centring shows only between panels of two widths";
+    EXPECT_LE(std::abs(centreX(result->geometry()) - centreX(before)), 1);
+    EXPECT_EQ(result->geometry().bottom(), before.bottom());
+
+    emit box->completedWidget()->sigBackBtnClicked();
+    KYexFreeDragWidget *input = box->editWidget();
+    ASSERT_TRUE(input->isVisible() && settled(input));
+    before = result->geometry();
+    EXPECT_LE(std::abs(centreX(input->geometry()) - centreX(before)), 1);
+    EXPECT_EQ(input->geometry().top(), before.top());
+
+    input->move(input->pos() + QPoint(37, -23)); // dragged away
+    before = input->geometry();
+    send({1, 2});
+    ASSERT_TRUE(progress->isVisible() && settled(progress));
+    EXPECT_LE(std::abs(centreX(progress->geometry()) - centreX(before)), 1)
+        << before.x() << "+" << before.width() << " / " << progress->x() << "+" << progress->width();
+    EXPECT_EQ(progress->geometry().top(), before.top());
+}
+
 TEST_F(NotesBoxTest, DecisionsKeepReplaceOrUndoTheWrittenNotes)
 {
     enum Action { Replace, Discard, Back };
