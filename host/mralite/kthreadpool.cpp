@@ -131,6 +131,8 @@ bool KThreadPool::deleteTask(KAsyncTask *task)
 
 bool KThreadPool::waitForDone(int msecs)
 {
+    // Recorded before the wait, so that a test can see a caller waiting.
+    store().record(QStringLiteral("waitForDone"), {msecs});
     return m_pool->waitForDone(msecs);
 }
 

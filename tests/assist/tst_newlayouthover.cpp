@@ -131,6 +131,9 @@ TEST_F(NewLayoutHoverTest, PlacedAboveOrBelowAndInsideTheGallery)
         {"lower down: above the item", 700, QRect(0, 400, 164, 123), QPoint(3, 461 - (4 + 94 + 61)), true},
         {"past the right edge", 700, QRect(600, 400, 164, 123), QPoint(700 - 452 - 2, 461 - 159), true},
         {"then left of 0", 400, QRect(100, 400, 164, 123), QPoint(3, 461 - 159), true},
+        // Room on both sides: centred on the item's centre, x (250 + 413) / 2.
+        {"centred when it fits", 700, QRect(250, 400, 164, 123), QPoint(331 - 452 / 2, 461 - 159), true},
+        {"centred below", 700, QRect(250, 0, 164, 123), QPoint(331 - 452 / 2, 4 + 61 + 61), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,6 +14,7 @@
 
 #include <QJsonObject>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 using namespace editortest;
@@ -175,4 +176,60 @@ TEST(ChoiceObjects, MenusOpenOnLeftClickDownAndEmptyEntryUnlessTheOwnerShowsItsO
     EXPECT_TRUE(choice->mouseRelease(&left, QRectF()));
     EXPECT_EQ(klitemenu::shownMenus().size(), shownBefore);
     EXPECT_FALSE(choice->isPopupShown());
+}
+
+// A choice's menu opens below the choice as it stands in the viewport: the
+// document margin and a scrolled view move it with the text. Clicked or
+// opened with Down, the menu's corner is the choice's left edge (narrowed by
+// 4 px) on the bottom of its line, 4 px lower.
+TEST(ChoiceObjects, TheMenuOpensUnderTheChoiceWithTheMarginAndTheScroll)
+{
+    QString after;
+    for (int i = 4; i <= 30; ++i)
+        after += QStringLiteral("\\nline %1").arg(i);
+    const QByteArray json = QStringLiteral(R"([{"type":"label","text":"line 1\nline 2\nab "},
+        {"type":"select","selectedText":"a","items":[{"item":"a"},{"item":"b"}]},{"type":"label","text":" cd%1"}])")
+                                .arg(after)
+                                .toUtf8();
+    struct Case
+    {
+        qreal margin;
+        int scroll; // blocks scrolled out of view at the top
+    };
+    for (const Case c : {Case{4, 0}, Case{14, 0}, Case{14, 1}, Case{14, 2}}) {
+        SCOPED_TRACE(testing::Message() << "margin " << c.margin << ", scrolled " << c.scroll);
+        auto edit = shownEditor(json.constData());
+        edit->document()->setDocumentMargin(c.margin);
+        edit->verticalScrollBar()->setValue(c.scroll);
+        ASSERT_EQ(edit->verticalScrollBar()->value(), c.scroll);
+        KTextObject *choice = edit->textObjectAt(0);
+        ASSERT_TRUE(choice);
+        QList<QPoint> opened;
+        QObject::connect(edit.get(), &KTextObjectEdit::objectRequestPopup,
+                         [&](KTextObject *, QPoint at, bool *handled) {
+                             opened << at;
+                             *handled = true;
+                         });
+        // Where the choice's first character stands in the viewport.
+        QTextCursor start = edit->textCursor();
+        start.setPosition(choice->position());
+        const QRect first = edit->cursorRect(start);
+        ASSERT_TRUE(edit->viewport()->rect().contains(first)) << "the choice is in view";
+        const QPoint expected = edit->viewport()->mapToGlobal(QPoint(first.left() + 4, first.bottom() + 1 + 4));
+
+        QTextCursor inside = edit->textCursor();
+        inside.setPosition(choice->position() + 1);
+        const QPoint click = edit->cursorRect(inside).center();
+        QMouseEvent down(QEvent::MouseButtonPress, click, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit->viewport(), &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, click, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(edit->viewport(), &up);
+        edit->setTextCursor(inside);
+        press(edit.get(), Qt::Key_Down);
+        ASSERT_EQ(opened.size(), 2);
+        for (const QPoint &at : opened) {
+            EXPECT_LE((at - expected).manhattanLength(), 2) << at.x() << "," << at.y() << " against " << expected.x()
+                                                             << "," << expected.y();
+        }
+    }
 }

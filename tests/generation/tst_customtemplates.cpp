@@ -17,6 +17,9 @@
 #include "serviceemulator.h"
 
 #include "kcloudfiledialog/kcloudfiledialogcontrol.h"
+#include "kyexnavimoservice/kyexnavimoservicecontrol.h"
+#include "mralite/kpluginmanagercontrol.h"
+#include "support/config/kyexconfiggetters.h"
 #include "vrx/kclientinfo.h"
 #include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
@@ -346,6 +349,87 @@ TEST_F(CustomTemplateTest, DesignRunsResetTheirPagesAndInsertThroughOneManager)
     EXPECT_TRUE(box->run().state().outlineModel->pages[0].fileUrlReady) << "without a first batch page 1 is the first page";
     emit figma->sigStopGenerateFigmaPptByService();
     EXPECT_FALSE(box->run().slides()->isServiceRunning());
+}
+
+// A design run's requests to the service plug-in carry the run's context and
+// the page's choices as the fields of the design request: for the previews
+// (type 0) and for the slides generated on this machine (type 1).
+TEST_F(CustomTemplateTest, TheDesignRequestsCarryTheirContextAndExtraFields)
+{
+    kyexnavimoservice::reset();
+    kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath());
+    box = std::make_unique<KGeneratePptControllerV2>(doc.get(), std::make_shared<KYexNavimoDispatcher>(nullptr), nullptr);
+    setPages(3);
+    box->infoCollect()->setUploadFileSuffix(QStringLiteral("docx"));
+    box->infoCollect()->setFileWordCount(QStringLiteral("1200"));
+    box->infoCollect()->setActionId(QStringLiteral("act-1"));
+    struct Case
+    {
+        int type;
+        bool aiTemplate;
+        QStringList extraKeys; // besides the page's own
+    };
+    const Case cases[] = {{0, true, {}}, {1, false, {"followMaster"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_EQ(call("generateFigmaPPTFromOutline", {{"figmaid", "F"}, {"type", c.type}, {"imageFrom", 2},
+                                                       {"intentionCode", "design-intent"}, {"aiTemplate", c.aiTemplate},
+                                                       {"templateStyle", "calm"}, {"intention_code", "ic-7"},
+                                                       {"product_name", "zep-yex-pc"}}),
+                  S_OK);
+        const QList<QByteArray> sent = kyexnavimoservice::requestParams(QStringLiteral("GenerateFigmaPPTFromOutline"));
+        ASSERT_EQ(sent.size(), c.type + 1);
+        const QJsonObject params = QJsonDocument::fromJson(sent.last()).object();
+
+        const QJsonObject context = params.value("figmaCreateRequestInfo").toObject();
+        QStringList keys = context.keys();
+        keys.sort();
+        QStringList expectedKeys{"comp", "ai_type", "open_position", "track_id", "action_id", "request_source",
+                                 "upload_file_suffix", "file_wordcount", "integritycheckvalue", "file_size",
+                                 "cloud_file_id", "upload_file_id", "rp", "request_id", "session_id",
+                                 "request_import_way", "function_code", "generate_type", "prompt_generate",
+                                 "intention_code"};
+        expectedKeys.sort();
+        EXPECT_EQ(keys.join(',').toStdString(), expectedKeys.join(',').toStdString());
+        const QPair<const char *, QString> values[] = {
+            {"comp", "yex"},
+            {"ai_type", "generate_ppt"},
+            {"open_position", box->infoCollect()->openPosition()},
+            {"track_id", box->infoCollect()->trackId()},
+            {"action_id", "act-1"},
+            {"request_source", "request"},
+            {"upload_file_suffix", "docx"},
+            {"file_wordcount", "1200"},
+            {"cloud_file_id", ""},
+            {"upload_file_id", ""},
+            {"rp", "1"},
+            {"session_id", box->sessionId()},
+            {"request_import_way", "command_click"},
+            {"function_code", "generate_picture"},
+            {"prompt_generate", ""},
+            {"intention_code", "design-intent"},
+        };
+        for (const auto &v : values)
+            EXPECT_EQ(context.value(v.first).toString().toStdString(), v.second.toStdString()) << v.first;
+        EXPECT_TRUE(context.value("file_size").toString().endsWith(" MB"));
+
+        const QJsonObject extra = params.value("extraObj").toObject();
+        keys = extra.keys();
+        keys.sort();
+        QStringList extraKeys = QStringList{"aiTemplate", "aiType", "generate_picture_keyword", "img_sources",
+                                            "intention_code", "product_name", "templateStyle"}
+                                + c.extraKeys;
+        extraKeys.sort();
+        EXPECT_EQ(keys.join(',').toStdString(), extraKeys.join(',').toStdString());
+        EXPECT_EQ(extra.value("aiType").toString(), "generate_ppt");
+        EXPECT_EQ(extra.value("img_sources").toArray(), imageSourcesFor(2));
+        EXPECT_EQ(extra.value("aiTemplate"), QJsonValue(c.aiTemplate));
+        EXPECT_EQ(extra.value("templateStyle").toString(), "calm");
+        EXPECT_EQ(extra.value("intention_code").toString(), "ic-7");
+        EXPECT_EQ(extra.value("product_name").toString(), "zep-yex-pc");
+        EXPECT_TRUE(extra.value("generate_picture_keyword").isString());
+    }
+    box.reset();
 }
 
 TEST(DesignRequestContext, FileSizesInMegabytes)

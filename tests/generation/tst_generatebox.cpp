@@ -14,6 +14,7 @@
 #include "mralite/klitestyle.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
+#include "mralite/kdatacollection.h"
 #include "mralite/kmxqinfocdetail.h"
 #include "mralite/kxloggerlitecontrol.h"
 #include "usage/kyexgeneratepptinfocollect.h"
@@ -121,6 +122,54 @@ TEST_F(GenerateBoxTest, CommandsRouteToThePageOrTheDocumentFlow)
         if (c.topicCommand) {
             EXPECT_EQ(cmd, (QVariantMap{{"theme", "Oceans"}, {"autoGenerate", false}, {"isCmd", true}}));
             EXPECT_TRUE(box.multiFormat()->isCmdEnabled());
+        }
+        box.closeBox();
+    }
+}
+
+// Showing the box reports the open event with the collector's common fields;
+// opened from a file entry, the click on the entry comes first.
+TEST_F(GenerateBoxTest, ShowingTheBoxReportsItsOpening)
+{
+    struct Case
+    {
+        QVariantMap params;
+        QStringList events;
+    };
+    const Case cases[] = {
+        {{}, {"ai_open"}},
+        {{{"cmdGeneratePpt", true}, {"open_position", "mindppt"}}, {"ai_click", "ai_open"}},
+        {{{"cmdGeneratePpt", true}, {"open_position", "file_generate_ppt"}}, {"ai_click", "ai_open"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.params.value("open_position").toString().toStdString());
+        kdatacollection::control::clear();
+        KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
+        box.openWithParams(c.params);
+        ASSERT_NE(box.webWidget(), nullptr);
+        QStringList names;
+        QHash<QString, QString> open, click;
+        for (const auto &e : kdatacollection::control::events()) {
+            if (e.name != "ai_open" && e.name != "ai_click")
+                continue;
+            names << e.name;
+            (e.name == "ai_open" ? open : click) = e.fields;
+        }
+        EXPECT_EQ(names, c.events);
+        const QString position = box.infoCollect()->openPosition();
+        EXPECT_FALSE(position.isEmpty());
+        EXPECT_EQ(open.value("comp"), "yex");
+        EXPECT_EQ(open.value("ai_type"), "generate_ppt");
+        EXPECT_EQ(open.value("open_position"), position);
+        EXPECT_EQ(open.value("track_id"), box.infoCollect()->trackId());
+        EXPECT_EQ(open.value("track_id").size(), 32);
+        EXPECT_EQ(open.value("rp"), "1");
+        if (c.events.size() == 2) {
+            EXPECT_EQ(position, c.params.value("open_position").toString());
+            EXPECT_EQ(click.value("function_name"), position);
+            EXPECT_EQ(click.value("ai_theme"), "generate_ppt");
+            EXPECT_EQ(click.value("entry_type"), "standalone");
+            EXPECT_EQ(click.value("track_id"), open.value("track_id"));
         }
         box.closeBox();
     }

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace safelaunch;
 using namespace safelaunchtest;
@@ -231,6 +232,49 @@ TEST(ExecutableTrust, SuiteAppsAndUpdatersInPlace)
     EXPECT_TRUE(isUpdaterInPlace(wide(s.place(s.zavuvad, "ZepUpdate.exe", &unverifiedMaker)).c_str()));
     EXPECT_EQ(verify(win32control::windowsPath(s.zavuvad + "/ZepUpdate.exe")), 1);
     EXPECT_FALSE(isUpdaterInPlace(wide(s.place(s.utility, "zepupdate.exe", nullptr)).c_str()));
+}
+
+// A suite application counts as in place, and so as trusted by its
+// signature without the verifier, only as an absolute path to a file that is
+// there: a missing one in the program folder, or a relative name that reaches
+// one, is not (and the verifier does not take its signer's unknown root). An
+// updater counts as listed only so too.
+TEST(ExecutableTrust, SuiteAppsAndUpdatersInPlaceOnlyAsExistingAbsolutePaths)
+{
+    SAFELAUNCH_CHILD_CASE();
+    const Suite s = makeSuite();
+    const auto unknownRoot = win32control::makeRootAuthority("Unknown Root", false);
+    const auto unverifiedMaker = win32control::makeCodeSigner(unknownRoot, Suite::makerName());
+    const QString placed = s.place(s.programDir, "zep.exe", &unverifiedMaker);
+    ASSERT_TRUE(isSuiteAppInPlace(wide(placed).c_str()));
+    ASSERT_TRUE(isTrustedBySignature(wide(placed).c_str()));
+    ASSERT_TRUE(QDir().mkpath(s.programDir + "/zeppdf.exe"));
+    ASSERT_TRUE(QDir::setCurrent(s.programDir));
+    ASSERT_TRUE(QFile::exists("zep.exe"));
+    const QString cases[] = {
+        win32control::windowsPath(s.programDir + "/zelk.exe"), // not there
+        win32control::windowsPath(s.programDir + "/gone/yex.exe"),
+        win32control::windowsPath(s.programDir + "/zeppdf.exe"), // a folder
+        "zep.exe", // there, but relative
+        ".\\zep.exe",
+        "..\\" + QFileInfo(s.programDir).fileName() + "\\zep.exe",
+    };
+    for (const QString &path : cases) {
+        EXPECT_FALSE(isSuiteAppInPlace(wide(path).c_str())) << path.toStdString();
+        EXPECT_FALSE(isTrustedBySignature(wide(path).c_str())) << path.toStdString();
+    }
+
+    // Updaters in the tool folder likewise.
+    const QString updater = s.place(s.zavuvad, "zepupdate.exe", &unverifiedMaker);
+    ASSERT_TRUE(isUpdaterInPlace(wide(updater).c_str()));
+    ASSERT_TRUE(QDir().mkpath(s.zavuvad + "/updateself.exe"));
+    ASSERT_TRUE(QDir::setCurrent(s.zavuvad));
+    for (const QString &path : {win32control::windowsPath(s.zavuvad + "/updateself.exe"), // a folder
+                                win32control::windowsPath(s.zavuvad + "/sub/zepupdate.exe"), QString("zepupdate.exe"),
+                                QString(".\\zepupdate.exe")}) {
+        EXPECT_FALSE(isUpdaterInPlace(wide(path).c_str())) << path.toStdString();
+        EXPECT_FALSE(isTrustedByHash(wide(path).c_str())) << path.toStdString();
+    }
 }
 
 TEST(OpenedFileTrust, ExistingFilesOfHarmlessTypes)

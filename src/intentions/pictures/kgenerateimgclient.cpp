@@ -39,8 +39,8 @@ KGenerateImgClient::~KGenerateImgClient() = default;
 
 void KGenerateImgClient::createChatSession()
 {
-    QJsonObject info = hostdoc::buildClientInfoJson(m_owner);
-    info.insert(QStringLiteral("function_key"), QStringLiteral("zep_yex_generate_picture"));
+    // The session's scene is the document under the picture function key.
+    const QJsonObject info = hostdoc::buildClientInfoJson(m_owner, QStringLiteral("zep_yex_generate_picture"));
     QPointer<KGenerateImgClient> self(this);
     m_proxy.reset(yex_aigc::createAigcProxy<KGenerateImgClient>(
         info, [self](const QString &sessionId, const QString &expireAt) {

@@ -308,6 +308,40 @@ TEST_F(NoteTest, stopBeforeAnyNoteEndsAndAfterNotesOffersTheDecision)
     ASSERT_TRUE(waitForText("stopped generating speech notes"));
 }
 
+// A step's answer that arrives after Stop sends no next step: slide 3 names
+// no kind, so it asks for its page type, and that answer comes once the run
+// has stopped with two notes written.
+TEST_F(NoteTest, anAnswerAfterStopSendsNoNextRequest)
+{
+    QJsonArray slides = deck(3);
+    QJsonObject third = slides[2].toObject();
+    third.remove("model_type");
+    third.insert("layout", "custom");
+    slides[2] = third;
+    openDeck(slides);
+    emu->on("POST", "/sdk/send_completion_msg", [](const kyextest::EmulatorRequest &r) {
+        kyextest::EmulatorReply reply = kyextest::sdkCompletionReply(r);
+        if (GenerationFixture::functionCodeOf(r) == "ppt_note_type")
+            reply.withDelay(1500);
+        return reply;
+    });
+    ask();
+    auto codes = [this] {
+        QStringList out;
+        for (const auto &r : completionRequests())
+            out << functionCodeOf(r);
+        return out.join(",").toStdString();
+    };
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        return notesOf(2).startsWith("Slide 2 (") && QString::fromStdString(codes()).contains("ppt_note_type");
+    }, 10000)) << codes();
+    const std::string before = codes();
+    stop({{"bubble_id", "B1"}});
+    ASSERT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_EQ(codes(), before) << "the type answer came after Stop";
+    EXPECT_EQ(notesOf(3), QStringLiteral("old notes 3"));
+}
+
 TEST_F(NoteTest, retryAfterNotesRegeneratesAndUndoesTheEarlierNotesAtTheFirstNewWrite)
 {
     openDeck(deck(3));

@@ -14,6 +14,9 @@
 #include "mralite/klitewidgetscontrol.h"
 #include "mralite/kxapplication.h"
 #include "mralite/kximagepreviewmgrcontrol.h"
+#include "transport/shared/kyexhostdocument.h"
+
+#include <QCryptographicHash>
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -202,6 +205,29 @@ TEST_F(PictureGenerationTest, workerQueuesRequestsUntilTheSessionIsReadyAndKeeps
     const QString direct = worker.submitPictureRequest({{"content", "third"}, {"num", 1}});
     ASSERT_TRUE(kyextest::waitFor([&] { return results.size() == 3; }));
     EXPECT_EQ(results[2][0].toString(), direct);
+}
+
+// The picture session is opened for the document under the picture function
+// key: its one scene names the document's key joined with that function key.
+TEST_F(PictureGenerationTest, thePictureSessionNamesTheDocumentUnderThePictureFunctionKey)
+{
+    emu->clearRequests();
+    call("requestGeneratePic", generateParams("a boat", 1), QStringLiteral("S1"));
+    ASSERT_TRUE(waitForPage("sendPicData"));
+    const auto sessions = emu->requests("/sdk/get_chat_session");
+    ASSERT_EQ(sessions.size(), 1);
+    const QString documentKey = hostdoc::documentHashKey(KYexHostControl::documentOf(presentation.get()).get());
+    ASSERT_FALSE(documentKey.isEmpty());
+    const QString symbol = QString::fromLatin1(
+        QCryptographicHash::hash((documentKey + QStringLiteral("_zep_yex_generate_picture")).toUtf8(),
+                                 QCryptographicHash::Sha256)
+            .toBase64());
+    const QJsonObject expected{
+        {"sess_type", 2},
+        {"scenes", QJsonArray{QJsonObject{{"type", 3}, {"symbol", symbol}}}},
+        {"platform_info", QJsonObject{{"client_type", "zep-pc"}, {"component", "yex"}, {"entry", ""}, {"product", "ZEP"}}}};
+    EXPECT_EQ(sessions[0].json().value("data").toObject(), expected)
+        << QJsonDocument(sessions[0].json().value("data").toObject()).toJson().constData();
 }
 
 TEST_F(PictureGenerationTest, anExpiredSessionIsRenewedAndALiveOneKept)

@@ -50,14 +50,23 @@ TEST_F(NotesBoxTest, OpeningStartsTheChatSessionThenShowsTheInputAndLocksTheWind
     EXPECT_FALSE(box->sessionId().isEmpty());
     EXPECT_EQ(kxapplication::control::lockMode(doc.get()), 2);
     EXPECT_EQ(box->boxType(), GenerateNotes);
+    // Showing the box reports its opening with the place it was opened from.
+    auto opened = kmxqinfoc::control::eventsNamed("ai_open");
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].fields.value("open_position"), QStringLiteral("toolbar"));
+    EXPECT_EQ(opened[0].fields.value("track_id").size(), 32);
     // Hidden by Escape, the next open shows the input again.
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(box->editWidget(), &esc);
     EXPECT_FALSE(box->editWidget()->isVisible());
     EXPECT_FALSE(kxapplication::control::isLocked(doc.get()));
-    box->openWithParams(QVariantMap{{"open_position", "toolbar"}});
+    box->openWithParams(QVariantMap{{"open_position", "ribbon"}});
     EXPECT_TRUE(box->editWidget()->isVisible());
     EXPECT_EQ(emu->requests("/sdk/get_chat_session").size(), 1);
+    opened = kmxqinfoc::control::eventsNamed("ai_open");
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1].fields.value("open_position"), QStringLiteral("ribbon"));
+    EXPECT_EQ(opened[1].fields.value("track_id"), opened[0].fields.value("track_id"));
 }
 
 TEST_F(NotesBoxTest, SendGuardsShowATextAndStayOnTheInput)
@@ -149,6 +158,43 @@ TEST_F(NotesBoxTest, ARunWritesHighlightedNotesInSlideOrderAndKeepingRemovesTheH
     EXPECT_FALSE(kxapplication::control::isLocked(doc.get()));
 }
 
+// Each panel takes the place of the one before it, centred on it: the result
+// panel with the progress panel's bottom, the input panel (back from the
+// result) and the progress panel with the top of the panel before.
+TEST_F(NotesBoxTest, EachPanelIsCentredOnThePanelBeforeIt)
+{
+    openDeck(QJsonArray{slide("Plan"), slide("Budget")});
+    ASSERT_TRUE(openBox());
+    auto settled = [](KYexFreeDragWidget *panel) {
+        return kyextest::waitFor([&] { return panel->showAnimationState() != QAbstractAnimation::Running; });
+    };
+    auto centreX = [](const QRect &r) { return r.left() + r.width() / 2; };
+    send({1, 2});
+    ASSERT_TRUE(waitForResult());
+    KYexFreeDragWidget *progress = box->loadingWidget();
+    KYexFreeDragWidget *result = box->completedWidget();
+    ASSERT_TRUE(settled(progress) && settled(result));
+    QRect before = progress->geometry();
+    ASSERT_NE(result->width(), before.width()) << "centring shows only between panels of two widths";
+    EXPECT_LE(std::abs(centreX(result->geometry()) - centreX(before)), 1);
+    EXPECT_EQ(result->geometry().bottom(), before.bottom());
+
+    emit box->completedWidget()->sigBackBtnClicked();
+    KYexFreeDragWidget *input = box->editWidget();
+    ASSERT_TRUE(input->isVisible() && settled(input));
+    before = result->geometry();
+    EXPECT_LE(std::abs(centreX(input->geometry()) - centreX(before)), 1);
+    EXPECT_EQ(input->geometry().top(), before.top());
+
+    input->move(input->pos() + QPoint(37, -23)); // dragged away
+    before = input->geometry();
+    send({1, 2});
+    ASSERT_TRUE(progress->isVisible() && settled(progress));
+    EXPECT_LE(std::abs(centreX(progress->geometry()) - centreX(before)), 1)
+        << before.x() << "+" << before.width() << " / " << progress->x() << "+" << progress->width();
+    EXPECT_EQ(progress->geometry().top(), before.top());
+}
+
 TEST_F(NotesBoxTest, DecisionsKeepReplaceOrUndoTheWrittenNotes)
 {
     enum Action { Replace, Discard, Back };
@@ -222,6 +268,34 @@ TEST_F(NotesBoxTest, StopBeforeANoteGoesBackToTheInputAndAfterThreeToTheResult)
         delete box.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A step's reply that comes after Stop sends no next step: slide 3 has no
+// kind, so it asks for its page type, and that answer arrives once the run
+// has stopped on the result with two notes written.
+TEST_F(NotesBoxTest, AReplyAfterStopSendsNoNextRequest)
+{
+    openDeck(QJsonArray{slide("Intro"), slide("Plan"), slide("Budget", QString(), QString())});
+    emu->on("POST", "/sdk/send_completion_msg", [](const kyextest::EmulatorRequest &r) {
+        kyextest::EmulatorReply reply = kyextest::sdkCompletionReply(r);
+        const QString code =
+            r.json().value("data").toObject().value("biz_body").toObject().value("function_code").toString();
+        if (code == "ppt_note_type")
+            reply.withDelay(1500);
+        return reply;
+    });
+    ASSERT_TRUE(openBox());
+    send({1, 2, 3});
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        return box->highlights().size() == 2 && requestCodes().count("ppt_note_type") == 1;
+    })) << requestCodes().join(",").toStdString();
+    const QStringList before = requestCodes();
+    emit box->loadingWidget()->sigStopBtnClicked();
+    ASSERT_TRUE(box->completedWidget()->isVisible());
+    ASSERT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_EQ(requestCodes().join(",").toStdString(), before.join(",").toStdString()) << "the type answer came after Stop";
+    EXPECT_EQ(box->highlights().size(), 2);
+    EXPECT_TRUE(notesOf(3).isEmpty());
 }
 
 TEST_F(NotesBoxTest, AFailedStepShowsOneToastByCodeAndLaterFailuresAreIgnored)

@@ -1,5 +1,6 @@
 // Frameless draggable panels: drags inside the parent or free with the
-// keep-inside flag, the bottom anchor, the show slide and its key filter.
+// keep-inside flag, the bottom anchor, the show slide and its key filter,
+// and the opacity the background is painted with.
 #include "panels/widgets/kyexfreedragwidget.h"
 
 #include "../panelstestenv.h"
@@ -156,4 +157,31 @@ TEST(FreeDragWidget, ShowSlideSwallowsKeysAndHeadsForItsTarget)
     EXPECT_FALSE(panel.isVisible());
     QApplication::sendEvent(&panel, &key);
     EXPECT_EQ(panel.keys, 2);
+}
+
+// The background is painted fully opaque unless a fade runs: before any
+// fade, once the show fade is stopped midway, and once a hide fade is.
+TEST(FreeDragWidget, OpaqueUnlessAFadeRuns)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    Built<KYexFreeDragWidget> panel(&parent);
+    panel.setGeometry(40, 60, 100, 80);
+    EXPECT_EQ(panel.currentOpacity(), 1.0) << "no fade has run";
+
+    panel.prepareShowHideAnimation(true, false);
+    panel.showAnimationGroup()->start();
+    panel.showAnimationGroup()->setCurrentTime(60); // a fifth of the 300 ms fade
+    EXPECT_DOUBLE_EQ(panel.currentOpacity(), 0.3) << "the show fade starts at 0.3";
+    panel.showAnimationGroup()->setCurrentTime(150);
+    EXPECT_DOUBLE_EQ(panel.currentOpacity(), 0.5);
+    panel.showAnimationGroup()->stop();
+    EXPECT_EQ(panel.currentOpacity(), 1.0) << "stopped midway";
+
+    panel.hideAnimationGroup()->start();
+    panel.hideAnimationGroup()->setCurrentTime(75); // half of the 150 ms fade
+    EXPECT_DOUBLE_EQ(panel.currentOpacity(), 0.5);
+    panel.hideAnimationGroup()->stop();
+    EXPECT_EQ(panel.currentOpacity(), 1.0);
 }

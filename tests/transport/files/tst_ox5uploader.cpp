@@ -6,13 +6,19 @@
 
 #include "kyextestutil.h"
 
+#include "mralite/kasynctask.h"
+#include "mralite/kthreadpool.h"
 #include "mralite/kthreadpoolcontrol.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 using kyextest::EmulatorReply;
 using kyextest::EmulatorRequest;
@@ -370,4 +376,74 @@ TEST_F(Ox5UploaderTest, AfterTheFirstPartTwoPartsAreOnTheirWayAtOnce)
     EXPECT_LT(parts[2].receivedMs - parts[1].receivedMs, kHeldMs) << "the third part goes while the second is answered";
     ASSERT_EQ(storage->storedFiles().size(), 1);
     EXPECT_TRUE(storage->files()->content(storage->storedFiles().first()) == content);
+}
+
+namespace {
+// Holds a pool thread until the gate opens.
+class PoolBlocker : public KAsyncTask
+{
+public:
+    PoolBlocker(QSemaphore *gate, QAtomicInt *started) : m_gate(gate), m_started(started) {}
+    void run() override
+    {
+        m_started->ref();
+        m_gate->acquire();
+    }
+
+private:
+    QSemaphore *m_gate;
+    QAtomicInt *m_started;
+};
+} // namespace
+
+// A task destroyed (as at shutdown) while its part is still to be read waits
+// for that read before it goes: the read uses the task's file and buffers.
+// Every pool thread is held, so the read is still waiting when the task is
+// deleted; the threads go on only once someone waits for the pool (or the
+// deletion has returned without waiting).
+TEST_F(Ox5UploaderTest, ATaskDestroyedDuringAReadWaitsForIt)
+{
+    const QString path = filetest::writeFile(QStringLiteral("closing.bin"), 2500);
+    KThreadPool *pool = KThreadPool::globalInstance();
+    ASSERT_TRUE(pool->waitForDone(10000));
+    vrx::standin::Recorder &calls = kthreadpool::control::recorder();
+    const int threads = pool->maxThreadCount();
+    QSemaphore gate;
+    QAtomicInt started;
+    for (int i = 0; i < threads; ++i)
+        pool->start(new PoolBlocker(&gate, &started));
+    ASSERT_TRUE(kyextest::waitWithoutEvents([&] { return started.loadAcquire() == threads; }));
+    const int startsBefore = calls.count(QStringLiteral("start"));
+    const int runsBefore = calls.count(QStringLiteral("run"));
+    const int waitsBefore = calls.count(QStringLiteral("waitForDone"));
+
+    const QString key = filetest::md5Hex(filetest::fileBytes(path));
+    auto *task = new Ox5UploadTask(key, path, &uploader);
+    task->setFileNameUtf8(path.toUtf8());
+    Ox5UploadFileInfo info;
+    info.fileName = QStringLiteral("closing");
+    info.ext = QStringLiteral("bin");
+    info.size = 2500;
+    info.md5 = key;
+    task->doStartUpload(info);
+    // The create reply starts the read of the first part, queued behind the held threads.
+    const bool queued = kyextest::waitFor([&] { return calls.count(QStringLiteral("start")) == startsBefore + 1; });
+
+    std::atomic<bool> deleted{false};
+    std::thread opener([&] {
+        kyextest::waitWithoutEvents(
+            [&] { return deleted.load() || calls.count(QStringLiteral("waitForDone")) > waitsBefore; });
+        gate.release(threads);
+    });
+    delete task;
+    const int activeAfterDelete = pool->activeThreadCount();
+    const int runsAfterDelete = calls.count(QStringLiteral("run")) - runsBefore;
+    deleted = true;
+    opener.join();
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(activeAfterDelete, 0) << "the task went while its read was still to run";
+    EXPECT_EQ(runsAfterDelete, 1) << "the read had run before the task went";
+    EXPECT_TRUE(pool->waitForDone(10000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(succeeded.size() + failed.size(), 0) << "a task that is gone reports nothing";
 }
