@@ -537,9 +537,10 @@ void DemoHost::printReply(const QVariantMap &reply)
                 if (!meta.value(QLatin1String(key)).toString().isEmpty())
                     about << meta.value(QLatin1String(key)).toString();
             const QString id = image.value(QStringLiteral("id")).toString();
-            print(QStringLiteral("      %1%2 %3%4")
+            // The picture's own address is the host's business (--log).
+            print(QStringLiteral("      %1%2%3%4")
                       .arg(id, id == chosen ? QStringLiteral(" (chosen)") : QString(),
-                           image.value(QStringLiteral("src")).toString(),
+                           m_log ? QLatin1Char(' ') + image.value(QStringLiteral("src")).toString() : QString(),
                            about.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(about.join(QStringLiteral(", ")))));
         }
     }

@@ -235,8 +235,13 @@ int examineCards(IKPresentation *presentation, const QString &folder, DemoPage &
             return 1;
         printFontRegistrations();
         const QStringList undo = KYexHostControl::undoStack(presentation);
-        DemoHost::print(undo.size() > stepsBefore ? QStringLiteral("  last undo step: %1").arg(demoUndoTitle(undo.last()))
-                                                  : QStringLiteral("  no undo step: the deck did not change"));
+        if (undo.size() > stepsBefore) {
+            DemoHost::print(QStringLiteral("  one undo step puts it back"));
+            if (DemoHost::logging())
+                DemoHost::print(QStringLiteral("  last undo step: %1").arg(demoUndoTitle(undo.last())));
+        } else {
+            DemoHost::print(QStringLiteral("  no undo step: the deck did not change"));
+        }
     }
     printDemoSlides(QStringLiteral("After the fixes"), demoSnapshot(presentation));
     const int infos = page.lines().filter(QRegularExpression(QStringLiteral("^the presentation "))).size();
