@@ -71,6 +71,22 @@ QMap<int, QJsonObject> &lastListed()
 }
 } // namespace
 
+namespace {
+// The title and centred-title placeholders.
+bool isTitlePlaceholder(int placeholder)
+{
+    return placeholder == 1 || placeholder == 3;
+}
+} // namespace
+
+QString demoSlideTitle(const QJsonObject &slide)
+{
+    for (const QJsonValue &value : slide.value(QStringLiteral("shapes")).toArray())
+        if (isTitlePlaceholder(value.toObject().value(QStringLiteral("placeholder")).toInt()))
+            return demoShapeText(value.toObject());
+    return QString();
+}
+
 void printDemoSlides(const QString &caption, const QJsonObject &snapshot)
 {
     DemoHost::print(QString());
@@ -92,7 +108,7 @@ void printDemoSlides(const QString &caption, const QJsonObject &snapshot)
             const int placeholder = shape.value(QStringLiteral("placeholder")).toInt();
             const QString text = demoShapeText(shape);
             const int id = shape.value(QStringLiteral("id")).toInt();
-            if (title.isEmpty() && (placeholder == 1 || placeholder == 3)) {
+            if (title.isEmpty() && isTitlePlaceholder(placeholder)) {
                 title = text;
                 const QJsonObject font = shape.value(QStringLiteral("font")).toObject();
                 const QString family = fontFamilyOf(shape);

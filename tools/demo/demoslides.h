@@ -11,6 +11,9 @@
 QString demoShapeText(const QJsonObject &shape);
 // The presentation as it stands now (its fixture form).
 QJsonObject demoSnapshot(IKPresentation *presentation);
+
+// The text of the slide's title placeholder in a snapshot; empty without one.
+QString demoSlideTitle(const QJsonObject &slide);
 // Prints every slide of the snapshot under the caption: title, texts and
 // notes; a slide just as the last listing showed it gets its title only.
 void printDemoSlides(const QString &caption, const QJsonObject &snapshot);
