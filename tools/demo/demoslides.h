@@ -21,6 +21,10 @@ void printDemoSlides(const QString &caption, const QJsonObject &snapshot);
 // demo-output/<flow> in the folder the user runs the demo from; made when
 // missing. Empty (with a line saying why) when it cannot be made.
 QString demoOutputFolder(const QString &flow);
+
+// Makes the folder and those above it; false with the reason a user can act
+// on (a file in the way, no permission) when it cannot.
+bool demoMakeFolder(const QString &folder, QString *why);
 // The folder --out names (empty: none), set once before the flow runs.
 void setDemoOutputRoot(const QString &folder);
 // Writes <prefix>-slide<n>.png into the folder for every slide whose shapes

@@ -266,8 +266,10 @@ int runCheck(DemoHost &host, const QStringList &)
 {
     const QString folder = demoOutputFolder(QStringLiteral("check"));
     QString error;
-    if (folder.isEmpty() || !host.openSession(QLatin1String(kKey), &error)) {
-        DemoHost::print(QStringLiteral("check: %1").arg(error.isEmpty() ? QStringLiteral("no output folder") : error));
+    if (folder.isEmpty())
+        return 1;
+    if (!host.openSession(QLatin1String(kKey), &error)) {
+        DemoHost::printError(QStringLiteral("check: %1").arg(error));
         return 1;
     }
     IKPresentation *presentation = host.presentation();

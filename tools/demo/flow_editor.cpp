@@ -110,7 +110,6 @@ int runEditor(DemoHost &host, const QStringList &args)
 {
     const QString folder = demoOutputFolder(QStringLiteral("editor"));
     if (folder.isEmpty()) {
-        DemoHost::print(QStringLiteral("host: cannot make the output folder"));
         return 1;
     }
     KTextObjectEdit edit;

@@ -55,7 +55,7 @@ int runOneClickGeneration(DemoHost &host, const QString &topic, const QString &f
 {
     QString error;
     if (!host.openSession(kSession, &error)) {
-        DemoHost::print(QStringLiteral("host: %1").arg(error));
+        DemoHost::printError(QStringLiteral("host: %1").arg(error));
         return 1;
     }
     const QJsonObject before = demoSnapshot(host.presentation());

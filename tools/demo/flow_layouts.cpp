@@ -97,7 +97,6 @@ static int runLayouts(DemoHost &host, const QStringList &args)
     Q_UNUSED(host);
     const QString folder = demoOutputFolder(QStringLiteral("layouts"));
     if (folder.isEmpty()) {
-        DemoHost::print(QStringLiteral("host: cannot make the output folder"));
         return 1;
     }
     kyexnavimoservice::reset();

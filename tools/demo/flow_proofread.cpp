@@ -62,7 +62,6 @@ int runProofread(DemoHost &host, const QStringList &args)
     Q_UNUSED(host);
     const QString folder = demoOutputFolder(QStringLiteral("proofread"));
     if (folder.isEmpty()) {
-        DemoHost::print(QStringLiteral("host: cannot make the output folder"));
         return 1;
     }
     // The remote switch is on, somebody is signed in, and the proofreading

@@ -98,7 +98,6 @@ int runSurvey(DemoHost &host, const QStringList &args)
 {
     const QString folder = demoOutputFolder(QStringLiteral("survey"));
     if (folder.isEmpty()) {
-        DemoHost::print(QStringLiteral("host: cannot make the output folder"));
         return 1;
     }
     KxMainWindow window;
