@@ -215,7 +215,7 @@ int examineCards(IKPresentation *presentation, const QString &folder, DemoPage &
     for (const auto &card : cards) {
         const QString n = QString::number(card.first);
         const QString card_ = QStringLiteral("card %1").arg(n);
-        if (page.clickAndWait(QStringLiteral("preview-") + n, {QStringLiteral("preview of ") + card_, card_ + QStringLiteral(": ")})
+        if (page.clickAndWait(QStringLiteral("preview-") + n, {QStringLiteral("preview of ") + card_, card_ + QStringLiteral(": "), card_ + QStringLiteral(" cannot ")})
                 .isEmpty())
             return 1;
         printFontRegistrations();
