@@ -51,7 +51,8 @@ bool fire(const QString &method, const QVariantMap &params, int state = 0);
 
 // Unscripted, a theme-template run (params "m_third" true, as over a
 // generated deck) reports these call states in order (default: 2, then 4
-// with one proposal picture) and never edits the deck.
+// with one proposal picture); the deck takes the first alternative's colours
+// and font right before the proposal.
 void setTemplateRunStates(const QVector<int> &states);
 
 // The pane type the presentation's window reports (default 1).

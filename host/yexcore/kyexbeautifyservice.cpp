@@ -478,9 +478,13 @@ private:
         }
         if (m_params.value(QStringLiteral("m_third")).toBool()) {
             // A theme-template run over a generated deck: its scripted call
-            // states, one proposal picture, and no edit of the deck.
-            for (int state : bstate().templateStates)
+            // states and one proposal picture; the deck takes the template's
+            // colours and font before the proposal is reported.
+            for (int state : bstate().templateStates) {
+                if (withEdit && state == CallStateProposal)
+                    queue([this] { edit(QStringLiteral("IKBeautifyService::execAction")); });
                 queue([this, state] { report(templateRunReport(state), state); });
+            }
             pump();
             return;
         }

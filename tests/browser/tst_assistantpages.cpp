@@ -127,22 +127,25 @@ protected:
         showPage(QLatin1String(kPicturePlugin), QStringLiteral("picture/index.html"), window->taskpaneContainer());
     }
 
-    QStringList shown() const
+    // The lines the page shows, or with "page record: " the raw records it
+    // keeps for the host's log.
+    QStringList shown(const QString &prefix = QStringLiteral("page: ")) const
     {
         QStringList lines;
         for (const QString &line : kcefengine::control::consoleMessages(view ? view->browserId() : browser)) {
-            if (line.startsWith(QLatin1String("page: ")))
-                lines << line.mid(6);
+            if (line.startsWith(prefix))
+                lines << line.mid(prefix.size());
         }
         return lines;
     }
+    QStringList records() const { return shown(QStringLiteral("page record: ")); }
     // Waits until the page showed a line starting with the text (after the
     // first `from` lines); the line.
-    QString waitForShown(const QString &start, int timeoutMs = 20000, int from = 0)
+    QString waitForShown(const QString &start, int timeoutMs = 20000, int from = 0, bool record = false)
     {
         QString found;
         kyextest::waitFor([&] {
-            for (const QString &line : shown().mid(from)) {
+            for (const QString &line : (record ? records() : shown()).mid(from)) {
                 if (line.startsWith(start) || line.startsWith(QLatin1String("failed"))) {
                     found = line;
                     return true;
@@ -197,19 +200,21 @@ TEST_F(AssistantPagesTest, ThePicturePageFollowsTheSelectionAndPutsItsPicturesIn
     showPicturePage();
 
     ASSERT_EQ(waitForShown(QStringLiteral("ready")), QStringLiteral("ready for a prompt")) << log().toStdString();
-    EXPECT_EQ(shown().filter(QStringLiteral("readPresetData -> ")).value(0),
+    EXPECT_EQ(records().filter(QStringLiteral("readPresetData -> ")).value(0),
               QStringLiteral("readPresetData -> {\"method\":\"readPresetData\",\"preset_data\":\"{\\\"prompt\\\":\\\"a "
                              "lighthouse at dawn\\\"}\"}"));
-    EXPECT_TRUE(shown().filter(QStringLiteral("getGenerateRelativeInfo -> ")).value(0).contains(QStringLiteral("Ocean life")));
+    EXPECT_TRUE(records().filter(QStringLiteral("getGenerateRelativeInfo -> ")).value(0).contains(QStringLiteral("Ocean life")));
+    EXPECT_TRUE(shown().contains(QStringLiteral("the prompt to start from is \"a lighthouse at dawn\"")));
     // Nothing selected: the slide's size, told once.
-    EXPECT_EQ(shown().filter(QStringLiteral("shape info ")),
+    EXPECT_EQ(records().filter(QStringLiteral("shape info ")),
               QStringList{QStringLiteral("shape info {\"slideHeight\":720,\"slideWidth\":1280,\"type\":1}")});
+    EXPECT_TRUE(shown().contains(QStringLiteral("no shape is selected on a slide of 1280 x 720")));
     EXPECT_EQ(evaluate(view, QStringLiteral("document.getElementById('prompt').value")).toString(),
               QStringLiteral("a lighthouse at dawn"));
 
     // A shape of 150 x 75 points selected: its size in pixels reaches the page.
     ASSERT_TRUE(KYexSelectionControl::selectShapes(presentation.get(), {9}));
-    EXPECT_EQ(waitForShown(QStringLiteral("shape info {\"height\"")),
+    EXPECT_EQ(waitForShown(QStringLiteral("shape info {\"height\""), 20000, 0, true),
               QStringLiteral("shape info {\"height\":100,\"slideHeight\":720,\"slideWidth\":1280,\"type\":1,\"width\":200}"));
 
     click(QStringLiteral("generate"));
@@ -315,7 +320,8 @@ TEST_F(AssistantPagesTest, TheCheckCardListsItsCardsFollowsEditsAndPreviewsAndAp
     // A closed card's fix does not go through; an open card's preview shows
     // its pictures and its fix is one undo step.
     EXPECT_EQ(clickAndWait(QStringLiteral("apply-1"), QStringLiteral("card 1")),
-              QStringLiteral("card 1: ApplyAdjust did not go through (error 3)"));
+              QStringLiteral("card 1 cannot be applied: what it found is no longer in the deck"));
+    EXPECT_TRUE(records().contains(QStringLiteral("card 1: ApplyAdjust refused with error 3")));
     EXPECT_EQ(clickAndWait(QStringLiteral("preview-2"), QStringLiteral("preview of card 2")),
               QStringLiteral("preview of card 2: 2 picture pair(s) of 576 x 324, before and after"));
     EXPECT_EQ(evaluate(view, QStringLiteral("document.querySelectorAll('#card-2 img').length")).toInt(), 4);

@@ -78,7 +78,7 @@ int runDecisionFlow(DemoHost &host, const QStringList &args, const DemoDecisionF
         return 1;
     QString error;
     if (!host.openSession(flow.session, &error)) {
-        DemoHost::print(QStringLiteral("host: %1").arg(error));
+        DemoHost::printError(QStringLiteral("host: %1").arg(error));
         return 1;
     }
     if (flow.prepare && !flow.prepare(host))

@@ -71,6 +71,13 @@ void DemoHost::print(const QString &line)
     std::fflush(stdout);
 }
 
+void DemoHost::printError(const QString &line)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+}
+
 bool DemoHost::start(const Options &options, QString *error)
 {
     kxloggerlite::setEcho(options.log);
@@ -253,6 +260,7 @@ bool DemoHost::openSession(const QString &key, QString *error)
     auto *session = new KNavimoClientSessionProxy;
     m_sessions.insert(key, session);
     m_chatSessionAnswered = false;
+    m_chatSessionFailure.clear();
     const QString taskId = session->getChatSession(QJsonObject{{QStringLiteral("sess_type"), 2}}, this,
                                                    QStringLiteral("onChatSession"));
     if (taskId.isEmpty()) {
@@ -264,7 +272,13 @@ bool DemoHost::openSession(const QString &key, QString *error)
     while (!m_chatSessionAnswered && timer.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     if (session->chatSessionId().isEmpty()) {
-        *error = QStringLiteral("the assistant session service opened no chat session");
+        if (!m_chatSessionAnswered)
+            *error = QStringLiteral("the assistant session service at %1 did not answer within 10 s").arg(m_serviceUrl);
+        else if (!m_chatSessionFailure.isEmpty())
+            *error = QStringLiteral("the service at %1 is not an assistant session service, or it failed: %2")
+                         .arg(m_serviceUrl, m_chatSessionFailure);
+        else
+            *error = QStringLiteral("the assistant session service at %1 answered without a chat session").arg(m_serviceUrl);
         return false;
     }
     m_manager->setSession(key, QPointer<KNavimoClientSessionProxy>(session));
@@ -316,9 +330,16 @@ bool DemoHost::waitForAnswer(int timeoutMs)
     return false;
 }
 
-void DemoHost::onChatSession(QString, knavimo::KNavimoIpcResult)
+void DemoHost::onChatSession(QString, knavimo::KNavimoIpcResult result)
 {
     m_chatSessionAnswered = true;
+    const QString code = result.resultMap.value(QStringLiteral("error_code")).toString();
+    if (result.code != 0 || (!code.isEmpty() && code != QLatin1String("0"))) {
+        const QString message = result.resultMap.value(QStringLiteral("error_message")).toString();
+        m_chatSessionFailure = message == QLatin1String("malformed answer part")
+                                   ? QStringLiteral("its answer is not the JSON such a service sends")
+                                   : message.isEmpty() ? QStringLiteral("error %1").arg(code) : message;
+    }
 }
 
 void DemoHost::onPanelReply(const QVariantMap &reply)
@@ -537,9 +558,10 @@ void DemoHost::printReply(const QVariantMap &reply)
                 if (!meta.value(QLatin1String(key)).toString().isEmpty())
                     about << meta.value(QLatin1String(key)).toString();
             const QString id = image.value(QStringLiteral("id")).toString();
-            print(QStringLiteral("      %1%2 %3%4")
+            // The picture's own address is the host's business (--log).
+            print(QStringLiteral("      %1%2%3%4")
                       .arg(id, id == chosen ? QStringLiteral(" (chosen)") : QString(),
-                           image.value(QStringLiteral("src")).toString(),
+                           m_log ? QLatin1Char(' ') + image.value(QStringLiteral("src")).toString() : QString(),
                            about.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(about.join(QStringLiteral(", ")))));
         }
     }

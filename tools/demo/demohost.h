@@ -87,6 +87,9 @@ public:
     QString serviceUrl() const { return m_serviceUrl; }
 
     static void print(const QString &line);
+    // A failure the user must read: to standard error, after what was
+    // printed so far.
+    static void printError(const QString &line);
     // Whether the demo runs with --log (raw JSON of pages and services is
     // printed only then).
     static bool logging();
@@ -149,6 +152,8 @@ private:
     QVariantMap m_lastGraphic;
     qint64 m_lastActivity = 0;
     bool m_chatSessionAnswered = false;
+    // Why the chat session did not open, as the service's answer said.
+    QString m_chatSessionFailure;
     QString m_currentKey;
     bool m_log = false;
     int m_picturesPlaced = 0;

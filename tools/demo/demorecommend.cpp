@@ -112,7 +112,7 @@ int runRecommendFlow(DemoHost &host, const QStringList &, const DemoRecommendFlo
     QString error;
     const QJsonObject before = demoSnapshot(host.presentation());
     if (!host.openSession(key, &error)) {
-        DemoHost::print(QStringLiteral("host: %1").arg(error));
+        DemoHost::printError(QStringLiteral("host: %1").arg(error));
         return 1;
     }
     auto *command = new KCommand(&window);

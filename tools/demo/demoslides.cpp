@@ -1,5 +1,8 @@
 #include "demoslides.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "demohost.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexnotespage.h"
@@ -71,6 +74,22 @@ QMap<int, QJsonObject> &lastListed()
 }
 } // namespace
 
+namespace {
+// The title and centred-title placeholders.
+bool isTitlePlaceholder(int placeholder)
+{
+    return placeholder == 1 || placeholder == 3;
+}
+} // namespace
+
+QString demoSlideTitle(const QJsonObject &slide)
+{
+    for (const QJsonValue &value : slide.value(QStringLiteral("shapes")).toArray())
+        if (isTitlePlaceholder(value.toObject().value(QStringLiteral("placeholder")).toInt()))
+            return demoShapeText(value.toObject());
+    return QString();
+}
+
 void printDemoSlides(const QString &caption, const QJsonObject &snapshot)
 {
     DemoHost::print(QString());
@@ -92,7 +111,7 @@ void printDemoSlides(const QString &caption, const QJsonObject &snapshot)
             const int placeholder = shape.value(QStringLiteral("placeholder")).toInt();
             const QString text = demoShapeText(shape);
             const int id = shape.value(QStringLiteral("id")).toInt();
-            if (title.isEmpty() && (placeholder == 1 || placeholder == 3)) {
+            if (title.isEmpty() && isTitlePlaceholder(placeholder)) {
                 title = text;
                 const QJsonObject font = shape.value(QStringLiteral("font")).toObject();
                 const QString family = fontFamilyOf(shape);
@@ -148,10 +167,34 @@ QString demoOutputFolder(const QString &flow)
     const QString folder = outputRoot().isEmpty()
                                ? QDir::current().absoluteFilePath(QStringLiteral("demo-output/") + flow)
                                : QDir(outputRoot()).absolutePath();
-    if (QDir().mkpath(folder))
+    QString why;
+    if (demoMakeFolder(folder, &why))
         return folder;
-    DemoHost::print(QStringLiteral("host: cannot make the picture folder %1").arg(folder));
+    DemoHost::printError(QStringLiteral("host: cannot make the picture folder %1: %2").arg(folder, why));
     return QString();
+}
+
+bool demoMakeFolder(const QString &folder, QString *why)
+{
+    std::error_code error;
+    const std::filesystem::path path(QDir(folder).absolutePath().toStdString());
+    std::filesystem::create_directories(path, error);
+    if (!error && std::filesystem::is_directory(path, error))
+        return true;
+    if (!error)
+        error = std::make_error_code(std::errc::not_a_directory);
+    // The part of the path that stands in the way, when one does.
+    std::filesystem::path blocker = path;
+    while (!blocker.empty() && blocker != blocker.root_path() && !std::filesystem::exists(blocker))
+        blocker = blocker.parent_path();
+    const QString at = QString::fromStdString(blocker.string());
+    if (std::filesystem::exists(blocker) && !std::filesystem::is_directory(blocker))
+        *why = QStringLiteral("%1 is a file, not a folder").arg(at);
+    else if (error == std::errc::permission_denied)
+        *why = QStringLiteral("no permission to write in %1").arg(at);
+    else
+        *why = QString::fromLocal8Bit(error.message().c_str());
+    return false;
 }
 
 int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, const QJsonObject &after,

@@ -11,6 +11,9 @@
 QString demoShapeText(const QJsonObject &shape);
 // The presentation as it stands now (its fixture form).
 QJsonObject demoSnapshot(IKPresentation *presentation);
+
+// The text of the slide's title placeholder in a snapshot; empty without one.
+QString demoSlideTitle(const QJsonObject &slide);
 // Prints every slide of the snapshot under the caption: title, texts and
 // notes; a slide just as the last listing showed it gets its title only.
 void printDemoSlides(const QString &caption, const QJsonObject &snapshot);
@@ -18,6 +21,10 @@ void printDemoSlides(const QString &caption, const QJsonObject &snapshot);
 // demo-output/<flow> in the folder the user runs the demo from; made when
 // missing. Empty (with a line saying why) when it cannot be made.
 QString demoOutputFolder(const QString &flow);
+
+// Makes the folder and those above it; false with the reason a user can act
+// on (a file in the way, no permission) when it cannot.
+bool demoMakeFolder(const QString &folder, QString *why);
 // The folder --out names (empty: none), set once before the flow runs.
 void setDemoOutputRoot(const QString &folder);
 // Writes <prefix>-slide<n>.png into the folder for every slide whose shapes

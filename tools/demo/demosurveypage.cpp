@@ -4,13 +4,45 @@
 #include "demopage.h"
 
 #include "mralite/kcefviewmanagercontrol.h"
+#include "mralite/kpluginmanagercontrol.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/koperatingwindowmutex.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
+
+QVariantMap demoSurveyRun()
+{
+    for (const auto &call : kyexhost::plugins::runCalls())
+        if (call.first == QLatin1String("kwebnps"))
+            return call.second;
+    return QVariantMap();
+}
+
+void demoPrintSurveyOffer(const QString &intro)
+{
+    const QJsonObject run = QJsonObject::fromVariantMap(demoSurveyRun()).value(QStringLiteral("RunningParams")).toObject();
+    const QJsonObject nps = run.value(QStringLiteral("npsConfig")).toObject();
+    QStringList questions;
+    for (const QJsonValue &q : nps.value(QStringLiteral("questions")).toArray())
+        questions << QStringLiteral("a %1 from %2 to %3")
+                         .arg(q.toObject().value(QStringLiteral("type")).toString())
+                         .arg(q.toObject().value(QStringLiteral("min")).toInt())
+                         .arg(q.toObject().value(QStringLiteral("max")).toInt());
+    DemoHost::print(QStringLiteral("%1: the web survey kwebnps starts in sub-window %2: survey %3 \"%4\" (%5; "
+                                   "the page's language %6), for the file %7 at %8")
+                        .arg(intro, run.value(QStringLiteral("container_id")).toString(),
+                             nps.value(QStringLiteral("nps_id")).toString(), nps.value(QStringLiteral("title")).toString(),
+                             questions.join(QStringLiteral(", ")), nps.value(QStringLiteral("lang")).toString(),
+                             run.value(QStringLiteral("integritycheckvalue")).toString(),
+                             run.value(QStringLiteral("position_key")).toString()));
+    if (DemoHost::logging())
+        DemoHost::print(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(demoSurveyRun())).toJson()).trimmed());
+}
 
 bool demoAnswerSurveyPage(DemoHost &host, const QVariantMap &runParams, int score, const QString &folder,
                           const QString &name)

@@ -13,3 +13,11 @@ class DemoHost;
 // when the page showed the form and hid itself after the score was sent.
 bool demoAnswerSurveyPage(DemoHost &host, const QVariantMap &runParams, int score, const QString &folder,
                           const QString &name);
+
+// What the survey plug-in ("kwebnps") was started with; empty while it has
+// not run.
+QVariantMap demoSurveyRun();
+
+// Prints the survey the plug-in was started with, as a line of words (the
+// run's raw parameters only with --log).
+void demoPrintSurveyOffer(const QString &intro);

@@ -46,7 +46,7 @@ int runAsk(DemoHost &host, const QStringList &args)
     DemoResourceWindow window(host);
     QString error;
     if (!host.openSession(kSession, &error)) {
-        DemoHost::print(QStringLiteral("host: %1").arg(error));
+        DemoHost::printError(QStringLiteral("host: %1").arg(error));
         return 1;
     }
     if (!selectBoxStep(2, 3)(host))

@@ -19,8 +19,10 @@ int runBeautify(DemoHost &host, const QStringList &args)
     const QString session = QStringLiteral("demo-beautify");
     const QString folder = demoOutputFolder(QStringLiteral("beautify"));
     QString error;
-    if (folder.isEmpty() || !host.openSession(session, &error)) {
-        DemoHost::print(QStringLiteral("host: %1").arg(folder.isEmpty() ? QStringLiteral("cannot make the output folder") : error));
+    if (folder.isEmpty())
+        return 1;
+    if (!host.openSession(session, &error)) {
+        DemoHost::printError(QStringLiteral("host: %1").arg(error));
         return 1;
     }
     const QJsonObject before = demoSnapshot(host.presentation());

@@ -215,7 +215,7 @@ int examineCards(IKPresentation *presentation, const QString &folder, DemoPage &
     for (const auto &card : cards) {
         const QString n = QString::number(card.first);
         const QString card_ = QStringLiteral("card %1").arg(n);
-        if (page.clickAndWait(QStringLiteral("preview-") + n, {QStringLiteral("preview of ") + card_, card_ + QStringLiteral(": ")})
+        if (page.clickAndWait(QStringLiteral("preview-") + n, {QStringLiteral("preview of ") + card_, card_ + QStringLiteral(": "), card_ + QStringLiteral(" cannot ")})
                 .isEmpty())
             return 1;
         printFontRegistrations();
@@ -235,8 +235,13 @@ int examineCards(IKPresentation *presentation, const QString &folder, DemoPage &
             return 1;
         printFontRegistrations();
         const QStringList undo = KYexHostControl::undoStack(presentation);
-        DemoHost::print(undo.size() > stepsBefore ? QStringLiteral("  last undo step: %1").arg(demoUndoTitle(undo.last()))
-                                                  : QStringLiteral("  no undo step: the deck did not change"));
+        if (undo.size() > stepsBefore) {
+            DemoHost::print(QStringLiteral("  one undo step puts it back"));
+            if (DemoHost::logging())
+                DemoHost::print(QStringLiteral("  last undo step: %1").arg(demoUndoTitle(undo.last())));
+        } else {
+            DemoHost::print(QStringLiteral("  no undo step: the deck did not change"));
+        }
     }
     printDemoSlides(QStringLiteral("After the fixes"), demoSnapshot(presentation));
     const int infos = page.lines().filter(QRegularExpression(QStringLiteral("^the presentation "))).size();
@@ -261,8 +266,10 @@ int runCheck(DemoHost &host, const QStringList &)
 {
     const QString folder = demoOutputFolder(QStringLiteral("check"));
     QString error;
-    if (folder.isEmpty() || !host.openSession(QLatin1String(kKey), &error)) {
-        DemoHost::print(QStringLiteral("check: %1").arg(error.isEmpty() ? QStringLiteral("no output folder") : error));
+    if (folder.isEmpty())
+        return 1;
+    if (!host.openSession(QLatin1String(kKey), &error)) {
+        DemoHost::printError(QStringLiteral("check: %1").arg(error));
         return 1;
     }
     IKPresentation *presentation = host.presentation();

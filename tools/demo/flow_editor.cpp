@@ -12,11 +12,13 @@
 #include "editor/ktextobjectedit.h"
 
 #include "mralite/klitemenucontrol.h"
+#include "yexcore/kyexselectioncontrol.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -104,18 +106,22 @@ void chooseInMenu(KTextObjectEdit &edit, KChoiceObject *choice, const QVector<in
     klitemenu::setShowScript(nullptr);
 }
 
-int runEditor(DemoHost &, const QStringList &args)
+int runEditor(DemoHost &host, const QStringList &args)
 {
     const QString folder = demoOutputFolder(QStringLiteral("editor"));
     if (folder.isEmpty()) {
-        DemoHost::print(QStringLiteral("host: cannot make the output folder"));
         return 1;
     }
     KTextObjectEdit edit;
     edit.resize(420, 160);
     edit.show();
-    edit.insertJsonObjects(QJsonDocument::fromJson(kTemplate).array(),
-                           [] { return QStringLiteral("Slide 2: Our plan for next year"); });
+    // The template's dynamic label stands for the selected slide of the open
+    // deck: the user selects slide 2, and the label reads its title.
+    KYexSelectionControl::selectSlides(host.presentation(), {2});
+    const QJsonObject slide = demoSnapshot(host.presentation()).value(QStringLiteral("slides")).toArray().at(1).toObject();
+    const QString selected = QStringLiteral("Slide 2: %1").arg(demoSlideTitle(slide));
+    DemoHost::print(QStringLiteral("user: selects slide 2 (\"%1\")").arg(demoSlideTitle(slide)));
+    edit.insertJsonObjects(QJsonDocument::fromJson(kTemplate).array(), [selected] { return selected; });
     edit.document()->clearUndoRedoStacks();
     show(edit, QStringLiteral("template loaded"));
     const QString before = QDir(folder).filePath(QStringLiteral("editor-before.png"));

@@ -30,15 +30,6 @@
 #include <QJsonDocument>
 
 namespace {
-// What the survey plug-in was started with; empty while it has not run.
-QVariantMap surveyRun()
-{
-    for (const auto &call : kyexhost::plugins::runCalls())
-        if (call.first == QLatin1String("kwebnps"))
-            return call.second;
-    return QVariantMap();
-}
-
 int runGenBox(DemoHost &host, const QStringList &args)
 {
     const QString topic = args.value(0, QStringLiteral("Owls at night"));
@@ -75,12 +66,11 @@ int runGenBox(DemoHost &host, const QStringList &args)
                            && pane->activeItem()->command() == run.changeThemeCommand();
     DemoHost::print(paneShown ? QStringLiteral("host: the change-theme pane is shown")
                               : QStringLiteral("host: no change-theme pane"));
-    bool surveyed = demoWaitUntil([] { return !surveyRun().isEmpty(); }, 15000);
+    bool surveyed = demoWaitUntil([] { return !demoSurveyRun().isEmpty(); }, 15000);
     if (surveyed) {
-        DemoHost::print(QStringLiteral("host: the survey is offered; kwebnps runs with"));
-        DemoHost::print(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(surveyRun())).toJson()).trimmed());
+        demoPrintSurveyOffer(QStringLiteral("host: the survey is offered"));
         DemoHost::print(QStringLiteral("user: scores the output 9 on the survey page"));
-        surveyed = demoAnswerSurveyPage(host, surveyRun().value(QStringLiteral("RunningParams")).toMap(), 9, folder,
+        surveyed = demoAnswerSurveyPage(host, demoSurveyRun().value(QStringLiteral("RunningParams")).toMap(), 9, folder,
                                         QStringLiteral("genbox-survey.png"));
     } else {
         DemoHost::print(QStringLiteral("host: no survey offered"));

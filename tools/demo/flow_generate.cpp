@@ -43,11 +43,15 @@ int finishOneClickGeneration(DemoHost &host, const QString &session, const QStri
     DemoHost::print(QString());
     printDemoSlides(QStringLiteral("the deck after \"apply\""), after);
     const int pictures = writeChangedSlides(host.presentation(), before, after, folder, prefix);
-    DemoHost::print(QStringLiteral("host: %1 slides generated, %2 pictures in %3")
-                        .arg(after.value(QStringLiteral("slides")).toArray().size()
-                             - before.value(QStringLiteral("slides")).toArray().size())
+    const int generated = after.value(QStringLiteral("slides")).toArray().size()
+                          - before.value(QStringLiteral("slides")).toArray().size();
+    // The recommended theme restyles the slides that were there too: each
+    // changed slide is drawn, the new ones and the restyled ones.
+    DemoHost::print(QStringLiteral("host: %1 slides generated; %2 changed slide(s) drawn in %3%4")
+                        .arg(generated)
                         .arg(pictures)
-                        .arg(folder));
+                        .arg(folder)
+                        .arg(pictures > generated ? QStringLiteral(" (the theme restyled the earlier slides too)") : QString()));
     return pictures > 0 ? 0 : 1;
 }
 
@@ -55,7 +59,7 @@ int runOneClickGeneration(DemoHost &host, const QString &topic, const QString &f
 {
     QString error;
     if (!host.openSession(kSession, &error)) {
-        DemoHost::print(QStringLiteral("host: %1").arg(error));
+        DemoHost::printError(QStringLiteral("host: %1").arg(error));
         return 1;
     }
     const QJsonObject before = demoSnapshot(host.presentation());

@@ -80,9 +80,13 @@ void printOutcome()
     for (const auto &event : kdatacollection::control::events()) {
         if (!event.name.startsWith(QLatin1String("yex_")))
             continue;
-        DemoHost::print(QStringLiteral("event: %1 layout_name=%2 master_name=%3 page_name=%4")
-                            .arg(event.name, event.fields.value("layout_name"), event.fields.value("master_name"),
-                                 event.fields.value("page_name")));
+        const QString master = event.fields.value("master_name");
+        DemoHost::print(QStringLiteral("host: usage event %1 for the layout \"%2\"%3")
+                            .arg(event.name, event.fields.value("layout_name"),
+                                 master.isEmpty() ? QString() : QStringLiteral(" of ") + master));
+        if (DemoHost::logging())
+            DemoHost::print(QStringLiteral("event: %1 layout_name=%2 master_name=%3 page_name=%4")
+                                .arg(event.name, event.fields.value("layout_name"), master, event.fields.value("page_name")));
     }
     kdatacollection::control::clear();
 }
@@ -93,7 +97,6 @@ static int runLayouts(DemoHost &host, const QStringList &args)
     Q_UNUSED(host);
     const QString folder = demoOutputFolder(QStringLiteral("layouts"));
     if (folder.isEmpty()) {
-        DemoHost::print(QStringLiteral("host: cannot make the output folder"));
         return 1;
     }
     kyexnavimoservice::reset();
@@ -186,10 +189,17 @@ static int runLayouts(DemoHost &host, const QStringList &args)
         const QJsonObject item =
             QJsonDocument::fromJson(request.toUtf8()).object().value("methods").toArray().at(0).toObject();
         const QJsonObject params = QJsonDocument::fromJson(item.value("params").toString().toUtf8()).object();
-        DemoHost::print(QStringLiteral("plug-in: %1 slideIndex=%2 extra=%3")
-                            .arg(item.value("method").toString())
+        if (DemoHost::logging())
+            DemoHost::print(QStringLiteral("plug-in: %1 slideIndex=%2 extra=%3")
+                                .arg(item.value("method").toString())
+                                .arg(params.value("slideIndex").toInt())
+                                .arg(QString::fromUtf8(QJsonDocument(params.value("extra").toObject()).toJson(QJsonDocument::Compact))));
+        const QJsonObject extra = params.value("extra").toObject();
+        DemoHost::print(QStringLiteral("host: the layout service replaces slide %1 with the suggested layout%2")
                             .arg(params.value("slideIndex").toInt())
-                            .arg(QString::fromUtf8(QJsonDocument(params.value("extra").toObject()).toJson(QJsonDocument::Compact))));
+                            .arg(extra.value("masterName").toString().isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(" of the %1 design").arg(extra.value("masterName").toString())));
     }
     printOutcome();
 

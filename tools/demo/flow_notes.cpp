@@ -35,8 +35,10 @@ int runNotes(DemoHost &host, const QStringList &)
 {
     const QString folder = demoOutputFolder(QStringLiteral("notes"));
     QString error;
-    if (folder.isEmpty() || !host.openSession(QLatin1String(kKey), &error)) {
-        DemoHost::print(QStringLiteral("host: %1").arg(error.isEmpty() ? QStringLiteral("no output folder") : error));
+    if (folder.isEmpty())
+        return 1;
+    if (!host.openSession(QLatin1String(kKey), &error)) {
+        DemoHost::printError(QStringLiteral("host: %1").arg(error));
         return 1;
     }
     const QJsonObject before = demoSnapshot(host.presentation());

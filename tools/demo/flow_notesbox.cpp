@@ -68,14 +68,14 @@ void savePicture(QWidget *widget, const QString &folder, const QString &name)
 }
 
 // What the user sees while the result panel asks: the notes page of the
-// first slide, whose new notes the box has written there, and the panel.
-void saveResultOverNotes(QWidget *result, IKPresentation *presentation, const QString &folder)
+// first slide the box wrote new notes on, and the panel.
+void saveResultOverNotes(QWidget *result, IKPresentation *presentation, int slide, const QString &folder)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("notesbox-result.png"));
     QTemporaryDir scratch;
     const QString notesPath = scratch.filePath(QStringLiteral("notes.png"));
     QImage notes;
-    if (scratch.isValid() && KYexNotesPage::savePng(presentation, 1, notesPath))
+    if (scratch.isValid() && KYexNotesPage::savePng(presentation, slide, notesPath))
         notes.load(notesPath);
     const QImage panel = result ? result->grab().toImage() : QImage();
     if (notes.isNull() || panel.isNull()) {
@@ -89,7 +89,7 @@ void saveResultOverNotes(QWidget *result, IKPresentation *presentation, const QS
     painter.drawImage((picture.width() - panel.width()) / 2, notes.height() + 8, panel);
     painter.end();
     DemoHost::print(demoSavePicture(picture, path)
-                        ? QStringLiteral("host: picture %1 (the notes page of slide 1 and the result panel)").arg(path)
+                        ? QStringLiteral("host: picture %1 (the notes page of slide %2 and the result panel)").arg(path).arg(slide)
                         : QStringLiteral("host: could not write %1").arg(path));
 }
 
@@ -160,7 +160,10 @@ bool runOnce(KGenerateNoteController *box, IKPresentation *presentation, const Q
             if (!hint->toolTip().isEmpty())
                 DemoHost::print(QStringLiteral("box: the result panel's hint reads \"%1\" (the whole hint is its tool tip: \"%2\")")
                                     .arg(hint->displayedText(), hint->toolTip()));
-        saveResultOverNotes(result, presentation, folder);
+        int first = 0;
+        for (const NoteHighlightRecord *record : box->highlights())
+            first = first == 0 ? record->slideIndex : qMin(first, record->slideIndex);
+        saveResultOverNotes(result, presentation, qMax(first, 1), folder);
     }
     return true;
 }

@@ -137,8 +137,11 @@ int runPaper(DemoHost &host, const QStringList &args)
             ++written;
         }
     }
-    DemoHost::print(QStringLiteral("%1 slides generated, %2 picture slide(s); the paper's figures are %3")
-                        .arg(slides.size() - before.value(QStringLiteral("slides")).toArray().size())
+    // The new presentation holds the generated slides and the slides of the
+    // paper's figures: the count is the deck's, as listed above.
+    DemoHost::print(QStringLiteral("%1 slides in the new presentation, %2 of them picture slide(s) of the paper's figures; "
+                                   "the paper's figure files are %3")
+                        .arg(slides.size())
                         .arg(written)
                         .arg(QFile::exists(paperTempFolder() + kFigures[0]) ? QStringLiteral("still there")
                                                                            : QStringLiteral("removed")));

@@ -166,8 +166,10 @@ int runPicture(DemoHost &host, const QStringList &args)
     const QString folder = demoOutputFolder(QStringLiteral("picture"));
     const QString key = QStringLiteral("demo-picture");
     QString error;
-    if (folder.isEmpty() || !host.openSession(key, &error)) {
-        DemoHost::print(QStringLiteral("demo: %1").arg(error.isEmpty() ? QStringLiteral("no output folder") : error));
+    if (folder.isEmpty())
+        return 1;
+    if (!host.openSession(key, &error)) {
+        DemoHost::printError(QStringLiteral("demo: %1").arg(error));
         return 1;
     }
     KYexHostControl::setCurrentSlide(host.presentation(), 1);

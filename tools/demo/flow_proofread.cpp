@@ -48,7 +48,11 @@ void printEvents()
         QStringList parts;
         for (const QString &key : keys)
             parts << key + QLatin1Char('=') + event.fields.value(key);
-        DemoHost::print(QStringLiteral("event: %1 {%2}").arg(event.name, parts.join(QStringLiteral(", "))));
+        const QString click = event.fields.value(QStringLiteral("popover_click"));
+        DemoHost::print(QStringLiteral("host: usage event %1%2")
+                            .arg(event.name, click.isEmpty() ? QString() : QStringLiteral(" (the tip's \"%1\" clicked)").arg(click)));
+        if (DemoHost::logging())
+            DemoHost::print(QStringLiteral("event: %1 {%2}").arg(event.name, parts.join(QStringLiteral(", "))));
     }
     kdatacollection::control::clear();
 }
@@ -58,7 +62,6 @@ int runProofread(DemoHost &host, const QStringList &args)
     Q_UNUSED(host);
     const QString folder = demoOutputFolder(QStringLiteral("proofread"));
     if (folder.isEmpty()) {
-        DemoHost::print(QStringLiteral("host: cannot make the output folder"));
         return 1;
     }
     // The remote switch is on, somebody is signed in, and the proofreading

@@ -98,7 +98,6 @@ int runSurvey(DemoHost &host, const QStringList &args)
 {
     const QString folder = demoOutputFolder(QStringLiteral("survey"));
     if (folder.isEmpty()) {
-        DemoHost::print(QStringLiteral("host: cannot make the output folder"));
         return 1;
     }
     KxMainWindow window;
@@ -125,37 +124,14 @@ int runSurvey(DemoHost &host, const QStringList &args)
     const auto subWindows = demoPrepareSurvey(host, folder);
     DemoHost::print(QStringLiteral("host: generation finished at pc_ppt_generateppt_brcorner"));
     KYexnavimoUtilLite::showNpsSurvey(QStringLiteral("pc_ppt_generateppt_brcorner"));
-    auto surveyRun = [] {
-        for (const auto &call : kyexhost::plugins::runCalls())
-            if (call.first == QLatin1String("kwebnps"))
-                return call.second;
-        return QVariantMap();
-    };
-    if (!waitUntil([&] { return !surveyRun().isEmpty(); })) {
+    if (!waitUntil([&] { return !demoSurveyRun().isEmpty(); })) {
         for (const auto &e : kmxqinfoc::control::eventsNamed(QStringLiteral("nps_showstate")))
             DemoHost::print(QStringLiteral("host: survey stopped: %1").arg(e.fields.value(QStringLiteral("fail_reason"))));
         return 1;
     }
-    {
-        const QJsonObject run = QJsonObject::fromVariantMap(surveyRun()).value(QStringLiteral("RunningParams")).toObject();
-        const QJsonObject nps = run.value(QStringLiteral("npsConfig")).toObject();
-        QStringList questions;
-        for (const QJsonValue &q : nps.value(QStringLiteral("questions")).toArray())
-            questions << QStringLiteral("a %1 from %2 to %3")
-                             .arg(q.toObject().value(QStringLiteral("type")).toString())
-                             .arg(q.toObject().value(QStringLiteral("min")).toInt())
-                             .arg(q.toObject().value(QStringLiteral("max")).toInt());
-        DemoHost::print(QStringLiteral("host: the web survey kwebnps starts in sub-window %1: survey %2 \"%3\" (%4; "
-                                       "the page's language %5), for the file %6 at %7")
-                            .arg(run.value(QStringLiteral("container_id")).toString(), nps.value(QStringLiteral("nps_id")).toString(),
-                                 nps.value(QStringLiteral("title")).toString(), questions.join(QStringLiteral(", ")),
-                                 nps.value(QStringLiteral("lang")).toString(), run.value(QStringLiteral("integritycheckvalue")).toString(),
-                                 run.value(QStringLiteral("position_key")).toString()));
-        if (DemoHost::logging())
-            DemoHost::print(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(surveyRun())).toJson()).trimmed());
-    }
+    demoPrintSurveyOffer(QStringLiteral("host"));
     DemoHost::print(QStringLiteral("user: scores the output 8 on the survey page"));
-    if (!demoAnswerSurveyPage(host, surveyRun().value(QStringLiteral("RunningParams")).toMap(), 8, folder,
+    if (!demoAnswerSurveyPage(host, demoSurveyRun().value(QStringLiteral("RunningParams")).toMap(), 8, folder,
                               QStringLiteral("survey-page.png")))
         return 1;
 

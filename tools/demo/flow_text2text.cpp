@@ -188,11 +188,32 @@ bool showResultWidgets(const QString &folder, const QString &answer)
     for (const InstructionData &d : helper->presetInstructions()) {
         const QString markup = d.textData.value(0).toMap().value(QStringLiteral("item_content")).toString();
         QStringList parts;
-        for (const QJsonValue &part : KYexInstructionHelper::parseInstructionContent(markup))
-            parts << part.toObject().value(QStringLiteral("type")).toString();
-        DemoHost::print(QStringLiteral("instructions: preset %1 \"%2\" %3 [%4]%5")
-                            .arg(d.instructionId, d.name, markup, parts.join(QLatin1Char(',')),
-                                 d.containSelectionContent ? QStringLiteral(" (uses the selection)") : QString()));
+        QString shown;
+        for (const QJsonValue &value : KYexInstructionHelper::parseInstructionContent(markup)) {
+            const QJsonObject part = value.toObject();
+            const QString type = part.value(QStringLiteral("type")).toString();
+            parts << type;
+            // The instruction as its row reads: labels as they are, the
+            // selection and each field or choice in angle quotes.
+            if (type == QLatin1String("label")) {
+                shown += part.value(QStringLiteral("text")).toString();
+            } else if (type == QLatin1String("dynamic_selection")) {
+                shown += QStringLiteral("\u2039the selected text\u203a");
+            } else if (type == QLatin1String("text")) {
+                const QString text = part.value(QStringLiteral("text")).toString();
+                shown += QStringLiteral("\u2039%1\u203a").arg(text.isEmpty() ? part.value(QStringLiteral("placeholder")).toString() : text);
+            } else {
+                QStringList options;
+                for (const QJsonValue &item : part.value(QStringLiteral("items")).toArray())
+                    options << item.toObject().value(QStringLiteral("item")).toString();
+                shown += QStringLiteral("\u2039%1\u203a").arg(options.join(QLatin1Char('/')));
+            }
+        }
+        DemoHost::print(QStringLiteral("instruction \"%1\": %2").arg(d.name, shown));
+        if (DemoHost::logging())
+            DemoHost::print(QStringLiteral("instructions: preset %1 \"%2\" %3 [%4]%5")
+                                .arg(d.instructionId, d.name, markup, parts.join(QLatin1Char(',')),
+                                     d.containSelectionContent ? QStringLiteral(" (uses the selection)") : QString()));
     }
 
     KTextContentWidget view;

@@ -80,7 +80,7 @@ int runWebPicture(DemoHost &host, const QStringList &)
 
     QString error;
     if (!host.openSession(key, &error)) {
-        DemoHost::print(QStringLiteral("demo: %1").arg(error));
+        DemoHost::printError(QStringLiteral("demo: %1").arg(error));
         kxApp->setCurrentMainWindow(nullptr);
         return 1;
     }

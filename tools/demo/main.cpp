@@ -50,7 +50,7 @@ bool checkArguments(const DemoFlow &flow, const QStringList &args)
 {
     const int count = argumentCount(flow);
     if (count >= 0 && args.size() > count) {
-        DemoHost::print(count == 0 ? QStringLiteral("demo: the flow \"%1\" takes no arguments (pictures go where --out DIR says)")
+        DemoHost::printError(count == 0 ? QStringLiteral("demo: the flow \"%1\" takes no arguments (pictures go where --out DIR says)")
                                          .arg(flow.name)
                                    : QStringLiteral("demo: the flow \"%1\" takes %2 (pictures go where --out DIR says)")
                                          .arg(flow.name, flow.usage));
@@ -58,7 +58,7 @@ bool checkArguments(const DemoFlow &flow, const QStringList &args)
     }
     for (const QString &arg : args) {
         if (arg.endsWith(QLatin1Char('/')) || (QFileInfo(arg).isDir() && !arg.contains(QLatin1Char(' ')))) {
-            DemoHost::print(QStringLiteral("demo: \"%1\" is a folder, not a %2; to put the pictures there, write --out %1")
+            DemoHost::printError(QStringLiteral("demo: \"%1\" is a folder, not a %2; to put the pictures there, write --out %1")
                                 .arg(arg, flow.usage.section(QLatin1Char(']'), 0, 0).mid(1).remove(QLatin1Char('"'))));
             return false;
         }
@@ -195,9 +195,9 @@ int main(int argc, char **argv)
         args.removeFirst();
     } else if (!flow && args.size() == 1 && QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]+$")).match(args.first()).hasMatch()) {
         // One bare word is a flow name mistyped, not a question.
-        DemoHost::print(QStringLiteral("demo: there is no flow \"%1\". The flows: %2.")
+        DemoHost::printError(QStringLiteral("demo: there is no flow \"%1\". The flows: %2.")
                             .arg(args.first(), flowNames().join(QStringLiteral(", "))));
-        DemoHost::print(QStringLiteral("A question of your own goes in quotes, e.g. %1 \"write speaker notes\"; "
+        DemoHost::printError(QStringLiteral("A question of your own goes in quotes, e.g. %1 \"write speaker notes\"; "
                                        "details with %1 --help.")
                             .arg(QCoreApplication::arguments().value(0)));
         return 2;
@@ -217,6 +217,15 @@ int main(int argc, char **argv)
         return demoRerunWithPages(QCoreApplication::arguments());
     }
     setDemoOutputRoot(parser.value(outOption));
+    // A picture folder that cannot be made is said at once, with the reason,
+    // before any service is started.
+    if (parser.isSet(outOption)) {
+        QString why;
+        if (!demoMakeFolder(parser.value(outOption), &why)) {
+            DemoHost::printError(QStringLiteral("demo: cannot make the picture folder %1: %2").arg(parser.value(outOption), why));
+            return 2;
+        }
+    }
 
     DemoHost host;
     DemoHost::Options options;
@@ -227,7 +236,7 @@ int main(int argc, char **argv)
     options.log = parser.isSet(logOption);
     QString error;
     if (!host.start(options, &error)) {
-        DemoHost::print(QStringLiteral("host: %1").arg(error));
+        DemoHost::printError(QStringLiteral("host: %1").arg(error));
         return 1;
     }
     const int rc = flow->run(host, args);

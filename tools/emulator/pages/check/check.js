@@ -131,8 +131,13 @@ function onMessage(message) {
   if (!method)
     return;
   if (message.errorCode !== undefined) {
-    page.show('card ' + asked + ': ' + method + ' did not go through (error ' + message.errorCode + ')');
-    page.state('That did not go through. Try again.', 'error');
+    page.record('card ' + asked + ': ' + method + ' refused with error ' + message.errorCode);
+    var what = /^Preview/.test(method) ? 'previewed' : /^Apply/.test(method) ? 'applied' : 'shown';
+    var why = message.errorCode === 3 ? 'what it found is no longer in the deck'
+            : message.errorCode === 1 ? 'the assistant does not know this step'
+            : 'its font could not be fetched';
+    page.show('card ' + asked + ' cannot be ' + what + ': ' + why);
+    page.state('This card cannot be ' + what + ': ' + why + '.', 'error');
     return;
   }
   if (message.checkFinish) {

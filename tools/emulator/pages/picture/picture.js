@@ -18,10 +18,59 @@ function brief(value) {
   return text.length > 240 ? text.slice(0, 240) + '...' : text;
 }
 
+// A list the assistant hands over as a value or as its JSON text.
+function listOf(value) {
+  if (typeof value === 'string') {
+    try {
+      value = JSON.parse(value);
+    } catch (e) {
+      return [];
+    }
+  }
+  return Array.isArray(value) ? value : [];
+}
+
+// What the page learnt from an answer, in the words it shows.
+function told(method, value) {
+  value = value || {};
+  switch (method) {
+  case 'getDocumentInfo':
+    return 'the presentation is ' + (value.icv || 'unnamed');
+  case 'getGenerateRelativeInfo': {
+    var lines = String(value.mainInfo || '').split(/[\n\r]+/).filter(function (line) { return line.trim(); });
+    return 'the slides\' texts arrived (' + lines.length + ' line(s))';
+  }
+  case 'readPresetData': {
+    var prompt = '';
+    try {
+      prompt = JSON.parse(value.preset_data || '{}').prompt || '';
+    } catch (e) {
+      prompt = '';
+    }
+    return prompt ? 'the prompt to start from is "' + prompt + '"' : 'no prompt to start from';
+  }
+  case 'getImageStyleList':
+    return (listOf(value).length || 'no') + ' picture style(s) to choose from';
+  case 'getRatioList':
+    return (listOf(value).length || 'no') + ' picture shape(s) to choose from';
+  }
+  return method + ' answered';
+}
+
+// The selection as the page describes it.
+function shapeInfo(params) {
+  params = params || {};
+  var slide = ' on a slide of ' + params.slideWidth + ' x ' + params.slideHeight;
+  if (params.width && params.height)
+    return 'the selected shape is ' + params.width + ' x ' + params.height + slide;
+  return 'no shape is selected' + slide;
+}
+
 // A question to the assistant, answered at once.
 async function ask(method, params) {
   var value = await navimo.call(kPlugin, callOf(method, params));
-  page.show(method + ' -> ' + brief(value));
+  page.record(method + ' -> ' + brief(value));
+  page.show(told(method, value));
   return value;
 }
 
@@ -85,10 +134,13 @@ async function pictureFlow() {
   // The assistant tells the page when the selected shape changes size.
   navimo.onEvent(function (name, data) {
     var message = data.custom_params || {};
-    if (message.method === 'getCurrentImageInfo' || message.method === 'requestShapeInfo')
-      page.show('shape info ' + brief(message.params));
-    else
-      page.show('message ' + (message.method || name) + ' ' + brief(message.params));
+    if (message.method === 'getCurrentImageInfo' || message.method === 'requestShapeInfo') {
+      page.record('shape info ' + brief(message.params));
+      page.show(shapeInfo(message.params));
+    } else {
+      page.record('message ' + (message.method || name) + ' ' + brief(message.params));
+      page.show('the assistant says ' + (message.method || name));
+    }
   });
 
   await ask('getDocumentInfo');
