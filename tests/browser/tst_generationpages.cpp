@@ -54,12 +54,12 @@ protected:
     // slide without shapes.
     QStringList titles() const { return deck(presentation); }
 
-    // The box open on a PDF that LibreOffice writes of a text, which the user
-    // will choose in the file dialog.
-    bool offerPdf(QString *whyNot)
+    // The box open on a document that LibreOffice writes (fixtures/written/
+    // <name>.fodt as <format>), which the user will choose in the file dialog.
+    bool offerWritten(const char *name, const char *format, QString *whyNot)
     {
-        const QString folder = kyextest::wordProcessorDocuments({QStringLiteral(KYEX_WRITTEN_FIXTURES "/plain.fodt")},
-                                                                QStringLiteral("pdf"), whyNot);
+        const QString folder = kyextest::wordProcessorDocuments(
+            {QStringLiteral(KYEX_WRITTEN_FIXTURES "/%1.fodt").arg(QLatin1String(name))}, QLatin1String(format), whyNot);
         if (folder.isEmpty())
             return false;
         kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), emu->baseUrl().toString());
@@ -69,7 +69,7 @@ protected:
         keepPage();
         kyexaddons::installCloudFileDialog(kcloudfiledialog::control::libraryFile(),
                                            kyextest::tempFolder() + "/addons/kcloudfiledialog");
-        kcloudfiledialog::control::setChosenFiles({folder + QStringLiteral("/plain.pdf")});
+        kcloudfiledialog::control::setChosenFiles({QStringLiteral("%1/%2.%3").arg(folder, QLatin1String(name), QLatin1String(format))});
         return true;
     }
     QString pageState()
@@ -82,10 +82,10 @@ protected:
 };
 } // namespace
 
-#define KYEX_OFFER_PDF()                                                                                           \
+#define KYEX_OFFER_WRITTEN(name, format)                                                                           \
     QString whyNot;                                                                                                \
-    if (!offerPdf(&whyNot) && !kyextest::hasWordProcessor())                                                       \
-        GTEST_SKIP() << "LibreOffice is needed to write the PDF: " << whyNot.toStdString();                       \
+    if (!offerWritten(name, format, &whyNot) && !kyextest::hasWordProcessor())                                     \
+        GTEST_SKIP() << "LibreOffice is needed to write the document: " << whyNot.toStdString();                  \
     ASSERT_TRUE(panelView) << whyNot.toStdString()
 
 // Every document but a word-processor one is outlined by the generation
@@ -93,7 +93,7 @@ protected:
 // the upload gave.
 TEST_F(GenerationPagesTest, APdfChosenOnThePageIsUploadedThenOutlinedByTheGenerationService)
 {
-    KYEX_OFFER_PDF();
+    KYEX_OFFER_WRITTEN("plain", "pdf");
     evaluate(panelView, QStringLiteral("document.getElementById('fromdocument').click()"));
     ASSERT_TRUE(waitForEnd(QStringLiteral("the outline is ready"))) << log();
     const QStringList lines = shown(browser);
@@ -113,7 +113,7 @@ TEST_F(GenerationPagesTest, APdfChosenOnThePageIsUploadedThenOutlinedByTheGenera
 TEST_F(GenerationPagesTest, AFailedUploadIsToldByItsDialogAndThePageOffersAnotherChoice)
 {
     emu->onJson(QStringLiteral("POST"), QStringLiteral("/office/v5/ai/ext/file/uploads"), QJsonObject{{"code", 52109}});
-    KYEX_OFFER_PDF();
+    KYEX_OFFER_WRITTEN("plain", "pdf");
     QStringList dialogs;
     klitewidgets::setContentDialogScript([&](KLiteContentDlg *dlg) {
         dialogs << dlg->title();
@@ -141,6 +141,29 @@ TEST_F(GenerationPagesTest, AFailedUploadIsToldByItsDialogAndThePageOffersAnothe
     EXPECT_EQ(shown(browser).filter(QStringLiteral("document plain.pdf chosen")).size(), 2) << log();
     EXPECT_TRUE(shown(browser).filter(QStringLiteral("failed")).isEmpty()) << log();
     EXPECT_TRUE(shown(browser).filter(QStringLiteral("uploaded")).isEmpty()) << log();
+}
+
+// The same on the box's own road: an empty document the box read is told by
+// its dialog, and the page offers another choice.
+TEST_F(GenerationPagesTest, AnEmptyDocumentIsToldByItsDialogAndThePageOffersAnotherChoice)
+{
+    kyexhost::plugins::installPlugin(QStringLiteral("kdoc2ppt"), QDir::tempPath());
+    KYEX_OFFER_WRITTEN("empty", "docx");
+    QStringList dialogs;
+    klitewidgets::setContentDialogScript([&](KLiteContentDlg *dlg) {
+        dialogs << dlg->title();
+        dlg->button(KLiteContentDlg::Confirm)->click();
+    });
+    evaluate(panelView, QStringLiteral("document.getElementById('fromdocument').click()"));
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        return evaluate(panelView, QStringLiteral("!!document.getElementById('chooseagain')")).toBool()
+               || !shown(browser).filter(QStringLiteral("failed")).isEmpty();
+    }, 60000)) << log();
+    EXPECT_TRUE(shown(browser).filter(QStringLiteral("failed")).isEmpty()) << log();
+    EXPECT_EQ(dialogs, QStringList{"Document content is missing"});
+    EXPECT_EQ(pageState(), QStringLiteral("Choose another document."));
+    EXPECT_TRUE(shown(browser).filter(QStringLiteral("uploaded")).isEmpty()) << log();
+    kyexhost::plugins::uninstallPlugin(QStringLiteral("kdoc2ppt"));
 }
 
 TEST_F(GenerationPagesTest, ADesignBecomesTheServiceSlidesAndThePageHearsOfEachPage)
