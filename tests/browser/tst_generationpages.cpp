@@ -4,8 +4,8 @@
 // command line, a word-processor document the user chooses, and a template
 // of the user's own.
 #include "boxpagestest.h"
-#include "kyexaddons.h"
 #include "generationservice.h"
+#include "kyexaddons.h"
 #include "kyextestdocuments.h"
 
 #include "../conversion/customtemplatetestenv.h"
@@ -104,7 +104,13 @@ TEST_F(GenerationPagesTest, APdfChosenOnThePageIsUploadedThenOutlinedByTheGenera
                                                  "the outline of \"Emulated document\"", "level 1: Background"}))
         << log();
     EXPECT_EQ(emu->requests(QStringLiteral("/office/v5/ai/ext/file/uploads/complete")).size(), 1);
-    EXPECT_EQ(emu->requests(kyextest::generationpaths::taskCreate()).size(), 1);
+    ASSERT_EQ(emu->requests(kyextest::generationpaths::taskCreate()).size(), 1);
+    // The outline is asked for the file the upload gave.
+    const QJsonObject create = QJsonDocument::fromJson(
+        kyextest::emulatorDecipher(emu->requests(kyextest::generationpaths::taskCreate()).value(0).body)).object();
+    EXPECT_FALSE(create.value("file_id").toString().isEmpty());
+    EXPECT_EQ(create.value("file_id").toString(), box->getClient()->fileId());
+    EXPECT_EQ(create.value("ext").toString(), QStringLiteral("pdf"));
     EXPECT_EQ(pageState(), QStringLiteral("The outline is ready. Generate the slides from it?"));
 }
 
