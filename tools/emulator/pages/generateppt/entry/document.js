@@ -6,8 +6,8 @@
 // service ("uploadFile", whose end the upload callback tells with the file's
 // id), which outlines it. The box tells the page, through the outline
 // callback, the topic, the chapters and pages, the points of each page (by
-// its page number) and the end. A failure the box has shown the user a
-// dialog for the page only follows: "Choose again" lets the user choose
+// its page number) and the end. A failure the box told the user by its
+// dialog the page only follows: after "Choose again" the user may choose
 // another document. The page shows the outline and turns it into its
 // outline tree: level 1 opens a section, level 2 a page, deeper levels are
 // the page's points.
