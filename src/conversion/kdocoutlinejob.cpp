@@ -401,7 +401,7 @@ void KDocOutlineJob::requestOutlinesFromParagraphs(const QMap<int, QPair<int, QS
     const QMap<int, int> split = splitLevelMap();
     const auto typeOfLevel = [](int level) { return level == 1 ? 2 : level == 2 ? 3 : (level == 3 || level == 4) ? 4 : 1; };
     QString body, heading;
-    int chunkKey = -1, chunkLevel = 0, headingKind = 11;
+    int chunkKey = -1, chunkLevel = 0;
     bool sent = false;
     for (auto it = paragraphs.cbegin(); it != paragraphs.cend(); ++it) {
         const int kind = it.value().first;
@@ -409,8 +409,14 @@ void KDocOutlineJob::requestOutlinesFromParagraphs(const QMap<int, QPair<int, QS
         if (kind == 11)
             continue;
         if (kind <= m_levelCount && !body.isEmpty()) {
-            if (chunkLevel != 0 && kind <= headingKind)
-                sent = requestChunkOutline(chunkKey, typeOfLevel(chunkLevel), heading, body);
+            // The text gathered so far is the chunk of the heading it stands
+            // under, also when a deeper heading follows. Text before the first
+            // heading is a chunk of its own, under an empty top heading.
+            if (chunkLevel == 0) {
+                chunkLevel = split.first();
+                m_outlineEntries.insert(entryKey(-1), {chunkLevel, QString()});
+            }
+            sent = requestChunkOutline(chunkKey, typeOfLevel(chunkLevel), heading, body);
             body.clear();
             heading.clear();
         }
@@ -423,7 +429,6 @@ void KDocOutlineJob::requestOutlinesFromParagraphs(const QMap<int, QPair<int, QS
             heading = body;
             m_outlineEntries.insert(entryKey(chunkKey), {chunkLevel, heading});
             body.clear();
-            headingKind = kind;
         }
     }
     if (!body.isEmpty() && chunkLevel != 0)

@@ -4,7 +4,9 @@
 // command line, a word-processor document the user chooses, and a template
 // of the user's own.
 #include "boxpagestest.h"
+#include "generationservice.h"
 #include "kyexaddons.h"
+#include "kyextestdocuments.h"
 
 #include "../conversion/customtemplatetestenv.h"
 #include "../conversion/transfertestenv.h"
@@ -52,10 +54,123 @@ protected:
     // slide without shapes.
     QStringList titles() const { return deck(presentation); }
 
+    // The box open on a document that LibreOffice writes (fixtures/written/
+    // <name>.fodt as <format>), which the user will choose in the file dialog.
+    bool offerWritten(const char *name, const char *format, QString *whyNot)
+    {
+        const QString folder = kyextest::wordProcessorDocuments(
+            {QStringLiteral(KYEX_WRITTEN_FIXTURES "/%1.fodt").arg(QLatin1String(name))}, QLatin1String(format), whyNot);
+        if (folder.isEmpty())
+            return false;
+        kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), emu->baseUrl().toString());
+        // The assistant session, which the page's upload opens.
+        vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), emu->baseUrl().toString());
+        openGenerationBox();
+        keepPage();
+        kyexaddons::installCloudFileDialog(kcloudfiledialog::control::libraryFile(),
+                                           kyextest::tempFolder() + "/addons/kcloudfiledialog");
+        kcloudfiledialog::control::setChosenFiles({QStringLiteral("%1/%2.%3").arg(folder, QLatin1String(name), QLatin1String(format))});
+        return true;
+    }
+    QString pageState()
+    {
+        return evaluate(panelView, QStringLiteral("document.getElementById('state').textContent")).toString();
+    }
+
     QPointer<KCefViewWidget> panelView;
     int browser = 0;
 };
 } // namespace
+
+#define KYEX_OFFER_WRITTEN(name, format)                                                                           \
+    QString whyNot;                                                                                                \
+    if (!offerWritten(name, format, &whyNot) && !kyextest::hasWordProcessor())                                     \
+        GTEST_SKIP() << "LibreOffice is needed to write the document: " << whyNot.toStdString();                  \
+    ASSERT_TRUE(panelView) << whyNot.toStdString()
+
+// Every document but a word-processor one is outlined by the generation
+// service: the page uploads a PDF first and asks for its outline by the id
+// the upload gave.
+TEST_F(GenerationPagesTest, APdfChosenOnThePageIsUploadedThenOutlinedByTheGenerationService)
+{
+    KYEX_OFFER_WRITTEN("plain", "pdf");
+    evaluate(panelView, QStringLiteral("document.getElementById('fromdocument').click()"));
+    ASSERT_TRUE(waitForEnd(QStringLiteral("the outline is ready"))) << log();
+    const QStringList lines = shown(browser);
+    EXPECT_TRUE(lines.filter(QStringLiteral("failed")).isEmpty()) << log();
+    const int chosen = lines.indexOf(QStringLiteral("document plain.pdf chosen"));
+    ASSERT_GE(chosen, 0) << log();
+    EXPECT_EQ(lines.mid(chosen, 4), (QStringList{"document plain.pdf chosen", "document plain.pdf uploaded",
+                                                 "the outline of \"Emulated document\"", "level 1: Background"}))
+        << log();
+    EXPECT_EQ(emu->requests(QStringLiteral("/office/v5/ai/ext/file/uploads/complete")).size(), 1);
+    ASSERT_EQ(emu->requests(kyextest::generationpaths::taskCreate()).size(), 1);
+    // The outline is asked for the file the upload gave.
+    const QJsonObject create = QJsonDocument::fromJson(
+        kyextest::emulatorDecipher(emu->requests(kyextest::generationpaths::taskCreate()).value(0).body)).object();
+    EXPECT_FALSE(create.value("file_id").toString().isEmpty());
+    EXPECT_EQ(create.value("file_id").toString(), box->getClient()->fileId());
+    EXPECT_EQ(create.value("ext").toString(), QStringLiteral("pdf"));
+    EXPECT_EQ(pageState(), QStringLiteral("The outline is ready. Generate the slides from it?"));
+}
+
+// A failure the user can act on is told by the box's dialog; the page then
+// offers another choice ("Choose again") or ends its road in the user's words.
+TEST_F(GenerationPagesTest, AFailedUploadIsToldByItsDialogAndThePageOffersAnotherChoice)
+{
+    emu->onJson(QStringLiteral("POST"), QStringLiteral("/office/v5/ai/ext/file/uploads"), QJsonObject{{"code", 52109}});
+    KYEX_OFFER_WRITTEN("plain", "pdf");
+    QStringList dialogs;
+    klitewidgets::setContentDialogScript([&](KLiteContentDlg *dlg) {
+        dialogs << dlg->title();
+        dlg->button(KLiteContentDlg::Confirm)->click();
+    });
+    evaluate(panelView, QStringLiteral("document.getElementById('fromdocument').click()"));
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        return evaluate(panelView, QStringLiteral("!!document.getElementById('chooseagain')")).toBool()
+               || !shown(browser).filter(QStringLiteral("failed")).isEmpty();
+    }, 60000)) << log();
+    ASSERT_TRUE(shown(browser).filter(QStringLiteral("failed")).isEmpty()) << log();
+    EXPECT_EQ(dialogs, QStringList{"Document cannot be loaded"});
+    EXPECT_EQ(pageState(), QStringLiteral("Choose another document."));
+    EXPECT_TRUE(shown(browser).contains(QStringLiteral("the document gave no outline (code 52109)"))) << log();
+
+    // The user chooses again and cancels the dialog this time: the page's road ends, told in words.
+    klitewidgets::setContentDialogScript([&](KLiteContentDlg *dlg) {
+        dialogs << dlg->title();
+        dlg->button(KLiteContentDlg::Cancel)->click();
+    });
+    evaluate(panelView, QStringLiteral("document.getElementById('chooseagain').click()"));
+    ASSERT_TRUE(kyextest::waitFor([&] { return pageState() == QStringLiteral("The document was not made into an outline."); }, 60000))
+        << log() << " | " << pageState().toStdString();
+    EXPECT_EQ(dialogs, (QStringList{"Document cannot be loaded", "Document cannot be loaded"}));
+    EXPECT_EQ(shown(browser).filter(QStringLiteral("document plain.pdf chosen")).size(), 2) << log();
+    EXPECT_TRUE(shown(browser).filter(QStringLiteral("failed")).isEmpty()) << log();
+    EXPECT_TRUE(shown(browser).filter(QStringLiteral("uploaded")).isEmpty()) << log();
+}
+
+// The same on the box's own road: an empty document the box read is told by
+// its dialog, and the page offers another choice.
+TEST_F(GenerationPagesTest, AnEmptyDocumentIsToldByItsDialogAndThePageOffersAnotherChoice)
+{
+    kyexhost::plugins::installPlugin(QStringLiteral("kdoc2ppt"), QDir::tempPath());
+    KYEX_OFFER_WRITTEN("empty", "docx");
+    QStringList dialogs;
+    klitewidgets::setContentDialogScript([&](KLiteContentDlg *dlg) {
+        dialogs << dlg->title();
+        dlg->button(KLiteContentDlg::Confirm)->click();
+    });
+    evaluate(panelView, QStringLiteral("document.getElementById('fromdocument').click()"));
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        return evaluate(panelView, QStringLiteral("!!document.getElementById('chooseagain')")).toBool()
+               || !shown(browser).filter(QStringLiteral("failed")).isEmpty();
+    }, 60000)) << log();
+    EXPECT_TRUE(shown(browser).filter(QStringLiteral("failed")).isEmpty()) << log();
+    EXPECT_EQ(dialogs, QStringList{"Document content is missing"});
+    EXPECT_EQ(pageState(), QStringLiteral("Choose another document."));
+    EXPECT_TRUE(shown(browser).filter(QStringLiteral("uploaded")).isEmpty()) << log();
+    kyexhost::plugins::uninstallPlugin(QStringLiteral("kdoc2ppt"));
+}
 
 TEST_F(GenerationPagesTest, ADesignBecomesTheServiceSlidesAndThePageHearsOfEachPage)
 {

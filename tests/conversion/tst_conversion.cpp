@@ -330,6 +330,121 @@ TEST_F(ConversionTest, ADocumentWrittenByAWordProcessorKeepsItsParagraphsApart)
                                    "Packing|Keys\nDocuments\nPhone charger\nEvery trave"}).join(" ## ").toStdString());
 }
 
+namespace {
+// The chunk requests of a run, each as "<heading>|<body>".
+QStringList chunkRequests(const QList<QJsonObject> &requests)
+{
+    QStringList chunks;
+    for (const QJsonObject &chunk : requests)
+        chunks << chunk.value("input").toString() + QLatin1Char('|') + chunk.value("text").toString();
+    return chunks;
+}
+
+// The level outline as "<level>:<text>" lines.
+QStringList levelLines(const std::vector<LevelText> &items)
+{
+    QStringList lines;
+    for (const LevelText &item : items)
+        lines << QStringLiteral("%1:%2").arg(int(item.level)).arg(item.text);
+    return lines;
+}
+} // namespace
+
+// The words before a document's first heading and a chapter's introduction
+// above its first section reach the outline, each in the chunk it stands
+// under: the opening words under an empty heading of their own before the
+// first chapter, an introduction under its chapter before its sections.
+TEST_F(ConversionTest, TextBeforeTheFirstHeadingAndAboveADeeperHeadingReachesTheOutline)
+{
+    KYEX_WRITTEN_DOCUMENT(path, "introductions", "docx");
+    openBox();
+    ASSERT_TRUE(convert(path));
+    EXPECT_EQ(conversion()->levelCount(), 2);
+    const QStringList chunks = chunkRequests(sentParameters(QStringLiteral("ppt_generate_abbreviation_text_fourth_version")));
+    for (const char *chunk : {"|Opening words arrive before any heading, and every reader should see them.",
+                              "Travel|The travel chapter opens here, and it names the roads ahead.",
+                              "Work|The work chapter opens here, and it names the meetings ahead."})
+        EXPECT_TRUE(chunks.contains(QLatin1String(chunk))) << chunk << "\n" << chunks.join('\n').toStdString();
+    const QStringList outline = levelLines(box->run().state().pendingTextItems);
+    const QStringList expected{"1:", "4:Opening words arrive before any heading", "4:And every reader should see them",
+                               "1:Travel", "4:The travel chapter opens here", "4:And it names the roads ahead", "2:Packing"};
+    EXPECT_EQ(outline.mid(0, expected.size()).join('\n').toStdString(), expected.join('\n').toStdString());
+    const int work = outline.indexOf(QStringLiteral("1:Work"));
+    ASSERT_GE(work, 0) << outline.join('\n').toStdString();
+    EXPECT_EQ(outline.mid(work, 4).join('\n').toStdString(),
+              "1:Work\n4:The work chapter opens here\n4:And it names the meetings ahead\n2:Meetings");
+}
+
+// The same for the other shapes of a document: a depth of one, a document
+// that starts with a section heading (its opening words stand under the
+// empty chapter made for it) and a section's introduction above its
+// subsections at a depth of three.
+TEST_F(ConversionTest, EveryDepthSendsTheTextAboveADeeperHeading)
+{
+    const QString intro = QStringLiteral("These opening words belong to the outline as well.");
+    const QString body = QStringLiteral("A body long enough to be a request of its own, without a doubt.");
+    const struct Case
+    {
+        const char *name;
+        QList<std::tuple<QString, QString, int>> paragraphs;
+        int levelCount;
+        QStringList chunks;
+    } cases[] = {
+        {"depth 1",
+         {{"0_0", intro, 0}, {"0_1", "Alpha", 1}, {"0_2", body, 0}, {"0_3", "Beta", 1}, {"0_4", body, 0}},
+         1,
+         {"|" + intro, "Alpha|" + body, "Beta|" + body}},
+        {"a section first",
+         {{"0_0", intro, 0}, {"0_1", "Alpha", 2}, {"0_2", body, 0}, {"0_3", "Beta", 2}, {"0_4", body, 0}},
+         2,
+         {"|" + intro, "Alpha|" + body, "Beta|" + body}},
+        {"depth 3",
+         {{"0_0", "Alpha", 1}, {"0_1", "Alpha one", 2}, {"0_2", intro, 0}, {"0_3", "Alpha one a", 3}, {"0_4", body, 0},
+          {"0_5", "Beta", 1}, {"0_6", "Beta one", 2}, {"0_7", "Beta one a", 3}, {"0_8", body, 0}},
+         3,
+         {"Alpha one|" + intro, "Alpha one a|" + body, "Beta one a|" + body}},
+    };
+    openBox();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        emu->clearRequests();
+        box->run().state().stopped = false;
+        box->run().state().pendingTextItems.clear();
+        feed(catalogFeatures(c.paragraphs));
+        ASSERT_TRUE(kyextest::waitFor([&] { return !box->run().state().pendingTextItems.empty(); }, 30000));
+        EXPECT_EQ(conversion()->levelCount(), c.levelCount);
+        QStringList chunks = chunkRequests(sentParameters(QStringLiteral("ppt_generate_abbreviation_text_fourth_version")));
+        chunks.sort();
+        QStringList expected = c.chunks;
+        expected.sort();
+        EXPECT_EQ(chunks.join('\n').toStdString(), expected.join('\n').toStdString());
+        EXPECT_TRUE(levelLines(box->run().state().pendingTextItems).contains(QStringLiteral("4:These opening words belong to the outline as well")))
+            << levelLines(box->run().state().pendingTextItems).join('\n').toStdString();
+        box->onStopGenerate();
+    }
+}
+
+// A heading that is nothing but its number keeps it as its text; a number
+// before words still goes.
+TEST_F(ConversionTest, AHeadingThatIsOnlyItsNumberKeepsIt)
+{
+    KYEX_WRITTEN_DOCUMENT(path, "numberedheadings", "docx");
+    openBox();
+    ASSERT_TRUE(convert(path));
+    EXPECT_EQ(conversion()->levelCount(), 2);
+    QStringList headings;
+    for (const QString &line : levelLines(box->run().state().pendingTextItems)) {
+        if (line.startsWith(QLatin1String("1:")) || line.startsWith(QLatin1String("2:")))
+            headings << line;
+    }
+    EXPECT_EQ(headings.join('|').toStdString(), u8"1:第1章|2:第1节|2:第2节|1:2.|2:plans|2:总结");
+    QStringList inputs;
+    for (const QJsonObject &chunk : sentParameters(QStringLiteral("yex_generate_abbreviation_two_outline_second")))
+        inputs << chunk.value("input").toString();
+    inputs.sort();
+    EXPECT_EQ(inputs.join('|').toStdString(), u8"plans|总结|第1节|第2节");
+}
+
 TEST_F(ConversionTest, FeaturesChooseTheRoad)
 {
     openBox();

@@ -32,6 +32,13 @@ TEST(TextUtils, RemoveLeadingNumbering)
         {u8"第三部分 结语", u8"结语"},
         {"Plain title", "Plain title"},
         {"", ""},
+        // A heading that is nothing but its number keeps it.
+        {u8"第1节", u8"第1节"},
+        {u8"第3章", u8"第3章"},
+        {"2.", "2."},
+        {"2023 ", "2023 "},
+        {u8"（三）", u8"（三）"},
+        {u8"一．", u8"一．"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(removeLeadingNumbering(u(c.in)), u(c.out)) << c.in;

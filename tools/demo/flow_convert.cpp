@@ -9,8 +9,8 @@
 // first batch, then the box streams the rest. What the page shows, the
 // requests answered and the slides are printed; a picture of the box as
 // drawn and of each new slide goes to the output folder. A document of
-// another format (an OpenDocument text, a mind map) goes to the generation
-// service instead, whose outline task the emulator runs.
+// another format (a PDF, an OpenDocument text, a mind map) the page uploads
+// to the generation service instead, whose outline task the emulator runs.
 #include "demoflows.h"
 #include "demogenbox.h"
 #include "demohost.h"
@@ -111,7 +111,7 @@ int runConvert(DemoHost &host, const QStringList &args)
     if (fileTypeOfSuffix(QFileInfo(document).suffix()) != 2) {
         DemoHost::print(QStringLiteral("generation service requests of the conversion:"));
         for (const auto &request : host.serviceRequests()) {
-            if (request.first.contains(QLatin1String("generate_outlines_from_file")))
+            if (request.first.contains(QLatin1String("/file/uploads")) || request.first.contains(QLatin1String("generate_outlines_from_file")))
                 DemoHost::print(QStringLiteral("  %1").arg(request.first));
         }
     } else {

@@ -34,7 +34,7 @@ QString removeLeadingNumbering(const QString &text)
         if (match.hasMatch() && match.capturedStart() == 0)
             result.remove(0, match.capturedLength());
     }
-    return result;
+    return result.trimmed().isEmpty() ? text : result;
 }
 
 void parsePageText(const QString &text, QString &title, QStringList &items)

@@ -13,6 +13,8 @@
 QString localTimeText();
 
 // The text without its leading heading number ("1.2 ", "（三）", "第2章 ", "2、", ...).
+// A text that is nothing but its number ("第1节", "2.") keeps it: the number
+// is then the whole heading.
 QString removeLeadingNumbering(const QString &text);
 
 // Splits a page's text into its title (the first line, or what follows its

@@ -195,6 +195,8 @@ async function generationFlow() {
   if (source.kind === 'document') {
     // The user reads the document's outline before the slides are made.
     var fromDocument = await documentOutline(docId);
+    if (!fromDocument)
+      return;
     await askToGo('generateslides', 'Generate the slides');
     await generateFromOutline(docId, fromDocument);
     return;
