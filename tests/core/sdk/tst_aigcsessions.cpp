@@ -266,8 +266,11 @@ TEST_F(AigcSessionsTest, AiSessionErrorAnswersAreNotSessions)
         ASSERT_TRUE(kyextest::waitUntilIdle());
         EXPECT_EQ(created.count(), c.created ? 1 : 0) << c.code.toVariant().toString().toStdString();
         delete session;
+        // A session is closed when it goes (its close request crosses the
+        // SDK's own thread); without a session nothing is closed.
+        if (c.created)
+            EXPECT_TRUE(kyextest::waitFor([&] { return emu.requestCount() >= 2; }));
         EXPECT_TRUE(kyextest::waitUntilIdle());
-        // Without a session nothing is closed.
         EXPECT_EQ(emu.requestCount(), c.created ? 2 : 1);
     }
 }
