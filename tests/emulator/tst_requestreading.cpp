@@ -94,27 +94,28 @@ TEST(RequestReading, takesFromTheRequestWhatItNames)
         QList<int> slides;
         int pageCount;
         const char *font;
+        bool shorter;
     };
     const Case cases[] = {
-        {"Make me a 10-slide deck for the school board about solar panels", "solar panels for the school board", {}, 10, ""},
-        {"a presentation about coral reefs", "coral reefs", {}, 0, ""},
-        {"create a deck on bird migration with 12 slides", "bird migration", {}, 12, ""},
-        {"帮我做一个关于太阳能进校园的演示文稿，10页", "太阳能进校园", {}, 10, ""},
-        {"帮我做一个关于太阳能进校园的演示文稿…10页", "太阳能进校园", {}, 10, ""},
-        {"做一个八页的猫头鹰PPT", nullptr, {}, 8, ""},
-        {"add a slide about owl eyesight", "owl eyesight", {}, 0, ""},
-        {"make slide 3 less wordy", nullptr, {3}, 0, ""},
-        {"write notes for slides 2 to 4", nullptr, {2, 3, 4}, 0, ""},
-        {"shorten slides 1, 3 and 5", nullptr, {1, 3, 5}, 0, ""},
-        {"give me a picture for the title slide", nullptr, {1}, 0, ""},
-        {"rewrite the second slide", nullptr, {2}, 0, ""},
-        {"把第3页改短一点", nullptr, {3}, 0, ""},
-        {"给第2到3页写备注", nullptr, {2, 3}, 0, ""},
-        {"给封面配一张图片", nullptr, {1}, 0, ""},
-        {"把字体换成黑体", nullptr, {}, 0, "SimHei"},
-        {"use 微软雅黑 for all text", nullptr, {}, 0, "Microsoft YaHei"},
-        {"set every title in Arial", nullptr, {}, 0, "Arial"},
-        {"use a friendlier font", nullptr, {}, 0, ""},
+        {"Make me a 10-slide deck for the school board about solar panels", "solar panels for the school board", {}, 10, "", false},
+        {"a presentation about coral reefs", "coral reefs", {}, 0, "", false},
+        {"create a deck on bird migration with 12 slides", "bird migration", {}, 12, "", false},
+        {"帮我做一个关于太阳能进校园的演示文稿，10页", "太阳能进校园", {}, 10, "", false},
+        {"帮我做一个关于太阳能进校园的演示文稿…10页", "太阳能进校园", {}, 10, "", false},
+        {"做一个八页的猫头鹰PPT", nullptr, {}, 8, "", false},
+        {"add a slide about owl eyesight", "owl eyesight", {}, 0, "", false},
+        {"make slide 3 less wordy", nullptr, {3}, 0, "", true},
+        {"write notes for slides 2 to 4", nullptr, {2, 3, 4}, 0, "", false},
+        {"shorten slides 1, 3 and 5", nullptr, {1, 3, 5}, 0, "", true},
+        {"give me a picture for the title slide", nullptr, {1}, 0, "", false},
+        {"rewrite the second slide", nullptr, {2}, 0, "", false},
+        {"把第3页改短一点", nullptr, {3}, 0, "", true},
+        {"给第2到3页写备注", nullptr, {2, 3}, 0, "", false},
+        {"给封面配一张图片", nullptr, {1}, 0, "", false},
+        {"把字体换成黑体", nullptr, {}, 0, "SimHei", false},
+        {"use 微软雅黑 for all text", nullptr, {}, 0, "Microsoft YaHei", false},
+        {"set every title in Arial", nullptr, {}, 0, "Arial", false},
+        {"use a friendlier font", nullptr, {}, 0, "", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.request);
@@ -124,6 +125,7 @@ TEST(RequestReading, takesFromTheRequestWhatItNames)
         EXPECT_EQ(reading.slides, c.slides);
         EXPECT_EQ(reading.pageCount, c.pageCount);
         EXPECT_EQ(show(reading.font), c.font);
+        EXPECT_EQ(reading.shorter, c.shorter);
     }
 }
 

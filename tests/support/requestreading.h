@@ -25,6 +25,8 @@ struct RequestReading
     QList<int> slides;
     // The number of pages asked for: "a 10-slide deck", "10页" → 10; 0 when none.
     int pageCount = 0;
+    // It asks for a shorter text ("less wordy", "改短一点").
+    bool shorter = false;
     // The font family named: "黑体" → "SimHei", "Arial" → "Arial"; empty when none.
     QString font;
 };

@@ -31,6 +31,7 @@ struct PhraseTable
 {
     QVector<IntentionRow> intentions;
     QVector<QRegularExpression> topic;
+    QVector<QRegularExpression> shorter;
     QVector<FontRow> fonts;
 };
 
@@ -71,6 +72,7 @@ PhraseTable loadTable()
         table.intentions.append({row.value(QStringLiteral("code")).toString(), phrases});
     }
     table.topic = patterns(root.value(QStringLiteral("topic")).toArray());
+    table.shorter = patterns(root.value(QStringLiteral("shorter")).toArray());
     for (const QJsonValue &value : root.value(QStringLiteral("fonts")).toArray()) {
         const QJsonObject row = value.toObject();
         table.fonts.append({row.value(QStringLiteral("family")).toString(), patterns(row.value(QStringLiteral("names")).toArray())});
@@ -229,6 +231,7 @@ RequestReading readRequest(const QString &request)
     reading.topic = topicOf(request, t);
     reading.slides = slidesOf(request);
     reading.pageCount = pageCountOf(request);
+    reading.shorter = anyMatch(t.shorter, request);
     for (const FontRow &row : t.fonts) {
         if (anyMatch(row.names, request)) {
             reading.font = row.family;
