@@ -14,8 +14,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace kyextest {
 class ServiceEmulator;
+class EmulatorObjectStorage;
 struct EmulatorRequest;
 struct EmulatorReply;
 
@@ -189,8 +192,10 @@ void addPptGenerationRoutes(ServiceEmulator &emu);
 QString emulatorFontListPath();
 
 // The presentation generation service (generationservice.h): the four
-// transform routes and the outline task's query and cancel.
-void addGenerationServiceDefaultRoutes(ServiceEmulator &emu);
+// transform routes and the outline task's query and cancel. With the uploads
+// of the file transfers, a document whose uploaded bytes are no document is
+// refused with the service's code for it (52110).
+void addGenerationServiceDefaultRoutes(ServiceEmulator &emu, std::shared_ptr<EmulatorObjectStorage> uploads = {});
 // The default template of the custom-template flow (customtemplatescenario.cpp):
 // the template download record "POST <emulatorFontListPath()>" for the id
 // emulatorDefaultTemplateId() answers code 1000000 with one list entry whose
@@ -240,8 +245,9 @@ QByteArray emulatorDecipher(const QByteArray &cipherText);
 QJsonObject emulatorInstruction(const QString &id, const QString &name);
 
 // File transfers (filescenario.h): the file routes "/files/<name>", the
-// object-storage file API and the chat server's part upload, on one store.
-void addFileTransferRoutes(ServiceEmulator &emu);
+// object-storage file API and the chat server's part upload, on one store;
+// the object storage it gives.
+std::shared_ptr<EmulatorObjectStorage> addFileTransferRoutes(ServiceEmulator &emu);
 
 // The survey forms service (the address of the domain key "api"):
 // "GET /office/v5/extensions/nps/forms" → {"msg": "success", "data": {...}}
