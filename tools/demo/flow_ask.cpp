@@ -12,8 +12,8 @@
 //   the host's template bridge (as the "icons" and "pictures" flows do);
 // - a call for the picture page: the page makes pictures of the request and
 //   puts the first on the slide (as the "picture" flow does);
-// - the check: the check card is shown and examines the deck (as the "check"
-//   flow does).
+// - the check: the check card is shown for the request and examines the deck
+//   (as the "check" flow does), or its spelling alone when that was asked for.
 #include "demoflows.h"
 #include "demohost.h"
 #include "demorecommend.h"
@@ -92,7 +92,7 @@ int runAsk(DemoHost &host, const QStringList &args)
             rc = placeFirstRecommendation(host, kSession, QStringLiteral("ask"), before, slide, folder);
         } else if (page == QLatin1String("ai_yex_check_ppt")) {
             // The check runs on its card; the session ends with the card.
-            return demoRunCheckCard(host, kSession, folder, QStringLiteral("ask-check-card.png"));
+            return demoRunCheckCard(host, kSession, folder, QStringLiteral("ask-check-card.png"), {}, text);
         } else if (page == QLatin1String("yex_ai_generate_img")) {
             // The panel shows the picture page, which makes pictures of the
             // request and puts the first on the slide.
