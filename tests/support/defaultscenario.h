@@ -59,7 +59,9 @@ EmulatorReply sdkCompletionReply(const EmulatorRequest &request);
 // "ppt_note_request" → "Requirement: <question>"; "ppt_note_theme" → "Topic:
 // <first line of the slide>"; "ppt_note_type" → "startpage" for slide 1, else
 // "contentpage"; "ppt_note_*page" → "Slide <n> (<kind>): introduce "<first
-// line>", then walk through <other lines>."
+// line>", then walk through <other lines>." (no note, an empty answer, for
+// a slide the "request" leaves out when it names slides: "Requirement: write
+// notes for slides 2 to 4" has none for slide 1)
 bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameters, QString *answer);
 // The streamed parts of the presentation generation's model requests
 // (send_completion_msg), from the code and "input" alone; false for other

@@ -99,6 +99,13 @@ bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameter
     if (functionCode.startsWith(QLatin1String("ppt_note_")) && functionCode.endsWith(QLatin1String("page"))) {
         QStringList textLines;
         const int slide = splitSlideLabel(text, &textLines);
+        // A requirement that names slides ("notes for slides 2 to 4") gets no
+        // note for the other slides, whose notes stay as they are.
+        const QList<int> asked = readRequest(parameters.value(QStringLiteral("request")).toString()).slides;
+        if (slide > 0 && !asked.isEmpty() && !asked.contains(slide)) {
+            answer->clear();
+            return true;
+        }
         const QString first = textLines.value(0, QStringLiteral("this slide"));
         // The notes box names the slide by its text alone.
         QString note = slide > 0 ? QStringLiteral("Slide %1 (%2): introduce \"%3\"").arg(slide).arg(pageKind(functionCode), first)
