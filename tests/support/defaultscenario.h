@@ -43,7 +43,8 @@ void addHealthRoutes(ServiceEmulator &emu);
 // getSessMsgHistory → finished (empty list); send_completion_msg → two
 // streamed parts echoing the request's function code and message, or, for a
 // recognition request ("intention": true), the function code a service picks by
-// the words of the question (none when no rule matches); "__request__" by ext.api_path: sessions/create →
+// the words of the question (readRequest of requestreading.h: the phrase
+// table; none when no feature serves it); "__request__" by ext.api_path: sessions/create →
 // session "emu-ai-session-1", sessions/<id>/close → finished,
 // aigc/completions/compose → begin, reply and done parts.
 void addSdkRoutes(ServiceEmulator &emu);
@@ -54,7 +55,8 @@ QByteArray sdkReplyPart(const QJsonObject &data, bool finished);
 EmulatorReply sdkCompletionReply(const EmulatorRequest &request);
 // The answer text of the text features' request codes (function_parameters
 // as sent), made from the request alone; false for other codes:
-// "ppt_change_page_nl_onetitleone" → every line of "title" as "Revised: <line>";
+// "ppt_change_page_nl_onetitleone" → every line of "title" as "Revised: <line>"
+// (asked for a shorter text in any of the table's words: its first two lines);
 // "ppt_generate_text_nl_title" → three points about the first line of "title";
 // "ppt_note_request" → "Requirement: <question>"; "ppt_note_theme" → "Topic:
 // <first line of the slide>"; "ppt_note_type" → "startpage" for slide 1, else
@@ -109,8 +111,9 @@ bool generationCompletionParts(const QString &functionCode, const QJsonObject &p
 
 // The answers of the beautify features' request codes: "*_nl_color" → a
 // colour from the words of "input" ("deep blue with warm accents" by
-// default); "ppt_change_font_nl_style" → "elegant serif" ("technical
-// monospace" when "input" says "mono"); other "*_nl_style" → "modern and
+// default); "ppt_change_font_nl_style" → the family of a font "input" names
+// ("把字体换成黑体": "SimHei"), else "elegant serif" ("technical monospace"
+// when "input" says "mono"); other "*_nl_style" → "modern and
 // clean"; "yex_smartart_mergetext_prompt" → the "content" of every entry of
 // "input"'s "datas" in a markdown block under "# Merged";
 // "yex_smartart_type_standard_prompt" → "process", with "smartart_type" and
@@ -374,14 +377,14 @@ QString emulatorStrategySecret();
 
 // The one-click presentation and the single page (oneclickscenario.cpp),
 // answered inside send_completion_msg: "ppt_generate_fulltext_number" → the
-// first number of "input" (else 8); "ppt_generate_fulltext_outline(d)" → a
-// numbered outline ("主题：<topic>", sections "一、…" of two pages "1.1 …")
+// page count "input" asks for ("a 10-slide deck", "10页"; else 8); "ppt_generate_fulltext_outline(d)" → a
+// numbered outline ("主题：<the subject of input>", sections "一、…" of two pages "1.1 …")
 // of n - 2 lines (at least 4) for that number n; "ppt_generate_fulltext_content"
 // → "<input3>" and three lines about it; biz symbol "ppt_generate_slide_1.0"
 // → a finished part whose "msg_body" has an https "file_url" on the request's
 // host, of "GET /oneclick/slide.pptx?title=&items=" (a one-slide file with a
 // title and the items, split at "|"); "ppt_generate_page_outline" → "Page:
-// <input>" and three numbered lines. "POST /api/easy/v3/stylembs/aiExpSource"
+// <the subject of input, capitalised>" and three numbered lines. "POST /api/easy/v3/stylembs/aiExpSource"
 // (the address of "morvexzep") → one template {"tid": 4001, "tdx": 7, "cat":
 // "business"}. The style word comes from generationCompletionParts.
 void addOneClickRoutes(ServiceEmulator &emu);
