@@ -126,9 +126,28 @@ void recolour(QJsonObject &deck, const Alternative &alt, int onlySlide = 0)
     deck.insert(QStringLiteral("theme"), theme);
 }
 
-void refont(QJsonObject &deck, const Alternative &alt)
+void refont(QJsonObject &deck, const QString &family)
 {
-    eachSlideShape(deck, [&](QJsonObject &shape) { setFont(shape, QStringLiteral("family"), QLatin1String(alt.font)); });
+    eachSlideShape(deck, [&](QJsonObject &shape) { setFont(shape, QStringLiteral("family"), family); });
+}
+
+// The font family that a font description names ("SimHei", "Arial"), as
+// the service's font library knows it; empty for a description of a style
+// ("elegant serif", "technical monospace").
+QString namedFamily(const QVariantMap &params)
+{
+    const QString font = params.value(QStringLiteral("changefont")).toStringList().join(QLatin1Char(' ')).simplified();
+    if (font.isEmpty() || font.size() > 40)
+        return QString();
+    static const char *const styleWords[] = {"serif", "sans", "mono", "elegant", "modern", "clean", "technical",
+                                             "classic", "bold", "playful", "formal", "round", "handwrit", "style",
+                                             "font", "simple", "business", "light", "heavy", "script"};
+    const QString lower = font.toLower();
+    for (const char *word : styleWords) {
+        if (lower.contains(QLatin1String(word)))
+            return QString();
+    }
+    return font;
 }
 
 QRectF frameOf(const QJsonObject &shape)
@@ -257,6 +276,7 @@ public:
                                                                          : code.toInt();
         m_params = params;
         m_alternative = alternativeFor(params);
+        m_namedFamily = namedFamily(params);
         if (m_code == kFontDownloadCode) {
             // Font download: the fonts are taken as given and the method is
             // answered once with the success flag (setResult("fontDownload")).
@@ -418,12 +438,15 @@ private:
             return;
         QJsonObject deck = p->toJson();
         const Alternative &alt = kAlternatives[m_alternative];
+        // The first alternative of a font change takes the family the
+        // description names.
+        const QString family = m_alternative == 0 && !m_namedFamily.isEmpty() ? m_namedFamily : QLatin1String(alt.font);
         switch (m_code) {
         case AiBeatifyColor: recolour(deck, alt); break;
-        case AiBeatifyFont: refont(deck, alt); break;
+        case AiBeatifyFont: refont(deck, family); break;
         case AiBeatifyTheme:
             recolour(deck, alt);
-            refont(deck, alt);
+            refont(deck, QLatin1String(alt.font));
             break;
         case AiBeatifySmartArt:
             if (m_alternative == 0) {
@@ -524,6 +547,7 @@ private:
     QVariantMap m_params;
     int m_code = 0;
     int m_alternative = 0;
+    QString m_namedFamily;
     int m_batch = 0;
 };
 

@@ -16,8 +16,7 @@ void installDefaultScenario(ServiceEmulator &emu)
     addTemplateServiceRoutes(emu);
     addPptGenerationRoutes(emu);
     addCustomTemplateRoutes(emu);
-    addFileTransferRoutes(emu);
-    addGenerationServiceDefaultRoutes(emu);
+    addGenerationServiceDefaultRoutes(emu, addFileTransferRoutes(emu));
     addSurveyRoutes(emu);
     addInstructionSearchRoutes(emu);
     addSlidePictureRoutes(emu);

@@ -14,8 +14,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace kyextest {
 class ServiceEmulator;
+class EmulatorObjectStorage;
 struct EmulatorRequest;
 struct EmulatorReply;
 
@@ -40,7 +43,8 @@ void addHealthRoutes(ServiceEmulator &emu);
 // getSessMsgHistory → finished (empty list); send_completion_msg → two
 // streamed parts echoing the request's function code and message, or, for a
 // recognition request ("intention": true), the function code a service picks by
-// the words of the question (none when no rule matches); "__request__" by ext.api_path: sessions/create →
+// the words of the question (readRequest of requestreading.h: the phrase
+// table; none when no feature serves it); "__request__" by ext.api_path: sessions/create →
 // session "emu-ai-session-1", sessions/<id>/close → finished,
 // aigc/completions/compose → begin, reply and done parts.
 void addSdkRoutes(ServiceEmulator &emu);
@@ -51,12 +55,15 @@ QByteArray sdkReplyPart(const QJsonObject &data, bool finished);
 EmulatorReply sdkCompletionReply(const EmulatorRequest &request);
 // The answer text of the text features' request codes (function_parameters
 // as sent), made from the request alone; false for other codes:
-// "ppt_change_page_nl_onetitleone" → every line of "title" as "Revised: <line>";
+// "ppt_change_page_nl_onetitleone" → every line of "title" as "Revised: <line>"
+// (asked for a shorter text in any of the table's words: its first two lines);
 // "ppt_generate_text_nl_title" → three points about the first line of "title";
 // "ppt_note_request" → "Requirement: <question>"; "ppt_note_theme" → "Topic:
 // <first line of the slide>"; "ppt_note_type" → "startpage" for slide 1, else
 // "contentpage"; "ppt_note_*page" → "Slide <n> (<kind>): introduce "<first
-// line>", then walk through <other lines>."
+// line>", then walk through <other lines>." (no note, an empty answer, for
+// a slide the "request" leaves out when it names slides: "Requirement: write
+// notes for slides 2 to 4" has none for slide 1)
 bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameters, QString *answer);
 // The streamed parts of the presentation generation's model requests
 // (send_completion_msg), from the code and "input" alone; false for other
@@ -104,8 +111,9 @@ bool generationCompletionParts(const QString &functionCode, const QJsonObject &p
 
 // The answers of the beautify features' request codes: "*_nl_color" → a
 // colour from the words of "input" ("deep blue with warm accents" by
-// default); "ppt_change_font_nl_style" → "elegant serif" ("technical
-// monospace" when "input" says "mono"); other "*_nl_style" → "modern and
+// default); "ppt_change_font_nl_style" → the family of a font "input" names
+// ("把字体换成黑体": "SimHei"), else "elegant serif" ("technical monospace"
+// when "input" says "mono"); other "*_nl_style" → "modern and
 // clean"; "yex_smartart_mergetext_prompt" → the "content" of every entry of
 // "input"'s "datas" in a markdown block under "# Merged";
 // "yex_smartart_type_standard_prompt" → "process", with "smartart_type" and
@@ -189,8 +197,10 @@ void addPptGenerationRoutes(ServiceEmulator &emu);
 QString emulatorFontListPath();
 
 // The presentation generation service (generationservice.h): the four
-// transform routes and the outline task's query and cancel.
-void addGenerationServiceDefaultRoutes(ServiceEmulator &emu);
+// transform routes and the outline task's query and cancel. With the uploads
+// of the file transfers, a document whose uploaded bytes are no document is
+// refused with the service's code for it (52110).
+void addGenerationServiceDefaultRoutes(ServiceEmulator &emu, std::shared_ptr<EmulatorObjectStorage> uploads = {});
 // The default template of the custom-template flow (customtemplatescenario.cpp):
 // the template download record "POST <emulatorFontListPath()>" for the id
 // emulatorDefaultTemplateId() answers code 1000000 with one list entry whose
@@ -240,8 +250,9 @@ QByteArray emulatorDecipher(const QByteArray &cipherText);
 QJsonObject emulatorInstruction(const QString &id, const QString &name);
 
 // File transfers (filescenario.h): the file routes "/files/<name>", the
-// object-storage file API and the chat server's part upload, on one store.
-void addFileTransferRoutes(ServiceEmulator &emu);
+// object-storage file API and the chat server's part upload, on one store;
+// the object storage it gives.
+std::shared_ptr<EmulatorObjectStorage> addFileTransferRoutes(ServiceEmulator &emu);
 
 // The survey forms service (the address of the domain key "api"):
 // "GET /office/v5/extensions/nps/forms" → {"msg": "success", "data": {...}}
@@ -366,14 +377,14 @@ QString emulatorStrategySecret();
 
 // The one-click presentation and the single page (oneclickscenario.cpp),
 // answered inside send_completion_msg: "ppt_generate_fulltext_number" → the
-// first number of "input" (else 8); "ppt_generate_fulltext_outline(d)" → a
-// numbered outline ("主题：<topic>", sections "一、…" of two pages "1.1 …")
+// page count "input" asks for ("a 10-slide deck", "10页"; else 8); "ppt_generate_fulltext_outline(d)" → a
+// numbered outline ("主题：<the subject of input>", sections "一、…" of two pages "1.1 …")
 // of n - 2 lines (at least 4) for that number n; "ppt_generate_fulltext_content"
 // → "<input3>" and three lines about it; biz symbol "ppt_generate_slide_1.0"
 // → a finished part whose "msg_body" has an https "file_url" on the request's
 // host, of "GET /oneclick/slide.pptx?title=&items=" (a one-slide file with a
 // title and the items, split at "|"); "ppt_generate_page_outline" → "Page:
-// <input>" and three numbered lines. "POST /api/easy/v3/stylembs/aiExpSource"
+// <the subject of input, capitalised>" and three numbered lines. "POST /api/easy/v3/stylembs/aiExpSource"
 // (the address of "morvexzep") → one template {"tid": 4001, "tdx": 7, "cat":
 // "business"}. The style word comes from generationCompletionParts.
 void addOneClickRoutes(ServiceEmulator &emu);

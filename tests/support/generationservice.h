@@ -6,6 +6,8 @@
 // cipher; every event goes out as a line "data: {"code": 0, "data": <the
 // enciphered event>}" followed by a blank line. Tests script faults per path,
 // the events of a stream, the size of its pieces and the polls of the task.
+// With the uploaded files at hand (setDocuments), a document whose bytes are
+// no document is refused as the service refuses it.
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -13,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -53,6 +56,20 @@ public:
 
     explicit EmulatorGenerationService(const QString &baseUrl);
 
+    // The code with which the service refuses a file that cannot be read as
+    // a document (its bytes are no word-processor, PDF, RTF, mind-map or
+    // text file): the create request of the outline task answers {"code":
+    // it}, the outline stream one event with it.
+    static constexpr int notADocumentCode = 52110;
+    // Whether the first bytes of a file are those of a document: a zip
+    // archive (docx, odt, xmind), an OLE compound file (doc), a PDF, an RTF
+    // file, or text (UTF-8 or UTF-16 with its mark, no control bytes but
+    // tabs and line ends).
+    static bool isDocument(const QByteArray &head);
+    // Where the outline requests find the bytes of their "file_id" (none
+    // known: every file is taken as a document).
+    void setDocuments(std::function<QByteArray(const QString &fileId)> content);
+
     void setFault(const QString &path, const Script &script);
     // Streams go out in pieces of this many bytes (0, the default: one event
     // a piece), pieceDelayMs apart.
@@ -91,6 +108,7 @@ private:
     int m_polled = 0;
     int m_tasks = 0;
     QStringList m_cancelled;
+    std::function<QByteArray(const QString &fileId)> m_documents;
 };
 
 std::shared_ptr<EmulatorGenerationService> addGenerationServiceRoutes(ServiceEmulator &emu);

@@ -94,8 +94,10 @@ void demoPlacePicture(DemoHost &host, const QString &key, const QByteArray &pict
 // drawn goes to the folder under the picture's name. The session ends with it.
 class DemoPage;
 class KxTaskPaneContainer;
+// The card is shown for the question the user asked the panel, when there is one.
 int demoRunCheckCard(DemoHost &host, const QString &key, const QString &folder, const QString &picture,
-                     const std::function<int(DemoPage &page, KxTaskPaneContainer *pane)> &more = {});
+                     const std::function<int(DemoPage &page, KxTaskPaneContainer *pane)> &more = {},
+                     const QString &question = QString());
 
 // A prepare step: the user shows the slide and selects the text box there
 // (false, with a line, when the deck has no such box).

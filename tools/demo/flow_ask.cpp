@@ -1,6 +1,7 @@
 // "ask": one free-text request in the assistant panel (what a message that
-// names no flow runs). The user has the deck open at slide 2 with its body
-// text box selected, as one does before asking for a change. The assistant
+// names no flow runs). The user has the deck open at the slide the request
+// is about ("slide 3", "the title slide"; slide 2 when it names none) with
+// its body text box selected, as one does before asking for a change. The assistant
 // has the request recognised by the assistant session service and answers;
 // the flow then takes the user's next step as the feature's own flow does,
 // so that every request reaches its end:
@@ -11,15 +12,19 @@
 //   the host's template bridge (as the "icons" and "pictures" flows do);
 // - a call for the picture page: the page makes pictures of the request and
 //   puts the first on the slide (as the "picture" flow does);
-// - the check: the check card is shown and examines the deck (as the "check"
-//   flow does).
+// - the check: the check card is shown for the request and examines the deck
+//   (as the "check" flow does), or its spelling alone when that was asked for.
 #include "demoflows.h"
 #include "demohost.h"
 #include "demorecommend.h"
 #include "demoslides.h"
 
+#include "requestreading.h"
+
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
+
+#include <QJsonArray>
 
 #include <memory>
 
@@ -49,7 +54,11 @@ int runAsk(DemoHost &host, const QStringList &args)
         DemoHost::printError(QStringLiteral("host: %1").arg(error));
         return 1;
     }
-    if (!selectBoxStep(2, 3)(host))
+    // The slide the request is about, as the user reads it (its first).
+    const QList<int> named = kyextest::readRequest(text).slides;
+    const int slides = KYexHostControl::presentationJson(host.presentation()).value(QStringLiteral("slides")).toArray().size();
+    const int slide = named.isEmpty() || named.first() > slides ? 2 : named.first();
+    if (!selectBoxStep(slide, 3)(host))
         return 1;
     // The messages for a feature's page are told in words below (raw with --log).
     host.setPrintPageMessages(false);
@@ -80,15 +89,15 @@ int runAsk(DemoHost &host, const QStringList &args)
     case DemoHost::Outcome::Answered:
         if (!host.lastGraphicReply().isEmpty()) {
             // Icons or pictures to pick from: the first goes onto the slide.
-            rc = placeFirstRecommendation(host, kSession, QStringLiteral("ask"), before, 2, folder);
+            rc = placeFirstRecommendation(host, kSession, QStringLiteral("ask"), before, slide, folder);
         } else if (page == QLatin1String("ai_yex_check_ppt")) {
             // The check runs on its card; the session ends with the card.
-            return demoRunCheckCard(host, kSession, folder, QStringLiteral("ask-check-card.png"));
+            return demoRunCheckCard(host, kSession, folder, QStringLiteral("ask-check-card.png"), {}, text);
         } else if (page == QLatin1String("yex_ai_generate_img")) {
             // The panel shows the picture page, which makes pictures of the
             // request and puts the first on the slide.
             KYexSelectionControl::selectShapes(host.presentation(), {});
-            DemoHost::print(QStringLiteral("host: the panel shows its picture page; slide 2 shown, nothing selected"));
+            DemoHost::print(QStringLiteral("host: the panel shows its picture page; slide %1 shown, nothing selected").arg(slide));
             const QList<QByteArray> pictures = demoMakePictures(host, kSession, text, 2);
             if (pictures.isEmpty()) {
                 rc = 1;
@@ -108,6 +117,6 @@ int runAsk(DemoHost &host, const QStringList &args)
 
 const DemoFlowRegistrar s_ask{{QStringLiteral("ask"), QStringLiteral("[message...]"),
                                QStringLiteral("ask the assistant panel for something in your own words (any message that "
-                                              "names no flow), with slide 2's text selected"),
+                                              "names no flow), with the text of the slide it names (else slide 2) selected"),
                                runAsk, QString(), true}};
 } // namespace

@@ -28,6 +28,7 @@
 #include "yexcore/kyexdatachange.h"
 #include "yexcore/kyexhostcontrol.h"
 
+#include <QUrlQuery>
 #include <QCoreApplication>
 #include <QImage>
 #include <QRegularExpression>
@@ -114,7 +115,7 @@ QVector<QImage> slideImages(IKPresentation *presentation)
 } // namespace
 
 int demoRunCheckCard(DemoHost &host, const QString &key, const QString &folder, const QString &picture,
-                     const std::function<int(DemoPage &page, KxTaskPaneContainer *pane)> &more)
+                     const std::function<int(DemoPage &page, KxTaskPaneContainer *pane)> &more, const QString &question)
 {
     IKPresentation *presentation = host.presentation();
     prepareLibrary(presentation, folder);
@@ -131,8 +132,12 @@ int demoRunCheckCard(DemoHost &host, const QString &key, const QString &folder, 
     window.getMdiArea()->addDocument(host.document());
     window.show();
     kxApp->setCurrentMainWindow(&window);
-    KCefViewWidget *view = demoShowAssistantPage(window, host, QLatin1String(kGroup), key,
-                                                 QStringLiteral("check/index.html"), QSize(380, 640));
+    QUrlQuery asked;
+    if (!question.isEmpty())
+        asked.addQueryItem(QStringLiteral("question"), question);
+    const QString path = asked.isEmpty() ? QStringLiteral("check/index.html")
+                                         : QStringLiteral("check/index.html?") + asked.toString(QUrl::FullyEncoded);
+    KCefViewWidget *view = demoShowAssistantPage(window, host, QLatin1String(kGroup), key, path, QSize(380, 640));
     KxTaskPaneContainer *pane = window.taskpaneContainer();
     DemoPage page(view);
     // What the assistant says to the card through the panel (a check asked

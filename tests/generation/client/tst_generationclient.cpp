@@ -4,6 +4,7 @@
 
 #include "generation/kyexaigcgeneratepptclient.h"
 
+#include "defaultscenario.h"
 #include "emulatorcredentials.h"
 #include "filescenario.h"
 #include "generationservice.h"
@@ -279,6 +280,58 @@ TEST_F(GenerationClientTest, TheDocumentOutlineTakesTheUploadedFileAndStreamsIts
     EXPECT_FALSE(log->content().join(QString()).contains(QLatin1String("Another topic")));
     EXPECT_TRUE(log->contains(QStringLiteral("error 12")));
     EXPECT_EQ(sentBody(emu.requests(paths::documentStream()).value(1)).value("ext").toString(), QStringLiteral("pdf"));
+}
+
+// The default service reads the file it was handed: bytes that are no
+// document (random bytes named .bin, a cut-off zip of other bytes) are
+// refused with the service's code for an unreadable document on both roads,
+// where a document gets its outline.
+TEST_F(GenerationClientTest, AFileThatIsNoDocumentIsRefusedWithTheServiceCode)
+{
+    kyextest::addGenerationServiceDefaultRoutes(emu, storage);
+    QByteArray noise(300 * 1024, '\0');
+    quint32 x = 2463534242u;
+    for (char &c : noise) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        bool document;
+    } cases[] = {
+        {"noise.bin", noise, false},
+        {"noise.docx", noise, false},
+        {"nul.txt", QByteArray(4096, '\0'), false},
+        {"report.docx", QByteArray("PK\x03\x04") + noise, true},
+        {"notes.txt", QByteArray("Owls hunt at night.\nThey fly without a sound.\n"), true},
+        {"notes-zh.txt", QStringLiteral("猫头鹰在夜里捕猎。").toUtf8(), true},
+    };
+    for (const auto &c : cases) {
+        for (const bool stream : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (stream ? " streamed" : " as a task"));
+            log->lines.clear();
+            client->startUpload(QStringLiteral("ks3"), QStringLiteral("ai"), writeFile(QString::fromLatin1(c.name), c.content).toUtf8(),
+                                false);
+            ASSERT_TRUE(waitLine(finished(Client::FinishUpload, 0))) << log->lines.join('|').toStdString();
+            log->lines.clear();
+            client->doTransform2OutlineFromDocAsync({{"action_id", "a1"}}, false, stream);
+            const Client::DoRequestType type = stream ? Client::Transform2OutlineFromDocSse : Client::Transform2OutlineFromDocTask;
+            if (c.document) {
+                ASSERT_TRUE(waitLine(finished(type, 0))) << log->lines.join('|').toStdString();
+                EXPECT_FALSE(log->contains(QStringLiteral("error %1").arg(EmulatorGenerationService::notADocumentCode)));
+            } else if (stream) {
+                ASSERT_TRUE(waitLine(finished(type, -1))) << log->lines.join('|').toStdString();
+                EXPECT_TRUE(log->contains(QStringLiteral("error %1").arg(EmulatorGenerationService::notADocumentCode)));
+            } else {
+                ASSERT_TRUE(waitLine(finished(type, EmulatorGenerationService::notADocumentCode)))
+                    << log->lines.join('|').toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(GenerationClientTest, MalformedOutlineEventsEndTheirPieceWithMinusOne)

@@ -405,6 +405,23 @@ TEST_F(NoteTest, aFreeQuestionIsRecognisedAsTheNotesIntention)
     EXPECT_TRUE(notesOf(2).startsWith("Slide 2 ("));
 }
 
+// A request that names slides, typed in the panel: the service gives no
+// note for the other slides, so their notes stay as they were.
+TEST_F(NoteTest, aRequestForSomeSlidesLeavesTheNotesOfTheOthers)
+{
+    openDeck(deck(4));
+    send({{"msg_content", "write notes for slides 2 to 3"}, {"bubble_id", "B1"}});
+    ASSERT_TRUE(waitForDecision()) << panel.texts().join(" | ").toStdString();
+    EXPECT_TRUE(qobject_cast<KGenerateNoteIntention *>(current()));
+    EXPECT_EQ(notesOf(1), QString("old notes 1"));
+    EXPECT_TRUE(notesOf(2).startsWith("Slide 2 (")) << notesOf(2).toStdString();
+    EXPECT_TRUE(notesOf(3).startsWith("Slide 3 (")) << notesOf(3).toStdString();
+    EXPECT_EQ(notesOf(4), QString("old notes 4"));
+    bubbleEvent("decision", {{"decision_code", "positive"}, {"bubble_id", "B1"}});
+    EXPECT_EQ(notesOf(1), QString("old notes 1"));
+    EXPECT_TRUE(notesOf(3).startsWith("Slide 3 ("));
+}
+
 TEST_F(NoteTest, requestsThatCannotBeSentAreAnsweredWithTheRetryBubble)
 {
     vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kRefuseChannelsKey), true);

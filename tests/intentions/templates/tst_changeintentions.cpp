@@ -120,15 +120,36 @@ TEST_F(EmptyDeckTest, aDeckWithoutSlidesIsRefusedWithoutARequest)
 
 TEST_F(ChangeTest, fontSendsOneRequestAndHandsItsAnswerOverAsChangefont)
 {
-    ask("ppt_change_font", "something mono");
-    ASSERT_TRUE(waitForTemplate("graphic")) << panel.texts().join(" | ").toStdString();
-    EXPECT_EQ(requestsOf("ppt_change_font_nl_style").size(), 1);
-    EXPECT_EQ(completionRequests().size(), 1);
-    const auto exec = beautifyCalls("execAction");
-    ASSERT_EQ(exec.size(), 1);
-    EXPECT_EQ(exec.first().params.value("changefont").toStringList(), QStringList{"technical monospace"});
-    EXPECT_EQ(exec.first().code, 16);
-    EXPECT_EQ(shapeJson(1, 3).value("font").toObject().value("family").toString(), QString("DejaVu Sans Mono"));
+    // A style of font, or a font named by its common name, becomes the
+    // font of every text.
+    struct Case
+    {
+        const char *question;
+        const char *description;
+        const char *family;
+    };
+    const Case cases[] = {
+        {"something mono", "technical monospace", "DejaVu Sans Mono"},
+        {"把字体换成黑体", "SimHei", "SimHei"},
+        {"use Times New Roman everywhere", "Times New Roman", "Times New Roman"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.question);
+        panel.replies.clear();
+        emu->clearRequests();
+        beautify::clearCalls();
+        ask("ppt_change_font", QString::fromUtf8(c.question));
+        ASSERT_TRUE(waitForTemplate("graphic")) << panel.texts().join(" | ").toStdString();
+        EXPECT_EQ(requestsOf("ppt_change_font_nl_style").size(), 1);
+        EXPECT_EQ(completionRequests().size(), 1);
+        const auto exec = beautifyCalls("execAction");
+        ASSERT_EQ(exec.size(), 1);
+        EXPECT_EQ(exec.first().params.value("changefont").toStringList(), QStringList{QString::fromUtf8(c.description)});
+        EXPECT_EQ(exec.first().code, 16);
+        EXPECT_EQ(shapeJson(1, 3).value("font").toObject().value("family").toString(), QString::fromUtf8(c.family));
+        bubbleEvent("decision", {{"decision_code", "negative"}, {"bubble_id", "B1"}});
+        ASSERT_TRUE(waitForEnd());
+    }
 }
 
 TEST_F(ChangeTest, colourWithOneFailedDescriptionStartsWithTheOtherAndTwoFailuresShowOneError)

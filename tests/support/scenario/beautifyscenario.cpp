@@ -1,8 +1,10 @@
 // Default answers of the beautify features behind the assistant session
 // service: the colour, style and font descriptions, the merged text of
-// several boxes and the SmartArt form. An "input" that holds "[error <code>]"
+// several boxes and the SmartArt form. A font named in the request is the
+// font description. An "input" that holds "[error <code>]"
 // is answered with that "error_code".
 #include "defaultscenario.h"
+#include "requestreading.h"
 #include "serviceemulator.h"
 
 #include <QJsonArray>
@@ -37,6 +39,12 @@ bool beautifyFeatureAnswer(const QString &functionCode, const QJsonObject &param
         return true;
     }
     if (functionCode == QLatin1String("ppt_change_font_nl_style")) {
+        // A font named in the request is the answer ("把字体换成黑体": "SimHei").
+        const QString named = readRequest(input).font;
+        if (!named.isEmpty()) {
+            *answer = named;
+            return true;
+        }
         *answer = input.toLower().contains(QLatin1String("mono")) ? QStringLiteral("technical monospace")
                                                                   : QStringLiteral("elegant serif");
         return true;

@@ -1095,12 +1095,13 @@ std::shared_ptr<EmulatorPartUpload> addPartUploadRoutes(ServiceEmulator &emu, st
     return upload;
 }
 
-void addFileTransferRoutes(ServiceEmulator &emu)
+std::shared_ptr<EmulatorObjectStorage> addFileTransferRoutes(ServiceEmulator &emu)
 {
     auto files = addFileRoutes(emu);
-    addObjectStorageRoutes(emu, files);
+    auto storage = addObjectStorageRoutes(emu, files);
     auto parts = addPartUploadRoutes(emu, files);
     parts->setCredentials(emulatorAccessId(), emulatorSigningSecret());
+    return storage;
 }
 
 } // namespace kyextest

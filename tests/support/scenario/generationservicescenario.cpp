@@ -3,10 +3,12 @@
 #include "generationservice.h"
 
 #include "defaultscenario.h"
+#include "filescenario.h"
 #include "serviceemulator.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTextCodec>
 
 namespace kyextest {
 namespace {
@@ -24,6 +26,35 @@ QJsonObject enciphered(const QJsonObject &data)
 EmulatorGenerationService::EmulatorGenerationService(const QString &baseUrl)
     : m_baseUrl(baseUrl), m_polls(defaultTaskPolls())
 {
+}
+
+bool EmulatorGenerationService::isDocument(const QByteArray &head)
+{
+    for (const char *magic : {"PK\x03\x04", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "%PDF-", "{\\rtf"}) {
+        if (head.startsWith(magic))
+            return true;
+    }
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        return true;
+    // Text: valid UTF-8 (a character cut at the end of the head does not
+    // count) without control bytes but tabs, line ends and form feeds.
+    const QByteArray text = head.left(64 * 1024);
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(text.constData(), text.size(), &state);
+    if (state.invalidChars > 0)
+        return false;
+    for (const char c : text) {
+        const uchar u = uchar(c);
+        if (u < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f')
+            return false;
+    }
+    return !text.isEmpty();
+}
+
+void EmulatorGenerationService::setDocuments(std::function<QByteArray(const QString &fileId)> content)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_documents = std::move(content);
 }
 
 void EmulatorGenerationService::setFault(const QString &path, const Script &script)
@@ -236,6 +267,17 @@ EmulatorReply EmulatorGenerationService::handle(const EmulatorRequest &request)
     if (body.isEmpty())
         return EmulatorReply::json(QJsonObject{{QStringLiteral("code"), 40003}, {QStringLiteral("msg"), QStringLiteral("body not readable")}});
     const QString path = request.path;
+    if ((path == generationpaths::taskCreate() || path == generationpaths::documentStream()) && m_documents) {
+        const QString fileId = body.value(QStringLiteral("file_id")).toString();
+        const QByteArray content = m_documents(fileId);
+        if (!content.isNull() && !isDocument(content.left(64 * 1024))) {
+            const QJsonObject refusal{{QStringLiteral("code"), notADocumentCode},
+                                      {QStringLiteral("msg"), QStringLiteral("the file is not a document")}};
+            if (path == generationpaths::taskCreate())
+                return EmulatorReply::json(refusal);
+            return EmulatorReply::pieces({eventLine(refusal)});
+        }
+    }
     if (path == generationpaths::taskCreate()) {
         const QString task = QStringLiteral("emu-task-%1").arg(++m_tasks);
         m_polled = 0;
@@ -275,9 +317,17 @@ std::shared_ptr<EmulatorGenerationService> addGenerationServiceRoutes(ServiceEmu
     return service;
 }
 
-void addGenerationServiceDefaultRoutes(ServiceEmulator &emu)
+void addGenerationServiceDefaultRoutes(ServiceEmulator &emu, std::shared_ptr<EmulatorObjectStorage> uploads)
 {
-    addGenerationServiceRoutes(emu);
+    auto service = addGenerationServiceRoutes(emu);
+    if (!uploads)
+        return;
+    std::weak_ptr<EmulatorObjectStorage> storage = uploads;
+    service->setDocuments([storage](const QString &fileId) {
+        const std::shared_ptr<EmulatorObjectStorage> files = storage.lock();
+        const QString name = files ? files->storedFiles().value(fileId) : QString();
+        return name.isEmpty() ? QByteArray() : files->files()->content(name);
+    });
 }
 
 } // namespace kyextest

@@ -2,6 +2,7 @@
 // outline, body texts, page text, the slide service's file addresses and
 // files, and the style template service.
 #include "defaultscenario.h"
+#include "requestreading.h"
 #include "serviceemulator.h"
 
 #include "yexcore/kyexslidefile.h"
@@ -34,10 +35,11 @@ QJsonObject message(const QString &text)
     return QJsonObject{{QStringLiteral("message"), QJsonObject{{QStringLiteral("content"), text}}}};
 }
 
-int pageCountOf(const QString &topic)
+// The page count a request asks for ("a 10-slide deck", "10页"), else 8.
+int pageCountOf(const QString &request)
 {
-    const QRegularExpressionMatch number = QRegularExpression(QStringLiteral("(\\d+)")).match(topic);
-    return number.hasMatch() ? number.captured(1).toInt() : 8;
+    const int asked = readRequest(request).pageCount;
+    return asked > 0 ? asked : 8;
 }
 
 const char *const kNumerals[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "十一", "十二"};
@@ -45,23 +47,12 @@ const char *const kNumerals[] = {"一", "二", "三", "四", "五", "六", "七"
 // A theme line, then sections of two pages each, n - 2 lines in all (at
 // least four): with its title, contents and end pages the outline model
 // has about n pages.
-// The topic of a request typed in the user's own words, as a service reads
-// it: "a presentation about coral reefs" is about "coral reefs".
-QString topicOf(const QString &request)
-{
-    static const QRegularExpression lead(
-        QStringLiteral("^\\s*(?:please\\s+)?(?:(?:make|create|generate|write|build)\\s+(?:me\\s+)?)?(?:an?\\s+|the\\s+)?"
-                       "(?:presentation|deck|slide deck|slides|ppt)\\s+(?:about|on|for)\\s+"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString topic = request;
-    topic.remove(lead);
-    return topic.trimmed().isEmpty() ? request : topic.trimmed();
-}
-
 QString outlineOf(const QString &request)
 {
-    const QString topic = topicOf(request);
-    const int lines = qMax(pageCountOf(topic) - 2, 4);
+    // The subject of the request, as a service reads it: "a presentation
+    // about coral reefs" is about "coral reefs".
+    const QString topic = readRequest(request).topic;
+    const int lines = qMax(pageCountOf(request) - 2, 4);
     QStringList out{QStringLiteral("主题：%1").arg(topic)};
     int section = 0;
     int page = 0;
@@ -131,7 +122,12 @@ bool oneClickCompletionReply(const EmulatorRequest &request, EmulatorReply *repl
         const QString title = parameters.value(QStringLiteral("input3")).toString();
         text = QStringLiteral("%1\nWhy %1 matters\nHow %1 works\nWhat to do next").arg(title);
     } else if (functionCode == QLatin1String("ppt_generate_page_outline")) {
-        text = QStringLiteral("Page: %1\n1. Background\n2. Key points\n3. Next steps").arg(input);
+        // The page is titled with the subject of the request ("add a slide
+        // about owl eyesight": "Owl eyesight").
+        QString title = readRequest(input).topic;
+        if (!title.isEmpty())
+            title[0] = title.at(0).toUpper();
+        text = QStringLiteral("Page: %1\n1. Background\n2. Key points\n3. Next steps").arg(title);
     } else {
         return false;
     }

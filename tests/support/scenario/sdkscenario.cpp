@@ -1,6 +1,7 @@
 // Default answers of the assistant session service behind the SDK stand-in
 // (POST /sdk/<method>, see host/knavimosdk/knavimosdkcontrol.h).
 #include "defaultscenario.h"
+#include "requestreading.h"
 #include "serviceemulator.h"
 
 #include <QJsonArray>
@@ -21,48 +22,6 @@ QByteArray part(const QJsonObject &data, bool finished)
     return sdkReplyPart(data, finished);
 }
 
-// The intention a recognition service picks for a typed request, by its
-// words (in order: the first rule whose words appear wins). A request that
-// no rule matches gets no intention (the assistant's own not-supported
-// answer), as a service answers a question it has no feature for.
-QString recognisedCode(const QString &question)
-{
-    const QString q = question.toLower();
-    struct Rule
-    {
-        const char *code;
-        std::initializer_list<const char *> words;
-    };
-    static const Rule rules[] = {
-        // Translating a deck is a feature the assistant does not have.
-        {"ppt_translate_presentation", {"translate", "翻译"}},
-        {"ppt_generate_note", {"speaker note", "notes", "note ", "备注", "演讲"}},
-        {"ppt_intention_change_page_nl_onetitle",
-         {"shorter", "shorten", "rewrite", "rephrase", "reword", "polish", "simplify", "concise", "改写", "精简", "缩短"}},
-        {"ppt_intention_generate_text_nl_title", {"expand", "longer", "more detail", "elaborate", "扩写"}},
-        {"ppt_text_to_smartart", {"smartart", "diagram", "智能图形"}},
-        {"ppt_icon", {"icon", "图标"}},
-        // Pictures found for a slide are recommended; pictures asked to be made are generated.
-        {"ppt_picture", {"find picture", "find a picture", "find image", "pictures for this slide", "recommend picture", "推荐图片"}},
-        {"yex_ai_generate_img_intention", {"picture", "image", "photo", "illustration", "drawing", "图片", "配图"}},
-        {"ppt_change_color", {"colour", "color", "颜色", "配色"}},
-        {"ppt_change_font", {"font", "typeface", "字体"}},
-        {"ppt_change_theme", {"theme", "beautif", "prettier", "nicer", "better look", "style", "美化", "主题"}},
-        {"ai_yex_check_ppt_intention", {"check", "proofread", "mistake", "review", "检查"}},
-        {"ppt_generate_page", {"a slide", "a page", "one slide", "new slide", "another slide", "单页"}},
-        {"ppt_generate_ppt_1_click",
-         {"a presentation", "a deck", "presentation about", "presentation on", "deck about", "deck on", "slides about",
-          "slides on", "ppt about", "生成ppt", "一键"}},
-    };
-    for (const Rule &rule : rules) {
-        for (const char *word : rule.words) {
-            if (q.contains(QString::fromUtf8(word)))
-                return QLatin1String(rule.code);
-        }
-    }
-    return QString();
-}
-
 EmulatorReply completion(const EmulatorRequest &request)
 {
     const QJsonObject body = request.json().value(QStringLiteral("data")).toObject();
@@ -70,6 +29,8 @@ EmulatorReply completion(const EmulatorRequest &request)
     const QString content =
         body.value(QStringLiteral("msg_body")).toObject().value(QStringLiteral("message")).toObject().value(QStringLiteral("content")).toString();
     const QString sessionId = body.value(QStringLiteral("chat_sess_id")).toString();
+    // A recognition request: the intention the phrase table gives the
+    // question (none when no feature serves it).
     if (body.value(QStringLiteral("intention")).toBool()) {
         QString question = biz.value(QStringLiteral("function_parameters")).toObject().value(QStringLiteral("question")).toString();
         if (question.isEmpty())
@@ -77,7 +38,7 @@ EmulatorReply completion(const EmulatorRequest &request)
         const QJsonObject data{{QStringLiteral("msg_seq"), QStringLiteral("1")},
                                {QStringLiteral("stream"), false},
                                {QStringLiteral("chat_sess_id"), sessionId},
-                               {QStringLiteral("biz_body"), QJsonObject{{QStringLiteral("function_code"), recognisedCode(question)}}}};
+                               {QStringLiteral("biz_body"), QJsonObject{{QStringLiteral("function_code"), readRequest(question).code}}}};
         return EmulatorReply::raw(part(data, true), "application/json");
     }
     EmulatorReply oneClick;

@@ -2,6 +2,7 @@
 // rewriting and expanding text, and the steps of the speaker notes. Every
 // answer is made from the request alone, so runs are repeatable.
 #include "defaultscenario.h"
+#include "requestreading.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -54,11 +55,9 @@ bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameter
     if (functionCode == QLatin1String("ppt_change_page_nl_onetitleone")) {
         // Asked for a shorter text: its first two lines (a single line: its
         // first half, in whole words).
-        const QString request = (parameters.value(QStringLiteral("question")).toString() + QLatin1Char(' ') + input).toLower();
+        const QString request = parameters.value(QStringLiteral("question")).toString() + QLatin1Char(' ') + input;
         const QStringList given = lines(title);
-        if (!given.isEmpty()
-            && (request.contains(QLatin1String("shorter")) || request.contains(QLatin1String("shorten"))
-                || request.contains(QLatin1String("concise")))) {
+        if (!given.isEmpty() && readRequest(request).shorter) {
             QStringList kept = given.mid(0, 2);
             if (given.size() == 1) {
                 const QStringList words = given.first().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -100,6 +99,13 @@ bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameter
     if (functionCode.startsWith(QLatin1String("ppt_note_")) && functionCode.endsWith(QLatin1String("page"))) {
         QStringList textLines;
         const int slide = splitSlideLabel(text, &textLines);
+        // A requirement that names slides ("notes for slides 2 to 4") gets no
+        // note for the other slides, whose notes stay as they are.
+        const QList<int> asked = readRequest(parameters.value(QStringLiteral("request")).toString()).slides;
+        if (slide > 0 && !asked.isEmpty() && !asked.contains(slide)) {
+            answer->clear();
+            return true;
+        }
         const QString first = textLines.value(0, QStringLiteral("this slide"));
         // The notes box names the slide by its text alone.
         QString note = slide > 0 ? QStringLiteral("Slide %1 (%2): introduce \"%3\"").arg(slide).arg(pageKind(functionCode), first)

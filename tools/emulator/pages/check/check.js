@@ -6,8 +6,23 @@
 // ("SetResultData"). Each card can show its finding on the slide, preview
 // its fix (before and after pictures) and apply it; the cards follow the
 // user's edits (moved slides, closed cards).
+//
+// Asked for a check of the words (a spelling check: "check spelling",
+// "检查错别字", the request the panel shows the card for, in "question"), the
+// card checks the texts alone: it reads them ("GetPptInfo") and hands in the
+// right spelling of every misspelt word it knows as a text proposal; the
+// layout checks do not run.
 var kCode = 'ai_yex_check_ppt_intention';
 var kChecks = [0, 1, 2, 6];
+var kSpellingCheck = /\bspell|\btypos?\b|\bproof\s?read|\bgrammar\b|\bmisspel|错别字|拼写|校对|错字/i;
+// Misspellings the card knows, with their right spelling.
+var kMisspelt = {
+  accross: 'across', acheive: 'achieve', adress: 'address', beleive: 'believe', becuase: 'because',
+  calender: 'calendar', definately: 'definitely', enviroment: 'environment', freind: 'friend',
+  goverment: 'government', hieght: 'height', noticable: 'noticeable', occured: 'occurred',
+  recieve: 'receive', seperate: 'separate', teh: 'the', thier: 'their', tommorow: 'tomorrow',
+  untill: 'until', wich: 'which', wierd: 'weird'
+};
 // The cloud font the card proposes (from the template service's list).
 var kFont = {id: 3001, rid: 7001, name: 'DejaVu Serif'};
 
@@ -34,6 +49,8 @@ function cardCall(method, params) {
 function where(card) {
   if (card.type === 3)
     return 'all text';
+  if (card.word !== undefined)
+    return 'the word "' + card.word + '": write "' + card.right + '"';
   if (card.text !== undefined)
     return 'the text "' + card.text + '"';
   var text = 'slide ' + card.index;
@@ -44,7 +61,8 @@ function where(card) {
 
 // A new card of a finding.
 function addCard(cmd, type) {
-  var card = {id: cmd.cmdId, type: type, index: cmd.index, baseIndex: cmd.baseIndex, text: cmd.text};
+  var card = {id: cmd.cmdId, type: type, index: cmd.index, baseIndex: cmd.baseIndex, text: cmd.text,
+              word: cmd.word, right: cmd.right};
   cards[card.id] = card;
   var item = document.createElement('li');
   item.id = 'card-' + card.id;
@@ -116,6 +134,34 @@ function proposalsFrom(info) {
 
 var proposed = false;
 var finished = false;
+var wordsOnly = kSpellingCheck.test(page.query('question') || '');
+
+// The spelling proposals of the texts: one per misspelt word, in text order.
+function spellingFrom(info) {
+  var datas = [];
+  handedIn = [];
+  (info.texts || []).forEach(function (t) {
+    var words = (t.text || '').match(/[A-Za-z]+/g) || [];
+    words.forEach(function (word) {
+      var right = kMisspelt[word.toLowerCase()];
+      if (!right)
+        return;
+      if (word[0] !== word[0].toLowerCase())
+        right = right[0].toUpperCase() + right.slice(1);
+      datas.push({type: 5, slideId: t.slideId, shapeId: t.shapeId, content: {srcText: word, text: right}});
+      handedIn.push({text: t.text, word: word, right: right});
+    });
+  });
+  return datas;
+}
+
+function finishWordCheck() {
+  page.show('the check is finished');
+  finished = true;
+  var found = Object.keys(cards).length;
+  page.state(found ? 'The spelling check is finished: ' + found + (found === 1 ? ' word' : ' words') + ' to correct.'
+                   : 'The spelling check is finished: no misspelt words.', 'result');
+}
 
 // The check's result as the user reads it: how many cards there are.
 function showFound() {
@@ -154,7 +200,18 @@ function onMessage(message) {
     var doc = ((data.docInfo || {}).doc) || {};
     page.show('the presentation ' + doc.docName + ': ' + (data.texts || []).length + ' text(s), ' +
               (data.usedFontCount || 0) + ' font(s) in use');
-    if (!proposed) {
+    if (!proposed && wordsOnly) {
+      proposed = true;
+      var words = spellingFrom(data);
+      page.show(words.length + ' misspelt word(s) found');
+      if (!words.length) {
+        finishWordCheck();
+        return;
+      }
+      cardCall('SetResultData', {datas: words}).then(function () {
+        page.show('handed in ' + words.length + ' proposal(s)');
+      }).catch(page.fail);
+    } else if (!proposed) {
       proposed = true;
       var datas = proposalsFrom(data);
       cardCall('SetResultData', {datas: datas}).then(function () {
@@ -163,9 +220,12 @@ function onMessage(message) {
     }
   } else if (method === 'SetResultData') {
     (message.data || []).forEach(function (filed, i) {
-      addCard({cmdId: filed.cmdId, text: (handedIn[i] || {}).text}, filed.cmdType);
+      var given = handedIn[i] || {};
+      addCard({cmdId: filed.cmdId, text: given.text, word: given.word, right: given.right}, filed.cmdType);
     });
-    if (finished)
+    if (wordsOnly)
+      finishWordCheck();
+    else if (finished)
       showFound();
   } else if (method === 'UpdateSlideIndex') {
     (message.cmds || []).forEach(function (cmd) {
@@ -201,6 +261,12 @@ async function checkFlow() {
   navimo.onReply(onMessage);
   var actions = document.getElementById('actions');
   actions.appendChild(page.button('start', 'Check', async function () {
+    if (wordsOnly) {
+      page.show('checking the spelling of the texts');
+      page.state('Checking the spelling…', 'progress');
+      await cardCall('GetPptInfo');
+      return;
+    }
     page.show('checking');
     page.state('Checking the presentation…', 'progress');
     await cardCall('StartCheck', {items: kChecks.map(function (type) { return {type: type}; })});
@@ -209,5 +275,5 @@ async function checkFlow() {
     return cardCall('GetPptInfo');
   }));
   page.show('ready to check');
-  page.state('Check the slides for problems.', 'question');
+  page.state(wordsOnly ? 'Check the spelling of the texts.' : 'Check the slides for problems.', 'question');
 }

@@ -1,0 +1,160 @@
+// The emulator's reading of typed requests: the intention its phrase table
+// gives each common way of asking (English and Chinese), and what it takes
+// from the request (subject, slides, page count, font).
+#include "requestreading.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+std::string show(const QString &text)
+{
+    return text.toStdString();
+}
+
+TEST(RequestReading, eachCommonWayOfAskingGetsTheIntentionThatServesIt)
+{
+    struct Case
+    {
+        const char *request;
+        const char *code; // "" : no feature serves it (the not-supported answer)
+    };
+    const Case cases[] = {
+        // Rewriting, shortening, expanding.
+        {"make the selected text shorter", "ppt_intention_change_page_nl_onetitle"},
+        {"make slide 3 less wordy", "ppt_intention_change_page_nl_onetitle"},
+        {"rewrite this paragraph so it sounds more formal", "ppt_intention_change_page_nl_onetitle"},
+        {"把选中的文字改短一点", "ppt_intention_change_page_nl_onetitle"},
+        {"帮我润色一下这段话", "ppt_intention_change_page_nl_onetitle"},
+        {"expand this point with more detail", "ppt_intention_generate_text_nl_title"},
+        {"把这段扩写一下", "ppt_intention_generate_text_nl_title"},
+        // Whole presentations and single slides.
+        {"a presentation about coral reefs", "ppt_generate_ppt_1_click"},
+        {"Make me a 10-slide deck for the school board about solar panels", "ppt_generate_ppt_1_click"},
+        {"帮我做一个关于太阳能进校园的演示文稿，10页", "ppt_generate_ppt_1_click"},
+        {"生成一份年终总结PPT", "ppt_generate_ppt_1_click"},
+        {"add a slide about owl eyesight", "ppt_generate_page"},
+        {"insert a new slide on migration routes", "ppt_generate_page"},
+        {"加一页讲猫头鹰的视力", "ppt_generate_page"},
+        // Speaker notes.
+        {"write notes for slides 2 to 4", "ppt_generate_note"},
+        {"add speaker notes to every slide", "ppt_generate_note"},
+        {"给每一页写演讲稿", "ppt_generate_note"},
+        // Pictures: made, or found for the slide; icons.
+        {"give me a picture for the title slide", "yex_ai_generate_img_intention"},
+        {"add a picture of a lighthouse", "yex_ai_generate_img_intention"},
+        {"给封面配一张图片", "yex_ai_generate_img_intention"},
+        {"find pictures for this slide", "ppt_picture"},
+        {"推荐几张图片", "ppt_picture"},
+        {"add icons to this slide", "ppt_icon"},
+        {"加几个图标", "ppt_icon"},
+        {"turn this list into a diagram", "ppt_text_to_smartart"},
+        {"把这段文字做成智能图形", "ppt_text_to_smartart"},
+        // The look: fonts, colours, the theme, the current slide.
+        {"把字体换成黑体", "ppt_change_font"},
+        {"use a friendlier font", "ppt_change_font"},
+        {"please change the colour scheme", "ppt_change_color"},
+        {"换一个蓝色的配色", "ppt_change_color"},
+        {"make the whole deck look more modern", "ppt_change_theme"},
+        {"换一个更现代的主题", "ppt_change_theme"},
+        {"beautify this slide", "ppt_slide_beautify"},
+        {"美化一下这一页", "ppt_slide_beautify"},
+        // The check, its texts too.
+        {"check spelling", "ai_yex_check_ppt_intention"},
+        {"check my slides for problems", "ai_yex_check_ppt_intention"},
+        {"检查一下有没有错别字", "ai_yex_check_ppt_intention"},
+        {"launch an app", "launch_app"},
+        // What no feature does.
+        {"translate this deck into French", "ppt_translate_presentation"},
+        {"把这份演示文稿翻译成英文", "ppt_translate_presentation"},
+        {"email this deck to my team", ""},
+        {"帮我写一封邮件", ""},
+        {"turn my notes into slides", ""},
+        {"what can you do for this deck?", ""},
+        {"你能做什么", ""},
+        {"the weather tomorrow", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(show(kyextest::readRequest(QString::fromUtf8(c.request)).code), c.code) << c.request;
+}
+
+TEST(RequestReading, takesFromTheRequestWhatItNames)
+{
+    struct Case
+    {
+        const char *request;
+        const char *topic; // nullptr: not looked at
+        QList<int> slides;
+        int pageCount;
+        const char *font;
+        bool shorter;
+    };
+    const Case cases[] = {
+        {"Make me a 10-slide deck for the school board about solar panels", "solar panels for the school board", {}, 10, "", false},
+        {"a presentation about coral reefs", "coral reefs", {}, 0, "", false},
+        {"create a deck on bird migration with 12 slides", "bird migration", {}, 12, "", false},
+        {"帮我做一个关于太阳能进校园的演示文稿，10页", "太阳能进校园", {}, 10, "", false},
+        {"帮我做一个关于太阳能进校园的演示文稿…10页", "太阳能进校园", {}, 10, "", false},
+        {"做一个八页的猫头鹰PPT", nullptr, {}, 8, "", false},
+        {"add a slide about owl eyesight", "owl eyesight", {}, 0, "", false},
+        {"make slide 3 less wordy", nullptr, {3}, 0, "", true},
+        {"write notes for slides 2 to 4", nullptr, {2, 3, 4}, 0, "", false},
+        {"shorten slides 1, 3 and 5", nullptr, {1, 3, 5}, 0, "", true},
+        {"give me a picture for the title slide", nullptr, {1}, 0, "", false},
+        {"rewrite the second slide", nullptr, {2}, 0, "", false},
+        {"把第3页改短一点", nullptr, {3}, 0, "", true},
+        {"给第2到3页写备注", nullptr, {2, 3}, 0, "", false},
+        {"给封面配一张图片", nullptr, {1}, 0, "", false},
+        {"把字体换成黑体", nullptr, {}, 0, "SimHei", false},
+        {"use 微软雅黑 for all text", nullptr, {}, 0, "Microsoft YaHei", false},
+        {"set every title in Arial", nullptr, {}, 0, "Arial", false},
+        {"use a friendlier font", nullptr, {}, 0, "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.request);
+        const kyextest::RequestReading reading = kyextest::readRequest(QString::fromUtf8(c.request));
+        if (c.topic)
+            EXPECT_EQ(show(reading.topic), c.topic);
+        EXPECT_EQ(reading.slides, c.slides);
+        EXPECT_EQ(reading.pageCount, c.pageCount);
+        EXPECT_EQ(show(reading.font), c.font);
+        EXPECT_EQ(reading.shorter, c.shorter);
+    }
+}
+
+// Every intention the assistant registers has a row with ways of asking in
+// both languages, and every pattern of the table is a valid expression.
+TEST(RequestReading, thePhraseTableCoversEveryIntentionInBothLanguages)
+{
+    QFile file(kyextest::intentionPhraseFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << show(file.fileName());
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    QSet<QString> codes;
+    for (const QJsonValue &value : root.value("intentions").toArray()) {
+        const QJsonObject row = value.toObject();
+        const QString code = row.value("code").toString();
+        SCOPED_TRACE(show(code));
+        EXPECT_FALSE(row.value("en").toArray().isEmpty());
+        EXPECT_FALSE(row.value("zh").toArray().isEmpty());
+        for (const char *language : {"en", "zh"}) {
+            for (const QJsonValue &pattern : row.value(QLatin1String(language)).toArray())
+                EXPECT_TRUE(QRegularExpression(pattern.toString()).isValid()) << show(pattern.toString());
+        }
+        codes.insert(code);
+    }
+    for (const char *code : {"ai_yex_check_ppt_intention", "yex_ai_generate_img_intention", "ppt_generate_ppt_1_click",
+                             "ppt_intention_change_page_nl_onetitle", "ppt_intention_generate_text_nl_title",
+                             "ppt_generate_note", "ppt_change_color", "ppt_change_font", "ppt_change_theme",
+                             "ppt_generate_page", "ppt_slide_beautify", "ppt_text_to_smartart", "ppt_icon",
+                             "ppt_picture", "launch_app"})
+        EXPECT_TRUE(codes.contains(QLatin1String(code))) << code;
+}
+
+} // namespace
