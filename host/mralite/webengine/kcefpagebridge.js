@@ -29,23 +29,35 @@
         return QWebChannel;
     })();
 
+    // At most this many calls of the page wait here for their turn to go.
+    var maxWaiting = 1024;
+
     var page = null;
     var token = '';
     var open = false;
     var refused = false;
     var waiting = [];
-    var pending = 0;
+    var inFlight = 0;
 
     function post(message) {
         document.dispatchEvent(new CustomEvent(toPage, {detail: JSON.stringify(message)}));
     }
 
+    // A page's calls go to the host a few at a time, the next as an
+    // answer comes back.
+    function pump() {
+        while (open && inFlight < maxPending && waiting.length)
+            send(waiting.shift());
+    }
+
     function settle(id, reply) {
-        --pending;
+        --inFlight;
         post({type: 'reply', id: id, reply: reply});
+        pump();
     }
 
     function send(request) {
+        ++inFlight;
         page.call(token, request.id, request.object, request.member, request.args, function (reply) {
             if (reply && reply.queued)
                 return;
@@ -55,7 +67,7 @@
 
     function opened() {
         open = true;
-        waiting.splice(0).forEach(send);
+        pump();
     }
 
     document.addEventListener(toBridge, function (event) {
@@ -69,22 +81,12 @@
             || typeof request.object !== 'string' || typeof request.member !== 'string'
             || !Array.isArray(request.args))
             return;
-        // A page's calls wait for their answers a few at a time; one more is
-        // refused at once.
-        if (pending >= maxPending) {
-            post({type: 'reply', id: request.id, reply: {ok: false, code: busy}});
+        if (refused || waiting.length >= maxWaiting) {
+            post({type: 'reply', id: request.id, reply: {ok: false, code: refused ? denied : busy}});
             return;
         }
-        if (refused) {
-            post({type: 'reply', id: request.id, reply: {ok: false, code: denied}});
-            return;
-        }
-        ++pending;
-        var call = {id: request.id, object: request.object, member: request.member, args: request.args};
-        if (open)
-            send(call);
-        else
-            waiting.push(call);
+        waiting.push({id: request.id, object: request.object, member: request.member, args: request.args});
+        pump();
     });
 
     new QWebChannel(transport, function (channel) {
@@ -105,7 +107,7 @@
             if (!reply || !reply.token) {
                 refused = true;
                 waiting.splice(0).forEach(function (call) {
-                    settle(call.id, {ok: false, code: denied});
+                    post({type: 'reply', id: call.id, reply: {ok: false, code: denied}});
                 });
                 return;
             }
