@@ -10,6 +10,9 @@
 #include "kyextestutil.h"
 #include "panels/panelstestenv.h"
 
+#include "panels/box/kxyexaigcboxmanager.h"
+#include "panels/box/kyexaigcboxtypes.h"
+#include "panels/instructions/kyexaigcinstructionmanager.h"
 #include "panels/web/kyexaiwebmanager.h"
 
 #include "mralite/kdatacollection.h"
@@ -32,6 +35,7 @@ using namespace browsertest;
 
 namespace {
 const QString kGroup = QStringLiteral("YexAiPage");
+const char *const kCentre = "kwebzepinstructioncenter";
 
 class HostileChannelTest : public BrowserTest
 {
@@ -47,12 +51,17 @@ protected:
         host = std::make_unique<PanelsHost>();
         doc = host->open(QStringLiteral("7"));
         KYexAiWebManager::instance()->addController(QStringLiteral("unused"), nullptr); // registers "YexAiWeb"
+        KYexAigcInstructionManager::instance()->registerJsExtension(); // "ZepAIGC", for the centre's views
         kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), emu->baseUrl().toString());
         kyexhost::plugins::installPlugin(QStringLiteral("dazirezozeza"), kyextest::tempFolder());
+        // The claiming page with the web channel's script written in, so that
+        // it runs while the page is parsed.
         QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-        EXPECT_TRUE(channel.open(QIODevice::ReadOnly));
-        emu->onReply(QStringLiteral("GET"), QStringLiteral("/lib/qwebchannel.js"),
-                     kyextest::EmulatorReply::raw(channel.readAll(), "application/javascript"));
+        QFile claim(testPagesFolder() + QStringLiteral("/claim.html"));
+        EXPECT_TRUE(channel.open(QIODevice::ReadOnly) && claim.open(QIODevice::ReadOnly));
+        emu->onReply(QStringLiteral("GET"), QStringLiteral("/pages/claim.html"),
+                     kyextest::EmulatorReply::raw(claim.readAll().replace("/*QWEBCHANNEL*/", channel.readAll()),
+                                                  "text/html; charset=utf-8"));
         emu->onReply(QStringLiteral("GET"), QStringLiteral("/nocontent"), kyextest::EmulatorReply::code(204));
         emu->onReply(QStringLiteral("GET"), QStringLiteral("/slow"),
                      kyextest::EmulatorReply::raw("<p>slow</p>", "text/html").withDelay(5000));
@@ -90,10 +99,10 @@ protected:
             return QJsonObject{{"timeout", call}};
         return reports().at(n).toObject();
     }
-    static void expectRefused(const QJsonObject &report)
+    static void expectRefused(const QJsonObject &report, int powers)
     {
         const QJsonObject answers = report.value("answers").toObject();
-        EXPECT_EQ(answers.size(), 8) << QJsonDocument(report).toJson().constData();
+        EXPECT_EQ(answers.size(), powers) << QJsonDocument(report).toJson().constData();
         for (auto it = answers.begin(); it != answers.end(); ++it)
             EXPECT_NE(it.value().toString(), QStringLiteral("ok")) << it.key().toStdString();
     }
@@ -116,29 +125,39 @@ TEST_F(HostileChannelTest, APageCannotChooseTheAddressItIsJudgedBy)
         const char *name;
         QString mode;
         QString to;
+        bool textBox; // the instruction centre's page object instead of the page API's
     };
     const QList<Case> cases = {
-        {"it greets the channel itself", QStringLiteral("greet"), QString()},
-        {"it rewrites what the bridge sends", QStringLiteral("stringify"), QString()},
-        {"it greets after an answer without content", QStringLiteral("stay"), otherHost(QStringLiteral("/nocontent"))},
-        {"it greets while a slow navigation goes elsewhere", QStringLiteral("stay"), otherHost(QStringLiteral("/slow"))},
+        {"it greets the channel itself", QStringLiteral("greet"), QString(), false},
+        {"it rewrites what the bridge sends", QStringLiteral("stringify"), QString(), false},
+        {"it greets after an answer without content", QStringLiteral("stay"), otherHost(QStringLiteral("/nocontent")),
+         false},
+        {"it greets while a slow navigation goes elsewhere", QStringLiteral("stay"), otherHost(QStringLiteral("/slow")),
+         false},
+        {"it greets the channel itself for the text box", QStringLiteral("greet"), QString(), true},
+        {"it rewrites what the bridge sends for the text box", QStringLiteral("stringify"), QString(), true},
     };
-    const QString trusted = pageUrl(QStringLiteral("powers.html"));
     for (const Case &c : cases) {
         clearProbe();
+        const QString trusted =
+            c.textBox ? emu->url(QStringLiteral("/addons/kyexnavimo/instructioncenter/index.html")).toString()
+                      : pageUrl(QStringLiteral("powers.html"));
         QUrl url(otherHost(QStringLiteral("/pages/claim.html")));
         QUrlQuery query{{QStringLiteral("mode"), c.mode}, {QStringLiteral("claim"), trusted}};
         if (!c.to.isEmpty())
             query.addQueryItem(QStringLiteral("to"), c.to);
+        if (c.textBox)
+            query.addQueryItem(QStringLiteral("object"), QStringLiteral("ZepAIGC"));
         url.setQuery(query);
         // (a page that moves on from its load event may end its load as failed)
-        KCefViewWidget *view = openView(kGroup, url.toString(), false);
+        KCefViewWidget *view = openView(c.textBox ? QLatin1String(kCentre) : kGroup, url.toString(), false);
         ASSERT_TRUE(waitForReports(1)) << c.name;
         const QJsonObject report = reports().at(0).toObject();
         EXPECT_EQ(report.value("transport").toString(), QStringLiteral("none")) << c.name;
         EXPECT_EQ(report.value("via").toString(), QStringLiteral("objects")) << c.name;
-        expectRefused(report);
+        expectRefused(report, c.textBox ? 1 : 8);
         expectNothingDone();
+        EXPECT_EQ(KxYexAigcBoxManager::instance()->box(doc.get(), GenerateText), nullptr) << c.name;
         delete view;
     }
 }
