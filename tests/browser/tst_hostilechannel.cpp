@@ -259,3 +259,71 @@ TEST_F(HostileChannelTest, AfterItsRenderProcessIsKilledThePageWorksAgainAndOldF
     for (const QJsonValue &r : reports())
         EXPECT_FALSE(r.toString().startsWith(QLatin1String("old "))) << r.toString().toStdString();
 }
+
+TEST_F(HostileChannelTest, TheChannelOpensADocumentForTheEnginesAddressAloneAndTakesOnlyJsonText)
+{
+    KCefViewWidget view(nullptr, kGroup);
+    QString committed = QStringLiteral("https://a.example/old.html");
+    KCefPageChannel channel(&view, [&committed] { return committed; });
+    QStringList opened;
+    QObject::connect(&channel, &KCefPageChannel::opened, [&opened](const QString &token) { opened << token; });
+    QList<QJsonObject> answers;
+    QObject::connect(&channel, &KCefPageChannel::answered,
+                     [&answers](const QString &, int, const QJsonObject &reply) { answers << reply; });
+    const QString denied = QStringLiteral("0x80070005");
+
+    // A new document whose address the engine has not reported yet: its
+    // calls are refused at once, and nothing is kept of them.
+    channel.loadStarted();
+    const QJsonObject hello = channel.hello(QStringLiteral("https://b.example/new.html"));
+    const QString token = hello.value("token").toString();
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_FALSE(hello.value("open").toBool());
+    EXPECT_EQ(channel.call(token, 1, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {QJsonObject{{"f", 1}}})
+                  .value("code")
+                  .toString(),
+              denied);
+    EXPECT_EQ(channel.storedFunctions(), 0);
+    // The engine reports it: it opens, and its calls are answered.
+    committed = QStringLiteral("https://b.example/new.html#part");
+    channel.addressChanged();
+    EXPECT_EQ(opened, QStringList{token});
+    // Arguments come only as their own JSON text: a raw value is undefined.
+    const QJsonArray args{QJsonObject{{"v", 7}}, QJsonObject{{"j", "[7]"}}, QJsonObject{}};
+    EXPECT_TRUE(channel.call(token, 2, QStringLiteral("KyexProbe"), QStringLiteral("echo"), args).value("queued").toBool());
+    ASSERT_TRUE(kyextest::waitFor([&] { return !answers.isEmpty(); }, 5000));
+    EXPECT_EQ(answers.at(0).value("value").toObject().value("args").toArray(),
+              (QJsonArray{QJsonObject{{"type", "undefined"}}, QJsonObject{{"type", "json"}, {"value", 7}},
+                          QJsonObject{{"type", "undefined"}}}));
+    // The engine's address leaves the document's origin: its calls end.
+    committed = QStringLiteral("https://c.example/");
+    channel.addressChanged();
+    EXPECT_EQ(channel.call(token, 3, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {}).value("code").toString(),
+              denied);
+
+    // A document that claims an origin the engine never shows stays shut.
+    channel.loadStarted();
+    const QString claimed = channel.hello(QStringLiteral("https://pages.example/")).value("token").toString();
+    channel.loadFinished(true);
+    EXPECT_EQ(channel.call(claimed, 4, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {}).value("code").toString(),
+              denied);
+    // A load that ends with nothing committed opens no greeting.
+    committed = QStringLiteral("https://d.example/");
+    channel.loadStarted();
+    channel.addressChanged();
+    const QString current = channel.hello(QStringLiteral("https://d.example/")).value("token").toString();
+    channel.loadStarted();
+    channel.loadFinished(false);
+    EXPECT_TRUE(channel.hello(QStringLiteral("https://d.example/")).isEmpty());
+    // Nor does the same load twice.
+    channel.loadStarted();
+    channel.loadFinished(true);
+    const QJsonObject again = channel.hello(QStringLiteral("https://d.example/"));
+    EXPECT_TRUE(again.value("open").toBool());
+    EXPECT_TRUE(channel.hello(QStringLiteral("https://d.example/")).isEmpty());
+    EXPECT_EQ(channel.refusedGreetings(), 2);
+    EXPECT_EQ(channel.call(current, 5, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {}).value("code").toString(),
+              denied)
+        << "the document before it ended";
+    EXPECT_EQ(answers.size(), 1);
+}
