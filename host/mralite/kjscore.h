@@ -68,6 +68,8 @@ public:
     void call(const KJSArgs &args) const;
     // Same function object (listeners are matched by identity).
     bool sameFunction(const KJSVariant &o) const;
+    // How many values hold this function object (0 for other values).
+    long functionHolders() const { return m_fn ? m_fn.use_count() : 0; }
 
 private:
     Type m_type = Undefined;

@@ -118,9 +118,20 @@ TEST_F(EnginePageTrustTest, PowersFollowTheAddressTheEngineShows)
     redirect.setQuery(QUrlQuery{{QStringLiteral("to"), other}});
     const QString inside = copiedPage(pluginResourceDir() + QStringLiteral("/pages"), QStringLiteral("powers.html"));
     const QString outside = copiedPage(kyextest::tempFolder() + QStringLiteral("/elsewhere"), QStringLiteral("powers.html"));
+    // Another https server on the trusted host's address, its certificate
+    // trusted too.
+    kyextest::ServiceEmulator neighbour(kyextest::ServiceEmulator::Https);
+    ASSERT_TRUE(neighbour.isListening());
+    neighbour.trustCertificateInProcess();
+    QFile page(testPagesFolder() + QStringLiteral("/powers.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    neighbour.onReply(QStringLiteral("GET"), QStringLiteral("/pages/powers.html"),
+                      kyextest::EmulatorReply::raw(page.readAll(), "text/html"));
+    const QString otherPort = neighbour.url(QStringLiteral("/pages/powers.html")).toString();
     const QList<Case> cases = {
         {"a trusted https host", trusted, trusted, true},
         {"another host", other, other, false},
+        {"another port of the trusted host", otherPort, otherPort, false},
         {"a redirect to another host", redirect.toString(), other, false},
         {"a file of the add-on's resource folder", inside, inside, true},
         {"a file outside it", outside, outside, false},

@@ -2,7 +2,7 @@
 // attacker would: the host's "Navimo" object from pages that are not the
 // assistant's, the event members across pages and documents, members given
 // values of the wrong type or values the engine could not carry, an
-// oversized name for the log, and a second greeting of the page channel.
+// oversized name for the log, and the page channel out of the page's reach.
 // Each attack is refused with a clear error and nothing is done.
 #include "browsertestenv.h"
 
@@ -319,11 +319,8 @@ TEST_F(HostilePagesTest, ARefusedPagesNameIsLoggedCut)
     EXPECT_EQ(refusals, 1);
 }
 
-TEST_F(HostilePagesTest, ThePageChannelGreetsOncePerLoadAndFramesGetNoToken)
+TEST_F(HostilePagesTest, ThePageChannelIsOutOfThePagesReachAndGreetsOncePerLoad)
 {
-    QFile channelScript(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    ASSERT_TRUE(channelScript.open(QIODevice::ReadOnly));
-    const QString channel = QString::fromUtf8(channelScript.readAll());
     KCefViewWidget *view = openView(kGroup, pageUrl(QStringLiteral("plain.html")));
     // (the bridge may greet after the engine reports the load finished)
     ASSERT_TRUE(kyextest::waitFor([view] { return kcefengine::control::bridgedDocuments(view) == 1; }, 10000));
@@ -335,41 +332,29 @@ TEST_F(HostilePagesTest, ThePageChannelGreetsOncePerLoadAndFramesGetNoToken)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("set"));
     QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
 
-    // A script of the page greets the channel itself: no token.
-    evaluate(view, channel);
-    evaluate(view, QStringLiteral("window.rogue = 'waiting'; new QWebChannel(qt.webChannelTransport, function (ch) { "
-                                  "ch.objects.kyexPage.hello(location.href, function (r) { window.rogue = (r && r.token) || ''; }); }); true"));
-    ASSERT_TRUE(kyextest::waitFor([&] { return evaluate(view, QStringLiteral("window.rogue")).toString() != "waiting"; },
-                                  10000));
-    EXPECT_EQ(evaluate(view, QStringLiteral("window.rogue")).toString(), QString());
-    EXPECT_EQ(kcefengine::control::refusedGreetings(view), 1);
+    // No script of the page reaches the channel: its transport is the
+    // bridge's world's alone.
+    EXPECT_EQ(evaluate(view, QStringLiteral("typeof qt")).toString(), QStringLiteral("undefined"));
     EXPECT_EQ(kcefengine::control::bridgedDocuments(view), 1);
 
-    // A frame of a new load tries the channel and the page objects.
+    // A new load greets once more.
     view->loadUrl(pageUrl(QStringLiteral("plain.html")));
     ASSERT_TRUE(waitForLoad(view));
     EXPECT_TRUE(kyextest::waitFor([view] { return kcefengine::control::bridgedDocuments(view) == 2; }, 10000));
-    // A frame of the page tries the channel and the page objects.
+    // A frame of the page finds neither the channel nor the page objects.
     clearProbe();
     run(view, QStringLiteral(
                   "var frame = document.createElement('iframe');"
                   "frame.srcdoc = '<p>frame</p>';"
                   "frame.onload = function () {"
                   "  var w = frame.contentWindow;"
-                  "  var seen = {transport: typeof w.qt, web: typeof w.YexAiWeb};"
-                  "  if (w.qt && w.qt.webChannelTransport) {"
-                  "    w.eval(%1);"
-                  "    new w.QWebChannel(w.qt.webChannelTransport, function (ch) { ch.objects.kyexPage.hello(w.location.href, function (r) {"
-                  "      seen.token = (r && r.token) || ''; KyexProbe.report(seen); }); });"
-                  "  } else { KyexProbe.report(seen); }"
+                  "  KyexProbe.report({transport: typeof w.qt, web: typeof w.YexAiWeb});"
                   "};"
-                  "document.body.appendChild(frame);")
-                  .arg(QString::fromUtf8(QJsonDocument(QJsonArray{channel}).toJson(QJsonDocument::Compact)) + "[0]"));
+                  "document.body.appendChild(frame);"));
     ASSERT_TRUE(waitForReports(1));
-    const QJsonObject seen = reports().at(0).toObject();
-    EXPECT_EQ(seen.value("web").toString(), QStringLiteral("undefined"));
-    EXPECT_EQ(seen.value("token").toString(), QString()) << "a frame never gets the page's token";
+    EXPECT_EQ(reports().at(0).toObject(), (QJsonObject{{"transport", "undefined"}, {"web", "undefined"}}));
     EXPECT_EQ(kcefengine::control::bridgedDocuments(view), 2);
+    EXPECT_EQ(kcefengine::control::refusedGreetings(view), 0);
 
     // The page's own bridge still has its token.
     EXPECT_TRUE(attempt(view, QStringLiteral("YexAiWeb.dispatch({method: 'getDocid', params: {}})")).contains("ok"));

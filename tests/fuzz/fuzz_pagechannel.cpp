@@ -1,9 +1,8 @@
-// What a page's injected script sends over the web channel to the page
-// channel of a browser view: the object and member names and the packed
-// arguments ({"j": the value's JSON text}, {"v": value}, {"f": function
-// id}, {} for undefined), in the
-// document's token or another. Input: a JSON object
-// {"token": bool (the document's own), "object", "member", "args"}.
+// What a page's bridge sends over the web channel to the page channel of a
+// browser view: the object and member names and the packed arguments ({"j":
+// the value's JSON text}, {"f": function id}, {} for undefined; anything
+// else is undefined too), in the document's token or another. Input: a JSON
+// object {"token": bool (the document's own), "id", "object", "member", "args"}.
 #include "fuzzsupport.h"
 
 #include "panels/web/kyexaiwebmanager.h"
@@ -11,6 +10,7 @@
 #include "mralite/klitewidgets.h"
 #include "mralite/webengine/kcefpagechannel.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -23,8 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     KCefViewWidget view(nullptr, QStringLiteral("YexAiPage"));
     KCefPageChannel channel(&view, [] { return QStringLiteral("https://other.example/page.html"); });
-    const QJsonObject hello = channel.hello(QStringLiteral("https://other.example/page.html"));
+    const QJsonObject hello = channel.hello(QStringLiteral("https://other.example/page.html#made"));
     kyexfuzz::check(!hello.value(QStringLiteral("token")).toString().isEmpty(), "a document gets a token");
+    kyexfuzz::check(hello.value(QStringLiteral("open")).toBool(), "the engine shows the document's origin");
     kyexfuzz::check(channel.hello(QStringLiteral("https://other.example/page.html")).isEmpty(),
                     "a page load is greeted once");
     const bool own = input.value(QStringLiteral("token")).toBool();
@@ -32,14 +33,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                               : input.value(QStringLiteral("token")).toVariant().toString();
     int callbacks = 0;
     QObject::connect(&channel, &KCefPageChannel::callback, [&callbacks] { ++callbacks; });
-    const QJsonObject reply =
-        channel.call(token, input.value(QStringLiteral("object")).toString(),
+    QJsonObject reply;
+    bool answered = false;
+    QObject::connect(&channel, &KCefPageChannel::answered, [&](const QString &, int, const QJsonObject &r) {
+        reply = r;
+        answered = true;
+    });
+    const QJsonObject first =
+        channel.call(token, input.value(QStringLiteral("id")).toInt(), input.value(QStringLiteral("object")).toString(),
                      input.value(QStringLiteral("member")).toString(), input.value(QStringLiteral("args")).toArray());
+    if (first.value(QStringLiteral("queued")).toBool()) {
+        kyexfuzz::check(own, "only the document's own token is queued");
+        while (!answered && channel.pendingCalls() > 0)
+            QCoreApplication::processEvents();
+        kyexfuzz::check(answered, "a queued call is answered");
+    } else {
+        reply = first;
+    }
     kyexfuzz::check(reply.value(QStringLiteral("ok")).isBool(), "every reply says whether it succeeded");
     kyexfuzz::check(reply.value(QStringLiteral("code")).toString().startsWith(QLatin1String("0x")),
                     "every reply carries its code");
     if (!own)
         kyexfuzz::check(!reply.value(QStringLiteral("ok")).toBool() && callbacks == 0,
                         "a call in another document's token is refused");
+    kyexfuzz::check(channel.storedFunctions() <= KCefPageChannel::kMaxFunctions, "page functions are bounded");
     return 0;
 }

@@ -103,8 +103,11 @@ TEST_F(PageTrustTest, OnlyHttpsPagesOfTheProgramsHostsAndItsOwnFilesAreTrusted)
     };
     const QList<Case> cases = {
         {"https://pages.example/addons/kyexnavimo/generateppt/index.html", true},
-        {"https://PAGES.example:444/x", true},
-        {"https://chat.example/other", true},
+        {"https://PAGES.example/x", true},
+        {"https://pages.example:443/x", true},
+        {"https://chat.example:8443/other", true},
+        {"https://PAGES.example:444/x", false}, // another server on a trusted host
+        {"https://chat.example/other", false},
         {resourceFile("/generateppt/index.html"), true},
         {"", false},
         {"http://pages.example/addons/kyexnavimo/index.html", false},
@@ -123,10 +126,14 @@ TEST_F(PageTrustTest, OnlyHttpsPagesOfTheProgramsHostsAndItsOwnFilesAreTrusted)
         EXPECT_EQ(kyexpagetrust::isTrustedPageUrl(QUrl(c.url, QUrl::StrictMode)), c.trusted) << c.url.toStdString();
 
     vrx::KPluginsSettings settings;
-    settings.setValue(QStringLiteral("kyexaigc/trustedPageHosts"), QStringList{"intranet.corp", " Second.Corp"});
+    settings.setValue(QStringLiteral("kyexaigc/trustedPageHosts"),
+                      QStringList{"intranet.corp", " Second.Corp", "third.corp:8443"});
     settings.sync();
     EXPECT_TRUE(kyexpagetrust::isTrustedPageUrl(QUrl("https://intranet.corp/page")));
     EXPECT_TRUE(kyexpagetrust::isTrustedPageUrl(QUrl("https://second.corp/page")));
+    EXPECT_TRUE(kyexpagetrust::isTrustedPageUrl(QUrl("https://third.corp:8443/page")));
+    EXPECT_FALSE(kyexpagetrust::isTrustedPageUrl(QUrl("https://third.corp/page")));
+    EXPECT_FALSE(kyexpagetrust::isTrustedPageUrl(QUrl("https://intranet.corp:8443/page")));
     EXPECT_FALSE(kyexpagetrust::isTrustedPageUrl(QUrl("http://intranet.corp/page")));
     EXPECT_TRUE(kyexpagetrust::trustedHosts().contains("pages.example"));
 

@@ -27,6 +27,7 @@
 
 namespace {
 const QString kBridgeScript = QStringLiteral("kyexhost-page-bridge");
+const QString kObjectsScript = QStringLiteral("kyexhost-page-objects");
 
 QList<QUrl> &refused()
 {
@@ -58,16 +59,43 @@ QWebEngineProfile *processProfile()
     return profile;
 }
 
-QString bridgeSource(const QStringList &names)
+// The events on the document that carry texts between the page's part of
+// the bridge and the bridge's own world.
+const QString kToBridge = QStringLiteral("kyexhost-bridge-call");
+const QString kToPage = QStringLiteral("kyexhost-bridge-answer");
+
+QString scriptText(const QString &resource)
 {
-    static const QString parts = [] {
-        QFile bridge(QStringLiteral(":/kyexhost/kcefpagebridge.js"));
-        QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-        if (!bridge.open(QIODevice::ReadOnly) || !channel.open(QIODevice::ReadOnly))
+    QFile file(resource);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString withEvents(QString text)
+{
+    return text.replace(QStringLiteral("__KYEX_TO_BRIDGE__"), kToBridge)
+        .replace(QStringLiteral("__KYEX_TO_PAGE__"), kToPage);
+}
+
+// The bridge, in its own world.
+QString bridgeSource()
+{
+    static const QString text = [] {
+        QString bridge = withEvents(scriptText(QStringLiteral(":/kyexhost/kcefpagebridge.js")));
+        const QString channel = scriptText(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        if (bridge.isEmpty() || channel.isEmpty())
             return QString();
-        QString text = QString::fromUtf8(bridge.readAll());
-        return text.replace(QStringLiteral("__KYEX_QWEBCHANNEL__"), QString::fromUtf8(channel.readAll()));
+        return bridge.replace(QStringLiteral("__KYEX_MAX_PENDING__"), QString::number(KCefPageChannel::kMaxPendingCalls))
+            .replace(QStringLiteral("__KYEX_BUSY__"), QStringLiteral("0x800700aa"))
+            .replace(QStringLiteral("__KYEX_DENIED__"), QStringLiteral("0x80070005"))
+            .replace(QStringLiteral("__KYEX_QWEBCHANNEL__"), channel);
     }();
+    return text;
+}
+
+// The page's part: its objects under their names.
+QString objectsSource(const QStringList &names)
+{
+    static const QString parts = withEvents(scriptText(QStringLiteral(":/kyexhost/kcefpageobjects.js")));
     QString text = parts;
     return text.replace(QStringLiteral("__KYEX_OBJECT_NAMES__"),
                         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact)));
@@ -130,13 +158,19 @@ KCefEngineBackend::KCefEngineBackend(KCefViewWidget *view) : m_view(view)
         view, [page] { return page ? page->url().toString(QUrl::FullyEncoded) : QString(); }, m_page);
     m_webChannel = new QWebChannel(m_page);
     m_webChannel->registerObject(QStringLiteral("kyexPage"), m_channel);
-    m_page->setWebChannel(m_webChannel);
-    QObject::connect(m_page, &QWebEnginePage::urlChanged, m_page, [ctx](const QUrl &url) {
-        kjscore::setFrameUrl(ctx, url.toString(QUrl::FullyEncoded));
-    });
-    // A new document of the main frame: the next greeting is its bridge's.
+    // The channel's transport lives in the bridge's world only.
+    m_page->setWebChannel(m_webChannel, QWebEngineScript::ApplicationWorld);
     KCefPageChannel *channel = m_channel;
-    QObject::connect(m_page, &QWebEnginePage::loadStarted, m_channel, [channel] { channel->endDocument(); });
+    // The engine's reports of the main frame are all the channel reads of
+    // which page calls.
+    QObject::connect(m_page, &QWebEnginePage::urlChanged, m_channel, [ctx, channel](const QUrl &url) {
+        kjscore::setFrameUrl(ctx, url.toString(QUrl::FullyEncoded));
+        channel->addressChanged();
+    });
+    QObject::connect(m_page, &QWebEnginePage::loadStarted, m_channel, [channel] { channel->loadStarted(); });
+    QObject::connect(m_page, &QWebEnginePage::loadFinished, m_channel, [channel](bool ok) { channel->loadFinished(ok); });
+    QObject::connect(m_page, &QWebEnginePage::renderProcessTerminated, m_channel,
+                     [channel](QWebEnginePage::RenderProcessTerminationStatus, int) { channel->processEnded(); });
     QObject::connect(m_page, &QWebEnginePage::windowCloseRequested, view, &KCefViewWidget::pageHides);
 }
 
@@ -149,21 +183,30 @@ KCefEngineBackend::~KCefEngineBackend()
 void KCefEngineBackend::injectBridge()
 {
     QWebEngineScriptCollection &scripts = m_page->scripts();
-    for (const QWebEngineScript &old : scripts.findScripts(kBridgeScript))
-        scripts.remove(old);
-    QWebEngineScript script;
-    script.setName(kBridgeScript);
-    script.setSourceCode(bridgeSource(kjscore::objectNames(m_view->browsersGroup())));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    scripts.insert(script);
+    for (const QString &name : {kBridgeScript, kObjectsScript}) {
+        for (const QWebEngineScript &old : scripts.findScripts(name))
+            scripts.remove(old);
+    }
+    QWebEngineScript bridge;
+    bridge.setName(kBridgeScript);
+    bridge.setSourceCode(bridgeSource());
+    bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    bridge.setWorldId(QWebEngineScript::ApplicationWorld);
+    bridge.setRunsOnSubFrames(false);
+    scripts.insert(bridge);
+    QWebEngineScript objects;
+    objects.setName(kObjectsScript);
+    objects.setSourceCode(objectsSource(kjscore::objectNames(m_view->browsersGroup())));
+    objects.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    objects.setWorldId(QWebEngineScript::MainWorld);
+    objects.setRunsOnSubFrames(false);
+    scripts.insert(objects);
 }
 
 void KCefEngineBackend::load(const QString &url)
 {
-    // Until the engine shows the new address no document is trusted for it,
-    // and the old document's calls and callbacks end.
+    // The old document's calls and callbacks end here; the new one's open
+    // once the engine reports its address.
     m_channel->endDocument();
     kjscore::setFrameUrl(JSContextEnv{m_view->browserId(), 0}, QString());
     injectBridge();
@@ -199,6 +242,17 @@ int refusedGreetings(KCefViewWidget *view)
 {
     KCefEngineBackend *b = backendOf(view);
     return b && b->channel() ? b->channel()->refusedGreetings() : 0;
+}
+ChannelCounts channelCounts(KCefViewWidget *view)
+{
+    KCefEngineBackend *b = backendOf(view);
+    ChannelCounts counts;
+    if (b && b->channel()) {
+        const KCefPageChannel *c = b->channel();
+        counts = {c->pendingCalls(), c->peakPendingCalls(), c->storedFunctions(), c->peakStoredFunctions(),
+                  c->refusedCalls()};
+    }
+    return counts;
 }
 QList<QUrl> refusedCertificates()
 {

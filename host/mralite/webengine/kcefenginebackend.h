@@ -1,7 +1,9 @@
 #pragma once
 // The browser engine behind a browser view: a QWebEngineView filling the
 // view, in the process's own profile, with the page bridge injected at
-// document creation and the page channel behind it.
+// document creation (the bridge in a world of its own that alone holds the
+// web channel, the page objects in the page's world) and the page channel
+// behind it, fed the engine's reports of the main frame.
 #include "mralite/kcefviewbackend.h"
 
 #include <QPointer>

@@ -20,9 +20,21 @@ QStringList consoleMessages(KCefViewWidget *view);
 QStringList consoleMessages(int browserId);
 // How many documents of the view have reached the bridge.
 int bridgedDocuments(KCefViewWidget *view);
-// How many greetings of the view's page channel were refused (a script that
-// greeted after the page load's bridge did).
+// How many greetings of the view's page channel were refused (a greeting
+// after the document of the load had opened).
 int refusedGreetings(KCefViewWidget *view);
+// What the page channel of a view holds for its current document: the calls
+// waiting for their answer and the page functions kept (now and at most
+// since the view was made), and how many calls were refused in all.
+struct ChannelCounts
+{
+    int pendingCalls = 0;
+    int peakPendingCalls = 0;
+    int storedFunctions = 0;
+    int peakStoredFunctions = 0;
+    int refusedCalls = 0;
+};
+ChannelCounts channelCounts(KCefViewWidget *view);
 // Addresses whose certificate error failed their page, oldest first.
 QList<QUrl> refusedCertificates();
 } // namespace control

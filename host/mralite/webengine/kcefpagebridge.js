@@ -1,8 +1,11 @@
-// Injected by the host at document creation, in the main frame only: gives
-// the page the extension objects of its browsers group under their names.
-// A member call answers a promise of the member's return value; function
-// arguments are real page functions, called once per event the host sends.
-// The page never sees the channel underneath (only the engine's transport).
+// Injected by the host at document creation, in the main frame only, in a
+// world of its own: the page's scripts cannot reach the channel (the engine
+// gives its transport to this world alone), nor change any global this
+// script runs on. It greets the host once for the document and carries the
+// page's calls, as the page's part of the bridge hands them over
+// (kcefpageobjects.js, in the page's world), to the host and the answers
+// and events back. Only texts cross between the two worlds, through events
+// on the document.
 (function () {
     'use strict';
     if (window !== window.top)
@@ -10,13 +13,15 @@
     var transport = (typeof qt === 'object' && qt && qt.webChannelTransport) || null;
     if (!transport)
         return;
-    // The engine delivers the host's messages through qt.webChannelTransport,
-    // so it stays; the channel's own script lives only in this closure.
-    var names = __KYEX_OBJECT_NAMES__;
-    // The address this document was made at, read before any script of the
-    // page runs: the host judges the document's calls by it while the
-    // engine has not yet reported the new address.
-    var documentUrl = String(location.href);
+    // Where this document was made, as this world reads it: the host opens
+    // the document's calls only once the engine reports an address of this
+    // origin, and judges them by the engine's address alone.
+    var madeAt = String(location.href);
+    var toBridge = '__KYEX_TO_BRIDGE__';
+    var toPage = '__KYEX_TO_PAGE__';
+    var maxPending = __KYEX_MAX_PENDING__;
+    var busy = '__KYEX_BUSY__';
+    var denied = '__KYEX_DENIED__';
 
     var QWebChannel = (function () {
         var module;
@@ -24,100 +29,92 @@
         return QWebChannel;
     })();
 
-    var functionIds = new Map();
-    var functionsById = new Map();
-    var nextFunctionId = 1;
-    var bridge = null;
+    // At most this many calls of the page wait here for their turn to go.
+    var maxWaiting = 1024;
+
+    var page = null;
     var token = '';
+    var open = false;
+    var refused = false;
     var waiting = [];
+    var inFlight = 0;
 
-    function pack(args) {
-        return Array.prototype.map.call(args, function (value) {
-            if (typeof value === 'function') {
-                var id = functionIds.get(value);
-                if (!id) {
-                    id = nextFunctionId++;
-                    functionIds.set(value, id);
-                    functionsById.set(id, value);
-                }
-                return {f: id};
-            }
-            if (value === undefined)
-                return {};
-            // As its own JSON text: a value too large for the engine's
-            // channel arrives as no text at all, never as part of a value.
-            try {
-                return {j: JSON.stringify([value])};
-            } catch (e) {
-                return {};
-            }
+    function post(message) {
+        document.dispatchEvent(new CustomEvent(toPage, {detail: JSON.stringify(message)}));
+    }
+
+    // A page's calls go to the host a few at a time, the next as an
+    // answer comes back.
+    function pump() {
+        while (open && inFlight < maxPending && waiting.length)
+            send(waiting.shift());
+    }
+
+    function settle(id, reply) {
+        --inFlight;
+        post({type: 'reply', id: id, reply: reply});
+        pump();
+    }
+
+    function send(request) {
+        ++inFlight;
+        page.call(token, request.id, request.object, request.member, request.args, function (reply) {
+            if (reply && reply.queued)
+                return;
+            settle(request.id, reply || {ok: false, code: ''});
         });
     }
 
-    function call(objectName, member, args) {
-        var packed = pack(args);
-        return new Promise(function (resolve, reject) {
-            var send = function () {
-                bridge.call(token, objectName, member, packed, function (reply) {
-                    if (reply && reply.ok) {
-                        resolve(reply.value);
-                        return;
-                    }
-                    var error = new Error(objectName + '.' + member + ' failed (' + (reply ? reply.code : '?') + ')');
-                    error.code = reply ? reply.code : '';
-                    error.value = reply ? reply.value : undefined;
-                    error.exception = reply ? reply.exception : undefined;
-                    reject(error);
-                });
-            };
-            if (bridge)
-                send();
-            else
-                waiting.push(send);
-        });
+    function opened() {
+        open = true;
+        pump();
     }
 
-    function makeObject(objectName) {
-        return new Proxy(Object.create(null), {
-            get: function (target, member) {
-                // Not a promise itself, and no conversions.
-                if (typeof member !== 'string' || member === 'then')
-                    return undefined;
-                return function () {
-                    return call(objectName, member, arguments);
-                };
-            }
-        });
-    }
-
-    function define(objectName) {
-        if (Object.prototype.hasOwnProperty.call(window, objectName))
+    document.addEventListener(toBridge, function (event) {
+        var request;
+        try {
+            request = JSON.parse(String(event.detail));
+        } catch (e) {
             return;
-        Object.defineProperty(window, objectName, {value: makeObject(objectName), enumerable: false});
-    }
-    names.forEach(define);
+        }
+        if (!request || typeof request !== 'object' || !Number.isInteger(request.id)
+            || typeof request.object !== 'string' || typeof request.member !== 'string'
+            || !Array.isArray(request.args))
+            return;
+        if (refused || waiting.length >= maxWaiting) {
+            post({type: 'reply', id: request.id, reply: {ok: false, code: refused ? denied : busy}});
+            return;
+        }
+        waiting.push({id: request.id, object: request.object, member: request.member, args: request.args});
+        pump();
+    });
 
     new QWebChannel(transport, function (channel) {
-        var page = channel.objects.kyexPage;
+        page = channel.objects.kyexPage;
         page.callback.connect(function (toToken, id, args) {
-            if (toToken !== token)
-                return;
-            var fn = functionsById.get(id);
-            if (!fn)
-                return;
-            try {
-                fn.apply(null, args);
-            } catch (e) {
-                console.error('a page callback threw: ' + e);
-            }
+            if (token && toToken === token)
+                post({type: 'callback', id: id, args: args});
         });
-        page.hello(documentUrl, function (reply) {
+        page.answered.connect(function (toToken, id, reply) {
+            if (token && toToken === token)
+                settle(id, reply);
+        });
+        page.opened.connect(function (toToken) {
+            if (token && toToken === token && !open)
+                opened();
+        });
+        page.hello(madeAt, function (reply) {
+            if (!reply || !reply.token) {
+                refused = true;
+                waiting.splice(0).forEach(function (call) {
+                    post({type: 'reply', id: call.id, reply: {ok: false, code: denied}});
+                });
+                return;
+            }
             token = reply.token;
-            (reply.names || []).forEach(define);
-            bridge = page;
-            waiting.splice(0).forEach(function (send) {
-                send();
-            });
+            post({type: 'names', names: reply.names || []});
+            if (reply.open)
+                opened();
         });
     });
 })();

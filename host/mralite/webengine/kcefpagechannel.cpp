@@ -3,10 +3,20 @@
 #include "mralite/kjscorecontrol.h"
 #include "mralite/klitewidgets.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QList>
 #include <QRandomGenerator>
+#include <QTimer>
+#include <QUrl>
 
 namespace {
+// A page that has this many calls waiting gets its next call refused with
+// this code at once.
+const HRESULT kBusy = HRESULT(0x800700AAL);
+// How long one turn of answers may keep the GUI thread before it yields.
+const qint64 kTurnBudgetNs = 4 * 1000 * 1000;
+
 QString hexCode(HRESULT hr)
 {
     return QStringLiteral("0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0'));
@@ -24,11 +34,80 @@ QJsonObject failure(HRESULT hr)
 {
     return {{QStringLiteral("ok"), false}, {QStringLiteral("code"), hexCode(hr)}};
 }
+
+// Whether the engine's address a is of the origin of address b (for files,
+// the same file): a document's moves within itself keep its origin.
+bool sameOrigin(const QString &a, const QString &b)
+{
+    const QUrl x(a);
+    const QUrl y(b);
+    if (!x.isValid() || !y.isValid() || x.scheme().isEmpty()
+        || x.scheme().compare(y.scheme(), Qt::CaseInsensitive) != 0
+        || x.host().compare(y.host(), Qt::CaseInsensitive) != 0 || x.port() != y.port())
+        return false;
+    return x.scheme() != QLatin1String("file") || x.path() == y.path();
+}
 } // namespace
 
-KCefPageChannel::KCefPageChannel(KCefViewWidget *view, std::function<QString()> currentUrl, QObject *parent)
-    : QObject(parent), m_view(view), m_currentUrl(std::move(currentUrl))
+// Answers the channels' pending calls in turns: one call of each page with
+// calls waiting per round, rounds until the budget of the turn is spent, then
+// the event loop runs before the next turn.
+class KCefPageChannelTurns
 {
+public:
+    static KCefPageChannelTurns &instance()
+    {
+        static KCefPageChannelTurns turns;
+        return turns;
+    }
+    void wake(KCefPageChannel *channel)
+    {
+        if (!m_waiting.contains(channel))
+            m_waiting.append(channel);
+        if (m_scheduled)
+            return;
+        m_scheduled = true;
+        QTimer::singleShot(0, [this] { turn(); });
+    }
+    void forget(KCefPageChannel *channel) { m_waiting.removeAll(channel); }
+
+private:
+    void turn()
+    {
+        m_scheduled = false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_waiting.isEmpty() && clock.nsecsElapsed() < kTurnBudgetNs) {
+            const QList<KCefPageChannel *> round = m_waiting;
+            for (KCefPageChannel *channel : round) {
+                // A member may end another page's channel or this one (which
+                // then leaves the list).
+                if (!m_waiting.contains(channel))
+                    continue;
+                QPointer<KCefPageChannel> alive(channel);
+                const bool answered = channel->answerNext();
+                if (alive && (!answered || channel->m_queue.isEmpty()))
+                    m_waiting.removeAll(channel);
+            }
+        }
+        if (!m_waiting.isEmpty() && !m_scheduled) {
+            m_scheduled = true;
+            QTimer::singleShot(0, [this] { turn(); });
+        }
+    }
+
+    QList<KCefPageChannel *> m_waiting;
+    bool m_scheduled = false;
+};
+
+KCefPageChannel::KCefPageChannel(KCefViewWidget *view, std::function<QString()> committedUrl, QObject *parent)
+    : QObject(parent), m_view(view), m_committedUrl(std::move(committedUrl))
+{
+}
+
+KCefPageChannel::~KCefPageChannel()
+{
+    KCefPageChannelTurns::instance().forget(this);
 }
 
 JSContextEnv KCefPageChannel::context() const
@@ -36,98 +115,212 @@ JSContextEnv KCefPageChannel::context() const
     return JSContextEnv{m_view ? m_view->browserId() : -1, 0};
 }
 
-QJsonObject KCefPageChannel::hello(const QString &documentUrl)
+QJsonObject KCefPageChannel::hello(const QString &madeAt)
 {
-    if (!m_greetingOpen) {
+    // Once per document the engine commits: a load must have started since
+    // the last document opened, and not have ended with nothing committed
+    // (an answer without content leaves the old document in place).
+    if ((m_open && !m_loadSinceGreeting) || m_failedUncommitted) {
         ++m_refusedGreetings;
         return {};
     }
-    endDocument();
-    m_greetingOpen = false;
-    m_documentUrl = documentUrl;
+    dropDocument();
+    m_madeAt = madeAt;
     ++m_documents;
     const quint64 a = QRandomGenerator::system()->generate64();
     const quint64 b = QRandomGenerator::system()->generate64();
     m_token = QString::number(a, 36) + QString::number(b, 36);
+    tryOpen();
     const QString group = m_view ? m_view->browsersGroup() : QString();
     return {{QStringLiteral("token"), m_token},
-            {QStringLiteral("names"), QJsonArray::fromStringList(kjscore::objectNames(group))}};
+            {QStringLiteral("names"), QJsonArray::fromStringList(kjscore::objectNames(group))},
+            {QStringLiteral("open"), m_open}};
+}
+
+void KCefPageChannel::tryOpen()
+{
+    if (m_token.isEmpty() || m_open)
+        return;
+    const QString committed = m_committedUrl ? m_committedUrl() : QString();
+    if (!sameOrigin(committed, m_madeAt))
+        return;
+    m_open = true;
+    m_loadSinceGreeting = false;
+    emit opened(m_token);
+}
+
+void KCefPageChannel::dropDocument()
+{
+    m_token.clear();
+    m_madeAt.clear();
+    m_open = false;
+    m_requested.clear();
+    m_functions.clear();
+    m_queue.clear();
+    KCefPageChannelTurns::instance().forget(this);
 }
 
 void KCefPageChannel::endDocument()
 {
-    m_greetingOpen = true;
-    m_token.clear();
-    m_documentUrl.clear();
-    m_requested.clear();
-    m_functions.clear();
+    dropDocument();
+    m_loadSinceGreeting = true;
+    m_addressSinceLoad = false;
+    m_failedUncommitted = false;
 }
 
-QString KCefPageChannel::judgedUrl() const
+void KCefPageChannel::loadStarted()
 {
-    const QString current = m_currentUrl ? m_currentUrl() : QString();
-    const QUrl shown(current);
-    const QUrl made(m_documentUrl);
-    const bool sameOrigin = shown.isValid() && made.isValid() && shown.scheme() == made.scheme()
-                            && shown.host() == made.host() && shown.port() == made.port()
-                            && (shown.scheme() != QLatin1String("file") || shown.path() == made.path());
-    return sameOrigin ? current : m_documentUrl;
+    m_loadSinceGreeting = true;
+    m_addressSinceLoad = false;
+    m_failedUncommitted = false;
 }
 
-KJSVariant KCefPageChannel::argument(const QJsonValue &packed)
+void KCefPageChannel::addressChanged()
+{
+    m_addressSinceLoad = true;
+    m_failedUncommitted = false;
+    // An address of another origin is another document: the current one's
+    // calls end, and the new one greets.
+    const QString committed = m_committedUrl ? m_committedUrl() : QString();
+    if (m_open && !sameOrigin(committed, m_madeAt)) {
+        dropDocument();
+        m_loadSinceGreeting = true;
+    }
+    tryOpen();
+}
+
+void KCefPageChannel::loadFinished(bool ok)
+{
+    if (!ok && !m_addressSinceLoad)
+        m_failedUncommitted = true;
+    tryOpen();
+}
+
+void KCefPageChannel::processEnded()
+{
+    endDocument();
+}
+
+QJsonObject KCefPageChannel::refuse(HRESULT hr)
+{
+    ++m_refusedCalls;
+    return failure(hr);
+}
+
+QJsonObject KCefPageChannel::call(const QString &token, int id, const QString &objectName, const QString &member,
+                                  const QJsonArray &args)
+{
+    if (!m_view || m_token.isEmpty() || token != m_token || !m_open)
+        return refuse(E_ACCESSDENIED);
+    if (m_queue.size() >= kMaxPendingCalls)
+        return refuse(kBusy);
+    m_queue.enqueue({id, objectName, member, args});
+    m_peakPending = qMax(m_peakPending, int(m_queue.size()));
+    KCefPageChannelTurns::instance().wake(this);
+    return {{QStringLiteral("queued"), true}};
+}
+
+bool KCefPageChannel::answerNext()
+{
+    if (m_queue.isEmpty())
+        return false;
+    const PendingCall c = m_queue.dequeue();
+    const QString token = m_token;
+    QPointer<KCefPageChannel> alive(this);
+    const QJsonObject reply = answer(c);
+    // The member may have ended the document (or the view and this channel)
+    // meanwhile.
+    if (alive && !token.isEmpty() && token == m_token)
+        emit answered(token, c.id, reply);
+    return true;
+}
+
+QJsonObject KCefPageChannel::answer(const PendingCall &c)
+{
+    const QString committed = m_committedUrl ? m_committedUrl() : QString();
+    if (!m_view || !m_open || !sameOrigin(committed, m_madeAt))
+        return refuse(E_ACCESSDENIED);
+    const JSContextEnv page = context();
+    // Page trust reads the address the engine has committed, at the time of
+    // the call.
+    kjscore::setFrameUrl(page, committed);
+    if (!m_requested.contains(c.objectName)) {
+        const HRESULT hr = kjscore::requestObject(m_view->browsersGroup(), c.objectName, page);
+        if (FAILED(hr))
+            return refuse(hr);
+        m_requested.insert(c.objectName);
+    }
+    QJsonObject reply;
+    {
+        KJSArgs values;
+        values.reserve(c.args.size());
+        for (const QJsonValue &a : c.args) {
+            KJSVariant v;
+            if (!argument(a, v)) {
+                values.clear();
+                releaseFunctions();
+                return refuse(E_OUTOFMEMORY);
+            }
+            values.append(v);
+        }
+        KJSVariant ret;
+        KJSVariant ex;
+        QPointer<KCefPageChannel> alive(this);
+        const HRESULT hr = kjscore::call(page, c.objectName, c.member, values, ret, ex);
+        if (!alive)
+            return failure(E_ABORT);
+        reply = {{QStringLiteral("ok"), SUCCEEDED(hr)}, {QStringLiteral("code"), hexCode(hr)}};
+        if (ret.isJson())
+            reply.insert(QStringLiteral("value"), ret.toJson());
+        if (ex.isJson())
+            reply.insert(QStringLiteral("exception"), ex.toJson());
+    }
+    // What no member kept (all of a refused call's) goes.
+    releaseFunctions();
+    return reply;
+}
+
+bool KCefPageChannel::argument(const QJsonValue &packed, KJSVariant &out)
 {
     const QJsonObject o = packed.toObject();
     if (o.contains(QStringLiteral("j"))) {
         // The value as the page wrote it; one that did not come whole (the
         // engine drops what its channel cannot carry) is undefined.
         const QJsonDocument doc = QJsonDocument::fromJson(o.value(QStringLiteral("j")).toString().toUtf8());
-        return doc.isArray() && doc.array().size() == 1 ? KJSVariant(doc.array().at(0)) : KJSVariant();
+        out = doc.isArray() && doc.array().size() == 1 ? KJSVariant(doc.array().at(0)) : KJSVariant();
+        return true;
     }
-    if (o.contains(QStringLiteral("v")))
-        return KJSVariant(o.value(QStringLiteral("v")));
-    if (!o.contains(QStringLiteral("f")))
-        return KJSVariant();
-    const int id = o.value(QStringLiteral("f")).toInt();
+    const QJsonValue f = o.value(QStringLiteral("f"));
+    if (!f.isDouble() || f.toDouble() != double(f.toInt())) {
+        out = KJSVariant();
+        return true;
+    }
+    const int id = f.toInt();
     // One variant per page function, so that listeners match by identity.
     auto it = m_functions.find(id);
     if (it == m_functions.end()) {
+        if (m_functions.size() >= kMaxFunctions)
+            releaseFunctions();
+        if (m_functions.size() >= kMaxFunctions)
+            return false;
         QPointer<KCefPageChannel> self(this);
         const QString token = m_token;
         it = m_functions.insert(id, KJSVariant::fromFunction([self, token, id](const KJSArgs &args) {
-            if (self && self->m_token == token)
+            if (self && !token.isEmpty() && self->m_token == token)
                 emit self->callback(token, id, toJson(args));
         }));
+        m_peakFunctions = qMax(m_peakFunctions, int(m_functions.size()));
     }
-    return *it;
+    out = *it;
+    return true;
 }
 
-QJsonObject KCefPageChannel::call(const QString &token, const QString &objectName, const QString &member,
-                                  const QJsonArray &args)
+void KCefPageChannel::releaseFunctions()
 {
-    if (!m_view || m_token.isEmpty() || token != m_token)
-        return failure(E_ACCESSDENIED);
-    const JSContextEnv page = context();
-    // Page trust reads the address the engine shows at the time of the
-    // call, once it is one of this document's origin (a move within the
-    // document keeps its origin); before that the document's own address.
-    kjscore::setFrameUrl(page, judgedUrl());
-    if (!m_requested.contains(objectName)) {
-        const HRESULT hr = kjscore::requestObject(m_view->browsersGroup(), objectName, page);
-        if (FAILED(hr))
-            return failure(hr);
-        m_requested.insert(objectName);
+    for (auto it = m_functions.begin(); it != m_functions.end();) {
+        if (it.value().functionHolders() <= 1)
+            it = m_functions.erase(it);
+        else
+            ++it;
     }
-    KJSArgs values;
-    values.reserve(args.size());
-    for (const QJsonValue &a : args)
-        values.append(argument(a));
-    KJSVariant ret;
-    KJSVariant ex;
-    const HRESULT hr = kjscore::call(page, objectName, member, values, ret, ex);
-    QJsonObject reply{{QStringLiteral("ok"), SUCCEEDED(hr)}, {QStringLiteral("code"), hexCode(hr)}};
-    if (ret.isJson())
-        reply.insert(QStringLiteral("value"), ret.toJson());
-    if (ex.isJson())
-        reply.insert(QStringLiteral("exception"), ex.toJson());
-    return reply;
 }

@@ -1,19 +1,31 @@
 #pragma once
-// The one object a page's injected script talks to over the web channel: it
-// stands for the page of one browser view, asks for extension objects in the
-// view's browsers group and calls their members exactly as the recording
-// bridge does (kjscorecontrol.h), and carries events back to the page's
-// functions. Each document of the view says hello first and gets a token of
-// its own; calls and callbacks of earlier documents end there. The greeting
-// is answered once per page load (the first hello after the engine starts a
-// load of the main frame, which is the bridge's: it runs before any script
-// of the page), so no later script and no frame can take the page's token;
-// a call without the token is refused.
+// The one object a page's bridge talks to over the web channel: it stands for
+// the page of one browser view, asks for extension objects in the view's
+// browsers group and calls their members exactly as the recording bridge does
+// (kjscorecontrol.h), and carries events back to the page's functions.
+//
+// The bridge runs in a world of its own (the page's scripts can neither reach
+// the channel nor change what the bridge runs on), greets once per document
+// and gets a token of the document's own; calls and callbacks of earlier
+// documents end there. Which page calls is only ever what the engine reports:
+// a call is judged by the address the engine has committed for the main frame
+// at the time it is answered. A new document's calls are refused until the
+// engine has reported an address of the document's own origin (the bridge
+// names the address it was made at, which can only ever hold the document
+// back, never judge it), and they end when the engine's address leaves that
+// origin.
+//
+// Calls are queued per page and answered in turns, one call of each page per
+// turn, so a page that floods the channel delays only itself: a page has at
+// most kMaxPendingCalls calls waiting, and the page functions the host keeps
+// for a document are those that some member still holds, at most
+// kMaxFunctions of them. A refused call keeps nothing.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QQueue>
 #include <QSet>
 #include <QString>
 
@@ -27,45 +39,93 @@ class KCefPageChannel : public QObject
 {
     Q_OBJECT
 public:
-    // currentUrl answers the address the engine shows now.
-    KCefPageChannel(KCefViewWidget *view, std::function<QString()> currentUrl, QObject *parent = nullptr);
+    static constexpr int kMaxPendingCalls = 32;
+    static constexpr int kMaxFunctions = 1024;
 
-    // A new document made at documentUrl: a fresh token, the names of its
-    // group's objects; an empty answer once the page load has been greeted.
-    // Until the engine reports an address of the document's origin, its
-    // calls are judged by documentUrl (the engine reports a new document's
-    // address after the document may already call).
-    Q_INVOKABLE QJsonObject hello(const QString &documentUrl);
-    // {"ok", "code" (hex HRESULT), "value" (the return value, when defined),
-    // "exception" (when set)}.
-    Q_INVOKABLE QJsonObject call(const QString &token, const QString &objectName, const QString &member,
+    // committedUrl answers the address the engine has committed for the
+    // view's main frame now.
+    KCefPageChannel(KCefViewWidget *view, std::function<QString()> committedUrl, QObject *parent = nullptr);
+    ~KCefPageChannel() override;
+
+    // A new document's bridge: {"token", "names", "open"} ("open": its calls
+    // may go now; otherwise opened() follows once the engine reports the
+    // document's address), or an empty answer when the greeting is closed.
+    // madeAt is where the document's own bridge read it was made: a call is
+    // answered only while the engine's address has that origin.
+    Q_INVOKABLE QJsonObject hello(const QString &madeAt);
+    // Queues the call of the document holding token and answers {"queued":
+    // true}; answered() carries its reply later: {"ok", "code" (hex HRESULT),
+    // "value" (the return value, when defined), "exception" (when set)}. A
+    // call refused at once answers that reply itself (an unknown or ended
+    // token, a document the engine has not reported yet, a full queue).
+    // Each argument is {"j": its JSON text}, {"f": a page function's id} or
+    // {} (undefined).
+    Q_INVOKABLE QJsonObject call(const QString &token, int id, const QString &objectName, const QString &member,
                                  const QJsonArray &args);
 
-    // The view loads another address (or the engine starts a new document
-    // in the main frame): no document is current until the next hello, which
-    // is then answered.
+    // What the engine reports of the view's main frame.
+    void loadStarted();
+    void addressChanged();
+    void loadFinished(bool ok);
+    // The page's render process ended: its document is gone.
+    void processEnded();
+    // The view loads another address: no document is current until the
+    // next greeting.
     void endDocument();
-    // How many greetings were refused.
+
     int refusedGreetings() const { return m_refusedGreetings; }
     int documentCount() const { return m_documents; }
+    int pendingCalls() const { return m_queue.size(); }
+    int peakPendingCalls() const { return m_peakPending; }
+    int storedFunctions() const { return m_functions.size(); }
+    int peakStoredFunctions() const { return m_peakFunctions; }
+    int refusedCalls() const { return m_refusedCalls; }
 
 signals:
+    // The engine reported the address of the document holding token.
+    void opened(const QString &token);
+    void answered(const QString &token, int id, const QJsonObject &reply);
     // Delivered to the page function `id` of the document holding `token`.
     void callback(const QString &token, int id, const QJsonArray &args);
 
 private:
+    struct PendingCall
+    {
+        int id = 0;
+        QString objectName;
+        QString member;
+        QJsonArray args;
+    };
+    friend class KCefPageChannelTurns;
+
     JSContextEnv context() const;
-    // The address the calls of the current document are judged by.
-    QString judgedUrl() const;
-    KJSVariant argument(const QJsonValue &packed);
+    // Opens the current document once the engine's address has its origin.
+    void tryOpen();
+    void dropDocument();
+    // Answers the oldest pending call; false when there is none.
+    bool answerNext();
+    QJsonObject answer(const PendingCall &c);
+    bool argument(const QJsonValue &packed, KJSVariant &out);
+    // Forgets the page functions that no member holds any more.
+    void releaseFunctions();
+    QJsonObject refuse(HRESULT hr);
 
     QPointer<KCefViewWidget> m_view;
-    std::function<QString()> m_currentUrl;
+    std::function<QString()> m_committedUrl;
     QString m_token;
-    QString m_documentUrl;
+    QString m_madeAt;
+    bool m_open = false;
     QSet<QString> m_requested;
     QHash<int, KJSVariant> m_functions;
+    QQueue<PendingCall> m_queue;
     int m_documents = 0;
-    bool m_greetingOpen = true;
+    // The greeting is open once a load of the main frame has started since the
+    // last greeting, unless that load ended with nothing committed.
+    bool m_loadSinceGreeting = true;
+    bool m_addressSinceLoad = false;
+    bool m_failedUncommitted = false;
     int m_refusedGreetings = 0;
+    int m_refusedCalls = 0;
+    int m_peakPending = 0;
+    int m_peakFunctions = 0;
 };

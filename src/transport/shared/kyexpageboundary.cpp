@@ -404,7 +404,12 @@ bool KYexPageBoundary::isTrustedPageUrl(const QUrl &url)
         return isOwnPageFile(url);
     if (url.scheme() != QLatin1String("https") || url.host().isEmpty())
         return false;
-    return trustedHosts().contains(url.host().toLower());
+    // By scheme, host and port: another server on a trusted host's address
+    // is not the program's.
+    QStringList origins = serviceAddresses();
+    for (const QString &host : settingHosts())
+        origins.append(QStringLiteral("https://") + host.trimmed());
+    return isServiceAddress(url.toString(QUrl::FullyEncoded), origins);
 }
 
 void KYexPageBoundary::setMappedPageBase(const QString &base)

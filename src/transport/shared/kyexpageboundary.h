@@ -139,14 +139,16 @@ QStringList serviceHosts();
 // program's own services (the domain manager's addresses of the service
 // keys the program uses, and the hosts of the plug-in setting
 // "kyexaigc"/"trustedPageHosts" for deployments that serve their pages
-// from hosts of their own; empty by default), a page file in the add-on's
+// from hosts of their own, "host" or "host:port"; empty by default), each
+// with the port its address names (443 when it names none), a page file in the add-on's
 // own resource folder, or a page of the add-on's page folder as the host
 // maps it to its local web address. A page whose address is unknown is
 // not trusted.
 
 // The hosts whose https pages are trusted now (lower case, no duplicates).
 QStringList trustedHosts();
-// An https page of a trusted host, or a file of the add-on's resource folder.
+// An https page on the host and port of a service address or a setting's
+// host, or a file of the add-on's resource folder.
 bool isTrustedPageUrl(const QUrl &url);
 // The address under which the host serves the add-on's own page folder,
 // once that folder is mapped to the local web address (empty: not mapped).

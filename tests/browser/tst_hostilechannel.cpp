@@ -1,0 +1,329 @@
+// The page channel under attack from pages in the browser engine: a page that
+// names the address it wants to be judged by (greeting the channel itself,
+// rewriting what the bridge sends, greeting after a navigation that leaves it
+// in place, or while the host loads a trusted page), a page that floods the
+// channel, and a page whose render process is killed. Which page calls is
+// what the engine reports; a flood keeps little and delays no other page;
+// after a crash and a reload the page works again.
+#include "browsertestenv.h"
+
+#include "kyextestutil.h"
+#include "panels/panelstestenv.h"
+
+#include "panels/box/kxyexaigcboxmanager.h"
+#include "panels/box/kyexaigcboxtypes.h"
+#include "panels/instructions/kyexaigcinstructionmanager.h"
+#include "panels/web/kyexaiwebmanager.h"
+
+#include "mralite/kdatacollection.h"
+#include "mralite/kdomainmgrcontrol.h"
+#include "mralite/kpluginmanagercontrol.h"
+#include "mralite/webengine/kcefenginecontrol.h"
+#include "mralite/webengine/kcefpagechannel.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+#include <QWebEnginePage>
+
+#include <signal.h>
+
+using namespace browsertest;
+
+namespace {
+const QString kGroup = QStringLiteral("YexAiPage");
+const char *const kCentre = "kwebzepinstructioncenter";
+
+class HostileChannelTest : public BrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowserTest::SetUp();
+        static const bool registered = [] {
+            registerProbe(QStringLiteral("KyexProbe"), QString());
+            return true;
+        }();
+        Q_UNUSED(registered);
+        host = std::make_unique<PanelsHost>();
+        doc = host->open(QStringLiteral("7"));
+        KYexAiWebManager::instance()->addController(QStringLiteral("unused"), nullptr); // registers "YexAiWeb"
+        KYexAigcInstructionManager::instance()->registerJsExtension(); // "ZepAIGC", for the centre's views
+        kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), emu->baseUrl().toString());
+        kyexhost::plugins::installPlugin(QStringLiteral("dazirezozeza"), kyextest::tempFolder());
+        // The claiming page with the web channel's script written in, so that
+        // it runs while the page is parsed.
+        QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        QFile claim(testPagesFolder() + QStringLiteral("/claim.html"));
+        EXPECT_TRUE(channel.open(QIODevice::ReadOnly) && claim.open(QIODevice::ReadOnly));
+        emu->onReply(QStringLiteral("GET"), QStringLiteral("/pages/claim.html"),
+                     kyextest::EmulatorReply::raw(claim.readAll().replace("/*QWEBCHANNEL*/", channel.readAll()),
+                                                  "text/html; charset=utf-8"));
+        emu->onReply(QStringLiteral("GET"), QStringLiteral("/nocontent"), kyextest::EmulatorReply::code(204));
+        emu->onReply(QStringLiteral("GET"), QStringLiteral("/slow"),
+                     kyextest::EmulatorReply::raw("<p>slow</p>", "text/html").withDelay(5000));
+        QFile powers(testPagesFolder() + QStringLiteral("/powers.html"));
+        EXPECT_TRUE(powers.open(QIODevice::ReadOnly));
+        emu->onReply(QStringLiteral("GET"), QStringLiteral("/slowpages/powers.html"),
+                     kyextest::EmulatorReply::raw(powers.readAll(), "text/html").withDelay(1500));
+        QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
+        kdatacollection::control::clear();
+    }
+    void TearDown() override
+    {
+        BrowserTest::TearDown();
+        host.reset();
+    }
+
+    // An address of the emulator on a host the program does not serve.
+    QString otherHost(const QString &path) const
+    {
+        QUrl url(emu->url(path));
+        url.setHost(QStringLiteral("localhost"));
+        return url.toString();
+    }
+    void run(KCefViewWidget *view, const QString &body)
+    {
+        evaluate(view, QStringLiteral("(async function () { try { %1 } catch (e) { KyexProbe.report({error: "
+                                      "String(e.message || e), code: e.code || ''}); } })(); true")
+                           .arg(body));
+    }
+    QJsonObject attempt(KCefViewWidget *view, const QString &call)
+    {
+        const int n = reports().size();
+        run(view, QStringLiteral("var v = await %1; KyexProbe.report({ok: v === undefined ? null : v});").arg(call));
+        if (!waitForReports(n + 1))
+            return QJsonObject{{"timeout", call}};
+        return reports().at(n).toObject();
+    }
+    static void expectRefused(const QJsonObject &report, int powers)
+    {
+        const QJsonObject answers = report.value("answers").toObject();
+        EXPECT_EQ(answers.size(), powers) << QJsonDocument(report).toJson().constData();
+        for (auto it = answers.begin(); it != answers.end(); ++it)
+            EXPECT_NE(it.value().toString(), QStringLiteral("ok")) << it.key().toStdString();
+    }
+    static void expectNothingDone()
+    {
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's text"));
+        EXPECT_TRUE(kdatacollection::control::eventsNamed(QStringLiteral("page_event")).isEmpty());
+        EXPECT_TRUE(kyexhost::plugins::runCalls().isEmpty());
+    }
+
+    std::unique_ptr<PanelsHost> host;
+    KComPtr<IKDocument> doc;
+};
+} // namespace
+
+TEST_F(HostileChannelTest, APageCannotChooseTheAddressItIsJudgedBy)
+{
+    struct Case
+    {
+        const char *name;
+        QString mode;
+        QString to;
+        bool textBox; // the instruction centre's page object instead of the page API's
+    };
+    const QList<Case> cases = {
+        {"it greets the channel itself", QStringLiteral("greet"), QString(), false},
+        {"it rewrites what the bridge sends", QStringLiteral("stringify"), QString(), false},
+        {"it greets after an answer without content", QStringLiteral("stay"), otherHost(QStringLiteral("/nocontent")),
+         false},
+        {"it greets while a slow navigation goes elsewhere", QStringLiteral("stay"), otherHost(QStringLiteral("/slow")),
+         false},
+        {"it greets the channel itself for the text box", QStringLiteral("greet"), QString(), true},
+        {"it rewrites what the bridge sends for the text box", QStringLiteral("stringify"), QString(), true},
+    };
+    for (const Case &c : cases) {
+        clearProbe();
+        const QString trusted =
+            c.textBox ? emu->url(QStringLiteral("/addons/kyexnavimo/instructioncenter/index.html")).toString()
+                      : pageUrl(QStringLiteral("powers.html"));
+        QUrl url(otherHost(QStringLiteral("/pages/claim.html")));
+        QUrlQuery query{{QStringLiteral("mode"), c.mode}, {QStringLiteral("claim"), trusted}};
+        if (!c.to.isEmpty())
+            query.addQueryItem(QStringLiteral("to"), c.to);
+        if (c.textBox)
+            query.addQueryItem(QStringLiteral("object"), QStringLiteral("ZepAIGC"));
+        url.setQuery(query);
+        // (a page that moves on from its load event may end its load as failed)
+        KCefViewWidget *view = openView(c.textBox ? QLatin1String(kCentre) : kGroup, url.toString(), false);
+        ASSERT_TRUE(waitForReports(1)) << c.name;
+        const QJsonObject report = reports().at(0).toObject();
+        EXPECT_EQ(report.value("transport").toString(), QStringLiteral("none")) << c.name;
+        EXPECT_EQ(report.value("via").toString(), QStringLiteral("objects")) << c.name;
+        expectRefused(report, c.textBox ? 1 : 8);
+        expectNothingDone();
+        EXPECT_EQ(KxYexAigcBoxManager::instance()->box(doc.get(), GenerateText), nullptr) << c.name;
+        delete view;
+    }
+}
+
+TEST_F(HostileChannelTest, AnOldDocumentTakesNothingWhileTheHostLoadsATrustedPageSlowly)
+{
+    QUrl url(otherHost(QStringLiteral("/pages/claim.html")));
+    url.setQuery(QUrlQuery{{QStringLiteral("mode"), QStringLiteral("keep")},
+                           {QStringLiteral("claim"), pageUrl(QStringLiteral("powers.html"))}});
+    KCefViewWidget *view = openView(kGroup, url.toString());
+    const QString slow = emu->url(QStringLiteral("/slowpages/powers.html")).toString();
+    view->loadUrl(slow);
+    // The trusted page gets its greeting and every power; the old document
+    // got nothing while it was still there.
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        for (const QJsonValue &r : reports()) {
+            if (r.toObject().value("page").toString() == slow)
+                return true;
+        }
+        return false;
+    }, 20000));
+    for (const QJsonValue &r : reports()) {
+        const QJsonObject report = r.toObject();
+        ASSERT_EQ(report.value("page").toString(), slow) << QJsonDocument(report).toJson().constData();
+        const QJsonObject answers = report.value("answers").toObject();
+        EXPECT_EQ(answers.size(), 8);
+        for (auto it = answers.begin(); it != answers.end(); ++it)
+            EXPECT_EQ(it.value().toString(), QStringLiteral("ok")) << it.key().toStdString();
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("from the page"));
+    EXPECT_EQ(kdatacollection::control::eventsNamed(QStringLiteral("page_event")).size(), 1);
+}
+
+TEST_F(HostileChannelTest, AFloodFromOnePageKeepsLittleAndDelaysNoOtherPage)
+{
+    KCefViewWidget *hostile = openView(kGroup, otherHost(QStringLiteral("/pages/plain.html")));
+    KCefViewWidget *trusted = openView(kGroup, pageUrl(QStringLiteral("plain.html")));
+    // Refused calls with page functions, as fast as the page can make them,
+    // until it is gone.
+    evaluate(hostile, QStringLiteral(
+                          "window.busy = 0; window.refused = 0;"
+                          "(function flood() {"
+                          "  for (var i = 0; i < 200; ++i) {"
+                          "    YexAiWeb.dispatchCallback({method: 'add', params: {eventName: 'e' + i}}, function () {}, "
+                          "                              function () {}, function () {}).catch(function (e) {"
+                          "      if (e.code === '0x800700aa') ++window.busy; else ++window.refused; });"
+                          "  }"
+                          "  setTimeout(flood, 0);"
+                          "})(); true"));
+    ASSERT_TRUE(kyextest::waitFor([&] { return evaluate(hostile, QStringLiteral("window.refused")).toInt() > 2000; },
+                                  20000));
+    // The trusted page's call is answered while the flood goes on.
+    EXPECT_TRUE(attempt(trusted, QStringLiteral("YexAiWeb.dispatch({method: 'getDocid', params: {}})")).contains("ok"));
+    EXPECT_GT(evaluate(hostile, QStringLiteral("window.busy")).toInt(), 0) << "the page's own calls wait their turn";
+    const kcefengine::control::ChannelCounts flood = kcefengine::control::channelCounts(hostile);
+    EXPECT_LE(flood.peakPendingCalls, KCefPageChannel::kMaxPendingCalls);
+    EXPECT_LE(flood.peakStoredFunctions, 3) << "a refused call keeps none of its functions";
+    EXPECT_EQ(flood.storedFunctions, 0);
+    // When the page goes, what it had waiting goes with it.
+    hostile->loadUrl(pageUrl(QStringLiteral("plain.html")));
+    ASSERT_TRUE(waitForLoad(hostile));
+    EXPECT_EQ(kcefengine::control::channelCounts(hostile).pendingCalls, 0);
+    EXPECT_EQ(kcefengine::control::channelCounts(hostile).storedFunctions, 0);
+
+    // A trusted page's functions are kept while a member holds them, up to a
+    // bound: past it a call with a new function is refused.
+    const QJsonObject many = attempt(
+        trusted, QStringLiteral("(async function () { var refused = 0; for (var i = 0; i < %1; ++i) { try { "
+                                "await YexAiWeb.addEventListener('e' + i, function () {}); } catch (e) { "
+                                "if (e.code === '0x8007000e') ++refused; } } return refused; })()")
+                     .arg(KCefPageChannel::kMaxFunctions + 10));
+    EXPECT_EQ(many.value("ok").toInt(), 10);
+    EXPECT_EQ(kcefengine::control::channelCounts(trusted).peakStoredFunctions, KCefPageChannel::kMaxFunctions);
+}
+
+TEST_F(HostileChannelTest, AfterItsRenderProcessIsKilledThePageWorksAgainAndOldFunctionsReachNothing)
+{
+    KCefViewWidget *view = openView(kGroup, pageUrl(QStringLiteral("plain.html")));
+    run(view, QStringLiteral("await KyexProbe.keep(function (v) { KyexProbe.report('old ' + v); }); KyexProbe.report('kept');"));
+    ASSERT_TRUE(waitForReports(1));
+    const QList<ProbeCall> kept = probeCalls(QStringLiteral("keep"));
+    ASSERT_EQ(kept.size(), 1);
+    QWebEnginePage *page = kcefengine::control::page(view);
+    bool ended = false;
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page, [&ended] { ended = true; });
+    ASSERT_GT(page->renderProcessPid(), 0);
+    ASSERT_EQ(::kill(pid_t(page->renderProcessPid()), SIGKILL), 0);
+    ASSERT_TRUE(kyextest::waitFor([&] { return ended; }, 10000));
+    kept[0].args[0].call({KJSVariant(QJsonValue(QStringLiteral("after the crash")))});
+
+    page->triggerAction(QWebEnginePage::Reload);
+    ASSERT_TRUE(waitForLoad(view));
+    clearProbe();
+    EXPECT_TRUE(attempt(view, QStringLiteral("YexAiWeb.dispatch({method: 'getDocid', params: {}})")).contains("ok"));
+    EXPECT_EQ(attempt(view, QStringLiteral("KyexProbe.echo(5)")).value("ok").toObject().value("args").toArray().size(), 1);
+    // The old document's function reaches nothing in the new one.
+    kept[0].args[0].call({KJSVariant(QJsonValue(QStringLiteral("late")))});
+    EXPECT_TRUE(attempt(view, QStringLiteral("KyexProbe.echo('end')")).contains("ok"));
+    for (const QJsonValue &r : reports())
+        EXPECT_FALSE(r.toString().startsWith(QLatin1String("old "))) << r.toString().toStdString();
+}
+
+TEST_F(HostileChannelTest, TheChannelOpensADocumentForTheEnginesAddressAloneAndTakesOnlyJsonText)
+{
+    KCefViewWidget view(nullptr, kGroup);
+    QString committed = QStringLiteral("https://a.example/old.html");
+    KCefPageChannel channel(&view, [&committed] { return committed; });
+    QStringList opened;
+    QObject::connect(&channel, &KCefPageChannel::opened, [&opened](const QString &token) { opened << token; });
+    QList<QJsonObject> answers;
+    QObject::connect(&channel, &KCefPageChannel::answered,
+                     [&answers](const QString &, int, const QJsonObject &reply) { answers << reply; });
+    const QString denied = QStringLiteral("0x80070005");
+
+    // A new document whose address the engine has not reported yet: its
+    // calls are refused at once, and nothing is kept of them.
+    channel.loadStarted();
+    const QJsonObject hello = channel.hello(QStringLiteral("https://b.example/new.html"));
+    const QString token = hello.value("token").toString();
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_FALSE(hello.value("open").toBool());
+    EXPECT_EQ(channel.call(token, 1, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {QJsonObject{{"f", 1}}})
+                  .value("code")
+                  .toString(),
+              denied);
+    EXPECT_EQ(channel.storedFunctions(), 0);
+    // The engine reports it: it opens, and its calls are answered.
+    committed = QStringLiteral("https://b.example/new.html#part");
+    channel.addressChanged();
+    EXPECT_EQ(opened, QStringList{token});
+    // Arguments come only as their own JSON text: a raw value is undefined.
+    const QJsonArray args{QJsonObject{{"v", 7}}, QJsonObject{{"j", "[7]"}}, QJsonObject{}};
+    EXPECT_TRUE(channel.call(token, 2, QStringLiteral("KyexProbe"), QStringLiteral("echo"), args).value("queued").toBool());
+    ASSERT_TRUE(kyextest::waitFor([&] { return !answers.isEmpty(); }, 5000));
+    EXPECT_EQ(answers.at(0).value("value").toObject().value("args").toArray(),
+              (QJsonArray{QJsonObject{{"type", "undefined"}}, QJsonObject{{"type", "json"}, {"value", 7}},
+                          QJsonObject{{"type", "undefined"}}}));
+    // The engine's address leaves the document's origin: its calls end.
+    committed = QStringLiteral("https://c.example/");
+    channel.addressChanged();
+    EXPECT_EQ(channel.call(token, 3, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {}).value("code").toString(),
+              denied);
+
+    // A document that claims an origin the engine never shows stays shut.
+    channel.loadStarted();
+    const QString claimed = channel.hello(QStringLiteral("https://pages.example/")).value("token").toString();
+    channel.loadFinished(true);
+    EXPECT_EQ(channel.call(claimed, 4, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {}).value("code").toString(),
+              denied);
+    // A load that ends with nothing committed opens no greeting.
+    committed = QStringLiteral("https://d.example/");
+    channel.loadStarted();
+    channel.addressChanged();
+    const QString current = channel.hello(QStringLiteral("https://d.example/")).value("token").toString();
+    channel.loadStarted();
+    channel.loadFinished(false);
+    EXPECT_TRUE(channel.hello(QStringLiteral("https://d.example/")).isEmpty());
+    // Nor does the same load twice.
+    channel.loadStarted();
+    channel.loadFinished(true);
+    const QJsonObject again = channel.hello(QStringLiteral("https://d.example/"));
+    EXPECT_TRUE(again.value("open").toBool());
+    EXPECT_TRUE(channel.hello(QStringLiteral("https://d.example/")).isEmpty());
+    EXPECT_EQ(channel.refusedGreetings(), 2);
+    EXPECT_EQ(channel.call(current, 5, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {}).value("code").toString(),
+              denied)
+        << "the document before it ended";
+    EXPECT_EQ(answers.size(), 1);
+}
