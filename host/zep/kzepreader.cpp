@@ -153,6 +153,246 @@ int styleVanish(const Styles &styles, const QString &id)
     return styleValue(styles, id, [](const QString &, const Style &s) { return s.vanish; }, -1);
 }
 
+// --- Equations: the text of an equation as it reads, in one line.
+const QLatin1String kMathNs("http://schemas.openxmlformats.org/officeDocument/2006/math");
+const QLatin1String kWord2010Ns("http://schemas.microsoft.com/office/word/2010/wordml");
+// Deepest nesting of an equation's parts that is followed.
+constexpr int kMathDepth = 64;
+
+// The characters raised (or lowered) the way they are set, where each has a
+// raised (lowered) form; else the base's mark ("^" or "_") and the text.
+QString scripted(const QString &text, bool raised)
+{
+    // Each character with a raised and a lowered form (a space where it has none).
+    static const QString plain = QStringLiteral("0123456789+-=()inaeoxjkmt");
+    static const QString up = QString::fromUtf8("\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079\u207a\u207b\u207c\u207d\u207e\u2071\u207f        ");
+    static const QString down = QString::fromUtf8("\u2080\u2081\u2082\u2083\u2084\u2085\u2086\u2087\u2088\u2089\u208a\u208b\u208c\u208d\u208e\u1d62\u2099\u2090\u2091\u2092\u2093\u2c7c\u2096\u2098\u209c");
+    if (text.isEmpty())
+        return text;
+    QString set;
+    for (const QChar c : text) {
+        const int at = plain.indexOf(c == QChar(0x2212) ? QLatin1Char('-') : c);
+        const QChar form = at < 0 ? QChar(' ') : (raised ? up : down).at(at);
+        if (form == QLatin1Char(' ')) {
+            const QString mark = raised ? QStringLiteral("^") : QStringLiteral("_");
+            return text.size() == 1 ? mark + text : mark + QLatin1Char('(') + text + QLatin1Char(')');
+        }
+        set += form;
+    }
+    return set;
+}
+
+QString grouped(const QString &text)
+{
+    return text.size() <= 1 ? text : QLatin1Char('(') + text + QLatin1Char(')');
+}
+
+// The value of a property of an equation part (m:dPr/m:begChr and the like)
+// while reading the properties element; fallback when the part does not set it.
+struct MathProperties
+{
+    QHash<QString, QString> values;
+    QString value(const char *name, const QString &fallback) const
+    {
+        const auto it = values.constFind(QLatin1String(name));
+        return it == values.constEnd() ? fallback : it.value();
+    }
+};
+
+MathProperties readMathProperties(QXmlStreamReader &reader)
+{
+    MathProperties properties;
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            ++depth;
+            if (depth == 2 && reader.namespaceUri() == kMathNs && reader.attributes().hasAttribute(kMathNs, QLatin1String("val")))
+                properties.values.insert(reader.name().toString(), reader.attributes().value(kMathNs, QLatin1String("val")).toString());
+        } else if (reader.isEndElement()) {
+            --depth;
+        }
+    }
+    return properties;
+}
+
+// Reads the equation part the reader stands on, to its end.
+QString mathText(QXmlStreamReader &reader, int depth)
+{
+    if (depth > kMathDepth) {
+        reader.skipCurrentElement();
+        return {};
+    }
+    const QString part = reader.namespaceUri() == kMathNs ? reader.name().toString() : QString();
+    const bool textElement = reader.name() == QLatin1String("t")
+                             && (reader.namespaceUri() == kMathNs || reader.namespaceUri() == kWordNs);
+    if (textElement)
+        return reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    MathProperties properties;
+    QHash<QString, QString> arguments; // e, sub, sup, num, den, deg, fName, lim: by name
+    QStringList parts;                 // every argument in order
+    QStringList lines;                 // the equations of a display or an array
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement())
+            break;
+        if (!reader.isStartElement())
+            continue;
+        const QString child = reader.name().toString();
+        if (child.endsWith(QLatin1String("Pr"))) {
+            // The properties of the part (and run properties, which carry no text).
+            properties = readMathProperties(reader);
+            continue;
+        }
+        const QString text = mathText(reader, depth + 1);
+        if (child == QLatin1String("oMath") || (part == QLatin1String("eqArr") && child == QLatin1String("e"))
+            || (part == QLatin1String("m") && child == QLatin1String("mr"))) {
+            lines << text;
+            continue;
+        }
+        arguments[child] += text;
+        parts << text;
+    }
+    const QString e = arguments.value(QStringLiteral("e"));
+    const QString sub = arguments.value(QStringLiteral("sub"));
+    const QString sup = arguments.value(QStringLiteral("sup"));
+    if (part == QLatin1String("oMathPara") || part == QLatin1String("eqArr"))
+        return lines.join(QLatin1Char('\n'));
+    if (part == QLatin1String("m"))
+        return lines.join(QStringLiteral("; "));
+    if (part == QLatin1String("mr"))
+        return parts.join(QStringLiteral(", "));
+    if (part == QLatin1String("sSup"))
+        return e + scripted(sup, true);
+    if (part == QLatin1String("sSub"))
+        return e + scripted(sub, false);
+    if (part == QLatin1String("sSubSup"))
+        return e + scripted(sub, false) + scripted(sup, true);
+    if (part == QLatin1String("sPre"))
+        return scripted(sub, false) + scripted(sup, true) + e;
+    if (part == QLatin1String("f"))
+        return grouped(arguments.value(QStringLiteral("num"))) + QLatin1Char('/') + grouped(arguments.value(QStringLiteral("den")));
+    if (part == QLatin1String("rad")) {
+        const QString degree = arguments.value(QStringLiteral("deg"));
+        return (degree.isEmpty() ? QString() : scripted(degree, true)) + QChar(0x221A) + grouped(e);
+    }
+    if (part == QLatin1String("d")) {
+        return properties.value("begChr", QStringLiteral("(")) + parts.join(properties.value("sepChr", QStringLiteral("|")))
+               + properties.value("endChr", QStringLiteral(")"));
+    }
+    if (part == QLatin1String("nary"))
+        return properties.value("chr", QString(QChar(0x222B))) + scripted(sub, false) + scripted(sup, true) + QLatin1Char(' ') + e;
+    if (part == QLatin1String("func"))
+        return arguments.value(QStringLiteral("fName")) + QLatin1Char(' ') + e;
+    if (part == QLatin1String("acc"))
+        return e + properties.value("chr", QString(QChar(0x0302)));
+    if (part == QLatin1String("limLow"))
+        return e + scripted(arguments.value(QStringLiteral("lim")), false);
+    if (part == QLatin1String("limUpp"))
+        return e + scripted(arguments.value(QStringLiteral("lim")), true);
+    return parts.join(QString());
+}
+
+// --- Fields and content controls.
+// An open field: whether its result (after its separator) is being read, and
+// what a form field shows of its own (a drop-down's chosen entry, a check
+// box's mark), which its result does not hold.
+struct Field
+{
+    bool result = false;
+    QString shows;
+};
+
+// Reads a field's begin mark to its end: what its form field data shows.
+QString formFieldShows(QXmlStreamReader &reader)
+{
+    QStringList entries;
+    int chosen = -1, fallback = 0;
+    bool checkBox = false;
+    int checked = -1, checkedByDefault = 0;
+    int depth = 1;
+    QString in;
+    while (depth > 0 && !reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            --depth;
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        ++depth;
+        if (reader.namespaceUri() != kWordNs)
+            continue;
+        const QStringRef name = reader.name();
+        const QStringRef value = reader.attributes().value(kWordNs, QLatin1String("val"));
+        if (name == QLatin1String("ddList")) {
+            in = QStringLiteral("ddList");
+        } else if (name == QLatin1String("checkBox")) {
+            in = QStringLiteral("checkBox");
+            checkBox = true;
+        } else if (in == QLatin1String("ddList") && name == QLatin1String("listEntry")) {
+            entries << value.toString();
+        } else if (in == QLatin1String("ddList") && name == QLatin1String("result")) {
+            chosen = value.toInt();
+        } else if (in == QLatin1String("ddList") && name == QLatin1String("default")) {
+            fallback = value.toInt();
+        } else if (in == QLatin1String("checkBox") && name == QLatin1String("checked")) {
+            checked = onOff(reader.attributes());
+        } else if (in == QLatin1String("checkBox") && name == QLatin1String("default")) {
+            checkedByDefault = onOff(reader.attributes());
+        }
+    }
+    if (checkBox)
+        return QString(QChar((checked >= 0 ? checked : checkedByDefault) ? 0x2612 : 0x2610));
+    const int index = chosen >= 0 ? chosen : fallback;
+    return index >= 0 && index < entries.size() ? entries.at(index) : QString();
+}
+
+// What a content control's properties say of its content.
+struct Control
+{
+    bool placeholder = false; // its content is the placeholder of an empty control
+    bool checkBox = false;
+    QString mark;             // a check box's mark for its state
+};
+
+Control readControlProperties(QXmlStreamReader &reader)
+{
+    Control control;
+    bool checked = false;
+    QString checkedMark = QString(QChar(0x2612)), uncheckedMark = QString(QChar(0x2610));
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            --depth;
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        ++depth;
+        const QStringRef name = reader.name();
+        if (reader.namespaceUri() == kWordNs && name == QLatin1String("showingPlcHdr")) {
+            control.placeholder = onOff(reader.attributes()) == 1;
+        } else if (reader.namespaceUri() == kWord2010Ns) {
+            const QStringRef value = reader.attributes().value(kWord2010Ns, QLatin1String("val"));
+            bool ok = false;
+            const uint code = value.toUInt(&ok, 16);
+            const QString mark = ok && code > 0 && code <= 0x10FFFF && QChar::isPrint(code) ? QString::fromUcs4(&code, 1) : QString();
+            if (name == QLatin1String("checkbox"))
+                control.checkBox = true;
+            else if (name == QLatin1String("checked"))
+                checked = value == QLatin1String("1") || value == QLatin1String("true");
+            else if (name == QLatin1String("checkedState") && !mark.isEmpty())
+                checkedMark = mark;
+            else if (name == QLatin1String("uncheckedState") && !mark.isEmpty())
+                uncheckedMark = mark;
+        }
+    }
+    control.mark = checked ? checkedMark : uncheckedMark;
+    return control;
+}
+
 struct Paragraph
 {
     QString text, style;
@@ -213,9 +453,18 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
             vanish = styleVanish(styles, open.last().style);
         return vanish != 1;
     };
+    QVector<Field> fields;     // the open fields, innermost last
+    QVector<Control> controls; // the open content controls, innermost last
+    // A field's instructions, and the results of fields inside them, are not
+    // shown: only the result of every open field is.
     const auto append = [&](const QString &text) {
-        if (!open.isEmpty() && shown())
-            open.last().text += text;
+        if (open.isEmpty() || !shown())
+            return;
+        for (const Field &field : qAsConst(fields)) {
+            if (!field.result)
+                return;
+        }
+        open.last().text += text;
     };
     while (!reader.atEnd()) {
         reader.readNext();
@@ -234,9 +483,31 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                 }
                 continue;
             }
+            if (reader.namespaceUri() == kMathNs) {
+                // An equation, in line or on its own line, reads as its text.
+                if (name == QLatin1String("oMathPara") || name == QLatin1String("oMath")) {
+                    const QString text = mathText(reader, 0);
+                    append(text);
+                }
+                continue;
+            }
             if (!word)
                 continue;
-            if (name == QLatin1String("p")) {
+            if (name == QLatin1String("sdt")) {
+                controls.append(Control());
+            } else if (name == QLatin1String("sdtPr")) {
+                if (!controls.isEmpty())
+                    controls.last() = readControlProperties(reader);
+                else
+                    reader.skipCurrentElement();
+            } else if (name == QLatin1String("sdtContent") && !controls.isEmpty()
+                       && (controls.last().placeholder || controls.last().checkBox)) {
+                // The placeholder of an empty control is no content; a check
+                // box shows the mark of its state.
+                reader.skipCurrentElement();
+                if (!controls.last().placeholder)
+                    append(controls.last().mark);
+            } else if (name == QLatin1String("p")) {
                 open.append(Paragraph());
                 held.append(QVector<Paragraph>());
             } else if (open.isEmpty()) {
@@ -270,8 +541,24 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                     runs.last().style = reader.attributes().value(kWordNs, QLatin1String("val")).toString();
             } else if (name == QLatin1String("t")) {
                 ++inText;
-            } else if (name == QLatin1String("tab")) {
+            } else if (name == QLatin1String("tab") || name == QLatin1String("ptab")) {
                 append(QStringLiteral("\t"));
+            } else if (name == QLatin1String("fldChar")) {
+                const QStringRef type = reader.attributes().value(kWordNs, QLatin1String("fldCharType"));
+                if (type == QLatin1String("begin")) {
+                    Field field;
+                    field.shows = formFieldShows(reader);
+                    fields.append(field);
+                } else if (type == QLatin1String("separate") && !fields.isEmpty()) {
+                    fields.last().result = true;
+                    append(fields.last().shows);
+                    fields.last().shows.clear();
+                } else if (type == QLatin1String("end") && !fields.isEmpty()) {
+                    // A form field without a result shows what its data says.
+                    fields.last().result = true;
+                    append(fields.last().shows);
+                    fields.removeLast();
+                }
             } else if (name == QLatin1String("noBreakHyphen")) {
                 append(QString(QChar(0x2011)));
             } else if (name == QLatin1String("cr")) {
@@ -287,7 +574,10 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
             if (name == QLatin1String("AlternateContent") && !alternatives.isEmpty())
                 alternatives.removeLast();
         } else if (reader.isEndElement() && word) {
-            if (name == QLatin1String("t")) {
+            if (name == QLatin1String("sdt")) {
+                if (!controls.isEmpty())
+                    controls.removeLast();
+            } else if (name == QLatin1String("t")) {
                 inText = qMax(0, inText - 1);
             } else if (name == QLatin1String("pPr")) {
                 inProperties = qMax(0, inProperties - 1);
@@ -401,6 +691,10 @@ struct Word97
     bool markRemoved = false; // so was the mark that ends this paragraph
     // Per open field: whether its result (after the separator) is being read.
     QVector<bool> fields;
+    // The main text's characters: notes, headers, footers, comments and
+    // text boxes follow them in the file.
+    quint32 mainEnd = 0;
+    bool rowEnd = false; // the paragraph is the mark that ends a table row
 };
 
 void takeChar(Word97 &w, ushort ch)
@@ -451,13 +745,16 @@ void takeChar(Word97 &w, ushort ch)
 int word97Char(wvParseStruct *ps, U16 ch, U8 chartype, U16 lid)
 {
     auto &w = *static_cast<Word97 *>(ps->userData);
-    takeChar(w, chartype ? wvHandleCodePage(ch, lid) : ch);
+    if (ps->currentcp < w.mainEnd)
+        takeChar(w, chartype ? wvHandleCodePage(ch, lid) : ch);
     return 0;
 }
 
 int word97SpecialChar(wvParseStruct *ps, U16 ch, CHP *)
 {
-    takeChar(*static_cast<Word97 *>(ps->userData), ch);
+    auto &w = *static_cast<Word97 *>(ps->userData);
+    if (ps->currentcp < w.mainEnd)
+        takeChar(w, ch);
     return 0;
 }
 
@@ -474,6 +771,7 @@ int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
         w.markRemoved = false;
         w.style.clear();
         w.level = 0;
+        w.rowEnd = pap && pap->fTtp;
         if (pap) {
             if (pap->istd < ps->stsh.Stshi.cstd && ps->stsh.std) {
                 const STD &std = ps->stsh.std[pap->istd];
@@ -490,7 +788,12 @@ int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
         break;
     }
     case PARAEND:
-        if (w.open && !w.markRemoved) {
+        // A paragraph is the main text's when its mark is; the mark ending a
+        // table row holds no paragraph.
+        if (ps->currentcp >= w.mainEnd || w.rowEnd) {
+            w.text.clear();
+            w.markRemoved = false;
+        } else if (w.open && !w.markRemoved) {
             appendParagraph(*w.doc, *w.textCount, w.text, w.style, w.level);
             w.text.clear();
         }
@@ -542,6 +845,7 @@ QString readWord97(const QString &path, QJsonArray &doc, int &textCount)
     Word97 w;
     w.doc = &doc;
     w.textCount = &textCount;
+    w.mainEnd = ps.fib.ccpText;
     ps.userData = &w;
     wvSetCharHandler(&ps, word97Char);
     wvSetSpecialCharHandler(&ps, word97SpecialChar);

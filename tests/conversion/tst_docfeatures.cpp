@@ -3,6 +3,7 @@
 // writes, early closes, stops before the exchange, refused paths and the
 // user-only socket.
 #include "conversion/kgetdocfeatures.h"
+#include "conversion/kmultiformat2pptcontroller.h"
 #include "conversion/kyexdoc2pptpiphost.h"
 
 #include "kyextestutil.h"
@@ -93,6 +94,16 @@ Paragraphs paragraphsOf(const QString &features)
     return list;
 }
 
+// Every paragraph's text, empty ones too.
+QStringList contentsOf(const QString &features)
+{
+    QStringList list;
+    const QJsonArray doc = QJsonDocument::fromJson(features.toUtf8()).object().value("docJson").toObject().value("doc").toArray();
+    for (const QJsonValue &value : doc)
+        list << value.toObject().value("content").toString();
+    return list;
+}
+
 // A .docx of the given document body and styles, zipped by Info-ZIP's zip the
 // way a small writer packs one.
 QString zippedDocx(const QTemporaryDir &dir, const QString &name, const QString &body, const QString &styles)
@@ -122,6 +133,10 @@ QString zippedDocx(const QTemporaryDir &dir, const QString &name, const QString 
 } // namespace
 
 QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 inline void PrintTo(const QPair<QString, int> &p, std::ostream *os)
 {
     *os << p.second << ":" << p.first.toStdString();
@@ -288,6 +303,98 @@ TEST_F(DocFeaturesTest, AWord97DocumentIsRead)
         ASSERT_EQ(fromDocx.code, -1);
         EXPECT_EQ(paragraphsOf(fromDoc.features), paragraphsOf(fromDocx.features));
     }
+}
+
+// A Word 97 document's main text ends where the file says: its footnotes,
+// endnotes, header and footer are no body paragraphs, and the marks that end
+// table cells and rows are none either; it reads as the same document as .docx.
+TEST_F(DocFeaturesTest, AWord97DocumentReadsItsMainTextOnly)
+{
+    KYEX_WRITTEN_DOCUMENT(doc, "notes", "doc");
+    KYEX_WRITTEN_DOCUMENT(docx, "notes", "docx");
+    const QStringList expected{"Findings", "A claim and another.", "Region", "Sales", "North", "12", "The last line."};
+    for (const QString &path : {doc, docx}) {
+        SCOPED_TRACE(path.toStdString());
+        const Outcome outcome = runTask(new KGetDocFeatures(path, 20000, 2000));
+        ASSERT_EQ(outcome.code, -1);
+        EXPECT_EQ(contentsOf(outcome.features), expected);
+        EXPECT_EQ(paragraphsOf(outcome.features).first(), qMakePair(QStringLiteral("Findings"), 1));
+    }
+}
+
+// Fields read as their shown results, content controls as what they show,
+// equations as their text and positional tabs as tabs: in documents written by
+// LibreOffice and by pandoc, and packed by hand for what neither writes.
+TEST_F(DocFeaturesTest, FieldsControlsAndEquationsReadAsShown)
+{
+    // An empty control's placeholder is no content; the legacy drop-down shows
+    // its chosen entry and the legacy check box its mark.
+    KYEX_WRITTEN_DOCUMENT(controls, "controls", "docx");
+    const Outcome read = runTask(new KGetDocFeatures(controls, 20000, 2000));
+    ASSERT_EQ(read.code, -1);
+    EXPECT_EQ(contentsOf(read.features),
+              (QStringList{"Name: (none).", "Filled: Ada.", QStringLiteral("Done ☒ yes."), "Colour Blue chosen.",
+                           "Pick Beta, picked.", QStringLiteral("Tick ☒, ticked."), "Page 1 of 1."}));
+
+    // Equations in line and on their own line, as pandoc writes them.
+    if (!kyextest::hasPandoc())
+        GTEST_SKIP() << "pandoc is needed to write the document";
+    QTemporaryDir dir;
+    QString whyNot;
+    const QString equations = kyextest::pandocDocument(
+        QStringLiteral("# Energy\n\nThe relation $E = mc^2$ holds, with $x_1$ and $\\sqrt{x}$.\n\n"
+                       "$$\\frac{a+b}{2} = \\sum_{i=1}^{n} i$$\n\nLast.\n"),
+        dir.path(), QStringLiteral("equations"), QStringLiteral("docx"), &whyNot);
+    ASSERT_FALSE(equations.isEmpty()) << whyNot.toStdString();
+    const Outcome math = runTask(new KGetDocFeatures(equations, 20000, 2000));
+    ASSERT_EQ(math.code, -1);
+    EXPECT_EQ(contentsOf(math.features),
+              (QStringList{"Energy", QStringLiteral("The relation E=mc² holds, with x₁ and √x."),
+                           QStringLiteral("(a+b)/2=∑ᵢ₌₁ⁿ i"), "Last."}));
+
+    // By hand: a field nested in a field's instructions, a simple field there
+    // too, a field without a result, a positional tab, a block-level control
+    // showing its placeholder and a check box whose content is a symbol.
+    const QString w14 = QStringLiteral("xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"");
+    const QString field = QStringLiteral("<w:r><w:fldChar w:fldCharType=\"%1\"/></w:r>");
+    const QString instructions = QStringLiteral("<w:r><w:instrText xml:space=\"preserve\">%1</w:instrText></w:r>");
+    const QString text = QStringLiteral("<w:r><w:t xml:space=\"preserve\">%1</w:t></w:r>");
+    const QString body =
+        QStringLiteral("<w:p>") + text.arg("Answer: ") + field.arg("begin") + instructions.arg(" IF ") + field.arg("begin")
+        + instructions.arg("PAGE") + field.arg("separate") + text.arg("1") + field.arg("end")
+        + instructions.arg(" = 1 \"NESTED-YES\" \"NO\" ") + field.arg("separate") + text.arg("NESTED-YES") + field.arg("end")
+        + QStringLiteral("</w:p><w:p>") + text.arg("Seen ") + field.arg("begin")
+        + QStringLiteral("<w:fldSimple w:instr=\"PAGE\"><w:r><w:t>7</w:t></w:r></w:fldSimple>") + field.arg("separate")
+        + text.arg("result") + field.arg("end") + text.arg(", ") + field.arg("begin") + instructions.arg(" SET x 1 ")
+        + field.arg("end") + QStringLiteral("<w:fldSimple w:instr=\" NUMPAGES \"><w:r><w:t>9</w:t></w:r></w:fldSimple>")
+        + QStringLiteral("</w:p><w:p><w:r><w:t>a</w:t><w:ptab w:relativeTo=\"margin\" w:alignment=\"right\" w:leader=\"none\"/>"
+                         "<w:t>PTAB-RIGHT</w:t></w:r></w:p>"
+                         "<w:sdt><w:sdtPr><w:showingPlcHdr/></w:sdtPr><w:sdtContent><w:p><w:r><w:t>Click or tap here to enter text."
+                         "</w:t></w:r></w:p></w:sdtContent></w:sdt>"
+                         "<w:p><w:r><w:t xml:space=\"preserve\">Open </w:t></w:r><w:sdt><w:sdtPr><w14:checkbox %1><w14:checked w14:val=\"0\"/>"
+                         "</w14:checkbox></w:sdtPr><w:sdtContent><w:r><w:sym w:font=\"Wingdings\" w:char=\"F0A8\"/></w:r></w:sdtContent>"
+                         "</w:sdt></w:p>")
+              .arg(w14);
+    const QString docx = zippedDocx(dir, QStringLiteral("fields"), body, QString());
+    ASSERT_FALSE(docx.isEmpty()) << "zip (Info-ZIP) is needed";
+    const Outcome packed = runTask(new KGetDocFeatures(docx, 20000, 2000));
+    ASSERT_EQ(packed.code, -1);
+    EXPECT_EQ(contentsOf(packed.features),
+              (QStringList{"Answer: NESTED-YES", "Seen result, 9", "a\tPTAB-RIGHT", QStringLiteral("Open ☐")}));
+}
+
+// What a reader does not see (zero-width spaces, word joiners, direction
+// marks, a byte-order mark) does not reach the outline's text, and a tab keeps
+// the words it stands between apart.
+TEST_F(DocFeaturesTest, CharactersAReaderDoesNotSeeStayOutOfTheOutline)
+{
+    KYEX_WRITTEN_DOCUMENT(path, "invisible", "docx");
+    const Outcome outcome = runTask(new KGetDocFeatures(path, 20000, 2000));
+    ASSERT_EQ(outcome.code, -1);
+    QStringList cleaned;
+    for (const QString &content : contentsOf(outcome.features))
+        cleaned << KMultiFormat2PptController::cleanParagraph(content);
+    EXPECT_EQ(cleaned, (QStringList{"Zerowidth and wordjoined.", QStringLiteral("שלום and back."), "Name Value"}));
 }
 
 // The reply is decoded whole: a character split between two reads of the
