@@ -7,7 +7,18 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
+#include <QElapsedTimer>
+#include <QJsonDocument>
+
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <functional>
+
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <unzip.h>
 
@@ -630,51 +641,261 @@ quint32 le32(const QByteArray &data, qint64 at)
     const auto *p = reinterpret_cast<const uchar *>(data.constData() + at);
     return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
 }
+
+quint16 le16(const QByteArray &data, qint64 at)
+{
+    if (at < 0 || at + 2 > data.size())
+        return 0xFFFFu;
+    const auto *p = reinterpret_cast<const uchar *>(data.constData() + at);
+    return quint16(p[0] | p[1] << 8);
+}
+
+constexpr quint32 kEndOfChain = 0xFFFFFFFEu;
+constexpr quint32 kFreeSector = 0xFFFFFFFFu;
+
+// The sectors of a chain, each once; empty with ok false when the chain
+// loops back, leaves the table or is longer than limit.
+QVector<quint32> chainOf(const QVector<quint32> &table, quint32 start, qint64 limit, bool &ok)
+{
+    QVector<quint32> chain;
+    ok = true;
+    if (start == kEndOfChain)
+        return chain;
+    QVector<bool> seen(table.size(), false);
+    for (quint32 sector = start; sector != kEndOfChain; sector = table.at(int(sector))) {
+        if (sector >= quint32(table.size()) || seen.at(int(sector)) || chain.size() >= limit) {
+            ok = false;
+            return {};
+        }
+        seen[int(sector)] = true;
+        chain << sector;
+    }
+    return chain;
+}
+
+// The bytes of a chain of sectors of the given size, cut to size; ok false
+// when a sector lies beyond the bytes or the chain is too short.
+QByteArray chainBytes(const QByteArray &bytes, qint64 base, qint64 sectorSize, const QVector<quint32> &chain, quint64 size,
+                      bool &ok)
+{
+    ok = quint64(chain.size()) * quint64(sectorSize) >= size;
+    QByteArray out;
+    if (!ok)
+        return out;
+    out.reserve(int(size));
+    for (quint32 sector : chain) {
+        const qint64 at = base + qint64(sector) * sectorSize;
+        const qint64 take = qMin<qint64>(sectorSize, qint64(size) - out.size());
+        if (take <= 0)
+            break;
+        if (at + take > bytes.size()) {
+            ok = false;
+            return {};
+        }
+        out.append(bytes.constData() + at, int(take));
+    }
+    return out;
+}
 } // namespace
+
+CompoundFile readCompoundFile(const QByteArray &data)
+{
+    CompoundFile file;
+    if (data.size() < 512 || !data.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")))
+        return file;
+    const int shift = le16(data, 0x1E);
+    if ((shift != 9 && shift != 12) || le16(data, 0x20) != 6)
+        return file;
+    const qint64 sectorSize = qint64(1) << shift;
+    const qint64 sectorCount = (data.size() - 512) / sectorSize;
+    const auto sectorAt = [&](quint32 sector) { return 512 + qint64(sector) * sectorSize; };
+    // The sectors of the allocation table: the header's list and the chain of
+    // list sectors, each list sector once, no more of them than the file holds.
+    QVector<quint32> fatSectors;
+    const auto takeFatSector = [&](quint32 sector) {
+        if (sector == kFreeSector || sector == kEndOfChain)
+            return true;
+        if (sector >= quint32(sectorCount) || fatSectors.size() >= sectorCount)
+            return false;
+        fatSectors << sector;
+        return true;
+    };
+    for (int i = 0; i < 109; ++i) {
+        if (!takeFatSector(le32(data, 0x4C + 4 * i)))
+            return file;
+    }
+    QVector<bool> listed(int(sectorCount), false);
+    for (quint32 list = le32(data, 0x44); list != kEndOfChain && list != kFreeSector;
+         list = le32(data, sectorAt(list) + sectorSize - 4)) {
+        if (list >= quint32(sectorCount) || listed.at(int(list)))
+            return file;
+        listed[int(list)] = true;
+        for (qint64 i = 0; i + 1 < sectorSize / 4; ++i) {
+            if (!takeFatSector(le32(data, sectorAt(list) + 4 * i)))
+                return file;
+        }
+    }
+    // The table has one entry per sector of the file; entries beyond name no sector.
+    for (quint32 sector : qAsConst(fatSectors)) {
+        for (qint64 i = 0; i < sectorSize / 4 && file.fat.size() < sectorCount; ++i)
+            file.fat << le32(data, sectorAt(sector) + 4 * i);
+    }
+    file.data = data;
+    file.sectorSize = sectorSize;
+    bool ok = false;
+    const QVector<quint32> directory = chainOf(file.fat, le32(data, 0x30), sectorCount, ok);
+    if (!ok || directory.isEmpty())
+        return file;
+    for (quint32 sector : directory) {
+        for (qint64 entry = 0; entry < sectorSize / 128; ++entry) {
+            const qint64 at = sectorAt(sector) + entry * 128;
+            const int length = le16(data, at + 0x40);
+            const int type = uchar(data.at(int(at + 0x42)));
+            if (length < 2 || length > 64 || length % 2 || type == 0)
+                continue;
+            CompoundFile::Entry e;
+            for (int i = 0; i + 1 < length / 2; ++i)
+                e.name += QChar(le16(data, at + 2 * i));
+            e.type = type;
+            e.start = le32(data, at + 0x74);
+            e.size = quint64(le32(data, at + 0x78)) | (shift == 12 ? quint64(le32(data, at + 0x7C)) << 32 : 0);
+            file.entries << e;
+            file.names << e.name;
+        }
+    }
+    // The small streams live in the root entry's stream, by the small table.
+    if (!file.entries.isEmpty() && file.entries.first().type == 5 && file.entries.first().size > 0) {
+        const CompoundFile::Entry &root = file.entries.first();
+        if (root.size > quint64(data.size()))
+            return file;
+        const QVector<quint32> rootChain = chainOf(file.fat, root.start, sectorCount, ok);
+        if (ok)
+            file.miniStream = chainBytes(data, 512, sectorSize, rootChain, root.size, ok);
+        if (!ok)
+            return file;
+        const QVector<quint32> miniChain = chainOf(file.fat, le32(data, 0x3C), sectorCount, ok);
+        if (!ok)
+            return file;
+        const qint64 miniSectors = file.miniStream.size() / 64;
+        for (quint32 sector : miniChain) {
+            for (qint64 i = 0; i < sectorSize / 4 && file.miniFat.size() < miniSectors; ++i)
+                file.miniFat << le32(data, sectorAt(sector) + 4 * i);
+        }
+    }
+    file.valid = true;
+    return file;
+}
+
+bool CompoundFile::stream(const QString &name, QByteArray &bytes) const
+{
+    bytes.clear();
+    for (const Entry &entry : entries) {
+        if (entry.type != 2 || entry.name != name)
+            continue;
+        if (entry.size > quint64(data.size()))
+            return false;
+        bool ok = false;
+        if (entry.size < 4096) {
+            const QVector<quint32> chain = chainOf(miniFat, entry.start, miniFat.size(), ok);
+            if (ok)
+                bytes = chainBytes(miniStream, 0, 64, chain, entry.size, ok);
+        } else {
+            const QVector<quint32> chain = chainOf(fat, entry.start, fat.size(), ok);
+            if (ok)
+                bytes = chainBytes(data, 512, sectorSize, chain, entry.size, ok);
+        }
+        return ok;
+    }
+    return false;
+}
 
 QStringList compoundFileStreams(const QByteArray &data)
 {
-    if (data.size() < 512)
-        return {};
-    const int shift = int(le32(data, 0x1E) & 0xFFFF);
-    if (shift != 9 && shift != 12)
-        return {};
-    const qint64 sectorSize = qint64(1) << shift;
-    const qint64 sectorCount = (data.size() - 512 + sectorSize - 1) / sectorSize;
-    const auto sectorAt = [&](quint32 sector) { return 512 + qint64(sector) * sectorSize; };
-    // The allocation table, from the header's list and its chain of list sectors.
-    QVector<quint32> fatSectors;
-    for (int i = 0; i < 109; ++i)
-        fatSectors << le32(data, 0x4C + 4 * i);
-    quint32 difat = le32(data, 0x44);
-    for (qint64 guard = 0; difat < quint32(sectorCount) && guard < sectorCount; ++guard) {
-        for (qint64 i = 0; i + 1 < sectorSize / 4; ++i)
-            fatSectors << le32(data, sectorAt(difat) + 4 * i);
-        difat = le32(data, sectorAt(difat) + sectorSize - 4);
+    return readCompoundFile(data).names;
+}
+
+QString checkWord97(const CompoundFile &file)
+{
+    const QString corrupt = QStringLiteral("fileCorrupt");
+    QByteArray word;
+    if (!file.valid || !file.stream(QStringLiteral("WordDocument"), word) || word.size() < 0x20)
+        return corrupt;
+    if (le16(word, 0) != 0xA5EC)
+        return corrupt;
+    const int version = le16(word, 2);
+    if (version < 0xC1) // before Word 97: read as the library reads them
+        return version >= 101 ? QStringLiteral("ok") : corrupt;
+    // The header's parts: 14 shorts, 22 longs and the pairs of offsets and
+    // lengths into the table stream, up to the piece table's at least.
+    if (le16(word, 0x20) != 14 || le16(word, 0x3E) != 22)
+        return corrupt;
+    const int pairs = le16(word, 0x98);
+    if (pairs < 34 || 0x9A + 8 * qint64(pairs) > word.size())
+        return corrupt;
+    const quint16 flags = le16(word, 0x0A);
+    QByteArray table;
+    if (!file.stream(flags & 0x0200 ? QStringLiteral("1Table") : QStringLiteral("0Table"), table))
+        return corrupt;
+    // A protected document's tables are enciphered: they cannot be checked.
+    if (flags & 0x0100)
+        return QStringLiteral("fileEncrypt");
+    const auto fc = [&](int pair) { return le32(word, 0x9A + 8 * pair); };
+    const auto lcb = [&](int pair) { return le32(word, 0x9A + 8 * pair + 4); };
+    for (int pair = 0; pair < pairs; ++pair) {
+        if (lcb(pair) > 0 && quint64(fc(pair)) + lcb(pair) > quint64(table.size()))
+            return corrupt;
     }
-    QVector<quint32> fat;
-    for (quint32 sector : qAsConst(fatSectors)) {
-        if (sector >= quint32(sectorCount))
-            continue;
-        for (qint64 i = 0; i < sectorSize / 4; ++i)
-            fat << le32(data, sectorAt(sector) + 4 * i);
-    }
-    QStringList names;
-    quint32 sector = le32(data, 0x30);
-    for (qint64 guard = 0; sector < quint32(sectorCount) && guard < sectorCount; ++guard) {
-        for (qint64 entry = 0; entry < sectorSize / 128; ++entry) {
-            const qint64 at = sectorAt(sector) + entry * 128;
-            const int length = int(le32(data, at + 0x40) & 0xFFFF);
-            if (length < 2 || length > 64 || at + 64 > data.size())
-                continue;
-            QString name;
-            for (int i = 0; i + 1 < length / 2; ++i)
-                name += QChar(ushort(uchar(data.at(int(at) + 2 * i)) | uchar(data.at(int(at) + 2 * i + 1)) << 8));
-            names << name;
+    // The style sheet, and the tables of the pages holding character and
+    // paragraph properties: each page within the document's stream.
+    if (lcb(1) < 2 || le16(table, fc(1)) > lcb(1))
+        return corrupt;
+    for (int pair : {12, 13}) {
+        const quint32 size = lcb(pair);
+        if (size < 4 || (size - 4) % 8)
+            return corrupt;
+        const quint32 count = (size - 4) / 8;
+        for (quint32 i = 0; i < count; ++i) {
+            const quint64 page = le32(table, fc(pair) + 4 * qint64(count + 1) + 4 * qint64(i)) & 0x3FFFFF;
+            if ((page + 1) * 512 > quint64(word.size()))
+                return corrupt;
         }
-        sector = sector < quint32(fat.size()) ? fat.at(int(sector)) : 0xFFFFFFFFu;
     }
-    return names;
+    // The piece table: the characters of every piece within the document's
+    // stream, and the text's parts within the pieces.
+    qint64 at = fc(33);
+    const qint64 clxEnd = at + lcb(33);
+    while (at < clxEnd && table.at(int(at)) == 0x01)
+        at += 3 + le16(table, at + 1);
+    if (at >= clxEnd || table.at(int(at)) != 0x02)
+        return corrupt;
+    const quint32 plcSize = le32(table, at + 1);
+    at += 5;
+    if (plcSize < 16 || (plcSize - 4) % 12 || at + plcSize > clxEnd)
+        return corrupt;
+    const quint32 pieces = (plcSize - 4) / 12;
+    const auto cpAt = [&](quint32 i) { return le32(table, at + 4 * qint64(i)); };
+    if (cpAt(0) != 0)
+        return corrupt;
+    for (quint32 i = 0; i < pieces; ++i) {
+        if (cpAt(i + 1) <= cpAt(i))
+            return corrupt;
+        const quint32 value = le32(table, at + 4 * qint64(pieces + 1) + 8 * qint64(i) + 2);
+        const bool compressed = value & 0x40000000u;
+        const quint64 start = compressed ? (value & 0x3FFFFFFFu) / 2 : value;
+        if (start + quint64(cpAt(i + 1) - cpAt(i)) * (compressed ? 1 : 2) > quint64(word.size()))
+            return corrupt;
+    }
+    const quint32 previous = cpAt(pieces);
+    quint64 text = 0;
+    for (int i = 0; i < 8; ++i) {
+        const qint32 count = qint32(le32(word, 0x4C + 4 * i));
+        if (count < 0)
+            return corrupt;
+        text += quint64(count);
+    }
+    if (le32(word, 0x4C) == 0 || text > previous)
+        return corrupt;
+    return QStringLiteral("ok");
 }
 
 namespace {
@@ -817,7 +1038,91 @@ int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
 }
 } // namespace
 
-QString readWord97(const QString &path, QJsonArray &doc, int &textCount)
+namespace {
+// How long the reading of one document may take, in CPU seconds and in all.
+constexpr int kReadCpuSeconds = 60;
+constexpr int kReadWaitMs = 90000;
+
+// Runs work in a process of its own and gives back what it wrote; false when
+// the process ended in any other way than by answering (a crash, an exit of
+// the library's own, a limit reached, a time out). The process may use the
+// memory the reading of a document of fileSize bytes needs and no more.
+bool runApart(const std::function<QByteArray()> &work, qint64 fileSize, QByteArray &answer)
+{
+    answer.clear();
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(fds[0]);
+        const rlimit cpu{kReadCpuSeconds, kReadCpuSeconds};
+        setrlimit(RLIMIT_CPU, &cpu);
+#if !defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer reserves far more than it uses: it has no limit.
+        long pages = 0;
+        if (FILE *statm = fopen("/proc/self/statm", "r")) {
+            if (fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            fclose(statm);
+        }
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30) + rlim_t(fileSize) * 16;
+        const rlimit memory{limit, limit};
+        setrlimit(RLIMIT_AS, &memory);
+#endif
+        const QByteArray bytes = work();
+        for (qint64 written = 0; written < bytes.size();) {
+            const ssize_t n = write(fds[1], bytes.constData() + written, size_t(bytes.size() - written));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                _exit(3);
+            written += n;
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    QElapsedTimer clock;
+    clock.start();
+    bool timedOut = false;
+    char buffer[65536];
+    for (;;) {
+        pollfd readable{fds[0], POLLIN, 0};
+        const qint64 left = kReadWaitMs - clock.elapsed();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        const int ready = poll(&readable, 1, int(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            timedOut = ready == 0;
+            break;
+        }
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        answer.append(buffer, int(n));
+    }
+    close(fds[0]);
+    if (timedOut)
+        kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The library's reading of the document, in this process.
+QString readWithLibrary(const QString &path, QJsonArray &doc, int &textCount)
 {
     static const bool initialised = [] {
         wvInit();
@@ -856,6 +1161,41 @@ QString readWord97(const QString &path, QJsonArray &doc, int &textCount)
         appendParagraph(doc, textCount, w.text, w.style, w.level);
     return failed ? QStringLiteral("fileCorrupt") : QStringLiteral("ok");
 }
+} // namespace
+
+QString readWord97(const QString &path, QJsonArray &doc, int &textCount)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("fileCorrupt");
+    const qint64 size = file.size();
+    const QString checked = checkWord97(readCompoundFile(file.readAll()));
+    file.close();
+    if (checked != QLatin1String("ok"))
+        return checked;
+    // The library trusts the file's tables further than they can be checked
+    // here: it reads in a process of its own, so that a file it cannot
+    // follow ends that process and not this one.
+    QByteArray answer;
+    const bool answered = runApart([&path] {
+        QJsonArray paragraphs;
+        int count = 0;
+        const QString status = readWithLibrary(path, paragraphs, count);
+        return QJsonDocument(QJsonObject{{QStringLiteral("status"), status},
+                                         {QStringLiteral("doc"), paragraphs},
+                                         {QStringLiteral("textCount"), count}})
+            .toJson(QJsonDocument::Compact);
+    }, size, answer);
+    const QJsonObject read = QJsonDocument::fromJson(answer).object();
+    const QString status = read.value(QStringLiteral("status")).toString();
+    if (!answered || (status != QLatin1String("ok") && status != QLatin1String("fileEncrypt")))
+        return QStringLiteral("fileCorrupt");
+    if (status != QLatin1String("ok"))
+        return status;
+    doc = read.value(QStringLiteral("doc")).toArray();
+    textCount = read.value(QStringLiteral("textCount")).toInt();
+    return status;
+}
 
 Result readDocument(const QString &path)
 {
@@ -868,7 +1208,7 @@ Result readDocument(const QString &path)
     // A compound file is a password-protected .docx (it holds the encrypted
     // package) or a Word 97 document.
     if (file.peek(8) == QByteArray::fromHex("d0cf11e0a1b11ae1")) {
-        const QStringList streams = compoundFileStreams(file.readAll());
+        const QStringList streams = readCompoundFile(file.readAll()).names;
         file.close();
         if (streams.contains(QStringLiteral("EncryptionInfo")) && streams.contains(QStringLiteral("EncryptedPackage")))
             result.status = QStringLiteral("fileEncrypt");

@@ -23,7 +23,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUuid>
+
+#include <csignal>
 
 namespace {
 QString fixture(const char *name)
@@ -68,7 +75,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char *name : {"answer", "answer_file", "connect_delay", "no_connect", "split", "split_at", "close_early"})
+        for (const char *name : {"answer", "answer_file", "connect_delay", "no_connect", "split", "split_at", "close_early", "hold"})
             kprocess::control::setChildValue(QLatin1String(name), QString());
         kprocess::control::refuseStart(false);
     }
@@ -104,6 +111,99 @@ QStringList contentsOf(const QString &features)
     return list;
 }
 
+// The child program's answer for the document, asked for directly: the reply's
+// bytes, with how the child ended.
+struct ChildAnswer
+{
+    QByteArray reply;
+    bool exitedNormally = false;
+    int exitCode = -1;
+};
+ChildAnswer childAnswer(const QString &path)
+{
+    ChildAnswer answer;
+    QLocalServer server;
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    EXPECT_TRUE(server.listen(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    QProcess child;
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zep"),
+                {QStringLiteral("/w"), QStringLiteral("/nosplash"), QStringLiteral("-doc2ppt=") + server.fullServerName()});
+    EXPECT_TRUE(kyextest::waitFor([&] { return server.hasPendingConnections(); }, 20000));
+    QLocalSocket *socket = server.nextPendingConnection();
+    if (socket) {
+        socket->write(QStringLiteral("1||||%1||*||20000||*||2000").arg(path).toUtf8());
+        // The answer is whole when the child closes the pipe or ends.
+        EXPECT_TRUE(kyextest::waitFor([&] {
+            answer.reply += socket->readAll();
+            return socket->state() != QLocalSocket::ConnectedState || child.state() == QProcess::NotRunning;
+        }, 120000));
+        answer.reply += socket->readAll();
+        socket->abort();
+    }
+    EXPECT_TRUE(kyextest::waitFor([&] { return child.state() == QProcess::NotRunning; }, 20000));
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    answer.exitedNormally = child.exitStatus() == QProcess::NormalExit;
+    answer.exitCode = child.exitCode();
+    return answer;
+}
+
+void put32(QByteArray &bytes, int at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (8 * i));
+}
+
+// A compound file of 512-byte sectors holding a 4096-byte "WordDocument"
+// stream: sector 0 the allocation table, 1 the directory, 2 to 9 the stream.
+// fault changes the header and the sectors before the file is padded to size.
+QByteArray compoundFile(const std::function<void(QByteArray &, QVector<QByteArray> &)> &fault, int size)
+{
+    const quint32 end = 0xFFFFFFFEu, free = 0xFFFFFFFFu;
+    QByteArray header(512, '\0');
+    header.replace(0, 8, QByteArray::fromHex("d0cf11e0a1b11ae1"));
+    put32(header, 0x18, 0x0003003E);
+    put32(header, 0x1C, 0x0009FFFE);
+    put32(header, 0x20, 6);
+    put32(header, 0x2C, 1);
+    put32(header, 0x30, 1);
+    put32(header, 0x38, 4096);
+    put32(header, 0x3C, end);
+    put32(header, 0x44, end);
+    for (int i = 0; i < 109; ++i)
+        put32(header, 0x4C + 4 * i, i == 0 ? 0 : free);
+    QVector<QByteArray> sectors(10, QByteArray(512, '\0'));
+    for (int i = 0; i < 128; ++i)
+        put32(sectors[0], 4 * i, i == 0 ? 0xFFFFFFFDu : i == 1 || i == 9 ? end : i < 9 ? quint32(i + 1) : free);
+    const auto entry = [&](int index, const QString &name, int type, quint32 start, quint32 length) {
+        QByteArray &directory = sectors[1];
+        const int at = 128 * index;
+        for (int i = 0; i < name.size(); ++i) {
+            directory[at + 2 * i] = char(name.at(i).unicode() & 0xFF);
+            directory[at + 2 * i + 1] = char(name.at(i).unicode() >> 8);
+        }
+        directory[at + 0x40] = char(2 * (name.size() + 1));
+        directory[at + 0x42] = char(type);
+        put32(directory, at + 0x44, free);
+        put32(directory, at + 0x48, free);
+        put32(directory, at + 0x4C, type == 5 ? 1 : free);
+        put32(directory, at + 0x74, start);
+        put32(directory, at + 0x78, length);
+    };
+    entry(0, QStringLiteral("Root Entry"), 5, end, 0);
+    entry(1, QStringLiteral("WordDocument"), 2, 2, 4096);
+    sectors[2].replace(0, 4, QByteArray::fromHex("eca5c100"));
+    fault(header, sectors);
+    QByteArray file = header;
+    for (const QByteArray &sector : qAsConst(sectors))
+        file += sector;
+    if (file.size() < size)
+        file += QByteArray(size - file.size(), '\0');
+    return file;
+}
+
 // A .docx of the given document body and styles, zipped by Info-ZIP's zip the
 // way a small writer packs one.
 QString zippedDocx(const QTemporaryDir &dir, const QString &name, const QString &body, const QString &styles)
@@ -133,6 +233,10 @@ QString zippedDocx(const QTemporaryDir &dir, const QString &name, const QString 
 } // namespace
 
 QT_BEGIN_NAMESPACE
+inline void PrintTo(const QByteArray &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
@@ -397,6 +501,83 @@ TEST_F(DocFeaturesTest, CharactersAReaderDoesNotSeeStayOutOfTheOutline)
     EXPECT_EQ(cleaned, (QStringList{"Zerowidth and wordjoined.", QStringLiteral("שלום and back."), "Name Value"}));
 }
 
+// A file the reader cannot follow (a damaged Word 97 header, a compound
+// file whose chains loop back) is answered with a failure name, and the child
+// ends as it should, with its tables bounded by the file's size.
+TEST_F(DocFeaturesTest, AFileTheReaderCannotFollowIsAnsweredAsCorrupt)
+{
+    KYEX_WRITTEN_DOCUMENT(doc, "notes", "doc");
+    QFile written(doc);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray original = written.readAll();
+    // The Word 97 header begins the first sector of its stream.
+    int header = -1;
+    for (int at = 512; at + 512 <= original.size() && header < 0; at += 512) {
+        if (original.mid(at, 2) == QByteArray::fromHex("eca5"))
+            header = at;
+    }
+    ASSERT_GT(header, 0);
+    QTemporaryDir dir;
+    QList<QPair<QString, QByteArray>> files;
+    struct Damage
+    {
+        const char *name;
+        int from, to;
+        bool random;
+    };
+    for (const Damage &d : {Damage{"ones", 4, 0x200, false}, Damage{"ones-after-counts", 0x20, 0x200, false},
+                            Damage{"random", 0, 0x200, true}, Damage{"random-after-counts", 0x20, 0x200, true},
+                            Damage{"random-pairs", 0x9A, 0x400, true}}) {
+        QByteArray damaged = original;
+        QRandomGenerator random(7);
+        for (int i = header + d.from; i < header + d.to; ++i)
+            damaged[i] = d.random ? char(random.bounded(256)) : char(0xFF);
+        files << qMakePair(QString::fromLatin1(d.name), damaged);
+    }
+    // The list of the allocation table's sectors loops back on itself (the
+    // file large enough for the loop to take all memory), and the directory's
+    // and the stream's chains do.
+    files << qMakePair(QStringLiteral("list-loop"), compoundFile([](QByteArray &h, QVector<QByteArray> &sectors) {
+                           put32(h, 0x44, 10);
+                           put32(h, 0x48, 1);
+                           sectors << QByteArray(512, '\0');
+                           put32(sectors[10], 508, 10);
+                       }, 16 << 20));
+    files << qMakePair(QStringLiteral("directory-loop"), compoundFile([](QByteArray &, QVector<QByteArray> &sectors) {
+                           put32(sectors[0], 4, 1);
+                       }, 0));
+    files << qMakePair(QStringLiteral("stream-loop"), compoundFile([](QByteArray &, QVector<QByteArray> &sectors) {
+                           put32(sectors[0], 4 * 9, 2);
+                       }, 0));
+    for (const auto &f : qAsConst(files)) {
+        SCOPED_TRACE(f.first.toStdString());
+        QFile file(dir.filePath(f.first + QStringLiteral(".doc")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.second);
+        file.close();
+        const ChildAnswer answer = childAnswer(file.fileName());
+        EXPECT_EQ(answer.reply, QByteArray("|||||fileCorrupt"));
+        EXPECT_TRUE(answer.exitedNormally);
+        EXPECT_EQ(answer.exitCode, 0);
+    }
+}
+
+// A child that ends while it reads (killed here) leaves the user told that
+// the document cannot be loaded, not a run that ends in silence.
+TEST_F(DocFeaturesTest, AChildKilledWhileReadingIsADamagedDocument)
+{
+    kprocess::control::setChildValue(QStringLiteral("hold"), QStringLiteral("60000"));
+    const Outcome outcome = runTask(new KGetDocFeatures(fixture("short.docx"), 20000, 2000), [&] {
+        ASSERT_TRUE(kyextest::waitFor([&] { return !recordedRequest().isEmpty(); }));
+        const auto starts = kprocess::control::detachedStarts();
+        ASSERT_EQ(starts.size(), 1);
+        ASSERT_GT(starts[0].pid, 0);
+        ASSERT_EQ(::kill(pid_t(starts[0].pid), SIGKILL), 0);
+    });
+    EXPECT_EQ(outcome.code, 9);
+    EXPECT_TRUE(outcome.features.isEmpty());
+}
+
 // The reply is decoded whole: a character split between two reads of the
 // pipe arrives as it was sent, wherever the child's writes split it, and a
 // cut right after a separator and a status inside the text is no whole reply.
@@ -482,7 +663,8 @@ TEST_F(DocFeaturesTest, FailuresOfTheChildAndOfTheExchange)
         {"missing.docx", {}, 20000, 9},
         {"short.docx", {{"answer", "{}|||||timeoutFailed"}}, 20000, 5},
         {"short.docx", {{"answer", "{}|||||unknownName"}}, 20000, 13},
-        {"short.docx", {{"close_early", "1"}}, 20000, 13},
+        // A child that ends without an answer could not read the document.
+        {"short.docx", {{"close_early", "1"}}, 20000, 9},
         {"short.docx", {{"no_connect", "1"}}, 20000, 13},
     };
     for (const Case &c : cases) {
