@@ -913,8 +913,11 @@ struct Word97
     // Per open field: whether its result (after the separator) is being read.
     QVector<bool> fields;
     // The main text's characters: notes, headers, footers, comments and
-    // text boxes follow them in the file.
+    // text boxes follow them in the file. The text boxes' text is read
+    // after the main text, where the file keeps it.
     quint32 mainEnd = 0;
+    quint32 boxStart = 0, boxEnd = 0;
+    bool reads(quint32 cp) const { return cp < mainEnd || (cp >= boxStart && cp < boxEnd); }
     bool rowEnd = false; // the paragraph is the mark that ends a table row
 };
 
@@ -966,7 +969,7 @@ void takeChar(Word97 &w, ushort ch)
 int word97Char(wvParseStruct *ps, U16 ch, U8 chartype, U16 lid)
 {
     auto &w = *static_cast<Word97 *>(ps->userData);
-    if (ps->currentcp < w.mainEnd)
+    if (w.reads(ps->currentcp))
         takeChar(w, chartype ? wvHandleCodePage(ch, lid) : ch);
     return 0;
 }
@@ -974,7 +977,7 @@ int word97Char(wvParseStruct *ps, U16 ch, U8 chartype, U16 lid)
 int word97SpecialChar(wvParseStruct *ps, U16 ch, CHP *)
 {
     auto &w = *static_cast<Word97 *>(ps->userData);
-    if (ps->currentcp < w.mainEnd)
+    if (w.reads(ps->currentcp))
         takeChar(w, ch);
     return 0;
 }
@@ -1009,9 +1012,10 @@ int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
         break;
     }
     case PARAEND:
-        // A paragraph is the main text's when its mark is; the mark ending a
-        // table row holds no paragraph.
-        if (ps->currentcp >= w.mainEnd || w.rowEnd) {
+        // A paragraph is the main text's (or a text box's) when its mark is;
+        // the mark ending a table row holds no paragraph, nor does the mark
+        // ending a text box.
+        if (!w.reads(ps->currentcp) || w.rowEnd || (ps->currentcp >= w.mainEnd && w.text.isEmpty())) {
             w.text.clear();
             w.markRemoved = false;
         } else if (w.open && !w.markRemoved) {
@@ -1151,6 +1155,9 @@ QString readWithLibrary(const QString &path, QJsonArray &doc, int &textCount)
     w.doc = &doc;
     w.textCount = &textCount;
     w.mainEnd = ps.fib.ccpText;
+    w.boxStart = ps.fib.ccpText + quint32(ps.fib.ccpFtn) + quint32(ps.fib.ccpHdr) + quint32(ps.fib.ccpMcr)
+                 + quint32(ps.fib.ccpAtn) + quint32(ps.fib.ccpEdn);
+    w.boxEnd = w.boxStart + quint32(ps.fib.ccpTxbx);
     ps.userData = &w;
     wvSetCharHandler(&ps, word97Char);
     wvSetSpecialCharHandler(&ps, word97SpecialChar);

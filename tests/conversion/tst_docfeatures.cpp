@@ -424,6 +424,14 @@ TEST_F(DocFeaturesTest, AWord97DocumentReadsItsMainTextOnly)
         EXPECT_EQ(contentsOf(outcome.features), expected);
         EXPECT_EQ(paragraphsOf(outcome.features).first(), qMakePair(QStringLiteral("Findings"), 1));
     }
+    // A text box's text follows the main text, where the file keeps it.
+    KYEX_WRITTEN_DOCUMENT(boxes, "boxes", "doc");
+    const Outcome outcome = runTask(new KGetDocFeatures(boxes, 20000, 2000));
+    ASSERT_EQ(outcome.code, -1);
+    EXPECT_EQ(contentsOf(outcome.features),
+              (QStringList{"Quarterly report", "Finance", "Before the box after the box.", "Tab\tbetween.", "Line\nbroken.",
+                           "After the page break.", "Keys", "Documents", "Phone charger", "Region", "Sales", "Change",
+                           "North", "12", "+3", "Pipes ||||| inside", "Inside the box"}));
 }
 
 // Fields read as their shown results, content controls as what they show,
