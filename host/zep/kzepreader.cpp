@@ -33,7 +33,12 @@ const QLatin1String kMarkupNs("http://schemas.openxmlformats.org/markup-compatib
 // Longest chain of styles based on one another that is followed.
 constexpr int kStyleDepth = 32;
 
-// An archive entry; empty when the archive or the entry cannot be read.
+// The largest part of a .docx that is read: far above what a document of the
+// longest text a run takes needs, far below what would exhaust memory.
+constexpr qint64 kMaxEntry = qint64(256) << 20;
+
+// An archive entry; empty when the archive or the entry cannot be read, or
+// the entry inflates to more than kMaxEntry bytes.
 QByteArray readEntry(const QString &path, const char *entry, bool *found = nullptr)
 {
     if (found)
@@ -42,12 +47,15 @@ QByteArray readEntry(const QString &path, const char *entry, bool *found = nullp
     if (!archive)
         return {};
     QByteArray xml;
-    if (unzLocateFile(archive, entry, 0) == UNZ_OK && unzOpenCurrentFile(archive) == UNZ_OK) {
+    unz_file_info64 info{};
+    if (unzLocateFile(archive, entry, 0) == UNZ_OK
+        && unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK
+        && info.uncompressed_size <= quint64(kMaxEntry) && unzOpenCurrentFile(archive) == UNZ_OK) {
         char buffer[16384];
         int n = 0;
-        while ((n = unzReadCurrentFile(archive, buffer, sizeof buffer)) > 0)
+        while (xml.size() <= kMaxEntry && (n = unzReadCurrentFile(archive, buffer, sizeof buffer)) > 0)
             xml.append(buffer, n);
-        if (n < 0)
+        if (n < 0 || xml.size() > kMaxEntry)
             xml.clear();
         else if (found)
             *found = true;

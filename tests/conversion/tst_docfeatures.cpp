@@ -32,6 +32,8 @@
 
 #include <csignal>
 
+#include <zlib.h>
+
 namespace {
 QString fixture(const char *name)
 {
@@ -132,10 +134,12 @@ ChildAnswer childAnswer(const QString &path)
     QLocalSocket *socket = server.nextPendingConnection();
     if (socket) {
         socket->write(QStringLiteral("1||||%1||*||20000||*||2000").arg(path).toUtf8());
-        // The answer is whole when the child closes the pipe or ends.
+        // Until the answer is whole, or the child closes the pipe or ends;
+        // then the pipe is closed, as the parent closes it.
         EXPECT_TRUE(kyextest::waitFor([&] {
             answer.reply += socket->readAll();
-            return socket->state() != QLocalSocket::ConnectedState || child.state() == QProcess::NotRunning;
+            return KYexDoc2PptPipHostCore::isWholeReply(answer.reply) || socket->state() != QLocalSocket::ConnectedState
+                   || child.state() == QProcess::NotRunning;
         }, 120000));
         answer.reply += socket->readAll();
         socket->abort();
@@ -202,6 +206,72 @@ QByteArray compoundFile(const std::function<void(QByteArray &, QVector<QByteArra
     if (file.size() < size)
         file += QByteArray(size - file.size(), '\0');
     return file;
+}
+
+void put16(QByteArray &bytes, int at, quint16 value)
+{
+    bytes[at] = char(value & 0xFF);
+    bytes[at + 1] = char(value >> 8);
+}
+
+// An archive whose word/document.xml inflates to megabytes MB of zeros: a MB
+// of zeros deflated and flushed in full is the same bytes every time.
+QByteArray inflatingDocx(int megabytes)
+{
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray block(1 << 16, '\0');
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+    z.avail_in = uInt(zeros.size());
+    z.next_out = reinterpret_cast<Bytef *>(block.data());
+    z.avail_out = uInt(block.size());
+    deflate(&z, Z_FULL_FLUSH);
+    block.resize(block.size() - int(z.avail_out));
+    char last[16];
+    z.next_out = reinterpret_cast<Bytef *>(last);
+    z.avail_out = sizeof last;
+    deflate(&z, Z_FINISH);
+    const QByteArray finish(last, int(sizeof last - z.avail_out));
+    deflateEnd(&z);
+    uLong crc = 0;
+    const uLong crcOfBlock = crc32(0, reinterpret_cast<const Bytef *>(zeros.constData()), uInt(zeros.size()));
+    for (int i = 0; i < megabytes; ++i)
+        crc = crc32_combine(crc, crcOfBlock, zeros.size());
+    const QByteArray name("word/document.xml");
+    const quint32 packed = quint32(block.size()) * quint32(megabytes) + quint32(finish.size());
+    const quint32 size = quint32(megabytes) << 20;
+    QByteArray local(30, '\0');
+    put32(local, 0, 0x04034b50);
+    put16(local, 4, 20);
+    put16(local, 8, 8);
+    put32(local, 14, quint32(crc));
+    put32(local, 18, packed);
+    put32(local, 22, size);
+    put16(local, 26, quint16(name.size()));
+    QByteArray archive = local + name;
+    archive.reserve(archive.size() + int(packed) + 128);
+    for (int i = 0; i < megabytes; ++i)
+        archive += block;
+    archive += finish;
+    QByteArray central(46, '\0');
+    put32(central, 0, 0x02014b50);
+    put16(central, 4, 20);
+    put16(central, 6, 20);
+    put16(central, 10, 8);
+    put32(central, 16, quint32(crc));
+    put32(central, 20, packed);
+    put32(central, 24, size);
+    put16(central, 28, quint16(name.size()));
+    const int directoryAt = archive.size();
+    archive += central + name;
+    QByteArray end(22, '\0');
+    put32(end, 0, 0x06054b50);
+    put16(end, 8, 1);
+    put16(end, 10, 1);
+    put32(end, 12, quint32(46 + name.size()));
+    put32(end, 16, quint32(directoryAt));
+    return archive + end;
 }
 
 // A .docx of the given document body and styles, zipped by Info-ZIP's zip the
@@ -510,7 +580,7 @@ TEST_F(DocFeaturesTest, CharactersAReaderDoesNotSeeStayOutOfTheOutline)
 }
 
 // A file the reader cannot follow (a damaged Word 97 header, a compound
-// file whose chains loop back) is answered with a failure name, and the child
+// file whose chains loop back, a .docx that inflates beyond memory) is answered with a failure name, and the child
 // ends as it should, with its tables bounded by the file's size.
 TEST_F(DocFeaturesTest, AFileTheReaderCannotFollowIsAnsweredAsCorrupt)
 {
@@ -557,9 +627,11 @@ TEST_F(DocFeaturesTest, AFileTheReaderCannotFollowIsAnsweredAsCorrupt)
     files << qMakePair(QStringLiteral("stream-loop"), compoundFile([](QByteArray &, QVector<QByteArray> &sectors) {
                            put32(sectors[0], 4 * 9, 2);
                        }, 0));
+    // A .docx whose document inflates to 3 GB.
+    files << qMakePair(QStringLiteral("inflating.docx"), inflatingDocx(3072));
     for (const auto &f : qAsConst(files)) {
         SCOPED_TRACE(f.first.toStdString());
-        QFile file(dir.filePath(f.first + QStringLiteral(".doc")));
+        QFile file(dir.filePath(f.first.contains(QLatin1Char('.')) ? f.first : f.first + QStringLiteral(".doc")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(f.second);
         file.close();
