@@ -62,7 +62,10 @@ bool KProcess::StartDetach(const QString &program, const QStringList &arguments,
     for (auto it = pstate().childValues.cbegin(); it != pstate().childValues.cend(); ++it)
         env.insert(QStringLiteral("KZEP_") + it.key().toUpper(), it.value().toString());
     process.setProcessEnvironment(env);
-    return process.startDetached();
+    qint64 pid = 0;
+    const bool started = process.startDetached(&pid);
+    pstate().starts.last().pid = started ? pid : 0;
+    return started;
 }
 
 QString KProcess::launchFolder()

@@ -39,6 +39,7 @@ struct DetachedStart
     QString program;
     QStringList arguments;
     QString workingFolder;
+    qint64 pid = 0; // the started program's process id (0 when none started)
 };
 QList<DetachedStart> detachedStarts();
 void refuseStart(bool refuse);

@@ -7,7 +7,18 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
+#include <QElapsedTimer>
+#include <QJsonDocument>
+
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <functional>
+
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <unzip.h>
 
@@ -22,7 +33,12 @@ const QLatin1String kMarkupNs("http://schemas.openxmlformats.org/markup-compatib
 // Longest chain of styles based on one another that is followed.
 constexpr int kStyleDepth = 32;
 
-// An archive entry; empty when the archive or the entry cannot be read.
+// The largest part of a .docx that is read: far above what a document of the
+// longest text a run takes needs, far below what would exhaust memory.
+constexpr qint64 kMaxEntry = qint64(256) << 20;
+
+// An archive entry; empty when the archive or the entry cannot be read, or
+// the entry inflates to more than kMaxEntry bytes.
 QByteArray readEntry(const QString &path, const char *entry, bool *found = nullptr)
 {
     if (found)
@@ -31,12 +47,15 @@ QByteArray readEntry(const QString &path, const char *entry, bool *found = nullp
     if (!archive)
         return {};
     QByteArray xml;
-    if (unzLocateFile(archive, entry, 0) == UNZ_OK && unzOpenCurrentFile(archive) == UNZ_OK) {
+    unz_file_info64 info{};
+    if (unzLocateFile(archive, entry, 0) == UNZ_OK
+        && unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK
+        && info.uncompressed_size <= quint64(kMaxEntry) && unzOpenCurrentFile(archive) == UNZ_OK) {
         char buffer[16384];
         int n = 0;
-        while ((n = unzReadCurrentFile(archive, buffer, sizeof buffer)) > 0)
+        while (xml.size() <= kMaxEntry && (n = unzReadCurrentFile(archive, buffer, sizeof buffer)) > 0)
             xml.append(buffer, n);
-        if (n < 0)
+        if (n < 0 || xml.size() > kMaxEntry)
             xml.clear();
         else if (found)
             *found = true;
@@ -153,6 +172,246 @@ int styleVanish(const Styles &styles, const QString &id)
     return styleValue(styles, id, [](const QString &, const Style &s) { return s.vanish; }, -1);
 }
 
+// --- Equations: the text of an equation as it reads, in one line.
+const QLatin1String kMathNs("http://schemas.openxmlformats.org/officeDocument/2006/math");
+const QLatin1String kWord2010Ns("http://schemas.microsoft.com/office/word/2010/wordml");
+// Deepest nesting of an equation's parts that is followed.
+constexpr int kMathDepth = 64;
+
+// The characters raised (or lowered) the way they are set, where each has a
+// raised (lowered) form; else the base's mark ("^" or "_") and the text.
+QString scripted(const QString &text, bool raised)
+{
+    // Each character with a raised and a lowered form (a space where it has none).
+    static const QString plain = QStringLiteral("0123456789+-=()inaeoxjkmt");
+    static const QString up = QString::fromUtf8("\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079\u207a\u207b\u207c\u207d\u207e\u2071\u207f        ");
+    static const QString down = QString::fromUtf8("\u2080\u2081\u2082\u2083\u2084\u2085\u2086\u2087\u2088\u2089\u208a\u208b\u208c\u208d\u208e\u1d62\u2099\u2090\u2091\u2092\u2093\u2c7c\u2096\u2098\u209c");
+    if (text.isEmpty())
+        return text;
+    QString set;
+    for (const QChar c : text) {
+        const int at = plain.indexOf(c == QChar(0x2212) ? QLatin1Char('-') : c);
+        const QChar form = at < 0 ? QChar(' ') : (raised ? up : down).at(at);
+        if (form == QLatin1Char(' ')) {
+            const QString mark = raised ? QStringLiteral("^") : QStringLiteral("_");
+            return text.size() == 1 ? mark + text : mark + QLatin1Char('(') + text + QLatin1Char(')');
+        }
+        set += form;
+    }
+    return set;
+}
+
+QString grouped(const QString &text)
+{
+    return text.size() <= 1 ? text : QLatin1Char('(') + text + QLatin1Char(')');
+}
+
+// The value of a property of an equation part (m:dPr/m:begChr and the like)
+// while reading the properties element; fallback when the part does not set it.
+struct MathProperties
+{
+    QHash<QString, QString> values;
+    QString value(const char *name, const QString &fallback) const
+    {
+        const auto it = values.constFind(QLatin1String(name));
+        return it == values.constEnd() ? fallback : it.value();
+    }
+};
+
+MathProperties readMathProperties(QXmlStreamReader &reader)
+{
+    MathProperties properties;
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            ++depth;
+            if (depth == 2 && reader.namespaceUri() == kMathNs && reader.attributes().hasAttribute(kMathNs, QLatin1String("val")))
+                properties.values.insert(reader.name().toString(), reader.attributes().value(kMathNs, QLatin1String("val")).toString());
+        } else if (reader.isEndElement()) {
+            --depth;
+        }
+    }
+    return properties;
+}
+
+// Reads the equation part the reader stands on, to its end.
+QString mathText(QXmlStreamReader &reader, int depth)
+{
+    if (depth > kMathDepth) {
+        reader.skipCurrentElement();
+        return {};
+    }
+    const QString part = reader.namespaceUri() == kMathNs ? reader.name().toString() : QString();
+    const bool textElement = reader.name() == QLatin1String("t")
+                             && (reader.namespaceUri() == kMathNs || reader.namespaceUri() == kWordNs);
+    if (textElement)
+        return reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    MathProperties properties;
+    QHash<QString, QString> arguments; // e, sub, sup, num, den, deg, fName, lim: by name
+    QStringList parts;                 // every argument in order
+    QStringList lines;                 // the equations of a display or an array
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement())
+            break;
+        if (!reader.isStartElement())
+            continue;
+        const QString child = reader.name().toString();
+        if (child.endsWith(QLatin1String("Pr"))) {
+            // The properties of the part (and run properties, which carry no text).
+            properties = readMathProperties(reader);
+            continue;
+        }
+        const QString text = mathText(reader, depth + 1);
+        if (child == QLatin1String("oMath") || (part == QLatin1String("eqArr") && child == QLatin1String("e"))
+            || (part == QLatin1String("m") && child == QLatin1String("mr"))) {
+            lines << text;
+            continue;
+        }
+        arguments[child] += text;
+        parts << text;
+    }
+    const QString e = arguments.value(QStringLiteral("e"));
+    const QString sub = arguments.value(QStringLiteral("sub"));
+    const QString sup = arguments.value(QStringLiteral("sup"));
+    if (part == QLatin1String("oMathPara") || part == QLatin1String("eqArr"))
+        return lines.join(QLatin1Char('\n'));
+    if (part == QLatin1String("m"))
+        return lines.join(QStringLiteral("; "));
+    if (part == QLatin1String("mr"))
+        return parts.join(QStringLiteral(", "));
+    if (part == QLatin1String("sSup"))
+        return e + scripted(sup, true);
+    if (part == QLatin1String("sSub"))
+        return e + scripted(sub, false);
+    if (part == QLatin1String("sSubSup"))
+        return e + scripted(sub, false) + scripted(sup, true);
+    if (part == QLatin1String("sPre"))
+        return scripted(sub, false) + scripted(sup, true) + e;
+    if (part == QLatin1String("f"))
+        return grouped(arguments.value(QStringLiteral("num"))) + QLatin1Char('/') + grouped(arguments.value(QStringLiteral("den")));
+    if (part == QLatin1String("rad")) {
+        const QString degree = arguments.value(QStringLiteral("deg"));
+        return (degree.isEmpty() ? QString() : scripted(degree, true)) + QChar(0x221A) + grouped(e);
+    }
+    if (part == QLatin1String("d")) {
+        return properties.value("begChr", QStringLiteral("(")) + parts.join(properties.value("sepChr", QStringLiteral("|")))
+               + properties.value("endChr", QStringLiteral(")"));
+    }
+    if (part == QLatin1String("nary"))
+        return properties.value("chr", QString(QChar(0x222B))) + scripted(sub, false) + scripted(sup, true) + QLatin1Char(' ') + e;
+    if (part == QLatin1String("func"))
+        return arguments.value(QStringLiteral("fName")) + QLatin1Char(' ') + e;
+    if (part == QLatin1String("acc"))
+        return e + properties.value("chr", QString(QChar(0x0302)));
+    if (part == QLatin1String("limLow"))
+        return e + scripted(arguments.value(QStringLiteral("lim")), false);
+    if (part == QLatin1String("limUpp"))
+        return e + scripted(arguments.value(QStringLiteral("lim")), true);
+    return parts.join(QString());
+}
+
+// --- Fields and content controls.
+// An open field: whether its result (after its separator) is being read, and
+// what a form field shows of its own (a drop-down's chosen entry, a check
+// box's mark), which its result does not hold.
+struct Field
+{
+    bool result = false;
+    QString shows;
+};
+
+// Reads a field's begin mark to its end: what its form field data shows.
+QString formFieldShows(QXmlStreamReader &reader)
+{
+    QStringList entries;
+    int chosen = -1, fallback = 0;
+    bool checkBox = false;
+    int checked = -1, checkedByDefault = 0;
+    int depth = 1;
+    QString in;
+    while (depth > 0 && !reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            --depth;
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        ++depth;
+        if (reader.namespaceUri() != kWordNs)
+            continue;
+        const QStringRef name = reader.name();
+        const QStringRef value = reader.attributes().value(kWordNs, QLatin1String("val"));
+        if (name == QLatin1String("ddList")) {
+            in = QStringLiteral("ddList");
+        } else if (name == QLatin1String("checkBox")) {
+            in = QStringLiteral("checkBox");
+            checkBox = true;
+        } else if (in == QLatin1String("ddList") && name == QLatin1String("listEntry")) {
+            entries << value.toString();
+        } else if (in == QLatin1String("ddList") && name == QLatin1String("result")) {
+            chosen = value.toInt();
+        } else if (in == QLatin1String("ddList") && name == QLatin1String("default")) {
+            fallback = value.toInt();
+        } else if (in == QLatin1String("checkBox") && name == QLatin1String("checked")) {
+            checked = onOff(reader.attributes());
+        } else if (in == QLatin1String("checkBox") && name == QLatin1String("default")) {
+            checkedByDefault = onOff(reader.attributes());
+        }
+    }
+    if (checkBox)
+        return QString(QChar((checked >= 0 ? checked : checkedByDefault) ? 0x2612 : 0x2610));
+    const int index = chosen >= 0 ? chosen : fallback;
+    return index >= 0 && index < entries.size() ? entries.at(index) : QString();
+}
+
+// What a content control's properties say of its content.
+struct Control
+{
+    bool placeholder = false; // its content is the placeholder of an empty control
+    bool checkBox = false;
+    QString mark;             // a check box's mark for its state
+};
+
+Control readControlProperties(QXmlStreamReader &reader)
+{
+    Control control;
+    bool checked = false;
+    QString checkedMark = QString(QChar(0x2612)), uncheckedMark = QString(QChar(0x2610));
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            --depth;
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        ++depth;
+        const QStringRef name = reader.name();
+        if (reader.namespaceUri() == kWordNs && name == QLatin1String("showingPlcHdr")) {
+            control.placeholder = onOff(reader.attributes()) == 1;
+        } else if (reader.namespaceUri() == kWord2010Ns) {
+            const QStringRef value = reader.attributes().value(kWord2010Ns, QLatin1String("val"));
+            bool ok = false;
+            const uint code = value.toUInt(&ok, 16);
+            const QString mark = ok && code > 0 && code <= 0x10FFFF && QChar::isPrint(code) ? QString::fromUcs4(&code, 1) : QString();
+            if (name == QLatin1String("checkbox"))
+                control.checkBox = true;
+            else if (name == QLatin1String("checked"))
+                checked = value == QLatin1String("1") || value == QLatin1String("true");
+            else if (name == QLatin1String("checkedState") && !mark.isEmpty())
+                checkedMark = mark;
+            else if (name == QLatin1String("uncheckedState") && !mark.isEmpty())
+                uncheckedMark = mark;
+        }
+    }
+    control.mark = checked ? checkedMark : uncheckedMark;
+    return control;
+}
+
 struct Paragraph
 {
     QString text, style;
@@ -213,9 +472,18 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
             vanish = styleVanish(styles, open.last().style);
         return vanish != 1;
     };
+    QVector<Field> fields;     // the open fields, innermost last
+    QVector<Control> controls; // the open content controls, innermost last
+    // A field's instructions, and the results of fields inside them, are not
+    // shown: only the result of every open field is.
     const auto append = [&](const QString &text) {
-        if (!open.isEmpty() && shown())
-            open.last().text += text;
+        if (open.isEmpty() || !shown())
+            return;
+        for (const Field &field : qAsConst(fields)) {
+            if (!field.result)
+                return;
+        }
+        open.last().text += text;
     };
     while (!reader.atEnd()) {
         reader.readNext();
@@ -234,9 +502,31 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                 }
                 continue;
             }
+            if (reader.namespaceUri() == kMathNs) {
+                // An equation, in line or on its own line, reads as its text.
+                if (name == QLatin1String("oMathPara") || name == QLatin1String("oMath")) {
+                    const QString text = mathText(reader, 0);
+                    append(text);
+                }
+                continue;
+            }
             if (!word)
                 continue;
-            if (name == QLatin1String("p")) {
+            if (name == QLatin1String("sdt")) {
+                controls.append(Control());
+            } else if (name == QLatin1String("sdtPr")) {
+                if (!controls.isEmpty())
+                    controls.last() = readControlProperties(reader);
+                else
+                    reader.skipCurrentElement();
+            } else if (name == QLatin1String("sdtContent") && !controls.isEmpty()
+                       && (controls.last().placeholder || controls.last().checkBox)) {
+                // The placeholder of an empty control is no content; a check
+                // box shows the mark of its state.
+                reader.skipCurrentElement();
+                if (!controls.last().placeholder)
+                    append(controls.last().mark);
+            } else if (name == QLatin1String("p")) {
                 open.append(Paragraph());
                 held.append(QVector<Paragraph>());
             } else if (open.isEmpty()) {
@@ -270,8 +560,24 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                     runs.last().style = reader.attributes().value(kWordNs, QLatin1String("val")).toString();
             } else if (name == QLatin1String("t")) {
                 ++inText;
-            } else if (name == QLatin1String("tab")) {
+            } else if (name == QLatin1String("tab") || name == QLatin1String("ptab")) {
                 append(QStringLiteral("\t"));
+            } else if (name == QLatin1String("fldChar")) {
+                const QStringRef type = reader.attributes().value(kWordNs, QLatin1String("fldCharType"));
+                if (type == QLatin1String("begin")) {
+                    Field field;
+                    field.shows = formFieldShows(reader);
+                    fields.append(field);
+                } else if (type == QLatin1String("separate") && !fields.isEmpty()) {
+                    fields.last().result = true;
+                    append(fields.last().shows);
+                    fields.last().shows.clear();
+                } else if (type == QLatin1String("end") && !fields.isEmpty()) {
+                    // A form field without a result shows what its data says.
+                    fields.last().result = true;
+                    append(fields.last().shows);
+                    fields.removeLast();
+                }
             } else if (name == QLatin1String("noBreakHyphen")) {
                 append(QString(QChar(0x2011)));
             } else if (name == QLatin1String("cr")) {
@@ -287,7 +593,10 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
             if (name == QLatin1String("AlternateContent") && !alternatives.isEmpty())
                 alternatives.removeLast();
         } else if (reader.isEndElement() && word) {
-            if (name == QLatin1String("t")) {
+            if (name == QLatin1String("sdt")) {
+                if (!controls.isEmpty())
+                    controls.removeLast();
+            } else if (name == QLatin1String("t")) {
                 inText = qMax(0, inText - 1);
             } else if (name == QLatin1String("pPr")) {
                 inProperties = qMax(0, inProperties - 1);
@@ -340,51 +649,261 @@ quint32 le32(const QByteArray &data, qint64 at)
     const auto *p = reinterpret_cast<const uchar *>(data.constData() + at);
     return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
 }
+
+quint16 le16(const QByteArray &data, qint64 at)
+{
+    if (at < 0 || at + 2 > data.size())
+        return 0xFFFFu;
+    const auto *p = reinterpret_cast<const uchar *>(data.constData() + at);
+    return quint16(p[0] | p[1] << 8);
+}
+
+constexpr quint32 kEndOfChain = 0xFFFFFFFEu;
+constexpr quint32 kFreeSector = 0xFFFFFFFFu;
+
+// The sectors of a chain, each once; empty with ok false when the chain
+// loops back, leaves the table or is longer than limit.
+QVector<quint32> chainOf(const QVector<quint32> &table, quint32 start, qint64 limit, bool &ok)
+{
+    QVector<quint32> chain;
+    ok = true;
+    if (start == kEndOfChain)
+        return chain;
+    QVector<bool> seen(table.size(), false);
+    for (quint32 sector = start; sector != kEndOfChain; sector = table.at(int(sector))) {
+        if (sector >= quint32(table.size()) || seen.at(int(sector)) || chain.size() >= limit) {
+            ok = false;
+            return {};
+        }
+        seen[int(sector)] = true;
+        chain << sector;
+    }
+    return chain;
+}
+
+// The bytes of a chain of sectors of the given size, cut to size; ok false
+// when a sector lies beyond the bytes or the chain is too short.
+QByteArray chainBytes(const QByteArray &bytes, qint64 base, qint64 sectorSize, const QVector<quint32> &chain, quint64 size,
+                      bool &ok)
+{
+    ok = quint64(chain.size()) * quint64(sectorSize) >= size;
+    QByteArray out;
+    if (!ok)
+        return out;
+    out.reserve(int(size));
+    for (quint32 sector : chain) {
+        const qint64 at = base + qint64(sector) * sectorSize;
+        const qint64 take = qMin<qint64>(sectorSize, qint64(size) - out.size());
+        if (take <= 0)
+            break;
+        if (at + take > bytes.size()) {
+            ok = false;
+            return {};
+        }
+        out.append(bytes.constData() + at, int(take));
+    }
+    return out;
+}
 } // namespace
+
+CompoundFile readCompoundFile(const QByteArray &data)
+{
+    CompoundFile file;
+    if (data.size() < 512 || !data.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")))
+        return file;
+    const int shift = le16(data, 0x1E);
+    if ((shift != 9 && shift != 12) || le16(data, 0x20) != 6)
+        return file;
+    const qint64 sectorSize = qint64(1) << shift;
+    const qint64 sectorCount = (data.size() - 512) / sectorSize;
+    const auto sectorAt = [&](quint32 sector) { return 512 + qint64(sector) * sectorSize; };
+    // The sectors of the allocation table: the header's list and the chain of
+    // list sectors, each list sector once, no more of them than the file holds.
+    QVector<quint32> fatSectors;
+    const auto takeFatSector = [&](quint32 sector) {
+        if (sector == kFreeSector || sector == kEndOfChain)
+            return true;
+        if (sector >= quint32(sectorCount) || fatSectors.size() >= sectorCount)
+            return false;
+        fatSectors << sector;
+        return true;
+    };
+    for (int i = 0; i < 109; ++i) {
+        if (!takeFatSector(le32(data, 0x4C + 4 * i)))
+            return file;
+    }
+    QVector<bool> listed(int(sectorCount), false);
+    for (quint32 list = le32(data, 0x44); list != kEndOfChain && list != kFreeSector;
+         list = le32(data, sectorAt(list) + sectorSize - 4)) {
+        if (list >= quint32(sectorCount) || listed.at(int(list)))
+            return file;
+        listed[int(list)] = true;
+        for (qint64 i = 0; i + 1 < sectorSize / 4; ++i) {
+            if (!takeFatSector(le32(data, sectorAt(list) + 4 * i)))
+                return file;
+        }
+    }
+    // The table has one entry per sector of the file; entries beyond name no sector.
+    for (quint32 sector : qAsConst(fatSectors)) {
+        for (qint64 i = 0; i < sectorSize / 4 && file.fat.size() < sectorCount; ++i)
+            file.fat << le32(data, sectorAt(sector) + 4 * i);
+    }
+    file.data = data;
+    file.sectorSize = sectorSize;
+    bool ok = false;
+    const QVector<quint32> directory = chainOf(file.fat, le32(data, 0x30), sectorCount, ok);
+    if (!ok || directory.isEmpty())
+        return file;
+    for (quint32 sector : directory) {
+        for (qint64 entry = 0; entry < sectorSize / 128; ++entry) {
+            const qint64 at = sectorAt(sector) + entry * 128;
+            const int length = le16(data, at + 0x40);
+            const int type = uchar(data.at(int(at + 0x42)));
+            if (length < 2 || length > 64 || length % 2 || type == 0)
+                continue;
+            CompoundFile::Entry e;
+            for (int i = 0; i + 1 < length / 2; ++i)
+                e.name += QChar(le16(data, at + 2 * i));
+            e.type = type;
+            e.start = le32(data, at + 0x74);
+            e.size = quint64(le32(data, at + 0x78)) | (shift == 12 ? quint64(le32(data, at + 0x7C)) << 32 : 0);
+            file.entries << e;
+            file.names << e.name;
+        }
+    }
+    // The small streams live in the root entry's stream, by the small table.
+    if (!file.entries.isEmpty() && file.entries.first().type == 5 && file.entries.first().size > 0) {
+        const CompoundFile::Entry &root = file.entries.first();
+        if (root.size > quint64(data.size()))
+            return file;
+        const QVector<quint32> rootChain = chainOf(file.fat, root.start, sectorCount, ok);
+        if (ok)
+            file.miniStream = chainBytes(data, 512, sectorSize, rootChain, root.size, ok);
+        if (!ok)
+            return file;
+        const QVector<quint32> miniChain = chainOf(file.fat, le32(data, 0x3C), sectorCount, ok);
+        if (!ok)
+            return file;
+        const qint64 miniSectors = file.miniStream.size() / 64;
+        for (quint32 sector : miniChain) {
+            for (qint64 i = 0; i < sectorSize / 4 && file.miniFat.size() < miniSectors; ++i)
+                file.miniFat << le32(data, sectorAt(sector) + 4 * i);
+        }
+    }
+    file.valid = true;
+    return file;
+}
+
+bool CompoundFile::stream(const QString &name, QByteArray &bytes) const
+{
+    bytes.clear();
+    for (const Entry &entry : entries) {
+        if (entry.type != 2 || entry.name != name)
+            continue;
+        if (entry.size > quint64(data.size()))
+            return false;
+        bool ok = false;
+        if (entry.size < 4096) {
+            const QVector<quint32> chain = chainOf(miniFat, entry.start, miniFat.size(), ok);
+            if (ok)
+                bytes = chainBytes(miniStream, 0, 64, chain, entry.size, ok);
+        } else {
+            const QVector<quint32> chain = chainOf(fat, entry.start, fat.size(), ok);
+            if (ok)
+                bytes = chainBytes(data, 512, sectorSize, chain, entry.size, ok);
+        }
+        return ok;
+    }
+    return false;
+}
 
 QStringList compoundFileStreams(const QByteArray &data)
 {
-    if (data.size() < 512)
-        return {};
-    const int shift = int(le32(data, 0x1E) & 0xFFFF);
-    if (shift != 9 && shift != 12)
-        return {};
-    const qint64 sectorSize = qint64(1) << shift;
-    const qint64 sectorCount = (data.size() - 512 + sectorSize - 1) / sectorSize;
-    const auto sectorAt = [&](quint32 sector) { return 512 + qint64(sector) * sectorSize; };
-    // The allocation table, from the header's list and its chain of list sectors.
-    QVector<quint32> fatSectors;
-    for (int i = 0; i < 109; ++i)
-        fatSectors << le32(data, 0x4C + 4 * i);
-    quint32 difat = le32(data, 0x44);
-    for (qint64 guard = 0; difat < quint32(sectorCount) && guard < sectorCount; ++guard) {
-        for (qint64 i = 0; i + 1 < sectorSize / 4; ++i)
-            fatSectors << le32(data, sectorAt(difat) + 4 * i);
-        difat = le32(data, sectorAt(difat) + sectorSize - 4);
+    return readCompoundFile(data).names;
+}
+
+QString checkWord97(const CompoundFile &file)
+{
+    const QString corrupt = QStringLiteral("fileCorrupt");
+    QByteArray word;
+    if (!file.valid || !file.stream(QStringLiteral("WordDocument"), word) || word.size() < 0x20)
+        return corrupt;
+    if (le16(word, 0) != 0xA5EC)
+        return corrupt;
+    const int version = le16(word, 2);
+    if (version < 0xC1) // before Word 97: read as the library reads them
+        return version >= 101 ? QStringLiteral("ok") : corrupt;
+    // The header's parts: 14 shorts, 22 longs and the pairs of offsets and
+    // lengths into the table stream, up to the piece table's at least.
+    if (le16(word, 0x20) != 14 || le16(word, 0x3E) != 22)
+        return corrupt;
+    const int pairs = le16(word, 0x98);
+    if (pairs < 34 || 0x9A + 8 * qint64(pairs) > word.size())
+        return corrupt;
+    const quint16 flags = le16(word, 0x0A);
+    QByteArray table;
+    if (!file.stream(flags & 0x0200 ? QStringLiteral("1Table") : QStringLiteral("0Table"), table))
+        return corrupt;
+    // A protected document's tables are enciphered: they cannot be checked.
+    if (flags & 0x0100)
+        return QStringLiteral("fileEncrypt");
+    const auto fc = [&](int pair) { return le32(word, 0x9A + 8 * pair); };
+    const auto lcb = [&](int pair) { return le32(word, 0x9A + 8 * pair + 4); };
+    for (int pair = 0; pair < pairs; ++pair) {
+        if (lcb(pair) > 0 && quint64(fc(pair)) + lcb(pair) > quint64(table.size()))
+            return corrupt;
     }
-    QVector<quint32> fat;
-    for (quint32 sector : qAsConst(fatSectors)) {
-        if (sector >= quint32(sectorCount))
-            continue;
-        for (qint64 i = 0; i < sectorSize / 4; ++i)
-            fat << le32(data, sectorAt(sector) + 4 * i);
-    }
-    QStringList names;
-    quint32 sector = le32(data, 0x30);
-    for (qint64 guard = 0; sector < quint32(sectorCount) && guard < sectorCount; ++guard) {
-        for (qint64 entry = 0; entry < sectorSize / 128; ++entry) {
-            const qint64 at = sectorAt(sector) + entry * 128;
-            const int length = int(le32(data, at + 0x40) & 0xFFFF);
-            if (length < 2 || length > 64 || at + 64 > data.size())
-                continue;
-            QString name;
-            for (int i = 0; i + 1 < length / 2; ++i)
-                name += QChar(ushort(uchar(data.at(int(at) + 2 * i)) | uchar(data.at(int(at) + 2 * i + 1)) << 8));
-            names << name;
+    // The style sheet, and the tables of the pages holding character and
+    // paragraph properties: each page within the document's stream.
+    if (lcb(1) < 2 || le16(table, fc(1)) > lcb(1))
+        return corrupt;
+    for (int pair : {12, 13}) {
+        const quint32 size = lcb(pair);
+        if (size < 4 || (size - 4) % 8)
+            return corrupt;
+        const quint32 count = (size - 4) / 8;
+        for (quint32 i = 0; i < count; ++i) {
+            const quint64 page = le32(table, fc(pair) + 4 * qint64(count + 1) + 4 * qint64(i)) & 0x3FFFFF;
+            if ((page + 1) * 512 > quint64(word.size()))
+                return corrupt;
         }
-        sector = sector < quint32(fat.size()) ? fat.at(int(sector)) : 0xFFFFFFFFu;
     }
-    return names;
+    // The piece table: the characters of every piece within the document's
+    // stream, and the text's parts within the pieces.
+    qint64 at = fc(33);
+    const qint64 clxEnd = at + lcb(33);
+    while (at < clxEnd && table.at(int(at)) == 0x01)
+        at += 3 + le16(table, at + 1);
+    if (at >= clxEnd || table.at(int(at)) != 0x02)
+        return corrupt;
+    const quint32 plcSize = le32(table, at + 1);
+    at += 5;
+    if (plcSize < 16 || (plcSize - 4) % 12 || at + plcSize > clxEnd)
+        return corrupt;
+    const quint32 pieces = (plcSize - 4) / 12;
+    const auto cpAt = [&](quint32 i) { return le32(table, at + 4 * qint64(i)); };
+    if (cpAt(0) != 0)
+        return corrupt;
+    for (quint32 i = 0; i < pieces; ++i) {
+        if (cpAt(i + 1) <= cpAt(i))
+            return corrupt;
+        const quint32 value = le32(table, at + 4 * qint64(pieces + 1) + 8 * qint64(i) + 2);
+        const bool compressed = value & 0x40000000u;
+        const quint64 start = compressed ? (value & 0x3FFFFFFFu) / 2 : value;
+        if (start + quint64(cpAt(i + 1) - cpAt(i)) * (compressed ? 1 : 2) > quint64(word.size()))
+            return corrupt;
+    }
+    const quint32 previous = cpAt(pieces);
+    quint64 text = 0;
+    for (int i = 0; i < 8; ++i) {
+        const qint32 count = qint32(le32(word, 0x4C + 4 * i));
+        if (count < 0)
+            return corrupt;
+        text += quint64(count);
+    }
+    if (le32(word, 0x4C) == 0 || text > previous)
+        return corrupt;
+    return QStringLiteral("ok");
 }
 
 namespace {
@@ -401,6 +920,13 @@ struct Word97
     bool markRemoved = false; // so was the mark that ends this paragraph
     // Per open field: whether its result (after the separator) is being read.
     QVector<bool> fields;
+    // The main text's characters: notes, headers, footers, comments and
+    // text boxes follow them in the file. The text boxes' text is read
+    // after the main text, where the file keeps it.
+    quint32 mainEnd = 0;
+    quint32 boxStart = 0, boxEnd = 0;
+    bool reads(quint32 cp) const { return cp < mainEnd || (cp >= boxStart && cp < boxEnd); }
+    bool rowEnd = false; // the paragraph is the mark that ends a table row
 };
 
 void takeChar(Word97 &w, ushort ch)
@@ -451,13 +977,16 @@ void takeChar(Word97 &w, ushort ch)
 int word97Char(wvParseStruct *ps, U16 ch, U8 chartype, U16 lid)
 {
     auto &w = *static_cast<Word97 *>(ps->userData);
-    takeChar(w, chartype ? wvHandleCodePage(ch, lid) : ch);
+    if (w.reads(ps->currentcp))
+        takeChar(w, chartype ? wvHandleCodePage(ch, lid) : ch);
     return 0;
 }
 
 int word97SpecialChar(wvParseStruct *ps, U16 ch, CHP *)
 {
-    takeChar(*static_cast<Word97 *>(ps->userData), ch);
+    auto &w = *static_cast<Word97 *>(ps->userData);
+    if (w.reads(ps->currentcp))
+        takeChar(w, ch);
     return 0;
 }
 
@@ -474,6 +1003,7 @@ int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
         w.markRemoved = false;
         w.style.clear();
         w.level = 0;
+        w.rowEnd = pap && pap->fTtp;
         if (pap) {
             if (pap->istd < ps->stsh.Stshi.cstd && ps->stsh.std) {
                 const STD &std = ps->stsh.std[pap->istd];
@@ -490,7 +1020,13 @@ int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
         break;
     }
     case PARAEND:
-        if (w.open && !w.markRemoved) {
+        // A paragraph is the main text's (or a text box's) when its mark is;
+        // the mark ending a table row holds no paragraph, nor does the mark
+        // ending a text box.
+        if (!w.reads(ps->currentcp) || w.rowEnd || (ps->currentcp >= w.mainEnd && w.text.isEmpty())) {
+            w.text.clear();
+            w.markRemoved = false;
+        } else if (w.open && !w.markRemoved) {
             appendParagraph(*w.doc, *w.textCount, w.text, w.style, w.level);
             w.text.clear();
         }
@@ -514,7 +1050,91 @@ int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
 }
 } // namespace
 
-QString readWord97(const QString &path, QJsonArray &doc, int &textCount)
+namespace {
+// How long the reading of one document may take, in CPU seconds and in all.
+constexpr int kReadCpuSeconds = 60;
+constexpr int kReadWaitMs = 90000;
+
+// Runs work in a process of its own and gives back what it wrote; false when
+// the process ended in any other way than by answering (a crash, an exit of
+// the library's own, a limit reached, a time out). The process may use the
+// memory the reading of a document of fileSize bytes needs and no more.
+bool runApart(const std::function<QByteArray()> &work, qint64 fileSize, QByteArray &answer)
+{
+    answer.clear();
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(fds[0]);
+        const rlimit cpu{kReadCpuSeconds, kReadCpuSeconds};
+        setrlimit(RLIMIT_CPU, &cpu);
+#if !defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer reserves far more than it uses: it has no limit.
+        long pages = 0;
+        if (FILE *statm = fopen("/proc/self/statm", "r")) {
+            if (fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            fclose(statm);
+        }
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30) + rlim_t(fileSize) * 16;
+        const rlimit memory{limit, limit};
+        setrlimit(RLIMIT_AS, &memory);
+#endif
+        const QByteArray bytes = work();
+        for (qint64 written = 0; written < bytes.size();) {
+            const ssize_t n = write(fds[1], bytes.constData() + written, size_t(bytes.size() - written));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                _exit(3);
+            written += n;
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    QElapsedTimer clock;
+    clock.start();
+    bool timedOut = false;
+    char buffer[65536];
+    for (;;) {
+        pollfd readable{fds[0], POLLIN, 0};
+        const qint64 left = kReadWaitMs - clock.elapsed();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        const int ready = poll(&readable, 1, int(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            timedOut = ready == 0;
+            break;
+        }
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        answer.append(buffer, int(n));
+    }
+    close(fds[0]);
+    if (timedOut)
+        kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The library's reading of the document, in this process.
+QString readWithLibrary(const QString &path, QJsonArray &doc, int &textCount)
 {
     static const bool initialised = [] {
         wvInit();
@@ -542,6 +1162,10 @@ QString readWord97(const QString &path, QJsonArray &doc, int &textCount)
     Word97 w;
     w.doc = &doc;
     w.textCount = &textCount;
+    w.mainEnd = ps.fib.ccpText;
+    w.boxStart = ps.fib.ccpText + quint32(ps.fib.ccpFtn) + quint32(ps.fib.ccpHdr) + quint32(ps.fib.ccpMcr)
+                 + quint32(ps.fib.ccpAtn) + quint32(ps.fib.ccpEdn);
+    w.boxEnd = w.boxStart + quint32(ps.fib.ccpTxbx);
     ps.userData = &w;
     wvSetCharHandler(&ps, word97Char);
     wvSetSpecialCharHandler(&ps, word97SpecialChar);
@@ -551,6 +1175,41 @@ QString readWord97(const QString &path, QJsonArray &doc, int &textCount)
     if (w.markRemoved && !w.text.isEmpty())
         appendParagraph(doc, textCount, w.text, w.style, w.level);
     return failed ? QStringLiteral("fileCorrupt") : QStringLiteral("ok");
+}
+} // namespace
+
+QString readWord97(const QString &path, QJsonArray &doc, int &textCount)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("fileCorrupt");
+    const qint64 size = file.size();
+    const QString checked = checkWord97(readCompoundFile(file.readAll()));
+    file.close();
+    if (checked != QLatin1String("ok"))
+        return checked;
+    // The library trusts the file's tables further than they can be checked
+    // here: it reads in a process of its own, so that a file it cannot
+    // follow ends that process and not this one.
+    QByteArray answer;
+    const bool answered = runApart([&path] {
+        QJsonArray paragraphs;
+        int count = 0;
+        const QString status = readWithLibrary(path, paragraphs, count);
+        return QJsonDocument(QJsonObject{{QStringLiteral("status"), status},
+                                         {QStringLiteral("doc"), paragraphs},
+                                         {QStringLiteral("textCount"), count}})
+            .toJson(QJsonDocument::Compact);
+    }, size, answer);
+    const QJsonObject read = QJsonDocument::fromJson(answer).object();
+    const QString status = read.value(QStringLiteral("status")).toString();
+    if (!answered || (status != QLatin1String("ok") && status != QLatin1String("fileEncrypt")))
+        return QStringLiteral("fileCorrupt");
+    if (status != QLatin1String("ok"))
+        return status;
+    doc = read.value(QStringLiteral("doc")).toArray();
+    textCount = read.value(QStringLiteral("textCount")).toInt();
+    return status;
 }
 
 Result readDocument(const QString &path)
@@ -564,7 +1223,7 @@ Result readDocument(const QString &path)
     // A compound file is a password-protected .docx (it holds the encrypted
     // package) or a Word 97 document.
     if (file.peek(8) == QByteArray::fromHex("d0cf11e0a1b11ae1")) {
-        const QStringList streams = compoundFileStreams(file.readAll());
+        const QStringList streams = readCompoundFile(file.readAll()).names;
         file.close();
         if (streams.contains(QStringLiteral("EncryptionInfo")) && streams.contains(QStringLiteral("EncryptedPackage")))
             result.status = QStringLiteral("fileEncrypt");

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace zepreader {
 
@@ -20,9 +21,41 @@ namespace zepreader {
 // based on ("heading N" styles are level N).
 bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, QJsonArray &doc, int &textCount);
 
+// A compound file: its directory's entries and their streams. Every chain
+// of sectors is followed once at most and every table is bounded by the
+// file's size: a chain that loops back or leaves the file, or a table larger
+// than the file holds, makes the file unreadable (valid false).
+struct CompoundFile
+{
+    bool valid = false;
+    QStringList names; // the directory's entries, in order
+    // The stream of the entry of that name; false when there is none or its
+    // chain cannot be followed.
+    bool stream(const QString &name, QByteArray &bytes) const;
+
+    QByteArray data;
+    qint64 sectorSize = 512;
+    QVector<quint32> fat, miniFat;
+    QByteArray miniStream;
+    struct Entry
+    {
+        QString name;
+        int type = 0;
+        quint32 start = 0;
+        quint64 size = 0;
+    };
+    QVector<Entry> entries;
+};
+CompoundFile readCompoundFile(const QByteArray &data);
+
 // The names of the entries of a compound file's directory; empty when the
 // file's structure cannot be followed.
 QStringList compoundFileStreams(const QByteArray &data);
+
+// Whether a Word 97 document's header and the tables it names fit its
+// streams: "ok", "fileEncrypt" for a protected document or "fileCorrupt".
+// Documents of the versions before it pass with "ok".
+QString checkWord97(const CompoundFile &file);
 
 struct Result
 {

@@ -14,6 +14,7 @@
 //   KZEP_SPLIT=<ms>           write the answer in two halves, this far apart
 //   KZEP_SPLIT_AT=<n>         with KZEP_SPLIT: the first write is the answer's first n bytes
 //   KZEP_CLOSE_EARLY=1        close the pipe without answering
+//   KZEP_HOLD=<ms>            take this long before reading the document (a long read)
 #include "kzepreader.h"
 
 #include <QCoreApplication>
@@ -82,6 +83,7 @@ int main(int argc, char **argv)
         socket.disconnectFromServer();
         return 0;
     }
+    QThread::msleep(env("KZEP_HOLD").toULong());
     const QString text = QString::fromUtf8(received);
     const int at = text.indexOf(QLatin1String("||||"));
     QByteArray answer = env("KZEP_ANSWER").toUtf8();

@@ -116,9 +116,15 @@ QVector<int> KDocOutlineJob::promptMinCounts()
 QString KDocOutlineJob::cleanParagraph(const QString &text)
 {
     static const QRegularExpression controls(QStringLiteral("[\\x{0010}-\\x{001F}]"));
+    // Characters no reader sees: zero-width spaces, word joiners, direction
+    // marks and byte-order marks.
+    static const QRegularExpression unseen(QStringLiteral("[\\x{200B}\\x{200E}\\x{200F}\\x{061C}\\x{2060}\\x{FEFF}]"));
     QString cleaned = text;
-    cleaned.remove(QChar(0x1)).remove(QChar(0x2)).remove(QChar(0xC)).remove(QChar(0x9));
+    cleaned.remove(QChar(0x1)).remove(QChar(0x2)).remove(QChar(0xC));
+    // A tab stands between words: they stay apart.
+    cleaned.replace(QChar(0x9), QLatin1Char(' '));
     cleaned.remove(controls);
+    cleaned.remove(unseen);
     cleaned.replace(QChar(0x3000), QLatin1Char(' ')).replace(QChar(0xA0), QLatin1Char(' '));
     return cleaned.trimmed();
 }

@@ -38,7 +38,8 @@ public:
     static int docFullTextLimit();
     static QVector<int> promptMinCounts();
 
-    // Paragraph text: control characters removed, wide spaces made plain.
+    // Paragraph text: control characters and characters no reader sees
+    // removed, tabs and wide spaces made plain spaces.
     static QString cleanParagraph(const QString &text);
     // Appends a paragraph's text to a text of several paragraphs, a line feed
     // between them, so that cells, list items and headings stay apart.

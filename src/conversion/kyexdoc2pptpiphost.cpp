@@ -182,6 +182,7 @@ HRESULT KYexDoc2PptPipHostCore::requestFeatures(const QString &request)
             &KYexDoc2PptPipHostCore::OnError);
     m_started = true;
     if (request.isEmpty()) {
+        m_finished = true; // no request: the close that follows is no child's end
         m_socket->abort();
         return E_FAIL;
     }
@@ -215,11 +216,17 @@ void KYexDoc2PptPipHostCore::OnError()
 {
     if (m_finished)
         return;
-    // What the child wrote before it closed is its reply.
+    // What the child wrote before it closed is its reply. A child that ends
+    // without one (it crashed or was killed while reading) could not read
+    // the document: the user is told it cannot be loaded.
     if (m_socket->bytesAvailable() > 0)
         m_bytes += m_socket->readAll();
-    if (!m_bytes.isEmpty())
+    if (m_bytes.contains(kSeparator.toLatin1())) {
         takeReply();
+    } else {
+        m_result = E_FAIL;
+        m_errorCode = errorCodeOfName(QStringLiteral("fileCorrupt"));
+    }
     m_finished = true;
     wake();
 }

@@ -298,7 +298,7 @@ TEST_F(ConversionTest, ADocumentWrittenByAWordProcessorKeepsItsParagraphsApart)
     auto inputs = sentParameters(QStringLiteral("yex_ppt_generate_full_outline_second_version"));
     ASSERT_EQ(inputs.size(), 1);
     EXPECT_EQ(inputs[0].value("input").toString(),
-              QStringLiteral("Quarterly report\nFinance\nBefore the box after the box.\nInside the box\nTabbetween.\n"
+              QStringLiteral("Quarterly report\nFinance\nBefore the box after the box.\nInside the box\nTab between.\n"
                              "Line\nbroken.\nAfter the page break.\nKeys\nDocuments\nPhone charger\nRegion\nSales\n"
                              "Change\nNorth\n12\n+3\nPipes ||||| inside"));
 

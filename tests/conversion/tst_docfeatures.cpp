@@ -3,6 +3,7 @@
 // writes, early closes, stops before the exchange, refused paths and the
 // user-only socket.
 #include "conversion/kgetdocfeatures.h"
+#include "conversion/kmultiformat2pptcontroller.h"
 #include "conversion/kyexdoc2pptpiphost.h"
 
 #include "kyextestutil.h"
@@ -22,7 +23,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUuid>
+
+#include <csignal>
+
+#include <zlib.h>
 
 namespace {
 QString fixture(const char *name)
@@ -67,7 +77,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char *name : {"answer", "answer_file", "connect_delay", "no_connect", "split", "split_at", "close_early"})
+        for (const char *name : {"answer", "answer_file", "connect_delay", "no_connect", "split", "split_at", "close_early", "hold"})
             kprocess::control::setChildValue(QLatin1String(name), QString());
         kprocess::control::refuseStart(false);
     }
@@ -91,6 +101,177 @@ Paragraphs paragraphsOf(const QString &features)
             list << qMakePair(paragraph.value("content").toString(), paragraph.value("para").toObject().value("outlineLevel").toInt());
     }
     return list;
+}
+
+// Every paragraph's text, empty ones too.
+QStringList contentsOf(const QString &features)
+{
+    QStringList list;
+    const QJsonArray doc = QJsonDocument::fromJson(features.toUtf8()).object().value("docJson").toObject().value("doc").toArray();
+    for (const QJsonValue &value : doc)
+        list << value.toObject().value("content").toString();
+    return list;
+}
+
+// The child program's answer for the document, asked for directly: the reply's
+// bytes, with how the child ended.
+struct ChildAnswer
+{
+    QByteArray reply;
+    bool exitedNormally = false;
+    int exitCode = -1;
+};
+ChildAnswer childAnswer(const QString &path)
+{
+    ChildAnswer answer;
+    QLocalServer server;
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    EXPECT_TRUE(server.listen(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    QProcess child;
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zep"),
+                {QStringLiteral("/w"), QStringLiteral("/nosplash"), QStringLiteral("-doc2ppt=") + server.fullServerName()});
+    EXPECT_TRUE(kyextest::waitFor([&] { return server.hasPendingConnections(); }, 20000));
+    QLocalSocket *socket = server.nextPendingConnection();
+    if (socket) {
+        socket->write(QStringLiteral("1||||%1||*||20000||*||2000").arg(path).toUtf8());
+        // Until the answer is whole, or the child closes the pipe or ends;
+        // then the pipe is closed, as the parent closes it.
+        EXPECT_TRUE(kyextest::waitFor([&] {
+            answer.reply += socket->readAll();
+            return KYexDoc2PptPipHostCore::isWholeReply(answer.reply) || socket->state() != QLocalSocket::ConnectedState
+                   || child.state() == QProcess::NotRunning;
+        }, 120000));
+        answer.reply += socket->readAll();
+        socket->abort();
+    }
+    EXPECT_TRUE(kyextest::waitFor([&] { return child.state() == QProcess::NotRunning; }, 20000));
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    answer.exitedNormally = child.exitStatus() == QProcess::NormalExit;
+    answer.exitCode = child.exitCode();
+    return answer;
+}
+
+void put32(QByteArray &bytes, int at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (8 * i));
+}
+
+// A compound file of 512-byte sectors holding a 4096-byte "WordDocument"
+// stream: sector 0 the allocation table, 1 the directory, 2 to 9 the stream.
+// fault changes the header and the sectors before the file is padded to size.
+QByteArray compoundFile(const std::function<void(QByteArray &, QVector<QByteArray> &)> &fault, int size)
+{
+    const quint32 end = 0xFFFFFFFEu, free = 0xFFFFFFFFu;
+    QByteArray header(512, '\0');
+    header.replace(0, 8, QByteArray::fromHex("d0cf11e0a1b11ae1"));
+    put32(header, 0x18, 0x0003003E);
+    put32(header, 0x1C, 0x0009FFFE);
+    put32(header, 0x20, 6);
+    put32(header, 0x2C, 1);
+    put32(header, 0x30, 1);
+    put32(header, 0x38, 4096);
+    put32(header, 0x3C, end);
+    put32(header, 0x44, end);
+    for (int i = 0; i < 109; ++i)
+        put32(header, 0x4C + 4 * i, i == 0 ? 0 : free);
+    QVector<QByteArray> sectors(10, QByteArray(512, '\0'));
+    for (int i = 0; i < 128; ++i)
+        put32(sectors[0], 4 * i, i == 0 ? 0xFFFFFFFDu : i == 1 || i == 9 ? end : i < 9 ? quint32(i + 1) : free);
+    const auto entry = [&](int index, const QString &name, int type, quint32 start, quint32 length) {
+        QByteArray &directory = sectors[1];
+        const int at = 128 * index;
+        for (int i = 0; i < name.size(); ++i) {
+            directory[at + 2 * i] = char(name.at(i).unicode() & 0xFF);
+            directory[at + 2 * i + 1] = char(name.at(i).unicode() >> 8);
+        }
+        directory[at + 0x40] = char(2 * (name.size() + 1));
+        directory[at + 0x42] = char(type);
+        put32(directory, at + 0x44, free);
+        put32(directory, at + 0x48, free);
+        put32(directory, at + 0x4C, type == 5 ? 1 : free);
+        put32(directory, at + 0x74, start);
+        put32(directory, at + 0x78, length);
+    };
+    entry(0, QStringLiteral("Root Entry"), 5, end, 0);
+    entry(1, QStringLiteral("WordDocument"), 2, 2, 4096);
+    sectors[2].replace(0, 4, QByteArray::fromHex("eca5c100"));
+    fault(header, sectors);
+    QByteArray file = header;
+    for (const QByteArray &sector : qAsConst(sectors))
+        file += sector;
+    if (file.size() < size)
+        file += QByteArray(size - file.size(), '\0');
+    return file;
+}
+
+void put16(QByteArray &bytes, int at, quint16 value)
+{
+    bytes[at] = char(value & 0xFF);
+    bytes[at + 1] = char(value >> 8);
+}
+
+// An archive whose word/document.xml inflates to megabytes MB of zeros: a MB
+// of zeros deflated and flushed in full is the same bytes every time.
+QByteArray inflatingDocx(int megabytes)
+{
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray block(1 << 16, '\0');
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+    z.avail_in = uInt(zeros.size());
+    z.next_out = reinterpret_cast<Bytef *>(block.data());
+    z.avail_out = uInt(block.size());
+    deflate(&z, Z_FULL_FLUSH);
+    block.resize(block.size() - int(z.avail_out));
+    char last[16];
+    z.next_out = reinterpret_cast<Bytef *>(last);
+    z.avail_out = sizeof last;
+    deflate(&z, Z_FINISH);
+    const QByteArray finish(last, int(sizeof last - z.avail_out));
+    deflateEnd(&z);
+    uLong crc = 0;
+    const uLong crcOfBlock = crc32(0, reinterpret_cast<const Bytef *>(zeros.constData()), uInt(zeros.size()));
+    for (int i = 0; i < megabytes; ++i)
+        crc = crc32_combine(crc, crcOfBlock, zeros.size());
+    const QByteArray name("word/document.xml");
+    const quint32 packed = quint32(block.size()) * quint32(megabytes) + quint32(finish.size());
+    const quint32 size = quint32(megabytes) << 20;
+    QByteArray local(30, '\0');
+    put32(local, 0, 0x04034b50);
+    put16(local, 4, 20);
+    put16(local, 8, 8);
+    put32(local, 14, quint32(crc));
+    put32(local, 18, packed);
+    put32(local, 22, size);
+    put16(local, 26, quint16(name.size()));
+    QByteArray archive = local + name;
+    archive.reserve(archive.size() + int(packed) + 128);
+    for (int i = 0; i < megabytes; ++i)
+        archive += block;
+    archive += finish;
+    QByteArray central(46, '\0');
+    put32(central, 0, 0x02014b50);
+    put16(central, 4, 20);
+    put16(central, 6, 20);
+    put16(central, 10, 8);
+    put32(central, 16, quint32(crc));
+    put32(central, 20, packed);
+    put32(central, 24, size);
+    put16(central, 28, quint16(name.size()));
+    const int directoryAt = archive.size();
+    archive += central + name;
+    QByteArray end(22, '\0');
+    put32(end, 0, 0x06054b50);
+    put16(end, 8, 1);
+    put16(end, 10, 1);
+    put32(end, 12, quint32(46 + name.size()));
+    put32(end, 16, quint32(directoryAt));
+    return archive + end;
 }
 
 // A .docx of the given document body and styles, zipped by Info-ZIP's zip the
@@ -122,6 +303,14 @@ QString zippedDocx(const QTemporaryDir &dir, const QString &name, const QString 
 } // namespace
 
 QT_BEGIN_NAMESPACE
+inline void PrintTo(const QByteArray &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 inline void PrintTo(const QPair<QString, int> &p, std::ostream *os)
 {
     *os << p.second << ":" << p.first.toStdString();
@@ -290,6 +479,185 @@ TEST_F(DocFeaturesTest, AWord97DocumentIsRead)
     }
 }
 
+// A Word 97 document's main text ends where the file says: its footnotes,
+// endnotes, header and footer are no body paragraphs, and the marks that end
+// table cells and rows are none either; it reads as the same document as .docx.
+TEST_F(DocFeaturesTest, AWord97DocumentReadsItsMainTextOnly)
+{
+    KYEX_WRITTEN_DOCUMENT(doc, "notes", "doc");
+    KYEX_WRITTEN_DOCUMENT(docx, "notes", "docx");
+    const QStringList expected{"Findings", "A claim and another.", "Region", "Sales", "North", "12", "The last line."};
+    for (const QString &path : {doc, docx}) {
+        SCOPED_TRACE(path.toStdString());
+        const Outcome outcome = runTask(new KGetDocFeatures(path, 20000, 2000));
+        ASSERT_EQ(outcome.code, -1);
+        EXPECT_EQ(contentsOf(outcome.features), expected);
+        EXPECT_EQ(paragraphsOf(outcome.features).first(), qMakePair(QStringLiteral("Findings"), 1));
+    }
+    // A text box's text follows the main text, where the file keeps it.
+    KYEX_WRITTEN_DOCUMENT(boxes, "boxes", "doc");
+    const Outcome outcome = runTask(new KGetDocFeatures(boxes, 20000, 2000));
+    ASSERT_EQ(outcome.code, -1);
+    EXPECT_EQ(contentsOf(outcome.features),
+              (QStringList{"Quarterly report", "Finance", "Before the box after the box.", "Tab\tbetween.", "Line\nbroken.",
+                           "After the page break.", "Keys", "Documents", "Phone charger", "Region", "Sales", "Change",
+                           "North", "12", "+3", "Pipes ||||| inside", "Inside the box"}));
+}
+
+// Fields read as their shown results, content controls as what they show,
+// equations as their text and positional tabs as tabs: in documents written by
+// LibreOffice and by pandoc, and packed by hand for what neither writes.
+TEST_F(DocFeaturesTest, FieldsControlsAndEquationsReadAsShown)
+{
+    // An empty control's placeholder is no content; the legacy drop-down shows
+    // its chosen entry and the legacy check box its mark.
+    KYEX_WRITTEN_DOCUMENT(controls, "controls", "docx");
+    const Outcome read = runTask(new KGetDocFeatures(controls, 20000, 2000));
+    ASSERT_EQ(read.code, -1);
+    EXPECT_EQ(contentsOf(read.features),
+              (QStringList{"Name: (none).", "Filled: Ada.", QStringLiteral("Done ☒ yes."), "Colour Blue chosen.",
+                           "Pick Beta, picked.", QStringLiteral("Tick ☒, ticked."), "Page 1 of 1."}));
+
+    // Equations in line and on their own line, as pandoc writes them.
+    if (!kyextest::hasPandoc())
+        GTEST_SKIP() << "pandoc is needed to write the document";
+    QTemporaryDir dir;
+    QString whyNot;
+    const QString equations = kyextest::pandocDocument(
+        QStringLiteral("# Energy\n\nThe relation $E = mc^2$ holds, with $x_1$ and $\\sqrt{x}$.\n\n"
+                       "$$\\frac{a+b}{2} = \\sum_{i=1}^{n} i$$\n\nLast.\n"),
+        dir.path(), QStringLiteral("equations"), QStringLiteral("docx"), &whyNot);
+    ASSERT_FALSE(equations.isEmpty()) << whyNot.toStdString();
+    const Outcome math = runTask(new KGetDocFeatures(equations, 20000, 2000));
+    ASSERT_EQ(math.code, -1);
+    EXPECT_EQ(contentsOf(math.features),
+              (QStringList{"Energy", QStringLiteral("The relation E=mc² holds, with x₁ and √x."),
+                           QStringLiteral("(a+b)/2=∑ᵢ₌₁ⁿ i"), "Last."}));
+
+    // By hand: a field nested in a field's instructions, a simple field there
+    // too, a field without a result, a positional tab, a block-level control
+    // showing its placeholder and a check box whose content is a symbol.
+    const QString w14 = QStringLiteral("xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"");
+    const QString field = QStringLiteral("<w:r><w:fldChar w:fldCharType=\"%1\"/></w:r>");
+    const QString instructions = QStringLiteral("<w:r><w:instrText xml:space=\"preserve\">%1</w:instrText></w:r>");
+    const QString text = QStringLiteral("<w:r><w:t xml:space=\"preserve\">%1</w:t></w:r>");
+    const QString body =
+        QStringLiteral("<w:p>") + text.arg("Answer: ") + field.arg("begin") + instructions.arg(" IF ") + field.arg("begin")
+        + instructions.arg("PAGE") + field.arg("separate") + text.arg("1") + field.arg("end")
+        + instructions.arg(" = 1 \"NESTED-YES\" \"NO\" ") + field.arg("separate") + text.arg("NESTED-YES") + field.arg("end")
+        + QStringLiteral("</w:p><w:p>") + text.arg("Seen ") + field.arg("begin")
+        + QStringLiteral("<w:fldSimple w:instr=\"PAGE\"><w:r><w:t>7</w:t></w:r></w:fldSimple>") + field.arg("separate")
+        + text.arg("result") + field.arg("end") + text.arg(", ") + field.arg("begin") + instructions.arg(" SET x 1 ")
+        + field.arg("end") + QStringLiteral("<w:fldSimple w:instr=\" NUMPAGES \"><w:r><w:t>9</w:t></w:r></w:fldSimple>")
+        + QStringLiteral("</w:p><w:p><w:r><w:t>a</w:t><w:ptab w:relativeTo=\"margin\" w:alignment=\"right\" w:leader=\"none\"/>"
+                         "<w:t>PTAB-RIGHT</w:t></w:r></w:p>"
+                         "<w:sdt><w:sdtPr><w:showingPlcHdr/></w:sdtPr><w:sdtContent><w:p><w:r><w:t>Click or tap here to enter text."
+                         "</w:t></w:r></w:p></w:sdtContent></w:sdt>"
+                         "<w:p><w:r><w:t xml:space=\"preserve\">Open </w:t></w:r><w:sdt><w:sdtPr><w14:checkbox %1><w14:checked w14:val=\"0\"/>"
+                         "</w14:checkbox></w:sdtPr><w:sdtContent><w:r><w:sym w:font=\"Wingdings\" w:char=\"F0A8\"/></w:r></w:sdtContent>"
+                         "</w:sdt></w:p>")
+              .arg(w14);
+    const QString docx = zippedDocx(dir, QStringLiteral("fields"), body, QString());
+    ASSERT_FALSE(docx.isEmpty()) << "zip (Info-ZIP) is needed";
+    const Outcome packed = runTask(new KGetDocFeatures(docx, 20000, 2000));
+    ASSERT_EQ(packed.code, -1);
+    EXPECT_EQ(contentsOf(packed.features),
+              (QStringList{"Answer: NESTED-YES", "Seen result, 9", "a\tPTAB-RIGHT", QStringLiteral("Open ☐")}));
+}
+
+// What a reader does not see (zero-width spaces, word joiners, direction
+// marks, a byte-order mark) does not reach the outline's text, and a tab keeps
+// the words it stands between apart.
+TEST_F(DocFeaturesTest, CharactersAReaderDoesNotSeeStayOutOfTheOutline)
+{
+    KYEX_WRITTEN_DOCUMENT(path, "invisible", "docx");
+    const Outcome outcome = runTask(new KGetDocFeatures(path, 20000, 2000));
+    ASSERT_EQ(outcome.code, -1);
+    QStringList cleaned;
+    for (const QString &content : contentsOf(outcome.features))
+        cleaned << KMultiFormat2PptController::cleanParagraph(content);
+    EXPECT_EQ(cleaned, (QStringList{"Zerowidth and wordjoined.", QStringLiteral("שלום and back."), "Name Value"}));
+}
+
+// A file the reader cannot follow (a damaged Word 97 header, a compound
+// file whose chains loop back, a .docx that inflates beyond memory) is answered with a failure name, and the child
+// ends as it should, with its tables bounded by the file's size.
+TEST_F(DocFeaturesTest, AFileTheReaderCannotFollowIsAnsweredAsCorrupt)
+{
+    KYEX_WRITTEN_DOCUMENT(doc, "notes", "doc");
+    QFile written(doc);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray original = written.readAll();
+    // The Word 97 header begins the first sector of its stream.
+    int header = -1;
+    for (int at = 512; at + 512 <= original.size() && header < 0; at += 512) {
+        if (original.mid(at, 2) == QByteArray::fromHex("eca5"))
+            header = at;
+    }
+    ASSERT_GT(header, 0);
+    QTemporaryDir dir;
+    QList<QPair<QString, QByteArray>> files;
+    struct Damage
+    {
+        const char *name;
+        int from, to;
+        bool random;
+    };
+    for (const Damage &d : {Damage{"ones", 4, 0x200, false}, Damage{"ones-after-counts", 0x20, 0x200, false},
+                            Damage{"random", 0, 0x200, true}, Damage{"random-after-counts", 0x20, 0x200, true},
+                            Damage{"random-pairs", 0x9A, 0x400, true}}) {
+        QByteArray damaged = original;
+        QRandomGenerator random(7);
+        for (int i = header + d.from; i < header + d.to; ++i)
+            damaged[i] = d.random ? char(random.bounded(256)) : char(0xFF);
+        files << qMakePair(QString::fromLatin1(d.name), damaged);
+    }
+    // The list of the allocation table's sectors loops back on itself (the
+    // file large enough for the loop to take all memory), and the directory's
+    // and the stream's chains do.
+    files << qMakePair(QStringLiteral("list-loop"), compoundFile([](QByteArray &h, QVector<QByteArray> &sectors) {
+                           put32(h, 0x44, 10);
+                           put32(h, 0x48, 1);
+                           sectors << QByteArray(512, '\0');
+                           put32(sectors[10], 508, 10);
+                       }, 16 << 20));
+    files << qMakePair(QStringLiteral("directory-loop"), compoundFile([](QByteArray &, QVector<QByteArray> &sectors) {
+                           put32(sectors[0], 4, 1);
+                       }, 0));
+    files << qMakePair(QStringLiteral("stream-loop"), compoundFile([](QByteArray &, QVector<QByteArray> &sectors) {
+                           put32(sectors[0], 4 * 9, 2);
+                       }, 0));
+    // A .docx whose document inflates to 3 GB.
+    files << qMakePair(QStringLiteral("inflating.docx"), inflatingDocx(3072));
+    for (const auto &f : qAsConst(files)) {
+        SCOPED_TRACE(f.first.toStdString());
+        QFile file(dir.filePath(f.first.contains(QLatin1Char('.')) ? f.first : f.first + QStringLiteral(".doc")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.second);
+        file.close();
+        const ChildAnswer answer = childAnswer(file.fileName());
+        EXPECT_EQ(answer.reply, QByteArray("|||||fileCorrupt"));
+        EXPECT_TRUE(answer.exitedNormally);
+        EXPECT_EQ(answer.exitCode, 0);
+    }
+}
+
+// A child that ends while it reads (killed here) leaves the user told that
+// the document cannot be loaded, not a run that ends in silence.
+TEST_F(DocFeaturesTest, AChildKilledWhileReadingIsADamagedDocument)
+{
+    kprocess::control::setChildValue(QStringLiteral("hold"), QStringLiteral("60000"));
+    const Outcome outcome = runTask(new KGetDocFeatures(fixture("short.docx"), 20000, 2000), [&] {
+        ASSERT_TRUE(kyextest::waitFor([&] { return !recordedRequest().isEmpty(); }));
+        const auto starts = kprocess::control::detachedStarts();
+        ASSERT_EQ(starts.size(), 1);
+        ASSERT_GT(starts[0].pid, 0);
+        ASSERT_EQ(::kill(pid_t(starts[0].pid), SIGKILL), 0);
+    });
+    EXPECT_EQ(outcome.code, 9);
+    EXPECT_TRUE(outcome.features.isEmpty());
+}
+
 // The reply is decoded whole: a character split between two reads of the
 // pipe arrives as it was sent, wherever the child's writes split it, and a
 // cut right after a separator and a status inside the text is no whole reply.
@@ -375,7 +743,8 @@ TEST_F(DocFeaturesTest, FailuresOfTheChildAndOfTheExchange)
         {"missing.docx", {}, 20000, 9},
         {"short.docx", {{"answer", "{}|||||timeoutFailed"}}, 20000, 5},
         {"short.docx", {{"answer", "{}|||||unknownName"}}, 20000, 13},
-        {"short.docx", {{"close_early", "1"}}, 20000, 13},
+        // A child that ends without an answer could not read the document.
+        {"short.docx", {{"close_early", "1"}}, 20000, 9},
         {"short.docx", {{"no_connect", "1"}}, 20000, 13},
     };
     for (const Case &c : cases) {

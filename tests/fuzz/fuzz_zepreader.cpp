@@ -1,5 +1,6 @@
 // The document reader of the application's conversion mode: a compound file's
-// directory (input beginning with the compound file's signature), or a .docx's
+// directory, streams and Word 97 header (input beginning with the compound
+// file's signature), or a .docx's
 // document.xml and styles.xml (the input up to its first NUL byte and after
 // it). Any bytes give a list of names, or paragraphs numbered in order whose
 // counted characters are those of their texts.
@@ -14,8 +15,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     kyexfuzz::ensureApp();
     const QByteArray input = kyexfuzz::bytes(data, size);
     if (input.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1"))) {
-        for (const QString &name : zepreader::compoundFileStreams(input))
+        const zepreader::CompoundFile file = zepreader::readCompoundFile(input);
+        kyexfuzz::check(file.valid || file.names.isEmpty(), "an unreadable compound file has entries");
+        kyexfuzz::check(file.fat.size() <= input.size() / 512, "the allocation table is larger than the file");
+        for (const QString &name : file.names) {
             kyexfuzz::check(name.size() < 32, "a directory entry's name is longer than an entry holds");
+            QByteArray stream;
+            if (file.stream(name, stream))
+                kyexfuzz::check(stream.size() <= input.size(), "a stream is larger than the file");
+        }
+        const QString checked = zepreader::checkWord97(file);
+        kyexfuzz::check(checked == QLatin1String("ok") || checked == QLatin1String("fileEncrypt")
+                            || checked == QLatin1String("fileCorrupt"),
+                        "a Word 97 header's check gave no failure name");
         return 0;
     }
     const int nul = input.indexOf('\0');

@@ -78,4 +78,39 @@ QString wordProcessorDocuments(const QStringList &sources, const QString &format
     }
     return folder;
 }
+
+bool hasPandoc()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pandoc")).isEmpty();
+}
+
+QString pandocDocument(const QString &markdown, const QString &folder, const QString &name, const QString &format,
+                       QString *whyNot)
+{
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    if (pandoc.isEmpty()) {
+        *whyNot = QStringLiteral("pandoc is not installed (Debian: pandoc, see scripts/setup)");
+        return {};
+    }
+    const QString source = folder + QLatin1Char('/') + name + QStringLiteral(".md");
+    const QString written = folder + QLatin1Char('/') + name + QLatin1Char('.') + format;
+    QFile file(source);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *whyNot = QStringLiteral("cannot write %1").arg(source);
+        return {};
+    }
+    file.write(markdown.toUtf8());
+    file.close();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(pandoc, {QStringLiteral("--from=markdown"), QStringLiteral("--to=") + format, QStringLiteral("--output=") + written, source});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0
+        || !QFileInfo(written).isFile()) {
+        process.kill();
+        process.waitForFinished(5000);
+        *whyNot = QStringLiteral("pandoc failed: %1").arg(QString::fromLocal8Bit(process.readAll()));
+        return {};
+    }
+    return written;
+}
 } // namespace kyextest

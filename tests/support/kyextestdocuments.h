@@ -14,4 +14,11 @@ bool hasWordProcessor();
 // folder made by the first one (a lock keeps parallel ones from clashing).
 // Empty, with the reason in whyNot, when soffice is missing or fails.
 QString wordProcessorDocuments(const QStringList &sources, const QString &format, QString *whyNot);
+
+// Whether pandoc is installed (Debian's pandoc, see scripts/setup).
+bool hasPandoc();
+// Writes the Markdown text as "<folder>/<name>.<format>" with pandoc; the
+// path, or empty with the reason in whyNot when pandoc is missing or fails.
+QString pandocDocument(const QString &markdown, const QString &folder, const QString &name, const QString &format,
+                       QString *whyNot);
 } // namespace kyextest
