@@ -3,6 +3,7 @@
 #include "knavimosdk/knavimoipc.h"
 #include "knavimosdk/knavimosdkcontrol.h"
 #include "vrx/ksettings.h"
+#include "vrx/kstandinreset.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -86,7 +87,8 @@ using KNavimoSdkCallPtr = std::shared_ptr<KNavimoSdkCall>;
 
 // The network thread, started with the first channel and ended with the
 // application (its connections close before the program's static objects,
-// a server of the same process among them, are destroyed).
+// a server of the same process among them, are destroyed), or before when
+// the stand-ins are ended.
 class KNavimoSdkThread
 {
 public:
@@ -109,6 +111,7 @@ private:
         m_relay = new QObject;
         m_thread.start();
         qAddPostRoutine([] { KNavimoSdkThread::get().stop(); });
+        vrx::standin::addEndHook([] { KNavimoSdkThread::get().stop(); });
     }
     void stop()
     {

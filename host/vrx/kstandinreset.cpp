@@ -16,6 +16,11 @@ QList<std::function<void()>> &hooks()
     static QList<std::function<void()>> list;
     return list;
 }
+QList<std::function<void()>> &endHooks()
+{
+    static QList<std::function<void()>> list;
+    return list;
+}
 } // namespace
 
 void addResetHook(const std::function<void()> &hook)
@@ -33,6 +38,23 @@ void resetAll()
     }
     for (const auto &hook : copy)
         hook();
+}
+
+void addEndHook(const std::function<void()> &hook)
+{
+    QMutexLocker lock(&hookMutex());
+    endHooks().append(hook);
+}
+
+void endAll()
+{
+    QList<std::function<void()>> taken;
+    {
+        QMutexLocker lock(&hookMutex());
+        taken.swap(endHooks());
+    }
+    for (int i = taken.size() - 1; i >= 0; --i)
+        taken.at(i)();
 }
 } // namespace standin
 } // namespace vrx

@@ -71,9 +71,11 @@ int main(int argc, char **argv)
     KxApplication app(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFolders);
     const int result = RUN_ALL_TESTS();
-    // The tests are over: no emulator serves from here on, whoever owns it
-    // (a static or nobody). Their handlers use Qt, whose statics go when the
-    // process ends.
+    // The tests are over: the stand-ins' threads end (their requests with
+    // them), then no emulator serves from here on, whoever owns it (a static
+    // or nobody). Their handlers use Qt, whose statics go when the process
+    // ends.
+    vrx::standin::endAll();
     kyextest::ServiceEmulator::stopAll();
     return result;
 }
