@@ -1,5 +1,6 @@
 #include "vrx/kstandinreset.h"
 
+#include <QAtomicInt>
 #include <QList>
 #include <QMutex>
 
@@ -16,6 +17,8 @@ QList<std::function<void()>> &hooks()
     static QList<std::function<void()>> list;
     return list;
 }
+QAtomicInt g_workUnderWay;
+
 QList<std::function<void()>> &endHooks()
 {
     static QList<std::function<void()>> list;
@@ -55,6 +58,20 @@ void endAll()
     }
     for (int i = taken.size() - 1; i >= 0; --i)
         taken.at(i)();
+}
+WorkUnderWay::WorkUnderWay()
+{
+    g_workUnderWay.ref();
+}
+
+WorkUnderWay::~WorkUnderWay()
+{
+    g_workUnderWay.deref();
+}
+
+int WorkUnderWay::count()
+{
+    return g_workUnderWay.loadAcquire();
 }
 } // namespace standin
 } // namespace vrx

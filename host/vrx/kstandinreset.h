@@ -14,5 +14,18 @@ void resetAll();
 void addEndHook(const std::function<void()> &hook);
 // Runs every end hook once, the latest first.
 void endAll();
+// Work a stand-in has under way on a thread of its own (a call on its way to
+// a service and back): a test that waits until its program is quiet waits
+// for it too. Held by the work for as long as it runs.
+class WorkUnderWay
+{
+public:
+    WorkUnderWay();
+    ~WorkUnderWay();
+    WorkUnderWay(const WorkUnderWay &) = delete;
+    WorkUnderWay &operator=(const WorkUnderWay &) = delete;
+    // How many are held now, by all stand-ins.
+    static int count();
+};
 } // namespace standin
 } // namespace vrx

@@ -439,6 +439,24 @@ TEST_F(EmulatorTest, AStoppedEmulatorClosesTheConnectionsAndRunsNoHandler)
     emu.reset();
 }
 
+// A reply held back, or a stream between two events, ends as soon as its
+// client has left: the emulator is idle again long before the reply's time.
+TEST_F(EmulatorTest, AReplyTheClientGaveUpOnEndsWhenTheClientLeaves)
+{
+    ServiceEmulator emu;
+    emu.onReply("GET", "/held", EmulatorReply::text("never read").withDelay(60000));
+    emu.onStream("GET", "/stuck", {"data: 1", "data: 2"}, 60000);
+    QNetworkReply *held = nam.get(QNetworkRequest(emu.url("/held")));
+    QNetworkReply *stuck = nam.get(QNetworkRequest(emu.url("/stuck")));
+    ASSERT_TRUE(emu.waitForRequests(2));
+    held->abort();
+    stuck->abort();
+    EXPECT_TRUE(kyextest::waitUntilIdle(20000));
+    EXPECT_EQ(emu.answeredCount(), 2);
+    delete held;
+    delete stuck;
+}
+
 TEST_F(EmulatorTest, ServesHttpsWithAThrowAwayCertificate)
 {
     ServiceEmulator emu(ServiceEmulator::Https);

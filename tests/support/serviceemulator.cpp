@@ -33,6 +33,7 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace kyextest {
@@ -344,6 +345,15 @@ void acknowledgeNow(int socket)
 // Set by the worker that runs a request's handler, so that the end of its
 // connection counts as the request answered.
 thread_local bool t_requestSeen = false;
+// The request the worker is answering, while it does.
+thread_local const httplib::Request *t_request = nullptr;
+
+// Whether the client has closed the connection it sent the request on.
+bool clientLeft(int socket)
+{
+    pollfd p{socket, POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+}
 
 // Replies below this size are sent uncompressed whatever the client accepts.
 constexpr int kCompressMin = 1024;
@@ -413,6 +423,7 @@ private:
             }
             t_requestSeen = false;
             job();
+            t_request = nullptr;
             m_jobDone();
             if (t_requestSeen)
                 ++m_answered;
@@ -471,14 +482,28 @@ struct ServiceEmulator::Private
     std::atomic<int> received{0};
     std::atomic<int> answered{0};
 
-    // Waits ms milliseconds unless the emulator is shutting down; returns
-    // false when it is.
+    // Waits ms milliseconds unless the emulator is shutting down or the
+    // client has left (a reply held back, or a stream between two events,
+    // ends then, as a service's does); returns false when either happened.
     bool pause(int ms)
     {
         if (ms <= 0)
             return !stopping;
+        const int socket = t_request ? connectionSocket(*t_request) : -1;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         std::unique_lock<std::mutex> lock(stopMutex);
-        return !stopCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping.load(); });
+        for (;;) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= until)
+                return !stopping;
+            auto slice = std::chrono::duration_cast<std::chrono::milliseconds>(until - now) + std::chrono::milliseconds(1);
+            if (socket >= 0)
+                slice = std::min(slice, std::chrono::milliseconds(20));
+            if (stopCv.wait_for(lock, slice, [this] { return stopping.load(); }))
+                return false;
+            if (socket >= 0 && clientLeft(socket))
+                return false;
+        }
     }
 
     void handle(const httplib::Request &req, const QByteArray &body, httplib::Response &res,
@@ -660,6 +685,7 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteAr
                                       std::shared_ptr<EmulatorBodyWatcher> watcher)
 {
     t_requestSeen = true;
+    t_request = &req;
     ++received;
     EmulatorRequest r;
     r.method = QString::fromStdString(req.method);
