@@ -907,11 +907,15 @@ void ServiceEmulator::Private::finishStop()
 
 QStringList ServiceEmulator::Private::servingNow() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::map<QString, int> counts;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto &s : serving)
+            ++counts[s.second];
+    }
     QStringList out;
-    for (const auto &s : serving)
-        out << s.second;
-    out.sort();
+    for (const auto &c : counts)
+        out << (c.second == 1 ? c.first : QStringLiteral("%1 (%2 times)").arg(c.first).arg(c.second));
     return out;
 }
 
