@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 
 #include <chrono>
+#include <ostream>
 #include <thread>
 
 using kyextest::EmulatorReply;
@@ -68,6 +69,11 @@ struct Case
     ServiceEmulator &(*emulator)();
     const char *path;
 };
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class RequestsOpenAtTheEnd : public ::testing::TestWithParam<Case>
 {
