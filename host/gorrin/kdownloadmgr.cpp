@@ -193,6 +193,7 @@ private:
         m_root = new QObject;
         m_root->moveToThread(&m_thread);
         m_thread.start();
+        vrx::standin::addEndHook([] { TransferThread::get().stop(); });
     }
 
     QThread m_thread;
@@ -601,6 +602,7 @@ KDownloadMgr *KDownloadMgr::defaultInstance()
         // objects (a server of the same process among them) are destroyed,
         // instead of running on after the application has gone.
         qAddPostRoutine([] { KDownloadMgrPrivate::of(KDownloadMgr::defaultInstance())->dropManagers(); });
+        vrx::standin::addEndHook([] { KDownloadMgrPrivate::of(KDownloadMgr::defaultInstance())->dropManagers(); });
         return created;
     }();
     return mgr;

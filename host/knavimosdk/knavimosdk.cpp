@@ -3,6 +3,7 @@
 #include "knavimosdk/knavimoipc.h"
 #include "knavimosdk/knavimosdkcontrol.h"
 #include "vrx/ksettings.h"
+#include "vrx/kstandinreset.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -86,7 +87,8 @@ using KNavimoSdkCallPtr = std::shared_ptr<KNavimoSdkCall>;
 
 // The network thread, started with the first channel and ended with the
 // application (its connections close before the program's static objects,
-// a server of the same process among them, are destroyed).
+// a server of the same process among them, are destroyed), or before when
+// the stand-ins are ended.
 class KNavimoSdkThread
 {
 public:
@@ -109,6 +111,7 @@ private:
         m_relay = new QObject;
         m_thread.start();
         qAddPostRoutine([] { KNavimoSdkThread::get().stop(); });
+        vrx::standin::addEndHook([] { KNavimoSdkThread::get().stop(); });
     }
     void stop()
     {
@@ -181,7 +184,8 @@ private:
 class KNavimoSdkTask : public QObject
 {
 public:
-    KNavimoSdkTask(KNavimoSdkNetwork *network, const KNavimoSdkCallPtr &call, QNetworkReply *reply);
+    KNavimoSdkTask(KNavimoSdkNetwork *network, const KNavimoSdkCallPtr &call, QNetworkReply *reply,
+                   std::shared_ptr<vrx::standin::WorkUnderWay> work);
     ~KNavimoSdkTask() override;
     void cancel();
 
@@ -204,6 +208,7 @@ private:
     bool m_done = false;
     bool m_httpError = false;
     bool m_endSent = false;
+    std::shared_ptr<vrx::standin::WorkUnderWay> m_work; // until the task is gone
 };
 
 // A call as the calling thread hands it over: the network thread makes the
@@ -319,12 +324,15 @@ public:
             request.timeoutMs = timeout;
         request.body = body;
         const auto network = m_network;
-        onNetworkThread([network, call, request] {
+        // Under way from now until the task has gone (or the network thread
+        // dropped the call).
+        const auto work = std::make_shared<vrx::standin::WorkUnderWay>();
+        onNetworkThread([network, call, request, work] {
             KNavimoSdkNetwork *manager = *network;
             if (!manager)
                 return;
             QNetworkReply *reply = manager->post(networkRequest(request), bodyJson(request.body));
-            auto *task = new KNavimoSdkTask(manager, call, reply);
+            auto *task = new KNavimoSdkTask(manager, call, reply, work);
             runningTasks().insert(call->taskId, task);
         });
         return true;
@@ -433,8 +441,9 @@ void endCall(const KNavimoSdkCallPtr &call)
         call->channel->taskEnded(call->taskId);
 }
 
-KNavimoSdkTask::KNavimoSdkTask(KNavimoSdkNetwork *network, const KNavimoSdkCallPtr &call, QNetworkReply *reply)
-    : QObject(network), m_network(network), m_call(call), m_reply(reply)
+KNavimoSdkTask::KNavimoSdkTask(KNavimoSdkNetwork *network, const KNavimoSdkCallPtr &call, QNetworkReply *reply,
+                               std::shared_ptr<vrx::standin::WorkUnderWay> work)
+    : QObject(network), m_network(network), m_call(call), m_reply(reply), m_work(std::move(work))
 {
     network->callStarted();
     reply->setParent(this);

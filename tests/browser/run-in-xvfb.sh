@@ -9,6 +9,10 @@
 # private folder) as soon as this script is gone, however it went: the test's
 # end, a signal, or CTest's kill at a time-out, which reaches only this
 # script's process. So no X server or engine process outlives its test.
+# The test program goes first and the X server only after it: a program
+# still drawing when its display went would end on the lost connection
+# instead of its own way. A signal this script gets (Ctrl-C reaches it, not
+# the session) is handed to the test program, whose status it then ends with.
 set -eu
 for arg in "$@"; do
   case "$arg" in
@@ -37,6 +41,15 @@ setsid sh -c '
   read -r _ <"$tmp/alive" || :
   session=$(cat "$tmp/session" 2>/dev/null || :)
   if [ -n "$session" ]; then
+    program=$(cat "$tmp/program" 2>/dev/null || :)
+    if [ -n "$program" ] && [ "$(ps -o sid= -p "$program" 2>/dev/null | tr -d " ")" = "$session" ]; then
+      kill -TERM "$program" 2>/dev/null || :
+      n=0
+      while kill -0 "$program" 2>/dev/null && [ "$n" -lt 30 ]; do
+        sleep 0.1
+        n=$((n + 1))
+      done
+    fi
     pkill -TERM -s "$session" 2>/dev/null || :
     n=0
     while pgrep -s "$session" >/dev/null 2>&1 && [ "$n" -lt 30 ]; do
@@ -50,17 +63,34 @@ setsid sh -c '
 exec 9>"$tmp/alive"
 
 # The test's session: its first process writes its id (the session's), then
-# becomes xvfb-run, which starts the X server and the test program.
-# xvfb-run keeps its own files in the private folder too (they go with it);
-# the test program sees the caller's temporary folder.
+# becomes xvfb-run, which starts the X server and the test program (which
+# writes its own id first). The X server's key is a file of the private
+# folder: xvfb-run then makes no folder of its own, which it could fail to
+# remove at its end. The test program sees the caller's temporary folder.
+: >"$tmp/Xauthority"
 set +e
 setsid -w sh -c 'echo $$ >"$1/session"; shift; exec "$@"' kyex-xvfb-session "$tmp" \
-  env TMPDIR="$tmp" xvfb-run -a -n "$start" -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  env TMPDIR="$tmp" xvfb-run -a -n "$start" -f "$tmp/Xauthority" -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  sh -c 'echo $$ >"$1/program"; shift; exec "$@"' kyex-xvfb-program "$tmp" \
   env TMPDIR="${TMPDIR:-/tmp}" "$@" 9>&- &
 test=$!
-# A signal ends this script; the watchdog then ends the test's session.
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+# A signal to this script goes on to the test program; the script ends with
+# the program's status (the signal's usual one if it had not started yet).
+# The watchdog then ends the rest of the test's session.
+handOn() {
+  program=$(cat "$tmp/program" 2>/dev/null || :)
+  if [ -z "$program" ]; then
+    exit "$2"
+  fi
+  kill -"$1" "$program" 2>/dev/null || :
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  wait "$test"
+  exit $?
+}
+trap 'handOn HUP 129' HUP
+trap 'handOn INT 130' INT
+trap 'handOn TERM 143' TERM
 wait "$test"
 exit $?

@@ -22,6 +22,7 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -398,6 +399,62 @@ TEST_F(EmulatorTest, ShutsDownWhileRepliesAreStillPending)
         clock.start(); // the emulator goes now, with both replies still held back
     }
     EXPECT_LT(clock.elapsed(), 5000);
+}
+
+// Once stopped, the emulator answers nothing: a reply it was still holding
+// back ends with the connection closed (never a reply it did not make), a
+// later client finds no one listening, and no handler runs again.
+TEST_F(EmulatorTest, AStoppedEmulatorClosesTheConnectionsAndRunsNoHandler)
+{
+    auto emu = std::make_unique<ServiceEmulator>();
+    auto handled = std::make_shared<std::atomic<int>>(0);
+    emu->on("GET", "/held", [handled](const EmulatorRequest &) {
+        ++*handled;
+        return EmulatorReply::text("x").withDelay(10000);
+    });
+    Result held;
+    QNetworkReply *reply = nam.get(QNetworkRequest(emu->url("/held")));
+    ASSERT_TRUE(emu->waitForRequests(1));
+    const quint16 port = emu->port();
+    QElapsedTimer clock;
+    clock.start();
+    emu->stop();
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(emu->isStopping());
+    EXPECT_FALSE(emu->isListening());
+    held = run(reply);
+    ASSERT_TRUE(held.finished);
+    EXPECT_NE(held.error, QNetworkReply::NoError);
+    EXPECT_EQ(held.status, 0) << "no status line goes out";
+
+    QTcpSocket late;
+    late.connectToHost(QHostAddress::LocalHost, port);
+    if (late.waitForConnected(2000)) {
+        late.write("GET /held HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        late.waitForBytesWritten(2000);
+        EXPECT_FALSE(late.waitForReadyRead(300) && late.bytesAvailable() > 0);
+    }
+    EXPECT_EQ(*handled, 1);
+    EXPECT_EQ(ServiceEmulator::stopAll(), 0) << "a stopped emulator is not stopped again";
+    emu.reset();
+}
+
+// A reply held back, or a stream between two events, ends as soon as its
+// client has left: the emulator is idle again long before the reply's time.
+TEST_F(EmulatorTest, AReplyTheClientGaveUpOnEndsWhenTheClientLeaves)
+{
+    ServiceEmulator emu;
+    emu.onReply("GET", "/held", EmulatorReply::text("never read").withDelay(60000));
+    emu.onStream("GET", "/stuck", {"data: 1", "data: 2"}, 60000);
+    QNetworkReply *held = nam.get(QNetworkRequest(emu.url("/held")));
+    QNetworkReply *stuck = nam.get(QNetworkRequest(emu.url("/stuck")));
+    ASSERT_TRUE(emu.waitForRequests(2));
+    held->abort();
+    stuck->abort();
+    EXPECT_TRUE(kyextest::waitUntilIdle(20000));
+    EXPECT_EQ(emu.answeredCount(), 2);
+    delete held;
+    delete stuck;
 }
 
 TEST_F(EmulatorTest, ServesHttpsWithAThrowAwayCertificate)

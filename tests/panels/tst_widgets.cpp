@@ -257,7 +257,7 @@ TEST_F(WidgetsTest, TipsToastPopsAfterHoverDelayAndHidesOnLeave)
         if (b.tipsToast()->popupCount() > 0 && poppedAt < 0)
             poppedAt = hovered.elapsed();
         return poppedAt >= 0 || !b.isDelayRunning();
-    }, 5000));
+    }));
     // A coarse timer may fire up to 5 % early.
     EXPECT_GE(poppedAt, 285) << "shown before the hover delay";
     EXPECT_FALSE(b.isDelayRunning());

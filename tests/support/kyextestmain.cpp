@@ -1,6 +1,7 @@
 // gtest main of every test executable: a KxApplication on the offscreen
 // platform, and a fresh settings folder and temporary folder for each test.
 #include "kyextestutil.h"
+#include "serviceemulator.h"
 
 #include "mralite/kxapplication.h"
 #include "vrx/ksettingsroot.h"
@@ -69,5 +70,12 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     KxApplication app(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFolders);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The tests are over: the stand-ins' threads end (their requests with
+    // them), then no emulator serves from here on, whoever owns it (a static
+    // or nobody). Their handlers use Qt, whose statics go when the process
+    // ends.
+    vrx::standin::endAll();
+    kyextest::ServiceEmulator::stopAll();
+    return result;
 }

@@ -2,6 +2,8 @@
 
 #include "serviceemulator.h"
 
+#include "vrx/kstandinreset.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -54,7 +56,7 @@ bool waitUntilIdle(int timeoutMs)
         if (QCoreApplication::instance()) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        if (worked || !ServiceEmulator::allHaveAnsweredAll())
+        if (worked || !ServiceEmulator::allHaveAnsweredAll() || vrx::standin::WorkUnderWay::count() > 0)
             quiet.restart();
         else if (quiet.elapsed() >= kQuietMs)
             return true;

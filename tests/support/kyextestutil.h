@@ -18,7 +18,8 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs = 15000);
 bool waitWithoutEvents(const std::function<bool()> &pred, int timeoutMs = 15000);
 // Runs the event loop until the program has gone quiet: every service
 // emulator of the process has answered all it was asked (held and slow
-// replies included), and for a short spell the event loop found nothing to
+// replies included; one the client gave up on ends as the client leaves),
+// no stand-in has a call still on its way, and for a short spell the event loop found nothing to
 // do (no posted event, no timer due, no socket with data). Tests show this
 // way that nothing more arrives, instead of waiting a fixed time. Returns
 // false when the program did not go quiet within timeoutMs.

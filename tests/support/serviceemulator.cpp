@@ -21,7 +21,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
+#include <map>
 #include <functional>
 #include <mutex>
 #include <pthread.h>
@@ -31,6 +33,7 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace kyextest {
@@ -322,6 +325,16 @@ int connectionSocket(const httplib::Request &req)
     return found;
 }
 
+// Ends the connection a request came on without a reply (the worker serving
+// it then fails to write and closes it): for requests reaching an emulator
+// that has stopped.
+void closeConnectionOf(const httplib::Request &req)
+{
+    const int socket = connectionSocket(req);
+    if (socket >= 0)
+        ::shutdown(socket, SHUT_RDWR);
+}
+
 // Sends the acknowledgement of what was received now, if one is due.
 void acknowledgeNow(int socket)
 {
@@ -332,6 +345,15 @@ void acknowledgeNow(int socket)
 // Set by the worker that runs a request's handler, so that the end of its
 // connection counts as the request answered.
 thread_local bool t_requestSeen = false;
+// The request the worker is answering, while it does.
+thread_local const httplib::Request *t_request = nullptr;
+
+// Whether the client has closed the connection it sent the request on.
+bool clientLeft(int socket)
+{
+    pollfd p{socket, POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+}
 
 // Replies below this size are sent uncompressed whatever the client accepts.
 constexpr int kCompressMin = 1024;
@@ -350,9 +372,10 @@ class GrowingThreadPool : public httplib::TaskQueue
 public:
     static constexpr size_t kMostWorkers = 256;
 
-    GrowingThreadPool(std::atomic<int> &open, std::atomic<int> &answered)
+    GrowingThreadPool(std::atomic<int> &open, std::atomic<int> &answered, std::function<void()> jobDone)
         : m_open(open)
         , m_answered(answered)
+        , m_jobDone(std::move(jobDone))
     {
     }
 
@@ -400,6 +423,8 @@ private:
             }
             t_requestSeen = false;
             job();
+            t_request = nullptr;
+            m_jobDone();
             if (t_requestSeen)
                 ++m_answered;
             --m_open;
@@ -408,6 +433,7 @@ private:
 
     std::atomic<int> &m_open;
     std::atomic<int> &m_answered;
+    std::function<void()> m_jobDone;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;
@@ -445,6 +471,9 @@ struct ServiceEmulator::Private
     std::condition_variable stopCv;
     std::atomic<bool> stopping{false};
 
+    // The request each worker is serving ("POST /path"), while it does.
+    std::map<std::thread::id, QString> serving; // guarded by mutex
+
     // Connections accepted and not yet answered and closed; requests whose
     // handler ran, and those whose reply went out whole or was cut as the
     // route asked (a reply the client gave up on counts once its connection
@@ -453,19 +482,38 @@ struct ServiceEmulator::Private
     std::atomic<int> received{0};
     std::atomic<int> answered{0};
 
-    // Waits ms milliseconds unless the emulator is shutting down; returns
-    // false when it is.
+    // Waits ms milliseconds unless the emulator is shutting down or the
+    // client has left (a reply held back, or a stream between two events,
+    // ends then, as a service's does); returns false when either happened.
     bool pause(int ms)
     {
         if (ms <= 0)
             return !stopping;
+        const int socket = t_request ? connectionSocket(*t_request) : -1;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         std::unique_lock<std::mutex> lock(stopMutex);
-        return !stopCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping.load(); });
+        for (;;) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= until)
+                return !stopping;
+            auto slice = std::chrono::duration_cast<std::chrono::milliseconds>(until - now) + std::chrono::milliseconds(1);
+            if (socket >= 0)
+                slice = std::min(slice, std::chrono::milliseconds(20));
+            if (stopCv.wait_for(lock, slice, [this] { return stopping.load(); }))
+                return false;
+            if (socket >= 0 && clientLeft(socket))
+                return false;
+        }
     }
 
     void handle(const httplib::Request &req, const QByteArray &body, httplib::Response &res,
                 std::shared_ptr<EmulatorBodyWatcher> watcher = {});
     void start(quint16 wanted);
+    // The two halves of stop(): stopping many emulators, all are told first
+    // and then waited for, so that their workers end together.
+    void beginStop();
+    void finishStop();
+    QStringList servingNow() const;
     std::shared_ptr<EmulatorBodyWatcher> watcherFor(const httplib::Request &req);
 
     struct BodyWatch
@@ -496,7 +544,12 @@ void ServiceEmulator::Private::start(quint16 wanted)
     }
     if (!server->is_valid())
         return;
-    server->new_task_queue = [this] { return new GrowingThreadPool(openConnections, answered); };
+    server->new_task_queue = [this] {
+        return new GrowingThreadPool(openConnections, answered, [this] {
+            std::lock_guard<std::mutex> lock(mutex);
+            serving.erase(std::this_thread::get_id());
+        });
+    };
     server->set_socket_options([this](socket_t socket) {
         httplib::default_socket_options(socket);
         listener = socket;
@@ -512,7 +565,12 @@ void ServiceEmulator::Private::start(quint16 wanted)
     server->set_tcp_nodelay(true);
     // Multipart bodies are logged as raw bytes: hide their content type from
     // the server's own form parser and restore it in the log.
-    server->set_pre_routing_handler([](const httplib::Request &req, httplib::Response &) {
+    server->set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &) {
+        // A stopped emulator answers nothing: the connection is closed.
+        if (stopping) {
+            closeConnectionOf(req);
+            return httplib::Server::HandlerResponse::Handled;
+        }
         // A "Range" header is the route's business (the file routes answer
         // it); the server itself must not cut other replies to the range.
         const_cast<httplib::Request &>(req).ranges.clear();
@@ -627,6 +685,7 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteAr
                                       std::shared_ptr<EmulatorBodyWatcher> watcher)
 {
     t_requestSeen = true;
+    t_request = &req;
     ++received;
     EmulatorRequest r;
     r.method = QString::fromStdString(req.method);
@@ -658,6 +717,7 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteAr
     EmulatorHandler handler;
     {
         std::lock_guard<std::mutex> lock(mutex);
+        serving[std::this_thread::get_id()] = r.method + QLatin1Char(' ') + r.path;
         for (int i = routes.size() - 1; i >= 0 && !handler; --i) {
             const Route &route = routes.at(i);
             if (route.method != QLatin1String("*") && route.method.compare(r.method, Qt::CaseInsensitive) != 0
@@ -698,8 +758,10 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteAr
                                     404);
     }
 
-    if (!pause(reply.delayMs))
+    if (!pause(reply.delayMs)) {
+        closeConnectionOf(req);
         return;
+    }
 
     res.status = reply.status;
     for (const auto &h : reply.headers)
@@ -820,16 +882,76 @@ ServiceEmulator::~ServiceEmulator()
         std::lock_guard<std::mutex> lock(g_emulatorsMutex);
         g_emulators.erase(std::remove(g_emulators.begin(), g_emulators.end(), this), g_emulators.end());
     }
-    {
-        std::lock_guard<std::mutex> lock(d->stopMutex);
-        d->stopping = true;
-    }
-    d->stopCv.notify_all();
-    if (d->thread.joinable()) {
-        d->server->stop();
-        d->thread.join();
-    }
+    stop();
     d->server.reset();
+}
+
+void ServiceEmulator::Private::beginStop()
+{
+    {
+        std::lock_guard<std::mutex> lock(stopMutex);
+        stopping = true;
+    }
+    stopCv.notify_all();
+    // Takes no new connection; the workers end the ones they hold.
+    if (thread.joinable())
+        server->stop();
+}
+
+void ServiceEmulator::Private::finishStop()
+{
+    // The listener ends once every worker has.
+    if (thread.joinable())
+        thread.join();
+}
+
+QStringList ServiceEmulator::Private::servingNow() const
+{
+    std::map<QString, int> counts;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto &s : serving)
+            ++counts[s.second];
+    }
+    QStringList out;
+    for (const auto &c : counts)
+        out << (c.second == 1 ? c.first : QStringLiteral("%1 (%2 times)").arg(c.first).arg(c.second));
+    return out;
+}
+
+void ServiceEmulator::stop()
+{
+    d->beginStop();
+    d->finishStop();
+}
+
+bool ServiceEmulator::isStopping() const
+{
+    return d->stopping;
+}
+
+int ServiceEmulator::stopAll()
+{
+    std::vector<ServiceEmulator *> running;
+    {
+        std::lock_guard<std::mutex> lock(g_emulatorsMutex);
+        for (const ServiceEmulator *e : g_emulators) {
+            if (e->d->thread.joinable())
+                running.push_back(const_cast<ServiceEmulator *>(e));
+        }
+    }
+    for (ServiceEmulator *e : running) {
+        const QStringList open = e->d->servingNow();
+        const int connections = e->d->openConnections;
+        if (connections > 0 || !open.isEmpty()) {
+            fprintf(stderr, "service emulator on port %d stopped with %d connection(s) open%s%s\n", e->d->port,
+                    connections, open.isEmpty() ? "" : ", serving: ", qPrintable(open.join(QStringLiteral(", "))));
+        }
+        e->d->beginStop();
+    }
+    for (ServiceEmulator *e : running)
+        e->d->finishStop();
+    return int(running.size());
 }
 
 void ServiceEmulator::keepConnectionsAlive(int requests)

@@ -211,6 +211,21 @@ public:
     // hasAnsweredAll() for every emulator alive in the process.
     static bool allHaveAnsweredAll();
 
+    // Stops serving: no new connection is taken, a request already received
+    // gets its connection closed instead of a reply, and the listener and
+    // every worker have ended when it returns. Nothing else works after it;
+    // the destructor stops an emulator still running.
+    void stop();
+    // Whether stop() has begun: a handler that works long, as a slow service
+    // does, gives up once it is.
+    bool isStopping() const;
+    // Stops every emulator alive in the process, those kept by a static or
+    // never deleted too: a test program calls it once its tests have run,
+    // while the application and the statics its handlers use still exist.
+    // Requests still open then are listed on stderr (their client outlived
+    // the test that sent them). Returns how many emulators were stopped.
+    static int stopAll();
+
     // Https only: the throw-away certificate the emulator presents (made at
     // start-up for 127.0.0.1 and localhost).
     QSslCertificate certificate() const;

@@ -110,6 +110,9 @@ protected:
     {
         delete box.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A box that goes closes its AI session: the test is over once that
+        // request is answered, not while it is still on its way.
+        kyextest::waitUntilIdle();
         kxApp->setCurrentMainWindow(nullptr);
         window.reset();
     }

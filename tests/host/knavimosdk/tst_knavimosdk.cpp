@@ -145,9 +145,10 @@ TEST_F(KNavimoSdkTest, partsThatArriveTogetherCrossOverTogether)
     QList<QByteArray> events;
     for (int i = 1; i <= 8; ++i)
         events << QStringLiteral(R"({"data": {"msg_seq": "%1"}, "msg_finished": %2})").arg(i).arg(i == 8 ? "true" : "false").toUtf8();
-    // One body written at once: the whole answer arrives in one read, on a
-    // busy machine as on a quiet one.
-    emu.onReply("POST", "/sdk/send_completion_msg", EmulatorReply::raw(events.join("\n\n") + "\n\n", "text/event-stream"));
+    // One body: the answer comes in one piece, not in chunks the network
+    // thread might read one by one while a busy machine lets it run.
+    emu.onReply("POST", "/sdk/send_completion_msg",
+                EmulatorReply::raw(events.join("\n\n") + "\n\n", "text/event-stream"));
     const QString taskId = send(QStringLiteral("send_completion_msg"), {});
     ASSERT_TRUE(kyextest::waitWithoutEvents(
         [&] { return emu.requestCount() == 1 && ServiceEmulator::allHaveAnsweredAll(); }, 10000));

@@ -22,6 +22,10 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace gentest;
 
 namespace {
@@ -200,17 +204,29 @@ TEST_F(NoteTest, aFailedStepShowsOneErrorBubble)
         openDeck(deck(4));
         panel.replies.clear();
         const auto fails = c.fails;
-        emu->on("POST", "/sdk/send_completion_msg", [fails](const kyextest::EmulatorRequest &r) {
+        // The other slides' notes come only once the failure has stopped the
+        // run (they are dropped then): no note is written before it, so the
+        // stop ends the intention instead of offering the written notes.
+        auto stopped = std::make_shared<std::atomic<bool>>(false);
+        kyextest::ServiceEmulator *service = emu.get();
+        emu->on("POST", "/sdk/send_completion_msg", [fails, stopped, service](const kyextest::EmulatorRequest &r) {
             if (fails(r))
                 return kyextest::EmulatorReply::json(
                     QJsonObject{{"error_code", 50001}, {"msg_failed", true}, {"msg_finished", true}});
+            if (isNoteCode(functionCodeOf(r))) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (!*stopped && !service->isStopping() && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
             return kyextest::sdkCompletionReply(r);
         });
         ask();
         ASSERT_TRUE(waitForText("network anomaly")) << c.what;
         auto *intention = qobject_cast<KGenerateNoteIntention *>(current());
         ASSERT_TRUE(intention) << c.what;
-        ASSERT_TRUE(kyextest::waitFor([&] { return intention->isStopped(); }, 15000)) << c.what;
+        const bool runStopped = kyextest::waitFor([&] { return intention->isStopped(); }, 15000);
+        *stopped = true;
+        ASSERT_TRUE(runStopped) << c.what;
         int errors = 0;
         for (int i = 0; i < panel.replies.size(); ++i)
             errors += panel.status(i) == QLatin1String("error");

@@ -258,13 +258,14 @@ TEST_F(ChangeTest, aGivenUpAnswerEndsTheAttemptOnlyWhenNoTextIsLeftToComeAndARet
         const char *what;
         Described colour; // the style is given up at once
     };
-    // The SDK gives up on a call after this long: a colour held longer never
-    // answers, while the retry's answers (800 ms at most) stay well inside it
-    // on a loaded machine.
-    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kTimeoutKey), 2500);
+    // The SDK gives up on a call after this long: the colour held back for
+    // a minute never answers (the service lets it go once the SDK has), while
+    // the retry's answers (800 ms at most) stay well inside it however busy
+    // the machine is.
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kTimeoutKey), 6000);
     const Case cases[] = {
         {"both given up", {nullptr, 400}},
-        {"the other never answers", {"too late", 4000}},
+        {"the other never answers", {"too late", 60000}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,7 +3,9 @@
 # Runs the demo flow in a process group of its own, sends the group SIGINT
 # (as a terminal's Ctrl-C does) once the flow has begun to write pictures,
 # and fails when the run left a temporary file or folder behind, or a
-# picture that is not whole (empty, or under a temporary name).
+# picture that is not whole (empty, or under a temporary name), or did not
+# end the demo's own way: its "interrupted" line and the status 130, with
+# no word from the X server's side (a lost display, its runner's errors).
 set -u
 demo=$1
 shift
@@ -18,6 +20,8 @@ for _ in $(seq 1 600); do
   kill -0 "$pid" 2> /dev/null || break
   sleep 0.05
 done
+running=0
+kill -0 "$pid" 2> /dev/null && running=1
 kill -INT -- "-$pid" 2> /dev/null
 wait "$pid"
 rc=$?
@@ -46,6 +50,17 @@ if [ -n "$broken" ]; then
   echo "pictures not whole:"; ls -l $broken; status=1
 fi
 echo "pictures: $(find "$work/out" -name '*.png' | wc -l)"
+if [ $running -eq 1 ]; then
+  if [ $rc -ne 130 ]; then
+    echo "exit status $rc, not 130"; status=1
+  fi
+  if ! grep -q "^demo: interrupted$" "$work/log"; then
+    echo "no \"demo: interrupted\" line"; status=1
+  fi
+fi
+if grep -q "X11 connection broke\|xvfb-run: error" "$work/log"; then
+  echo "the X server's side spoke:"; grep "X11 connection broke\|xvfb-run: error" "$work/log"; status=1
+fi
 if [ $status -eq 0 ]; then
   echo "interrupted cleanly"
 else
