@@ -172,14 +172,14 @@ const QHash<QString, QList<KYexPageBoundary::Field>> &boxFields()
     using K = KYexPageBoundary::ValueKind;
     static const QHash<QString, QList<KYexPageBoundary::Field>> fields = {
         {QStringLiteral("resize"),
-         {{QStringLiteral("alignType"), K::Number, false}, {QStringLiteral("exceedAlignType"), K::Number, false}}},
+         {{QStringLiteral("alignType"), K::Integer, false}, {QStringLiteral("exceedAlignType"), K::Integer, false}}},
         {QStringLiteral("setGradientBorder"), {{QStringLiteral("gradientBorder"), K::Boolean, false}}},
         {QStringLiteral("addDragArea"), {{QStringLiteral("dragAreas"), K::Array, false}}},
         {QStringLiteral("closeDocument"), {{QStringLiteral("isDoubleConfirmed"), K::Boolean, false}}},
         {QStringLiteral("showAiToast"),
          {{QStringLiteral("toastText"), K::Text, false}, {QStringLiteral("subTitle"), K::Text, false},
           {QStringLiteral("btnText"), K::Text, false},
-          {QStringLiteral("iconType"), K::Number, false}, {QStringLiteral("opType"), K::Number, false},
+          {QStringLiteral("iconType"), K::Integer, false}, {QStringLiteral("opType"), K::Integer, false},
           {QStringLiteral("autoHide"), K::Boolean, false}}},
         {QStringLiteral("sendOsmariMessage"),
          {{QStringLiteral("event_name"), K::Text, false}, {QStringLiteral("task_id"), K::Text, false},
