@@ -624,8 +624,8 @@ HRESULT KjYexGenPptHandle::resize(const JSContextEnv &ctx, const KJSArgs &args, 
     if (!panel)
         return E_FAIL;
     const bool centre = map.value(QStringLiteral("moveToCenter"), false).toBool();
-    panel->updatePosition(QSize(map.value(QStringLiteral("width")).toInt(), map.value(QStringLiteral("height")).toInt()),
-                          centre);
+    const QSize asked(map.value(QStringLiteral("width")).toInt(), map.value(QStringLiteral("height")).toInt());
+    panel->updatePosition(kyexpanels::panelSizeWithinScreens(asked), centre);
     succeed(ret, {{QStringLiteral("width"), panel->width()}, {QStringLiteral("height"), panel->height()}});
     return S_OK;
 }

@@ -29,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QGuiApplication>
@@ -281,6 +284,11 @@ TEST_F(GenPptPageTest, PanelMethods)
     EXPECT_EQ(dataOf(ret).value("width").toInt(), boxA->webWidget()->width());
     EXPECT_EQ(dataOf(ret).value("height").toInt(), boxA->webWidget()->height());
     EXPECT_EQ(boxA->webWidget()->size(), QSize(480, 320));
+    // No larger than the screens show, whatever the page asks for.
+    const QSize screens = QGuiApplication::primaryScreen()->virtualGeometry().size();
+    ASSERT_EQ(pageA->call("resize", {{"docID", boxA->docId()}, {"width", 100000000}, {"height", 320}}, ret), S_OK);
+    EXPECT_EQ(boxA->webWidget()->size(), QSize(screens.width(), 320));
+    EXPECT_EQ(dataOf(ret).value("width").toInt(), screens.width());
     ret = KJSVariant();
     EXPECT_EQ(pageA->call("resize", {{"docID", boxA->docId()}, {"width", 480}}, ret), E_FAIL);
     EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("Need Height Argument"));
