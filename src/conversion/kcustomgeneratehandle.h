@@ -127,9 +127,6 @@ public:
     QVariantMap getUserLoginInfo() const override;
     QVariantMap uploadFileToOx5(const QString &path) override;
     QVariantMap uploadUserTemplateToOx5(int pageType) override;
-    // A file the handle gave the page: chosen in its dialogs, fetched from the
-    // cloud, or in its own generation folder.
-    bool isChosenFile(const QString &path) const override;
     // Suffixes and size limit (whole kilobytes) of a file kind (1 to 4), read
     // once per process; any other kind has none and the limit 0.
     static QStringList supportSuffixes(int type);

@@ -70,17 +70,6 @@ void KCustomGenerateHandle::rememberChosen(const QString &path)
     KYexPageBoundary::notePath(path, KYexPageBoundary::PathOrigin::UserChosen);
 }
 
-bool KCustomGenerateHandle::isChosenFile(const QString &path) const
-{
-    if (QFileInfo(path).canonicalFilePath().isEmpty())
-        return false;
-    // Only what the user chose or this run wrote: a file that merely lies in
-    // the generation folder (planted there, or left by another run) is not.
-    return KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::UserChosen)
-        || KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::CloudFile)
-        || KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::Written);
-}
-
 QStringList KCustomGenerateHandle::openCloudFileDialog(const QString &title, const QStringList &suffixes,
                                                        QVariantMap *cloud)
 {
@@ -159,7 +148,7 @@ QVariantMap KCustomGenerateHandle::getPictureInfo(const QString &path, int type)
     }
     // The page may only read back the files it was given.
     QFile file(path);
-    if (!isChosenFile(path) || !file.open(QIODevice::ReadOnly)) {
+    if (!KYexPageBoundary::isChosenOrWrittenFile(path) || !file.open(QIODevice::ReadOnly)) {
         info.insert(QStringLiteral("code"), 13);
         return info;
     }

@@ -1,7 +1,7 @@
 #include "conversion/kdocoutlinejob.h"
 
 #include "core/records/knavimoreplymsg.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "generation/ikgenerationrun.h"
 #include "generation/ikmultiformat2ppt.h"
 #include "generation/kleveltexts.h"

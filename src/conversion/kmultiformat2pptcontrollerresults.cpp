@@ -2,7 +2,7 @@
 // uploaded file, slides of an outline) and the error dialogs of a conversion.
 #include "conversion/kmultiformat2pptcontroller.h"
 
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "generation/ikgenerationrun.h"
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"

@@ -1,6 +1,6 @@
 #include "conversion/kyexaipaper2ppthttpclient.h"
 
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "models/common/kmodelsenvironment.h"
 #include "support/hostui/kyexpanelhost.h"
 #include "transport/shared/kyexjsonutils.h"

@@ -1,6 +1,6 @@
 #include "figma/kfigma2pptservhandle.h"
 
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "support/text/kyextextutils.h"
 #include "transport/http/kxhttphost.h"
 #include "transport/http/kxrequestsign.h"

@@ -57,7 +57,6 @@ public:
     virtual QVariantMap getUserLoginInfo() const = 0;
     virtual QVariantMap uploadFileToOx5(const QString &path) = 0;
     virtual QVariantMap uploadUserTemplateToOx5(int pageType) = 0;
-    virtual bool isChosenFile(const QString &path) const = 0;
 
 signals:
     void sigJsApiEvent(const QString &eventName, const QVariantMap &payload);

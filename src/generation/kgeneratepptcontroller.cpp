@@ -18,7 +18,6 @@
 #include "generation/kyexgeneratepptforweb.h"
 #include "support/edits/ktransactioncontroller.h"
 #include "support/config/kyexconfiggetters.h"
-#include "support/system/kyexfileattributes.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "support/slides/kyexslidehelpers.h"
 #include "support/slides/kyextaghelpers.h"
@@ -196,21 +195,6 @@ QString KGeneratePptController::generationFolder() const
     return m_folder;
 }
 
-bool KGeneratePptController::isUploadAllowed(const QString &path) const
-{
-    if (path.isEmpty())
-        return false;
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty())
-        return false;
-    // A file the user chose in the page's file dialog.
-    if (KYexPageBoundary::isNotedPath(canonical, KYexPageBoundary::PathOrigin::UserChosen))
-        return true;
-    if (!m_generateOnStartupFilePath.isEmpty() && QFileInfo(m_generateOnStartupFilePath).canonicalFilePath() == canonical)
-        return true;
-    return liesInsideFolder(canonical, m_folder);
-}
-
 int KGeneratePptController::getSlidesNum() const
 {
     return slideCount(presentation());
@@ -377,25 +361,25 @@ QHash<QString, QList<KYexPageBoundary::Field>> KGeneratePptController::jsApiFiel
     const auto requestId = field("requestId", K::Text);
     QHash<QString, QList<KYexPageBoundary::Field>> fields = IYexAigcWebBoxController::jsApiFields();
     fields.insert(QStringLiteral("setGenOutlineLanguage"), {field("language", K::Text)});
-    fields.insert(QStringLiteral("setGenOutlineState"), {field("genOutlineState", K::Number)});
+    fields.insert(QStringLiteral("setGenOutlineState"), {field("genOutlineState", K::Integer)});
     for (const char *method : {"applyBackgroundFromCustom", "applyCoverFromCustom"})
         fields.insert(QLatin1String(method), {requestId, field("filePath", K::Text)});
     fields.insert(QStringLiteral("applyLogoFromCustom"),
-                  {requestId, field("filePath", K::Text), field("position", K::Number)});
+                  {requestId, field("filePath", K::Text), field("position", K::Integer)});
     for (const char *method : {"applySchemeColorForCover", "applySchemeColorFromCustom"})
         fields.insert(QLatin1String(method),
-                      {requestId, field("theme_colors", K::Array), field("background_type", K::Number)});
-    fields.insert(QStringLiteral("changePageType"), {requestId, field("pageType", K::Number)});
-    fields.insert(QStringLiteral("choosePicture"), {requestId, field("type", K::Number), field("defaultPath", K::Text)});
+                      {requestId, field("theme_colors", K::Array), field("background_type", K::Integer)});
+    fields.insert(QStringLiteral("changePageType"), {requestId, field("pageType", K::Integer)});
+    fields.insert(QStringLiteral("choosePicture"), {requestId, field("type", K::Integer), field("defaultPath", K::Text)});
     for (const char *method : {"chooseTemplateFile", "exportPreviewImg", "getDefaultTemplateSchemeColor"})
         fields.insert(QLatin1String(method), {requestId});
     fields.insert(QStringLiteral("getCdnRequestUrl"), {field("url", K::Text), field("fileName", K::Text)});
-    fields.insert(QStringLiteral("getGenerateSlidesCount"), {field("pageType", K::Number)});
-    fields.insert(QStringLiteral("getPictureInfo"), {field("type", K::Number), field("filePath", K::Text)});
+    fields.insert(QStringLiteral("getGenerateSlidesCount"), {field("pageType", K::Integer)});
+    fields.insert(QStringLiteral("getPictureInfo"), {field("type", K::Integer), field("filePath", K::Text)});
     fields.insert(QStringLiteral("requestThumbnailData"), {requestId, field("filePath", K::Text)});
     fields.insert(QStringLiteral("generateFigmaPPTFromOutline"),
-                  {field("figmaid", K::Text), field("type", K::Number), field("intentionCode", K::Text),
-                   field("imageFrom", K::Number), field("aiTemplate", K::Boolean), field("templateStyle", K::Text),
+                  {field("figmaid", K::Text), field("type", K::Integer), field("intentionCode", K::Text),
+                   field("imageFrom", K::Integer), field("aiTemplate", K::Boolean), field("templateStyle", K::Text),
                    field("intention_code", K::Text), field("product_name", K::Text), field("figmaList", K::Array)});
     fields.insert(QStringLiteral("downloadAiTemplateFont"), {field("fontLists", K::Array)});
     return fields;
@@ -614,6 +598,10 @@ void KGeneratePptController::showBox(const QVariantMap &params)
     m_aiFuncKey = params.value(QStringLiteral("ai_func_key")).toString();
     m_generateOnStartup = params.value(QStringLiteral("generateOnStartup")).toBool();
     m_generateOnStartupFilePath = params.value(QStringLiteral("generateOnStartupFilePath")).toString();
+    // The file the user started the generation with (the host's command,
+    // not a page, names it): the page may have it uploaded.
+    if (!m_generateOnStartupFilePath.isEmpty())
+        KYexPageBoundary::notePath(m_generateOnStartupFilePath, KYexPageBoundary::PathOrigin::UserChosen);
     m_generateOnStartupFileId = params.value(QStringLiteral("generateOnStartupFileId")).toString();
     m_generateOnStartupGroupId = params.value(QStringLiteral("generateOnStartupGroupId")).toInt();
     m_generateOnStartupFileSize = params.value(QStringLiteral("generateOnStartupFileSize")).toLongLong();
@@ -686,7 +674,7 @@ void KGeneratePptController::prepareInfoParams()
         break;
     case 2: {
         const QString path = runState().outlineSourceParams.value(QStringLiteral("filePath")).toString();
-        if (!isUploadAllowed(path)) {
+        if (!KYexPageBoundary::isChosenOrWrittenFile(path)) {
             logInfo(QStringLiteral("KGeneratePptController"), QStringLiteral("upload refused: the file was not chosen by the user"));
             emit sigFileUploadRequestFinished(
                 docId(), QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("code"), -1},

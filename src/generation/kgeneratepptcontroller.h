@@ -172,9 +172,6 @@ public:
     int getGenerateOnStartupGroupId() const { return m_generateOnStartupGroupId; }
     qint64 getGenerateOnStartupFileSize() const { return m_generateOnStartupFileSize; }
     int getSlidesNum() const;
-    // Whether a page-named local file may be read: one the user chose, the
-    // start-up file, or a file of the box's own folder.
-    bool isUploadAllowed(const QString &path) const;
     // The box's own sub-folder of yexai/generateppt (made on first use).
     QString generationFolder() const;
 

@@ -5,7 +5,7 @@
 
 #include "generation/ikmultiformat2ppt.h"
 #include "core/records/knavimoreplymsg.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "generation/koutlinepagecutter.h"
 #include "panels/widgets/kaitoastmanager.h"
 #include "generation/krequestpromptpool.h"

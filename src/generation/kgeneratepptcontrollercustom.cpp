@@ -10,6 +10,7 @@
 #include "generation/ikfigma2ppt.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "transport/shared/kyexidentifiers.h"
+#include "transport/shared/kyexpageboundary.h"
 #include "vrx/ksettings.h"
 
 #include "mralite/kjsapiutil.h"
@@ -51,8 +52,7 @@ bool KGeneratePptController::isCustomPathAllowed(const QString &path) const
 {
     if (path.isEmpty())
         return true; // nothing is read
-    // The handle knows the files it gave the page and its own folder.
-    return isUploadAllowed(path) || (m_customHandle && m_customHandle->isChosenFile(path));
+    return KYexPageBoundary::isChosenOrWrittenFile(path);
 }
 
 HRESULT KGeneratePptController::applyCustomPicture(const QVariantMap &args, KJSVariant &result, int kind)

@@ -5,7 +5,7 @@
 
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "generation/krequestpromptpool.h"
 #include "transport/http/kxrequestsign.h"
 #include "transport/shared/hostuserinforecord.h"

@@ -8,7 +8,7 @@
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
 #include "core/sdk/yexaigcproxy.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "generation/kgenerationscenes.h"
 #include "generation/krequestpromptpool.h"
 #include "generation/kyexaigcgeneratepptclient.h"

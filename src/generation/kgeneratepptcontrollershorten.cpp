@@ -8,7 +8,7 @@
 
 #include "generation/ikmultiformat2ppt.h"
 #include "core/records/knavimoreplymsg.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "support/config/kyexconfiggetters.h"

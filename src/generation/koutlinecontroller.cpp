@@ -2,6 +2,7 @@
 
 #include "support/hostui/kyexpanelhost.h"
 #include "support/slides/kyexpictures.h"
+#include "support/selection/kyexselection.h"
 #include "support/selection/kyexshapetext.h"
 #include "support/slides/kyexslidehelpers.h"
 #include "support/slides/kyexslidelayouts.h"
@@ -71,6 +72,20 @@ HRESULT removeNonTitleShapes(IKSlide *slide, const QString &title)
     return hr;
 }
 
+// The items of the diagram the user has selected (its SmartArt nodes); 0
+// when the selection is no diagram.
+int selectedDiagramItemCount()
+{
+    KComPtr<IKShape> shape;
+    KComPtr<IKSmartArtNodes> nodes;
+    int has = KFALSE;
+    int count = 0;
+    if (FAILED(firstSelectedItem(shape.put())) || !shape || FAILED(shape->getHasSmartArt(&has)) || has != KTRUE
+        || FAILED(shape->getSmartArtNodes(nodes.put())) || !nodes || FAILED(nodes->getCount(&count)))
+        return 0;
+    return qMax(count, 0);
+}
+
 KCommand *mainWindowCommand(const char *name)
 {
     KxMainWindow *window = kyexpanels::currentMainWindow();
@@ -94,7 +109,8 @@ QSet<QString> KOutlineController::jsApiMethods() const
 QHash<QString, QList<KYexPageBoundary::Field>> KOutlineController::jsApiFields() const
 {
     using K = KYexPageBoundary::ValueKind;
-    auto number = [](const char *key) { return KYexPageBoundary::Field{QLatin1String(key), K::Number, false}; };
+    // Ids, indexes and types are whole numbers: 2.5 or 1e20 is refused, never rounded or cut into one.
+    auto number = [](const char *key) { return KYexPageBoundary::Field{QLatin1String(key), K::Integer, false}; };
     auto text = [](const char *key) { return KYexPageBoundary::Field{QLatin1String(key), K::Text, false}; };
     QHash<QString, QList<KYexPageBoundary::Field>> fields = IYexAigcWebBoxController::jsApiFields();
     fields.insert(QStringLiteral("select"), {number("slideId"), number("shapeId")});
@@ -259,7 +275,12 @@ HRESULT KOutlineController::adjustItemIndex(const QVariantMap &args, KJSVariant 
 {
     const int current = intArg(args, "currentItemIndex");
     const int dest = intArg(args, "destItemIndex");
-    if (current < 0 || dest < 0 || current == dest) {
+    // Both name a place among the selected diagram's items (from 0): the
+    // command runs once per place, so an index beyond them is refused
+    // instead of running it without end.
+    const int last = selectedDiagramItemCount() - 1;
+    if (KYexPageBoundary::countWithin(current, last) < 0 || KYexPageBoundary::countWithin(dest, last) < 0
+        || current == dest) {
         fail(ret, "Need corrent index");
         return E_FAIL;
     }

@@ -1,7 +1,7 @@
 #include "generation/krequestpromptpool.h"
 
 #include "core/records/knavimoreplymsg.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "support/config/kyexremoteconfig.h"
 #include "transport/http/kxuniqueid.h"
 

@@ -1,6 +1,6 @@
 #include "generation/kyextesttool.h"
 
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "generation/kgeneratepptcontroller.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "transport/shared/kyexjsonutils.h"

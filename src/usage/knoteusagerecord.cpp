@@ -1,7 +1,7 @@
 #include "usage/knoteusagerecord.h"
 
 #include "core/records/knavimoreplymsg.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "mralite/kcoreapplication.h"
 #include "mralite/kmxqinfoc.h"
 #include "support/hostui/kyexpanelhost.h"

@@ -1,6 +1,6 @@
 #include "usage/kusageeventfields.h"
 
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "support/hostui/kyexpanelhost.h"
 
 

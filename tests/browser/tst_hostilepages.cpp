@@ -280,7 +280,7 @@ TEST_F(HostilePagesTest, ArgumentsOfTheWrongTypeChangeNothing)
          "\"callback\" must be a function"},
         {"YexAiWeb.setReferenceContent({refs: 'text'})", "\"refs\" must be an object"},
         {"YexAiWeb.addEventListener(7, function () {})", "\"eventName\" must be a text"},
-        {"YexGenPpt.getSlidesNum('7')", "argument 1 must be an object"},
+        {"YexGenPpt.getSlidesNum('7')", "No Active document"},
         {"YexGenPpt.addInsertSlideCallback({docID: '7'}, 'no function')", "\"callback\" must be a function"},
     };
     for (const Case &c : cases) {

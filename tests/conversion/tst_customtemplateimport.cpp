@@ -478,12 +478,12 @@ TEST_F(CustomTemplateImportTest, APictureOfTheGenerationFolderIsReadOnlyWhenThis
     const QString written = QDir(generatePptTempDir()).filePath("written.png");
     for (const QString &path : {planted, written})
         ASSERT_TRUE(QFile::copy(writePicture("source.png", {40, 40}, "png"), path) || QFile::exists(path));
-    EXPECT_FALSE(handle->isChosenFile(planted));
+    EXPECT_FALSE(KYexPageBoundary::isChosenOrWrittenFile(planted));
     const QVariantMap refused = handle->getPictureInfo(planted, 1);
     EXPECT_EQ(refused.value("code").toInt(), 13);
     EXPECT_FALSE(refused.contains("data")) << "nothing read";
     KYexPageBoundary::notePath(written, KYexPageBoundary::PathOrigin::Written);
-    EXPECT_TRUE(handle->isChosenFile(written));
+    EXPECT_TRUE(KYexPageBoundary::isChosenOrWrittenFile(written));
     EXPECT_EQ(handle->getPictureInfo(written, 1).value("code").toInt(), 0);
     QFile::remove(planted);
     QFile::remove(written);

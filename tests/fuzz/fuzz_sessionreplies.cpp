@@ -8,7 +8,7 @@
 
 #include "core/context/kdockpanelmsg.h"
 #include "core/intentions/kyexaihistorysession.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "core/sdk/knavimomsghistoryproxy.h"
 #include "core/sdk/kyexaisession.h"
 #include "core/sdk/yexaigcproxy.h"

@@ -131,6 +131,8 @@ TEST_F(CustomTemplateTest, EveryMethodChecksItsArgumentsInOrder)
 {
     QTemporaryDir outside;
     const QString foreign = writeFile(outside.filePath("x.png"), pngBytes());
+    // A file planted in the box's own folder is no file the page was given.
+    const QString planted = writeFile(QDir(box->generationFolder()).filePath("planted.png"), pngBytes());
     struct Case
     {
         const char *method;
@@ -143,6 +145,9 @@ TEST_F(CustomTemplateTest, EveryMethodChecksItsArgumentsInOrder)
         {"applyBackgroundFromCustom", {{"requestId", ""}, {"filePath", ""}}, E_FAIL, "Need requestId or filePath Argument"},
         {"applyBackgroundFromCustom", {{"requestId", "r"}, {"filePath", ""}}, S_OK, ""},
         {"applyCoverFromCustom", {{"requestId", "r"}, {"filePath", foreign}}, E_FAIL, "Need requestId or filePath Argument"},
+        {"applyCoverFromCustom", {{"requestId", "r"}, {"filePath", planted}}, E_FAIL, "Need requestId or filePath Argument"},
+        {"applyBackgroundFromCustom", {{"requestId", "r"}, {"filePath", planted}}, E_FAIL,
+         "Need requestId or filePath Argument"},
         {"applyLogoFromCustom", {{"requestId", "r"}, {"filePath", picture}, {"position", 2}}, S_OK, ""},
         {"applySchemeColorForCover", {}, E_FAIL, "Need requestId Argument"},
         {"applySchemeColorFromCustom", {{"requestId", "r"}, {"theme_colors", QVariantList{"#fff"}}}, S_OK, ""},

@@ -7,6 +7,7 @@
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "conversion/kyexaipaper2ppt.h"
 #include "panels/web/ikyexaiwebwidget.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "../panels/panelstestenv.h"
 
@@ -313,7 +314,10 @@ TEST_F(GenerateBoxTest, EmptySessionClosesASecondBoxStillOpens)
     first.closeBox();
 }
 
-TEST_F(GenerateBoxTest, OnlyFilesTheUserGaveOrTheBoxMadeAreUploaded)
+// The one rule of the page boundary decides: a file the user gave (in a
+// dialog, or by starting the generation with it) or this run wrote; where a
+// file lies (the box's own folder) counts for nothing.
+TEST_F(GenerateBoxTest, OnlyFilesTheUserGaveOrTheRunWroteAreUploaded)
 {
     KGeneratePptControllerV2 box(doc.get(), nullptr, nullptr);
     QTemporaryDir dir;
@@ -322,14 +326,21 @@ TEST_F(GenerateBoxTest, OnlyFilesTheUserGaveOrTheBoxMadeAreUploaded)
     const QString startup = dir.filePath(QStringLiteral("startup.docx"));
     QFile(startup).open(QIODevice::WriteOnly);
     box.openWithParams({{"generateOnStartup", true}, {"generateOnStartupFilePath", startup}});
-    const QString own = QDir(box.generationFolder()).filePath(QStringLiteral("made.docx"));
-    QFile(own).open(QIODevice::WriteOnly);
+    const QString planted = QDir(box.generationFolder()).filePath(QStringLiteral("planted.docx"));
+    QFile(planted).open(QIODevice::WriteOnly);
+    const QString written = dir.filePath(QStringLiteral("written.docx"));
+    QFile(written).open(QIODevice::WriteOnly);
+    KYexPageBoundary::notePath(written, KYexPageBoundary::PathOrigin::Written);
+    const QString fetched = dir.filePath(QStringLiteral("fetched.docx"));
+    QFile(fetched).open(QIODevice::WriteOnly);
+    KYexPageBoundary::notePath(fetched, KYexPageBoundary::PathOrigin::CloudFile);
     struct Case
     {
         QString path;
         bool uploaded;
     };
-    for (const Case &c : {Case{outside, false}, Case{startup, true}, Case{own, true},
+    for (const Case &c : {Case{outside, false}, Case{startup, true}, Case{planted, false}, Case{written, true},
+                          Case{fetched, true},
                           Case{box.generationFolder() + QStringLiteral("/../../etc"), false}, Case{QString(), false}}) {
         QSignalSpy started(box.getClient(), &KYexAigcGeneratepptClient::sigRequestFinished);
         QStringList heard; // the document ids of the page's upload answers

@@ -308,12 +308,12 @@ TEST_F(GenerateControllerTest, FieldsOfTheWrongKindAreRefusedAndChangeNothing)
     };
     const Case cases[] = {
         {"setGenOutlineLanguage", {{"language", QVariantList{"English"}}}, R"("language" must be a text)"},
-        {"setGenOutlineState", {{"genOutlineState", "0"}}, R"("genOutlineState" must be a number)"},
+        {"setGenOutlineState", {{"genOutlineState", "0"}}, R"("genOutlineState" must be a whole number)"},
         {"applyLogoFromCustom", {{"requestId", "r"}, {"filePath", "/a.png"}, {"position", "top"}},
-         R"("position" must be a number)"},
+         R"("position" must be a whole number)"},
         {"applyBackgroundFromCustom", {{"requestId", 1}, {"filePath", "/a.png"}}, R"("requestId" must be a text)"},
         {"applySchemeColorFromCustom", {{"requestId", "r"}, {"theme_colors", "#fff"}}, R"("theme_colors" must be an array)"},
-        {"changePageType", {{"requestId", "r"}, {"pageType", "2"}}, R"("pageType" must be a number)"},
+        {"changePageType", {{"requestId", "r"}, {"pageType", "2"}}, R"("pageType" must be a whole number)"},
         {"choosePicture", {{"requestId", "r"}, {"type", 1}, {"defaultPath", QVariantMap{}}}, R"("defaultPath" must be a text)"},
         {"getCdnRequestUrl", {{"url", 7}, {"fileName", "x.png"}}, R"("url" must be a text)"},
         {"getPictureInfo", {{"type", 1}, {"filePath", true}}, R"("filePath" must be a text)"},

@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QAbstractButton>
 #include <QJsonDocument>
 #include <QPropertyAnimation>
@@ -338,6 +341,12 @@ TEST_F(WebBoxTest, MethodDefaultsAndEffects)
     box->panel->move(byDefault + QPoint(37, 21));
     ASSERT_EQ(box->js("resize", {{"width", 500}, {"height", 300}, {"alignType", 1}, {"exceedAlignType", 1}}, r), S_OK);
     EXPECT_EQ(box->panel->pos(), byDefault); // the defaults are 1 and 1
+    // A page asks for no more than the screens show: the panel never grows to millions of pixels.
+    const QSize screens = QGuiApplication::primaryScreen()->virtualGeometry().size();
+    ASSERT_EQ(box->js("resize", {{"width", 2000000000}, {"height", 2000000000}}, r), S_OK);
+    EXPECT_EQ(box->panel->size(), screens);
+    EXPECT_EQ(box->js("resize", {{"width", 500.5}, {"height", 300}}, r), E_FAIL);
+    EXPECT_EQ(box->panel->size(), screens);
 
     ASSERT_EQ(box->js("getSlideNum", {}, r), S_OK);
     EXPECT_EQ(dataOf(r).value("slidesNum").toInt(), 1);

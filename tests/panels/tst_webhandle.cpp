@@ -155,7 +155,9 @@ TEST_F(WebHandleTest, DispatchTable)
         // Fields of the wrong kind, for the handle's methods and the box's alike.
         {{{"method", "setClipboardText"}, {"params", QJsonObject{{"text", 42}}}}, E_FAIL, false, "\"text\" must be a text"},
         {{{"method", "openFeedbackUrl"}, {"params", QJsonObject{{"AigcBoxType", "1"}}}}, E_FAIL, false,
-         "\"AigcBoxType\" must be a number"},
+         "\"AigcBoxType\" must be a whole number"},
+        {{{"method", "openFeedbackUrl"}, {"params", QJsonObject{{"AigcBoxType", 1.5}}}}, E_FAIL, false,
+         "\"AigcBoxType\" must be a whole number"},
         {{{"method", "sendThumbnailPic"}, {"params", QJsonObject{{"data", "x"}}}}, E_FAIL, false, "\"data\" must be an array"},
         {{{"method", "showAiToast"}, {"params", QJsonObject{{"toastText", QJsonObject{}}}}}, E_FAIL, false,
          "\"toastText\" must be a text"},
@@ -228,6 +230,18 @@ TEST_F(WebHandleTest, OwnMethodsAnswerTheirData)
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs[0].first, QStringLiteral("dazirezozeza"));
     EXPECT_EQ(runs[0].second.value("RunningParams").toMap().value("scene").toString(), QStringLiteral("s"));
+    // Each of the report's values is a text: another kind runs no plug-in.
+    for (const QString &key : report.keys()) {
+        for (const QJsonValue &wrong : {QJsonValue(1), QJsonValue(QJsonObject{{"a", "b"}}), QJsonValue(QJsonArray{"x"}),
+                                        QJsonValue(true), QJsonValue(QJsonValue::Null)}) {
+            QJsonObject bad = report;
+            bad.insert(key, wrong);
+            ret = KJSVariant();
+            EXPECT_EQ(pageA->dispatch(QStringLiteral("openReport"), bad, ret), E_FAIL) << key.toStdString();
+            EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("\"%1\" must be a text").arg(key));
+        }
+    }
+    EXPECT_EQ(kyexhost::plugins::runCalls().size(), 1);
 }
 
 TEST_F(WebHandleTest, PagesReachOnlyTheirOwnDocumentsController)
@@ -407,6 +421,19 @@ TEST_F(WebHandleTest, ThumbnailNeedsTheBoxStartParameters)
 {
     KJSVariant ret;
     EXPECT_EQ(pageA->dispatch(QStringLiteral("sendThumbnailPic"), {{"data", QJsonArray{}}}, ret), S_OK);
+    // A page of no box has no task to tell the dock of: refused, not answered as sent.
+    const QJsonArray thumbnail{QJsonObject{{"thumb_url", "u"}}};
+    for (const QJsonObject &params : {QJsonObject{{"data", thumbnail}}, QJsonObject{{"data", thumbnail}, {"docID", "7"}}}) {
+        ret = KJSVariant();
+        EXPECT_EQ(stray->dispatch(QStringLiteral("sendThumbnailPic"), params, ret), E_FAIL);
+        EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("No Active Controller"));
+    }
+    // An entry that is no thumbnail is refused too.
+    for (const QJsonValue &entry : {QJsonValue("u"), QJsonValue(QJsonObject{{"thumb_url", 3}})}) {
+        ret = KJSVariant();
+        EXPECT_EQ(pageA->dispatch(QStringLiteral("sendThumbnailPic"), {{"data", QJsonArray{entry}}}, ret), E_FAIL);
+        EXPECT_FALSE(kjscore::retOk(ret));
+    }
     boxA->openWithParams({});
     EXPECT_EQ(pageA->dispatch(QStringLiteral("sendThumbnailPic"),
                               {{"data", QJsonArray{QJsonObject{{"thumb_url", "u"}}}}}, ret),

@@ -362,7 +362,7 @@ TEST_F(WebHandle, ToastsRefusalsAndHistory)
     EXPECT_EQ(messageOf(ret), QStringLiteral("need type"));
     // A type that is no number is refused: no toast is shown.
     EXPECT_EQ(call("showToast", {{"text", "Saved"}, {"type", "warm"}}), E_FAIL);
-    EXPECT_EQ(messageOf(ret), QStringLiteral("\"type\" must be a number"));
+    EXPECT_EQ(messageOf(ret), QStringLiteral("\"type\" must be a whole number"));
     EXPECT_FALSE(controller->plainToast() && controller->plainToast()->isVisible());
     EXPECT_EQ(call("showToast", {{"text", "Saved"}, {"type", 0}}), S_OK);
     ASSERT_TRUE(controller->plainToast());
@@ -612,16 +612,17 @@ TEST_F(WebHandle, FieldsOfTheWrongKindAreRefusedAndChangeNothing)
     };
     const Case cases[] = {
         {"showToast", {{"text", 42}, {"type", 1}}, R"("text" must be a text)"},
-        {"showToast", {{"text", "x"}, {"type", QVariantMap{}}}, R"("type" must be a number)"},
+        {"showToast", {{"text", "x"}, {"type", QVariantMap{}}}, R"("type" must be a whole number)"},
         {"showToastTip", {{"toastText", QVariantList{"x"}}, {"messageType", 1}}, R"("toastText" must be a text)"},
-        {"showToastTip", {{"toastText", "x"}, {"messageType", "1"}}, R"("messageType" must be a number)"},
-        {"showErrorToast", {{"errorCode", "5"}}, R"("errorCode" must be a number)"},
-        {"showErrorCodeToast", {{"errorCode", true}}, R"("errorCode" must be a number)"},
-        {"showErrorCodeToast", {{"errorCode", 5}, {"messageType", "warm"}}, R"("messageType" must be a number)"},
-        {"onNetworkError", {{"errorCode", QVariantMap{{"code", 5}}}}, R"("errorCode" must be a number)"},
+        {"showToastTip", {{"toastText", "x"}, {"messageType", "1"}}, R"("messageType" must be a whole number)"},
+        {"showErrorToast", {{"errorCode", "5"}}, R"("errorCode" must be a whole number)"},
+        {"showErrorToast", {{"errorCode", 5.5}}, R"("errorCode" must be a whole number)"},
+        {"showErrorCodeToast", {{"errorCode", true}}, R"("errorCode" must be a whole number)"},
+        {"showErrorCodeToast", {{"errorCode", 5}, {"messageType", "warm"}}, R"("messageType" must be a whole number)"},
+        {"onNetworkError", {{"errorCode", QVariantMap{{"code", 5}}}}, R"("errorCode" must be a whole number)"},
         {"getHeaderFromUrl", {{"url", QVariantList{"/api/v3/doc"}}}, R"("url" must be a text)"},
         {"onDecisiononClick", {{"type", 0}, {"content", 7}}, R"("content" must be a text)"},
-        {"onDecisiononClick", {{"type", "1"}, {"content", "x"}}, R"("type" must be a number)"},
+        {"onDecisiononClick", {{"type", "1"}, {"content", "x"}}, R"("type" must be a whole number)"},
         {"onDecisiononClick", {{"type", 1}, {"content", QVariant()}}, R"("content" must be a text)"},
     };
     for (const Case &c : cases) {

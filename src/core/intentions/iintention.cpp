@@ -11,7 +11,7 @@
 #include "support/slides/kyexslidehelpers.h"
 #include "transport/shared/kyexbaselog.h"
 #include "core/intentions/inavimoinfocollect.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "yexcore/kyexcoreapi.h"
 
 #include "mra/kcomptr.h"

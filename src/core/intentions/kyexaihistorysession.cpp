@@ -1,6 +1,6 @@
 #include "core/intentions/kyexaihistorysession.h"
 
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "transport/http/kxhttphost.h"
 #include "transport/http/kxrequestsign.h"
 #include "transport/http/kxyexaigcnetwork.h"

@@ -1,6 +1,6 @@
 #include "core/records/knavimoreplymsg.h"
 
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "mralite/jsonhelper.h"
 
 #include <QJsonValue>

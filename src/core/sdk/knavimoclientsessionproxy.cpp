@@ -1,6 +1,6 @@
 #include "core/sdk/knavimoclientsessionproxy.h"
 
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "core/sdk/kaiserverprotocol.h"
 #include "mralite/jsonhelper.h"
 #include "mralite/kxloggerlite.h"

@@ -1,6 +1,6 @@
 #include "core/sdk/knavimomsghistoryproxy.h"
 
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "core/sdk/knavimoclientmodule.h"
 
 #include <QJsonArray>

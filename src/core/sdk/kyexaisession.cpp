@@ -1,6 +1,6 @@
 #include "core/sdk/kyexaisession.h"
 
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "core/sdk/kaiserverprotocol.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
 #include "transport/shared/kxdeployment.h"

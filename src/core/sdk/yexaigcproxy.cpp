@@ -1,6 +1,6 @@
 #include "core/sdk/yexaigcproxy.h"
 
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
 #include "transport/shared/kyexjsonutils.h"
 #include "transport/shared/kyexbaselog.h"

@@ -62,7 +62,9 @@ HRESULT KjYexGenPptEventObj::registerMembers()
                 // The page first (a refused page learns nothing of the arguments' rules).
                 if (!kyexpagetrust::admitBridgeCall(ctx, QStringLiteral("YexGenPpt")))
                     return E_FAIL;
-                const QString error = KYexPageBoundary::checkArguments(checked, args);
+                // The member's own answer to an object that did not arrive.
+                const QString error =
+                    KYexPageBoundary::checkArguments(checked, args, {KjYexGenPptHandle::missingObjectAnswer(name)});
                 if (!error.isEmpty()) {
                     KJSApiUtil::setRetVal(ret, false, error);
                     return E_FAIL;

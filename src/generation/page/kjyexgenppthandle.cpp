@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -208,6 +209,21 @@ const QVector<KjYexGenPptHandle::Method> &KjYexGenPptHandle::methods()
     return table;
 }
 
+QString KjYexGenPptHandle::missingObjectAnswer(const QString &method)
+{
+    if (method == QLatin1String("downloadCloudFile") || method == QLatin1String("showDlg"))
+        return QStringLiteral("Wrong Argument");
+    // The members that act without looking for the document.
+    static const QSet<QString> unbound = {
+        QStringLiteral("chooseFile"),       QStringLiteral("dispatch"),
+        QStringLiteral("feedback"),         QStringLiteral("feedbackWithParams"),
+        QStringLiteral("getClientInfos"),   QStringLiteral("getClipboardText"),
+        QStringLiteral("getCurDocumentId"), QStringLiteral("openPrivacySecurityUrl"),
+        QStringLiteral("setClipboardText"), QStringLiteral("startByCommandCallback"),
+    };
+    return unbound.contains(method) ? QString() : QStringLiteral("No Active document");
+}
+
 void KjYexGenPptHandle::setEventSink(KJSEventHub *sink)
 {
     if (!m_eventSink)
@@ -225,7 +241,8 @@ const QHash<QString, QList<KYexPageBoundary::Field>> &memberFields()
     static const QHash<QString, QList<F>> fields = [] {
         const F doc{QStringLiteral("docID"), K::Text, false};
         auto text = [](const char *key) { return F{QString::fromLatin1(key), K::Text, false}; };
-        auto number = [](const char *key) { return F{QString::fromLatin1(key), K::Number, false}; };
+        // Sizes, indexes, types and codes are whole numbers (never rounded or cut into one).
+        auto number = [](const char *key) { return F{QString::fromLatin1(key), K::Integer, false}; };
         auto boolean = [](const char *key) { return F{QString::fromLatin1(key), K::Boolean, false}; };
         auto object = [](const char *key) { return F{QString::fromLatin1(key), K::Object, false}; };
         auto array = [](const char *key) { return F{QString::fromLatin1(key), K::Array, false}; };
@@ -256,7 +273,8 @@ const QHash<QString, QList<KYexPageBoundary::Field>> &memberFields()
         byName[QStringLiteral("requestOutlinesFromPaste")] << text("content") << text("intentionCode")
                                                            << text("productName");
         byName[QStringLiteral("requestOutlinesFromDoc")] << text("filePath") << boolean("isCloudFile")
-                                                         << text("fileId") << number("groupId") << text("ext")
+                                                         << text("fileId") << F{QStringLiteral("groupId"), K::Number, false}
+                                                         << text("ext")
                                                          << text("store") << text("productName")
                                                          << text("intentionCode") << text("generate_type");
         byName[QStringLiteral("downloadCloudFile")] << text("cloudFileId") << text("cloudFileName");
@@ -471,11 +489,6 @@ HRESULT KjYexGenPptHandle::getClientInfos(const JSContextEnv &, const KJSArgs &,
     return S_OK;
 }
 
-bool KjYexGenPptHandle::isChosenFile(const QString &path) const
-{
-    return KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::UserChosen);
-}
-
 HRESULT KjYexGenPptHandle::chooseFile(const JSContextEnv &, const KJSArgs &, KJSVariant &ret, KJSVariant &)
 {
     QVariantMap cloud;
@@ -611,8 +624,8 @@ HRESULT KjYexGenPptHandle::resize(const JSContextEnv &ctx, const KJSArgs &args, 
     if (!panel)
         return E_FAIL;
     const bool centre = map.value(QStringLiteral("moveToCenter"), false).toBool();
-    panel->updatePosition(QSize(map.value(QStringLiteral("width")).toInt(), map.value(QStringLiteral("height")).toInt()),
-                          centre);
+    const QSize asked(map.value(QStringLiteral("width")).toInt(), map.value(QStringLiteral("height")).toInt());
+    panel->updatePosition(kyexpanels::panelSizeWithinScreens(asked), centre);
     succeed(ret, {{QStringLiteral("width"), panel->width()}, {QStringLiteral("height"), panel->height()}});
     return S_OK;
 }
@@ -1140,7 +1153,7 @@ HRESULT KjYexGenPptHandle::requestOutlinesFromDoc(const JSContextEnv &ctx, const
     // file one that the cloud dialog or a cloud download of this run produced.
     const bool cloud = map.value(QStringLiteral("isCloudFile")).toBool();
     if (cloud ? !KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::CloudFile)
-              : !controller->isUploadAllowed(path)) {
+              : !KYexPageBoundary::isChosenOrWrittenFile(path)) {
         logInfo(QStringLiteral("KjYexGenPptHandle"), QStringLiteral("document refused: the file was not chosen by the user"));
         fail(ret, QStringLiteral("Wrong Argument"));
         return E_FAIL;

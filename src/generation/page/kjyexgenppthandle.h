@@ -30,6 +30,11 @@ public:
     };
     // The page methods with their handlers, in the order they are registered.
     static const QVector<Method> &methods();
+    // What the member answers when its object did not arrive or is no
+    // object: "Wrong Argument" where it checks its arguments first, "No
+    // Active document" where it looks for the document first (nothing names
+    // one); empty for a member that needs neither.
+    static QString missingObjectAnswer(const QString &method);
 
     KJSEventHub *eventSink() const { return m_eventSink; }
     // Set once, by the first page object made.
@@ -38,8 +43,6 @@ public:
     bool hasAskedDocumentId() const { return m_askedDocumentId; }
     // The page method "getCurDocumentId" sets it.
     void setAskedDocumentId(bool asked) { m_askedDocumentId = asked; }
-    // Whether the user chose this file in a file dialog of this run.
-    bool isChosenFile(const QString &path) const;
 
     // Whether the program fires events under this name (the page callbacks'
     // names): pages may not.

@@ -184,13 +184,13 @@ QHash<QString, QList<KYexPageBoundary::Field>> KGenerateSlideController::jsApiFi
     using K = KYexPageBoundary::ValueKind;
     auto field = [](const char *key, K kind) { return KYexPageBoundary::Field{QLatin1String(key), kind, false}; };
     QHash<QString, QList<KYexPageBoundary::Field>> fields = IYexAigcWebBoxController::jsApiFields();
-    fields.insert(QStringLiteral("setCurGenerateState"), {field("curState", K::Number)});
+    fields.insert(QStringLiteral("setCurGenerateState"), {field("curState", K::Integer)});
     fields.insert(QStringLiteral("downloadInsertSlide"),
-                  {field("slideFrom", K::Text), field("slideIndex", K::Number), field("slideCount", K::Number),
+                  {field("slideFrom", K::Text), field("slideIndex", K::Integer), field("slideCount", K::Integer),
                    field("url", K::Text), field("slideJson", K::Object)});
     fields.insert(QStringLiteral("generateDefaultSlide"), {field("outlineJson", K::Object)});
     fields.insert(QStringLiteral("generateFigmaPPTFromOutline"),
-                  {field("figmaid", K::Text), field("imageFrom", K::Number), field("multiPageJsonObj", K::Object)});
+                  {field("figmaid", K::Text), field("imageFrom", K::Integer), field("multiPageJsonObj", K::Object)});
     return fields;
 }
 

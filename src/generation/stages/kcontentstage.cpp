@@ -1,7 +1,7 @@
 #include "generation/stages/kcontentstage.h"
 
 #include "core/records/knavimoreplymsg.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "generation/krequestpromptpool.h"
 #include "models/generation/kgenerationslidesinfo.h"
 

@@ -2,7 +2,7 @@
 // template, page requests, insertion progress, beautify and the decisions.
 #include "intentions/generation/kgeneratepptintention.h"
 
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "intentions/generation/kslidereplyreader.h"
 #include "models/generation/kgenerationslidesinfo.h"
 #include "support/edits/ktransactioncontroller.h"

@@ -2,7 +2,7 @@
 
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "intentions/generation/kgeneratenoteintention.h"
 #include "panels/notes/kyexnotesteps.h"
 #include "support/slides/kyexslidehelpers.h"

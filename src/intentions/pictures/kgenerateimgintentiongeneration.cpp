@@ -6,7 +6,7 @@
 
 #include "core/entry/kyexnavimo.h"
 #include "core/records/knavimoreplymsg.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "intentions/pictures/kgenerateimg.h"
 #include "intentions/pictures/kgenerateimgclient.h"
 #include "intentions/pictures/kgenpicusage.h"

@@ -7,7 +7,7 @@
 #include "core/entry/kyexnavimo.h"
 #include "intentions/pictures/kgenpichistory.h"
 #include "core/records/knavimoreplymsg.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "intentions/pictures/kpicreplyresources.h"
 #include "intentions/pictures/kxgenerateimgnevigator.h"
 #include "mralite/kximagepreviewmgr.h"

@@ -1,7 +1,7 @@
 #include "intentions/pictures/kgenpicusage.h"
 
 #include "core/records/knavimoreplymsg.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "mra/mradocument.h"
 #include "mralite/kcoreapplication.h"
 #include "transport/http/kxaiserverconfig.h"

@@ -2,7 +2,7 @@
 
 #include "core/records/knavimoreplymsg.h"
 #include "core/sdk/knavimoclientsessionproxy.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -172,14 +172,15 @@ const QHash<QString, QList<KYexPageBoundary::Field>> &boxFields()
     using K = KYexPageBoundary::ValueKind;
     static const QHash<QString, QList<KYexPageBoundary::Field>> fields = {
         {QStringLiteral("resize"),
-         {{QStringLiteral("alignType"), K::Number, false}, {QStringLiteral("exceedAlignType"), K::Number, false}}},
+         {{QStringLiteral("width"), K::Integer, false}, {QStringLiteral("height"), K::Integer, false},
+          {QStringLiteral("alignType"), K::Integer, false}, {QStringLiteral("exceedAlignType"), K::Integer, false}}},
         {QStringLiteral("setGradientBorder"), {{QStringLiteral("gradientBorder"), K::Boolean, false}}},
         {QStringLiteral("addDragArea"), {{QStringLiteral("dragAreas"), K::Array, false}}},
         {QStringLiteral("closeDocument"), {{QStringLiteral("isDoubleConfirmed"), K::Boolean, false}}},
         {QStringLiteral("showAiToast"),
          {{QStringLiteral("toastText"), K::Text, false}, {QStringLiteral("subTitle"), K::Text, false},
           {QStringLiteral("btnText"), K::Text, false},
-          {QStringLiteral("iconType"), K::Number, false}, {QStringLiteral("opType"), K::Number, false},
+          {QStringLiteral("iconType"), K::Integer, false}, {QStringLiteral("opType"), K::Integer, false},
           {QStringLiteral("autoHide"), K::Boolean, false}}},
         {QStringLiteral("sendOsmariMessage"),
          {{QStringLiteral("event_name"), K::Text, false}, {QStringLiteral("task_id"), K::Text, false},
@@ -361,7 +362,8 @@ HRESULT IYexAigcWebBoxController::resize(const QVariantMap &args, KJSVariant &re
     if (!requiredInt(args, "width", "Need Width Argument", result, &width)
         || !requiredInt(args, "height", "Need Height Argument", result, &height))
         return E_FAIL;
-    m_webWidget->resizePanel(QSize(width, height), args.value(QStringLiteral("alignType"), 1).toInt(),
+    m_webWidget->resizePanel(kyexpanels::panelSizeWithinScreens(QSize(width, height)),
+                             args.value(QStringLiteral("alignType"), 1).toInt(),
                              args.value(QStringLiteral("exceedAlignType"), 1).toInt());
     return S_OK;
 }

@@ -3,7 +3,7 @@
 #include "core/records/knavimoreplymsg.h"
 #include "core/records/knavimorequestmsg.h"
 #include "core/sdk/yexaigcproxy.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "panels/instructions/kyexaigcinstructionmanager.h"
 #include "panels/box/kyexaigcboxregistry.h"
 #include "support/hostui/kyexpanelhost.h"

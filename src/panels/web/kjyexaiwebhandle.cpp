@@ -56,11 +56,20 @@ const QHash<QString, QList<KYexPageBoundary::Field>> &methodFields()
     static const QHash<QString, QList<KYexPageBoundary::Field>> fields = {
         {QStringLiteral("sendCollectInfo"), {{QStringLiteral("icEvent"), Kind::Text, false}}},
         {QStringLiteral("setClipboardText"), {{QStringLiteral("text"), Kind::Text, false}}},
-        {QStringLiteral("openFeedbackUrl"), {{QStringLiteral("AigcBoxType"), Kind::Number, false}}},
+        {QStringLiteral("openFeedbackUrl"), {{QStringLiteral("AigcBoxType"), Kind::Integer, false}}},
         {QStringLiteral("getCsource"), {{QStringLiteral("intentionCode"), Kind::Text, false}}},
         {QStringLiteral("aesEncryptBodyDataToBase64"), {{QStringLiteral("content"), Kind::Text, false}}},
         {QStringLiteral("aesDecryptBase64BodyData"), {{QStringLiteral("content"), Kind::Text, false}}},
         {QStringLiteral("sendThumbnailPic"), {{QStringLiteral("data"), Kind::Array, false}}},
+        // What the report plug-in is handed: the seven texts of the report.
+        {QStringLiteral("openReport"),
+         {{QStringLiteral("scene"), Kind::Text, false},
+          {QStringLiteral("open_position"), Kind::Text, false},
+          {QStringLiteral("biz_type"), Kind::Text, false},
+          {QStringLiteral("comp"), Kind::Text, false},
+          {QStringLiteral("ai_type"), Kind::Text, false},
+          {QStringLiteral("session_id"), Kind::Text, false},
+          {QStringLiteral("report_content"), Kind::Text, false}}},
     };
     return fields;
 }
@@ -624,15 +633,24 @@ HRESULT KjYexAiWebHandle::sendThumbnailPic(QVariantMap params, JSContextEnv ctx,
     const QVariantList list = params.value(QStringLiteral("data")).toList();
     if (list.isEmpty())
         return S_OK;
-    const QString picture = list.first().toMap().value(QStringLiteral("thumb_url")).toString();
-    QJsonObject message;
-    QVariantMap start;
-    if (controller) {
-        start = controller->osmariParams();
-        if (start.isEmpty())
-            return E_FAIL;
-        message.insert(QStringLiteral("messageId"), start.value(QStringLiteral("messageId")).toString());
+    // A page of no box has no task to tell the dock about: nothing is sent,
+    // and the page hears so.
+    if (!controller) {
+        fail(ret, QStringLiteral("No Active Controller"));
+        return E_FAIL;
     }
+    const QString error = KYexPageBoundary::checkFields(QJsonObject::fromVariantMap(list.first().toMap()),
+                                                        {{QStringLiteral("thumb_url"), Kind::Text, true}});
+    if (!list.first().canConvert<QVariantMap>() || !error.isEmpty()) {
+        fail(ret, error.isEmpty() ? QStringLiteral("\"data\" must hold objects") : error);
+        return E_FAIL;
+    }
+    const QString picture = list.first().toMap().value(QStringLiteral("thumb_url")).toString();
+    const QVariantMap start = controller->osmariParams();
+    if (start.isEmpty())
+        return E_FAIL;
+    QJsonObject message;
+    message.insert(QStringLiteral("messageId"), start.value(QStringLiteral("messageId")).toString());
     message.insert(QStringLiteral("picPath"), picture);
     message.insert(QStringLiteral("method"), QStringLiteral("sendThumbnailPic"));
     KYexnavimoUtilLite::sendOsmariDockMessage(

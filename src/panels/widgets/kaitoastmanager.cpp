@@ -1,6 +1,6 @@
 #include "panels/widgets/kaitoastmanager.h"
 
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "hoxel/kzepstyle.h"
 #include "mralite/klitewidgets.h"
 

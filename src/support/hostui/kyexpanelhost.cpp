@@ -21,6 +21,8 @@
 #include "yexcore/kyexdocumentextras.h"
 
 #include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QJsonArray>
 #include <QDesktopServices>
 #include <QUrlQuery>
@@ -31,6 +33,15 @@ void translationModuleAnchor() {}
 } // namespace
 
 namespace kyexpanels {
+
+QSize panelSizeWithinScreens(const QSize &asked)
+{
+    QRect screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens |= screen->geometry();
+    const QSize size = asked.expandedTo(QSize(0, 0));
+    return screens.isEmpty() ? size : size.boundedTo(screens.size());
+}
 
 void installAddOnTranslation()
 {

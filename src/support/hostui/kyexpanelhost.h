@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <QJsonObject>
+#include <QSize>
 #include <QString>
 #include <QVariantMap>
 
@@ -19,6 +20,10 @@ class KxMainWindow;
 class QWidget;
 
 namespace kyexpanels {
+// A panel size a page asks for, within what the screens show together (a
+// page that asks for millions of pixels would have the panel's backing store
+// made that large); a side below 0 becomes 0.
+QSize panelSizeWithinScreens(const QSize &asked);
 // The host core application of the application object; null without one.
 IKApplication *coreApplication();
 // The core objects of the application whose notifications the box manager follows.

@@ -3,7 +3,7 @@
 #include "text2text/controller/ktext2textcontroller.h"
 
 #include "core/records/knavimoreplymsg.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "core/sdk/kaiserverprotocol.h"
 #include "transport/shared/kyexjsonutils.h"
 #include "panels/hostui/kyexnavimoutillite.h"

@@ -4,7 +4,7 @@
 
 #include "core/sdk/knavimoclientmodule.h"
 #include "core/sdk/kyexaisession.h"
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "support/hostui/kyexpanelhost.h"
 #include "support/config/kyexconfiggetters.h"
 #include "support/config/kyexremoteconfig.h"

@@ -115,17 +115,17 @@ const QHash<QString, QList<KYexPageBoundary::Field>> &pageMethodFields()
 {
     using K = KYexPageBoundary::ValueKind;
     static const QHash<QString, QList<KYexPageBoundary::Field>> fields = {
-        {QStringLiteral("onNetworkError"), {{QStringLiteral("errorCode"), K::Number, false}}},
-        {QStringLiteral("showErrorToast"), {{QStringLiteral("errorCode"), K::Number, false}}},
+        {QStringLiteral("onNetworkError"), {{QStringLiteral("errorCode"), K::Integer, false}}},
+        {QStringLiteral("showErrorToast"), {{QStringLiteral("errorCode"), K::Integer, false}}},
         {QStringLiteral("showErrorCodeToast"),
-         {{QStringLiteral("errorCode"), K::Number, false}, {QStringLiteral("messageType"), K::Number, false}}},
+         {{QStringLiteral("errorCode"), K::Integer, false}, {QStringLiteral("messageType"), K::Integer, false}}},
         {QStringLiteral("showToast"),
-         {{QStringLiteral("text"), K::Text, false}, {QStringLiteral("type"), K::Number, false}}},
+         {{QStringLiteral("text"), K::Text, false}, {QStringLiteral("type"), K::Integer, false}}},
         {QStringLiteral("showToastTip"),
-         {{QStringLiteral("toastText"), K::Text, false}, {QStringLiteral("messageType"), K::Number, false}}},
+         {{QStringLiteral("toastText"), K::Text, false}, {QStringLiteral("messageType"), K::Integer, false}}},
         {QStringLiteral("getHeaderFromUrl"), {{QStringLiteral("url"), K::Text, false}}},
         {QStringLiteral("onDecisiononClick"),
-         {{QStringLiteral("type"), K::Number, false}, {QStringLiteral("content"), K::Text, false}}},
+         {{QStringLiteral("type"), K::Integer, false}, {QStringLiteral("content"), K::Text, false}}},
     };
     return fields;
 }

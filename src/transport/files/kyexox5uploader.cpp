@@ -7,6 +7,7 @@
 #include "transport/http/kxrequestsign.h"
 #include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"
+#include "transport/shared/kserviceerrorcode.h"
 
 #include "mralite/kthreadpool.h"
 
@@ -302,13 +303,13 @@ void Ox5UploadTask::buildHeaders(const QString &method, QMap<QString, QVariant> 
     headers.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
 }
 
-void Ox5UploadTask::send(const QString &method, const QString &url, const QByteArray &body)
+QString Ox5UploadTask::send(const QString &method, const QString &url, const QByteArray &body)
 {
     QMap<QString, QVariant> headers;
     buildHeaders(method, headers);
-    KxYexAigcNetwork::instance()->request(method, url, headers, body, this,
-                                          QStringLiteral("onIntranetRequestFinished"), QVariantMap(), true, false,
-                                          aiServerBaseUrl());
+    return KxYexAigcNetwork::instance()->request(method, url, headers, body, this,
+                                                 QStringLiteral("onIntranetRequestFinished"), QVariantMap(), true,
+                                                 false, aiServerBaseUrl());
 }
 
 void Ox5UploadTask::fail(const QString &reason)
@@ -405,7 +406,8 @@ void Ox5UploadTask::sendReadPart()
     const QByteArray head = partBodyHead(m_uploadId, m_readNumber);
     if (head != m_readHead)
         body = head + body.mid(m_readHead.size());
-    send(QStringLiteral("POST"), m_apiUrl + QStringLiteral("/uploads/parts"), body);
+    const QString requestId = send(QStringLiteral("POST"), m_apiUrl + QStringLiteral("/uploads/parts"), body);
+    m_partRequests.insert(requestId, m_readNumber);
     ++m_partsInFlight;
     // Kept, to be written over by a later read (see the read's run).
     m_sentBodies[m_readNumber % kBodySlots] = body;
@@ -503,9 +505,34 @@ void Ox5UploadTask::onIntranetRequestFinished(const QString &requestId, const QB
         return;
     }
     const QJsonObject object = QJsonDocument::fromJson(data).object();
+    QString code;
+    if (KServiceErrorCode::failed(object, &code)) {
+        fail(failedLine + QStringLiteral(", error_code:") + code);
+        return;
+    }
+    // A part's reply belongs to the part its request carried, and says so
+    // when it names a number.
+    int part = 0;
+    if (m_step == StepParts) {
+        part = m_partRequests.take(requestId);
+        const QString named = textOf(dataOf(object), QStringLiteral("chunk_number"));
+        if (part <= 0 || (dataOf(object).contains(QStringLiteral("chunk_number")) && named != QString::number(part))) {
+            fail(failedLine + QStringLiteral(", a reply of no part on its way"));
+            return;
+        }
+    }
+    const QString uploadId = m_uploadId;
     if (parseReplyData(m_step, object) != 0) {
         fail(failedLine);
         return;
+    }
+    // A late reply of an earlier part does not take back the upload id a
+    // later part's reply named.
+    if (m_step == StepParts) {
+        if (part < m_lastAnsweredPart)
+            m_uploadId = uploadId;
+        else
+            m_lastAnsweredPart = part;
     }
     switch (m_step) {
     case StepCreate:

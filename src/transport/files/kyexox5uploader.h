@@ -10,7 +10,11 @@
 // goes out through KxYexAigcNetwork.
 //
 // The first part goes alone: its reply says that the service takes the
-// upload's parts. After it, two parts are on their way at once, so that the
+// upload's parts. Every reply is read for the service's "error_code" first;
+// a part's reply is tied to its part by its request: a reply that answers no
+// part on its way, or that names another part's number, fails the upload,
+// and the upload id a part's reply names is taken only when no later part
+// has been answered yet. After it, two parts are on their way at once, so that the
 // wire and the service are not idle while a reply travels back and the next
 // part is sent: a part is read (from the file as it is then) as soon as fewer
 // than two are on their way, and goes out when read. So at most two parts'
@@ -26,6 +30,7 @@
 #include <QAtomicInteger>
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -149,7 +154,8 @@ private:
     // Sends what was read, reads the next part, or completes the upload, as
     // the parts on their way and the file's size allow.
     void continueParts();
-    void send(const QString &method, const QString &url, const QByteArray &body);
+    // Gives the request's id.
+    QString send(const QString &method, const QString &url, const QByteArray &body);
     void fail(const QString &reason);
     // Deletes the task once no read of its file is under way.
     void release();
@@ -176,6 +182,8 @@ private:
     bool m_released = false;    // delete when the read under way comes back
     int m_partsInFlight = 0;    // sent, not answered yet
     int m_partsAnswered = 0;
+    QHash<QString, int> m_partRequests; // request id -> chunk number of the parts on their way
+    int m_lastAnsweredPart = 0; // the highest chunk number answered so far
     int m_readNumber = 0;       // the chunk number of the read under way (or of the part read)
     QByteArray m_readHead;      // the head the part read (or being read) was given
     QByteArray m_readBody;      // a part read and not sent yet

@@ -18,6 +18,7 @@
 #include <QMutexLocker>
 #include <QSet>
 
+#include <cmath>
 #include <limits>
 
 namespace KYexPageBoundary {
@@ -193,7 +194,8 @@ QString signableResourceAddress(const QString &address)
 
 bool isPlainId(const QString &id, int maxLength)
 {
-    if (id.isEmpty() || id.size() > maxLength || id.contains(QLatin1String("..")))
+    // "." names the folder itself wherever the id is joined to one.
+    if (id.isEmpty() || id.size() > maxLength || id == QLatin1String(".") || id.contains(QLatin1String("..")))
         return false;
     static const QString refused = QStringLiteral(":/\\|;,*?\"<>'`$%&#");
     for (const QChar c : id) {
@@ -285,6 +287,12 @@ bool isNotedPath(const QString &path)
     NotedPaths &paths = notedPaths();
     QMutexLocker guard(&paths.lock);
     return paths.origins.contains(key);
+}
+
+bool isChosenOrWrittenFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isAbsolute() && info.isFile() && isNotedPath(path);
 }
 
 bool isOwnTargetPath(const QString &path, const QString &folder)
@@ -460,6 +468,13 @@ bool KYexPageBoundary::isOfKind(const QJsonValue &value, ValueKind kind)
         return value.isString();
     case ValueKind::Number:
         return value.isDouble();
+    case ValueKind::Integer: {
+        if (!value.isDouble())
+            return false;
+        const double number = value.toDouble();
+        return std::isfinite(number) && std::trunc(number) == number
+            && number >= double(std::numeric_limits<int>::min()) && number <= double(std::numeric_limits<int>::max());
+    }
     case ValueKind::Boolean:
         return value.isBool();
     case ValueKind::Object:
@@ -520,6 +535,7 @@ QString kindName(KYexPageBoundary::ValueKind kind)
     switch (kind) {
     case K::Text: return QStringLiteral("a text");
     case K::Number: return QStringLiteral("a number");
+    case K::Integer: return QStringLiteral("a whole number");
     case K::Boolean: return QStringLiteral("true or false");
     case K::Object: return QStringLiteral("an object");
     case K::Array: return QStringLiteral("an array");
@@ -530,10 +546,19 @@ QString kindName(KYexPageBoundary::ValueKind kind)
 }
 } // namespace
 
-QString KYexPageBoundary::checkArguments(const QList<KJSParam> &params, const KJSArgs &args)
+namespace {
+// The first argument that did not arrive (before any of the wrong kind) or,
+// when all arrived, the first of the wrong kind, with the boundary's words
+// for it; -1 when the arguments fit.
+int refusedArgument(const QList<KJSParam> &params, const KJSArgs &args, QString *error)
 {
-    if (!argumentsArrived(params, args))
-        return missingArgumentsMessage();
+    using namespace KYexPageBoundary;
+    for (int i = 0; i < params.size(); ++i) {
+        if (!params[i].optional && (i >= args.size() || args[i].isUndefined())) {
+            *error = missingArgumentsMessage();
+            return i;
+        }
+    }
     for (int i = 0; i < params.size() && i < args.size(); ++i) {
         if (params[i].optional && args[i].isUndefined())
             continue;
@@ -542,12 +567,30 @@ QString KYexPageBoundary::checkArguments(const QList<KJSParam> &params, const KJ
         if (kind == ValueKind::Function && params[i].optional && args[i].toJson().isNull())
             continue;
         if (!isOfKind(args[i], kind)) {
-            if (params[i].name.isEmpty())
-                return QStringLiteral("argument %1 must be %2").arg(i + 1).arg(kindName(kind));
-            return QStringLiteral("\"%1\" must be %2").arg(forLog(params[i].name), kindName(kind));
+            *error = params[i].name.isEmpty()
+                ? QStringLiteral("argument %1 must be %2").arg(i + 1).arg(kindName(kind))
+                : QStringLiteral("\"%1\" must be %2").arg(forLog(params[i].name), kindName(kind));
+            return i;
         }
     }
-    return QString();
+    return -1;
+}
+} // namespace
+
+QString KYexPageBoundary::checkArguments(const QList<KJSParam> &params, const KJSArgs &args)
+{
+    return checkArguments(params, args, QStringList());
+}
+
+QString KYexPageBoundary::checkArguments(const QList<KJSParam> &params, const KJSArgs &args,
+                                         const QStringList &refusals)
+{
+    QString error;
+    const int refused = refusedArgument(params, args, &error);
+    if (refused < 0)
+        return QString();
+    const QString own = refusals.value(refused);
+    return own.isEmpty() ? error : own;
 }
 
 QString KYexPageBoundary::checkFields(const QJsonObject &params, const QList<Field> &fields)

@@ -84,8 +84,8 @@ QString signableResourceAddress(const QString &address);
 // --- ids and names ---
 // Whether id is a plain id that can be joined into a task argument or a
 // file name: not empty, at most maxLength characters, no separator (':',
-// '/', '\\', '|', ';', ','), no "..", no space or control character, no
-// wildcard or quote.
+// '/', '\\', '|', ';', ','), not "." and no "..", no space or control
+// character, no wildcard or quote.
 bool isPlainId(const QString &id, int maxLength = 256);
 // A reported or page-given name reduced to a plain file name that stays in
 // its folder (the part after the last separator, trimmed); empty when nothing
@@ -113,6 +113,12 @@ void notePath(const QString &path, PathOrigin origin);
 bool isNotedPath(const QString &path, PathOrigin origin);
 // Whether path was recorded with any origin.
 bool isNotedPath(const QString &path);
+// The one answer to "may a page have this local file read, uploaded or put
+// into the deck": an existing file that the user chose in a dialog of this
+// run, that the cloud dialog or a cloud download of this run produced, or
+// that this run wrote. Where it lies counts for nothing: a file planted in
+// one of the program's folders is not one of these.
+bool isChosenOrWrittenFile(const QString &path);
 // Whether path may be the target of a file this run writes: a plain file
 // name directly inside folder, the program's own (compared as written,
 // nothing need exist).
@@ -169,8 +175,10 @@ bool isTrustedCaller(const JSContextEnv &ctx);
 
 // ---------------------------------------------------------- the arguments
 // The kinds of value a member takes. Undefined (no value, or one the
-// engine's channel could not carry) is of no kind.
-enum class ValueKind { Text, Number, Boolean, Object, Array, Function, Json };
+// engine's channel could not carry) is of no kind. An Integer is a number
+// without a fractional part within the range of an int: what a member reads
+// as an index, a count or a code, never rounded or cut into one.
+enum class ValueKind { Text, Number, Integer, Boolean, Object, Array, Function, Json };
 bool isOfKind(const KJSVariant &value, ValueKind kind);
 bool isOfKind(const QJsonValue &value, ValueKind kind);
 // The kind a declared member parameter takes (KJSArg_Text a text,
@@ -185,6 +193,12 @@ bool argumentsArrived(const QList<KJSParam> &params, const KJSArgs &args);
 // present and defined, each given one of its kind); else the page's
 // error message.
 QString checkArguments(const QList<KJSParam> &params, const KJSArgs &args);
+// checkArguments with the texts the member itself answers for an argument
+// that did not arrive or is not of its kind: refusals[i] for argument i (an
+// empty or absent one leaves the boundary's words). A page may show or
+// compare a member's own refusal, so the boundary keeps it where the member
+// has one.
+QString checkArguments(const QList<KJSParam> &params, const KJSArgs &args, const QStringList &refusals);
 
 // One field of a member's parameter object.
 struct Field

@@ -1,4 +1,4 @@
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 #include "core/records/knavimoreplymsg.h"
 
 #include <gtest/gtest.h>

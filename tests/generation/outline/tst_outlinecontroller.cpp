@@ -11,6 +11,7 @@
 #include "mralite/kjscorecontrol.h"
 #include "mralite/kxapplication.h"
 #include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexselectioncontrol.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,9 @@ TEST_F(OutlineControllerTest, UpdateRunsNoOpThatIsNotAllowListed)
     EXPECT_FALSE(alive.isNull());
 }
 
+// Items of the selected diagram move by the main window's commands, once per
+// place; an index beyond the diagram's items (or with no diagram selected)
+// is refused and runs nothing.
 TEST_F(OutlineControllerTest, ItemsMoveByTheMainWindowsDiagramCommands)
 {
     auto *front = new KTriggerCommand(window.get());
@@ -98,13 +102,25 @@ TEST_F(OutlineControllerTest, ItemsMoveByTheMainWindowsDiagramCommands)
     window->commands()->addCommand("DiagramMoveBack", back);
     QSignalSpy fronts(front, &KCommand::triggered);
     QSignalSpy backs(back, &KCommand::triggered);
+    QJsonArray nodes;
+    for (int i = 0; i < 6; ++i)
+        nodes.append(QStringLiteral("item %1").arg(i));
+    KComPtr<IKPresentation> diagram = KYexHostControl::openPresentation(QJsonObject{
+        {"slides", QJsonArray{QJsonObject{{"shapes", QJsonArray{QJsonObject{{"id", 9}, {"kind", 24}, {"left", 10},
+                                                                            {"top", 10}, {"width", 300}, {"height", 200},
+                                                                            {"smartart", QJsonObject{{"nodes", nodes}}}}}}}}}});
+    KYexHostControl::setActivePresentation(diagram.get());
+    ASSERT_TRUE(KYexSelectionControl::selectShapes(diagram.get(), {9}));
     const struct
     {
         int from, to;
         HRESULT hr;
         int front, back;
-    } cases[] = {{5, 2, S_OK, 3, 0}, {2, 5, S_OK, 3, 3}, {-1, 2, E_FAIL, 3, 3}, {2, 2, E_FAIL, 3, 3}};
+    } cases[] = {{5, 2, S_OK, 3, 0},         {2, 5, S_OK, 3, 3},      {-1, 2, E_FAIL, 3, 3},
+                 {2, 2, E_FAIL, 3, 3},       {0, 6, E_FAIL, 3, 3},    {6, 0, E_FAIL, 3, 3},
+                 {0, 5000000, E_FAIL, 3, 3}, {5000000, 0, E_FAIL, 3, 3}, {0, 5, S_OK, 3, 8}};
     for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
         KJSVariant ret;
         EXPECT_EQ(controller->callJsApi("adjustItemIndex", {{"currentItemIndex", c.from}, {"destItemIndex", c.to}}, ret), c.hr);
         EXPECT_EQ(fronts.count(), c.front);
@@ -114,6 +130,11 @@ TEST_F(OutlineControllerTest, ItemsMoveByTheMainWindowsDiagramCommands)
     }
     KJSVariant ret;
     EXPECT_EQ(controller->callJsApi("adjustItemIndex", {{"destItemIndex", 1}}, ret), E_FAIL);
+    // Without a diagram selected there are no items to move.
+    KYexSelectionControl::clearSelection(diagram.get());
+    EXPECT_EQ(controller->callJsApi("adjustItemIndex", {{"currentItemIndex", 1}, {"destItemIndex", 0}}, ret), E_FAIL);
+    EXPECT_EQ(fronts.count() + backs.count(), 11);
+    KYexHostControl::closePresentation(diagram.get());
 }
 
 TEST_F(OutlineControllerTest, TheNewPictureCoversTheOldFrame)
@@ -213,19 +234,25 @@ TEST_F(OutlineControllerTest, FieldsOfTheWrongKindAreRefusedAndChangeNothing)
         const char *message;
     };
     const Case cases[] = {
-        {"updateShapeText", {{"slideId", slideId}, {"shapeId", "3"}, {"shapeText", "x"}}, R"("shapeId" must be a number)"},
+        {"updateShapeText", {{"slideId", slideId}, {"shapeId", "3"}, {"shapeText", "x"}}, R"("shapeId" must be a whole number)"},
         {"updateShapeText", {{"slideId", slideId}, {"shapeId", 3}, {"shapeText", 42}}, R"("shapeText" must be a text)"},
         {"updateShapeText", {{"slideId", QString::number(slideId)}, {"shapeId", 3}, {"shapeText", "x"}},
-         R"("slideId" must be a number)"},
+         R"("slideId" must be a whole number)"},
         {"changeSlideType", {{"slideId", slideId}, {"destSlideType", QVariantMap{}}}, R"("destSlideType" must be a text)"},
         {"changeSlideType", {{"slideId", slideId}, {"destSlideType", "other"}, {"titleShapeText", QVariantList{}}},
          R"("titleShapeText" must be a text)"},
         {"updatePictureShape", {{"slideId", slideId}, {"shapeId", 3}, {"picturePath", 1}}, R"("picturePath" must be a text)"},
-        {"adjustItemIndex", {{"currentItemIndex", "0"}, {"destItemIndex", 1}}, R"("currentItemIndex" must be a number)"},
-        {"adjustSlideIndex", {{"slideId", slideId}, {"slideTargetIndex", true}}, R"("slideTargetIndex" must be a number)"},
-        {"updateDiagram", {{"slideId", slideId}, {"slideType", "1"}, {"optType", 0}}, R"("slideType" must be a number)"},
+        {"adjustItemIndex", {{"currentItemIndex", "0"}, {"destItemIndex", 1}}, R"("currentItemIndex" must be a whole number)"},
+        {"adjustSlideIndex", {{"slideId", slideId}, {"slideTargetIndex", true}}, R"("slideTargetIndex" must be a whole number)"},
+        {"updateDiagram", {{"slideId", slideId}, {"slideType", "1"}, {"optType", 0}}, R"("slideType" must be a whole number)"},
+        // Fractional and out-of-range numbers are refused, not rounded or cut into an int.
+        {"adjustItemIndex", {{"currentItemIndex", 2.5}, {"destItemIndex", 1}}, R"("currentItemIndex" must be a whole number)"},
+        {"adjustSlideIndex", {{"slideTargetIndex", 1e20}}, R"("slideTargetIndex" must be a whole number)"},
+        {"updateShapeText", {{"slideId", slideId}, {"shapeId", 3.0000001}, {"shapeText", "x"}}, R"("shapeId" must be a whole number)"},
+        {"updateDiagram", {{"slideType", 1.5}, {"optType", 0}}, R"("slideType" must be a whole number)"},
+        {"select", {{"slideId", -4294967296.0}, {"shapeId", 3}}, R"("slideId" must be a whole number)"},
         {"update", {{"opName", QVariantList{"x"}}}, R"("opName" must be a text)"},
-        {"select", {{"slideId", slideId}, {"shapeId", QVariant()}}, R"("shapeId" must be a number)"},
+        {"select", {{"slideId", slideId}, {"shapeId", QVariant()}}, R"("shapeId" must be a whole number)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.method);

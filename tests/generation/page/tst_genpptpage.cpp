@@ -29,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QGuiApplication>
@@ -153,6 +156,45 @@ TEST_F(GenPptPageTest, EveryMethodOfTheTableHasItsHandlerAndOtherNamesAreRefused
     }
 }
 
+// A call whose object did not arrive, or is no object, gets the member's own
+// answer: "Wrong Argument" where the member checks its arguments first, "No
+// Active document" where it looks for the document first; the boundary's
+// words only for a member that has no answer of its own.
+TEST_F(GenPptPageTest, ACallWithoutItsObjectGetsTheMembersOwnAnswer)
+{
+    struct Case
+    {
+        const char *method;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"downloadCloudFile", "Wrong Argument"},        {"showDlg", "Wrong Argument"},
+        {"requestOutlinesFromDoc", "No Active document"}, {"resize", "No Active document"},
+        {"getSlidesNum", "No Active document"},          {"addInsertSlideCallback", "No Active document"},
+        {"getGenerateOnStartup", "No Active document"},  {"setClipboardText", "the call's arguments did not arrive"},
+        {"dispatch", "the call's arguments did not arrive"},
+    };
+    for (const Case &c : cases) {
+        for (const KJSArgs &args : {KJSArgs{}, KJSArgs{KJSVariant(QJsonValue("7"))}, KJSArgs{KJSVariant()}}) {
+            SCOPED_TRACE(std::string(c.method) + " with " + std::to_string(args.size()) + " argument(s)");
+            QGuiApplication::clipboard()->setText(QStringLiteral("mine"));
+            KJSVariant ret;
+            EXPECT_EQ(kjscore::call(pageA->ctx, kObject, QString::fromLatin1(c.method), args, ret), E_FAIL);
+            EXPECT_FALSE(kjscore::retOk(ret));
+            const QString expected = QString::fromLatin1(c.message);
+            if (args.size() == 1 && !args[0].isUndefined() && expected.startsWith("the call"))
+                EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("argument 1 must be an object"));
+            else
+                EXPECT_EQ(kjscore::retMessage(ret), expected);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("mine"));
+        }
+    }
+    // A callback of the wrong kind is the boundary's to name: the member has no answer for it.
+    KJSVariant ret;
+    EXPECT_EQ(pageA->call("addInsertSlideCallback", docA(), ret, KJSArgs{KJSVariant(QJsonValue("f"))}), E_FAIL);
+    EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("\"callback\" must be a function"));
+}
+
 TEST_F(GenPptPageTest, EachCallReachesOnlyTheControllerItNamesAndMayReach)
 {
     // The first controller keeps its document id; a null one only registers.
@@ -242,6 +284,11 @@ TEST_F(GenPptPageTest, PanelMethods)
     EXPECT_EQ(dataOf(ret).value("width").toInt(), boxA->webWidget()->width());
     EXPECT_EQ(dataOf(ret).value("height").toInt(), boxA->webWidget()->height());
     EXPECT_EQ(boxA->webWidget()->size(), QSize(480, 320));
+    // No larger than the screens show, whatever the page asks for.
+    const QSize screens = QGuiApplication::primaryScreen()->virtualGeometry().size();
+    ASSERT_EQ(pageA->call("resize", {{"docID", boxA->docId()}, {"width", 100000000}, {"height", 320}}, ret), S_OK);
+    EXPECT_EQ(boxA->webWidget()->size(), QSize(screens.width(), 320));
+    EXPECT_EQ(dataOf(ret).value("width").toInt(), screens.width());
     ret = KJSVariant();
     EXPECT_EQ(pageA->call("resize", {{"docID", boxA->docId()}, {"width", 480}}, ret), E_FAIL);
     EXPECT_EQ(kjscore::retMessage(ret), QStringLiteral("Need Height Argument"));
@@ -806,20 +853,22 @@ TEST_F(GenPptPageTest, FieldsOfTheWrongKindAreRefusedAndChangeNothing)
         {"setClipboardText", {{"text", QJsonObject{}}}, R"("text" must be a text)"},
         {"setClipboardText", {{"text", QJsonValue::Null}}, R"("text" must be a text)"},
         {"setClipboardText", {{"text", QJsonArray{"x"}}}, R"("text" must be a text)"},
-        {"resize", {{"width", "640"}, {"height", 400}}, R"("width" must be a number)"},
+        {"resize", {{"width", "640"}, {"height", 400}}, R"("width" must be a whole number)"},
+        {"resize", {{"width", 640.5}, {"height", 400}}, R"("width" must be a whole number)"},
+        {"resize", {{"width", 640}, {"height", 1e12}}, R"("height" must be a whole number)"},
         {"resize", {{"width", 640}, {"height", 400}, {"moveToCenter", "yes"}}, R"("moveToCenter" must be true or false)"},
         {"addDragArea", {{"dragAreas", "0,0,9,9"}}, R"("dragAreas" must be an array)"},
-        {"setCurPageIndex", {{"pageIndex", "2"}}, R"("pageIndex" must be a number)"},
+        {"setCurPageIndex", {{"pageIndex", "2"}}, R"("pageIndex" must be a whole number)"},
         {"showDlg", {{"hasContent", "no"}, {"isGenStatus", false}, {"index", 1}, {"type", 0}},
          R"("hasContent" must be true or false)"},
         {"showDlg", {{"hasContent", true}, {"isGenStatus", false}, {"index", 1}, {"type", "2"}},
-         R"("type" must be a number)"},
+         R"("type" must be a whole number)"},
         {"showDlg", {{"hasContent", true}, {"isGenStatus", false}, {"index", 1}, {"type", 2}, {"title", 1},
                      {"content", "C"}, {"confirmBtnText", "Y"}, {"cancleBtnText", "N"}},
          R"("title" must be a text)"},
-        {"sendGeneratePptInfo", {{"icEvent", QJsonObject{{"x", 1}}}}, R"("icEvent" must be a number)"},
+        {"sendGeneratePptInfo", {{"icEvent", QJsonObject{{"x", 1}}}}, R"("icEvent" must be a whole number)"},
         {"sendPptInfo", {{"code", 0}, {"slideData", "[]"}}, R"("slideData" must be an object)"},
-        {"sendPptInfo", {{"code", "0"}, {"slideData", QJsonObject{}}}, R"("code" must be a number)"},
+        {"sendPptInfo", {{"code", "0"}, {"slideData", QJsonObject{}}}, R"("code" must be a whole number)"},
         {"report", {{"outline", QJsonArray{}}}, R"("outline" must be a text)"},
         {"closeDocument", {{"isDoubleConfirmed", 1}}, R"("isDoubleConfirmed" must be true or false)"},
         {"getCdnRequestUrl", {{"url", 7}, {"fileName", "x.png"}}, R"("url" must be a text)"},

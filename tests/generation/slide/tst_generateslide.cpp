@@ -739,17 +739,17 @@ TEST_F(GenerateSlideTest, FieldsOfTheWrongKindAreRefusedAndChangeNothing)
         const char *message;
     };
     const Case cases[] = {
-        {"setCurGenerateState", {{"curState", "2"}}, R"("curState" must be a number)"},
-        {"downloadInsertSlide", {{"slideIndex", "1"}, {"url", url}}, R"("slideIndex" must be a number)"},
+        {"setCurGenerateState", {{"curState", "2"}}, R"("curState" must be a whole number)"},
+        {"downloadInsertSlide", {{"slideIndex", "1"}, {"url", url}}, R"("slideIndex" must be a whole number)"},
         {"downloadInsertSlide", {{"slideIndex", 1}, {"url", QVariantList{url}}}, R"("url" must be a text)"},
         {"downloadInsertSlide", {{"slideIndex", 1}, {"slideCount", QVariantMap{}}, {"url", url}},
-         R"("slideCount" must be a number)"},
+         R"("slideCount" must be a whole number)"},
         {"downloadInsertSlide", {{"slideIndex", 1}, {"slideJson", "{}"}}, R"("slideJson" must be an object)"},
         {"downloadInsertSlide", {{"slideIndex", 1}, {"slideFrom", 1}, {"slideJson", json}}, R"("slideFrom" must be a text)"},
         {"generateDefaultSlide", {{"outlineJson", QVariantList{json}}}, R"("outlineJson" must be an object)"},
         {"generateFigmaPPTFromOutline", {{"figmaid", 7}, {"multiPageJsonObj", QVariantMap{}}}, R"("figmaid" must be a text)"},
         {"generateFigmaPPTFromOutline", {{"figmaid", "f"}, {"imageFrom", "1"}, {"multiPageJsonObj", QVariantMap{}}},
-         R"("imageFrom" must be a number)"},
+         R"("imageFrom" must be a whole number)"},
     };
     const QStringList before = deck();
     const int sent = emulator().requests().size();

@@ -222,6 +222,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {"/uploads", "/uploads/parts", "/uploads/parts", "/uploads/parts", "/uploads/complete"}},
         FaultCase{"EmptyUrl", "/info", EmulatorReply::json(QJsonObject{{"data", QJsonObject{{"url", ""}}}}),
                   {"/uploads", "/uploads/parts", "/uploads/parts", "/uploads/parts", "/uploads/complete", "/info"}},
+        // The service's error code fails the step whatever else the reply holds.
+        FaultCase{"CreateWithErrorCode", "/uploads",
+                  EmulatorReply::json(QJsonObject{{"error_code", "E1"}, {"data", QJsonObject{{"upload_id", "u1"}, {"chunk_size", 1000}}}}),
+                  {"/uploads"}},
+        FaultCase{"PartWithErrorCode", "/uploads/parts",
+                  EmulatorReply::json(QJsonObject{{"error_code", 40003}, {"data", QJsonObject{{"upload_id", "x"}}}}),
+                  {"/uploads", "/uploads/parts"}},
+        FaultCase{"InfoWithErrorCode", "/info",
+                  EmulatorReply::json(QJsonObject{{"error_code", 1}, {"data", QJsonObject{{"url", "https://files.example/f"}}}}),
+                  {"/uploads", "/uploads/parts", "/uploads/parts", "/uploads/parts", "/uploads/complete", "/info"}},
+        // A part's reply that names another part answers none of those on their way.
+        FaultCase{"PartReplyOfAnotherPart", "/uploads/parts",
+                  EmulatorReply::json(QJsonObject{{"data", QJsonObject{{"upload_id", "x"}, {"chunk_number", 2}}}}),
+                  {"/uploads", "/uploads/parts"}},
         FaultCase{"CutReply", "/uploads/parts", EmulatorReply::json(QJsonObject{{"data", QJsonObject{{"upload_id", "x"}}}}).droppedAfter(3),
                   {"/uploads", "/uploads/parts"}}),
     [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
@@ -340,6 +354,42 @@ TEST_F(Ox5UploaderTest, LargePartsAreReadInBlocks)
             sizes << QByteArray::fromBase64(r.json().value("data").toString().toLatin1()).size();
     }
     EXPECT_EQ(sizes, (QList<int>{500000, 500000, 200001}));
+    ASSERT_EQ(storage->storedFiles().size(), 1);
+    EXPECT_TRUE(storage->files()->content(storage->storedFiles().first()) == content);
+}
+
+// Each part's reply is read as the reply of its own part: the second part's
+// reply, held back until the third one has been answered, names an upload id
+// of its own; the later part's id stands, and the upload completes with it.
+TEST_F(Ox5UploaderTest, ALateReplyOfAnEarlierPartDoesNotTakeBackTheUploadId)
+{
+    constexpr int kHeldMs = 800;
+    emu().on("POST", kPrefix + "/uploads/parts", [this](const EmulatorRequest &r) {
+        int status = 200;
+        QByteArray body = storage->part(r, &status);
+        const int number = r.json().value("chunk_number").toInt();
+        if (number == 2 && status == 200) {
+            body = QJsonDocument(QJsonObject{{"data", QJsonObject{{"upload_id", "stale"}, {"chunk_number", 2}}}})
+                       .toJson(QJsonDocument::Compact);
+            return EmulatorReply::raw(body, "application/json", status).withDelay(kHeldMs);
+        }
+        return EmulatorReply::raw(body, "application/json", status);
+    });
+    const QString path = filetest::writeFile(QStringLiteral("late.bin"), 3000);
+    const QByteArray content = filetest::fileBytes(path);
+    uploader.uploadFile(path);
+    ASSERT_TRUE(kyextest::waitFor([&] { return succeeded.size() + failed.size() > 0; }));
+    EXPECT_EQ(failed.size(), 0);
+    ASSERT_EQ(succeeded.size(), 1);
+    QList<int> answeredBefore; // the parts' numbers in the order their requests arrived
+    for (const EmulatorRequest &r : apiRequests()) {
+        if (r.path.endsWith("/parts"))
+            answeredBefore << r.json().value("chunk_number").toInt();
+    }
+    EXPECT_EQ(answeredBefore, (QList<int>{1, 2, 3}));
+    const EmulatorRequest complete = apiRequests().value(apiRequests().size() - 2);
+    EXPECT_EQ(complete.path, kPrefix + "/uploads/complete");
+    EXPECT_NE(complete.json().value("upload_id").toString(), QStringLiteral("stale"));
     ASSERT_EQ(storage->storedFiles().size(), 1);
     EXPECT_TRUE(storage->files()->content(storage->storedFiles().first()) == content);
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <iterator>
 
 #include <QJsonArray>
@@ -176,6 +178,7 @@ TEST(PageBoundary, IdsAreJoinedOnlyWhenPlain)
         {"a/b", false},
         {"a\\b", false},
         {"..", false},
+        {".", false},
         {"a..b", false},
         {"a|b", false},
         {"a b", false},
@@ -231,6 +234,11 @@ TEST(PageBoundary, PathsAreOnlyThoseChosenOrWrittenInThisRun)
     EXPECT_TRUE(B::isNotedPath(cloud, B::PathOrigin::CloudFile));
     EXPECT_TRUE(B::isNotedPath(written));
     EXPECT_FALSE(B::isNotedPath(other)) << "a file the page names is nothing the run knows";
+    // The one rule for a file a page may have read, uploaded or put into the deck.
+    for (const QString &given : {chosen, cloud, written})
+        EXPECT_TRUE(B::isChosenOrWrittenFile(given)) << qPrintable(given);
+    for (const QString &refused : {other, dir.filePath("missing.docx"), dir.path(), QString(), QString("chosen.docx")})
+        EXPECT_FALSE(B::isChosenOrWrittenFile(refused)) << qPrintable(refused);
     EXPECT_FALSE(B::isNotedPath(other, B::PathOrigin::CloudFile));
     // A cloud entry named before it is downloaded is noted as named; a file
     // that later appears under that name is not the one noted.
@@ -398,6 +406,19 @@ TEST(PageBoundary, FieldsOfAParameterObject)
     };
     for (const Case &c : cases)
         EXPECT_EQ(KYexPageBoundary::checkFields(c.params, fields), QString::fromUtf8(c.error)) << c.name;
+    // A whole number is one without a fraction, within the range of an int.
+    const struct
+    {
+        double number;
+        bool whole;
+    } integers[] = {{0, true},      {-1, true},          {2147483647.0, true}, {-2147483648.0, true}, {2.5, false},
+                    {1e-9, false},  {2147483648.0, false}, {-2147483649.0, false}, {1e20, false},
+                    {std::numeric_limits<double>::infinity(), false}};
+    for (const auto &i : integers)
+        EXPECT_EQ(KYexPageBoundary::isOfKind(QJsonValue(i.number), Kind::Integer), i.whole) << i.number;
+    EXPECT_FALSE(KYexPageBoundary::isOfKind(QJsonValue("1"), Kind::Integer));
+    EXPECT_EQ(KYexPageBoundary::checkFields({{"n", 0.5}}, {{QStringLiteral("n"), Kind::Integer, false}}),
+              QStringLiteral("\"n\" must be a whole number"));
     EXPECT_TRUE(KYexPageBoundary::isOfKind(QJsonValue(true), Kind::Boolean));
     EXPECT_FALSE(KYexPageBoundary::isOfKind(QJsonValue(1), Kind::Boolean));
     EXPECT_FALSE(KYexPageBoundary::isOfKind(QJsonValue(QJsonValue::Undefined), Kind::Json));

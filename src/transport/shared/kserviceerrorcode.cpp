@@ -1,4 +1,4 @@
-#include "core/records/kserviceerrorcode.h"
+#include "transport/shared/kserviceerrorcode.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
