@@ -440,7 +440,7 @@ TEST(YexModel, RenderedTextsListTheirColourAndWhatTheyAreDrawnOn)
     for (int i = 0; i < first.size(); ++i) {
         const QString &line = first.at(i);
         const double top = 40 + 100 * i;
-        const QJsonArray runs = QJsonDocument::fromJson(line.section('\t', 4).toUtf8()).array();
+        const QJsonArray runs = QJsonDocument::fromJson(line.section('\t', 4, 4).toUtf8()).array();
         ASSERT_EQ(runs.size(), 1) << qPrintable(line);
         const QJsonObject run = runs.at(0).toObject();
         EXPECT_EQ(run.value("t").toString(), line.section('\t', 1, 1));
