@@ -42,8 +42,9 @@ void record(const QString &method, const QVariantMap &argument, QObject *caller 
     state().calls.append({method, argument, QPointer<QObject>(caller)});
 }
 
-// Adds the picture at its own size (at most half the slide's height) in
-// the lower right corner of the current slide, in one edit transaction.
+// Adds the picture at its own size (at most half the slide's height) in a
+// free place of the current slide (see KYexHostControl::freePlaceOnSlide),
+// else in its lower right corner, in one edit transaction.
 QString placePicture(const QImage &image, const QString &caption)
 {
     const KComPtr<IKPresentation> presentation = KYexHostControl::activePresentation();
@@ -64,11 +65,14 @@ QString placePicture(const QImage &image, const QString &caption)
         return QStringLiteral("no edit transaction");
     const float height = qMin<float>(image.height(), 270.0f);
     const float width = image.height() > 0 ? image.width() * height / image.height() : height;
+    QRectF place = KYexHostControl::freePlaceOnSlide(presentation.get(), index, QSizeF(width, height));
+    if (place.isNull())
+        place = QRectF(960.0f - width - 40.0f, 540.0f - height - 40.0f, width, height);
     try {
         undo->begin(0);
         KComPtr<IKShape> shape;
-        if (FAILED(adder->addPicture(image, 5, 960.0f - width - 40.0f, 540.0f - height - 40.0f, width, height,
-                                     shape.put()))) {
+        if (FAILED(adder->addPicture(image, 5, float(place.left()), float(place.top()), float(place.width()),
+                                     float(place.height()), shape.put()))) {
             undo->cancel();
             return QStringLiteral("the picture was not added");
         }

@@ -9,6 +9,7 @@
 #include "yexcore/kyexsliderenderer.h"
 
 #include <QSaveFile>
+#include <algorithm>
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
@@ -429,6 +430,54 @@ HRESULT renderSlideImage(IKSlide *slide, double scale, QImage *image)
     // The host draws at the screen's resolution: a point is dpi / 72 pixels times scale.
     *image = drawSlide(dynamic_cast<KYexSlideObj *>(slide), scale * qRound(vrx::logicalDpiX()) / 96.0);
     return image->isNull() ? E_FAIL : S_OK;
+}
+
+QRectF KYexHostControl::freePlaceOnSlide(IKPresentation *presentation, int index, const QSizeF &wanted)
+{
+    KYexPresentationObj *p = impl(presentation);
+    KYexSlideObj *slide = p ? p->slideAt(index) : nullptr;
+    if (!slide || wanted.isEmpty())
+        return QRectF();
+    const double margin = 8;
+    const QRectF page(QPointF(0, 0), p->pageSize);
+    struct Taken
+    {
+        QRectF frame;
+        QRectF text; // the laid-out lines, with a margin
+        bool picture;
+    };
+    QVector<Taken> taken;
+    for (const KComPtr<KYexShapeObj> &shape : slide->shapeList()) {
+        if (!shape->isVisible())
+            continue;
+        const QRectF text = shape->hasTextBody() ? KYexSlideRenderer::layoutText(*shape).bounds : QRectF();
+        taken.append({shape->frame(), text.isEmpty() ? QRectF() : text.adjusted(-margin, -margin, margin, margin),
+                      !shape->pictureName().isEmpty()});
+    }
+    // The slide first, then the shapes that may hold a picture, largest first.
+    QVector<QRectF> places{page};
+    for (const Taken &t : taken) {
+        if (!t.picture)
+            places.append(t.frame);
+    }
+    std::stable_sort(places.begin() + 1, places.end(), [](const QRectF &a, const QRectF &b) {
+        return a.width() * a.height() > b.width() * b.height();
+    });
+    for (double scale = 1.0; scale >= 0.5; scale *= 0.8) {
+        const QSizeF size = wanted * scale;
+        for (const QRectF &place : places) {
+            const QRectF spot(QPointF(place.right() - margin - size.width(), place.bottom() - margin - size.height()), size);
+            if (!page.contains(spot) || !place.contains(spot))
+                continue;
+            const bool free = std::none_of(taken.begin(), taken.end(), [&](const Taken &t) {
+                const bool across = spot.intersects(t.frame) && !t.frame.contains(spot);
+                return across || (t.picture && spot.intersects(t.frame)) || spot.intersects(t.text);
+            });
+            if (free)
+                return spot;
+        }
+    }
+    return QRectF();
 }
 
 bool KYexHostControl::saveSlidePng(IKPresentation *presentation, int index, const QString &path, double scale)

@@ -136,4 +136,11 @@ public:
     static QImage renderSlide(IKPresentation *presentation, int index, double scale = 1.0);
     static bool saveSlidePng(IKPresentation *presentation, int index, const QString &path,
                              double scale = 1.0);
+    // Where a new picture of the wanted size (points) goes on the slide at
+    // index, as the host places one it is given no place for: in the lower
+    // right corner of the slide, else of the largest shape whose empty part
+    // holds it, never over a shape's text or another picture and never
+    // across a shape's edge; shrunk (to half its size at most) when no place
+    // holds it at its size. Null when no place holds even that.
+    static QRectF freePlaceOnSlide(IKPresentation *presentation, int index, const QSizeF &wanted);
 };

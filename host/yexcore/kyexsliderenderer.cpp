@@ -68,6 +68,8 @@ QImage KYexSlideRenderer::render(const QVector<const drawing::AbstractShape *> &
         painter.setOpacity(1.0);
     }
     m_drawnTexts.clear();
+    m_drawnPictures.clear();
+    m_layer = 0;
     m_scale = factor;
     m_pictureSize = image.size();
     m_background = background;
@@ -76,6 +78,8 @@ QImage KYexSlideRenderer::render(const QVector<const drawing::AbstractShape *> &
         drawShape(painter, *s);
     painter.end();
     image.setText(QStringLiteral("Texts"), m_drawnTexts.join(QLatin1Char('\n')));
+    if (!m_drawnPictures.isEmpty())
+        image.setText(QStringLiteral("Pictures"), m_drawnPictures.join(QLatin1Char('\n')));
     return image;
 }
 
@@ -87,7 +91,7 @@ void KYexSlideRenderer::noteDrawnText(const QFont &font, const QString &text, co
         return;
     QStringList fields{font.family(), line, colour.name(), under.name()};
     if (!boxes.isEmpty())
-        fields << boxes;
+        fields << boxes << QString::number(m_layer);
     m_drawnTexts.append(fields.join(QLatin1Char('\t')));
 }
 
@@ -97,6 +101,7 @@ QString KYexSlideRenderer::drawnTextBoxes(const QTextLayout &layout, const QPoin
     const QString text = layout.text();
     const QVector<QTextLayout::FormatRange> formats = layout.formats();
     QJsonArray runs;
+    const QRect box = QRectF(clip.topLeft() * scale, clip.bottomRight() * scale).toAlignedRect();
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         const int start = line.textStart();
@@ -124,18 +129,21 @@ QString KYexSlideRenderer::drawnTextBoxes(const QTextLayout &layout, const QPoin
             const double x0 = origin.x() + line.cursorToX(a);
             const double x1 = origin.x() + line.cursorToX(b);
             const double top = origin.y() + line.y();
-            const QRectF points = QRectF(QPointF(qMin(x0, x1), top), QPointF(qMax(x0, x1), top + line.height()))
-                                      .adjusted(-1, 0, 1, 0) & clip;
-            const QRect pixels = QRectF(points.topLeft() * scale, points.bottomRight() * scale).toAlignedRect()
-                                 & QRect(QPoint(0, 0), picture);
+            const QRectF whole = QRectF(QPointF(qMin(x0, x1), top), QPointF(qMax(x0, x1), top + line.height()))
+                                     .adjusted(-1, 0, 1, 0);
+            const QRectF points = whole & clip;
+            QRect pixels = QRectF(points.topLeft() * scale, points.bottomRight() * scale).toAlignedRect()
+                           & QRect(QPoint(0, 0), picture);
+            // A run the clip hides wholly is told too (no pixels of it drawn).
             if (pixels.isEmpty())
-                continue;
+                pixels = QRect((whole.topLeft() * scale).toPoint(), QSize(0, 0));
             runs.append(QJsonObject{{QStringLiteral("t"), piece},
                                     {QStringLiteral("f"), font.toString()},
                                     {QStringLiteral("x"), x0},
                                     {QStringLiteral("b"), top + line.ascent()},
                                     {QStringLiteral("s"), scale},
-                                    {QStringLiteral("r"), QJsonArray{pixels.x(), pixels.y(), pixels.width(), pixels.height()}}});
+                                    {QStringLiteral("r"), QJsonArray{pixels.x(), pixels.y(), pixels.width(), pixels.height()}},
+                                    {QStringLiteral("k"), QJsonArray{box.x(), box.y(), box.width(), box.height()}}});
         }
     }
     return runs.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(runs).toJson(QJsonDocument::Compact));
@@ -187,8 +195,18 @@ void KYexSlideRenderer::drawShape(QPainter &painter, const drawing::AbstractShap
     painter.drawRect(frame);
     if (!shape.pictureName().isEmpty()) {
         QImage picture;
-        if (picture.loadFromData(m_media.value(shape.pictureName())))
+        if (picture.loadFromData(m_media.value(shape.pictureName()))) {
             painter.drawImage(frame, picture);
+            ++m_layer;
+            const QRect pixels = QRectF(frame.topLeft() * m_scale, frame.bottomRight() * m_scale).toAlignedRect()
+                                 & QRect(QPoint(0, 0), m_pictureSize);
+            m_drawnPictures.append(QStringLiteral("%1\t%2 %3 %4 %5")
+                                       .arg(m_layer)
+                                       .arg(pixels.x())
+                                       .arg(pixels.y())
+                                       .arg(pixels.width())
+                                       .arg(pixels.height()));
+        }
     }
     if (shape.hasSmartArt()) {
         const auto &nodes = shape.smartArtNodes();
@@ -207,6 +225,7 @@ void KYexSlideRenderer::drawShape(QPainter &painter, const drawing::AbstractShap
         }
     }
     if (shape.hasTextBody()) {
+        ++m_layer;
         painter.setPen(shape.font().color);
         painter.setClipRect(frame.adjusted(-1, -1, 1, 1));
         const QColor under = colourUnder(shape);

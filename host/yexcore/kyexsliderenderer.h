@@ -23,9 +23,12 @@ public:
     // with the opacity given. The image's text "Texts" lists what was drawn,
     // one "<font family>\t<text>\t<text colour>\t<colour under it>\t<boxes>"
     // line per paragraph, colours as "#rrggbb", boxes as drawnTextBoxes()
-    // gives them (saved with the PNG, so that a check can tell whether every
-    // character had a glyph, was drawn as that glyph and stands out from
-    // what it is drawn on).
+    // gives them, then "\t<layer>" (saved with the PNG, so that a check can
+    // tell whether every character had a glyph, was drawn as that glyph and
+    // stands out from what it is drawn on). The text "Pictures" lists the
+    // pictures of shapes drawn, one "<layer>\t<x> <y> <w> <h>" line each (its
+    // pixels): a picture of a higher layer was drawn over the texts of lower
+    // ones.
     QImage render(const QVector<const drawing::AbstractShape *> &shapes, double scale = 1.0,
                   const QImage &background = QImage(), double backgroundOpacity = 1.0) const;
 
@@ -43,7 +46,8 @@ public:
     // of one font on a line: "t" its text, "f" the font (QFont::toString),
     // "x" and "b" the run's start and baseline in points, "s" the scale of
     // points to the picture's pixels, "r" the pixels it may cover [x, y, w,
-    // h] (the line's height, within the clip). The run is drawn again as
+    // h] (the line's height, within the clip; of no size when the clip hides
+    // it all), "k" the clip's pixels [x, y, w, h]. The run is drawn again as
     // one line of a QTextLayout in that font on a device of 72 dots per inch,
     // its baseline at "b", under the transform given by "s".
     static QString drawnTextBoxes(const class QTextLayout &layout, const QPointF &origin, double scale,
@@ -60,5 +64,7 @@ private:
     mutable double m_scale = 1.0;
     mutable QSize m_pictureSize;
     mutable QStringList m_drawnTexts;
+    mutable QStringList m_drawnPictures;
+    mutable int m_layer = 0;
     QMap<QString, QByteArray> m_media;
 };

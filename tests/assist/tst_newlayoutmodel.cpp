@@ -221,3 +221,59 @@ TEST_F(NewLayoutModelTest, ShownReportsNearTheVisibleHeight)
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events[0].fields.value("page_name"), "replace_layout_page");
 }
+
+// A thumbnail and a variant of the hover preview, each with a picture of the
+// size its model gives and a caption, draw all of it inside the item's own
+// rectangle of its size hint, and the caption whole: drawn in a taller
+// rectangle, the item shows no more of it.
+TEST_F(NewLayoutModelTest, ThumbnailsDrawTheirPictureAndWholeCaptionInsideTheirItem)
+{
+    KxMainWindow window;
+    kxApp->setCurrentMainWindow(&window);
+    kstylecontrol::setCommonTextColor(&window, Qt::red);
+    KGalleryAbstractModel plain(nullptr, nullptr);
+    const auto picture = [](int w, int h) {
+        QPixmap pixmap(w, h);
+        pixmap.fill(Qt::blue);
+        return pixmap;
+    };
+    KNewLayoutThumbnailItem thumbnail(&plain, picture(150, 83), QString::fromUtf8("标题和内容 Title"), 1025, "Office");
+    KNewLayoutHoverThumbnailItem variant(&plain, picture(100, 56), QString::fromUtf8("三项 gy"), 3);
+    for (KNewLayoutThumbnailItem *item : std::initializer_list<KNewLayoutThumbnailItem *>{&thumbnail, &variant}) {
+        SCOPED_TRACE(item->metaObject()->className());
+        const QSize size = item->sizeHint();
+        const QRect rect(QPoint(20, 20), size);
+        struct Drawn
+        {
+            int red = 0, blue = 0, outside = 0;
+        };
+        const auto draw = [&](const QRect &area) {
+            QImage image(size + QSize(40, 80), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                item->drawItem(&painter, area);
+            }
+            Drawn drawn;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    const bool isRed = c.red() - c.green() > 60;
+                    const bool isBlue = c.blue() - c.green() > 60 && c.blue() - c.red() > 60;
+                    drawn.red += isRed;
+                    drawn.blue += isBlue;
+                    drawn.outside += (isRed || isBlue) && !rect.contains(x, y);
+                }
+            }
+            return drawn;
+        };
+        const Drawn own = draw(rect);
+        const Drawn taller = draw(rect.adjusted(0, 0, 0, 40));
+        EXPECT_GT(own.red, 30);
+        EXPECT_GT(own.blue, size.width() * size.height() / 3);
+        EXPECT_EQ(own.red, taller.red) << "the caption is cut in " << size.width() << " x " << size.height();
+        EXPECT_EQ(taller.outside, 0) << size.width() << " x " << size.height();
+    }
+    kstylecontrol::setCommonTextColor(&window, QColor());
+    kxApp->setCurrentMainWindow(nullptr);
+}

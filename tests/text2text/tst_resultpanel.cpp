@@ -14,7 +14,9 @@
 #include "mralite/klitelabel.h"
 #include "mralite/kvivarorcontrol.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -332,3 +334,60 @@ TEST_F(ResultPanel, DecisionButtonsHoldTheirWholeText)
 }
 
 } // namespace
+
+namespace {
+// The result panel's children that show on it (not hidden, of some size),
+// with their rectangles in the panel.
+QList<QPair<QWidget *, QRect>> shownOnResultPanel(KText2TextContentWidget &p)
+{
+    QList<QPair<QWidget *, QRect>> shown;
+    QWidget *panel = p.resultPanel();
+    for (QWidget *w : panel->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(panel) || w->width() <= 0 || qobject_cast<QMenu *>(w))
+            continue;
+        shown.append({w, QRect(w->mapTo(panel, QPoint(0, 0)), w->size())});
+    }
+    return shown;
+}
+} // namespace
+
+// The word-count line holds its whole text (the longest template, and one
+// shown again beside the history arrows, with a three-digit count), beside
+// the decision buttons or above them, over none of them; and nothing of the
+// panel's rows reaches past its edge.
+TEST_F(ResultPanel, WordCountAndRowsFitThePanel)
+{
+    struct Case
+    {
+        const char *title;
+        const char *expected;
+        bool history;
+    };
+    const Case cases[] = {{"续写", "Continued writing for 105 words", false}, {"扩写", "Expanded to 105 words", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected);
+        KText2TextContentWidget &p = makePanel({{"Title", QString::fromUtf8(c.title)}});
+        p.startGeneration({{"scenariosText", QString::fromUtf8(c.title)}});
+        ASSERT_TRUE(t2ttest::finishAnswer(p, QString(105, QLatin1Char('w'))));
+        if (c.history) {
+            p.resetForGeneration(true);
+            ASSERT_TRUE(t2ttest::finishAnswer(p, QString(105, QLatin1Char('w'))));
+            ASSERT_FALSE(p.historyNavigation()->isHidden());
+        }
+        QCoreApplication::processEvents();
+        KLiteLabel *label = p.wordCountLabel();
+        ASSERT_EQ(label->text(), QString::fromUtf8(c.expected));
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()));
+        const QRect panel = p.resultPanel()->rect();
+        const QRect count(label->mapTo(p.resultPanel(), QPoint(0, 0)), label->size());
+        for (const auto &shown : shownOnResultPanel(p)) {
+            const std::string what = std::string(shown.first->metaObject()->className()) + " \""
+                                     + shown.first->property("text").toString().toStdString() + "\"";
+            EXPECT_TRUE(panel.contains(shown.second)) << what << " at " << shown.second.x() << "," << shown.second.y()
+                                                      << " " << shown.second.width() << "x" << shown.second.height()
+                                                      << " in " << panel.width() << "x" << panel.height();
+            if (qobject_cast<QAbstractButton *>(shown.first))
+                EXPECT_FALSE(count.intersects(shown.second)) << what;
+        }
+    }
+}

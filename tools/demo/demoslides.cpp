@@ -8,8 +8,13 @@
 #include "yexcore/kyexnotespage.h"
 #include "yexcore/kyexsaveas.h"
 
+#include "mralite/klitelabel.h"
+
+#include <QAbstractButton>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QTextDocument>
 #include <QSaveFile>
 #include <QJsonArray>
 #include <QMap>
@@ -253,6 +258,38 @@ bool demoSavePicture(const QImage &picture, const QString &path)
 {
     QSaveFile file(path);
     return !picture.isNull() && file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
+}
+
+void demoNoteLabels(QImage &picture, const QWidget *widget)
+{
+    QStringList lines;
+    for (const QWidget *child : widget->findChildren<QWidget *>()) {
+        if (!child->isVisibleTo(widget) || child->width() <= 0)
+            continue;
+        QString text;
+        QRect room;
+        if (const auto *label = qobject_cast<const QLabel *>(child)) {
+            if (label->wordWrap() || label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()))
+                continue;
+            const auto *lite = qobject_cast<const KLiteLabel *>(label);
+            text = lite ? lite->displayedText() : label->text();
+            room = label->contentsRect();
+        } else if (const auto *button = qobject_cast<const QAbstractButton *>(child)) {
+            text = button->text();
+            room = button->rect();
+        }
+        if (text.trimmed().isEmpty() || text.contains(QLatin1Char('\n')))
+            continue;
+        room.moveTopLeft(child->mapTo(widget, room.topLeft()));
+        lines << QStringLiteral("%1 %2 %3 %4\t%5\t%6")
+                     .arg(room.x())
+                     .arg(room.y())
+                     .arg(room.width())
+                     .arg(room.height())
+                     .arg(child->font().toString(), text);
+    }
+    if (!lines.isEmpty())
+        picture.setText(QStringLiteral("Labels"), lines.join(QLatin1Char('\n')));
 }
 
 QString demoUndoTitle(const QString &step)

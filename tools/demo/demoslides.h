@@ -39,6 +39,13 @@ int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, 
 class QImage;
 bool demoSavePicture(const QImage &picture, const QString &path);
 
+// Lists on the picture of the widget (grabbed at its own size) each label
+// and button that shows a line of text, with its room and font, as the PNG
+// text "Labels" that kyex-pngcheck reads: a text cut off by its widget is
+// then found in the picture.
+class QWidget;
+void demoNoteLabels(QImage &picture, const QWidget *widget);
+
 // An undo step as the host's undo menu names it: a step of one host call
 // ("IKShape::deleteShape") by what it did ("Delete Shape"), a titled
 // step by its title.

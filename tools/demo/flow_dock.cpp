@@ -283,11 +283,13 @@ int runDock(DemoHost &host, const QStringList &args)
     dock.call(QStringLiteral("applyImage"),
               {{QStringLiteral("image_url"), pictureService + QStringLiteral("/dock/pictures/1280x720.jpg")},
                {QStringLiteral("action"), 2}});
+    // Inserted pictures are centred on the slide: one of a size that leaves
+    // the slide's text free (its lines end above the middle).
     dock.call(QStringLiteral("applyImage"),
-              {{QStringLiteral("image_url"), pictureService + QStringLiteral("/dock/pictures/480x270.png")},
+              {{QStringLiteral("image_url"), pictureService + QStringLiteral("/dock/pictures/320x180.png")},
                {QStringLiteral("action"), 1}}, 2);
     dock.call(QStringLiteral("applyImage"),
-              {{QStringLiteral("image_url"), QStringLiteral("http://127.0.0.1:1/dock/pictures/480x270.png")},
+              {{QStringLiteral("image_url"), QStringLiteral("http://127.0.0.1:1/dock/pictures/320x180.png")},
                {QStringLiteral("action"), 1}});
     dock.call(QStringLiteral("getSelectMessage"));
 

@@ -168,6 +168,10 @@ int runTemplate(DemoHost &host, const QStringList &args)
         return 1;
     const int userPictures = writeThumbnails(previews.value(previews.size() - 1), folder, QStringLiteral("preview-template"));
     const bool drawn = page.writePanel(run.panel(), folder, QStringLiteral("template-box.png"));
+    // The box shows its page whole: nothing of it below the box's edge.
+    if (!page.run(QStringLiteral("Math.max(document.body.scrollHeight, document.documentElement.scrollHeight) <= window.innerHeight"))
+             .toBool())
+        DemoHost::print(QStringLiteral("host: the box cuts its page off at the bottom"));
 
     DemoHost::print(QStringLiteral("user: inserts the pages"));
     const QJsonObject before = demoSnapshot(run.presentation());

@@ -140,6 +140,7 @@ QImage onWhite(QWidget *widget)
     image.setDevicePixelRatio(grabbed.devicePixelRatio());
     image.fill(Qt::white);
     QPainter(&image).drawImage(0, 0, grabbed);
+    demoNoteLabels(image, widget);
     return image;
 }
 

@@ -19,8 +19,18 @@
 //  - the colour the glyphs show must stand out (3:1) from the pixels around
 //    them, as drawn (text over a picture or a fill the declared colours do
 //    not tell fails).
+// The glyphs of each declared run must also lie inside the box the text was
+// drawn in (its "k"): a run that its box's edge cuts, or that the box hides
+// altogether, is a fault. And a picture drawn over a text (the PNG text
+// "Pictures", see KYexSlideRenderer::render) must leave its glyphs free: a
+// text whose glyphs a later picture covers, even a few, is a fault.
+// A picture of a panel may list its labels and buttons (the PNG text
+// "Labels", one "<x> <y> <w> <h>\t<font (QFont::toString)>\t<text>" line
+// each, the text as the widget shows it on one line): the text in its font
+// must fit the width its widget gives it.
 // Prints one line per picture and a line per fault.
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
@@ -313,6 +323,121 @@ PixelFaults checkDrawnPixels(const QImage &image)
     }
     return faults;
 }
+
+QRect rectOf(const QJsonValue &value)
+{
+    const QJsonArray r = value.toArray();
+    return r.size() == 4 ? QRect(r.at(0).toInt(), r.at(1).toInt(), r.at(2).toInt(), r.at(3).toInt()) : QRect();
+}
+
+// The pixels the run's glyphs cover where the renderer drew them (their
+// outlines' bounds); empty when the run cannot be laid out again.
+QRectF inkOfRun(const QJsonObject &run)
+{
+    const QString text = run.value(QStringLiteral("t")).toString();
+    const double scale = run.value(QStringLiteral("s")).toDouble();
+    QFont font;
+    if (text.trimmed().isEmpty() || scale <= 0 || !font.fromString(run.value(QStringLiteral("f")).toString()))
+        return QRectF();
+    addFallback(font.family());
+    QTextLayout layout(text, font, pointsDevice());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid())
+        return QRectF();
+    line.setLineWidth(1e6);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    const QPointF origin(run.value(QStringLiteral("x")).toDouble(), run.value(QStringLiteral("b")).toDouble() - line.ascent());
+    QRectF ink;
+    for (const QGlyphRun &glyphs : layout.glyphRuns()) {
+        const QRawFont raw = glyphs.rawFont();
+        const QVector<quint32> indexes = glyphs.glyphIndexes();
+        const QVector<QPointF> positions = glyphs.positions();
+        for (int g = 0; g < indexes.size(); ++g)
+            ink |= raw.pathForGlyph(indexes.at(g)).boundingRect().translated(origin + positions.at(g));
+    }
+    return QRectF(ink.topLeft() * scale, ink.bottomRight() * scale);
+}
+
+struct BoxFaults
+{
+    QStringList cut;     // texts whose box's edge cuts their glyphs
+    QStringList covered; // texts a picture drawn later covers
+};
+
+// The declared runs against their boxes and the pictures drawn over them.
+BoxFaults checkBoxes(const QImage &image)
+{
+    BoxFaults faults;
+    struct Picture
+    {
+        int layer;
+        QRect pixels;
+    };
+    QVector<Picture> pictures;
+    for (const QString &line : image.text(QStringLiteral("Pictures")).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList numbers = line.section(QLatin1Char('\t'), 1, 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool ok = false;
+        const int layer = line.section(QLatin1Char('\t'), 0, 0).toInt(&ok);
+        if (ok && numbers.size() == 4)
+            pictures.append({layer, QRect(numbers.at(0).toInt(), numbers.at(1).toInt(), numbers.at(2).toInt(), numbers.at(3).toInt())});
+    }
+    const QStringList lines = image.text(QStringLiteral("Texts")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() < 5)
+            continue;
+        bool layered = false;
+        const int layer = fields.value(5).toInt(&layered);
+        QStringList cutRuns;
+        QStringList coveredRuns;
+        for (const QJsonValue &value : QJsonDocument::fromJson(fields.at(4).toUtf8()).array()) {
+            const QJsonObject run = value.toObject();
+            const QRectF ink = inkOfRun(run);
+            if (ink.isEmpty())
+                continue;
+            const QString text = run.value(QStringLiteral("t")).toString().trimmed();
+            // Antialiasing may reach a pixel past the clip.
+            const QRect box = rectOf(run.value(QStringLiteral("k")));
+            if (box.isValid() && !QRectF(box.adjusted(-1, -1, 1, 1)).contains(ink))
+                cutRuns << text;
+            for (const Picture &picture : pictures) {
+                const QRectF over = ink & QRectF(picture.pixels);
+                if (layered && picture.layer > layer && over.width() > 1 && over.height() > 1) {
+                    coveredRuns << text;
+                    break;
+                }
+            }
+        }
+        if (!cutRuns.isEmpty())
+            faults.cut << QStringLiteral("\"%1\"").arg(cutRuns.join(QLatin1Char(' ')));
+        if (!coveredRuns.isEmpty())
+            faults.covered << QStringLiteral("\"%1\"").arg(coveredRuns.join(QLatin1Char(' ')));
+    }
+    return faults;
+}
+} // namespace
+
+namespace {
+// The listed labels whose text is wider than the room their widget gives it.
+QStringList cutLabels(const QImage &image)
+{
+    QStringList faults;
+    for (const QString &line : image.text(QStringLiteral("Labels")).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        const QStringList numbers = fields.value(0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QFont font;
+        if (fields.size() < 3 || numbers.size() != 4 || !font.fromString(fields.at(1)))
+            continue;
+        const QString text = fields.mid(2).join(QLatin1Char('\t'));
+        const double needed = QFontMetricsF(font).horizontalAdvance(text);
+        const int room = numbers.at(2).toInt();
+        if (needed > room + 0.5)
+            faults << QStringLiteral("\"%1\" (%2 px wide in %3)").arg(text).arg(std::ceil(needed)).arg(room);
+    }
+    return faults;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -349,6 +474,16 @@ int main(int argc, char **argv)
         } else if (const QStringList faint = unreadableTexts(image); !faint.isEmpty()) {
             out << "FAULT " << name << ": text that does not stand out from what it is drawn on: "
                 << faint.join(QStringLiteral(", ")) << '\n';
+            ++faults;
+        } else if (const QStringList labels = cutLabels(image); !labels.isEmpty()) {
+            out << "FAULT " << name << ": label text cut off by its widget: " << labels.join(QStringLiteral(", ")) << '\n';
+            ++faults;
+        } else if (const BoxFaults boxes = checkBoxes(image); !boxes.cut.isEmpty() || !boxes.covered.isEmpty()) {
+            if (!boxes.cut.isEmpty())
+                out << "FAULT " << name << ": text cut off by the edge of its box: " << boxes.cut.join(QStringLiteral(", ")) << '\n';
+            if (!boxes.covered.isEmpty())
+                out << "FAULT " << name << ": text covered by a picture placed over it: "
+                    << boxes.covered.join(QStringLiteral(", ")) << '\n';
             ++faults;
         } else if (const PixelFaults drawn = checkDrawnPixels(image);
                    !drawn.misdrawn.isEmpty() || !drawn.hidden.isEmpty() || !drawn.faint.isEmpty()) {

@@ -100,12 +100,17 @@ void KNewLayoutThumbnailItem::drawItem(QPainter *painter, const QRect &rect)
     const QRect textRect =
         QRect(iconRect.left(), iconRect.bottom(), rect.width(), rect.height() - iconRect.height())
             .adjusted(int(S(6)), int(S(1)), -int(S(6)), int(S(1)));
+    drawCaption(painter, textRect, L(12));
+}
+
+void KNewLayoutThumbnailItem::drawCaption(QPainter *painter, const QRect &textRect, int pixelSize) const
+{
     QString caption = text();
     const int ellipsis = textWidth(QStringLiteral("..."));
     if (textWidth(caption) > textRect.width())
         caption = elideToWidth(caption, 1, caption.size(), textRect.width() - ellipsis) + QStringLiteral("...");
     QFont font(QStringLiteral("Microsoft YaHei"));
-    font.setPixelSize(L(12));
+    font.setPixelSize(pixelSize);
     painter->setFont(font);
     KDrawHelpFunc::drawColorText(painter, textRect, Qt::AlignHCenter | Qt::AlignTop, caption,
                                  KDrawHelpFunc::getCommonTextColor(kyexpanels::currentMainWindow()));
@@ -120,4 +125,35 @@ KNewLayoutHoverThumbnailItem::KNewLayoutHoverThumbnailItem(KGalleryAbstractModel
 QSize KNewLayoutHoverThumbnailItem::sizeHint() const
 {
     return QSize(int(L(100) + S(10)), int(L(56) + S(22)));
+}
+
+// Smaller than a thumbnail: the picture at its own size, a finer outline and
+// a smaller caption just below it, all inside the preview's row.
+void KNewLayoutHoverThumbnailItem::drawItem(QPainter *painter, const QRect &rect)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (isHovered() || (model() && model()->indexOf(this) == model()->currentIndex())) {
+        const QRect area = rect.adjusted(int(S(1)), 0, -int(S(1)), 0);
+        const QColor colour = KDrawHelper::getColorFromTheme(
+            QStringLiteral("CommonThemePalette"),
+            isHovered() ? QStringLiteral("kd-color-state-hover") : QStringLiteral("kd-color-state-pressed"),
+            QColor(13, 13, 13, isHovered() ? 15 : 26));
+        painter->fillPath(KDrawHelpFunc::getBoundPath(area, 6, KDrawHelper::AllCorners), colour);
+    }
+    const QRect iconRect(rect.topLeft(), pixmap().size());
+    if (!pixmap().isNull()) {
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRect target = iconRect.translated(int(S(5)), int(S(4)));
+        const QPainterPath clip = KDrawHelper::getBoundPath(target, int(S(4)), KDrawHelper::AllCorners);
+        painter->setClipPath(clip);
+        painter->drawPixmap(target, pixmap());
+        painter->setClipping(false);
+        painter->setPen(QPen(QColor(13, 13, 13, 30), int(S(0.5))));
+        painter->drawPath(clip);
+        painter->restore();
+    }
+    const QRect textRect = QRect(iconRect.left(), iconRect.bottom() + int(S(4)), rect.width(), rect.height() - iconRect.height())
+                               .translated(0, int(S(4)));
+    drawCaption(painter, textRect, L(10));
 }

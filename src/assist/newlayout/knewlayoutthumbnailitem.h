@@ -39,6 +39,10 @@ public:
     // narrower than maxWidth in the application's font; at least one character.
     static QString elideToWidth(const QString &text, int low, int high, int maxWidth);
 
+protected:
+    // The caption in the text rectangle at the pixel size, elided to its width.
+    void drawCaption(QPainter *painter, const QRect &textRect, int pixelSize) const;
+
 private:
     QPixmap m_pixmap;
     int m_layoutId = 0;
@@ -57,4 +61,5 @@ public:
     KNewLayoutHoverThumbnailItem(KGalleryAbstractModel *model, const QPixmap &pixmap, const QString &text,
                                  int layoutId);
     QSize sizeHint() const override;
+    void drawItem(QPainter *painter, const QRect &rect) override;
 };

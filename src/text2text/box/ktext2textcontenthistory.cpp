@@ -9,6 +9,7 @@
 #include "mralite/kxapplication.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QClipboard>
 
 // The results of the panel: history and navigation, ratings and copies.
@@ -50,6 +51,30 @@ void KText2TextContentWidget::showWordCount()
     if (i < 0 || i >= m_resultTexts.size())
         return;
     m_wordCountLabel->setText(m_wordCountTemplates.at(i).arg(m_resultTexts.at(i).size(), 0, 10, QLatin1Char(' ')));
+    placeWordCount();
+}
+
+// The count stands before the decision buttons while the row holds its
+// whole text; a longer one (as most translations are) gets a line of its
+// own above them rather than being cut off.
+void KText2TextContentWidget::placeWordCount()
+{
+    if (!m_resultLayout || !m_decisionRow || !m_decisionInner)
+        return;
+    KLiteLabel *label = m_wordCountLabel;
+    label->setMinimumWidth(label->sizeHint().width());
+    if (m_decisionInner->indexOf(label) >= 0)
+        m_decisionInner->removeWidget(label);
+    else
+        m_resultLayout->removeWidget(label);
+    m_decisionRow->invalidate();
+    const QMargins margins = m_resultLayout->contentsMargins();
+    const int room = m_resultPanel->width() - margins.left() - margins.right();
+    if (m_decisionRow->minimumSize().width() + m_decisionInner->spacing() + label->minimumWidth() <= room)
+        m_decisionInner->insertWidget(0, label);
+    else
+        m_resultLayout->insertWidget(m_resultLayout->count() - 1, label);
+    m_resultLayout->activate();
 }
 
 void KText2TextContentWidget::updateHistoryNavigation(int index, int count)

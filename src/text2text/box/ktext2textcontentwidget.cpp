@@ -290,6 +290,7 @@ QWidget *KText2TextContentWidget::buildResultPanel()
     layout->setSpacing(scaled(12));
     layout->addWidget(buildToolRow(panel));
     layout->addLayout(buildDecisionRow(panel));
+    m_resultLayout = layout;
     return panel;
 }
 
@@ -389,6 +390,8 @@ QLayout *KText2TextContentWidget::buildDecisionRow(QWidget *parent)
     decisions->setSpacing(scaled(8));
     auto *inner = new QHBoxLayout;
     inner->setSpacing(scaled(6));
+    m_decisionRow = outer;
+    m_decisionInner = inner;
     const QFont font = themeFont("KGenerateDialog", 12);
 
     m_wordCountLabel = new KLiteLabel(parent);

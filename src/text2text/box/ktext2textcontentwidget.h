@@ -29,6 +29,7 @@ class KTriggerCommand;
 class KxYexAIGCTipLabel;
 class KxYexText2TextAdjustListCommand;
 class KYexComboboxButtonWidget;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace KYexCommonWidget {
@@ -176,6 +177,7 @@ private:
     void setTitle(const QString &title, const QString &instruction);
     QString wordCountTemplate() const;
     void showWordCount();
+    void placeWordCount();
     void showResult(int index);
     void storeCommentState(int state);
     void toggleComment(int state);
@@ -229,6 +231,9 @@ private:
     KYexCommonWidget::KxYexMoreButton *m_moreButton = nullptr;
     int m_commentState = ScoreNone;
     KLiteLabel *m_wordCountLabel = nullptr;
+    QVBoxLayout *m_resultLayout = nullptr;
+    QHBoxLayout *m_decisionRow = nullptr;
+    QHBoxLayout *m_decisionInner = nullptr;
     QString m_titleOverride;
     QWidget *m_historyNavigation = nullptr;
     QPointer<KLiteToastWidget> m_copyToast;

@@ -440,7 +440,7 @@ TEST(YexModel, RenderedTextsListTheirColourAndWhatTheyAreDrawnOn)
     for (int i = 0; i < first.size(); ++i) {
         const QString &line = first.at(i);
         const double top = 40 + 100 * i;
-        const QJsonArray runs = QJsonDocument::fromJson(line.section('\t', 4).toUtf8()).array();
+        const QJsonArray runs = QJsonDocument::fromJson(line.section('\t', 4, 4).toUtf8()).array();
         ASSERT_EQ(runs.size(), 1) << qPrintable(line);
         const QJsonObject run = runs.at(0).toObject();
         EXPECT_EQ(run.value("t").toString(), line.section('\t', 1, 1));
@@ -513,4 +513,46 @@ TEST(YexModel, ApplyingALayoutPlacesThePlaceholdersOnIt)
         EXPECT_EQ(frames(), (QList<QRectF>{{60, 30, 840, 80}, {60, 130, 840, 360}})) << c.layout;
         KYexHostControl::closePresentation(p.get());
     }
+}
+
+// A picture the host is given no place for goes where it covers no text and
+// crosses no shape's edge: the slide's corner when it is free, else the
+// empty part of the shape that holds it, smaller when it must be; nowhere
+// on a slide that text fills.
+TEST(YexModel, FreePlaceForAPictureCoversNoTextAndCrossesNoEdge)
+{
+    const auto box = [](int left, int top, int width, int height, const char *text) {
+        return QJsonObject{{"left", left}, {"top", top}, {"width", width}, {"height", height}, {"text", text}};
+    };
+    QString many;
+    for (int i = 0; i < 40; ++i)
+        many += QStringLiteral("A line of text that runs across the whole width of the slide, and on. ");
+    const QJsonArray slides{
+        QJsonObject{{"shapes", QJsonArray{box(80, 160, 800, 90, "Owls at night"), box(80, 270, 800, 60, "A field guide")}}},
+        QJsonObject{{"shapes", QJsonArray{box(60, 30, 840, 80, "How owls hunt"),
+                                          box(60, 130, 840, 360, "Silent flight\rHearing in three dimensions")}}},
+        QJsonObject{{"shapes", QJsonArray{box(0, 0, 960, 540, many.toUtf8().constData())}}}};
+    KComPtr<IKPresentation> p = KYexHostControl::openPresentation(
+        QJsonObject{{"slide_size", QJsonObject{{"width", 960}, {"height", 540}}}, {"slides", slides}});
+    ASSERT_TRUE(p);
+    struct Case
+    {
+        int slide;
+        QSizeF wanted;
+        QRectF expected;
+    };
+    const Case cases[] = {{1, QSizeF(64, 64), QRectF(888, 468, 64, 64)},
+                          {2, QSizeF(64, 64), QRectF(828, 418, 64, 64)},
+                          {2, QSizeF(240, 160), QRectF(652, 322, 240, 160)},
+                          {2, QSizeF(480, 320), QRectF(412, 162, 480, 320)},
+                          // more than the body's empty part holds: smaller
+                          {2, QSizeF(800, 330), QRectF(892 - 800 * 0.8, 482 - 330 * 0.8, 800 * 0.8, 330 * 0.8)},
+                          {3, QSizeF(64, 64), QRectF()}};
+    for (const Case &c : cases) {
+        const QRectF place = KYexHostControl::freePlaceOnSlide(p.get(), c.slide, c.wanted);
+        EXPECT_TRUE(qAbs(place.left() - c.expected.left()) < 0.01 && qAbs(place.top() - c.expected.top()) < 0.01
+                    && qAbs(place.width() - c.expected.width()) < 0.01 && qAbs(place.height() - c.expected.height()) < 0.01)
+            << c.slide << ": " << place.left() << "," << place.top() << " " << place.width() << "x" << place.height();
+    }
+    KYexHostControl::closePresentation(p.get());
 }

@@ -79,7 +79,8 @@ function askToGo(id, text) {
     button.id = id;
     button.textContent = text;
     button.onclick = function () {
-      button.disabled = true;
+      // A step taken is not offered again.
+      button.hidden = true;
       resolve();
     };
     document.getElementById('actions').appendChild(button);

@@ -37,6 +37,27 @@ async function listen(docId, eventName, queue) {
   });
 }
 
+// Asks the box for the height its page now needs (it opens smaller than
+// the outline, the previews and the buttons together).
+async function fitBox(docId) {
+  var needed = Math.ceil(Math.max(document.body.scrollHeight, document.documentElement.scrollHeight));
+  if (needed <= window.innerHeight)
+    return;
+  try {
+    await YexGenPpt.resize({docID: docId, width: window.innerWidth, height: Math.min(needed, 600)});
+  } catch (e) {
+    page.show('the box keeps its size (code ' + (e && e.code) + ')');
+  }
+}
+
+// Offers the next step with its button, in a box tall enough to show it
+// with all that is above it; answers when the user takes it.
+async function offer(docId, id, text) {
+  var taken = askToGo(id, text);
+  await fitBox(docId);
+  await taken;
+}
+
 // Shows the previews of the next thumbnail event; throws when it failed.
 async function showPreviews(previews, what) {
   var event = await previews.next();
@@ -58,6 +79,10 @@ async function showPreviews(previews, what) {
     picture.src = slide.data;
     strip.appendChild(picture);
   });
+  // The page's size counts once the pictures are decoded.
+  await Promise.all(Array.prototype.map.call(strip.querySelectorAll('img'), function (picture) {
+    return picture.decode().catch(function () {});
+  }));
 }
 
 // The data the box answers (an empty object when it answers none).
@@ -85,7 +110,7 @@ async function templateFlow(docId) {
   await showPreviews(previews, 'in the default template');
   page.state('Your outline in the default template. Import a template of your own?', 'question');
 
-  await askToGo('importtemplate', 'Import my template');
+  await offer(docId, 'importtemplate', 'Import my template');
   var chosen = await call('chooseTemplateFile', {docID: docId, requestId: 'import'});
   page.show('template ' + page.fileName(chosen.filePath) + ' chosen');
   page.state('Reading the template ' + page.fileName(chosen.filePath) + '…', 'progress');
@@ -93,7 +118,7 @@ async function templateFlow(docId) {
   await showPreviews(previews, 'in my template');
   page.state('Your outline in ' + page.fileName(chosen.filePath) + '. Add a logo?', 'question');
 
-  await askToGo('addlogo', 'Add a logo');
+  await offer(docId, 'addlogo', 'Add a logo');
   var logo = await call('choosePicture', {docID: docId, type: 3, requestId: 'logo'});
   page.show('logo ' + page.fileName(logo.filePath) + ' chosen');
   await call('applyLogoFromCustom', {docID: docId, requestId: 'logo', filePath: logo.filePath, position: 1});
@@ -101,7 +126,7 @@ async function templateFlow(docId) {
   await showPreviews(previews, 'with the logo');
   page.state('Your outline in ' + page.fileName(chosen.filePath) + ' with your logo. Insert the pages?', 'question');
 
-  await askToGo('inserttemplate', 'Insert the pages');
+  await offer(docId, 'inserttemplate', 'Insert the pages');
   await call('generatePptFromTemplate', {docID: docId});
   for (;;) {
     var progress = await inserts.next();
