@@ -3,7 +3,7 @@
 // or a file of the add-on's resource folder), following navigation and
 // redirects; frames of other origins and pages whose certificate fails get
 // nothing.
-#include "browsertestenv.h"
+#include "pagepowerstest.h"
 
 #include "kyextestutil.h"
 #include "panels/panelstestenv.h"
@@ -30,33 +30,17 @@ using namespace browsertest;
 namespace {
 const QString kGroup = QStringLiteral("YexAiPage");
 
-class EnginePageTrustTest : public BrowserTest
+class EnginePageTrustTest : public PagePowersTest
 {
 protected:
     void SetUp() override
     {
-        BrowserTest::SetUp();
-        static const bool registered = [] {
-            registerProbe(QStringLiteral("KyexProbe"), QString());
-            return true;
-        }();
-        Q_UNUSED(registered);
-        host = std::make_unique<PanelsHost>();
-        doc = host->open(QStringLiteral("7"));
-        KYexAiWebManager::instance()->addController(QStringLiteral("unused"), nullptr); // registers "YexAiWeb"
-        kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), emu->baseUrl().toString());
+        PagePowersTest::SetUp();
         kyexhost::plugins::installPlugin(QStringLiteral("dazirezozeza"), kyextest::tempFolder());
         vrx::dirs::control::setResources(QStringLiteral("kyexnavimo"), kyextest::tempFolder() + "/addon");
         emu->on(QStringLiteral("GET"), QStringLiteral("/redirect"), [](const kyextest::EmulatorRequest &r) {
             return kyextest::EmulatorReply::code(302).withHeader("Location", r.queryValue("to").toUtf8());
         });
-        QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
-        kdatacollection::control::clear();
-    }
-    void TearDown() override
-    {
-        BrowserTest::TearDown();
-        host.reset();
     }
 
     // The same test page on a host the program does not serve.
@@ -98,8 +82,6 @@ protected:
         return mralite::GetMRAJSCore()->frameUrl(JSContextEnv{view->browserId(), 0});
     }
 
-    std::unique_ptr<PanelsHost> host;
-    KComPtr<IKDocument> doc;
 };
 } // namespace
 

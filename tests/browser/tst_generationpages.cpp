@@ -76,6 +76,21 @@ protected:
     {
         return evaluate(panelView, QStringLiteral("document.getElementById('state').textContent")).toString();
     }
+    // The user takes the offered document from the page and answers every
+    // dialog of the box with its confirm button; waits until the page offers
+    // another choice (or failed). The dialogs' titles go to *dialogs.
+    bool chooseAndConfirmDialogs(QStringList *dialogs)
+    {
+        klitewidgets::setContentDialogScript([dialogs](KLiteContentDlg *dlg) {
+            *dialogs << dlg->title();
+            dlg->button(KLiteContentDlg::Confirm)->click();
+        });
+        evaluate(panelView, QStringLiteral("document.getElementById('fromdocument').click()"));
+        return kyextest::waitFor([&] {
+            return evaluate(panelView, QStringLiteral("!!document.getElementById('chooseagain')")).toBool()
+                   || !shown(browser).filter(QStringLiteral("failed")).isEmpty();
+        }, 60000);
+    }
 
     QPointer<KCefViewWidget> panelView;
     int browser = 0;
@@ -121,15 +136,7 @@ TEST_F(GenerationPagesTest, AFailedUploadIsToldByItsDialogAndThePageOffersAnothe
     emu->onJson(QStringLiteral("POST"), QStringLiteral("/office/v5/ai/ext/file/uploads"), QJsonObject{{"code", 52109}});
     KYEX_OFFER_WRITTEN("plain", "pdf");
     QStringList dialogs;
-    klitewidgets::setContentDialogScript([&](KLiteContentDlg *dlg) {
-        dialogs << dlg->title();
-        dlg->button(KLiteContentDlg::Confirm)->click();
-    });
-    evaluate(panelView, QStringLiteral("document.getElementById('fromdocument').click()"));
-    ASSERT_TRUE(kyextest::waitFor([&] {
-        return evaluate(panelView, QStringLiteral("!!document.getElementById('chooseagain')")).toBool()
-               || !shown(browser).filter(QStringLiteral("failed")).isEmpty();
-    }, 60000)) << log();
+    ASSERT_TRUE(chooseAndConfirmDialogs(&dialogs)) << log();
     ASSERT_TRUE(shown(browser).filter(QStringLiteral("failed")).isEmpty()) << log();
     EXPECT_EQ(dialogs, QStringList{"Document cannot be loaded"});
     EXPECT_EQ(pageState(), QStringLiteral("Choose another document."));
@@ -156,15 +163,7 @@ TEST_F(GenerationPagesTest, AnEmptyDocumentIsToldByItsDialogAndThePageOffersAnot
     kyexhost::plugins::installPlugin(QStringLiteral("kdoc2ppt"), QDir::tempPath());
     KYEX_OFFER_WRITTEN("empty", "docx");
     QStringList dialogs;
-    klitewidgets::setContentDialogScript([&](KLiteContentDlg *dlg) {
-        dialogs << dlg->title();
-        dlg->button(KLiteContentDlg::Confirm)->click();
-    });
-    evaluate(panelView, QStringLiteral("document.getElementById('fromdocument').click()"));
-    ASSERT_TRUE(kyextest::waitFor([&] {
-        return evaluate(panelView, QStringLiteral("!!document.getElementById('chooseagain')")).toBool()
-               || !shown(browser).filter(QStringLiteral("failed")).isEmpty();
-    }, 60000)) << log();
+    ASSERT_TRUE(chooseAndConfirmDialogs(&dialogs)) << log();
     EXPECT_TRUE(shown(browser).filter(QStringLiteral("failed")).isEmpty()) << log();
     EXPECT_EQ(dialogs, QStringList{"Document content is missing"});
     EXPECT_EQ(pageState(), QStringLiteral("Choose another document."));

@@ -5,7 +5,7 @@
 // channel, and a page whose render process is killed. Which page calls is
 // what the engine reports; a flood keeps little and delays no other page;
 // after a crash and a reload the page works again.
-#include "browsertestenv.h"
+#include "pagepowerstest.h"
 
 #include "kyextestutil.h"
 #include "panels/panelstestenv.h"
@@ -37,22 +37,13 @@ namespace {
 const QString kGroup = QStringLiteral("YexAiPage");
 const char *const kCentre = "kwebzepinstructioncenter";
 
-class HostileChannelTest : public BrowserTest
+class HostileChannelTest : public PagePowersTest
 {
 protected:
     void SetUp() override
     {
-        BrowserTest::SetUp();
-        static const bool registered = [] {
-            registerProbe(QStringLiteral("KyexProbe"), QString());
-            return true;
-        }();
-        Q_UNUSED(registered);
-        host = std::make_unique<PanelsHost>();
-        doc = host->open(QStringLiteral("7"));
-        KYexAiWebManager::instance()->addController(QStringLiteral("unused"), nullptr); // registers "YexAiWeb"
+        PagePowersTest::SetUp();
         KYexAigcInstructionManager::instance()->registerJsExtension(); // "ZepAIGC", for the centre's views
-        kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), emu->baseUrl().toString());
         kyexhost::plugins::installPlugin(QStringLiteral("dazirezozeza"), kyextest::tempFolder());
         // The claiming page with the web channel's script written in, so that
         // it runs while the page is parsed.
@@ -69,13 +60,6 @@ protected:
         EXPECT_TRUE(powers.open(QIODevice::ReadOnly));
         emu->onReply(QStringLiteral("GET"), QStringLiteral("/slowpages/powers.html"),
                      kyextest::EmulatorReply::raw(powers.readAll(), "text/html").withDelay(1500));
-        QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
-        kdatacollection::control::clear();
-    }
-    void TearDown() override
-    {
-        BrowserTest::TearDown();
-        host.reset();
     }
 
     // An address of the emulator on a host the program does not serve.
@@ -113,8 +97,6 @@ protected:
         EXPECT_TRUE(kyexhost::plugins::runCalls().isEmpty());
     }
 
-    std::unique_ptr<PanelsHost> host;
-    KComPtr<IKDocument> doc;
 };
 } // namespace
 

@@ -4,7 +4,7 @@
 // values of the wrong type or values the engine could not carry, an
 // oversized name for the log, and the page channel out of the page's reach.
 // Each attack is refused with a clear error and nothing is done.
-#include "browsertestenv.h"
+#include "pagepowerstest.h"
 
 #include "kyextestutil.h"
 #include "panels/panelstestenv.h"
@@ -37,24 +37,13 @@ namespace {
 const QString kGroup = QStringLiteral("YexAiPage");
 const QString kNavimoGroup = QStringLiteral("hostilepanel");
 
-class HostilePagesTest : public BrowserTest
+class HostilePagesTest : public PagePowersTest
 {
 protected:
     void SetUp() override
     {
-        BrowserTest::SetUp();
-        static const bool registered = [] {
-            registerProbe(QStringLiteral("KyexProbe"), QString());
-            return true;
-        }();
-        Q_UNUSED(registered);
-        host = std::make_unique<PanelsHost>();
-        doc = host->open(QStringLiteral("7"));
-        KYexAiWebManager::instance()->addController(QStringLiteral("unused"), nullptr); // registers "YexAiWeb"
+        PagePowersTest::SetUp();
         KWebYexGeneratePptManager::instance()->registerController(QStringLiteral("unused"), nullptr); // "YexGenPpt"
-        kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), emu->baseUrl().toString());
-        QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
-        kdatacollection::control::clear();
         kxloggerlite::clear();
     }
     void TearDown() override
@@ -112,8 +101,6 @@ protected:
         EXPECT_TRUE(kdatacollection::control::eventsNamed(QStringLiteral("page_event")).isEmpty());
     }
 
-    std::unique_ptr<PanelsHost> host;
-    KComPtr<IKDocument> doc;
     KNavimoManager *manager = nullptr;
     QList<int> bound;
 };
