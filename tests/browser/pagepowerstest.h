@@ -12,6 +12,7 @@
 #include "mralite/kdomainmgrcontrol.h"
 
 #include <QClipboard>
+#include <QJsonObject>
 #include <QGuiApplication>
 
 #include <memory>
@@ -40,6 +41,26 @@ protected:
     {
         BrowserTest::TearDown();
         host.reset();
+    }
+
+    // Runs page code (the body of an async function); what it does not
+    // catch is reported as {"error", "code", "message"}.
+    void run(KCefViewWidget *view, const QString &body)
+    {
+        evaluate(view, QStringLiteral("(async function () { try { %1 } catch (e) { KyexProbe.report({error: "
+                                      "String(e.message || e), code: e.code || '', message: (e.value && "
+                                      "(e.value.message || e.value.msg)) || ''}); } })(); true")
+                           .arg(body));
+    }
+    // Runs the call (an expression giving a promise) and answers what it
+    // reported: {"ok": value} or {"error", "code", "message"}.
+    QJsonObject attempt(KCefViewWidget *view, const QString &call)
+    {
+        const int n = reports().size();
+        run(view, QStringLiteral("var v = await %1; KyexProbe.report({ok: v === undefined ? null : v});").arg(call));
+        if (!waitForReports(n + 1))
+            return QJsonObject{{"timeout", call}};
+        return reports().at(n).toObject();
     }
 
     std::unique_ptr<PanelsHost> host;

@@ -69,20 +69,6 @@ protected:
         url.setHost(QStringLiteral("localhost"));
         return url.toString();
     }
-    void run(KCefViewWidget *view, const QString &body)
-    {
-        evaluate(view, QStringLiteral("(async function () { try { %1 } catch (e) { KyexProbe.report({error: "
-                                      "String(e.message || e), code: e.code || ''}); } })(); true")
-                           .arg(body));
-    }
-    QJsonObject attempt(KCefViewWidget *view, const QString &call)
-    {
-        const int n = reports().size();
-        run(view, QStringLiteral("var v = await %1; KyexProbe.report({ok: v === undefined ? null : v});").arg(call));
-        if (!waitForReports(n + 1))
-            return QJsonObject{{"timeout", call}};
-        return reports().at(n).toObject();
-    }
     static void expectRefused(const QJsonObject &report, int powers)
     {
         const QJsonObject answers = report.value("answers").toObject();

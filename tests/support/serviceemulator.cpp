@@ -347,6 +347,9 @@ void acknowledgeNow(int socket)
 thread_local bool t_requestSeen = false;
 // The request the worker is answering, while it does.
 thread_local const httplib::Request *t_request = nullptr;
+// The socket that request came on, found as the request arrives (a client
+// that has reset its connection can no longer be found by its ports).
+thread_local int t_socket = -1;
 
 // Whether the client has closed the connection it sent the request on.
 bool clientLeft(int socket)
@@ -424,6 +427,7 @@ private:
             t_requestSeen = false;
             job();
             t_request = nullptr;
+            t_socket = -1;
             m_jobDone();
             if (t_requestSeen)
                 ++m_answered;
@@ -489,7 +493,7 @@ struct ServiceEmulator::Private
     {
         if (ms <= 0)
             return !stopping;
-        const int socket = t_request ? connectionSocket(*t_request) : -1;
+        const int socket = t_request ? t_socket : -1;
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         std::unique_lock<std::mutex> lock(stopMutex);
         for (;;) {
@@ -686,6 +690,7 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteAr
 {
     t_requestSeen = true;
     t_request = &req;
+    t_socket = connectionSocket(req);
     ++received;
     EmulatorRequest r;
     r.method = QString::fromStdString(req.method);

@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
@@ -92,7 +93,16 @@ int runConvert(DemoHost &host, const QStringList &args)
     DemoHost::print(QStringLiteral("user: chooses %1").arg(QFileInfo(document).fileName()));
     kcloudfiledialog::control::setChosenFiles({document});
     page.click(QStringLiteral("fromdocument"));
-    if (!page.waitForLine(QStringLiteral("the outline is ready"), 60000)) {
+    // The outline, or the page's word that the document gave none (the box's
+    // dialog has told the user why): no wait beyond either.
+    demoWaitUntil(
+        [&] {
+            const QStringList shown = page.lines();
+            return shown.contains(QStringLiteral("the outline is ready"))
+                   || !shown.filter(QRegularExpression(QStringLiteral("^(failed|the document gave no outline)"))).isEmpty();
+        },
+        60000);
+    if (!page.waitForLine(QStringLiteral("the outline is ready"), 0)) {
         DemoHost::print(QStringLiteral("host: the document gave no outline"));
         return 1;
     }
