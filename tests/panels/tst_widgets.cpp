@@ -258,8 +258,9 @@ TEST_F(WidgetsTest, TipsToastPopsAfterHoverDelayAndHidesOnLeave)
             poppedAt = hovered.elapsed();
         return poppedAt >= 0 || !b.isDelayRunning();
     }));
-    // A coarse timer may fire up to 5 % early.
-    EXPECT_GE(poppedAt, 285) << "shown before the hover delay";
+    // A coarse timer may fire up to 5 % early, and it is reckoned in whole
+    // milliseconds, as the elapsed time is read.
+    EXPECT_GE(poppedAt, 284) << "shown before the hover delay";
     EXPECT_FALSE(b.isDelayRunning());
     EXPECT_EQ(b.tipsToast()->popupCount(), 1) << "shown when the hover delay ended (after " << hovered.elapsed() << " ms)";
 
