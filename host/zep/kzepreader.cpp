@@ -1,7 +1,11 @@
 #include "kzepreader.h"
+#include "kzepnumbering.h"
+#include "kzeppackage.h"
+#include "kzepsymbols.h"
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QVector>
@@ -13,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 
 #include <poll.h>
@@ -37,8 +42,9 @@ constexpr int kStyleDepth = 32;
 // longest text a run takes needs, far below what would exhaust memory.
 constexpr qint64 kMaxEntry = qint64(256) << 20;
 
-// An archive entry; empty when the archive or the entry cannot be read, or
-// the entry inflates to more than kMaxEntry bytes.
+// An archive entry, its name compared without case as a package's part names
+// are; empty when the archive or the entry cannot be read, or the entry
+// inflates to more than kMaxEntry bytes.
 QByteArray readEntry(const QString &path, const char *entry, bool *found = nullptr)
 {
     if (found)
@@ -48,7 +54,7 @@ QByteArray readEntry(const QString &path, const char *entry, bool *found = nullp
         return {};
     QByteArray xml;
     unz_file_info64 info{};
-    if (unzLocateFile(archive, entry, 0) == UNZ_OK
+    if (unzLocateFile(archive, entry, 2) == UNZ_OK
         && unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK
         && info.uncompressed_size <= quint64(kMaxEntry) && unzOpenCurrentFile(archive) == UNZ_OK) {
         char buffer[16384];
@@ -91,6 +97,8 @@ struct Style
     QString name, basedOn;
     int outlineLevel = -1; // -1: not set by this style
     int vanish = -1;       // -1: not set, 0 shown, 1 hidden
+    QString numId;         // null: not set by this style
+    int listLevel = -1;    // -1: not set by this style
 };
 using Styles = QHash<QString, Style>;
 
@@ -124,6 +132,12 @@ bool readStyles(const QByteArray &xml, Styles &styles)
                 ++inRun;
             } else if (inParagraph > 0 && name == QLatin1String("outlineLvl")) {
                 styles[current].outlineLevel = reader.attributes().value(kWordNs, QLatin1String("val")).toInt();
+            } else if (inParagraph > 0 && name == QLatin1String("numId")) {
+                styles[current].numId = reader.attributes().value(kWordNs, QLatin1String("val")).toString();
+                if (styles[current].numId.isNull())
+                    styles[current].numId = QLatin1String("");
+            } else if (inParagraph > 0 && name == QLatin1String("ilvl")) {
+                styles[current].listLevel = qBound(0, reader.attributes().value(kWordNs, QLatin1String("val")).toInt(), kListLevels - 1);
             } else if (inRun > 0 && name == QLatin1String("vanish")) {
                 styles[current].vanish = onOff(reader.attributes());
             }
@@ -170,6 +184,24 @@ int styleLevel(const Styles &styles, const QString &id)
 int styleVanish(const Styles &styles, const QString &id)
 {
     return styleValue(styles, id, [](const QString &, const Style &s) { return s.vanish; }, -1);
+}
+
+// The list a paragraph style numbers its paragraphs in, and at which level
+// (-1 when the styles do not say); an empty list when they are numbered in none.
+QString styleList(const Styles &styles, QString id, int &level)
+{
+    level = -1;
+    for (int depth = 0; depth < kStyleDepth && !id.isEmpty(); ++depth) {
+        const auto it = styles.constFind(id);
+        if (it == styles.constEnd())
+            break;
+        if (level < 0)
+            level = it->listLevel;
+        if (!it->numId.isNull())
+            return it->numId;
+        id = it->basedOn;
+    }
+    return {};
 }
 
 // --- Equations: the text of an equation as it reads, in one line.
@@ -417,13 +449,65 @@ struct Paragraph
     QString text, style;
     int outlineLevel = -1;   // set on the paragraph itself
     bool markRemoved = false; // a tracked deletion or move took its mark away
+    QString numId;           // the list set on the paragraph itself (null: none set)
+    int listLevel = -1;
+    bool pendingBreak = false; // a page or column break waits for the words after it
 };
 
 struct Run
 {
     QString style;
     int vanish = -1;
+    QString font; // the font set on the run itself
 };
+
+// A paragraph as it is handed on, with the list it is numbered in.
+struct Emitted
+{
+    QString text, style;
+    int level = 0;
+    QString list;       // empty when the paragraph shows no list number
+    int listLevel = 0;
+};
+
+// A document without headings of its own whose numbered list carries its
+// structure (items at more than one level, or items with body text between
+// them) is outlined by that list: its items are headings of their levels.
+void outlineByLists(QVector<Emitted> &paragraphs)
+{
+    for (const Emitted &p : qAsConst(paragraphs)) {
+        if (p.level > 0)
+            return;
+    }
+    struct Use
+    {
+        int items = 0;
+        QSet<int> levels;
+        bool bodyBetween = false;
+        bool bodySince = false;
+    };
+    QHash<QString, Use> lists;
+    for (const Emitted &p : qAsConst(paragraphs)) {
+        if (p.list.isEmpty()) {
+            if (!p.text.trimmed().isEmpty()) {
+                for (Use &use : lists)
+                    use.bodySince = true;
+            }
+            continue;
+        }
+        Use &use = lists[p.list];
+        if (use.items > 0 && use.bodySince)
+            use.bodyBetween = true;
+        ++use.items;
+        use.levels.insert(p.listLevel);
+        use.bodySince = false;
+    }
+    for (Emitted &p : paragraphs) {
+        const auto it = lists.constFind(p.list);
+        if (it != lists.constEnd() && it->items >= 2 && (it->levels.size() > 1 || it->bodyBetween))
+            p.level = p.listLevel + 1;
+    }
+}
 } // namespace
 
 void appendParagraph(QJsonArray &doc, int &textCount, const QString &text, const QString &style, int outlineLevel)
@@ -434,18 +518,37 @@ void appendParagraph(QJsonArray &doc, int &textCount, const QString &text, const
     doc.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("0_%1").arg(doc.size())},
                            {QStringLiteral("content"), text},
                            {QStringLiteral("para"), para}});
-    textCount += text.trimmed().size();
+    textCount += characterCount(text.trimmed());
+}
+
+int characterCount(const QString &text)
+{
+    int count = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        // A pair of surrogates is one character.
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        ++count;
+    }
+    return count;
 }
 
 // A paragraph of a text box is a paragraph of its own that follows the
 // paragraph holding the box; of alternative content only the first choice is
 // read; tab stops of the paragraph properties are no tabs, and a page or column
-// break is no line break.
-bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, QJsonArray &doc, int &textCount)
+// break between words keeps them apart as a line break does (at a paragraph's
+// start or end it is none).
+bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, const QByteArray &numberingXml, QJsonArray &doc,
+                    int &textCount)
 {
     Styles styles;
     if (!readStyles(stylesXml, styles))
         return false;
+    Numbering numbering;
+    if (!readNumbering(numberingXml, numbering))
+        return false;
+    ListCounter counter(numbering);
+    QVector<Emitted> emitted;
     QXmlStreamReader reader(documentXml);
     QVector<Paragraph> open;          // the paragraph being read and those it holds
     QVector<QVector<Paragraph>> held; // per open paragraph: text-box paragraphs to follow it
@@ -457,8 +560,26 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
     bool joining = false;
     QVector<Paragraph> joinedHeld;
     const auto emitParagraph = [&](const Paragraph &p) {
-        const int level = p.outlineLevel >= 0 ? levelOfOutline(p.outlineLevel) : styleLevel(styles, p.style);
-        appendParagraph(doc, textCount, p.text, p.style, level);
+        Emitted e;
+        e.text = p.text;
+        e.style = p.style;
+        e.level = p.outlineLevel >= 0 ? levelOfOutline(p.outlineLevel) : styleLevel(styles, p.style);
+        // The list number the paragraph shows, from the paragraph or its
+        // style; a list of the number 0 takes the style's list away.
+        int levelOfStyle = -1;
+        const QString styleNumber = styleList(styles, p.style, levelOfStyle);
+        const QString numId = p.numId.isNull() ? styleNumber : p.numId;
+        if (!numId.isEmpty() && numId != QLatin1String("0")) {
+            int level = p.listLevel >= 0 ? p.listLevel : levelOfStyle;
+            if (level < 0)
+                level = qMax(0, counter.levelOfStyle(numId, p.style));
+            if (counter.numbers(numId, level)) {
+                e.list = counter.listOf(numId);
+                e.listLevel = level;
+            }
+            e.text.prepend(counter.next(numId, level));
+        }
+        emitted.append(e);
     };
     // Whether the text of the innermost run is shown.
     const auto shown = [&] {
@@ -477,13 +598,21 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
     // A field's instructions, and the results of fields inside them, are not
     // shown: only the result of every open field is.
     const auto append = [&](const QString &text) {
-        if (open.isEmpty() || !shown())
+        if (open.isEmpty() || !shown() || text.isEmpty())
             return;
         for (const Field &field : qAsConst(fields)) {
             if (!field.result)
                 return;
         }
-        open.last().text += text;
+        Paragraph &p = open.last();
+        if (p.pendingBreak && !p.text.isEmpty() && !p.text.endsWith(QLatin1Char('\n')) && !text.startsWith(QLatin1Char('\n')))
+            p.text += QLatin1Char('\n');
+        p.pendingBreak = false;
+        p.text += text;
+    };
+    // The text of the innermost run, in the characters its font draws.
+    const auto runText = [&](const QString &text) {
+        return runs.isEmpty() ? text : symbolText(runs.last().font, text);
     };
     while (!reader.atEnd()) {
         reader.readNext();
@@ -539,6 +668,12 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                 open.last().style = reader.attributes().value(kWordNs, QLatin1String("val")).toString();
             } else if (inProperties > 0 && name == QLatin1String("outlineLvl")) {
                 open.last().outlineLevel = reader.attributes().value(kWordNs, QLatin1String("val")).toInt();
+            } else if (inProperties > 0 && name == QLatin1String("numId")) {
+                open.last().numId = reader.attributes().value(kWordNs, QLatin1String("val")).toString();
+                if (open.last().numId.isNull())
+                    open.last().numId = QLatin1String("");
+            } else if (inProperties > 0 && name == QLatin1String("ilvl")) {
+                open.last().listLevel = qBound(0, reader.attributes().value(kWordNs, QLatin1String("val")).toInt(), kListLevels - 1);
             } else if (inProperties > 0 && (name == QLatin1String("del") || name == QLatin1String("moveFrom"))) {
                 open.last().markRemoved = true; // in the properties of the paragraph mark
             } else if (inProperties > 0) {
@@ -558,6 +693,8 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                     runs.last().vanish = onOff(reader.attributes());
                 else if (name == QLatin1String("rStyle"))
                     runs.last().style = reader.attributes().value(kWordNs, QLatin1String("val")).toString();
+                else if (name == QLatin1String("rFonts"))
+                    runs.last().font = reader.attributes().value(kWordNs, QLatin1String("ascii")).toString();
             } else if (name == QLatin1String("t")) {
                 ++inText;
             } else if (name == QLatin1String("tab") || name == QLatin1String("ptab")) {
@@ -578,6 +715,13 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                     append(fields.last().shows);
                     fields.removeLast();
                 }
+            } else if (name == QLatin1String("sym")) {
+                // A character of a symbol font, by the font's own code.
+                bool ok = false;
+                const uint code = reader.attributes().value(kWordNs, QLatin1String("char")).toUInt(&ok, 16);
+                const uint character = ok ? symbolCharacter(reader.attributes().value(kWordNs, QLatin1String("font")).toString(), code) : 0;
+                if (character != 0)
+                    append(QString::fromUcs4(&character, 1));
             } else if (name == QLatin1String("noBreakHyphen")) {
                 append(QString(QChar(0x2011)));
             } else if (name == QLatin1String("cr")) {
@@ -586,9 +730,11 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                 const QStringRef type = reader.attributes().value(kWordNs, QLatin1String("type"));
                 if (type != QLatin1String("page") && type != QLatin1String("column"))
                     append(QStringLiteral("\n"));
+                else if (!open.isEmpty() && shown())
+                    open.last().pendingBreak = true;
             }
         } else if (reader.isCharacters() && inText > 0 && !open.isEmpty()) {
-            append(reader.text().toString());
+            append(runText(reader.text().toString()));
         } else if (reader.isEndElement() && reader.namespaceUri() == kMarkupNs) {
             if (name == QLatin1String("AlternateContent") && !alternatives.isEmpty())
                 alternatives.removeLast();
@@ -615,6 +761,8 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                     joined.text += done.text;
                     joined.style = done.style;
                     joined.outlineLevel = done.outlineLevel;
+                    joined.numId = done.numId;
+                    joined.listLevel = done.listLevel;
                     joining = true;
                     joinedHeld += following;
                 } else {
@@ -638,6 +786,9 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
         for (const Paragraph &p : qAsConst(joinedHeld))
             emitParagraph(p);
     }
+    outlineByLists(emitted);
+    for (const Emitted &e : qAsConst(emitted))
+        appendParagraph(doc, textCount, e.text, e.style, e.level);
     return !reader.hasError();
 }
 
@@ -907,9 +1058,180 @@ QString checkWord97(const CompoundFile &file)
 }
 
 namespace {
+constexpr quint16 kSprmOutlineLevel = 0x2640;
+
+// The value of the outline-level property among the properties (a grpprl);
+// -1 when they do not set it or cannot be followed.
+int outlineLevelOf(const uchar *properties, qint64 size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(properties), int(qBound<qint64>(0, size, 1 << 20)));
+    qint64 at = 0;
+    while (at + 2 < bytes.size()) {
+        const quint16 sprm = le16(bytes, at);
+        at += 2;
+        qint64 operand = 0;
+        switch (sprm >> 13) {
+        case 0:
+        case 1:
+            operand = 1;
+            break;
+        case 2:
+        case 4:
+        case 5:
+            operand = 2;
+            break;
+        case 3:
+            operand = 4;
+            break;
+        case 7:
+            operand = 3;
+            break;
+        default:
+            // Of variable length: the table definition counts two bytes of
+            // length, every other property one; a tab-stop change of the
+            // longer form is not followed.
+            if (sprm == 0xD608) {
+                operand = 2 + qint64(le16(bytes, at)) - 1;
+            } else {
+                const int length = uchar(bytes.at(int(at)));
+                if (sprm == 0xC615 && length == 255)
+                    return -1;
+                operand = 1 + length;
+            }
+            break;
+        }
+        if (operand < 1 || at + operand > bytes.size())
+            return -1;
+        if (sprm == kSprmOutlineLevel)
+            return uchar(bytes.at(int(at)));
+        at += operand;
+    }
+    return -1;
+}
+
+// The outline levels that a Word 97 document's paragraphs set themselves,
+// by the file positions of their text, read from the pages of paragraph
+// properties; and the positions of the text's characters, from its pieces.
+struct Word97Levels
+{
+    struct Span
+    {
+        quint32 from = 0, to = 0;
+        int level = -1; // the property's value; -1 when not set
+    };
+    QVector<Span> spans; // in the order of the pages
+    struct Piece
+    {
+        quint32 cp = 0, cpEnd = 0, fc = 0;
+        bool compressed = false;
+    };
+    QVector<Piece> pieces;
+
+    // The property's value set on the paragraph beginning at character cp; -1 when none.
+    int levelAt(quint32 cp) const
+    {
+        for (const Piece &piece : pieces) {
+            if (cp < piece.cp || cp >= piece.cpEnd)
+                continue;
+            const quint32 fc = piece.fc + (cp - piece.cp) * (piece.compressed ? 1 : 2);
+            for (const Span &span : spans) {
+                if (fc >= span.from && fc < span.to)
+                    return span.level;
+            }
+            return -1;
+        }
+        return -1;
+    }
+};
+
+// The levels of a Word 97 document whose header and tables checkWord97 accepted.
+Word97Levels readWord97Levels(const CompoundFile &file)
+{
+    Word97Levels levels;
+    QByteArray word, table;
+    if (!file.stream(QStringLiteral("WordDocument"), word) || word.size() < 0x9A + 8 * 34)
+        return levels;
+    const quint16 flags = le16(word, 0x0A);
+    if (!file.stream(flags & 0x0200 ? QStringLiteral("1Table") : QStringLiteral("0Table"), table) || (flags & 0x0100))
+        return levels;
+    const auto fc = [&](int pair) { return qint64(le32(word, 0x9A + 8 * pair)); };
+    const auto lcb = [&](int pair) { return qint64(le32(word, 0x9A + 8 * pair + 4)); };
+    // The pieces of the text.
+    qint64 at = fc(33);
+    const qint64 clxEnd = qMin<qint64>(at + lcb(33), table.size());
+    while (at < clxEnd && table.at(int(at)) == 0x01)
+        at += 3 + le16(table, at + 1);
+    if (at < clxEnd && table.at(int(at)) == 0x02) {
+        const quint32 size = le32(table, at + 1);
+        at += 5;
+        if (size >= 16 && (size - 4) % 12 == 0 && at + size <= clxEnd) {
+            const quint32 count = (size - 4) / 12;
+            for (quint32 i = 0; i < count; ++i) {
+                const quint32 value = le32(table, at + 4 * qint64(count + 1) + 8 * qint64(i) + 2);
+                Word97Levels::Piece piece;
+                piece.cp = le32(table, at + 4 * qint64(i));
+                piece.cpEnd = le32(table, at + 4 * qint64(i + 1));
+                piece.compressed = value & 0x40000000u;
+                piece.fc = piece.compressed ? (value & 0x3FFFFFFFu) / 2 : value;
+                levels.pieces << piece;
+            }
+        }
+    }
+    // The pages of paragraph properties.
+    const qint64 size = lcb(13);
+    if (size < 4 || (size - 4) % 8 || fc(13) + size > table.size())
+        return levels;
+    const qint64 pages = (size - 4) / 8;
+    for (qint64 i = 0; i < pages; ++i) {
+        const qint64 page = qint64(le32(table, fc(13) + 4 * (pages + 1) + 4 * i) & 0x3FFFFF) * 512;
+        if (page + 512 > word.size())
+            continue;
+        const int runs = uchar(word.at(int(page + 511)));
+        if (4 * (runs + 1) + 13 * runs > 511)
+            continue;
+        for (int r = 0; r < runs; ++r) {
+            Word97Levels::Span span;
+            span.from = le32(word, page + 4 * r);
+            span.to = le32(word, page + 4 * (r + 1));
+            const qint64 papx = page + 2 * qint64(uchar(word.at(int(page + 4 * (runs + 1) + 13 * r))));
+            if (papx > page && papx < page + 511) {
+                const int cb = uchar(word.at(int(papx)));
+                const qint64 start = cb ? papx + 1 : papx + 2;
+                const qint64 length = cb ? 2 * cb - 1 : 2 * qint64(uchar(word.at(int(qMin(papx + 1, page + 511)))));
+                // The paragraph's style comes first, then its properties.
+                if (length > 2 && start + length <= page + 511)
+                    span.level = outlineLevelOf(reinterpret_cast<const uchar *>(word.constData() + start + 2), length - 2);
+            }
+            levels.spans << span;
+        }
+    }
+    return levels;
+}
+
+// The outline-level property of a paragraph style, or of the styles it is
+// based on; -1 when none of them sets it.
+int word97StyleOutline(const STSH &stsh, int istd)
+{
+    for (int depth = 0; depth < kStyleDepth && istd >= 0 && istd < stsh.Stshi.cstd && stsh.std; ++depth) {
+        const STD &std = stsh.std[istd];
+        if (std.sgc == 1 && std.cupx > 0 && std.grupxf && std.grupxf[0].cbUPX > 2 && std.grupxf[0].upx.papx.grpprl) {
+            const int level = outlineLevelOf(std.grupxf[0].upx.papx.grpprl, std.grupxf[0].cbUPX - 2);
+            if (level >= 0)
+                return level;
+        }
+        if (std.istdBase == 0xFFF)
+            break;
+        istd = int(std.istdBase);
+    }
+    return -1;
+}
+
 // What the Word 97 reader gathers while the library walks the document.
 struct Word97
 {
+    const Word97Levels *levels = nullptr;
+    QString font;              // the font of the run being read
+    bool pendingBreak = false; // a page or column break waits for the words after it
     QJsonArray *doc = nullptr;
     int *textCount = nullptr;
     QString text, style;
@@ -965,13 +1287,28 @@ void takeChar(Word97 &w, ushort ch)
     case 0x1E:
         w.text += QChar(0x2011); // non-breaking hyphen
         break;
+    case 0x0C:
+    case 0x0E:
+        // A page (or section) or column break keeps the words around it
+        // apart; at the paragraph's start or end it is none.
+        w.pendingBreak = true;
+        return;
     default:
-        // Paragraph, cell and section marks, page breaks, optional hyphens
-        // and the anchors of pictures and notes are no text.
-        if (ch >= 0x20)
-            w.text += QChar(ch);
+        // Paragraph, cell and section marks, optional hyphens and the
+        // anchors of pictures and notes are no text.
+        if (ch >= 0x20) {
+            if (w.pendingBreak && !w.text.isEmpty() && !w.text.endsWith(QLatin1Char('\n')))
+                w.text += QLatin1Char('\n');
+            const uint shown = ch >= 0xF020 && ch <= 0xF0FF ? symbolCharacter(w.font, ch) : 0;
+            if (shown)
+                w.text += QString::fromUcs4(&shown, 1);
+            else
+                w.text += QChar(ch);
+        }
         break;
     }
+    if (ch != 0x0C && ch != 0x0E)
+        w.pendingBreak = false;
 }
 
 int word97Char(wvParseStruct *ps, U16 ch, U8 chartype, U16 lid)
@@ -982,11 +1319,35 @@ int word97Char(wvParseStruct *ps, U16 ch, U8 chartype, U16 lid)
     return 0;
 }
 
-int word97SpecialChar(wvParseStruct *ps, U16 ch, CHP *)
+// The name of the font of the number in the document's font table.
+QString word97Font(wvParseStruct *ps, int code)
+{
+    if (code < 0 || code >= int(ps->fonts.nostrings) || !ps->fonts.ffn)
+        return {};
+    const XCHAR *name = ps->fonts.ffn[code].xszFfn;
+    int length = 0;
+    while (length < 65 && name[length])
+        ++length;
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(name), length);
+}
+
+int word97SpecialChar(wvParseStruct *ps, U16 ch, CHP *chp)
 {
     auto &w = *static_cast<Word97 *>(ps->userData);
-    if (w.reads(ps->currentcp))
-        takeChar(w, ch);
+    if (!w.reads(ps->currentcp))
+        return 0;
+    // A symbol inserted as such: the font's character by the font's code.
+    if (ch == 0x28 && chp && chp->fSpec) {
+        const uint shown = symbolCharacter(word97Font(ps, chp->ftcSym), chp->xchSym);
+        if (shown && !w.hidden && w.open && std::all_of(w.fields.cbegin(), w.fields.cend(), [](bool result) { return result; })) {
+            if (w.pendingBreak && !w.text.isEmpty() && !w.text.endsWith(QLatin1Char('\n')))
+                w.text += QLatin1Char('\n');
+            w.pendingBreak = false;
+            w.text += QString::fromUcs4(&shown, 1);
+        }
+        return 0;
+    }
+    takeChar(w, ch);
     return 0;
 }
 
@@ -1003,7 +1364,12 @@ int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
         w.markRemoved = false;
         w.style.clear();
         w.level = 0;
+        w.pendingBreak = false;
         w.rowEnd = pap && pap->fTtp;
+        // The outline level set by the paragraph's style or the styles it is
+        // based on, else that of a built-in heading style; the paragraph's
+        // own is read at its mark (below).
+        int outline = -1;
         if (pap) {
             if (pap->istd < ps->stsh.Stshi.cstd && ps->stsh.std) {
                 const STD &std = ps->stsh.std[pap->istd];
@@ -1014,8 +1380,11 @@ int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
             }
             if (pap->lvl >= 0 && pap->lvl < 9)
                 w.level = pap->lvl + 1;
+            outline = word97StyleOutline(ps->stsh, pap->istd);
         }
-        if (w.level == 0)
+        if (outline >= 0)
+            w.level = levelOfOutline(outline);
+        else if (w.level == 0)
             w.level = headingOfName(w.style);
         break;
     }
@@ -1027,6 +1396,10 @@ int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
             w.text.clear();
             w.markRemoved = false;
         } else if (w.open && !w.markRemoved) {
+            // The paragraph's properties are those of its mark.
+            const int own = w.levels ? w.levels->levelAt(ps->currentcp) : -1;
+            if (own >= 0)
+                w.level = levelOfOutline(own);
             appendParagraph(*w.doc, *w.textCount, w.text, w.style, w.level);
             w.text.clear();
         }
@@ -1037,6 +1410,7 @@ int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
         // Hidden text and text a tracked change deleted are not seen.
         w.deleted = chp && chp->fRMarkDel;
         w.hidden = chp && (chp->fVanish || chp->fRMarkDel);
+        w.font = chp ? word97Font(ps, chp->ftcAscii) : QString();
         break;
     }
     case CHARPROPEND:
@@ -1134,7 +1508,7 @@ bool runApart(const std::function<QByteArray()> &work, qint64 fileSize, QByteArr
 }
 
 // The library's reading of the document, in this process.
-QString readWithLibrary(const QString &path, QJsonArray &doc, int &textCount)
+QString readWithLibrary(const QString &path, const Word97Levels &levels, QJsonArray &doc, int &textCount)
 {
     static const bool initialised = [] {
         wvInit();
@@ -1160,6 +1534,7 @@ QString readWithLibrary(const QString &path, QJsonArray &doc, int &textCount)
         return QStringLiteral("fileCorrupt");
     }
     Word97 w;
+    w.levels = &levels;
     w.doc = &doc;
     w.textCount = &textCount;
     w.mainEnd = ps.fib.ccpText;
@@ -1184,18 +1559,19 @@ QString readWord97(const QString &path, QJsonArray &doc, int &textCount)
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("fileCorrupt");
     const qint64 size = file.size();
-    const QString checked = checkWord97(readCompoundFile(file.readAll()));
+    const CompoundFile compound = readCompoundFile(file.readAll());
     file.close();
+    const QString checked = checkWord97(compound);
     if (checked != QLatin1String("ok"))
         return checked;
     // The library trusts the file's tables further than they can be checked
     // here: it reads in a process of its own, so that a file it cannot
     // follow ends that process and not this one.
     QByteArray answer;
-    const bool answered = runApart([&path] {
+    const bool answered = runApart([&path, &compound] {
         QJsonArray paragraphs;
         int count = 0;
-        const QString status = readWithLibrary(path, paragraphs, count);
+        const QString status = readWithLibrary(path, readWord97Levels(compound), paragraphs, count);
         return QJsonDocument(QJsonObject{{QStringLiteral("status"), status},
                                          {QStringLiteral("doc"), paragraphs},
                                          {QStringLiteral("textCount"), count}})
@@ -1236,10 +1612,30 @@ Result readDocument(const QString &path)
         return result;
     }
     file.close();
+    // The document is the part the package's relationships name, and its
+    // styles and numbering the parts the document's relationships name; a
+    // package without relationships keeps them under their usual names.
+    QString main = QStringLiteral("word/document.xml");
     bool found = false;
-    const QByteArray documentXml = readEntry(path, "word/document.xml", &found);
-    const QByteArray stylesXml = found ? readEntry(path, "word/styles.xml") : QByteArray();
-    if (documentXml.isEmpty() || !readParagraphs(documentXml, stylesXml, result.doc, result.textCount)) {
+    const QByteArray packageRelationships = readEntry(path, "_rels/.rels", &found);
+    if (found) {
+        const QString named = relatedPart(packageRelationships, QString(), QStringLiteral("officeDocument"));
+        if (!named.isEmpty())
+            main = named;
+    }
+    const QByteArray documentXml = readEntry(path, main.toUtf8().constData(), &found);
+    QByteArray stylesXml, numberingXml;
+    if (found) {
+        bool related = false;
+        const QByteArray relationships = readEntry(path, relationshipsPartOf(main).toUtf8().constData(), &related);
+        const QString folder = main.contains(QLatin1Char('/')) ? main.left(main.lastIndexOf(QLatin1Char('/')) + 1) : QString();
+        for (const auto &part : {qMakePair(QStringLiteral("styles"), &stylesXml), qMakePair(QStringLiteral("numbering"), &numberingXml)}) {
+            const QString name = related ? relatedPart(relationships, main, part.first) : folder + part.first + QStringLiteral(".xml");
+            if (!name.isEmpty() && name != main)
+                *part.second = readEntry(path, name.toUtf8().constData());
+        }
+    }
+    if (documentXml.isEmpty() || !readParagraphs(documentXml, stylesXml, numberingXml, result.doc, result.textCount)) {
         result.doc = QJsonArray();
         result.textCount = 0;
         result.status = QStringLiteral("fileCorrupt");

@@ -12,14 +12,22 @@
 namespace zepreader {
 
 // The paragraphs of document.xml in reading order, with styles.xml for the
-// styles they name (may be empty); false when either XML is broken. Text a
+// styles they name and numbering.xml for the lists they are numbered in (either
+// may be empty); false when any of them is broken. A numbered paragraph's text
+// begins with its number as shown; bullets are not read. Text a
 // reader does not see is left out: hidden runs (directly or through their
 // character or paragraph style), the copy a tracked move moved away, deleted
 // text and ruby text over its base text. A paragraph whose mark a tracked
 // deletion removed is one paragraph with the next. The outline level comes
 // from the paragraph, else from its paragraph style and the styles it is
-// based on ("heading N" styles are level N).
-bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, QJsonArray &doc, int &textCount);
+// based on ("heading N" styles are level N). In a document without headings
+// whose numbered list carries its structure, the list's levels are its headings.
+// Characters of the symbol fonts read as the characters they show.
+bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, const QByteArray &numberingXml, QJsonArray &doc,
+                    int &textCount);
+
+// The number of characters of the text: a pair of surrogates is one.
+int characterCount(const QString &text);
 
 // A compound file: its directory's entries and their streams. Every chain
 // of sectors is followed once at most and every table is bounded by the
@@ -64,8 +72,9 @@ struct Result
     int textCount = 0;
 };
 
-// Reads the document at path: a .docx, a password-protected .docx (the
-// failure "fileEncrypt"), a Word 97 document, or anything else ("fileCorrupt").
+// Reads the document at path: a .docx (its parts found through the package's
+// relationships), a password-protected .docx (the failure "fileEncrypt"), a
+// Word 97 document, or anything else ("fileCorrupt").
 Result readDocument(const QString &path);
 
 // A Word 97 document's paragraphs (the same fields as readParagraphs);
@@ -73,6 +82,6 @@ Result readDocument(const QString &path);
 QString readWord97(const QString &path, QJsonArray &doc, int &textCount);
 
 // The paragraph object of the features: {"id", "content", "para": {"style",
-// "outlineLevel", "isTitle"}}.
+// "outlineLevel", "isTitle"}}; the characters of the trimmed text are counted.
 void appendParagraph(QJsonArray &doc, int &textCount, const QString &text, const QString &style, int outlineLevel);
 } // namespace zepreader

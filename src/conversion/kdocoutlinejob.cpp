@@ -55,9 +55,12 @@ QString replyContent(const KNavimoReplyMsg &reply)
     return reply.msgBody().value(QStringLiteral("message")).toMap().value(QStringLiteral("content")).toString();
 }
 
-QString withoutLineBreaks(QString text)
+// A heading on one line: a line break between its words keeps them apart as
+// a space does.
+QString withoutLineBreaks(const QString &text)
 {
-    return text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    static const QRegularExpression breaks(QStringLiteral("[ \\t]*[\\r\\n]+[ \\t]*"));
+    return QString(text).replace(breaks, QStringLiteral(" ")).trimmed();
 }
 
 QStringList nonEmptyLines(const QString &content)

@@ -1,11 +1,13 @@
 // The document reader of the application's conversion mode: a compound file's
 // directory, streams and Word 97 header (input beginning with the compound
-// file's signature), or a .docx's
-// document.xml and styles.xml (the input up to its first NUL byte and after
-// it). Any bytes give a list of names, or paragraphs numbered in order whose
-// counted characters are those of their texts.
+// file's signature), or a .docx's document.xml, styles.xml, numbering.xml and
+// the document's relationships (the input's parts between NUL bytes, in that
+// order; missing parts are empty). Any bytes give a list of names, or
+// paragraphs numbered in order whose counted characters are those of their
+// texts, and relationships name parts inside the package only.
 #include "fuzzsupport.h"
 
+#include "kzeppackage.h"
 #include "kzepreader.h"
 
 #include <QJsonObject>
@@ -30,12 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                         "a Word 97 header's check gave no failure name");
         return 0;
     }
-    const int nul = input.indexOf('\0');
-    const QByteArray document = nul < 0 ? input : input.left(nul);
-    const QByteArray styles = nul < 0 ? QByteArray() : input.mid(nul + 1);
+    const QList<QByteArray> parts = input.split('\0');
+    const auto part = [&](int i) { return i < parts.size() ? parts.at(i) : QByteArray(); };
+    for (const char *type : {"officeDocument", "styles", "numbering"}) {
+        for (const QString &source : {QString(), QStringLiteral("word/document.xml")}) {
+            const QString named = zepreader::relatedPart(part(3), source, QLatin1String(type));
+            const QStringList segments = named.split(QLatin1Char('/'));
+            kyexfuzz::check(named.isEmpty() || (!segments.contains(QStringLiteral("..")) && !segments.contains(QString())),
+                            "a relationship names a part outside the package");
+        }
+    }
     QJsonArray doc;
     int textCount = 0;
-    zepreader::readParagraphs(document, styles, doc, textCount);
+    zepreader::readParagraphs(part(0), part(1), part(2), doc, textCount);
     int counted = 0;
     for (int i = 0; i < doc.size(); ++i) {
         const QJsonObject paragraph = doc.at(i).toObject();
@@ -43,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                         "a paragraph out of order");
         const int level = paragraph.value(QStringLiteral("para")).toObject().value(QStringLiteral("outlineLevel")).toInt(-1);
         kyexfuzz::check(level >= 0 && level <= 9, "an outline level out of range");
-        counted += paragraph.value(QStringLiteral("content")).toString().trimmed().size();
+        const QString content = paragraph.value(QStringLiteral("content")).toString().trimmed();
+        counted += content.toUcs4().size();
     }
     kyexfuzz::check(counted == textCount, "the characters counted are not those of the paragraphs");
     return 0;
