@@ -1007,3 +1007,24 @@ TEST_F(ConversionTest, ACloudDocumentIsOnlyTheFileThisRunDownloaded)
     EXPECT_TRUE(kclouddoc::control::callsOf("startFileDownTask").isEmpty());
     QFile::remove(planted);
 }
+
+// A line break inside a heading keeps its words apart on the way to the
+// outline: the heading's line and the chunk's request carry a space there.
+TEST_F(ConversionTest, ALineBreakInsideAHeadingIsASpaceInTheOutline)
+{
+    KYEX_WRITTEN_DOCUMENT(path, "brokenheadings", "docx");
+    openBox();
+    ASSERT_TRUE(convert(path));
+    EXPECT_EQ(conversion()->levelCount(), 2);
+    QStringList headings;
+    for (const QString &line : levelLines(box->run().state().pendingTextItems)) {
+        if (line.startsWith(QLatin1String("1:")) || line.startsWith(QLatin1String("2:")))
+            headings << line;
+    }
+    EXPECT_EQ(headings.join('|').toStdString(), "1:Ch 3 Port|2:The inner harbour|2:Quays|1:Ch 4 Sea|2:Open water|2:Storms");
+    QStringList inputs;
+    for (const QJsonObject &chunk : sentParameters(QStringLiteral("yex_generate_abbreviation_two_outline_second")))
+        inputs << chunk.value("input").toString();
+    inputs.sort();
+    EXPECT_EQ(inputs.join('|').toStdString(), "Open water|Quays|Storms|The inner harbour");
+}

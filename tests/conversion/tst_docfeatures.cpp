@@ -829,3 +829,198 @@ TEST_F(DocFeaturesTest, AStopWhileWaitingEndsTheExchange)
         SetUp();
     }
 }
+
+namespace {
+// The features of the document read by the child, with the task's code.
+Outcome readFeatures(const QString &path, int maxChars = 20000)
+{
+    return runTask(new KGetDocFeatures(path, maxChars, 2000));
+}
+} // namespace
+
+// A page or column break between the words of a paragraph keeps them apart
+// (python-docx writes both inside a run), as a line break does; one that
+// begins a paragraph adds nothing.
+TEST_F(DocFeaturesTest, APageOrColumnBreakInsideAParagraphKeepsItsWordsApart)
+{
+    if (!kyextest::hasPythonDocx())
+        GTEST_SKIP() << "python-docx is needed to write the document";
+    QTemporaryDir dir;
+    QString whyNot;
+    const QString path = kyextest::pythonDocxDocument(QStringLiteral(
+        "from docx.enum.text import WD_BREAK\n"
+        "p = d.add_paragraph()\n"
+        "p.add_run('the last words on page one').add_break(WD_BREAK.PAGE)\n"
+        "p.add_run('the first words')\n"
+        "r = d.add_paragraph().add_run('left column')\n"
+        "r.add_break(WD_BREAK.COLUMN)\n"
+        "r.add_text('right column')\n"
+        "r = d.add_paragraph().add_run()\n"
+        "r.add_break(WD_BREAK.PAGE)\n"
+        "r.add_text('After a break that begins the paragraph.')\n"
+        "d.add_paragraph('Ends with a break.').runs[0].add_break(WD_BREAK.PAGE)\n"), dir.path(), QStringLiteral("breaks"), &whyNot);
+    ASSERT_FALSE(path.isEmpty()) << whyNot.toStdString();
+    const Outcome outcome = readFeatures(path);
+    ASSERT_EQ(outcome.code, -1);
+    EXPECT_EQ(contentsOf(outcome.features), (QStringList{"the last words on page one\nthe first words", "left column\nright column",
+                                                         "After a break that begins the paragraph.", "Ends with a break."}));
+}
+
+// Characters of the Symbol and Wingdings fonts read as the characters they
+// show: as LibreOffice keeps them (the fonts' codes as private-use
+// characters, in .docx and in .doc) and as symbol elements of a .docx.
+TEST_F(DocFeaturesTest, SymbolFontCharactersReadAsTheCharactersTheyShow)
+{
+    const QStringList expected{QStringLiteral("The angle α is small and ≥ ten degrees ✓."), QStringLiteral("Sum ∑π and the end.")};
+    for (const char *format : {"docx", "doc"}) {
+        SCOPED_TRACE(format);
+        KYEX_WRITTEN_DOCUMENT(path, "symbols", format);
+        const Outcome outcome = readFeatures(path);
+        ASSERT_EQ(outcome.code, -1);
+        EXPECT_EQ(contentsOf(outcome.features), expected);
+    }
+    QTemporaryDir dir;
+    const QString body = QStringLiteral(
+        "<w:p><w:r><w:t xml:space=\"preserve\">The angle </w:t></w:r><w:r><w:sym w:font=\"Symbol\" w:char=\"F061\"/></w:r>"
+        "<w:r><w:t xml:space=\"preserve\"> is small and </w:t><w:sym w:font=\"Symbol\" w:char=\"B3\"/>"
+        "<w:t xml:space=\"preserve\"> ten degrees </w:t><w:sym w:font=\"Wingdings\" w:char=\"F0FC\"/><w:t>.</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t xml:space=\"preserve\">Sum </w:t><w:sym w:font=\"Symbol\" w:char=\"F0E5\"/></w:r>"
+        "<w:r><w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\"/></w:rPr><w:t>\uF070</w:t></w:r>"
+        "<w:r><w:t xml:space=\"preserve\"> and the end.</w:t></w:r></w:p>");
+    const QString docx = zippedDocx(dir, QStringLiteral("symbols"), body, QString());
+    ASSERT_FALSE(docx.isEmpty()) << "zip (Info-ZIP) is needed";
+    const Outcome packed = readFeatures(docx);
+    ASSERT_EQ(packed.code, -1);
+    EXPECT_EQ(contentsOf(packed.features), expected);
+}
+
+// List numbers read as shown: headings numbered by the document's outline
+// numbering, chapters numbered in Chinese, and, in a document without
+// headings whose chapters are the items of a numbered list with text between
+// them, those items as its headings (a list of steps stays body text).
+TEST_F(DocFeaturesTest, ListNumbersAreReadAsShown)
+{
+    const struct Case
+    {
+        const char *name;
+        Paragraphs expected;
+    } cases[] = {
+        {"listnumbers",
+         {{"1. Introduction", 1}, {"Why the harbour keeps a log.", 0}, {"1.1 Background", 2}, {"Ships come and go.", 0},
+          {"1.2 Scope", 2}, {"Only the inner harbour.", 0}, {"2. Methods", 1}, {"Counting at dusk.", 0}}},
+        {"listoutline",
+         {{QStringLiteral("第一章 总论"), 1}, {QStringLiteral("港口的日志记录来往的船只。"), 0}, {QStringLiteral("第二章 方法"), 1},
+          {QStringLiteral("每天傍晚清点。"), 0}, {QStringLiteral("1. 打开日志"), 0}, {QStringLiteral("2. 写下船名"), 0},
+          {QStringLiteral("第三章 结论"), 1}, {QStringLiteral("日志有用。"), 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KYEX_WRITTEN_DOCUMENT(path, c.name, "docx");
+        const Outcome outcome = readFeatures(path);
+        ASSERT_EQ(outcome.code, -1);
+        EXPECT_EQ(paragraphsOf(outcome.features), c.expected);
+    }
+    // python-docx's numbered list style, numbered through the style.
+    if (!kyextest::hasPythonDocx())
+        GTEST_SKIP() << "python-docx is needed to write the document";
+    QTemporaryDir dir;
+    QString whyNot;
+    const QString path = kyextest::pythonDocxDocument(QStringLiteral(
+        "for title, body in [('Introduction', 'Why the harbour keeps a log.'), ('Methods', 'Counting at dusk.')]:\n"
+        "    d.add_paragraph(title, style='List Number')\n"
+        "    d.add_paragraph(body)\n"), dir.path(), QStringLiteral("numbered"), &whyNot);
+    ASSERT_FALSE(path.isEmpty()) << whyNot.toStdString();
+    const Outcome outcome = readFeatures(path);
+    ASSERT_EQ(outcome.code, -1);
+    EXPECT_EQ(paragraphsOf(outcome.features), (Paragraphs{{"1. Introduction", 1}, {"Why the harbour keeps a log.", 0},
+                                                          {"2. Methods", 1}, {"Counting at dusk.", 0}}));
+}
+
+// A Word 97 document's outline levels are read as the .docx road reads them:
+// a paragraph's own level (a heading style set to body level is body text),
+// and the levels of the document's own paragraph styles and the styles they
+// are based on.
+TEST_F(DocFeaturesTest, AWord97DocumentsOwnOutlineLevelsAreRead)
+{
+    const struct Case
+    {
+        const char *name;
+        Paragraphs expected;
+    } cases[] = {
+        {"levels",
+         {{"A heading", 1}, {"Heading style at body level", 0}, {"Own chapter", 1}, {"Own sub", 2},
+          {"Own chapter style at body level", 0}, {"Plain paragraph at level two", 2}, {"Body.", 0}}},
+        {"customheadings", {{"Chapter one", 1}, {"Body of chapter one.", 0}, {"A section", 2}, {"Body of the section.", 0}}},
+    };
+    for (const Case &c : cases) {
+        for (const char *format : {"doc", "docx"}) {
+            SCOPED_TRACE(std::string(c.name) + "." + format);
+            KYEX_WRITTEN_DOCUMENT(path, c.name, format);
+            const Outcome outcome = readFeatures(path);
+            ASSERT_EQ(outcome.code, -1);
+            EXPECT_EQ(paragraphsOf(outcome.features), c.expected);
+        }
+    }
+}
+
+// The document is the part the package's relationships name, and its
+// styles the part the document's relationships name: a valid package whose
+// main part is not word/document.xml reads as any other.
+TEST_F(DocFeaturesTest, TheDocumentIsThePartThePackageNames)
+{
+    if (!kyextest::hasPythonDocx())
+        GTEST_SKIP() << "python-docx is needed to write the document";
+    QTemporaryDir dir;
+    QString whyNot;
+    const QString written = kyextest::pythonDocxDocument(QStringLiteral(
+        "d.add_heading('Harbour', level=1)\n"
+        "d.add_paragraph('Ships come and go.')\n"), dir.path(), QStringLiteral("written"), &whyNot);
+    ASSERT_FALSE(written.isEmpty()) << whyNot.toStdString();
+    // The same package with its document as word/main.xml and its styles as
+    // parts/look.xml, each relationship and content type changed to match.
+    const QString repacked = dir.filePath(QStringLiteral("renamed.docx"));
+    kyextest::runProgram(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral("-c"), QStringLiteral(
+                              "import sys, zipfile\n"
+                              "names = {'word/document.xml': 'word/main.xml', 'word/_rels/document.xml.rels': 'word/_rels/main.xml.rels',\n"
+                              "         'word/styles.xml': 'parts/look.xml'}\n"
+                              "src = zipfile.ZipFile(sys.argv[1])\n"
+                              "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as out:\n"
+                              "    for item in src.infolist():\n"
+                              "        data = src.read(item.filename)\n"
+                              "        if item.filename == '[Content_Types].xml':\n"
+                              "            data = data.replace(b'/word/document.xml', b'/word/main.xml').replace(b'/word/styles.xml', b'/parts/look.xml')\n"
+                              "        elif item.filename == '_rels/.rels':\n"
+                              "            data = data.replace(b'word/document.xml', b'word/main.xml')\n"
+                              "        elif item.filename == 'word/_rels/document.xml.rels':\n"
+                              "            data = data.replace(b'Target=\"styles.xml\"', b'Target=\"../parts/look.xml\"')\n"
+                              "        out.writestr(names.get(item.filename, item.filename), data)\n"),
+                          written, repacked});
+    ASSERT_TRUE(QFileInfo(repacked).isFile());
+    for (const QString &path : {written, repacked}) {
+        SCOPED_TRACE(path.toStdString());
+        const Outcome outcome = readFeatures(path);
+        ASSERT_EQ(outcome.code, -1);
+        EXPECT_EQ(paragraphsOf(outcome.features), (Paragraphs{{"Harbour", 1}, {"Ships come and go.", 0}}));
+    }
+}
+
+// The character count counts characters: a document of 14,196 characters
+// outside the basic plane (two UTF-16 units each) is within 20000 characters.
+TEST_F(DocFeaturesTest, TheCharacterCountCountsCharacters)
+{
+    if (!kyextest::hasPythonDocx())
+        GTEST_SKIP() << "python-docx is needed to write the document";
+    QTemporaryDir dir;
+    QString whyNot;
+    const QString path = kyextest::pythonDocxDocument(QStringLiteral(
+        "for i in range(14):\n"
+        "    d.add_paragraph('\\U0001F600' * 1000)\n"
+        "d.add_paragraph('\\U00020000' * 196)\n"), dir.path(), QStringLiteral("astral"), &whyNot);
+    ASSERT_FALSE(path.isEmpty()) << whyNot.toStdString();
+    const Outcome outcome = readFeatures(path, 20000);
+    ASSERT_EQ(outcome.code, -1);
+    EXPECT_EQ(QJsonDocument::fromJson(outcome.features.toUtf8()).object().value("docTextCount").toInt(), 14196);
+    // One character more than the limit is still beyond it.
+    EXPECT_EQ(readFeatures(path, 14195).code, 7);
+}

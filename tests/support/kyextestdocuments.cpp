@@ -113,4 +113,29 @@ QString pandocDocument(const QString &markdown, const QString &folder, const QSt
     }
     return written;
 }
+
+bool hasPythonDocx()
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import docx")});
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString pythonDocxDocument(const QString &script, const QString &folder, const QString &name, QString *whyNot)
+{
+    const QString written = folder + QLatin1Char('/') + name + QStringLiteral(".docx");
+    const QString program = QStringLiteral("import sys, docx\nd = docx.Document()\n") + script
+                            + QStringLiteral("\nd.save(sys.argv[1])\n");
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), program, written});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0
+        || !QFileInfo(written).isFile()) {
+        process.kill();
+        process.waitForFinished(5000);
+        *whyNot = QStringLiteral("python-docx failed (Debian: python3-docx): %1").arg(QString::fromLocal8Bit(process.readAll()));
+        return {};
+    }
+    return written;
+}
 } // namespace kyextest

@@ -21,4 +21,11 @@ bool hasPandoc();
 // path, or empty with the reason in whyNot when pandoc is missing or fails.
 QString pandocDocument(const QString &markdown, const QString &folder, const QString &name, const QString &format,
                        QString *whyNot);
+
+// Whether Debian's python3-docx is there for /usr/bin/python3.
+bool hasPythonDocx();
+// Writes "<folder>/<name>.docx" with python-docx: the script is Python that
+// fills the document `d` (docx.Document(), the docx module imported); the
+// path, or empty with the reason in whyNot when python-docx is missing or fails.
+QString pythonDocxDocument(const QString &script, const QString &folder, const QString &name, QString *whyNot);
 } // namespace kyextest
