@@ -1109,42 +1109,25 @@ int outlineLevelOf(const uchar *properties, qint64 size)
     return -1;
 }
 
-// The outline levels that a Word 97 document's paragraphs set themselves,
-// by the file positions of their text, read from the pages of paragraph
-// properties; and the positions of the text's characters, from its pieces.
-struct Word97Levels
+} // namespace
+
+int Word97Levels::levelAt(quint32 cp) const
 {
-    struct Span
-    {
-        quint32 from = 0, to = 0;
-        int level = -1; // the property's value; -1 when not set
-    };
-    QVector<Span> spans; // in the order of the pages
-    struct Piece
-    {
-        quint32 cp = 0, cpEnd = 0, fc = 0;
-        bool compressed = false;
-    };
-    QVector<Piece> pieces;
-
-    // The property's value set on the paragraph beginning at character cp; -1 when none.
-    int levelAt(quint32 cp) const
-    {
-        for (const Piece &piece : pieces) {
-            if (cp < piece.cp || cp >= piece.cpEnd)
-                continue;
-            const quint32 fc = piece.fc + (cp - piece.cp) * (piece.compressed ? 1 : 2);
-            for (const Span &span : spans) {
-                if (fc >= span.from && fc < span.to)
-                    return span.level;
-            }
+    for (const Piece &piece : pieces) {
+        if (cp < piece.cp || cp >= piece.cpEnd)
+            continue;
+        const quint32 fc = piece.fc + (cp - piece.cp) * (piece.compressed ? 1 : 2);
+        // The last span that begins at or before the position.
+        const auto after = std::upper_bound(spans.cbegin(), spans.cend(), fc,
+                                            [](quint32 at, const Span &span) { return at < span.from; });
+        if (after == spans.cbegin())
             return -1;
-        }
-        return -1;
+        const Span &span = *(after - 1);
+        return fc < span.to ? span.level : -1;
     }
-};
+    return -1;
+}
 
-// The levels of a Word 97 document whose header and tables checkWord97 accepted.
 Word97Levels readWord97Levels(const CompoundFile &file)
 {
     Word97Levels levels;
@@ -1205,9 +1188,11 @@ Word97Levels readWord97Levels(const CompoundFile &file)
             levels.spans << span;
         }
     }
+    std::stable_sort(levels.spans.begin(), levels.spans.end(), [](const Word97Levels::Span &a, const Word97Levels::Span &b) { return a.from < b.from; });
     return levels;
 }
 
+namespace {
 // The outline-level property of a paragraph style, or of the styles it is
 // based on; -1 when none of them sets it.
 int word97StyleOutline(const STSH &stsh, int istd)

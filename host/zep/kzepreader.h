@@ -65,6 +65,31 @@ QStringList compoundFileStreams(const QByteArray &data);
 // Documents of the versions before it pass with "ok".
 QString checkWord97(const CompoundFile &file);
 
+// The outline levels that a Word 97 document's paragraphs set themselves,
+// by the file positions of their text, read from the pages of paragraph
+// properties; and the positions of the text's characters, from its pieces.
+struct Word97Levels
+{
+    struct Span
+    {
+        quint32 from = 0, to = 0;
+        int level = -1; // the property's value; -1 when not set
+    };
+    QVector<Span> spans; // by position
+    struct Piece
+    {
+        quint32 cp = 0, cpEnd = 0, fc = 0;
+        bool compressed = false;
+    };
+    QVector<Piece> pieces;
+
+    // The value set on the paragraph holding character cp; -1 when none.
+    int levelAt(quint32 cp) const;
+};
+// The levels of a Word 97 document whose header and tables checkWord97
+// accepted; what cannot be followed within the file is left out.
+Word97Levels readWord97Levels(const CompoundFile &file);
+
 struct Result
 {
     QString status; // "ok" or a failure name

@@ -1,6 +1,6 @@
 // The document reader of the application's conversion mode: a compound file's
-// directory, streams and Word 97 header (input beginning with the compound
-// file's signature), or a .docx's document.xml, styles.xml, numbering.xml and
+// directory, streams, Word 97 header and paragraphs' outline levels (input
+// beginning with the compound file's signature), or a .docx's document.xml, styles.xml, numbering.xml and
 // the document's relationships (the input's parts between NUL bytes, in that
 // order; missing parts are empty). Any bytes give a list of names, or
 // paragraphs numbered in order whose counted characters are those of their
@@ -30,6 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         kyexfuzz::check(checked == QLatin1String("ok") || checked == QLatin1String("fileEncrypt")
                             || checked == QLatin1String("fileCorrupt"),
                         "a Word 97 header's check gave no failure name");
+        if (checked == QLatin1String("ok")) {
+            // The paragraphs' own outline levels: one property byte each.
+            const zepreader::Word97Levels levels = zepreader::readWord97Levels(file);
+            kyexfuzz::check(levels.spans.size() <= input.size() / 13, "more paragraph runs than the file holds");
+            for (const auto &piece : levels.pieces) {
+                for (quint32 cp : {piece.cp, piece.cpEnd - 1, (piece.cp + piece.cpEnd) / 2}) {
+                    const int level = levels.levelAt(cp);
+                    kyexfuzz::check(level >= -1 && level <= 255, "an outline level that is no property byte");
+                }
+            }
+        }
         return 0;
     }
     const QList<QByteArray> parts = input.split('\0');
