@@ -293,7 +293,7 @@ QString ListCounter::next(const QString &numId, int level)
             if (!placed || placed->format == QLatin1String("none"))
                 continue;
             const int n = count.started[at] ? count.values[at] : startOf(at);
-            shown += formatNumber(n, l->legal && at < level ? QStringLiteral("decimal") : placed->format);
+            shown += formatNumber(n, l->legal ? QStringLiteral("decimal") : placed->format);
         } else {
             shown += c;
         }

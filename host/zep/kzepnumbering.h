@@ -17,7 +17,7 @@ struct ListLevel
     QString text;                               // lvlText: "%1." and the like
     QString suffix = QStringLiteral("tab");     // what follows the number
     bool hidden = false;                        // the number is not shown
-    bool legal = false;                         // the numbers of every level as decimals
+    bool legal = false;                         // every number of the level's text in decimal
     int restart = -1;                           // restarts after this level (1-based); 0 never, -1 after any higher one
     QString style;                              // the paragraph style the level is linked to
 };

@@ -573,11 +573,15 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
             int level = p.listLevel >= 0 ? p.listLevel : levelOfStyle;
             if (level < 0)
                 level = qMax(0, counter.levelOfStyle(numId, p.style));
-            if (counter.numbers(numId, level)) {
-                e.list = counter.listOf(numId);
-                e.listLevel = level;
+            // An empty paragraph is counted; its lone number carries no text.
+            const QString number = counter.next(numId, level);
+            if (!e.text.trimmed().isEmpty()) {
+                if (counter.numbers(numId, level)) {
+                    e.list = counter.listOf(numId);
+                    e.listLevel = level;
+                }
+                e.text.prepend(number);
             }
-            e.text.prepend(counter.next(numId, level));
         }
         emitted.append(e);
     };
@@ -693,8 +697,14 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                     runs.last().vanish = onOff(reader.attributes());
                 else if (name == QLatin1String("rStyle"))
                     runs.last().style = reader.attributes().value(kWordNs, QLatin1String("val")).toString();
-                else if (name == QLatin1String("rFonts"))
-                    runs.last().font = reader.attributes().value(kWordNs, QLatin1String("ascii")).toString();
+                else if (name == QLatin1String("rFonts")) {
+                    // The font of the run's Latin text, else of any text it names.
+                    for (const char *kind : {"ascii", "hAnsi", "cs", "eastAsia"}) {
+                        runs.last().font = reader.attributes().value(kWordNs, QLatin1String(kind)).toString();
+                        if (!runs.last().font.isEmpty())
+                            break;
+                    }
+                }
             } else if (name == QLatin1String("t")) {
                 ++inText;
             } else if (name == QLatin1String("tab") || name == QLatin1String("ptab")) {

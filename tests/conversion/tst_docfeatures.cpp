@@ -31,6 +31,7 @@
 #include <QUuid>
 
 #include <csignal>
+#include <tuple>
 
 #include <zlib.h>
 
@@ -274,9 +275,10 @@ QByteArray inflatingDocx(int megabytes)
     return archive + end;
 }
 
-// A .docx of the given document body and styles, zipped by Info-ZIP's zip the
-// way a small writer packs one.
-QString zippedDocx(const QTemporaryDir &dir, const QString &name, const QString &body, const QString &styles)
+// A .docx of the given document body, styles and list numbering (none when
+// empty), zipped by Info-ZIP's zip the way a small writer packs one.
+QString zippedDocx(const QTemporaryDir &dir, const QString &name, const QString &body, const QString &styles,
+                   const QString &numbering = QString())
 {
     const QString w = QStringLiteral("xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"");
     const QString folder = dir.filePath(name + QStringLiteral(".parts"));
@@ -287,8 +289,13 @@ QString zippedDocx(const QTemporaryDir &dir, const QString &name, const QString 
         {QStringLiteral("word/document.xml"),
          QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document %1><w:body>%2</w:body></w:document>").arg(w, body)},
         {QStringLiteral("word/styles.xml"),
-         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:styles %1>%2</w:styles>").arg(w, styles)}};
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:styles %1>%2</w:styles>").arg(w, styles)},
+        {QStringLiteral("word/numbering.xml"),
+         numbering.isEmpty() ? QString()
+                             : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:numbering %1>%2</w:numbering>").arg(w, numbering)}};
     for (const auto &part : parts) {
+        if (part.second.isEmpty())
+            continue;
         QFile file(folder + QLatin1Char('/') + part.first);
         if (!file.open(QIODevice::WriteOnly))
             return {};
@@ -864,6 +871,38 @@ TEST_F(DocFeaturesTest, APageOrColumnBreakInsideAParagraphKeepsItsWordsApart)
     ASSERT_EQ(outcome.code, -1);
     EXPECT_EQ(contentsOf(outcome.features), (QStringList{"the last words on page one\nthe first words", "left column\nright column",
                                                          "After a break that begins the paragraph.", "Ends with a break."}));
+
+    // A Word 97 file keeps the breaks as characters of the text: the markers
+    // of a document LibreOffice wrote become a page and a column break.
+    KYEX_WRITTEN_DOCUMENT(doc, "breaks", "doc");
+    QFile written(doc);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    QByteArray bytes = written.readAll();
+    // Each marker with the words around it, as 8-bit or as UTF-16 text.
+    int replaced = 0;
+    for (const auto &marker : {std::make_tuple("one|the", 3, '\x0C'), std::make_tuple("column#right", 6, '\x0E'),
+                               std::make_tuple("|After", 0, '\x0C')}) {
+        const QByteArray text(std::get<0>(marker));
+        QByteArray wide;
+        for (const char c : text)
+            wide += QByteArray(1, c) + QByteArray(1, '\0');
+        for (const QByteArray &form : {text, wide}) {
+            const int at = bytes.indexOf(form);
+            if (at >= 0) {
+                bytes[at + std::get<1>(marker) * (form.size() / text.size())] = std::get<2>(marker);
+                ++replaced;
+            }
+        }
+    }
+    ASSERT_EQ(replaced, 3);
+    QFile broken(dir.filePath(QStringLiteral("breaks.doc")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(bytes);
+    broken.close();
+    const Outcome fromDoc = readFeatures(broken.fileName());
+    ASSERT_EQ(fromDoc.code, -1);
+    EXPECT_EQ(contentsOf(fromDoc.features), (QStringList{"the last words on page one\nthe first words", "left column\nright column",
+                                                         "After a break that begins the paragraph."}));
 }
 
 // Characters of the Symbol and Wingdings fonts read as the characters they
@@ -920,6 +959,50 @@ TEST_F(DocFeaturesTest, ListNumbersAreReadAsShown)
         ASSERT_EQ(outcome.code, -1);
         EXPECT_EQ(paragraphsOf(outcome.features), c.expected);
     }
+    // By hand: a list instance that starts anew, a level that never restarts,
+    // legal numbering, bullets, a hidden number, an empty item (counted, no
+    // lone number), a style's list taken away by list 0, and letters, Roman
+    // and Chinese numerals counted past ten.
+    {
+        QTemporaryDir dir;
+        const QString numbering = QStringLiteral(
+            "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"upperRoman\"/>"
+            "<w:lvlText w:val=\"%1.\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/><w:numFmt w:val=\"lowerLetter\"/>"
+            "<w:lvlText w:val=\"%1.%2\"/><w:isLgl/><w:suff w:val=\"space\"/></w:lvl><w:lvl w:ilvl=\"2\"><w:numFmt w:val=\"decimal\"/>"
+            "<w:lvlRestart w:val=\"0\"/><w:lvlText w:val=\"(%3)\"/><w:suff w:val=\"nothing\"/></w:lvl></w:abstractNum>"
+            "<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\uF0B7\"/></w:lvl>"
+            "<w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%2)\"/><w:rPr><w:vanish/></w:rPr></w:lvl></w:abstractNum>"
+            "<w:abstractNum w:abstractNumId=\"2\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"10\"/><w:numFmt w:val=\"chineseCounting\"/>"
+            "<w:lvlText w:val=\"%1、\"/><w:suff w:val=\"nothing\"/></w:lvl></w:abstractNum>"
+            "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"
+            "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"0\"/><w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"9\"/></w:lvlOverride></w:num>"
+            "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"1\"/></w:num><w:num w:numId=\"4\"><w:abstractNumId w:val=\"2\"/></w:num>");
+        const QString styles = QStringLiteral(
+            "<w:style w:type=\"paragraph\" w:styleId=\"Numbered\"><w:name w:val=\"Numbered\"/><w:pPr><w:numPr><w:numId w:val=\"4\"/>"
+            "</w:numPr></w:pPr></w:style>");
+        const auto item = [](int numId, int level, const char *text) {
+            return QStringLiteral("<w:p><w:pPr><w:numPr><w:ilvl w:val=\"%1\"/><w:numId w:val=\"%2\"/></w:numPr></w:pPr>"
+                                  "<w:r><w:t>%3</w:t></w:r></w:p>")
+                .arg(level)
+                .arg(numId)
+                .arg(QString::fromUtf8(text));
+        };
+        const auto styled = [](const char *numPr, const char *text) {
+            return QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"Numbered\"/>%1</w:pPr><w:r><w:t>%2</w:t></w:r></w:p>")
+                .arg(QLatin1String(numPr), QString::fromUtf8(text));
+        };
+        const QString body = item(1, 0, "One") + item(1, 1, "One a") + item(1, 2, "Deep") + item(1, 0, "Two") + item(1, 2, "Deeper")
+                             + item(1, 1, "") + item(1, 1, "Two b") + item(2, 0, "Nine") + item(3, 0, "Bullet") + item(3, 1, "Hidden")
+                             + styled("", "Ten") + styled("<w:numPr><w:numId w:val=\"0\"/></w:numPr>", "Unnumbered") + styled("", "Eleven");
+        const QString docx = zippedDocx(dir, QStringLiteral("numbering"), body, styles, numbering);
+        ASSERT_FALSE(docx.isEmpty()) << "zip (Info-ZIP) is needed";
+        const Outcome outcome = readFeatures(docx);
+        ASSERT_EQ(outcome.code, -1);
+        EXPECT_EQ(contentsOf(outcome.features),
+                  (QStringList{"I. One", "1.1 One a", "(1)Deep", "II. Two", "(2)Deeper", "", "2.2 Two b", "IX. Nine", "Bullet", "Hidden",
+                               QStringLiteral("十、Ten"), "Unnumbered", QStringLiteral("十一、Eleven")}));
+    }
+
     // python-docx's numbered list style, numbered through the style.
     if (!kyextest::hasPythonDocx())
         GTEST_SKIP() << "python-docx is needed to write the document";
