@@ -79,6 +79,23 @@ QString wordProcessorDocuments(const QStringList &sources, const QString &format
     return folder;
 }
 
+// Runs a document writer that writes one file, and tells why when it wrote none.
+static QString runWriter(const QString &program, const QStringList &arguments, const QString &written, const QString &failure,
+                  QString *whyNot)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0
+        || !QFileInfo(written).isFile()) {
+        process.kill();
+        process.waitForFinished(5000);
+        *whyNot = failure + QString::fromLocal8Bit(process.readAll());
+        return {};
+    }
+    return written;
+}
+
 bool hasPandoc()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("pandoc")).isEmpty();
@@ -101,17 +118,10 @@ QString pandocDocument(const QString &markdown, const QString &folder, const QSt
     }
     file.write(markdown.toUtf8());
     file.close();
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(pandoc, {QStringLiteral("--from=markdown"), QStringLiteral("--to=") + format, QStringLiteral("--output=") + written, source});
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0
-        || !QFileInfo(written).isFile()) {
-        process.kill();
-        process.waitForFinished(5000);
-        *whyNot = QStringLiteral("pandoc failed: %1").arg(QString::fromLocal8Bit(process.readAll()));
-        return {};
-    }
-    return written;
+    return runWriter(pandoc,
+                     {QStringLiteral("--from=markdown"), QStringLiteral("--to=") + format,
+                      QStringLiteral("--output=") + written, source},
+                     written, QStringLiteral("pandoc failed: "), whyNot);
 }
 
 bool hasPythonDocx()
@@ -126,16 +136,7 @@ QString pythonDocxDocument(const QString &script, const QString &folder, const Q
     const QString written = folder + QLatin1Char('/') + name + QStringLiteral(".docx");
     const QString program = QStringLiteral("import sys, docx\nd = docx.Document()\n") + script
                             + QStringLiteral("\nd.save(sys.argv[1])\n");
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), program, written});
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0
-        || !QFileInfo(written).isFile()) {
-        process.kill();
-        process.waitForFinished(5000);
-        *whyNot = QStringLiteral("python-docx failed (Debian: python3-docx): %1").arg(QString::fromLocal8Bit(process.readAll()));
-        return {};
-    }
-    return written;
+    return runWriter(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), program, written}, written,
+                     QStringLiteral("python-docx failed (Debian: python3-docx): "), whyNot);
 }
 } // namespace kyextest
