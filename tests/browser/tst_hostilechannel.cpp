@@ -295,3 +295,112 @@ TEST_F(HostileChannelTest, TheChannelOpensADocumentForTheEnginesAddressAloneAndT
         << "the document before it ended";
     EXPECT_EQ(answers.size(), 1);
 }
+
+TEST_F(HostileChannelTest, ATrustedPageThatReloadsItselfFortyTimesAtOnceIsGreetedAndAnswered)
+{
+    QUrl url(pageUrl(QStringLiteral("reloads.html")));
+    url.setQuery(QUrlQuery{{QStringLiteral("times"), QStringLiteral("40")}});
+    KCefViewWidget *view = openView(kGroup, url.toString(), false);
+    // The last document greets and is answered, however many came before it.
+    ASSERT_TRUE(waitForReports(1, 60000));
+    EXPECT_EQ(reports().at(0).toObject(), (QJsonObject{{"documents", 40}, {"answer", "ok"}}));
+    EXPECT_TRUE(attempt(view, QStringLiteral("YexAiWeb.dispatch({method: 'getDocid', params: {}})")).contains("ok"));
+    EXPECT_EQ(attempt(view, QStringLiteral("KyexProbe.echo(5)")).value("ok").toObject().value("args").toArray().size(), 1);
+}
+
+TEST_F(HostileChannelTest, ListenersOfEndedDocumentsLeaveTheHostsEventHub)
+{
+    // 200 documents one after the other, each adding 10 listeners through
+    // the page object's events before it reloads.
+    QUrl url(pageUrl(QStringLiteral("reloads.html")));
+    url.setQuery(QUrlQuery{{QStringLiteral("times"), QStringLiteral("200")}, {QStringLiteral("listeners"), QStringLiteral("10")}});
+    KCefViewWidget *view = openView(kGroup, url.toString(), false);
+    ASSERT_TRUE(waitForReports(1, 120000));
+    EXPECT_EQ(reports().at(0).toObject(), (QJsonObject{{"documents", 200}, {"answer", "ok"}}));
+    // Only the live document's listeners are left.
+    EXPECT_EQ(kcefengine::control::channelCounts(view).hubListeners, 10);
+    // A host load ends them too, and so does the view's end.
+    view->loadUrl(pageUrl(QStringLiteral("plain.html")));
+    ASSERT_TRUE(waitForLoad(view));
+    EXPECT_EQ(kcefengine::control::channelCounts(view).hubListeners, 0);
+    EXPECT_EQ(attempt(view, QStringLiteral("YexAiWeb.addEventListener('one', function () {})")).contains("ok"), true);
+    EXPECT_EQ(kcefengine::control::channelCounts(view).hubListeners, 1);
+    const JSContextEnv page{view->browserId(), 0};
+    views.removeAll(view);
+    delete view;
+    EXPECT_EQ(kcefengine::control::hubListeners(page), 0);
+}
+
+TEST_F(HostileChannelTest, AHostLoadAfterTheRenderProcessIsKilledGivesThePageItsObjects)
+{
+    struct Case
+    {
+        const char *name;
+        QString after; // what the host loads after the crash
+    };
+    const QList<Case> cases = {
+        {"the same address", pageUrl(QStringLiteral("plain.html"))},
+        {"another trusted address", pageUrl(QStringLiteral("powers.html"))},
+    };
+    for (const Case &c : cases) {
+        clearProbe();
+        KCefViewWidget *view = openView(kGroup, pageUrl(QStringLiteral("plain.html")));
+        EXPECT_TRUE(attempt(view, QStringLiteral("KyexProbe.echo('before')")).contains("ok")) << c.name;
+        QWebEnginePage *page = kcefengine::control::page(view);
+        bool ended = false;
+        QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page, [&ended] { ended = true; });
+        ASSERT_GT(page->renderProcessPid(), 0);
+        ASSERT_EQ(::kill(pid_t(page->renderProcessPid()), SIGKILL), 0);
+        ASSERT_TRUE(kyextest::waitFor([&] { return ended; }, 10000)) << c.name;
+
+        view->loadUrl(c.after);
+        ASSERT_TRUE(waitForLoad(view)) << c.name;
+        clearProbe();
+        EXPECT_TRUE(attempt(view, QStringLiteral("YexAiWeb.dispatch({method: 'getDocid', params: {}})")).contains("ok"))
+            << c.name;
+        EXPECT_EQ(attempt(view, QStringLiteral("KyexProbe.echo(5)")).value("ok").toObject().value("args").toArray().size(),
+                  1)
+            << c.name;
+        views.removeAll(view);
+        delete view;
+    }
+}
+
+TEST_F(HostileChannelTest, CallsSettleWhateverThePageDoesToItsDocument)
+{
+    struct Case
+    {
+        const char *name;
+        QString replace; // page code that replaces the document without a navigation
+    };
+    const QList<Case> cases = {
+        {"document.open, write and close",
+         QStringLiteral("document.open(); document.write('<p>written</p>'); document.close();")},
+        {"document.write after the load", QStringLiteral("document.write('<p>written</p>'); document.close();")},
+        {"document.open twice",
+         QStringLiteral("document.open(); document.close(); document.open(); document.write('<p>again</p>'); "
+                        "document.close();")},
+    };
+    for (const Case &c : cases) {
+        clearProbe();
+        KCefViewWidget *view = openView(kGroup, pageUrl(QStringLiteral("plain.html")));
+        // A call on its way while the document is replaced, and calls after.
+        run(view, QStringLiteral("var during = KyexProbe.echo('during').then(function () { return 'ok'; }, "
+                                 "function (e) { return e.code || String(e); });"
+                                 "%1"
+                                 "var after = await KyexProbe.echo('after');"
+                                 "var power = 'ok';"
+                                 "try { await YexAiWeb.dispatch({method: 'getDocid', params: {}}); } catch (e) { power = e.code; }"
+                                 "KyexProbe.report({during: await during, after: after.args.length, power: power});")
+                      .arg(c.replace));
+        ASSERT_TRUE(waitForReports(1)) << c.name;
+        const QJsonObject report = reports().at(0).toObject();
+        EXPECT_FALSE(report.value("during").toString().isEmpty()) << c.name;
+        EXPECT_EQ(report.value("after").toInt(), 1) << c.name;
+        EXPECT_EQ(report.value("power").toString(), QStringLiteral("ok")) << c.name;
+        // And a call the host starts later is answered too.
+        EXPECT_TRUE(attempt(view, QStringLiteral("KyexProbe.echo('later')")).contains("ok")) << c.name;
+        views.removeAll(view);
+        delete view;
+    }
+}

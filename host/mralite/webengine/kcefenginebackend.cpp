@@ -250,9 +250,14 @@ ChannelCounts channelCounts(KCefViewWidget *view)
     if (b && b->channel()) {
         const KCefPageChannel *c = b->channel();
         counts = {c->pendingCalls(), c->peakPendingCalls(), c->storedFunctions(), c->peakStoredFunctions(),
-                  c->refusedCalls()};
+                  c->refusedCalls(), hubListeners(JSContextEnv{view->browserId(), 0})};
     }
     return counts;
+}
+int hubListeners(const JSContextEnv &page)
+{
+    KJSCore *core = mralite::GetMRAJSCore();
+    return core ? core->listenerCount(page) : 0;
 }
 QList<QUrl> refusedCertificates()
 {
