@@ -275,25 +275,40 @@ TEST_F(HostileChannelTest, TheChannelOpensADocumentForTheEnginesAddressAloneAndT
     channel.loadFinished(true);
     EXPECT_EQ(channel.call(claimed, 4, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {}).value("code").toString(),
               denied);
-    // A load that ends with nothing committed opens no greeting.
+    // A later document of the engine's origin takes the open one's place at
+    // once, however its load went (a reload, a load that committed nothing
+    // before it): the earlier document's calls end.
     committed = QStringLiteral("https://d.example/");
     channel.loadStarted();
     channel.addressChanged();
     const QString current = channel.hello(QStringLiteral("https://d.example/")).value("token").toString();
     channel.loadStarted();
     channel.loadFinished(false);
-    EXPECT_TRUE(channel.hello(QStringLiteral("https://d.example/")).isEmpty());
-    // Nor does the same load twice.
-    channel.loadStarted();
-    channel.loadFinished(true);
     const QJsonObject again = channel.hello(QStringLiteral("https://d.example/"));
     EXPECT_TRUE(again.value("open").toBool());
-    EXPECT_TRUE(channel.hello(QStringLiteral("https://d.example/")).isEmpty());
-    EXPECT_EQ(channel.refusedGreetings(), 2);
     EXPECT_EQ(channel.call(current, 5, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {}).value("code").toString(),
               denied)
         << "the document before it ended";
-    EXPECT_EQ(answers.size(), 1);
+    // A late greeting of another origin leaves the open document as it is,
+    // and never opens while the engine shows another origin.
+    const QString late = channel.hello(QStringLiteral("https://e.example/")).value("token").toString();
+    EXPECT_EQ(channel.call(late, 6, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {}).value("code").toString(),
+              denied);
+    EXPECT_TRUE(channel.call(again.value("token").toString(), 7, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {})
+                    .value("queued")
+                    .toBool());
+    ASSERT_TRUE(kyextest::waitFor([&] { return answers.size() == 2; }, 5000));
+    EXPECT_TRUE(answers.at(1).value("ok").toBool());
+    // The greeting that claimed pages.example ended unopened once a later
+    // document opened, and the engine showing that origin opens nothing.
+    EXPECT_EQ(channel.refusedGreetings(), 1);
+    committed = QStringLiteral("https://pages.example/");
+    channel.addressChanged();
+    EXPECT_EQ(channel.call(again.value("token").toString(), 8, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {})
+                  .value("code")
+                  .toString(),
+              denied);
+    EXPECT_EQ(answers.size(), 2);
 }
 
 TEST_F(HostileChannelTest, ATrustedPageThatReloadsItselfFortyTimesAtOnceIsGreetedAndAnswered)

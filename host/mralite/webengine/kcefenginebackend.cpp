@@ -6,6 +6,7 @@
 #include "mralite/klitewidgets.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHash>
@@ -63,6 +64,10 @@ QWebEngineProfile *processProfile()
 // the bridge and the bridge's own world.
 const QString kToBridge = QStringLiteral("kyexhost-bridge-call");
 const QString kToPage = QStringLiteral("kyexhost-bridge-answer");
+// The event that hands the page's relay node to the bridge, and the one by
+// which the bridge asks for it.
+const QString kConnect = QStringLiteral("kyexhost-bridge-connect");
+const QString kReady = QStringLiteral("kyexhost-bridge-ready");
 
 QString scriptText(const QString &resource)
 {
@@ -73,7 +78,9 @@ QString scriptText(const QString &resource)
 QString withEvents(QString text)
 {
     return text.replace(QStringLiteral("__KYEX_TO_BRIDGE__"), kToBridge)
-        .replace(QStringLiteral("__KYEX_TO_PAGE__"), kToPage);
+        .replace(QStringLiteral("__KYEX_TO_PAGE__"), kToPage)
+        .replace(QStringLiteral("__KYEX_CONNECT__"), kConnect)
+        .replace(QStringLiteral("__KYEX_READY__"), kReady);
 }
 
 // The bridge, in its own world.
@@ -110,6 +117,39 @@ bool isLoopback(const QUrl &url)
     return !address.isNull() && address.isLoopback();
 }
 
+bool isValidNow(const QSslCertificate &certificate)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return !certificate.isNull() && certificate.effectiveDate().isValid() && certificate.expiryDate().isValid()
+           && certificate.effectiveDate() <= now && now <= certificate.expiryDate();
+}
+
+// Whether the certificate is issued for the host: one of its alternative
+// names (an address or a name, no wildcards), or its common name when it
+// has none.
+bool namesHost(const QSslCertificate &certificate, const QString &host)
+{
+    const QHostAddress address(host);
+    const auto names = certificate.subjectAlternativeNames();
+    const auto matches = [&](const QString &name) {
+        const QHostAddress other(name);
+        return address.isNull() ? name.compare(host, Qt::CaseInsensitive) == 0 : !other.isNull() && other == address;
+    };
+    if (names.isEmpty()) {
+        for (const QString &name : certificate.subjectInfo(QSslCertificate::CommonName)) {
+            if (matches(name))
+                return true;
+        }
+        return false;
+    }
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        const bool kind = address.isNull() ? it.key() == QSsl::DnsEntry : it.key() == QSsl::IpAddressEntry;
+        if (kind && matches(it.value()))
+            return true;
+    }
+    return false;
+}
+
 KCefEngineBackend *backendOf(KCefViewWidget *view)
 {
     return view ? dynamic_cast<KCefEngineBackend *>(view->backend()) : nullptr;
@@ -119,14 +159,24 @@ KCefEngineBackend *backendOf(KCefViewWidget *view)
 KCefEnginePage::KCefEnginePage(int browserId, QObject *parent)
     : QWebEnginePage(processProfile(), parent), m_browserId(browserId)
 {
+    // A page loaded from a file reads no other file (nor a remote address):
+    // its own scripts, styles and pictures load as subresources. A page that
+    // needs more sets it in its own page's settings.
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
 }
 
 bool KCefEnginePage::certificateError(const QWebEngineCertificateError &error)
 {
     const QList<QSslCertificate> chain = error.certificateChain();
-    const QList<QSslCertificate> trusted = QSslConfiguration::defaultConfiguration().caCertificates();
-    const bool accepted = error.isOverridable() && isLoopback(error.url()) && !chain.isEmpty()
-                          && trusted.contains(chain.first());
+    // Only the error an unknown issuer gives, for a leaf the process trusts
+    // (the emulator's own certificate), on loopback, within its dates and
+    // for the host it is asked for: the engine names one error only, and an
+    // issuer it does not know hides every other fault of the certificate.
+    const bool accepted = error.error() == QWebEngineCertificateError::CertificateAuthorityInvalid
+                          && error.isOverridable() && isLoopback(error.url()) && !chain.isEmpty()
+                          && QSslConfiguration::defaultConfiguration().caCertificates().contains(chain.first())
+                          && isValidNow(chain.first()) && namesHost(chain.first(), error.url().host());
     if (!accepted) {
         refused().append(error.url());
         qWarning("browser engine: certificate error on %s refused: %s", qPrintable(error.url().toString()),
@@ -183,20 +233,32 @@ KCefEngineBackend::~KCefEngineBackend()
 void KCefEngineBackend::injectBridge()
 {
     QWebEngineScriptCollection &scripts = m_page->scripts();
+    const QString bridgeText = bridgeSource();
+    const QString objectsText = objectsSource(kjscore::objectNames(m_view->browsersGroup()));
+    const auto same = [&scripts](const QString &name, const QString &source) {
+        const QList<QWebEngineScript> found = scripts.findScripts(name);
+        return found.size() == 1 && found.first().sourceCode() == source;
+    };
+    // Scripts the page has already are left as they are: the engine hands a
+    // changed collection to a render process only while one runs, so one
+    // replaced while the page's process is gone (after a crash) would never
+    // reach the next.
+    if (same(kBridgeScript, bridgeText) && same(kObjectsScript, objectsText))
+        return;
     for (const QString &name : {kBridgeScript, kObjectsScript}) {
         for (const QWebEngineScript &old : scripts.findScripts(name))
             scripts.remove(old);
     }
     QWebEngineScript bridge;
     bridge.setName(kBridgeScript);
-    bridge.setSourceCode(bridgeSource());
+    bridge.setSourceCode(bridgeText);
     bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
     bridge.setWorldId(QWebEngineScript::ApplicationWorld);
     bridge.setRunsOnSubFrames(false);
     scripts.insert(bridge);
     QWebEngineScript objects;
     objects.setName(kObjectsScript);
-    objects.setSourceCode(objectsSource(kjscore::objectNames(m_view->browsersGroup())));
+    objects.setSourceCode(objectsText);
     objects.setInjectionPoint(QWebEngineScript::DocumentCreation);
     objects.setWorldId(QWebEngineScript::MainWorld);
     objects.setRunsOnSubFrames(false);
