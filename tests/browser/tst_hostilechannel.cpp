@@ -352,10 +352,12 @@ TEST_F(HostileChannelTest, AHostLoadAfterTheRenderProcessIsKilledGivesThePageIts
     {
         const char *name;
         QString after; // what the host loads after the crash
+        bool newObject; // an object of the page's group registered while the process is gone
     };
     const QList<Case> cases = {
-        {"the same address", pageUrl(QStringLiteral("plain.html"))},
-        {"another trusted address", pageUrl(QStringLiteral("powers.html"))},
+        {"the same address", pageUrl(QStringLiteral("plain.html")), false},
+        {"another trusted address", pageUrl(QStringLiteral("powers.html")), false},
+        {"the same address with an object registered meanwhile", pageUrl(QStringLiteral("plain.html")), true},
     };
     for (const Case &c : cases) {
         clearProbe();
@@ -367,6 +369,8 @@ TEST_F(HostileChannelTest, AHostLoadAfterTheRenderProcessIsKilledGivesThePageIts
         ASSERT_GT(page->renderProcessPid(), 0);
         ASSERT_EQ(::kill(pid_t(page->renderProcessPid()), SIGKILL), 0);
         ASSERT_TRUE(kyextest::waitFor([&] { return ended; }, 10000)) << c.name;
+        if (c.newObject)
+            registerProbe(QStringLiteral("KyexLateProbe"), kGroup);
 
         view->loadUrl(c.after);
         ASSERT_TRUE(waitForLoad(view)) << c.name;
@@ -376,6 +380,8 @@ TEST_F(HostileChannelTest, AHostLoadAfterTheRenderProcessIsKilledGivesThePageIts
         EXPECT_EQ(attempt(view, QStringLiteral("KyexProbe.echo(5)")).value("ok").toObject().value("args").toArray().size(),
                   1)
             << c.name;
+        if (c.newObject)
+            EXPECT_TRUE(attempt(view, QStringLiteral("KyexLateProbe.echo(6)")).contains("ok")) << c.name;
         views.removeAll(view);
         delete view;
     }

@@ -220,7 +220,14 @@ KCefEngineBackend::KCefEngineBackend(KCefViewWidget *view) : m_view(view)
     QObject::connect(m_page, &QWebEnginePage::loadStarted, m_channel, [channel] { channel->loadStarted(); });
     QObject::connect(m_page, &QWebEnginePage::loadFinished, m_channel, [channel](bool ok) { channel->loadFinished(ok); });
     QObject::connect(m_page, &QWebEnginePage::renderProcessTerminated, m_channel,
-                     [channel](QWebEnginePage::RenderProcessTerminationStatus, int) { channel->processEnded(); });
+                     [this, channel](QWebEnginePage::RenderProcessTerminationStatus, int) {
+                         m_processGone = true;
+                         channel->processEnded();
+                     });
+    QObject::connect(m_page, &QWebEnginePage::renderProcessPidChanged, m_channel, [this](qint64 pid) {
+        if (pid > 0)
+            m_processGone = false;
+    });
     QObject::connect(m_page, &QWebEnginePage::windowCloseRequested, view, &KCefViewWidget::pageHides);
 }
 
@@ -239,11 +246,13 @@ void KCefEngineBackend::injectBridge()
         const QList<QWebEngineScript> found = scripts.findScripts(name);
         return found.size() == 1 && found.first().sourceCode() == source;
     };
-    // Scripts the page has already are left as they are: the engine hands a
-    // changed collection to a render process only while one runs, so one
-    // replaced while the page's process is gone (after a crash) would never
-    // reach the next.
     if (same(kBridgeScript, bridgeText) && same(kObjectsScript, objectsText))
+        return;
+    // While the page's render process is gone (after a crash) the engine
+    // would give a changed collection to no process, the next one included:
+    // the page keeps the scripts it has, and the objects registered since
+    // reach it with its greeting.
+    if (m_processGone && !scripts.findScripts(kBridgeScript).isEmpty())
         return;
     for (const QString &name : {kBridgeScript, kObjectsScript}) {
         for (const QWebEngineScript &old : scripts.findScripts(name))

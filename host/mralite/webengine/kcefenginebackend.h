@@ -55,4 +55,6 @@ private:
     QPointer<KCefEnginePage> m_page;
     QWebChannel *m_webChannel = nullptr;
     KCefPageChannel *m_channel = nullptr;
+    // The page's render process ended and no other has started yet.
+    bool m_processGone = false;
 };
