@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
@@ -421,6 +422,42 @@ TEST_F(HostileChannelTest, CallsSettleWhateverThePageDoesToItsDocument)
         EXPECT_EQ(report.value("power").toString(), QStringLiteral("ok")) << c.name;
         // And a call the host starts later is answered too.
         EXPECT_TRUE(attempt(view, QStringLiteral("KyexProbe.echo('later')")).contains("ok")) << c.name;
+        views.removeAll(view);
+        delete view;
+    }
+}
+
+TEST_F(HostileChannelTest, BlobAndDataDocumentsAtTheTopGetTheObjectsButEveryCallIsRefused)
+{
+    const QString body = QStringLiteral(
+        "<script>(async function () { var answer; try { await YexAiWeb.dispatch({method: 'setClipboardText', "
+        "params: {text: 'from the page'}}); answer = 'ok'; } catch (e) { answer = e.code || String(e); } "
+        "await KyexProbe.report({scheme: location.protocol, web: typeof YexAiWeb, answer: answer}); })();</script>");
+    struct Case
+    {
+        const char *name;
+        bool byThePage; // the trusted page goes there itself; else the host loads it
+        QString scheme;
+    };
+    const QList<Case> cases = {
+        {"a blob the trusted page made and went to", true, QStringLiteral("blob:")},
+        {"a data address the host loads", false, QStringLiteral("data:")},
+    };
+    for (const Case &c : cases) {
+        clearProbe();
+        KCefViewWidget *view = openView(kGroup, pageUrl(QStringLiteral("plain.html")));
+        const QString text = QString::fromUtf8(QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact));
+        if (c.byThePage)
+            evaluate(view, QStringLiteral("location.href = URL.createObjectURL(new Blob([%1[0]], {type: 'text/html'})); true")
+                               .arg(text));
+        else
+            view->loadUrl(QStringLiteral("data:text/html;charset=utf-8,") + QString::fromLatin1(QUrl::toPercentEncoding(body)));
+        ASSERT_TRUE(waitForReports(1)) << c.name;
+        const QJsonObject report = reports().at(0).toObject();
+        EXPECT_EQ(report.value("scheme").toString(), c.scheme) << c.name;
+        EXPECT_EQ(report.value("web").toString(), QStringLiteral("object")) << c.name;
+        EXPECT_NE(report.value("answer").toString(), QStringLiteral("ok")) << c.name;
+        expectNothingDone();
         views.removeAll(view);
         delete view;
     }

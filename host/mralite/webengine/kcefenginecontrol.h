@@ -22,8 +22,8 @@ QStringList consoleMessages(KCefViewWidget *view);
 QStringList consoleMessages(int browserId);
 // How many documents of the view have reached the bridge.
 int bridgedDocuments(KCefViewWidget *view);
-// How many greetings of the view's page channel were refused (a greeting
-// after the document of the load had opened).
+// How many greetings of the view's page channel never opened a document (a
+// later document's greeting came first).
 int refusedGreetings(KCefViewWidget *view);
 // What the page channel of a view holds for its current document: the calls
 // waiting for their answer and the page functions kept (now and at most

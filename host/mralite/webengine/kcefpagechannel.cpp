@@ -3,6 +3,7 @@
 #include "mralite/kjscorecontrol.h"
 #include "mralite/klitewidgets.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QList>
@@ -109,8 +110,12 @@ KCefPageChannel::KCefPageChannel(KCefViewWidget *view, std::function<QString()> 
 KCefPageChannel::~KCefPageChannel()
 {
     KCefPageChannelTurns::instance().forget(this);
-    if (KJSCore *core = mralite::GetMRAJSCore())
-        core->removeListenersOf(m_context);
+    // The view's page goes: what it registered goes too (while the process
+    // still runs; the hubs end with it otherwise).
+    if (QCoreApplication::instance()) {
+        if (KJSCore *core = mralite::GetMRAJSCore())
+            core->removeListenersOf(m_context);
+    }
 }
 
 JSContextEnv KCefPageChannel::context() const
