@@ -198,6 +198,9 @@ void KCefPageChannel::endDocument()
 
 void KCefPageChannel::loadStarted()
 {
+    // Nothing changes yet: a load may commit nothing (an answer without
+    // content leaves the document in place), and a new document is known by
+    // its greeting and the address the engine commits.
 }
 
 void KCefPageChannel::addressChanged()
