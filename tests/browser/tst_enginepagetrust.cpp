@@ -2,7 +2,9 @@
 // the engine shows a trusted address (an https host of the program's domains
 // or a file of the add-on's resource folder), following navigation and
 // redirects; frames of other origins and pages whose certificate fails get
-// nothing.
+// nothing (a certificate the process trusts fails too when it is out of its
+// dates or names another host); a page loaded from a file reads no other
+// file unless its own settings say so.
 #include "pagepowerstest.h"
 
 #include "kyextestutil.h"

@@ -2,9 +2,13 @@
 // names the address it wants to be judged by (greeting the channel itself,
 // rewriting what the bridge sends, greeting after a navigation that leaves it
 // in place, or while the host loads a trusted page), a page that floods the
-// channel, and a page whose render process is killed. Which page calls is
-// what the engine reports; a flood keeps little and delays no other page;
-// after a crash and a reload the page works again.
+// channel, a page whose render process is killed, a page that reloads
+// itself over and over, one that replaces its document without a
+// navigation, and blob: and data: documents. Which page calls is what the
+// engine reports; a flood keeps little and delays no other page; after a
+// crash, a reload or a host load the page works again; the live document is
+// greeted however many came before it, and what an ended document
+// registered goes with it.
 #include "pagepowerstest.h"
 
 #include "kyextestutil.h"
