@@ -196,6 +196,28 @@ int KJSEventHub::listenerCount(const QString &eventName) const
     return m_listeners.value(eventName).size();
 }
 
+int KJSEventHub::listenerCount(const JSContextEnv &ctx) const
+{
+    int n = 0;
+    for (const QList<Listener> &list : m_listeners) {
+        for (const Listener &l : list)
+            n += l.ctx == ctx;
+    }
+    return n;
+}
+
+void KJSEventHub::removeListenersOf(const JSContextEnv &ctx)
+{
+    for (auto it = m_listeners.begin(); it != m_listeners.end();) {
+        QList<Listener> &list = it.value();
+        for (int i = list.size() - 1; i >= 0; --i) {
+            if (list.at(i).ctx == ctx)
+                list.removeAt(i);
+        }
+        it = list.isEmpty() ? m_listeners.erase(it) : std::next(it);
+    }
+}
+
 int KJSCore::classId(const QString &className)
 {
     auto it = m_classIds.find(className);
@@ -276,6 +298,27 @@ KJSEventHub *KJSCore::eventHub(int classId)
 {
     auto it = m_classes.find(classId);
     return it == m_classes.end() ? nullptr : it->hub.get();
+}
+
+int KJSCore::listenerCount(const JSContextEnv &ctx) const
+{
+    int n = 0;
+    for (const ClassInfo &c : m_classes)
+        n += c.hub ? c.hub->listenerCount(ctx) : 0;
+    return n;
+}
+
+void KJSCore::removeListenersOf(const JSContextEnv &ctx)
+{
+    // A listener's function may hold the last reference of an object whose
+    // end reaches a hub again: the hubs are copied first.
+    QList<std::shared_ptr<KJSEventHub>> hubs;
+    for (const ClassInfo &c : m_classes)
+        hubs.append(c.hub);
+    for (const std::shared_ptr<KJSEventHub> &hub : hubs) {
+        if (hub)
+            hub->removeListenersOf(ctx);
+    }
 }
 
 QString KJSCore::frameUrl(const JSContextEnv &ctx) const

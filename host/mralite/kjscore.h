@@ -111,6 +111,10 @@ public:
     // The browsers with a listener of the name, each once.
     QList<int> browsersListening(const QString &eventName) const;
     int listenerCount(const QString &eventName) const;
+    // The listeners kept for that context, of every name.
+    int listenerCount(const JSContextEnv &ctx) const;
+    // Forgets every listener of that context (its document ended).
+    void removeListenersOf(const JSContextEnv &ctx);
 
 private:
     struct Listener
@@ -144,6 +148,10 @@ public:
     HRESULT invokeMember(int classId, int memberId, IJSExtentionObject *self, const JSContextEnv &ctx,
                          const KJSArgs &args, KJSVariant &ret, KJSVariant &ex);
     KJSEventHub *eventHub(int classId);
+    // The listeners the page in that context keeps in every class's hub, and
+    // their end with its document.
+    int listenerCount(const JSContextEnv &ctx) const;
+    void removeListenersOf(const JSContextEnv &ctx);
     // The address of the document that the caller's frame shows, as the
     // browser reports it; empty when the context is unknown.
     QString frameUrl(const JSContextEnv &ctx) const;

@@ -2,7 +2,9 @@
 // the engine shows a trusted address (an https host of the program's domains
 // or a file of the add-on's resource folder), following navigation and
 // redirects; frames of other origins and pages whose certificate fails get
-// nothing.
+// nothing (a certificate the process trusts fails too when it is out of its
+// dates or names another host); a page loaded from a file reads no other
+// file unless its own settings say so.
 #include "pagepowerstest.h"
 
 #include "kyextestutil.h"
@@ -21,9 +23,12 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QUrlQuery>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
 
 using namespace browsertest;
 
@@ -184,4 +189,97 @@ TEST_F(EnginePageTrustTest, AnyOtherCertificateErrorFailsThePage)
     EXPECT_TRUE(kcefengine::control::refusedCertificates().contains(QUrl(address)));
     EXPECT_TRUE(stranger.requests(QStringLiteral("/pages/powers.html")).isEmpty()) << "no request went out";
     EXPECT_TRUE(reports().isEmpty());
+}
+
+TEST_F(EnginePageTrustTest, ATrustedCertificateOutOfItsDatesOrForAnotherNameFailsThePage)
+{
+    // Each emulator's certificate is one the process trusts, so only its
+    // dates or its names can keep the page out.
+    struct Case
+    {
+        const char *name;
+        kyextest::ServiceEmulator::CertificateFlaw flaw;
+    };
+    using Flaw = kyextest::ServiceEmulator::CertificateFlaw;
+    const QList<Case> cases = {
+        {"an expired certificate", Flaw::Expired},
+        {"a certificate not yet valid", Flaw::NotYetValid},
+        {"a certificate for another host name", Flaw::OtherName},
+    };
+    for (const Case &c : cases) {
+        clearProbe();
+        kyextest::ServiceEmulator flawed(c.flaw);
+        ASSERT_TRUE(flawed.isListening()) << c.name;
+        flawed.trustCertificateInProcess();
+        QFile file(testPagesFolder() + QStringLiteral("/powers.html"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        flawed.onReply(QStringLiteral("GET"), QStringLiteral("/pages/powers.html"),
+                       kyextest::EmulatorReply::raw(file.readAll(), "text/html"));
+        // As a trusted host of the program's, so that a page that loads gets
+        // every power.
+        const QString address = flawed.url(QStringLiteral("/pages/powers.html")).toString();
+        kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), flawed.baseUrl().toString());
+        bool loaded = true;
+        KCefViewWidget *view = openView(kGroup, address, false, &loaded);
+        EXPECT_FALSE(loaded) << c.name;
+        EXPECT_TRUE(kcefengine::control::refusedCertificates().contains(QUrl(address))) << c.name;
+        EXPECT_TRUE(flawed.requests(QStringLiteral("/pages/powers.html")).isEmpty()) << c.name << ": no request went out";
+        EXPECT_TRUE(kyextest::waitUntilIdle()) << c.name;
+        EXPECT_TRUE(reports().isEmpty()) << c.name;
+        expectNothingDone();
+        delete view;
+    }
+    kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), emu->baseUrl().toString());
+}
+
+TEST_F(EnginePageTrustTest, APageLoadedFromAFileReadsNoOtherFile)
+{
+    // A page of the add-on's resource folder with a script of its own, a
+    // file beside it and one elsewhere.
+    const QString folder = pluginResourceDir() + QStringLiteral("/pages");
+    const QString page = copiedPage(folder, QStringLiteral("local.html"));
+    QFile::remove(folder + QStringLiteral("/local.js"));
+    ASSERT_TRUE(QFile::copy(testPagesFolder() + QStringLiteral("/local.js"), folder + QStringLiteral("/local.js")));
+    const auto write = [](const QString &path, const QByteArray &text) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write(folder + QStringLiteral("/beside.txt"), "beside");
+    const QString elsewhere = kyextest::tempFolder() + QStringLiteral("/elsewhere/secret.txt");
+    write(elsewhere, "secret");
+    struct Case
+    {
+        const char *name;
+        bool pageAsksForFiles; // the page's own settings let it read local files
+    };
+    const QList<Case> cases = {{"a page with the engine's settings", false},
+                               {"a page whose own settings read files", true}};
+    for (const Case &c : cases) {
+        clearProbe();
+        auto *view = new KCefViewWidget(nullptr, kGroup);
+        views.append(view);
+        view->resize(480, 320);
+        view->show();
+        if (c.pageAsksForFiles)
+            kcefengine::control::page(view)->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
+                                                                      true);
+        QUrl url(page);
+        url.setQuery(QUrlQuery{{QStringLiteral("beside"), QUrl::fromLocalFile(folder + "/beside.txt").toString()},
+                               {QStringLiteral("elsewhere"), QUrl::fromLocalFile(elsewhere).toString()}});
+        view->loadUrl(url.toString());
+        ASSERT_TRUE(waitForReports(1)) << c.name;
+        const QJsonObject report = reports().at(0).toObject();
+        EXPECT_EQ(report.value("script").toString(), QStringLiteral("ran")) << c.name << ": its own resources load";
+        if (c.pageAsksForFiles) {
+            EXPECT_EQ(report.value("beside").toString(), QStringLiteral("beside")) << c.name;
+            EXPECT_EQ(report.value("elsewhere").toString(), QStringLiteral("secret")) << c.name;
+        } else {
+            EXPECT_EQ(report.value("beside").toString(), QStringLiteral("refused")) << c.name;
+            EXPECT_EQ(report.value("elsewhere").toString(), QStringLiteral("refused")) << c.name;
+            EXPECT_EQ(report.value("framed").toString(), QStringLiteral("refused")) << c.name;
+        }
+        delete view;
+    }
 }

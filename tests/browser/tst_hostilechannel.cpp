@@ -2,9 +2,13 @@
 // names the address it wants to be judged by (greeting the channel itself,
 // rewriting what the bridge sends, greeting after a navigation that leaves it
 // in place, or while the host loads a trusted page), a page that floods the
-// channel, and a page whose render process is killed. Which page calls is
-// what the engine reports; a flood keeps little and delays no other page;
-// after a crash and a reload the page works again.
+// channel, a page whose render process is killed, a page that reloads
+// itself over and over, one that replaces its document without a
+// navigation, and blob: and data: documents. Which page calls is what the
+// engine reports; a flood keeps little and delays no other page; after a
+// crash, a reload or a host load the page works again; the live document is
+// greeted however many came before it, and what an ended document
+// registered goes with it.
 #include "pagepowerstest.h"
 
 #include "kyextestutil.h"
@@ -24,6 +28,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
@@ -275,23 +280,189 @@ TEST_F(HostileChannelTest, TheChannelOpensADocumentForTheEnginesAddressAloneAndT
     channel.loadFinished(true);
     EXPECT_EQ(channel.call(claimed, 4, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {}).value("code").toString(),
               denied);
-    // A load that ends with nothing committed opens no greeting.
+    // A later document of the engine's origin takes the open one's place at
+    // once, however its load went (a reload, a load that committed nothing
+    // before it): the earlier document's calls end.
     committed = QStringLiteral("https://d.example/");
     channel.loadStarted();
     channel.addressChanged();
     const QString current = channel.hello(QStringLiteral("https://d.example/")).value("token").toString();
     channel.loadStarted();
     channel.loadFinished(false);
-    EXPECT_TRUE(channel.hello(QStringLiteral("https://d.example/")).isEmpty());
-    // Nor does the same load twice.
-    channel.loadStarted();
-    channel.loadFinished(true);
     const QJsonObject again = channel.hello(QStringLiteral("https://d.example/"));
     EXPECT_TRUE(again.value("open").toBool());
-    EXPECT_TRUE(channel.hello(QStringLiteral("https://d.example/")).isEmpty());
-    EXPECT_EQ(channel.refusedGreetings(), 2);
     EXPECT_EQ(channel.call(current, 5, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {}).value("code").toString(),
               denied)
         << "the document before it ended";
-    EXPECT_EQ(answers.size(), 1);
+    // A late greeting of another origin leaves the open document as it is,
+    // and never opens while the engine shows another origin.
+    const QString late = channel.hello(QStringLiteral("https://e.example/")).value("token").toString();
+    EXPECT_EQ(channel.call(late, 6, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {}).value("code").toString(),
+              denied);
+    EXPECT_TRUE(channel.call(again.value("token").toString(), 7, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {})
+                    .value("queued")
+                    .toBool());
+    ASSERT_TRUE(kyextest::waitFor([&] { return answers.size() == 2; }, 5000));
+    EXPECT_TRUE(answers.at(1).value("ok").toBool());
+    // The greeting that claimed pages.example ended unopened once a later
+    // document opened, and the engine showing that origin opens nothing.
+    EXPECT_EQ(channel.refusedGreetings(), 1);
+    committed = QStringLiteral("https://pages.example/");
+    channel.addressChanged();
+    EXPECT_EQ(channel.call(again.value("token").toString(), 8, QStringLiteral("KyexProbe"), QStringLiteral("echo"), {})
+                  .value("code")
+                  .toString(),
+              denied);
+    EXPECT_EQ(answers.size(), 2);
+}
+
+TEST_F(HostileChannelTest, ATrustedPageThatReloadsItselfFortyTimesAtOnceIsGreetedAndAnswered)
+{
+    QUrl url(pageUrl(QStringLiteral("reloads.html")));
+    url.setQuery(QUrlQuery{{QStringLiteral("times"), QStringLiteral("40")}});
+    KCefViewWidget *view = openView(kGroup, url.toString(), false);
+    // The last document greets and is answered, however many came before it.
+    ASSERT_TRUE(waitForReports(1, 60000));
+    EXPECT_EQ(reports().at(0).toObject(), (QJsonObject{{"documents", 40}, {"answer", "ok"}}));
+    EXPECT_TRUE(attempt(view, QStringLiteral("YexAiWeb.dispatch({method: 'getDocid', params: {}})")).contains("ok"));
+    EXPECT_EQ(attempt(view, QStringLiteral("KyexProbe.echo(5)")).value("ok").toObject().value("args").toArray().size(), 1);
+}
+
+TEST_F(HostileChannelTest, ListenersOfEndedDocumentsLeaveTheHostsEventHub)
+{
+    // 200 documents one after the other, each adding 10 listeners through
+    // the page object's events before it reloads.
+    QUrl url(pageUrl(QStringLiteral("reloads.html")));
+    url.setQuery(QUrlQuery{{QStringLiteral("times"), QStringLiteral("200")}, {QStringLiteral("listeners"), QStringLiteral("10")}});
+    KCefViewWidget *view = openView(kGroup, url.toString(), false);
+    ASSERT_TRUE(waitForReports(1, 120000));
+    EXPECT_EQ(reports().at(0).toObject(), (QJsonObject{{"documents", 200}, {"answer", "ok"}}));
+    // Only the live document's listeners are left.
+    EXPECT_EQ(kcefengine::control::channelCounts(view).hubListeners, 10);
+    // A host load ends them too, and so does the view's end.
+    view->loadUrl(pageUrl(QStringLiteral("plain.html")));
+    ASSERT_TRUE(waitForLoad(view));
+    EXPECT_EQ(kcefengine::control::channelCounts(view).hubListeners, 0);
+    EXPECT_EQ(attempt(view, QStringLiteral("YexAiWeb.addEventListener('one', function () {})")).contains("ok"), true);
+    EXPECT_EQ(kcefengine::control::channelCounts(view).hubListeners, 1);
+    const JSContextEnv page{view->browserId(), 0};
+    views.removeAll(view);
+    delete view;
+    EXPECT_EQ(kcefengine::control::hubListeners(page), 0);
+}
+
+TEST_F(HostileChannelTest, AHostLoadAfterTheRenderProcessIsKilledGivesThePageItsObjects)
+{
+    struct Case
+    {
+        const char *name;
+        QString after; // what the host loads after the crash
+        bool newObject; // an object of the page's group registered while the process is gone
+    };
+    const QList<Case> cases = {
+        {"the same address", pageUrl(QStringLiteral("plain.html")), false},
+        {"another trusted address", pageUrl(QStringLiteral("powers.html")), false},
+        {"the same address with an object registered meanwhile", pageUrl(QStringLiteral("plain.html")), true},
+    };
+    for (const Case &c : cases) {
+        clearProbe();
+        KCefViewWidget *view = openView(kGroup, pageUrl(QStringLiteral("plain.html")));
+        EXPECT_TRUE(attempt(view, QStringLiteral("KyexProbe.echo('before')")).contains("ok")) << c.name;
+        QWebEnginePage *page = kcefengine::control::page(view);
+        bool ended = false;
+        QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page, [&ended] { ended = true; });
+        ASSERT_GT(page->renderProcessPid(), 0);
+        ASSERT_EQ(::kill(pid_t(page->renderProcessPid()), SIGKILL), 0);
+        ASSERT_TRUE(kyextest::waitFor([&] { return ended; }, 10000)) << c.name;
+        if (c.newObject)
+            registerProbe(QStringLiteral("KyexLateProbe"), kGroup);
+
+        view->loadUrl(c.after);
+        ASSERT_TRUE(waitForLoad(view)) << c.name;
+        clearProbe();
+        EXPECT_TRUE(attempt(view, QStringLiteral("YexAiWeb.dispatch({method: 'getDocid', params: {}})")).contains("ok"))
+            << c.name;
+        EXPECT_EQ(attempt(view, QStringLiteral("KyexProbe.echo(5)")).value("ok").toObject().value("args").toArray().size(),
+                  1)
+            << c.name;
+        if (c.newObject)
+            EXPECT_TRUE(attempt(view, QStringLiteral("KyexLateProbe.echo(6)")).contains("ok")) << c.name;
+        views.removeAll(view);
+        delete view;
+    }
+}
+
+TEST_F(HostileChannelTest, CallsSettleWhateverThePageDoesToItsDocument)
+{
+    struct Case
+    {
+        const char *name;
+        QString replace; // page code that replaces the document without a navigation
+    };
+    const QList<Case> cases = {
+        {"document.open, write and close",
+         QStringLiteral("document.open(); document.write('<p>written</p>'); document.close();")},
+        {"document.write after the load", QStringLiteral("document.write('<p>written</p>'); document.close();")},
+        {"document.open twice",
+         QStringLiteral("document.open(); document.close(); document.open(); document.write('<p>again</p>'); "
+                        "document.close();")},
+    };
+    for (const Case &c : cases) {
+        clearProbe();
+        KCefViewWidget *view = openView(kGroup, pageUrl(QStringLiteral("plain.html")));
+        // A call on its way while the document is replaced, and calls after.
+        run(view, QStringLiteral("var during = KyexProbe.echo('during').then(function () { return 'ok'; }, "
+                                 "function (e) { return e.code || String(e); });"
+                                 "%1"
+                                 "var after = await KyexProbe.echo('after');"
+                                 "var power = 'ok';"
+                                 "try { await YexAiWeb.dispatch({method: 'getDocid', params: {}}); } catch (e) { power = e.code; }"
+                                 "KyexProbe.report({during: await during, after: after.args.length, power: power});")
+                      .arg(c.replace));
+        ASSERT_TRUE(waitForReports(1)) << c.name;
+        const QJsonObject report = reports().at(0).toObject();
+        EXPECT_FALSE(report.value("during").toString().isEmpty()) << c.name;
+        EXPECT_EQ(report.value("after").toInt(), 1) << c.name;
+        EXPECT_EQ(report.value("power").toString(), QStringLiteral("ok")) << c.name;
+        // And a call the host starts later is answered too.
+        EXPECT_TRUE(attempt(view, QStringLiteral("KyexProbe.echo('later')")).contains("ok")) << c.name;
+        views.removeAll(view);
+        delete view;
+    }
+}
+
+TEST_F(HostileChannelTest, BlobAndDataDocumentsAtTheTopGetTheObjectsButEveryCallIsRefused)
+{
+    const QString body = QStringLiteral(
+        "<script>(async function () { var answer; try { await YexAiWeb.dispatch({method: 'setClipboardText', "
+        "params: {text: 'from the page'}}); answer = 'ok'; } catch (e) { answer = e.code || String(e); } "
+        "await KyexProbe.report({scheme: location.protocol, web: typeof YexAiWeb, answer: answer}); })();</script>");
+    struct Case
+    {
+        const char *name;
+        bool byThePage; // the trusted page goes there itself; else the host loads it
+        QString scheme;
+    };
+    const QList<Case> cases = {
+        {"a blob the trusted page made and went to", true, QStringLiteral("blob:")},
+        {"a data address the host loads", false, QStringLiteral("data:")},
+    };
+    for (const Case &c : cases) {
+        clearProbe();
+        KCefViewWidget *view = openView(kGroup, pageUrl(QStringLiteral("plain.html")));
+        const QString text = QString::fromUtf8(QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact));
+        if (c.byThePage)
+            evaluate(view, QStringLiteral("location.href = URL.createObjectURL(new Blob([%1[0]], {type: 'text/html'})); true")
+                               .arg(text));
+        else
+            view->loadUrl(QStringLiteral("data:text/html;charset=utf-8,") + QString::fromLatin1(QUrl::toPercentEncoding(body)));
+        ASSERT_TRUE(waitForReports(1)) << c.name;
+        const QJsonObject report = reports().at(0).toObject();
+        EXPECT_EQ(report.value("scheme").toString(), c.scheme) << c.name;
+        EXPECT_EQ(report.value("web").toString(), QStringLiteral("object")) << c.name;
+        EXPECT_NE(report.value("answer").toString(), QStringLiteral("ok")) << c.name;
+        expectNothingDone();
+        views.removeAll(view);
+        delete view;
+    }
 }

@@ -23,11 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     KCefViewWidget view(nullptr, QStringLiteral("YexAiPage"));
     KCefPageChannel channel(&view, [] { return QStringLiteral("https://other.example/page.html"); });
-    const QJsonObject hello = channel.hello(QStringLiteral("https://other.example/page.html#made"));
-    kyexfuzz::check(!hello.value(QStringLiteral("token")).toString().isEmpty(), "a document gets a token");
-    kyexfuzz::check(hello.value(QStringLiteral("open")).toBool(), "the engine shows the document's origin");
-    kyexfuzz::check(channel.hello(QStringLiteral("https://other.example/page.html")).isEmpty(),
-                    "a page load is greeted once");
+    const QJsonObject earlier = channel.hello(QStringLiteral("https://other.example/page.html#made"));
+    kyexfuzz::check(!earlier.value(QStringLiteral("token")).toString().isEmpty(), "a document gets a token");
+    kyexfuzz::check(earlier.value(QStringLiteral("open")).toBool(), "the engine shows the document's origin");
+    // The next document of the origin takes its place; the earlier one's
+    // calls end.
+    const QJsonObject hello = channel.hello(QStringLiteral("https://other.example/page.html"));
+    kyexfuzz::check(hello.value(QStringLiteral("open")).toBool(), "a reloaded document opens at once");
+    kyexfuzz::check(channel.call(earlier.value(QStringLiteral("token")).toString(), 0, QStringLiteral("YexAiWeb"),
+                                 QStringLiteral("dispatch"), {})
+                            .value(QStringLiteral("code"))
+                            .toString()
+                        == QLatin1String("0x80070005"),
+                    "an ended document's call is refused");
     const bool own = input.value(QStringLiteral("token")).toBool();
     const QString token = own ? hello.value(QStringLiteral("token")).toString()
                               : input.value(QStringLiteral("token")).toVariant().toString();

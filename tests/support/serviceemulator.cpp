@@ -214,9 +214,11 @@ struct Credentials
 
     // A self-signed leaf certificate for the loopback names only (127.0.0.1,
     // localhost, ::1), valid for a week. It is no certificate authority: a
-    // process that trusts it trusts nothing its key might sign.
-    bool generate()
+    // process that trusts it trusts nothing its key might sign. With a flaw
+    // it ended yesterday, begins tomorrow, or names another host only.
+    bool generate(ServiceEmulator::CertificateFlaw flaw = ServiceEmulator::CertificateFlaw::None)
     {
+        using Flaw = ServiceEmulator::CertificateFlaw;
         key = EVP_EC_gen("P-256");
         cert = X509_new();
         if (!key || !cert)
@@ -228,14 +230,19 @@ struct Credentials
         BN_set_negative(bn, 0);
         BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(cert));
         BN_free(bn);
-        X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-        X509_gmtime_adj(X509_getm_notAfter(cert), 7 * 24 * 3600);
+        const long day = 24 * 3600;
+        const long notBefore = flaw == Flaw::Expired ? -7 * day : flaw == Flaw::NotYetValid ? day : -3600;
+        const long notAfter = flaw == Flaw::Expired ? -day : flaw == Flaw::NotYetValid ? 7 * day : 7 * day;
+        X509_gmtime_adj(X509_getm_notBefore(cert), notBefore);
+        X509_gmtime_adj(X509_getm_notAfter(cert), notAfter);
+        const char *const commonName = flaw == Flaw::OtherName ? "other.example" : "127.0.0.1";
+        const char *const names = flaw == Flaw::OtherName ? "DNS:other.example" : "IP:127.0.0.1,DNS:localhost,IP:::1";
         X509_set_pubkey(cert, key);
         X509_NAME *name = X509_get_subject_name(cert);
         X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
                                    reinterpret_cast<const unsigned char *>("kyex test emulator"), -1, -1, 0);
         X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char *>("127.0.0.1"), -1, -1, 0);
+                                   reinterpret_cast<const unsigned char *>(commonName), -1, -1, 0);
         // A name of its own: a process that trusts several emulators finds
         // each one's certificate by its name.
         const QByteArray unit = QByteArray(reinterpret_cast<const char *>(serial), sizeof serial).toHex();
@@ -248,7 +255,7 @@ struct Credentials
         if (!addExtension(NID_basic_constraints, "critical,CA:FALSE")
             || !addExtension(NID_ext_key_usage, "serverAuth")
             || !addExtension(NID_subject_key_identifier, "hash")
-            || !addExtension(NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost,IP:::1"))
+            || !addExtension(NID_subject_alt_name, names))
             return false;
         if (X509_sign(cert, key, EVP_sha256()) == 0)
             return false;
@@ -459,6 +466,7 @@ constexpr int kDropPauseMs = 50;
 struct ServiceEmulator::Private
 {
     Scheme scheme = Http;
+    CertificateFlaw flaw = CertificateFlaw::None;
     std::unique_ptr<Credentials> credentials;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
@@ -540,7 +548,7 @@ void ServiceEmulator::Private::start(quint16 wanted)
 {
     if (scheme == Https) {
         credentials = std::make_unique<Credentials>();
-        if (!credentials->generate())
+        if (!credentials->generate(flaw))
             return;
         server = std::make_unique<httplib::SSLServer>(credentials->cert, credentials->key);
     } else {
@@ -877,6 +885,16 @@ ServiceEmulator::ServiceEmulator(Scheme scheme, quint16 port)
 {
     d->scheme = scheme;
     d->start(port);
+    std::lock_guard<std::mutex> lock(g_emulatorsMutex);
+    g_emulators.push_back(this);
+}
+
+ServiceEmulator::ServiceEmulator(CertificateFlaw flaw)
+    : d(std::make_unique<Private>())
+{
+    d->scheme = Https;
+    d->flaw = flaw;
+    d->start(0);
     std::lock_guard<std::mutex> lock(g_emulatorsMutex);
     g_emulators.push_back(this);
 }

@@ -139,11 +139,17 @@ class ServiceEmulator
 {
 public:
     enum Scheme { Http, Https };
+    // Https only: what is wrong with the certificate the emulator presents
+    // (its own throw-away one, for the loopback names and valid for a week,
+    // when nothing is).
+    enum class CertificateFlaw { None, Expired, NotYetValid, OtherName };
 
     // Starts listening at once; isListening() tells whether that worked.
     explicit ServiceEmulator(Scheme scheme = Http);
     // Same, on a given port (0 = a free one).
     ServiceEmulator(Scheme scheme, quint16 port);
+    // Https on a free port, presenting a certificate with that flaw.
+    explicit ServiceEmulator(CertificateFlaw flaw);
     ~ServiceEmulator();
     ServiceEmulator(const ServiceEmulator &) = delete;
     ServiceEmulator &operator=(const ServiceEmulator &) = delete;

@@ -6,6 +6,7 @@
 #include "mralite/klitewidgets.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHash>
@@ -63,6 +64,10 @@ QWebEngineProfile *processProfile()
 // the bridge and the bridge's own world.
 const QString kToBridge = QStringLiteral("kyexhost-bridge-call");
 const QString kToPage = QStringLiteral("kyexhost-bridge-answer");
+// The event that hands the page's relay node to the bridge, and the one by
+// which the bridge asks for it.
+const QString kConnect = QStringLiteral("kyexhost-bridge-connect");
+const QString kReady = QStringLiteral("kyexhost-bridge-ready");
 
 QString scriptText(const QString &resource)
 {
@@ -73,7 +78,9 @@ QString scriptText(const QString &resource)
 QString withEvents(QString text)
 {
     return text.replace(QStringLiteral("__KYEX_TO_BRIDGE__"), kToBridge)
-        .replace(QStringLiteral("__KYEX_TO_PAGE__"), kToPage);
+        .replace(QStringLiteral("__KYEX_TO_PAGE__"), kToPage)
+        .replace(QStringLiteral("__KYEX_CONNECT__"), kConnect)
+        .replace(QStringLiteral("__KYEX_READY__"), kReady);
 }
 
 // The bridge, in its own world.
@@ -110,6 +117,39 @@ bool isLoopback(const QUrl &url)
     return !address.isNull() && address.isLoopback();
 }
 
+bool isValidNow(const QSslCertificate &certificate)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return !certificate.isNull() && certificate.effectiveDate().isValid() && certificate.expiryDate().isValid()
+           && certificate.effectiveDate() <= now && now <= certificate.expiryDate();
+}
+
+// Whether the certificate is issued for the host: one of its alternative
+// names (an address or a name, no wildcards), or its common name when it
+// has none.
+bool namesHost(const QSslCertificate &certificate, const QString &host)
+{
+    const QHostAddress address(host);
+    const auto names = certificate.subjectAlternativeNames();
+    const auto matches = [&](const QString &name) {
+        const QHostAddress other(name);
+        return address.isNull() ? name.compare(host, Qt::CaseInsensitive) == 0 : !other.isNull() && other == address;
+    };
+    if (names.isEmpty()) {
+        for (const QString &name : certificate.subjectInfo(QSslCertificate::CommonName)) {
+            if (matches(name))
+                return true;
+        }
+        return false;
+    }
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        const bool kind = address.isNull() ? it.key() == QSsl::DnsEntry : it.key() == QSsl::IpAddressEntry;
+        if (kind && matches(it.value()))
+            return true;
+    }
+    return false;
+}
+
 KCefEngineBackend *backendOf(KCefViewWidget *view)
 {
     return view ? dynamic_cast<KCefEngineBackend *>(view->backend()) : nullptr;
@@ -119,14 +159,24 @@ KCefEngineBackend *backendOf(KCefViewWidget *view)
 KCefEnginePage::KCefEnginePage(int browserId, QObject *parent)
     : QWebEnginePage(processProfile(), parent), m_browserId(browserId)
 {
+    // A page loaded from a file reads no other file (nor a remote address):
+    // its own scripts, styles and pictures load as subresources. A page that
+    // needs more sets it in its own page's settings.
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
 }
 
 bool KCefEnginePage::certificateError(const QWebEngineCertificateError &error)
 {
     const QList<QSslCertificate> chain = error.certificateChain();
-    const QList<QSslCertificate> trusted = QSslConfiguration::defaultConfiguration().caCertificates();
-    const bool accepted = error.isOverridable() && isLoopback(error.url()) && !chain.isEmpty()
-                          && trusted.contains(chain.first());
+    // Only the error an unknown issuer gives, for a leaf the process trusts
+    // (the emulator's own certificate), on loopback, within its dates and
+    // for the host it is asked for: the engine names one error only, and an
+    // issuer it does not know hides every other fault of the certificate.
+    const bool accepted = error.error() == QWebEngineCertificateError::CertificateAuthorityInvalid
+                          && error.isOverridable() && isLoopback(error.url()) && !chain.isEmpty()
+                          && QSslConfiguration::defaultConfiguration().caCertificates().contains(chain.first())
+                          && isValidNow(chain.first()) && namesHost(chain.first(), error.url().host());
     if (!accepted) {
         refused().append(error.url());
         qWarning("browser engine: certificate error on %s refused: %s", qPrintable(error.url().toString()),
@@ -170,7 +220,14 @@ KCefEngineBackend::KCefEngineBackend(KCefViewWidget *view) : m_view(view)
     QObject::connect(m_page, &QWebEnginePage::loadStarted, m_channel, [channel] { channel->loadStarted(); });
     QObject::connect(m_page, &QWebEnginePage::loadFinished, m_channel, [channel](bool ok) { channel->loadFinished(ok); });
     QObject::connect(m_page, &QWebEnginePage::renderProcessTerminated, m_channel,
-                     [channel](QWebEnginePage::RenderProcessTerminationStatus, int) { channel->processEnded(); });
+                     [this, channel](QWebEnginePage::RenderProcessTerminationStatus, int) {
+                         m_processGone = true;
+                         channel->processEnded();
+                     });
+    QObject::connect(m_page, &QWebEnginePage::renderProcessPidChanged, m_channel, [this](qint64 pid) {
+        if (pid > 0)
+            m_processGone = false;
+    });
     QObject::connect(m_page, &QWebEnginePage::windowCloseRequested, view, &KCefViewWidget::pageHides);
 }
 
@@ -183,20 +240,34 @@ KCefEngineBackend::~KCefEngineBackend()
 void KCefEngineBackend::injectBridge()
 {
     QWebEngineScriptCollection &scripts = m_page->scripts();
+    const QString bridgeText = bridgeSource();
+    const QString objectsText = objectsSource(kjscore::objectNames(m_view->browsersGroup()));
+    const auto same = [&scripts](const QString &name, const QString &source) {
+        const QList<QWebEngineScript> found = scripts.findScripts(name);
+        return found.size() == 1 && found.first().sourceCode() == source;
+    };
+    if (same(kBridgeScript, bridgeText) && same(kObjectsScript, objectsText))
+        return;
+    // While the page's render process is gone (after a crash) the engine
+    // would give a changed collection to no process, the next one included:
+    // the page keeps the scripts it has, and the objects registered since
+    // reach it with its greeting.
+    if (m_processGone && !scripts.findScripts(kBridgeScript).isEmpty())
+        return;
     for (const QString &name : {kBridgeScript, kObjectsScript}) {
         for (const QWebEngineScript &old : scripts.findScripts(name))
             scripts.remove(old);
     }
     QWebEngineScript bridge;
     bridge.setName(kBridgeScript);
-    bridge.setSourceCode(bridgeSource());
+    bridge.setSourceCode(bridgeText);
     bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
     bridge.setWorldId(QWebEngineScript::ApplicationWorld);
     bridge.setRunsOnSubFrames(false);
     scripts.insert(bridge);
     QWebEngineScript objects;
     objects.setName(kObjectsScript);
-    objects.setSourceCode(objectsSource(kjscore::objectNames(m_view->browsersGroup())));
+    objects.setSourceCode(objectsText);
     objects.setInjectionPoint(QWebEngineScript::DocumentCreation);
     objects.setWorldId(QWebEngineScript::MainWorld);
     objects.setRunsOnSubFrames(false);
@@ -250,9 +321,14 @@ ChannelCounts channelCounts(KCefViewWidget *view)
     if (b && b->channel()) {
         const KCefPageChannel *c = b->channel();
         counts = {c->pendingCalls(), c->peakPendingCalls(), c->storedFunctions(), c->peakStoredFunctions(),
-                  c->refusedCalls()};
+                  c->refusedCalls(), hubListeners(JSContextEnv{view->browserId(), 0})};
     }
     return counts;
+}
+int hubListeners(const JSContextEnv &page)
+{
+    KJSCore *core = mralite::GetMRAJSCore();
+    return core ? core->listenerCount(page) : 0;
 }
 QList<QUrl> refusedCertificates()
 {

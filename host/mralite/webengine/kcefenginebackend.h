@@ -18,7 +18,8 @@ class QWebChannel;
 
 // The page of a browser view. Certificate errors fail the page, except the
 // service emulator's throw-away certificate on a loopback address (one that
-// the process trusts in its TLS configuration).
+// the process trusts in its TLS configuration), within its dates and for the
+// address's host. A page loaded from a file reads no other file.
 class KCefEnginePage : public QWebEnginePage
 {
     Q_OBJECT
@@ -54,4 +55,6 @@ private:
     QPointer<KCefEnginePage> m_page;
     QWebChannel *m_webChannel = nullptr;
     KCefPageChannel *m_channel = nullptr;
+    // The page's render process ended and no other has started yet.
+    bool m_processGone = false;
 };

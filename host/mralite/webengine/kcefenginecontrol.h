@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "mralite/kjscore.h"
+
 class KCefViewWidget;
 class QWebEnginePage;
 class QWebEngineView;
@@ -20,12 +22,13 @@ QStringList consoleMessages(KCefViewWidget *view);
 QStringList consoleMessages(int browserId);
 // How many documents of the view have reached the bridge.
 int bridgedDocuments(KCefViewWidget *view);
-// How many greetings of the view's page channel were refused (a greeting
-// after the document of the load had opened).
+// How many greetings of the view's page channel never opened a document (a
+// later document's greeting came first).
 int refusedGreetings(KCefViewWidget *view);
 // What the page channel of a view holds for its current document: the calls
 // waiting for their answer and the page functions kept (now and at most
-// since the view was made), and how many calls were refused in all.
+// since the view was made), and how many calls were refused in all; and the
+// listeners its main frame keeps in the host's event hubs.
 struct ChannelCounts
 {
     int pendingCalls = 0;
@@ -33,8 +36,12 @@ struct ChannelCounts
     int storedFunctions = 0;
     int peakStoredFunctions = 0;
     int refusedCalls = 0;
+    int hubListeners = 0;
 };
 ChannelCounts channelCounts(KCefViewWidget *view);
+// The listeners a page context keeps in the host's event hubs (also after
+// its view is gone).
+int hubListeners(const JSContextEnv &page);
 // Addresses whose certificate error failed their page, oldest first.
 QList<QUrl> refusedCertificates();
 } // namespace control

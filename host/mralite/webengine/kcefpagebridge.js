@@ -5,7 +5,9 @@
 // page's calls, as the page's part of the bridge hands them over
 // (kcefpageobjects.js, in the page's world), to the host and the answers
 // and events back. Only texts cross between the two worlds, through events
-// on the document.
+// on the relay node the page's part hands over when the document is made
+// (never part of the document, so that a page that replaces its document
+// keeps its road); later relays are not taken.
 (function () {
     'use strict';
     if (window !== window.top)
@@ -19,6 +21,9 @@
     var madeAt = String(location.href);
     var toBridge = '__KYEX_TO_BRIDGE__';
     var toPage = '__KYEX_TO_PAGE__';
+    var toConnect = '__KYEX_CONNECT__';
+    var bridgeReady = '__KYEX_READY__';
+    var relay = null;
     var maxPending = __KYEX_MAX_PENDING__;
     var busy = '__KYEX_BUSY__';
     var denied = '__KYEX_DENIED__';
@@ -39,8 +44,15 @@
     var waiting = [];
     var inFlight = 0;
 
+    // Messages for the page before its relay is there wait for it.
+    var unposted = [];
+
     function post(message) {
-        document.dispatchEvent(new CustomEvent(toPage, {detail: JSON.stringify(message)}));
+        if (!relay) {
+            unposted.push(message);
+            return;
+        }
+        relay.dispatchEvent(new CustomEvent(toPage, {detail: JSON.stringify(message)}));
     }
 
     // A page's calls go to the host a few at a time, the next as an
@@ -70,7 +82,7 @@
         pump();
     }
 
-    document.addEventListener(toBridge, function (event) {
+    function onCall(event) {
         var request;
         try {
             request = JSON.parse(String(event.detail));
@@ -87,7 +99,19 @@
         }
         waiting.push({id: request.id, object: request.object, member: request.member, args: request.args});
         pump();
-    });
+    }
+
+    function onConnect(event) {
+        var node = event.relatedTarget;
+        if (relay || !node || typeof node.addEventListener !== 'function')
+            return;
+        relay = node;
+        document.removeEventListener(toConnect, onConnect);
+        relay.addEventListener(toBridge, onCall);
+        unposted.splice(0).forEach(post);
+    }
+    document.addEventListener(toConnect, onConnect);
+    document.dispatchEvent(new CustomEvent(bridgeReady));
 
     new QWebChannel(transport, function (channel) {
         page = channel.objects.kyexPage;

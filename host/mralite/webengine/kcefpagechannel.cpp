@@ -3,6 +3,7 @@
 #include "mralite/kjscorecontrol.h"
 #include "mralite/klitewidgets.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QList>
@@ -101,52 +102,78 @@ private:
 };
 
 KCefPageChannel::KCefPageChannel(KCefViewWidget *view, std::function<QString()> committedUrl, QObject *parent)
-    : QObject(parent), m_view(view), m_committedUrl(std::move(committedUrl))
+    : QObject(parent), m_view(view), m_context{view ? view->browserId() : -1, 0},
+      m_committedUrl(std::move(committedUrl))
 {
 }
 
 KCefPageChannel::~KCefPageChannel()
 {
     KCefPageChannelTurns::instance().forget(this);
+    // The view's page goes: what it registered goes too (while the process
+    // still runs; the hubs end with it otherwise).
+    if (QCoreApplication::instance()) {
+        if (KJSCore *core = mralite::GetMRAJSCore())
+            core->removeListenersOf(m_context);
+    }
 }
 
 JSContextEnv KCefPageChannel::context() const
 {
-    return JSContextEnv{m_view ? m_view->browserId() : -1, 0};
+    return m_view ? m_context : JSContextEnv{-1, 0};
 }
 
 QJsonObject KCefPageChannel::hello(const QString &madeAt)
 {
-    // Once per document the engine commits: a load must have started since
-    // the last document opened, and not have ended with nothing committed
-    // (an answer without content leaves the old document in place).
-    if ((m_open && !m_loadSinceGreeting) || m_failedUncommitted) {
-        ++m_refusedGreetings;
-        return {};
-    }
-    dropDocument();
-    m_madeAt = madeAt;
     ++m_documents;
     const quint64 a = QRandomGenerator::system()->generate64();
     const quint64 b = QRandomGenerator::system()->generate64();
-    m_token = QString::number(a, 36) + QString::number(b, 36);
+    const QString token = QString::number(a, 36) + QString::number(b, 36);
+    // Waiting documents greeted before this one are gone: their place is
+    // taken.
+    for (const Greeted &g : m_waiting) {
+        if (sameOrigin(g.madeAt, madeAt))
+            ++m_refusedGreetings;
+    }
+    for (int i = m_waiting.size() - 1; i >= 0; --i) {
+        if (sameOrigin(m_waiting.at(i).madeAt, madeAt))
+            m_waiting.removeAt(i);
+    }
+    m_waiting.append({token, madeAt});
+    while (m_waiting.size() > kMaxWaiting) {
+        m_waiting.removeFirst();
+        ++m_refusedGreetings;
+    }
+    const QString committed = m_committedUrl ? m_committedUrl() : QString();
+    // A new document of the engine's origin takes the place of the open one
+    // at once (a reload); one of another origin waits for the engine.
+    if (m_open && sameOrigin(committed, madeAt))
+        dropDocument();
     tryOpen();
     const QString group = m_view ? m_view->browsersGroup() : QString();
-    return {{QStringLiteral("token"), m_token},
+    return {{QStringLiteral("token"), token},
             {QStringLiteral("names"), QJsonArray::fromStringList(kjscore::objectNames(group))},
-            {QStringLiteral("open"), m_open}};
+            {QStringLiteral("open"), m_open && m_token == token}};
 }
 
 void KCefPageChannel::tryOpen()
 {
-    if (m_token.isEmpty() || m_open)
+    if (m_open)
         return;
     const QString committed = m_committedUrl ? m_committedUrl() : QString();
-    if (!sameOrigin(committed, m_madeAt))
+    for (int i = m_waiting.size() - 1; i >= 0; --i) {
+        if (!sameOrigin(committed, m_waiting.at(i).madeAt))
+            continue;
+        const Greeted g = m_waiting.at(i);
+        // Documents greeted before it are gone.
+        m_refusedGreetings += i;
+        m_waiting.erase(m_waiting.begin(), m_waiting.begin() + i + 1);
+        m_token = g.token;
+        m_madeAt = g.madeAt;
+        m_open = true;
+        emit opened(m_token);
         return;
-    m_open = true;
-    m_loadSinceGreeting = false;
-    emit opened(m_token);
+    }
 }
 
 void KCefPageChannel::dropDocument()
@@ -158,41 +185,36 @@ void KCefPageChannel::dropDocument()
     m_functions.clear();
     m_queue.clear();
     KCefPageChannelTurns::instance().forget(this);
+    // What the document registered in the host's event hubs ends with it.
+    if (KJSCore *core = mralite::GetMRAJSCore())
+        core->removeListenersOf(m_context);
 }
 
 void KCefPageChannel::endDocument()
 {
     dropDocument();
-    m_loadSinceGreeting = true;
-    m_addressSinceLoad = false;
-    m_failedUncommitted = false;
+    m_waiting.clear();
 }
 
 void KCefPageChannel::loadStarted()
 {
-    m_loadSinceGreeting = true;
-    m_addressSinceLoad = false;
-    m_failedUncommitted = false;
+    // Nothing changes yet: a load may commit nothing (an answer without
+    // content leaves the document in place), and a new document is known by
+    // its greeting and the address the engine commits.
 }
 
 void KCefPageChannel::addressChanged()
 {
-    m_addressSinceLoad = true;
-    m_failedUncommitted = false;
     // An address of another origin is another document: the current one's
-    // calls end, and the new one greets.
+    // calls end, and a waiting one of that origin opens.
     const QString committed = m_committedUrl ? m_committedUrl() : QString();
-    if (m_open && !sameOrigin(committed, m_madeAt)) {
+    if (m_open && !sameOrigin(committed, m_madeAt))
         dropDocument();
-        m_loadSinceGreeting = true;
-    }
     tryOpen();
 }
 
-void KCefPageChannel::loadFinished(bool ok)
+void KCefPageChannel::loadFinished(bool)
 {
-    if (!ok && !m_addressSinceLoad)
-        m_failedUncommitted = true;
     tryOpen();
 }
 

@@ -6,8 +6,13 @@
 //
 // The bridge runs in a world of its own (the page's scripts can neither reach
 // the channel nor change what the bridge runs on), greets once per document
-// and gets a token of the document's own; calls and callbacks of earlier
-// documents end there. Which page calls is only ever what the engine reports:
+// and gets a token of the document's own; calls, callbacks and the listeners
+// the page keeps in the host's event hubs of earlier documents end there.
+// Greetings come in the order their documents were made, so the latest
+// greeting of the origin the engine shows is the live document's; a greeting
+// of another origin waits until the engine shows its origin, and leaves the
+// document that is open as it is. Which page calls is only ever what the
+// engine reports:
 // a call is judged by the address the engine has committed for the main frame
 // at the time it is answered. A new document's calls are refused until the
 // engine has reported an address of the document's own origin (the bridge
@@ -73,6 +78,7 @@ public:
     // next greeting.
     void endDocument();
 
+    // Greetings that never opened a document (others came after them first).
     int refusedGreetings() const { return m_refusedGreetings; }
     int documentCount() const { return m_documents; }
     int pendingCalls() const { return m_queue.size(); }
@@ -98,9 +104,20 @@ private:
     };
     friend class KCefPageChannelTurns;
 
+    struct Greeted
+    {
+        QString token;
+        QString madeAt;
+    };
+    // At most this many greeted documents wait for the engine to show their
+    // origin; the oldest goes first.
+    static constexpr int kMaxWaiting = 8;
+
     JSContextEnv context() const;
-    // Opens the current document once the engine's address has its origin.
+    // Opens the latest waiting document of the engine's origin, once there is
+    // no open document of it.
     void tryOpen();
+    // Ends the open document: its calls, functions and listeners.
     void dropDocument();
     // Answers the oldest pending call; false when there is none.
     bool answerNext();
@@ -111,19 +128,18 @@ private:
     QJsonObject refuse(HRESULT hr);
 
     QPointer<KCefViewWidget> m_view;
+    JSContextEnv m_context;
     std::function<QString()> m_committedUrl;
+    // The open document.
     QString m_token;
     QString m_madeAt;
     bool m_open = false;
+    // Greeted documents not opened yet, oldest first.
+    QList<Greeted> m_waiting;
     QSet<QString> m_requested;
     QHash<int, KJSVariant> m_functions;
     QQueue<PendingCall> m_queue;
     int m_documents = 0;
-    // The greeting is open once a load of the main frame has started since the
-    // last greeting, unless that load ended with nothing committed.
-    bool m_loadSinceGreeting = true;
-    bool m_addressSinceLoad = false;
-    bool m_failedUncommitted = false;
     int m_refusedGreetings = 0;
     int m_refusedCalls = 0;
     int m_peakPending = 0;

@@ -5,6 +5,13 @@
 // event the host sends. Everything goes to the bridge in its own world
 // (kcefpagebridge.js) as text; what this part runs on is the page's, and so
 // is what it sends: the host trusts none of it.
+//
+// The texts travel as events on a relay node that is never part of the
+// document: a page that replaces its document (document.open, a write after
+// the load) erases every listener of the document's nodes and of the window,
+// and the relay's stay. The relay is handed to the bridge once, as the
+// related target of an event on the document, before any script of the page
+// has run.
 (function () {
     'use strict';
     if (window !== window.top)
@@ -12,6 +19,9 @@
     var names = __KYEX_OBJECT_NAMES__;
     var toBridge = '__KYEX_TO_BRIDGE__';
     var toPage = '__KYEX_TO_PAGE__';
+    var toConnect = '__KYEX_CONNECT__';
+    var bridgeReady = '__KYEX_READY__';
+    var relay = document.createElement('kyexhost-relay');
 
     var functionIds = new Map();
     var functionsById = new Map();
@@ -57,7 +67,7 @@
                 error.exception = reply ? reply.exception : undefined;
                 reject(error);
             });
-            document.dispatchEvent(new CustomEvent(toBridge, {
+            relay.dispatchEvent(new CustomEvent(toBridge, {
                 detail: JSON.stringify({id: id, object: objectName, member: member, args: packed})
             }));
         });
@@ -83,7 +93,7 @@
     }
     names.forEach(define);
 
-    document.addEventListener(toPage, function (event) {
+    relay.addEventListener(toPage, function (event) {
         var message;
         try {
             message = JSON.parse(String(event.detail));
@@ -111,4 +121,11 @@
             message.names.forEach(define);
         }
     });
+
+    // The bridge may be there already, or come after this part.
+    function connect() {
+        document.dispatchEvent(new MouseEvent(toConnect, {relatedTarget: relay}));
+    }
+    document.addEventListener(bridgeReady, connect);
+    connect();
 })();

@@ -1,0 +1,2 @@
+// The own script of local.html.
+window.ownScript = 'ran';
