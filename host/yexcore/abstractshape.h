@@ -95,6 +95,9 @@ public:
     bool isVisible() const { return m_visible; }
     bool hasTextBody() const { return m_hasTextBody; }
     TextFont font() const { return m_font; }
+    // How the text fits the frame: 0 not at all, 1 the shape grows to the
+    // text, 2 the text shrinks when it overflows the frame.
+    int autoSize() const { return m_autoSize; }
 
     // Text body: paragraphs joined by "\r".
     int paragraphCount() const { return m_paragraphs.size(); }
