@@ -155,6 +155,11 @@ public:
     // Colour of a character (the font colour unless a run sets another).
     QColor characterColor(int position) const;
     bool setCharacterColor(int start, int length, const QColor &color);
+    // Highlight (marker) colour behind a character; invalid when it has none.
+    QColor characterHighlight(int position) const;
+    // Marks the characters with the colour; an invalid colour takes the
+    // highlight away (recorded as call).
+    bool setCharacterHighlight(int start, int length, const QColor &color, const QString &call);
     bool setSmartArtNodeText(int node, const QString &text);
     // Geometry in points (the frame) and in twips.
     QRectF geometryRect() const { return m_frame; }

@@ -2,6 +2,7 @@
 
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexchartapi.h"
+#include "yexcore/kyexnotespage.h"
 #include "yexcore/kyexcheckapi.h"
 #include "yexcore/kyexslidelayoutapi.h"
 #include "yexcore/kyexsliderenderer.h"
@@ -615,4 +616,33 @@ TEST(YexModel, AFrameThatShrinksItsTextOnOverflowDrawsItAllInside)
         EXPECT_EQ(cut == 0, c.inside) << cut;
         KYexHostControl::closePresentation(p.get());
     }
+}
+
+// The notes page draws highlighted characters of the notes on their
+// highlight colour and tells that colour as what they are drawn on; the
+// other notes stay on the white page.
+TEST(YexModel, TheNotesPageShowsTheHighlightOfItsNotes)
+{
+    const QJsonObject notes{{"shapes", QJsonArray{QJsonObject{
+        {"placeholder", 2}, {"left", 48}, {"top", 340}, {"width", 444}, {"height", 300},
+        {"text", "Welcome everyone\rA new note"}, {"highlight_runs", QJsonArray{QJsonArray{17, 10, "#dcd4ea"}}}}}}};
+    KComPtr<IKPresentation> p = KYexHostControl::openPresentation(QJsonObject{
+        {"slides", QJsonArray{QJsonObject{{"shapes", QJsonArray{}}, {"notes", notes}}}}});
+    ASSERT_TRUE(p);
+    const QImage page = KYexNotesPage::render(p.get(), 1, 1.0);
+    ASSERT_FALSE(page.isNull());
+    const QStringList drawn = page.text("Texts").split('\n');
+    ASSERT_EQ(drawn.size(), 2) << page.text("Texts").toStdString();
+    EXPECT_EQ(drawn.at(0).section('\t', 1, 3), "Welcome everyone\t#282828\t#ffffff");
+    EXPECT_EQ(drawn.at(1).section('\t', 1, 3), "A new note\t#282828\t#dcd4ea");
+    // The highlight is drawn: the page holds its colour.
+    int marked = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+        {
+            const QColor c = page.pixelColor(x, y);
+            marked += qAbs(c.red() - 0xdc) <= 2 && qAbs(c.green() - 0xd4) <= 2 && qAbs(c.blue() - 0xea) <= 2 ? 1 : 0;
+        }
+    EXPECT_GT(marked, 500);
+    KYexHostControl::closePresentation(p.get());
 }
