@@ -95,6 +95,9 @@ public:
     bool isVisible() const { return m_visible; }
     bool hasTextBody() const { return m_hasTextBody; }
     TextFont font() const { return m_font; }
+    // How the text fits the frame: 0 not at all, 1 the shape grows to the
+    // text, 2 the text shrinks when it overflows the frame.
+    int autoSize() const { return m_autoSize; }
 
     // Text body: paragraphs joined by "\r".
     int paragraphCount() const { return m_paragraphs.size(); }
@@ -152,6 +155,11 @@ public:
     // Colour of a character (the font colour unless a run sets another).
     QColor characterColor(int position) const;
     bool setCharacterColor(int start, int length, const QColor &color);
+    // Highlight (marker) colour behind a character; invalid when it has none.
+    QColor characterHighlight(int position) const;
+    // Marks the characters with the colour; an invalid colour takes the
+    // highlight away (recorded as call).
+    bool setCharacterHighlight(int start, int length, const QColor &color, const QString &call);
     bool setSmartArtNodeText(int node, const QString &text);
     // Geometry in points (the frame) and in twips.
     QRectF geometryRect() const { return m_frame; }

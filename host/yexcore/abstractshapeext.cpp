@@ -211,6 +211,25 @@ bool AbstractShape::setCharacterColor(int start, int length, const QColor &color
     return setExtraValue(QStringLiteral("color_runs"), runs, QStringLiteral("IKTextColor::setRGB"));
 }
 
+QColor AbstractShape::characterHighlight(int position) const
+{
+    QColor c;
+    for (const QJsonValue &v : m_extra.value(QStringLiteral("highlight_runs")).toArray()) {
+        const QJsonArray run = v.toArray();
+        const int s = run.at(0).toInt();
+        if (position >= s && position < s + run.at(1).toInt())
+            c = run.at(2).toString().isEmpty() ? QColor() : QColor(run.at(2).toString());
+    }
+    return c;
+}
+
+bool AbstractShape::setCharacterHighlight(int start, int length, const QColor &color, const QString &call)
+{
+    QJsonArray runs = m_extra.value(QStringLiteral("highlight_runs")).toArray();
+    runs.append(QJsonArray{start, length, color.isValid() ? color.name() : QString()});
+    return setExtraValue(QStringLiteral("highlight_runs"), runs, call);
+}
+
 bool AbstractShape::setSmartArtNodeText(int node, const QString &text)
 {
     if (node < 0 || node >= m_smartArt.size())

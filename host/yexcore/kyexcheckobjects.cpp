@@ -259,19 +259,24 @@ AbstractShape *parentShapeOf(const AbstractShape *shape)
 namespace yexcore {
 namespace textlayout {
 
-void layOutShape(const drawing::AbstractShape &shape, const ShapeLayoutVisitor &visit)
+namespace {
+// Lays the shape's text out with its font sizes and paragraph spaces times
+// scale; the height the text takes from the frame's top margin on.
+double layOutScaled(const drawing::AbstractShape &shape, double scale, const ShapeLayoutVisitor &visit)
 {
     const QRectF frame = shape.frame();
-    const QFont base = fontOf(shape.font());
+    QFont base = fontOf(shape.font());
+    base.setPointSizeF(base.pointSizeF() * scale);
     const QVector<drawing::RunFormat> runs = drawing::explicitRunsOf(&shape);
     const double width = qMax(1.0, frame.width() - 2 * kMarginX);
-    double y = frame.top() + kMarginY;
+    const double top = frame.top() + kMarginY;
+    double y = top;
     int offset = 0;
     const QVector<drawing::TextParagraph> paragraphs = shape.paragraphs();
     for (int i = 0; i < paragraphs.size(); ++i) {
         const drawing::TextParagraph &p = paragraphs.at(i);
         const drawing::ParagraphFormat format = drawing::paragraphFormat(&shape, i);
-        y += format.spaceBefore;
+        y += format.spaceBefore * scale;
         QTextLayout layout(p.text.isEmpty() ? QStringLiteral(" ") : p.text, base, pointsDevice());
         QVector<QTextLayout::FormatRange> ranges;
         const int pEnd = offset + p.text.size();
@@ -282,7 +287,7 @@ void layOutShape(const drawing::AbstractShape &shape, const ShapeLayoutVisitor &
                 continue;
             QFont f = base;
             if (r.size > 0)
-                f.setPointSizeF(r.size);
+                f.setPointSizeF(r.size * scale);
             if (!r.latinFont.isEmpty())
                 f.setFamily(r.latinFont);
             QTextLayout::FormatRange range;
@@ -293,10 +298,26 @@ void layOutShape(const drawing::AbstractShape &shape, const ShapeLayoutVisitor &
         }
         layout.setFormats(ranges);
         const double lineY = breakParagraph(layout, p, width, format.lineSpacing);
-        visit(layout, QPointF(frame.left() + kMarginX + p.level * 18.0, y), p, offset, format.lineSpacing);
-        y += lineY + format.spaceAfter;
+        if (visit)
+            visit(layout, QPointF(frame.left() + kMarginX + p.level * 18.0, y), p, offset, format.lineSpacing);
+        y += lineY + format.spaceAfter * scale;
         offset = pEnd + 1;
     }
+    return y - top;
+}
+} // namespace
+
+void layOutShape(const drawing::AbstractShape &shape, const ShapeLayoutVisitor &visit)
+{
+    // A frame set to shrink its text on overflow draws the text smaller,
+    // a tenth at a time, until it fits between the frame's margins.
+    double scale = 1.0;
+    if (shape.autoSize() == 2) {
+        const double room = shape.frame().height() - 2 * kMarginY;
+        for (int step = 0; step < 20 && layOutScaled(shape, scale, {}) > room; ++step)
+            scale *= 0.9;
+    }
+    layOutScaled(shape, scale, visit);
 }
 
 } // namespace textlayout

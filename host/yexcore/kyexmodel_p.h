@@ -216,7 +216,6 @@ public:
     void setFrameValue(const QRectF &r) { m_frame = r; }
     void setTextBodyValue(bool on) { m_hasTextBody = on; }
     void setPlaceholderValue(int kind) { m_placeholderType = kind; }
-    int autoSize() const { return m_autoSize; }
     void setAutoSizeValue(int mode) { m_autoSize = mode; }
     void setFontFamilyValue(const QString &family) { m_font.family = family; }
     void setFontSizeValue(double size) { m_font.size = size; }

@@ -14,18 +14,45 @@
 using namespace yexcore;
 
 namespace {
-// The notes texts of the slide (the body placeholders of its notes page).
-QStringList notesParagraphs(KYexSlideObj *slide)
+// A paragraph of the notes, with the highlighted stretches of its text.
+struct NotesParagraph
 {
-    QStringList paragraphs;
+    QString text;
+    QVector<QTextLayout::FormatRange> highlights;
+};
+
+// The notes texts of the slide (the body placeholders of its notes page).
+QVector<NotesParagraph> notesParagraphs(KYexSlideObj *slide)
+{
+    QVector<NotesParagraph> paragraphs;
     KYexNotesPageObj *notes = slide ? slide->notes() : nullptr;
     if (!notes)
         return paragraphs;
     for (const KComPtr<KYexShapeObj> &shape : notes->shapeList()) {
         if (shape->placeholderType() != 2)
             continue;
-        for (const drawing::TextParagraph &p : shape->paragraphs())
-            paragraphs.append(p.text);
+        int offset = 0; // of the paragraph in the shape's text
+        for (const drawing::TextParagraph &p : shape->paragraphs()) {
+            NotesParagraph paragraph{p.text, {}};
+            for (int i = 0; i < p.text.size(); ++i) {
+                const QColor colour = shape->characterHighlight(offset + i);
+                if (!colour.isValid())
+                    continue;
+                QVector<QTextLayout::FormatRange> &ranges = paragraph.highlights;
+                if (!ranges.isEmpty() && ranges.last().start + ranges.last().length == i
+                    && ranges.last().format.background().color() == colour) {
+                    ++ranges.last().length;
+                    continue;
+                }
+                QTextLayout::FormatRange range;
+                range.start = i;
+                range.length = 1;
+                range.format.setBackground(colour);
+                ranges.append(range);
+            }
+            paragraphs.append(paragraph);
+            offset += p.text.size() + 1;
+        }
     }
     return paragraphs;
 }
@@ -62,7 +89,7 @@ QImage KYexNotesPage::render(IKPresentation *presentation, int index, double sca
     QStringList drawn;
     for (const QString &line : picture.text(QStringLiteral("Texts")).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         drawn << line.section(QLatin1Char('\t'), 0, 3);
-    const QStringList notes = notesParagraphs(slide);
+    const QVector<NotesParagraph> notes = notesParagraphs(slide);
     drawing::TextFont font;
     font.family = QStringLiteral("DejaVu Sans");
     font.size = 14;
@@ -73,9 +100,13 @@ QImage KYexNotesPage::render(IKPresentation *presentation, int index, double sca
     double y = (margin + picture.height()) / factor + 24;
     const QColor ink(40, 40, 40);
     painter.setPen(ink);
-    const QStringList shown = notes.isEmpty() ? QStringList{QStringLiteral("(no speaker notes)")} : notes;
-    for (const QString &text : shown) {
+    const QVector<NotesParagraph> shown =
+        notes.isEmpty() ? QVector<NotesParagraph>{{QStringLiteral("(no speaker notes)"), {}}} : notes;
+    for (const NotesParagraph &paragraph : shown) {
+        const QString &text = paragraph.text;
         QTextLayout layout(text.isEmpty() ? QStringLiteral(" ") : text, qfont, yexcore::textlayout::pointsDevice());
+        // Highlighted characters are drawn on their highlight colour.
+        layout.setFormats(paragraph.highlights);
         layout.beginLayout();
         double lineY = 0;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -87,8 +118,9 @@ QImage KYexNotesPage::render(IKPresentation *presentation, int index, double sca
         if (y + lineY > height / factor - 8)
             break;
         layout.draw(&painter, QPointF(left, y));
-        drawn.append(QStringList{qfont.family(), text.simplified(), ink.name(), QColor(Qt::white).name()}
-                         .join(QLatin1Char('\t')));
+        const QColor under =
+            paragraph.highlights.isEmpty() ? QColor(Qt::white) : paragraph.highlights.first().format.background().color();
+        drawn.append(QStringList{qfont.family(), text.simplified(), ink.name(), under.name()}.join(QLatin1Char('\t')));
         y += lineY + 6;
     }
     painter.end();

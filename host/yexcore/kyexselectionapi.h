@@ -42,6 +42,11 @@ MRA_DECLARE_IID(IKTextColor, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0101}")
 struct IKTextFont : IUnknown
 {
     virtual HRESULT getColor(IKTextColor **color) = 0;
+    // The highlight (marker) colour behind the characters: setRGB marks
+    // them with it, getRGB answers S_FALSE while they have none.
+    virtual HRESULT getHighlight(IKTextColor **color) = 0;
+    // Takes the highlight away from the characters.
+    virtual HRESULT clearHighlight() = 0;
 };
 MRA_DECLARE_IID(IKTextFont, "{7E0D1A00-3C5B-4E21-9F40-5A1B2C3D0102}")
 

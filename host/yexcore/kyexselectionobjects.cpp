@@ -98,11 +98,12 @@ struct TextHolder
 
 class KYexTextSpanObj;
 
+// The colour of characters: their text colour, or the highlight behind them.
 class KYexTextColorObj : public KUnknownImpl<KYexTextColorObj, IKTextColor>
 {
 public:
-    KYexTextColorObj(const TextHolder &holder, int start, int length)
-        : m_holder(holder), m_start(start), m_length(length)
+    KYexTextColorObj(const TextHolder &holder, int start, int length, bool highlight = false)
+        : m_holder(holder), m_start(start), m_length(length), m_highlight(highlight)
     {
     }
     HRESULT getRGB(int *bgr) override
@@ -112,9 +113,9 @@ public:
             return E_POINTER;
         if (!m_holder.valid())
             return E_FAIL;
-        const QColor c = m_holder.shape->characterColor(m_start);
-        *bgr = c.red() | (c.green() << 8) | (c.blue() << 16);
-        return S_OK;
+        const QColor c = m_highlight ? m_holder.shape->characterHighlight(m_start) : m_holder.shape->characterColor(m_start);
+        *bgr = c.isValid() ? c.red() | (c.green() << 8) | (c.blue() << 16) : 0;
+        return c.isValid() ? S_OK : S_FALSE;
     }
     HRESULT setRGB(int bgr) override
     {
@@ -122,6 +123,9 @@ public:
         if (!m_holder.valid() || m_holder.node >= 0)
             return E_FAIL;
         const QColor c(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+        if (m_highlight)
+            return m_holder.shape->setCharacterHighlight(m_start, m_length, c, QStringLiteral("IKTextColor::setRGB")) ? S_OK
+                                                                                                               : E_FAIL;
         return m_holder.shape->setCharacterColor(m_start, m_length, c) ? S_OK : E_FAIL;
     }
 
@@ -129,6 +133,7 @@ private:
     TextHolder m_holder;
     int m_start;
     int m_length;
+    bool m_highlight;
 };
 
 class KYexTextFontObj : public KUnknownImpl<KYexTextFontObj, IKTextFont>
@@ -148,6 +153,26 @@ public:
             return E_FAIL;
         *color = new KYexTextColorObj(m_holder, m_start, m_length);
         return S_OK;
+    }
+    HRESULT getHighlight(IKTextColor **color) override
+    {
+        KYEX_ENTER("IKTextFont::getHighlight");
+        if (!color)
+            return E_POINTER;
+        *color = nullptr;
+        if (!m_holder.valid() || m_holder.node >= 0)
+            return E_FAIL;
+        *color = new KYexTextColorObj(m_holder, m_start, m_length, true);
+        return S_OK;
+    }
+    HRESULT clearHighlight() override
+    {
+        KYEX_ENTER("IKTextFont::clearHighlight");
+        if (!m_holder.valid() || m_holder.node >= 0)
+            return E_FAIL;
+        return m_holder.shape->setCharacterHighlight(m_start, m_length, QColor(), QStringLiteral("IKTextFont::clearHighlight"))
+                   ? S_OK
+                   : E_FAIL;
     }
 
 private:

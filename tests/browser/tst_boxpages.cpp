@@ -93,6 +93,43 @@ TEST_F(BoxPagesTest, TheSingleSlidePageSizesItsPanelInsertsTwoSlidesInOrderAndDi
     }));
 }
 
+// The page's question names its two answers and offers exactly them; once
+// the user keeps the slides, the page only offers to close the box.
+TEST_F(BoxPagesTest, TheSingleSlidePageOffersTheAnswersItsQuestionNames)
+{
+    KComPtr<IKDocument> doc = host->open(QStringLiteral("61"));
+    host->activate(doc.get());
+    IKPresentation *presentation = host->presentations.first().get();
+    KYexHostControl::setCurrentSlide(presentation, 1);
+    KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 2}});
+    QPointer<KGenerateSlideController> box =
+        qobject_cast<KGenerateSlideController *>(KxYexAigcBoxManager::instance()->box(doc.get(), 2));
+    ASSERT_TRUE(box);
+    auto *slidePanel = qobject_cast<KYexAiWebWidget *>(box->webWidget());
+    ASSERT_TRUE(slidePanel);
+    QPointer<KCefViewWidget> view = slidePanel->webView();
+    ASSERT_TRUE(view && kcefengine::control::page(view));
+    const int browser = view->browserId();
+    ASSERT_TRUE(waitForShown(browser, QStringLiteral("inserted 2 slides"))) << shown(browser).join('\n').toStdString();
+    const QString buttons = QStringLiteral("Array.from(document.querySelectorAll('#actions button'))"
+                                           ".map(function (b) { return b.textContent; }).join(',')");
+    ASSERT_TRUE(kyextest::waitFor([&] { return evaluate(view, buttons).toString() == QLatin1String("Keep,Discard"); }))
+        << evaluate(view, buttons).toString().toStdString();
+    EXPECT_EQ(evaluate(view, QStringLiteral("document.getElementById('state').textContent")).toString(),
+              QStringLiteral("The 2 slides are in place. Keep them, or discard them."));
+
+    evaluate(view, QStringLiteral("document.getElementById('keep').click()"));
+    ASSERT_TRUE(waitForShown(browser, QStringLiteral("kept"))) << shown(browser).join('\n').toStdString();
+    EXPECT_EQ(deck(presentation), (QStringList{QString(), "How owls hear", "Owls in winter"}));
+    EXPECT_EQ(evaluate(view, buttons).toString(), QStringLiteral("Close"));
+    evaluate(view, QStringLiteral("document.getElementById('close').click()"));
+    EXPECT_TRUE(kyextest::waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !box || !view;
+    }));
+    EXPECT_EQ(deck(presentation), (QStringList{QString(), "How owls hear", "Owls in winter"}));
+}
+
 TEST_F(BoxPagesTest, TheGenerationPageTurnsATopicIntoSlides)
 {
     openGenerationBox();

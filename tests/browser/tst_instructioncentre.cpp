@@ -61,6 +61,14 @@ TEST_F(BrowserTest, TheInstructionCentreListsItsInstructionsAndHandsTheChosenOne
         << shown(view).join('\n').toStdString();
     EXPECT_TRUE(shown(view).value(0).startsWith(QStringLiteral("the centre of window ")));
     EXPECT_EQ(shown(view).value(1), QStringLiteral("requests as product ZEP, component yex, audit scene zep_pc_yex"));
+    // Each instruction reads as words with its fields in them, not as the
+    // markup its text is written in.
+    const QStringList texts = evaluate(view, QStringLiteral("Array.from(document.querySelectorAll('#instructions .markup'))"
+                                                            ".map(function (e) { return e.textContent; })"))
+                                  .toStringList();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Summarise 选中内容 in 3 points"),
+                                  QStringLiteral("Write the 目录 of a talk about owls")}));
+    EXPECT_EQ(evaluate(view, QStringLiteral("document.querySelectorAll('#instructions .chip').length")).toInt(), 4);
 
     evaluate(view, QStringLiteral("document.getElementById('use-m-1').click()"));
     ASSERT_TRUE(kyextest::waitFor([&] {

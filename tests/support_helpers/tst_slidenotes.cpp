@@ -30,8 +30,11 @@ TEST(SlideNotes, AppendWithHighlight)
     EXPECT_EQ(options.value(QStringLiteral("begin")).toInt(), 8);
     EXPECT_EQ(options.value(QStringLiteral("end")).toInt(), 12);
     EXPECT_EQ(options.value(QStringLiteral("shapeIndex")).toInt(), 2);
-    // red: the host was given 0x0000FF
-    EXPECT_EQ(notesShape(p.get(), 2, 2)->characterColor(10), QColor(255, 0, 0));
+    // a red highlight behind the new text (the host was given 0x0000FF);
+    // the text keeps its own colour, the old line has no highlight
+    EXPECT_EQ(notesShape(p.get(), 2, 2)->characterHighlight(10), QColor(255, 0, 0));
+    EXPECT_EQ(notesShape(p.get(), 2, 2)->characterColor(10), QColor(0, 0, 0));
+    EXPECT_FALSE(notesShape(p.get(), 2, 2)->characterHighlight(2).isValid());
     EXPECT_EQ(notesShape(p.get(), 2, 2)->characterColor(2), QColor(0, 0, 0));
     // only the first body placeholder, the title untouched
     EXPECT_EQ(notesShape(p.get(), 2, 3)->text(), QStringLiteral("other body"));
@@ -57,7 +60,7 @@ TEST(SlideNotes, ReplaceEmptyAndNothing)
     EXPECT_EQ(highlight.value(QStringLiteral("begin")).toInt(), 0);
     EXPECT_EQ(highlight.value(QStringLiteral("end")).toInt(), 11);
     EXPECT_EQ(highlight.value(QStringLiteral("shapeIndex")).toInt(), 1);
-    EXPECT_EQ(notesShape(p.get(), 3, 1)->characterColor(0), QColor(0, 255, 0));
+    EXPECT_EQ(notesShape(p.get(), 3, 1)->characterHighlight(0), QColor(0, 255, 0));
 
     // an empty text, a missing slide: nothing changes, nothing is written, no notification
     KYexHostControl::clearCalls();

@@ -67,12 +67,21 @@ KComPtr<IKTextRange> noteCharacters(IKDocument *host, const NoteHighlightRecord 
     return part;
 }
 
-void setCharactersColour(IKTextRange *part, int bgr)
+KComPtr<IKTextFont> fontOf(IKTextRange *part)
 {
     const KComPtr<IKTextRangeEx> partEx = KComPtr<IKTextRange>(part).query<IKTextRangeEx>();
     KComPtr<IKTextFont> font;
+    if (partEx)
+        partEx->getFont(font.put());
+    return font;
+}
+
+// Marks the characters with the highlight colour (0x00BBGGRR).
+void setCharactersHighlight(IKTextRange *part, int bgr)
+{
+    const KComPtr<IKTextFont> font = fontOf(part);
     KComPtr<IKTextColor> color;
-    if (partEx && SUCCEEDED(partEx->getFont(font.put())) && font && SUCCEEDED(font->getColor(color.put())) && color)
+    if (font && SUCCEEDED(font->getHighlight(color.put())) && color)
         color->setRGB(bgr);
 }
 
@@ -557,7 +566,8 @@ void KGenerateNoteController::removeNoteHighlight(IKDocument *host, const NoteHi
     if (record.failed)
         part->setText(QString());
     else
-        setCharactersColour(part.get(), 0); // the notes' own (automatic black) text colour
+        if (const KComPtr<IKTextFont> font = fontOf(part.get()))
+            font->clearHighlight();
 }
 
 quint32 KGenerateNoteController::highlightColor()
@@ -580,7 +590,7 @@ void KGenerateNoteController::colourHighlight(const NoteHighlightRecord &record,
 {
     const KComPtr<IKTextRange> part = noteCharacters(m_document, record);
     if (part)
-        setCharactersColour(part.get(), hostOrder(rgb));
+        setCharactersHighlight(part.get(), hostOrder(rgb));
 }
 
 void KGenerateNoteController::onInstructionRequestSuccess()

@@ -94,10 +94,12 @@ bool writeNotesText(IKPresentation *presentation, IKSlide *slide, const QString 
             options.insert(QStringLiteral("begin"), begin);
             options.insert(QStringLiteral("end"), end);
             options.insert(QStringLiteral("shapeIndex"), i);
+            // The new text is marked with the colour behind it: the text keeps
+            // its own colour, and stays readable on the page.
             KComPtr<IKTextRangeEx> partEx = part.query<IKTextRangeEx>();
             KComPtr<IKTextFont> font;
             KComPtr<IKTextColor> color;
-            if (partEx && SUCCEEDED(partEx->getFont(font.put())) && font && SUCCEEDED(font->getColor(color.put()))
+            if (partEx && SUCCEEDED(partEx->getFont(font.put())) && font && SUCCEEDED(font->getHighlight(color.put()))
                 && color)
                 last = color->setRGB(hostColor(options.value(QStringLiteral("brightness")).toLongLong()));
         }

@@ -1,11 +1,12 @@
 #pragma once
 // Writing generated speaker notes into the notes page of a slide: the text
 // replaces the notes or is appended as a new paragraph of the first body
-// placeholder; on request the new text is coloured and its place reported
-// through the caller's option map.
+// placeholder; on request the new text is highlighted (marked with a colour
+// behind it, its own colour kept) and its place reported through the
+// caller's option map.
 //
 // Options (in): "replaceOldText" (bool), "hightLight" (bool), "brightness"
-// (0xRRGGBB). Out, with "hightLight" only: "begin", "end" (the new text's
+// (the highlight colour, 0xRRGGBB). Out, with "hightLight" only: "begin", "end" (the new text's
 // start and the notes' length after the write) and "shapeIndex" (1-based).
 #include "yexcore/kyexcoreapi.h"
 

@@ -2,6 +2,7 @@
 
 #include "yexcore/abstractshape.h"
 #include "yexcore/kyexchartapi.h"
+#include "yexcore/kyexnotespage.h"
 #include "yexcore/kyexcheckapi.h"
 #include "yexcore/kyexslidelayoutapi.h"
 #include "yexcore/kyexsliderenderer.h"
@@ -554,5 +555,94 @@ TEST(YexModel, FreePlaceForAPictureCoversNoTextAndCrossesNoEdge)
                     && qAbs(place.width() - c.expected.width()) < 0.01 && qAbs(place.height() - c.expected.height()) < 0.01)
             << c.slide << ": " << place.left() << "," << place.top() << " " << place.width() << "x" << place.height();
     }
+    KYexHostControl::closePresentation(p.get());
+}
+
+// A frame set to shrink its text on overflow draws a text too long for it
+// smaller, every line inside the frame, as the host's own view does; one
+// without it lets the lines run past its bottom (the picture cuts them
+// there). A text that fits keeps its size either way.
+TEST(YexModel, AFrameThatShrinksItsTextOnOverflowDrawsItAllInside)
+{
+    struct Case
+    {
+        int autoSize;
+        QString text;
+        bool inside;
+        bool smaller;
+    };
+    const QString longText = QStringLiteral("A field guide in three points:\r1. Why it matters\r2. What has changed\r3. Next steps");
+    const Case cases[] = {
+        {2, longText, true, true},
+        {0, longText, false, false},
+        {2, QStringLiteral("A field guide"), true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.autoSize);
+        SCOPED_TRACE(c.text.toStdString());
+        const QJsonObject shape{{"id", 3}, {"placeholder", 4}, {"left", 80}, {"top", 270}, {"width", 800},
+                                {"height", 60}, {"autosize", c.autoSize}, {"font", QJsonObject{{"size", 18}}},
+                                {"text", c.text}};
+        KComPtr<IKPresentation> p = KYexHostControl::openPresentation(
+            QJsonObject{{"slides", QJsonArray{QJsonObject{{"shapes", QJsonArray{shape}}}}}});
+        ASSERT_TRUE(p);
+        KComPtr<IKShape> subtitle = shapeAt(slideAt(p.get(), 1).get(), 1);
+        KComPtr<IKInternalShape> internal = subtitle.query<IKInternalShape>();
+        KComPtr<IKDrawingShape> ds;
+        internal->queryDrawingShape(mra_iidof<IKDrawingShape>(), ds.putVoid());
+        const drawing::AbstractShape *d = ds->drawingShape();
+        const KYexSlideRenderer::TextLines lines = KYexSlideRenderer::layoutText(*d);
+        EXPECT_EQ(lines.lineCount, c.text.count('\r') + 1);
+        EXPECT_EQ(lines.bounds.bottom() <= 270 + 60 + 0.5, c.inside) << lines.bounds.bottom();
+
+        // What the picture tells of the drawn text: the font it was drawn
+        // in, and runs the frame's edge does not cut.
+        const QStringList drawn = KYexHostControl::renderSlide(p.get(), 1).text("Texts").split('\n');
+        ASSERT_EQ(drawn.size(), c.text.count('\r') + 1);
+        QFont font;
+        const QJsonArray runs = QJsonDocument::fromJson(drawn.first().section('\t', 4, 4).toUtf8()).array();
+        ASSERT_FALSE(runs.isEmpty());
+        ASSERT_TRUE(font.fromString(runs.first().toObject().value("f").toString()));
+        EXPECT_EQ(font.pointSizeF() < 18, c.smaller) << font.pointSizeF();
+        int cut = 0;
+        for (const QString &line : drawn) {
+            for (const QJsonValue &run : QJsonDocument::fromJson(line.section('\t', 4, 4).toUtf8()).array()) {
+                const QJsonArray r = run.toObject().value("r").toArray();
+                const QJsonArray k = run.toObject().value("k").toArray();
+                if (r.at(1).toInt() + r.at(3).toInt() >= k.at(1).toInt() + k.at(3).toInt() || r.at(3).toInt() == 0)
+                    ++cut;
+            }
+        }
+        EXPECT_EQ(cut == 0, c.inside) << cut;
+        KYexHostControl::closePresentation(p.get());
+    }
+}
+
+// The notes page draws highlighted characters of the notes on their
+// highlight colour and tells that colour as what they are drawn on; the
+// other notes stay on the white page.
+TEST(YexModel, TheNotesPageShowsTheHighlightOfItsNotes)
+{
+    const QJsonObject notes{{"shapes", QJsonArray{QJsonObject{
+        {"placeholder", 2}, {"left", 48}, {"top", 340}, {"width", 444}, {"height", 300},
+        {"text", "Welcome everyone\rA new note"}, {"highlight_runs", QJsonArray{QJsonArray{17, 10, "#dcd4ea"}}}}}}};
+    KComPtr<IKPresentation> p = KYexHostControl::openPresentation(QJsonObject{
+        {"slides", QJsonArray{QJsonObject{{"shapes", QJsonArray{}}, {"notes", notes}}}}});
+    ASSERT_TRUE(p);
+    const QImage page = KYexNotesPage::render(p.get(), 1, 1.0);
+    ASSERT_FALSE(page.isNull());
+    const QStringList drawn = page.text("Texts").split('\n');
+    ASSERT_EQ(drawn.size(), 2) << page.text("Texts").toStdString();
+    EXPECT_EQ(drawn.at(0).section('\t', 1, 3), "Welcome everyone\t#282828\t#ffffff");
+    EXPECT_EQ(drawn.at(1).section('\t', 1, 3), "A new note\t#282828\t#dcd4ea");
+    // The highlight is drawn: the page holds its colour.
+    int marked = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+        {
+            const QColor c = page.pixelColor(x, y);
+            marked += qAbs(c.red() - 0xdc) <= 2 && qAbs(c.green() - 0xd4) <= 2 && qAbs(c.blue() - 0xea) <= 2 ? 1 : 0;
+        }
+    EXPECT_GT(marked, 500);
     KYexHostControl::closePresentation(p.get());
 }

@@ -222,3 +222,21 @@ TEST_F(SmartArtTest, aRetryChecksTheSelectionAgainOnItsSlide)
     ASSERT_EQ(beautifyCalls("triggerAction").size(), 1);
     EXPECT_EQ(beautifyCalls("triggerAction").first().params.value("SelectSlideID").toLongLong(), 300);
 }
+
+// Applying the diagram closes the proposal and says so in a bubble of its
+// own, as the other beautify changes do: the panel never ends on an empty
+// bubble.
+TEST_F(SmartArtTest, applyingTheDiagramEndsOnABubbleThatSaysSo)
+{
+    select({4});
+    ask(kCode, "as a process");
+    ASSERT_TRUE(waitForTemplate("graphic")) << panel.texts().join(" | ").toStdString();
+    const int before = panel.replies.size();
+    bubbleEvent("decision", {{"decision_code", "positive"}, {"bubble_id", "B1"}});
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(beautifyCalls("applyAction").size(), 1);
+    EXPECT_EQ(shapeJson(1, 4).value("kind").toInt(), 24);
+    ASSERT_GT(panel.replies.size(), before);
+    EXPECT_EQ(panel.text(panel.replies.size() - 1), QString("Text to SmartArt is complete"))
+        << panel.texts().join(" | ").toStdString();
+}

@@ -141,7 +141,7 @@ TEST_F(NotesBoxTest, ARunWritesHighlightedNotesInSlideOrderAndKeepingRemovesTheH
     kstylecontrol::setDarkSkin(true);
     const QJsonArray runs = KYexHostControl::presentationJson(presentation.get()).value("slides").toArray().at(1)
                                 .toObject().value("notes").toObject().value("shapes").toArray().at(0).toObject()
-                                .value("color_runs").toArray();
+                                .value("highlight_runs").toArray();
     ASSERT_FALSE(runs.isEmpty());
     EXPECT_EQ(runs.last().toArray().at(2).toString(), QStringLiteral("#483968"));
     kstylecontrol::setDarkSkin(false);
@@ -155,6 +155,12 @@ TEST_F(NotesBoxTest, ARunWritesHighlightedNotesInSlideOrderAndKeepingRemovesTheH
     emit box->completedWidget()->sigCompletedBtnClicked();
     EXPECT_EQ(destroyed.count(), 1);
     EXPECT_TRUE(notesOf(2).contains("introduce \"Plan\"")); // kept
+    // Kept notes lose their highlight and keep the notes' own text colour.
+    const QJsonObject kept = KYexHostControl::presentationJson(presentation.get()).value("slides").toArray().at(1)
+                                 .toObject().value("notes").toObject().value("shapes").toArray().at(0).toObject();
+    EXPECT_FALSE(kept.contains("color_runs"));
+    ASSERT_FALSE(kept.value("highlight_runs").toArray().isEmpty());
+    EXPECT_EQ(kept.value("highlight_runs").toArray().last().toArray().at(2).toString(), QString());
     EXPECT_FALSE(kxapplication::control::isLocked(doc.get()));
 }
 

@@ -416,6 +416,11 @@ void KTextToSmartArtIntention::setFailRetry(const QVariantMap &event)
     execFunc(event);
 }
 
+QString KTextToSmartArtIntention::completionText()
+{
+    return tr("Text to SmartArt is complete");
+}
+
 const char *KTextToSmartArtIntention::defaultFunctionCode()
 {
     return "ppt_text_to_smartart";

@@ -32,6 +32,8 @@ public:
     void onSwitchAction(const QVariantMap &event, const KNavimoCallback &callback) override;
     void setFailRetry(const QVariantMap &event) override;
     const char *defaultFunctionCode() override;
+    // What the panel says once the user applied the diagram.
+    QString completionText() override;
     AiBeatifyIntentionCode beautifyIntentionCode() const override { return AiBeatifySmartArt; }
 
     void execFunc(const QVariantMap &params);

@@ -13,6 +13,70 @@ var kInstructions = [
                       data: [{item_content: 'Write the [目录] of a talk about [topic#owls]'}]}}
 ];
 
+// What the user reads of an instruction's text: its plain words, and each
+// bracketed part as the field it stands for (the selected content, a value
+// to fill in with its default, a choice), never the brackets themselves.
+// An unclosed bracket ends the text, as the text box reads it.
+function instructionParts(markup) {
+  var parts = [];
+  var words = '';
+  var i = 0;
+  function flush() {
+    if (words)
+      parts.push({kind: 'words', text: words});
+    words = '';
+  }
+  while (i < markup.length) {
+    var c = markup.charAt(i);
+    if (c !== '[') {
+      words += c;
+      ++i;
+      continue;
+    }
+    flush();
+    var close;
+    if (markup.charAt(i + 1) === '(') {
+      var name = markup.indexOf(')', i + 1);
+      var open = name < 0 ? -1 : markup.indexOf('{', name);
+      var end = open < 0 ? -1 : markup.indexOf('}', open);
+      close = end < 0 ? -1 : markup.indexOf(']', end);
+      if (close < 0)
+        break;
+      parts.push({kind: 'choice', text: markup.substring(i + 2, name)});
+    } else {
+      close = markup.indexOf(']', i + 1);
+      if (close < 0)
+        break;
+      var inner = markup.substring(i + 1, close);
+      if (inner.charAt(0) === '!') {
+        parts.push({kind: 'selection', text: inner.substring(1)});
+      } else {
+        var hash = inner.indexOf('#');
+        var value = hash < 0 ? '' : inner.substring(hash + 1);
+        parts.push({kind: 'field', text: value || (hash < 0 ? inner : inner.substring(0, hash))});
+      }
+    }
+    i = close + 1;
+  }
+  flush();
+  return parts;
+}
+
+// The instruction's text as the page shows it: the words, and each field as
+// a chip of its own.
+function instructionText(markup) {
+  var line = document.createElement('div');
+  line.className = 'markup';
+  instructionParts(markup).forEach(function (part) {
+    var piece = document.createElement('span');
+    piece.textContent = part.text;
+    if (part.kind !== 'words')
+      piece.className = 'chip ' + part.kind;
+    line.appendChild(piece);
+  });
+  return line;
+}
+
 // A "ZepAIGC" answer's data; throws when the host refused.
 async function zep(member) {
   var args = Array.prototype.slice.call(arguments, 1);
@@ -39,9 +103,7 @@ async function instructionCenterFlow() {
     var item = document.createElement('li');
     var name = document.createElement('div');
     name.textContent = instruction.base_info.name;
-    var text = document.createElement('div');
-    text.className = 'markup';
-    text.textContent = markup;
+    var text = instructionText(markup);
     item.appendChild(name);
     item.appendChild(text);
     item.appendChild(page.button('use-' + id, 'Use', async function () {
@@ -50,7 +112,7 @@ async function instructionCenterFlow() {
       page.show('handed over ' + id + ' "' + instruction.base_info.name + '"');
     }));
     list.appendChild(item);
-    page.show('instruction ' + id + ': ' + instruction.base_info.name + ' (' + markup + ')');
+    page.show('instruction ' + id + ': ' + instruction.base_info.name + ' (' + text.textContent + ')');
   });
   document.getElementById('actions').appendChild(page.button('close', 'Close', async function () {
     await zep('instructionCenterClosed');

@@ -56,35 +56,45 @@ async function singleSlideFlow() {
   if (!failed)
     await page.dispatch('showAiToast', {toastText: 'Slides ready', subTitle: inserted.length + ' of ' + inserted.length});
 
-  // The user's choice: keep the slides (close) or discard them.
+  // The user's choice. The question offers its two answers: keep the
+  // slides, or discard them after the box's own question. Once the user has
+  // chosen (or the run failed), the box only needs closing.
   var actions = document.getElementById('actions');
-  var discard = document.createElement('button');
-  discard.id = 'discard';
-  discard.textContent = 'Discard';
-  discard.onclick = async function () {
-    try {
-      var answer = await page.dispatch('showDlg', {title: 'Discard the slides?',
-                                                   content: 'The new slides are taken out again.',
-                                                   confirmBtnText: 'Discard', cancelBtnText: 'Keep'});
-      if (!answer.data.decision) {
-        page.show('kept');
-        page.state('The slides are kept.', 'result');
-        return;
-      }
-      await page.dispatch('deprecateSlide');
-      page.show('discarded');
-      page.state('The slides are taken out again.', 'result');
-    } catch (e) {
-      page.fail(e);
+  function offerClose() {
+    actions.textContent = '';
+    actions.appendChild(page.button('close', 'Close', async function () {
+      page.show('closing');
+      await page.dispatch('destroy');
+    }));
+  }
+  function kept() {
+    page.show('kept');
+    page.state('The slides are kept.', 'result');
+    offerClose();
+  }
+  var discard = page.button('discard', 'Discard', async function () {
+    var answer = await page.dispatch('showDlg', {title: 'Discard the slides?',
+                                                 content: 'The new slides are taken out again.',
+                                                 confirmBtnText: 'Discard', cancelBtnText: 'Keep'});
+    if (!answer.data.decision) {
+      kept();
+      return;
     }
-  };
-  var close = document.createElement('button');
-  close.id = 'close';
-  close.textContent = 'Close';
-  close.onclick = function () {
-    page.show('closing');
-    page.dispatch('destroy').catch(page.fail);
-  };
+    await page.dispatch('deprecateSlide');
+    page.show('discarded');
+    page.state('The slides are taken out again.', 'result');
+    offerClose();
+  });
+  if (failed) {
+    // Some slides are in, some not: they can still be taken out.
+    offerClose();
+    actions.insertBefore(document.createTextNode(' '), actions.firstChild);
+    actions.insertBefore(discard, actions.firstChild);
+    return;
+  }
+  actions.appendChild(page.button('keep', 'Keep', async function () {
+    kept();
+  }));
+  actions.appendChild(document.createTextNode(' '));
   actions.appendChild(discard);
-  actions.appendChild(close);
 }
