@@ -161,27 +161,29 @@ TEST_F(RulesTest, eachLineOfAWrappedTextIsFlaggedWithinTheTextButAShortLastOne)
         KComPtr<IKShape> shape;
         shapes->getItem(VARIANT::fromI4(1), shape.put());
         const KTextViewHitBase view(shape.query<IKDrawingShape>()->drawingShape());
-        QList<QPair<int, int>> lines;
+        QStringList lines; // "start+length"
         for (int i = 0; i < view.lineCount(); ++i) {
             const int start = view.lines().at(i).start;
             const int end = i + 1 < view.lineCount() ? view.lines().at(i + 1).start : int(c.text.size());
-            lines.append({start, end - start});
+            lines.append(QStringLiteral("%1+%2").arg(start).arg(end - start));
         }
         ASSERT_GE(lines.size(), 3);
-        ASSERT_EQ(lines.last().second >= 4, c.lastLineFlagged) << "the last line: \"" << c.text.mid(lines.last().first).toStdString() << "\" of " << lines.size();
+        const int lastStart = view.lines().last().start;
+        ASSERT_EQ(c.text.size() - lastStart >= 4, c.lastLineFlagged)
+            << "the last line: \"" << c.text.mid(lastStart).toStdString() << "\"";
 
         ASSERT_TRUE(run({2}));
         const auto *r = dynamic_cast<const CheckLineSpacingResult *>(firstResult(2));
         ASSERT_TRUE(r);
-        QList<QPair<int, int>> flagged;
+        QStringList flagged;
         for (const TextRange &range : r->spacings.keys()) {
-            flagged.append({range.start, range.length});
+            flagged.append(QStringLiteral("%1+%2").arg(range.start).arg(range.length));
             EXPECT_LE(range.start + range.length, c.text.size()) << "a range ends inside the text";
         }
-        QList<QPair<int, int>> expected = lines;
+        QStringList expected = lines;
         if (!c.lastLineFlagged)
             expected.removeLast();
-        EXPECT_EQ(flagged, expected);
+        EXPECT_EQ(flagged.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
     }
 }
 

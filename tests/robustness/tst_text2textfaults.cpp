@@ -143,10 +143,10 @@ TEST_F(DroppedAnswer, NoneOfItsTypedTextStaysAsAResult)
     ASSERT_TRUE(box);
     EXPECT_TRUE(kyextest::waitFor([&] { return idle(); }));
     EXPECT_FALSE(box->generatingDlg()->isGenerating());
-    EXPECT_EQ(box->generatingDlg()->resultPlainText(), QString());
-    EXPECT_EQ(box->resultText(), QString());
+    EXPECT_EQ(box->generatingDlg()->resultPlainText().toStdString(), "");
+    EXPECT_EQ(box->resultText().toStdString(), "");
     for (const QString &version : box->contentWidget()->historyTexts())
-        EXPECT_EQ(version, QString());
+        EXPECT_EQ(version.toStdString(), "") << "a version of the answers";
     EXPECT_EQ(textOf(3), kBody);
 
     // The next request starts from no answer at all.
@@ -155,8 +155,8 @@ TEST_F(DroppedAnswer, NoneOfItsTypedTextStaysAsAResult)
     box->onAdjustContent({{"function_code", "yex_generate_text_polishing"}});
     ASSERT_TRUE(kyextest::waitFor([&] { return composeBodies().size() == 2 && idle() && !box->resultText().isEmpty(); }));
     EXPECT_EQ(composeBodies().at(1).value("system_prompt").toObject().value("attrs").toObject()
-                  .value("prompt_replace").toObject().value("text").toString(),
-              QString());
-    EXPECT_EQ(box->resultText(), QStringLiteral("Nothing to polish yet."));
+                  .value("prompt_replace").toObject().value("text").toString().toStdString(),
+              "");
+    EXPECT_EQ(box->resultText().toStdString(), "Nothing to polish yet.");
 }
 } // namespace
