@@ -82,8 +82,8 @@ RequestTest toPath(const QString &path);
 // seen would race with the emulator's worker, which may not have made its
 // reply yet. First is by arrival, not by the order the replies are made in
 // (the workers of two requests make theirs in either order). which is asked
-// again of the requests logged before the one at hand; it may be a firstOnly
-// of its own, which is then only asked of requests to its path.
+// again of the requests logged before the one at hand, so it must answer them
+// as it did (toPath, or a firstOnly of the same emulator, does).
 RequestTest firstOnly(const ServiceEmulator &emu, RequestTest which);
 
 // While the returned switch is on (it starts on), the replies to the requests
