@@ -3,6 +3,7 @@
 #include "checktestkit.h"
 
 #include "check/rules/kcheckresults.h"
+#include "yexcore/kyexcheckapi.h"
 
 using namespace checktest;
 using namespace kyexnavimocheckppt;
@@ -128,6 +129,61 @@ TEST_F(RulesTest, tightLinesGetTheSpacingOfTheirFont)
                 EXPECT_FLOAT_EQ(s, c.spacing);
             EXPECT_EQ(r->spacings.firstKey().start, 0);
         }
+    }
+}
+
+TEST_F(RulesTest, eachLineOfAWrappedTextIsFlaggedWithinTheTextButAShortLastOne)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        bool lastLineFlagged; // a last line under 4 characters is left alone
+    };
+    const Case cases[] = {
+        {"last line of 3 characters", QStringLiteral("The quick brown fox jumps over the lazy dog and runs far WWW"), false},
+        {"last line of 4 characters", QStringLiteral("The quick brown fox jumps over the lazy dog and runs far away"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject more{
+            {"runs", QJsonArray{QJsonObject{{"start", 0}, {"length", c.text.size()}, {"language", 1033}}}},
+            {"paragraph_formats", QJsonArray{QJsonObject{{"line_spacing", 0.9}}}}};
+        openText({box(3, 100, 150, 300, 200, c.text, 18, more)});
+        // The lines as the layout puts them: each runs to the next one's
+        // start, the last one to the end of the text.
+        KComPtr<IKSlides> slides;
+        presentation->getSlides(slides.put());
+        KComPtr<IKSlide> slide;
+        slides->getItem(VARIANT::fromI4(1), slide.put());
+        KComPtr<IKShapes> shapes;
+        slide->getShapes(shapes.put());
+        KComPtr<IKShape> shape;
+        shapes->getItem(VARIANT::fromI4(1), shape.put());
+        const KTextViewHitBase view(shape.query<IKDrawingShape>()->drawingShape());
+        QStringList lines; // "start+length"
+        for (int i = 0; i < view.lineCount(); ++i) {
+            const int start = view.lines().at(i).start;
+            const int end = i + 1 < view.lineCount() ? view.lines().at(i + 1).start : int(c.text.size());
+            lines.append(QStringLiteral("%1+%2").arg(start).arg(end - start));
+        }
+        ASSERT_GE(lines.size(), 3);
+        const int lastStart = view.lines().last().start;
+        ASSERT_EQ(c.text.size() - lastStart >= 4, c.lastLineFlagged)
+            << "the last line: \"" << c.text.mid(lastStart).toStdString() << "\"";
+
+        ASSERT_TRUE(run({2}));
+        const auto *r = dynamic_cast<const CheckLineSpacingResult *>(firstResult(2));
+        ASSERT_TRUE(r);
+        QStringList flagged;
+        for (const TextRange &range : r->spacings.keys()) {
+            flagged.append(QStringLiteral("%1+%2").arg(range.start).arg(range.length));
+            EXPECT_LE(range.start + range.length, c.text.size()) << "a range ends inside the text";
+        }
+        QStringList expected = lines;
+        if (!c.lastLineFlagged)
+            expected.removeLast();
+        EXPECT_EQ(flagged.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
     }
 }
 

@@ -203,6 +203,104 @@ TEST(SlidesOutline, RemoveAndInsertAgainIsParsedAgain)
     EXPECT_EQ(outline->entryAt(1)->state, 0u);
 }
 
+// Rounds of structural changes, each read before the next: after every round
+// the outline holds what a fresh outline of the same document reads, slide by
+// slide in the document's order.
+namespace {
+struct SlideChange
+{
+    enum Kind { Insert, Remove, Move } kind;
+    int at;      // 1-based position: where a slide is inserted, removed or moved from
+    int to = 0;  // 1-based position a moved slide goes to
+};
+
+struct ChangeRounds
+{
+    const char *name;
+    std::vector<SlideChange> rounds;
+};
+
+void applyChange(IKPresentation *p, const SlideChange &change)
+{
+    KComPtr<IKSlides> slides;
+    ASSERT_EQ(p->getSlides(slides.put()), S_OK);
+    switch (change.kind) {
+    case SlideChange::Insert: {
+        KComPtr<IKSlide> added;
+        ASSERT_EQ(slides->addSlide(change.at, nullptr, added.put()), S_OK);
+        break;
+    }
+    case SlideChange::Remove: {
+        KComPtr<IKSlide> slide;
+        ASSERT_EQ(slides->getItem(VARIANT::fromI4(change.at), slide.put()), S_OK);
+        ASSERT_EQ(slide->deleteSlide(), S_OK);
+        break;
+    }
+    case SlideChange::Move:
+        ASSERT_EQ(KYexDataChangeControl::moveSlide(p, change.at, change.to), S_OK);
+        break;
+    }
+}
+
+// Each item as "slide: level type #shape".
+QStringList describeWithSlides(const std::vector<OutlineItem> &items)
+{
+    const QStringList plain = describe(items);
+    QStringList out;
+    for (size_t i = 0; i < items.size(); ++i)
+        out << QStringLiteral("%1: %2").arg(items[i].slideId).arg(plain.at(int(i)));
+    return out;
+}
+
+void PrintTo(const ChangeRounds &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SlidesOutlineRounds : public ::testing::TestWithParam<ChangeRounds>
+{
+};
+
+std::string roundsName(const ::testing::TestParamInfo<ChangeRounds> &info)
+{
+    return info.param.name;
+}
+} // namespace
+
+TEST_P(SlidesOutlineRounds, EachRoundReadsWhatAFreshOutlineReads)
+{
+    KComPtr<IKPresentation> p = openOutlineFixture("outline.json");
+    auto outlines = outlinesOf(p.get());
+    auto *outline = static_cast<KYexSlidesOutline *>(outlines->slidesOutline(kCategorySlides));
+    ASSERT_TRUE(outline);
+    outline->loadAllSlides();
+    int round = 0;
+    for (const SlideChange &change : GetParam().rounds) {
+        SCOPED_TRACE(++round);
+        applyChange(p.get(), change);
+        const QStringList read = describeWithSlides(outline->loadAllSlides());
+        auto freshOutlines = outlinesOf(p.get());
+        const QStringList fresh =
+            describeWithSlides(freshOutlines->slidesOutline(kCategorySlides)->loadAllSlides());
+        EXPECT_EQ(read, fresh);
+        KComPtr<IKSlides> slides;
+        p->getSlides(slides.put());
+        int count = 0;
+        slides->getCount(&count);
+        EXPECT_EQ(outline->entryCount(), count) << "an entry for each slide, none for a removed one";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SlidesOutlineRounds,
+    ::testing::Values(
+        ChangeRounds{"insertThenMoveTheNewSlide", {{SlideChange::Insert, 1}, {SlideChange::Move, 1, 5}}},
+        ChangeRounds{"insertThenRemoveTheNewSlide", {{SlideChange::Insert, 3}, {SlideChange::Remove, 3}}},
+        ChangeRounds{"removeThenInsert", {{SlideChange::Remove, 2}, {SlideChange::Insert, 2}, {SlideChange::Move, 2, 4}}},
+        ChangeRounds{"moveThenRemoveThenInsert",
+                     {{SlideChange::Move, 4, 1}, {SlideChange::Remove, 1}, {SlideChange::Insert, 4}, {SlideChange::Move, 4, 1}}}),
+    roundsName);
+
 TEST(SlidesOutline, ReloadRanges)
 {
     KComPtr<IKPresentation> p = openOutlineFixture("outline.json");

@@ -135,6 +135,33 @@ TEST_F(BoxManagerTest, GenerationBoxIsOnePerProcess)
     EXPECT_EQ(mgr()->boxCount(), 1);
 }
 
+// The refusal of a second generation box, whichever box is asked for, is a
+// warning toast: its message and icon kind, a tool window of the main window
+// that goes when it closes, shown at the top of the work area.
+TEST_F(BoxManagerTest, TheRefusalToastIsAWarningToolWindowOverTheWorkArea)
+{
+    auto a = host->open(QStringLiteral("A"));
+    host->activate(a.get());
+    mgr()->showYexAigcBox(request(1));
+    const int refused[] = {1, 2};
+    for (const int type : refused) {
+        SCOPED_TRACE(type);
+        klitewidgets::clearToasts();
+        mgr()->showYexAigcBox(request(type, true));
+        const auto toasts = klitewidgets::shownToasts();
+        ASSERT_EQ(toasts.size(), 1);
+        KLiteToastWidget *toast = toasts[0].data();
+        ASSERT_NE(toast, nullptr);
+        EXPECT_EQ(toast->messageType(), 1);
+        EXPECT_EQ(toast->iconType(), 1);
+        EXPECT_TRUE(toast->windowFlags().testFlag(Qt::Tool));
+        EXPECT_TRUE(toast->testAttribute(Qt::WA_DeleteOnClose));
+        EXPECT_TRUE(toast->autoVisible());
+        EXPECT_EQ(toast->parentWidget(), host->window.get());
+        EXPECT_EQ(toast->shownAnchor(), host->window->workAreaWidget());
+    }
+}
+
 TEST_F(BoxManagerTest, TextAndNotesBoxesFollowTheirRules)
 {
     auto a = host->open(QStringLiteral("A"));
@@ -536,6 +563,74 @@ TEST_F(BoxManagerTest, DISABLED_CountingStopsAtTheLastSurveyCount)
     boxAs<KGeneratePptController>(a.get(), 1)->markAiUsed(); // 2 reached: not wired
     EXPECT_EQ(mgr()->usedCount(), 2);
 }
+
+// One use of the generation with a stored count and a survey list: the last
+// whole number of the list is the limit, whatever comes before it; empty parts
+// are no numbers.
+namespace {
+struct SurveyLimitCase
+{
+    const char *name;
+    const char *list;
+    int stored;
+    int afterOneUse;
+};
+
+const SurveyLimitCase kSurveyLimitCases[] = {
+    {"lastBelowAnEarlierCount", "20,5", 10, 10},
+    {"lastAboveAnEarlierCount", "5,20", 10, 11},
+    {"lastReached", "5,20", 20, 20},
+    {"emptyPartInside", "8,,3", 3, 3},
+    {"trailingEmptyPart", "1,2,", 1, 2},
+    {"spacesAroundNumbers", "30, 12 ", 11, 12},
+    {"onlyEmptyPartsCountWithoutLimit", ",", 3, 4},
+};
+
+void PrintTo(const SurveyLimitCase &c, std::ostream *os)
+{
+    *os << "\"" << c.list << "\" at " << c.stored;
+}
+
+std::string surveyLimitName(const ::testing::TestParamInfo<SurveyLimitCase> &info)
+{
+    return info.param.name;
+}
+
+class SurveyLimit : public ::testing::TestWithParam<SurveyLimitCase>
+{
+};
+
+class SurveyLimitChild : public BoxManagerTest, public ::testing::WithParamInterface<SurveyLimitCase>
+{
+};
+} // namespace
+
+TEST_P(SurveyLimit, OneUseCountsOnlyBelowTheLastCountOfTheList)
+{
+    const std::string filter =
+        std::string("Limits/SurveyLimitChild.DISABLED_OneUseCountsOnlyBelowTheLastCountOfTheList/") + GetParam().name;
+    runChild(filter.c_str());
+}
+
+TEST_P(SurveyLimitChild, DISABLED_OneUseCountsOnlyBelowTheLastCountOfTheList)
+{
+    const SurveyLimitCase &c = GetParam();
+    vrx::hostconfig::setSupported(QStringLiteral("YexAINpsDlg"), true);
+    vrx::onlineparams::control::setParam(QStringLiteral("pc_yex_ai"), QStringLiteral("npsCount"), QLatin1String(c.list));
+    KVersionSettings().setValue(QStringLiteral("yex/yexaiusedCounts"), c.stored);
+    auto a = host->open(QStringLiteral("A"));
+    host->activate(a.get());
+    ASSERT_EQ(mgr()->usedCount(), c.stored);
+    mgr()->showYexAigcBox(request(1));
+    auto *ppt = boxAs<KGeneratePptController>(a.get(), 1);
+    ASSERT_NE(ppt, nullptr);
+    ppt->markAiUsed();
+    EXPECT_EQ(mgr()->usedCount(), c.afterOneUse) << "list \"" << c.list << "\"";
+    EXPECT_EQ(KVersionSettings().value(QStringLiteral("yex/yexaiusedCounts")).toInt(), c.afterOneUse);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, SurveyLimit, ::testing::ValuesIn(kSurveyLimitCases), surveyLimitName);
+INSTANTIATE_TEST_SUITE_P(Limits, SurveyLimitChild, ::testing::ValuesIn(kSurveyLimitCases), surveyLimitName);
 
 TEST(BoxManagerUsage, SwitchOffNeitherCountsNorSurveys)
 {

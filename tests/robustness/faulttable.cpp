@@ -103,10 +103,20 @@ RequestTest toPath(const QString &path)
     return [path](const EmulatorRequest &request) { return request.path == path; };
 }
 
-RequestTest firstOnly(RequestTest which)
+RequestTest firstOnly(const ServiceEmulator &emu, RequestTest which)
 {
     auto taken = std::make_shared<std::atomic<bool>>(false);
-    return [which, taken](const EmulatorRequest &request) { return which(request) && !taken->exchange(true); };
+    const ServiceEmulator *log = &emu;
+    return [log, which, taken](const EmulatorRequest &request) {
+        if (!which(request))
+            return false;
+        // A later request may reach the filter before the first one does.
+        for (const EmulatorRequest &earlier : log->requests()) {
+            if (earlier.arrival < request.arrival && which(earlier))
+                return false;
+        }
+        return !taken->exchange(true);
+    };
 }
 
 std::shared_ptr<std::atomic<bool>> injectFault(ServiceEmulator &emu, RequestTest which, Fault fault,
@@ -121,7 +131,7 @@ std::shared_ptr<std::atomic<bool>> injectFault(ServiceEmulator &emu, RequestTest
     // A foreign reply is the one of a request replaced while it is held back:
     // only the first is held, so that the one replacing it is served.
     if (fault == Fault::ForeignRequest)
-        which = firstOnly(std::move(which));
+        which = firstOnly(emu, std::move(which));
     auto on = std::make_shared<std::atomic<bool>>(true);
     emu.setReplyFilter([on, which, fault, &elsewhere, timeoutMs, heldMs](const EmulatorRequest &request,
                                                                           const EmulatorReply &reply) {

@@ -77,10 +77,14 @@ EmulatorReply faultOf(Fault fault, const EmulatorReply &healthy, const Elsewhere
 using RequestTest = std::function<bool(const EmulatorRequest &)>;
 // The requests to this path.
 RequestTest toPath(const QString &path);
-// Only the first request that which accepts. A foreign reply is held back
-// for it alone: switching the fault off once that request has been seen
-// would race with the emulator's worker, which may not have made its reply yet.
-RequestTest firstOnly(RequestTest which);
+// Only the first request to reach emu that which accepts. A foreign reply is
+// held back for it alone: switching the fault off once that request has been
+// seen would race with the emulator's worker, which may not have made its
+// reply yet. First is by arrival, not by the order the replies are made in
+// (the workers of two requests make theirs in either order). which is asked
+// again of the requests logged before the one at hand, so it must answer them
+// as it did (toPath, or a firstOnly of the same emulator, does).
+RequestTest firstOnly(const ServiceEmulator &emu, RequestTest which);
 
 // While the returned switch is on (it starts on), the replies to the requests
 // which accepts are replaced by faultOf(...) of the reply their route made

@@ -154,7 +154,7 @@ using GenerationBoxLateReply = GenerationBoxFaults;
 
 TEST_P(GenerationBoxLateReply, TheNextRunIsServedAndTheLateReplyIsDropped)
 {
-    faulty = injectFault(emu, firstOnly(toPath(kSlideStream)), GetParam().fault, elsewhere, kTimeoutMs);
+    faulty = injectFault(emu, firstOnly(emu, toPath(kSlideStream)), GetParam().fault, elsewhere, kTimeoutMs);
     generate();
     ASSERT_TRUE(emu.waitForRequests(kSlideStream, 1));
     box->endSlideInsertion();

@@ -54,7 +54,7 @@ protected:
         KxYexAigcNetwork::instance()->setTransferTimeout(kTimeoutMs);
         redirectsBefore = processService().elsewhere.requestCount();
         // Only the first classifier request is faulty: the next run is served.
-        injectFault(emu, firstOnly(toPath(kPath)), GetParam().fault, processService().elsewhere, kTimeoutMs);
+        injectFault(emu, firstOnly(emu, toPath(kPath)), GetParam().fault, processService().elsewhere, kTimeoutMs);
     }
     void TearDown() override
     {

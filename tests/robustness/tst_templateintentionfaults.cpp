@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         RecommendFixture::SetUp();
-        fault = std::make_unique<CompletionFault>(*emu, GetParam().fault, firstOnly(toPath(kPath)));
+        fault = std::make_unique<CompletionFault>(*emu, GetParam().fault, firstOnly(*emu, toPath(kPath)));
     }
     void TearDown() override
     {

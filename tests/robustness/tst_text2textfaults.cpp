@@ -102,4 +102,61 @@ TEST_P(Text2TextFaults, TheRewriteFailsOnceAndTheNextIsServed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, Text2TextFaults, ::testing::ValuesIn(allFaults()), caseName);
+
+// A rewrite whose stream is dropped after some of the answer was typed: the
+// pieces come slowly, so that typing has begun when the drop comes.
+class DroppedAnswer : public t2ttest::Text2TextFixture
+{
+protected:
+    void SetUp() override
+    {
+        Text2TextFixture::SetUp();
+        auto on = dropping;
+        emu().setReplyFilter([on](const kyextest::EmulatorRequest &request, const kyextest::EmulatorReply &reply) {
+            if (!*on || !isCompose(request) || !reply.streamed || reply.events.size() < 3)
+                return reply;
+            kyextest::EmulatorReply slow = reply;
+            slow.eventDelayMs = 250;
+            return slow.droppedInEvent(slow.events.size() - 1);
+        });
+        openDeck(kBody);
+    }
+    void TearDown() override
+    {
+        emu().setReplyFilter({});
+        Text2TextFixture::TearDown();
+    }
+    bool idle() const { return box && box->currentRequestId().isEmpty() && !box->isReplyTimerActive(); }
+    std::shared_ptr<std::atomic<bool>> dropping = std::make_shared<std::atomic<bool>>(true);
+};
+
+TEST_F(DroppedAnswer, NoneOfItsTypedTextStaysAsAResult)
+{
+    open({{"function_code", "yex_normal"}, {"send", true}, {"item_content", "Shorter"}});
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        return box && box->generatingDlg() && !box->generatingDlg()->resultPlainText().isEmpty();
+    })) << "the first pieces are typed while the stream goes on";
+    ASSERT_TRUE(kyextest::waitFor([&] { return !toastText().isEmpty(); }));
+    const QStringList errorTexts{QStringLiteral("Service is abnormal, please try again later"),
+                                 QStringLiteral("Network error.Please try again later")};
+    EXPECT_TRUE(errorTexts.contains(toastText())) << toastText().toStdString();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(kyextest::waitFor([&] { return idle(); }));
+    EXPECT_FALSE(box->generatingDlg()->isGenerating());
+    EXPECT_EQ(box->generatingDlg()->resultPlainText().toStdString(), "");
+    EXPECT_EQ(box->resultText().toStdString(), "");
+    for (const QString &version : box->contentWidget()->historyTexts())
+        EXPECT_EQ(version.toStdString(), "") << "a version of the answers";
+    EXPECT_EQ(textOf(3), kBody);
+
+    // The next request starts from no answer at all.
+    *dropping = false;
+    klitewidgets::clearToasts();
+    box->onAdjustContent({{"function_code", "yex_generate_text_polishing"}});
+    ASSERT_TRUE(kyextest::waitFor([&] { return composeBodies().size() == 2 && idle() && !box->resultText().isEmpty(); }));
+    EXPECT_EQ(composeBodies().at(1).value("system_prompt").toObject().value("attrs").toObject()
+                  .value("prompt_replace").toObject().value("text").toString().toStdString(),
+              "");
+    EXPECT_EQ(box->resultText().toStdString(), "Nothing to polish yet.");
+}
 } // namespace

@@ -492,6 +492,7 @@ struct ServiceEmulator::Private
     // is gone).
     std::atomic<int> openConnections{0};
     std::atomic<int> received{0};
+    int arrivals = 0; // requests logged so far (under mutex): the arrival of the next is one more
     std::atomic<int> answered{0};
 
     // Waits ms milliseconds unless the emulator is shutting down or the
@@ -748,6 +749,7 @@ void ServiceEmulator::Private::handle(const httplib::Request &req, const QByteAr
             }
         }
         // The log keeps the request as received, not what a watcher made of it.
+        r.arrival = ++arrivals;
         EmulatorRequest logged = r;
         logged.bodyWatcher.reset();
         if (loggedBodyLimit >= 0 && logged.body.size() > loggedBodyLimit)

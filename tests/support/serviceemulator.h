@@ -58,6 +58,7 @@ struct EmulatorRequest
     QByteArray body;                                // raw body (multipart bodies too)
     QStringList captures;                           // regular-expression captures of the route (0 = whole path)
     qint64 receivedMs = 0;                          // when it was received: std::chrono::steady_clock, in ms
+    int arrival = 0;                                // its place in the order the emulator logged its requests, from 1
     std::shared_ptr<EmulatorBodyWatcher> bodyWatcher; // what watchBody made for it, else null
 
     // Value of a header (case-insensitive name), empty when absent.

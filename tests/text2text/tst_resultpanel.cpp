@@ -333,6 +333,24 @@ TEST_F(ResultPanel, DecisionButtonsHoldTheirWholeText)
     EXPECT_EQ(seen, 2);
 }
 
+// The decision row's text buttons are the host's large buttons of the
+// status theme: the look the host gives that size type and theme.
+TEST_F(ResultPanel, DecisionButtonsAreLargeButtonsOfTheStatusTheme)
+{
+    KText2TextContentWidget &p = makePanel({{"Title", QString::fromUtf8("润色")}});
+    for (const char *text : {"continue write", "rewrite", "deprecated"}) {
+        SCOPED_TRACE(text);
+        QList<KLiteButton *> found;
+        for (KLiteButton *b : p.findChildren<KLiteButton *>()) {
+            if (b->text() == QLatin1String(text))
+                found << b;
+        }
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found[0]->sizeType(), 2);
+        EXPECT_EQ(found[0]->themeClass(), QStringLiteral("KGenerateDialog_StatusBtn"));
+    }
+}
+
 } // namespace
 
 namespace {

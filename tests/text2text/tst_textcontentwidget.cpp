@@ -150,3 +150,40 @@ TEST(TextContentWidget, AContinuationKeepsTheRetainedTextWithItsLevels)
     EXPECT_TRUE(view.toPlainText().isEmpty());
     EXPECT_EQ(view.paragraphLevels(), (QVector<int>{0}));
 }
+
+// A run taken back (its answer failed) leaves the view as the run found it:
+// empty for a first answer, the retained text with its levels for a
+// continuation; what was still pending is not typed later.
+TEST(TextContentWidget, ATakenBackRunLeavesTheTextItFound)
+{
+    const struct
+    {
+        const char *name;
+        bool continuation;
+        QString text;
+        QVector<int> levels;
+    } cases[] = {
+        {"a first answer", false, "", {0}},
+        {"a continuation", true, "a\nb", {0, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        KTextContentWidget view;
+        view.show();
+        if (c.continuation) {
+            stream(view, {"a\n####b\nextra"});
+            view.setRetainedText("a\nb");
+            view.resetForGeneration(false);
+        }
+        view.startStreaming();
+        view.appendText(QStringLiteral(" more\n####typed") + QString(200, QLatin1Char('x')), false);
+        ASSERT_TRUE(kyextest::waitFor([&] { return view.toPlainText().contains(QLatin1String("typed")); }));
+        view.discardStreamed();
+        EXPECT_TRUE(view.pendingText().isEmpty());
+        EXPECT_EQ(view.toPlainText().toStdString(), c.text.toStdString());
+        EXPECT_EQ(view.paragraphLevels(), c.levels);
+        view.finishStreaming();
+        EXPECT_TRUE(kyextest::waitUntilIdle());
+        EXPECT_EQ(view.toPlainText().toStdString(), c.text.toStdString());
+    }
+}

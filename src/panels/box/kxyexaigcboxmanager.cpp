@@ -465,9 +465,9 @@ void KxYexAigcBoxManager::wireUsageCounter(IYexAigcBoxController *controller, IK
         return;
     bool read = false;
     const QList<int> counts = npsCounts(&read);
-    // Counting goes on while a survey count lies ahead; without a valid list
-    // it goes on without limit.
-    if (read && !counts.isEmpty() && m_usedCount >= *std::max_element(counts.begin(), counts.end()))
+    // The last count of the list is the limit: counting goes on below it, and
+    // without a valid list it goes on without limit.
+    if (read && !counts.isEmpty() && m_usedCount >= counts.last())
         return;
     // The presentation controller tells each use of the generation by its
     // signal "aiUsed"; the manager knows it by name only.

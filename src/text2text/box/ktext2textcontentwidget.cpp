@@ -548,6 +548,8 @@ void KText2TextContentWidget::onRetry()
 void KText2TextContentWidget::finishReceiving()
 {
     m_followUp->hide();
+    // The answer failed: what it typed so far is no result.
+    m_textView->discardStreamed();
     m_textView->finishStreaming();
 }
 

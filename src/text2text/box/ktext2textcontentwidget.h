@@ -54,6 +54,8 @@ public:
     // Back to generating; without clearAll the view keeps its text up to the
     // end of its retained text (a continuation).
     void resetForGeneration(bool clearAll);
+    // After a failed answer: the follow-up panel hides and the view stops
+    // typing, without what the answer typed so far.
     void finishReceiving();
     void finishTextView();
     bool isGenerating() const;

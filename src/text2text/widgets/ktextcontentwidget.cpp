@@ -62,6 +62,8 @@ void KTextContentWidget::startStreaming()
     m_levels.resize(qMax(1, m_editor->document()->blockCount()));
     if (m_editor->document()->isEmpty())
         m_levels = QVector<int>{0};
+    m_streamStart = m_editor->document()->characterCount() - 1;
+    m_streamStartLevels = m_levels;
     if (!m_typingTimer) {
         m_typingTimer = new QTimer(this);
         connect(m_typingTimer, &QTimer::timeout, this, &KTextContentWidget::typeNext);
@@ -127,6 +129,24 @@ void KTextContentWidget::finishStreaming()
     updateGeometry();
     m_stoppedByUser = false;
     setFocus();
+}
+
+void KTextContentWidget::discardStreamed()
+{
+    m_pending.clear();
+    m_hashCount = 0;
+    QTextDocument *doc = m_editor->document();
+    const int end = doc->characterCount() - 1;
+    if (m_streamStart < end) {
+        QTextCursor cursor(doc);
+        cursor.setPosition(qMax(0, m_streamStart));
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    m_levels = doc->isEmpty() ? QVector<int>{0} : m_streamStartLevels;
+    m_levels.resize(qMax(1, doc->blockCount()));
+    m_editor->moveCursorToEnd();
+    updateGeometry();
 }
 
 void KTextContentWidget::onStopGenerate()

@@ -28,6 +28,10 @@ public:
     void startStreaming();
     // Ends typing (what is still pending is dropped) and signals sigFinish.
     void finishStreaming();
+    // Takes back what the run typed and what is still pending: the editor
+    // keeps only the text it held when the run began. A failed answer leaves
+    // none of its text behind.
+    void discardStreamed();
     // Back to the start of a run: the editor cleared, or kept up to the end
     // of the retained text (a continuation); nothing pending, locked.
     void resetForGeneration(bool clearAll);
@@ -73,5 +77,8 @@ private:
     QVBoxLayout *m_layout;
     CustomCursorTextEditor *m_editor;
     QVector<int> m_levels{0};
+    // The editor's text length and levels when the run began.
+    int m_streamStart = 0;
+    QVector<int> m_streamStartLevels{0};
     QString m_retainedText;
 };
