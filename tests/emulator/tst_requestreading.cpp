@@ -129,24 +129,20 @@ TEST(RequestReading, takesFromTheRequestWhatItNames)
     }
 }
 
-// Every intention the assistant registers has a row with ways of asking in
-// both languages, and every pattern of the table is a valid expression.
-TEST(RequestReading, thePhraseTableCoversEveryIntentionInBothLanguages)
+// Every intention the assistant registers has a kind with cues in both
+// languages, and every pattern of the phrase table is a valid expression.
+TEST(RequestReading, theWordTablesCoverEveryIntentionInBothLanguages)
 {
-    QFile file(kyextest::intentionPhraseFile());
+    QFile file(kyextest::requestWordFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << show(file.fileName());
     const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
     QSet<QString> codes;
-    for (const QJsonValue &value : root.value("intentions").toArray()) {
+    for (const QJsonValue &value : root.value("kinds").toArray()) {
         const QJsonObject row = value.toObject();
         const QString code = row.value("code").toString();
         SCOPED_TRACE(show(code));
         EXPECT_FALSE(row.value("en").toArray().isEmpty());
         EXPECT_FALSE(row.value("zh").toArray().isEmpty());
-        for (const char *language : {"en", "zh"}) {
-            for (const QJsonValue &pattern : row.value(QLatin1String(language)).toArray())
-                EXPECT_TRUE(QRegularExpression(pattern.toString()).isValid()) << show(pattern.toString());
-        }
         codes.insert(code);
     }
     for (const char *code : {"ai_yex_check_ppt_intention", "yex_ai_generate_img_intention", "ppt_generate_ppt_1_click",
@@ -155,6 +151,26 @@ TEST(RequestReading, thePhraseTableCoversEveryIntentionInBothLanguages)
                              "ppt_generate_page", "ppt_slide_beautify", "ppt_text_to_smartart", "ppt_icon",
                              "ppt_picture", "launch_app"})
         EXPECT_TRUE(codes.contains(QLatin1String(code))) << code;
+    QFile phrases(kyextest::intentionPhraseFile());
+    ASSERT_TRUE(phrases.open(QIODevice::ReadOnly)) << show(phrases.fileName());
+    for (const QJsonValue &value : QJsonDocument::fromJson(phrases.readAll()).object().value("intentions").toArray()) {
+        const QJsonObject row = value.toObject();
+        for (const char *language : {"en", "zh"}) {
+            for (const QJsonValue &pattern : row.value(QLatin1String(language)).toArray())
+                EXPECT_TRUE(QRegularExpression(pattern.toString()).isValid()) << show(pattern.toString());
+        }
+    }
 }
 
 } // namespace
+TEST(RequestReadingProbe, probe)
+{
+    QFile f(qEnvironmentVariable("PROBE"));
+    if (!f.open(QIODevice::ReadOnly)) return;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        const auto r = kyextest::readRequest(line);
+        QStringList s; for (int n : r.slides) s << QString::number(n);
+        QStringList e; for (int n : r.slidesFromEnd) e << QString::number(n);
+        printf("%-60s | %-36s | topic=%s | slides=%s end=%s count=%d unread=%s font=%s\n", qPrintable(line), qPrintable(r.code), qPrintable(r.topic), qPrintable(s.join(',')), qPrintable(e.join(',')), r.pageCount, qPrintable(r.unread), qPrintable(r.font));
+    }
+}
