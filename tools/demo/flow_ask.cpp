@@ -133,6 +133,9 @@ int runAsk(DemoHost &host, const QStringList &args)
         } else if (outcome == DemoHost::Outcome::PageCalled) {
             DemoHost::print(QStringLiteral("host: the panel has no page for \"%1\"").arg(page));
             rc = 1;
+        } else if (demoSnapshot(host.presentation()) != before) {
+            // A change made at once (the slide laid out anew): drawn.
+            rc = pictureOfChanges(host, before, folder, QStringLiteral("the deck as changed")) > 0 ? 0 : 1;
         }
         break;
     }
