@@ -125,7 +125,7 @@ struct Words
     QVector<Part> deckParts;    // the deck in hand
     QVector<Part> countParts;   // the number of pages
     QVector<QRegularExpression> unreadSlides; // what names a slide or count no one can read
-    QRegularExpression strongSubject, weakSubject, zhSubject, zhSubjectEnd;
+    QRegularExpression strongSubject, weakSubject, zhSubject, zhSubjectEnd, zhPictureSubject;
     QRegularExpression tailEn, tailZh, duration, audience, leadEn, leadZh, trailEn, trailZh, marks;
     QVector<Kind> kinds;
     QVector<PhraseRow> phrases;
@@ -441,7 +441,7 @@ Words loadWords()
         return true;
     };
     w.countParts.append({compiled(QStringLiteral("(%1|%2)\\s*[- ]?\\s*(?:%3)").arg(multiple, x, sn), "count"), count, kSlides});
-    w.countParts.append({compiled(QStringLiteral("(?<![第到至~—–\\-前后几\\d])(%1)\\s*(?:%2)(?!\\s*(?:图|照片|配图|插图|插画|图标))").arg(zhNumber, zsn), "count"),
+    w.countParts.append({compiled(QStringLiteral("(?<![第到至~—–\\-前后几\\d])(%1)\\s*(?:%2)(?![^，。,.！!？?]{0,10}?(?:图|照片|插画))").arg(zhNumber, zsn), "count"),
                          count, kSlides});
 
     // The subject: after the first word that names it ("about", "主题是").
@@ -459,6 +459,11 @@ Words loadWords()
     QStringList zhNouns = zhDeckNouns + texts(root.value(QStringLiteral("classes")).toObject().value(QStringLiteral("picture")).toObject().value(QStringLiteral("zh")));
     zhNouns << QStringLiteral("一页") << QStringLiteral("单页") << QStringLiteral("图标");
     w.zhSubjectEnd = compiled(QStringLiteral("的?%1|[，。！？,.!?；;]").arg(alternatives(zhNouns)), "subject");
+    // 一张雪鸮的插图, 几个指南针图标: the subject before the picture's noun.
+    QStringList zhPictures = texts(root.value(QStringLiteral("classes")).toObject().value(QStringLiteral("picture")).toObject().value(QStringLiteral("zh")));
+    zhPictures << QStringLiteral("图标");
+    w.zhPictureSubject = compiled(QStringLiteral("%1([^，。！？,.!?\\s]+?)的?%2").arg(alternatives(texts(root.value(QStringLiteral("zhMeasures")))), alternatives(zhPictures)),
+                                  "subject");
     w.tailEn = compiled(QStringLiteral("(?:\\s|^)%1\\s*[.!?]*$").arg(enWords(en("subjectTail"))), "tail");
     w.tailZh = compiled(QStringLiteral("%1\\s*[。！？!?]*$").arg(alternatives(zh("subjectTail"))), "tail");
     w.duration = compiled(QStringLiteral("[,，]?\\s*(?:for\\s+)?(?:a\\s+|an\\s+)?(?:about\\s+|大约|约)?(?:%1|%2)\\s*[- ]?\\s*(?:%3|%4)(?:\\s+(?:long|talk|presentation|slot))?(?:左右|以内)?")
@@ -686,6 +691,14 @@ Split splitSubject(const QString &text)
             split.frame = (text.left(m.capturedStart()) + QLatin1Char(' ') + text.mid(end)).simplified();
             return split;
         }
+    }
+    const QRegularExpressionMatch picture = w.zhPictureSubject.match(text);
+    if (picture.hasMatch() && !w.marks.match(picture.captured(1)).hasMatch()) {
+        split.subject = trimmedSubject(picture.captured(1));
+        split.frame = (text.left(picture.capturedStart(1)) + QLatin1Char(' ') + text.mid(picture.capturedEnd(1))).simplified();
+        if (!split.subject.isEmpty())
+            return split;
+        split.frame = text;
     }
     // English: after the first strong word ("about"), else the first weak
     // one ("of", "on"), to the first part taken out ("… on the first slide").
