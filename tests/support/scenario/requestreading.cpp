@@ -263,7 +263,7 @@ Words loadWords()
     QStringList numberWords = w.cardinals.keys() + w.ordinals.keys();
     const QString word = enWords(numberWords);
     const QString x = QStringLiteral("(?:\\b\\d{1,4}(?:st|nd|rd|th)?\\b|%1(?:[- ]%1)?)").arg(word);
-    const QString ordinal = QStringLiteral("(?:\\b\\d{1,4}(?:st|nd|rd|th)\\b|%1(?:[- ]%1)?)").arg(enWords(w.ordinals.keys()));
+    const QString ordinal = QStringLiteral("(?:\\b\\d{1,4}(?:st|nd|rd|th)\\b|(?:%1[- ])?%2)").arg(enWords(w.cardinals.keys()), enWords(w.ordinals.keys()));
     const QString multiple = enWords(w.multiples.keys());
     const QString zhNumber = QStringLiteral("(?:\\d{1,4}|[%1%2]{1,5})")
                                  .arg(QStringList(zhDigits.keys()).join(QString()), QStringList(zhUnits.keys()).join(QString()));
@@ -306,7 +306,7 @@ Words loadWords()
     // "the second to fourth slides".
     slidePart(QStringLiteral("%1(?:\\bthe\\s+)?(%2)\\s*%3\\s*(?:the\\s+)?(%2)\\s+%4").arg(prep, ordinal, range, sn), rangeRead);
     // "the last three slides", "the last slide", "the first two pages".
-    slidePart(QStringLiteral("%1(?:\\bthe\\s+)?(%2|%3)\\s+(?:(%4)\\s+)?%5").arg(prep, last, first, x, sn),
+    slidePart(QStringLiteral("%1(?:\\bthe\\s+)?(?<![\\w-])(%2|%3)\\s+(?:(%4)\\s+)?%5").arg(prep, last, first, x, sn),
               [wholeFirst, value](const QRegularExpressionMatch &m, RequestReading *r) {
                   const bool fromEnd = !wholeFirst.match(m.captured(1)).hasMatch();
                   const int n = m.captured(2).isEmpty() ? 1 : value(m, 2);
@@ -418,7 +418,7 @@ Words loadWords()
                       compiled(QStringLiteral("(?:%1|%2)\\s+%3\\s+%4").arg(last, first, vague, sn), "unread"),
                       compiled(QStringLiteral("%1\\s+(?:of\\s+(?:the\\s+)?)?%2").arg(vague, sn), "unread"),
                       compiled(QStringLiteral("第\\s*[^\\s第页张]{1,4}?\\s*(?:页|张)"), "unread"),
-                      compiled(QStringLiteral("%1\\s*(?:页|张)(?!\\s*(?:图|照片|配图|插图|插画|图标))").arg(zvague), "unread")};
+                      compiled(QStringLiteral("%1\\s*(?:页|张)(?![^，。,.！!？?]{0,10}?(?:图|照片|插画))").arg(zvague), "unread")};
 
     // The deck in hand: "my slides", "the whole deck", "every slide", 这套幻灯片, 每一页.
     QStringList deckNouns = texts(root.value(QStringLiteral("classes")).toObject().value(QStringLiteral("deck")).toObject().value(QStringLiteral("en")));
