@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QSet>
 #include <QJsonArray>
 #include <QMap>
@@ -197,8 +198,14 @@ bool demoMakeFolder(const QString &folder, QString *why)
     std::error_code error;
     const std::filesystem::path path(QDir(folder).absolutePath().toStdString());
     std::filesystem::create_directories(path, error);
-    if (!error && std::filesystem::is_directory(path, error))
-        return true;
+    if (!error && std::filesystem::is_directory(path, error)) {
+        // A folder the pictures cannot be written into is no picture folder.
+        QTemporaryFile probe(QDir(folder).absoluteFilePath(QStringLiteral(".demo-write-check-XXXXXX")));
+        if (probe.open())
+            return true;
+        *why = QStringLiteral("no permission to write in %1 (%2)").arg(QDir(folder).absolutePath(), probe.errorString());
+        return false;
+    }
     if (!error)
         error = std::make_error_code(std::errc::not_a_directory);
     // The part of the path that stands in the way, when one does.
