@@ -198,6 +198,8 @@ TEST(RequestReading, readsSlidesAndCountsNamedInWords)
         {"notes for the first slide", {1}, {}, 0, nullptr},
         {"notes for the opening slide and the last slide", {1}, {1}, 0, nullptr},
         {"speaker notes for the last three slides", {}, {1, 2, 3}, 0, nullptr},
+        {"write notes for the last three", {}, {1, 2, 3}, 0, nullptr},
+        {"polish the first two, please", {1, 2}, {}, 0, nullptr},
         {"expand the first two slides", {1, 2}, {}, 0, nullptr},
         {"a picture for the cover", {1}, {}, 0, nullptr},
         {"notes from the second to the fourth", {2, 3, 4}, {}, 0, nullptr},

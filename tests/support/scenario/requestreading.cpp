@@ -318,6 +318,18 @@ Words loadWords()
                       addSlides(r, 1, n);
                   return true;
               });
+    // "the last three", "the first two" at the end of a request or a clause.
+    slidePart(QStringLiteral("%1(?:\\bthe\\s+)(?<![\\w-])(%2|%3)\\s+(%4)(?=\\s*(?:$|[,.;!?]|\\band\\b|\\bplease\\b))").arg(prep, last, first, x),
+              [wholeFirst, value](const QRegularExpressionMatch &m, RequestReading *r) {
+                  const int n = value(m, 2);
+                  if (n < 1)
+                      markUnread(r, m.captured(0));
+                  else if (wholeFirst.match(m.captured(1)).hasMatch())
+                      addSlides(r, 1, n);
+                  else
+                      addFromEnd(r, n);
+                  return true;
+              });
     // "slides 1, 3 and 5".
     slidePart(QStringLiteral("%1%2\\s+((?:%3)(?:\\s*%4\\s*(?:%3))+)").arg(prep, sn, x, list),
               [](const QRegularExpressionMatch &m, RequestReading *r) {
