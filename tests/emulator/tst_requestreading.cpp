@@ -148,6 +148,7 @@ TEST(RequestReading, readsTheKindOfWishBeforeItsWords)
         {"生成关于海洋污染问题的PPT", "ppt_generate_ppt_1_click"},
         {"nine slides introducing the solar system", "ppt_generate_ppt_1_click"},
         {"a presentation about colour theory", "ppt_generate_ppt_1_click"},
+        {"make the best slides you can about both owls, with slides on their calls", "ppt_generate_ppt_1_click"},
         {"把这套幻灯片的主题换成深色的", "ppt_change_theme"},
         {"make my slides look more elegant", "ppt_change_theme"},
         {"what should I say on the fourth slide", "ppt_generate_note"},

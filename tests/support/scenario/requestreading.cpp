@@ -426,7 +426,8 @@ Words loadWords()
     const QString zvague = alternatives(zh("vague"));
     w.unreadSlides = {compiled(QStringLiteral("%1\\s+(?:number|no\\.?|#)\\s*[^\\s,.]+").arg(sn), "unread"),
                       compiled(QStringLiteral("\\b(?:slide|page)\\s+(?![ai]\\b)[b-z]\\b(?!['’])"), "unread"),
-                      compiled(QStringLiteral("\\b[a-z]+(?:th|st|nd|rd)\\s+%1").arg(sn), "unread"),
+                      // "the umpteenth slide", "the nth slide" (the ordinals are read before).
+                      compiled(QStringLiteral("(?<=\\bthe )[a-z]+th\\s+%1").arg(sn), "unread"),
                       compiled(QStringLiteral("(?:%1|%2)\\s+%3\\s+%4").arg(last, first, vague, sn), "unread"),
                       compiled(QStringLiteral("%1\\s+(?:of\\s+(?:the\\s+)?)?%2").arg(vague, sn), "unread"),
                       compiled(QStringLiteral("第\\s*[^\\s第页张]{1,4}?\\s*(?:页|张)"), "unread"),
