@@ -1,6 +1,7 @@
-// The emulator's reading of typed requests: the intention its phrase table
-// gives each common way of asking (English and Chinese), and what it takes
-// from the request (subject, slides, page count, font).
+// The emulator's reading of typed requests by their parts: the intention of
+// each kind of wish, asked in English and in Chinese, and what it takes from
+// the request (subject, slides named in words or from the end, page count,
+// font), and the words it cannot read.
 #include "requestreading.h"
 
 #include <gtest/gtest.h>
