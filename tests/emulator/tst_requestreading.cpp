@@ -1,6 +1,7 @@
-// The emulator's reading of typed requests: the intention its phrase table
-// gives each common way of asking (English and Chinese), and what it takes
-// from the request (subject, slides, page count, font).
+// The emulator's reading of typed requests by their parts: the intention of
+// each kind of wish, asked in English and in Chinese, and what it takes from
+// the request (subject, slides named in words or from the end, page count,
+// font), and the words it cannot read.
 #include "requestreading.h"
 
 #include <gtest/gtest.h>
@@ -129,24 +130,162 @@ TEST(RequestReading, takesFromTheRequestWhatItNames)
     }
 }
 
-// Every intention the assistant registers has a row with ways of asking in
-// both languages, and every pattern of the table is a valid expression.
-TEST(RequestReading, thePhraseTableCoversEveryIntentionInBothLanguages)
+// The kind of wish is read before its words: the words of a subject, of the
+// slides named or of the deck in hand never decide it.
+TEST(RequestReading, readsTheKindOfWishBeforeItsWords)
 {
-    QFile file(kyextest::intentionPhraseFile());
+    struct Case
+    {
+        const char *request;
+        const char *code;
+    };
+    const Case cases[] = {
+        {"go through my presentation and flag anything that looks off", "ai_yex_check_ppt_intention"},
+        {"are there any typos in these slides", "ai_yex_check_ppt_intention"},
+        {"请帮我审查一下整个演示文稿", "ai_yex_check_ppt_intention"},
+        {"这份课件有没有错字", "ai_yex_check_ppt_intention"},
+        {"prepare a deck about common mistakes in chess", "ppt_generate_ppt_1_click"},
+        {"做一个十五页的课件，主题是宋代的瓷器", "ppt_generate_ppt_1_click"},
+        {"生成关于海洋污染问题的PPT", "ppt_generate_ppt_1_click"},
+        {"nine slides introducing the solar system", "ppt_generate_ppt_1_click"},
+        {"a presentation about colour theory", "ppt_generate_ppt_1_click"},
+        {"make the best slides you can about both owls, with slides on their calls", "ppt_generate_ppt_1_click"},
+        {"把这套幻灯片的主题换成深色的", "ppt_change_theme"},
+        {"make my slides look more elegant", "ppt_change_theme"},
+        {"what should I say on the fourth slide", "ppt_generate_note"},
+        {"给最后一页写几句台词", "ppt_generate_note"},
+        {"visualise the steps on slide 3", "ppt_text_to_smartart"},
+        {"把这些要点做成图示", "ppt_text_to_smartart"},
+        {"rearrange the elements of the opening slide", "ppt_slide_beautify"},
+        {"这一页的布局太乱了", "ppt_slide_beautify"},
+        {"punch up the wording of the second slide", "ppt_intention_change_page_nl_onetitle"},
+        {"把第二页写得口语化一点", "ppt_intention_change_page_nl_onetitle"},
+        {"say more about each point", "ppt_intention_generate_text_nl_title"},
+        {"把这几点再充实一下", "ppt_intention_generate_text_nl_title"},
+        {"put a photo of a heron on the cover", "yex_ai_generate_img_intention"},
+        {"给第三页画一幅夜空", "yex_ai_generate_img_intention"},
+        {"search for photos of old barns", "ppt_picture"},
+        {"帮我找几张森林的照片", "ppt_picture"},
+        {"a calendar icon for the agenda", "ppt_icon"},
+        {"switch the titles to Verdana", "ppt_change_font"},
+        {"用冷色调重新配色", "ppt_change_color"},
+        {"one more slide on owl calls", "ppt_generate_page"},
+        {"再做一页介绍雪鸮", "ppt_generate_page"},
+        // No feature serves these: never a wrong road.
+        {"how long is my talk", ""},
+        {"这套PPT一共几页", ""},
+        {"make slide 3 of the deck disappear into thin air, then back", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(show(kyextest::readRequest(QString::fromUtf8(c.request)).code), c.code) << c.request;
+}
+
+// Slides and counts named in words: ordinals, numbers in words and digits,
+// Chinese numerals, first, last, the cover, ranges; the subject apart from
+// the words of the request.
+TEST(RequestReading, readsSlidesAndCountsNamedInWords)
+{
+    struct Case
+    {
+        const char *request;
+        QList<int> slides;
+        QList<int> fromEnd;
+        int pageCount;
+        const char *topic; // nullptr: not looked at
+    };
+    const Case cases[] = {
+        {"tidy up the wording on the fourth slide", {4}, {}, 0, nullptr},
+        {"rewrite slide two", {2}, {}, 0, nullptr},
+        {"shorten the 3rd slide", {3}, {}, 0, nullptr},
+        {"notes for the first slide", {1}, {}, 0, nullptr},
+        {"notes for the opening slide and the last slide", {1}, {1}, 0, nullptr},
+        {"speaker notes for the last three slides", {}, {1, 2, 3}, 0, nullptr},
+        {"write notes for the last three", {}, {1, 2, 3}, 0, nullptr},
+        {"polish the first two, please", {1, 2}, {}, 0, nullptr},
+        {"expand the first two slides", {1, 2}, {}, 0, nullptr},
+        {"a picture for the cover", {1}, {}, 0, nullptr},
+        {"notes from the second to the fourth", {2, 3, 4}, {}, 0, nullptr},
+        {"rewrite slides three through five", {3, 4, 5}, {}, 0, nullptr},
+        {"shorten the second and third slides", {2, 3}, {}, 0, nullptr},
+        {"notes for the twenty-first slide", {21}, {}, 0, nullptr},
+        {"给第四张配图", {4}, {}, 0, nullptr},
+        {"第二页到第四页写备注", {2, 3, 4}, {}, 0, nullptr},
+        {"把最后一张改短", {}, {1}, 0, nullptr},
+        {"给最后三页写备注", {}, {1, 2, 3}, 0, nullptr},
+        {"倒数第二页写得详细些", {}, {2}, 0, nullptr},
+        {"给首页配一张图", {1}, {}, 0, nullptr},
+        {"封面换个布局", {1}, {}, 0, nullptr},
+        {"第十二页改写一下", {12}, {}, 0, nullptr},
+        {"seven slides about tide pools", {}, {}, 7, "tide pools"},
+        {"a dozen slides on bread baking", {}, {}, 12, "bread baking"},
+        {"twenty-five slides on the history of jazz", {}, {}, 25, "the history of jazz"},
+        {"做一个七页的演示文稿，讲咖啡的历史", {}, {}, 7, "咖啡的历史"},
+        {"十二页的PPT，主题是森林防火", {}, {}, 12, "森林防火"},
+        {"做一份二十页的课件，关于古代天文", {}, {}, 20, "古代天文"},
+        {"a talk on recycling for the parents' evening, 10 minutes", {}, {}, 0, "recycling for the parents' evening"},
+        {"add an image of a red fox in the snow on the second slide", {2}, {}, 0, "a red fox in the snow"},
+        {"insert a slide about owl pellets", {}, {}, 0, "owl pellets"},
+        {"在第三页放一张灯塔的照片", {3}, {}, 0, "灯塔"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.request);
+        const kyextest::RequestReading reading = kyextest::readRequest(QString::fromUtf8(c.request));
+        EXPECT_EQ(reading.slides, c.slides);
+        EXPECT_EQ(reading.slidesFromEnd, c.fromEnd);
+        EXPECT_EQ(reading.pageCount, c.pageCount);
+        EXPECT_TRUE(reading.unread.isEmpty()) << show(reading.unread);
+        if (c.topic)
+            EXPECT_EQ(show(reading.topic), c.topic);
+    }
+    // The slides from the end are those of the deck at hand.
+    const kyextest::RequestReading lastThree = kyextest::readRequest("notes for the last three slides and the cover");
+    EXPECT_EQ(lastThree.slidesIn(5), (QList<int>{1, 3, 4, 5}));
+    EXPECT_EQ(lastThree.slidesIn(2), (QList<int>{1, 2}));
+    EXPECT_EQ(kyextest::readRequest("slide 9").slidesIn(3), QList<int>{});
+}
+
+// Words that name a slide or a count no one can read place no intention:
+// the assistant answers that it cannot, and no slide is taken for them.
+TEST(RequestReading, wordsItCannotReadPlaceNoIntention)
+{
+    struct Case
+    {
+        const char *request;
+        const char *unread;
+    };
+    const Case cases[] = {
+        {"shorten the nth slide", "nth slide"},
+        {"notes for slide number x", "slide number x"},
+        {"a deck with several slides on bees", "several slides"},
+        {"rewrite the last few slides", "last few slides"},
+        {"给第几张加备注", "第几张"},
+        {"做一个若干页的PPT", "若干页"},
+        {"做个十几页的课件", "十几页"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.request);
+        const kyextest::RequestReading reading = kyextest::readRequest(QString::fromUtf8(c.request));
+        EXPECT_EQ(show(reading.unread), c.unread);
+        EXPECT_EQ(show(reading.code), "");
+        EXPECT_FALSE(reading.namesSlides());
+        EXPECT_EQ(reading.pageCount, 0);
+    }
+}
+
+// Every intention the assistant registers has a kind with cues in both
+// languages, and every pattern of the phrase table is a valid expression.
+TEST(RequestReading, theWordTablesCoverEveryIntentionInBothLanguages)
+{
+    QFile file(kyextest::requestWordFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << show(file.fileName());
     const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
     QSet<QString> codes;
-    for (const QJsonValue &value : root.value("intentions").toArray()) {
+    for (const QJsonValue &value : root.value("kinds").toArray()) {
         const QJsonObject row = value.toObject();
         const QString code = row.value("code").toString();
         SCOPED_TRACE(show(code));
         EXPECT_FALSE(row.value("en").toArray().isEmpty());
         EXPECT_FALSE(row.value("zh").toArray().isEmpty());
-        for (const char *language : {"en", "zh"}) {
-            for (const QJsonValue &pattern : row.value(QLatin1String(language)).toArray())
-                EXPECT_TRUE(QRegularExpression(pattern.toString()).isValid()) << show(pattern.toString());
-        }
         codes.insert(code);
     }
     for (const char *code : {"ai_yex_check_ppt_intention", "yex_ai_generate_img_intention", "ppt_generate_ppt_1_click",
@@ -155,6 +294,15 @@ TEST(RequestReading, thePhraseTableCoversEveryIntentionInBothLanguages)
                              "ppt_generate_page", "ppt_slide_beautify", "ppt_text_to_smartart", "ppt_icon",
                              "ppt_picture", "launch_app"})
         EXPECT_TRUE(codes.contains(QLatin1String(code))) << code;
+    QFile phrases(kyextest::intentionPhraseFile());
+    ASSERT_TRUE(phrases.open(QIODevice::ReadOnly)) << show(phrases.fileName());
+    for (const QJsonValue &value : QJsonDocument::fromJson(phrases.readAll()).object().value("intentions").toArray()) {
+        const QJsonObject row = value.toObject();
+        for (const char *language : {"en", "zh"}) {
+            for (const QJsonValue &pattern : row.value(QLatin1String(language)).toArray())
+                EXPECT_TRUE(QRegularExpression(pattern.toString()).isValid()) << show(pattern.toString());
+        }
+    }
 }
 
 } // namespace

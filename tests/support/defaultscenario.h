@@ -43,8 +43,9 @@ void addHealthRoutes(ServiceEmulator &emu);
 // getSessMsgHistory → finished (empty list); send_completion_msg → two
 // streamed parts echoing the request's function code and message, or, for a
 // recognition request ("intention": true), the function code a service picks by
-// the words of the question (readRequest of requestreading.h: the phrase
-// table; none when no feature serves it); "__request__" by ext.api_path: sessions/create →
+// the words of the question (readRequest of requestreading.h: the request read
+// by its parts; none when no feature serves it or its slides or count cannot be
+// read); "__request__" by ext.api_path: sessions/create →
 // session "emu-ai-session-1", sessions/<id>/close → finished,
 // aigc/completions/compose → begin, reply and done parts.
 void addSdkRoutes(ServiceEmulator &emu);

@@ -88,8 +88,9 @@ DemoGenerationBox::DemoGenerationBox() : m_window(std::make_unique<KxMainWindow>
     m_changeTheme = new KCommand(m_window.get());
     m_window->commands()->addCommand(QStringLiteral("changeThemeSideWidget"), m_changeTheme);
     // A dialog of the box is read and confirmed by the user.
-    klitewidgets::setContentDialogScript([](KLiteContentDlg *dlg) {
-        DemoHost::print(QStringLiteral("host: dialog \"%1\": %2").arg(dlg->title(), dlg->content().simplified()));
+    klitewidgets::setContentDialogScript([this](KLiteContentDlg *dlg) {
+        m_lastDialog = QStringLiteral("\"%1\": %2").arg(dlg->title(), dlg->content().simplified());
+        DemoHost::print(QStringLiteral("host: dialog %1").arg(m_lastDialog));
         if (QPushButton *confirm = dlg->button(KLiteContentDlg::Confirm))
             confirm->click();
     });

@@ -55,10 +55,13 @@ public:
     IKPresentation *presentation() const { return m_blank.get(); }
     KxMainWindow *window() const { return m_window.get(); }
     KCommand *changeThemeCommand() const { return m_changeTheme; }
+    // The title and text of the last dialog the box showed ("" when none).
+    QString lastDialog() const { return m_lastDialog; }
 
 private:
     std::unique_ptr<KxMainWindow> m_window;
     KCommand *m_changeTheme = nullptr;
+    QString m_lastDialog;
     KComPtr<IKPresentation> m_blank;
     KComPtr<IKDocument> m_blankDocument;
     QPointer<KGeneratePptController> m_box;

@@ -367,8 +367,10 @@ void DemoHost::onPanelReply(const QVariantMap &reply)
         m_lastGraphic = reply;
     const QVariantMap bubble = reply.value(QStringLiteral("reply_bubble")).toMap();
     const QString status = reply.value(QStringLiteral("reply_status")).toString();
-    if ((status == QLatin1String("finished") || status == QLatin1String("error")) &&
-        bubble.value(QStringLiteral("enable_input")).toBool())
+    // The answer is final when the panel takes input again (said by the
+    // bubble, or by the reply a host service relays as it is).
+    if ((status == QLatin1String("finished") || status == QLatin1String("error"))
+        && (bubble.value(QStringLiteral("enable_input")).toBool() || reply.value(QStringLiteral("enable_input")).toBool()))
         m_final = true;
     if (bubble.value(QStringLiteral("need_decision")).toBool()) {
         m_decision = true;

@@ -15,7 +15,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QTextDocument>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <QSet>
 #include <QJsonArray>
 #include <QMap>
 #include <QStringList>
@@ -160,6 +163,17 @@ QString &outputRoot()
     static QString folder;
     return folder;
 }
+
+// A file this run is about to write where an earlier run (into the same
+// folder) left one of the same name: said, as the earlier one is replaced.
+void sayWhatIsReplaced(const QString &path)
+{
+    static QSet<QString> written;
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (!written.contains(file) && QFileInfo::exists(file))
+        DemoHost::print(QStringLiteral("host: %1 is replaced (an earlier run wrote it)").arg(file));
+    written.insert(file);
+}
 } // namespace
 
 void setDemoOutputRoot(const QString &folder)
@@ -184,8 +198,14 @@ bool demoMakeFolder(const QString &folder, QString *why)
     std::error_code error;
     const std::filesystem::path path(QDir(folder).absolutePath().toStdString());
     std::filesystem::create_directories(path, error);
-    if (!error && std::filesystem::is_directory(path, error))
-        return true;
+    if (!error && std::filesystem::is_directory(path, error)) {
+        // A folder the pictures cannot be written into is no picture folder.
+        QTemporaryFile probe(QDir(folder).absoluteFilePath(QStringLiteral(".demo-write-check-XXXXXX")));
+        if (probe.open())
+            return true;
+        *why = QStringLiteral("no permission to write in %1 (%2)").arg(QDir(folder).absolutePath(), probe.errorString());
+        return false;
+    }
     if (!error)
         error = std::make_error_code(std::errc::not_a_directory);
     // The part of the path that stands in the way, when one does.
@@ -229,12 +249,14 @@ int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, 
         bool ok = true;
         if (slideChanged) {
             const QString path = QDir(folder).filePath(QStringLiteral("%1-slide%2.png").arg(prefix).arg(i + 1));
+            sayWhatIsReplaced(path);
             const bool saved = KYexHostControl::saveSlidePng(presentation, i + 1, path);
             DemoHost::print(saved ? QStringLiteral("host: wrote %1").arg(path) : QStringLiteral("host: could not write %1").arg(path));
             ok = ok && saved;
         }
         if (notesChanged) {
             const QString path = QDir(folder).filePath(QStringLiteral("%1-notes%2.png").arg(prefix).arg(i + 1));
+            sayWhatIsReplaced(path);
             const bool saved = KYexNotesPage::savePng(presentation, i + 1, path);
             DemoHost::print(saved ? QStringLiteral("host: wrote %1 (the notes page: slide %2 with its notes)").arg(path).arg(i + 1)
                                   : QStringLiteral("host: could not write %1").arg(path));
@@ -246,6 +268,7 @@ int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, 
     // The changed deck is saved beside its pictures, as the user would keep it.
     if (written > 0) {
         const QString path = QDir(folder).filePath(QStringLiteral("%1-deck.json").arg(prefix));
+        sayWhatIsReplaced(path);
         QString error;
         DemoHost::print(KYexSaveAs::save(presentation, path, &error)
                             ? QStringLiteral("host: the changed deck is saved as %1 (open it again with --fixture %1)").arg(path)
@@ -256,6 +279,7 @@ int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, 
 
 bool demoSavePicture(const QImage &picture, const QString &path)
 {
+    sayWhatIsReplaced(path);
     QSaveFile file(path);
     return !picture.isNull() && file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
 }

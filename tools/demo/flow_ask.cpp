@@ -1,7 +1,10 @@
 // "ask": one free-text request in the assistant panel (what a message that
 // names no flow runs). The user has the deck open at the slide the request
-// is about ("slide 3", "the title slide"; slide 2 when it names none) with
-// its body text box selected, as one does before asking for a change. The assistant
+// is about ("slide 3", "the fourth slide", "the last slide", "第二页", "封面";
+// slide 2 when it names none) with its body text box selected, as one does
+// before asking for a change. A request that names slides the deck does not
+// have is answered so at once; one whose slides or count cannot be read is
+// asked as it is, with no slide chosen for it. The assistant
 // has the request recognised by the assistant session service and answers;
 // the flow then takes the user's next step as the feature's own flow does,
 // so that every request reaches its end:
@@ -55,11 +58,33 @@ int runAsk(DemoHost &host, const QStringList &args)
         return 1;
     }
     // The slide the request is about, as the user reads it (its first).
-    const QList<int> named = kyextest::readRequest(text).slides;
+    const kyextest::RequestReading reading = kyextest::readRequest(text);
     const int slides = KYexHostControl::presentationJson(host.presentation()).value(QStringLiteral("slides")).toArray().size();
-    const int slide = named.isEmpty() || named.first() > slides ? 2 : named.first();
-    if (!selectBoxStep(slide, 3)(host))
+    const QList<int> named = reading.slidesIn(slides);
+    if (reading.namesSlides() && named.isEmpty()) {
+        DemoHost::printError(QStringLiteral("demo: the deck has %1 slides; the request names none of them (slides %2), so nothing "
+                                            "is asked")
+                                 .arg(slides)
+                                 .arg(QStringList([&] {
+                                          QStringList out;
+                                          for (int n : reading.slides)
+                                              out << QString::number(n);
+                                          return out;
+                                      }())
+                                          .join(QStringLiteral(", "))));
+        host.closeSession(kSession);
         return 1;
+    }
+    int slide = named.isEmpty() ? 2 : named.first();
+    if (!reading.unread.isEmpty()) {
+        // Words that name a slide or a count no one can read: no slide is
+        // chosen for them; the assistant answers the request as it is.
+        DemoHost::print(QStringLiteral("host: \"%1\" names no slide or count that can be read; no slide is chosen for it")
+                            .arg(reading.unread));
+        slide = KYexHostControl::currentSlide(host.presentation());
+    } else if (!selectBoxStep(slide, 3)(host)) {
+        return 1;
+    }
     // The messages for a feature's page are told in words below (raw with --log).
     host.setPrintPageMessages(false);
     const QJsonObject before = demoSnapshot(host.presentation());
@@ -108,6 +133,9 @@ int runAsk(DemoHost &host, const QStringList &args)
         } else if (outcome == DemoHost::Outcome::PageCalled) {
             DemoHost::print(QStringLiteral("host: the panel has no page for \"%1\"").arg(page));
             rc = 1;
+        } else if (demoSnapshot(host.presentation()) != before) {
+            // A change made at once (the slide laid out anew): drawn.
+            rc = pictureOfChanges(host, before, folder, QStringLiteral("the deck as changed")) > 0 ? 0 : 1;
         }
         break;
     }

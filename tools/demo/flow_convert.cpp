@@ -58,7 +58,8 @@ int runConvert(DemoHost &host, const QStringList &args)
     if (folder.isEmpty())
         return 1;
     if (!QFileInfo(document).isFile()) {
-        DemoHost::print(QStringLiteral("host: no document %1").arg(document));
+        DemoHost::printError(QStringLiteral("demo: cannot convert %1: %2").arg(
+            document, QFileInfo::exists(document) ? QStringLiteral("it is not a file") : QStringLiteral("there is no such document")));
         return 1;
     }
     demoPrepareGenerationServices(host);
@@ -103,7 +104,13 @@ int runConvert(DemoHost &host, const QStringList &args)
         },
         60000);
     if (!page.waitForLine(QStringLiteral("the outline is ready"), 0)) {
-        DemoHost::print(QStringLiteral("host: the document gave no outline"));
+        // Why, as the box told the user (its dialog), else as its page did.
+        const QStringList failed = page.lines().filter(QRegularExpression(QStringLiteral("^(failed|the document gave no outline)")));
+        DemoHost::printError(QStringLiteral("demo: %1 gave no outline: %2")
+                                 .arg(QFileInfo(document).fileName(),
+                                      !run.lastDialog().isEmpty() ? run.lastDialog()
+                                      : failed.isEmpty()          ? QStringLiteral("the page showed none within a minute")
+                                                                  : failed.last()));
         return 1;
     }
     // The box as the user sees it on the document road: the document chosen and its outline.

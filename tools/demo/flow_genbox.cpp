@@ -53,7 +53,11 @@ int runGenBox(DemoHost &host, const QStringList &args)
     DemoPage &page = run.page();
     DemoToastWatcher toasts;
     if (!page.waitForElement(QStringLiteral("generate"))) {
-        DemoHost::print(QStringLiteral("host: the page shows no topic field"));
+        // The box's page comes from the service: what it sent instead is
+        // not the page (a wrong address, a service that failed).
+        DemoHost::printError(QStringLiteral("demo: the generation box shows no topic field: the service at %1 did not send the box's "
+                                            "page (is it an assistant session service?)")
+                                 .arg(host.serviceUrl()));
         return 1;
     }
     page.type(QStringLiteral("topic"), topic);

@@ -206,6 +206,15 @@ int main(int argc, char **argv)
     }
     if (!checkArguments(*flow, args))
         return 2;
+    // A picture folder that cannot be made or written is said at once, with
+    // the reason, before anything runs (an X server, a service, the flow).
+    if (parser.isSet(outOption)) {
+        QString why;
+        if (!demoMakeFolder(parser.value(outOption), &why)) {
+            DemoHost::printError(QStringLiteral("demo: cannot make the picture folder %1: %2").arg(parser.value(outOption), why));
+            return 2;
+        }
+    }
     if (flow->page && !demoPagesRun()) {
         runtimeDir.remove();
         // The X server's runner keeps its own temporary files where the user
@@ -217,15 +226,6 @@ int main(int argc, char **argv)
         return demoRerunWithPages(QCoreApplication::arguments());
     }
     setDemoOutputRoot(parser.value(outOption));
-    // A picture folder that cannot be made is said at once, with the reason,
-    // before any service is started.
-    if (parser.isSet(outOption)) {
-        QString why;
-        if (!demoMakeFolder(parser.value(outOption), &why)) {
-            DemoHost::printError(QStringLiteral("demo: cannot make the picture folder %1: %2").arg(parser.value(outOption), why));
-            return 2;
-        }
-    }
 
     DemoHost host;
     DemoHost::Options options;

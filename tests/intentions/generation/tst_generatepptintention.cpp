@@ -123,6 +123,35 @@ TEST_F(OneClickTest, thePageCountChoosesTheOutlineCodeAndTrimsTheOutline)
     }
 }
 
+// The service's own reading of the count asked for, in words or digits: an
+// outline of that many pages, or, for a count it cannot give (more than it
+// makes, fewer than a deck has), the assistant's word that the count changed.
+TEST_F(OneClickTest, aCountTheServiceCannotGiveIsSaid)
+{
+    struct Case
+    {
+        const char *topic;
+        const char *title;
+        int kept; // outline lines shown
+    };
+    const Case cases[] = {
+        {"a 40-slide deck about owls", "the page count has been adjusted to 30 page", 28},
+        {"a two-slide deck about owls", "the page count has been adjusted to 3 page", 1},
+        {"seven slides about owls", "The outline content has been generated.", 5},
+        {"做一个十二页的猫头鹰课件", "The outline content has been generated.", 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.topic);
+        panel.replies.clear();
+        ASSERT_TRUE(toOutline(QString::fromUtf8(c.topic)));
+        const int at = findArticle(QString::fromUtf8(c.title));
+        ASSERT_GE(at, 0) << panel.texts().join(" | ").toStdString();
+        EXPECT_EQ(bubbleOf(at).value("bubble_data").toMap().value("content").toString().split('\n').size(), c.kept);
+        stop(QVariantMap());
+        ASSERT_TRUE(waitForEnd());
+    }
+}
+
 TEST_F(OneClickTest, theChoiceOnTheOutline)
 {
     struct Case

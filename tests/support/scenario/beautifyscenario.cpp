@@ -20,6 +20,11 @@ QString colourOf(const QString &input)
         if (q.contains(QLatin1String(c)))
             return QStringLiteral("%1 with warm accents").arg(QLatin1String(c));
     }
+    // Warm or cool colours asked for by their warmth ("warm colours", "暖色调").
+    if (q.contains(QLatin1String("warm")) || q.contains(QStringLiteral("暖")))
+        return QStringLiteral("warm orange and red");
+    if (q.contains(QLatin1String("cool")) || q.contains(QStringLiteral("冷")))
+        return QStringLiteral("cool blue and teal");
     return QStringLiteral("deep blue with warm accents");
 }
 

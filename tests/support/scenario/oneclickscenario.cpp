@@ -44,15 +44,19 @@ int pageCountOf(const QString &request)
 
 const char *const kNumerals[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "十一", "十二"};
 
-// A theme line, then sections of two pages each, n - 2 lines in all (at
-// least four): with its title, contents and end pages the outline model
-// has about n pages.
+// The most pages the service makes of one request.
+constexpr int kLargestDeck = 30;
+
+// A theme line, then sections of two pages each, n - 2 lines in all (one at
+// least, no more than the largest deck has): with its title, contents and
+// end pages the outline model has about n pages. The assistant says so when
+// the outline has fewer lines than pages were asked for.
 QString outlineOf(const QString &request)
 {
     // The subject of the request, as a service reads it: "a presentation
     // about coral reefs" is about "coral reefs".
     const QString topic = readRequest(request).topic;
-    const int lines = qMax(pageCountOf(request) - 2, 4);
+    const int lines = qBound(1, pageCountOf(request) - 2, kLargestDeck - 2);
     QStringList out{QStringLiteral("主题：%1").arg(topic)};
     int section = 0;
     int page = 0;

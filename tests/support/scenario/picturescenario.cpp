@@ -5,6 +5,7 @@
 // call fail with that code; a picture name
 // holding "broken" fails to download.
 #include "defaultscenario.h"
+#include "requestreading.h"
 #include "serviceemulator.h"
 
 #include <QBuffer>
@@ -154,7 +155,10 @@ bool pictureFeatureAnswer(const QString &functionCode, const QJsonObject &parame
     const QString input = parameters.value(QStringLiteral("input")).toString();
     if (functionCode == QLatin1String("yex_generate_picture_optimize")
         || functionCode == QLatin1String("yex_generate_background_picture_optimize")) {
-        *answer = QStringLiteral("%1, rich detail, soft light").arg(input);
+        // A request typed in the panel ("add an image of an owl flying at
+        // night on the first slide") gives its subject; a prompt is kept whole.
+        const RequestReading reading = readRequest(input);
+        *answer = QStringLiteral("%1, rich detail, soft light").arg(reading.code.isEmpty() ? input : reading.topic);
         return true;
     }
     if (functionCode == QLatin1String("yex_picture_identify_foreigner")) {

@@ -2,6 +2,7 @@
 // requests by business symbol "icon_rec" and "picture_rec", the small PNG
 // pictures of the resources, and the template bridge's resource download.
 #include "defaultscenario.h"
+#include "requestreading.h"
 #include "serviceemulator.h"
 
 #include <QBuffer>
@@ -126,12 +127,18 @@ void addRecommendationRoutes(ServiceEmulator &emu)
         if (symbol != QLatin1String("icon_rec") && symbol != QLatin1String("picture_rec"))
             return sdkCompletionReply(request);
         const QString kind = symbol.left(symbol.size() - 4);
-        const QString words = body.value(QStringLiteral("msg_body"))
+        const QString asked = body.value(QStringLiteral("msg_body"))
                                   .toObject()
                                   .value(QStringLiteral("message"))
                                   .toObject()
                                   .value(QStringLiteral("content"))
                                   .toString();
+        // The resources are named after the subject of a typed request ("add
+        // an icon of a rocket": "rocket"), or after the words searched for.
+        const RequestReading reading = readRequest(asked);
+        const bool subjectNamed = !reading.code.isEmpty() && reading.topic != asked.trimmed()
+                                  && !reading.topic.isEmpty();
+        const QString words = subjectNamed ? reading.topic : asked;
         const QJsonObject data{
             {QStringLiteral("msg_seq"), QStringLiteral("1")},
             {QStringLiteral("chat_sess_id"), body.value(QStringLiteral("chat_sess_id"))},

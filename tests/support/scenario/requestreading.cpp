@@ -1,7 +1,12 @@
-// The reading of a typed request: the phrase table and what a request names.
+// The reading of a typed request by its parts: the slides it names, the
+// number of pages, the deck in hand, the subject, then the kind of wish in
+// the words that are left. The words are those of scenario/requestwords.json;
+// the rows of scenario/intentionphrases.json come first, for the requests no
+// reading by parts can place.
 #include "requestreading.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,12 +15,86 @@
 #include <QVector>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <functional>
 
 namespace kyextest {
 namespace {
 
-struct IntentionRow
+const QRegularExpression::PatternOptions kOptions =
+    QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+
+// The marks the reading leaves where it took a part out of the request, so
+// that the kinds' cues can name them: a slide named, the slide in view, the
+// deck in hand, a count of one page or of more.
+const QString kNamedSlide = QStringLiteral("thatslide");
+const QString kThisSlide = QStringLiteral("thisslide");
+const QString kTheDeck = QStringLiteral("thedeck");
+const QString kOneSlide = QStringLiteral("oneslide");
+const QString kSlides = QStringLiteral("nslides");
+
+QRegularExpression compiled(const QString &pattern, const char *what)
+{
+    QRegularExpression re(pattern, kOptions);
+    if (!re.isValid())
+        std::fprintf(stderr, "request words: bad %s pattern %s (%s)\n", what, qPrintable(pattern), qPrintable(re.errorString()));
+    re.optimize();
+    return re;
+}
+
+QStringList texts(const QJsonValue &value)
+{
+    QStringList out;
+    for (const QJsonValue &v : value.toArray())
+        out.append(v.toString());
+    return out;
+}
+
+// Words as one alternative of an expression, the longest first (so that
+// "slides" is tried before "slide"); a space stands for any run of spaces.
+QString alternatives(QStringList words)
+{
+    std::sort(words.begin(), words.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    QStringList escaped;
+    for (const QString &w : words) {
+        QString e = QRegularExpression::escape(w);
+        e.replace(QStringLiteral("\\ "), QStringLiteral("\\s+"));
+        escaped.append(e);
+    }
+    return QStringLiteral("(?:%1)").arg(escaped.join(QLatin1Char('|')));
+}
+
+// Bounds only on the ends of Latin words: Chinese has no spaces between words.
+bool isWordChar(QChar c)
+{
+    return c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_'));
+}
+
+// English words on word bounds (a bound only where the word has one).
+QString enWords(const QStringList &words)
+{
+    QStringList bounded;
+    for (const QString &w : words) {
+        QString e = QRegularExpression::escape(w);
+        e.replace(QStringLiteral("\\ "), QStringLiteral("\\s+"));
+        if (!w.isEmpty() && isWordChar(w.front()))
+            e.prepend(QStringLiteral("\\b"));
+        if (!w.isEmpty() && isWordChar(w.back()))
+            e.append(QStringLiteral("\\b"));
+        bounded.append(e);
+    }
+    std::sort(bounded.begin(), bounded.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return QStringLiteral("(?:%1)").arg(bounded.join(QLatin1Char('|')));
+}
+
+struct Kind
+{
+    QString code;
+    QVector<QRegularExpression> cues;
+};
+
+struct PhraseRow
 {
     QString code;
     QVector<QRegularExpression> phrases;
@@ -24,216 +103,755 @@ struct IntentionRow
 struct FontRow
 {
     QString family;
-    QVector<QRegularExpression> names;
+    QRegularExpression names;
 };
 
-struct PhraseTable
+struct Part
 {
-    QVector<IntentionRow> intentions;
-    QVector<QRegularExpression> topic;
-    QVector<QRegularExpression> shorter;
+    QRegularExpression re;
+    // What a match names (false: not a part after all, left in the request).
+    std::function<bool(const QRegularExpressionMatch &, RequestReading *)> read;
+    QString mark;
+};
+
+struct Words
+{
+    QHash<QString, int> cardinals; // one word each: "seven", "twenty"
+    QHash<QString, int> multiples; // "a dozen", "a couple of"
+    QHash<QString, int> ordinals;
+    QHash<QChar, int> zhDigits;
+    QHash<QChar, int> zhUnits;
+    QVector<Part> slideParts;   // slides named, the slide in view
+    QVector<Part> deckParts;    // the deck in hand
+    QVector<Part> countParts;   // the number of pages
+    QVector<QRegularExpression> unreadSlides; // what names a slide or count no one can read
+    QRegularExpression strongSubject, weakSubject, zhSubject, zhSubjectEnd, zhPictureSubject;
+    QRegularExpression tailEn, tailZh, duration, audience, leadEn, leadZh, trailEn, trailZh, marks;
+    QVector<Kind> kinds;
+    QVector<PhraseRow> phrases;
     QVector<FontRow> fonts;
+    QRegularExpression shorter;
 };
 
-QVector<QRegularExpression> patterns(const QJsonArray &texts)
+QJsonObject readJson(const QString &path, const char *what)
 {
-    QVector<QRegularExpression> out;
-    for (const QJsonValue &text : texts) {
-        QRegularExpression re(text.toString(),
-                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-        if (!re.isValid()) {
-            std::fprintf(stderr, "intention phrases: bad pattern %s (%s)\n", qPrintable(text.toString()),
-                         qPrintable(re.errorString()));
-            continue;
-        }
-        re.optimize();
-        out.append(re);
-    }
-    return out;
-}
-
-PhraseTable loadTable()
-{
-    PhraseTable table;
-    QFile file(intentionPhraseFile());
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "intention phrases: cannot read %s\n", qPrintable(file.fileName()));
-        return table;
+        std::fprintf(stderr, "%s: cannot read %s\n", what, qPrintable(path));
+        return {};
     }
     QJsonParseError error;
     const QJsonObject root = QJsonDocument::fromJson(file.readAll(), &error).object();
     if (error.error != QJsonParseError::NoError)
-        std::fprintf(stderr, "intention phrases: %s is not JSON (%s)\n", qPrintable(file.fileName()),
-                     qPrintable(error.errorString()));
-    for (const QJsonValue &value : root.value(QStringLiteral("intentions")).toArray()) {
-        const QJsonObject row = value.toObject();
-        QVector<QRegularExpression> phrases = patterns(row.value(QStringLiteral("en")).toArray());
-        phrases += patterns(row.value(QStringLiteral("zh")).toArray());
-        table.intentions.append({row.value(QStringLiteral("code")).toString(), phrases});
+        std::fprintf(stderr, "%s: %s is not JSON (%s)\n", what, qPrintable(path), qPrintable(error.errorString()));
+    return root;
+}
+
+const Words &words();
+
+// "7", "2nd", "seven", "twenty-one", "twenty first", "七", "十二", "二十三",
+// "两", "一百零五" → their value; -1 for anything else.
+int numberValue(const QString &text)
+{
+    const Words &w = words();
+    QString t = text.simplified().toLower();
+    static const QRegularExpression digits(QStringLiteral("^(\\d{1,4})(?:st|nd|rd|th)?$"));
+    const QRegularExpressionMatch d = digits.match(t);
+    if (d.hasMatch())
+        return d.captured(1).toInt();
+    if (w.cardinals.contains(t))
+        return w.cardinals.value(t);
+    if (w.ordinals.contains(t))
+        return w.ordinals.value(t);
+    if (w.multiples.contains(t))
+        return w.multiples.value(t);
+    // "twenty-one", "thirty second".
+    const QStringList parts = t.split(QRegularExpression(QStringLiteral("[- ]")), Qt::SkipEmptyParts);
+    if (parts.size() == 2) {
+        const int tens = w.cardinals.value(parts.at(0), -1);
+        const int units = w.cardinals.contains(parts.at(1)) ? w.cardinals.value(parts.at(1)) : w.ordinals.value(parts.at(1), -1);
+        if (tens >= 20 && tens % 10 == 0 && units >= 1 && units <= 9)
+            return tens + units;
+        return -1;
     }
-    table.topic = patterns(root.value(QStringLiteral("topic")).toArray());
-    table.shorter = patterns(root.value(QStringLiteral("shorter")).toArray());
+    // Chinese numerals: digits, and units that multiply what is before them.
+    if (t.isEmpty())
+        return -1;
+    int total = 0;
+    int pending = -1;
+    for (const QChar c : t) {
+        if (w.zhDigits.contains(c)) {
+            if (pending >= 0 && c != QChar(0x96f6) && c != QChar(0x3007))
+                return -1; // two digits in a row: not a numeral
+            pending = w.zhDigits.value(c);
+        } else if (w.zhUnits.contains(c)) {
+            const int unit = w.zhUnits.value(c);
+            total += (pending < 0 ? 1 : pending) * unit;
+            pending = -1;
+        } else {
+            return -1;
+        }
+    }
+    if (pending > 0)
+        total += pending;
+    return total > 0 ? total : -1;
+}
+
+void addSlides(RequestReading *r, int from, int to)
+{
+    if (from < 1 || to < from || to - from > 200)
+        return;
+    for (int n = from; n <= to; ++n) {
+        if (!r->slides.contains(n))
+            r->slides.append(n);
+    }
+}
+
+void addFromEnd(RequestReading *r, int count)
+{
+    for (int n = 1; n <= count && n <= 200; ++n) {
+        if (!r->slidesFromEnd.contains(n))
+            r->slidesFromEnd.append(n);
+    }
+}
+
+void markUnread(RequestReading *r, const QString &words)
+{
+    if (r->unread.isEmpty())
+        r->unread = words.trimmed();
+}
+
+// The numbers of a list ("1, 3 and 5", "一、三、五"): each read, or none.
+QList<int> listValues(const QString &text)
+{
+    QList<int> out;
+    static const QRegularExpression joints(QStringLiteral("\\s*(?:,|，|、|\\band\\b|&|和|与|及|\\bthe\\b|第)\\s*"), kOptions);
+    for (const QString &item : text.split(joints, Qt::SkipEmptyParts)) {
+        const int n = numberValue(item);
+        if (n < 1)
+            return {};
+        out.append(n);
+    }
+    return out;
+}
+
+Words loadWords()
+{
+    Words w;
+    const QJsonObject root = readJson(requestWordFile(), "request words");
+    const QJsonObject numbers = root.value(QStringLiteral("numbers")).toObject().value(QStringLiteral("en")).toObject();
+    for (auto it = numbers.begin(); it != numbers.end(); ++it) {
+        const QString key = it.key().toLower();
+        const bool multiple = key.contains(QLatin1Char(' ')) || key == QLatin1String("dozen") || key == QLatin1String("single");
+        (multiple ? w.multiples : w.cardinals).insert(key, it.value().toInt());
+    }
+    const QJsonObject ordinals = root.value(QStringLiteral("ordinals")).toObject().value(QStringLiteral("en")).toObject();
+    for (auto it = ordinals.begin(); it != ordinals.end(); ++it)
+        w.ordinals.insert(it.key().toLower(), it.value().toInt());
+    const QJsonObject zhDigits = root.value(QStringLiteral("zhDigits")).toObject();
+    for (auto it = zhDigits.begin(); it != zhDigits.end(); ++it)
+        w.zhDigits.insert(it.key().at(0), it.value().toInt());
+    const QJsonObject zhUnits = root.value(QStringLiteral("zhUnits")).toObject();
+    for (auto it = zhUnits.begin(); it != zhUnits.end(); ++it)
+        w.zhUnits.insert(it.key().at(0), it.value().toInt());
+
+    auto en = [&](const char *key) { return texts(root.value(QLatin1String(key)).toObject().value(QStringLiteral("en"))); };
+    auto zh = [&](const char *key) { return texts(root.value(QLatin1String(key)).toObject().value(QStringLiteral("zh"))); };
+
+    // A number in English: digits (with an ordinal's ending), a cardinal or
+    // ordinal word, or two of them joined ("twenty-one").
+    QStringList numberWords = w.cardinals.keys() + w.ordinals.keys();
+    const QString word = enWords(numberWords);
+    const QString x = QStringLiteral("(?:\\b\\d{1,4}(?:st|nd|rd|th)?\\b|%1(?:[- ]%1)?)").arg(word);
+    const QString ordinal = QStringLiteral("(?:\\b\\d{1,4}(?:st|nd|rd|th)\\b|(?:%1[- ])?%2)").arg(enWords(w.cardinals.keys()), enWords(w.ordinals.keys()));
+    const QString multiple = enWords(w.multiples.keys());
+    const QString zhNumber = QStringLiteral("(?:\\d{1,4}|[%1%2]{1,5})")
+                                 .arg(QStringList(zhDigits.keys()).join(QString()), QStringList(zhUnits.keys()).join(QString()));
+    QStringList nouns = en("slideNouns");
+    const QString sn = enWords(nouns);
+    const QString zsn = alternatives(zh("slideNouns"));
+    const QString range = enWords(en("rangeWords"));
+    const QString zrange = alternatives(zh("rangeWords"));
+    const QString list = enWords(en("listWords"));
+    const QString zlist = alternatives(zh("listWords"));
+    const QString last = enWords(en("last"));
+    const QString first = enWords(en("first"));
+    const QString prep = QStringLiteral("(?:\\b(?:on|to|for|in|into|onto|of|from|at)\\s+)?");
+
+    // The slides named. Each match is read as it is found; words that look
+    // like a slide's name but give no number are words it cannot read.
+    auto value = [](const QRegularExpressionMatch &m, int group) { return numberValue(m.captured(group)); };
+    const QRegularExpression wholeOrdinal(QStringLiteral("^(?:%1)$").arg(ordinal), kOptions);
+    auto isOrdinal = [wholeOrdinal](const QString &text) { return wholeOrdinal.match(text.simplified()).hasMatch(); };
+    const QRegularExpression wholeFirst(QStringLiteral("^%1$").arg(first), kOptions);
+    auto slidePart = [&](const QString &pattern, std::function<bool(const QRegularExpressionMatch &, RequestReading *)> read,
+                         const QString &mark = kNamedSlide) {
+        w.slideParts.append({compiled(pattern, "slide"), std::move(read), mark});
+    };
+    auto rangeRead = [value](const QRegularExpressionMatch &m, RequestReading *r) {
+        const int a = value(m, 1);
+        const int b = value(m, 2);
+        if (a < 1 || b < a)
+            markUnread(r, m.captured(0));
+        else
+            addSlides(r, a, b);
+        return true;
+    };
+    // "slides 2 to 4", "slide two to slide four", "pages 2-4".
+    slidePart(QStringLiteral("%1%2\\s+(%3)\\s*%4\\s*(?:%2\\s+)?(%3)").arg(prep, sn, x, range), rangeRead);
+    // "from the second to the fourth", "between slides 2 and 4".
+    slidePart(QStringLiteral("%1\\b(?:from|between)\\s+(?:the\\s+)?(?:%2\\s+)?(%3)(?:\\s+%2)?\\s*(?:%4|\\band\\b)\\s*(?:the\\s+)?(?:%2\\s+)?(%3)(?:\\s+%2)?")
+                  .arg(prep, sn, x, range),
+              rangeRead);
+    // "the second to fourth slides".
+    slidePart(QStringLiteral("%1(?:\\bthe\\s+)?(%2)\\s*%3\\s*(?:the\\s+)?(%2)\\s+%4").arg(prep, ordinal, range, sn), rangeRead);
+    // "the last three slides", "the last slide", "the first two pages".
+    slidePart(QStringLiteral("%1(?:\\bthe\\s+)?(?<![\\w-])(%2|%3)\\s+(?:(%4)\\s+)?%5").arg(prep, last, first, x, sn),
+              [wholeFirst, value](const QRegularExpressionMatch &m, RequestReading *r) {
+                  const bool fromEnd = !wholeFirst.match(m.captured(1)).hasMatch();
+                  const int n = m.captured(2).isEmpty() ? 1 : value(m, 2);
+                  if (n < 1)
+                      markUnread(r, m.captured(0));
+                  else if (fromEnd)
+                      addFromEnd(r, n);
+                  else
+                      addSlides(r, 1, n);
+                  return true;
+              });
+    // "the last three", "the first two" at the end of a request or a clause.
+    slidePart(QStringLiteral("%1(?:\\bthe\\s+)(?<![\\w-])(%2|%3)\\s+(%4)(?=\\s*(?:$|[,.;!?]|\\band\\b|\\bplease\\b))").arg(prep, last, first, x),
+              [wholeFirst, value](const QRegularExpressionMatch &m, RequestReading *r) {
+                  const int n = value(m, 2);
+                  if (n < 1)
+                      markUnread(r, m.captured(0));
+                  else if (wholeFirst.match(m.captured(1)).hasMatch())
+                      addSlides(r, 1, n);
+                  else
+                      addFromEnd(r, n);
+                  return true;
+              });
+    // "slides 1, 3 and 5".
+    slidePart(QStringLiteral("%1%2\\s+((?:%3)(?:\\s*%4\\s*(?:%3))+)").arg(prep, sn, x, list),
+              [](const QRegularExpressionMatch &m, RequestReading *r) {
+                  const QList<int> values = listValues(m.captured(1));
+                  if (values.isEmpty())
+                      markUnread(r, m.captured(0));
+                  for (int n : values)
+                      addSlides(r, n, n);
+                  return true;
+              });
+    // "the first and third slides".
+    slidePart(QStringLiteral("%1(?:\\bthe\\s+)?((?:%2)(?:\\s*%3\\s*(?:the\\s+)?(?:%2))+)\\s+%4").arg(prep, ordinal, list, sn),
+              [](const QRegularExpressionMatch &m, RequestReading *r) {
+                  for (int n : listValues(m.captured(1)))
+                      addSlides(r, n, n);
+                  return true;
+              });
+    // "slide 3", "slide two", "page #4".
+    slidePart(QStringLiteral("%1%2\\s+(?:number\\s+|no\\.?\\s*|#\\s*)?(%3)(?![\\w-])").arg(prep, sn, x),
+              [value](const QRegularExpressionMatch &m, RequestReading *r) {
+                  const int n = value(m, 1);
+                  if (n < 1)
+                      markUnread(r, m.captured(0));
+                  addSlides(r, n, n);
+                  return true;
+              });
+    // "the fourth slide", "2nd slide" (a cardinal before "slides" is a count).
+    slidePart(QStringLiteral("%1(?:\\bthe\\s+)?(%2)\\s+%3").arg(prep, x, sn),
+              [value, isOrdinal](const QRegularExpressionMatch &m, RequestReading *r) {
+                  if (!isOrdinal(m.captured(1)))
+                      return false;
+                  const int n = value(m, 1);
+                  addSlides(r, n, n);
+                  return true;
+              });
+    slidePart(QStringLiteral("%1(?:\\bthe\\s+)?%2").arg(prep, enWords(en("cover"))), [](const QRegularExpressionMatch &, RequestReading *r) {
+        addSlides(r, 1, 1);
+        return true;
+    });
+    slidePart(prep + enWords(en("current")), [](const QRegularExpressionMatch &, RequestReading *) { return true; }, kThisSlide);
+    // Chinese: 第二页到第四页, 第2至4张.
+    slidePart(QStringLiteral("第\\s*(%1)\\s*(?:%2)?\\s*%3\\s*第?\\s*(%1)\\s*%2").arg(zhNumber, zsn, zrange), rangeRead);
+    // 第一、三、五页.
+    slidePart(QStringLiteral("第\\s*(%1(?:\\s*%2\\s*第?\\s*%1)+)\\s*%3").arg(zhNumber, zlist, zsn),
+              [](const QRegularExpressionMatch &m, RequestReading *r) {
+                  const QList<int> values = listValues(m.captured(1));
+                  if (values.isEmpty())
+                      markUnread(r, m.captured(0));
+                  for (int n : values)
+                      addSlides(r, n, n);
+                  return true;
+              });
+    // 倒数第二页.
+    slidePart(QStringLiteral("倒数\\s*第\\s*(%1)\\s*%2").arg(zhNumber, zsn), [value](const QRegularExpressionMatch &m, RequestReading *r) {
+        const int n = value(m, 1);
+        if (n < 1)
+            markUnread(r, m.captured(0));
+        else if (!r->slidesFromEnd.contains(n))
+            r->slidesFromEnd.append(n);
+        return true;
+    });
+    // 最后一张, 最后三页, 后两页; 前三页.
+    slidePart(QStringLiteral("(%1|(?<![最然之以])后|前)\\s*(%2)\\s*%3").arg(alternatives(zh("last")), zhNumber, zsn),
+              [value](const QRegularExpressionMatch &m, RequestReading *r) {
+                  const int n = value(m, 2);
+                  if (n < 1)
+                      markUnread(r, m.captured(0));
+                  else if (m.captured(1) == QStringLiteral("前"))
+                      addSlides(r, 1, n);
+                  else
+                      addFromEnd(r, n);
+                  return true;
+              });
+    slidePart(alternatives(texts(root.value(QStringLiteral("zhLastSlide")))) + QStringLiteral("|最后(?:%1)").arg(zsn),
+              [](const QRegularExpressionMatch &, RequestReading *r) {
+                  addFromEnd(r, 1);
+                  return true;
+              });
+    slidePart(QStringLiteral("第\\s*(%1)\\s*(?:%2|个)").arg(zhNumber, zsn), [value](const QRegularExpressionMatch &m, RequestReading *r) {
+        const int n = value(m, 1);
+        if (n < 1)
+            markUnread(r, m.captured(0));
+        addSlides(r, n, n);
+        return true;
+    });
+    slidePart(alternatives(zh("cover")), [](const QRegularExpressionMatch &, RequestReading *r) {
+        addSlides(r, 1, 1);
+        return true;
+    });
+    slidePart(alternatives(zh("current")), [](const QRegularExpressionMatch &, RequestReading *) { return true; }, kThisSlide);
+
+    // What still names a slide or a count after that is not readable.
+    const QString vague = enWords(en("vague"));
+    const QString zvague = alternatives(zh("vague"));
+    w.unreadSlides = {compiled(QStringLiteral("%1\\s+(?:number|no\\.?|#)\\s*[^\\s,.]+").arg(sn), "unread"),
+                      compiled(QStringLiteral("\\b(?:slide|page)\\s+(?![ai]\\b)[b-z]\\b(?!['’])"), "unread"),
+                      // "the umpteenth slide", "the nth slide" (the ordinals are read before).
+                      compiled(QStringLiteral("(?<=\\bthe )[a-z]+th\\s+%1").arg(sn), "unread"),
+                      compiled(QStringLiteral("(?:%1|%2)\\s+%3\\s+%4").arg(last, first, vague, sn), "unread"),
+                      compiled(QStringLiteral("%1\\s+(?:of\\s+(?:the\\s+)?)?%2").arg(vague, sn), "unread"),
+                      compiled(QStringLiteral("第\\s*[^\\s第页张]{1,4}?\\s*(?:页|张)"), "unread"),
+                      compiled(QStringLiteral("%1\\s*(?:页|张)(?![^，。,.！!？?]{0,10}?(?:图|照片|插画))").arg(zvague), "unread")};
+
+    // The deck in hand: "my slides", "the whole deck", "every slide", 这套幻灯片, 每一页.
+    QStringList deckNouns = texts(root.value(QStringLiteral("classes")).toObject().value(QStringLiteral("deck")).toObject().value(QStringLiteral("en")));
+    QStringList zhDeckNouns = texts(root.value(QStringLiteral("classes")).toObject().value(QStringLiteral("deck")).toObject().value(QStringLiteral("zh")));
+    const auto inHand = [](const QRegularExpressionMatch &, RequestReading *) { return true; };
+    w.deckParts.append({compiled(QStringLiteral("%1\\s+%2").arg(enWords(en("inHand")), enWords(deckNouns + QStringList{QStringLiteral("slides"), QStringLiteral("pages")})), "deck"),
+                        inHand, kTheDeck});
+    w.deckParts.append({compiled(QStringLiteral("\\b(?:every|each)\\s+(?:slide|page)\\b"), "deck"), inHand, kTheDeck});
+    w.deckParts.append({compiled(QStringLiteral("%1\\s*(?:%2|页|张)").arg(alternatives(zh("inHand")), alternatives(zhDeckNouns)), "deck"), inHand, kTheDeck});
+
+    // The number of pages: "seven slides", "a 10-slide deck", "a dozen slides", 十二页.
+    const auto count = [value](const QRegularExpressionMatch &m, RequestReading *r) {
+        const int n = value(m, 1);
+        if (n < 1) {
+            markUnread(r, m.captured(0));
+            return true;
+        }
+        if (r->pageCount == 0)
+            r->pageCount = n;
+        return true;
+    };
+    w.countParts.append({compiled(QStringLiteral("(%1|%2)\\s*[- ]?\\s*(?:%3)").arg(multiple, x, sn), "count"), count, kSlides});
+    w.countParts.append({compiled(QStringLiteral("(?<![第到至~—–\\-前后几\\d])(%1)\\s*(?:%2)(?![^，。,.！!？?]{0,10}?(?:图|照片|插画))").arg(zhNumber, zsn), "count"),
+                         count, kSlides});
+
+    // The subject: after the first word that names it ("about", "主题是").
+    QStringList subjects = en("subject");
+    const QStringList weak{QStringLiteral("of"), QStringLiteral("on"), QStringLiteral("showing"), QStringLiteral("depicting"),
+                           QStringLiteral("explaining"), QStringLiteral("introducing")};
+    QStringList strong;
+    for (const QString &s : subjects) {
+        if (!weak.contains(s))
+            strong.append(s);
+    }
+    w.strongSubject = compiled(enWords(strong) + QStringLiteral("\\s*"), "subject");
+    w.weakSubject = compiled(enWords(weak) + QStringLiteral("\\s*"), "subject");
+    w.zhSubject = compiled(alternatives(zh("subject")), "subject");
+    QStringList zhNouns = zhDeckNouns + texts(root.value(QStringLiteral("classes")).toObject().value(QStringLiteral("picture")).toObject().value(QStringLiteral("zh")));
+    zhNouns << QStringLiteral("一页") << QStringLiteral("单页") << QStringLiteral("图标");
+    w.zhSubjectEnd = compiled(QStringLiteral("的?%1|[，。！？,.!?；;]").arg(alternatives(zhNouns)), "subject");
+    // 一张雪鸮的插图, 几个指南针图标: the subject before the picture's noun.
+    QStringList zhPictures = texts(root.value(QStringLiteral("classes")).toObject().value(QStringLiteral("picture")).toObject().value(QStringLiteral("zh")));
+    zhPictures << QStringLiteral("图标");
+    w.zhPictureSubject = compiled(QStringLiteral("%1([^，。！？,.!?\\s]+?)的?%2").arg(alternatives(texts(root.value(QStringLiteral("zhMeasures")))), alternatives(zhPictures)),
+                                  "subject");
+    w.tailEn = compiled(QStringLiteral("(?:\\s|^)%1\\s*[.!?]*$").arg(enWords(en("subjectTail"))), "tail");
+    w.tailZh = compiled(QStringLiteral("%1\\s*[。！？!?]*$").arg(alternatives(zh("subjectTail"))), "tail");
+    w.duration = compiled(QStringLiteral("[,，]?\\s*(?:for\\s+)?(?:a\\s+|an\\s+)?(?:about\\s+|大约|约)?(?:%1|%2)\\s*[- ]?\\s*(?:%3|%4)(?:\\s+(?:long|talk|presentation|slot))?(?:左右|以内)?")
+                              .arg(x, zhNumber, enWords(en("durations")), alternatives(zh("durations"))),
+                          "duration");
+    w.audience = compiled(QStringLiteral("\\bfor\\s+(?!me\\b|us\\b|you\\b|thisslide\\b|thatslide\\b|thedeck\\b|nslides\\b|oneslide\\b)([^,;]+?)\\s*$"), "audience");
+    w.marks = compiled(QStringLiteral("\\b(?:%1|%2|%3|%4|%5)\\b").arg(kNamedSlide, kThisSlide, kTheDeck, kOneSlide, kSlides), "mark");
+
+    // The words a request asks with, taken off a subject that has no word
+    // naming it ("make me a presentation on owls" has one; "a pitch deck
+    // for our café" and "生成一份年终总结PPT" do not).
+    const QJsonObject classes = root.value(QStringLiteral("classes")).toObject();
+    auto classWords = [&](const char *name, const char *language) {
+        return texts(classes.value(QLatin1String(name)).toObject().value(QLatin1String(language)));
+    };
+    QStringList pictureNouns = classWords("picture", "en");
+    pictureNouns << QStringLiteral("icon") << QStringLiteral("icons");
+    QStringList leadWords = classWords("make", "en") + classWords("add", "en") + classWords("a", "en") + deckNouns + nouns;
+    leadWords << QStringLiteral("please") << QStringLiteral("pls") << QStringLiteral("kindly") << QStringLiteral("can you")
+              << QStringLiteral("could you") << QStringLiteral("would you") << QStringLiteral("will you") << QStringLiteral("help me")
+              << QStringLiteral("help me to") << QStringLiteral("i would like") << QStringLiteral("i'd like") << QStringLiteral("let's")
+              << QStringLiteral("me") << QStringLiteral("us") << QStringLiteral("new") << QStringLiteral("short")
+              << QStringLiteral("quick") << QStringLiteral("nice") << QStringLiteral("brief") << QStringLiteral("little")
+              << QStringLiteral("small") << QStringLiteral("with") << QStringLiteral("you to") << QStringLiteral("for")
+              << QStringLiteral("draw") << QStringLiteral("paint") << QStringLiteral("sketch") << QStringLiteral("find")
+              << QStringLiteral("search for") << QStringLiteral("show me") << QStringLiteral("look for") << QStringLiteral("get me");
+    leadWords += pictureNouns;
+    w.leadEn = compiled(QStringLiteral("^(?:%1|[-:,])\\s*").arg(enWords(leadWords)), "lead");
+    w.trailEn = compiled(QStringLiteral("\\s*(?:%1|\\b(?:with|and|in|for|at|to|of|on)\\b|[-:,;])\\s*$").arg(enWords(deckNouns + nouns + pictureNouns)), "trail");
+    QStringList zhLead = classWords("make", "zh") + classWords("add", "zh") + classWords("a", "zh");
+    zhLead << QStringLiteral("请") << QStringLiteral("麻烦") << QStringLiteral("能不能") << QStringLiteral("可以") << QStringLiteral("你")
+           << QStringLiteral("帮我") << QStringLiteral("给我") << QStringLiteral("为我") << QStringLiteral("帮忙") << QStringLiteral("一下")
+           << QStringLiteral("的");
+    w.leadZh = compiled(QStringLiteral("^(?:%1|[，,、：:])").arg(alternatives(zhLead)), "lead");
+    w.trailZh = compiled(QStringLiteral("(?:的?%1|[，,、。！？])$").arg(alternatives(zhDeckNouns)), "trail");
+
+    // The kinds of wish, with their cues.
+    QStringList fontNames;
     for (const QJsonValue &value : root.value(QStringLiteral("fonts")).toArray()) {
         const QJsonObject row = value.toObject();
-        table.fonts.append({row.value(QStringLiteral("family")).toString(), patterns(row.value(QStringLiteral("names")).toArray())});
+        const QStringList names = texts(row.value(QStringLiteral("names")));
+        fontNames += names;
+        w.fonts.append({row.value(QStringLiteral("family")).toString(), compiled(enWords(names), "font")});
     }
-    return table;
-}
-
-const PhraseTable &table()
-{
-    static const PhraseTable t = loadTable();
-    return t;
-}
-
-bool anyMatch(const QVector<QRegularExpression> &res, const QString &text)
-{
-    return std::any_of(res.begin(), res.end(), [&](const QRegularExpression &re) { return re.match(text).hasMatch(); });
-}
-
-// "3", "三", "十二" → 3, 3, 12 (0 for anything else).
-int numberOf(const QString &text)
-{
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    if (ok)
-        return n;
-    static const QString digits = QString::fromUtf8("一二三四五六七八九");
-    const QString ten = QString::fromUtf8("十");
-    if (text == ten)
-        return 10;
-    if (text.size() == 1)
-        return digits.indexOf(text) + 1;
-    if (text.size() == 2 && text.startsWith(ten))
-        return 10 + digits.indexOf(text.at(1)) + 1;
-    if (text.size() == 2 && text.endsWith(ten))
-        return (digits.indexOf(text.at(0)) + 1) * 10;
-    return 0;
-}
-
-const QString kNumber = QStringLiteral("(\\d+|[一二三四五六七八九十]{1,3})");
-
-QList<int> slidesOf(const QString &request)
-{
-    QList<int> slides;
-    auto add = [&](int from, int to) {
-        if (from < 1 || to < from || to - from > 200)
-            return;
-        for (int n = from; n <= to; ++n) {
-            if (!slides.contains(n))
-                slides.append(n);
-        }
+    auto classPattern = [&](const QString &name, bool english) {
+        if (name == QLatin1String("fontname"))
+            return enWords(fontNames);
+        const QStringList words = classWords(qPrintable(name), english ? "en" : "zh");
+        if (words.isEmpty())
+            std::fprintf(stderr, "request words: no class {%s}\n", qPrintable(name));
+        return english ? enWords(words) : alternatives(words);
     };
-    const auto options = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
-    // Ranges first ("slides 2 to 4", "第2到4页"), then lists ("slides 1, 3
-    // and 5"), then single slides ("slide 3", "第3页"), then slides named by
-    // their place ("the title slide", "封面").
-    static const QRegularExpression range(
-        QStringLiteral("\\bslides?\\s+(\\d+)\\s*(?:to|-|–|through|thru|until)\\s*(?:slide\\s+)?(\\d+)\\b|第\\s*%1\\s*(?:页|张)?\\s*(?:到|至|-|~|—|–)\\s*(?:第)?\\s*%1\\s*(?:页|张)")
-            .arg(kNumber),
-        options);
-    static const QRegularExpression list(QStringLiteral("\\bslides\\s+(\\d+(?:\\s*(?:,|and|&)\\s*\\d+)+)\\b"), options);
-    static const QRegularExpression single(
-        QStringLiteral("\\bslide\\s*(?:#|no\\.?\\s*|number\\s*)?(\\d+)\\b|第\\s*%1\\s*(?:页|张)").arg(kNumber), options);
-    static const QRegularExpression first(
-        QStringLiteral("\\b(?:title|cover|opening|front|first)\\s+(?:slide|page)\\b|封面|标题页|首页"), options);
-    static const QRegularExpression ordinal(
-        QStringLiteral("\\b(second|third|fourth|fifth|sixth)\\s+(?:slide|page)\\b"), options);
-    QRegularExpressionMatchIterator it = range.globalMatch(request);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        if (!m.captured(1).isEmpty())
-            add(m.captured(1).toInt(), m.captured(2).toInt());
-        else
-            add(numberOf(m.captured(3)), numberOf(m.captured(4)));
-    }
-    if (slides.isEmpty()) {
-        it = list.globalMatch(request);
-        while (it.hasNext()) {
-            for (const QString &n : it.next().captured(1).split(QRegularExpression(QStringLiteral("\\s*(?:,|and|&)\\s*")),
-                                                                   Qt::SkipEmptyParts))
-                add(n.toInt(), n.toInt());
+    // A cue: words and {class}es; "…" leaves room for a few words, "@" marks
+    // the word that places the cue, "x*" is any word beginning with x.
+    auto cue = [&](const QString &text, bool english) {
+        QString pattern;
+        const QStringList items = english ? text.split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList{text};
+        bool gap = false;
+        bool firstItem = true;
+        auto element = [&](QString item) {
+            QString out;
+            const bool anchored = item.startsWith(QLatin1Char('@'));
+            if (anchored)
+                item.remove(0, 1);
+            const bool start = item.startsWith(QLatin1Char('^'));
+            if (start)
+                item.remove(0, 1);
+            const bool end = item.endsWith(QLatin1Char('$'));
+            if (end)
+                item.chop(1);
+            const bool prefix = item.endsWith(QLatin1Char('*'));
+            if (prefix)
+                item.chop(1);
+            QString body;
+            if (item.startsWith(QLatin1Char('{')) && item.endsWith(QLatin1Char('}')))
+                body = classPattern(item.mid(1, item.size() - 2), english);
+            else
+                body = english ? enWords({item}) : QRegularExpression::escape(item);
+            if (prefix && body.endsWith(QLatin1String("\\b)")))
+                body = body.left(body.size() - 3) + QStringLiteral("\\w*)");
+            out = anchored ? QStringLiteral("(?<a>%1)").arg(body) : body;
+            if (start)
+                out.prepend(QStringLiteral("^\\s*"));
+            if (end)
+                out.append(QStringLiteral("\\s*[.!?。！？]*\\s*$"));
+            return out;
+        };
+        if (english) {
+            for (const QString &item : items) {
+                if (item == QStringLiteral("…")) {
+                    gap = true;
+                    continue;
+                }
+                if (!firstItem)
+                    pattern += gap ? QStringLiteral("\\s+(?:\\S+\\s+){0,6}?") : QStringLiteral("\\s+");
+                pattern += element(item);
+                gap = false;
+                firstItem = false;
+            }
+        } else {
+            // Chinese: the elements follow each other; "…" leaves a few characters.
+            static const QRegularExpression pieces(QStringLiteral("…|@?\\^?\\{[a-z]+\\}\\$?|@?\\^?[^{…@]+?\\$?(?=$|…|@|\\{)"));
+            QRegularExpressionMatchIterator it = pieces.globalMatch(text);
+            QString pendingAnchor;
+            while (it.hasNext()) {
+                QString piece = it.next().captured(0);
+                if (piece == QStringLiteral("…")) {
+                    pattern += QStringLiteral(".{0,12}?");
+                    continue;
+                }
+                if (piece == QStringLiteral("@")) {
+                    pendingAnchor = piece;
+                    continue;
+                }
+                pattern += (firstItem ? QString() : QStringLiteral("\\s*")) + element(pendingAnchor + piece);
+                pendingAnchor.clear();
+                firstItem = false;
+            }
         }
+        return compiled(pattern, "cue");
+    };
+    for (const QJsonValue &value : root.value(QStringLiteral("kinds")).toArray()) {
+        const QJsonObject row = value.toObject();
+        Kind kind{row.value(QStringLiteral("code")).toString(), {}};
+        for (const QString &c : texts(row.value(QStringLiteral("en"))))
+            kind.cues.append(cue(c, true));
+        for (const QString &c : texts(row.value(QStringLiteral("zh"))))
+            kind.cues.append(cue(c, false));
+        w.kinds.append(kind);
     }
-    if (slides.isEmpty()) {
-        it = single.globalMatch(request);
+    w.shorter = compiled(QStringLiteral("%1|%2").arg(enWords(en("shorter")), alternatives(zh("shorter"))), "shorter");
+
+    // The phrase table: what no reading by parts can place.
+    const QJsonObject phrases = readJson(intentionPhraseFile(), "intention phrases");
+    for (const QJsonValue &value : phrases.value(QStringLiteral("intentions")).toArray()) {
+        const QJsonObject row = value.toObject();
+        PhraseRow phraseRow{row.value(QStringLiteral("code")).toString(), {}};
+        for (const char *language : {"en", "zh"}) {
+            for (const QString &p : texts(row.value(QLatin1String(language))))
+                phraseRow.phrases.append(compiled(p, "phrase"));
+        }
+        w.phrases.append(phraseRow);
+    }
+    return w;
+}
+
+const Words &words()
+{
+    static const Words w = loadWords();
+    return w;
+}
+
+// Takes the parts out of the text, each match read and replaced with its mark.
+void takeParts(QString *text, const QVector<Part> &parts, RequestReading *reading)
+{
+    for (const Part &part : parts) {
+        QString out;
+        int at = 0;
+        QRegularExpressionMatchIterator it = part.re.globalMatch(*text);
         while (it.hasNext()) {
             const QRegularExpressionMatch m = it.next();
-            const int n = m.captured(1).isEmpty() ? numberOf(m.captured(2)) : m.captured(1).toInt();
-            add(n, n);
+            if (m.capturedLength() == 0 || !part.read(m, reading))
+                continue;
+            out += text->mid(at, m.capturedStart() - at) + QLatin1Char(' ') + part.mark + QLatin1Char(' ');
+            at = m.capturedEnd();
+        }
+        *text = (out + text->mid(at)).simplified();
+    }
+}
+
+QString withoutMarks(QString text)
+{
+    text.replace(words().marks, QString());
+    return text.simplified();
+}
+
+// The subject's own words: what asks for it, the talk's length and
+// politeness taken off its ends.
+QString trimmedSubject(QString subject)
+{
+    const Words &w = words();
+    subject.replace(w.duration, QString());
+    for (bool again = true; again;) {
+        const QString before = subject;
+        subject = subject.trimmed();
+        subject.replace(w.tailEn, QString());
+        subject.replace(w.tailZh, QString());
+        subject.replace(w.trailEn, QString());
+        subject.replace(w.trailZh, QString());
+        subject.replace(w.leadZh, QString());
+        static const QRegularExpression ends(QStringLiteral("^[\\s,，、:：\"“”'‘’]+|[\\s,，、:：\"“”'‘’.。!！?？]+$"));
+        subject.replace(ends, QString());
+        again = subject != before;
+    }
+    return subject.simplified();
+}
+
+struct Split
+{
+    QString frame;
+    QString subject;
+};
+
+// The subject apart from the words that ask for it, in the text whose parts
+// are marked.
+Split splitSubject(const QString &text)
+{
+    const Words &w = words();
+    Split split{text, QString()};
+    // Chinese: from the word that names it to the deck's or picture's noun
+    // that follows ("做一个关于太阳能的演示文稿"), else to the end.
+    QRegularExpressionMatchIterator zh = w.zhSubject.globalMatch(text);
+    while (zh.hasNext()) {
+        const QRegularExpressionMatch m = zh.next();
+        int end = text.size();
+        const QRegularExpressionMatch stop = w.zhSubjectEnd.match(text, m.capturedEnd());
+        if (stop.hasMatch())
+            end = stop.capturedStart();
+        const QRegularExpressionMatch mark = w.marks.match(text, m.capturedEnd());
+        if (mark.hasMatch() && mark.capturedStart() < end)
+            end = mark.capturedStart();
+        const QString subject = trimmedSubject(text.mid(m.capturedEnd(), end - m.capturedEnd()));
+        if (!subject.isEmpty()) {
+            split.subject = subject;
+            split.frame = (text.left(m.capturedStart()) + QLatin1Char(' ') + text.mid(end)).simplified();
+            return split;
         }
     }
-    if (first.match(request).hasMatch())
-        add(1, 1);
-    const QRegularExpressionMatch place = ordinal.match(request);
-    if (place.hasMatch()) {
-        static const QStringList places{QStringLiteral("second"), QStringLiteral("third"), QStringLiteral("fourth"),
-                                        QStringLiteral("fifth"), QStringLiteral("sixth")};
-        const int n = places.indexOf(place.captured(1).toLower()) + 2;
-        add(n, n);
+    const QRegularExpressionMatch picture = w.zhPictureSubject.match(text);
+    if (picture.hasMatch() && !w.marks.match(picture.captured(1)).hasMatch()) {
+        split.subject = trimmedSubject(picture.captured(1));
+        split.frame = (text.left(picture.capturedStart(1)) + QLatin1Char(' ') + text.mid(picture.capturedEnd(1))).simplified();
+        if (!split.subject.isEmpty())
+            return split;
+        split.frame = text;
     }
-    std::sort(slides.begin(), slides.end());
-    return slides;
+    // English: after the first strong word ("about"), else the first weak
+    // one ("of", "on"), to the first part taken out ("… on the first slide").
+    for (const QRegularExpression *re : {&w.strongSubject, &w.weakSubject}) {
+        QRegularExpressionMatchIterator it = re->globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            int end = text.size();
+            const QRegularExpressionMatch mark = w.marks.match(text, m.capturedEnd());
+            if (mark.hasMatch())
+                end = mark.capturedStart();
+            QString subject = trimmedSubject(text.mid(m.capturedEnd(), end - m.capturedEnd()));
+            if (subject.isEmpty())
+                continue;
+            QString frame = (text.left(m.capturedStart()) + QLatin1Char(' ') + text.mid(end)).simplified();
+            // "a deck for the school board about solar panels": the audience
+            // goes with the subject.
+            const QRegularExpressionMatch audience = w.audience.match(text.left(m.capturedStart()));
+            if (audience.hasMatch() && !w.marks.match(audience.captured(1)).hasMatch()) {
+                subject += QStringLiteral(" for ") + audience.captured(1).trimmed();
+                frame = (text.left(audience.capturedStart()) + QLatin1Char(' ') + text.mid(end)).simplified();
+            }
+            split.subject = subject;
+            split.frame = frame;
+            return split;
+        }
+    }
+    return split;
 }
 
-// A number before "slides" or "pages" ("a 10-slide deck", "12 pages", "10页",
-// "十页"), not a slide's own number ("第3页", "第2到3页") nor a number of
-// pictures ("一张图片").
-int pageCountOf(const QString &request)
+// A subject no word names: the request without the words that ask.
+QString bareSubject(const QString &text)
 {
-    static const QRegularExpression count(
-        QStringLiteral("\\b(\\d+)\\s*[- ]?\\s*(?:slides?|pages?)\\b|(?<![第到至~—–\\-\\d一二三四五六七八九十])%1\\s*(?:页|张幻灯片)").arg(kNumber),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    const QRegularExpressionMatch m = count.match(request);
-    if (!m.hasMatch())
-        return 0;
-    return m.captured(1).isEmpty() ? numberOf(m.captured(2)) : m.captured(1).toInt();
+    const Words &w = words();
+    QString subject = withoutMarks(text);
+    for (bool again = true; again;) {
+        const QString before = subject;
+        subject.replace(w.leadEn, QString());
+        subject.replace(w.leadZh, QString());
+        subject = trimmedSubject(subject);
+        again = subject != before;
+    }
+    return subject;
 }
 
-QString topicOf(const QString &request, const PhraseTable &t)
+// The kind whose cue is placed first in the text (on a tie the earlier kind).
+QString kindOf(const QString &text)
 {
-    QString topic = request.simplified();
-    for (const QRegularExpression &re : t.topic) {
-        const QRegularExpressionMatch m = re.match(topic);
-        if (m.hasMatch() && m.capturedLength() > 0)
-            topic = (topic.left(m.capturedStart()) + topic.mid(m.capturedEnd())).trimmed();
+    int best = INT_MAX;
+    QString code;
+    bool found = false;
+    for (const Kind &kind : words().kinds) {
+        for (const QRegularExpression &re : kind.cues) {
+            const QRegularExpressionMatch m = re.match(text);
+            if (!m.hasMatch())
+                continue;
+            const int at = m.capturedStart(QStringLiteral("a")) >= 0 ? m.capturedStart(QStringLiteral("a")) : m.capturedStart();
+            if (at < best) {
+                best = at;
+                code = kind.code;
+                found = true;
+            }
+        }
     }
-    // "for the school board about solar panels" → "solar panels for the school board".
-    static const QRegularExpression forAbout(QStringLiteral("^(for\\s+.+?)\\s+(?:about|on)\\s+(.+)$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch reorder = forAbout.match(topic);
-    if (reorder.hasMatch())
-        topic = reorder.captured(2) + QLatin1Char(' ') + reorder.captured(1);
-    topic = topic.trimmed();
-    return topic.isEmpty() ? request.trimmed() : topic;
+    return found ? code : QString();
 }
 
 } // namespace
+
+QList<int> RequestReading::slidesIn(int slideCount) const
+{
+    QList<int> out;
+    for (int n : slides) {
+        if (n <= slideCount && !out.contains(n))
+            out.append(n);
+    }
+    for (int n : slidesFromEnd) {
+        const int slide = slideCount - n + 1;
+        if (slide >= 1 && !out.contains(slide))
+            out.append(slide);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 QString intentionPhraseFile()
 {
     return QStringLiteral(KYEX_EMULATOR_PHRASES);
 }
 
+QString requestWordFile()
+{
+    return QStringLiteral(KYEX_EMULATOR_REQUEST_WORDS);
+}
+
 RequestReading readRequest(const QString &request)
 {
-    // The table's expressions are shared by the emulator's worker threads.
+    // The tables' expressions are shared by the emulator's worker threads.
     static QMutex mutex;
     QMutexLocker lock(&mutex);
-    const PhraseTable &t = table();
+    const Words &w = words();
     RequestReading reading;
-    for (const IntentionRow &row : t.intentions) {
-        if (anyMatch(row.phrases, request)) {
+    QString text = request.simplified();
+    takeParts(&text, w.slideParts, &reading);
+    takeParts(&text, w.deckParts, &reading);
+    takeParts(&text, w.countParts, &reading);
+    // The count's mark says whether it asks for one page or more.
+    if (reading.pageCount == 1)
+        text.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(kSlides)), kOneSlide);
+    for (const QRegularExpression &re : w.unreadSlides) {
+        const QRegularExpressionMatch m = re.match(withoutMarks(text));
+        if (m.hasMatch())
+            markUnread(&reading, m.captured(0));
+    }
+    std::sort(reading.slides.begin(), reading.slides.end());
+    std::sort(reading.slidesFromEnd.begin(), reading.slidesFromEnd.end());
+    const QString marked = text;
+    const Split split = splitSubject(marked);
+    reading.topic = split.subject.isEmpty() ? bareSubject(split.frame) : split.subject;
+    if (reading.topic.isEmpty())
+        reading.topic = request.trimmed();
+
+    bool placed = false;
+    for (const PhraseRow &row : w.phrases) {
+        if (std::any_of(row.phrases.begin(), row.phrases.end(), [&](const QRegularExpression &re) { return re.match(request).hasMatch(); })) {
             reading.code = row.code;
+            placed = true;
             break;
         }
     }
-    reading.topic = topicOf(request, t);
-    reading.slides = slidesOf(request);
-    reading.pageCount = pageCountOf(request);
-    reading.shorter = anyMatch(t.shorter, request);
-    for (const FontRow &row : t.fonts) {
-        if (anyMatch(row.names, request)) {
+    if (!placed) {
+        reading.code = kindOf(split.frame);
+        if (reading.code.isEmpty())
+            reading.code = kindOf(marked);
+    }
+    if (!reading.unread.isEmpty())
+        reading.code.clear();
+    reading.shorter = w.shorter.match(request).hasMatch();
+    for (const FontRow &row : w.fonts) {
+        if (row.names.match(request).hasMatch()) {
             reading.font = row.family;
             break;
         }

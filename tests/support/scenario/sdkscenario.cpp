@@ -29,8 +29,8 @@ EmulatorReply completion(const EmulatorRequest &request)
     const QString content =
         body.value(QStringLiteral("msg_body")).toObject().value(QStringLiteral("message")).toObject().value(QStringLiteral("content")).toString();
     const QString sessionId = body.value(QStringLiteral("chat_sess_id")).toString();
-    // A recognition request: the intention the phrase table gives the
-    // question (none when no feature serves it).
+    // A recognition request: the intention the reading of the question by
+    // its parts gives (none when no feature serves it).
     if (body.value(QStringLiteral("intention")).toBool()) {
         QString question = biz.value(QStringLiteral("function_parameters")).toObject().value(QStringLiteral("question")).toString();
         if (question.isEmpty())

@@ -1,14 +1,43 @@
 // Default answers of the text features behind the assistant session service:
 // rewriting and expanding text, and the steps of the speaker notes. Every
-// answer is made from the request alone, so runs are repeatable.
+// answer is made from the request alone, so runs are repeatable; notes asked
+// for slides counted from the end ("the last two slides") go by the slides
+// the run has shown so far.
 #include "defaultscenario.h"
 #include "requestreading.h"
 
+#include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace kyextest {
 namespace {
+// The last slide a notes run has shown (in its type and note steps); a run
+// starts with its requirement step.
+struct NotesRun
+{
+    QMutex mutex;
+    int lastSlide = 0;
+};
+
+NotesRun &notesRun()
+{
+    static NotesRun run;
+    return run;
+}
+
+int slidesSeen(int slide, bool restart = false)
+{
+    NotesRun &run = notesRun();
+    QMutexLocker lock(&run.mutex);
+    if (restart)
+        run.lastSlide = 0;
+    run.lastSlide = std::max(run.lastSlide, slide);
+    return run.lastSlide;
+}
+
 QStringList lines(const QString &text)
 {
     QStringList out;
@@ -75,34 +104,48 @@ bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameter
         return true;
     }
     if (functionCode == QLatin1String("ppt_generate_text_nl_title")) {
-        const QString subject = lines(title).value(0, QStringLiteral("this topic"));
+        const QStringList points = lines(title);
+        if (points.size() > 1) {
+            // Several points: each one kept, in its order, and said more fully.
+            QStringList out;
+            for (const QString &point : points)
+                out.append(QStringLiteral("%1: what it means and why it matters").arg(point));
+            *answer = out.join(QLatin1Char('\n'));
+            return true;
+        }
+        const QString subject = points.value(0, QStringLiteral("this topic"));
         *answer = QStringLiteral("%1 in three points:\n1. Why %1 matters\n2. What has changed\n3. Next steps")
                       .arg(subject);
         return true;
     }
     if (functionCode == QLatin1String("ppt_note_request")) {
+        slidesSeen(0, true);
         const QString question = parameters.value(QStringLiteral("question")).toString();
         *answer = QStringLiteral("Requirement: %1").arg(question.isEmpty() ? QStringLiteral("none") : question);
         return true;
     }
     if (functionCode == QLatin1String("ppt_note_theme")) {
         QStringList textLines;
-        splitSlideLabel(text, &textLines);
+        slidesSeen(splitSlideLabel(text, &textLines), true);
         *answer = QStringLiteral("Topic: %1").arg(textLines.value(0, QStringLiteral("the presentation")));
         return true;
     }
     if (functionCode == QLatin1String("ppt_note_type")) {
         QStringList textLines;
-        *answer = splitSlideLabel(text, &textLines) == 1 ? QStringLiteral("startpage") : QStringLiteral("contentpage");
+        const int slide = splitSlideLabel(text, &textLines);
+        slidesSeen(slide);
+        *answer = slide == 1 ? QStringLiteral("startpage") : QStringLiteral("contentpage");
         return true;
     }
     if (functionCode.startsWith(QLatin1String("ppt_note_")) && functionCode.endsWith(QLatin1String("page"))) {
         QStringList textLines;
         const int slide = splitSlideLabel(text, &textLines);
-        // A requirement that names slides ("notes for slides 2 to 4") gets no
-        // note for the other slides, whose notes stay as they are.
-        const QList<int> asked = readRequest(parameters.value(QStringLiteral("request")).toString()).slides;
-        if (slide > 0 && !asked.isEmpty() && !asked.contains(slide)) {
+        // A requirement that names slides ("notes for slides 2 to 4", "for
+        // the last two") gets no note for the other slides, whose notes stay
+        // as they are.
+        const RequestReading reading = readRequest(parameters.value(QStringLiteral("request")).toString());
+        const QList<int> asked = reading.slidesIn(slidesSeen(slide));
+        if (slide > 0 && reading.namesSlides() && !asked.contains(slide)) {
             answer->clear();
             return true;
         }
