@@ -200,6 +200,19 @@ void KMultiFormat2PptController::setIntentionCodeByFileType()
     setRequestParam(QStringLiteral("intention_code"), m_intentionCode);
 }
 
+bool KMultiFormat2PptController::groupIdOf(const QVariantMap &params, int *groupId)
+{
+    *groupId = 0;
+    const auto found = params.constFind(QStringLiteral("groupId"));
+    if (found == params.constEnd())
+        return true; // none given: the service's 0
+    const QJsonValue value = QJsonValue::fromVariant(found.value());
+    if (!KYexPageBoundary::isOfKind(value, KYexPageBoundary::ValueKind::Integer))
+        return false;
+    *groupId = int(value.toDouble());
+    return true;
+}
+
 void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &params)
 {
     IKGenerationRun *generation = m_generatePptController;
@@ -214,6 +227,15 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
     }
     const QString path = params.value(QStringLiteral("filePath")).toString();
     const bool cloud = params.value(QStringLiteral("isCloudFile")).toBool();
+    // The group id goes to the service as an int: a value that is no whole
+    // number in its range (1e308, 1.5, a text) is refused, not converted.
+    int groupId = 0;
+    if (!groupIdOf(params, &groupId)) {
+        logInfo(QStringLiteral("KMultiFormat2PptController::generatePptFromDocument"),
+                QStringLiteral("document refused: the group id is no whole number"));
+        emit runAborted();
+        return;
+    }
     const QFileInfo info(path);
     const QString suffix = info.suffix();
     m_fileType = fileTypeOfSuffix(suffix);
@@ -252,7 +274,7 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
 
     QVariantMap body{{QStringLiteral("file_type"), params.value(QStringLiteral("store")).toString()},
                      {QStringLiteral("file_name"), info.fileName().section(QLatin1Char('.'), 0, 0)},
-                     {QStringLiteral("group_id"), params.value(QStringLiteral("groupId")).toInt()},
+                     {QStringLiteral("group_id"), groupId},
                      {QStringLiteral("ext"), params.value(QStringLiteral("ext")).toString()},
                      {QStringLiteral("file_id"), params.value(QStringLiteral("fileId")).toString()},
                      {QStringLiteral("action_id"), collect->actionId()},

@@ -77,6 +77,10 @@ public:
     // Intake.
     void loadDoc2PptPlugin() override;
     void generatePptFromDocument(const QVariantMap &params) override;
+    // The "groupId" of a document's parameters as the service takes it (0
+    // when none is given); false for a value that is no whole number within
+    // the range of an int.
+    static bool groupIdOf(const QVariantMap &params, int *groupId);
     void downloadCloudFile(const QString &fileId, const QString &fileName) override;
     void setIntentionCodeByFileType();
     static int docCharacterLimit();
