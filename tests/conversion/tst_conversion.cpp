@@ -829,6 +829,58 @@ TEST_F(ConversionTest, AnOutlineOfTheServiceCarriesItsPartialFailure)
     }
 }
 
+// Attack: the page hands a group id that is no whole number the service can
+// take (1e308, a fraction, a text, one past the range of an int), hoping it
+// is converted into some int and sent. It is refused: no request goes out
+// and the run ends; a whole number in range goes out as it is.
+TEST_F(ConversionTest, AGroupIdThatIsNoWholeNumberIsRefused)
+{
+    openBox();
+    serveGeneration(*emu);
+    QTemporaryDir dir;
+    const QString pdf = writeDocument(dir, "report.pdf");
+    const struct
+    {
+        const char *what;
+        QVariant groupId;
+        bool sent;
+    } cases[] = {
+        {"12", 12, true},
+        {"the largest int", 2147483647, true},
+        {"none", QVariant(), true},
+        {"1e308", 1e308, false},
+        {"a fraction", 1.5, false},
+        {"past the range", -3e9, false},
+        {"a text", QStringLiteral("12"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        emu->clearRequests();
+        box->run().state().stopped = false;
+        QVariantMap params{{"filePath", pdf}, {"isCloudFile", true}, {"fileId", "f-1"}};
+        if (c.groupId.isValid())
+            params.insert("groupId", c.groupId);
+        conversion()->generatePptFromDocument(params);
+        if (c.sent) {
+            ASSERT_TRUE(kyextest::waitFor([&] {
+                return !emu->requests(kyextest::generationpaths::taskCreate()).isEmpty()
+                    || !emu->requests(QStringLiteral("/v1/transform/file/sse/generate_outlines_from_file")).isEmpty();
+            }));
+            QList<kyextest::EmulatorRequest> sent = emu->requests(kyextest::generationpaths::taskCreate());
+            sent += emu->requests(QStringLiteral("/v1/transform/file/sse/generate_outlines_from_file"));
+            const QJsonObject body = QJsonDocument::fromJson(kyextest::emulatorDecipher(sent.first().body)).object();
+            EXPECT_EQ(body.value("group_id").toVariant(), c.groupId.isValid() ? c.groupId : QVariant(0));
+            box->onStopGenerate();
+        } else {
+            EXPECT_TRUE(box->run().state().stopped) << "the run ends";
+            EXPECT_TRUE(kyextest::waitUntilIdle());
+            EXPECT_TRUE(emu->requests(kyextest::generationpaths::taskCreate()).isEmpty());
+            EXPECT_TRUE(emu->requests(QStringLiteral("/v1/transform/file/sse/generate_outlines_from_file")).isEmpty());
+        }
+        EXPECT_TRUE(kyextest::waitUntilIdle());
+    }
+}
+
 // The service road is switched once per process: a child process switches it on.
 TEST(ConversionServiceRoad, AWordDocumentGoesToTheServiceWhenSwitchedOn)
 {

@@ -600,6 +600,8 @@ TEST_F(NavimoTest, homepageEntriesOpenTheGenerationBoxAndTheInputComesBackOnce)
 TEST_F(NavimoTest, aFileNamedInAPanelClickIsNotTheUsersChoice)
 {
     KxYexAigcBoxManager *boxes = KxYexAigcBoxManager::instance();
+    manager->handleBubbleEvent("s1", "homepage_guide",
+                               {{"custom_params", QVariantMap{{"ai_func_key", "yex_ai_navimo"}}}}, panel.callback());
     QObject helper;
     KPluginManager::getInstance()->registerPluginInstanceObject("KxYexAigcBoxManagerHelper", &helper);
     QTemporaryDir dir;
@@ -629,8 +631,9 @@ TEST_F(NavimoTest, aFileNamedInAPanelClickIsNotTheUsersChoice)
             EXPECT_FALSE(opened.contains(QLatin1String(dropped))) << dropped;
         EXPECT_FALSE(KYexPageBoundary::isChosenOrWrittenFile(secret));
         EXPECT_FALSE(KYexPageBoundary::isNotedPath(secret));
-        if (boxes->box(presentation.get(), GeneratePpt))
-            boxes->destroy(presentation.get(), GeneratePpt);
+        IKDocument *document = KYexHostControl::documentOf(presentation.get()).get();
+        if (document && boxes->box(document, GeneratePpt))
+            boxes->destroy(document, GeneratePpt);
     }
 }
 
