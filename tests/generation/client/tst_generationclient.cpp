@@ -692,10 +692,11 @@ TEST_F(GenerationClientTest, UploadsGoInChunksOfTheServiceSize)
 TEST_F(GenerationClientTest, AFileSwappedAfterTheUploadStartsIsSentAsItWasOpened)
 {
     storage->setChunkSize(1000);
-    const QByteArray chosen(2500, 'c');
     const QByteArray secret = QByteArray("SECRET") + QByteArray(4000, 's');
     for (const bool link : {true, false}) {
         SCOPED_TRACE(link ? "a link" : "a file moved over it");
+        // Each round its own bytes: the service keeps what it was sent once.
+        const QByteArray chosen(2500, link ? 'c' : 'C');
         emu.clearRequests();
         log->lines.clear();
         const QString path = writeFile(QStringLiteral("chosen.docx"), chosen);

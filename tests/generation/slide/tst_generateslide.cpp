@@ -650,15 +650,15 @@ TEST(GenerateSlideServiceChild, DISABLED_plantedDefaultPage)
         r.text = QJsonDocument(QJsonObject{{"dispatchId", ids[number - 1]}, {"result", result}}).toJson(QJsonDocument::Compact);
         return kyexnavimoservice::fireResult(r);
     };
-    ASSERT_TRUE(fire(1, planted));
-    ASSERT_TRUE(kyextest::waitFor([&] { return got.size() == 1; }));
-    EXPECT_EQ(got[0], qMakePair(1, 500));
-    EXPECT_FALSE(KYexPageBoundary::isNotedPath(planted, KYexPageBoundary::PathOrigin::Written));
-    // The library writes the second page after it was asked for.
+    // The library writes the first page after it was asked for.
     ASSERT_TRUE(write(built, "built"));
-    ASSERT_TRUE(fire(2, built));
+    ASSERT_TRUE(fire(1, built));
+    ASSERT_TRUE(kyextest::waitFor([&] { return got.size() == 1; }));
+    EXPECT_EQ(got[0], qMakePair(1, 0));
+    ASSERT_TRUE(fire(2, planted));
     ASSERT_TRUE(kyextest::waitFor([&] { return got.size() == 2; }));
-    EXPECT_EQ(got[1], qMakePair(2, 0));
+    EXPECT_EQ(got[1], qMakePair(2, 500));
+    EXPECT_FALSE(KYexPageBoundary::isNotedPath(planted, KYexPageBoundary::PathOrigin::Written));
     EXPECT_TRUE(QFile::exists(planted)) << "a file this run did not write is not deleted";
     QDir(generatePptTempDir()).removeRecursively();
 }
