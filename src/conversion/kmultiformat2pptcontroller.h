@@ -181,6 +181,11 @@ private slots:
 
 private:
     void setDocPath(const QString &path);
+    // A private copy of the document at path, taken from one open of it, for
+    // the reader child; false when it cannot be opened as a regular file or
+    // copied.
+    bool takeReadCopy(const QString &path);
+    void dropReadCopy();
     void setRequestParam(const QString &key, const QVariant &value);
     void sendPageMessage(const QVariantMap &message);
     // Shows the box, then (when command starts are on) puts the file's text under key.
@@ -205,6 +210,7 @@ private:
     KYexAigcGeneratepptClient *m_client = nullptr;
     KPluginLoader *m_pluginLoader = nullptr;
     QString m_docPath;
+    QString m_readCopy; // the copy the reader child reads (empty: none)
     DownloadHelper *m_cloudDownloader = nullptr;
     QString m_docText;
     QTime m_requestStartTime;

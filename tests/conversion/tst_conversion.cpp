@@ -242,6 +242,30 @@ TEST_F(ConversionTest, AShortDocumentGetsOneFullOutline)
     EXPECT_EQ(items.front().text, QStringLiteral("概览"));
 }
 
+// Attack: the user picks a document; before the reader child (started
+// later, once its plug-in has loaded) reads it, the file is swapped for a
+// link to another document. The child reads the document as it was opened.
+TEST_F(ConversionTest, ADocumentSwappedAfterItWasOpenedIsReadAsItWas)
+{
+    openBox();
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("chosen.docx"));
+    const QString other = dir.filePath(QStringLiteral("other.docx"));
+    ASSERT_TRUE(QFile::copy(fixture("short.docx"), chosen));
+    ASSERT_TRUE(QFile::copy(fixture("long.docx"), other));
+    conversion()->generatePptFromDocument({{"filePath", chosen}});
+    ASSERT_TRUE(QFile::remove(chosen));
+    ASSERT_TRUE(QFile::link(other, chosen));
+    ASSERT_TRUE(kyextest::waitFor([&] { return !box->run().state().pendingTextItems.empty(); }, 30000));
+    EXPECT_EQ(sentCodes().first(), QStringLiteral("yex_ppt_generate_full_outline_second_version"));
+    const auto params = sentParameters(QStringLiteral("yex_ppt_generate_full_outline_second_version"));
+    ASSERT_EQ(params.size(), 1);
+    EXPECT_TRUE(params[0].value("input").toString().startsWith(QLatin1String("Harbour lights\nThe old harbour")));
+    EXPECT_EQ(conversion()->docPath(), chosen) << "the page still names the user's document";
+    EXPECT_TRUE(QDir(generatePptTempDir()).entryList({QStringLiteral("reading-*")}, QDir::Files).isEmpty())
+        << "the reader's copy goes once it is read";
+}
+
 TEST_F(ConversionTest, ALongDocumentGoesThroughTheCatalog)
 {
     openBox();
