@@ -27,7 +27,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace {
@@ -166,17 +165,7 @@ bool KMultiFormat2PptController::takeReadCopy(const QString &path)
     const QString copy = QDir(folder).filePath(QStringLiteral("reading-%1%2")
                                                    .arg(QUuid::createUuid().toString(QUuid::WithoutBraces),
                                                         suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
-    QSaveFile out(copy);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    qint64 offset = 0;
-    for (qint64 n = 0; (n = file.readAt(offset, block.data(), block.size())) > 0; offset += n) {
-        if (out.write(block.constData(), n) != n)
-            return false;
-    }
-    if (offset != file.size() || !out.commit())
+    if (!file.copyTo(copy))
         return false;
     m_readCopy = copy;
     return true;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -154,4 +155,21 @@ QString KYexOpenedFile::md5Hex() const
     if (!ok || EVP_DigestFinal_ex(md.get(), digest, &digestSize) != 1)
         return QString();
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(digestSize)).toHex());
+}
+
+bool KYexOpenedFile::copyTo(const QString &target) const
+{
+    if (m_fd < 0 || target.isEmpty())
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    qint64 offset = 0;
+    for (qint64 n = 0; (n = readAt(offset, block.data(), block.size())) != 0; offset += n) {
+        if (n < 0 || out.write(block.constData(), n) != n)
+            return false;
+    }
+    return offset == size() && out.commit();
 }

@@ -54,6 +54,9 @@ public:
     QByteArray readAll(qint64 limit = -1) const;
     // The lower-case hex MD5 of the whole file; empty on an error.
     QString md5Hex() const;
+    // Writes everything the open file holds to target (a new file of the
+    // user's own, replaced whole or not at all); false on an error.
+    bool copyTo(const QString &target) const;
 
 private:
     int m_fd = -1;

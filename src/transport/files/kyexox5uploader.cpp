@@ -65,11 +65,19 @@ QString KYexOx5Uploader::uploadFile(const QString &path)
 {
     // Opened once: the key, the size and every part come from this open file.
     QString error;
-    const std::shared_ptr<KYexOpenedFile> file = KYexOpenedFile::openShared(path, &error);
+    std::shared_ptr<KYexOpenedFile> file = KYexOpenedFile::openShared(path, &error);
     if (!file) {
         logError(QStringLiteral("KYexOx5Uploader::uploadFile"), QStringLiteral("the file is not uploaded: %1").arg(error));
         return QString();
     }
+    return uploadFile(std::move(file));
+}
+
+QString KYexOx5Uploader::uploadFile(std::shared_ptr<KYexOpenedFile> file)
+{
+    if (!file || !file->isOpen())
+        return QString();
+    const QString path = file->path();
     const qint64 size = file->size();
     if (size <= 0)
         return QString();

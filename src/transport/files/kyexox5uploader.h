@@ -60,6 +60,8 @@ public:
     // no regular file).
     // The result arrives later, by signal, with that key.
     QString uploadFile(const QString &path);
+    // The same for a file the caller opened (and judged by that open file).
+    QString uploadFile(std::shared_ptr<KYexOpenedFile> file);
 
     // Keys of the uploads under way and the paths waiting for each.
     QMap<QString, QStringList> waitingPaths() const { return m_waitingPaths; }
