@@ -14,6 +14,7 @@
 #include "transport/bridges/downloadhelper.h"
 #include "transport/bridges/kaiyexdispatcher.h"
 #include "transport/bridges/kxaigatewayhelper.h"
+#include "transport/files/kyexopenedfile.h"
 #include "transport/files/kyexox5uploader.h"
 #include "transport/http/kxyexaigcnetwork.h"
 #include "transport/shared/kyexbaselog.h"
@@ -496,11 +497,14 @@ void KCustomGenerateHandle::onRequestDefaultTemplateFinished(QString requestId, 
         logError(who("onRequestDefaultTemplateFinished"),
                  QStringLiteral("the template cache folder is not the user's own folder; it is not used"));
 
-    if (ownCache && cache.exists() && !cache.isSymLink() && cache.isFile()
-        && Ox5UploadTask::calculateMD5(m_defaultTemplatePath).compare(md5, Qt::CaseInsensitive) == 0) {
+    // The cached file is opened once: the checksum compared and the copy
+    // used are of the same open file.
+    KYexOpenedFile cached;
+    if (ownCache && cache.exists() && !cache.isSymLink() && cache.isFile() && cached.open(m_defaultTemplatePath)
+        && cached.md5Hex().compare(md5, Qt::CaseInsensitive) == 0) {
         if (!m_defaultTemplate) {
             const QString copy = newPrivateCopyPath();
-            if (!copyFileIfExists(m_defaultTemplatePath, copy)) {
+            if (!cached.copyTo(copy)) {
                 logError(who("onRequestDefaultTemplateFinished"),
                          QStringLiteral("Copy Default File Failed, Data: ")
                              + (isBaseWriteLogOn() ? QString::fromUtf8(data) : QString()));
@@ -584,8 +588,10 @@ void KCustomGenerateHandle::onDownloadSuccess(TASKID task, const QString &path, 
         m_defaultTemplate = 0;
     }
     const QString downloaded = path.isEmpty() ? m_defaultTemplatePath : path;
-    // The file is used only when it is the one the service described.
-    if (Ox5UploadTask::calculateMD5(downloaded).compare(m_defaultTemplateMd5, Qt::CaseInsensitive) != 0) {
+    // The file is used only when it is the one the service described: the
+    // checksum and the copy are of one open file.
+    KYexOpenedFile file;
+    if (!file.open(downloaded) || file.md5Hex().compare(m_defaultTemplateMd5, Qt::CaseInsensitive) != 0) {
         logError(who("onDownloadSuccess"), QStringLiteral("the downloaded default template does not match its MD5"));
         QFile::remove(downloaded);
         m_defaultTemplateError = 5;
@@ -593,7 +599,7 @@ void KCustomGenerateHandle::onDownloadSuccess(TASKID task, const QString &path, 
         return;
     }
     const QString copy = newPrivateCopyPath();
-    if (!copyFileIfExists(downloaded, copy)) {
+    if (!file.copyTo(copy)) {
         logError(who("onDownloadSuccess"), QStringLiteral("Download Default Document Failed!"));
         m_defaultTemplateError = 5;
         runNext();
@@ -788,7 +794,14 @@ QVariantMap KCustomGenerateHandle::uploadFileToOx5(const QString &path)
 {
     if (path.isEmpty() || !m_uploader)
         return {};
-    const QString key = m_uploader->uploadFile(path);
+    return uploadFileToOx5(KYexOpenedFile::openShared(path));
+}
+
+QVariantMap KCustomGenerateHandle::uploadFileToOx5(std::shared_ptr<KYexOpenedFile> file)
+{
+    if (!file || !m_uploader)
+        return {};
+    const QString key = m_uploader->uploadFile(std::move(file));
     if (key.isEmpty())
         return {};
     ++m_pageUploads[key];

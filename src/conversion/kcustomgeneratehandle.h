@@ -126,6 +126,7 @@ public:
     void sendUploadTemplateFinishedOperation(const QString &requestId, const QString &operation, int code);
     QVariantMap getUserLoginInfo() const override;
     QVariantMap uploadFileToOx5(const QString &path) override;
+    QVariantMap uploadFileToOx5(std::shared_ptr<KYexOpenedFile> file) override;
     QVariantMap uploadUserTemplateToOx5(int pageType) override;
     // Suffixes and size limit (whole kilobytes) of a file kind (1 to 4), read
     // once per process; any other kind has none and the limit 0.

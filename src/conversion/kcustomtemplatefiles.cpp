@@ -7,6 +7,7 @@
 #include "support/system/kyexfileattributes.h"
 #include "panels/hostui/kyexnavimoutillite.h"
 #include "transport/bridges/downloadhelper.h"
+#include "transport/files/kyexopenedfile.h"
 #include "transport/shared/kyexpageboundary.h"
 
 #include "hoxel/kxmainwindow.h"
@@ -140,15 +141,17 @@ QVariantMap KCustomGenerateHandle::getPictureInfo(const QString &path, int type)
     if (path.isEmpty())
         return codeOnly(-1);
     QVariantMap info{{QStringLiteral("filePath"), path}};
-    const qint64 size = QFileInfo(path).size();
+    // Opened once: the size, the check and the bytes are all of this open file.
+    KYexOpenedFile file;
+    const bool opened = file.open(path);
+    const qint64 size = opened ? file.size() : 0;
     info.insert(QStringLiteral("fileSize"), size);
     if (size / 1024 > fileSizeLimit(type)) {
         info.insert(QStringLiteral("code"), 17);
         return info;
     }
     // The page may only read back the files it was given.
-    QFile file(path);
-    if (!KYexPageBoundary::isChosenOrWrittenFile(path) || !file.open(QIODevice::ReadOnly)) {
+    if (!opened || !KYexPageBoundary::isChosenOrWrittenFile(file.resolvedPath())) {
         info.insert(QStringLiteral("code"), 13);
         return info;
     }

@@ -11,6 +11,7 @@
 #include "panels/hostui/kyexnavimoutillite.h"
 #include "support/config/kyexremoteconfig.h"
 #include "transport/bridges/downloadhelper.h"
+#include "transport/files/kyexopenedfile.h"
 #include "transport/shared/kyexpageboundary.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexgeneratepptinfocollect.h"
@@ -20,10 +21,13 @@
 #include "vrx/khostconfig.h"
 
 #include <cmath>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QUuid>
 
 namespace {
 const char kDocPlugin[] = "kdoc2ppt";
@@ -98,6 +102,7 @@ KMultiFormat2PptController::KMultiFormat2PptController(QObject *parent, KYexAigc
 
 KMultiFormat2PptController::~KMultiFormat2PptController()
 {
+    dropReadCopy();
     if (m_docFeatures) {
         // A task that has not begun is taken back; a running one is told to stop.
         if (KThreadPool::globalInstance()->deleteTask(m_docFeatures))
@@ -136,8 +141,41 @@ void KMultiFormat2PptController::setRequestParam(const QString &key, const QVari
 
 void KMultiFormat2PptController::setDocPath(const QString &path)
 {
+    dropReadCopy();
     m_docPath = path;
     m_outline->setDocPath(path);
+}
+
+bool KMultiFormat2PptController::takeReadCopy(const QString &path)
+{
+    dropReadCopy();
+    // Opened once: the reader child gets the bytes of this open file, in a
+    // file of the run's own folder, not the path again (which may name
+    // another file by the time the child reads it).
+    KYexOpenedFile file;
+    if (!file.open(path)) {
+        logInfo(QStringLiteral("KMultiFormat2PptController::takeReadCopy"),
+                QStringLiteral("the document cannot be opened: %1").arg(file.errorString()));
+        return false;
+    }
+    const QString folder = generatePptTempDir();
+    if (!QDir().mkpath(folder))
+        return false;
+    const QString suffix = QFileInfo(path).suffix();
+    const QString copy = QDir(folder).filePath(QStringLiteral("reading-%1%2")
+                                                   .arg(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                                        suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
+    if (!file.copyTo(copy))
+        return false;
+    m_readCopy = copy;
+    return true;
+}
+
+void KMultiFormat2PptController::dropReadCopy()
+{
+    if (!m_readCopy.isEmpty())
+        QFile::remove(m_readCopy);
+    m_readCopy.clear();
 }
 
 void KMultiFormat2PptController::sendPageMessage(const QVariantMap &message)
@@ -200,6 +238,19 @@ void KMultiFormat2PptController::setIntentionCodeByFileType()
     setRequestParam(QStringLiteral("intention_code"), m_intentionCode);
 }
 
+bool KMultiFormat2PptController::groupIdOf(const QVariantMap &params, int *groupId)
+{
+    *groupId = 0;
+    const auto found = params.constFind(QStringLiteral("groupId"));
+    if (found == params.constEnd())
+        return true; // none given: the service's 0
+    const QJsonValue value = QJsonValue::fromVariant(found.value());
+    if (!KYexPageBoundary::isOfKind(value, KYexPageBoundary::ValueKind::Integer))
+        return false;
+    *groupId = int(value.toDouble());
+    return true;
+}
+
 void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &params)
 {
     IKGenerationRun *generation = m_generatePptController;
@@ -214,6 +265,15 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
     }
     const QString path = params.value(QStringLiteral("filePath")).toString();
     const bool cloud = params.value(QStringLiteral("isCloudFile")).toBool();
+    // The group id goes to the service as an int: a value that is no whole
+    // number in its range (1e308, 1.5, a text) is refused, not converted.
+    int groupId = 0;
+    if (!groupIdOf(params, &groupId)) {
+        logInfo(QStringLiteral("KMultiFormat2PptController::generatePptFromDocument"),
+                QStringLiteral("document refused: the group id is no whole number"));
+        emit runAborted();
+        return;
+    }
     const QFileInfo info(path);
     const QString suffix = info.suffix();
     m_fileType = fileTypeOfSuffix(suffix);
@@ -243,6 +303,10 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
             // Nothing will run: the run ends with the dialog.
             emit runAborted();
             showGenerateErrorDlg(3);
+        } else if (!takeReadCopy(path)) {
+            // The document cannot be opened as a regular file: it cannot be loaded.
+            emit runAborted();
+            showGenerateErrorDlg(9);
         } else {
             m_loadIntake = m_intake;
             m_pluginLoader->load(1);
@@ -252,7 +316,7 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
 
     QVariantMap body{{QStringLiteral("file_type"), params.value(QStringLiteral("store")).toString()},
                      {QStringLiteral("file_name"), info.fileName().section(QLatin1Char('.'), 0, 0)},
-                     {QStringLiteral("group_id"), params.value(QStringLiteral("groupId")).toInt()},
+                     {QStringLiteral("group_id"), groupId},
                      {QStringLiteral("ext"), params.value(QStringLiteral("ext")).toString()},
                      {QStringLiteral("file_id"), params.value(QStringLiteral("fileId")).toString()},
                      {QStringLiteral("action_id"), collect->actionId()},
@@ -321,20 +385,26 @@ void KMultiFormat2PptController::onCloudFileDownloadFinished(bool ok, const QStr
 void KMultiFormat2PptController::onPluginLoadSuccessed()
 {
     const int fullText = docFullTextLimit();
+    // The reader reads the copy taken from the file as it was opened.
+    const QString readPath = m_readCopy.isEmpty() ? m_docPath : m_readCopy;
     KGetDocFeatures *task = isGenerateTextVu()
-                                ? new KGetDocFeatures(m_docPath, docCharacterMinLimit(), docCharacterLimit(), fullText)
+                                ? new KGetDocFeatures(readPath, docCharacterMinLimit(), docCharacterLimit(), fullText)
                                 : new KGetDocFeatures(
-                                      m_docPath, remoteInt(remoteConfigMapItem(44314, QStringLiteral("docCharacterCount")), 20000),
+                                      readPath, remoteInt(remoteConfigMapItem(44314, QStringLiteral("docCharacterCount")), 20000),
                                       fullText);
     m_docFeatures = task;
     const int intake = m_intake;
     connect(task, &KGetDocFeatures::getDocFeaturesFinish, this, [this, intake](const QString &features) {
-        if (intake == m_intake)
-            handleDocFeatures(features);
+        if (intake != m_intake)
+            return;
+        dropReadCopy();
+        handleDocFeatures(features);
     });
     connect(task, &KGetDocFeatures::sigSendOpenDocFailedMessage, this, [this, intake](int code) {
-        if (intake == m_intake)
-            showGenerateErrorDlg(code);
+        if (intake != m_intake)
+            return;
+        dropReadCopy();
+        showGenerateErrorDlg(code);
     });
     KThreadPool::globalInstance()->start(task);
 }

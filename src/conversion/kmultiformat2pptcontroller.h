@@ -77,6 +77,10 @@ public:
     // Intake.
     void loadDoc2PptPlugin() override;
     void generatePptFromDocument(const QVariantMap &params) override;
+    // The "groupId" of a document's parameters as the service takes it (0
+    // when none is given); false for a value that is no whole number within
+    // the range of an int.
+    static bool groupIdOf(const QVariantMap &params, int *groupId);
     void downloadCloudFile(const QString &fileId, const QString &fileName) override;
     void setIntentionCodeByFileType();
     static int docCharacterLimit();
@@ -177,6 +181,11 @@ private slots:
 
 private:
     void setDocPath(const QString &path);
+    // A private copy of the document at path, taken from one open of it, for
+    // the reader child; false when it cannot be opened as a regular file or
+    // copied.
+    bool takeReadCopy(const QString &path);
+    void dropReadCopy();
     void setRequestParam(const QString &key, const QVariant &value);
     void sendPageMessage(const QVariantMap &message);
     // Shows the box, then (when command starts are on) puts the file's text under key.
@@ -201,6 +210,7 @@ private:
     KYexAigcGeneratepptClient *m_client = nullptr;
     KPluginLoader *m_pluginLoader = nullptr;
     QString m_docPath;
+    QString m_readCopy; // the copy the reader child reads (empty: none)
     DownloadHelper *m_cloudDownloader = nullptr;
     QString m_docText;
     QTime m_requestStartTime;

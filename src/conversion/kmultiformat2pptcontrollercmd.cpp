@@ -7,6 +7,7 @@
 #include "support/system/kyexfileattributes.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "transport/bridges/downloadhelper.h"
+#include "transport/files/kyexopenedfile.h"
 #include "transport/shared/kyexbaselog.h"
 #include "usage/kyexgeneratepptinfocollect.h"
 
@@ -94,19 +95,21 @@ bool KMultiFormat2PptController::readCmdTransferFile(const QString &name, bool d
     // user's own is read from.
     if (!isOwnFolder(cmdTransferFolder()))
         return false;
+    // Opened once and judged by the open file: a regular file of the user's
+    // own reached without a link, whatever is put at the name afterwards.
     const QString path = cmdTransferFolder() + base;
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile() || info.isSymLink() || info.ownerId() != uint(getuid()))
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    KYexOpenedFile file;
+    const QString folder = QFileInfo(cmdTransferFolder()).canonicalFilePath();
+    if (!file.open(path) || folder.isEmpty() || file.resolvedPath() != QDir(folder).filePath(base)
+        || file.ownerId() != qint64(getuid()))
         return false;
     QByteArray content = file.readAll();
+    file.close();
     if (decrypt)
         content = aesCbcCryptText(content, false);
     // A read outline object is not left behind in the shared folder.
     if (QJsonDocument::fromJson(content).isObject())
-        file.remove();
+        QFile::remove(path);
     return readCmdTransferContent(content, outline, extra);
 }
 

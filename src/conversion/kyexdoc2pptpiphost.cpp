@@ -1,5 +1,6 @@
 #include "conversion/kyexdoc2pptpiphost.h"
 
+#include "transport/shared/kyexbaselog.h"
 #include "vrx/kprocess.h"
 #include "vrx/ksettings.h"
 
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -135,13 +137,26 @@ bool KYexDoc2PptPipHostCore::waitForChild(QLocalServer &server, int msecs)
 
 // Only a child of the same user may answer: the socket is user-only, and the
 // peer's credentials are checked once more.
-bool KYexDoc2PptPipHostCore::isSameUserPeer() const
+bool KYexDoc2PptPipHostCore::isSameUserPeer()
 {
     ucred peer{};
     socklen_t size = sizeof peer;
     if (getsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
         return false;
-    return peer.uid == getuid();
+    if (peer.uid != getuid())
+        return false;
+    m_childPid = peer.pid;
+    return true;
+}
+
+void KYexDoc2PptPipHostCore::endChild()
+{
+    // Still connected, so the process id is still the child's (a process
+    // that holds the other end of the socket cannot have been replaced).
+    // SIGKILL ends a child that is stopped as well.
+    if (m_childPid > 0 && m_childPid != getpid())
+        ::kill(m_childPid, SIGKILL);
+    m_childPid = 0;
 }
 
 HRESULT KYexDoc2PptPipHostCore::requestFeatures(const QString &request)
@@ -193,8 +208,15 @@ HRESULT KYexDoc2PptPipHostCore::requestFeatures(const QString &request)
     // Woken by the reply, the socket's end or error, the deadline or a stop.
     QEventLoop loop;
     wait(loop, replyTimeoutMs(), [this] { return m_finished.load(); });
-    m_finished = true;
+    // The deadline passed or the user stopped: the child, started on its
+    // own, is ended here instead of being left reading (or stopped) for ever.
+    const bool answered = m_finished.exchange(true);
     disconnect(m_socket, nullptr, this, nullptr);
+    if (!answered) {
+        logInfo(QStringLiteral("KYexDoc2PptPipHostCore::requestFeatures"),
+                QStringLiteral("the document reader gave no reply in time or was stopped: it is ended"));
+        endChild();
+    }
     m_socket->abort();
     server.close();
     return m_result;

@@ -6,7 +6,8 @@
 // "ok" or a failure name). The host keeps the stop flag of a run, so that a
 // stop asked for before the core exists is not lost, and signals the stop so
 // that a waiting core wakes at once. Every wait is woken by signals and ends
-// at its deadline; nothing polls.
+// at its deadline; nothing polls. A child that has not answered when the
+// deadline passes or the user stops is ended.
 #include "mra/mratypes.h"
 
 #include <QObject>
@@ -63,10 +64,14 @@ private:
     void wait(QEventLoop &loop, int msecs, const std::function<bool()> &done);
     void wake();
     bool waitForChild(QLocalServer &server, int msecs);
-    bool isSameUserPeer() const;
+    // Whether the peer is a process of this user; takes its process id.
+    bool isSameUserPeer();
+    // Ends the connected child.
+    void endChild();
     void takeReply();
 
     int m_requestSerial = 0;
+    qint64 m_childPid = 0; // the connected child's process id
     bool m_started = false;
     std::atomic<bool> m_finished{false};
     HRESULT m_result = E_FAIL;

@@ -15,6 +15,7 @@
 
 struct IKDocument;
 class KTransactionController;
+class KYexOpenedFile;
 class KYexNavimoDispatcher;
 
 class IKCustomGenerateHandle : public QObject
@@ -56,6 +57,8 @@ public:
     virtual QVariantMap getPictureInfo(const QString &path, int type) const = 0;
     virtual QVariantMap getUserLoginInfo() const = 0;
     virtual QVariantMap uploadFileToOx5(const QString &path) = 0;
+    // The upload of a file the caller opened (and judged by that open file).
+    virtual QVariantMap uploadFileToOx5(std::shared_ptr<KYexOpenedFile> file) = 0;
     virtual QVariantMap uploadUserTemplateToOx5(int pageType) = 0;
 
 signals:

@@ -1,4 +1,5 @@
 #include "generation/kgeneratepptcontroller.h"
+#include "transport/files/kyexopenedfile.h"
 
 #include "generation/ikcustomgeneratehandle.h"
 #include "generation/ikmultiformat2ppt.h"
@@ -673,8 +674,11 @@ void KGeneratePptController::prepareInfoParams()
         onStartGenerate(runState().outlineSourceParams.value(QStringLiteral("content")).toString());
         break;
     case 2: {
+        // The file is opened once and judged by what was opened: the upload
+        // reads that open file, not the path again.
         const QString path = runState().outlineSourceParams.value(QStringLiteral("filePath")).toString();
-        if (!KYexPageBoundary::isChosenOrWrittenFile(path)) {
+        std::shared_ptr<KYexOpenedFile> file = KYexOpenedFile::openShared(path);
+        if (!file || !KYexPageBoundary::isChosenOrWrittenFile(file->resolvedPath())) {
             logInfo(QStringLiteral("KGeneratePptController"), QStringLiteral("upload refused: the file was not chosen by the user"));
             emit sigFileUploadRequestFinished(
                 docId(), QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("code"), -1},
@@ -684,7 +688,7 @@ void KGeneratePptController::prepareInfoParams()
         }
         m_client->startUpload(runState().outlineSourceParams.value(QStringLiteral("store")).toString(),
                               runState().outlineSourceParams.value(QStringLiteral("business")).toString(),
-                              path.toUtf8(), false);
+                              std::move(file));
         break;
     }
     case 3:

@@ -9,6 +9,7 @@
 #include "generation/ikmultiformat2ppt.h"
 #include "generation/ikfigma2ppt.h"
 #include "models/generation/kgenerationslidesinfo.h"
+#include "transport/files/kyexopenedfile.h"
 #include "transport/shared/kyexidentifiers.h"
 #include "transport/shared/kyexpageboundary.h"
 #include "vrx/ksettings.h"
@@ -287,11 +288,13 @@ HRESULT KGeneratePptController::uploadFileToOx5(const QVariantMap &args, KJSVari
     const QString path = args.value(QStringLiteral("filePath")).toString();
     if (path.isEmpty())
         return refuse(result, "Need FilePath Argument");
-    if (!QFileInfo(path).isFile() || !isCustomPathAllowed(path))
+    // Opened once and judged by the open file: the upload reads that file.
+    std::shared_ptr<KYexOpenedFile> file = KYexOpenedFile::openShared(path);
+    if (!file || !isCustomPathAllowed(file->resolvedPath()))
         return refuse(result, "FilePath Not Exist");
     if (!m_customHandle)
         return refuse(result, "Nullptr Error");
-    const QVariantMap started = m_customHandle->uploadFileToOx5(path);
+    const QVariantMap started = m_customHandle->uploadFileToOx5(std::move(file));
     if (started.isEmpty())
         return refuse(result, "Upload Error");
     return answer(result, started);

@@ -1,4 +1,5 @@
 #include "generation/kyexaigcgeneratepptclient.h"
+#include "transport/files/kyexopenedfile.h"
 
 #include "generation/ikfigma2ppt.h"
 #include "transport/shared/kyexidentifiers.h"
@@ -142,46 +143,41 @@ public:
         bool ok = false;
         QString md5;
     };
-    Md5AsyncTask(const QString &path, std::shared_ptr<Result> result) : m_path(path), m_result(std::move(result)) {}
+    Md5AsyncTask(std::shared_ptr<const KYexOpenedFile> file, std::shared_ptr<Result> result)
+        : m_file(std::move(file)), m_result(std::move(result))
+    {
+    }
     void run() override
     {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        QCryptographicHash hash(QCryptographicHash::Md5);
-        if (!hash.addData(&file))
-            return;
-        m_result->md5 = QString::fromLatin1(hash.result().toHex());
-        m_result->ok = true;
+        m_result->md5 = m_file->md5Hex();
+        m_result->ok = !m_result->md5.isEmpty();
     }
 
 private:
-    QString m_path;
+    std::shared_ptr<const KYexOpenedFile> m_file;
     std::shared_ptr<Result> m_result;
 };
 
 class KYexAigcGeneratepptClient::ReadFileAsyncTask : public KAsyncTask
 {
 public:
+    // Reads from the data (file null) or from the open file.
     ReadFileAsyncTask(std::shared_ptr<ChunkRead> read, std::shared_ptr<KGeneratepptClientShared> shared,
-                      const QByteArray &source, bool sourceIsData)
-        : m_read(std::move(read)), m_shared(std::move(shared)), m_source(source), m_isData(sourceIsData)
+                      const QByteArray &source, std::shared_ptr<const KYexOpenedFile> file)
+        : m_read(std::move(read)), m_shared(std::move(shared)), m_source(source), m_file(std::move(file))
     {
     }
     void run() override
     {
-        if (!m_read->ok || m_source.isEmpty() || m_read->chunkSize <= 0)
+        if (!m_read->ok || (!m_file && m_source.isEmpty()) || m_read->chunkSize <= 0)
             return;
         const qint64 offset = m_shared->uploadedBytes;
         QByteArray data;
-        if (m_isData) {
+        if (!m_file) {
             if (offset < m_source.size())
                 data = m_source.mid(int(offset), m_read->chunkSize);
         } else {
-            QFile file(QString::fromUtf8(m_source));
-            if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
-                return;
-            data = file.read(m_read->chunkSize);
+            data = m_file->readAt(offset, m_read->chunkSize);
         }
         // A stop during the read leaves the upload's position as it was.
         if (!m_read->ok)
@@ -194,7 +190,7 @@ private:
     std::shared_ptr<ChunkRead> m_read;
     std::shared_ptr<KGeneratepptClientShared> m_shared;
     QByteArray m_source;
-    bool m_isData;
+    std::shared_ptr<const KYexOpenedFile> m_file;
 };
 
 KOutlineTaskPoller::KOutlineTaskPoller(std::shared_ptr<KGeneratepptClientShared> shared, const QString &url,
@@ -424,7 +420,9 @@ void KYexAigcGeneratepptClient::sendJobRequest(const QString &path, const QVaria
 
 qint64 KYexAigcGeneratepptClient::uploadSize() const
 {
-    return m_uploadIsData ? m_uploadSource.size() : QFileInfo(m_uploadFile.fileName()).size();
+    if (m_uploadIsData)
+        return m_uploadSource.size();
+    return m_uploadFile ? m_uploadFile->size() : 0;
 }
 
 void KYexAigcGeneratepptClient::connectReply(QNetworkReply *reply)
@@ -759,23 +757,60 @@ void KYexAigcGeneratepptClient::startUpload(const QString &storeType, const QStr
         doStartUpload(param, QString());
         return;
     }
+    // The file is opened once: its checksum, its size and every part come
+    // from this open file, whatever becomes of the path meanwhile.
     const QString path = QString::fromUtf8(source);
-    m_uploadFile.close();
-    m_uploadFile.setFileName(path);
-    const QFileInfo info(path);
+    QString error;
+    std::shared_ptr<KYexOpenedFile> file = KYexOpenedFile::openShared(path, &error);
+    if (!file) {
+        logError(writer("doStartUpload"), QStringLiteral("the file cannot be read: the upload ends (%1)").arg(error));
+        m_uploadFile.reset();
+        m_shared->stopped = true;
+        failLater(StartUpload, -1);
+        return;
+    }
+    startFileUpload(param, std::move(file));
+}
+
+void KYexAigcGeneratepptClient::startUpload(const QString &storeType, const QString &business,
+                                            std::shared_ptr<KYexOpenedFile> file)
+{
+    m_uploadSource = file ? QFile::encodeName(file->path()) : QByteArray();
+    m_uploadIsData = false;
+    FileStartUploadParam param;
+    param.storeType = storeType;
+    param.business = business;
+    m_requestIdentity = newUuidKey();
+    m_shared->stopped = false;
+    m_shared->uploadedBytes = 0;
+    m_requestType = StartUpload;
+    if (!file || !file->isOpen()) {
+        logError(writer("doStartUpload"), QStringLiteral("the file cannot be read: the upload ends"));
+        m_uploadFile.reset();
+        m_shared->stopped = true;
+        failLater(StartUpload, -1);
+        return;
+    }
+    startFileUpload(param, std::move(file));
+}
+
+void KYexAigcGeneratepptClient::startFileUpload(FileStartUploadParam param, std::shared_ptr<KYexOpenedFile> file)
+{
+    m_uploadFile = file;
+    const QFileInfo info(file->path());
     param.fileType = info.suffix();
-    param.fileSize = info.size();
+    param.fileSize = file->size();
     param.fileName = info.baseName();
     // The whole file is read for its MD5 on a worker, not on this thread.
     auto result = std::make_shared<Md5AsyncTask::Result>();
-    auto *task = new Md5AsyncTask(path, result);
+    auto *task = new Md5AsyncTask(file, result);
     const QString identity = m_requestIdentity;
     connect(
         task, &KAsyncTask::signalRunComplete, this,
         [this, result, param, identity] {
             if (identity != m_requestIdentity)
                 return;
-            if (!result->ok || !m_uploadFile.open(QIODevice::ReadOnly)) {
+            if (!result->ok || !m_uploadFile) {
                 logError(writer("doStartUpload"), QStringLiteral("the file cannot be read: the upload ends"));
                 m_shared->stopped = true;
                 emit sigRequestFinished(StartUpload, -1);
@@ -828,7 +863,7 @@ void KYexAigcGeneratepptClient::parseUploadReply(DoRequestType type, const QJson
         m_shared->uploadedBytes = 0;
         m_fileId = m_uploadFileId;
         if (!m_fileId.isEmpty()) {
-            m_uploadFile.close();
+            m_uploadFile.reset();
             m_requestType = FinishUpload;
             emit sigRequestFinished(FinishUpload, 0);
         } else {
@@ -871,7 +906,8 @@ void KYexAigcGeneratepptClient::readNextChunk()
     read->uploadId = m_uploadId;
     read->chunkSize = m_chunkSize;
     m_readTasks.append(read);
-    auto *task = new ReadFileAsyncTask(read, m_shared, m_uploadSource, m_uploadIsData);
+    auto *task = new ReadFileAsyncTask(read, m_shared, m_uploadSource,
+                                       m_uploadIsData ? nullptr : std::shared_ptr<const KYexOpenedFile>(m_uploadFile));
     // The chunk comes back to this thread in the shared record, which the
     // task leaves behind when the pool deletes it.
     connect(task, &KAsyncTask::signalRunComplete, this, [this, read] { sendUploadPart(read); }, Qt::QueuedConnection);
@@ -915,7 +951,7 @@ void KYexAigcGeneratepptClient::doFinishUpload()
 {
     logInfo(writer("doFinishUpload"), QStringLiteral("doFinishUpload"));
     m_requestType = FinishUpload;
-    m_uploadFile.close();
+    m_uploadFile.reset();
     QNetworkRequest request;
     if (!prepare(request, kUploadPath + QStringLiteral("/complete"), QStringLiteral("POST"))) {
         failLater(FinishUpload, -1);

@@ -114,6 +114,8 @@ private:
     int m_generation;
 };
 
+class KYexOpenedFile;
+
 class KYexAigcGeneratepptClient : public QObject
 {
     Q_OBJECT
@@ -133,7 +135,12 @@ public:
     ~KYexAigcGeneratepptClient() override;
 
     // Jobs.
+    // source is the data itself (sourceIsData) or a local file's path, which
+    // is opened once here; the checksum and every part come from that open
+    // file.
     void startUpload(const QString &storeType, const QString &business, const QByteArray &source, bool sourceIsData);
+    // The upload of a file the caller has opened (and judged by its handle).
+    void startUpload(const QString &storeType, const QString &business, std::shared_ptr<KYexOpenedFile> file);
     void doTransform2OutlineFromDocAsync(QVariantMap params, bool skipFileFields, bool useSse);
     void doGeneratePptFromOutlines(const QVariantMap &params);
     void doTransform2OutlineFromPasteGenerateSse(const QVariantMap &params);
@@ -237,6 +244,8 @@ private:
     static bool isStreamType(DoRequestType type);
 
     // Upload.
+    // Takes the file's size and checksum from the open file, then starts.
+    void startFileUpload(FileStartUploadParam param, std::shared_ptr<KYexOpenedFile> file);
     void doStartUpload(const FileStartUploadParam &param, const QString &md5);
     void readNextChunk();
     void sendUploadPart(const std::shared_ptr<ChunkRead> &read);
@@ -284,7 +293,7 @@ private:
     QJsonObject m_lastResult;
     QVector<OutlineLine> m_outlineLines;
     bool m_uploadIsData = false;
-    QFile m_uploadFile;
+    std::shared_ptr<KYexOpenedFile> m_uploadFile; // the open file of a file upload
     GeneratePptxThemeResponse m_themeFonts;
     GeneratePptxStartResponse m_startInfo;
     std::shared_ptr<KGeneratepptClientShared> m_shared;

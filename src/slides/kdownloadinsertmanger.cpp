@@ -98,12 +98,13 @@ bool KDownloadInsertManger::isGenerationFile(const QString &path)
         && KYexPageBoundary::isNotedPath(path, KYexPageBoundary::PathOrigin::Written);
 }
 
-void KDownloadInsertManger::notePageBuiltFile(const QString &path)
+void KDownloadInsertManger::notePageBuiltFile(const QString &path, const KYexPageBoundary::FolderSnapshot &before)
 {
-    // The answer of a default page this run asked for: a local file there is
-    // one this run had written and may insert and delete.
-    if (!path.isEmpty() && !isHttpAddress(path) && QFileInfo(path).isFile()
-        && liesInsideFolder(path, generatePptTempDir()))
+    // The answer of a default page this run asked for: a local file of the
+    // generation folder that the library wrote since it was asked is one
+    // this run may insert and delete. Where a file lies counts for nothing:
+    // one that was there already is only named.
+    if (!path.isEmpty() && !isHttpAddress(path) && before.isWrittenSince(path))
         KYexPageBoundary::notePath(path, KYexPageBoundary::PathOrigin::Written);
 }
 
@@ -265,17 +266,21 @@ HRESULT KDownloadInsertManger::insertDefaultPptPages(int index)
     if (children.isEmpty())
         return E_FAIL;
     QString dispatchId;
+    const KYexPageBoundary::FolderSnapshot before = KYexPageBoundary::FolderSnapshot::of(generatePptTempDir());
     m_dispatcher->generateDefaultPPTFromOutline(dispatchId, children.first().toObject(), attachment,
                                                 m_slidesInfo->pages[index].fileUrl, index, false, false, true, this,
                                                 QStringLiteral("onGenerateDefaultPPTFinish"));
-    m_defaultRouteJobs.insert(dispatchId);
+    m_defaultRouteJobs.insert(dispatchId, before);
     return S_OK;
 }
 
 void KDownloadInsertManger::onGenerateDefaultPPTFinish(const QString &dispatchId, const QJsonObject &result)
 {
-    if (!m_defaultRouteJobs.remove(dispatchId))
+    const auto job = m_defaultRouteJobs.constFind(dispatchId);
+    if (job == m_defaultRouteJobs.constEnd())
         return; // an earlier run's job
+    const KYexPageBoundary::FolderSnapshot before = job.value();
+    m_defaultRouteJobs.erase(job);
     const QVariantMap map = result.toVariantMap();
     const int slideIndex = map.value(QStringLiteral("slideIndex")).toInt();
     const int code = map.value(QStringLiteral("code")).toInt();
@@ -287,7 +292,7 @@ void KDownloadInsertManger::onGenerateDefaultPPTFinish(const QString &dispatchId
         return;
     SlidePageInfo &page = m_slidesInfo->pages[slideIndex];
     page.fileUrl = map.value(QStringLiteral("file_url")).toString();
-    notePageBuiltFile(page.fileUrl);
+    notePageBuiltFile(page.fileUrl, before);
     page.fileUrlReady = true;
     onGetUrlCanDownload(slideIndex);
 }

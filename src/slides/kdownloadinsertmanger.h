@@ -12,8 +12,10 @@
 // other location fails the page with 500. A new run drops the answers that
 // reach the manager from an earlier one.
 #include "yexcore/kyexcoreapi.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
@@ -89,7 +91,9 @@ private:
     // A local location the manager may insert and delete: a file inside the
     // generation folder that this run wrote (a default page it asked for).
     static bool isGenerationFile(const QString &path);
-    static void notePageBuiltFile(const QString &path);
+    // Records path as written by this run when the host's library wrote it
+    // there for the request whose folder state before it is before.
+    static void notePageBuiltFile(const QString &path, const KYexPageBoundary::FolderSnapshot &before);
     void emitException(int index, int code);
 
     std::shared_ptr<KYexNavimoDispatcher> m_dispatcher;
@@ -103,8 +107,10 @@ private:
     bool m_stop = false;
     bool m_useCopyHelper = false;
     KFigmaSlideCopyHelper *m_copyHelper = nullptr;
-    // The default-route jobs of the current run; answers of others are dropped.
-    QSet<QString> m_defaultRouteJobs;
+    // The default-route jobs of the current run, each with what the
+    // generation folder held before it was asked; answers of others are
+    // dropped.
+    QHash<QString, KYexPageBoundary::FolderSnapshot> m_defaultRouteJobs;
     // The page whose download is under way in this run (-1: none).
     int m_downloadingIndex = -1;
     int m_failedInsertions = 0;

@@ -242,6 +242,30 @@ TEST_F(ConversionTest, AShortDocumentGetsOneFullOutline)
     EXPECT_EQ(items.front().text, QStringLiteral("概览"));
 }
 
+// Attack: the user picks a document; before the reader child (started
+// later, once its plug-in has loaded) reads it, the file is swapped for a
+// link to another document. The child reads the document as it was opened.
+TEST_F(ConversionTest, ADocumentSwappedAfterItWasOpenedIsReadAsItWas)
+{
+    openBox();
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("chosen.docx"));
+    const QString other = dir.filePath(QStringLiteral("other.docx"));
+    ASSERT_TRUE(QFile::copy(fixture("short.docx"), chosen));
+    ASSERT_TRUE(QFile::copy(fixture("long.docx"), other));
+    conversion()->generatePptFromDocument({{"filePath", chosen}});
+    ASSERT_TRUE(QFile::remove(chosen));
+    ASSERT_TRUE(QFile::link(other, chosen));
+    ASSERT_TRUE(kyextest::waitFor([&] { return !box->run().state().pendingTextItems.empty(); }, 30000));
+    EXPECT_EQ(sentCodes().first(), QStringLiteral("yex_ppt_generate_full_outline_second_version"));
+    const auto params = sentParameters(QStringLiteral("yex_ppt_generate_full_outline_second_version"));
+    ASSERT_EQ(params.size(), 1);
+    EXPECT_TRUE(params[0].value("input").toString().startsWith(QLatin1String("Harbour lights\nThe old harbour")));
+    EXPECT_EQ(conversion()->docPath(), chosen) << "the page still names the user's document";
+    EXPECT_TRUE(QDir(generatePptTempDir()).entryList({QStringLiteral("reading-*")}, QDir::Files).isEmpty())
+        << "the reader's copy goes once it is read";
+}
+
 TEST_F(ConversionTest, ALongDocumentGoesThroughTheCatalog)
 {
     openBox();
@@ -826,6 +850,58 @@ TEST_F(ConversionTest, AnOutlineOfTheServiceCarriesItsPartialFailure)
         EXPECT_EQ(message.value("topic").toString(), QStringLiteral("Emulated document"));
         EXPECT_EQ(message.value("outline").toArray().size(), 2);
         EXPECT_EQ(box->run().state().pendingTextItems.size(), 2u);
+    }
+}
+
+// Attack: the page hands a group id that is no whole number the service can
+// take (1e308, a fraction, a text, one past the range of an int), hoping it
+// is converted into some int and sent. It is refused: no request goes out
+// and the run ends; a whole number in range goes out as it is.
+TEST_F(ConversionTest, AGroupIdThatIsNoWholeNumberIsRefused)
+{
+    openBox();
+    serveGeneration(*emu);
+    QTemporaryDir dir;
+    const QString pdf = writeDocument(dir, "report.pdf");
+    const struct
+    {
+        const char *what;
+        QVariant groupId;
+        bool sent;
+    } cases[] = {
+        {"12", 12, true},
+        {"the largest int", 2147483647, true},
+        {"none", QVariant(), true},
+        {"1e308", 1e308, false},
+        {"a fraction", 1.5, false},
+        {"past the range", -3e9, false},
+        {"a text", QStringLiteral("12"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        emu->clearRequests();
+        box->run().state().stopped = false;
+        QVariantMap params{{"filePath", pdf}, {"isCloudFile", true}, {"fileId", "f-1"}};
+        if (c.groupId.isValid())
+            params.insert("groupId", c.groupId);
+        conversion()->generatePptFromDocument(params);
+        if (c.sent) {
+            ASSERT_TRUE(kyextest::waitFor([&] {
+                return !emu->requests(kyextest::generationpaths::taskCreate()).isEmpty()
+                    || !emu->requests(QStringLiteral("/v1/transform/file/sse/generate_outlines_from_file")).isEmpty();
+            }));
+            QList<kyextest::EmulatorRequest> sent = emu->requests(kyextest::generationpaths::taskCreate());
+            sent += emu->requests(QStringLiteral("/v1/transform/file/sse/generate_outlines_from_file"));
+            const QJsonObject body = QJsonDocument::fromJson(kyextest::emulatorDecipher(sent.first().body)).object();
+            EXPECT_EQ(body.value("group_id").toVariant(), c.groupId.isValid() ? c.groupId : QVariant(0));
+            box->onStopGenerate();
+        } else {
+            EXPECT_TRUE(box->run().state().stopped) << "the run ends";
+            EXPECT_TRUE(kyextest::waitUntilIdle());
+            EXPECT_TRUE(emu->requests(kyextest::generationpaths::taskCreate()).isEmpty());
+            EXPECT_TRUE(emu->requests(QStringLiteral("/v1/transform/file/sse/generate_outlines_from_file")).isEmpty());
+        }
+        EXPECT_TRUE(kyextest::waitUntilIdle());
     }
 }
 

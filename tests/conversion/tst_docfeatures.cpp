@@ -1107,3 +1107,63 @@ TEST_F(DocFeaturesTest, TheCharacterCountCountsCharacters)
     // One character more than the limit is still beyond it.
     EXPECT_EQ(readFeatures(path, 14195).code, 7);
 }
+
+namespace {
+// Whether the process has ended (gone, or a zombie waiting to be reaped).
+bool processEnded(qint64 pid)
+{
+    if (::kill(pid_t(pid), 0) != 0)
+        return errno == ESRCH;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close > 0 && line.mid(close + 2, 1) == "Z";
+}
+} // namespace
+
+// Attack: the document reader child hangs in its read, or is stopped, and
+// the parent's deadline passes (or the user stops): the child, started on
+// its own, is ended by the parent instead of being left for ever.
+TEST_F(DocFeaturesTest, AChildLeftWithoutAReplyIsEnded)
+{
+    enum class End { Deadline, DeadlineWhileStopped, UserStop };
+    const struct
+    {
+        const char *what;
+        End end;
+    } cases[] = {
+        {"the deadline passes while the child reads", End::Deadline},
+        {"the deadline passes while the child is stopped", End::DeadlineWhileStopped},
+        {"the user stops while the child reads", End::UserStop},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(record.filePath(QStringLiteral("request.txt")));
+        vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/docFeaturesTimeoutSeconds"),
+                                         c.end == End::UserStop ? 60 : 1);
+        kprocess::control::setChildValue(QStringLiteral("hold"), QStringLiteral("60000"));
+        auto *task = new KGetDocFeatures(fixture("short.docx"), 20000, 2000);
+        qint64 pid = 0;
+        const Outcome outcome = runTask(task, [&] {
+            ASSERT_TRUE(kyextest::waitFor([&] { return !recordedRequest().isEmpty(); }));
+            const auto starts = kprocess::control::detachedStarts();
+            ASSERT_EQ(starts.size(), 1);
+            pid = starts[0].pid;
+            ASSERT_GT(pid, 0);
+            if (c.end == End::DeadlineWhileStopped)
+                ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+            if (c.end == End::UserStop)
+                emit task->disconnectPipe();
+        });
+        EXPECT_EQ(outcome.code, 13);
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(kyextest::waitFor([&] { return processEnded(pid); }, 10000)) << "the child is left running";
+        if (!processEnded(pid))
+            ::kill(pid_t(pid), SIGKILL);
+        vrx::KPluginsSettings().remove(QStringLiteral("kyexaigc/docFeaturesTimeoutSeconds"));
+        TearDown();
+        SetUp();
+    }
+}

@@ -1,9 +1,13 @@
 // The intranet download service's answers to a cloud document download: the
 // input is the start answer and then the progress answers, separated by lines
 // "--", each a list of "key=value" lines ("!" alone makes the answer not ok).
-// The download ends once, a success names a file, the helper is free again
+// The download ends once, a success names a file of the run's own folder
+// (the one the start answer gave), the helper is free again
 // and the download waiting behind it starts.
 #include "downloadhelperfuzz.h"
+
+#include "transport/shared/kyexidentifiers.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include "mralite/kclouddocchannelcontrol.h"
 #include "mralite/mralitefeatures.h"
@@ -55,9 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                             == DownloadHelper::StartResult::Queued,
                         "a second download waits");
     });
-    if (end.ok)
+    if (end.ok) {
         kyexfuzz::check(end.path == answers.first().values.value(QStringLiteral("fileCachePath")),
                         "the path is the one the start answer gave");
+        kyexfuzz::check(KYexPageBoundary::isOwnTargetPath(end.path, generatePptTempDir()),
+                        "a downloaded file lies in the run's own folder");
+    }
     kyexfuzz::check(callsOf(QStringLiteral("startFileDownTask")).size() == 2, "the waiting download starts");
     kyexfuzz::check(callsOf(QStringLiteral("getAllDowningFileProgress")).size() <= answers.size(),
                     "polling stops at the end");

@@ -532,8 +532,16 @@ TEST_F(ManagerTest, TheDefaultRouteBuildsAPageAndTheRunGoesOn)
         int code;
         QString location; // "folder": the generation folder
         QString inserted; // text of the new slide; empty: the run fails
+        int error;        // the page's error when it fails
     };
-    const QList<Case> cases{{0, "folder", "Cover"}, {0, put("built.pptx", "built"), "built"}, {7, QString(), QString()}};
+    // Attack: the answer names a local file that lay in the generation folder
+    // before the page was asked for: where it lies does not make it one this
+    // run wrote, so it is neither inserted nor deleted.
+    const QString planted = generatePptTempDir() + QStringLiteral("planted.pptx");
+    const QList<Case> cases{{0, "folder", "Cover", 0},
+                            {0, put("built.pptx", "built"), "built", 0},
+                            {0, planted, QString(), KDownloadInsertManger::ServerError},
+                            {7, QString(), QString(), 7}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.location.toStdString());
         p = openDocJson(kDeck);
@@ -545,6 +553,12 @@ TEST_F(ManagerTest, TheDefaultRouteBuildsAPageAndTheRunGoesOn)
         info->pages[0].pageType = "title";
         info->pages[0].title = "Cover";
         const QString folder = generatePptTempDir();
+        if (c.location == planted) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QFile file(planted);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(slideFile("planted"));
+        }
         kyexnavimoservice::setDefaultPptAnswer(c.code, c.location == "folder" ? folder : c.location);
         auto m = make(false);
         ASSERT_EQ(m->insertDefaultPptPages(0), S_OK);
@@ -556,7 +570,13 @@ TEST_F(ManagerTest, TheDefaultRouteBuildsAPageAndTheRunGoesOn)
         EXPECT_EQ(sent.value("method").toString(), "GenerateDefaultPPTFromOutline");
         if (c.inserted.isEmpty()) {
             ASSERT_TRUE(kyextest::waitFor([&] { return !errors.isEmpty(); }));
-            EXPECT_EQ(errors, (QList<QPair<int, int>>{{0, c.code}}));
+            EXPECT_EQ(errors, (QList<QPair<int, int>>{{0, c.error}}));
+            if (c.location == planted) {
+                EXPECT_EQ(slideCount(p.get()), 1) << "nothing is inserted";
+                EXPECT_TRUE(QFile::exists(planted)) << "a file this run did not write is not deleted";
+                EXPECT_FALSE(KYexPageBoundary::isNotedPath(planted, KYexPageBoundary::PathOrigin::Written));
+                QFile::remove(planted);
+            }
             continue;
         }
         ASSERT_TRUE(kyextest::waitFor([&] { return slideCount(p.get()) == 2; }));

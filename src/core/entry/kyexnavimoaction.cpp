@@ -13,9 +13,22 @@ KYexGeneratePptAction::KYexGeneratePptAction(KYexNavimo *navimo, int fromFile) :
 {
 }
 
+namespace {
+// What only the host's own command or the box's dialogs may name: a file to
+// start from. A click in the panel is neither, so whatever its event carries
+// under these keys is not taken as the user's file.
+const char *const kCommandFileKeys[] = {
+    "generateOnStartup",         "generateOnStartupFilePath", "generateOnStartupFileId",
+    "generateOnStartupGroupId",  "generateOnStartupFileSize", "filePath",
+    "outlinePath",
+};
+} // namespace
+
 void KYexGeneratePptAction::run(const QVariantMap &event)
 {
     QVariantMap params = event;
+    for (const char *key : kCommandFileKeys)
+        params.remove(QLatin1String(key));
     params.insert(QStringLiteral("AigcWidgetBoxType"), 1);
     params.insert(QStringLiteral("ai_func_key"),
                   m_fromFile != 0 ? QStringLiteral("ai_yex_doc_to_ppt") : QStringLiteral("ai_yex_theme_to_ppt"));

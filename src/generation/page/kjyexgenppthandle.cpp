@@ -1149,6 +1149,14 @@ HRESULT KjYexGenPptHandle::requestOutlinesFromDoc(const JSContextEnv &ctx, const
         fail(ret, missing);
         return E_FAIL;
     }
+    // The group id reaches the service as an int: never one rounded or cut
+    // from another number.
+    if (map.contains(QStringLiteral("groupId"))
+        && !KYexPageBoundary::isOfKind(QJsonValue::fromVariant(map.value(QStringLiteral("groupId"))),
+                                       KYexPageBoundary::ValueKind::Integer)) {
+        fail(ret, QStringLiteral("Wrong Argument"));
+        return E_FAIL;
+    }
     // A local document must be one the user chose, as for uploads; a cloud
     // file one that the cloud dialog or a cloud download of this run produced.
     const bool cloud = map.value(QStringLiteral("isCloudFile")).toBool();

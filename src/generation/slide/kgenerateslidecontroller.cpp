@@ -762,12 +762,14 @@ void KGenerateSlideController::requestServiceDefaultSlide(const QJsonObject &des
     if (!m_dispatcher)
         return;
     QString dispatchId;
+    const KYexPageBoundary::FolderSnapshot before = KYexPageBoundary::FolderSnapshot::of(generatePptTempDir());
     m_dispatcher->generateDefaultPPTFromOutline(dispatchId, root, pictures, QString(), number, false, false, true,
                                                 this, QStringLiteral("onGenerateDefaultPPTFinish"));
     auto it = m_pendingSlides.find(number);
     if (dispatchId.isEmpty() || it == m_pendingSlides.end())
         return;
     it->dispatchId = dispatchId;
+    it->folderBefore = before;
     m_slideOfDispatch.insert(dispatchId, number);
 }
 
@@ -791,8 +793,10 @@ HRESULT KGenerateSlideController::onGenerateDefaultPPTFinish(const QString &disp
     }
     SlideRecord record;
     record.url = result.value(QStringLiteral("file_url")).toString();
-    // The default page this run asked for: its local file is one this run wrote.
-    if (!isHttp(record.url) && QFileInfo(record.url).isFile() && liesInsideFolder(record.url, generatePptTempDir()))
+    // The default page this run asked for: its local file is one this run
+    // wrote only when the library wrote it there since it was asked (a file
+    // that lay in the generation folder already is merely named).
+    if (!isHttp(record.url) && it->folderBefore.isWrittenSince(record.url))
         KYexPageBoundary::notePath(record.url, KYexPageBoundary::PathOrigin::Written);
     if (isHttp(record.url)) {
         record.requestTime = QTime::currentTime();

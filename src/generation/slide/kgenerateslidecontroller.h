@@ -19,6 +19,7 @@
 // A local slide file is inserted (and then deleted) only when it lies in the
 // program's generation folder.
 #include "panels/box/iyexaigcwebboxcontroller.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -61,6 +62,9 @@ public:
         QTime requestTime;
         int download = 0;   // the number of the download this record waits for (0: none)
         QString dispatchId; // the service request this record waits for (empty: none)
+        // What the generation folder held before that request: the answer's
+        // local file counts as written by this run only when it is new since.
+        KYexPageBoundary::FolderSnapshot folderBefore;
     };
 
     KGenerateSlideController(IKDocument *document, std::shared_ptr<KYexNavimoDispatcher> navimo,

@@ -134,6 +134,13 @@ bool DownloadHelper::isOwnTarget(const QString &targetPath)
     return targetPath.isEmpty() || KYexPageBoundary::isOwnTargetPath(targetPath, generatePptTempDir());
 }
 
+bool DownloadHelper::isOwnDownload(const QString &path)
+{
+    // A plain file name directly in the generation folder, and no link
+    // there that would point elsewhere.
+    return KYexPageBoundary::isOwnTargetPath(path, generatePptTempDir()) && !QFileInfo(path).isSymLink();
+}
+
 bool DownloadHelper::startIntranetDownload(const QString &fileId, const QString &targetPath)
 {
     KIntranetDownloadService *service = intranetService();
@@ -278,6 +285,14 @@ void DownloadHelper::onIntranetDownloaded(bool ok, const QString &requestId, con
     const QString error = response.values.value(QStringLiteral("error_description"));
     m_filePath = response.values.value(QStringLiteral("fileCachePath"));
     m_taskId = response.values.value(QStringLiteral("taskid"));
+    // The service writes into the run's own folder only: an answer naming a
+    // file elsewhere fails the download instead of handing that file on.
+    if (!m_filePath.isEmpty() && !isOwnDownload(m_filePath)) {
+        logInfo(QStringLiteral("DownloadHelper::onIntranetDownloaded"),
+                QStringLiteral("The intranet download service named a file outside the generation folder."));
+        fail(QStringLiteral("DownloadHelper::onIntranetDownloaded"));
+        return;
+    }
     if (ok && error.isEmpty() && !m_taskId.isEmpty()) {
         schedulePoll();
         return;
@@ -333,9 +348,17 @@ void DownloadHelper::finish(bool ok, const QString &path)
         return;
     m_pollTimer.stop();
     m_answerTimer.stop();
-    // Only a file that a download of this run produced counts as a cloud file.
+    // Only a file that a download of this run produced, in the run's own
+    // folder, counts as a cloud file.
+    if (ok && !isOwnDownload(path)) {
+        logInfo(QStringLiteral("DownloadHelper::finish"),
+                QStringLiteral("The downloaded file is not a file of the generation folder."));
+        ok = false;
+    }
     if (ok)
         KYexPageBoundary::notePath(path, KYexPageBoundary::PathOrigin::CloudFile);
+    else if (!path.isEmpty())
+        logInfo(QStringLiteral("DownloadHelper::finish"), kFailedText);
     QPointer<DownloadHelper> self(this);
     emit downloaded(ok, ok ? path : QString());
     if (!self)

@@ -54,6 +54,8 @@ private:
     StartResult start(const QString &fileId, const QString &targetPath);
     bool startIntranetDownload(const QString &fileId, const QString &targetPath);
     static bool isOwnTarget(const QString &targetPath);
+    // Whether path is where a download of this run may have put a file.
+    static bool isOwnDownload(const QString &path);
     void schedulePoll();
     void awaitAnswer(const QString &requestId);
     // True for the answer to the request awaited (the answer timer then stops);

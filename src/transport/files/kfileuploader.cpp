@@ -1,6 +1,6 @@
 #include "transport/files/kfileuploader.h"
 
-#include "transport/files/kyexox5uploader.h"
+#include "transport/files/kyexopenedfile.h"
 #include "transport/http/kxaiserverconfig.h"
 #include "transport/http/kxfailednetworkreply.h"
 #include "transport/http/kxhttphost.h"
@@ -28,10 +28,10 @@ constexpr int kTransferTimeoutMs = 60000;
 
 // ---------------------------------------------------------------- read task
 
-KReadBinaryDataTask::KReadBinaryDataTask(qint64 offset, qint64 size, const QString &filePath)
+KReadBinaryDataTask::KReadBinaryDataTask(qint64 offset, qint64 size, std::shared_ptr<const KYexOpenedFile> file)
     : m_offset(offset)
     , m_size(size)
-    , m_filePath(filePath)
+    , m_file(std::move(file))
 {
 }
 
@@ -39,13 +39,9 @@ KReadBinaryDataTask::~KReadBinaryDataTask() = default;
 
 void KReadBinaryDataTask::run()
 {
-    if (m_size <= 0)
+    if (m_size <= 0 || !m_file)
         return;
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_offset))
-        return;
-    m_data = file.read(m_size);
-    file.close();
+    m_data = m_file->readAt(m_offset, m_size);
     // A short read would send a part of another size than the server asked for.
     m_succeeded = m_data.size() == m_size;
 }
@@ -90,7 +86,9 @@ void KFileUploader::fail(int code)
 void KFileUploader::startUpload()
 {
     const QFileInfo info(m_part.filePath);
-    const QString md5 = info.isFile() && info.size() > 0 ? Ox5UploadTask::calculateMD5(m_part.filePath) : QString();
+    m_file = KYexOpenedFile::openShared(m_part.filePath);
+    const qint64 size = m_file ? m_file->size() : 0;
+    const QString md5 = size > 0 ? m_file->md5Hex() : QString();
     if (md5.isEmpty()) {
         QTimer::singleShot(0, this, [this] { fail(1); });
         return;
@@ -99,7 +97,7 @@ void KFileUploader::startUpload()
     request.path = kUploadPath;
     request.method = QStringLiteral("post");
     request.body = QJsonDocument(QJsonObject{{QStringLiteral("file_name"), info.fileName()},
-                                             {QStringLiteral("size"), double(info.size())},
+                                             {QStringLiteral("size"), double(size)},
                                              {QStringLiteral("md5"), md5}})
                        .toJson(QJsonDocument::Compact);
     request.slotName = QStringLiteral("onStartUpload");
@@ -170,7 +168,7 @@ void KFileUploader::sendRequest(KFileUploadRequest request)
 
 void KFileUploader::readPart(const KFileUploadPart &part)
 {
-    auto *task = new KReadBinaryDataTask(part.offset, part.nextSize, part.filePath);
+    auto *task = new KReadBinaryDataTask(part.offset, part.nextSize, m_file);
     // The task completes on a pool thread: the part goes out from here.
     connect(task, &KReadBinaryDataTask::sigSucceed, this, [this, part](const QByteArray &data) { uploadPart(part, data); },
             Qt::QueuedConnection);
@@ -200,7 +198,8 @@ void KFileUploader::finishUpload(const QString &fileId)
 
 int KFileUploader::partSize(double asked) const
 {
-    const qint64 left = qBound<qint64>(0, QFileInfo(m_part.filePath).size() - m_part.offset, std::numeric_limits<int>::max());
+    const qint64 left =
+        qBound<qint64>(0, (m_file ? m_file->size() : 0) - m_part.offset, std::numeric_limits<int>::max());
     if (!(asked > 0)) // also a value that is not a number
         return 0;
     return asked < double(left) ? int(asked) : int(left);

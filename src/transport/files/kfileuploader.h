@@ -22,6 +22,9 @@
 
 #include "mralite/kasynctask.h"
 
+#include <memory>
+
+class KYexOpenedFile;
 class QJsonObject;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -58,7 +61,8 @@ class KReadBinaryDataTask : public KAsyncTask
 {
     Q_OBJECT
 public:
-    KReadBinaryDataTask(qint64 offset, qint64 size, const QString &filePath);
+    // Reads from the open file of the upload.
+    KReadBinaryDataTask(qint64 offset, qint64 size, std::shared_ptr<const KYexOpenedFile> file);
     ~KReadBinaryDataTask() override;
     void run() override;
     void onRunComplete() override;
@@ -72,7 +76,7 @@ private:
     QByteArray m_data;
     qint64 m_offset;
     qint64 m_size;
-    QString m_filePath;
+    std::shared_ptr<const KYexOpenedFile> m_file;
 };
 
 class KFileUploader : public QObject
@@ -85,7 +89,9 @@ public:
 
     // Opens the upload: POST "/api/v1/upload" with {"file_name", "size",
     // "md5"}; the server's answer goes to onStartUpload. A missing or empty
-    // file fails with code 1 (after this call).
+    // file, or one that is no regular file, fails with code 1 (after this
+    // call). The file is opened here once: its checksum, its size and every
+    // part come from that open file.
     void startUpload();
 
     void sendRequest(KFileUploadRequest request);
@@ -121,5 +127,6 @@ private:
     QNetworkAccessManager *m_networkManager;
     QMap<QNetworkReply *, KFileUploadRequest> m_pendingRequests;
     KFileUploadPart m_part;
+    std::shared_ptr<KYexOpenedFile> m_file;
     bool m_finished = false;
 };

@@ -1,4 +1,5 @@
 #include "transport/files/kyexox5uploader.h"
+#include "transport/files/kyexopenedfile.h"
 #include "transport/shared/kyexbase64.h"
 #include "transport/shared/kyexjsonutils.h"
 
@@ -10,8 +11,6 @@
 #include "transport/shared/kserviceerrorcode.h"
 
 #include "mralite/kthreadpool.h"
-
-#include <openssl/evp.h>
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -64,10 +63,25 @@ KYexOx5Uploader::~KYexOx5Uploader() = default;
 
 QString KYexOx5Uploader::uploadFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile() || info.size() == 0)
+    // Opened once: the key, the size and every part come from this open file.
+    QString error;
+    std::shared_ptr<KYexOpenedFile> file = KYexOpenedFile::openShared(path, &error);
+    if (!file) {
+        logError(QStringLiteral("KYexOx5Uploader::uploadFile"), QStringLiteral("the file is not uploaded: %1").arg(error));
         return QString();
-    const QString key = Ox5UploadTask::calculateMD5(path);
+    }
+    return uploadFile(std::move(file));
+}
+
+QString KYexOx5Uploader::uploadFile(std::shared_ptr<KYexOpenedFile> file)
+{
+    if (!file || !file->isOpen())
+        return QString();
+    const QString path = file->path();
+    const qint64 size = file->size();
+    if (size <= 0)
+        return QString();
+    const QString key = file->md5Hex();
     if (key.isEmpty())
         return QString();
     auto it = m_waitingPaths.find(key);
@@ -82,10 +96,11 @@ QString KYexOx5Uploader::uploadFile(const QString &path)
     logInfo(QStringLiteral("KYexOx5Uploader::uploadFile"),
             QStringLiteral("Ox5Uploader::uploadFile, filePath:") + path + QStringLiteral(", taskId:") + key);
     task->setFileNameUtf8(path.toUtf8());
+    task->setOpenedFile(file);
     const QFileInfo named(QString::fromUtf8(path.toUtf8()));
     Ox5UploadFileInfo fileInfo;
     fileInfo.fileName = named.baseName();
-    fileInfo.size = named.size();
+    fileInfo.size = size;
     fileInfo.ext = named.suffix();
     fileInfo.md5 = key; // the content's MD5, computed just above
     task->doStartUpload(fileInfo);
@@ -142,14 +157,14 @@ void Ox5UploadTask::ReadFileAsyncTask::run()
 {
     // Only this read touches the owner's file and read buffer until it has
     // completed.
-    if (owner->m_fileNameUtf8.isEmpty() || chunkSize <= 0)
+    const KYexOpenedFile *file = owner->m_file.get();
+    if (owner->m_fileNameUtf8.isEmpty() || chunkSize <= 0 || !file)
         return;
     const qint64 offset = owner->m_offset.loadAcquire();
-    const qint64 want = qMin<qint64>(chunkSize, owner->m_file.size() - offset);
+    const qint64 want = qMin<qint64>(chunkSize, file->size() - offset);
     // The body, Base64 (4 characters per 3 bytes) between head and "\"}",
     // must fit a byte array.
-    if (want <= 0 || head.size() + (want + 2) / 3 * 4 + 3 > std::numeric_limits<int>::max() / 2
-        || !owner->m_file.seek(offset))
+    if (want <= 0 || head.size() + (want + 2) / 3 * 4 + 3 > std::numeric_limits<int>::max() / 2)
         return;
     // The body of the part two before this one is written over once the
     // HTTP client has let it go (its reply has come, and then the part
@@ -177,7 +192,7 @@ void Ox5UploadTask::ReadFileAsyncTask::run()
     bytesRead = 0;
     while (bytesRead < want) {
         const qint64 asked = qMin<qint64>(kReadBlock, want - bytesRead);
-        const qint64 n = owner->m_file.read(buffer.data(), asked);
+        const qint64 n = file->readAt(offset + bytesRead, buffer.data(), asked);
         if (n <= 0)
             break;
         // The block's text goes straight after the text before it.
@@ -239,25 +254,15 @@ Ox5UploadTask::~Ox5UploadTask()
 
 QString Ox5UploadTask::calculateMD5(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    KYexOpenedFile file;
+    if (!file.open(path)) {
         logError(QStringLiteral("calculateMD5"), QStringLiteral("Failed to open file: %1").arg(file.errorString()));
         return QString();
     }
-    // OpenSSL's digest over large reads: the key of a large file is on the
-    // way of its upload, and Qt's own MD5 takes about half as long again.
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    bool ok = md && EVP_DigestInit_ex(md.get(), EVP_md5(), nullptr) == 1;
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (qint64 n = 0; ok && (n = file.read(block.data(), block.size())) != 0;)
-        ok = n > 0 && EVP_DigestUpdate(md.get(), block.constData(), size_t(n)) == 1;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int digestSize = 0;
-    if (!ok || EVP_DigestFinal_ex(md.get(), digest, &digestSize) != 1) {
-        logError(QStringLiteral("calculateMD5"), QStringLiteral("Failed to open file: %1").arg(file.errorString()));
-        return QString();
-    }
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(digestSize)).toHex());
+    const QString md5 = file.md5Hex();
+    if (md5.isEmpty())
+        logError(QStringLiteral("calculateMD5"), QStringLiteral("Failed to read file: %1").arg(path));
+    return md5;
 }
 
 void Ox5UploadTask::release()
@@ -283,6 +288,11 @@ QByteArray Ox5UploadTask::partBodyHead(const QString &uploadId, int chunkNumber)
 void Ox5UploadTask::setFileNameUtf8(const QByteArray &name)
 {
     m_fileNameUtf8 = name;
+}
+
+void Ox5UploadTask::setOpenedFile(std::shared_ptr<KYexOpenedFile> file)
+{
+    m_file = std::move(file);
 }
 
 void Ox5UploadTask::buildHeaders(const QString &method, QMap<QString, QVariant> &headers) const
@@ -320,8 +330,8 @@ void Ox5UploadTask::fail(const QString &reason)
     if (!reason.isEmpty())
         logError(QStringLiteral("Ox5UploadTask::onIntranetRequestFinished"), reason);
     m_readBody.clear();
-    if (m_file.isOpen() && !m_reading) // else the read closes it when it is back
-        m_file.close();
+    if (!m_reading) // else the read lets it go when it is back
+        m_file.reset();
     emit sigUploadFailed(m_taskKey);
 }
 
@@ -330,12 +340,14 @@ void Ox5UploadTask::doStartUpload(const Ox5UploadFileInfo &info)
     logInfo(QStringLiteral("Ox5UploadTask::doStartUpload"), QStringLiteral("doStartUpload"));
     m_offset.fetchAndStoreOrdered(0);
     m_step = StepCreate;
-    m_file.setFileName(QString::fromUtf8(m_fileNameUtf8.isEmpty() ? m_filePath.toUtf8() : m_fileNameUtf8));
-    m_sizePath = m_file.fileName();
-    if (!m_file.open(QIODevice::ReadOnly)) {
+    QString error;
+    if (!m_file)
+        m_file = KYexOpenedFile::openShared(
+            QString::fromUtf8(m_fileNameUtf8.isEmpty() ? m_filePath.toUtf8() : m_fileNameUtf8), &error);
+    if (!m_file) {
         // Reported after the caller has the key, so that it can match it.
         const QString reason = QStringLiteral("cannot open %1: %2, sigUploadFailed id:%3")
-                                   .arg(m_filePath, m_file.errorString(), m_taskKey);
+                                   .arg(m_filePath, error, m_taskKey);
         QMetaObject::invokeMethod(this, [this, reason] { fail(reason); }, Qt::QueuedConnection);
         return;
     }
@@ -373,8 +385,7 @@ void Ox5UploadTask::onChunkRead(const QByteArray &body, qint64 bytesRead)
     m_readTasks.removeAll(QPointer<ReadFileAsyncTask>()); // the reads the pool has deleted
     m_reading = false;
     if (m_finished) {
-        if (m_file.isOpen())
-            m_file.close();
+        m_file.reset();
         if (m_released)
             deleteLater();
         return;
@@ -383,7 +394,7 @@ void Ox5UploadTask::onChunkRead(const QByteArray &body, qint64 bytesRead)
         // The file ended where it had more bytes when the read was started:
         // it shrank on the way (the parts sent so far are then all it has),
         // unless this was the first part or it still claims more.
-        if (m_partsAnswered + m_partsInFlight > 0 && m_offset.loadAcquire() >= QFileInfo(m_sizePath).size()) {
+        if (m_partsAnswered + m_partsInFlight > 0 && m_file && m_offset.loadAcquire() >= m_file->size()) {
             --m_chunkNumber; // no part of that number goes out
             continueParts();
             return;
@@ -426,7 +437,7 @@ void Ox5UploadTask::continueParts()
     // The next part goes when the bytes read are below the file's current
     // size; a part is read only when it may go out at once, so that it holds
     // the file as it is when it is due.
-    if (m_offset.loadAcquire() < QFileInfo(m_sizePath).size()) {
+    if (m_file && m_offset.loadAcquire() < m_file->size()) {
         if (m_partsInFlight < mostInFlight)
             startRead();
         return;
@@ -439,7 +450,7 @@ void Ox5UploadTask::doFinishUpload()
 {
     logInfo(QStringLiteral("Ox5UploadTask::doFinishUpload"), QStringLiteral("doFinishUpload"));
     m_step = StepComplete;
-    m_file.close();
+    m_file.reset();
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("upload_id"), m_uploadId}}).toJson(QJsonDocument::Compact);
     send(QStringLiteral("POST"), m_apiUrl + QStringLiteral("/uploads/complete"), body);
 }

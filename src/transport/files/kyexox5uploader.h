@@ -3,7 +3,9 @@
 //
 // KYexOx5Uploader names every upload by the hex MD5 of the file's content
 // (the key), runs one Ox5UploadTask per key, and reports the file's URL once
-// per path that asked for it. A task creates the upload, sends the file in
+// per path that asked for it. The file is opened once (KYexOpenedFile): its
+// key, its size and every part come from that one open file, whatever
+// becomes of the path meanwhile. A task creates the upload, sends the file in
 // Base64 parts of the size the service dictates, completes it and asks for
 // the file's information, which holds the URL. The parts are read on the
 // host's thread pool and handed back to the GUI thread, where every request
@@ -16,12 +18,12 @@
 // and the upload id a part's reply names is taken only when no later part
 // has been answered yet. After it, two parts are on their way at once, so that the
 // wire and the service are not idle while a reply travels back and the next
-// part is sent: a part is read (from the file as it is then) as soon as fewer
+// part is sent: a part is read (from the open file as it is then) as soon as fewer
 // than two are on their way, and goes out when read. So at most two parts'
 // bodies are held at a time and a part's bytes are copied once, from the
 // file into its body. The parts go out in their order; the completion goes
 // once every part sent has been answered and the bytes read have reached the
-// file's current size.
+// open file's current size.
 //
 // Every started upload ends in exactly one signal: a file that cannot be
 // opened, a create reply without a usable chunk size, or a read that makes no
@@ -42,6 +44,10 @@
 
 #include "mralite/kasynctask.h"
 
+#include <memory>
+
+class KYexOpenedFile;
+
 class KYexOx5Uploader : public QObject
 {
     Q_OBJECT
@@ -50,9 +56,12 @@ public:
     ~KYexOx5Uploader() override;
 
     // Starts or joins the upload of the file; gives its key, or an empty key
-    // when nothing was started (the file is missing, empty or unreadable).
+    // when nothing was started (the file is missing, empty, unreadable, or
+    // no regular file).
     // The result arrives later, by signal, with that key.
     QString uploadFile(const QString &path);
+    // The same for a file the caller opened (and judged by that open file).
+    QString uploadFile(std::shared_ptr<KYexOpenedFile> file);
 
     // Keys of the uploads under way and the paths waiting for each.
     QMap<QString, QStringList> waitingPaths() const { return m_waitingPaths; }
@@ -118,6 +127,9 @@ public:
     static QString calculateMD5(const QString &path);
 
     void setFileNameUtf8(const QByteArray &name);
+    // The open file the parts are read from; without one, doStartUpload
+    // opens the file named by setFileNameUtf8 (or the task's path).
+    void setOpenedFile(std::shared_ptr<KYexOpenedFile> file);
     void doStartUpload(const Ox5UploadFileInfo &info);
     void doStartChunkUpload();
     void doFinishUpload();
@@ -165,7 +177,7 @@ private:
     QString m_apiUrl;
     int m_step = StepCreate;
     QString m_fileId;
-    QFile m_file;
+    std::shared_ptr<KYexOpenedFile> m_file; // every read, and the size, come from it
     QByteArray m_fileNameUtf8;
     QAtomicInteger<qint64> m_offset{0};
     int m_chunkSize = 0;
@@ -193,5 +205,4 @@ private:
     // the HTTP client has let that go. Touched by the GUI thread only between
     // reads.
     QByteArray m_sentBodies[kBodySlots];
-    QString m_sizePath;         // the file's name, for its current size
 };

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
@@ -20,6 +21,8 @@
 
 #include <cmath>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace KYexPageBoundary {
 
@@ -303,6 +306,46 @@ bool isOwnTargetPath(const QString &path, const QString &folder)
     const QString name = QFileInfo(cleaned).fileName();
     return plainFileName(name) == name && !name.isEmpty()
         && QDir::cleanPath(QFileInfo(cleaned).path()) == QDir::cleanPath(folder);
+}
+
+// --- files a peer writes for this run ---
+
+namespace {
+// The key of a regular file (not a link) directly inside folder; empty
+// for anything else.
+QByteArray fileStateKey(const QString &folder, const QString &name)
+{
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(QDir(folder).filePath(name));
+    if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QByteArray();
+    return QFile::encodeName(name) + '|' + QByteArray::number(quint64(st.st_dev)) + '|'
+        + QByteArray::number(quint64(st.st_ino)) + '|' + QByteArray::number(qint64(st.st_size)) + '|'
+        + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec));
+}
+} // namespace
+
+FolderSnapshot FolderSnapshot::of(const QString &folder)
+{
+    FolderSnapshot snapshot;
+    snapshot.m_taken = !folder.isEmpty();
+    snapshot.m_folder = QDir::cleanPath(folder);
+    if (!snapshot.m_taken)
+        return snapshot;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray key = fileStateKey(snapshot.m_folder, name);
+        if (!key.isEmpty())
+            snapshot.m_files.insert(key);
+    }
+    return snapshot;
+}
+
+bool FolderSnapshot::isWrittenSince(const QString &path) const
+{
+    if (!m_taken || !isOwnTargetPath(path, m_folder))
+        return false;
+    const QByteArray key = fileStateKey(m_folder, QFileInfo(QDir::cleanPath(path)).fileName());
+    return !key.isEmpty() && !m_files.contains(key);
 }
 
 // --- counts ---

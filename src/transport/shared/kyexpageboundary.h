@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -123,6 +124,30 @@ bool isChosenOrWrittenFile(const QString &path);
 // name directly inside folder, the program's own (compared as written,
 // nothing need exist).
 bool isOwnTargetPath(const QString &path, const QString &folder);
+
+// --- files a peer writes for this run ---
+// The regular files directly inside one of the program's folders at one
+// moment, each by its identity and the time it was last written. A peer
+// that answers a request of this run with a local file there (a page the
+// host's library built) wrote it for this run only when the file was not
+// there, as it is now, before the request: a file planted in the folder
+// earlier is named, not written.
+class FolderSnapshot
+{
+public:
+    FolderSnapshot() = default;
+    // What folder holds now.
+    static FolderSnapshot of(const QString &folder);
+    // Whether path is a regular file (not a link) directly inside the
+    // folder that was not there as it is now when the snapshot was taken.
+    // False for a snapshot that was never taken.
+    bool isWrittenSince(const QString &path) const;
+
+private:
+    QString m_folder;
+    QSet<QByteArray> m_files; // "name|device|inode|size|written"
+    bool m_taken = false;
+};
 
 // --- counts ---
 // count when 0 <= count <= limit, else -1: a count that a reply or a page

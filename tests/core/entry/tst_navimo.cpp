@@ -532,6 +532,10 @@ TEST_F(NavimoTest, presetDataWithoutTheCommandIsEmpty)
 // ---- the generation box
 
 #include "panels/box/kxyexaigcboxmanager.h"
+#include "transport/shared/kyexpageboundary.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 int inputPosts(const navimotest::Panel &panel, bool enable)
@@ -588,6 +592,49 @@ TEST_F(NavimoTest, homepageEntriesOpenTheGenerationBoxAndTheInputComesBackOnce)
     manager->handleBubbleEvent("s1", "list_view", {{"key", "2"}}, panel.callback());
     EXPECT_TRUE(panel.replies.isEmpty());
     EXPECT_EQ(boxes->lastParams().value("AigcWidgetBoxType").toInt(), 3);
+}
+
+// Attack: the panel's "create a presentation from a file" click carries a
+// start-up file (or a command's document) of its own choosing, hoping that
+// the box records it as the user's file and lets its page read it.
+TEST_F(NavimoTest, aFileNamedInAPanelClickIsNotTheUsersChoice)
+{
+    KxYexAigcBoxManager *boxes = KxYexAigcBoxManager::instance();
+    manager->handleBubbleEvent("s1", "homepage_guide",
+                               {{"custom_params", QVariantMap{{"ai_func_key", "yex_ai_navimo"}}}}, panel.callback());
+    QObject helper;
+    KPluginManager::getInstance()->registerPluginInstanceObject("KxYexAigcBoxManagerHelper", &helper);
+    QTemporaryDir dir;
+    const QString secret = dir.filePath(QStringLiteral("secret.docx"));
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not the user's");
+    }
+    const QStringList fileKeys{"generateOnStartupFilePath", "filePath", "outlinePath"};
+    for (const QString &key : fileKeys) {
+        SCOPED_TRACE(key.toStdString());
+        manager->handleBubbleEvent("s1", "list_view",
+                                   {{"key", "1"},
+                                    {"bubble_id", "G1"},
+                                    {"generateOnStartup", true},
+                                    {key, secret},
+                                    {"generateOnStartupFileId", "cloud-1"},
+                                    {"generateOnStartupFileSize", 14},
+                                    {"intentionCode", "zep_yex_generate_doc"}},
+                                   panel.callback());
+        const QVariantMap opened = boxes->lastParams();
+        EXPECT_EQ(opened.value("ai_func_key").toString(), QStringLiteral("ai_yex_doc_to_ppt"));
+        EXPECT_EQ(opened.value("bubble_id").toString(), QStringLiteral("G1")) << "the rest of the event is kept";
+        for (const char *dropped : {"generateOnStartup", "generateOnStartupFilePath", "generateOnStartupFileId",
+                                    "generateOnStartupFileSize", "filePath", "outlinePath"})
+            EXPECT_FALSE(opened.contains(QLatin1String(dropped))) << dropped;
+        EXPECT_FALSE(KYexPageBoundary::isChosenOrWrittenFile(secret));
+        EXPECT_FALSE(KYexPageBoundary::isNotedPath(secret));
+        IKDocument *document = KYexHostControl::documentOf(presentation.get()).get();
+        if (document && boxes->box(document, GeneratePpt))
+            boxes->destroy(document, GeneratePpt);
+    }
 }
 
 TEST_F(NavimoTest, readingEntriesRunTheirOwnActions)

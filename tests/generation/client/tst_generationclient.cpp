@@ -685,6 +685,41 @@ TEST_F(GenerationClientTest, UploadsGoInChunksOfTheServiceSize)
     EXPECT_EQ(emu.requests(QStringLiteral("/office/v5/ai/ext/file/uploads/parts")).size(), 0);
 }
 
+// Attack: the user's file passes the check and its upload starts; right
+// after, the file is swapped for a link to another file (or another file is
+// moved over it). The checksum, the size and every part are still the
+// chosen file's: not one byte of the other file reaches the service.
+TEST_F(GenerationClientTest, AFileSwappedAfterTheUploadStartsIsSentAsItWasOpened)
+{
+    storage->setChunkSize(1000);
+    const QByteArray secret = QByteArray("SECRET") + QByteArray(4000, 's');
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link" : "a file moved over it");
+        // Each round its own bytes: the service keeps what it was sent once.
+        const QByteArray chosen(2500, link ? 'c' : 'C');
+        emu.clearRequests();
+        log->lines.clear();
+        const QString path = writeFile(QStringLiteral("chosen.docx"), chosen);
+        const QString other = writeFile(QStringLiteral("secret.docx"), secret);
+        client->startUpload(QStringLiteral("ks3"), QStringLiteral("ai"), path.toUtf8(), false);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(link ? QFile::link(other, path) : QFile::rename(other, path));
+        ASSERT_TRUE(waitLine(finished(Client::FinishUpload, 0))) << log->lines.join('|').toStdString();
+        QByteArray sent;
+        for (const EmulatorRequest &r : emu.requests(QStringLiteral("/office/v5/ai/ext/file/uploads/parts")))
+            sent += QByteArray::fromBase64(r.json().value("data").toString().toLatin1());
+        EXPECT_EQ(sent, chosen);
+        EXPECT_FALSE(sent.contains("SECRET"));
+        const QJsonObject start = emu.requests(QStringLiteral("/office/v5/ai/ext/file/uploads")).value(0).json();
+        EXPECT_EQ(start.value("md5").toString(),
+                  QString::fromLatin1(QCryptographicHash::hash(chosen, QCryptographicHash::Md5).toHex()));
+        EXPECT_EQ(qint64(start.value("size").toDouble()), chosen.size());
+        EXPECT_EQ(storage->files()->content(storage->storedFiles().value(client->fileId())), chosen);
+        QFile::remove(path);
+        QFile::remove(other);
+    }
+}
+
 TEST_F(GenerationClientTest, UploadFailuresAreReported)
 {
     const QString prefix = QStringLiteral("/office/v5/ai/ext/file/uploads");

@@ -611,6 +611,12 @@ TEST_F(GenPptPageTest, GenerationStepsCheckTheirArguments)
         {"requestOutlinesFromDoc", {{"filePath", "/etc/a.PDF"}, {"isCloudFile", false}}, E_FAIL, "Wrong Argument"},
         // A cloud file must be one that the cloud dialog or a cloud download produced.
         {"requestOutlinesFromDoc", {{"filePath", "a.docx"}, {"isCloudFile", true}}, E_FAIL, "Wrong Argument"},
+        // Attack: a group id that is no whole number the service takes (it
+        // would be converted into some int and sent).
+        {"requestOutlinesFromDoc", {{"filePath", "/d/cloud/a.docx"}, {"isCloudFile", true}, {"groupId", 1e308}}, E_FAIL,
+         "Wrong Argument"},
+        {"requestOutlinesFromDoc", {{"filePath", "/d/cloud/a.docx"}, {"isCloudFile", true}, {"groupId", 2.5}}, E_FAIL,
+         "Wrong Argument"},
         {"requestOutlinesFromDoc", {{"filePath", "/d/cloud/a.docx"}, {"isCloudFile", true}}, S_OK, ""},
         // A cloud id that would choose the download's target path.
         {"downloadCloudFile", {{"cloudFileId", "f-1:/home/u/.config/autostart/x.desktop"}, {"cloudFileName", "a.docx"}},

@@ -599,6 +599,70 @@ TEST(GenerateSlideServiceChild, DISABLED_run)
     EXPECT_EQ(got[1], qMakePair(2, 401));
     EXPECT_TRUE(box.pendingSlides().isEmpty());
 }
+// Attack: the library's answer for a default page names a local file that
+// lay in the generation folder before the page was asked for. It lies where
+// the run's own files lie, but this run did not write it: it is neither
+// inserted nor deleted. A file the library wrote there since it was asked is.
+TEST(GenerateSlideService, AFileThatLayInTheFolderBeforeTheRequestIsNotTheRunsOwn)
+{
+    kyextest::expectChildTestPasses(QStringLiteral("GenerateSlideServiceChild.DISABLED_plantedDefaultPage"));
+}
+
+TEST(GenerateSlideServiceChild, DISABLED_plantedDefaultPage)
+{
+    kvivaror::control::setListItem(60798, QStringLiteral("defaultppt"), kvivaror::control::valueFromJson(true));
+    kyexnavimoservice::reset();
+    kyexhost::plugins::installPlugin("kyexnavimo", QCoreApplication::applicationDirPath());
+    PanelsHost host;
+    KComPtr<IKDocument> doc = host.open(QStringLiteral("73"));
+    host.activate(doc.get());
+    ASSERT_TRUE(QDir().mkpath(generatePptTempDir()));
+    const QString planted = QDir(generatePptTempDir()).filePath("planted.pptx");
+    const QString built = QDir(generatePptTempDir()).filePath("built.pptx");
+    const auto write = [](const QString &path, const QString &text) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(kyextest::oneSlideFile(text)) > 0;
+    };
+    ASSERT_TRUE(write(planted, "planted"));
+    auto dispatcher = std::make_shared<KYexNavimoDispatcher>(nullptr);
+    KGenerateSlideController box(doc.get(), dispatcher, nullptr);
+    QList<QPair<int, int>> got;
+    QObject::connect(&box, &IYexAigcBoxController::sigJsApiEvent, [&](const QString &, const QVariantMap &d) {
+        got << qMakePair(d.value("slideIndex").toInt(), d.value("code").toInt());
+    });
+    box.openWithParams({});
+    const QJsonObject description{
+        {"root_node", QJsonObject{{"children", QJsonArray{QJsonObject{{"node_type", "nt_title"}, {"text", "T"}}}}}}};
+    KJSVariant ret;
+    for (int number : {1, 2})
+        ASSERT_EQ(box.callJsApi("downloadInsertSlide",
+                                {{"slideIndex", number}, {"slideCount", 2}, {"slideJson", description.toVariantMap()}}, ret),
+                  S_OK);
+    QStringList ids;
+    for (const QString &r : kyexnavimoservice::asyncRequests()) {
+        const QJsonObject item = QJsonDocument::fromJson(r.toUtf8()).object().value("methods").toArray().at(0).toObject();
+        ids << QJsonDocument::fromJson(item.value("params").toString().toUtf8()).object().value("dispatchId").toString();
+    }
+    ASSERT_EQ(ids.size(), 2);
+    const auto fire = [&ids](int number, const QString &file) {
+        kyexnavimoservice::Result r;
+        const QJsonObject result{{"isFinish", true}, {"slideIndex", number}, {"code", 0}, {"file_url", file}};
+        r.text = QJsonDocument(QJsonObject{{"dispatchId", ids[number - 1]}, {"result", result}}).toJson(QJsonDocument::Compact);
+        return kyexnavimoservice::fireResult(r);
+    };
+    // The library writes the first page after it was asked for.
+    ASSERT_TRUE(write(built, "built"));
+    ASSERT_TRUE(fire(1, built));
+    ASSERT_TRUE(kyextest::waitFor([&] { return got.size() == 1; }));
+    EXPECT_EQ(got[0], qMakePair(1, 0));
+    ASSERT_TRUE(fire(2, planted));
+    ASSERT_TRUE(kyextest::waitFor([&] { return got.size() == 2; }));
+    EXPECT_EQ(got[1], qMakePair(2, 500));
+    EXPECT_FALSE(KYexPageBoundary::isNotedPath(planted, KYexPageBoundary::PathOrigin::Written));
+    EXPECT_TRUE(QFile::exists(planted)) << "a file this run did not write is not deleted";
+    QDir(generatePptTempDir()).removeRecursively();
+}
+
 // A service answer for a stopped run's slide is dropped: the next run's
 // slide is the one its own request answers.
 TEST(GenerateSlideService, AStoppedRunsServiceAnswerIsDropped)

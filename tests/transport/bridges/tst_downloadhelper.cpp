@@ -7,11 +7,15 @@
 #include "mralite/kxloggerlitecontrol.h"
 #include "mralite/mralitefeatures.h"
 #include "transport/shared/kyexidentifiers.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -219,14 +223,14 @@ TEST_F(DownloadHelperTest, NoChannelOrRefusedStartFailsAtOnce)
 TEST_F(DownloadHelperTest, IntranetDownload)
 {
     mralite::control::setSupported(0x40000, true);
-    scriptReply("startFileDownTask", rpc({{"taskid", "k7"}, {"fileCachePath", "/cache/x.pptx"}}));
+    const QString target = generatePptTempDir() + "x.pptx";
+    scriptReply("startFileDownTask", rpc({{"taskid", "k7"}, {"fileCachePath", target}}));
     scriptReply("getAllDowningFileProgress", rpc({{"k7_error_code", "0"}, {"k7_status", "downloading"}}));
     scriptReply("getAllDowningFileProgress", rpc({{"k7_error_code", "0"}, {"k7_status", "finish"}}));
-    const QString target = generatePptTempDir() + "x.pptx";
     ASSERT_EQ(helper.downloadFile("f1", target), DownloadHelper::StartResult::Started);
     ASSERT_TRUE(waitDownloaded(1));
     EXPECT_TRUE(spy.at(0).at(0).toBool());
-    EXPECT_EQ(spy.at(0).at(1).toString(), "/cache/x.pptx");
+    EXPECT_EQ(spy.at(0).at(1).toString(), target);
 
     const auto starts = callsOf("startFileDownTask");
     ASSERT_EQ(starts.size(), 1);
@@ -238,6 +242,66 @@ TEST_F(DownloadHelperTest, IntranetDownload)
     ASSERT_EQ(polls.size(), 2);
     EXPECT_EQ(polls[0].argument.toStringList(), QStringList{"k7"});
     EXPECT_TRUE(callsOf("downloadCloudFiles").isEmpty());
+}
+
+// Attack: the download service answers with a file of its own choosing
+// outside the run's folder (or a link in the folder that points out of it),
+// hoping that it is recorded as a cloud file the page may then have read or
+// uploaded.
+TEST_F(DownloadHelperTest, AFileTheServiceNamesOutsideTheRunsFolderFailsTheDownload)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString secret = outside.filePath("secret.pptx");
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("secret");
+    }
+    ASSERT_TRUE(QDir().mkpath(generatePptTempDir()));
+    const QString link = generatePptTempDir() + "linked-out.pptx";
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(secret, link));
+    const struct
+    {
+        const char *what;
+        QString reported;
+    } cases[] = {
+        {"a path elsewhere", secret},
+        {"a path climbing out", generatePptTempDir() + "../x.pptx"},
+        {"a sub-folder", generatePptTempDir() + "sub/x.pptx"},
+        {"a relative path", "x.pptx"},
+        {"a link in the folder", link},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        mralite::control::setSupported(0x40000, true);
+        DownloadHelper h;
+        h.setPollInterval(10);
+        QSignalSpy s(&h, &DownloadHelper::downloaded);
+        scriptReply("startFileDownTask", rpc({{"taskid", "k"}, {"fileCachePath", c.reported}}));
+        scriptReply("getAllDowningFileProgress", rpc({{"k_error_code", "0"}, {"k_status", "finish"}}));
+        ASSERT_EQ(h.downloadFile("f1", QString()), DownloadHelper::StartResult::Started);
+        ASSERT_TRUE(kyextest::waitFor([&] { return s.count() >= 1; }));
+        EXPECT_FALSE(s.at(0).at(0).toBool());
+        EXPECT_TRUE(s.at(0).at(1).toString().isEmpty());
+        EXPECT_TRUE(h.isIdle());
+        EXPECT_FALSE(KYexPageBoundary::isNotedPath(c.reported, KYexPageBoundary::PathOrigin::CloudFile));
+        EXPECT_FALSE(KYexPageBoundary::isNotedPath(secret));
+    }
+    // The cloud road names only a file name: a link planted in the folder
+    // under that name is no download of this run either.
+    reset();
+    mralite::control::setSupported(0x40000, false);
+    scriptReply("downloadCloudFiles", started("t1"));
+    scriptReply("getBatchDownloadCloudFilesState",
+                state(R"(finished|{"success":[{"filename":"linked-out.pptx"}]})"));
+    ASSERT_EQ(helper.downloadFile("f1", QString()), DownloadHelper::StartResult::Started);
+    ASSERT_TRUE(waitDownloaded(1));
+    EXPECT_FALSE(spy.at(0).at(0).toBool());
+    EXPECT_FALSE(KYexPageBoundary::isNotedPath(secret));
+    QFile::remove(link);
 }
 
 TEST_F(DownloadHelperTest, IdsWithSeparatorsAndForeignTargetsStartNothing)

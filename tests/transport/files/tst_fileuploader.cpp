@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -202,4 +203,28 @@ TEST_F(FileUploaderTest, AReplyPastTheLimitFailsTheUpload)
     ASSERT_TRUE(answered());
     ASSERT_EQ(failed->size(), 1);
     EXPECT_EQ(failed->first().first().toInt(), 2);
+}
+
+// Attack: right after the upload has started (its size and checksum sent),
+// the file is swapped for a link to another file. Every part still comes
+// from the file as it was opened: the server stores the chosen bytes.
+TEST_F(FileUploaderTest, AFileSwappedAfterTheStartIsSentAsItWasOpened)
+{
+    const QString path = filetest::writeFile("chosen.docx", 2500, 7);
+    const QByteArray chosen = filetest::fileBytes(path);
+    const QString other = filetest::writeFile("other.docx", 4000, 8);
+    auto up = make(path);
+    up->startUpload();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(other, path));
+    ASSERT_TRUE(answered());
+    ASSERT_EQ(failed->size(), 0);
+    const CloudFile file = ok->first().first().value<CloudFile>();
+    EXPECT_EQ(parts->files()->content(file.fileId), chosen);
+    QByteArray sent;
+    for (const EmulatorRequest &r : partRequests())
+        sent += r.body;
+    EXPECT_EQ(sent, chosen);
+    QFile::remove(path);
+    QFile::remove(other);
 }

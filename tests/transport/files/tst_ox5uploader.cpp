@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <thread>
 
 using kyextest::EmulatorReply;
@@ -496,4 +497,73 @@ TEST_F(Ox5UploaderTest, ATaskDestroyedDuringAReadWaitsForIt)
     EXPECT_TRUE(pool->waitForDone(10000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(succeeded.size() + failed.size(), 0) << "a task that is gone reports nothing";
+}
+
+// Attack: right after the upload of a file has started (its key and size
+// taken), the file is swapped for a link to another file, or another file
+// is moved over it, larger or smaller. What reaches the service is the file
+// as it was opened, whole, and never a byte of the other one.
+TEST_F(Ox5UploaderTest, AFileSwappedAfterTheStartIsSentAsItWasOpened)
+{
+    enum class Swap { Link, Move };
+    const struct
+    {
+        const char *what;
+        Swap swap;
+        qint64 otherSize;
+    } cases[] = {
+        {"a link to a larger file", Swap::Link, 4500},
+        {"a link to a smaller file", Swap::Link, 700},
+        {"a larger file moved over it", Swap::Move, 4500},
+        {"a smaller file moved over it", Swap::Move, 700},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++round;
+        filetest::resetEmulator();
+        storage = kyextest::addObjectStorageRoutes(emu());
+        storage->setChunkSize(1000);
+        succeeded.clear();
+        failed.clear();
+        const QString path = filetest::writeFile(QStringLiteral("chosen%1.pptx").arg(round), 2500, round);
+        const QByteArray chosen = filetest::fileBytes(path);
+        const QString other = filetest::writeFile(QStringLiteral("other%1.pptx").arg(round), c.otherSize, 100 + round);
+        const QByteArray otherBytes = filetest::fileBytes(other);
+        const QString key = uploader.uploadFile(path);
+        ASSERT_EQ(key, filetest::md5Hex(chosen));
+        ASSERT_TRUE(QFile::remove(path));
+        if (c.swap == Swap::Link)
+            ASSERT_TRUE(QFile::link(other, path));
+        else
+            ASSERT_TRUE(QFile::rename(other, path));
+        ASSERT_TRUE(kyextest::waitFor([&] { return succeeded.size() + failed.size() > 0; }));
+        ASSERT_EQ(failed.size(), 0);
+        ASSERT_EQ(storage->storedFiles().size(), 1);
+        EXPECT_EQ(storage->files()->content(storage->storedFiles().first()), chosen);
+        QByteArray sent;
+        for (const EmulatorRequest &r : apiRequests()) {
+            if (r.path.endsWith(QLatin1String("/uploads/parts")))
+                sent += QByteArray::fromBase64(r.json().value("data").toString().toLatin1());
+        }
+        EXPECT_EQ(sent, chosen);
+        EXPECT_FALSE(sent.contains(otherBytes.left(64)));
+        QFile::remove(path);
+        QFile::remove(other);
+    }
+}
+
+// A path that names no regular file is not uploaded, whatever it names.
+TEST_F(Ox5UploaderTest, OnlyARegularFileIsUploaded)
+{
+    const QString fifo = kyextest::tempFolder() + QStringLiteral("/pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString dangling = kyextest::tempFolder() + QStringLiteral("/dangling.png");
+    ASSERT_TRUE(QFile::link(kyextest::tempFolder() + QStringLiteral("/gone.png"), dangling));
+    for (const QString &path : {fifo, dangling, QStringLiteral("relative.png"), QStringLiteral("/dev/zero")})
+        EXPECT_TRUE(uploader.uploadFile(path).isEmpty()) << path.toStdString();
+    EXPECT_TRUE(Ox5UploadTask::calculateMD5(dangling).isEmpty());
+    EXPECT_TRUE(apiRequests().isEmpty());
+    QFile::remove(fifo);
+    QFile::remove(dangling);
 }
