@@ -743,13 +743,7 @@ void KYexAigcGeneratepptClient::startUpload(const QString &storeType, const QStr
 {
     m_uploadSource = source;
     m_uploadIsData = sourceIsData;
-    FileStartUploadParam param;
-    param.storeType = storeType;
-    param.business = business;
-    m_requestIdentity = newUuidKey();
-    m_shared->stopped = false;
-    m_shared->uploadedBytes = 0;
-    m_requestType = StartUpload;
+    FileStartUploadParam param = newUploadParam(storeType, business);
     if (sourceIsData) {
         param.fileType = QStringLiteral("json");
         param.fileSize = source.size();
@@ -759,14 +753,10 @@ void KYexAigcGeneratepptClient::startUpload(const QString &storeType, const QStr
     }
     // The file is opened once: its checksum, its size and every part come
     // from this open file, whatever becomes of the path meanwhile.
-    const QString path = QString::fromUtf8(source);
     QString error;
-    std::shared_ptr<KYexOpenedFile> file = KYexOpenedFile::openShared(path, &error);
+    std::shared_ptr<KYexOpenedFile> file = KYexOpenedFile::openShared(QString::fromUtf8(source), &error);
     if (!file) {
-        logError(writer("doStartUpload"), QStringLiteral("the file cannot be read: the upload ends (%1)").arg(error));
-        m_uploadFile.reset();
-        m_shared->stopped = true;
-        failLater(StartUpload, -1);
+        failUnreadableUpload(QStringLiteral(" (%1)").arg(error));
         return;
     }
     startFileUpload(param, std::move(file));
@@ -777,6 +767,17 @@ void KYexAigcGeneratepptClient::startUpload(const QString &storeType, const QStr
 {
     m_uploadSource = file ? QFile::encodeName(file->path()) : QByteArray();
     m_uploadIsData = false;
+    FileStartUploadParam param = newUploadParam(storeType, business);
+    if (!file || !file->isOpen()) {
+        failUnreadableUpload(QString());
+        return;
+    }
+    startFileUpload(param, std::move(file));
+}
+
+FileStartUploadParam KYexAigcGeneratepptClient::newUploadParam(const QString &storeType,
+                                                              const QString &business)
+{
     FileStartUploadParam param;
     param.storeType = storeType;
     param.business = business;
@@ -784,14 +785,15 @@ void KYexAigcGeneratepptClient::startUpload(const QString &storeType, const QStr
     m_shared->stopped = false;
     m_shared->uploadedBytes = 0;
     m_requestType = StartUpload;
-    if (!file || !file->isOpen()) {
-        logError(writer("doStartUpload"), QStringLiteral("the file cannot be read: the upload ends"));
-        m_uploadFile.reset();
-        m_shared->stopped = true;
-        failLater(StartUpload, -1);
-        return;
-    }
-    startFileUpload(param, std::move(file));
+    return param;
+}
+
+void KYexAigcGeneratepptClient::failUnreadableUpload(const QString &why)
+{
+    logError(writer("doStartUpload"), QStringLiteral("the file cannot be read: the upload ends") + why);
+    m_uploadFile.reset();
+    m_shared->stopped = true;
+    failLater(StartUpload, -1);
 }
 
 void KYexAigcGeneratepptClient::startFileUpload(FileStartUploadParam param, std::shared_ptr<KYexOpenedFile> file)

@@ -245,6 +245,10 @@ private:
 
     // Upload.
     // Takes the file's size and checksum from the open file, then starts.
+    // The start of every upload: a fresh request identity and the shared
+    // state of a new upload.
+    FileStartUploadParam newUploadParam(const QString &storeType, const QString &business);
+    void failUnreadableUpload(const QString &why);
     void startFileUpload(FileStartUploadParam param, std::shared_ptr<KYexOpenedFile> file);
     void doStartUpload(const FileStartUploadParam &param, const QString &md5);
     void readNextChunk();
