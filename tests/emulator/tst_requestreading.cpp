@@ -226,6 +226,8 @@ TEST(RequestReading, readsSlidesAndCountsNamedInWords)
         {"add an image of a red fox in the snow on the second slide", {2}, {}, 0, "a red fox in the snow"},
         {"insert a slide about owl pellets", {}, {}, 0, "owl pellets"},
         {"在第三页放一张灯塔的照片", {3}, {}, 0, "灯塔"},
+        // The count between the subject and the deck's noun leaves no 的 behind.
+        {"做一份关于长城历史的十五页演示文稿", {}, {}, 15, "长城历史"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.request);
@@ -261,6 +263,10 @@ TEST(RequestReading, wordsItCannotReadPlaceNoIntention)
         {"给第几张加备注", "第几张"},
         {"做一个若干页的PPT", "若干页"},
         {"做个十几页的课件", "十几页"},
+        // Slides left out: acting on the others would be a guess.
+        {"write notes for every slide except the cover", "except the cover"},
+        {"shorten all my slides apart from the last slide", "apart from the last slide"},
+        {"除了封面，每一页都加上备注", "除了封面"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.request);

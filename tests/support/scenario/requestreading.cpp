@@ -125,6 +125,7 @@ struct Words
     QVector<Part> deckParts;    // the deck in hand
     QVector<Part> countParts;   // the number of pages
     QVector<QRegularExpression> unreadSlides; // what names a slide or count no one can read
+    QRegularExpression exceptWords; // what leaves slides out: "except the cover", 除了封面
     QRegularExpression strongSubject, weakSubject, zhSubject, zhSubjectEnd, zhPictureSubject;
     QRegularExpression tailEn, tailZh, duration, audience, leadEn, leadZh, trailEn, trailZh, marks;
     QVector<Kind> kinds;
@@ -432,6 +433,9 @@ Words loadWords()
                       compiled(QStringLiteral("%1\\s+(?:of\\s+(?:the\\s+)?)?%2").arg(vague, sn), "unread"),
                       compiled(QStringLiteral("第\\s*[^\\s第页张]{1,4}?\\s*(?:页|张)"), "unread"),
                       compiled(QStringLiteral("%1\\s*(?:页|张)(?![^，。,.！!？?]{0,10}?(?:图|照片|插画))").arg(zvague), "unread")};
+
+    w.exceptWords = compiled(QStringLiteral("%1\\s+[^,.;!?]+|%2[^，。,.；;！!？?]+").arg(enWords(en("except")), alternatives(zh("except"))),
+                             "except");
 
     // The deck in hand: "my slides", "the whole deck", "every slide", 这套幻灯片, 每一页.
     QStringList deckNouns = texts(root.value(QStringLiteral("classes")).toObject().value(QStringLiteral("deck")).toObject().value(QStringLiteral("en")));
@@ -825,6 +829,19 @@ RequestReading readRequest(const QString &request)
         const QRegularExpressionMatch m = re.match(withoutMarks(text));
         if (m.hasMatch())
             markUnread(&reading, m.captured(0));
+    }
+    // Slides left out ("every slide except the cover") are not read: acting
+    // on the others would be a guess.
+    const QRegularExpressionMatch except = w.exceptWords.match(request.simplified());
+    if (except.hasMatch()) {
+        RequestReading leftOut;
+        QString words = except.captured(0);
+        takeParts(&words, w.slideParts, &leftOut);
+        if (leftOut.namesSlides()) {
+            markUnread(&reading, except.captured(0));
+            reading.slides.clear();
+            reading.slidesFromEnd.clear();
+        }
     }
     std::sort(reading.slides.begin(), reading.slides.end());
     std::sort(reading.slidesFromEnd.begin(), reading.slidesFromEnd.end());
