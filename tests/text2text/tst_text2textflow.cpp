@@ -137,6 +137,41 @@ TEST_F(Text2TextFlow, GenerationFailedLeavesTheResultPage)
     EXPECT_EQ(kdatacollection::control::eventsNamed("ai_funcshow").last().fields.value("page_name"), "input_page");
 }
 
+// An answer the service refuses after some of it came (the content cannot be
+// used): none of its pieces is left as the result, and the next request's
+// result is its own answer alone.
+TEST_F(Text2TextFlow, ARefusedAnswerLeavesNoneOfItsPiecesAsTheResult)
+{
+    for (const int code : {50014, 403000004}) {
+        SCOPED_TRACE(code);
+        emu().clearRequests();
+        openDeck(QStringLiteral("Stay [stuck]"));
+        // Typed in the box, so that the refusal goes back to its input.
+        open({{"function_code", "yex_normal"}});
+        box->onStartGenerate("Make it formal", "yex_normal");
+        ASSERT_TRUE(kyextest::waitFor([&] { return composeBodies().size() == 1 && !box->currentRequestId().isEmpty(); }));
+        box->onResponseContentResult(box->currentRequestId(), part("reply", "R. Half of it"));
+        ASSERT_TRUE(kyextest::waitFor([&] { return box->generatingDlg()->resultPlainText() == "R. Half of it"; }));
+        box->onResponseContentResult(box->currentRequestId(), part("reply", "", code));
+        EXPECT_EQ(toastText(), "Generation failed. Please adjust the content and try again later");
+        EXPECT_EQ(box->currentPage(), 0);
+        EXPECT_EQ(box->resultText().toStdString(), "");
+        EXPECT_EQ(box->generatingDlg()->resultPlainText().toStdString(), "");
+        EXPECT_EQ(box->contentWidget()->historyCount(), 0);
+
+        // Asked again: the result is the new answer, without the refused one.
+        box->onStartGenerate("Make it shorter", "yex_normal");
+        ASSERT_TRUE(kyextest::waitFor([&] { return composeBodies().size() == 2 && !box->currentRequestId().isEmpty(); }));
+        box->onResponseContentResult(box->currentRequestId(), part("reply", "Whole."));
+        box->onResponseContentResult(box->currentRequestId(), part("done", ""));
+        ASSERT_TRUE(waitForAnswers(1));
+        EXPECT_EQ(box->resultText().toStdString(), "Whole.");
+        EXPECT_EQ(box->contentWidget()->historyTexts(), QStringList{"Whole."});
+        delete box.data();
+        klitewidgets::clearToasts();
+    }
+}
+
 TEST_F(Text2TextFlow, RefusedServiceChecksTheGateAgain)
 {
     startAwaiting();

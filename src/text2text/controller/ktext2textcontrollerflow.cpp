@@ -298,6 +298,9 @@ void KText2TextController::handleGenerateError(int code)
         onDlgStopGenerate();
         return;
     }
+    // The pieces of a failed answer are no result: none is kept, shown or
+    // written to the history.
+    m_resultText.clear();
     QString message;
     if (code == servicecode::Unparsable || code == servicecode::ContentRefused) {
         if (KText2TextContentWidget *content = contentWidget())
@@ -318,9 +321,6 @@ void KText2TextController::handleGenerateError(int code)
         }
         message = code == 401 || code == 500 ? tr("Network error.Please try again later")
                                              : tr("Service is abnormal, please try again later");
-        // The pieces of a failed answer are no result: none is kept, shown or
-        // written to the history.
-        m_resultText.clear();
         if (page == 1 && m_generatingDlg)
             m_generatingDlg->resetAfterError();
     }

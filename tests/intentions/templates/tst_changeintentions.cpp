@@ -14,6 +14,8 @@
 #include "knavimosdk/knavimosdkcontrol.h"
 #include "vrx/ksettings.h"
 
+#include <QMutex>
+
 using namespace templatetest;
 namespace beautify = kyexbeautify::control;
 
@@ -181,7 +183,9 @@ TEST_F(ChangeTest, colourWithOneFailedDescriptionStartsWithTheOtherAndTwoFailure
 }
 
 // The theme's two descriptions as the emulator gives them: per request code
-// and attempt (0, 1, ...), a text or "msg_failed", after a delay.
+// and attempt (0, 1, ...), a text or "msg_failed", after a delay. The two
+// requests of an attempt arrive together on the emulator's threads: the
+// attempt count of each code is taken under a lock.
 struct Described
 {
     const char *text; // nullptr: the service gives up ("msg_failed")
@@ -191,6 +195,7 @@ struct Described
 void describeTheme(kyextest::ServiceEmulator &emu, QVector<Described> styles, QVector<Described> colours)
 {
     auto counts = std::make_shared<QHash<QString, int>>();
+    auto countsLock = std::make_shared<QMutex>();
     emu.on("POST", "/sdk/send_completion_msg", [=](const kyextest::EmulatorRequest &r) {
         const QString code = templatetest::TemplateFixture::functionCodeOf(r);
         const QVector<Described> *table = code == "ppt_change_theme_nl_style"   ? &styles
@@ -198,7 +203,12 @@ void describeTheme(kyextest::ServiceEmulator &emu, QVector<Described> styles, QV
                                                                                  : nullptr;
         if (!table)
             return kyextest::sdkCompletionReply(r);
-        const Described d = table->value(qMin((*counts)[code]++, table->size() - 1));
+        int attempt = 0;
+        {
+            QMutexLocker lock(countsLock.get());
+            attempt = (*counts)[code]++;
+        }
+        const Described d = table->value(qMin(attempt, table->size() - 1));
         QJsonObject data{{"msg_seq", "1"}, {"stream", false}, {"chat_sess_id", "emu-chat-1"},
                          {"biz_body", QJsonObject{{"function_code", d.functionCode ? QString(d.functionCode) : code}}}};
         if (d.text)
