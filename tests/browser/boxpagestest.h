@@ -137,11 +137,33 @@ protected:
         }));
     }
 
+    // Opens the single-slide box on presentation "61" at its first slide and
+    // waits until its page has inserted its two slides.
+    void openSlideBoxOnTwoInsertedSlides()
+    {
+        doc = host->open(QStringLiteral("61"));
+        host->activate(doc.get());
+        presentation = host->presentations.first().get();
+        KYexHostControl::setCurrentSlide(presentation, 1);
+        klitewidgets::setToastsStayVisible(true);
+        KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 2}});
+        slideBox = qobject_cast<KGenerateSlideController *>(KxYexAigcBoxManager::instance()->box(doc.get(), 2));
+        ASSERT_TRUE(slideBox);
+        auto *slidePanel = qobject_cast<KYexAiWebWidget *>(slideBox->webWidget());
+        ASSERT_TRUE(slidePanel);
+        slideView = slidePanel->webView();
+        ASSERT_TRUE(slideView && kcefengine::control::page(slideView));
+        const int browser = slideView->browserId();
+        ASSERT_TRUE(waitForShown(browser, QStringLiteral("inserted 2 slides"))) << shown(browser).join('\n').toStdString();
+    }
+
     KCommand *changeTheme = nullptr;
     KComPtr<IKDocument> doc;
     IKPresentation *presentation = nullptr;
     QPointer<KGeneratePptController> box;
     QPointer<KYexAiWebWidget> panel;
+    QPointer<KGenerateSlideController> slideBox;
+    QPointer<KCefViewWidget> slideView;
     std::unique_ptr<PanelsHost> host;
 };
 

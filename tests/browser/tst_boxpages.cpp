@@ -36,22 +36,11 @@ using namespace browsertest;
 
 TEST_F(BoxPagesTest, TheSingleSlidePageSizesItsPanelInsertsTwoSlidesInOrderAndDiscardsThemAfterAQuestion)
 {
-    KComPtr<IKDocument> doc = host->open(QStringLiteral("61"));
-    host->activate(doc.get());
-    IKPresentation *presentation = host->presentations.first().get();
-    KYexHostControl::setCurrentSlide(presentation, 1);
-    klitewidgets::setToastsStayVisible(true);
-
-    KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 2}});
-    QPointer<KGenerateSlideController> box =
-        qobject_cast<KGenerateSlideController *>(KxYexAigcBoxManager::instance()->box(doc.get(), 2));
-    ASSERT_TRUE(box);
-    auto *slidePanel = qobject_cast<KYexAiWebWidget *>(box->webWidget());
-    ASSERT_TRUE(slidePanel);
-    QPointer<KCefViewWidget> view = slidePanel->webView();
-    ASSERT_TRUE(view && kcefengine::control::page(view));
+    ASSERT_NO_FATAL_FAILURE(openSlideBoxOnTwoInsertedSlides());
+    QPointer<KGenerateSlideController> box = slideBox;
+    auto *slidePanel = qobject_cast<KYexAiWebWidget *>(slideBox->webWidget());
+    QPointer<KCefViewWidget> view = slideView;
     const int browser = view->browserId();
-    ASSERT_TRUE(waitForShown(browser, QStringLiteral("inserted 2 slides"))) << shown(browser).join('\n').toStdString();
 
     // The box told the page of each slide in number order.
     const QStringList lines = shown(browser);
@@ -97,20 +86,10 @@ TEST_F(BoxPagesTest, TheSingleSlidePageSizesItsPanelInsertsTwoSlidesInOrderAndDi
 // the user keeps the slides, the page only offers to close the box.
 TEST_F(BoxPagesTest, TheSingleSlidePageOffersTheAnswersItsQuestionNames)
 {
-    KComPtr<IKDocument> doc = host->open(QStringLiteral("61"));
-    host->activate(doc.get());
-    IKPresentation *presentation = host->presentations.first().get();
-    KYexHostControl::setCurrentSlide(presentation, 1);
-    KxYexAigcBoxManager::instance()->showYexAigcBox({{QStringLiteral("AigcWidgetBoxType"), 2}});
-    QPointer<KGenerateSlideController> box =
-        qobject_cast<KGenerateSlideController *>(KxYexAigcBoxManager::instance()->box(doc.get(), 2));
-    ASSERT_TRUE(box);
-    auto *slidePanel = qobject_cast<KYexAiWebWidget *>(box->webWidget());
-    ASSERT_TRUE(slidePanel);
-    QPointer<KCefViewWidget> view = slidePanel->webView();
-    ASSERT_TRUE(view && kcefengine::control::page(view));
+    ASSERT_NO_FATAL_FAILURE(openSlideBoxOnTwoInsertedSlides());
+    QPointer<KGenerateSlideController> box = slideBox;
+    QPointer<KCefViewWidget> view = slideView;
     const int browser = view->browserId();
-    ASSERT_TRUE(waitForShown(browser, QStringLiteral("inserted 2 slides"))) << shown(browser).join('\n').toStdString();
     const QString buttons = QStringLiteral("Array.from(document.querySelectorAll('#actions button'))"
                                            ".map(function (b) { return b.textContent; }).join(',')");
     ASSERT_TRUE(kyextest::waitFor([&] { return evaluate(view, buttons).toString() == QLatin1String("Keep,Discard"); }))
