@@ -326,6 +326,32 @@ QString KJSCore::frameUrl(const JSContextEnv &ctx) const
     return frameUrls().value(ctx);
 }
 
+int KJSCore::boundObjectCount(const JSContextEnv &ctx) const
+{
+    int n = 0;
+    for (auto it = boundObjects().cbegin(); it != boundObjects().cend(); ++it)
+        n += it.key().page == ctx;
+    return n;
+}
+
+void KJSCore::releaseObjectsOf(const JSContextEnv &ctx)
+{
+    // An object's end may reach the binding again: the map is changed first,
+    // the references go after.
+    QList<IJSExtentionObject *> released;
+    QMap<BoundKey, IJSExtentionObject *> &map = boundObjects();
+    for (auto it = map.begin(); it != map.end();) {
+        if (it.key().page == ctx) {
+            released.append(it.value());
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (IJSExtentionObject *object : released)
+        object->Release();
+}
+
 HRESULT KJSCore::bindObject(IJSExtentionObject *object, void *hostArg1, void *)
 {
     auto *request = static_cast<kjscore::PageRequest *>(hostArg1);
@@ -395,6 +421,11 @@ IJSExtentionObject *boundObject(const JSContextEnv &page, const QString &objectN
     return boundObjects().value(BoundKey{page, objectName});
 }
 
+int boundObjectCount()
+{
+    return boundObjects().size();
+}
+
 HRESULT call(const JSContextEnv &page, const QString &objectName, const QString &member, const KJSArgs &args,
              KJSVariant &ret, KJSVariant &ex)
 {
@@ -404,7 +435,11 @@ HRESULT call(const JSContextEnv &page, const QString &objectName, const QString 
     const int id = obj->memberIdOf(member);
     if (id < 0)
         return E_NOTIMPL;
-    return obj->invokeMethod(id, page, args, ret, ex);
+    // The member may end the page's document, and the binding with it.
+    obj->AddRef();
+    const HRESULT hr = obj->invokeMethod(id, page, args, ret, ex);
+    obj->Release();
+    return hr;
 }
 
 HRESULT call(const JSContextEnv &page, const QString &objectName, const QString &member, const KJSArgs &args,

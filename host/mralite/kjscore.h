@@ -155,6 +155,11 @@ public:
     // The address of the document that the caller's frame shows, as the
     // browser reports it; empty when the context is unknown.
     QString frameUrl(const JSContextEnv &ctx) const;
+    // The objects bound to the page in that context, and their release when
+    // its document or its view ends (each object bound gets its reference
+    // back).
+    int boundObjectCount(const JSContextEnv &ctx) const;
+    void releaseObjectsOf(const JSContextEnv &ctx);
 
     // Hands an object to the page that asked for it. hostArg1 is the host's
     // request record; hostArg2 is reserved.

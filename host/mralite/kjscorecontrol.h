@@ -27,6 +27,8 @@ HRESULT requestObject(const QString &group, const QString &objectName, const JSC
 QStringList objectNames(const QString &group);
 // The object bound to the page under that name (no reference added).
 IJSExtentionObject *boundObject(const JSContextEnv &page, const QString &objectName);
+// The entries of the binding, of every page.
+int boundObjectCount();
 // Calls the member by name on the object bound to the page.
 HRESULT call(const JSContextEnv &page, const QString &objectName, const QString &member, const KJSArgs &args,
              KJSVariant &ret, KJSVariant &ex);

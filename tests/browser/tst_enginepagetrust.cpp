@@ -3,8 +3,9 @@
 // or a file of the add-on's resource folder), following navigation and
 // redirects; frames of other origins and pages whose certificate fails get
 // nothing (a certificate the process trusts fails too when it is out of its
-// dates or names another host); a page loaded from a file reads no other
-// file unless its own settings say so.
+// dates, names another host or names its host by its common name only); a
+// page loaded from a file reads no other file unless its own settings say
+// so.
 #include "pagepowerstest.h"
 
 #include "kyextestutil.h"
@@ -205,6 +206,7 @@ TEST_F(EnginePageTrustTest, ATrustedCertificateOutOfItsDatesOrForAnotherNameFail
         {"an expired certificate", Flaw::Expired},
         {"a certificate not yet valid", Flaw::NotYetValid},
         {"a certificate for another host name", Flaw::OtherName},
+        {"a certificate naming its host by its common name alone", Flaw::NoAlternativeNames},
     };
     for (const Case &c : cases) {
         clearProbe();

@@ -215,7 +215,8 @@ struct Credentials
     // A self-signed leaf certificate for the loopback names only (127.0.0.1,
     // localhost, ::1), valid for a week. It is no certificate authority: a
     // process that trusts it trusts nothing its key might sign. With a flaw
-    // it ended yesterday, begins tomorrow, or names another host only.
+    // it ended yesterday, begins tomorrow, names another host only, or names
+    // its host by its common name alone.
     bool generate(ServiceEmulator::CertificateFlaw flaw = ServiceEmulator::CertificateFlaw::None)
     {
         using Flaw = ServiceEmulator::CertificateFlaw;
@@ -255,7 +256,7 @@ struct Credentials
         if (!addExtension(NID_basic_constraints, "critical,CA:FALSE")
             || !addExtension(NID_ext_key_usage, "serverAuth")
             || !addExtension(NID_subject_key_identifier, "hash")
-            || !addExtension(NID_subject_alt_name, names))
+            || (flaw != Flaw::NoAlternativeNames && !addExtension(NID_subject_alt_name, names)))
             return false;
         if (X509_sign(cert, key, EVP_sha256()) == 0)
             return false;

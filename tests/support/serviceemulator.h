@@ -142,8 +142,9 @@ public:
     enum Scheme { Http, Https };
     // Https only: what is wrong with the certificate the emulator presents
     // (its own throw-away one, for the loopback names and valid for a week,
-    // when nothing is).
-    enum class CertificateFlaw { None, Expired, NotYetValid, OtherName };
+    // when nothing is). NoAlternativeNames: no alternative names at all, the
+    // common name 127.0.0.1 only.
+    enum class CertificateFlaw { None, Expired, NotYetValid, OtherName, NoAlternativeNames };
 
     // Starts listening at once; isListening() tells whether that worked.
     explicit ServiceEmulator(Scheme scheme = Http);

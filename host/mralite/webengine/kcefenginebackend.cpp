@@ -18,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QWebChannel>
 #include <QWebEngineCertificateError>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -30,16 +32,89 @@ namespace {
 const QString kBridgeScript = QStringLiteral("kyexhost-page-bridge");
 const QString kObjectsScript = QStringLiteral("kyexhost-page-objects");
 
+// What is kept of what pages write, and how much of an address a log line
+// or the list of refused certificates holds: a page decides how much it
+// writes and how long its address is.
+constexpr int kMaxConsoleLines = 1000;
+constexpr int kMaxConsoleLine = 16 * 1024;
+constexpr qint64 kMaxConsoleCharacters = 1024 * 1024;
+constexpr int kKeptEndedConsoles = 16;
+constexpr int kMaxRefused = 16;
+constexpr int kMaxKeptAddress = 2048;
+constexpr int kMaxLoggedAddress = 200;
+
+// At most the first kMaxLoggedAddress characters of the address.
+QByteArray loggedAddress(const QUrl &url)
+{
+    const QString text = url.toString(QUrl::FullyEncoded);
+    return text.size() <= kMaxLoggedAddress ? text.toUtf8()
+                                            : text.left(kMaxLoggedAddress).toUtf8() + "... ("
+                                                  + QByteArray::number(text.size()) + " characters)";
+}
+
 QList<QUrl> &refused()
 {
     static QList<QUrl> list;
     return list;
 }
 
-QHash<int, QStringList> &consoles()
+void addRefused(const QUrl &url)
 {
-    static QHash<int, QStringList> logs;
+    const QString text = url.toString(QUrl::FullyEncoded);
+    refused().append(text.size() <= kMaxKeptAddress ? url : QUrl(text.left(kMaxKeptAddress)));
+    while (refused().size() > kMaxRefused)
+        refused().removeFirst();
+}
+
+// The lines a view's pages wrote, the first of them as long as the view
+// keeps within its bounds; the lines of a view that ended are kept for the
+// last few views that ended.
+struct Console
+{
+    QStringList lines;
+    qint64 characters = 0;
+    int written = 0;
+};
+
+QHash<int, Console> &consoles()
+{
+    static QHash<int, Console> logs;
     return logs;
+}
+
+QList<int> &endedConsoles()
+{
+    static QList<int> ended;
+    return ended;
+}
+
+void addConsoleLine(int browserId, const QString &message)
+{
+    Console &console = consoles()[browserId];
+    ++console.written;
+    const QString line = message.left(kMaxConsoleLine);
+    if (console.lines.size() >= kMaxConsoleLines || console.characters + line.size() > kMaxConsoleCharacters)
+        return;
+    console.lines.append(line);
+    console.characters += line.size();
+}
+
+void endConsole(int browserId)
+{
+    if (!consoles().contains(browserId) || endedConsoles().contains(browserId))
+        return;
+    endedConsoles().append(browserId);
+    while (endedConsoles().size() > kKeptEndedConsoles)
+        consoles().remove(endedConsoles().takeFirst());
+}
+
+// The schemes whose documents a view shows; an address of any other scheme
+// is for another program, and a view hands none to one.
+bool isShownScheme(const QString &scheme)
+{
+    static const QStringList shown = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
+                                      QStringLiteral("data"), QStringLiteral("blob"),  QStringLiteral("about")};
+    return shown.contains(scheme);
 }
 
 // One profile for the process, its storage in a folder of this process alone
@@ -56,6 +131,9 @@ QWebEngineProfile *processProfile()
         profile->setCachePath(folder->path() + QStringLiteral("/cache"));
         profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        // An address of a scheme the engine does not show goes to no other
+        // program, whatever the user clicked.
+        profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     }
     return profile;
 }
@@ -125,8 +203,8 @@ bool isValidNow(const QSslCertificate &certificate)
 }
 
 // Whether the certificate is issued for the host: one of its alternative
-// names (an address or a name, no wildcards), or its common name when it
-// has none.
+// names (an address or a name, no wildcards). Its common name names
+// nothing: a certificate without alternative names is for no host.
 bool namesHost(const QSslCertificate &certificate, const QString &host)
 {
     const QHostAddress address(host);
@@ -135,13 +213,6 @@ bool namesHost(const QSslCertificate &certificate, const QString &host)
         const QHostAddress other(name);
         return address.isNull() ? name.compare(host, Qt::CaseInsensitive) == 0 : !other.isNull() && other == address;
     };
-    if (names.isEmpty()) {
-        for (const QString &name : certificate.subjectInfo(QSslCertificate::CommonName)) {
-            if (matches(name))
-                return true;
-        }
-        return false;
-    }
     for (auto it = names.begin(); it != names.end(); ++it) {
         const bool kind = address.isNull() ? it.key() == QSsl::DnsEntry : it.key() == QSsl::IpAddressEntry;
         if (kind && matches(it.value()))
@@ -164,6 +235,28 @@ KCefEnginePage::KCefEnginePage(int browserId, QObject *parent)
     // needs more sets it in its own page's settings.
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    // Every power a page asks the engine for is refused at once, so that the
+    // page learns the answer: notifications, location, camera, microphone,
+    // the screen, pointer lock, full screen, handling a scheme.
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl &origin, Feature feature) {
+        setFeaturePermission(origin, feature, PermissionDeniedByUser);
+    });
+    connect(this, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+}
+
+bool KCefEnginePage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
+{
+    // What the assistant opens in another program it opens itself, through
+    // its own checks; a view only shows documents.
+    if (isShownScheme(url.scheme()))
+        return true;
+    ++m_refusedNavigations;
+    qWarning("browser engine: navigation to %s refused: no document of the view", loggedAddress(url).constData());
+    return false;
 }
 
 bool KCefEnginePage::certificateError(const QWebEngineCertificateError &error)
@@ -178,9 +271,9 @@ bool KCefEnginePage::certificateError(const QWebEngineCertificateError &error)
                           && QSslConfiguration::defaultConfiguration().caCertificates().contains(chain.first())
                           && isValidNow(chain.first()) && namesHost(chain.first(), error.url().host());
     if (!accepted) {
-        refused().append(error.url());
-        qWarning("browser engine: certificate error on %s refused: %s", qPrintable(error.url().toString()),
-                 qPrintable(error.errorDescription()));
+        addRefused(error.url());
+        qWarning("browser engine: certificate error on %s refused: %s", loggedAddress(error.url()).constData(),
+                 qPrintable(error.errorDescription().left(kMaxLoggedAddress)));
     }
     return accepted;
 }
@@ -188,7 +281,7 @@ bool KCefEnginePage::certificateError(const QWebEngineCertificateError &error)
 void KCefEnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int,
                                               const QString &)
 {
-    consoles()[m_browserId].append(message);
+    addConsoleLine(m_browserId, message);
 }
 
 KCefEngineBackend::KCefEngineBackend(KCefViewWidget *view) : m_view(view)
@@ -235,6 +328,7 @@ KCefEngineBackend::~KCefEngineBackend()
 {
     kjscore::setFrameUrl(JSContextEnv{m_view->browserId(), 0}, QString());
     delete m_engineView.data(); // the page and its channel go with it
+    endConsole(m_view->browserId());
 }
 
 void KCefEngineBackend::injectBridge()
@@ -302,7 +396,27 @@ QStringList consoleMessages(KCefViewWidget *view)
 }
 QStringList consoleMessages(int browserId)
 {
-    return consoles().value(browserId);
+    return consoles().value(browserId).lines;
+}
+ConsoleCounts consoleCounts()
+{
+    ConsoleCounts counts;
+    for (const Console &c : consoles()) {
+        ++counts.views;
+        counts.lines += c.lines.size();
+        counts.characters += c.characters;
+        counts.written += c.written;
+    }
+    return counts;
+}
+int writtenConsoleLines(int browserId)
+{
+    return consoles().value(browserId).written;
+}
+int refusedNavigations(KCefViewWidget *view)
+{
+    KCefEngineBackend *b = backendOf(view);
+    return b && b->page() ? b->page()->refusedNavigations() : 0;
 }
 int bridgedDocuments(KCefViewWidget *view)
 {
@@ -321,7 +435,8 @@ ChannelCounts channelCounts(KCefViewWidget *view)
     if (b && b->channel()) {
         const KCefPageChannel *c = b->channel();
         counts = {c->pendingCalls(), c->peakPendingCalls(), c->storedFunctions(), c->peakStoredFunctions(),
-                  c->refusedCalls(), hubListeners(JSContextEnv{view->browserId(), 0})};
+                  c->refusedCalls(), hubListeners(JSContextEnv{view->browserId(), 0}),
+                  boundObjects(JSContextEnv{view->browserId(), 0})};
     }
     return counts;
 }
@@ -329,6 +444,11 @@ int hubListeners(const JSContextEnv &page)
 {
     KJSCore *core = mralite::GetMRAJSCore();
     return core ? core->listenerCount(page) : 0;
+}
+int boundObjects(const JSContextEnv &page)
+{
+    KJSCore *core = mralite::GetMRAJSCore();
+    return core ? core->boundObjectCount(page) : 0;
 }
 QList<QUrl> refusedCertificates()
 {

@@ -18,21 +18,29 @@ class QWebChannel;
 
 // The page of a browser view. Certificate errors fail the page, except the
 // service emulator's throw-away certificate on a loopback address (one that
-// the process trusts in its TLS configuration), within its dates and for the
-// address's host. A page loaded from a file reads no other file.
+// the process trusts in its TLS configuration), within its dates and with
+// the address's host among its alternative names. A page loaded from a file
+// reads no other file. The page navigates only to documents it shows (no
+// address goes to another program) and is refused every permission it asks
+// for at once.
 class KCefEnginePage : public QWebEnginePage
 {
     Q_OBJECT
 public:
     KCefEnginePage(int browserId, QObject *parent);
 
+    // Navigations refused since the page was made.
+    int refusedNavigations() const { return m_refusedNavigations; }
+
 protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     bool certificateError(const QWebEngineCertificateError &error) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
                                   const QString &source) override;
 
 private:
     int m_browserId = 0;
+    int m_refusedNavigations = 0;
 };
 
 class KCefEngineBackend : public KCefViewBackend

@@ -17,9 +17,26 @@ namespace control {
 QWebEngineView *engineView(KCefViewWidget *view);
 QWebEnginePage *page(KCefViewWidget *view);
 // What the pages of a view wrote to their consoles, oldest first (kept after
-// the view is gone).
+// the view is gone, for the last views that ended): each line cut to a
+// bounded length, the first lines only while their count and length keep
+// within the view's bounds.
 QStringList consoleMessages(KCefViewWidget *view);
 QStringList consoleMessages(int browserId);
+// The lines the pages of a view wrote, kept or not.
+int writtenConsoleLines(int browserId);
+// What the consoles of every view keep (views with lines kept, lines and
+// their characters) and how many lines were written in all.
+struct ConsoleCounts
+{
+    int views = 0;
+    int lines = 0;
+    qint64 characters = 0;
+    int written = 0;
+};
+ConsoleCounts consoleCounts();
+// The navigations the page of a view refused (an address for another
+// program).
+int refusedNavigations(KCefViewWidget *view);
 // How many documents of the view have reached the bridge.
 int bridgedDocuments(KCefViewWidget *view);
 // How many greetings of the view's page channel never opened a document (a
@@ -28,7 +45,8 @@ int refusedGreetings(KCefViewWidget *view);
 // What the page channel of a view holds for its current document: the calls
 // waiting for their answer and the page functions kept (now and at most
 // since the view was made), and how many calls were refused in all; and the
-// listeners its main frame keeps in the host's event hubs.
+// listeners its main frame keeps in the host's event hubs and the objects
+// bound to it.
 struct ChannelCounts
 {
     int pendingCalls = 0;
@@ -37,12 +55,16 @@ struct ChannelCounts
     int peakStoredFunctions = 0;
     int refusedCalls = 0;
     int hubListeners = 0;
+    int boundObjects = 0;
 };
 ChannelCounts channelCounts(KCefViewWidget *view);
 // The listeners a page context keeps in the host's event hubs (also after
 // its view is gone).
 int hubListeners(const JSContextEnv &page);
-// Addresses whose certificate error failed their page, oldest first.
+// The objects bound to a page context (also after its view is gone).
+int boundObjects(const JSContextEnv &page);
+// The last addresses whose certificate error failed their page, oldest
+// first (an address cut to a bounded length).
 QList<QUrl> refusedCertificates();
 } // namespace control
 } // namespace kcefengine

@@ -113,8 +113,10 @@ KCefPageChannel::~KCefPageChannel()
     // The view's page goes: what it registered goes too (while the process
     // still runs; the hubs end with it otherwise).
     if (QCoreApplication::instance()) {
-        if (KJSCore *core = mralite::GetMRAJSCore())
+        if (KJSCore *core = mralite::GetMRAJSCore()) {
             core->removeListenersOf(m_context);
+            core->releaseObjectsOf(m_context);
+        }
     }
 }
 
@@ -185,9 +187,12 @@ void KCefPageChannel::dropDocument()
     m_functions.clear();
     m_queue.clear();
     KCefPageChannelTurns::instance().forget(this);
-    // What the document registered in the host's event hubs ends with it.
-    if (KJSCore *core = mralite::GetMRAJSCore())
+    // What the document registered in the host's event hubs, and the
+    // objects bound to it, end with it.
+    if (KJSCore *core = mralite::GetMRAJSCore()) {
         core->removeListenersOf(m_context);
+        core->releaseObjectsOf(m_context);
+    }
 }
 
 void KCefPageChannel::endDocument()

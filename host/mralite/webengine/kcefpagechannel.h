@@ -6,8 +6,9 @@
 //
 // The bridge runs in a world of its own (the page's scripts can neither reach
 // the channel nor change what the bridge runs on), greets once per document
-// and gets a token of the document's own; calls, callbacks and the listeners
-// the page keeps in the host's event hubs of earlier documents end there.
+// and gets a token of the document's own; calls, callbacks, the listeners
+// the page keeps in the host's event hubs and the objects bound to it of
+// earlier documents end there (and all of them with the view).
 // Greetings come in the order their documents were made, so the latest
 // greeting of the origin the engine shows is the live document's; a greeting
 // of another origin waits until the engine shows its origin, and leaves the
@@ -117,7 +118,8 @@ private:
     // Opens the latest waiting document of the engine's origin, once there is
     // no open document of it.
     void tryOpen();
-    // Ends the open document: its calls, functions and listeners.
+    // Ends the open document: its calls, functions, listeners and bound
+    // objects.
     void dropDocument();
     // Answers the oldest pending call; false when there is none.
     bool answerNext();

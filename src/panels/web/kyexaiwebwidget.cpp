@@ -83,7 +83,7 @@ KYexAiWebWidget::KYexAiWebWidget(const QString &pagePath, const QString &documen
 
     auto *view = new KCefViewWidget(this);
     m_webView = view;
-    connect(view, &KCefViewWidget::sigHide, this, &KYexAiWebWidget::closePanel);
+    connect(view, &KCefViewWidget::sigHide, this, &KYexAiWebWidget::pageAsksToClose);
     view->setGroupName(QStringLiteral("YexAiPage"));
     KWebviewParams params;
     params.url = pageAddress(pagePath);
@@ -119,7 +119,7 @@ KYexAiWebWidget::~KYexAiWebWidget()
     if (g_panelDestroyedHook)
         g_panelDestroyedHook();
     if (m_webView) {
-        disconnect(m_webView.data(), &KCefViewWidget::sigHide, this, &KYexAiWebWidget::closePanel);
+        disconnect(m_webView.data(), &KCefViewWidget::sigHide, this, &KYexAiWebWidget::pageAsksToClose);
         KYexAiWebManager::instance()->unbindPage(m_webView->browserId());
     }
 }
@@ -362,6 +362,13 @@ void KYexAiWebWidget::moveBy(const QPoint &offset)
 {
     const QPoint global = mapToGlobal(QPoint(0, 0));
     move(int(global.x() - KLiteStyle::dpiScaled(offset.x())), int(global.y() - KLiteStyle::dpiScaled(offset.y())));
+}
+
+void KYexAiWebWidget::pageAsksToClose()
+{
+    // The page the engine shows now, whatever the view was asked to load.
+    if (m_webView && kyexpagetrust::admitBridgeCall(JSContextEnv{m_webView->browserId(), 0}, QStringLiteral("window.close")))
+        closePanel();
 }
 
 void KYexAiWebWidget::closePanel()

@@ -49,6 +49,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The page asked to close its window: only a page the panel trusts
+    // closes the panel.
+    void pageAsksToClose();
     void placeInitially();
     void repaintShadow();
 
