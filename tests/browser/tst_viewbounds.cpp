@@ -343,7 +343,9 @@ TEST_F(ViewBoundsTest, EveryPermissionAPageAsksForIsRefusedAtOnce)
             20000);
         EXPECT_TRUE(evaluate(view, QStringLiteral("!!window.clicked")).toBool()) << c.name;
         for (const QString &power : powers) {
-            ASSERT_TRUE(answers.contains(power)) << c.name << ": no answer to " << power.toStdString();
+            EXPECT_TRUE(answers.contains(power)) << c.name << ": no answer to " << power.toStdString();
+            if (!answers.contains(power))
+                continue;
             const QString answer = answers.value(power).toString();
             EXPECT_TRUE(answer == QStringLiteral("denied") || answer.startsWith(QStringLiteral("refused")))
                 << c.name << ": " << power.toStdString() << " answered " << answer.toStdString();
