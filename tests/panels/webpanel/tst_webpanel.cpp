@@ -16,6 +16,7 @@
 #include "hoxel/kzepstylecontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kdrawhelper.h"
+#include "mralite/kjscorecontrol.h"
 #include "mralite/klitewidgets.h"
 #include "mralite/klitewidgetscontrol.h"
 #include "mralite/klocalurlconfigmgr.h"
@@ -220,10 +221,21 @@ TEST_F(WebPanelTest, MoveByGoesAgainstTheOffsetAndRadiusIsScaled)
 
 TEST_F(WebPanelTest, HidingThePageClosesThePanelOnce)
 {
+    // The panel's own page: the add-on's folder mapped to the local address.
+    kdomainmgr::control::setDomainUrl(QStringLiteral("personallocal"), QStringLiteral("http://127.0.0.1:9"));
+    kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QStringLiteral("/opt/addons/kyexnavimo"));
     makePanel();
     panel->showPanel();
     QSignalSpy closed(panel.data(), &IKYexAiWebWidget::sigWebWidgetClose);
     KCefViewWidget *view = panel->webView();
+    // A page of elsewhere in its place does not close the panel.
+    const JSContextEnv page{view->browserId(), 0};
+    const QString own = mralite::GetMRAJSCore()->frameUrl(page);
+    kjscore::setFrameUrl(page, QStringLiteral("https://elsewhere.example/page.html"));
+    view->pageHides();
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(panel && panel->isVisible());
+    kjscore::setFrameUrl(page, own);
     view->pageHides();
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(closed[0][0].toBool());
