@@ -143,7 +143,8 @@ void BrowserTest::SetUp()
     emu->clearRequests();
     emu->setReplyFilter({});
     emu->trustCertificateInProcess();
-    emu->on(QStringLiteral("GET"), QRegularExpression(QStringLiteral("^/pages/([\\w.-]+)$")),
+    // (also as pages of the add-on's own, for a panel that shows one)
+    emu->on(QStringLiteral("GET"), QRegularExpression(QStringLiteral("^(?:/addons/kyexnavimo)?/pages/([\\w.-]+)$")),
             [](const kyextest::EmulatorRequest &r) {
                 QFile file(testPagesFolder() + QLatin1Char('/') + r.captures.value(1));
                 if (!file.open(QIODevice::ReadOnly))

@@ -62,7 +62,8 @@ protected:
     QVariant evaluate(KCefViewWidget *view, const QString &script, int timeoutMs = 10000);
     // Waits until the page has reported n values in all.
     bool waitForReports(int n, int timeoutMs = 20000);
-    // The address of a test page on the trusted https emulator.
+    // The address of a test page on the trusted https emulator (served under
+    // /pages/ and under the add-on's /addons/kyexnavimo/pages/).
     QString pageUrl(const QString &file) const;
 
     // https, trusted in the process; one for the process (the program's

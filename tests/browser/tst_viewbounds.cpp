@@ -56,14 +56,19 @@ protected:
         return url.toString();
     }
     // A real click on the element of the page: the engine's input, where
-    // the page's own placeOf says the element is.
+    // the page has the element.
     void click(KCefViewWidget *view, const QString &id)
     {
         QWebEngineView *engine = kcefengine::control::engineView(view);
         ASSERT_TRUE(engine);
         ASSERT_TRUE(kyextest::waitFor([engine] { return engine->focusProxy() != nullptr; }));
         const QJsonObject at =
-            QJsonDocument::fromJson(evaluate(view, QStringLiteral("placeOf('%1')").arg(id)).toString().toUtf8())
+            QJsonDocument::fromJson(evaluate(view, QStringLiteral("(function () {"
+                                                  "  var r = document.getElementById('%1').getBoundingClientRect();"
+                                                  "  return JSON.stringify({x: Math.round(r.left + r.width / 2),"
+                                                  "                         y: Math.round(r.top + r.height / 2)});"
+                                                  "})()")
+                                       .arg(id)).toString().toUtf8())
                 .object();
         ASSERT_TRUE(at.contains("x")) << id.toStdString();
         const QPoint point(at.value("x").toInt(), at.value("y").toInt());
@@ -258,14 +263,6 @@ TEST_F(ViewBoundsTest, ACertificateErrorOnALongAddressIsLoggedAndKeptCut)
 
 TEST_F(ViewBoundsTest, OnlyAPageThePanelTrustsClosesIt)
 {
-    // The panel's pages on the emulator, as the add-on's pages.
-    emu->on(QStringLiteral("GET"), QRegularExpression(QStringLiteral("^/addons/kyexnavimo/pages/([\\w.-]+)$")),
-            [](const kyextest::EmulatorRequest &r) {
-                QFile file(testPagesFolder() + QLatin1Char('/') + r.captures.value(1));
-                if (!file.open(QIODevice::ReadOnly))
-                    return kyextest::EmulatorReply::code(404);
-                return kyextest::EmulatorReply::raw(file.readAll(), "text/html; charset=utf-8");
-            });
     struct Case
     {
         const char *name;
