@@ -255,7 +255,9 @@ bool KCefEnginePage::acceptNavigationRequest(const QUrl &url, NavigationType, bo
     if (isShownScheme(url.scheme()))
         return true;
     ++m_refusedNavigations;
-    qWarning("browser engine: navigation to %s refused: no document of the view", loggedAddress(url).constData());
+    // (the scheme only: the rest of the address is the page's to choose)
+    qWarning("browser engine: navigation to a %s: address refused: no document of the view",
+             qPrintable(url.scheme().left(32)));
     return false;
 }
 
