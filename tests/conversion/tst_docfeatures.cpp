@@ -5,6 +5,7 @@
 #include "conversion/kgetdocfeatures.h"
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "conversion/kyexdoc2pptpiphost.h"
+#include "support/system/kyexpeerprocess.h"
 
 #include "kyextestutil.h"
 #include "writtendocuments.h"
@@ -35,6 +36,11 @@
 #include <tuple>
 
 #include <zlib.h>
+
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 QString fixture(const char *name)
@@ -1300,4 +1306,41 @@ TEST_F(DocFeaturesTest, OnlyTheProcessThatProvedItselfIsSignalled)
     EXPECT_FALSE(processEnded(reuser.processId())) << "the process that has the child's id now was signalled";
     reuser.kill();
     reuser.waitForFinished(10000);
+}
+
+// The process at a socket's other end is held by what connected, and a
+// process's start time is read past a name that holds ") " and numbers (a
+// name any process may give itself).
+TEST(DocFeaturesPeerProcess, ThePeerIsHeldAndItsStartTimeReadPastItsName)
+{
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    KYexPeerProcess peer;
+    ASSERT_TRUE(peer.take(fds[0], KYexPeerProcess::bootTicks()));
+    EXPECT_EQ(peer.pid(), qint64(::getpid()));
+    EXPECT_EQ(peer.userId(), qint64(::getuid()));
+    EXPECT_TRUE(peer.signal(0));
+    peer.release();
+    EXPECT_FALSE(peer.signal(0)) << "nothing is held";
+    ::close(fds[0]);
+    ::close(fds[1]);
+
+    const qint64 before = KYexPeerProcess::bootTicks();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::prctl(PR_SET_NAME, "x) R 1 2 3 4 5", 0, 0, 0);
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(child));
+        return comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("x) R");
+    }));
+    const qint64 start = KYexPeerProcess::startTicks(child);
+    EXPECT_GE(start, before - 1);
+    EXPECT_LE(start, KYexPeerProcess::bootTicks());
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(KYexPeerProcess::startTicks(child), -1) << "an ended process has no start time";
 }
