@@ -1,5 +1,8 @@
-// The application started as "zep /w /nosplash -doc2ppt=<pipe>": it connects
-// to the pipe, reads one request "<serial>||||<path>||*||[<min>||*||]<max>||*||<full>",
+// The application started as "zep /w /nosplash -doc2ppt=<pipe> -doc2pptkey=<fd>":
+// it reads the start's secret from the inherited descriptor fd (and closes it),
+// connects to the pipe, writes the secret first (the parent reads nothing of
+// a peer without it), reads one request
+// "<serial>||||<path>||*||[<min>||*||]<max>||*||<full>",
 // opens the document named there (a .docx or a Word 97 document, see
 // kzepreader.h) and answers its features
 // {"docJson": {"doc": [{"id", "content", "para"}]}, "docTextCount": n} followed by
@@ -15,6 +18,9 @@
 //   KZEP_SPLIT_AT=<n>         with KZEP_SPLIT: the first write is the answer's first n bytes
 //   KZEP_CLOSE_EARLY=1        close the pipe without answering
 //   KZEP_HOLD=<ms>            take this long before reading the document (a long read)
+//   KZEP_HAND_ON=1            once the request is read, hand the pipe on to a
+//                             process of its own and end; the holder answers
+//                             nothing and ends when the pipe is closed
 #include "kzepreader.h"
 
 #include <QCoreApplication>
@@ -23,6 +29,8 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QThread>
+
+#include <unistd.h>
 
 namespace {
 QString env(const char *name)
@@ -59,9 +67,21 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QString pipe;
+    QByteArray secret;
     for (const QString &argument : app.arguments()) {
         if (argument.startsWith(QLatin1String("-doc2ppt=")))
             pipe = argument.mid(9);
+        if (argument.startsWith(QLatin1String("-doc2pptkey="))) {
+            // Read at once and closed: nothing else of this process sees it.
+            bool ok = false;
+            const int fd = argument.mid(12).toInt(&ok);
+            char bytes[256];
+            ssize_t n = 0;
+            while (ok && fd > 2 && secret.size() < int(sizeof bytes) && (n = ::read(fd, bytes, sizeof bytes)) > 0)
+                secret.append(bytes, int(n));
+            if (ok && fd > 2)
+                ::close(fd);
+        }
     }
     if (pipe.isEmpty() || env("KZEP_NO_CONNECT") == QLatin1String("1"))
         return 1;
@@ -70,6 +90,8 @@ int main(int argc, char **argv)
     socket.connectToServer(pipe);
     if (!socket.waitForConnected(5000))
         return 2;
+    socket.write(secret);
+    socket.flush();
     QByteArray received;
     while (!received.contains("||||") && socket.waitForReadyRead(30000))
         received += socket.readAll();
@@ -78,6 +100,12 @@ int main(int argc, char **argv)
         QFile record(env("KZEP_RECORD"));
         if (record.open(QIODevice::WriteOnly | QIODevice::Truncate))
             record.write(received);
+    }
+    if (env("KZEP_HAND_ON") == QLatin1String("1")) {
+        if (::fork() != 0)
+            ::_exit(0);
+        socket.waitForDisconnected(60000);
+        return 0;
     }
     if (env("KZEP_CLOSE_EARLY") == QLatin1String("1")) {
         socket.disconnectFromServer();

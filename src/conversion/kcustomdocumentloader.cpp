@@ -2,12 +2,12 @@
 
 #include "transport/shared/kyexidentifiers.h"
 #include "transport/bridges/kaiyexdispatcher.h"
-#include "transport/bridges/kxaigatewayhelper.h"
+#include "transport/files/kyexopenedfile.h"
 
 KCustomDocumentLoader::KCustomDocumentLoader(std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> dispatcher,
-                                             const QString &filePath, const QString &requestId, int pageShapeLimit,
-                                             QObject *parent)
-    : QThread(parent), m_filePath(filePath), m_requestId(requestId), m_pageShapeLimit(pageShapeLimit),
+                                             std::shared_ptr<KYexOpenedFile> file, const QString &filePath,
+                                             const QString &requestId, int pageShapeLimit, QObject *parent)
+    : QThread(parent), m_file(std::move(file)), m_filePath(filePath), m_requestId(requestId), m_pageShapeLimit(pageShapeLimit),
       m_dispatcher(std::move(dispatcher))
 {
 }
@@ -23,7 +23,7 @@ void KCustomDocumentLoader::run()
     int code = 8;
     int slideCount = 0;
     quint64 document = 0;
-    if (m_dispatcher && copyFileIfExists(m_filePath, target)) {
+    if (m_dispatcher && m_file && m_file->copyTo(target)) {
         code = 0;
         document = m_dispatcher->copyYexFile(target, QString(), QString::number(m_pageShapeLimit), code, slideCount);
     }

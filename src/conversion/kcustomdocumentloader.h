@@ -1,12 +1,16 @@
 #pragma once
 // Copies the presentation the user chose as a template into the generation
 // folder and has the service library open the copy, off the GUI thread.
-// It works on its own copies of everything it needs and reports once.
+// The copy is of the file as the caller opened (and judged) it, never of
+// what its path names by then. It works on its own copies of everything it
+// needs and reports once.
 #include <QString>
 #include <QThread>
 
 #include <cstdint>
 #include <memory>
+
+class KYexOpenedFile;
 
 namespace kaiyexdispatcher {
 class KaiYexDispatcher;
@@ -16,8 +20,10 @@ class KCustomDocumentLoader : public QThread
 {
     Q_OBJECT
 public:
-    KCustomDocumentLoader(std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> dispatcher, const QString &filePath,
-                          const QString &requestId, int pageShapeLimit, QObject *parent = nullptr);
+    // file: the template as opened by filePath (null when it could not be).
+    KCustomDocumentLoader(std::shared_ptr<kaiyexdispatcher::KaiYexDispatcher> dispatcher,
+                          std::shared_ptr<KYexOpenedFile> file, const QString &filePath, const QString &requestId,
+                          int pageShapeLimit, QObject *parent = nullptr);
     ~KCustomDocumentLoader() override;
 
 signals:
@@ -29,6 +35,7 @@ protected:
     void run() override;
 
 private:
+    std::shared_ptr<KYexOpenedFile> m_file;
     QString m_filePath;
     QString m_requestId;
     int m_pageShapeLimit = 100;

@@ -149,15 +149,18 @@ void KCustomGenerateHandle::cleanup()
 }
 
 void KCustomGenerateHandle::enqueueOperation(int kind, const QString &path, const QJsonObject &params,
-                                             const QString &requestId, const QVariantMap &options, int value)
+                                             const QString &requestId, const QVariantMap &options, int value,
+                                             std::shared_ptr<KYexOpenedFile> file)
 {
     for (PendingOperation &entry : m_pendingOperations) {
         if (entry.kind != kind)
             continue;
         if (!params.isEmpty())
             entry.params = params;
-        if (!path.isEmpty())
+        if (!path.isEmpty()) {
             entry.path = path;
+            entry.file = file;
+        }
         if (!requestId.isEmpty())
             entry.requestId = requestId;
         for (auto it = options.constBegin(); it != options.constEnd(); ++it)
@@ -166,7 +169,7 @@ void KCustomGenerateHandle::enqueueOperation(int kind, const QString &path, cons
             entry.value = value;
         return;
     }
-    m_pendingOperations.push_back({kind, requestId, params, path, options, value});
+    m_pendingOperations.push_back({kind, requestId, params, path, std::move(file), options, value});
 }
 
 void KCustomGenerateHandle::runNext()
@@ -184,7 +187,7 @@ void KCustomGenerateHandle::runNext()
                                            entry.options.value(QStringLiteral("imageFrom"), m_imageFrom).toInt());
             return;
         case OpCreateTemplate:
-            asynCreateTemplateFromWeb(entry.path, entry.params, entry.requestId);
+            asynCreateTemplateFromWeb(entry.path, entry.file, entry.params, entry.requestId);
             return;
         case OpDefaultSchemeColor:
             getDefaultTemplateSchemeColor(entry.requestId);
@@ -242,14 +245,22 @@ HRESULT KCustomGenerateHandle::cancelUploadTemplate()
 HRESULT KCustomGenerateHandle::requestThumbnailData(const QString &filePath, const QJsonObject &params,
                                                     const QString &requestId)
 {
+    return requestThumbnailData(filePath.isEmpty() ? nullptr : KYexOpenedFile::openShared(filePath), filePath, params,
+                                requestId);
+}
+
+HRESULT KCustomGenerateHandle::requestThumbnailData(std::shared_ptr<KYexOpenedFile> file, const QString &filePath,
+                                                    const QJsonObject &params, const QString &requestId)
+{
     if (m_runningOperation) {
-        enqueueOperation(OpCreateTemplate, filePath, params, requestId, {}, 0);
+        enqueueOperation(OpCreateTemplate, filePath, params, requestId, {}, 0, std::move(file));
         return S_OK;
     }
     m_runningOperation = OpCreateTemplate;
     m_importStage = StageLoading;
-    QMetaObject::invokeMethod(this, "asynCreateTemplateFromWeb", Qt::QueuedConnection, Q_ARG(QString, filePath),
-                              Q_ARG(QJsonObject, params), Q_ARG(QString, requestId));
+    QMetaObject::invokeMethod(
+        this, [this, filePath, file, params, requestId] { asynCreateTemplateFromWeb(filePath, file, params, requestId); },
+        Qt::QueuedConnection);
     return S_OK;
 }
 
@@ -319,7 +330,7 @@ HRESULT KCustomGenerateHandle::generatePptFromDefaultTemplate(const QJsonObject 
     m_dispatcher->closeYexFile(m_defaultTemplate);
     m_defaultTemplate = 0;
     const QString copy = newPrivateCopyPath();
-    if (!copyFileIfExists(m_defaultTemplatePath, copy)) {
+    if (!copyCheckedDefaultTemplate(copy)) {
         logError(who("generatePptFromDefaultTemplate"),
                  QStringLiteral("generatePptFromDefaultTemplate failed, Copy Default File Failed, Code: %1!").arg(0));
         return fail();
@@ -499,12 +510,14 @@ void KCustomGenerateHandle::onRequestDefaultTemplateFinished(QString requestId, 
 
     // The cached file is opened once: the checksum compared and the copy
     // used are of the same open file.
-    KYexOpenedFile cached;
-    if (ownCache && cache.exists() && !cache.isSymLink() && cache.isFile() && cached.open(m_defaultTemplatePath)
-        && cached.md5Hex().compare(md5, Qt::CaseInsensitive) == 0) {
+    m_defaultTemplateFile.reset();
+    auto cached = std::make_shared<KYexOpenedFile>();
+    if (ownCache && cache.exists() && !cache.isSymLink() && cache.isFile() && cached->open(m_defaultTemplatePath)
+        && cached->md5Hex().compare(md5, Qt::CaseInsensitive) == 0) {
+        m_defaultTemplateFile = cached;
         if (!m_defaultTemplate) {
             const QString copy = newPrivateCopyPath();
-            if (!cached.copyTo(copy)) {
+            if (!copyCheckedDefaultTemplate(copy)) {
                 logError(who("onRequestDefaultTemplateFinished"),
                          QStringLiteral("Copy Default File Failed, Data: ")
                              + (isBaseWriteLogOn() ? QString::fromUtf8(data) : QString()));
@@ -590,16 +603,18 @@ void KCustomGenerateHandle::onDownloadSuccess(TASKID task, const QString &path, 
     const QString downloaded = path.isEmpty() ? m_defaultTemplatePath : path;
     // The file is used only when it is the one the service described: the
     // checksum and the copy are of one open file.
-    KYexOpenedFile file;
-    if (!file.open(downloaded) || file.md5Hex().compare(m_defaultTemplateMd5, Qt::CaseInsensitive) != 0) {
+    auto file = std::make_shared<KYexOpenedFile>();
+    m_defaultTemplateFile.reset();
+    if (!file->open(downloaded) || file->md5Hex().compare(m_defaultTemplateMd5, Qt::CaseInsensitive) != 0) {
         logError(who("onDownloadSuccess"), QStringLiteral("the downloaded default template does not match its MD5"));
         QFile::remove(downloaded);
         m_defaultTemplateError = 5;
         runNext();
         return;
     }
+    m_defaultTemplateFile = file;
     const QString copy = newPrivateCopyPath();
-    if (!file.copyTo(copy)) {
+    if (!copyCheckedDefaultTemplate(copy)) {
         logError(who("onDownloadSuccess"), QStringLiteral("Download Default Document Failed!"));
         m_defaultTemplateError = 5;
         runNext();
@@ -625,6 +640,21 @@ void KCustomGenerateHandle::onDownloadFailed(TASKID task, const KDownloadErrorIn
     logError(who("onDownloadFailed"), QStringLiteral("download default template failed!"));
     reportMonitor(downloadFailureFields(&error, QStringLiteral("template_default"),
                                         m_downloadStartTime.msecsTo(QTime::currentTime())));
+}
+
+bool KCustomGenerateHandle::copyCheckedDefaultTemplate(const QString &target) const
+{
+    // The copy is of the file whose MD5 was checked, and it is used only
+    // when it still is what was checked (the file may have been rewritten
+    // in place since).
+    if (!m_defaultTemplateFile || !m_defaultTemplateFile->copyTo(target))
+        return false;
+    KYexOpenedFile copy;
+    if (copy.open(target) && copy.md5Hex().compare(m_defaultTemplateMd5, Qt::CaseInsensitive) == 0)
+        return true;
+    logError(who("copyCheckedDefaultTemplate"), QStringLiteral("the default template changed since it was checked"));
+    QFile::remove(target);
+    return false;
 }
 
 quint64 KCustomGenerateHandle::openPrivateCopy(const QString &source)

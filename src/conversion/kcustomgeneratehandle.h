@@ -80,6 +80,7 @@ public:
         QString requestId;
         QJsonObject params;
         QString path;
+        std::shared_ptr<KYexOpenedFile> file; // an import's template as opened
         QVariantMap options;
         int value = 0;
     };
@@ -91,12 +92,14 @@ public:
     void cleanup() override;
 
     void enqueueOperation(int kind, const QString &path, const QJsonObject &params, const QString &requestId,
-                          const QVariantMap &options, int value);
+                          const QVariantMap &options, int value, std::shared_ptr<KYexOpenedFile> file = nullptr);
     void runNext();
 
     HRESULT changePageType(const QString &requestId, int pageType) override;
     HRESULT cancelUploadTemplate() override;
     HRESULT requestThumbnailData(const QString &filePath, const QJsonObject &params, const QString &requestId) override;
+    HRESULT requestThumbnailData(std::shared_ptr<KYexOpenedFile> file, const QString &filePath,
+                                 const QJsonObject &params, const QString &requestId) override;
     HRESULT stopGeneratePpt() override;
     HRESULT openTemplateHandbookUrl() override;
     int getDefaultTemplateSchemeColor(const QString &requestId) override;
@@ -223,7 +226,9 @@ public slots:
     void onOx5UploaderSuccess(const QString &key, const QString &path, const QString &url);
     void onOx5UploaderFailed(const QString &key);
 
-    Q_INVOKABLE void asynCreateTemplateFromWeb(QString filePath, QJsonObject params, QString requestId);
+    // Copies the opened template (file, opened by filePath) and opens the copy.
+    void asynCreateTemplateFromWeb(const QString &filePath, std::shared_ptr<KYexOpenedFile> file,
+                                   const QJsonObject &params, const QString &requestId);
     Q_INVOKABLE void asynApplyBackgroundFromCustom(QString requestId, QString path);
     Q_INVOKABLE void asynApplyCoverFromCustom(QString requestId, QString path);
     Q_INVOKABLE void asynApplyLogoFromCustom(QString requestId, QString path, int position);
@@ -232,6 +237,9 @@ public slots:
 
 private:
     quint64 openPrivateCopy(const QString &source);
+    // Copies the checked default template to target; false (nothing left
+    // there) when there is none or it no longer is what was checked.
+    bool copyCheckedDefaultTemplate(const QString &target) const;
     void reportMonitor(const QVariantMap &fields);
     void runCustomisation(const PendingOperation &entry);
     QJsonObject ownSchemeColors() const;
@@ -252,6 +260,8 @@ private:
     QString m_defaultTemplatePath;
     // The MD5 the template service gave for the default template being downloaded.
     QString m_defaultTemplateMd5;
+    // The default template as its MD5 was checked: every copy is of this open file.
+    std::shared_ptr<KYexOpenedFile> m_defaultTemplateFile;
     QString m_userTemplatePath;
     QString m_previousUserTemplatePath;
     std::vector<TemplateSlideId> m_templateIds;

@@ -45,7 +45,8 @@ void KCustomGenerateHandle::sendUploadTemplateFinishedOperation(const QString &r
                         {QStringLiteral("code"), code}});
 }
 
-void KCustomGenerateHandle::asynCreateTemplateFromWeb(QString filePath, QJsonObject params, QString requestId)
+void KCustomGenerateHandle::asynCreateTemplateFromWeb(const QString &filePath, std::shared_ptr<KYexOpenedFile> file,
+                                                      const QJsonObject &params, const QString &requestId)
 {
     Q_UNUSED(params)
     if (m_importStage == StageCancelled) {
@@ -87,7 +88,7 @@ void KCustomGenerateHandle::asynCreateTemplateFromWeb(QString filePath, QJsonObj
         m_previousUserTemplatePath = m_userTemplatePath;
         m_userTemplate = 0;
     }
-    auto *loader = new KCustomDocumentLoader(m_dispatcher, filePath, requestId, pageShapeLimit(), this);
+    auto *loader = new KCustomDocumentLoader(m_dispatcher, std::move(file), filePath, requestId, pageShapeLimit(), this);
     m_documentLoader = loader;
     connect(loader, &KCustomDocumentLoader::loadingFinished, this, &KCustomGenerateHandle::onLoadingFinished,
             Qt::QueuedConnection);

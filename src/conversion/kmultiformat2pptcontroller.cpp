@@ -132,6 +132,9 @@ void KMultiFormat2PptController::disconnectDocFeatures()
     ++m_intake;
     if (m_docFeatures)
         emit m_docFeatures->disconnectPipe();
+    // A stop, or a newer document: the private copy of the document before
+    // goes at once (a reader child that still has it open keeps its bytes).
+    dropReadCopy();
 }
 
 void KMultiFormat2PptController::setRequestParam(const QString &key, const QVariant &value)
@@ -222,6 +225,7 @@ void KMultiFormat2PptController::loadDoc2PptPlugin()
     connect(m_pluginLoader, &KPluginLoader::pluginLoadFailed, this, [this] {
         if (m_loadIntake != m_intake)
             return;
+        dropReadCopy();
         emit runAborted();
         showGenerateErrorDlg(3);
     });
@@ -384,9 +388,18 @@ void KMultiFormat2PptController::onCloudFileDownloadFinished(bool ok, const QStr
 
 void KMultiFormat2PptController::onPluginLoadSuccessed()
 {
+    // The reader reads only the copy taken from the file as it was opened,
+    // never the document's path again: without that copy (it was dropped, or
+    // the document changed since) the document cannot be loaded.
+    if (m_readCopy.isEmpty()) {
+        logInfo(QStringLiteral("KMultiFormat2PptController::onPluginLoadSuccessed"),
+                QStringLiteral("no private copy of the document to read"));
+        emit runAborted();
+        showGenerateErrorDlg(9);
+        return;
+    }
     const int fullText = docFullTextLimit();
-    // The reader reads the copy taken from the file as it was opened.
-    const QString readPath = m_readCopy.isEmpty() ? m_docPath : m_readCopy;
+    const QString readPath = m_readCopy;
     KGetDocFeatures *task = isGenerateTextVu()
                                 ? new KGetDocFeatures(readPath, docCharacterMinLimit(), docCharacterLimit(), fullText)
                                 : new KGetDocFeatures(
@@ -394,16 +407,19 @@ void KMultiFormat2PptController::onPluginLoadSuccessed()
                                       fullText);
     m_docFeatures = task;
     const int intake = m_intake;
-    connect(task, &KGetDocFeatures::getDocFeaturesFinish, this, [this, intake](const QString &features) {
+    // Once read, the copy goes (one of a stop or a later document went then).
+    connect(task, &KGetDocFeatures::getDocFeaturesFinish, this, [this, intake, readPath](const QString &features) {
+        if (m_readCopy == readPath)
+            dropReadCopy();
         if (intake != m_intake)
             return;
-        dropReadCopy();
         handleDocFeatures(features);
     });
-    connect(task, &KGetDocFeatures::sigSendOpenDocFailedMessage, this, [this, intake](int code) {
+    connect(task, &KGetDocFeatures::sigSendOpenDocFailedMessage, this, [this, intake, readPath](int code) {
+        if (m_readCopy == readPath)
+            dropReadCopy();
         if (intake != m_intake)
             return;
-        dropReadCopy();
         showGenerateErrorDlg(code);
     });
     KThreadPool::globalInstance()->start(task);

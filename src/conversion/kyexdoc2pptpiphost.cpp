@@ -12,15 +12,70 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
+
+#include <openssl/crypto.h>
+
+#include <fcntl.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 const QString kSeparator = QStringLiteral("|||||");
+// Peers connected at once that have not proven themselves yet.
+constexpr std::size_t kMaxPeers = 64;
+
+// A new one-time secret: 32 random bytes as hex.
+QByteArray newSecret()
+{
+    quint32 words[8];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
+}
+
+// A pipe holding the start's secret; the child inherits its read end, and no
+// other process can read it (nothing names it, and its end here closes when
+// the start is over).
+class SecretPipe
+{
+public:
+    explicit SecretPipe(const QByteArray &secret)
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        const bool written = ::write(fds[1], secret.constData(), size_t(secret.size())) == secret.size();
+        ::close(fds[1]);
+        if (written)
+            m_fd = fds[0];
+        else
+            ::close(fds[0]);
+    }
+    ~SecretPipe() { close(); }
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    SecretPipe(const SecretPipe &) = delete;
+    SecretPipe &operator=(const SecretPipe &) = delete;
+    // The read end, kept open across the start of a program; -1 on an error.
+    int inheritableFd()
+    {
+        const int flags = m_fd >= 0 ? ::fcntl(m_fd, F_GETFD) : -1;
+        if (flags < 0 || ::fcntl(m_fd, F_SETFD, flags & ~FD_CLOEXEC) != 0)
+            return -1;
+        return m_fd;
+    }
+
+private:
+    int m_fd = -1;
+};
 } // namespace
 
 KYexDoc2PptPipHostCore::KYexDoc2PptPipHostCore(const KYexDoc2PptPipHost *host)
@@ -130,33 +185,83 @@ int KYexDoc2PptPipHostCore::replyTimeoutMs()
 bool KYexDoc2PptPipHostCore::waitForChild(QLocalServer &server, int msecs)
 {
     QEventLoop loop;
-    connect(&server, &QLocalServer::newConnection, &loop, &QEventLoop::quit);
-    wait(loop, msecs, [&server] { return server.hasPendingConnections(); });
-    return !stopRequested() && server.hasPendingConnections();
+    connect(&server, &QLocalServer::newConnection, this, [this, &server] { takePeers(server); });
+    takePeers(server);
+    wait(loop, msecs, [this] { return m_socket != nullptr; });
+    disconnect(&server, nullptr, this, nullptr);
+    // Whoever else connected is dropped unread, and so is everyone at a stop.
+    while (!m_peers.empty())
+        dropPeer(m_peers.front().socket);
+    if (m_socket && stopRequested()) {
+        disconnect(m_socket, nullptr, this, nullptr);
+        m_socket->abort();
+        m_socket = nullptr;
+    }
+    return m_socket != nullptr;
 }
 
-// Only a child of the same user may answer: the socket is user-only, and the
-// peer's credentials are checked once more.
-bool KYexDoc2PptPipHostCore::isSameUserPeer()
+void KYexDoc2PptPipHostCore::takePeers(QLocalServer &server)
 {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    if (getsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
-        return false;
-    if (peer.uid != getuid())
-        return false;
-    m_childPid = peer.pid;
-    return true;
+    while (server.hasPendingConnections()) {
+        QLocalSocket *peer = server.nextPendingConnection();
+        if (m_socket) {
+            peer->abort();
+            continue;
+        }
+        // Many peers that say nothing do not crowd the child out: the
+        // oldest is dropped.
+        if (m_peers.size() >= kMaxPeers)
+            dropPeer(m_peers.front().socket);
+        m_peers.push_back({peer, KYexPeerProcess::bootTicks()});
+        connect(peer, &QLocalSocket::readyRead, this, [this, peer] { checkProof(peer); });
+        connect(peer, &QLocalSocket::disconnected, this, [this, peer] { dropPeer(peer); });
+        checkProof(peer);
+    }
+}
+
+// The child writes the secret before anything else; a peer is read no
+// further than that until it has proven itself, and then only as the child.
+void KYexDoc2PptPipHostCore::checkProof(QLocalSocket *peer)
+{
+    auto found = std::find_if(m_peers.begin(), m_peers.end(), [peer](const Peer &p) { return p.socket == peer; });
+    if (found == m_peers.end() || m_socket || peer->bytesAvailable() < m_secret.size())
+        return;
+    const qint64 acceptedAt = found->acceptedAt;
+    const QByteArray proof = peer->read(m_secret.size());
+    const bool proven = proof.size() == m_secret.size()
+                        && CRYPTO_memcmp(proof.constData(), m_secret.constData(), size_t(m_secret.size())) == 0;
+    // The socket is user-only, and the peer's credentials are checked once more.
+    if (!proven || !m_child.take(int(peer->socketDescriptor()), acceptedAt) || m_child.userId() != qint64(getuid())) {
+        logInfo(QStringLiteral("KYexDoc2PptPipHostCore::checkProof"),
+                QStringLiteral("a peer that did not prove itself the document reader is dropped"));
+        m_child.release();
+        dropPeer(peer);
+        return;
+    }
+    m_peers.erase(found);
+    disconnect(peer, nullptr, this, nullptr);
+    m_socket = peer;
+    wake();
+}
+
+void KYexDoc2PptPipHostCore::dropPeer(QLocalSocket *peer)
+{
+    auto found = std::find_if(m_peers.begin(), m_peers.end(), [peer](const Peer &p) { return p.socket == peer; });
+    if (found == m_peers.end())
+        return;
+    m_peers.erase(found);
+    disconnect(peer, nullptr, this, nullptr);
+    peer->abort();
+    peer->deleteLater();
 }
 
 void KYexDoc2PptPipHostCore::endChild()
 {
-    // Still connected, so the process id is still the child's (a process
-    // that holds the other end of the socket cannot have been replaced).
-    // SIGKILL ends a child that is stopped as well.
-    if (m_childPid > 0 && m_childPid != getpid())
-        ::kill(m_childPid, SIGKILL);
-    m_childPid = 0;
+    // Only the process that proved itself, through the handle taken then:
+    // an id given to another process since is never reached. SIGKILL ends a
+    // child that is stopped as well.
+    m_child.signal(SIGKILL);
+    m_child.release();
 }
 
 HRESULT KYexDoc2PptPipHostCore::requestFeatures(const QString &request)
@@ -175,22 +280,28 @@ HRESULT KYexDoc2PptPipHostCore::requestFeatures(const QString &request)
     if (!listening)
         return E_FAIL;
 
+    // The secret this start's child proves itself with reaches only the
+    // started program: through a pipe it inherits, whose descriptor (no
+    // secret) is on its command line.
+    m_secret = newSecret();
+    SecretPipe secret(m_secret);
+    const int secretFd = secret.inheritableFd();
+    if (secretFd < 0)
+        return E_FAIL;
     const bool shell = KProcess::runsInHostShell();
     const QString folder = KProcess::launchFolder() + QDir::separator();
     QString program = folder + (shell ? KProcess::launchName() : QStringLiteral("zep"));
     QStringList arguments;
     if (shell)
         arguments << QStringLiteral("/vintrahub") << QStringLiteral("/zep");
-    arguments << QStringLiteral("/w") << QStringLiteral("/nosplash") << QStringLiteral("-doc2ppt=") + server.fullServerName();
-    if (!KProcess::StartDetach(program, arguments, QString()))
+    arguments << QStringLiteral("/w") << QStringLiteral("/nosplash") << QStringLiteral("-doc2ppt=") + server.fullServerName()
+              << QStringLiteral("-doc2pptkey=%1").arg(secretFd);
+    const bool started = KProcess::StartDetach(program, arguments, QString());
+    secret.close();
+    if (!started)
         return E_FAIL;
-    if (!waitForChild(server, shell ? 10000 : 5000) || !server.hasPendingConnections())
+    if (!waitForChild(server, shell ? 10000 : 5000))
         return E_FAIL;
-    m_socket = server.nextPendingConnection();
-    if (!isSameUserPeer()) {
-        m_socket->abort();
-        return E_FAIL;
-    }
     connect(m_socket, &QLocalSocket::readyRead, this, &KYexDoc2PptPipHostCore::ReceivedData);
     connect(m_socket, &QLocalSocket::disconnected, this, &KYexDoc2PptPipHostCore::OnError);
     connect(m_socket, &QLocalSocket::errorOccurred, this,

@@ -1,14 +1,19 @@
 #pragma once
 // The pipe to the child copy of the application that reads a word-processor
 // document's features. The core listens on a fresh user-only local socket,
-// starts the child detached, sends it one request "<serial>||||<request>" and
+// starts the child detached, takes as the child only a peer that proves
+// itself with the one-time secret made for this start (handed to the child
+// through an inherited pipe, "-doc2pptkey=<descriptor>"; any other peer is
+// dropped unread and never signalled), sends it one request "<serial>||||<request>" and
 // waits, on its own thread, for the reply "<payload>|||||<status>" (status
 // "ok" or a failure name). The host keeps the stop flag of a run, so that a
 // stop asked for before the core exists is not lost, and signals the stop so
 // that a waiting core wakes at once. Every wait is woken by signals and ends
 // at its deadline; nothing polls. A child that has not answered when the
-// deadline passes or the user stops is ended.
+// deadline passes or the user stops is ended, through a handle on the very
+// process that proved itself (never by an id that may have been given again).
 #include "mra/mratypes.h"
+#include "support/system/kyexpeerprocess.h"
 
 #include <QObject>
 #include <QString>
@@ -16,6 +21,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class KYexDoc2PptPipHost;
 class QEventLoop;
@@ -63,15 +69,27 @@ private:
     bool stopRequested() const;
     void wait(QEventLoop &loop, int msecs, const std::function<bool()> &done);
     void wake();
+    // Waits until a peer proved itself (it is then m_socket) and drops the
+    // others; false at the deadline or a stop.
     bool waitForChild(QLocalServer &server, int msecs);
-    // Whether the peer is a process of this user; takes its process id.
-    bool isSameUserPeer();
+    void takePeers(QLocalServer &server);
+    // Reads a peer's proof once it is all there: a peer of this user that
+    // sent the start's secret becomes the child; any other is dropped.
+    void checkProof(QLocalSocket *peer);
+    void dropPeer(QLocalSocket *peer);
     // Ends the connected child.
     void endChild();
     void takeReply();
 
+    struct Peer
+    {
+        QLocalSocket *socket;
+        qint64 acceptedAt; // KYexPeerProcess::bootTicks() when it was taken
+    };
     int m_requestSerial = 0;
-    qint64 m_childPid = 0; // the connected child's process id
+    QByteArray m_secret; // the start's one-time secret
+    std::vector<Peer> m_peers; // connected, not yet proven
+    KYexPeerProcess m_child; // the process that proved itself
     bool m_started = false;
     std::atomic<bool> m_finished{false};
     HRESULT m_result = E_FAIL;

@@ -36,6 +36,11 @@ public:
     virtual HRESULT cancelUploadTemplate() = 0;
     virtual HRESULT requestThumbnailData(const QString &filePath, const QJsonObject &params,
                                          const QString &requestId) = 0;
+    // The import of a template the caller opened (and judged by that open
+    // file; null when it could not be opened) by filePath: what is copied
+    // and opened is that open file.
+    virtual HRESULT requestThumbnailData(std::shared_ptr<KYexOpenedFile> file, const QString &filePath,
+                                         const QJsonObject &params, const QString &requestId) = 0;
     virtual HRESULT stopGeneratePpt() = 0;
     virtual HRESULT openTemplateHandbookUrl() = 0;
     virtual int getDefaultTemplateSchemeColor(const QString &requestId) = 0;

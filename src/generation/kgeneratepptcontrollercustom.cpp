@@ -242,13 +242,19 @@ HRESULT KGeneratePptController::getUserLoginInfo(const QVariantMap &, KJSVariant
 HRESULT KGeneratePptController::requestThumbnailData(const QVariantMap &args, KJSVariant &result)
 {
     const QString path = args.value(QStringLiteral("filePath")).toString();
-    if (path.isEmpty() || !isCustomPathAllowed(path))
+    if (path.isEmpty())
+        return refuse(result, "Need FilePath Argument");
+    // Opened once and judged by the open file: the copy made later, on the
+    // loader's thread, is of this open file whatever the path names by then.
+    // A file that does not open is judged by its path and fails the import.
+    std::shared_ptr<KYexOpenedFile> file = KYexOpenedFile::openShared(path);
+    if (!isCustomPathAllowed(file ? file->resolvedPath() : path))
         return refuse(result, "Need FilePath Argument");
     if (!hasText(args, "requestId"))
         return refuse(result, "RequestId is Empty");
     if (!m_customHandle || !runState().outlineModel)
         return refuse(result, "Nullptr Error");
-    return m_customHandle->requestThumbnailData(path, runState().generateRequestJson,
+    return m_customHandle->requestThumbnailData(std::move(file), path, runState().generateRequestJson,
                                                 args.value(QStringLiteral("requestId")).toString());
 }
 

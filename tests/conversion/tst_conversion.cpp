@@ -266,6 +266,89 @@ TEST_F(ConversionTest, ADocumentSwappedAfterItWasOpenedIsReadAsItWas)
         << "the reader's copy goes once it is read";
 }
 
+namespace {
+QStringList readingCopies()
+{
+    return QDir(generatePptTempDir()).entryList({QStringLiteral("reading-*")}, QDir::Files);
+}
+} // namespace
+
+// Fault: the private copy the reader child reads stayed in the run's folder
+// when the run went another way than a read to its end: a user stop (before
+// the child started, and while it reads), a newer document, the plug-in's
+// failed load. Each road removes it.
+TEST_F(ConversionTest, TheReadersPrivateCopyGoesOnEveryRoad)
+{
+    openBox();
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("chosen.docx"));
+    ASSERT_TRUE(QFile::copy(fixture("short.docx"), chosen));
+    const QString pdf = dir.filePath(QStringLiteral("later.pdf"));
+    QFile later(pdf);
+    ASSERT_TRUE(later.open(QIODevice::WriteOnly));
+    later.write("%PDF-1.4\n");
+    later.close();
+    enum class Road { StopBeforeTheRead, StopWhileReading, NewerDocument, LoadFails };
+    const struct
+    {
+        const char *what;
+        Road road;
+    } cases[] = {
+        {"the user stops before the read", Road::StopBeforeTheRead},
+        {"the user stops while the child reads", Road::StopWhileReading},
+        {"a newer document of another kind", Road::NewerDocument},
+        {"the plug-in fails to load", Road::LoadFails},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        kyexhost::plugins::setLoadFails(QStringLiteral("kdoc2ppt"), c.road == Road::LoadFails);
+        kprocess::control::setChildValue(QStringLiteral("hold"),
+                                         c.road == Road::StopWhileReading ? QStringLiteral("60000") : QString());
+        box->run().state().stopped = false;
+        conversion()->generatePptFromDocument({{"filePath", chosen}});
+        ASSERT_EQ(readingCopies().size(), 1) << "the copy is taken";
+        if (c.road == Road::StopWhileReading)
+            ASSERT_TRUE(kyextest::waitFor([] { return !kprocess::control::detachedStarts().isEmpty(); }, 30000));
+        if (c.road == Road::StopBeforeTheRead || c.road == Road::StopWhileReading)
+            box->onStopGenerate();
+        if (c.road == Road::NewerDocument)
+            conversion()->generatePptFromDocument({{"filePath", pdf}});
+        // At once for a stop and a newer document; the load fails later.
+        if (c.road != Road::LoadFails)
+            EXPECT_TRUE(readingCopies().isEmpty()) << readingCopies().join(", ").toStdString();
+        ASSERT_TRUE(kyextest::waitFor([&] { return conversion()->docFeaturesTask().isNull(); }, 30000));
+        EXPECT_TRUE(kyextest::waitUntilIdle());
+        EXPECT_TRUE(readingCopies().isEmpty()) << readingCopies().join(", ").toStdString();
+    }
+    kyexhost::plugins::setLoadFails(QStringLiteral("kdoc2ppt"), false);
+    kprocess::control::setChildValue(QStringLiteral("hold"), QString());
+}
+
+// Attack: while the reader's plug-in loads, the document's path changes to
+// one the user never chose (a cloud download's name, where a file lies in
+// wait), and the private copy is gone: the child is not sent any path to
+// read for itself, and the user is told the document cannot be loaded.
+TEST_F(ConversionTest, WithoutThePrivateCopyTheChildReadsNothing)
+{
+    openBox();
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("chosen.docx"));
+    ASSERT_TRUE(QFile::copy(fixture("short.docx"), chosen));
+    ASSERT_TRUE(QDir().mkpath(generatePptTempDir()));
+    const QString planted = generatePptTempDir() + QStringLiteral("planted.docx");
+    QFile::remove(planted);
+    ASSERT_TRUE(QFile::copy(fixture("long.docx"), planted));
+    kthreadpool::control::recorder().reset();
+    conversion()->generatePptFromDocument({{"filePath", chosen}});
+    conversion()->downloadCloudFile(QStringLiteral("file-1"), QStringLiteral("planted.docx"));
+    ASSERT_EQ(conversion()->docPath(), planted);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_TRUE(kthreadpool::control::recorder().callsOf("start").isEmpty()) << "a reader was started";
+    EXPECT_TRUE(kprocess::control::detachedStarts().isEmpty());
+    EXPECT_TRUE(dialogTitles.contains(QStringLiteral("Document cannot be loaded"))) << dialogTitles.join(", ").toStdString();
+    QFile::remove(planted);
+}
+
 TEST_F(ConversionTest, ALongDocumentGoesThroughTheCatalog)
 {
     openBox();

@@ -10,6 +10,7 @@
 #include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kvivarorcontrol.h"
 #include "vrx/khostconfigcontrol.h"
+#include "yexcore/kyexslidefile.h"
 
 #include <gtest/gtest.h>
 
@@ -381,6 +382,59 @@ TEST_F(CustomGenerateHandleTest, APreviewWithoutTheDefaultTemplateReportsItsReas
         EXPECT_EQ(error.value("code").toInt(), c.code);
         EXPECT_EQ(handle->runningOperation(), KCustomGenerateHandle::OpDefaultTemplate) << "asked for again";
         ASSERT_TRUE(kyextest::waitFor([&] { return idle(*handle); }));
+    }
+}
+
+// Attack: after the default template's MD5 was checked, its file is swapped
+// for a link to another presentation, or rewritten in place with one. A
+// preview opens a copy of the file as it was checked, or fails with its
+// reason; never a copy of other bytes.
+TEST_F(CustomGenerateHandleTest, ADefaultTemplateChangedAfterItsCheckIsNotCopied)
+{
+    const QByteArray checked = kyextest::emulatorDefaultTemplateFile();
+    KYexSlideFile slides;
+    slides.setPresentation({{"name", "other"}, {"slides", QJsonArray{QJsonObject{{"id", 256}}}}});
+    QByteArray otherBytes;
+    slides.writeBytes(&otherBytes, nullptr);
+    ASSERT_NE(otherBytes, checked);
+    const QString other = kyextest::tempFolder() + "/other-template.pptx";
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link put at its name" : "rewritten in place");
+        auto handle = makeHandle();
+        ASSERT_TRUE(kyextest::waitFor([&] { return idle(*handle) && handle->pendingOperations().empty(); }));
+        ASSERT_NE(handle->defaultTemplate(), 0u);
+        const QString path = handle->defaultTemplatePath();
+        if (link) {
+            QFile file(other);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(otherBytes);
+            file.close();
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_TRUE(QFile::link(other, path));
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+            file.write(otherBytes);
+        }
+        const int copiesBefore = kaiyexservice::callsOf("CopyYexFile").size();
+        events->clear();
+        const HRESULT hr = handle->generatePptFromDefaultTemplate({{"topic", "t"}}, "g1", 0);
+        const auto copies = kaiyexservice::callsOf("CopyYexFile");
+        if (link) {
+            ASSERT_EQ(hr, S_OK);
+            ASSERT_EQ(copies.size(), copiesBefore + 1);
+            QFile opened(copies.last().request);
+            ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+            EXPECT_EQ(opened.readAll(), checked) << "the copy is of the file as it was checked";
+        } else {
+            EXPECT_EQ(hr, E_FAIL);
+            EXPECT_EQ(copies.size(), copiesBefore) << "nothing other than what was checked is opened";
+            EXPECT_EQ(lastEvent("yex_ai_requestThumbnailData_callback").value("code").toInt(), 5);
+        }
+        ASSERT_TRUE(kyextest::waitFor([&] { return idle(*handle) && handle->pendingOperations().empty(); }));
+        handle->cleanup();
+        QFile::remove(path);
+        QFile::remove(other);
     }
 }
 

@@ -255,6 +255,29 @@ TEST_F(CustomTemplateImportTest, AUserTemplateIsImportedDecoratedAndPreviewed)
 
 // The previews after a logo are drawn from the template as it is then: each
 // shows the page's own title in the template's place and the logo.
+// Attack: the presentation the user chose as a template is swapped, after it
+// was opened and judged and before the loader's thread copies it, for a link
+// to another presentation, or another one is moved over its name. The copy
+// opened is of the file as it was judged (its three pages), not the other.
+TEST_F(CustomTemplateImportTest, ATemplateSwappedAfterItWasCheckedIsCopiedAsItWas)
+{
+    scriptRecognisedTemplate();
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link put at its name" : "another file moved over it");
+        events->clear();
+        const QString chosen = writeSlideFile(link ? "chosen-a.pptx" : "chosen-b.pptx", 3);
+        const QString other = writeSlideFile(link ? "other-a.pptx" : "other-b.pptx", 7);
+        ASSERT_EQ(handle->requestThumbnailData(chosen, {}, "swap"), S_OK);
+        ASSERT_TRUE(QFile::remove(chosen));
+        ASSERT_TRUE(link ? QFile::link(other, chosen) : QFile::rename(other, chosen));
+        ASSERT_TRUE(kyextest::waitFor([&] { return !eventsNamed("yex_ai_get_user_doc_count").isEmpty(); }));
+        EXPECT_EQ(eventsNamed("yex_ai_get_user_doc_count").value(0).value("count").toInt(), 3);
+        ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0; }));
+        QFile::remove(chosen);
+        QFile::remove(other);
+    }
+}
+
 TEST_F(CustomTemplateImportTest, PreviewsAfterALogoShowThePagesTextsAndTheLogo)
 {
     startHandle(nullptr, nullptr, outlineOf({{"pt_title", "Solar"}, {"pt_text", "Why"}, {"pt_end", "Thanks"}}));

@@ -1,10 +1,11 @@
 // The features of a word-processor document read by the child program over
 // the pipe: the reply framing, real .docx files, the child's failures, split
-// writes, early closes, stops before the exchange, refused paths and the
-// user-only socket.
+// writes, early closes, stops before the exchange, refused paths, the
+// user-only socket and the child that proves itself.
 #include "conversion/kgetdocfeatures.h"
 #include "conversion/kmultiformat2pptcontroller.h"
 #include "conversion/kyexdoc2pptpiphost.h"
+#include "support/system/kyexpeerprocess.h"
 
 #include "kyextestutil.h"
 #include "writtendocuments.h"
@@ -31,9 +32,15 @@
 #include <QUuid>
 
 #include <csignal>
+#include <cstdio>
 #include <tuple>
 
 #include <zlib.h>
+
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 QString fixture(const char *name)
@@ -78,7 +85,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const char *name : {"answer", "answer_file", "connect_delay", "no_connect", "split", "split_at", "close_early", "hold"})
+        for (const char *name :
+             {"answer", "answer_file", "connect_delay", "no_connect", "split", "split_at", "close_early", "hold", "hand_on"})
             kprocess::control::setChildValue(QLatin1String(name), QString());
         kprocess::control::refuseStart(false);
     }
@@ -772,12 +780,24 @@ TEST_F(DocFeaturesTest, AReplyInTwoWritesIsGatheredWhole)
     EXPECT_TRUE(QJsonDocument::fromJson(outcome.features.toUtf8()).isObject());
 }
 
+namespace {
+// The socket the started child is told to connect to.
+QString serverNameOf(const kprocess::control::DetachedStart &start)
+{
+    for (const QString &argument : start.arguments) {
+        if (argument.startsWith(QLatin1String("-doc2ppt=")))
+            return argument.mid(9);
+    }
+    return QString();
+}
+} // namespace
+
 TEST_F(DocFeaturesTest, TheSocketIsTheUsersOnly)
 {
     kprocess::control::setChildValue(QStringLiteral("connect_delay"), QStringLiteral("1000"));
     const Outcome outcome = runTask(new KGetDocFeatures(fixture("short.docx"), 20000, 2000), [] {
         ASSERT_TRUE(kyextest::waitFor([] { return !kprocess::control::detachedStarts().isEmpty(); }));
-        const QString name = kprocess::control::detachedStarts().first().arguments.last().mid(9);
+        const QString name = serverNameOf(kprocess::control::detachedStarts().first());
         const QFileInfo socket(name);
         EXPECT_TRUE(socket.exists()) << qPrintable(name);
         EXPECT_EQ(socket.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
@@ -1166,4 +1186,161 @@ TEST_F(DocFeaturesTest, AChildLeftWithoutAReplyIsEnded)
         TearDown();
         SetUp();
     }
+}
+
+// Run as a process of its own by the test below: another process of the
+// user that connects to the reader's socket (KYEX_IMPOSTOR_SOCKET), writes
+// KYEX_IMPOSTOR_TEXT, says "connected" and stays until the socket is closed;
+// it then prints what it was sent.
+TEST(DocFeaturesImpostor, DISABLED_ConnectsToTheReadersSocket)
+{
+    QLocalSocket socket;
+    socket.connectToServer(qEnvironmentVariable("KYEX_IMPOSTOR_SOCKET"));
+    ASSERT_TRUE(socket.waitForConnected(10000));
+    socket.write(qgetenv("KYEX_IMPOSTOR_TEXT"));
+    socket.waitForBytesWritten(5000);
+    std::printf("connected\n");
+    std::fflush(stdout);
+    QByteArray received;
+    while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(60000))
+        received += socket.readAll();
+    received += socket.readAll();
+    std::printf("received:%s\n", received.toBase64().constData());
+}
+
+// Attack: another process of the same user connects to the reader's socket
+// before the child does, with a planted reply, or silently until the
+// deadline. It is dropped unread: it is sent nothing, its text is not taken
+// as the document's, it is never signalled, and the real child (connecting
+// after it) has the document read.
+TEST_F(DocFeaturesTest, AnImpostorThatConnectsFirstIsDroppedUnread)
+{
+    const QByteArray planted = R"({"docJson":{"doc":[{"id":"1","content":"planted","para":{}}]},"docTextCount":7}|||||ok)";
+    for (const QByteArray &text : {planted, QByteArray()}) {
+        SCOPED_TRACE(text.isEmpty() ? "a silent impostor" : "an impostor with a planted reply");
+        QFile::remove(record.filePath(QStringLiteral("request.txt")));
+        vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/docFeaturesTimeoutSeconds"), 5);
+        // The child connects late, so that the impostor is there first.
+        kprocess::control::setChildValue(QStringLiteral("connect_delay"), QStringLiteral("3000"));
+        QProcess impostor;
+        QByteArray out;
+        const Outcome outcome = runTask(new KGetDocFeatures(fixture("short.docx"), 20000, 2000), [&] {
+            ASSERT_TRUE(kyextest::waitFor([] { return !kprocess::control::detachedStarts().isEmpty(); }));
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("KYEX_IMPOSTOR_SOCKET"), serverNameOf(kprocess::control::detachedStarts().first()));
+            environment.insert(QStringLiteral("KYEX_IMPOSTOR_TEXT"), QString::fromUtf8(text));
+            impostor.setProcessEnvironment(environment);
+            impostor.start(kyextest::testBinary(), {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                                    QStringLiteral("--gtest_filter=DocFeaturesImpostor.*")});
+            ASSERT_TRUE(kyextest::waitFor([&] {
+                out += impostor.readAllStandardOutput();
+                return out.contains("\nconnected\n") || impostor.state() == QProcess::NotRunning;
+            }, 20000));
+            ASSERT_TRUE(out.contains("\nconnected\n")) << out.constData();
+            ASSERT_TRUE(recordedRequest().isEmpty()) << "the impostor did not connect first";
+        });
+        EXPECT_EQ(outcome.code, -1);
+        EXPECT_EQ(paragraphsOf(outcome.features).value(0).first, QStringLiteral("Harbour lights"))
+            << qPrintable(outcome.features);
+        EXPECT_TRUE(kyextest::waitFor([&] { return impostor.state() == QProcess::NotRunning; }, 60000));
+        if (impostor.state() != QProcess::NotRunning) {
+            impostor.kill();
+            impostor.waitForFinished(5000);
+        }
+        EXPECT_EQ(impostor.exitStatus(), QProcess::NormalExit) << "the impostor was signalled";
+        out += impostor.readAllStandardOutput();
+        EXPECT_TRUE(out.contains("\nreceived:\n")) << "the impostor was sent: " << out.constData();
+        vrx::KPluginsSettings().remove(QStringLiteral("kyexaigc/docFeaturesTimeoutSeconds"));
+        TearDown();
+        SetUp();
+    }
+}
+
+namespace {
+// A process that has the id pid (given again through the kernel's last id);
+// not started when the id cannot be had.
+bool startWithId(QProcess &process, qint64 pid)
+{
+    QFile last(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (!last.open(QIODevice::WriteOnly))
+            return false;
+        last.write(QByteArray::number(pid - 1));
+        last.close();
+        process.start(QStringLiteral("sleep"), {QStringLiteral("300")});
+        if (!process.waitForStarted(10000))
+            return false;
+        if (process.processId() == pid)
+            return true;
+        process.kill();
+        process.waitForFinished(10000);
+    }
+    return false;
+}
+} // namespace
+
+// Attack: the child proves itself, hands its socket on to another process
+// and ends; its id is given to a new process. The stop then ends what proved
+// itself (it is gone) and never reaches the process that has its id now.
+TEST_F(DocFeaturesTest, OnlyTheProcessThatProvedItselfIsSignalled)
+{
+    vrx::KPluginsSettings().setValue(QStringLiteral("kyexaigc/docFeaturesTimeoutSeconds"), 60);
+    kprocess::control::setChildValue(QStringLiteral("hand_on"), QStringLiteral("1"));
+    auto *task = new KGetDocFeatures(fixture("short.docx"), 20000, 2000);
+    QProcess reuser;
+    bool reused = false;
+    const Outcome outcome = runTask(task, [&] {
+        ASSERT_TRUE(kyextest::waitFor([&] { return !recordedRequest().isEmpty(); }));
+        const qint64 pid = kprocess::control::detachedStarts().value(0).pid;
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(kyextest::waitFor([&] { return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }, 20000))
+            << "the child that proved itself did not end";
+        reused = startWithId(reuser, pid);
+        emit task->disconnectPipe();
+    });
+    vrx::KPluginsSettings().remove(QStringLiteral("kyexaigc/docFeaturesTimeoutSeconds"));
+    EXPECT_EQ(outcome.code, 13);
+    if (!reused)
+        GTEST_SKIP() << "the process id cannot be given again here (/proc/sys/kernel/ns_last_pid)";
+    EXPECT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_FALSE(processEnded(reuser.processId())) << "the process that has the child's id now was signalled";
+    reuser.kill();
+    reuser.waitForFinished(10000);
+}
+
+// The process at a socket's other end is held by what connected, and a
+// process's start time is read past a name that holds ") " and numbers (a
+// name any process may give itself).
+TEST(DocFeaturesPeerProcess, ThePeerIsHeldAndItsStartTimeReadPastItsName)
+{
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    KYexPeerProcess peer;
+    ASSERT_TRUE(peer.take(fds[0], KYexPeerProcess::bootTicks()));
+    EXPECT_EQ(peer.pid(), qint64(::getpid()));
+    EXPECT_EQ(peer.userId(), qint64(::getuid()));
+    EXPECT_TRUE(peer.signal(0));
+    peer.release();
+    EXPECT_FALSE(peer.signal(0)) << "nothing is held";
+    ::close(fds[0]);
+    ::close(fds[1]);
+
+    const qint64 before = KYexPeerProcess::bootTicks();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::prctl(PR_SET_NAME, "x) R 1 2 3 4 5", 0, 0, 0);
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(child));
+        return comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("x) R");
+    }));
+    const qint64 start = KYexPeerProcess::startTicks(child);
+    EXPECT_GE(start, before - 1);
+    EXPECT_LE(start, KYexPeerProcess::bootTicks());
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(KYexPeerProcess::startTicks(child), -1) << "an ended process has no start time";
 }

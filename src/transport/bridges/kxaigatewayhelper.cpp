@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QLocale>
 
 QVariantMap aiGatewayHeaders()
@@ -33,13 +32,6 @@ QVariantMap aiGatewayHeaders()
     headers.insert(QStringLiteral("Accept"), QStringLiteral("*/*"));
     headers.insert(QStringLiteral("Connection"), QStringLiteral("keep-alive"));
     return headers;
-}
-
-bool copyFileIfExists(const QString &source, const QString &target)
-{
-    if (source.isEmpty() || target.isEmpty() || !QFile::exists(source))
-        return false;
-    return QFile::copy(source, target);
 }
 
 bool isLoginOn()

@@ -1,16 +1,13 @@
 #pragma once
 // Helpers shared by the features around the presentation-AI service library:
-// the header set of requests to the AI gateway, a guarded file copy, and
-// whether a user is signed in to the host account.
+// the header set of requests to the AI gateway, and whether a user is signed
+// in to the host account.
 #include <QString>
 #include <QVariantMap>
 
 // The fifteen headers of an AI-gateway request (a new map, with a new client
 // request id and the current date, at each call).
 QVariantMap aiGatewayHeaders();
-// False when either path is empty or the source does not exist; otherwise
-// QFile::copy (which refuses an existing target).
-bool copyFileIfExists(const QString &source, const QString &target);
 // True only when the host account reports the current account as signed in
 // (login state 1); no account service, no account or any other state counts
 // as signed out.

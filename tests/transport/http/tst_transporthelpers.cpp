@@ -205,26 +205,6 @@ TEST(AiGateway, HeaderSet)
     EXPECT_NE(a.value("x-client-request-id"), b.value("x-client-request-id"));
 }
 
-TEST(AiGateway, CopyFileIfExists)
-{
-    const QString dir = kyextest::tempFolder();
-    QFile source(dir + "/a.txt");
-    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
-    source.write("source");
-    source.close();
-    QFile target(dir + "/b.txt");
-    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
-    target.write("target");
-    target.close();
-    EXPECT_FALSE(copyFileIfExists(source.fileName(), QString()));
-    EXPECT_FALSE(copyFileIfExists(dir + "/none.txt", dir + "/c.txt"));
-    EXPECT_FALSE(copyFileIfExists(source.fileName(), target.fileName()));
-    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
-    EXPECT_EQ(target.readAll(), "target");
-    EXPECT_TRUE(copyFileIfExists(source.fileName(), dir + "/c.txt"));
-    EXPECT_TRUE(QFile::exists(source.fileName()));
-}
-
 TEST(AiGateway, SignedInOnlyWhenTheAccountSaysSo)
 {
     struct Case
