@@ -232,10 +232,27 @@ bool isPlainFileName(const QString &name)
 // --- paths ---
 
 namespace {
+// Which file a noted path named: its device and inode, and its size and
+// modification time when it was noted. An absent path (a cloud entry not
+// yet downloaded) has none.
+struct FileIdentity
+{
+    bool present = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileIdentity &other) const
+    {
+        return present == other.present && device == other.device && inode == other.inode && size == other.size
+            && modifiedNs == other.modifiedNs;
+    }
+};
+
 struct NotedPaths
 {
     QMutex lock;
-    QHash<QString, QSet<int>> origins; // resolved path -> origins
+    QHash<QString, QHash<int, FileIdentity>> files; // resolved path -> origin -> the file noted
 };
 
 NotedPaths &notedPaths()
@@ -259,6 +276,40 @@ QString resolved(const QString &path)
         return QString();
     return QStringLiteral("absent:") + QDir::cleanPath(info.absoluteFilePath());
 }
+
+// The file a resolved key names now.
+FileIdentity identityOf(const QString &key)
+{
+    FileIdentity identity;
+    struct stat st {};
+    if (key.startsWith(QLatin1String("absent:")) || ::stat(QFile::encodeName(key).constData(), &st) != 0)
+        return identity;
+    identity.present = true;
+    identity.device = quint64(st.st_dev);
+    identity.inode = quint64(st.st_ino);
+    identity.size = qint64(st.st_size);
+    identity.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return identity;
+}
+
+// Whether the file at key is the one noted (with origin, or with any when
+// origin is negative).
+bool isNotedFile(const QString &key, int origin)
+{
+    if (key.isEmpty())
+        return false;
+    const FileIdentity now = identityOf(key);
+    NotedPaths &paths = notedPaths();
+    QMutexLocker guard(&paths.lock);
+    const auto found = paths.files.constFind(key);
+    if (found == paths.files.constEnd())
+        return false;
+    for (auto it = found->constBegin(); it != found->constEnd(); ++it) {
+        if ((origin < 0 || it.key() == origin) && it.value() == now)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 void notePath(const QString &path, PathOrigin origin)
@@ -266,30 +317,20 @@ void notePath(const QString &path, PathOrigin origin)
     const QString key = resolved(path);
     if (key.isEmpty())
         return;
+    const FileIdentity identity = identityOf(key);
     NotedPaths &paths = notedPaths();
     QMutexLocker guard(&paths.lock);
-    paths.origins[key].insert(int(origin));
+    paths.files[key].insert(int(origin), identity);
 }
 
 bool isNotedPath(const QString &path, PathOrigin origin)
 {
-    const QString key = resolved(path);
-    if (key.isEmpty())
-        return false;
-    NotedPaths &paths = notedPaths();
-    QMutexLocker guard(&paths.lock);
-    const auto found = paths.origins.constFind(key);
-    return found != paths.origins.constEnd() && found->contains(int(origin));
+    return isNotedFile(resolved(path), int(origin));
 }
 
 bool isNotedPath(const QString &path)
 {
-    const QString key = resolved(path);
-    if (key.isEmpty())
-        return false;
-    NotedPaths &paths = notedPaths();
-    QMutexLocker guard(&paths.lock);
-    return paths.origins.contains(key);
+    return isNotedFile(resolved(path), -1);
 }
 
 bool isChosenOrWrittenFile(const QString &path)
