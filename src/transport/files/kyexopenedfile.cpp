@@ -89,12 +89,10 @@ qint64 KYexOpenedFile::size() const
     return qint64(st.st_size);
 }
 
-KYexOpenedFile::State KYexOpenedFile::state() const
+namespace {
+KYexOpenedFile::State stateOfStat(const struct stat &st)
 {
-    State state;
-    struct stat st {};
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
-        return state;
+    KYexOpenedFile::State state;
     state.valid = true;
     state.device = quint64(st.st_dev);
     state.inode = quint64(st.st_ino);
@@ -102,6 +100,23 @@ KYexOpenedFile::State KYexOpenedFile::state() const
     state.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     state.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return state;
+}
+} // namespace
+
+KYexOpenedFile::State KYexOpenedFile::state() const
+{
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+        return State();
+    return stateOfStat(st);
+}
+
+KYexOpenedFile::State KYexOpenedFile::stateOf(const QString &path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return State();
+    return stateOfStat(st);
 }
 
 QString KYexOpenedFile::State::changeSince(const State &earlier) const

@@ -62,6 +62,9 @@ public:
     qint64 size() const;
     // The open file's state now (not valid when closed).
     State state() const;
+    // The state of the file path names now, links followed (not valid when
+    // nothing is there).
+    static State stateOf(const QString &path);
     // The user id owning the open file; -1 when closed.
     qint64 ownerId() const;
     // Up to max bytes from offset into data; the count read, 0 at the end,

@@ -1,5 +1,7 @@
 #include "transport/shared/kyexpageboundary.h"
 
+#include "transport/files/kyexopenedfile.h"
+
 #include "transport/shared/kyexbaselog.h"
 #include "transport/shared/kyexidentifiers.h"
 
@@ -233,21 +235,15 @@ bool isPlainFileName(const QString &name)
 
 namespace {
 // Which file a noted path named: its device and inode, and its size and
-// modification time when it was noted. An absent path (a cloud entry not
-// yet downloaded) has none.
-struct FileIdentity
+// modification time when it was noted (its status-change time is not
+// judged). An absent path (a cloud entry not yet downloaded) has none.
+using FileIdentity = KYexOpenedFile::State;
+
+bool sameFile(const FileIdentity &a, const FileIdentity &b)
 {
-    bool present = false;
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 modifiedNs = 0;
-    bool operator==(const FileIdentity &other) const
-    {
-        return present == other.present && device == other.device && inode == other.inode && size == other.size
-            && modifiedNs == other.modifiedNs;
-    }
-};
+    return a.valid == b.valid && a.device == b.device && a.inode == b.inode && a.size == b.size
+        && a.modifiedNs == b.modifiedNs;
+}
 
 struct NotedPaths
 {
@@ -280,16 +276,7 @@ QString resolved(const QString &path)
 // The file a resolved key names now.
 FileIdentity identityOf(const QString &key)
 {
-    FileIdentity identity;
-    struct stat st {};
-    if (key.startsWith(QLatin1String("absent:")) || ::stat(QFile::encodeName(key).constData(), &st) != 0)
-        return identity;
-    identity.present = true;
-    identity.device = quint64(st.st_dev);
-    identity.inode = quint64(st.st_ino);
-    identity.size = qint64(st.st_size);
-    identity.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return identity;
+    return key.startsWith(QLatin1String("absent:")) ? FileIdentity() : KYexOpenedFile::stateOf(key);
 }
 
 // Whether the file at key is the one noted (with origin, or with any when
@@ -305,7 +292,7 @@ bool isNotedFile(const QString &key, int origin)
     if (found == paths.files.constEnd())
         return false;
     for (auto it = found->constBegin(); it != found->constEnd(); ++it) {
-        if ((origin < 0 || it.key() == origin) && it.value() == now)
+        if ((origin < 0 || it.key() == origin) && sameFile(it.value(), now))
             return true;
     }
     return false;
