@@ -355,9 +355,8 @@ void Ox5UploadTask::doStartChunkUpload()
 {
     logInfo(QStringLiteral("Ox5UploadTask::doStartChunkUpload"), QStringLiteral("Ox5UploadTask::doStartChunkUpload"));
     m_step = StepParts;
-    // The first part is read whatever the file's size is now: a file that
-    // has lost its bytes since the start fails the upload (no bytes read)
-    // instead of completing it with nothing sent.
+    // The first part is read at once: a file that has changed since the
+    // start fails the upload there instead of completing it.
     if (!m_reading && m_readBody.isNull() && m_partsInFlight == 0 && m_partsAnswered == 0)
         startRead();
     else
