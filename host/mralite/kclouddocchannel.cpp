@@ -7,10 +7,13 @@
 #include <thrift/TBase.h>
 #include <thrift/protocol/TProtocol.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QSaveFile>
 #include <QSet>
 
 #include <atomic>
@@ -66,6 +69,22 @@ QVariantMap decodeDownloadCloudFilesArg(const apache::thrift::TBase &record)
     });
 }
 
+void writeFiles(const kclouddoc::control::Call &call, const kclouddoc::control::Reply &reply)
+{
+    const QString folder = call.argument.toMap().value(QStringLiteral("downloadPath")).toString();
+    for (auto it = reply.files.constBegin(); it != reply.files.constEnd(); ++it) {
+        const QString path = QFileInfo(it.key()).isAbsolute() ? it.key() : QDir(folder).filePath(it.key());
+        if (path.isEmpty() || (!QFileInfo(it.key()).isAbsolute() && folder.isEmpty()))
+            continue;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(it.value());
+            file.commit();
+        }
+    }
+}
+
 void post(const kclouddoc::control::Call &call, const kclouddoc::control::Reply &reply)
 {
     QObject *receiver = call.receiver.data();
@@ -108,8 +127,10 @@ bool recordCall(kclouddoc::control::Call call, QString &requestId)
         }
     }
     requestId = call.requestId;
-    if (hasReply)
+    if (hasReply) {
+        writeFiles(call, reply);
         post(call, reply);
+    }
     return true;
 }
 } // namespace
@@ -209,8 +230,10 @@ bool reply(const QString &requestId, const Reply &answer)
             }
         }
     }
-    if (found)
+    if (found) {
+        writeFiles(call, answer);
         post(call, answer);
+    }
     return found;
 }
 

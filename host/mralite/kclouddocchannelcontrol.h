@@ -33,6 +33,12 @@ struct Reply
     std::vector<std::string> taskIds;    // DownloadCloudFilesResult ("downloadCloudFiles")
     QMap<QString, QString> values;       // KRpcResponse (every other method)
     QString requestId;                   // answer under this id instead of the call's
+    // Files the service writes before it answers (when the call comes, or
+    // when reply() answers it): a
+    // name into the call's "downloadPath" (a typed download), an absolute
+    // path where it names. Each is written whole under a new identity, as a
+    // download replaces a file.
+    QMap<QString, QByteArray> files;
 };
 
 void setChannelAvailable(bool available);

@@ -19,11 +19,13 @@ KCustomDocumentLoader::~KCustomDocumentLoader()
 
 void KCustomDocumentLoader::run()
 {
-    const QString target = generatePptTempDir() + newUuidKey() + QStringLiteral(".pptx");
+    // Without the run's folder (no user folder) nothing is copied.
+    const QString folder = generatePptTempDir();
+    const QString target = folder.isEmpty() ? QString() : folder + newUuidKey() + QStringLiteral(".pptx");
     int code = 8;
     int slideCount = 0;
     quint64 document = 0;
-    if (m_dispatcher && m_file && m_file->copyTo(target)) {
+    if (m_dispatcher && m_file && !target.isEmpty() && m_file->copyTo(target)) {
         code = 0;
         document = m_dispatcher->copyYexFile(target, QString(), QString::number(m_pageShapeLimit), code, slideCount);
     }

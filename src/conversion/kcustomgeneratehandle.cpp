@@ -48,9 +48,11 @@ QString who(const char *method)
 const qint64 kDefaultLimitKb = 51200;
 const char kUploadCallback[] = "yex_ai_upload_file_callback";
 
+// Empty without the run's folder (no user folder): every copy then fails.
 QString newPrivateCopyPath()
 {
-    return generatePptTempDir() + newUuidKey() + QStringLiteral(".pptx");
+    const QString folder = generatePptTempDir();
+    return folder.isEmpty() ? QString() : folder + newUuidKey() + QStringLiteral(".pptx");
 }
 } // namespace
 
@@ -469,8 +471,12 @@ void KCustomGenerateHandle::requestDefaultTemplate()
 QString KCustomGenerateHandle::templateCachePath(const QString &url, const QString &folder)
 {
     // The cache lives in the user's own generation folder, never in the shared
-    // temporary folder, where another local user could plant a link in its place.
-    return QDir(generatePptTempDir() + QStringLiteral("customtemplate")).absolutePath() + QDir::separator() + folder
+    // temporary folder, where another local user could plant a link in its
+    // place; without that folder there is no cache (empty).
+    const QString base = generatePptTempDir();
+    if (base.isEmpty())
+        return QString();
+    return QDir(base + QStringLiteral("customtemplate")).absolutePath() + QDir::separator() + folder
         + QDir::separator() + QUrl(url).fileName();
 }
 
@@ -497,6 +503,11 @@ void KCustomGenerateHandle::onRequestDefaultTemplateFinished(QString requestId, 
     const QString md5 = record.md5;
     const QString storageUrl = record.storageUrl;
     m_defaultTemplatePath = templateCachePath(storageUrl, QStringLiteral("defaulttemplate"));
+    if (m_defaultTemplatePath.isEmpty()) {
+        logError(who("onRequestDefaultTemplateFinished"),
+                 QStringLiteral("the host gave no user folder: the default template is not downloaded"));
+        return fail();
+    }
     m_defaultTemplateMd5 = md5;
     const QFileInfo cache(m_defaultTemplatePath);
     // The cache folder is used only when every level of it is a folder of the

@@ -35,7 +35,10 @@ QString who(const char *method)
 // The bytes in a new file of the generation folder; empty when it cannot be written.
 QString writeTempFile(const QByteArray &data)
 {
-    const QString path = generatePptTempDir() + newUuidKey() + QStringLiteral(".pptx");
+    const QString folder = generatePptTempDir();
+    if (folder.isEmpty())
+        return QString();
+    const QString path = folder + newUuidKey() + QStringLiteral(".pptx");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size()) {
         file.close();

@@ -198,7 +198,8 @@ void KCustomGenerateHandle::enqueueCloudDownload(const CloudFileRequest &request
     m_cloudDownloadRunning = true;
     // The dialog's path text names the file; only its plain name is used here.
     const QString name = DownloadHelper::safeFileName(request.filePath);
-    const QString path = name.isEmpty() ? QString() : generatePptTempDir() + name;
+    const QString folder = generatePptTempDir();
+    const QString path = name.isEmpty() || folder.isEmpty() ? QString() : folder + name;
     if (request.isPicture)
         m_cloudPictureName = name;
     else

@@ -238,9 +238,10 @@ KCustomTemplateFragments::ClipAnswer KCustomTemplateFragments::readClipReply(con
 QString KCustomTemplateFragments::clipFilePath(const QString &url)
 {
     const QString name = DownloadHelper::safeFileName(QUrl(url).fileName());
-    if (name.isEmpty())
+    const QString folder = generatePptTempDir();
+    if (name.isEmpty() || folder.isEmpty())
         return QString();
-    return generatePptTempDir() + QStringLiteral("customtemplate_clip") + QDir::separator() + name
+    return folder + QStringLiteral("customtemplate_clip") + QDir::separator() + name
         + QStringLiteral(".pptx");
 }
 

@@ -354,11 +354,12 @@ void KMultiFormat2PptController::downloadCloudFile(const QString &fileId, const 
 {
     // The name comes from the page: only a plain file name inside the folder.
     const QString name = DownloadHelper::safeFileName(fileName);
-    if (name.isEmpty()) {
+    const QString folder = generatePptTempDir();
+    if (name.isEmpty() || folder.isEmpty()) {
         onCloudFileDownloadFinished(false, QString());
         return;
     }
-    const QString target = generatePptTempDir() + name;
+    const QString target = folder + name;
     // Only a file that a cloud download of this run wrote is taken as
     // downloaded, never one that lay there under the page's name before.
     if (KYexPageBoundary::isNotedPath(target, KYexPageBoundary::PathOrigin::CloudFile)) {

@@ -201,8 +201,9 @@ void KFigma2PPTAITemplateHandle::onRequestThemeTemplateFinished(const QString &r
         return;
     QNetworkReply *network = KxYexAigcNetwork::instance()->currentReply();
     const bool transferFailed = network && network->error() != QNetworkReply::NoError;
+    const QString cacheDir = templateCacheDir();
     const KFigmaTemplateReply parsed =
-        transferFailed ? KFigmaTemplateReply{-1} : parseTemplateResource(reply, templateCacheDir());
+        transferFailed || cacheDir.isEmpty() ? KFigmaTemplateReply{-1} : parseTemplateResource(reply, cacheDir);
     int code = parsed.code;
     if (code == 0) {
         sendUsage(QStringLiteral("template_ai"), QStringLiteral("success"));
@@ -345,7 +346,10 @@ void KFigma2PPTAITemplateHandle::stopDownload()
 
 QString KFigma2PPTAITemplateHandle::templateCacheDir()
 {
+    // Empty without a user folder: nothing is cached, nothing cleared.
     const QString dir = figmaResourceDir();
+    if (dir.isEmpty())
+        return QString();
     QDir().mkpath(dir);
     return QDir::cleanPath(dir) + QDir::separator();
 }
@@ -359,7 +363,10 @@ QString KFigma2PPTAITemplateHandle::templateFileName(const QString &url, const Q
 
 void KFigma2PPTAITemplateHandle::clearTemplateCache(const QStringList &keepPaths, int limit)
 {
-    QDir dir(templateCacheDir());
+    const QString cacheDir = templateCacheDir();
+    if (cacheDir.isEmpty())
+        return;
+    QDir dir(cacheDir);
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
     QFileInfoList candidates;
     for (const QFileInfo &file : files) {

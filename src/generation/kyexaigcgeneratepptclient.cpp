@@ -140,44 +140,52 @@ class KYexAigcGeneratepptClient::Md5AsyncTask : public KAsyncTask
 public:
     struct Result
     {
-        bool ok = false;
-        QString md5;
+        std::shared_ptr<KYexCheckedContent> content;
+        QString error;
     };
-    Md5AsyncTask(std::shared_ptr<const KYexOpenedFile> file, std::shared_ptr<Result> result)
-        : m_file(std::move(file)), m_result(std::move(result))
+    // The checksum of the file as the state taken on the caller's thread
+    // found it.
+    Md5AsyncTask(std::shared_ptr<const KYexOpenedFile> file, const KYexOpenedFile::State &state,
+                 std::shared_ptr<Result> result)
+        : m_file(std::move(file)), m_state(state), m_result(std::move(result))
     {
     }
     void run() override
     {
-        m_result->md5 = m_file->md5Hex();
-        m_result->ok = !m_result->md5.isEmpty();
+        m_result->content = KYexCheckedContent::take(m_file, m_state, &m_result->error);
     }
 
 private:
     std::shared_ptr<const KYexOpenedFile> m_file;
+    KYexOpenedFile::State m_state;
     std::shared_ptr<Result> m_result;
 };
 
 class KYexAigcGeneratepptClient::ReadFileAsyncTask : public KAsyncTask
 {
 public:
-    // Reads from the data (file null) or from the open file.
+    // Reads from the data (content null) or from the checked file.
     ReadFileAsyncTask(std::shared_ptr<ChunkRead> read, std::shared_ptr<KGeneratepptClientShared> shared,
-                      const QByteArray &source, std::shared_ptr<const KYexOpenedFile> file)
-        : m_read(std::move(read)), m_shared(std::move(shared)), m_source(source), m_file(std::move(file))
+                      const QByteArray &source, std::shared_ptr<KYexCheckedContent> content)
+        : m_read(std::move(read)), m_shared(std::move(shared)), m_source(source), m_content(std::move(content))
     {
     }
     void run() override
     {
-        if (!m_read->ok || (!m_file && m_source.isEmpty()) || m_read->chunkSize <= 0)
+        if (!m_read->ok || (!m_content && m_source.isEmpty()) || m_read->chunkSize <= 0)
             return;
         const qint64 offset = m_shared->uploadedBytes;
         QByteArray data;
-        if (!m_file) {
+        if (!m_content) {
             if (offset < m_source.size())
                 data = m_source.mid(int(offset), m_read->chunkSize);
         } else {
-            data = m_file->readAt(offset, m_read->chunkSize);
+            QString why;
+            data = m_content->readPart(offset, m_read->chunkSize, &why);
+            if (!why.isEmpty()) {
+                m_read->failure = why;
+                return;
+            }
         }
         // A stop during the read leaves the upload's position as it was.
         if (!m_read->ok)
@@ -190,7 +198,7 @@ private:
     std::shared_ptr<ChunkRead> m_read;
     std::shared_ptr<KGeneratepptClientShared> m_shared;
     QByteArray m_source;
-    std::shared_ptr<const KYexOpenedFile> m_file;
+    std::shared_ptr<KYexCheckedContent> m_content;
 };
 
 KOutlineTaskPoller::KOutlineTaskPoller(std::shared_ptr<KGeneratepptClientShared> shared, const QString &url,
@@ -422,7 +430,7 @@ qint64 KYexAigcGeneratepptClient::uploadSize() const
 {
     if (m_uploadIsData)
         return m_uploadSource.size();
-    return m_uploadFile ? m_uploadFile->size() : 0;
+    return m_uploadContent ? m_uploadContent->size() : 0;
 }
 
 void KYexAigcGeneratepptClient::connectReply(QNetworkReply *reply)
@@ -791,34 +799,39 @@ FileStartUploadParam KYexAigcGeneratepptClient::newUploadParam(const QString &st
 void KYexAigcGeneratepptClient::failUnreadableUpload(const QString &why)
 {
     logError(writer("doStartUpload"), QStringLiteral("the file cannot be read: the upload ends") + why);
-    m_uploadFile.reset();
+    m_uploadContent.reset();
     m_shared->stopped = true;
     failLater(StartUpload, -1);
 }
 
 void KYexAigcGeneratepptClient::startFileUpload(FileStartUploadParam param, std::shared_ptr<KYexOpenedFile> file)
 {
-    m_uploadFile = file;
+    m_uploadContent.reset();
     const QFileInfo info(file->path());
+    // The size and the times are taken now, from the handle; the checksum
+    // on a worker, of the file as it was now. Every part is read within that
+    // size and the upload ends only for the bytes of that checksum.
+    const KYexOpenedFile::State state = file->state();
     param.fileType = info.suffix();
-    param.fileSize = file->size();
+    param.fileSize = state.size;
     param.fileName = info.baseName();
-    // The whole file is read for its MD5 on a worker, not on this thread.
     auto result = std::make_shared<Md5AsyncTask::Result>();
-    auto *task = new Md5AsyncTask(file, result);
+    auto *task = new Md5AsyncTask(std::move(file), state, result);
     const QString identity = m_requestIdentity;
     connect(
         task, &KAsyncTask::signalRunComplete, this,
         [this, result, param, identity] {
             if (identity != m_requestIdentity)
                 return;
-            if (!result->ok || !m_uploadFile) {
-                logError(writer("doStartUpload"), QStringLiteral("the file cannot be read: the upload ends"));
+            if (!result->content) {
+                logError(writer("doStartUpload"),
+                         QStringLiteral("the file cannot be read: the upload ends (%1)").arg(result->error));
                 m_shared->stopped = true;
                 emit sigRequestFinished(StartUpload, -1);
                 return;
             }
-            doStartUpload(param, result->md5);
+            m_uploadContent = result->content;
+            doStartUpload(param, m_uploadContent->md5Hex());
         },
         Qt::QueuedConnection);
     KThreadPool::globalInstance()->start(task);
@@ -865,7 +878,7 @@ void KYexAigcGeneratepptClient::parseUploadReply(DoRequestType type, const QJson
         m_shared->uploadedBytes = 0;
         m_fileId = m_uploadFileId;
         if (!m_fileId.isEmpty()) {
-            m_uploadFile.reset();
+            m_uploadContent.reset();
             m_requestType = FinishUpload;
             emit sigRequestFinished(FinishUpload, 0);
         } else {
@@ -908,8 +921,7 @@ void KYexAigcGeneratepptClient::readNextChunk()
     read->uploadId = m_uploadId;
     read->chunkSize = m_chunkSize;
     m_readTasks.append(read);
-    auto *task = new ReadFileAsyncTask(read, m_shared, m_uploadSource,
-                                       m_uploadIsData ? nullptr : std::shared_ptr<const KYexOpenedFile>(m_uploadFile));
+    auto *task = new ReadFileAsyncTask(read, m_shared, m_uploadSource, m_uploadIsData ? nullptr : m_uploadContent);
     // The chunk comes back to this thread in the shared record, which the
     // task leaves behind when the pool deletes it.
     connect(task, &KAsyncTask::signalRunComplete, this, [this, read] { sendUploadPart(read); }, Qt::QueuedConnection);
@@ -924,6 +936,14 @@ void KYexAigcGeneratepptClient::sendUploadPart(const std::shared_ptr<ChunkRead> 
         return;
     const QByteArray data = std::move(read->data);
     read->data = QByteArray();
+    if (!read->failure.isEmpty()) {
+        // The file changed since its checksum was taken, or broke.
+        logError(writer("sendUploadPart"), QStringLiteral("the part cannot be read: the upload ends (%1)").arg(read->failure));
+        m_shared->stopped = true;
+        m_uploadContent.reset();
+        emit sigRequestFinished(UploadPart, -1);
+        return;
+    }
     if (data.isEmpty() && m_shared->uploadedBytes < uploadSize()) {
         // Nothing could be read although bytes remain: the upload fails
         // instead of sending empty parts without end.
@@ -953,7 +973,14 @@ void KYexAigcGeneratepptClient::doFinishUpload()
 {
     logInfo(writer("doFinishUpload"), QStringLiteral("doFinishUpload"));
     m_requestType = FinishUpload;
-    m_uploadFile.reset();
+    // Ended only when the parts sent are the whole file as it was checked.
+    const QString why = m_uploadIsData || !m_uploadContent ? QString() : m_uploadContent->incompleteReason();
+    m_uploadContent.reset();
+    if (!why.isEmpty()) {
+        logError(writer("doFinishUpload"), QStringLiteral("the upload is not ended: %1").arg(why));
+        failLater(FinishUpload, -1);
+        return;
+    }
     QNetworkRequest request;
     if (!prepare(request, kUploadPath + QStringLiteral("/complete"), QStringLiteral("POST"))) {
         failLater(FinishUpload, -1);

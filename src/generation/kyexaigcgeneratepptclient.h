@@ -114,6 +114,7 @@ private:
     int m_generation;
 };
 
+class KYexCheckedContent;
 class KYexOpenedFile;
 
 class KYexAigcGeneratepptClient : public QObject
@@ -222,6 +223,7 @@ private:
         QString uploadId;
         int chunkSize = 0;
         QByteArray data;
+        QString failure; // why the part could not be read
     };
     class ReadFileAsyncTask;
     class Md5AsyncTask;
@@ -297,7 +299,8 @@ private:
     QJsonObject m_lastResult;
     QVector<OutlineLine> m_outlineLines;
     bool m_uploadIsData = false;
-    std::shared_ptr<KYexOpenedFile> m_uploadFile; // the open file of a file upload
+    // The checked content of a file upload (its size and checksum taken once).
+    std::shared_ptr<KYexCheckedContent> m_uploadContent;
     GeneratePptxThemeResponse m_themeFonts;
     GeneratePptxStartResponse m_startInfo;
     std::shared_ptr<KGeneratepptClientShared> m_shared;

@@ -222,10 +222,12 @@ void KGeneratePptAutoTest::finishRun()
 void KGeneratePptAutoTest::exportPreviewImg()
 {
     KComPtr<IKPresentation> p = presentationOf(m_controller);
-    const QString folder =
-        QDir(generatePptTempDir()).filePath(QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd")) + QStringLiteral("/service"));
+    // Without the run's folder (no user folder) no picture is exported.
+    const QString base = generatePptTempDir();
+    const QString folder = base.isEmpty() ? QString()
+        : QDir(base).filePath(QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd")) + QStringLiteral("/service"));
     QStringList pictures;
-    if (p && QDir().mkpath(folder)) {
+    if (p && !folder.isEmpty() && QDir().mkpath(folder)) {
         const int count = slideCount(p.get());
         for (int number = 1; number <= count; ++number) {
             KComPtr<IKSlide> slide;

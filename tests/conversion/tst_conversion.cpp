@@ -1145,11 +1145,17 @@ TEST_F(ConversionTest, ACloudDocumentIsOnlyTheFileThisRunDownloaded)
     kclouddoc::control::scriptReply("getBatchDownloadCloudFilesState", finished);
     kclouddoc::control::Reply started;
     started.taskIds = {"t1"};
+    started.files = {{"kyex-planted-doc.docx", "downloaded"}}; // the download writes the file anew
     ASSERT_TRUE(kclouddoc::control::reply(starts[0].requestId, started));
     ASSERT_TRUE(kyextest::waitFor([&] { return results.size() == 1; }));
     EXPECT_TRUE(results[0].value("result").toBool());
     EXPECT_EQ(results[0].value("filePath").toString(), planted);
     EXPECT_TRUE(KYexPageBoundary::isNotedPath(planted, KYexPageBoundary::PathOrigin::CloudFile));
+    {
+        QFile file(planted);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "downloaded");
+    }
 
     // An id that would choose the intranet task's target path starts nothing,
     // on either road, and the page hears of the failure.

@@ -556,6 +556,11 @@ TEST_F(CustomTemplateImportTest, CloudFilesAreFetchedOneAtATimeUnderTheirPlainNa
     // file that the download reports is read.
     kclouddoc::control::Reply started;
     started.taskIds = {"t1"};
+    {
+        QFile picture(present);
+        ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+        started.files = {{"present.png", picture.readAll()}}; // the download writes the file anew
+    }
     kclouddoc::control::Reply finished;
     finished.values.insert("jsonConten", R"(finished|{"success":[{"filename":"present.png"}]})");
     kclouddoc::control::scriptReply("downloadCloudFiles", started);

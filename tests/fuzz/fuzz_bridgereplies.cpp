@@ -3,8 +3,9 @@
 // nested data only for an answer that succeeded; the body cipher gives back
 // what it enciphered and nothing for a text it cannot decipher; the file
 // service's upload replies are taken only with the fields each step needs;
-// a cloud download's state answer ends the download once, with a file
-// directly in the generation folder.
+// a cloud download's state answer ends the download once, and succeeds
+// only for the file this download wrote, under its own plain name (never an
+// older file of the folder, nor a name that needs cutting or trimming).
 #include "downloadhelperfuzz.h"
 
 #include "transport/shared/kyexidentifiers.h"
@@ -18,6 +19,7 @@
 #include "vrx/ksettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -80,8 +82,18 @@ void cloudDownload(const QByteArray &text)
 {
     using namespace kclouddoc::control;
     reset();
+    // An older file of the folder, and the one file the download writes.
+    const QString folder = generatePptTempDir();
+    QDir().mkpath(folder);
+    {
+        QFile older(folder + QStringLiteral("older.pptx"));
+        if (older.open(QIODevice::WriteOnly))
+            older.write("older");
+    }
+    QFile::remove(folder + QStringLiteral("written.pptx"));
     Reply started;
     started.taskIds = {"task"};
+    started.files = {{QStringLiteral("written.pptx"), QByteArray("written")}};
     scriptReply(QStringLiteral("downloadCloudFiles"), started);
     Reply state;
     state.values.insert(QStringLiteral("jsonConten"), QString::fromUtf8(text));
@@ -97,10 +109,9 @@ void cloudDownload(const QByteArray &text)
     });
     if (end.ok) {
         const QFileInfo file(end.path);
-        kyexfuzz::check(QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(generatePptTempDir()),
+        kyexfuzz::check(QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(folder),
                         "the file lies directly in the generation folder");
-        kyexfuzz::check(file.fileName() != QLatin1String("..") && file.fileName() != QLatin1String("."),
-                        "the file has a name");
+        kyexfuzz::check(file.fileName() == QLatin1String("written.pptx"), "the file is the one the download wrote");
     }
     kyexfuzz::check(helper.isIdle(), "the helper is free again");
 }

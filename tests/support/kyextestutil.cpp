@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 
@@ -112,6 +113,48 @@ QByteArray runProgram(const QString &program, const QStringList &arguments, cons
         process.waitForFinished();
     }
     return output;
+}
+
+const char *fileChangeName(FileChange change)
+{
+    switch (change) {
+    case FileChange::CutToAThird:
+        return "CutToAThird";
+    case FileChange::GrownByHalf:
+        return "GrownByHalf";
+    case FileChange::RewrittenInPlace:
+        return "RewrittenInPlace";
+    }
+    return "?";
+}
+
+void changeFile(const QString &path, FileChange change)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        ADD_FAILURE() << "cannot change " << path.toStdString();
+        return;
+    }
+    const qint64 size = file.size();
+    bool ok = true;
+    switch (change) {
+    case FileChange::CutToAThird:
+        ok = file.resize(size / 3);
+        break;
+    case FileChange::GrownByHalf:
+        ok = file.seek(size) && file.write(QByteArray(int(size / 2), 'G')) == size / 2;
+        break;
+    case FileChange::RewrittenInPlace: {
+        QByteArray bytes = file.readAll();
+        for (char &c : bytes)
+            c = char(~c);
+        ok = file.seek(0) && file.write(bytes) == size;
+        break;
+    }
+    }
+    ok = file.flush() && ok;
+    if (!ok)
+        ADD_FAILURE() << "cannot change " << path.toStdString();
 }
 
 } // namespace kyextest

@@ -43,4 +43,11 @@ void expectChildTestPasses(const QString &filter,
 // is given to take it.
 QByteArray runProgram(const QString &program, const QStringList &arguments, const QString &folder = QString(),
                       const QByteArray &input = QByteArray(), int *exitCode = nullptr);
+// How a test changes a file under an upload: cut to a third of its size,
+// grown by half, or rewritten in place with other bytes at the same size.
+enum class FileChange { CutToAThird, GrownByHalf, RewrittenInPlace };
+const char *fileChangeName(FileChange change);
+// Changes the file at path in place (the same file, not another one moved
+// there); fails the running test when it cannot.
+void changeFile(const QString &path, FileChange change);
 } // namespace kyextest

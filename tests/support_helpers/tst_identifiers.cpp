@@ -1,5 +1,13 @@
 #include "transport/shared/kyexidentifiers.h"
 
+#include "conversion/kcustomgeneratehandle.h"
+#include "conversion/kcustomtemplatefragments.h"
+#include "figma/kfigma2pptaitemplatehandle.h"
+#include "intentions/pictures/kgenerateimgintention.h"
+#include "intentions/pictures/kslideimgtask.h"
+#include "transport/bridges/downloadhelper.h"
+#include "transport/files/kxdocdownloadmanger.h"
+
 #include "mra/mrauserdircontrol.h"
 #include "vrx/kdirs.h"
 #include "yexcore/kyexhostcontrol.h"
@@ -44,12 +52,37 @@ TEST(Identifiers, BackslashesOfTheUserFolderBecomeSlashes)
     EXPECT_EQ(generatePptTempDir(), root + QStringLiteral("/win/yexai/generateppt/"));
 }
 
-TEST(Identifiers, NoUserFolderCreatesNothing)
+// Attack: the host gives no user folder, and the run's folder would become
+// "/yexai/generateppt/" at the root, a place any user may create (or, joined
+// to an empty folder, a path in the working folder). The run has no folder
+// instead: every road that would write there has no path, a download does
+// not start, and nothing is created.
+TEST(Identifiers, WithoutAUserFolderTheRunHasNoFolderAndWritesNothing)
 {
     // A user folder longer than the host's buffer makes the query fail.
     mra::userdir::setUserDir(kyextest::tempFolder() + QLatin1Char('/') + QString(300, QLatin1Char('x')));
-    EXPECT_EQ(generatePptTempDir(), QStringLiteral("/yexai/generateppt/"));
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/yexai/generateppt")));
+    const QStringList workingBefore = QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_TRUE(generatePptTempDir().isEmpty());
+    EXPECT_TRUE(figmaResourceDir().isEmpty());
+    const QString url = QStringLiteral("https://files.example/deck.pptx");
+    const struct
+    {
+        const char *road;
+        QString path;
+    } roads[] = {
+        {"a document download", KxDocDownloadManger::savePathOfUrl(url)},
+        {"a slide picture", KSlideImgTask::pictureTargetPath(url)},
+        {"a template clip", KCustomTemplateFragments::clipFilePath(url)},
+        {"an intention's pictures", KGenerateImgIntention::pictureTempDir(QStringLiteral("i1"))},
+        {"the default template cache", KCustomGenerateHandle::templateCachePath(url, QStringLiteral("defaulttemplate"))},
+        {"the design template cache", KFigma2PPTAITemplateHandle::templateCacheDir()},
+    };
+    for (const auto &r : roads)
+        EXPECT_TRUE(r.path.isEmpty()) << r.road << ": " << r.path.toStdString();
+    DownloadHelper helper;
+    EXPECT_EQ(helper.downloadFile(QStringLiteral("file-1"), QString()), DownloadHelper::StartResult::Failed);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/yexai")));
+    EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), workingBefore);
 }
 
 TEST(Identifiers, PluginResourceDirIsAskedUntilKnown)

@@ -154,7 +154,8 @@ void KSlideImgTask::onRequestImgUrlFinish(QString requestId, QByteArray body)
 
 QString KSlideImgTask::pictureTargetPath(const QString &url)
 {
-    return QDir(generatePptTempDir()).filePath(KxDocDownloadManger::saveNameOfUrl(url));
+    const QString folder = generatePptTempDir();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(KxDocDownloadManger::saveNameOfUrl(url));
 }
 
 QString KSlideImgTask::downloadPicture(const QString &url)
@@ -163,7 +164,7 @@ QString KSlideImgTask::downloadPicture(const QString &url)
     if (!KxDocDownloadManger::isHttpsFileAddress(url))
         return QString();
     const QString target = pictureTargetPath(url);
-    if (vrx::dirs::inBlackDownloadDir(target) || !m_downloader)
+    if (target.isEmpty() || vrx::dirs::inBlackDownloadDir(target) || !m_downloader)
         return QString();
     return m_downloader->download(url, target, 4, QVariantMap(), true);
 }

@@ -101,6 +101,12 @@ DownloadHelper::StartResult DownloadHelper::start(const QString &fileId, const Q
         return startIntranetDownload(fileId, targetPath) ? StartResult::Started : StartResult::Failed;
 
     const QString folder = generatePptTempDir();
+    if (folder.isEmpty()) {
+        logInfo(QStringLiteral("DownloadHelper::downloadFile"),
+                QStringLiteral("The cloud file is not downloaded: the run has no folder."));
+        return StartResult::Failed;
+    }
+    const KYexPageBoundary::FolderSnapshot before = KYexPageBoundary::FolderSnapshot::of(folder);
     zep::dromi::DownloadCloudFilesArg arg;
     arg.downloadPath = folder.toUtf8().toStdString();
     arg.fileIdList = {fileId.toUtf8().toStdString()};
@@ -121,6 +127,7 @@ DownloadHelper::StartResult DownloadHelper::start(const QString &fileId, const Q
     m_requestId = requestId;
     m_taskId.clear();
     m_filePath.clear();
+    m_before = before;
     m_polls = 0;
     m_idle = false;
     awaitAnswer(requestId);
@@ -144,8 +151,10 @@ bool DownloadHelper::isOwnDownload(const QString &path)
 bool DownloadHelper::startIntranetDownload(const QString &fileId, const QString &targetPath)
 {
     KIntranetDownloadService *service = intranetService();
-    if (!service || !KYexPageBoundary::isPlainId(fileId) || !isOwnTarget(targetPath))
+    const QString folder = generatePptTempDir();
+    if (!service || folder.isEmpty() || !KYexPageBoundary::isPlainId(fileId) || !isOwnTarget(targetPath))
         return false;
+    const KYexPageBoundary::FolderSnapshot before = KYexPageBoundary::FolderSnapshot::of(folder);
     const QStringList args{QStringLiteral("%1:%2:%3").arg(fileId, targetPath, QString()),
                            QString::number(QCoreApplication::applicationPid()),
                            QString(),
@@ -166,6 +175,7 @@ bool DownloadHelper::startIntranetDownload(const QString &fileId, const QString 
     m_requestId = requestId;
     m_taskId.clear();
     m_filePath.clear();
+    m_before = before;
     m_polls = 0;
     m_idle = false;
     awaitAnswer(requestId);
@@ -267,8 +277,11 @@ void DownloadHelper::onCheckDownloaded(bool ok, const QString &requestId, const 
         fail(who);
         return;
     }
-    const QString name = safeFileName(success.first().toMap().value(QStringLiteral("filename")).toString());
-    if (name.isEmpty()) {
+    // The name the service reports is taken only when it is a plain file
+    // name already: one cut to its last part or trimmed could name another
+    // file of the folder.
+    const QString name = success.first().toMap().value(QStringLiteral("filename")).toString();
+    if (!KYexPageBoundary::isPlainFileName(name)) {
         logInfo(who, QStringLiteral("The downloaded cloud document has no usable file name."));
         fail(who);
         return;
@@ -348,11 +361,16 @@ void DownloadHelper::finish(bool ok, const QString &path)
         return;
     m_pollTimer.stop();
     m_answerTimer.stop();
-    // Only a file that a download of this run produced, in the run's own
-    // folder, counts as a cloud file.
+    // Only a file that this download wrote, in the run's own folder, counts
+    // as a cloud file: a file that lay there before under the reported name
+    // is not the download.
     if (ok && !isOwnDownload(path)) {
         logInfo(QStringLiteral("DownloadHelper::finish"),
                 QStringLiteral("The downloaded file is not a file of the generation folder."));
+        ok = false;
+    } else if (ok && !m_before.isWrittenSince(path)) {
+        logInfo(QStringLiteral("DownloadHelper::finish"),
+                QStringLiteral("The download wrote no file under the reported name."));
         ok = false;
     }
     if (ok)
@@ -368,6 +386,7 @@ void DownloadHelper::finish(bool ok, const QString &path)
     m_taskId.clear();
     m_requestId.clear();
     m_filePath.clear();
+    m_before = KYexPageBoundary::FolderSnapshot();
     m_polls = 0;
     // The next pending download; one that cannot start is reported at once.
     while (m_idle && !m_pending.isEmpty()) {

@@ -3,7 +3,13 @@
 // inter-process channel (or, in the intranet build, through the host's
 // download service), polls the download's state once a second and reports the
 // local path with `downloaded`. Further requests wait in a queue.
+//
+// A download succeeds only for a file this download wrote: a regular file
+// directly in the run's folder, reported under a name that is already a
+// plain file name (a name that would need cutting or trimming is refused),
+// and not there as it is now when the download started.
 #include "mralite/kclouddocchannel.h"
+#include "transport/shared/kyexpageboundary.h"
 
 #include <QList>
 #include <QObject>
@@ -25,8 +31,9 @@ public:
     ~DownloadHelper() override;
 
     StartResult downloadFile(const QString &fileId, const QString &targetPath);
-    // A reported or handed-over name reduced to a plain file name that stays
-    // in its folder; empty when nothing safe is left.
+    // A handed-over name reduced to a plain file name that stays in its
+    // folder; empty when nothing safe is left. (A name the download service
+    // reports is not reduced: one that is not plain already is refused.)
     static QString safeFileName(const QString &reported);
 
     bool isIdle() const { return m_idle; }
@@ -71,6 +78,8 @@ private:
     QString m_taskId;
     QString m_requestId;
     QString m_filePath;
+    // The run's folder when the running download started.
+    KYexPageBoundary::FolderSnapshot m_before;
     bool m_idle = true;
     int m_polls = 0;
     int m_pollLimit = 600;

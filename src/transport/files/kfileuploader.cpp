@@ -28,10 +28,10 @@ constexpr int kTransferTimeoutMs = 60000;
 
 // ---------------------------------------------------------------- read task
 
-KReadBinaryDataTask::KReadBinaryDataTask(qint64 offset, qint64 size, std::shared_ptr<const KYexOpenedFile> file)
+KReadBinaryDataTask::KReadBinaryDataTask(qint64 offset, qint64 size, std::shared_ptr<KYexCheckedContent> content)
     : m_offset(offset)
     , m_size(size)
-    , m_file(std::move(file))
+    , m_content(std::move(content))
 {
 }
 
@@ -39,11 +39,15 @@ KReadBinaryDataTask::~KReadBinaryDataTask() = default;
 
 void KReadBinaryDataTask::run()
 {
-    if (m_size <= 0 || !m_file)
+    if (m_size <= 0 || !m_content) {
+        m_reason = QStringLiteral("no part of %1 bytes to read").arg(m_size);
         return;
-    m_data = m_file->readAt(m_offset, m_size);
+    }
+    m_data = m_content->readPart(m_offset, m_size, &m_reason);
     // A short read would send a part of another size than the server asked for.
     m_succeeded = m_data.size() == m_size;
+    if (!m_succeeded && m_reason.isEmpty())
+        m_reason = QStringLiteral("the part at %1 was read short").arg(m_offset);
 }
 
 void KReadBinaryDataTask::onRunComplete()
@@ -51,7 +55,7 @@ void KReadBinaryDataTask::onRunComplete()
     if (m_succeeded)
         emit sigSucceed(m_data);
     else
-        emit sigFaild();
+        emit sigFaild(m_reason);
     KAsyncTask::onRunComplete();
 }
 
@@ -74,25 +78,32 @@ KFileUploader::~KFileUploader()
     }
 }
 
-void KFileUploader::fail(int code)
+void KFileUploader::fail(int code, const QString &reason)
 {
     if (m_finished)
         return;
     m_finished = true;
-    logError(QStringLiteral("KFileUploader::sigUploadFaild"), QStringLiteral("code %1").arg(code));
+    m_content.reset();
+    logError(QStringLiteral("KFileUploader::sigUploadFaild"),
+             reason.isEmpty() ? QStringLiteral("code %1").arg(code) : QStringLiteral("code %1: %2").arg(code).arg(reason));
     emit sigUploadFaild(code);
 }
 
 void KFileUploader::startUpload()
 {
     const QFileInfo info(m_part.filePath);
-    m_file = KYexOpenedFile::openShared(m_part.filePath);
-    const qint64 size = m_file ? m_file->size() : 0;
-    const QString md5 = size > 0 ? m_file->md5Hex() : QString();
-    if (md5.isEmpty()) {
-        QTimer::singleShot(0, this, [this] { fail(1); });
+    QString why;
+    std::shared_ptr<KYexOpenedFile> file = KYexOpenedFile::openShared(m_part.filePath, &why);
+    m_content = file ? KYexCheckedContent::take(std::move(file), &why) : nullptr;
+    const qint64 size = m_content ? m_content->size() : 0;
+    if (size <= 0) {
+        if (m_content)
+            why = QStringLiteral("the file is empty");
+        m_content.reset();
+        QTimer::singleShot(0, this, [this, why] { fail(1, why); });
         return;
     }
+    const QString md5 = m_content->md5Hex();
     KFileUploadRequest request;
     request.path = kUploadPath;
     request.method = QStringLiteral("post");
@@ -168,11 +179,12 @@ void KFileUploader::sendRequest(KFileUploadRequest request)
 
 void KFileUploader::readPart(const KFileUploadPart &part)
 {
-    auto *task = new KReadBinaryDataTask(part.offset, part.nextSize, m_file);
+    auto *task = new KReadBinaryDataTask(part.offset, part.nextSize, m_content);
     // The task completes on a pool thread: the part goes out from here.
     connect(task, &KReadBinaryDataTask::sigSucceed, this, [this, part](const QByteArray &data) { uploadPart(part, data); },
             Qt::QueuedConnection);
-    connect(task, &KReadBinaryDataTask::sigFaild, this, [this] { fail(1); }, Qt::QueuedConnection);
+    connect(task, &KReadBinaryDataTask::sigFaild, this, [this](const QString &why) { fail(1, why); },
+            Qt::QueuedConnection);
     KThreadPool::globalInstance()->start(task);
 }
 
@@ -189,6 +201,14 @@ void KFileUploader::uploadPart(const KFileUploadPart &part, const QByteArray &da
 
 void KFileUploader::finishUpload(const QString &fileId)
 {
+    // Ended (when the server says so) only while the file is as it was
+    // checked, and what was sent is the bytes the checksum names.
+    const QString why = m_content ? m_content->changeReason() : QStringLiteral("the file is gone");
+    if (!why.isEmpty()) {
+        fail(1, why);
+        return;
+    }
+    m_content.reset();
     KFileUploadRequest request;
     request.path = QStringLiteral("%1/%2").arg(kUploadPath, fileId);
     request.method = QStringLiteral("put");
@@ -199,7 +219,7 @@ void KFileUploader::finishUpload(const QString &fileId)
 int KFileUploader::partSize(double asked) const
 {
     const qint64 left =
-        qBound<qint64>(0, (m_file ? m_file->size() : 0) - m_part.offset, std::numeric_limits<int>::max());
+        qBound<qint64>(0, (m_content ? m_content->size() : 0) - m_part.offset, std::numeric_limits<int>::max());
     if (!(asked > 0)) // also a value that is not a number
         return 0;
     return asked < double(left) ? int(asked) : int(left);

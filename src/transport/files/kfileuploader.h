@@ -10,7 +10,13 @@
 // cannot make the uploader reserve more memory than the file holds; a reply
 // body past kMaxReplySize fails the upload with code 2.
 //
-// sigUploadFaild codes: 1 a part was not read from the file; 2 a request
+// The file's size and checksum are taken once, at the start; every part is
+// read within that size, and the upload is ended only when the bytes sent
+// are the whole file as it was checked (KYexCheckedContent): a file that
+// changes on the way fails the upload with code 1.
+//
+// sigUploadFaild codes: 1 a part was not read from the file, or the file
+// changed while it was uploaded; 2 a request
 // failed (network error, or it could not be signed); 3 a reply without
 // "code", "msg" or "data"; 4 a reply whose "data" lacks a key of its step;
 // any other value is the server's non-zero "code".
@@ -24,7 +30,7 @@
 
 #include <memory>
 
-class KYexOpenedFile;
+class KYexCheckedContent;
 class QJsonObject;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -62,21 +68,22 @@ class KReadBinaryDataTask : public KAsyncTask
     Q_OBJECT
 public:
     // Reads from the open file of the upload.
-    KReadBinaryDataTask(qint64 offset, qint64 size, std::shared_ptr<const KYexOpenedFile> file);
+    KReadBinaryDataTask(qint64 offset, qint64 size, std::shared_ptr<KYexCheckedContent> content);
     ~KReadBinaryDataTask() override;
     void run() override;
     void onRunComplete() override;
 
 signals:
     void sigSucceed(const QByteArray &data);
-    void sigFaild();
+    void sigFaild(const QString &reason);
 
 private:
     bool m_succeeded = false;
     QByteArray m_data;
+    QString m_reason;
     qint64 m_offset;
     qint64 m_size;
-    std::shared_ptr<const KYexOpenedFile> m_file;
+    std::shared_ptr<KYexCheckedContent> m_content;
 };
 
 class KFileUploader : public QObject
@@ -119,7 +126,7 @@ public slots:
 
 private:
     bool readReply(QNetworkReply *reply, QJsonObject *data, const QStringList &required);
-    void fail(int code);
+    void fail(int code, const QString &reason = QString());
     // The part size a reply asks for, at most the bytes left in the file
     // from the part's offset (0 when nothing is left).
     int partSize(double asked) const;
@@ -127,6 +134,6 @@ private:
     QNetworkAccessManager *m_networkManager;
     QMap<QNetworkReply *, KFileUploadRequest> m_pendingRequests;
     KFileUploadPart m_part;
-    std::shared_ptr<KYexOpenedFile> m_file;
+    std::shared_ptr<KYexCheckedContent> m_content;
     bool m_finished = false;
 };

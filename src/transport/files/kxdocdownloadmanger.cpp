@@ -52,9 +52,11 @@ QString KxDocDownloadManger::saveNameOfUrl(const QString &url)
 
 QString KxDocDownloadManger::savePathOfUrl(const QString &url)
 {
-    const QString folder = QDir(generatePptTempDir())
-                               .filePath(QString::fromLatin1(
-                                   QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex()));
+    const QString base = generatePptTempDir();
+    if (base.isEmpty())
+        return QString();
+    const QString folder =
+        QDir(base).filePath(QString::fromLatin1(QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex()));
     return folder + QLatin1Char('/') + saveNameOfUrl(url);
 }
 
@@ -152,7 +154,7 @@ void KxDocDownloadManger::downloadFile(const QVariant &id, const QString &url)
     KDownloadParams params;
     prepareDownload(url, params);
     const QString savePath = savePathOfUrl(url);
-    if (vrx::dirs::inBlackDownloadDir(savePath)) {
+    if (savePath.isEmpty() || vrx::dirs::inBlackDownloadDir(savePath)) {
         networkLogInfo(QStringLiteral("KxDocDownloadManger::downloadFile"),
                        QStringLiteral("the folder of %1 is closed to downloads").arg(savePath));
         later([this, id] {

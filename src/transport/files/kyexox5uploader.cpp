@@ -78,12 +78,18 @@ QString KYexOx5Uploader::uploadFile(std::shared_ptr<KYexOpenedFile> file)
     if (!file || !file->isOpen())
         return QString();
     const QString path = file->path();
-    const qint64 size = file->size();
+    // The size and the key are taken once, here: the parts are read within
+    // that size and the upload completes only for those bytes.
+    QString error;
+    std::shared_ptr<KYexCheckedContent> content = KYexCheckedContent::take(std::move(file), &error);
+    if (!content) {
+        logError(QStringLiteral("KYexOx5Uploader::uploadFile"), QStringLiteral("the file is not uploaded: %1").arg(error));
+        return QString();
+    }
+    const qint64 size = content->size();
     if (size <= 0)
         return QString();
-    const QString key = file->md5Hex();
-    if (key.isEmpty())
-        return QString();
+    const QString key = content->md5Hex();
     auto it = m_waitingPaths.find(key);
     if (it != m_waitingPaths.end()) {
         it->append(path);
@@ -95,14 +101,13 @@ QString KYexOx5Uploader::uploadFile(std::shared_ptr<KYexOpenedFile> file)
     connect(task, &Ox5UploadTask::sigUploadFailed, this, &KYexOx5Uploader::onUploadFailed);
     logInfo(QStringLiteral("KYexOx5Uploader::uploadFile"),
             QStringLiteral("Ox5Uploader::uploadFile, filePath:") + path + QStringLiteral(", taskId:") + key);
-    task->setFileNameUtf8(path.toUtf8());
-    task->setOpenedFile(file);
-    const QFileInfo named(QString::fromUtf8(path.toUtf8()));
+    task->setContent(std::move(content));
+    const QFileInfo named(path);
     Ox5UploadFileInfo fileInfo;
     fileInfo.fileName = named.baseName();
     fileInfo.size = size;
     fileInfo.ext = named.suffix();
-    fileInfo.md5 = key; // the content's MD5, computed just above
+    fileInfo.md5 = key; // the checked content's MD5
     task->doStartUpload(fileInfo);
     return key;
 }
@@ -157,8 +162,8 @@ void Ox5UploadTask::ReadFileAsyncTask::run()
 {
     // Only this read touches the owner's file and read buffer until it has
     // completed.
-    const KYexOpenedFile *file = owner->m_file.get();
-    if (owner->m_fileNameUtf8.isEmpty() || chunkSize <= 0 || !file)
+    KYexCheckedContent *file = owner->m_content.get();
+    if (chunkSize <= 0 || !file)
         return;
     const qint64 offset = owner->m_offset.loadAcquire();
     const qint64 want = qMin<qint64>(chunkSize, file->size() - offset);
@@ -185,26 +190,25 @@ void Ox5UploadTask::ReadFileAsyncTask::run()
     std::memcpy(out, head.constData(), size_t(head.size()));
     // The file's bytes come in blocks of a size that Base64 writes without
     // padding, each written out as text at once: the read buffer stays
-    // small whatever the part size. A short read ends the part there.
+    // small whatever the part size. A short read, or a file that changed,
+    // fails the part.
     QByteArray &buffer = owner->m_readBuffer;
     if (buffer.size() < kReadBlock)
         buffer.resize(kReadBlock);
     bytesRead = 0;
     while (bytesRead < want) {
         const qint64 asked = qMin<qint64>(kReadBlock, want - bytesRead);
-        const qint64 n = file->readAt(offset + bytesRead, buffer.data(), asked);
-        if (n <= 0)
-            break;
+        const qint64 n = file->readPart(offset + bytesRead, buffer.data(), asked, &failure);
+        if (n != asked) {
+            if (failure.isEmpty())
+                failure = QStringLiteral("the file was read short at %1").arg(offset + bytesRead);
+            bytesRead = 0;
+            chunkData = QByteArray();
+            return;
+        }
         // The block's text goes straight after the text before it.
         kyexbase64::encode(buffer.constData(), n, out + head.size() + bytesRead / 3 * 4);
         bytesRead += n;
-        if (n < asked)
-            break;
-    }
-    if (bytesRead <= 0) {
-        bytesRead = 0;
-        chunkData = QByteArray();
-        return;
     }
     owner->m_offset.fetchAndAddOrdered(bytesRead);
     const int textSize = int((bytesRead + 2) / 3 * 4);
@@ -221,8 +225,9 @@ void Ox5UploadTask::ReadFileAsyncTask::onRunComplete()
     const QByteArray body = std::move(chunkData);
     chunkData = QByteArray();
     const qint64 n = bytesRead;
+    const QString why = failure;
     Ox5UploadTask *o = owner;
-    QMetaObject::invokeMethod(o, [o, body, n] { o->onChunkRead(body, n); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(o, [o, body, n, why] { o->onChunkRead(body, n, why); }, Qt::QueuedConnection);
     KAsyncTask::onRunComplete();
 }
 
@@ -285,14 +290,9 @@ QByteArray Ox5UploadTask::partBodyHead(const QString &uploadId, int chunkNumber)
     return head;
 }
 
-void Ox5UploadTask::setFileNameUtf8(const QByteArray &name)
+void Ox5UploadTask::setContent(std::shared_ptr<KYexCheckedContent> content)
 {
-    m_fileNameUtf8 = name;
-}
-
-void Ox5UploadTask::setOpenedFile(std::shared_ptr<KYexOpenedFile> file)
-{
-    m_file = std::move(file);
+    m_content = std::move(content);
 }
 
 void Ox5UploadTask::buildHeaders(const QString &method, QMap<QString, QVariant> &headers) const
@@ -331,7 +331,7 @@ void Ox5UploadTask::fail(const QString &reason)
         logError(QStringLiteral("Ox5UploadTask::onIntranetRequestFinished"), reason);
     m_readBody.clear();
     if (!m_reading) // else the read lets it go when it is back
-        m_file.reset();
+        m_content.reset();
     emit sigUploadFailed(m_taskKey);
 }
 
@@ -340,14 +340,10 @@ void Ox5UploadTask::doStartUpload(const Ox5UploadFileInfo &info)
     logInfo(QStringLiteral("Ox5UploadTask::doStartUpload"), QStringLiteral("doStartUpload"));
     m_offset.fetchAndStoreOrdered(0);
     m_step = StepCreate;
-    QString error;
-    if (!m_file)
-        m_file = KYexOpenedFile::openShared(
-            QString::fromUtf8(m_fileNameUtf8.isEmpty() ? m_filePath.toUtf8() : m_fileNameUtf8), &error);
-    if (!m_file) {
+    if (!m_content) {
         // Reported after the caller has the key, so that it can match it.
-        const QString reason = QStringLiteral("cannot open %1: %2, sigUploadFailed id:%3")
-                                   .arg(m_filePath, error, m_taskKey);
+        const QString reason =
+            QStringLiteral("no checked content of %1, sigUploadFailed id:%2").arg(m_filePath, m_taskKey);
         QMetaObject::invokeMethod(this, [this, reason] { fail(reason); }, Qt::QueuedConnection);
         return;
     }
@@ -359,9 +355,8 @@ void Ox5UploadTask::doStartChunkUpload()
 {
     logInfo(QStringLiteral("Ox5UploadTask::doStartChunkUpload"), QStringLiteral("Ox5UploadTask::doStartChunkUpload"));
     m_step = StepParts;
-    // The first part is read whatever the file's size is now: a file that
-    // has lost its bytes since the start fails the upload (no bytes read)
-    // instead of completing it with nothing sent.
+    // The first part is read at once: a file that has changed since the
+    // start fails the upload there instead of completing it.
     if (!m_reading && m_readBody.isNull() && m_partsInFlight == 0 && m_partsAnswered == 0)
         startRead();
     else
@@ -380,28 +375,22 @@ void Ox5UploadTask::startRead()
     KThreadPool::globalInstance()->start(read);
 }
 
-void Ox5UploadTask::onChunkRead(const QByteArray &body, qint64 bytesRead)
+void Ox5UploadTask::onChunkRead(const QByteArray &body, qint64 bytesRead, const QString &failure)
 {
     m_readTasks.removeAll(QPointer<ReadFileAsyncTask>()); // the reads the pool has deleted
     m_reading = false;
     if (m_finished) {
-        m_file.reset();
+        m_content.reset();
         if (m_released)
             deleteLater();
         return;
     }
     if (bytesRead <= 0) {
-        // The file ended where it had more bytes when the read was started:
-        // it shrank on the way (the parts sent so far are then all it has),
-        // unless this was the first part or it still claims more.
-        if (m_partsAnswered + m_partsInFlight > 0 && m_file && m_offset.loadAcquire() >= m_file->size()) {
-            --m_chunkNumber; // no part of that number goes out
-            continueParts();
-            return;
-        }
-        fail(QStringLiteral("no bytes read at offset %1 of %2, sigUploadFailed id:%3")
+        // A part is read only while bytes of the checked size are left: a
+        // read without bytes is a file that changed or broke on the way.
+        fail(QStringLiteral("no bytes read at offset %1 of %2 (%3), sigUploadFailed id:%4")
                  .arg(m_offset.loadAcquire())
-                 .arg(m_filePath, m_taskKey));
+                 .arg(m_filePath, failure.isEmpty() ? QStringLiteral("nothing read") : failure, m_taskKey));
         return;
     }
     m_readBody = body;
@@ -434,10 +423,9 @@ void Ox5UploadTask::continueParts()
         sendReadPart();
     if (m_reading || !m_readBody.isNull())
         return;
-    // The next part goes when the bytes read are below the file's current
-    // size; a part is read only when it may go out at once, so that it holds
-    // the file as it is when it is due.
-    if (m_file && m_offset.loadAcquire() < m_file->size()) {
+    // The next part goes while the bytes read are below the checked size; a
+    // part is read only when it may go out at once.
+    if (m_content && m_offset.loadAcquire() < m_content->size()) {
         if (m_partsInFlight < mostInFlight)
             startRead();
         return;
@@ -449,8 +437,15 @@ void Ox5UploadTask::continueParts()
 void Ox5UploadTask::doFinishUpload()
 {
     logInfo(QStringLiteral("Ox5UploadTask::doFinishUpload"), QStringLiteral("doFinishUpload"));
+    // Completed only when the parts sent are the whole file as it was
+    // checked: its size, its times and the checksum of the bytes read.
+    const QString why = m_content ? m_content->incompleteReason() : QStringLiteral("the file is gone");
+    if (!why.isEmpty()) {
+        fail(QStringLiteral("%1, sigUploadFailed id:%2").arg(why, m_taskKey));
+        return;
+    }
     m_step = StepComplete;
-    m_file.reset();
+    m_content.reset();
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("upload_id"), m_uploadId}}).toJson(QJsonDocument::Compact);
     send(QStringLiteral("POST"), m_apiUrl + QStringLiteral("/uploads/complete"), body);
 }

@@ -4,8 +4,9 @@
 // KYexOx5Uploader names every upload by the hex MD5 of the file's content
 // (the key), runs one Ox5UploadTask per key, and reports the file's URL once
 // per path that asked for it. The file is opened once (KYexOpenedFile): its
-// key, its size and every part come from that one open file, whatever
-// becomes of the path meanwhile. A task creates the upload, sends the file in
+// key and its size are taken once from that open file (KYexCheckedContent),
+// whatever becomes of the path meanwhile, and every part is read from it
+// within that size. A task creates the upload, sends the file in
 // Base64 parts of the size the service dictates, completes it and asks for
 // the file's information, which holds the URL. The parts are read on the
 // host's thread pool and handed back to the GUI thread, where every request
@@ -18,16 +19,18 @@
 // and the upload id a part's reply names is taken only when no later part
 // has been answered yet. After it, two parts are on their way at once, so that the
 // wire and the service are not idle while a reply travels back and the next
-// part is sent: a part is read (from the open file as it is then) as soon as fewer
-// than two are on their way, and goes out when read. So at most two parts'
-// bodies are held at a time and a part's bytes are copied once, from the
-// file into its body. The parts go out in their order; the completion goes
-// once every part sent has been answered and the bytes read have reached the
-// open file's current size.
+// part is sent: a part is read as soon as fewer than two are on their way,
+// and goes out when read. So at most two parts' bodies are held at a time and
+// a part's bytes are copied once, from the file into its body. The parts go
+// out in their order; the completion goes once every part sent has been
+// answered and the bytes read have reached the checked size, and only when
+// the file is as it was checked and the bytes read have the checksum of the
+// key: a file that changed on the way (its size, its times, a short read)
+// fails the upload.
 //
 // Every started upload ends in exactly one signal: a file that cannot be
-// opened, a create reply without a usable chunk size, or a read that makes no
-// progress fail the upload (and free its waiting paths) instead of hanging or
+// opened, a create reply without a usable chunk size, a file that changed, or
+// a read that makes no progress fail the upload (and free its waiting paths) instead of hanging or
 // sending parts without end.
 #include <QAtomicInteger>
 #include <QByteArray>
@@ -46,6 +49,7 @@
 
 #include <memory>
 
+class KYexCheckedContent;
 class KYexOpenedFile;
 
 class KYexOx5Uploader : public QObject
@@ -113,12 +117,14 @@ public:
         int slot = 0;
         QByteArray chunkData; // the request body with the part's Base64 text
         qint64 bytesRead = 0;
+        QString failure; // why nothing was read
     };
 
     enum Step { StepCreate = 0, StepParts = 1, StepComplete = 2, StepInfo = 3 };
 
     // With an owner, the requests go to the AI server's file API; the task
-    // has no parent and deletes itself after its one signal.
+    // has no parent and deletes itself after its one signal. It uploads the
+    // checked content it is given (setContent), and fails without one.
     Ox5UploadTask(const QString &key, const QString &path, QObject *owner);
     ~Ox5UploadTask() override;
 
@@ -126,10 +132,8 @@ public:
     // error line) when the file cannot be opened.
     static QString calculateMD5(const QString &path);
 
-    void setFileNameUtf8(const QByteArray &name);
-    // The open file the parts are read from; without one, doStartUpload
-    // opens the file named by setFileNameUtf8 (or the task's path).
-    void setOpenedFile(std::shared_ptr<KYexOpenedFile> file);
+    // The checked content of the open file the parts are read from.
+    void setContent(std::shared_ptr<KYexCheckedContent> content);
     void doStartUpload(const Ox5UploadFileInfo &info);
     void doStartChunkUpload();
     void doFinishUpload();
@@ -161,7 +165,7 @@ private:
     static constexpr int kBodySlots = 2;
 
     void startRead();
-    void onChunkRead(const QByteArray &body, qint64 bytesRead);
+    void onChunkRead(const QByteArray &body, qint64 bytesRead, const QString &failure);
     void sendReadPart();
     // Sends what was read, reads the next part, or completes the upload, as
     // the parts on their way and the file's size allow.
@@ -177,8 +181,7 @@ private:
     QString m_apiUrl;
     int m_step = StepCreate;
     QString m_fileId;
-    std::shared_ptr<KYexOpenedFile> m_file; // every read, and the size, come from it
-    QByteArray m_fileNameUtf8;
+    std::shared_ptr<KYexCheckedContent> m_content; // every read, and the size, come from it
     QAtomicInteger<qint64> m_offset{0};
     int m_chunkSize = 0;
     int m_chunkNumber = 1; // the number of the next part to read

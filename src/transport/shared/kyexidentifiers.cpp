@@ -26,16 +26,18 @@ namespace {
 
 // The user folder + subPath, created when missing. The folder "yexai" gets the
 // hidden attribute where the file system has one; on this platform there is
-// none to set. Without a user folder nothing is created (the path would
-// otherwise land at the root of the file system).
+// none to set. Without a user folder there is no such folder: empty, and
+// nothing is created (the path would otherwise land at the root of the file
+// system, a place any user may create).
 QString userSubFolder(const QString &subPath)
 {
     const QString user = hostUserFolder();
-    const QString path = user + subPath;
     if (user.isEmpty()) {
-        logError(QStringLiteral("userSubFolder"), QStringLiteral("the host gave no user folder"));
-        return path;
+        logError(QStringLiteral("userSubFolder"),
+                 QStringLiteral("the host gave no user folder: the run has no folder of its own and writes nothing"));
+        return QString();
     }
+    const QString path = user + subPath;
     if (!QDir(path).exists())
         QDir().mkpath(path);
     return path;

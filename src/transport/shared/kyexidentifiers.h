@@ -16,9 +16,11 @@ QString newIntentionKey();
 // The host's user folder (kind 1 of its user-folder query) with "/"
 // separators; empty when the host gives none.
 QString hostUserFolder();
-// The user folder + "/yexai/generateppt/", created when missing.
+// The user folder + "/yexai/generateppt/", created when missing; empty when
+// the host gives no user folder (every road that writes there then fails).
 QString generatePptTempDir();
-// The user folder + "/yexai/figma_res", created when missing.
+// The user folder + "/yexai/figma_res", created when missing; empty when
+// the host gives no user folder.
 QString figmaResourceDir();
 // The host's resource folder of the plug-in "kyexnavimo"; asked again while it is empty.
 QString &pluginResourceDir();

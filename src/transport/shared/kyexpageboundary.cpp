@@ -1,5 +1,7 @@
 #include "transport/shared/kyexpageboundary.h"
 
+#include "transport/files/kyexopenedfile.h"
+
 #include "transport/shared/kyexbaselog.h"
 #include "transport/shared/kyexidentifiers.h"
 
@@ -232,10 +234,21 @@ bool isPlainFileName(const QString &name)
 // --- paths ---
 
 namespace {
+// Which file a noted path named: its device and inode, and its size and
+// modification time when it was noted (its status-change time is not
+// judged). An absent path (a cloud entry not yet downloaded) has none.
+using FileIdentity = KYexOpenedFile::State;
+
+bool sameFile(const FileIdentity &a, const FileIdentity &b)
+{
+    return a.valid == b.valid && a.device == b.device && a.inode == b.inode && a.size == b.size
+        && a.modifiedNs == b.modifiedNs;
+}
+
 struct NotedPaths
 {
     QMutex lock;
-    QHash<QString, QSet<int>> origins; // resolved path -> origins
+    QHash<QString, QHash<int, FileIdentity>> files; // resolved path -> origin -> the file noted
 };
 
 NotedPaths &notedPaths()
@@ -259,6 +272,31 @@ QString resolved(const QString &path)
         return QString();
     return QStringLiteral("absent:") + QDir::cleanPath(info.absoluteFilePath());
 }
+
+// The file a resolved key names now.
+FileIdentity identityOf(const QString &key)
+{
+    return key.startsWith(QLatin1String("absent:")) ? FileIdentity() : KYexOpenedFile::stateOf(key);
+}
+
+// Whether the file at key is the one noted (with origin, or with any when
+// origin is negative).
+bool isNotedFile(const QString &key, int origin)
+{
+    if (key.isEmpty())
+        return false;
+    const FileIdentity now = identityOf(key);
+    NotedPaths &paths = notedPaths();
+    QMutexLocker guard(&paths.lock);
+    const auto found = paths.files.constFind(key);
+    if (found == paths.files.constEnd())
+        return false;
+    for (auto it = found->constBegin(); it != found->constEnd(); ++it) {
+        if ((origin < 0 || it.key() == origin) && sameFile(it.value(), now))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 void notePath(const QString &path, PathOrigin origin)
@@ -266,30 +304,20 @@ void notePath(const QString &path, PathOrigin origin)
     const QString key = resolved(path);
     if (key.isEmpty())
         return;
+    const FileIdentity identity = identityOf(key);
     NotedPaths &paths = notedPaths();
     QMutexLocker guard(&paths.lock);
-    paths.origins[key].insert(int(origin));
+    paths.files[key].insert(int(origin), identity);
 }
 
 bool isNotedPath(const QString &path, PathOrigin origin)
 {
-    const QString key = resolved(path);
-    if (key.isEmpty())
-        return false;
-    NotedPaths &paths = notedPaths();
-    QMutexLocker guard(&paths.lock);
-    const auto found = paths.origins.constFind(key);
-    return found != paths.origins.constEnd() && found->contains(int(origin));
+    return isNotedFile(resolved(path), int(origin));
 }
 
 bool isNotedPath(const QString &path)
 {
-    const QString key = resolved(path);
-    if (key.isEmpty())
-        return false;
-    NotedPaths &paths = notedPaths();
-    QMutexLocker guard(&paths.lock);
-    return paths.origins.contains(key);
+    return isNotedFile(resolved(path), -1);
 }
 
 bool isChosenOrWrittenFile(const QString &path)

@@ -104,15 +104,18 @@ enum class PathOrigin {
     CloudFile,  // the cloud dialog or a cloud download of this run produced it
     Written,    // this run wrote it (a download, an export)
 };
-// Records path with its origin: an existing file resolved (links followed),
-// an absent one (a cloud entry not yet downloaded) as its cleaned absolute
-// path; a relative path or a dangling link is not recorded.
+// Records the file at path with its origin: an existing file by which file
+// it is (its resolved path, links followed, and its device, inode, size and
+// modification time), an absent one (a cloud entry not yet downloaded) as
+// its cleaned absolute path; a relative path or a dangling link is not
+// recorded.
 void notePath(const QString &path, PathOrigin origin);
-// Whether path, taken the same way, was recorded with origin (an absent path
-// never matches an existing one: a file that appears later under a noted
-// absent name is not the one noted).
+// Whether the file at path is the one recorded with origin: the same file
+// (device and inode), unchanged (size and modification time). A file put
+// at a noted path later, or the noted file changed since, is not the one
+// noted; an absent path never matches an existing one.
 bool isNotedPath(const QString &path, PathOrigin origin);
-// Whether path was recorded with any origin.
+// Whether the file at path was recorded with any origin.
 bool isNotedPath(const QString &path);
 // The one answer to "may a page have this local file read, uploaded or put
 // into the deck": an existing file that the user chose in a dialog of this

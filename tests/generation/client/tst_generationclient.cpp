@@ -688,7 +688,8 @@ TEST_F(GenerationClientTest, UploadsGoInChunksOfTheServiceSize)
 // Attack: the user's file passes the check and its upload starts; right
 // after, the file is swapped for a link to another file (or another file is
 // moved over it). The checksum, the size and every part are still the
-// chosen file's: not one byte of the other file reaches the service.
+// chosen file's (or the upload fails): not one byte of the other file
+// reaches the service.
 TEST_F(GenerationClientTest, AFileSwappedAfterTheUploadStartsIsSentAsItWasOpened)
 {
     storage->setChunkSize(1000);
@@ -704,19 +705,73 @@ TEST_F(GenerationClientTest, AFileSwappedAfterTheUploadStartsIsSentAsItWasOpened
         client->startUpload(QStringLiteral("ks3"), QStringLiteral("ai"), path.toUtf8(), false);
         ASSERT_TRUE(QFile::remove(path));
         ASSERT_TRUE(link ? QFile::link(other, path) : QFile::rename(other, path));
-        ASSERT_TRUE(waitLine(finished(Client::FinishUpload, 0))) << log->lines.join('|').toStdString();
+        ASSERT_TRUE(kyextest::waitFor([&] { return log->contains(finished(Client::FinishUpload, 0)) || !log->failures().isEmpty(); }))
+            << log->lines.join('|').toStdString();
+        ASSERT_TRUE(kyextest::waitUntilIdle());
         QByteArray sent;
         for (const EmulatorRequest &r : emu.requests(QStringLiteral("/office/v5/ai/ext/file/uploads/parts")))
             sent += QByteArray::fromBase64(r.json().value("data").toString().toLatin1());
-        EXPECT_EQ(sent, chosen);
+        EXPECT_EQ(sent, chosen.left(sent.size()));
         EXPECT_FALSE(sent.contains("SECRET"));
-        const QJsonObject start = emu.requests(QStringLiteral("/office/v5/ai/ext/file/uploads")).value(0).json();
-        EXPECT_EQ(start.value("md5").toString(),
-                  QString::fromLatin1(QCryptographicHash::hash(chosen, QCryptographicHash::Md5).toHex()));
-        EXPECT_EQ(qint64(start.value("size").toDouble()), chosen.size());
-        EXPECT_EQ(storage->files()->content(storage->storedFiles().value(client->fileId())), chosen);
+        const QList<EmulatorRequest> starts = emu.requests(QStringLiteral("/office/v5/ai/ext/file/uploads"));
+        if (!starts.isEmpty()) {
+            const QJsonObject start = starts.value(0).json();
+            EXPECT_EQ(start.value("md5").toString(),
+                      QString::fromLatin1(QCryptographicHash::hash(chosen, QCryptographicHash::Md5).toHex()));
+            EXPECT_EQ(qint64(start.value("size").toDouble()), chosen.size());
+        }
+        // The chosen file lost its name: where its status-change time shows
+        // it, the upload fails; else the chosen file is sent whole.
+        if (log->failures().isEmpty()) {
+            EXPECT_EQ(sent, chosen);
+            EXPECT_EQ(storage->files()->content(storage->storedFiles().value(client->fileId())), chosen);
+        } else {
+            EXPECT_FALSE(log->contains(finished(Client::FinishUpload, 0)));
+            EXPECT_TRUE(emu.requests(QStringLiteral("/office/v5/ai/ext/file/uploads/complete")).isEmpty());
+        }
         QFile::remove(path);
         QFile::remove(other);
+    }
+}
+
+// Attack: the document changes in place after its first part was sent
+// (while the service takes it): cut to a third, grown by half, or
+// rewritten at the same size. Its size and checksum were declared at the
+// start: the upload fails on its error path and is never completed.
+TEST_F(GenerationClientTest, ADocumentChangedAfterTheFirstPartFailsTheUpload)
+{
+    storage->setChunkSize(1000);
+    for (const kyextest::FileChange change : {kyextest::FileChange::CutToAThird, kyextest::FileChange::GrownByHalf,
+                                              kyextest::FileChange::RewrittenInPlace}) {
+        SCOPED_TRACE(kyextest::fileChangeName(change));
+        emu.clearRequests();
+        log->lines.clear();
+        QByteArray original(2500, Qt::Uninitialized);
+        for (int i = 0; i < original.size(); ++i)
+            original[i] = char('a' + (i * 7 + int(change)) % 26);
+        const QString path = writeFile(QStringLiteral("changing.docx"), original);
+        std::shared_ptr<kyextest::EmulatorObjectStorage> parts = storage;
+        emu.on(QStringLiteral("POST"), QStringLiteral("/office/v5/ai/ext/file/uploads/parts"),
+               [parts, path, change](const EmulatorRequest &r) {
+                   if (r.json().value("chunk_number").toInt() == 1)
+                       kyextest::changeFile(path, change);
+                   int status = 200;
+                   const QByteArray body = parts->part(r, &status);
+                   return EmulatorReply::raw(body, "application/json", status);
+               });
+        const int storedBefore = storage->storedFiles().size();
+        client->startUpload(QStringLiteral("ks3"), QStringLiteral("ai"), path.toUtf8(), false);
+        ASSERT_TRUE(kyextest::waitFor([&] { return !log->failures().isEmpty() || log->contains(finished(Client::FinishUpload, 0)); }))
+            << log->lines.join('|').toStdString();
+        ASSERT_TRUE(kyextest::waitUntilIdle());
+        EXPECT_FALSE(log->contains(finished(Client::FinishUpload, 0))) << log->lines.join('|').toStdString();
+        EXPECT_EQ(log->failures().size(), 1) << log->lines.join('|').toStdString();
+        EXPECT_TRUE(emu.requests(QStringLiteral("/office/v5/ai/ext/file/uploads/complete")).isEmpty());
+        const QList<EmulatorRequest> sent = emu.requests(QStringLiteral("/office/v5/ai/ext/file/uploads/parts"));
+        ASSERT_FALSE(sent.isEmpty());
+        EXPECT_EQ(QByteArray::fromBase64(sent.first().json().value("data").toString().toLatin1()), original.left(1000));
+        EXPECT_EQ(storage->storedFiles().size(), storedBefore);
+        QFile::remove(path);
     }
 }
 

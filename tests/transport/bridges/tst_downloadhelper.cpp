@@ -14,6 +14,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -24,10 +27,13 @@ using namespace kclouddoc::control;
 namespace {
 const QString kTag = QStringLiteral("kyexnavimobase");
 
-Reply started(const std::string &taskId)
+// The start answer of a download that writes files (names into the run's
+// folder, as the service does) before it answers.
+Reply started(const std::string &taskId, const QMap<QString, QByteArray> &files = {})
 {
     Reply r;
     r.taskIds = {taskId};
+    r.files = files;
     return r;
 }
 
@@ -68,7 +74,7 @@ protected:
 
 TEST_F(DownloadHelperTest, CloudDownloadPollsUntilFinished)
 {
-    scriptReply("downloadCloudFiles", started("task-1"));
+    scriptReply("downloadCloudFiles", started("task-1", {{"a.pptx", "deck a"}}));
     scriptReply("getBatchDownloadCloudFilesState", state("downloading|{}"));
     scriptReply("getBatchDownloadCloudFilesState", state("waiting|"));
     scriptReply("getBatchDownloadCloudFilesState", state(R"(notask|{"success":[{"filename":"a.pptx"}]})"));
@@ -104,8 +110,8 @@ TEST_F(DownloadHelperTest, CloudDownloadPollsUntilFinished)
 
 TEST_F(DownloadHelperTest, SecondRequestIsQueuedAndStartsAfterTheFirst)
 {
-    scriptReply("downloadCloudFiles", started("t1"));
-    scriptReply("downloadCloudFiles", started("t2"));
+    scriptReply("downloadCloudFiles", started("t1", {{"one.pptx", "deck one"}}));
+    scriptReply("downloadCloudFiles", started("t2", {{"two.docx", "document two"}}));
     scriptReply("getBatchDownloadCloudFilesState", state(R"(finished|{"success":[{"filename":"one.pptx"}]})"));
     scriptReply("getBatchDownloadCloudFilesState", state(R"(finished|{"success":[{"filename":"two.docx"}]})"));
     ASSERT_EQ(helper.downloadFile("f1", QString()), DownloadHelper::StartResult::Started);
@@ -164,15 +170,66 @@ TEST_F(DownloadHelperTest, EveryFailureReportsOnceFreesTheHelperAndStartsTheNext
     }
 }
 
-TEST_F(DownloadHelperTest, ReportedNameIsReducedToAFileNameInTheFolder)
+// Attack: the cloud channel reports a name that is no plain file name, or
+// the name of a file that lay in the run's folder before the download
+// (written there by someone else, or by an earlier download). Cut to its
+// last part or trimmed, each would name that older file: every one is
+// refused, and only the file this download wrote is taken.
+TEST_F(DownloadHelperTest, OnlyAPlainNameOfAFileThisDownloadWroteIsTaken)
 {
-    scriptReply("downloadCloudFiles", started("t"));
-    scriptReply("getBatchDownloadCloudFilesState",
-                state(R"(finished|{"success":[{"filename":"..\\..\\evil|name.pptx"}]})"));
-    ASSERT_EQ(helper.downloadFile("f", QString()), DownloadHelper::StartResult::Started);
-    ASSERT_TRUE(waitDownloaded(1));
-    EXPECT_TRUE(spy.at(0).at(0).toBool());
-    EXPECT_EQ(spy.at(0).at(1).toString(), generatePptTempDir() + "evil|name.pptx");
+    ASSERT_TRUE(QDir().mkpath(generatePptTempDir()));
+    const QString older = generatePptTempDir() + "X";
+    {
+        QFile file(older);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an older file of the folder");
+    }
+    const struct
+    {
+        const char *what;
+        QString reported;
+        QMap<QString, QByteArray> written; // by the download
+        bool ok;
+    } cases[] = {
+        {"a climbing name", "../X", {}, false},
+        {"a sub-folder", "sub/X", {}, false},
+        {"a back-slashed sub-folder", "sub\\X", {}, false},
+        {"a trailing space", "X ", {}, false},
+        {"a leading space", " X", {}, false},
+        {"a trailing line break", "X\n", {}, false},
+        {"climbing and a bar", "..\\..\\evil|name.pptx", {}, false},
+        {"the older file's own name", "X", {}, false},
+        {"another name that was written", "X", {{"Y", "new bytes"}}, false},
+        {"the file this download wrote", "Z", {{"Z", "new bytes"}}, true},
+        {"the older file written again", "X", {{"X", "the download's bytes"}}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        DownloadHelper h;
+        h.setPollInterval(10);
+        QSignalSpy s(&h, &DownloadHelper::downloaded);
+        scriptReply("downloadCloudFiles", started("t", c.written));
+        const QJsonObject success{{"success", QJsonArray{QJsonObject{{"filename", c.reported}}}}};
+        scriptReply("getBatchDownloadCloudFilesState",
+                    state("finished|" + QString::fromUtf8(QJsonDocument(success).toJson(QJsonDocument::Compact))));
+        ASSERT_EQ(h.downloadFile("f", QString()), DownloadHelper::StartResult::Started);
+        ASSERT_TRUE(kyextest::waitFor([&] { return s.count() >= 1; }));
+        EXPECT_EQ(s.at(0).at(0).toBool(), c.ok);
+        const QString path = s.at(0).at(1).toString();
+        if (c.ok) {
+            EXPECT_EQ(path, generatePptTempDir() + c.reported);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), c.written.value(c.reported));
+        } else {
+            EXPECT_TRUE(path.isEmpty());
+        }
+        EXPECT_TRUE(h.isIdle());
+        for (const QString &name : c.written.keys())
+            QFile::remove(generatePptTempDir() + name);
+    }
+    QFile::remove(older);
 }
 
 TEST_F(DownloadHelperTest, AnswersAreMatchedToTheirRequestAndUnansweredRequestsTimeOut)
@@ -224,7 +281,10 @@ TEST_F(DownloadHelperTest, IntranetDownload)
 {
     mralite::control::setSupported(0x40000, true);
     const QString target = generatePptTempDir() + "x.pptx";
-    scriptReply("startFileDownTask", rpc({{"taskid", "k7"}, {"fileCachePath", target}}));
+    QFile::remove(target);
+    Reply startAnswer = rpc({{"taskid", "k7"}, {"fileCachePath", target}});
+    startAnswer.files = {{target, "deck x"}};
+    scriptReply("startFileDownTask", startAnswer);
     scriptReply("getAllDowningFileProgress", rpc({{"k7_error_code", "0"}, {"k7_status", "downloading"}}));
     scriptReply("getAllDowningFileProgress", rpc({{"k7_error_code", "0"}, {"k7_status", "finish"}}));
     ASSERT_EQ(helper.downloadFile("f1", target), DownloadHelper::StartResult::Started);

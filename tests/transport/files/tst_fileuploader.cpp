@@ -207,7 +207,8 @@ TEST_F(FileUploaderTest, AReplyPastTheLimitFailsTheUpload)
 
 // Attack: right after the upload has started (its size and checksum sent),
 // the file is swapped for a link to another file. Every part still comes
-// from the file as it was opened: the server stores the chosen bytes.
+// from the file as it was opened: the server gets the chosen bytes, or the
+// upload fails, never a byte of the other file.
 TEST_F(FileUploaderTest, AFileSwappedAfterTheStartIsSentAsItWasOpened)
 {
     const QString path = filetest::writeFile("chosen.docx", 2500, 7);
@@ -218,13 +219,66 @@ TEST_F(FileUploaderTest, AFileSwappedAfterTheStartIsSentAsItWasOpened)
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QFile::link(other, path));
     ASSERT_TRUE(answered());
-    ASSERT_EQ(failed->size(), 0);
-    const CloudFile file = ok->first().first().value<CloudFile>();
-    EXPECT_EQ(parts->files()->content(file.fileId), chosen);
+    EXPECT_TRUE(kyextest::waitUntilIdle());
+    // The chosen file lost its name: where its status-change time shows it,
+    // the upload fails; else the chosen file is sent whole.
     QByteArray sent;
     for (const EmulatorRequest &r : partRequests())
         sent += r.body;
-    EXPECT_EQ(sent, chosen);
+    EXPECT_EQ(sent, chosen.left(sent.size()));
+    EXPECT_FALSE(sent.contains(filetest::fileBytes(other).left(64)));
+    if (failed->isEmpty()) {
+        const CloudFile file = ok->first().first().value<CloudFile>();
+        EXPECT_EQ(parts->files()->content(file.fileId), chosen);
+        EXPECT_EQ(sent, chosen);
+    } else {
+        EXPECT_EQ(failed->first().first().toInt(), 1);
+        EXPECT_TRUE(parts->finishedFiles().isEmpty());
+    }
     QFile::remove(path);
     QFile::remove(other);
 }
+
+// Attack: the file changes in place after its first part was sent (while
+// the server takes it): cut to a third, grown by half, or rewritten at the
+// same size. Its size and checksum were sent at the start: the upload fails
+// with code 1 and is never finished.
+class FileUploaderChange : public FileUploaderTest, public ::testing::WithParamInterface<kyextest::FileChange>
+{
+};
+
+TEST_P(FileUploaderChange, AFileChangedAfterTheFirstPartFailsTheUpload)
+{
+    const kyextest::FileChange change = GetParam();
+    const QString path = filetest::writeFile("changing.docx", 2500, 9);
+    const QByteArray original = filetest::fileBytes(path);
+    emu().on("POST", "/api/v1/upload/emu-part-file-1", [this, path, change](const EmulatorRequest &r) {
+        if (r.header("Upload-Part") == "1")
+            kyextest::changeFile(path, change);
+        return EmulatorReply::raw(parts->part(r, QStringLiteral("emu-part-file-1")), "application/json");
+    });
+    auto up = make(path);
+    up->startUpload();
+    ASSERT_TRUE(answered());
+    EXPECT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_EQ(ok->size(), 0);
+    ASSERT_EQ(failed->size(), 1);
+    EXPECT_EQ(failed->first().first().toInt(), 1);
+    for (const EmulatorRequest &r : emu().requests())
+        EXPECT_NE(r.method, "PUT") << "the upload was finished";
+    const QList<EmulatorRequest> sent = partRequests();
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.first().body, original.left(1000));
+    qint64 total = 0;
+    for (const EmulatorRequest &r : sent)
+        total += r.body.size();
+    EXPECT_LE(total, original.size());
+    EXPECT_TRUE(parts->finishedFiles().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FileUploaderChange,
+                         ::testing::Values(kyextest::FileChange::CutToAThird, kyextest::FileChange::GrownByHalf,
+                                           kyextest::FileChange::RewrittenInPlace),
+                         [](const ::testing::TestParamInfo<kyextest::FileChange> &info) {
+                             return std::string(kyextest::fileChangeName(info.param));
+                         });

@@ -1,6 +1,7 @@
 // Chunked uploads to the object storage of the service emulator.
 #include "filetestsupport.h"
 
+#include "transport/files/kyexopenedfile.h"
 #include "transport/files/kyexox5uploader.h"
 #include "transport/http/kxyexaigcnetwork.h"
 
@@ -277,67 +278,58 @@ TEST(Ox5UploadTaskMd5, OfTheWholeFileAndEmptyWhenUnreadable)
     EXPECT_TRUE(Ox5UploadTask::calculateMD5(kyextest::tempFolder() + "/none").isEmpty());
 }
 
-// The file changes size while the first part is on its way (it goes alone):
-// the parts that go out are those a read gives when each is due (the bytes
-// sent below the file's current size), then the completion. The service,
-// told another size at the start, refuses the upload.
-struct ResizeCase
-{
-    const char *name;
-    int duringPart;       // the part whose handling changes the file
-    qint64 newSize;
-    QList<int> partSizes; // the parts sent
-    bool completes;       // whether the completion is asked for
-};
-
-class Ox5UploaderResize : public Ox5UploaderTest, public ::testing::WithParamInterface<ResizeCase>
+// Attack: the file changes in place after its first part was sent (the
+// part goes alone; the change is made while the service takes it): cut to a
+// third, grown by half, or rewritten at the same size. The size and key were
+// taken at the start: the upload fails on its error path, is never
+// completed, and no part goes past the size it declared.
+class Ox5UploaderChange : public Ox5UploaderTest, public ::testing::WithParamInterface<kyextest::FileChange>
 {
 };
 
-TEST_P(Ox5UploaderResize, PartsFollowTheFileAsItIsAtEachReply)
+TEST_P(Ox5UploaderChange, AFileChangedAfterTheFirstPartFailsTheUpload)
 {
-    const ResizeCase c = GetParam();
+    const kyextest::FileChange change = GetParam();
     const QString path = filetest::writeFile(QStringLiteral("changing.bin"), 2500);
-    emu().on("POST", kPrefix + "/uploads/parts", [this, path, c](const EmulatorRequest &r) {
-        if (r.json().value("chunk_number").toInt() == c.duringPart) {
-            QFile file(path);
-            if (c.newSize < file.size()) {
-                file.resize(c.newSize);
-            } else if (file.open(QIODevice::Append)) {
-                file.write(QByteArray(int(c.newSize - file.size()), 'x'));
-            }
-        }
+    const QByteArray original = filetest::fileBytes(path);
+    emu().on("POST", kPrefix + "/uploads/parts", [this, path, change](const EmulatorRequest &r) {
+        if (r.json().value("chunk_number").toInt() == 1)
+            kyextest::changeFile(path, change);
         int status = 200;
         const QByteArray body = storage->part(r, &status);
         return EmulatorReply::raw(body, "application/json", status);
     });
     const QString key = uploader.uploadFile(path);
-    ASSERT_FALSE(key.isEmpty());
+    ASSERT_EQ(key, filetest::md5Hex(original));
     ASSERT_TRUE(kyextest::waitFor([&] { return failed.size() + succeeded.size() > 0; }));
     EXPECT_TRUE(kyextest::waitUntilIdle());
-    EXPECT_EQ(failed.size(), 1) << c.name;
-    QStringList expected{QStringLiteral("/uploads")};
-    for (int i = 0; i < c.partSizes.size(); ++i)
-        expected << QStringLiteral("/uploads/parts");
-    if (c.completes)
-        expected << QStringLiteral("/uploads/complete");
-    EXPECT_EQ(apiPaths(), expected) << c.name;
-    QList<int> sizes;
+    EXPECT_EQ(succeeded.size(), 0);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0][0].toString(), key);
+    EXPECT_FALSE(apiPaths().contains(QStringLiteral("/uploads/complete")));
+    EXPECT_FALSE(apiPaths().contains(QStringLiteral("/info")));
+    qint64 sent = 0;
+    QByteArray first;
     for (const EmulatorRequest &r : apiRequests()) {
-        if (r.path.endsWith("/parts"))
-            sizes << QByteArray::fromBase64(r.json().value("data").toString().toLatin1()).size();
+        if (r.path.endsWith("/parts")) {
+            const QByteArray bytes = QByteArray::fromBase64(r.json().value("data").toString().toLatin1());
+            sent += bytes.size();
+            if (first.isNull())
+                first = bytes;
+        }
     }
-    EXPECT_EQ(sizes, c.partSizes) << c.name;
+    EXPECT_EQ(first, original.left(1000));
+    EXPECT_LE(sent, original.size());
+    EXPECT_TRUE(storage->storedFiles().isEmpty());
     EXPECT_TRUE(uploader.waitingPaths().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, Ox5UploaderResize,
-    ::testing::Values(ResizeCase{"ShrinksToOnePart", 1, 1000, {1000}, true},
-                      ResizeCase{"ShrinksIntoTheSecondPart", 1, 1500, {1000, 500}, true},
-                      // The third part, a whole one now, is past the size given at the start.
-                      ResizeCase{"GrowsBeforeTheLastPart", 1, 3000, {1000, 1000, 1000}, false}),
-    [](const ::testing::TestParamInfo<ResizeCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, Ox5UploaderChange,
+                         ::testing::Values(kyextest::FileChange::CutToAThird, kyextest::FileChange::GrownByHalf,
+                                           kyextest::FileChange::RewrittenInPlace),
+                         [](const ::testing::TestParamInfo<kyextest::FileChange> &info) {
+                             return std::string(kyextest::fileChangeName(info.param));
+                         });
 
 // Parts larger than the blocks the file is read in: each part's text joins
 // its blocks without a gap, the last part shorter and padded.
@@ -470,7 +462,7 @@ TEST_F(Ox5UploaderTest, ATaskDestroyedDuringAReadWaitsForIt)
 
     const QString key = filetest::md5Hex(filetest::fileBytes(path));
     auto *task = new Ox5UploadTask(key, path, &uploader);
-    task->setFileNameUtf8(path.toUtf8());
+    task->setContent(KYexCheckedContent::take(KYexOpenedFile::openShared(path), nullptr));
     Ox5UploadFileInfo info;
     info.fileName = QStringLiteral("closing");
     info.ext = QStringLiteral("bin");
@@ -502,7 +494,8 @@ TEST_F(Ox5UploaderTest, ATaskDestroyedDuringAReadWaitsForIt)
 // Attack: right after the upload of a file has started (its key and size
 // taken), the file is swapped for a link to another file, or another file
 // is moved over it, larger or smaller. What reaches the service is the file
-// as it was opened, whole, and never a byte of the other one.
+// as it was opened (whole, or the upload fails), and never a byte of the
+// other one.
 TEST_F(Ox5UploaderTest, AFileSwappedAfterTheStartIsSentAsItWasOpened)
 {
     enum class Swap { Link, Move };
@@ -538,16 +531,24 @@ TEST_F(Ox5UploaderTest, AFileSwappedAfterTheStartIsSentAsItWasOpened)
         else
             ASSERT_TRUE(QFile::rename(other, path));
         ASSERT_TRUE(kyextest::waitFor([&] { return succeeded.size() + failed.size() > 0; }));
-        ASSERT_EQ(failed.size(), 0);
-        ASSERT_EQ(storage->storedFiles().size(), 1);
-        EXPECT_EQ(storage->files()->content(storage->storedFiles().first()), chosen);
+        EXPECT_TRUE(kyextest::waitUntilIdle());
+        // The chosen file lost its name: where its status-change time shows
+        // it, the upload fails; else the chosen file is sent whole.
         QByteArray sent;
         for (const EmulatorRequest &r : apiRequests()) {
             if (r.path.endsWith(QLatin1String("/uploads/parts")))
                 sent += QByteArray::fromBase64(r.json().value("data").toString().toLatin1());
         }
-        EXPECT_EQ(sent, chosen);
+        EXPECT_EQ(sent, chosen.left(sent.size()));
         EXPECT_FALSE(sent.contains(otherBytes.left(64)));
+        if (failed.isEmpty()) {
+            ASSERT_EQ(storage->storedFiles().size(), 1);
+            EXPECT_EQ(storage->files()->content(storage->storedFiles().first()), chosen);
+            EXPECT_EQ(sent, chosen);
+        } else {
+            EXPECT_TRUE(storage->storedFiles().isEmpty());
+            EXPECT_FALSE(apiPaths().contains(QStringLiteral("/uploads/complete")));
+        }
         QFile::remove(path);
         QFile::remove(other);
     }

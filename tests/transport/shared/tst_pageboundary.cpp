@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <limits>
 
 #include <iterator>
@@ -266,6 +268,57 @@ TEST(PageBoundary, PathsAreOnlyThoseChosenOrWrittenInThisRun)
     EXPECT_FALSE(B::isOwnTargetPath("/home/user/.config/autostart/x.desktop", folder));
     EXPECT_FALSE(B::isOwnTargetPath(folder, folder));
     EXPECT_FALSE(B::isOwnTargetPath(QString(), folder));
+}
+
+// Attack: a file the user chose, the cloud produced or the run wrote is
+// noted; later another file is put at that path (moved over it, or a copy
+// of the same bytes written there anew), or the noted file is changed in
+// place. What is put there does not inherit the noted file's standing.
+TEST(PageBoundary, AFilePutAtANotedPathLaterIsNotTheOneNoted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto make = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    // Moved over the noted file, as a rename does (the noted one goes).
+    const auto moveOver = [](const QString &from, const QString &to) {
+        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void(const QString &noted)> put;
+    } cases[] = {
+        {"another file moved over it",
+         [&](const QString &noted) { ASSERT_TRUE(moveOver(make("planted", "planted bytes"), noted)); }},
+        {"the same bytes written anew and moved there",
+         [&](const QString &noted) { ASSERT_TRUE(moveOver(make("copy", "noted bytes"), noted)); }},
+        {"the noted file grown in place",
+         [&](const QString &noted) {
+             QFile file(noted);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write(" and more");
+         }},
+        {"the noted file cut in place", [&](const QString &noted) { ASSERT_TRUE(QFile(noted).resize(3)); }},
+    };
+    for (const B::PathOrigin origin : {B::PathOrigin::UserChosen, B::PathOrigin::CloudFile, B::PathOrigin::Written}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            const QString noted = make("noted.docx", "noted bytes");
+            B::notePath(noted, origin);
+            ASSERT_TRUE(B::isNotedPath(noted, origin));
+            ASSERT_TRUE(B::isChosenOrWrittenFile(noted));
+            c.put(noted);
+            EXPECT_FALSE(B::isNotedPath(noted, origin));
+            EXPECT_FALSE(B::isNotedPath(noted));
+            EXPECT_FALSE(B::isChosenOrWrittenFile(noted));
+            ASSERT_TRUE(QFile::remove(noted));
+        }
+    }
 }
 
 TEST(PageBoundary, CountsStayWithinWhatTheRunKnows)
