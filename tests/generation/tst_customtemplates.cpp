@@ -42,9 +42,7 @@
 #include "transport/shared/kyexpageboundary.h"
 
 #include "../conversion/customtemplatetestenv.h"
-#include "defaultscenario.h"
 #include "kaiyexservice/kaiyexservicecontrol.h"
-#include "vrx/khostconfigcontrol.h"
 
 #include <gtest/gtest.h>
 
@@ -539,14 +537,7 @@ protected:
     }
     void SetUp() override
     {
-        customtemplatetest::useSignedInEmulator(tls());
-        tls().clearRoutes();
-        kyextest::installDefaultScenario(tls());
-        for (const char *key : {"navimoapib", "ai", "root"})
-            kdomainmgr::control::setDomainUrl(QLatin1String(key), tls().baseUrl().toString());
-        vrx::hostconfig::setValue("VOVARIvaredavOdi", "FontDownloadUrl", kyextest::emulatorFontListPath());
-        kaiyexservice::setRecognitionFromDocuments(true);
-        kaiyexservice::setExportFolder(kyextest::tempFolder() + "/exports");
+        customtemplatetest::serveDefaultTemplate(tls());
         HarnessTest::SetUp();
     }
     void TearDown() override
