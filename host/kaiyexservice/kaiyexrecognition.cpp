@@ -8,6 +8,7 @@
 #include "yexcore/kyexsliderenderer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -381,6 +382,13 @@ bool freePresentationAnswer(uint64_t handle, IKPresentation *presentation, const
         const bool all = r.name == QLatin1String("insertCustomLogoForAllSlide");
         const bool placed = insertLogo(presentation, r.data, all ? -1 : r.data.value(QStringLiteral("slideIndex")).toInt());
         *answer = serviceAnswer(handle, r, QJsonObject{{"result", placed}});
+        return true;
+    }
+    if (r.name == QLatin1String("changeMasterBackground")) {
+        QFile picture(r.data.value(QStringLiteral("imgPath")).toString());
+        const bool changed = picture.open(QIODevice::ReadOnly)
+                             && KYexHostControl::setMasterBackgroundPicture(presentation, picture.readAll());
+        *answer = serviceAnswer(handle, r, QJsonObject{{"result", changed}});
         return true;
     }
     if (r.name == QLatin1String("GeneratePreviewImg")) {

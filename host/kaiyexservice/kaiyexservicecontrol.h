@@ -57,8 +57,9 @@ KAIYEX_CONTROL_EXPORT QString exportFolder();
 // answers "result" false for a handle of no open presentation.
 // A presentation opened from a slide file answers unscripted
 // "findTargetSlideBySlideType" from its slides' "page_kind" and "item_count"
-// tags, "beautifyTargetSlide" with success and "GeneratePreviewImg" with PNGs
-// of its slides in the export folder.
+// tags, "beautifyTargetSlide" with success, "changeMasterBackground" by giving
+// its masters the picture file at "imgPath" as their background, and
+// "GeneratePreviewImg" with PNGs of its slides in the export folder.
 // The answer for requests without a scripted name. Starts as
 // {"result": true, "msg": "", "handle": <handle>, "methodsResult": []}.
 KAIYEX_CONTROL_EXPORT void setDefaultDispatchAnswer(const QString &answer);

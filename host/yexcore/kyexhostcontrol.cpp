@@ -1,4 +1,5 @@
 #include "yexcore/kyexhostcontrol.h"
+#include "yexcore/kyexpictureapi.h"
 #include "yexcore/kyexcheckapi.h"
 #include "yexcore/kyexselectionapi.h"
 #include "yexcore/kyexselectioncontrol.h"
@@ -215,6 +216,23 @@ QMap<QString, QByteArray> KYexHostControl::presentationMedia(IKPresentation *pre
 {
     KYexPresentationObj *p = impl(presentation);
     return p ? p->media : QMap<QString, QByteArray>();
+}
+
+bool KYexHostControl::setMasterBackgroundPicture(IKPresentation *presentation, const QByteArray &picture)
+{
+    KYexPresentationObj *p = impl(presentation);
+    if (!p || picture.isEmpty() || pictureTypeOf(picture) == kPictureUnknown)
+        return false;
+    KYexEditScope edit(p, QStringLiteral("KYexHostControl::setMasterBackgroundPicture"));
+    if (!edit.ok())
+        return false;
+    const QString media = p->addMediaBytes(picture, mediaSuffixFor(picture));
+    for (const KComPtr<KYexDesignObj> &design : p->designs) {
+        QJsonObject background = design->extra.value(QStringLiteral("background")).toObject();
+        background.insert(QStringLiteral("picture"), media);
+        design->extra.insert(QStringLiteral("background"), background);
+    }
+    return true;
 }
 
 KComPtr<IKDocument> KYexHostControl::documentOf(IKPresentation *presentation)

@@ -70,6 +70,10 @@ public:
     // The presentation as fixture JSON (the current state).
     static QJsonObject presentationJson(IKPresentation *presentation);
     static QMap<QString, QByteArray> presentationMedia(IKPresentation *presentation);
+    // Gives every master of the presentation the picture as its background
+    // (fixture member "picture" of the master's "background", the bytes among
+    // the media), as one edit; false for no picture or a closed presentation.
+    static bool setMasterBackgroundPicture(IKPresentation *presentation, const QByteArray &picture);
     static KComPtr<IKDocument> documentOf(IKPresentation *presentation);
 
     // The record of mutating calls since the last clear.

@@ -3,6 +3,7 @@
 // service library stand-in back at its start, the add-on installed, the
 // emulator's credentials, its address for the service domains and a
 // signed-in account; slide files opened in memory by the service library.
+#include "defaultscenario.h"
 #include "emulatorcredentials.h"
 #include "kyextestutil.h"
 #include "serviceemulator.h"
@@ -14,6 +15,7 @@
 #include "mralite/kaccountsdkcontrol.h"
 #include "mralite/kdomainmgrcontrol.h"
 #include "mralite/kpluginmanagercontrol.h"
+#include "vrx/khostconfigcontrol.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -53,6 +55,22 @@ inline void useSignedInEmulator(kyextest::ServiceEmulator &emu)
     record.userId = QStringLiteral("user-42");
     record.loginState = 1;
     kaccountsdk::control::setRecord(record);
+}
+
+// The default template as the service gives it: the signed-in emulator with
+// its default scenario (the template and the fonts) for the service domains,
+// and the service library answering for the templates it opens.
+inline void serveDefaultTemplate(kyextest::ServiceEmulator &emu)
+{
+    useSignedInEmulator(emu);
+    emu.clearRoutes();
+    emu.clearRequests();
+    kyextest::installDefaultScenario(emu);
+    for (const char *key : {"navimoapib", "ai", "root"})
+        kdomainmgr::control::setDomainUrl(QLatin1String(key), emu.baseUrl().toString());
+    vrx::hostconfig::setValue("VOVARIvaredavOdi", "FontDownloadUrl", kyextest::emulatorFontListPath());
+    kaiyexservice::setRecognitionFromDocuments(true);
+    kaiyexservice::setExportFolder(kyextest::tempFolder() + "/exports");
 }
 
 struct OpenedFile

@@ -98,15 +98,7 @@ protected:
     void SetUp() override
     {
         qputenv("TMPDIR", kyextest::tempFolder().toUtf8());
-        customtemplatetest::useSignedInEmulator(emulator());
-        emulator().clearRoutes();
-        emulator().clearRequests();
-        kyextest::installDefaultScenario(emulator());
-        for (const char *key : {"navimoapib", "ai", "root"})
-            kdomainmgr::control::setDomainUrl(QLatin1String(key), emulator().baseUrl().toString());
-        vrx::hostconfig::setValue("VOVARIvaredavOdi", "FontDownloadUrl", kyextest::emulatorFontListPath());
-        kaiyexservice::setRecognitionFromDocuments(true);
-        kaiyexservice::setExportFolder(kyextest::tempFolder() + "/exports");
+        customtemplatetest::serveDefaultTemplate(emulator());
         kcloudfiledialog::control::setChosenFiles({});
         kcloudfiledialog::control::setChosenRecord({});
         ASSERT_TRUE(kyexaddons::installCloudFileDialog(kcloudfiledialog::control::libraryFile(),

@@ -1,6 +1,6 @@
 // The choice drop-down menu: list and menu sizes, rows and eliding, keys
-// that wrap, clicks in single and multiple mode, Tab back to the editor,
-// one custom row, staying on screen.
+// that wrap with one row current, clicks in single and multiple mode, Tab
+// back to the editor, one custom row, staying on screen.
 #include "editortestutil.h"
 
 #include "editor/choice/kchoicemenu.h"
@@ -76,19 +76,71 @@ TEST(ChoiceMenu, RowsAreAtLeast148WideAndLongTextsAreElided)
     EXPECT_EQ(menu.list()->row(1)->sizeHint().width(), int(8 + 32 + 16 * u));
 }
 
-TEST(ChoiceMenu, UpAndDownWrapAround)
+// Exactly one row is current (and drawn as such) after every key, at both
+// ends: Up on the first row wraps to the last, Down on the last to the first;
+// keys the list does not handle leave the current row where it is.
+TEST(ChoiceMenu, UpAndDownWrapAroundWithExactlyOneRowCurrent)
 {
+    const auto hoveredRows = [](KScrollableMenu *list) {
+        QList<int> rows;
+        for (int i = 0; i < list->rowCount(); ++i) {
+            if (list->row(i)->isHovered())
+                rows << i;
+        }
+        return rows;
+    };
+    struct Step
+    {
+        int key;
+        int current;
+    };
+    struct Case
+    {
+        int rows;
+        QVector<Step> steps;
+    };
+    const Case cases[] = {
+        {3, {{Qt::Key_Up, 2}, {Qt::Key_Up, 1}, {Qt::Key_Up, 0}, {Qt::Key_Up, 2}, {Qt::Key_Down, 0}, {Qt::Key_Down, 1},
+             {Qt::Key_Down, 2}, {Qt::Key_Down, 0}, {Qt::Key_PageDown, 0}, {Qt::Key_End, 0}, {Qt::Key_Up, 2},
+             {Qt::Key_PageUp, 2}, {Qt::Key_Home, 2}, {Qt::Key_Down, 0}}},
+        {1, {{Qt::Key_Up, 0}, {Qt::Key_Down, 0}, {Qt::Key_PageUp, 0}, {Qt::Key_Up, 0}}},
+        // Past a scrolled list's ends.
+        {9, {{Qt::Key_Up, 8}, {Qt::Key_Down, 0}, {Qt::Key_Up, 8}, {Qt::Key_Up, 7}, {Qt::Key_PageDown, 7},
+             {Qt::Key_Down, 8}, {Qt::Key_Down, 0}}},
+    };
+    for (const Case &c : cases) {
+        KChoiceMenu menu(false, nullptr);
+        menu.setItems(numbered(c.rows), {});
+        KScrollableMenu *list = menu.list();
+        EXPECT_EQ(list->currentRow(), 0) << c.rows; // the first row starts current
+        EXPECT_EQ(hoveredRows(list), QList<int>{0}) << c.rows;
+        for (int i = 0; i < c.steps.size(); ++i) {
+            press(&menu, c.steps[i].key);
+            EXPECT_EQ(list->currentRow(), c.steps[i].current) << c.rows << " rows, step " << i;
+            EXPECT_EQ(hoveredRows(list), QList<int>{c.steps[i].current}) << c.rows << " rows, step " << i;
+        }
+    }
+    // The mouse moves the current row too; the keys go on from there.
     KChoiceMenu menu(false, nullptr);
     menu.setItems(numbered(3), {});
+    menu.show();
     KScrollableMenu *list = menu.list();
-    EXPECT_EQ(list->currentRow(), 0); // the first row starts current
-    const QVector<QPair<int, int>> steps = {{Qt::Key_Up, 2}, {Qt::Key_Down, 0}, {Qt::Key_Down, 1}, {Qt::Key_Down, 2},
-                                            {Qt::Key_Down, 0}};
-    for (const auto &step : steps) {
-        press(&menu, step.first);
-        EXPECT_EQ(list->currentRow(), step.second) << step.first;
-        EXPECT_TRUE(list->row(step.second)->isHovered());
-    }
+    QMouseEvent move(QEvent::MouseMove, list->rowRect(1).center(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
+    EXPECT_EQ(hoveredRows(list), QList<int>{1});
+    press(&menu, Qt::Key_Up);
+    EXPECT_EQ(hoveredRows(list), QList<int>{0});
+    press(&menu, Qt::Key_Up);
+    EXPECT_EQ(hoveredRows(list), QList<int>{2});
+    // Leaving the list leaves no row current; Up then starts from the last.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(list, &leave);
+    EXPECT_EQ(list->currentRow(), -1);
+    EXPECT_TRUE(hoveredRows(list).isEmpty());
+    press(&menu, Qt::Key_Up);
+    EXPECT_EQ(hoveredRows(list), QList<int>{2});
+    press(&menu, Qt::Key_Down);
+    EXPECT_EQ(hoveredRows(list), QList<int>{0});
 }
 
 TEST(ChoiceMenu, SingleModeClosesOnANewChoiceMultipleModeToggles)

@@ -41,6 +41,9 @@
 
 #include "transport/shared/kyexpageboundary.h"
 
+#include "../conversion/customtemplatetestenv.h"
+#include "kaiyexservice/kaiyexservicecontrol.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -515,6 +518,89 @@ TEST_F(HarnessTest, ARunWithBackgroundAndLogoEndsWithPicturesAndASavedPresentati
     EXPECT_TRUE(QFile::exists(QDir(out).filePath("generate.pptx")));
     const QDir dated(QDir(generatePptTempDir()).filePath(QDate::currentDate().toString("yyyy_MM_dd")));
     EXPECT_TRUE(dated.exists("service/slide_1.png"));
+}
+
+// The harness on the default template as the service gives it: the service
+// library add-on installed, the template and the fonts on the emulator, and
+// the library's own answers for the template it opens. The library is loaded
+// once per process, by the first box: this fixture's box must be that one (as
+// it is when each test has its own process, as under CTest).
+class HarnessTemplateTest : public HarnessTest
+{
+protected:
+    static kyextest::ServiceEmulator &tls()
+    {
+        static kyextest::ServiceEmulator emu(kyextest::ServiceEmulator::Https);
+        static const bool trusted = (emu.trustCertificateInProcess(), true);
+        Q_UNUSED(trusted)
+        return emu;
+    }
+    void SetUp() override
+    {
+        customtemplatetest::serveDefaultTemplate(tls());
+        HarnessTest::SetUp();
+    }
+    void TearDown() override
+    {
+        HarnessTest::TearDown();
+        kaiyexservice::reset();
+    }
+};
+
+// A run on the default template: the slides it generates, as saved, carry
+// the background and the logo the run was given.
+TEST_F(HarnessTemplateTest, TheGeneratedSlidesCarryTheBackgroundAndTheLogoOfTheRun)
+{
+    ASSERT_TRUE(kyextest::waitFor([&] {
+        const KCustomGenerateHandle *handle = box->customTemplateHandle();
+        return handle && handle->defaultTemplate() && handle->runningOperation() == 0;
+    })) << "template error " << box->customTemplateHandle()->defaultTemplateError();
+    const auto pictureFile = [](const char *name, const QColor &colour, QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return writtenFile(QDir(generatePptTempDir()).filePath(QLatin1String(name)), bytes);
+    };
+    const QString background = pictureFile("run-background.png", QColor("#2A6F97"), {96, 54});
+    const QString logo = pictureFile("run-logo.png", QColor("#F5A623"), {40, 10});
+    kcloudfiledialog::control::setChosenFiles({background});
+    const QString out = save.filePath("out");
+    ASSERT_TRUE(harness->generatePptWithBgLogo(QJsonObject{{"outlinePath", outline}, {"bgImgPath", background},
+                                                           {"logoPath", logo}, {"logoPosition", 2}, {"savePath", out}}));
+
+    const KComPtr<IKPresentation> saved = KYexHostControl::openFreeSlideFile(QDir(out).filePath("generate.pptx"));
+    ASSERT_TRUE(saved);
+    const QJsonObject deck = KYexHostControl::presentationJson(saved.get());
+    const QMap<QString, QByteArray> media = KYexHostControl::presentationMedia(saved.get());
+    const auto bytesOf = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QJsonArray masters = deck.value("masters").toArray();
+    const QJsonArray slides = deck.value("slides").toArray();
+    ASSERT_FALSE(slides.isEmpty());
+    for (int i = 0; i < slides.size(); ++i) {
+        const QJsonObject slide = slides.at(i).toObject();
+        const QJsonObject master = masters.at(slide.value("design").toInt(0)).toObject();
+        const QString backgroundMedia = master.value("background").toObject().value("picture").toString();
+        EXPECT_EQ(media.value(backgroundMedia), bytesOf(background)) << "slide " << i << " master " << backgroundMedia.toStdString();
+        int logos = 0;
+        for (const QJsonValue &v : slide.value("shapes").toArray()) {
+            const QJsonObject shape = v.toObject();
+            if (!shape.value("tags").toArray().contains(QJsonArray{"yex_custom_logo", "1"}))
+                continue;
+            ++logos;
+            EXPECT_EQ(media.value(shape.value("picture").toString()), bytesOf(logo)) << "slide " << i;
+            EXPECT_EQ(QRect(shape.value("left").toInt(), shape.value("top").toInt(), shape.value("width").toInt(),
+                            shape.value("height").toInt()),
+                      QRect(9, 6, 170, 43))
+                << "slide " << i;
+        }
+        EXPECT_EQ(logos, 1) << "slide " << i;
+    }
 }
 
 TEST_F(HarnessTest, AFailureEndsTheWait)

@@ -126,16 +126,21 @@ TEST(PageRequests, FailedEncryptionFailsTheRequest)
 {
     auto info = sample();
     const QJsonObject outline = parse(kOutline);
+    // A failure leaves both outputs empty, also where the caller had filled them.
+    const auto failsEmpty = [&](const char *what) {
+        QString cipher = QStringLiteral("earlier cipher"), key = QStringLiteral("earlier key");
+        EXPECT_FALSE(info->encryptOutline(outline, cipher, key)) << what;
+        EXPECT_TRUE(cipher.isEmpty()) << what << ": " << cipher.toStdString();
+        EXPECT_TRUE(key.isEmpty()) << what << ": " << key.toStdString();
+    };
     // No key material in the settings.
     EXPECT_TRUE(info->addRequestOptions(outline).isEmpty());
+    failsEmpty("no key material");
 
     installKeys();
     for (const char *call : {"generateAesKey", "aesEncryptCBCMode", "rsaEncrypt"}) {
         kcrypto::control::recorder().failNext(call);
-        QString cipher, key;
-        EXPECT_FALSE(info->encryptOutline(outline, cipher, key)) << call;
-        EXPECT_TRUE(cipher.isEmpty());
-        EXPECT_TRUE(key.isEmpty());
+        failsEmpty(call);
         EXPECT_TRUE(info->addRequestOptions(outline).size() == 5) << call; // the failure was used up
 
         kcrypto::control::recorder().failNext(call);

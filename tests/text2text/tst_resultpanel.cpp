@@ -184,6 +184,15 @@ TEST_F(ResultPanel, StatesShowLoadingResultOrFollowUp)
     EXPECT_TRUE(p.textView()->toPlainText().isEmpty());
     EXPECT_EQ(pages.last().first().toInt(), GeneratePageNone);
     EXPECT_FALSE(p.resultPanel()->isEnabled());
+    // The retried request starts as every new request does; its answer comes
+    // with the panel usable again.
+    p.resetForGeneration(true);
+    p.startGeneration({{"scenariosText", QString::fromUtf8("主题生成")}, {"plainText", "Write about owls"}});
+    ASSERT_TRUE(t2ttest::finishAnswer(p, "Owls see in the dark."));
+    EXPECT_EQ(state(), "- result - close");
+    EXPECT_TRUE(p.resultPanel()->isEnabled());
+    EXPECT_TRUE(p.returnButton()->isEnabled());
+    EXPECT_EQ(p.textView()->toPlainText(), "Owls see in the dark.");
 }
 
 TEST_F(ResultPanel, HistoryNavigatesWithLevelsRatingsAndWordCounts)

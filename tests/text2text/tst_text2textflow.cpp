@@ -1,5 +1,12 @@
-// Replies and failures of a text-to-text run.
+// Replies and failures of a text-to-text run, and a rewrite of its answer.
 #include "text2texttestenv.h"
+
+#include "panels/widgets/kxyexaigcbutton.h"
+#include "panels/widgets/kyexcomboboxbuttonwidget.h"
+
+#include "mralite/klitebutton.h"
+
+#include <atomic>
 
 using t2ttest::Text2TextFixture;
 
@@ -249,4 +256,75 @@ TEST_F(Text2TextFlow, NothingSelectedSendsNoEarlierText)
     ASSERT_FALSE(replace.isEmpty());
     EXPECT_EQ(replace.value("text"), "");
     EXPECT_FALSE(replace.contains("count"));
+}
+
+// Rewrite as the user meets it: the rewrite button under an answer sends the
+// request again, the panel goes back to generating, and when the service's
+// next answer is in, that answer shows and the panel's buttons are usable
+// again.
+TEST_F(Text2TextFlow, RewriteShowsTheNextAnswerWithTheButtonsUsableAgain)
+{
+    // The service words its second answer differently.
+    std::atomic<int> contentAnswers{0};
+    emu().setReplyFilter([&](const kyextest::EmulatorRequest &r, const kyextest::EmulatorReply &reply) {
+        QJsonObject data = r.json().value("data").toObject();
+        QJsonObject prompt = data.value("system_prompt").toObject();
+        if (prompt.value("id").toString() != "yex_generate_text_polishing" || ++contentAnswers < 2)
+            return reply;
+        QJsonObject attrs = prompt.value("attrs").toObject();
+        QJsonObject replace = attrs.value("prompt_replace").toObject();
+        replace.insert("text", "A second take: we shipped the release on time.");
+        attrs.insert("prompt_replace", replace);
+        prompt.insert("attrs", attrs);
+        data.insert("system_prompt", prompt);
+        return kyextest::text2TextComposeReply(data);
+    });
+    struct FilterOff
+    {
+        ~FilterOff() { emu().setReplyFilter(nullptr); }
+    } filterOff;
+
+    openDeck();
+    // Sent from the box: its panel has the return button.
+    open({{"function_code", "yex_generate_text_polishing"}, {"Title", "Polish"}});
+    box->onStartGenerate("", "yex_generate_text_polishing");
+    ASSERT_TRUE(waitForAnswers(1));
+    KText2TextContentWidget *panel = box->contentWidget();
+    ASSERT_TRUE(panel && panel->returnButton());
+    const auto usable = [](QWidget *w) { return w && w->isVisible() && w->isEnabled(); };
+    const auto decisionButtons = [&] {
+        QList<KLiteButton *> buttons;
+        for (KLiteButton *b : panel->resultPanel()->findChildren<KLiteButton *>()) {
+            if (b->text() == "rewrite" || b->text() == "continue write" || b->text() == "deprecated")
+                buttons << b;
+        }
+        return buttons;
+    };
+    ASSERT_EQ(decisionButtons().size(), 3);
+    KLiteButton *rewrite = nullptr;
+    for (KLiteButton *b : decisionButtons())
+        rewrite = b->text() == "rewrite" ? b : rewrite;
+    ASSERT_TRUE(usable(rewrite));
+    EXPECT_EQ(panel->textView()->toPlainText(), "Our team delivered the release on schedule.");
+
+    // The panel goes back to generating once the gate let the request go.
+    bool wasGenerating = false;
+    QObject::connect(panel, &KText2TextContentWidget::sigFuncShow, panel, [&] {
+        wasGenerating = wasGenerating || (panel->isGenerating() && !panel->returnButton()->isEnabled());
+    });
+    rewrite->click();
+    ASSERT_TRUE(waitForAnswers(2));
+    EXPECT_TRUE(wasGenerating);
+    EXPECT_EQ(composeCodes().count("yex_generate_text_polishing"), 2);
+    EXPECT_EQ(box->contentWidget(), panel);
+    EXPECT_EQ(panel->textView()->toPlainText(), "A second take: we delivered the release on schedule.");
+    EXPECT_EQ(panel->historyTexts().last(), panel->textView()->toPlainText());
+    EXPECT_FALSE(panel->isGenerating());
+    EXPECT_TRUE(usable(panel->resultPanel()));
+    EXPECT_TRUE(usable(panel->returnButton()));
+    EXPECT_TRUE(usable(panel->closeButton()));
+    EXPECT_TRUE(usable(panel->splitButton()));
+    for (KLiteButton *b : decisionButtons())
+        EXPECT_TRUE(usable(b)) << b->text().toStdString();
+    EXPECT_TRUE(usable(panel->previousButton())); // back to the first answer
 }

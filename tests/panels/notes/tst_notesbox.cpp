@@ -235,6 +235,39 @@ TEST_F(NotesBoxTest, DecisionsKeepReplaceOrUndoTheWrittenNotes)
     }
 }
 
+// The host may refuse the drawing object of a notes page's shape. Starting a
+// run first looks whether the chosen slides already have notes: such a shape
+// counts as holding no text, so the result offers no replacing of old notes.
+// Refused only while the run looks, the notes are then written as always;
+// refused throughout, the notes cannot be written and stay as they were.
+TEST_F(NotesBoxTest, ANotesShapeWithoutADrawingObjectCountsAsHoldingNoNotes)
+{
+    for (bool throughout : {false, true}) {
+        openDeck(QJsonArray{slide("Plan", "old plan"), slide("Budget", "old budget")});
+        ASSERT_TRUE(openBox());
+        KYexHostControl::failCall(QStringLiteral("IKInternalShape::queryDrawingShape"));
+        send({1, 2});
+        if (!throughout)
+            KYexHostControl::clearFailures();
+        ASSERT_TRUE(waitForResult()) << throughout;
+        KYexHostControl::clearFailures();
+        EXPECT_TRUE(box->completedWidget()->completeButton()->menuList().empty()) << "no slide counted as having notes";
+        EXPECT_EQ(box->highlights().size(), 2);
+        int slideIndex = 0;
+        for (const QString old : {"old plan", "old budget"}) {
+            const QString notes = notesOf(++slideIndex);
+            if (throughout) {
+                EXPECT_EQ(notes, old);
+            } else {
+                EXPECT_TRUE(notes.startsWith(old + "\r") || notes.startsWith(old + "\n")) << notes.toStdString();
+                EXPECT_GT(notes.size(), old.size() + 1) << notes.toStdString();
+            }
+        }
+        delete box.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(NotesBoxTest, StopBeforeANoteGoesBackToTheInputAndAfterThreeToTheResult)
 {
     for (int slowFrom : {1, 4}) {
