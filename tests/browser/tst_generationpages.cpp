@@ -140,7 +140,8 @@ TEST_F(GenerationPagesTest, AFailedUploadIsToldByItsDialogAndThePageOffersAnothe
     ASSERT_TRUE(shown(browser).filter(QStringLiteral("failed")).isEmpty()) << log();
     EXPECT_EQ(dialogs, QStringList{"Document cannot be loaded"});
     EXPECT_EQ(pageState(), QStringLiteral("Choose another document."));
-    EXPECT_TRUE(shown(browser).contains(QStringLiteral("the document gave no outline (code 52109)"))) << log();
+    EXPECT_TRUE(shown(browser).contains(QStringLiteral("the document gave no outline"))) << log();
+    EXPECT_TRUE(shown(browser, QStringLiteral("page record: ")).contains(QStringLiteral("the document gave no outline (code 52109)"))) << log();
 
     // The user chooses again and cancels the dialog this time: the page's road ends, told in words.
     klitewidgets::setContentDialogScript([&](KLiteContentDlg *dlg) {
@@ -365,7 +366,8 @@ TEST_F(GenerationPagesTest, ThePagePreviewsImportsDecoratesAndInsertsIntoTheUser
     const QStringList lines = shown(browser);
     EXPECT_TRUE(lines.filter(QStringLiteral("failed")).isEmpty()) << log();
     EXPECT_TRUE(lines.contains(QStringLiteral("template my-template.pptx chosen")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("import step makeThemeTemplate (code 0)"))) << log();
+    EXPECT_TRUE(lines.contains(QStringLiteral("the template is ready"))) << log();
+    EXPECT_TRUE(shown(browser, QStringLiteral("page record: ")).contains(QStringLiteral("import step makeThemeTemplate (code 0)"))) << log();
     EXPECT_TRUE(lines.contains(QStringLiteral("logo logo.png chosen")));
     EXPECT_EQ(lines.filter(QStringLiteral("inserted page ")),
               (QStringList{"inserted page 1, code 0", "inserted page 2, code 0", "inserted page 3, code 0, finished"}));

@@ -100,7 +100,14 @@ async function templateFlow(docId) {
   await YexAiWeb.dispatchCallback({method: 'add', params: {eventName: 'yex_ai_upload_template_finished_operation',
                                                            docID: docId}}, function (value) {
     var step = page.eventOf(value);
-    page.show('import step ' + step.operation + ' (code ' + step.code + ')');
+    page.record('import step ' + step.operation + ' (code ' + step.code + ')');
+    // The steps the user reads about; the recogniser's own steps are the log's.
+    var words = {asynStart: 'the template is being read', recognizeFinish: 'the template\'s pages are recognised',
+                 makeThemeTemplate: 'the template is ready'};
+    if (step.code)
+      page.show('the template could not be read');
+    else if (words[step.operation])
+      page.show(words[step.operation]);
   });
 
   var outline = templateOutline();
