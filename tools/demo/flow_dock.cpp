@@ -343,8 +343,8 @@ int runDock(DemoHost &host, const QStringList &args)
 
     // The host's save tells the presentation's listeners, the dock among them.
     const QString saved = QDir(folder).filePath(QStringLiteral("dock-deck.json"));
-    DemoHost::print(QStringLiteral("user: saves the deck as %1").arg(saved));
     demoSayWhatIsReplaced(saved);
+    DemoHost::print(QStringLiteral("user: saves the deck as %1").arg(saved));
     KYexSaveAs::save(host.presentation(), saved);
     dock.waitFor(1);
 
