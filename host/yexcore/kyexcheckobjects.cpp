@@ -7,7 +7,9 @@
 #include "yexcore/kyexmodel_p.h"
 #include "yexcore/kyextextlayout_p.h"
 
+#include <QFontDatabase>
 #include <QHash>
+#include <QMutex>
 #include <QJsonArray>
 #include <QTextLayout>
 
@@ -259,6 +261,35 @@ AbstractShape *parentShapeOf(const AbstractShape *shape)
 namespace yexcore {
 namespace textlayout {
 
+QString drawnFamily(const QString &family)
+{
+    if (family.isEmpty())
+        return family;
+    // Families made to the metrics of another, by the name they stand in for.
+    static const QHash<QString, QString> kTwins{
+        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("times"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("courier"), QStringLiteral("Liberation Mono")}};
+    static QMutex lock;
+    static QHash<QString, QString> drawn;
+    QMutexLocker locked(&lock);
+    const auto known = drawn.constFind(family);
+    if (known != drawn.constEnd())
+        return known.value();
+    const QStringList installed = QFontDatabase().families();
+    QString face = family;
+    if (!installed.contains(family, Qt::CaseInsensitive)) {
+        const QString twin = kTwins.value(family.toLower());
+        if (!twin.isEmpty() && installed.contains(twin, Qt::CaseInsensitive))
+            face = twin;
+    }
+    drawn.insert(family, face);
+    return face;
+}
+
 namespace {
 // Lays the shape's text out with its font sizes and paragraph spaces times
 // scale; the height the text takes from the frame's top margin on.
@@ -288,8 +319,11 @@ double layOutScaled(const drawing::AbstractShape &shape, double scale, const Sha
             QFont f = base;
             if (r.size > 0)
                 f.setPointSizeF(r.size * scale);
-            if (!r.latinFont.isEmpty())
-                f.setFamily(r.latinFont);
+            if (!r.latinFont.isEmpty()) {
+                const QString family = drawnFamily(r.latinFont);
+                addEastAsianFallback(family);
+                f.setFamily(family);
+            }
             QTextLayout::FormatRange range;
             range.start = a - offset;
             range.length = b - a;

@@ -8,10 +8,12 @@
 #include "yexcore/kyexmodel_p.h"
 #include "yexcore/kyexslidefile.h"
 #include "yexcore/kyexsliderenderer.h"
+#include "yexcore/kyextextlayout_p.h"
 
 #include <QSaveFile>
 #include <algorithm>
 #include <QFile>
+#include <QFontInfo>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -496,6 +498,15 @@ QRectF KYexHostControl::freePlaceOnSlide(IKPresentation *presentation, int index
         }
     }
     return QRectF();
+}
+
+QString KYexHostControl::drawnFontFamily(const QString &family, bool *ofItsMetrics)
+{
+    if (ofItsMetrics)
+        *ofItsMetrics = yexcore::textlayout::drawnFamily(family) != family;
+    drawing::TextFont font;
+    font.family = family;
+    return QFontInfo(yexcore::textlayout::fontOf(font)).family();
 }
 
 bool KYexHostControl::saveSlidePng(IKPresentation *presentation, int index, const QString &path, double scale)

@@ -138,6 +138,12 @@ public:
 
     // Renders the slide at index with its shapes as boxes and their text.
     static QImage renderSlide(IKPresentation *presentation, int index, double scale = 1.0);
+    // The family a text in the named font family is drawn in: the family
+    // itself where it is installed, else the installed one of its metrics
+    // (Liberation Serif for Times New Roman, ...); else the family the font
+    // matching falls back to. *ofItsMetrics tells whether it is a family of
+    // the named one's metrics, put in its place.
+    static QString drawnFontFamily(const QString &family, bool *ofItsMetrics = nullptr);
     static bool saveSlidePng(IKPresentation *presentation, int index, const QString &path,
                              double scale = 1.0);
     // Where a new picture of the wanted size (points) goes on the slide at

@@ -50,10 +50,18 @@ inline void addEastAsianFallback(const QString &family)
     QFont::insertSubstitution(family, kFallback);
 }
 
+// The family a text of the named family is drawn in: the family itself
+// where it is installed, else the installed family made to its metrics
+// (Debian's Liberation fonts for the common Windows ones, which the set-up
+// installs), so that lines break where they would in the named font; a
+// family with neither is named as it is (the font matching falls back).
+QString drawnFamily(const QString &family);
+
 inline QFont fontOf(const drawing::TextFont &tf)
 {
-    addEastAsianFallback(tf.family);
-    QFont f(tf.family);
+    const QString family = drawnFamily(tf.family);
+    addEastAsianFallback(family);
+    QFont f(family);
     f.setPointSizeF(tf.size > 0 ? tf.size : 18);
     f.setBold(tf.bold);
     f.setItalic(tf.italic);

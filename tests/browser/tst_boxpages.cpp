@@ -147,7 +147,7 @@ TEST_F(BoxPagesTest, TheGenerationPageTurnsATopicIntoSlides)
     EXPECT_TRUE(waitForShown(browser, QStringLiteral("1 of 6 slides in place"))) << lines.join('\n').toStdString();
     EXPECT_TRUE(waitForShown(browser, QStringLiteral("outline item \"Owls at night: summary\"")));
     EXPECT_TRUE(waitForShown(browser, QStringLiteral("slide infos ready")));
-    EXPECT_TRUE(waitForShown(browser, QStringLiteral("first batch slide 3 (endPage)"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(waitForShown(browser, QStringLiteral("first batch slide 4: the end page"))) << lines.join('\n').toStdString();
     EXPECT_TRUE(shown(browser).filter(QStringLiteral("progress record")).isEmpty()) << shown(browser).join('\n').toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("failed")).isEmpty()) << lines.join('\n').toStdString();
 

@@ -140,7 +140,8 @@ TEST_F(GenerationPagesTest, AFailedUploadIsToldByItsDialogAndThePageOffersAnothe
     ASSERT_TRUE(shown(browser).filter(QStringLiteral("failed")).isEmpty()) << log();
     EXPECT_EQ(dialogs, QStringList{"Document cannot be loaded"});
     EXPECT_EQ(pageState(), QStringLiteral("Choose another document."));
-    EXPECT_TRUE(shown(browser).contains(QStringLiteral("the document gave no outline (code 52109)"))) << log();
+    EXPECT_TRUE(shown(browser).contains(QStringLiteral("the document gave no outline"))) << log();
+    EXPECT_TRUE(shown(browser, QStringLiteral("page record: ")).contains(QStringLiteral("the document gave no outline (code 52109)"))) << log();
 
     // The user chooses again and cancels the dialog this time: the page's road ends, told in words.
     klitewidgets::setContentDialogScript([&](KLiteContentDlg *dlg) {
@@ -343,7 +344,7 @@ TEST_F(GenerationPagesTest, ThePagePreviewsImportsDecoratesAndInsertsIntoTheUser
         return kyextest::waitFor([&] { return evaluate(panelView, QStringLiteral("!!") + id).toBool(); })
                && evaluate(panelView, id + QStringLiteral(".click(), true")).toBool() && waitForEnd(outcome);
     };
-    ASSERT_TRUE(step("fromtemplate", QStringLiteral("previews in the default template: code 0, 3 pictures"))) << log();
+    ASSERT_TRUE(step("fromtemplate", QStringLiteral("previews in the default template: 3 pictures"))) << log();
     // The page draws every preview picture it was sent.
     const auto drawnPreviews = [&] {
         return evaluate(panelView, QStringLiteral("(function () { var all = document.querySelectorAll('#previews img');"
@@ -357,18 +358,19 @@ TEST_F(GenerationPagesTest, ThePagePreviewsImportsDecoratesAndInsertsIntoTheUser
         return counts.size() == 2 && counts[0].toInt() > 0 && counts[0] == counts[1];
     })) << drawnPreviews().toStdString();
     kcloudfiledialog::control::setChosenFiles({user});
-    ASSERT_TRUE(step("importtemplate", QStringLiteral("previews in my template: code 0, 3 pictures"))) << log();
+    ASSERT_TRUE(step("importtemplate", QStringLiteral("previews in my template: 3 pictures"))) << log();
     kcloudfiledialog::control::setChosenFiles({logoFile});
-    ASSERT_TRUE(step("addlogo", QStringLiteral("previews with the logo: code 0, 3 pictures"))) << log();
+    ASSERT_TRUE(step("addlogo", QStringLiteral("previews with the logo: 3 pictures"))) << log();
     ASSERT_TRUE(step("inserttemplate", QStringLiteral("the pages are in my template"))) << log();
 
     const QStringList lines = shown(browser);
     EXPECT_TRUE(lines.filter(QStringLiteral("failed")).isEmpty()) << log();
     EXPECT_TRUE(lines.contains(QStringLiteral("template my-template.pptx chosen")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("import step makeThemeTemplate (code 0)"))) << log();
+    EXPECT_TRUE(lines.contains(QStringLiteral("the template is ready"))) << log();
+    EXPECT_TRUE(shown(browser, QStringLiteral("page record: ")).contains(QStringLiteral("import step makeThemeTemplate (code 0)"))) << log();
     EXPECT_TRUE(lines.contains(QStringLiteral("logo logo.png chosen")));
     EXPECT_EQ(lines.filter(QStringLiteral("inserted page ")),
-              (QStringList{"inserted page 1, code 0", "inserted page 2, code 0", "inserted page 3, code 0, finished"}));
+              (QStringList{"inserted page 1", "inserted page 2", "inserted page 3, the last"}));
     // The outline's pages in the template, each with the template's background and the logo.
     const QJsonArray slides = KYexHostControl::presentationJson(presentation).value("slides").toArray();
     ASSERT_EQ(slides.size(), 3);

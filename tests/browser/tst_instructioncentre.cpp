@@ -26,12 +26,12 @@ using namespace browsertest;
 namespace {
 const char *const kCentre = "kwebzepinstructioncenter";
 
-QStringList shown(KCefViewWidget *view)
+QStringList shown(KCefViewWidget *view, const QString &prefix = QStringLiteral("page: "))
 {
     QStringList lines;
     for (const QString &line : kcefengine::control::consoleMessages(view)) {
-        if (line.startsWith(QLatin1String("page: ")))
-            lines << line.mid(6);
+        if (line.startsWith(prefix))
+            lines << line.mid(prefix.size());
     }
     return lines;
 }
@@ -60,7 +60,9 @@ TEST_F(BrowserTest, TheInstructionCentreListsItsInstructionsAndHandsTheChosenOne
     ASSERT_TRUE(kyextest::waitFor([&] { return shown(view).contains(QStringLiteral("ready")); }))
         << shown(view).join('\n').toStdString();
     EXPECT_TRUE(shown(view).value(0).startsWith(QStringLiteral("the centre of window ")));
-    EXPECT_EQ(shown(view).value(1), QStringLiteral("requests as product ZEP, component yex, audit scene zep_pc_yex"));
+    // The request options are the log's record, not a line of the page.
+    EXPECT_EQ(shown(view, QStringLiteral("page record: ")).value(0),
+              QStringLiteral("requests as product ZEP, component yex, audit scene zep_pc_yex"));
     // Each instruction reads as words with its fields in them, not as the
     // markup its text is written in.
     const QStringList texts = evaluate(view, QStringLiteral("Array.from(document.querySelectorAll('#instructions .markup'))"

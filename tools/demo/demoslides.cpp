@@ -54,6 +54,21 @@ QString fontFamilyOf(const QJsonObject &shape)
                               : families.join(QLatin1Char('/'));
 }
 
+// Where a named font is not installed here, the face its text is drawn in:
+// one of its metrics put in its place, or the one the font matching falls
+// back to (empty: drawn in the font named, or in the default font).
+QString drawnFaceNote(const QString &family)
+{
+    if (family.isEmpty() || family.contains(QLatin1Char('/')))
+        return QString();
+    bool ofItsMetrics = false;
+    const QString drawn = KYexHostControl::drawnFontFamily(family, &ofItsMetrics);
+    if (drawn.compare(family, Qt::CaseInsensitive) == 0)
+        return QString();
+    return ofItsMetrics ? QStringLiteral(" (drawn in %1, which has the metrics of %2)").arg(drawn, family)
+                        : QStringLiteral(" (%1 is not installed here: drawn in %2)").arg(family, drawn);
+}
+
 QString notesText(const QJsonObject &slide)
 {
     const QJsonValue notes = slide.value(QStringLiteral("notes"));
@@ -127,6 +142,7 @@ void printDemoSlides(const QString &caption, const QJsonObject &snapshot)
                            .arg(family.isEmpty() ? QStringLiteral("default font") : family,
                                 font.value(QStringLiteral("color")).toString(QStringLiteral("default colour")),
                                 shape.value(QStringLiteral("fill")).toString(QStringLiteral("no fill")));
+                look += drawnFaceNote(family);
             } else if (shape.contains(QStringLiteral("smartart"))) {
                 QStringList nodes;
                 for (const QJsonValue &node : shape.value(QStringLiteral("smartart")).toObject().value(QStringLiteral("nodes")).toArray())
@@ -164,9 +180,11 @@ QString &outputRoot()
     return folder;
 }
 
+} // namespace
+
 // A file this run is about to write where an earlier run (into the same
 // folder) left one of the same name: said, as the earlier one is replaced.
-void sayWhatIsReplaced(const QString &path)
+void demoSayWhatIsReplaced(const QString &path)
 {
     static QSet<QString> written;
     const QString file = QFileInfo(path).absoluteFilePath();
@@ -174,7 +192,6 @@ void sayWhatIsReplaced(const QString &path)
         DemoHost::print(QStringLiteral("host: %1 is replaced (an earlier run wrote it)").arg(file));
     written.insert(file);
 }
-} // namespace
 
 void setDemoOutputRoot(const QString &folder)
 {
@@ -193,12 +210,43 @@ QString demoOutputFolder(const QString &flow)
     return QString();
 }
 
+namespace {
+// The folders this run made for pictures, each with the topmost folder it
+// made on the way (the folder itself when only it was missing).
+QList<QPair<QString, QString>> &madeFolders()
+{
+    static QList<QPair<QString, QString>> folders;
+    return folders;
+}
+} // namespace
+
+void demoRemoveEmptyMadeFolders()
+{
+    for (const auto &made : madeFolders()) {
+        // From the folder up to the topmost one made, while each is empty.
+        for (QString dir = made.first; dir.startsWith(made.second); dir = QFileInfo(dir).absolutePath()) {
+            if (!QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System) || !QDir().rmdir(dir))
+                break;
+            if (dir == made.second)
+                break;
+        }
+    }
+    madeFolders().clear();
+}
+
 bool demoMakeFolder(const QString &folder, QString *why)
 {
     std::error_code error;
     const std::filesystem::path path(QDir(folder).absolutePath().toStdString());
+    // The topmost folder of the path that is missing, to take away again
+    // when the run leaves nothing in it.
+    std::filesystem::path top;
+    for (std::filesystem::path p = path; !p.empty() && p != p.root_path() && !std::filesystem::exists(p, error); p = p.parent_path())
+        top = p;
     std::filesystem::create_directories(path, error);
     if (!error && std::filesystem::is_directory(path, error)) {
+        if (!top.empty())
+            madeFolders().append({QString::fromStdString(path.string()), QString::fromStdString(top.string())});
         // A folder the pictures cannot be written into is no picture folder.
         QTemporaryFile probe(QDir(folder).absoluteFilePath(QStringLiteral(".demo-write-check-XXXXXX")));
         if (probe.open())
@@ -249,14 +297,14 @@ int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, 
         bool ok = true;
         if (slideChanged) {
             const QString path = QDir(folder).filePath(QStringLiteral("%1-slide%2.png").arg(prefix).arg(i + 1));
-            sayWhatIsReplaced(path);
+            demoSayWhatIsReplaced(path);
             const bool saved = KYexHostControl::saveSlidePng(presentation, i + 1, path);
             DemoHost::print(saved ? QStringLiteral("host: wrote %1").arg(path) : QStringLiteral("host: could not write %1").arg(path));
             ok = ok && saved;
         }
         if (notesChanged) {
             const QString path = QDir(folder).filePath(QStringLiteral("%1-notes%2.png").arg(prefix).arg(i + 1));
-            sayWhatIsReplaced(path);
+            demoSayWhatIsReplaced(path);
             const bool saved = KYexNotesPage::savePng(presentation, i + 1, path);
             DemoHost::print(saved ? QStringLiteral("host: wrote %1 (the notes page: slide %2 with its notes)").arg(path).arg(i + 1)
                                   : QStringLiteral("host: could not write %1").arg(path));
@@ -268,7 +316,7 @@ int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, 
     // The changed deck is saved beside its pictures, as the user would keep it.
     if (written > 0) {
         const QString path = QDir(folder).filePath(QStringLiteral("%1-deck.json").arg(prefix));
-        sayWhatIsReplaced(path);
+        demoSayWhatIsReplaced(path);
         QString error;
         DemoHost::print(KYexSaveAs::save(presentation, path, &error)
                             ? QStringLiteral("host: the changed deck is saved as %1 (open it again with --fixture %1)").arg(path)
@@ -279,7 +327,7 @@ int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, 
 
 bool demoSavePicture(const QImage &picture, const QString &path)
 {
-    sayWhatIsReplaced(path);
+    demoSayWhatIsReplaced(path);
     QSaveFile file(path);
     return !picture.isNull() && file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
 }

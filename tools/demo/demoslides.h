@@ -25,6 +25,9 @@ QString demoOutputFolder(const QString &flow);
 // Makes the folder and those above it; false with the reason a user can act
 // on (a file in the way, no permission) when it cannot.
 bool demoMakeFolder(const QString &folder, QString *why);
+// Takes the folders demoMakeFolder made in this run away again where the
+// run left them empty (a flow that ended before it wrote a picture).
+void demoRemoveEmptyMadeFolders();
 // The folder --out names (empty: none), set once before the flow runs.
 void setDemoOutputRoot(const QString &folder);
 // Writes <prefix>-slide<n>.png into the folder for every slide whose shapes
@@ -38,6 +41,11 @@ int writeChangedSlides(IKPresentation *presentation, const QJsonObject &before, 
 // path: a picture is either whole or not there. False when it cannot be written.
 class QImage;
 bool demoSavePicture(const QImage &picture, const QString &path);
+
+// Before the run writes a file into its picture folder: says so when an
+// earlier run left a file of that name there (the first write of the path
+// in this run only).
+void demoSayWhatIsReplaced(const QString &path);
 
 // Lists on the picture of the widget (grabbed at its own size) each label
 // and button that shows a line of text, with its room and font, as the PNG

@@ -51,6 +51,21 @@ QJsonArray documentParagraphs(const DemoHost &host)
     return QJsonArray();
 }
 
+// A request of the session service in the conversion, as its user would
+// say what it did, with how often it was asked.
+QString requestInWords(const QString &code, int times)
+{
+    if (code == QLatin1String("paper_format"))
+        return QStringLiteral("the document's paragraphs are told apart (title, headings, text)");
+    if (code.startsWith(QLatin1String("yex_generate_abbreviation")))
+        return QStringLiteral("%1 part(s) of the document outlined").arg(times);
+    if (code == QLatin1String("ppt_generate_fulltext_style"))
+        return QStringLiteral("a style chosen for the slides");
+    if (code == QLatin1String("yex_ppt_recognize_ppt_label"))
+        return QStringLiteral("the places of the slide design recognised");
+    return times > 1 ? QStringLiteral("%1 other request(s)").arg(times) : QStringLiteral("another request");
+}
+
 int runConvert(DemoHost &host, const QStringList &args)
 {
     const QString document = QFileInfo(args.value(0).isEmpty() ? defaultDocument() : args.value(0)).absoluteFilePath();
@@ -116,11 +131,24 @@ int runConvert(DemoHost &host, const QStringList &args)
     // The box as the user sees it on the document road: the document chosen and its outline.
     const bool drawn = page.writePanel(run.panel(), folder, QStringLiteral("convert-box.png"));
 
+    // What the session service did for the conversion, in words, each kind
+    // of request once with its count (their function codes with --log).
     DemoHost::print(QStringLiteral("session service requests of the conversion, as answered:"));
+    QStringList asked;
+    QMap<QString, int> times;
     for (const auto &event : kdatacollection::control::eventsNamed(QStringLiteral("ai_requestresult"))) {
         const QString code = event.fields.value(QStringLiteral("function_code"));
-        if (!code.isEmpty())
+        if (code.isEmpty())
+            continue;
+        if (DemoHost::logging())
             DemoHost::print(QStringLiteral("  request %1").arg(code));
+        if (!times.contains(code))
+            asked << code;
+        ++times[code];
+    }
+    if (!DemoHost::logging()) {
+        for (const QString &code : asked)
+            DemoHost::print(QStringLiteral("  %1").arg(requestInWords(code, times.value(code))));
     }
     // The paragraphs the child program read, as the session service got
     // them to tag, to compare the outline with; a document of another format

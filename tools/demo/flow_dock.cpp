@@ -26,6 +26,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,26 +63,53 @@ public:
         if (!params.isEmpty())
             business.insert(QStringLiteral("params"), params);
         event.businessInfo = business;
+        DemoHost::print(QStringLiteral("dock: %1").arg(DemoHost::logging() ? callAsSent(method, params) : callInWords(method, params)));
+        send(event.toJson(), count);
+    }
+    // A call as sent: the method and its parameters (--log).
+    static QString callAsSent(const QString &method, const QJsonObject &params)
+    {
         QStringList pairs;
-        for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
-            if (it.key() == QLatin1String("speechinfo") && it.value().isArray()) {
-                // The notes by slide number: {"<slide>": "<notes>"} each.
-                QStringList notes;
-                for (const QJsonValue &entry : it.value().toArray()) {
-                    const QJsonObject one = entry.toObject();
-                    for (auto n = one.begin(); n != one.end(); ++n)
-                        notes << QStringLiteral("slide %1 \"%2\"").arg(n.key(), n.value().toString());
-                }
-                pairs << QStringLiteral("notes for %1").arg(notes.join(QStringLiteral(", ")));
-                continue;
-            }
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it)
             pairs << QStringLiteral("%1 %2").arg(it.key(), it.value().isString() ? QStringLiteral("\"%1\"").arg(it.value().toString())
                                                           : it.value().isDouble() ? QString::number(it.value().toDouble())
                                                                                   : compact(it.value()));
+        return pairs.isEmpty() ? method : QStringLiteral("%1 (%2)").arg(method, pairs.join(QStringLiteral(", ")));
+    }
+    // What the dock asks for, as its user would say it.
+    static QString callInWords(const QString &method, const QJsonObject &params)
+    {
+        const auto text = [&params](const char *key) { return params.value(QLatin1String(key)).toVariant().toString(); };
+        if (method == QLatin1String("insertSpeech")) {
+            // The notes by slide number: {"<slide>": "<notes>"} each.
+            QStringList notes;
+            for (const QJsonValue &entry : params.value(QStringLiteral("speechinfo")).toArray()) {
+                const QJsonObject one = entry.toObject();
+                for (auto n = one.begin(); n != one.end(); ++n)
+                    notes << QStringLiteral("slide %1 \"%2\"").arg(n.key(), n.value().toString());
+            }
+            return QStringLiteral("writes speaker notes (%1)").arg(notes.join(QStringLiteral(", ")));
         }
-        DemoHost::print(pairs.isEmpty() ? QStringLiteral("dock: %1").arg(method)
-                                        : QStringLiteral("dock: %1 (%2)").arg(method, pairs.join(QStringLiteral(", "))));
-        send(event.toJson(), count);
+        if (method == QLatin1String("gotoSlide"))
+            return QStringLiteral("goes to slide %1").arg(text("index"));
+        if (method == QLatin1String("documentOperation"))
+            return text("type") == QLatin1String("genSpeechNotes") ? QStringLiteral("starts writing speaker notes")
+                                                                   : QStringLiteral("starts an operation on the deck");
+        if (method == QLatin1String("modifyFont"))
+            return QStringLiteral("sets the font %1 on every text").arg(text("fontName"));
+        if (method == QLatin1String("setFullAnimation"))
+            return QStringLiteral("sets the transition \"%1\" on every slide").arg(text("animationType"));
+        if (method == QLatin1String("applyImage"))
+            return (text("action") == QLatin1String("2") ? QStringLiteral("puts the picture %1 in as the background")
+                                                          : QStringLiteral("inserts the picture %1"))
+                .arg(text("image_url"));
+        static const QMap<QString, QString> words{
+            {QStringLiteral("getSlideNumber"), QStringLiteral("asks how many slides the deck has")},
+            {QStringLiteral("getWordCount"), QStringLiteral("asks how many words are selected")},
+            {QStringLiteral("getDocWordCount"), QStringLiteral("asks how many words the deck has")},
+            {QStringLiteral("getCurrentSlide"), QStringLiteral("asks which slide is shown")},
+            {QStringLiteral("getSelectMessage"), QStringLiteral("asks what is selected")}};
+        return words.value(method, callAsSent(method, params));
     }
     void askFileInfo()
     {
@@ -89,7 +118,8 @@ public:
         event.eventName = QLatin1String(kDockEventReqCurrentFileInfo);
         event.basicInfo.subwindowId =
             QString::number(KYexHostControl::subWindowNumber(m_host.presentation()));
-        DemoHost::print(QStringLiteral("dock: %1").arg(event.eventName));
+        DemoHost::print(QStringLiteral("dock: %1").arg(DemoHost::logging() ? event.eventName
+                                                                           : QStringLiteral("asks which file is open")));
         send(event.toJson(), 1);
         const auto sent = m_child.sentMessages();
         if (!sent.isEmpty())
@@ -109,6 +139,8 @@ public:
             const QJsonObject info = data[QStringLiteral("business_info")].toObject();
             if (message[QStringLiteral("is_notify")].toBool())
                 DemoHost::print(QStringLiteral("  the dock is told: %1").arg(describePush(data[QStringLiteral("event_name")].toString(), info)));
+            else if (info.isEmpty() && data.contains(QStringLiteral("basic_info")))
+                DemoHost::print(QStringLiteral("  answer: %1").arg(describeFile(KCurrentFileInfo::readJson(data[QStringLiteral("basic_info")].toObject()))));
             else
                 DemoHost::print(QStringLiteral("  answer: %1").arg(describeReply(message[QStringLiteral("code")].toString(), info)));
             if (DemoHost::logging())
@@ -117,6 +149,15 @@ public:
                                          message[QStringLiteral("task_id")].toString(), message[QStringLiteral("code")].toString(),
                                          compact(info)));
         }
+    }
+
+    // The information of the open file the dock was given, in words.
+    static QString describeFile(const KCurrentFileInfo &file)
+    {
+        const QString name = QFileInfo(file.filePath).fileName();
+        return QStringLiteral("the file open is %1%2")
+            .arg(name.isEmpty() ? QStringLiteral("a new presentation") : name,
+                 file.isAllowModify ? QStringLiteral(", which may be changed") : QStringLiteral(", which may not be changed"));
     }
 
     // A message the presentation pushes to the dock, in words.
@@ -137,10 +178,10 @@ public:
                        : QStringLiteral("no picture is selected");
         if (event == QLatin1String("updateNoteStatus"))
             return info.value(QStringLiteral("index ")).toInt() > 0
-                       ? QStringLiteral("the notes of slide %1 changed (updateNoteStatus)").arg(info.value(QStringLiteral("index ")).toInt())
-                       : QStringLiteral("its notes status is to be read again, no slide named (updateNoteStatus)");
+                       ? QStringLiteral("the notes of slide %1 changed").arg(info.value(QStringLiteral("index ")).toInt())
+                       : QStringLiteral("its notes status is to be read again, no slide named");
         if (event == QLatin1String("presentationAfterSave"))
-            return QStringLiteral("the presentation was saved (presentationAfterSave)");
+            return QStringLiteral("the presentation was saved");
         return QStringLiteral("%1 %2").arg(event, compact(info));
     }
 
@@ -179,7 +220,8 @@ public:
                                                                       : QStringLiteral("no picture is selected");
         else
             what = info.isEmpty() ? QStringLiteral("received") : compact(info);
-        return ok || code.isEmpty() ? what : QStringLiteral("%1 (code %2)").arg(what, code);
+        // The code of a refusal is the dock's own detail (--log prints it with the message).
+        return ok || code.isEmpty() || !DemoHost::logging() ? what : QStringLiteral("%1 (code %2)").arg(what, code);
     }
     // Waits until count more messages went out (at most 20 s).
     void waitFor(int count)
@@ -301,6 +343,7 @@ int runDock(DemoHost &host, const QStringList &args)
 
     // The host's save tells the presentation's listeners, the dock among them.
     const QString saved = QDir(folder).filePath(QStringLiteral("dock-deck.json"));
+    demoSayWhatIsReplaced(saved);
     DemoHost::print(QStringLiteral("user: saves the deck as %1").arg(saved));
     KYexSaveAs::save(host.presentation(), saved);
     dock.waitFor(1);

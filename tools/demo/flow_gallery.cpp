@@ -209,9 +209,11 @@ int runGallery(DemoHost &host, const QStringList &args)
     QObject::connect(model, &KGalleryAbstractModel::indexClicked, [&](int i) {
         if (auto *item = qobject_cast<KxYexAIGCGalleryItem *>(model->element(i))) {
             const InstructionData &d = item->instruction();
-            DemoHost::print(QStringLiteral("click: instruction \"%1\" (id %2, ButtonType %3)")
-                                .arg(d.name, d.instructionId)
-                                .arg(d.buttonType));
+            // Its id and button type are the log's.
+            DemoHost::print(DemoHost::logging() ? QStringLiteral("click: instruction \"%1\" (id %2, ButtonType %3)")
+                                                      .arg(d.name, d.instructionId)
+                                                      .arg(d.buttonType)
+                                                : QStringLiteral("click: instruction \"%1\"").arg(d.name));
         }
     });
     emit model->indexClicked(0);

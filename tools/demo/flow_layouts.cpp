@@ -35,22 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QJsonObject threeMasters()
-{
-    auto layout = [](const char *name, int type) { return QJsonObject{{"name", name}, {"type", type}}; };
-    const QJsonArray masters{
-        QJsonObject{{"name", "Office"}, {"layouts", QJsonArray{layout("Title Slide", 1), layout("Title and Content", 2)}}},
-        QJsonObject{{"name", "ZEP"}, {"layouts", QJsonArray{layout("Blank", 12)}}},
-        QJsonObject{{"name", "Harbour"}, {"layouts", QJsonArray{layout("Section", 33), layout("Two Columns", 3)}}}};
-    QJsonArray slides;
-    for (int i = 1; i <= 5; ++i) {
-        const QJsonObject title{{"name", "Title"}, {"text", QStringLiteral("Slide %1").arg(i)}};
-        slides.append(QJsonObject{{"design", i <= 3 ? 0 : 2}, {"layout", i <= 3 ? "Title and Content" : "Section"},
-                                  {"shapes", QJsonArray{title}}});
-    }
-    return QJsonObject{{"name", "layouts.pptx"}, {"masters", masters}, {"slides", slides}};
-}
-
 void printRows(KGalleryAbstractModel *model, const KNewLayoutDataManager &data)
 {
     DemoHost::print(QStringLiteral("gallery: the drop-down's rows (current: element %1)").arg(model->currentIndex()));
@@ -94,13 +78,13 @@ void printOutcome()
 
 static int runLayouts(DemoHost &host, const QStringList &args)
 {
-    Q_UNUSED(host);
     const QString folder = demoOutputFolder(QStringLiteral("layouts"));
     if (folder.isEmpty()) {
         return 1;
     }
     kyexnavimoservice::reset();
-    KComPtr<IKPresentation> deck = KYexHostControl::openPresentation(threeMasters());
+    // The flow's deck of three designs (fixtures/layouts.json), as the host opened it.
+    IKPresentation *deck = host.presentation();
     // The host's package installs the pictures of the suggested layouts.
     QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/res/newlayout.data"));
     kstylecontrol::setThemeValue(QStringLiteral("CommonThemePalette"), QStringLiteral("kd-color-background-top"),
@@ -116,7 +100,7 @@ static int runLayouts(DemoHost &host, const QStringList &args)
     KxYexNewLayoutManager manager;
     QObject galleryCommand;
     auto *model = qobject_cast<KNewLayoutThumbnailModel *>(manager.requestSourceGalleryModel(&galleryCommand));
-    KYexSelectionControl::selectSlides(deck.get(), {4});
+    KYexSelectionControl::selectSlides(deck, {4});
 
     KPopupWidget popup;
     auto *gallery = new KGallery(model, &popup);
@@ -158,7 +142,7 @@ static int runLayouts(DemoHost &host, const QStringList &args)
     }
     kdatacollection::control::clear();
 
-    const QJsonObject before = demoSnapshot(deck.get());
+    const QJsonObject before = demoSnapshot(deck);
     // Clicks go to the model as the host's gallery sends them.
     auto clickOn = [&](const QString &text) {
         for (int i = 0; i < model->count(); ++i) {
@@ -176,14 +160,14 @@ static int runLayouts(DemoHost &host, const QStringList &args)
     popup.setContentWidget(nullptr);
     auto *replaceGallery = new KGallery(model, &popup);
     panel.reset(manager.createNewLayoutExtendedWidget(replaceGallery, QStringLiteral("isNewReplaceLayout")));
-    KYexSelectionControl::selectSlides(deck.get(), {1, 2});
+    KYexSelectionControl::selectSlides(deck, {1, 2});
     model->fetchItems();
     clickOn(QStringLiteral("Blank"));
     printOutcome();
 
     const NewLayoutGroup cards = manager.dataManager()->group(2);
     DemoHost::print(QStringLiteral("click: suggested \"%1\" on slide 3 (Slide Layout)").arg(cards.lytName));
-    KYexSelectionControl::selectSlides(deck.get(), {3});
+    KYexSelectionControl::selectSlides(deck, {3});
     clickOn(cards.lytName);
     for (const QString &request : kyexnavimoservice::asyncRequests()) {
         const QJsonObject item =
@@ -195,8 +179,9 @@ static int runLayouts(DemoHost &host, const QStringList &args)
                                 .arg(params.value("slideIndex").toInt())
                                 .arg(QString::fromUtf8(QJsonDocument(params.value("extra").toObject()).toJson(QJsonDocument::Compact))));
         const QJsonObject extra = params.value("extra").toObject();
+        // The service counts the slides from 0.
         DemoHost::print(QStringLiteral("host: the layout service replaces slide %1 with the suggested layout%2")
-                            .arg(params.value("slideIndex").toInt())
+                            .arg(params.value("slideIndex").toInt() + 1)
                             .arg(extra.value("masterName").toString().isEmpty()
                                      ? QString()
                                      : QStringLiteral(" of the %1 design").arg(extra.value("masterName").toString())));
@@ -204,10 +189,10 @@ static int runLayouts(DemoHost &host, const QStringList &args)
     printOutcome();
 
     QStringList steps;
-    for (const QString &step : KYexHostControl::undoStack(deck.get()))
+    for (const QString &step : KYexHostControl::undoStack(deck))
         steps << demoUndoTitle(step);
     DemoHost::print(QStringLiteral("undo steps: %1").arg(steps.join(QStringLiteral(" | "))));
-    const QJsonObject after = demoSnapshot(deck.get());
+    const QJsonObject after = demoSnapshot(deck);
     printDemoSlides(QStringLiteral("deck after the clicks"), after);
     const QJsonArray slides = after.value(QStringLiteral("slides")).toArray();
     const QStringList masterNames{QStringLiteral("Office"), QStringLiteral("ZEP"), QStringLiteral("Harbour")};
@@ -218,12 +203,11 @@ static int runLayouts(DemoHost &host, const QStringList &args)
                             .arg(masterNames.value(slide.value(QStringLiteral("design")).toInt()),
                                  slide.value(QStringLiteral("layout")).toString()));
     }
-    const int pictures = writeChangedSlides(deck.get(), before, after, folder, QStringLiteral("layouts"));
+    const int pictures = writeChangedSlides(deck, before, after, folder, QStringLiteral("layouts"));
     DemoHost::print(QStringLiteral("host: %1 pictures of changed slides in %2").arg(pictures).arg(folder));
-    KYexHostControl::closePresentation(deck.get());
     return 0;
 }
 
 static const DemoFlowRegistrar s_layouts{{QStringLiteral("layouts"), QString(),
                                           QStringLiteral("the new-layout drop-down: rows, a new slide, a layout change, a suggested layout"),
-                                          runLayouts}};
+                                          runLayouts, QStringLiteral("layouts.json")}};

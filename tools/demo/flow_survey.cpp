@@ -58,6 +58,38 @@ QString fieldsText(const QHash<QString, QString> &fields)
     return lines.join(QLatin1Char('\n'));
 }
 
+// The save's usage event in words: the slides it counts by how they were
+// made (its fields with --log).
+QString saveInWords(const QHash<QString, QString> &fields)
+{
+    if (DemoHost::logging())
+        return QStringLiteral("host: saved; usage event yex_save\n") + fieldsText(fields);
+    const QJsonObject pages = QJsonDocument::fromJson(fields.value(QStringLiteral("page_num")).toUtf8()).object();
+    const auto count = [&pages](const char *key) { return pages.value(QLatin1String(key)).toVariant().toInt(); };
+    return QStringLiteral("host: saved; the save is counted: %1 slide(s), %2 made as a single page, %3 in a generated deck, "
+                          "%4 with a generated picture, %5 with the assistant's text")
+        .arg(count("total_num"))
+        .arg(count("generate_single_page_num"))
+        .arg(count("generate_ppt_num"))
+        .arg(count("generate_picture_num"))
+        .arg(count("zep_ai_num"));
+}
+
+// The card's usage event in words: shown, or answered with its score,
+// reasons and comment (its fields with --log).
+QString cardEventInWords(const QHash<QString, QString> &fields)
+{
+    if (DemoHost::logging())
+        return QStringLiteral("host: usage event oversea_feature_nps\n") + fieldsText(fields);
+    if (fields.value(QStringLiteral("action")) != QLatin1String("click"))
+        return QStringLiteral("host: the card's showing is counted");
+    const QString comment = fields.value(QStringLiteral("feedback_contents"));
+    return QStringLiteral("host: the card's answer is sent: score %1, %2 reason(s), %3")
+        .arg(fields.value(QStringLiteral("point")), fields.value(QStringLiteral("options")),
+             comment.isEmpty() || comment == QLatin1String("null") ? QStringLiteral("no comment")
+                                                                   : QStringLiteral("the comment \"%1\"").arg(comment));
+}
+
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 15000)
 {
     return demoWaitUntil(done, timeoutMs);
@@ -115,10 +147,11 @@ int runSurvey(DemoHost &host, const QStringList &args)
     kdatacollection::control::clear();
     KYexHostControl::fireNotify(host.document(), kNotifySaved);
     const auto saves = kdatacollection::control::eventsNamed(QStringLiteral("yex_save"));
-    DemoHost::print(saves.isEmpty() ? QStringLiteral("host: saved; no yex_save event") : QStringLiteral("host: saved; usage event yex_save"));
-    if (saves.isEmpty())
+    if (saves.isEmpty()) {
+        DemoHost::print(QStringLiteral("host: saved; the save is not counted (no usage event)"));
         return 1;
-    DemoHost::print(fieldsText(saves.first().fields));
+    }
+    DemoHost::print(saveInWords(saves.first().fields));
 
     // 2. A generation finished: the web survey of its position.
     const auto subWindows = demoPrepareSurvey(host, folder);
@@ -161,10 +194,8 @@ int runSurvey(DemoHost &host, const QStringList &args)
     }
     DemoHost::print(QStringLiteral("user: submits"));
     waitUntil([&] { return card.isNull(); }, 2000);
-    for (const auto &e : kmxqinfoc::control::eventsNamed(QStringLiteral("oversea_feature_nps"))) {
-        DemoHost::print(QStringLiteral("host: usage event oversea_feature_nps"));
-        DemoHost::print(fieldsText(e.fields));
-    }
+    for (const auto &e : kmxqinfoc::control::eventsNamed(QStringLiteral("oversea_feature_nps")))
+        DemoHost::print(cardEventInWords(e.fields));
     kxApp->setCurrentMainWindow(nullptr);
     return pictures && card.isNull() ? 0 : 1;
 }

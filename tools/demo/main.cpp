@@ -223,7 +223,9 @@ int main(int argc, char **argv)
             qunsetenv("TMPDIR");
         else
             qputenv("TMPDIR", s_outerTemp);
-        return demoRerunWithPages(QCoreApplication::arguments());
+        const int rerun = demoRerunWithPages(QCoreApplication::arguments());
+        demoRemoveEmptyMadeFolders();
+        return rerun;
     }
     setDemoOutputRoot(parser.value(outOption));
 
@@ -241,5 +243,6 @@ int main(int argc, char **argv)
     }
     const int rc = flow->run(host, args);
     host.stop();
+    demoRemoveEmptyMadeFolders();
     return rc;
 }

@@ -11,6 +11,7 @@
 
 #include "kyextestutil.h"
 
+#include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -644,5 +645,34 @@ TEST(YexModel, TheNotesPageShowsTheHighlightOfItsNotes)
             marked += qAbs(c.red() - 0xdc) <= 2 && qAbs(c.green() - 0xd4) <= 2 && qAbs(c.blue() - 0xea) <= 2 ? 1 : 0;
         }
     EXPECT_GT(marked, 500);
+    KYexHostControl::closePresentation(p.get());
+}
+
+// A text set in a font the machine lacks is drawn in the installed face of
+// its metrics (its line breaks as in the named font), the text as drawn
+// naming that face; a font installed is drawn in itself.
+TEST(YexModel, AFontNotInstalledIsDrawnInTheFaceOfItsMetrics)
+{
+    const QStringList installed = QFontDatabase().families();
+    if (!installed.contains(QStringLiteral("Liberation Serif")) || installed.contains(QStringLiteral("Times New Roman")))
+        GTEST_SKIP() << "needs Liberation Serif (fonts-liberation) and no Times New Roman";
+    const auto shape = [](int id, const char *family) {
+        return QJsonObject{{"id", id}, {"kind", 1}, {"left", 60}, {"top", 40 + 100 * (id - 2)}, {"width", 400}, {"height", 60},
+                           {"font", QJsonObject{{"family", family}}}, {"text", QStringLiteral("Text %1").arg(id)}};
+    };
+    KComPtr<IKPresentation> p = KYexHostControl::openPresentation(QJsonObject{
+        {"slides", QJsonArray{QJsonObject{{"shapes", QJsonArray{shape(2, "Times New Roman"), shape(3, "Courier New"),
+                                                                 shape(4, "DejaVu Sans")}}}}}});
+    ASSERT_TRUE(p);
+    const QStringList drawn = KYexHostControl::renderSlide(p.get(), 1).text("Texts").split('\n');
+    ASSERT_EQ(drawn.size(), 3);
+    EXPECT_EQ(drawn[0].section('\t', 0, 1), "Liberation Serif\tText 2");
+    EXPECT_EQ(drawn[1].section('\t', 0, 1), "Liberation Mono\tText 3");
+    EXPECT_EQ(drawn[2].section('\t', 0, 1), "DejaVu Sans\tText 4");
+    bool ofItsMetrics = false;
+    EXPECT_EQ(KYexHostControl::drawnFontFamily(QStringLiteral("Times New Roman"), &ofItsMetrics), "Liberation Serif");
+    EXPECT_TRUE(ofItsMetrics);
+    EXPECT_EQ(KYexHostControl::drawnFontFamily(QStringLiteral("DejaVu Sans"), &ofItsMetrics), "DejaVu Sans");
+    EXPECT_FALSE(ofItsMetrics);
     KYexHostControl::closePresentation(p.get());
 }

@@ -47,9 +47,15 @@ const char *const kNumerals[] = {"一", "二", "三", "四", "五", "六", "七"
 // The most pages the service makes of one request.
 constexpr int kLargestDeck = 30;
 
+// The most sections an outline has: the outline model lists up to six in
+// its contents page and leaves the contents page out for more.
+constexpr int kMostSections = 6;
+
 // A theme line, then sections of two pages each, n - 2 lines in all (one at
 // least, no more than the largest deck has): with its title, contents and
-// end pages the outline model has about n pages. The assistant says so when
+// end pages the outline model has n pages. A longer deck has six sections
+// of more pages each, so that its contents page stays and the model has
+// two pages more than the outline has lines, as the assistant says when
 // the outline has fewer lines than pages were asked for.
 QString outlineOf(const QString &request)
 {
@@ -58,17 +64,20 @@ QString outlineOf(const QString &request)
     const QString topic = readRequest(request).topic;
     const int lines = qBound(1, pageCountOf(request) - 2, kLargestDeck - 2);
     QStringList out{QStringLiteral("主题：%1").arg(topic)};
-    int section = 0;
-    int page = 0;
-    while (out.size() < lines) {
-        if (page == 0) {
-            const int k = qMin(section, 11);
-            out << QStringLiteral("%1、Part %2 of %3").arg(QString::fromUtf8(kNumerals[k])).arg(section + 1).arg(topic);
-            ++section;
-        } else {
-            out << QStringLiteral("%1.%2 Point %2 of part %1").arg(section).arg(page);
-        }
-        page = (page + 1) % 3;
+    // The lines after the theme: a line for each section and its pages, two
+    // a section while there are no more than six sections, the rest spread
+    // over the six (the first sections take one more), the last section of
+    // a short outline cut off where the lines end.
+    const int body = lines - 1;
+    const int sections = qMin(kMostSections, (body + 2) / 3);
+    for (int section = 0; section < sections; ++section) {
+        const int k = qMin(section, 11);
+        out << QStringLiteral("%1、Part %2 of %3").arg(QString::fromUtf8(kNumerals[k])).arg(section + 1).arg(topic);
+        const int pages = body <= 3 * kMostSections
+                              ? qMin(2, body - 3 * section - 1)
+                              : (body - sections) / sections + (section < (body - sections) % sections ? 1 : 0);
+        for (int page = 1; page <= pages; ++page)
+            out << QStringLiteral("%1.%2 Point %2 of part %1").arg(section + 1).arg(page);
     }
     return out.join(QLatin1Char('\n'));
 }

@@ -93,6 +93,20 @@ function addCard(cmd, type) {
   page.show('card ' + card.id + ': ' + findingName(type) + ' on ' + where(card));
 }
 
+// A card whose fix is in: it says so and offers nothing more to do.
+function markApplied(card) {
+  card.item.className = 'applied';
+  ['show-', 'preview-', 'apply-'].forEach(function (kind) {
+    var b = document.getElementById(kind + card.id);
+    if (b)
+      b.remove();
+  });
+  var done = document.createElement('span');
+  done.className = 'done';
+  done.textContent = 'Applied';
+  card.item.appendChild(done);
+}
+
 function showPreview(message) {
   var card = cards[message.cmdId];
   var data = message.data || {};
@@ -252,7 +266,7 @@ function onMessage(message) {
     page.state(message.status ? findingName(message.type) + ': fixed.' : findingName(message.type) + ': not fixed.',
                message.status ? 'result' : 'error');
     if (message.status && cards[asked])
-      cards[asked].item.className = 'applied';
+      markApplied(cards[asked]);
   }
 }
 

@@ -93,8 +93,8 @@ async function instructionCenterFlow() {
   page.show('the centre of window ' + windowId);
   var options = (await zep('getFetcherOptions')) || {};
   var platform = options.platformInfo || {};
-  page.show('requests as product ' + platform.product + ', component ' + platform.component + ', audit scene ' +
-            options.auditScene);
+  page.record('requests as product ' + platform.product + ', component ' + platform.component + ', audit scene ' +
+              options.auditScene);
 
   var list = document.getElementById('instructions');
   kInstructions.forEach(function (instruction) {

@@ -108,7 +108,9 @@ function onReply(reply) {
 
 async function panelFlow() {
   var code = page.query('function_code') || '';
-  document.getElementById('title').textContent = 'AI assistant' + (code ? ' (' + code + ')' : '');
+  // The entry as the user chose it in the assistant's menu, never its code.
+  var entries = {ppt_icon: 'Icons', ppt_picture: 'Pictures'};
+  document.getElementById('title').textContent = 'AI assistant' + (entries[code] ? ': ' + entries[code] : '');
   await navimo.listen();
   navimo.onReply(onReply);
   page.askBar('question', 'send', 'Send', async function (question) {

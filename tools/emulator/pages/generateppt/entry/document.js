@@ -58,7 +58,7 @@ function deferred() {
 // (the box shows one for every failure that is not a toast) and chose to
 // choose again.
 function documentFailure(message) {
-  var failure = new Error('the document gave no outline (code ' + message.code + ')');
+  var failure = new Error('the document gave no outline');
   failure.documentCode = message.code;
   failure.dialogShown = message.isToast === false;
   failure.chooseAgain = failure.dialogShown && message.isAccepted === true;
@@ -140,6 +140,7 @@ async function documentOutline(docId) {
       if (!('documentCode' in e))
         throw e;
       page.show(e.message);
+      page.record('the document gave no outline (code ' + e.documentCode + ')');
       if (!e.chooseAgain) {
         // The dialog told the user why; a failure without one is told here.
         page.state(e.dialogShown ? 'The document was not made into an outline.'

@@ -207,6 +207,10 @@ async function generationFlow() {
   await generateFromOutline(docId, outline);
 }
 
+// The kinds of the outline's pages as the user reads them.
+var kPageKinds = {title: 'the title page', contents: 'the contents page', sectionTitle: 'a section page',
+                  text_diagram: 'a content page', text: 'a content page', endPage: 'the end page'};
+
 // The page's part of generating the slides of an outline tree.
 async function generateFromOutline(docId, outline) {
   page.state('Making the slides…', 'progress');
@@ -225,7 +229,8 @@ async function generateFromOutline(docId, outline) {
     var data = event.data || {};
     if (!data.file_url)
       return;
-    page.show('first batch slide ' + data.slide_index + ' (' + data.slide_type + ')');
+    page.show('first batch slide ' + (data.slide_index + 1) + ': ' + (kPageKinds[data.slide_type] || 'a page'));
+    page.record('first batch slide ' + data.slide_index + ' (' + data.slide_type + ')');
     datas.push(data);
     state = data.generate_state;
   });

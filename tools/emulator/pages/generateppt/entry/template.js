@@ -62,7 +62,8 @@ async function offer(docId, id, text) {
 async function showPreviews(previews, what) {
   var event = await previews.next();
   var slides = event.slides || [];
-  page.show('previews ' + what + ': code ' + event.code + ', ' + slides.length + ' pictures');
+  page.record('previews ' + what + ': code ' + event.code + ', ' + slides.length + ' pictures');
+  page.show(event.code ? 'no previews ' + what : 'previews ' + what + ': ' + slides.length + ' pictures');
   if (event.code)
     throw new Error('no previews ' + what + ' (code ' + event.code + ')');
   var strip = document.getElementById('previews');
@@ -100,7 +101,14 @@ async function templateFlow(docId) {
   await YexAiWeb.dispatchCallback({method: 'add', params: {eventName: 'yex_ai_upload_template_finished_operation',
                                                            docID: docId}}, function (value) {
     var step = page.eventOf(value);
-    page.show('import step ' + step.operation + ' (code ' + step.code + ')');
+    page.record('import step ' + step.operation + ' (code ' + step.code + ')');
+    // The steps the user reads about; the recogniser's own steps are the log's.
+    var words = {asynStart: 'the template is being read', recognizeFinish: 'the template\'s pages are recognised',
+                 makeThemeTemplate: 'the template is ready'};
+    if (step.code)
+      page.show('the template could not be read');
+    else if (words[step.operation])
+      page.show(words[step.operation]);
   });
 
   var outline = templateOutline();
@@ -130,7 +138,9 @@ async function templateFlow(docId) {
   await call('generatePptFromTemplate', {docID: docId});
   for (;;) {
     var progress = await inserts.next();
-    page.show('inserted page ' + progress.index + ', code ' + progress.code + (progress.isFinish ? ', finished' : ''));
+    page.record('inserted page ' + progress.index + ', code ' + progress.code + (progress.isFinish ? ', finished' : ''));
+    page.show(progress.code ? 'page ' + progress.index + ' was not inserted'
+                            : 'inserted page ' + progress.index + (progress.isFinish ? ', the last' : ''));
     if (!progress.code)
       page.state('Page ' + progress.index + ' is in place…', 'progress');
     if (progress.code)
