@@ -275,8 +275,11 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
         return;
     }
     const QFileInfo info(path);
-    const QString suffix = info.suffix();
+    // The road is that of the format the file holds (an RTF named .doc goes
+    // where RTF goes); its name tells only where its bytes do not.
+    const QString suffix = cloud ? info.suffix() : documentSuffix(path);
     m_fileType = fileTypeOfSuffix(suffix);
+    m_outlineAfterUpload.clear();
     setIntentionCodeByFileType();
     KYexGeneratePptInfoCollect *collect = m_infoCollect;
     collect->setUploadFileSuffix(suffix);
@@ -330,8 +333,26 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
         body.insert(QStringLiteral("generate_type"), params.value(QStringLiteral("generate_type")).toString());
         setDocHandlingMode(params.value(QStringLiteral("generate_type")).toString());
     }
-    if (m_client)
+    // A file the page took for one the box reads was not uploaded by it: the
+    // box uploads the file the user chose, then asks for its outline.
+    const bool uploadHere = !cloud && fileTypeOfSuffix(info.suffix()) == 2 && m_fileType != 2
+                            && params.value(QStringLiteral("fileId")).toString().isEmpty();
+    if (uploadHere) {
+        body.insert(QStringLiteral("ext"), suffix);
+        std::shared_ptr<KYexOpenedFile> file = KYexOpenedFile::openShared(path);
+        if (!m_client || !file || !KYexPageBoundary::isChosenOrWrittenFile(file->resolvedPath())) {
+            logInfo(QStringLiteral("KMultiFormat2PptController::generatePptFromDocument"),
+                    QStringLiteral("document refused: the file was not chosen by the user"));
+            emit runAborted();
+            showGenerateErrorDlg(9);
+            return;
+        }
+        m_outlineAfterUpload = body;
+        m_outlineAfterUploadStreams = supportStreamSuffixes().contains(suffix);
+        m_client->startUpload(QStringLiteral("local"), QStringLiteral("generate_ppt"), std::move(file));
+    } else if (m_client) {
         m_client->doTransform2OutlineFromDocAsync(body, false, supportStreamSuffixes().contains(suffix));
+    }
 
     QVariantMap report = params;
     report.insert(QStringLiteral("request_id"), m_client ? m_client->currentRequestId() : QString());
