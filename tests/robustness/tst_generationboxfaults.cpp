@@ -79,9 +79,9 @@ protected:
         return kyextest::emulatorFileUrl(emu, name);
     }
     // A run as the page starts it: the outline model is built anew first.
-    void generate()
+    void generate(std::shared_ptr<KGenerationSlidesInfo> model = boxdeck::fourPageOutline())
     {
-        box->run().state().outlineModel = boxdeck::fourPageOutline();
+        box->run().state().outlineModel = std::move(model);
         const QVariantMap firstBatch{
             {"generate_state", "emu-first-3"},
             {"datas", QVariantList{QVariantMap{{"slide_index", 0}, {"slide_type", "title"}, {"file_url", put("p0.pptx", "cover")}},
@@ -192,13 +192,7 @@ TEST_P(GenerationBoxPages, APageOfEmojiIsMadeLikeAnyOther)
         item->text = QString::fromUcs4(&point, 1).repeated(100);
         model->pages[2].items << item;
     }
-    box->run().state().outlineModel = model;
-    const QVariantMap firstBatch{
-        {"generate_state", "emu-first-3"},
-        {"datas", QVariantList{QVariantMap{{"slide_index", 0}, {"slide_type", "title"}, {"file_url", put("p0.pptx", "cover")}},
-                               QVariantMap{{"slide_index", 1}, {"slide_type", "text"}, {"file_url", put("p1.pptx", "one")}},
-                               QVariantMap{{"slide_index", 3}, {"slide_type", "endPage"}, {"file_url", put("p3.pptx", "end")}}}}};
-    box->generateSlides(0, firstBatch, {{"id", 7}}, 0);
+    generate(model);
     const auto failed = [&] {
         return std::any_of(progress.begin(), progress.end(), [](const QList<int> &p) { return p.value(1) == -1 || p.value(2) != 0; });
     };
