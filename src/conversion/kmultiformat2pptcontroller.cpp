@@ -277,7 +277,7 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
     const QFileInfo info(path);
     // The road is that of the format the file holds (an RTF named .doc goes
     // where RTF goes); its name tells only where its bytes do not.
-    const QString suffix = cloud ? info.suffix() : documentSuffix(path);
+    const QString suffix = documentSuffix(path);
     m_fileType = fileTypeOfSuffix(suffix);
     m_outlineAfterUpload.clear();
     setIntentionCodeByFileType();
@@ -333,12 +333,15 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
         body.insert(QStringLiteral("generate_type"), params.value(QStringLiteral("generate_type")).toString());
         setDocHandlingMode(params.value(QStringLiteral("generate_type")).toString());
     }
-    // A file the page took for one the box reads was not uploaded by it: the
-    // box uploads the file the user chose, then asks for its outline.
-    const bool uploadHere = !cloud && fileTypeOfSuffix(info.suffix()) == 2 && m_fileType != 2
-                            && params.value(QStringLiteral("fileId")).toString().isEmpty();
-    if (uploadHere) {
+    // A file named as one the box reads holds another format: the service
+    // reads it as that format. The page, taking it for one the box reads,
+    // did not upload a local one: the box uploads the file the user chose,
+    // then asks for its outline.
+    const bool otherFormat = fileTypeOfSuffix(info.suffix()) == 2 && m_fileType != 2;
+    if (otherFormat)
         body.insert(QStringLiteral("ext"), suffix);
+    const bool uploadHere = otherFormat && !cloud && params.value(QStringLiteral("fileId")).toString().isEmpty();
+    if (uploadHere) {
         std::shared_ptr<KYexOpenedFile> file = KYexOpenedFile::openShared(path);
         if (!m_client || !file || !KYexPageBoundary::isChosenOrWrittenFile(file->resolvedPath())) {
             logInfo(QStringLiteral("KMultiFormat2PptController::generatePptFromDocument"),
@@ -347,6 +350,7 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
             showGenerateErrorDlg(9);
             return;
         }
+        body.insert(QStringLiteral("file_type"), QStringLiteral("local"));
         m_outlineAfterUpload = body;
         m_outlineAfterUploadStreams = supportStreamSuffixes().contains(suffix);
         m_client->startUpload(QStringLiteral("local"), QStringLiteral("generate_ppt"), std::move(file));

@@ -1201,6 +1201,7 @@ TEST_F(ConversionTest, ADocumentHoldingRtfTakesTheRoadOfRtf)
         ASSERT_EQ(created.size(), 1);
         const QJsonObject body = QJsonDocument::fromJson(kyextest::emulatorDecipher(created.first().body)).object();
         EXPECT_EQ(body.value("ext").toString(), QStringLiteral("rtf"));
+        EXPECT_EQ(body.value("file_type").toString(), QStringLiteral("local"));
         ASSERT_FALSE(body.value("file_id").toString().isEmpty());
         EXPECT_TRUE(storage->storedFiles().contains(body.value("file_id").toString())) << "the file the box uploaded";
         box->onStopGenerate();
