@@ -977,19 +977,21 @@ CompoundFile readCompoundFile(const QByteArray &data)
             file.names << e.name;
         }
     }
-    // The small streams live in the root entry's stream, by the small table.
+    // The small streams live in the root entry's stream, by the small table;
+    // a file whose small streams cannot be followed is unreadable, its
+    // directory too.
     if (!file.entries.isEmpty() && file.entries.first().type == 5 && file.entries.first().size > 0) {
         const CompoundFile::Entry &root = file.entries.first();
         if (root.size > quint64(data.size()))
-            return file;
+            return CompoundFile();
         const QVector<quint32> rootChain = chainOf(file.fat, root.start, sectorCount, ok);
         if (ok)
             file.miniStream = chainBytes(data, 512, sectorSize, rootChain, root.size, ok);
         if (!ok)
-            return file;
+            return CompoundFile();
         const QVector<quint32> miniChain = chainOf(file.fat, le32(data, 0x3C), sectorCount, ok);
         if (!ok)
-            return file;
+            return CompoundFile();
         const qint64 miniSectors = file.miniStream.size() / 64;
         for (quint32 sector : miniChain) {
             for (qint64 i = 0; i < sectorSize / 4 && file.miniFat.size() < miniSectors; ++i)
