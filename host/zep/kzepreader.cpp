@@ -35,6 +35,7 @@ namespace zepreader {
 namespace {
 const QLatin1String kWordNs("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
 const QLatin1String kMarkupNs("http://schemas.openxmlformats.org/markup-compatibility/2006");
+const QLatin1String kDrawingNs("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
 // Longest chain of styles based on one another that is followed.
 constexpr int kStyleDepth = 32;
 
@@ -452,6 +453,7 @@ struct Paragraph
     QString numId;           // the list set on the paragraph itself (null: none set)
     int listLevel = -1;
     bool pendingBreak = false; // a page or column break waits for the words after it
+    QString pictures;          // the descriptions of the pictures it holds
 };
 
 struct Run
@@ -460,6 +462,21 @@ struct Run
     int vanish = -1;
     QString font; // the font set on the run itself
 };
+
+// The level that a list style's name gives its items: "List Number" the
+// first, "List Number 2" the second and so on; 0 when the name gives none.
+int levelOfListStyle(const QString &name)
+{
+    static const QRegularExpression named(QStringLiteral("^list\\s*number(?:\\s*(\\d))?$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = named.match(name.trimmed());
+    if (!m.hasMatch())
+        return 0;
+    return m.captured(1).isEmpty() ? 1 : qMax(1, m.captured(1).toInt());
+}
+
+// The lists numbered by styles whose names give their levels, taken together:
+// the items of "List Number" and "List Number 2" are one outline's two levels.
+const QLatin1String kNamedLevels("\x01named levels");
 
 // A paragraph as it is handed on, with the list it is numbered in.
 struct Emitted
@@ -577,11 +594,21 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
             const QString number = counter.next(numId, level);
             if (!e.text.trimmed().isEmpty()) {
                 if (counter.numbers(numId, level)) {
-                    e.list = counter.listOf(numId);
-                    e.listLevel = level;
+                    const auto style = styles.constFind(p.style);
+                    const int named = levelOfListStyle(style != styles.constEnd() && !style->name.isEmpty() ? style->name : p.style);
+                    e.list = named > 0 ? QString(kNamedLevels) : counter.listOf(numId);
+                    e.listLevel = qMin(kListLevels - 1, level + qMax(0, named - 1));
                 }
                 e.text.prepend(number);
             }
+        }
+        // A heading without text is no heading: a picture's description
+        // stands for its text where the document gives one.
+        if (e.level > 0 && e.text.trimmed().isEmpty()) {
+            if (p.pictures.trimmed().isEmpty())
+                e.level = 0;
+            else
+                e.text = p.pictures.trimmed();
         }
         emitted.append(e);
     };
@@ -643,6 +670,18 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                 }
                 continue;
             }
+            if (reader.namespaceUri() == kDrawingNs && name == QLatin1String("docPr") && !open.isEmpty()) {
+                // A picture's own description, else its title.
+                const QXmlStreamAttributes attributes = reader.attributes();
+                QString described = attributes.value(QLatin1String("descr")).toString().simplified();
+                if (described.isEmpty())
+                    described = attributes.value(QLatin1String("title")).toString().simplified();
+                if (!described.isEmpty()) {
+                    Paragraph &p = open.last();
+                    p.pictures += (p.pictures.isEmpty() ? QString() : QStringLiteral(" ")) + described;
+                }
+                continue;
+            }
             if (!word)
                 continue;
             if (name == QLatin1String("sdt")) {
@@ -698,12 +737,16 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                 else if (name == QLatin1String("rStyle"))
                     runs.last().style = reader.attributes().value(kWordNs, QLatin1String("val")).toString();
                 else if (name == QLatin1String("rFonts")) {
-                    // The font of the run's Latin text, else of any text it names.
+                    // The font the run's symbols are drawn in: a symbol font
+                    // set for its ASCII or its high-ANSI characters, else the
+                    // font of its Latin text, else of any text it names.
+                    QStringList fonts;
                     for (const char *kind : {"ascii", "hAnsi", "cs", "eastAsia"}) {
-                        runs.last().font = reader.attributes().value(kWordNs, QLatin1String(kind)).toString();
-                        if (!runs.last().font.isEmpty())
-                            break;
+                        const QString font = reader.attributes().value(kWordNs, QLatin1String(kind)).toString();
+                        if (!font.isEmpty())
+                            fonts << font;
                     }
+                    runs.last().font = runSymbolFont(fonts);
                 }
             } else if (name == QLatin1String("t")) {
                 ++inText;
@@ -726,12 +769,12 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                     fields.removeLast();
                 }
             } else if (name == QLatin1String("sym")) {
-                // A character of a symbol font, by the font's own code.
+                // A character of a symbol font, by the font's own code; one
+                // of a font not known here is read as its code.
                 bool ok = false;
                 const uint code = reader.attributes().value(kWordNs, QLatin1String("char")).toUInt(&ok, 16);
-                const uint character = ok ? symbolCharacter(reader.attributes().value(kWordNs, QLatin1String("font")).toString(), code) : 0;
-                if (character != 0)
-                    append(QString::fromUcs4(&character, 1));
+                if (ok)
+                    append(symbolShown(reader.attributes().value(kWordNs, QLatin1String("font")).toString(), code));
             } else if (name == QLatin1String("noBreakHyphen")) {
                 append(QString(QChar(0x2011)));
             } else if (name == QLatin1String("cr")) {
@@ -769,6 +812,7 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                 } else if (done.markRemoved) {
                     // One paragraph with the next: its text goes first.
                     joined.text += done.text;
+                    joined.pictures += done.pictures;
                     joined.style = done.style;
                     joined.outlineLevel = done.outlineLevel;
                     joined.numId = done.numId;
@@ -778,6 +822,7 @@ bool readParagraphs(const QByteArray &documentXml, const QByteArray &stylesXml, 
                 } else {
                     if (joining) {
                         done.text.prepend(joined.text);
+                        done.pictures.prepend(joined.pictures);
                         joining = false;
                         joined = Paragraph();
                     }
@@ -932,19 +977,21 @@ CompoundFile readCompoundFile(const QByteArray &data)
             file.names << e.name;
         }
     }
-    // The small streams live in the root entry's stream, by the small table.
+    // The small streams live in the root entry's stream, by the small table;
+    // a file whose small streams cannot be followed is unreadable, its
+    // directory too.
     if (!file.entries.isEmpty() && file.entries.first().type == 5 && file.entries.first().size > 0) {
         const CompoundFile::Entry &root = file.entries.first();
         if (root.size > quint64(data.size()))
-            return file;
+            return CompoundFile();
         const QVector<quint32> rootChain = chainOf(file.fat, root.start, sectorCount, ok);
         if (ok)
             file.miniStream = chainBytes(data, 512, sectorSize, rootChain, root.size, ok);
         if (!ok)
-            return file;
+            return CompoundFile();
         const QVector<quint32> miniChain = chainOf(file.fat, le32(data, 0x3C), sectorCount, ok);
         if (!ok)
-            return file;
+            return CompoundFile();
         const qint64 miniSectors = file.miniStream.size() / 64;
         for (quint32 sector : miniChain) {
             for (qint64 i = 0; i < sectorSize / 4 && file.miniFat.size() < miniSectors; ++i)
@@ -1333,12 +1380,12 @@ int word97SpecialChar(wvParseStruct *ps, U16 ch, CHP *chp)
         return 0;
     // A symbol inserted as such: the font's character by the font's code.
     if (ch == 0x28 && chp && chp->fSpec) {
-        const uint shown = symbolCharacter(word97Font(ps, chp->ftcSym), chp->xchSym);
-        if (shown && !w.hidden && w.open && std::all_of(w.fields.cbegin(), w.fields.cend(), [](bool result) { return result; })) {
+        const QString shown = symbolShown(word97Font(ps, chp->ftcSym), chp->xchSym);
+        if (!shown.isEmpty() && !w.hidden && w.open && std::all_of(w.fields.cbegin(), w.fields.cend(), [](bool result) { return result; })) {
             if (w.pendingBreak && !w.text.isEmpty() && !w.text.endsWith(QLatin1Char('\n')))
                 w.text += QLatin1Char('\n');
             w.pendingBreak = false;
-            w.text += QString::fromUcs4(&shown, 1);
+            w.text += shown;
         }
         return 0;
     }
@@ -1395,6 +1442,9 @@ int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
             const int own = w.levels ? w.levels->levelAt(ps->currentcp) : -1;
             if (own >= 0)
                 w.level = levelOfOutline(own);
+            // A heading without text (a picture alone) is no heading.
+            if (w.text.trimmed().isEmpty())
+                w.level = 0;
             appendParagraph(*w.doc, *w.textCount, w.text, w.style, w.level);
             w.text.clear();
         }
@@ -1405,7 +1455,9 @@ int word97Element(wvParseStruct *ps, wvTag tag, void *props, int)
         // Hidden text and text a tracked change deleted are not seen.
         w.deleted = chp && chp->fRMarkDel;
         w.hidden = chp && (chp->fVanish || chp->fRMarkDel);
-        w.font = chp ? word97Font(ps, chp->ftcAscii) : QString();
+        // The font the run's symbols are drawn in: a symbol font set for its
+        // ASCII or for its high-ANSI characters.
+        w.font = chp ? runSymbolFont({word97Font(ps, chp->ftcAscii), word97Font(ps, chp->ftcOther)}) : QString();
         break;
     }
     case CHARPROPEND:

@@ -1,5 +1,6 @@
 #include "kzepsymbols.h"
 
+#include <QStringList>
 #include <QVector>
 
 namespace zepreader {
@@ -66,16 +67,47 @@ const Pair kWingdings[] = {
     {0xF4, 0x21F3}, {0xFB, 0x2717}, {0xFC, 0x2713}, {0xFD, 0x2612}, {0xFE, 0x2611},
 };
 
-enum class Font { None, Symbol, Wingdings };
+// Of Wingdings 2, Wingdings 3 and Webdings, the characters whose meaning is
+// plain and that documents use in their text: check marks, crosses and
+// ballot boxes; the solid triangles of arrows and of media controls. Every
+// other character of these fonts is read as the font's own code.
+const Pair kWingdings2[] = {
+    {0x20, 0x0020}, {0x4F, 0x2717}, {0x50, 0x2713}, {0x51, 0x2612}, {0x52, 0x2611}, {0x53, 0x2612}, {0x54, 0x2612},
+    {0xA3, 0x2610},
+};
+const Pair kWingdings3[] = {
+    {0x20, 0x0020}, {0x70, 0x25B2}, {0x71, 0x25BC}, {0x74, 0x25C0}, {0x75, 0x25B6},
+};
+const Pair kWebdings[] = {
+    {0x20, 0x0020}, {0x33, 0x25C0}, {0x34, 0x25B6}, {0x35, 0x25B2}, {0x36, 0x25BC}, {0x61, 0x2713}, {0x72, 0x2717},
+};
+
+enum class Font { None, Symbol, Wingdings, Wingdings2, Wingdings3, Webdings };
 
 Font fontOf(const QString &name)
 {
-    const QString font = name.trimmed();
-    if (font.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
-        return Font::Symbol;
-    if (font.compare(QLatin1String("Wingdings"), Qt::CaseInsensitive) == 0)
-        return Font::Wingdings;
+    static const struct
+    {
+        const char *name;
+        Font font;
+    } fonts[] = {{"Symbol", Font::Symbol},         {"Wingdings", Font::Wingdings}, {"Wingdings 2", Font::Wingdings2},
+                 {"Wingdings 3", Font::Wingdings3}, {"Webdings", Font::Webdings}};
+    const QString font = name.simplified();
+    for (const auto &known : fonts) {
+        if (font.compare(QLatin1String(known.name), Qt::CaseInsensitive) == 0)
+            return known.font;
+    }
     return Font::None;
+}
+
+template <size_t N>
+uint pairedCharacter(const Pair (&pairs)[N], uint code)
+{
+    for (const Pair &pair : pairs) {
+        if (pair.code == code)
+            return pair.character;
+    }
+    return 0;
 }
 } // namespace
 
@@ -94,15 +126,40 @@ uint symbolCharacter(const QString &font, uint code)
     case Font::Symbol:
         return kSymbol[code - 0x20];
     case Font::Wingdings:
-        for (const Pair &pair : kWingdings) {
-            if (pair.code == code)
-                return pair.character;
-        }
-        return 0;
+        return pairedCharacter(kWingdings, code);
+    case Font::Wingdings2:
+        return pairedCharacter(kWingdings2, code);
+    case Font::Wingdings3:
+        return pairedCharacter(kWingdings3, code);
+    case Font::Webdings:
+        return pairedCharacter(kWebdings, code);
     case Font::None:
         break;
     }
     return 0;
+}
+
+QString symbolShown(const QString &font, uint code)
+{
+    uint character = symbolCharacter(font, code);
+    if (character == 0)
+        character = code;
+    if (character < 0x20 || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF) || character == 0xFFFE
+        || character == 0xFFFF)
+        return {};
+    return QString::fromUcs4(&character, 1);
+}
+
+QString runSymbolFont(const QStringList &fonts)
+{
+    QString first;
+    for (const QString &font : fonts) {
+        if (isSymbolFont(font))
+            return font;
+        if (first.isEmpty())
+            first = font;
+    }
+    return first;
 }
 
 QString symbolText(const QString &font, const QString &text)

@@ -346,6 +346,13 @@ void KDocOutlineJob::buildParagraphs()
         if (id != QStringLiteral("0_%1").arg(cursor.key()) || element.value(QStringLiteral("para")).toObject().isEmpty())
             continue;
         const int kind = cursor.value().first;
+        const QString text = cleanParagraph(element.value(QStringLiteral("content")).toString());
+        if (text.isEmpty() && kind >= 1 && kind <= 7) {
+            // A heading without text (a picture alone) is no heading: the
+            // text under it stays in the chunk before.
+            cursor = map.erase(cursor);
+            continue;
+        }
         if (kind < lowestKind) {
             lowestKind = kind;
             if (!found) {
@@ -357,7 +364,7 @@ void KDocOutlineJob::buildParagraphs()
                 }
             }
         }
-        cursor.value().second = cleanParagraph(element.value(QStringLiteral("content")).toString());
+        cursor.value().second = text;
         ++cursor;
     }
     QString paragraphText;
@@ -368,7 +375,7 @@ void KDocOutlineJob::buildParagraphs()
     if (firstHeadingKey != -1) {
         int promoted = -1;
         for (int key : qAsConst(levelOnes)) {
-            if (key < firstHeadingKey)
+            if (key < firstHeadingKey && map.contains(key))
                 promoted = qMax(promoted, key);
         }
         if (promoted != -1)

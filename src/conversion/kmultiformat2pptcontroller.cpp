@@ -279,8 +279,11 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
         return;
     }
     const QFileInfo info(path);
-    const QString suffix = info.suffix();
+    // The road is that of the format the file holds (an RTF named .doc goes
+    // where RTF goes); its name tells only where its bytes do not.
+    const QString suffix = documentSuffix(path);
     m_fileType = fileTypeOfSuffix(suffix);
+    m_outlineAfterUpload.clear();
     setIntentionCodeByFileType();
     KYexGeneratePptInfoCollect *collect = m_infoCollect;
     collect->setUploadFileSuffix(suffix);
@@ -334,8 +337,30 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
         body.insert(QStringLiteral("generate_type"), params.value(QStringLiteral("generate_type")).toString());
         setDocHandlingMode(params.value(QStringLiteral("generate_type")).toString());
     }
-    if (m_client)
+    // A file named as one the box reads holds another format: the service
+    // reads it as that format. The page, taking it for one the box reads,
+    // did not upload a local one: the box uploads the file the user chose,
+    // then asks for its outline.
+    const bool otherFormat = fileTypeOfSuffix(info.suffix()) == 2 && m_fileType != 2;
+    if (otherFormat)
+        body.insert(QStringLiteral("ext"), suffix);
+    const bool uploadHere = otherFormat && !cloud && params.value(QStringLiteral("fileId")).toString().isEmpty();
+    if (uploadHere) {
+        std::shared_ptr<KYexOpenedFile> file = KYexOpenedFile::openShared(path);
+        if (!m_client || !file || !KYexPageBoundary::isChosenOrWrittenFile(file->resolvedPath())) {
+            logInfo(QStringLiteral("KMultiFormat2PptController::generatePptFromDocument"),
+                    QStringLiteral("document refused: the file was not chosen by the user"));
+            emit runAborted();
+            showGenerateErrorDlg(9);
+            return;
+        }
+        body.insert(QStringLiteral("file_type"), QStringLiteral("local"));
+        m_outlineAfterUpload = body;
+        m_outlineAfterUploadStreams = supportStreamSuffixes().contains(suffix);
+        m_client->startUpload(QStringLiteral("local"), QStringLiteral("generate_ppt"), std::move(file));
+    } else if (m_client) {
         m_client->doTransform2OutlineFromDocAsync(body, false, supportStreamSuffixes().contains(suffix));
+    }
 
     QVariantMap report = params;
     report.insert(QStringLiteral("request_id"), m_client ? m_client->currentRequestId() : QString());

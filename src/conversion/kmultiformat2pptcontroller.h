@@ -217,4 +217,9 @@ private:
     bool m_finishReportPending = false;
     QString m_intentionCode;
     QString m_docHandlingMode;
+    // The outline request of a document the box uploads itself (one named
+    // as a format the box reads that holds another), sent once its upload
+    // has ended; empty when none waits.
+    QVariantMap m_outlineAfterUpload;
+    bool m_outlineAfterUploadStreams = false;
 };

@@ -83,6 +83,7 @@ void KMultiFormat2PptController::onRequestFinish(KYexAigcGeneratepptClient::DoRe
     QVariantMap message{{QStringLiteral("code"), code}, {QStringLiteral("type"), int(type)}};
     IKGenerationRun *generation = m_generatePptController;
     if (code != 0) {
+        m_outlineAfterUpload.clear();
         if (m_client)
             m_client->setStop(true);
         emit stopRequested();
@@ -106,6 +107,13 @@ void KMultiFormat2PptController::onRequestFinish(KYexAigcGeneratepptClient::DoRe
     if (type == KYexAigcGeneratepptClient::FinishUpload) {
         message.insert(QStringLiteral("fileId"), m_client->fileId());
         generation->notifyFileUploadFinished(generation->docId(), compactJson(message));
+        // The box's own upload of a document ends with its outline request.
+        if (!m_outlineAfterUpload.isEmpty()) {
+            QVariantMap body = m_outlineAfterUpload;
+            m_outlineAfterUpload.clear();
+            body.insert(QStringLiteral("file_id"), m_client->fileId());
+            m_client->doTransform2OutlineFromDocAsync(body, false, m_outlineAfterUploadStreams);
+        }
         return;
     }
     if (type != 5 && type != KYexAigcGeneratepptClient::Transform2OutlineFromDocTask && type != 8)
@@ -176,6 +184,7 @@ void KMultiFormat2PptController::generatePptFromPosOutline()
 void KMultiFormat2PptController::clearGenerateState()
 {
     m_outline->reset();
+    m_outlineAfterUpload.clear();
     if (m_promptPool)
         m_promptPool->resetPool();
     m_docText.clear();

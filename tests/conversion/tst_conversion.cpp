@@ -14,6 +14,8 @@
 
 #include "../generation/emulatedboxtest.h"
 #include "emulatorcredentials.h"
+#include "defaultscenario.h"
+#include "filescenario.h"
 #include "generationservice.h"
 #include "kyextestutil.h"
 #include "writtendocuments.h"
@@ -34,6 +36,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <tuple>
@@ -1192,4 +1196,120 @@ TEST_F(ConversionTest, ALineBreakInsideAHeadingIsASpaceInTheOutline)
         inputs << chunk.value("input").toString();
     inputs.sort();
     EXPECT_EQ(inputs.join('|').toStdString(), "Open water|Quays|Storms|The inner harbour");
+}
+
+// Fault: a heading without text (a picture alone, as the catalog tags it by
+// its level) started a chunk under an empty heading and put an empty slot
+// in the outline. It is no heading: the text under it stays in the chunk of
+// the heading before.
+TEST_F(ConversionTest, AHeadingWithoutTextIsNoHeading)
+{
+    const QString body = QStringLiteral("A body long enough to be a request.");
+    const QString under = QStringLiteral("More words under the picture.");
+    openBox();
+    feed(catalogFeatures({{"0_0", "Alpha", 1}, {"0_1", body, 0}, {"0_2", QStringLiteral(" \u200B"), 1}, {"0_3", under, 0},
+                          {"0_4", "Beta", 1}, {"0_5", body, 0}}));
+    ASSERT_TRUE(kyextest::waitFor([&] { return !box->run().state().pendingTextItems.empty(); }, 30000));
+    EXPECT_EQ(conversion()->levelCount(), 1);
+    QStringList chunks = chunkRequests(sentParameters(QStringLiteral("ppt_generate_abbreviation_text_fourth_version")));
+    chunks.sort();
+    EXPECT_EQ(chunks.join('\n').toStdString(), ("Alpha|" + body + "\n" + under + "\nBeta|" + body).toStdString());
+    const QStringList outline = levelLines(box->run().state().pendingTextItems);
+    EXPECT_FALSE(outline.filter(QRegularExpression(QStringLiteral("^[123]:$"))).size() > 1)
+        << "an empty heading besides the document's own top entry\n" << outline.join('\n').toStdString();
+    EXPECT_EQ(outline.filter(QRegularExpression(QStringLiteral("^[123]:."))), (QStringList{"2:Alpha", "2:Beta"})) << outline.join('\n').toStdString();
+}
+
+namespace {
+// A document written by AbiWord (its .doc is RTF text), or empty when AbiWord
+// is not installed.
+QString abiwordDocument(const QTemporaryDir &dir, const QString &text, const QString &name)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("abiword"));
+    if (program.isEmpty())
+        return {};
+    QFile source(dir.filePath(name + QStringLiteral(".txt")));
+    if (!source.open(QIODevice::WriteOnly))
+        return {};
+    source.write(text.toUtf8());
+    source.close();
+    const QString target = dir.filePath(name + QStringLiteral(".doc"));
+    kyextest::runProgram(program, {QStringLiteral("--to=doc"), source.fileName(), QStringLiteral("-o"), target}, dir.path());
+    return QFileInfo(target).size() > 0 ? target : QString();
+}
+} // namespace
+
+// Fault: a .doc that holds RTF (AbiWord's .doc, RTF saved under a .doc name)
+// took the road of its name: the reader found neither a compound file nor a
+// zip and the user got the damaged-document dialog, while the same bytes
+// named .rtf are uploaded and outlined. The road is that of what the file
+// holds: the box uploads the file (the page, taking it for one the box
+// reads, did not) and the generation service outlines it as RTF.
+TEST_F(ConversionTest, ADocumentHoldingRtfTakesTheRoadOfRtf)
+{
+    QTemporaryDir dir;
+    QStringList documents;
+    const QString abiword = abiwordDocument(dir, QStringLiteral("Harbour\n\nShips come and go.\n"), QStringLiteral("abiword"));
+    if (abiword.isEmpty())
+        GTEST_SKIP() << "AbiWord is needed to write the document (scripts/setup installs it)";
+    documents << abiword;
+    KYEX_WRITTEN_DOCUMENT(written, "plain", "docx");
+    kyextest::runProgram(QStringLiteral("soffice"), {QStringLiteral("-env:UserInstallation=file://") + dir.filePath("profile"),
+                                                     QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("rtf"),
+                                                     QStringLiteral("--outdir"), dir.path(), written});
+    ASSERT_TRUE(QFile::rename(dir.filePath("plain.rtf"), dir.filePath("saved as rtf.doc")));
+    documents << dir.filePath("saved as rtf.doc");
+
+    openBox();
+    kyextest::useEmulatorCredentials();
+    kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), emu->baseUrl().toString());
+    auto storage = kyextest::addObjectStorageRoutes(*emu);
+    kyextest::addGenerationServiceDefaultRoutes(*emu, storage);
+    for (const QString &path : qAsConst(documents)) {
+        SCOPED_TRACE(path.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(file.read(5) == "{\\rtf") << "the writer wrote RTF";
+        file.close();
+        EXPECT_EQ(documentSuffix(path), QStringLiteral("rtf"));
+        KYexPageBoundary::notePath(path, KYexPageBoundary::PathOrigin::UserChosen);
+        emu->clearRequests();
+        dialogTitles.clear();
+        pageMessages.clear();
+        box->run().state().stopped = false;
+        box->run().state().pendingTextItems.clear();
+        conversion()->generatePptFromDocument({{"filePath", path}});
+        ASSERT_TRUE(kyextest::waitFor([&] {
+            return (!pageMessages.isEmpty() && pageMessages.last().contains("type")) || !dialogTitles.isEmpty();
+        }, 30000));
+        EXPECT_EQ(pageMessages.last().value("type").toInt(), 6);
+        EXPECT_EQ(pageMessages.last().value("outline").toArray().size(), 2);
+        EXPECT_TRUE(dialogTitles.isEmpty()) << dialogTitles.join(", ").toStdString();
+        EXPECT_NE(conversion()->docPath(), path) << "the reader child was not asked";
+        const QList<kyextest::EmulatorRequest> created = emu->requests(kyextest::generationpaths::taskCreate());
+        ASSERT_EQ(created.size(), 1);
+        const QJsonObject body = QJsonDocument::fromJson(kyextest::emulatorDecipher(created.first().body)).object();
+        EXPECT_EQ(body.value("ext").toString(), QStringLiteral("rtf"));
+        EXPECT_EQ(body.value("file_type").toString(), QStringLiteral("local"));
+        ASSERT_FALSE(body.value("file_id").toString().isEmpty());
+        EXPECT_TRUE(storage->storedFiles().contains(body.value("file_id").toString())) << "the file the box uploaded";
+        box->onStopGenerate();
+        EXPECT_TRUE(kyextest::waitUntilIdle());
+    }
+
+    // A .doc that no road reads is still the damaged document it is.
+    const QString broken = dir.filePath("broken.doc");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no document at all");
+    file.close();
+    EXPECT_EQ(documentSuffix(broken), QStringLiteral("doc"));
+    KYexPageBoundary::notePath(broken, KYexPageBoundary::PathOrigin::UserChosen);
+    emu->clearRequests();
+    dialogTitles.clear();
+    box->run().state().stopped = false;
+    conversion()->generatePptFromDocument({{"filePath", broken}});
+    ASSERT_TRUE(kyextest::waitFor([&] { return !dialogTitles.isEmpty(); }, 30000)) << "the damaged-document dialog";
+    EXPECT_EQ(conversion()->docPath(), broken) << "the reader child was asked";
+    EXPECT_TRUE(emu->requests(kyextest::generationpaths::taskCreate()).isEmpty());
 }

@@ -1344,3 +1344,151 @@ TEST(DocFeaturesPeerProcess, ThePeerIsHeldAndItsStartTimeReadPastItsName)
     ::waitpid(child, nullptr, 0);
     EXPECT_EQ(KYexPeerProcess::startTicks(child), -1) << "an ended process has no start time";
 }
+
+namespace {
+// Every paragraph of the features with its outline level, empty ones too.
+Paragraphs everyParagraphOf(const QString &features)
+{
+    Paragraphs list;
+    const QJsonArray doc = QJsonDocument::fromJson(features.toUtf8()).object().value("docJson").toObject().value("doc").toArray();
+    for (const QJsonValue &value : doc) {
+        const QJsonObject paragraph = value.toObject();
+        list << qMakePair(paragraph.value("content").toString(), paragraph.value("para").toObject().value("outlineLevel").toInt());
+    }
+    return list;
+}
+
+// A small PNG picture for python-docx to place, as the script's `picture`.
+const char kPictureScript[] =
+    "import base64, io\n"
+    "picture = io.BytesIO(base64.b64decode('iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGNQSDgARwzEcQD+QxQB7BidQwAAAABJRU5ErkJggg=='))\n";
+} // namespace
+
+// Fault: a heading that holds a picture alone came out as an empty heading
+// of its level, which the outline took as a chapter without a title. The
+// picture's own description (or title) is the heading's text where the
+// document gives one; otherwise the paragraph is no heading and the text
+// under it stays body text.
+TEST_F(DocFeaturesTest, AHeadingOfAPictureAloneTakesItsDescriptionOrIsNoHeading)
+{
+    const Paragraphs expected{{"Harbour", 1}, {"Ships come and go.", 0}, {"The lighthouse at dusk", 1},
+                              {"The light turns all night.", 0}, {"", 0}, {"Text under the bare picture.", 0}};
+    // LibreOffice keeps the description in .docx; its .doc keeps none the
+    // reader follows, so that heading is no heading there either.
+    KYEX_WRITTEN_DOCUMENT(docx, "pictureheadings", "docx");
+    const Outcome fromDocx = readFeatures(docx);
+    ASSERT_EQ(fromDocx.code, -1);
+    EXPECT_EQ(everyParagraphOf(fromDocx.features), expected);
+    KYEX_WRITTEN_DOCUMENT(doc, "pictureheadings", "doc");
+    const Outcome fromDoc = readFeatures(doc);
+    ASSERT_EQ(fromDoc.code, -1);
+    for (const auto &paragraph : everyParagraphOf(fromDoc.features)) {
+        if (paragraph.first.trimmed().isEmpty())
+            EXPECT_EQ(paragraph.second, 0) << "an empty heading in the .doc";
+    }
+
+    // python-docx: a picture added to a heading's run, its description set
+    // where the user gave one (a title alone counts as well).
+    if (!kyextest::hasPythonDocx())
+        GTEST_SKIP() << "python-docx is needed to write the document";
+    QTemporaryDir dir;
+    QString whyNot;
+    const QString path = kyextest::pythonDocxDocument(QLatin1String(kPictureScript) + QStringLiteral(
+        "d.add_heading('Harbour', level=1)\n"
+        "d.add_paragraph('Ships come and go.')\n"
+        "for described, body in [({'descr': 'The lighthouse at dusk'}, 'The light turns all night.'),\n"
+        "                        ({'title': 'Quay'}, 'Boats tie up here.'), ({}, 'Text under the bare picture.')]:\n"
+        "    picture.seek(0)\n"
+        "    inline = d.add_heading('', level=2).add_run().add_picture(picture)._inline\n"
+        "    for key, value in described.items():\n"
+        "        inline.docPr.set(key, value)\n"
+        "    d.add_paragraph(body)\n"), dir.path(), QStringLiteral("pictures"), &whyNot);
+    ASSERT_FALSE(path.isEmpty()) << whyNot.toStdString();
+    const Outcome written = readFeatures(path);
+    ASSERT_EQ(written.code, -1);
+    EXPECT_EQ(everyParagraphOf(written.features),
+              (Paragraphs{{"Harbour", 1}, {"Ships come and go.", 0}, {"The lighthouse at dusk", 2}, {"The light turns all night.", 0},
+                          {"Quay", 2}, {"Boats tie up here.", 0}, {"", 0}, {"Text under the bare picture.", 0}}));
+}
+
+// Fault: python-docx's "List Number 2" items under "List Number" items (two
+// lists, one level each) were judged one list at a time and both came out at
+// level 1. The level a list style's name gives is taken across the lists.
+TEST_F(DocFeaturesTest, ListStylesNamingLevelsOutlineTogether)
+{
+    if (!kyextest::hasPythonDocx())
+        GTEST_SKIP() << "python-docx is needed to write the document";
+    QTemporaryDir dir;
+    QString whyNot;
+    const QString path = kyextest::pythonDocxDocument(QStringLiteral(
+        "for chapter, sections in [('Harbours', ['Inner harbour', 'Outer harbour']), ('Lighthouses', ['Keepers'])]:\n"
+        "    d.add_paragraph(chapter, style='List Number')\n"
+        "    for section in sections:\n"
+        "        d.add_paragraph(section, style='List Number 2')\n"
+        "        d.add_paragraph('Ships come and go at ' + section.lower() + '.')\n"), dir.path(), QStringLiteral("listlevels"), &whyNot);
+    ASSERT_FALSE(path.isEmpty()) << whyNot.toStdString();
+    const Outcome outcome = readFeatures(path);
+    ASSERT_EQ(outcome.code, -1);
+    EXPECT_EQ(paragraphsOf(outcome.features),
+              (Paragraphs{{"1. Harbours", 1}, {"1. Inner harbour", 2}, {"Ships come and go at inner harbour.", 0},
+                          {"2. Outer harbour", 2}, {"Ships come and go at outer harbour.", 0}, {"2. Lighthouses", 1},
+                          {"3. Keepers", 2}, {"Ships come and go at keepers.", 0}}));
+}
+
+// Fault: characters of Wingdings 2, Wingdings 3 and Webdings stayed private-use
+// codes (and vanished as symbol elements of a .docx), a symbol element of a
+// font not known here vanished, and a run whose symbol font is set for its
+// high-ANSI characters only was read in its ASCII font. They read as the
+// characters they show; a font not known here keeps its codes.
+TEST_F(DocFeaturesTest, MoreSymbolFontsReadAsShownAndNoSymbolIsDropped)
+{
+    const QStringList expected{QStringLiteral("Done ✓ and not ✗, boxes ☑☐."), QStringLiteral("Up ▲ down ▼, play ▶ and check ✓."),
+                               QStringLiteral("Unknown \uF061 stays.")};
+    for (const char *format : {"docx", "doc"}) {
+        SCOPED_TRACE(format);
+        KYEX_WRITTEN_DOCUMENT(path, "moresymbols", format);
+        const Outcome outcome = readFeatures(path);
+        ASSERT_EQ(outcome.code, -1);
+        EXPECT_EQ(contentsOf(outcome.features), expected);
+    }
+
+    // A .doc LibreOffice wrote whose symbol runs keep their symbol font for the
+    // high-ANSI characters only (the ASCII font set to the document's first
+    // font), as other writers leave them.
+    KYEX_WRITTEN_DOCUMENT(doc, "symbols", "doc");
+    QFile written(doc);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    QByteArray bytes = written.readAll();
+    int patched = 0;
+    for (int at = bytes.indexOf("\x4F\x4A"); at >= 0 && at + 8 <= bytes.size(); at = bytes.indexOf("\x4F\x4A", at + 2)) {
+        // The ASCII font's property followed by the high-ANSI font's, same font.
+        if (bytes.mid(at + 4, 2) == "\x51\x4A" && bytes.mid(at + 2, 2) == bytes.mid(at + 6, 2) && bytes.mid(at + 2, 2) != QByteArray(2, '\0')) {
+            bytes[at + 2] = '\0';
+            bytes[at + 3] = '\0';
+            ++patched;
+        }
+    }
+    ASSERT_GT(patched, 0);
+    QTemporaryDir dir;
+    QFile highAnsi(dir.filePath(QStringLiteral("highansi.doc")));
+    ASSERT_TRUE(highAnsi.open(QIODevice::WriteOnly));
+    highAnsi.write(bytes);
+    highAnsi.close();
+    const Outcome fromDoc = readFeatures(highAnsi.fileName());
+    ASSERT_EQ(fromDoc.code, -1);
+    EXPECT_EQ(contentsOf(fromDoc.features),
+              (QStringList{QStringLiteral("The angle α is small and ≥ ten degrees ✓."), QStringLiteral("Sum ∑π and the end.")}));
+
+    // Symbol elements and fonts of a .docx laid by hand.
+    const QString body = QStringLiteral(
+        "<w:p><w:r><w:t xml:space=\"preserve\">Done </w:t><w:sym w:font=\"Wingdings 2\" w:char=\"F050\"/>"
+        "<w:t xml:space=\"preserve\"> up </w:t><w:sym w:font=\"Wingdings 3\" w:char=\"70\"/>"
+        "<w:t xml:space=\"preserve\"> play </w:t><w:sym w:font=\"Webdings\" w:char=\"F034\"/>"
+        "<w:t xml:space=\"preserve\"> kept </w:t><w:sym w:font=\"Marlett\" w:char=\"F061\"/></w:r>"
+        "<w:r><w:rPr><w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Wingdings\"/></w:rPr><w:t>\uF0FC</w:t></w:r></w:p>");
+    const QString docx = zippedDocx(dir, QStringLiteral("moresymbols"), body, QString());
+    ASSERT_FALSE(docx.isEmpty()) << "zip (Info-ZIP) is needed";
+    const Outcome packed = readFeatures(docx);
+    ASSERT_EQ(packed.code, -1);
+    EXPECT_EQ(contentsOf(packed.features), QStringList{QStringLiteral("Done ✓ up ▲ play ▶ kept \uF061✓")});
+}

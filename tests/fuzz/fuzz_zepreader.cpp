@@ -2,9 +2,11 @@
 // directory, streams, Word 97 header and paragraphs' outline levels (input
 // beginning with the compound file's signature), or a .docx's document.xml, styles.xml, numbering.xml and
 // the document's relationships (the input's parts between NUL bytes, in that
-// order; missing parts are empty). Any bytes give a list of names, or
-// paragraphs numbered in order whose counted characters are those of their
-// texts, and relationships name parts inside the package only.
+// order; missing parts are empty), with its symbol fonts, pictures and list
+// styles. Any bytes give a list of names, or paragraphs numbered in order
+// whose counted characters are those of their texts, a heading never without
+// text and no text that is not whole characters; relationships name parts
+// inside the package only.
 #include "fuzzsupport.h"
 
 #include "kzeppackage.h"
@@ -64,6 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const int level = paragraph.value(QStringLiteral("para")).toObject().value(QStringLiteral("outlineLevel")).toInt(-1);
         kyexfuzz::check(level >= 0 && level <= 9, "an outline level out of range");
         const QString content = paragraph.value(QStringLiteral("content")).toString().trimmed();
+        kyexfuzz::check(level == 0 || !content.isEmpty(), "a heading without text");
+        for (int at = 0; at < content.size(); ++at) {
+            const QChar c = content.at(at);
+            const bool pair = c.isHighSurrogate() && at + 1 < content.size() && content.at(at + 1).isLowSurrogate();
+            kyexfuzz::check(!c.isSurrogate() || pair, "half of a character");
+            if (pair)
+                ++at;
+        }
         counted += content.toUcs4().size();
     }
     kyexfuzz::check(counted == textCount, "the characters counted are not those of the paragraphs");

@@ -79,9 +79,9 @@ protected:
         return kyextest::emulatorFileUrl(emu, name);
     }
     // A run as the page starts it: the outline model is built anew first.
-    void generate()
+    void generate(std::shared_ptr<KGenerationSlidesInfo> model = boxdeck::fourPageOutline())
     {
-        box->run().state().outlineModel = boxdeck::fourPageOutline();
+        box->run().state().outlineModel = std::move(model);
         const QVariantMap firstBatch{
             {"generate_state", "emu-first-3"},
             {"datas", QVariantList{QVariantMap{{"slide_index", 0}, {"slide_type", "title"}, {"file_url", put("p0.pptx", "cover")}},
@@ -171,4 +171,37 @@ TEST_P(GenerationBoxLateReply, TheNextRunIsServedAndTheLateReplyIsDropped)
 
 INSTANTIATE_TEST_SUITE_P(Box, GenerationBoxLateReply,
                          ::testing::Values(FaultCase{"foreignRequest", Fault::ForeignRequest}), caseName);
+
+// Traced from a document of 150 paragraphs of 100 emoji: its outline was made,
+// then the second slide's download failed (the downloader's HTTP status
+// error) and the page said "generation failed (code 500)". The service's
+// stand-in put each page's text and points in its slide file's address; a
+// page of emoji made the address longer than its server takes in a request
+// line (414). The service that can make the slides gets them made: every
+// page's slide arrives, whatever the page holds. The pages are served with
+// no fault at all.
+using GenerationBoxPages = GenerationBoxFaults;
+
+TEST_P(GenerationBoxPages, APageOfEmojiIsMadeLikeAnyOther)
+{
+    const QString emoji = QString::fromUtf8("\U0001F600").repeated(100);
+    auto model = boxdeck::fourPageOutline();
+    model->pages[2].title = emoji;
+    for (const uint point : {0x1F680u, 0x1F30Du, 0x1F4A1u, 0x1F389u, 0x1F308u, 0x1F34Eu}) {
+        auto item = std::make_shared<SlideStringItem>();
+        item->text = QString::fromUcs4(&point, 1).repeated(100);
+        model->pages[2].items << item;
+    }
+    generate(model);
+    const auto failed = [&] {
+        return std::any_of(progress.begin(), progress.end(), [](const QList<int> &p) { return p.value(1) == -1 || p.value(2) != 0; });
+    };
+    ASSERT_TRUE(kyextest::waitFor([&] { return finished() || failed(); }, 15000));
+    settle();
+    EXPECT_FALSE(failed()) << "a slide failed: " << QString::number(progress.last().value(2)).toStdString();
+    EXPECT_EQ(progress.last(), (QList<int>{4, 4, 0}));
+    EXPECT_EQ(texts(), (QStringList{"cover", "one", emoji, "end"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Box, GenerationBoxPages, ::testing::Values(FaultCase{"none", Fault::ForeignRequest}), caseName);
 } // namespace

@@ -182,9 +182,10 @@ QString emulatorCloudFontTokenKey();
 // "generate_pptx_start", then one "data:" event per outline page with
 // "slide_index", "slide_type" ("title", "text", "endPage" for the last page
 // of a first batch), "slide_id" and a "file_url" of "GET
-// /v1/ppt_generator/slides/<n>.pptx?text=<first text of the page>" and, when
-// the page has texts under it, "&points=<those texts, one a line>" (a stand-in
-// slide file with the text in a title box, the points in a body box below);
+// /v1/ppt_generator/slides/<n>.pptx?slide=<key>", a short address whatever
+// the page holds, of a stand-in slide file with the page's first text in a
+// title box and the texts under it (its points) in a body box below (the same
+// file for "?text=<title>&points=<points, one a line>"; 404 for a key never made);
 // a first batch's events carry
 // "generate_state" "emu-first-<pages>" (a last event "generate_pptx_finish"
 // with "data" {"page_num"} ends every stream), and a later body with that state

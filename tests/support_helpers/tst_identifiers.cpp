@@ -124,6 +124,19 @@ TEST(Identifiers, FileTypeOfSuffix)
         EXPECT_EQ(fileTypeOfSuffix(QString::fromUtf8(c.first)), c.second) << c.first;
 }
 
+// The format the first bytes show, where they show one whatever the name:
+// RTF and PDF; a zip or a compound file is one of several formats, and other
+// bytes tell none.
+TEST(Identifiers, DocumentFormatOfContent)
+{
+    const std::pair<QByteArray, const char *> cases[] = {
+        {"{\\rtf1\\ansi", "rtf"}, {"%PDF-1.7", "pdf"}, {QByteArray("PK\x03\x04", 4), ""},
+        {QByteArray::fromHex("d0cf11e0a1b11ae1"), ""}, {"{\\rt", ""}, {"plain text", ""}, {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(documentFormatOfContent(c.first), QLatin1String(c.second)) << c.first.toHex().toStdString();
+}
+
 TEST(Identifiers, ActiveDocumentFullPath)
 {
     KYexHostControl::reset();

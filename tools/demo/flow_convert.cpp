@@ -153,7 +153,7 @@ int runConvert(DemoHost &host, const QStringList &args)
     // The paragraphs the child program read, as the session service got
     // them to tag, to compare the outline with; a document of another format
     // went to the generation service whole.
-    if (fileTypeOfSuffix(QFileInfo(document).suffix()) != 2) {
+    if (fileTypeOfSuffix(documentSuffix(document)) != 2) {
         DemoHost::print(QStringLiteral("generation service requests of the conversion:"));
         for (const auto &request : host.serviceRequests()) {
             if (request.first.contains(QLatin1String("/file/uploads")) || request.first.contains(QLatin1String("generate_outlines_from_file")))

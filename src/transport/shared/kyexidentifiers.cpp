@@ -9,6 +9,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QUuid>
 
@@ -156,4 +158,20 @@ int fileTypeOfSuffix(const QString &suffix)
         {QStringLiteral("pof"), 4},  {QStringLiteral("xmind"), 4}, {QStringLiteral("mmap"), 4},
     };
     return types.value(suffix.toLower(), 0);
+}
+
+QString documentFormatOfContent(const QByteArray &head)
+{
+    if (head.startsWith("{\\rtf"))
+        return QStringLiteral("rtf");
+    if (head.startsWith("%PDF-"))
+        return QStringLiteral("pdf");
+    return {};
+}
+
+QString documentSuffix(const QString &path)
+{
+    QFile file(path);
+    const QString shown = file.open(QIODevice::ReadOnly) ? documentFormatOfContent(file.read(8)) : QString();
+    return shown.isEmpty() ? QFileInfo(path).suffix() : shown;
 }

@@ -46,3 +46,12 @@ QString fileBaseName(const QString &path);
 // The kind of document a suffix names: 2 word processing, 1 PDF, 3 outline,
 // 4 mind map or diagram, 0 not supported. Case does not matter.
 int fileTypeOfSuffix(const QString &suffix);
+
+// The suffix of the format a document's first bytes show, where they tell it
+// whatever the file is named: "rtf" for RTF text (a word processor's .doc may
+// hold it), "pdf" for a PDF; empty where they do not (a zip or compound file
+// is one of several formats, which its suffix names).
+QString documentFormatOfContent(const QByteArray &head);
+// The suffix by which a document takes its road: the format its content
+// shows, else its own suffix (also when it cannot be read).
+QString documentSuffix(const QString &path);

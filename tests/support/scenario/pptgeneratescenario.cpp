@@ -6,10 +6,14 @@
 
 #include "yexcore/kyexslidefile.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QUrlQuery>
+
+#include <memory>
+#include <mutex>
 
 namespace kyextest {
 namespace {
@@ -65,12 +69,41 @@ QStringList pointsOf(const QJsonObject &page, const QString &title)
     return kept.mid(0, 6);
 }
 
-QString slideUrl(const ServiceEmulator &emu, int index, const QString &text, const QStringList &points)
+// The slides the generation made, by their keys: a slide file's address
+// names its slide by key, so that it stays short whatever the page holds (a
+// page of emoji in the address would pass the server's limit of a request
+// line and the slide could not be fetched).
+class MadeSlides
+{
+public:
+    QString keep(const QString &text, const QStringList &points)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const QString key = QStringLiteral("s%1").arg(++m_count);
+        m_slides.insert(key, qMakePair(text, points));
+        return key;
+    }
+    bool find(const QString &key, QString *text, QStringList *points) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_slides.constFind(key);
+        if (it == m_slides.constEnd())
+            return false;
+        *text = it->first;
+        *points = it->second;
+        return true;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    int m_count = 0;
+    QHash<QString, QPair<QString, QStringList>> m_slides;
+};
+
+QString slideUrl(const ServiceEmulator &emu, MadeSlides &made, int index, const QString &text, const QStringList &points)
 {
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("text"), text);
-    if (!points.isEmpty())
-        query.addQueryItem(QStringLiteral("points"), points.join(QLatin1Char('\n')));
+    query.addQueryItem(QStringLiteral("slide"), made.keep(text, points));
     QUrl url = emu.url(QStringLiteral("/v1/ppt_generator/slides/%1.pptx").arg(index));
     url.setQuery(query);
     return url.toString(QUrl::FullyEncoded);
@@ -88,7 +121,7 @@ int pagesOfFirstBatch(const QString &state)
     return state.startsWith(prefix) ? state.mid(prefix.size()).toInt() : 0;
 }
 
-EmulatorReply generateReply(const ServiceEmulator &emu, const EmulatorRequest &request)
+EmulatorReply generateReply(const ServiceEmulator &emu, MadeSlides &made, const EmulatorRequest &request)
 {
     const QJsonObject body = request.json();
     const bool firstBatch = body.contains(QStringLiteral("pptx"));
@@ -119,7 +152,7 @@ EmulatorReply generateReply(const ServiceEmulator &emu, const EmulatorRequest &r
         QJsonObject data{{"slide_index", delivered > 0 ? delivered + k : k},
                          {"slide_type", endPage ? "endPage" : (k == 0 && !delivered ? "title" : "text")},
                          {"slide_id", 5000 + pageIndex},
-                         {"file_url", slideUrl(emu, pageIndex, title, pointsOf(page, text))}};
+                         {"file_url", slideUrl(emu, made, pageIndex, title, pointsOf(page, text))}};
         if (firstBatch)
             data.insert(QStringLiteral("generate_state"), firstBatchState(pages.size()));
         events << dataEvent({{"code", 0}, {"data", data}});
@@ -129,10 +162,13 @@ EmulatorReply generateReply(const ServiceEmulator &emu, const EmulatorRequest &r
     return EmulatorReply::stream(events, 30);
 }
 
-EmulatorReply slideFileReply(const EmulatorRequest &request)
+EmulatorReply slideFileReply(const MadeSlides &made, const EmulatorRequest &request)
 {
-    const QString text = request.queryValue(QStringLiteral("text"));
-    const QStringList points = request.queryValue(QStringLiteral("points")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QString text = request.queryValue(QStringLiteral("text"));
+    QStringList points = request.queryValue(QStringLiteral("points")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString key = request.queryValue(QStringLiteral("slide"));
+    if (!key.isEmpty() && !made.find(key, &text, &points))
+        return EmulatorReply::code(404);
     // The page's text in the title placeholder across the slide, over a
     // coloured band; a page with points has its title at the top and the
     // points in the body placeholder below it.
@@ -169,15 +205,16 @@ EmulatorReply slideFileReply(const EmulatorRequest &request)
 void addPptGenerationRoutes(ServiceEmulator &emu)
 {
     ServiceEmulator *server = &emu;
+    auto made = std::make_shared<MadeSlides>();
     emu.on(QStringLiteral("POST"), QRegularExpression(QStringLiteral("^(/fenro)?/v1/ppt_generator/generate_pptx$")),
-           [server](const EmulatorRequest &r) { return generateReply(*server, r); });
+           [server, made](const EmulatorRequest &r) { return generateReply(*server, *made, r); });
     // The key pair is made per process: a client in another process (the
     // demo host) reads the public half here.
     emu.on(QStringLiteral("GET"), QStringLiteral("/emulator/template-public-key"), [](const EmulatorRequest &) {
         return EmulatorReply::text(emulatorTemplatePublicKey().toLatin1());
     });
     emu.on(QStringLiteral("GET"), QRegularExpression(QStringLiteral("^/v1/ppt_generator/slides/([0-9]+)\\.pptx$")),
-           slideFileReply);
+           [made](const EmulatorRequest &r) { return slideFileReply(*made, r); });
     emu.on(QStringLiteral("POST"), emulatorFontListPath(), [server](const EmulatorRequest &r) {
         const int id = r.json().value(QStringLiteral("ids")).toArray().first().toObject().value(QStringLiteral("id")).toInt();
         if (id == emulatorDefaultTemplateId())
