@@ -64,7 +64,9 @@ EmulatorReply sdkCompletionReply(const EmulatorRequest &request);
 // "contentpage"; "ppt_note_*page" → "Slide <n> (<kind>): introduce "<first
 // line>", then walk through <other lines>." (no note, an empty answer, for
 // a slide the "request" leaves out when it names slides: "Requirement: write
-// notes for slides 2 to 4" has none for slide 1)
+// notes for slides 2 to 4" has none for slide 1, "… all but the first slide"
+// none for slide 1, "… the last two" none but for the last two of the deck
+// in hand, see setDeckInHand)
 bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameters, QString *answer);
 // The streamed parts of the presentation generation's model requests
 // (send_completion_msg), from the code and "input" alone; false for other
@@ -392,6 +394,12 @@ void addOneClickRoutes(ServiceEmulator &emu);
 bool oneClickCompletionReply(const EmulatorRequest &request, EmulatorReply *reply);
 QString oneClickSlideAddress(const QString &host, const QString &title, const QStringList &items);
 QByteArray oneClickSlideFile(const QString &title, const QStringList &items);
+// The number of slides of the deck the host has open, as the service is told
+// of it (0, the default: unknown; process-wide). Notes asked for slides
+// counted from the end or the middle ("the last two slides", 中间那页) are
+// for those slides of it; with an unknown deck they are for no slide.
+void setDeckInHand(int slides);
+int deckInHand();
 // Every model reply (send_completion_msg) and the style template route wait
 // this long before answering (default 0; process-wide).
 void setModelLatency(int ms);
