@@ -258,7 +258,7 @@ int runAsk(DemoHost &host, const QStringList &args)
                 sayWhichChanged(named, changed, QStringLiteral("the assistant changed nothing on them"));
             }
             rc = pictureOfChanges(host, before, folder, QStringLiteral("the deck as changed")) > 0 ? 0 : 1;
-        } else if (host.recognisedIntention() == QLatin1String("launch_app")) {
+        } else if (host.recognisedIntention() == QLatin1String("launch_app") || reading.code == QLatin1String("launch_app")) {
             // The launch: the assistant asks the host's application centre
             // for the app by its id, and gives none.
             KxApplication *app = KxApplication::instance();
