@@ -57,7 +57,7 @@ EmulatorReply sdkCompletionReply(const EmulatorRequest &request);
 // The answer text of the text features' request codes (function_parameters
 // as sent), made from the request alone; false for other codes:
 // "ppt_change_page_nl_onetitleone" → every line of "title" as "Revised: <line>"
-// (asked for a shorter text in any of the table's words: its first two lines);
+// (asked for a shorter text in any of the table's words: its first two lines, of two lines the first);
 // "ppt_generate_text_nl_title" → three points about the first line of "title";
 // "ppt_note_request" → "Requirement: <question>"; "ppt_note_theme" → "Topic:
 // <first line of the slide>"; "ppt_note_type" → "startpage" for slide 1, else

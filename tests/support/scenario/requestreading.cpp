@@ -588,10 +588,16 @@ Words loadWords()
     auto classPattern = [&](const QString &name, bool english) {
         if (name == QLatin1String("fontname"))
             return enWords(fontNames);
+        // A class's words in both scripts: a cue is read in a request that
+        // mixes them ("打开calculator", "give 第二页 a livelier tone").
         const QStringList words = classWords(qPrintable(name), english ? "en" : "zh");
+        const QStringList others = classWords(qPrintable(name), english ? "zh" : "en");
         if (words.isEmpty())
             std::fprintf(stderr, "request words: no class {%s}\n", qPrintable(name));
-        return english ? enWords(words) : alternatives(words);
+        QStringList both{english ? enWords(words) : alternatives(words)};
+        if (!others.isEmpty())
+            both << (english ? alternatives(others) : enWords(others));
+        return QStringLiteral("(?:%1)").arg(both.join(QLatin1Char('|')));
     };
     // A cue: words and {class}es; "…" leaves room for a few words, "@" marks
     // the word that places the cue, "x*" is any word beginning with x.

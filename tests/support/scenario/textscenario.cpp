@@ -69,12 +69,13 @@ bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameter
     const QString title = parameters.value(QStringLiteral("title")).toString();
     const QString text = parameters.value(QStringLiteral("text")).toString();
     if (functionCode == QLatin1String("ppt_change_page_nl_onetitleone")) {
-        // Asked for a shorter text: its first two lines (a single line: its
-        // first half, in whole words).
+        // Asked for a shorter text: its first two lines (of two, the first;
+        // a single line: its first half, in whole words).
         const QString request = parameters.value(QStringLiteral("question")).toString() + QLatin1Char(' ') + input;
         const QStringList given = lines(title);
         if (!given.isEmpty() && readRequest(request).shorter) {
-            QStringList kept = given.mid(0, 2);
+            // (Two lines: the first.)
+            QStringList kept = given.mid(0, given.size() == 2 ? 1 : 2);
             if (given.size() == 1) {
                 const QStringList words = given.first().split(QLatin1Char(' '), Qt::SkipEmptyParts);
                 kept = QStringList{QStringList(words.mid(0, qMax(1, (words.size() + 1) / 2))).join(QLatin1Char(' '))};
