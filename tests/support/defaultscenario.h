@@ -44,8 +44,8 @@ void addHealthRoutes(ServiceEmulator &emu);
 // streamed parts echoing the request's function code and message, or, for a
 // recognition request ("intention": true), the function code a service picks by
 // the words of the question (readRequest of requestreading.h: the request read
-// by its parts; none when no feature serves it or its slides or count cannot be
-// read); "__request__" by ext.api_path: sessions/create →
+// by its parts; none when no feature serves it, its slides or count cannot be
+// read, or it asks for the whole deck's look on some slides only); "__request__" by ext.api_path: sessions/create →
 // session "emu-ai-session-1", sessions/<id>/close → finished,
 // aigc/completions/compose → begin, reply and done parts.
 void addSdkRoutes(ServiceEmulator &emu);
