@@ -263,10 +263,6 @@ TEST(RequestReading, wordsItCannotReadPlaceNoIntention)
         {"给第几张加备注", "第几张"},
         {"做一个若干页的PPT", "若干页"},
         {"做个十几页的课件", "十几页"},
-        // Slides left out: acting on the others would be a guess.
-        {"write notes for every slide except the cover", "except the cover"},
-        {"shorten all my slides apart from the last slide", "apart from the last slide"},
-        {"除了封面，每一页都加上备注", "除了封面"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.request);
@@ -275,6 +271,131 @@ TEST(RequestReading, wordsItCannotReadPlaceNoIntention)
         EXPECT_EQ(show(reading.code), "");
         EXPECT_FALSE(reading.namesSlides());
         EXPECT_EQ(reading.pageCount, 0);
+    }
+}
+
+// What a request names is what it acts on: the slides it leaves out are
+// never among those it names (whatever the words that leave them out), the
+// slides from the end and the middle are those of the deck at hand, a wish
+// for the whole deck's look that names slides places no intention, and the
+// wish is read apart from the sentences around it. In a deck of five slides.
+TEST(RequestReading, actsOnTheSlidesItNamesAndOnNoOther)
+{
+    struct Case
+    {
+        const char *request;
+        const char *code;
+        QList<int> slides; // in a deck of five
+    };
+    const Case cases[] = {
+        // Slides left out: the others.
+        {"rewrite all but the first slide so they sound more formal", "ppt_intention_change_page_nl_onetitle", {2, 3, 4, 5}},
+        {"write notes for all but the first slide", "ppt_generate_note", {2, 3, 4, 5}},
+        {"write notes for every slide except the cover", "ppt_generate_note", {2, 3, 4, 5}},
+        {"shorten all my slides apart from the last slide", "ppt_intention_change_page_nl_onetitle", {1, 2, 3, 4}},
+        {"other than slide 2, make them all livelier", "ppt_intention_change_page_nl_onetitle", {1, 3, 4, 5}},
+        {"speaker notes everywhere, but leave the cover and the last slide alone", "ppt_generate_note", {2, 3, 4}},
+        {"shorten slides 2 to 5 except slide 3", "ppt_intention_change_page_nl_onetitle", {2, 4, 5}},
+        {"除了封面，每一页都加上备注", "ppt_generate_note", {2, 3, 4, 5}},
+        {"除了第一页以外的幻灯片都写上备注", "ppt_generate_note", {2, 3, 4, 5}},
+        {"除封面外都改短一点", "ppt_intention_change_page_nl_onetitle", {2, 3, 4, 5}},
+        {"封面不动，其他页都精简一下", "ppt_intention_change_page_nl_onetitle", {2, 3, 4, 5}},
+        {"删除第二页多余的字，精简一下", "ppt_intention_change_page_nl_onetitle", {2}},
+        // From the end and the middle.
+        {"notes for the one before last", "ppt_generate_note", {4}},
+        {"write notes for the penultimate slide", "ppt_generate_note", {4}},
+        {"notes on the second to last page", "ppt_generate_note", {4}},
+        {"notes for the third from last slide", "ppt_generate_note", {3}},
+        {"给后两页写备注", "ppt_generate_note", {4, 5}},
+        {"倒数第二张写备注", "ppt_generate_note", {4}},
+        {"notes for the middle slide", "ppt_generate_note", {3}},
+        {"中间那页弄成一个SmartArt图", "ppt_text_to_smartart", {3}},
+        // Several slides for a feature of one selection.
+        {"shorten slides 2 & 3", "ppt_intention_change_page_nl_onetitle", {2, 3}},
+        {"后两页的文字改得正式一点", "ppt_intention_change_page_nl_onetitle", {4, 5}},
+        {"第二到第四页的文字改得更活泼", "ppt_intention_change_page_nl_onetitle", {2, 3, 4}},
+        // The whole deck's look cannot keep to some slides.
+        {"change the theme of every slide except the cover", "", {2, 3, 4, 5}},
+        {"use Arial on the cover only", "", {1}},
+        // The wish, not the words around it.
+        {"Our class has thirty kids aged eight to ten who love animals and get bored quickly. Could you make slide 2 friendlier?",
+         "ppt_intention_change_page_nl_onetitle", {2}},
+        {"我们班有三十个孩子，都很喜欢动物。请把第二页改得亲切一点。", "ppt_intention_change_page_nl_onetitle", {2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.request);
+        const kyextest::RequestReading reading = kyextest::readRequest(QString::fromUtf8(c.request));
+        EXPECT_EQ(show(reading.code), c.code);
+        EXPECT_EQ(reading.slidesIn(5), c.slides);
+        EXPECT_TRUE(reading.unread.isEmpty()) << show(reading.unread);
+        // Each slide named is named by itself too (as the notes service asks).
+        for (int n = 1; n <= 5; ++n)
+            EXPECT_EQ(reading.names(n, 5), c.slides.contains(n)) << n;
+    }
+    // Every slide: each of them for a feature of one selection, none by number.
+    for (const char *request : {"把所有页的文字都改得更有趣", "make every slide less wordy", "shorten all the slides"}) {
+        const kyextest::RequestReading reading = kyextest::readRequest(QString::fromUtf8(request));
+        EXPECT_TRUE(reading.everySlide) << request;
+        EXPECT_FALSE(reading.namesSlides()) << request;
+        EXPECT_EQ(show(reading.code), "ppt_intention_change_page_nl_onetitle") << request;
+    }
+    // A deck of unknown size: slides from the end or the middle are none, and
+    // a slide left out from the end keeps every slide out.
+    EXPECT_FALSE(kyextest::readRequest("notes for the last two slides").names(3, 0));
+    EXPECT_FALSE(kyextest::readRequest("notes for the middle slide").names(2, 0));
+    EXPECT_FALSE(kyextest::readRequest("notes for all but the last slide").names(1, 0));
+    EXPECT_TRUE(kyextest::readRequest("notes for all but the first slide").names(2, 0));
+    // The middle of an even deck is no one slide.
+    EXPECT_EQ(kyextest::readRequest("notes for the middle slide").slidesIn(4), QList<int>{});
+    // The words of a whole deck's look that name slides are kept to say.
+    EXPECT_EQ(show(kyextest::readRequest("change the theme of every slide except the cover").wholeDeckOnly), "except the cover");
+}
+
+// Chinese requests with Latin words and plain verbs, the colour named in
+// either script, the app a launch names, and subjects without the words
+// around them (the length of the talk, where a new slide goes).
+TEST(RequestReading, readsBothScriptsInOneRequestAndSubjectsAlone)
+{
+    struct Case
+    {
+        const char *request;
+        const char *code;
+        const char *topic;  // nullptr: not looked at
+        const char *colour; // nullptr: not looked at
+        const char *app;    // nullptr: not looked at
+    };
+    const Case cases[] = {
+        {"把这一页的要点做成SmartArt", "ppt_text_to_smartart", nullptr, nullptr, nullptr},
+        {"用smart art展示第三页的步骤", "ppt_text_to_smartart", nullptr, nullptr, nullptr},
+        {"主题换成清新的绿色风格", "ppt_change_theme", nullptr, "green", nullptr},
+        {"give the deck a fresh green theme", "ppt_change_theme", nullptr, "green", nullptr},
+        {"配色换成蓝色系", "ppt_change_color", nullptr, "blue", nullptr},
+        {"给首页重新排个版", "ppt_slide_beautify", nullptr, nullptr, nullptr},
+        {"这页排一下版", "ppt_slide_beautify", nullptr, nullptr, nullptr},
+        {"弄短点", "ppt_intention_change_page_nl_onetitle", nullptr, nullptr, nullptr},
+        {"第二页的字写短些", "ppt_intention_change_page_nl_onetitle", nullptr, nullptr, nullptr},
+        {"把第三页改成PPT常用的流程图", "ppt_text_to_smartart", nullptr, nullptr, nullptr},
+        {"use a friendlier font", "ppt_change_font", nullptr, nullptr, nullptr},
+        {"open the calculator app", "launch_app", nullptr, nullptr, "calculator"},
+        {"open the weather app", "launch_app", nullptr, nullptr, "weather"},
+        {"打开记事本", "launch_app", nullptr, nullptr, "记事本"},
+        {"帮我启动计算器", "launch_app", nullptr, nullptr, "计算器"},
+        {"I need nine slides on urban beekeeping for a garden club, it's a 20 min talk", "ppt_generate_ppt_1_click",
+         "urban beekeeping for a garden club", nullptr, nullptr},
+        {"add one slide about owl conservation after this one", "ppt_generate_page", "owl conservation", nullptr, nullptr},
+        {"insert a slide on nest boxes at the end", "ppt_generate_page", "nest boxes", nullptr, nullptr},
+        {"My talk is about hedgehogs in winter. Please make me six slides.", "ppt_generate_ppt_1_click", "hedgehogs in winter", nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.request);
+        const kyextest::RequestReading reading = kyextest::readRequest(QString::fromUtf8(c.request));
+        EXPECT_EQ(show(reading.code), c.code);
+        if (c.topic)
+            EXPECT_EQ(show(reading.topic), c.topic);
+        if (c.colour)
+            EXPECT_EQ(show(reading.colour), c.colour);
+        if (c.app)
+            EXPECT_EQ(show(reading.app), c.app);
     }
 }
 

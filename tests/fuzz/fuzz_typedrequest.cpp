@@ -1,7 +1,7 @@
 // Any bytes as a request typed into the assistant panel, read by the service
 // emulator by its parts (slides, count, deck in hand, subject, kind of wish).
-// No crash; the slides read are in order, once each, and a reading that
-// names words it cannot read places no intention.
+// No crash; the slides read are in order, once each, a reading that names
+// words it cannot read places no intention, and no slide left out is named.
 #include "requestreading.h"
 
 #include <QString>
@@ -24,5 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (n < 1 || n > 12)
             std::abort();
     }
+    // A slide left out is never named; a wish for the whole deck's look that
+    // names slides places no intention.
+    for (int n : reading.leftOut) {
+        if (reading.names(n, 12) || reading.names(n, 0) || inDeck.contains(n))
+            std::abort();
+    }
+    if (!reading.wholeDeckOnly.isEmpty() && !reading.code.isEmpty())
+        std::abort();
     return 0;
 }

@@ -44,8 +44,8 @@ void addHealthRoutes(ServiceEmulator &emu);
 // streamed parts echoing the request's function code and message, or, for a
 // recognition request ("intention": true), the function code a service picks by
 // the words of the question (readRequest of requestreading.h: the request read
-// by its parts; none when no feature serves it or its slides or count cannot be
-// read); "__request__" by ext.api_path: sessions/create →
+// by its parts; none when no feature serves it, its slides or count cannot be
+// read, or it asks for the whole deck's look on some slides only); "__request__" by ext.api_path: sessions/create →
 // session "emu-ai-session-1", sessions/<id>/close → finished,
 // aigc/completions/compose → begin, reply and done parts.
 void addSdkRoutes(ServiceEmulator &emu);
@@ -57,14 +57,16 @@ EmulatorReply sdkCompletionReply(const EmulatorRequest &request);
 // The answer text of the text features' request codes (function_parameters
 // as sent), made from the request alone; false for other codes:
 // "ppt_change_page_nl_onetitleone" → every line of "title" as "Revised: <line>"
-// (asked for a shorter text in any of the table's words: its first two lines);
+// (asked for a shorter text in any of the table's words: its first two lines, of two lines the first);
 // "ppt_generate_text_nl_title" → three points about the first line of "title";
 // "ppt_note_request" → "Requirement: <question>"; "ppt_note_theme" → "Topic:
 // <first line of the slide>"; "ppt_note_type" → "startpage" for slide 1, else
 // "contentpage"; "ppt_note_*page" → "Slide <n> (<kind>): introduce "<first
 // line>", then walk through <other lines>." (no note, an empty answer, for
 // a slide the "request" leaves out when it names slides: "Requirement: write
-// notes for slides 2 to 4" has none for slide 1)
+// notes for slides 2 to 4" has none for slide 1, "… all but the first slide"
+// none for slide 1, "… the last two" none but for the last two of the deck
+// in hand, see setDeckInHand)
 bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameters, QString *answer);
 // The streamed parts of the presentation generation's model requests
 // (send_completion_msg), from the code and "input" alone; false for other
@@ -393,6 +395,12 @@ void addOneClickRoutes(ServiceEmulator &emu);
 bool oneClickCompletionReply(const EmulatorRequest &request, EmulatorReply *reply);
 QString oneClickSlideAddress(const QString &host, const QString &title, const QStringList &items);
 QByteArray oneClickSlideFile(const QString &title, const QStringList &items);
+// The number of slides of the deck the host has open, as the service is told
+// of it (0, the default: unknown; process-wide). Notes asked for slides
+// counted from the end or the middle ("the last two slides", 中间那页) are
+// for those slides of it; with an unknown deck they are for no slide.
+void setDeckInHand(int slides);
+int deckInHand();
 // Every model reply (send_completion_msg) and the style template route wait
 // this long before answering (default 0; process-wide).
 void setModelLatency(int ms);

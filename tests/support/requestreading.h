@@ -29,6 +29,16 @@ struct RequestReading
     // The slides named from the end, 1 being the last: "the last slide",
     // "最后一张" → 1; "the last three", "最后三页" → 1, 2, 3.
     QList<int> slidesFromEnd;
+    // "The middle slide", "中间那页": the one in the middle of the deck.
+    bool middle = false;
+    // The slides it leaves out ("all but the first slide", "every slide
+    // except the last two", 除了封面以外), by number and from the end as
+    // above. With no other slide named, it names all the others.
+    QList<int> leftOut;
+    QList<int> leftOutFromEnd;
+    // It names every slide of the deck ("every slide", "all the slides",
+    // "the whole deck", 所有页, 每一页).
+    bool everySlide = false;
     // The number of pages asked for: "a 10-slide deck", "seven slides", "a
     // dozen", "十二页" → 10, 7, 12, 12; 0 when none.
     int pageCount = 0;
@@ -39,12 +49,36 @@ struct RequestReading
     bool shorter = false;
     // The font family named: "黑体" → "SimHei", "Arial" → "Arial"; empty when none.
     QString font;
+    // The colour named, in English: "绿色", "green" → "green"; empty when none.
+    QString colour;
+    // The words that name slides for a wish that changes every slide (the
+    // theme, the colours, the fonts): "the cover" of "change the font of
+    // the cover", "except the cover" of "a new theme for every slide except
+    // the cover". Such a request places no intention, as no feature can keep
+    // to those slides; empty when there are none.
+    QString wholeDeckOnly;
+    // The app named for a launch: "calculator" of "open the calculator app",
+    // "记事本" of "打开记事本"; empty when none.
+    QString app;
 
-    // It names slides, by number, place or from the end.
-    bool namesSlides() const { return !slides.isEmpty() || !slidesFromEnd.isEmpty(); }
+    // It names slides, by number, place, from the end or by leaving some out.
+    bool namesSlides() const
+    {
+        return !slides.isEmpty() || !slidesFromEnd.isEmpty() || middle || !leftOut.isEmpty() || !leftOutFromEnd.isEmpty();
+    }
+    // It names slides only by leaving some out ("all but the first slide").
+    bool allButLeftOut() const
+    {
+        return slides.isEmpty() && slidesFromEnd.isEmpty() && !middle && (!leftOut.isEmpty() || !leftOutFromEnd.isEmpty());
+    }
     // The slides it names in a deck of that many slides, ascending, once
-    // each (those beyond the deck left out).
+    // each (those beyond the deck and those left out are not among them; the
+    // middle of a deck of an even number of slides is no one slide).
     QList<int> slidesIn(int slideCount) const;
+    // Whether it names that slide of a deck of slideCount slides; slideCount
+    // 0 for a deck of unknown size, where the slides counted from the end or
+    // from the middle are placed nowhere (and none is taken for left out).
+    bool names(int slide, int slideCount) const;
 };
 
 RequestReading readRequest(const QString &request);

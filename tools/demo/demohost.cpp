@@ -92,14 +92,6 @@ bool DemoHost::start(const Options &options, QString *error)
         return false;
     }
 
-    m_serviceUrl = options.serviceUrl;
-    if (m_serviceUrl.isEmpty() && !startEmulator(error))
-        return false;
-    if (!options.serviceUrl.isEmpty() && !serviceAnswers(m_serviceUrl, error))
-        return false;
-    print(QStringLiteral("host: assistant service at %1").arg(m_serviceUrl));
-    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), m_serviceUrl);
-
     KYexHostControl::reset();
     // The host's own page address: the add-on's pages are served below it
     // from the add-on's folder.
@@ -115,6 +107,16 @@ bool DemoHost::start(const Options &options, QString *error)
     int count = 0;
     if (SUCCEEDED(m_presentation->getSlides(slides.put())) && slides)
         slides->getCount(&count);
+
+    // The emulated service is told of the deck the host opens, so that it
+    // counts slides named from its end in that deck.
+    m_serviceUrl = options.serviceUrl;
+    if (m_serviceUrl.isEmpty() && !startEmulator(count, error))
+        return false;
+    if (!options.serviceUrl.isEmpty() && !serviceAnswers(m_serviceUrl, error))
+        return false;
+    print(QStringLiteral("host: assistant service at %1").arg(m_serviceUrl));
+    vrx::KPluginsSettings().setValue(QLatin1String(knavimosdk::control::kServiceUrlKey), m_serviceUrl);
     BSTR name;
     m_presentation->getName(&name);
     print(QStringLiteral("host: opened %1 (%2 slides)").arg(name).arg(count));
@@ -145,7 +147,7 @@ bool DemoHost::serviceAnswers(const QString &url, QString *error)
     return false;
 }
 
-bool DemoHost::startEmulator(QString *error)
+bool DemoHost::startEmulator(int deckSlides, QString *error)
 {
     const QString program = binFolder() + QStringLiteral("/kyex-emulator");
     if (!QFileInfo(program).isExecutable()) {
@@ -155,8 +157,8 @@ bool DemoHost::startEmulator(QString *error)
     m_emulator.setProcessChannelMode(QProcess::SeparateChannels);
     // TLS on loopback: slide and font files are fetched over https only.
     const QString certificate = m_settings->path() + QStringLiteral("/emulator-cert.pem");
-    m_emulator.start(program, {QStringLiteral("--https"), QStringLiteral("--cert-out"), certificate,
-                               QStringLiteral("--stdin"), QStringLiteral("--bodies")});
+    m_emulator.start(program, {QStringLiteral("--https"), QStringLiteral("--cert-out"), certificate, QStringLiteral("--deck-slides"),
+                               QString::number(deckSlides), QStringLiteral("--stdin"), QStringLiteral("--bodies")});
     if (!m_emulator.waitForStarted(5000)) {
         *error = QStringLiteral("cannot start %1").arg(program);
         return false;

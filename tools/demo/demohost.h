@@ -119,7 +119,8 @@ public Q_SLOTS:
     void onTriggerBubbleCallback(const QVariantMap &report);
 
 private:
-    bool startEmulator(QString *error);
+    // Starts the emulator, told of the deck the host has open (its slides).
+    bool startEmulator(int deckSlides, QString *error);
     // Whether something answers at the service's address; false with *error.
     static bool serviceAnswers(const QString &url, QString *error);
     bool loadLibrary(QString *error);

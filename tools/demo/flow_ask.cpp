@@ -17,6 +17,13 @@
 //   puts the first on the slide (as the "picture" flow does);
 // - the check: the check card is shown for the request and examines the deck
 //   (as the "check" flow does), or its spelling alone when that was asked for.
+// A feature that works on the selection (rewriting, shortening, expanding,
+// SmartArt, a slide laid out anew) asked for several slides ("slides 2 to
+// 4", "all but the first", "every slide") runs on each of them in turn, as a
+// user selects one after the other and asks again; the flow says which were
+// changed and which not. A request for a whole deck's look that names
+// slides, or the middle slide of a deck with no one middle slide, is said
+// and asked as it is; a failed app launch is told with the reason.
 #include "demoflows.h"
 #include "demohost.h"
 #include "demorecommend.h"
@@ -24,6 +31,8 @@
 
 #include "requestreading.h"
 
+#include "mralite/kappcenter.h"
+#include "mralite/kxapplication.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
@@ -43,6 +52,88 @@ int pictureOfChanges(DemoHost &host, const QJsonObject &before, const QString &f
     return pictures;
 }
 
+QString slideList(const QList<int> &slides)
+{
+    QStringList out;
+    for (int n : slides)
+        out << QString::number(n);
+    if (out.size() > 1)
+        return QStringLiteral("%1 and %2").arg(QStringList(out.mid(0, out.size() - 1)).join(QStringLiteral(", ")), out.last());
+    return out.join(QString());
+}
+
+// The slides a request names, in words of the deck: "slides 7", "the last
+// two", "the middle one", "all but 1".
+QString namedInWords(const kyextest::RequestReading &reading)
+{
+    QStringList out;
+    if (!reading.slides.isEmpty())
+        out << QStringLiteral("slides %1").arg(slideList(reading.slides));
+    for (int n : reading.slidesFromEnd)
+        out << (n == 1 ? QStringLiteral("the last one") : QStringLiteral("number %1 from the end").arg(n));
+    if (reading.middle)
+        out << QStringLiteral("the middle one");
+    QList<int> leftOut = reading.leftOut;
+    if (!leftOut.isEmpty() || !reading.leftOutFromEnd.isEmpty()) {
+        QStringList but;
+        if (!leftOut.isEmpty())
+            but << slideList(leftOut);
+        for (int n : reading.leftOutFromEnd)
+            but << (n == 1 ? QStringLiteral("the last one") : QStringLiteral("number %1 from the end").arg(n));
+        out << QStringLiteral("all but %1").arg(but.join(QStringLiteral(", ")));
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+// The features that work on the text or slide selected.
+bool worksOnTheSelection(const QString &code)
+{
+    return code == QLatin1String("ppt_intention_change_page_nl_onetitle") || code == QLatin1String("ppt_intention_generate_text_nl_title")
+           || code == QLatin1String("ppt_text_to_smartart") || code == QLatin1String("ppt_slide_beautify");
+}
+
+QJsonObject slideOf(const QJsonObject &snapshot, int slide)
+{
+    return snapshot.value(QStringLiteral("slides")).toArray().at(slide - 1).toObject();
+}
+
+// The request asked again with another slide selected, as the user does:
+// its change applied (or made at once). True when the slide changed.
+bool askOnSlide(DemoHost &host, const QString &text, int slide)
+{
+    if (!selectBoxStep(slide, 3)(host))
+        return false;
+    const QJsonObject before = demoSnapshot(host.presentation());
+    host.sendMessage(kSession, {{QStringLiteral("msg_content"), text}});
+    DemoHost::print(QStringLiteral("host: waiting for the assistant's answer"));
+    const DemoHost::Outcome outcome = host.waitForAnswerOrDecision();
+    if (outcome == DemoHost::Outcome::DecisionAsked) {
+        host.sendBubbleEvent(kSession, QStringLiteral("decision"),
+                             {{QStringLiteral("decision_code"), QStringLiteral("positive")},
+                              {QStringLiteral("bubble_id"), host.decisionBubbleId()}});
+        host.waitForAnswer(10000);
+    }
+    return slideOf(demoSnapshot(host.presentation()), slide) != slideOf(before, slide);
+}
+
+// Says which of the slides named were changed and which not.
+void sayWhichChanged(const QList<int> &named, const QList<int> &changed, const QString &why)
+{
+    QList<int> unchanged;
+    for (int n : named) {
+        if (!changed.contains(n))
+            unchanged << n;
+    }
+    QString line = QStringLiteral("host: the request names slides %1").arg(slideList(named));
+    if (!changed.isEmpty())
+        line += QStringLiteral("; changed: slide%1 %2").arg(changed.size() > 1 ? QStringLiteral("s") : QString(), slideList(changed));
+    if (!unchanged.isEmpty())
+        line += QStringLiteral("; not changed: slide%1 %2").arg(unchanged.size() > 1 ? QStringLiteral("s") : QString(), slideList(unchanged));
+    if (!unchanged.isEmpty() && !why.isEmpty())
+        line += QStringLiteral(" (%1)").arg(why);
+    DemoHost::print(line);
+}
+
 int runAsk(DemoHost &host, const QStringList &args)
 {
     const QString text = args.isEmpty() ? QStringLiteral("make the selected text shorter") : args.join(QLatin1Char(' '));
@@ -60,23 +151,32 @@ int runAsk(DemoHost &host, const QStringList &args)
     // The slide the request is about, as the user reads it (its first).
     const kyextest::RequestReading reading = kyextest::readRequest(text);
     const int slides = KYexHostControl::presentationJson(host.presentation()).value(QStringLiteral("slides")).toArray().size();
-    const QList<int> named = reading.slidesIn(slides);
-    if (reading.namesSlides() && named.isEmpty()) {
-        DemoHost::printError(QStringLiteral("demo: the deck has %1 slides; the request names none of them (slides %2), so nothing "
-                                            "is asked")
-                                 .arg(slides)
-                                 .arg(QStringList([&] {
-                                          QStringList out;
-                                          for (int n : reading.slides)
-                                              out << QString::number(n);
-                                          return out;
-                                      }())
-                                          .join(QStringLiteral(", "))));
+    QList<int> named = reading.slidesIn(slides);
+    if (reading.everySlide && !reading.namesSlides()) {
+        for (int n = 1; n <= slides; ++n)
+            named << n;
+    }
+    if (reading.namesSlides() && named.isEmpty() && reading.wholeDeckOnly.isEmpty()) {
+        if (reading.middle && reading.slides.isEmpty() && reading.slidesFromEnd.isEmpty() && slides % 2 == 0)
+            DemoHost::printError(QStringLiteral("demo: the deck has %1 slides, so no one slide is the middle one; nothing is asked")
+                                     .arg(slides));
+        else
+            DemoHost::printError(QStringLiteral("demo: the deck has %1 slides; the request names none of them (%2), so nothing "
+                                                "is asked")
+                                     .arg(slides)
+                                     .arg(namedInWords(reading)));
         host.closeSession(kSession);
         return 1;
     }
     int slide = named.isEmpty() ? 2 : named.first();
-    if (!reading.unread.isEmpty()) {
+    if (!reading.wholeDeckOnly.isEmpty()) {
+        // A change of every slide cannot keep to the slides named: the
+        // assistant is asked as it is, with no slide chosen for it.
+        DemoHost::print(QStringLiteral("host: the theme, the colours and the fonts change every slide, and the request names "
+                                       "slides (\"%1\"); no slide is chosen for it")
+                            .arg(reading.wholeDeckOnly));
+        slide = KYexHostControl::currentSlide(host.presentation());
+    } else if (!reading.unread.isEmpty()) {
         // Words that name a slide or a count no one can read: no slide is
         // chosen for them; the assistant answers the request as it is.
         DemoHost::print(QStringLiteral("host: \"%1\" names no slide or count that can be read; no slide is chosen for it")
@@ -98,14 +198,27 @@ int runAsk(DemoHost &host, const QStringList &args)
     case DemoHost::Outcome::TimedOut:
         rc = 1;
         break;
-    case DemoHost::Outcome::DecisionAsked:
+    case DemoHost::Outcome::DecisionAsked: {
         printDemoSlides(QStringLiteral("the deck with the change, waiting for the decision"), demoSnapshot(host.presentation()));
         host.sendBubbleEvent(kSession, QStringLiteral("decision"),
                              {{QStringLiteral("decision_code"), QStringLiteral("positive")},
                               {QStringLiteral("bubble_id"), host.decisionBubbleId()}});
         host.waitForAnswer(10000);
+        if (named.size() > 1 && worksOnTheSelection(reading.code)) {
+            // One selection at a time: the other slides named, each selected
+            // in turn and asked for again.
+            QList<int> changed;
+            if (slideOf(demoSnapshot(host.presentation()), slide) != slideOf(before, slide))
+                changed << slide;
+            for (int n : named.mid(1)) {
+                if (askOnSlide(host, text, n))
+                    changed << n;
+            }
+            sayWhichChanged(named, changed, QStringLiteral("the assistant changed nothing on them"));
+        }
         rc = pictureOfChanges(host, before, folder, QStringLiteral("the deck after \"apply\"")) > 0 ? 0 : 1;
         break;
+    }
     case DemoHost::Outcome::NextStepAsked:
         // The outline of a new presentation: the user takes it.
         rc = finishOneClickGeneration(host, kSession, host.nextStepBubbleId(), before, folder, QStringLiteral("ask"));
@@ -134,9 +247,33 @@ int runAsk(DemoHost &host, const QStringList &args)
             DemoHost::print(QStringLiteral("host: the panel has no page for \"%1\"").arg(page));
             rc = 1;
         } else if (demoSnapshot(host.presentation()) != before) {
-            // A change made at once (the slide laid out anew): drawn.
+            // A change made at once (the slide laid out anew): drawn, after
+            // the other slides named, each selected in turn.
+            if (named.size() > 1 && worksOnTheSelection(reading.code)) {
+                QList<int> changed{slide};
+                for (int n : named.mid(1)) {
+                    if (askOnSlide(host, text, n))
+                        changed << n;
+                }
+                sayWhichChanged(named, changed, QStringLiteral("the assistant changed nothing on them"));
+            }
             rc = pictureOfChanges(host, before, folder, QStringLiteral("the deck as changed")) > 0 ? 0 : 1;
+        } else if (host.recognisedIntention() == QLatin1String("launch_app") || reading.code == QLatin1String("launch_app")) {
+            // The launch: the assistant asks the host's application centre
+            // for the app by its id, and gives none.
+            KxApplication *app = KxApplication::instance();
+            const bool centre = app && app->getAppCenterDelegate();
+            const QString asked = reading.app.isEmpty() ? QString() : QStringLiteral(" (\"%1\" was asked for)").arg(reading.app);
+            DemoHost::print(QStringLiteral("host: nothing was launched%1: the assistant asks the host's application centre to run an "
+                                           "app by its id and gives no id, %2")
+                                .arg(asked, centre ? QStringLiteral("and the application centre knows no app without one")
+                                                   : QStringLiteral("and this demo host has no application centre, so it "
+                                                                    "knows no app at all")));
         }
+        if (named.size() > 1 && !host.lastGraphicReply().isEmpty())
+            sayWhichChanged(named, {slide}, QStringLiteral("a pick goes onto the slide shown"));
+        else if (named.size() > 1 && page == QLatin1String("yex_ai_generate_img"))
+            sayWhichChanged(named, {slide}, QStringLiteral("the picture page puts its picture on the slide shown"));
         break;
     }
     host.closeSession(kSession);

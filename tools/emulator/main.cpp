@@ -1,7 +1,7 @@
 // kyex-emulator: serves the default service scenario on 127.0.0.1 until it is
 // stopped (SIGINT / SIGTERM, or end of standard input with --stdin).
 //
-//   kyex-emulator [--port N] [--https] [--cert-out FILE] [--latency MS] [--stdin]
+//   kyex-emulator [--port N] [--https] [--cert-out FILE] [--latency MS] [--deck-slides N] [--stdin]
 //
 // Prints the base URL ("http://127.0.0.1:<port>") as its first line on
 // standard output, then one line per request it answers.
@@ -51,7 +51,11 @@ int main(int argc, char **argv)
     const QCommandLineOption bodiesOption(QStringLiteral("bodies"),
                                           QStringLiteral("Print each JSON request body on a line of its own (\"  body <json>\") "
                                                          "after the request's line."));
-    parser.addOptions({portOption, httpsOption, certOption, latencyOption, stdinOption, bodiesOption});
+    const QCommandLineOption deckOption(QStringLiteral("deck-slides"),
+                                        QStringLiteral("The number of slides of the deck the host has open (slides named from "
+                                                       "its end or middle are counted in it)."),
+                                        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({portOption, httpsOption, certOption, latencyOption, deckOption, stdinOption, bodiesOption});
     parser.process(app);
 
     bool portOk = false;
@@ -68,6 +72,13 @@ int main(int argc, char **argv)
         return 2;
     }
     kyextest::setModelLatency(latency);
+    bool deckOk = false;
+    const int deckSlides = parser.value(deckOption).toInt(&deckOk);
+    if (!deckOk || deckSlides < 0) {
+        std::fprintf(stderr, "kyex-emulator: bad number of slides '%s'\n", qPrintable(parser.value(deckOption)));
+        return 2;
+    }
+    kyextest::setDeckInHand(deckSlides);
 
     using kyextest::ServiceEmulator;
     ServiceEmulator emu(parser.isSet(httpsOption) ? ServiceEmulator::Https : ServiceEmulator::Http, quint16(port));

@@ -16,10 +16,10 @@ namespace {
 QString colourOf(const QString &input)
 {
     const QString q = input.toLower();
-    for (const char *c : {"green", "red", "orange", "purple", "grey", "blue"}) {
-        if (q.contains(QLatin1String(c)))
-            return QStringLiteral("%1 with warm accents").arg(QLatin1String(c));
-    }
+    // A colour named, in either script ("green", "绿色").
+    const QString named = readRequest(input).colour;
+    if (!named.isEmpty())
+        return QStringLiteral("%1 with warm accents").arg(named);
     // Warm or cool colours asked for by their warmth ("warm colours", "暖色调").
     if (q.contains(QLatin1String("warm")) || q.contains(QStringLiteral("暖")))
         return QStringLiteral("warm orange and red");

@@ -22,8 +22,9 @@
 namespace kyextest {
 namespace {
 
-const QRegularExpression::PatternOptions kOptions =
-    QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+// Word bounds and \\w are those of Latin words only: a Latin word between
+// Chinese characters ("弄成一个SmartArt图") is a word of its own.
+const QRegularExpression::PatternOptions kOptions = QRegularExpression::CaseInsensitiveOption;
 
 // The marks the reading leaves where it took a part out of the request, so
 // that the kinds' cues can name them: a slide named, the slide in view, the
@@ -106,6 +107,9 @@ struct FontRow
     QRegularExpression names;
 };
 
+// A colour by its names in both scripts ("green", "绿").
+using ColourRow = FontRow;
+
 struct Part
 {
     QRegularExpression re;
@@ -125,13 +129,24 @@ struct Words
     QVector<Part> deckParts;    // the deck in hand
     QVector<Part> countParts;   // the number of pages
     QVector<QRegularExpression> unreadSlides; // what names a slide or count no one can read
-    QRegularExpression exceptWords; // what leaves slides out: "except the cover", 除了封面
+    // What leaves slides out: "except the cover", "all but the first", 除了封面;
+    // the slides follow the words, then what may close them (以外, "alone").
+    QVector<QRegularExpression> exceptWords;
+    QRegularExpression exceptClose;
+    // Slides left out by words after them: 封面不动, "the cover stays as it is".
+    QRegularExpression exceptAfter;
+    QRegularExpression joint; // what joins slides in a list
     QRegularExpression strongSubject, weakSubject, zhSubject, zhSubjectEnd, zhPictureSubject;
-    QRegularExpression tailEn, tailZh, duration, audience, leadEn, leadZh, trailEn, trailZh, marks;
+    QRegularExpression tailEn, tailZh, duration, position, audience, leadEn, leadZh, trailEn, trailZh, marks;
     QVector<Kind> kinds;
     QVector<PhraseRow> phrases;
     QVector<FontRow> fonts;
+    QVector<ColourRow> colours;
+    QStringList deckWide; // the kinds that change every slide
     QRegularExpression shorter;
+    QRegularExpression app;      // the app a launch names
+    QRegularExpression asking;   // what makes a sentence a wish ("could you", 请)
+    QRegularExpression sentences; // where a sentence ends
 };
 
 QJsonObject readJson(const QString &path, const char *what)
@@ -298,6 +313,33 @@ Words loadWords()
             addSlides(r, a, b);
         return true;
     };
+    auto addLast = [](RequestReading *r, int n) {
+        if (!r->slidesFromEnd.contains(n))
+            r->slidesFromEnd.append(n);
+    };
+    // "the second to last slide", "the penultimate one", "the one before
+    // last", "the slide before the last one" (before "the last slide").
+    slidePart(QStringLiteral("%1(?:\\bthe\\s+)?(?:(%2)[- ](?:to|from)[- ](?:the[- ])?last|\\bpenultimate|\\bnext[- ]to[- ]last|\\blast[- ]but[- ]one|"
+                             "\\bone\\s+before\\s+(?:the\\s+)?last|(?:%3)\\s+before\\s+the\\s+last)(?:\\s+(?:one\\b|%3))?")
+                  .arg(prep, ordinal, sn),
+              [value, addLast](const QRegularExpressionMatch &m, RequestReading *r) {
+                  const int n = m.captured(1).isEmpty() ? 2 : value(m, 1);
+                  if (n < 1)
+                      markUnread(r, m.captured(0));
+                  else
+                      addLast(r, n);
+                  return true;
+              });
+    // "the middle slide", "the middle one".
+    slidePart(QStringLiteral("%1(?:\\bthe\\s+)?(?:very\\s+)?\\b(?:middle|centre|center|central)\\s+(?:one\\b|%2)").arg(prep, sn),
+              [](const QRegularExpressionMatch &, RequestReading *r) {
+                  r->middle = true;
+                  return true;
+              });
+    slidePart(QStringLiteral("(?:最|正)?中间(?:的)?(?:那|这)?一?(?:%1)").arg(zsn), [](const QRegularExpressionMatch &, RequestReading *r) {
+        r->middle = true;
+        return true;
+    });
     // "slides 2 to 4", "slide two to slide four", "pages 2-4".
     slidePart(QStringLiteral("%1%2\\s+(%3)\\s*%4\\s*(?:%2\\s+)?(%3)").arg(prep, sn, x, range), rangeRead);
     // "from the second to the fourth", "between slides 2 and 4".
@@ -434,13 +476,27 @@ Words loadWords()
                       compiled(QStringLiteral("第\\s*[^\\s第页张]{1,4}?\\s*(?:页|张)"), "unread"),
                       compiled(QStringLiteral("%1\\s*(?:页|张)(?![^，。,.！!？?]{0,10}?(?:图|照片|插画))").arg(zvague), "unread")};
 
-    w.exceptWords = compiled(QStringLiteral("%1\\s+[^,.;!?]+|%2[^，。,.；;！!？?]+").arg(enWords(en("except")), alternatives(zh("except"))),
-                             "except");
+    // Slides left out: the words that leave them out, the slides after them.
+    w.exceptWords = {compiled(QStringLiteral("%1\\s*").arg(enWords(en("except"))), "except"),
+                     // "all but the first", "every slide but the cover".
+                     compiled(QStringLiteral("(?<=\\ball|\\beverything|\\beach one|\\bevery one|\\bslides|\\bpages|\\bthem)\\s+but\\s+(?!not\\b)"), "except"),
+                     // 除了封面以外, 除封面外 (not 删除), 跳过封面, 不要动封面.
+                     compiled(QStringLiteral("(?:%1|(?<![删消清排剔解免拆移去])除(?!了|去|非))\\s*(?:改|动|碰|修改|包括)?").arg(alternatives(zh("except"))), "except")};
+    w.exceptClose = compiled(QStringLiteral("\\s*(?:以外|之外|外|\\balone\\b|\\buntouched\\b|\\bas\\s+it\\s+is\\b|\\bas\\s+they\\s+are\\b|\\bas\\s+is\\b|\\bout\\b)"), "except");
+    w.exceptAfter = compiled(QStringLiteral("\\s*(?:%1|%2)").arg(enWords(en("exceptAfter")), alternatives(zh("exceptAfter"))), "except");
+    w.joint = compiled(QStringLiteral("\\s*(?:,|，|、|\\band\\b|\\bor\\b|&|和|与|及|或)?\\s*"), "joint");
 
     // The deck in hand: "my slides", "the whole deck", "every slide", 这套幻灯片, 每一页.
     QStringList deckNouns = texts(root.value(QStringLiteral("classes")).toObject().value(QStringLiteral("deck")).toObject().value(QStringLiteral("en")));
     QStringList zhDeckNouns = texts(root.value(QStringLiteral("classes")).toObject().value(QStringLiteral("deck")).toObject().value(QStringLiteral("zh")));
-    const auto inHand = [](const QRegularExpressionMatch &, RequestReading *) { return true; };
+    // All of its slides: "every slide", "all the slides", "the whole deck", 所有页, 每一页.
+    const auto inHand = [](const QRegularExpressionMatch &m, RequestReading *r) {
+        static const QRegularExpression all(QStringLiteral("^(?:(?:the|this|my|our)\\s+)?(?:whole|entire|all|every|each)\\b|^(?:所有|全部|每|整)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        if (all.match(m.captured(0)).hasMatch())
+            r->everySlide = true;
+        return true;
+    };
     w.deckParts.append({compiled(QStringLiteral("%1\\s+%2").arg(enWords(en("inHand")), enWords(deckNouns + QStringList{QStringLiteral("slides"), QStringLiteral("pages")})), "deck"),
                         inHand, kTheDeck});
     w.deckParts.append({compiled(QStringLiteral("\\b(?:every|each)\\s+(?:slide|page)\\b"), "deck"), inHand, kTheDeck});
@@ -483,9 +539,13 @@ Words loadWords()
                                   "subject");
     w.tailEn = compiled(QStringLiteral("(?:\\s|^)%1\\s*[.!?]*$").arg(enWords(en("subjectTail"))), "tail");
     w.tailZh = compiled(QStringLiteral("%1\\s*[。！？!?]*$").arg(alternatives(zh("subjectTail"))), "tail");
-    w.duration = compiled(QStringLiteral("[,，]?\\s*(?:for\\s+)?(?:a\\s+|an\\s+)?(?:about\\s+|大约|约)?(?:%1|%2)\\s*[- ]?\\s*(?:%3|%4)(?:\\s+(?:long|talk|presentation|slot))?(?:左右|以内)?")
+    // The length of the talk, with the clause that tells it ("…, it's a 20
+    // min talk").
+    w.duration = compiled(QStringLiteral("[,，;]?\\s*(?:(?:it|this|that|which)(?:'s|’s|\\s+is|\\s+will\\s+be|'ll\\s+be)\\s+|the\\s+talk\\s+is\\s+|we\\s+have\\s+|i\\s+have\\s+)?(?:for\\s+)?(?:a\\s+|an\\s+)?(?:about\\s+|大约|约)?(?:%1|%2)\\s*[- ]?\\s*(?:%3|%4)(?:\\s+(?:long|talk|presentation|slot))?(?:左右|以内)?")
                               .arg(x, zhNumber, enWords(en("durations")), alternatives(zh("durations"))),
                           "duration");
+    // Where a new slide goes, at the end of its subject ("… after this one").
+    w.position = compiled(QStringLiteral("\\s+(?:right\\s+|just\\s+)?(?:(?:after|before|following|behind)\\s+(?:this|that|it|the\\s+current|the\\s+last|the\\s+first|the\\s+cover)\\b[^,.;!?]*|at\\s+the\\s+(?:very\\s+)?(?:end|start|beginning)\\b[^,.;!?]*)\\s*$"), "position");
     w.audience = compiled(QStringLiteral("\\bfor\\s+(?!me\\b|us\\b|you\\b|thisslide\\b|thatslide\\b|thedeck\\b|nslides\\b|oneslide\\b)([^,;]+?)\\s*$"), "audience");
     w.marks = compiled(QStringLiteral("\\b(?:%1|%2|%3|%4|%5)\\b").arg(kNamedSlide, kThisSlide, kTheDeck, kOneSlide, kSlides), "mark");
 
@@ -528,10 +588,16 @@ Words loadWords()
     auto classPattern = [&](const QString &name, bool english) {
         if (name == QLatin1String("fontname"))
             return enWords(fontNames);
+        // A class's words in both scripts: a cue is read in a request that
+        // mixes them ("打开calculator", "give 第二页 a livelier tone").
         const QStringList words = classWords(qPrintable(name), english ? "en" : "zh");
+        const QStringList others = classWords(qPrintable(name), english ? "zh" : "en");
         if (words.isEmpty())
             std::fprintf(stderr, "request words: no class {%s}\n", qPrintable(name));
-        return english ? enWords(words) : alternatives(words);
+        QStringList both{english ? enWords(words) : alternatives(words)};
+        if (!others.isEmpty())
+            both << (english ? alternatives(others) : enWords(others));
+        return QStringLiteral("(?:%1)").arg(both.join(QLatin1Char('|')));
     };
     // A cue: words and {class}es; "…" leaves room for a few words, "@" marks
     // the word that places the cue, "x*" is any word beginning with x.
@@ -605,6 +671,8 @@ Words loadWords()
     for (const QJsonValue &value : root.value(QStringLiteral("kinds")).toArray()) {
         const QJsonObject row = value.toObject();
         Kind kind{row.value(QStringLiteral("code")).toString(), {}};
+        if (row.value(QStringLiteral("scope")).toString() == QLatin1String("deck"))
+            w.deckWide.append(kind.code);
         for (const QString &c : texts(row.value(QStringLiteral("en"))))
             kind.cues.append(cue(c, true));
         for (const QString &c : texts(row.value(QStringLiteral("zh"))))
@@ -612,6 +680,21 @@ Words loadWords()
         w.kinds.append(kind);
     }
     w.shorter = compiled(QStringLiteral("%1|%2").arg(enWords(en("shorter")), alternatives(zh("shorter"))), "shorter");
+    for (const QJsonValue &value : root.value(QStringLiteral("colours")).toArray()) {
+        const QJsonObject row = value.toObject();
+        w.colours.append({row.value(QStringLiteral("colour")).toString(), compiled(enWords(texts(row.value(QStringLiteral("names")))), "colour")});
+    }
+    // The app a launch names: one the tables know ("the calculator", 记事本),
+    // else the word before "app" ("open the weather app").
+    w.app = compiled(QStringLiteral("(?<app>%1|%2)|\\b(?:open|launch|start|run)\\s+(?:the\\s+|an?\\s+|my\\s+)?(?<named>[a-z][\\w-]*)\\s+(?:app|application|program)\\b")
+                         .arg(classPattern(QStringLiteral("apps"), true), classPattern(QStringLiteral("apps"), false)),
+                     "app");
+    // A sentence that asks: it opens with a wish's word ("could you", "please",
+    // "make", 请, 帮我, 把) or ends with a question mark.
+    w.asking = compiled(QStringLiteral("^(?:(?:so|and|also|now|ok|okay|then|oh|hey|hi)\\b[\\s,]*)*(?:%1)|^(?:%2)|[?？]\\s*$|吗\\s*$")
+                            .arg(enWords(en("wishStarts")), alternatives(zh("wishStarts"))),
+                        "asking");
+    w.sentences = compiled(QStringLiteral("(?<=[.!?])\\s+|[。！？；;\\n]+"), "sentences");
 
     // The phrase table: what no reading by parts can place.
     const QJsonObject phrases = readJson(intentionPhraseFile(), "intention phrases");
@@ -634,7 +717,7 @@ const Words &words()
 }
 
 // Takes the parts out of the text, each match read and replaced with its mark.
-void takeParts(QString *text, const QVector<Part> &parts, RequestReading *reading)
+void takeParts(QString *text, const QVector<Part> &parts, RequestReading *reading, QStringList *taken = nullptr)
 {
     for (const Part &part : parts) {
         QString out;
@@ -644,11 +727,87 @@ void takeParts(QString *text, const QVector<Part> &parts, RequestReading *readin
             const QRegularExpressionMatch m = it.next();
             if (m.capturedLength() == 0 || !part.read(m, reading))
                 continue;
+            if (taken)
+                taken->append(m.captured(0).trimmed());
             out += text->mid(at, m.capturedStart() - at) + QLatin1Char(' ') + part.mark + QLatin1Char(' ');
             at = m.capturedEnd();
         }
         *text = (out + text->mid(at)).simplified();
     }
+}
+
+// The slides named one after the other from a place in the text ("the
+// first and the last slide", 第一页和最后一页): where their words end (from
+// itself when none is named there).
+int slideChain(const QString &text, int from, RequestReading *reading)
+{
+    const Words &w = words();
+    int at = from;
+    for (bool more = true; more;) {
+        more = false;
+        const QRegularExpressionMatch joint = w.joint.match(text, at, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption);
+        const int start = at == from ? at : joint.capturedEnd();
+        for (const Part &part : w.slideParts) {
+            if (part.mark != kNamedSlide)
+                continue;
+            const QRegularExpressionMatch m = part.re.match(text, start, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption);
+            if (m.hasMatch() && m.capturedLength() > 0 && part.read(m, reading)) {
+                at = m.capturedEnd();
+                more = true;
+                break;
+            }
+        }
+    }
+    return at;
+}
+
+// Takes the slides a request leaves out out of its text ("all but the
+// first slide", "every slide except the cover", 除了封面以外, 封面不动),
+// into the reading's left-out slides; the words taken go to *taken.
+void takeLeftOut(QString *text, RequestReading *reading, QStringList *taken)
+{
+    const Words &w = words();
+    RequestReading out;
+    auto cut = [&](int start, int end) {
+        const QRegularExpressionMatch close = w.exceptClose.match(*text, end, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption);
+        if (close.hasMatch())
+            end = close.capturedEnd();
+        taken->append(text->mid(start, end - start).trimmed());
+        *text = (text->left(start) + QLatin1Char(' ') + text->mid(end)).simplified();
+    };
+    for (const QRegularExpression &re : w.exceptWords) {
+        for (int from = 0;;) {
+            const QRegularExpressionMatch m = re.match(*text, from);
+            if (!m.hasMatch())
+                break;
+            const int end = slideChain(*text, m.capturedEnd(), &out);
+            if (end == m.capturedEnd()) {
+                from = m.capturedEnd();
+                continue;
+            }
+            cut(m.capturedStart(), end);
+            from = m.capturedStart();
+        }
+    }
+    // Slides before the words that leave them out: 封面不动, 最后一页保持不变.
+    for (int from = 0; from < text->size() && w.exceptAfter.match(*text).hasMatch();) {
+        RequestReading scratch;
+        const int end = slideChain(*text, from, &scratch);
+        if (end > from && w.exceptAfter.match(*text, end, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption).hasMatch()) {
+            slideChain(*text, from, &out);
+            const QRegularExpressionMatch after = w.exceptAfter.match(*text, end, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption);
+            taken->append(text->mid(from, after.capturedEnd() - from).trimmed());
+            *text = (text->left(from) + QLatin1Char(' ') + text->mid(after.capturedEnd())).simplified();
+            continue;
+        }
+        ++from;
+    }
+    reading->leftOut = out.slides;
+    reading->leftOutFromEnd = out.slidesFromEnd;
+    if (!out.unread.isEmpty())
+        markUnread(reading, out.unread);
+    else if (out.middle)
+        markUnread(reading, taken->join(QLatin1Char(' ')));
 }
 
 QString withoutMarks(QString text)
@@ -668,6 +827,7 @@ QString trimmedSubject(QString subject)
         subject = subject.trimmed();
         subject.replace(w.tailEn, QString());
         subject.replace(w.tailZh, QString());
+        subject.replace(w.position, QString());
         subject.replace(w.trailEn, QString());
         subject.replace(w.trailZh, QString());
         subject.replace(w.leadZh, QString());
@@ -686,6 +846,8 @@ struct Split
 
 // The subject apart from the words that ask for it, in the text whose parts
 // are marked.
+QString kindOf(const QString &text);
+
 Split splitSubject(const QString &text)
 {
     const Words &w = words();
@@ -710,7 +872,8 @@ Split splitSubject(const QString &text)
         }
     }
     const QRegularExpressionMatch picture = w.zhPictureSubject.match(text);
-    if (picture.hasMatch() && !w.marks.match(picture.captured(1)).hasMatch()) {
+    // (Not a wish's own word: 做成一个SmartArt图 asks for a diagram.)
+    if (picture.hasMatch() && !w.marks.match(picture.captured(1)).hasMatch() && kindOf(picture.captured(1)).isEmpty()) {
         split.subject = trimmedSubject(picture.captured(1));
         split.frame = (text.left(picture.capturedStart(1)) + QLatin1Char(' ') + text.mid(picture.capturedEnd(1))).simplified();
         if (!split.subject.isEmpty())
@@ -727,6 +890,11 @@ Split splitSubject(const QString &text)
             const QRegularExpressionMatch mark = w.marks.match(text, m.capturedEnd());
             if (mark.hasMatch())
                 end = mark.capturedStart();
+            // A subject ends with its sentence.
+            static const QRegularExpression sentenceEnd(QStringLiteral("[.!?;](?=\\s|$)"));
+            const QRegularExpressionMatch stop = sentenceEnd.match(text, m.capturedEnd());
+            if (stop.hasMatch() && stop.capturedStart() < end)
+                end = stop.capturedStart();
             QString subject = trimmedSubject(text.mid(m.capturedEnd(), end - m.capturedEnd()));
             if (subject.isEmpty())
                 continue;
@@ -785,19 +953,32 @@ QString kindOf(const QString &text)
 
 } // namespace
 
+bool RequestReading::names(int slide, int slideCount) const
+{
+    if (slide < 1 || (slideCount > 0 && slide > slideCount))
+        return false;
+    const bool known = slideCount > 0;
+    // Left out: never named, whatever else names it.
+    if (leftOut.contains(slide))
+        return false;
+    if (!leftOutFromEnd.isEmpty() && (!known || leftOutFromEnd.contains(slideCount - slide + 1)))
+        return false;
+    if (allButLeftOut())
+        return true;
+    if (slides.contains(slide))
+        return true;
+    if (known && slidesFromEnd.contains(slideCount - slide + 1))
+        return true;
+    return known && middle && slideCount % 2 == 1 && slide == (slideCount + 1) / 2;
+}
+
 QList<int> RequestReading::slidesIn(int slideCount) const
 {
     QList<int> out;
-    for (int n : slides) {
-        if (n <= slideCount && !out.contains(n))
+    for (int n = 1; n <= slideCount; ++n) {
+        if (names(n, slideCount))
             out.append(n);
     }
-    for (int n : slidesFromEnd) {
-        const int slide = slideCount - n + 1;
-        if (slide >= 1 && !out.contains(slide))
-            out.append(slide);
-    }
-    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -811,15 +992,19 @@ QString requestWordFile()
     return QStringLiteral(KYEX_EMULATOR_REQUEST_WORDS);
 }
 
-RequestReading readRequest(const QString &request)
+namespace {
+// One request (or the sentences of its wish) read by its parts; *subjectNamed
+// says whether a word named its subject.
+RequestReading readText(const QString &request, bool *subjectNamed)
 {
-    // The tables' expressions are shared by the emulator's worker threads.
-    static QMutex mutex;
-    QMutexLocker lock(&mutex);
     const Words &w = words();
     RequestReading reading;
     QString text = request.simplified();
-    takeParts(&text, w.slideParts, &reading);
+    // Slides left out first, read apart from those it names.
+    QStringList leftOutWords;
+    takeLeftOut(&text, &reading, &leftOutWords);
+    QStringList slideWords;
+    takeParts(&text, w.slideParts, &reading, &slideWords);
     takeParts(&text, w.deckParts, &reading);
     takeParts(&text, w.countParts, &reading);
     // The count's mark says whether it asks for one page or more.
@@ -830,23 +1015,11 @@ RequestReading readRequest(const QString &request)
         if (m.hasMatch())
             markUnread(&reading, m.captured(0));
     }
-    // Slides left out ("every slide except the cover") are not read: acting
-    // on the others would be a guess.
-    const QRegularExpressionMatch except = w.exceptWords.match(request.simplified());
-    if (except.hasMatch()) {
-        RequestReading leftOut;
-        QString words = except.captured(0);
-        takeParts(&words, w.slideParts, &leftOut);
-        if (leftOut.namesSlides()) {
-            markUnread(&reading, except.captured(0));
-            reading.slides.clear();
-            reading.slidesFromEnd.clear();
-        }
-    }
-    std::sort(reading.slides.begin(), reading.slides.end());
-    std::sort(reading.slidesFromEnd.begin(), reading.slidesFromEnd.end());
+    for (QList<int> *list : {&reading.slides, &reading.slidesFromEnd, &reading.leftOut, &reading.leftOutFromEnd})
+        std::sort(list->begin(), list->end());
     const QString marked = text;
     const Split split = splitSubject(marked);
+    *subjectNamed = !split.subject.isEmpty();
     reading.topic = split.subject.isEmpty() ? bareSubject(split.frame) : split.subject;
     if (reading.topic.isEmpty())
         reading.topic = request.trimmed();
@@ -864,6 +1037,12 @@ RequestReading readRequest(const QString &request)
         if (reading.code.isEmpty())
             reading.code = kindOf(marked);
     }
+    // A wish that changes every slide cannot keep to the slides named, nor
+    // leave any out: no feature serves it.
+    if (w.deckWide.contains(reading.code) && reading.namesSlides()) {
+        reading.wholeDeckOnly = (leftOutWords + slideWords).join(QStringLiteral(", "));
+        reading.code.clear();
+    }
     if (!reading.unread.isEmpty())
         reading.code.clear();
     reading.shorter = w.shorter.match(request).hasMatch();
@@ -872,6 +1051,57 @@ RequestReading readRequest(const QString &request)
             reading.font = row.family;
             break;
         }
+    }
+    for (const ColourRow &row : w.colours) {
+        if (row.names.match(request).hasMatch()) {
+            reading.colour = row.family;
+            break;
+        }
+    }
+    if (reading.code == QLatin1String("launch_app")) {
+        const QRegularExpressionMatch app = w.app.match(request);
+        if (app.hasMatch())
+            reading.app = (app.captured(QStringLiteral("app")) + app.captured(QStringLiteral("named"))).trimmed();
+    }
+    return reading;
+}
+
+// The wish of a request: its sentences that ask ("could you make slide 2
+// friendlier?", 请把第二页改短), without those around them that only tell
+// ("Our class has thirty kids aged eight."); the whole request when no
+// sentence asks or every one does.
+QString wishOf(const QString &request)
+{
+    const Words &w = words();
+    QStringList asking;
+    int told = 0;
+    for (const QString &sentence : request.split(w.sentences, Qt::SkipEmptyParts)) {
+        if (sentence.trimmed().isEmpty())
+            continue;
+        if (w.asking.match(sentence.trimmed()).hasMatch())
+            asking.append(sentence.trimmed());
+        else
+            ++told;
+    }
+    return asking.isEmpty() || told == 0 ? request : asking.join(QLatin1Char(' '));
+}
+} // namespace
+
+RequestReading readRequest(const QString &request)
+{
+    // The tables' expressions are shared by the emulator's worker threads.
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    const QString wish = wishOf(request.simplified());
+    bool subjectNamed = false;
+    RequestReading reading = readText(wish, &subjectNamed);
+    if (wish != request.simplified() && !subjectNamed) {
+        // The subject told around the wish ("My talk is about bees. Please
+        // make nine slides.").
+        bool wholeNamed = false;
+        const RequestReading whole = readText(request, &wholeNamed);
+        if (wholeNamed)
+            reading.topic = whole.topic;
     }
     return reading;
 }

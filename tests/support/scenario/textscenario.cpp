@@ -1,42 +1,19 @@
 // Default answers of the text features behind the assistant session service:
 // rewriting and expanding text, and the steps of the speaker notes. Every
 // answer is made from the request alone, so runs are repeatable; notes asked
-// for slides counted from the end ("the last two slides") go by the slides
-// the run has shown so far.
+// for slides counted from the end ("the last two slides") or from the middle
+// are counted in the deck the service was told of (setDeckInHand).
 #include "defaultscenario.h"
 #include "requestreading.h"
 
-#include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <algorithm>
+#include <atomic>
 
 namespace kyextest {
 namespace {
-// The last slide a notes run has shown (in its type and note steps); a run
-// starts with its requirement step.
-struct NotesRun
-{
-    QMutex mutex;
-    int lastSlide = 0;
-};
-
-NotesRun &notesRun()
-{
-    static NotesRun run;
-    return run;
-}
-
-int slidesSeen(int slide, bool restart = false)
-{
-    NotesRun &run = notesRun();
-    QMutexLocker lock(&run.mutex);
-    if (restart)
-        run.lastSlide = 0;
-    run.lastSlide = std::max(run.lastSlide, slide);
-    return run.lastSlide;
-}
+std::atomic<int> s_deckInHand{0};
 
 QStringList lines(const QString &text)
 {
@@ -76,18 +53,29 @@ QString pageKind(const QString &code)
 }
 } // namespace
 
+void setDeckInHand(int slides)
+{
+    s_deckInHand = slides > 0 ? slides : 0;
+}
+
+int deckInHand()
+{
+    return s_deckInHand;
+}
+
 bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameters, QString *answer)
 {
     const QString input = parameters.value(QStringLiteral("input")).toString();
     const QString title = parameters.value(QStringLiteral("title")).toString();
     const QString text = parameters.value(QStringLiteral("text")).toString();
     if (functionCode == QLatin1String("ppt_change_page_nl_onetitleone")) {
-        // Asked for a shorter text: its first two lines (a single line: its
-        // first half, in whole words).
+        // Asked for a shorter text: its first two lines (of two, the first;
+        // a single line: its first half, in whole words).
         const QString request = parameters.value(QStringLiteral("question")).toString() + QLatin1Char(' ') + input;
         const QStringList given = lines(title);
         if (!given.isEmpty() && readRequest(request).shorter) {
-            QStringList kept = given.mid(0, 2);
+            // (Two lines: the first.)
+            QStringList kept = given.mid(0, given.size() == 2 ? 1 : 2);
             if (given.size() == 1) {
                 const QStringList words = given.first().split(QLatin1Char(' '), Qt::SkipEmptyParts);
                 kept = QStringList{QStringList(words.mid(0, qMax(1, (words.size() + 1) / 2))).join(QLatin1Char(' '))};
@@ -119,21 +107,19 @@ bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameter
         return true;
     }
     if (functionCode == QLatin1String("ppt_note_request")) {
-        slidesSeen(0, true);
         const QString question = parameters.value(QStringLiteral("question")).toString();
         *answer = QStringLiteral("Requirement: %1").arg(question.isEmpty() ? QStringLiteral("none") : question);
         return true;
     }
     if (functionCode == QLatin1String("ppt_note_theme")) {
         QStringList textLines;
-        slidesSeen(splitSlideLabel(text, &textLines), true);
+        splitSlideLabel(text, &textLines);
         *answer = QStringLiteral("Topic: %1").arg(textLines.value(0, QStringLiteral("the presentation")));
         return true;
     }
     if (functionCode == QLatin1String("ppt_note_type")) {
         QStringList textLines;
         const int slide = splitSlideLabel(text, &textLines);
-        slidesSeen(slide);
         *answer = slide == 1 ? QStringLiteral("startpage") : QStringLiteral("contentpage");
         return true;
     }
@@ -141,11 +127,10 @@ bool textFeatureAnswer(const QString &functionCode, const QJsonObject &parameter
         QStringList textLines;
         const int slide = splitSlideLabel(text, &textLines);
         // A requirement that names slides ("notes for slides 2 to 4", "for
-        // the last two") gets no note for the other slides, whose notes stay
-        // as they are.
+        // the last two", "all but the first") gets no note for the other
+        // slides, whose notes stay as they are.
         const RequestReading reading = readRequest(parameters.value(QStringLiteral("request")).toString());
-        const QList<int> asked = reading.slidesIn(slidesSeen(slide));
-        if (slide > 0 && reading.namesSlides() && !asked.contains(slide)) {
+        if (slide > 0 && reading.namesSlides() && !reading.names(slide, deckInHand())) {
             answer->clear();
             return true;
         }
