@@ -65,9 +65,19 @@ void printOutcome()
         if (!event.name.startsWith(QLatin1String("yex_")))
             continue;
         const QString master = event.fields.value("master_name");
-        DemoHost::print(QStringLiteral("host: usage event %1 for the layout \"%2\"%3")
-                            .arg(event.name, event.fields.value("layout_name"),
-                                 master.isEmpty() ? QString() : QStringLiteral(" of ") + master));
+        const QString layout = QStringLiteral("the layout \"%1\"%2")
+                                   .arg(event.fields.value("layout_name"),
+                                        master.isEmpty() ? QString() : QStringLiteral(" of ") + master);
+        // What the usage count records, as the user did it; the event's own
+        // name and fields are the log's.
+        if (event.name == QLatin1String("yex_funcclick"))
+            DemoHost::print(QStringLiteral("host: the click on %1 is counted").arg(layout));
+        else if (event.name == QLatin1String("yex_funcresult"))
+            DemoHost::print(QStringLiteral("host: %1 is counted as applied").arg(layout));
+        else if (event.name == QLatin1String("yex_funcmonitor"))
+            DemoHost::print(QStringLiteral("host: the time %1 took to apply is counted").arg(layout));
+        else
+            DemoHost::print(QStringLiteral("host: a use of %1 is counted").arg(layout));
         if (DemoHost::logging())
             DemoHost::print(QStringLiteral("event: %1 layout_name=%2 master_name=%3 page_name=%4")
                                 .arg(event.name, event.fields.value("layout_name"), master, event.fields.value("page_name")));

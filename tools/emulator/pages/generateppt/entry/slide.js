@@ -31,7 +31,8 @@ async function singleSlideFlow() {
   await YexAiWeb.addEventListener('yex_aiweb_insertslide_callback' + docId, function (text) {
     var event = JSON.parse(text);
     inserted.push(event);
-    page.show('slide ' + event.slideIndex + ' inserted (code ' + event.code + ')');
+    page.record('slide ' + event.slideIndex + ' inserted (code ' + event.code + ')');
+    page.show('slide ' + event.slideIndex + ' of 2 ' + (event.code === 0 ? 'inserted' : 'could not be inserted'));
     if (event.code === 0)
       page.state(inserted.length + ' of 2 slides in place…', 'progress');
     if (event.code !== 0 || inserted.length === 2)
