@@ -37,7 +37,12 @@
 namespace {
 void printRows(KGalleryAbstractModel *model, const KNewLayoutDataManager &data)
 {
-    DemoHost::print(QStringLiteral("gallery: the drop-down's rows (current: element %1)").arg(model->currentIndex()));
+    // The rows as the user sees them, the current one marked "*"; the
+    // layouts' ids are the log's.
+    KGalleryModelAbstractItem *current = model->element(model->currentIndex());
+    DemoHost::print(current && !current->text().isEmpty()
+                        ? QStringLiteral("gallery: the drop-down's rows (current: %1)").arg(current->text())
+                        : QStringLiteral("gallery: the drop-down's rows"));
     for (int i = 0; i < model->count(); ++i) {
         KGalleryModelAbstractItem *e = model->element(i);
         if (qobject_cast<KGalleryModelLayoutTitleItem *>(e)) {
@@ -45,13 +50,14 @@ void printRows(KGalleryAbstractModel *model, const KNewLayoutDataManager &data)
         } else if (qobject_cast<KNewLayoutThumbnailSplitTitleItem *>(e)) {
             DemoHost::print(QStringLiteral("  ----------"));
         } else if (auto *t = qobject_cast<KNewLayoutThumbnailItem *>(e)) {
-            QString line = QStringLiteral("    %1%2 (id %3)")
-                               .arg(i == model->currentIndex() ? QStringLiteral("* ") : QString(), t->text())
-                               .arg(t->layoutId());
+            QString line = QStringLiteral("    %1%2")
+                               .arg(i == model->currentIndex() ? QStringLiteral("* ") : QString(), t->text());
+            if (DemoHost::logging())
+                line += QStringLiteral(" (id %1)").arg(t->layoutId());
             if (t->isSuggestedLayout()) {
                 QStringList variants;
                 for (const NewLayoutItem &item : data.groupLayouts(t->layoutType()))
-                    variants << QStringLiteral("%1 %2").arg(item.lytId).arg(item.lytName);
+                    variants << (DemoHost::logging() ? QStringLiteral("%1 %2").arg(item.lytId).arg(item.lytName) : item.lytName);
                 line += QStringLiteral(" variants: ") + variants.join(QStringLiteral(", "));
             }
             DemoHost::print(line);

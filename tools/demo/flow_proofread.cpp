@@ -132,7 +132,13 @@ int runProofread(DemoHost &host, const QStringList &args)
         QStringList params;
         for (auto it = run.params.cbegin(); it != run.params.cend(); ++it)
             params << it.key() + QLatin1Char('=') + it.value();
-        DemoHost::print(QStringLiteral("app: runs \"%1\" (entrance %2, %3)").arg(run.name, run.entrance, params.join(QStringLiteral(", "))));
+        // The program by what it does; its launcher name and start
+        // parameters are the log's.
+        DemoHost::print(run.params.value(QStringLiteral("ai_open_position")) == QLatin1String("popover")
+                            ? QStringLiteral("app: the proofreading program starts, opened from the tip")
+                            : QStringLiteral("app: the proofreading program starts"));
+        if (DemoHost::logging())
+            DemoHost::print(QStringLiteral("app: runs \"%1\" (entrance %2, %3)").arg(run.name, run.entrance, params.join(QStringLiteral(", "))));
     }
     // The add-on loads its proofreading command library only when the file
     // is signed by the maker; the demo ships no such library.
