@@ -134,7 +134,8 @@ function showOutline(outline) {
 async function generationFlow() {
   document.getElementById('title').textContent = 'AI presentation';
   var docId = (await page.dispatch('getDocid')).data.id;
-  page.show('document ' + docId);
+  page.record('document ' + docId);
+  page.show('the box works on the open presentation');
 
   // The box closes itself right after the last slide: the end is shown at
   // once, in the callback.

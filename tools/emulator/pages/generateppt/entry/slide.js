@@ -22,7 +22,8 @@ async function singleSlideFlow() {
   await page.dispatch('addDragArea', {dragAreas: [{x: Math.round(area.left), y: Math.round(area.top),
                                                    width: Math.round(area.width), height: Math.round(area.height)}]});
   var docId = (await page.dispatch('getDocid')).data.id;
-  page.show('document ' + docId);
+  page.record('document ' + docId);
+  page.show('the box works on the open presentation');
   page.state('Making 2 slides after the current one…', 'progress');
 
   var inserted = [];
