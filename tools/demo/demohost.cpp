@@ -282,8 +282,12 @@ bool DemoHost::openSession(const QString &key, QString *error)
         return false;
     }
     m_manager->setSession(key, QPointer<KNavimoClientSessionProxy>(session));
-    print(QStringLiteral("host: session \"%1\" open on the presentation, chat session %2")
-              .arg(key, session->chatSessionId()));
+    // The panel's conversation as the user meets it; the session's key and
+    // the service's chat session id are the log's.
+    print(QStringLiteral("host: the assistant panel's conversation is open on the presentation"));
+    if (m_log)
+        print(QStringLiteral("host: session \"%1\" open on the presentation, chat session %2")
+                  .arg(key, session->chatSessionId()));
     return true;
 }
 
@@ -293,7 +297,8 @@ void DemoHost::closeSession(const QString &key)
         return;
     m_manager->destroyNavimo(key, {});
     delete m_sessions.take(key);
-    print(QStringLiteral("host: session \"%1\" ended").arg(key));
+    print(m_log ? QStringLiteral("host: session \"%1\" ended").arg(key)
+                : QStringLiteral("host: the assistant panel's conversation ended"));
 }
 
 void DemoHost::sendMessage(const QString &key, const QVariantMap &message)
