@@ -178,7 +178,8 @@ async function generationFlow() {
   // Another program of the suite asked for this presentation.
   var command = (await YexGenPpt.getIsStartByCommand({docID: docId})).data || {};
   if (command.outlines) {
-    page.show('a command start of type "' + command.documentType + '"');
+    page.record('a command start of type "' + command.documentType + '"');
+    page.show('another program of the suite handed over the outline of a document');
     var handed = JSON.parse(command.outlines);
     showOutline(handed);
     await generateFromOutline(docId, handed);
