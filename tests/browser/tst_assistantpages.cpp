@@ -315,7 +315,9 @@ TEST_F(AssistantPagesTest, TheCheckCardListsItsCardsFollowsEditsAndPreviewsAndAp
     ASSERT_TRUE(SUCCEEDED(presentation->getSlides(slides.put())) && SUCCEEDED(slides->findBySlideId(258, slide.put()))
                 && SUCCEEDED(slide->getShapes(shapes.put())) && SUCCEEDED(shapes->getItem(VARIANT::fromI4(3), shape.put())));
     shape->deleteShape();
-    EXPECT_EQ(waitForShown(QStringLiteral("card 1 closed")), QStringLiteral("card 1 closed (status 3)")) << log().toStdString();
+    EXPECT_EQ(waitForShown(QStringLiteral("card 1 closed")), QStringLiteral("card 1 closed: what it found is no longer in the deck"))
+        << log().toStdString();
+    EXPECT_TRUE(shown(QStringLiteral("page record: ")).contains(QStringLiteral("card 1 closed (status 3)"))) << log().toStdString();
 
     // A closed card's fix does not go through; an open card's preview shows
     // its pictures and its fix is one undo step.

@@ -42,12 +42,18 @@ TEST_F(BoxPagesTest, TheSingleSlidePageSizesItsPanelInsertsTwoSlidesInOrderAndDi
     QPointer<KCefViewWidget> view = slideView;
     const int browser = view->browserId();
 
-    // The box told the page of each slide in number order.
+    // The box told the page of each slide in number order: in words on the
+    // page's list, with the box's code in the page's records.
     const QStringList lines = shown(browser);
-    const int first = lines.indexOf(QStringLiteral("slide 1 inserted (code 0)"));
+    const int first = lines.indexOf(QStringLiteral("slide 1 of 2 inserted"));
     ASSERT_GE(first, 0) << lines.join('\n').toStdString();
-    EXPECT_LT(first, lines.indexOf(QStringLiteral("slide 2 inserted (code 0)"))) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines.filter(QStringLiteral(" inserted (code ")).size(), 2);
+    EXPECT_LT(first, lines.indexOf(QStringLiteral("slide 2 of 2 inserted"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("(code ")).isEmpty()) << lines.join('\n').toStdString();
+    const QStringList records = shown(browser, QStringLiteral("page record: "));
+    const int firstRecord = records.indexOf(QStringLiteral("slide 1 inserted (code 0)"));
+    ASSERT_GE(firstRecord, 0) << records.join('\n').toStdString();
+    EXPECT_LT(firstRecord, records.indexOf(QStringLiteral("slide 2 inserted (code 0)"))) << records.join('\n').toStdString();
+    EXPECT_EQ(records.filter(QStringLiteral(" inserted (code ")).size(), 2);
     EXPECT_EQ(deck(presentation), (QStringList{QString(), "How owls hear", "Owls in winter"}));
     EXPECT_EQ(currentSlideIndex(presentation), 2) << "the first slide of the run is selected";
     EXPECT_EQ(slideTag(presentation, 2, "generateSigPptEx"), QStringLiteral("1"));

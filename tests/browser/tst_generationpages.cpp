@@ -244,7 +244,9 @@ TEST_F(GenerationPagesTest, AnOutlineHandedOverOnTheCommandLineIsGeneratedAtOnce
     EXPECT_TRUE(lines.filter(QStringLiteral("failed")).isEmpty()) << log();
     // The page went its own way at once: no source was asked for.
     EXPECT_FALSE(evaluate(panelView, QStringLiteral("!!document.getElementById('generate')")).toBool());
-    EXPECT_EQ(lines.mid(1, 7), (QStringList{"a command start of type \"doc\"", "outline item \"Tidal power\"",
+    EXPECT_TRUE(shown(browser, QStringLiteral("page record: ")).contains(QStringLiteral("a command start of type \"doc\""))) << log();
+    EXPECT_EQ(lines.mid(1, 7), (QStringList{"another program of the suite handed over the outline of a document",
+                                            "outline item \"Tidal power\"",
                                             "  section \"Background\"", "    page \"Why tides matter\"",
                                             "  section \"Results\"", "    page \"Turbine output\"", "slide infos ready"}))
         << log();

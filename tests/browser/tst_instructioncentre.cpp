@@ -59,7 +59,10 @@ TEST_F(BrowserTest, TheInstructionCentreListsItsInstructionsAndHandsTheChosenOne
                                     emu->url(QStringLiteral("/addons/kyexnavimo/instructioncenter/index.html")).toString());
     ASSERT_TRUE(kyextest::waitFor([&] { return shown(view).contains(QStringLiteral("ready")); }))
         << shown(view).join('\n').toStdString();
-    EXPECT_TRUE(shown(view).value(0).startsWith(QStringLiteral("the centre of window ")));
+    EXPECT_EQ(shown(view).value(0), QStringLiteral("the centre knows the window it is in"));
+    // The window's id, as the instructions' ids, is the log's record.
+    EXPECT_TRUE(shown(view, QStringLiteral("page record: ")).value(1).startsWith(QStringLiteral("the centre of window ")));
+    EXPECT_TRUE(shown(view).filter(QStringLiteral("m-1")).isEmpty()) << shown(view).join('\n').toStdString();
     // The request options are the log's record, not a line of the page.
     EXPECT_EQ(shown(view, QStringLiteral("page record: ")).value(0),
               QStringLiteral("requests as product ZEP, component yex, audit scene zep_pc_yex"));
@@ -74,7 +77,7 @@ TEST_F(BrowserTest, TheInstructionCentreListsItsInstructionsAndHandsTheChosenOne
 
     evaluate(view, QStringLiteral("document.getElementById('use-m-1').click()"));
     ASSERT_TRUE(kyextest::waitFor([&] {
-        return shown(view).contains(QStringLiteral("handed over m-1 \"Summarise the selection\""));
+        return shown(view).contains(QStringLiteral("handed over \"Summarise the selection\""));
     })) << shown(view).join('\n').toStdString();
     EXPECT_TRUE(KxYexAigcBoxManager::instance()->box(doc.get(), GenerateText)) << "the instruction's text box opens";
     const auto clicks = kmxqinfoc::control::eventsNamed(QStringLiteral("instruction_center_click"));

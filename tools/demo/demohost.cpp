@@ -284,8 +284,12 @@ bool DemoHost::openSession(const QString &key, QString *error)
         return false;
     }
     m_manager->setSession(key, QPointer<KNavimoClientSessionProxy>(session));
-    print(QStringLiteral("host: session \"%1\" open on the presentation, chat session %2")
-              .arg(key, session->chatSessionId()));
+    // The panel's conversation as the user meets it; the session's key and
+    // the service's chat session id are the log's.
+    print(QStringLiteral("host: the assistant panel's conversation is open on the presentation"));
+    if (m_log)
+        print(QStringLiteral("host: session \"%1\" open on the presentation, chat session %2")
+                  .arg(key, session->chatSessionId()));
     return true;
 }
 
@@ -295,7 +299,8 @@ void DemoHost::closeSession(const QString &key)
         return;
     m_manager->destroyNavimo(key, {});
     delete m_sessions.take(key);
-    print(QStringLiteral("host: session \"%1\" ended").arg(key));
+    print(m_log ? QStringLiteral("host: session \"%1\" ended").arg(key)
+                : QStringLiteral("host: the assistant panel's conversation ended"));
 }
 
 void DemoHost::sendMessage(const QString &key, const QVariantMap &message)
@@ -554,6 +559,8 @@ void DemoHost::printReply(const QVariantMap &reply)
         if (!images.isEmpty())
             print(QStringLiteral("    %1 picture(s) to choose from:").arg(images.size()));
         const QString chosen = map.value(QStringLiteral("default_selected_id")).toString();
+        if (!images.isEmpty())
+            m_offeredPictures.clear();
         for (const QVariant &item : images) {
             const QVariantMap image = item.toMap();
             const QVariantMap meta = image.value(QStringLiteral("origin_meta_data")).toMap();
@@ -562,10 +569,13 @@ void DemoHost::printReply(const QVariantMap &reply)
                 if (!meta.value(QLatin1String(key)).toString().isEmpty())
                     about << meta.value(QLatin1String(key)).toString();
             const QString id = image.value(QStringLiteral("id")).toString();
-            // The picture's own address is the host's business (--log).
+            m_offeredPictures << id;
+            // The picture by its place in the bubble; its id and its own
+            // address are the host's business (--log).
             print(QStringLiteral("      %1%2%3%4")
-                      .arg(id, id == chosen ? QStringLiteral(" (chosen)") : QString(),
-                           m_log ? QLatin1Char(' ') + image.value(QStringLiteral("src")).toString() : QString(),
+                      .arg(QStringLiteral("picture %1").arg(m_offeredPictures.size()),
+                           id == chosen ? QStringLiteral(" (chosen)") : QString(),
+                           m_log ? QStringLiteral(" %1 %2").arg(id, image.value(QStringLiteral("src")).toString()) : QString(),
                            about.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(about.join(QStringLiteral(", ")))));
         }
     }
@@ -631,7 +641,12 @@ void DemoHost::onTriggerBubbleCallback(const QVariantMap &report)
 {
     m_lastActivity = now();
     ++m_picturesPlaced;
-    print(QStringLiteral("panel: the picture %1 is in place").arg(report.value(QStringLiteral("image_id")).toString()));
+    const QString id = report.value(QStringLiteral("image_id")).toString();
+    const int number = m_offeredPictures.indexOf(id) + 1;
+    print(number > 0 ? QStringLiteral("panel: picture %1 of the bubble is in place").arg(number)
+                     : QStringLiteral("panel: the picture is in place"));
+    if (m_log)
+        print(QStringLiteral("panel: the picture %1 is in place").arg(id));
 }
 
 void DemoHost::onSceneNotice(const QVariantMap &notice)

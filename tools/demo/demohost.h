@@ -158,6 +158,8 @@ private:
     QString m_currentKey;
     bool m_log = false;
     int m_picturesPlaced = 0;
+    // The ids of the pictures the last bubble offered, in their order.
+    QStringList m_offeredPictures;
     bool m_printPageMessages = true;
     QStringList m_lastReplyLines;
     QList<QPair<QString, QJsonObject>> m_serviceRequests;

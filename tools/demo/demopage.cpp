@@ -302,15 +302,55 @@ bool DemoPage::waitForElement(const QString &id, int timeoutMs)
     return demoWaitUntil([&] { return m_view && run(script).toBool(); }, timeoutMs);
 }
 
+// What the user reads on the element of the id: its label, and where its
+// label is not the only one of its kind on the page, the first other line of
+// the nearest part of the page around it (the card or the bubble it is in).
+// The element's id is the log's.
+QString DemoPage::userLabel(const QString &id)
+{
+    const QVariantMap found =
+        run(QStringLiteral(
+                "(function () {"
+                "  var e = document.getElementById(%1);"
+                "  if (!e) return {};"
+                "  function label(x) {"
+                "    var t = x.matches('input, textarea, select')"
+                "      ? (x.labels && x.labels.length ? x.labels[0].innerText : '') || x.placeholder"
+                "        || x.getAttribute('aria-label') || x.title || x.name"
+                "      : x.innerText || x.getAttribute('aria-label') || x.title || x.alt || x.value;"
+                "    return String(t || '').replace(/\\s+/g, ' ').trim();"
+                "  }"
+                "  var text = label(e);"
+                "  var same = Array.prototype.filter.call(document.querySelectorAll(e.tagName), function (o) {"
+                "    return o !== e && label(o) === text; }).length;"
+                "  var where = '';"
+                "  for (var p = e.parentElement; same && text && p && p !== document.body && !where; p = p.parentElement) {"
+                "    where = (p.innerText || '').split('\\n').map(function (l) { return l.replace(/\\s+/g, ' ').trim(); })"
+                "      .filter(function (l) { return l && l !== text; })[0] || '';"
+                "  }"
+                "  return {text: text, where: where};"
+                "})()")
+                .arg(jsString(id)))
+            .toMap();
+    const QString text = found.value(QStringLiteral("text")).toString();
+    const QString where = found.value(QStringLiteral("where")).toString();
+    QString said = text.isEmpty() ? QStringLiteral("\"%1\"").arg(id) : QStringLiteral("\"%1\"").arg(text);
+    if (!text.isEmpty() && !where.isEmpty())
+        said += QStringLiteral(" of \"%1\"").arg(where);
+    if (DemoHost::logging() && !text.isEmpty())
+        said += QStringLiteral(" (element %1)").arg(id);
+    return said;
+}
+
 void DemoPage::click(const QString &id)
 {
-    DemoHost::print(QStringLiteral("user: clicks \"%1\" on the page").arg(id));
+    DemoHost::print(QStringLiteral("user: clicks %1 on the page").arg(userLabel(id)));
     run(QStringLiteral("document.getElementById(%1).click()").arg(jsString(id)));
 }
 
 void DemoPage::type(const QString &id, const QString &text)
 {
-    DemoHost::print(QStringLiteral("user: types \"%1\" into \"%2\" on the page").arg(text, id));
+    DemoHost::print(QStringLiteral("user: types \"%1\" into %2 on the page").arg(text, userLabel(id)));
     run(QStringLiteral("document.getElementById(%1).value = %2").arg(jsString(id), jsString(text)));
 }
 
@@ -332,7 +372,16 @@ bool DemoPage::writePanel(QWidget *panel, const QString &folder, const QString &
     // tell drawn glyphs from missing-glyph boxes.
     QStringList reads;
     if (m_view) {
-        const QString shown = run(QStringLiteral("document.body.innerText")).toString();
+        // Buttons side by side are read apart, as the picture shows them
+        // (the spaces are taken out again before the page draws).
+        const QString shown = run(QStringLiteral("(function () {"
+                                                 "  var gaps = Array.prototype.map.call(document.querySelectorAll('button'), function (b) {"
+                                                 "    var gap = document.createTextNode(' '); b.after(gap); return gap; });"
+                                                 "  var text = document.body.innerText;"
+                                                 "  gaps.forEach(function (gap) { gap.remove(); });"
+                                                 "  return text;"
+                                                 "})()"))
+                                  .toString();
         picture.setText(QStringLiteral("Texts"), pageTexts(run(QStringLiteral("getComputedStyle(document.body).fontFamily")).toString(),
                                                            shown));
         for (const QString &line : shown.split(QLatin1Char('\n'))) {

@@ -71,6 +71,8 @@ public:
     // The user clicks the element of the id / types the text into it.
     void click(const QString &id);
     void type(const QString &id, const QString &text);
+    // The element of the id as the user names it, quoted (see there).
+    QString userLabel(const QString &id);
     // Writes the widget (the panel with the page inside) as drawn to the
     // folder, once the page has drawn its last change; false, with a line,
     // when the picture could not be made.

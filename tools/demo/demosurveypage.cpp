@@ -33,15 +33,25 @@ void demoPrintSurveyOffer(const QString &intro)
                          .arg(q.toObject().value(QStringLiteral("type")).toString())
                          .arg(q.toObject().value(QStringLiteral("min")).toInt())
                          .arg(q.toObject().value(QStringLiteral("max")).toInt());
-    DemoHost::print(QStringLiteral("%1: the web survey kwebnps starts in sub-window %2: survey %3 \"%4\" (%5; "
-                                   "the page's language %6), for the file %7 at %8")
-                        .arg(intro, run.value(QStringLiteral("container_id")).toString(),
-                             nps.value(QStringLiteral("nps_id")).toString(), nps.value(QStringLiteral("title")).toString(),
-                             questions.join(QStringLiteral(", ")), nps.value(QStringLiteral("lang")).toString(),
-                             run.value(QStringLiteral("integritycheckvalue")).toString(),
-                             run.value(QStringLiteral("position_key")).toString()));
-    if (DemoHost::logging())
+    // The survey as the user meets it; the plug-in, its window, the
+    // survey's id, the file's check value and the place's key are the log's.
+    const QString lang = nps.value(QStringLiteral("lang")).toString();
+    const QString language = lang.startsWith(QLatin1String("zh")) ? QStringLiteral("Chinese")
+                             : lang.startsWith(QLatin1String("en")) ? QStringLiteral("English")
+                                                                    : lang;
+    DemoHost::print(QStringLiteral("%1: the web survey starts in a window of its own: \"%2\" (%3; the page in %4)")
+                        .arg(intro, nps.value(QStringLiteral("title")).toString(), questions.join(QStringLiteral(", ")),
+                             language));
+    if (DemoHost::logging()) {
+        DemoHost::print(QStringLiteral("%1: the web survey kwebnps starts in sub-window %2: survey %3 \"%4\" (%5; "
+                                       "the page's language %6), for the file %7 at %8")
+                            .arg(intro, run.value(QStringLiteral("container_id")).toString(),
+                                 nps.value(QStringLiteral("nps_id")).toString(), nps.value(QStringLiteral("title")).toString(),
+                                 questions.join(QStringLiteral(", ")), lang,
+                                 run.value(QStringLiteral("integritycheckvalue")).toString(),
+                                 run.value(QStringLiteral("position_key")).toString()));
         DemoHost::print(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(demoSurveyRun())).toJson()).trimmed());
+    }
 }
 
 bool demoAnswerSurveyPage(DemoHost &host, const QVariantMap &runParams, int score, const QString &folder,

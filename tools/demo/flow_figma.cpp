@@ -44,7 +44,10 @@ int runFigma(DemoHost &host, const QStringList &args)
     DemoPage &page = run.page();
     QObject::connect(box->figmaHandle(), &KFigma2PPTHandle::sigGenerateFigmaPptByService, box.data(),
                      [](int pageIndex, const QString &url) {
-                         DemoHost::print(QStringLiteral("service: slide file of page %1: %2").arg(pageIndex).arg(QUrl(url).path()));
+                         // The file's address on the service is the log's.
+                         DemoHost::print(DemoHost::logging()
+                                             ? QStringLiteral("service: slide file of page %1: %2").arg(pageIndex).arg(QUrl(url).path())
+                                             : QStringLiteral("service: the slides of page %1 are made").arg(pageIndex));
                      });
     DemoToastWatcher toasts;
     if (!page.waitForElement(QStringLiteral("fromdesign"))) {

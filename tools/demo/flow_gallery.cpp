@@ -72,7 +72,7 @@ bool runInstructionCentre(DemoHost &host, KxYexAIGCPopupWidget *popup, const QSt
     if (!page.waitForLine(QStringLiteral("ready")) || !page.writePanel(&frame, folder, QStringLiteral("gallery-centre.png")))
         return false;
     page.click(QStringLiteral("use-m-1"));
-    const bool handed = page.waitForLine(QStringLiteral("handed over m-1 \"Summarise the selection\""));
+    const bool handed = page.waitForLine(QStringLiteral("handed over \"Summarise the selection\""));
     IYexAigcBoxController *box = KxYexAigcBoxManager::instance()->box(host.document(), GenerateText);
     DemoHost::print(box ? QStringLiteral("host: the instruction's text box is open")
                         : QStringLiteral("host: no text box opened"));

@@ -37,7 +37,12 @@
 namespace {
 void printRows(KGalleryAbstractModel *model, const KNewLayoutDataManager &data)
 {
-    DemoHost::print(QStringLiteral("gallery: the drop-down's rows (current: element %1)").arg(model->currentIndex()));
+    // The rows as the user sees them, the current one marked "*"; the
+    // layouts' ids are the log's.
+    KGalleryModelAbstractItem *current = model->element(model->currentIndex());
+    DemoHost::print(current && !current->text().isEmpty()
+                        ? QStringLiteral("gallery: the drop-down's rows (current: %1)").arg(current->text())
+                        : QStringLiteral("gallery: the drop-down's rows"));
     for (int i = 0; i < model->count(); ++i) {
         KGalleryModelAbstractItem *e = model->element(i);
         if (qobject_cast<KGalleryModelLayoutTitleItem *>(e)) {
@@ -45,13 +50,14 @@ void printRows(KGalleryAbstractModel *model, const KNewLayoutDataManager &data)
         } else if (qobject_cast<KNewLayoutThumbnailSplitTitleItem *>(e)) {
             DemoHost::print(QStringLiteral("  ----------"));
         } else if (auto *t = qobject_cast<KNewLayoutThumbnailItem *>(e)) {
-            QString line = QStringLiteral("    %1%2 (id %3)")
-                               .arg(i == model->currentIndex() ? QStringLiteral("* ") : QString(), t->text())
-                               .arg(t->layoutId());
+            QString line = QStringLiteral("    %1%2")
+                               .arg(i == model->currentIndex() ? QStringLiteral("* ") : QString(), t->text());
+            if (DemoHost::logging())
+                line += QStringLiteral(" (id %1)").arg(t->layoutId());
             if (t->isSuggestedLayout()) {
                 QStringList variants;
                 for (const NewLayoutItem &item : data.groupLayouts(t->layoutType()))
-                    variants << QStringLiteral("%1 %2").arg(item.lytId).arg(item.lytName);
+                    variants << (DemoHost::logging() ? QStringLiteral("%1 %2").arg(item.lytId).arg(item.lytName) : item.lytName);
                 line += QStringLiteral(" variants: ") + variants.join(QStringLiteral(", "));
             }
             DemoHost::print(line);
@@ -65,9 +71,19 @@ void printOutcome()
         if (!event.name.startsWith(QLatin1String("yex_")))
             continue;
         const QString master = event.fields.value("master_name");
-        DemoHost::print(QStringLiteral("host: usage event %1 for the layout \"%2\"%3")
-                            .arg(event.name, event.fields.value("layout_name"),
-                                 master.isEmpty() ? QString() : QStringLiteral(" of ") + master));
+        const QString layout = QStringLiteral("the layout \"%1\"%2")
+                                   .arg(event.fields.value("layout_name"),
+                                        master.isEmpty() ? QString() : QStringLiteral(" of ") + master);
+        // What the usage count records, as the user did it; the event's own
+        // name and fields are the log's.
+        if (event.name == QLatin1String("yex_funcclick"))
+            DemoHost::print(QStringLiteral("host: the click on %1 is counted").arg(layout));
+        else if (event.name == QLatin1String("yex_funcresult"))
+            DemoHost::print(QStringLiteral("host: %1 is counted as applied").arg(layout));
+        else if (event.name == QLatin1String("yex_funcmonitor"))
+            DemoHost::print(QStringLiteral("host: the time %1 took to apply is counted").arg(layout));
+        else
+            DemoHost::print(QStringLiteral("host: a use of %1 is counted").arg(layout));
         if (DemoHost::logging())
             DemoHost::print(QStringLiteral("event: %1 layout_name=%2 master_name=%3 page_name=%4")
                                 .arg(event.name, event.fields.value("layout_name"), master, event.fields.value("page_name")));

@@ -83,7 +83,9 @@ int runOutline(DemoHost &host, const QStringList &)
     const auto change = [&](int number, const char *type, bool refuseDeletes) {
         const QJsonObject slide = demoSnapshot(deck.get()).value(QStringLiteral("slides")).toArray().at(number - 1).toObject();
         const QString title = titleOf(slide);
-        DemoHost::print(QStringLiteral("page: changeSlideType slide %1 (\"%2\") to \"%3\"").arg(number).arg(title, QLatin1String(type)));
+        DemoHost::print(QStringLiteral("page: makes slide %1 (\"%2\") a %3 slide").arg(number).arg(title, QLatin1String(type)));
+        if (DemoHost::logging())
+            DemoHost::print(QStringLiteral("page: changeSlideType slide %1 (\"%2\") to \"%3\"").arg(number).arg(title, QLatin1String(type)));
         DemoHost::print(QStringLiteral("host: slide %1 before: %2").arg(number).arg(describe(slide)));
         if (refuseDeletes) {
             DemoHost::print(QStringLiteral("host: the shapes of slide %1 cannot be deleted now (the host refuses each delete)").arg(number));
@@ -99,7 +101,9 @@ int runOutline(DemoHost &host, const QStringList &)
         const QJsonObject now = demoSnapshot(deck.get()).value(QStringLiteral("slides")).toArray().at(number - 1).toObject();
         DemoHost::print(QStringLiteral("host: slide %1 after (%2): %3")
                             .arg(number)
-                            .arg(SUCCEEDED(hr) ? QStringLiteral("done") : QStringLiteral("failed, 0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0')))
+                            .arg(SUCCEEDED(hr) ? QStringLiteral("done")
+                                 : DemoHost::logging() ? QStringLiteral("failed, 0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0'))
+                                                       : QStringLiteral("failed"))
                             .arg(describe(now)));
         failures += FAILED(hr) ? 1 : 0;
     };

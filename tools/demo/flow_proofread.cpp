@@ -48,9 +48,19 @@ void printEvents()
         QStringList parts;
         for (const QString &key : keys)
             parts << key + QLatin1Char('=') + event.fields.value(key);
+        // What the usage count records, as the user saw it; the event's own
+        // name and fields are the log's.
         const QString click = event.fields.value(QStringLiteral("popover_click"));
-        DemoHost::print(QStringLiteral("host: usage event %1%2")
-                            .arg(event.name, click.isEmpty() ? QString() : QStringLiteral(" (the tip's \"%1\" clicked)").arg(click)));
+        if (event.name == QLatin1String("pcyex_proofread_prepopover"))
+            DemoHost::print(QStringLiteral("host: the save is counted as one that may show the proofreading tip"));
+        else if (click == QLatin1String("close"))
+            DemoHost::print(QStringLiteral("host: the tip's closing is counted"));
+        else if (!click.isEmpty())
+            DemoHost::print(QStringLiteral("host: the click on the tip's button is counted"));
+        else if (!event.fields.value(QStringLiteral("popover_show")).isEmpty())
+            DemoHost::print(QStringLiteral("host: the tip's showing is counted"));
+        else
+            DemoHost::print(QStringLiteral("host: a use of the proofreading tip is counted"));
         if (DemoHost::logging())
             DemoHost::print(QStringLiteral("event: %1 {%2}").arg(event.name, parts.join(QStringLiteral(", "))));
     }
@@ -122,7 +132,13 @@ int runProofread(DemoHost &host, const QStringList &args)
         QStringList params;
         for (auto it = run.params.cbegin(); it != run.params.cend(); ++it)
             params << it.key() + QLatin1Char('=') + it.value();
-        DemoHost::print(QStringLiteral("app: runs \"%1\" (entrance %2, %3)").arg(run.name, run.entrance, params.join(QStringLiteral(", "))));
+        // The program by what it does; its launcher name and start
+        // parameters are the log's.
+        DemoHost::print(run.params.value(QStringLiteral("ai_open_position")) == QLatin1String("popover")
+                            ? QStringLiteral("app: the proofreading program starts, opened from the tip")
+                            : QStringLiteral("app: the proofreading program starts"));
+        if (DemoHost::logging())
+            DemoHost::print(QStringLiteral("app: runs \"%1\" (entrance %2, %3)").arg(run.name, run.entrance, params.join(QStringLiteral(", "))));
     }
     // The add-on loads its proofreading command library only when the file
     // is signed by the maker; the demo ships no such library.

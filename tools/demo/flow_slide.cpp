@@ -41,10 +41,14 @@ int runSlide(DemoHost &host, const QStringList &)
         return 1;
     }
     QObject::connect(box, &IYexAigcBoxController::sigJsApiEvent, box, [](const QString &name, const QVariantMap &data) {
-        if (name.startsWith(QLatin1String("yex_aiweb_insertslide_callback")))
-            DemoHost::print(QStringLiteral("box: slide %1 inserted (code %2)")
-                                .arg(data.value(QStringLiteral("slideIndex")).toInt())
-                                .arg(data.value(QStringLiteral("code")).toInt()));
+        if (!name.startsWith(QLatin1String("yex_aiweb_insertslide_callback")))
+            return;
+        const int slide = data.value(QStringLiteral("slideIndex")).toInt();
+        const int code = data.value(QStringLiteral("code")).toInt();
+        DemoHost::print(code == 0 ? QStringLiteral("box: slide %1 of the run is inserted").arg(slide)
+                                  : QStringLiteral("box: slide %1 of the run could not be inserted").arg(slide));
+        if (DemoHost::logging())
+            DemoHost::print(QStringLiteral("event: %1 slideIndex=%2 code=%3").arg(name).arg(slide).arg(code));
     });
     DemoPage page(panel->webView());
     const bool done = page.waitForLine(QStringLiteral("inserted 2 slides"));

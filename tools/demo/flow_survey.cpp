@@ -155,7 +155,9 @@ int runSurvey(DemoHost &host, const QStringList &args)
 
     // 2. A generation finished: the web survey of its position.
     const auto subWindows = demoPrepareSurvey(host, folder);
-    DemoHost::print(QStringLiteral("host: generation finished at pc_ppt_generateppt_brcorner"));
+    DemoHost::print(QStringLiteral("host: a presentation generation finished in the generation box"));
+    if (DemoHost::logging())
+        DemoHost::print(QStringLiteral("host: generation finished at pc_ppt_generateppt_brcorner"));
     KYexnavimoUtilLite::showNpsSurvey(QStringLiteral("pc_ppt_generateppt_brcorner"));
     if (!waitUntil([&] { return !demoSurveyRun().isEmpty(); })) {
         for (const auto &e : kmxqinfoc::control::eventsNamed(QStringLiteral("nps_showstate")))

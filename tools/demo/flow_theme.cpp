@@ -23,9 +23,9 @@ int runTheme(DemoHost &host, const QStringList &args)
                              {{QStringLiteral("bubble_id"), host.decisionBubbleId()},
                               {QStringLiteral("action_key"), QStringLiteral("picture alt-2")},
                               {QStringLiteral("image_id"), QStringLiteral("alt-2")}});
-        DemoHost::print(QStringLiteral("host: waiting for the picture alt-2 to be put in place"));
+        DemoHost::print(QStringLiteral("user: picks picture 2 of the bubble; host: waiting for it to be put in place"));
         if (!demoWaitUntil([&] { return host.picturesPlaced() > placed; }, 10000))
-            DemoHost::print(QStringLiteral("host: the picture alt-2 was not put in place within 10 s"));
+            DemoHost::print(QStringLiteral("host: picture 2 of the bubble was not put in place within 10 s"));
     };
     return runDecisionFlow(host, args, flow);
 }

@@ -38,7 +38,8 @@ void printToasts()
     const auto toasts = klitewidgets::shownToasts();
     for (int i = seen; i < toasts.size(); ++i) {
         if (toasts.at(i))
-            DemoHost::print(QStringLiteral("toast: \"%1\" (type %2)").arg(toasts.at(i)->shownText()).arg(toasts.at(i)->messageType()));
+            DemoHost::print(DemoHost::logging() ? QStringLiteral("toast: \"%1\" (type %2)").arg(toasts.at(i)->shownText()).arg(toasts.at(i)->messageType())
+                                                : QStringLiteral("toast: \"%1\"").arg(toasts.at(i)->shownText()));
     }
     seen = toasts.size();
     for (const auto &toast : toasts) {

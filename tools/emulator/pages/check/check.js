@@ -257,7 +257,8 @@ function onMessage(message) {
       var card = cards[cmd.cmdId];
       if (card)
         card.item.className = 'closed';
-      page.show('card ' + cmd.cmdId + ' closed (status ' + cmd.status + ')');
+      page.record('card ' + cmd.cmdId + ' closed (status ' + cmd.status + ')');
+      page.show('card ' + cmd.cmdId + ' closed: what it found is no longer in the deck');
     });
   } else if (method === 'Preview' || method === 'PreviewFontChange') {
     showPreview(message);

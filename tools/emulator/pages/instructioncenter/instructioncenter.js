@@ -90,11 +90,12 @@ async function zep(member) {
 
 async function instructionCenterFlow() {
   var windowId = await zep('getCurWindowId');
-  page.show('the centre of window ' + windowId);
+  page.show('the centre knows the window it is in');
   var options = (await zep('getFetcherOptions')) || {};
   var platform = options.platformInfo || {};
   page.record('requests as product ' + platform.product + ', component ' + platform.component + ', audit scene ' +
               options.auditScene);
+  page.record('the centre of window ' + windowId);
 
   var list = document.getElementById('instructions');
   kInstructions.forEach(function (instruction) {
@@ -109,10 +110,12 @@ async function instructionCenterFlow() {
     item.appendChild(page.button('use-' + id, 'Use', async function () {
       await zep('reportInfoC', 'instruction_center_click', {instruction_id: id, action: 'use'});
       await zep('applyCmd', instruction);
-      page.show('handed over ' + id + ' "' + instruction.base_info.name + '"');
+      page.record('handed over ' + id);
+      page.show('handed over "' + instruction.base_info.name + '"');
     }));
     list.appendChild(item);
-    page.show('instruction ' + id + ': ' + instruction.base_info.name + ' (' + text.textContent + ')');
+    page.record('instruction ' + id);
+    page.show('instruction ' + instruction.base_info.name + ' (' + text.textContent + ')');
   });
   document.getElementById('actions').appendChild(page.button('close', 'Close', async function () {
     await zep('instructionCenterClosed');

@@ -35,7 +35,8 @@ function told(method, value) {
   value = value || {};
   switch (method) {
   case 'getDocumentInfo':
-    return 'the presentation is ' + (value.icv || 'unnamed');
+    // The presentation's check value is an id: the record above has it.
+    return value.icv ? 'the page works on the open presentation' : 'the open presentation is not known';
   case 'getGenerateRelativeInfo': {
     var lines = String(value.mainInfo || '').split(/[\n\r]+/).filter(function (line) { return line.trim(); });
     return 'the slides\' texts arrived (' + lines.length + ' line(s))';

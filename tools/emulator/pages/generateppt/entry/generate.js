@@ -134,7 +134,8 @@ function showOutline(outline) {
 async function generationFlow() {
   document.getElementById('title').textContent = 'AI presentation';
   var docId = (await page.dispatch('getDocid')).data.id;
-  page.show('document ' + docId);
+  page.record('document ' + docId);
+  page.show('the box works on the open presentation');
 
   // The box closes itself right after the last slide: the end is shown at
   // once, in the callback.
@@ -177,7 +178,8 @@ async function generationFlow() {
   // Another program of the suite asked for this presentation.
   var command = (await YexGenPpt.getIsStartByCommand({docID: docId})).data || {};
   if (command.outlines) {
-    page.show('a command start of type "' + command.documentType + '"');
+    page.record('a command start of type "' + command.documentType + '"');
+    page.show('another program of the suite handed over the outline of a document');
     var handed = JSON.parse(command.outlines);
     showOutline(handed);
     await generateFromOutline(docId, handed);

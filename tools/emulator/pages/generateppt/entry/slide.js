@@ -22,7 +22,8 @@ async function singleSlideFlow() {
   await page.dispatch('addDragArea', {dragAreas: [{x: Math.round(area.left), y: Math.round(area.top),
                                                    width: Math.round(area.width), height: Math.round(area.height)}]});
   var docId = (await page.dispatch('getDocid')).data.id;
-  page.show('document ' + docId);
+  page.record('document ' + docId);
+  page.show('the box works on the open presentation');
   page.state('Making 2 slides after the current one…', 'progress');
 
   var inserted = [];
@@ -31,7 +32,8 @@ async function singleSlideFlow() {
   await YexAiWeb.addEventListener('yex_aiweb_insertslide_callback' + docId, function (text) {
     var event = JSON.parse(text);
     inserted.push(event);
-    page.show('slide ' + event.slideIndex + ' inserted (code ' + event.code + ')');
+    page.record('slide ' + event.slideIndex + ' inserted (code ' + event.code + ')');
+    page.show('slide ' + event.slideIndex + ' of 2 ' + (event.code === 0 ? 'inserted' : 'could not be inserted'));
     if (event.code === 0)
       page.state(inserted.length + ' of 2 slides in place…', 'progress');
     if (event.code !== 0 || inserted.length === 2)
