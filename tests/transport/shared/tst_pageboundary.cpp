@@ -29,6 +29,23 @@
 
 namespace B = KYexPageBoundary;
 
+namespace {
+// A new file of dir holding bytes; its path.
+QString writeIn(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+}
+
+// Moved over the file at to, as a rename does (the file there goes).
+bool moveOver(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+} // namespace
+
 TEST(PageBoundary, AddressesHaveOneCanonicalForm)
 {
     struct Case
@@ -279,16 +296,7 @@ TEST(PageBoundary, AFilePutAtANotedPathLaterIsNotTheOneNoted)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const auto make = [&](const QString &name, const QByteArray &bytes) {
-        QFile file(dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    };
-    // Moved over the noted file, as a rename does (the noted one goes).
-    const auto moveOver = [](const QString &from, const QString &to) {
-        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-    };
+    const auto make = [&](const QString &name, const QByteArray &bytes) { return writeIn(dir, name, bytes); };
     const struct
     {
         const char *what;
@@ -330,15 +338,8 @@ TEST(PageBoundary, AnOpenedFileIsJudgedByWhatItsHandleHolds)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const auto make = [&](const QString &name, const QByteArray &bytes) {
-        QFile file(dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    };
-    const auto move = [](const QString &from, const QString &to) {
-        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-    };
+    const auto make = [&](const QString &name, const QByteArray &bytes) { return writeIn(dir, name, bytes); };
+    const auto move = moveOver;
     const QString chosen = make("chosen.docx", "chosen bytes");
     B::notePath(chosen, B::PathOrigin::UserChosen);
 
