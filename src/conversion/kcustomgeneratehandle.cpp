@@ -244,13 +244,6 @@ HRESULT KCustomGenerateHandle::cancelUploadTemplate()
     return S_OK;
 }
 
-HRESULT KCustomGenerateHandle::requestThumbnailData(const QString &filePath, const QJsonObject &params,
-                                                    const QString &requestId)
-{
-    return requestThumbnailData(filePath.isEmpty() ? nullptr : KYexOpenedFile::openShared(filePath), filePath, params,
-                                requestId);
-}
-
 HRESULT KCustomGenerateHandle::requestThumbnailData(std::shared_ptr<KYexOpenedFile> file, const QString &filePath,
                                                     const QJsonObject &params, const QString &requestId)
 {

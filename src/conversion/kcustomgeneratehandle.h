@@ -97,7 +97,6 @@ public:
 
     HRESULT changePageType(const QString &requestId, int pageType) override;
     HRESULT cancelUploadTemplate() override;
-    HRESULT requestThumbnailData(const QString &filePath, const QJsonObject &params, const QString &requestId) override;
     HRESULT requestThumbnailData(std::shared_ptr<KYexOpenedFile> file, const QString &filePath,
                                  const QJsonObject &params, const QString &requestId) override;
     HRESULT stopGeneratePpt() override;

@@ -151,7 +151,7 @@ QVariantMap KCustomGenerateHandle::getPictureInfo(const QString &path, int type)
         return info;
     }
     // The page may only read back the files it was given.
-    if (!opened || !KYexPageBoundary::isChosenOrWrittenFile(file.resolvedPath())) {
+    if (!opened || !KYexPageBoundary::isChosenOrWrittenFile(file)) {
         info.insert(QStringLiteral("code"), 13);
         return info;
     }

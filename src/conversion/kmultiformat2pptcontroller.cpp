@@ -347,7 +347,7 @@ void KMultiFormat2PptController::generatePptFromDocument(const QVariantMap &para
     const bool uploadHere = otherFormat && !cloud && params.value(QStringLiteral("fileId")).toString().isEmpty();
     if (uploadHere) {
         std::shared_ptr<KYexOpenedFile> file = KYexOpenedFile::openShared(path);
-        if (!m_client || !file || !KYexPageBoundary::isChosenOrWrittenFile(file->resolvedPath())) {
+        if (!m_client || !file || !KYexPageBoundary::isChosenOrWrittenFile(*file)) {
             logInfo(QStringLiteral("KMultiFormat2PptController::generatePptFromDocument"),
                     QStringLiteral("document refused: the file was not chosen by the user"));
             emit runAborted();

@@ -34,8 +34,6 @@ public:
     virtual void cleanup() = 0;
     virtual HRESULT changePageType(const QString &requestId, int pageType) = 0;
     virtual HRESULT cancelUploadTemplate() = 0;
-    virtual HRESULT requestThumbnailData(const QString &filePath, const QJsonObject &params,
-                                         const QString &requestId) = 0;
     // The import of a template the caller opened (and judged by that open
     // file; null when it could not be opened) by filePath: what is copied
     // and opened is that open file.

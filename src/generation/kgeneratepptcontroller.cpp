@@ -678,7 +678,7 @@ void KGeneratePptController::prepareInfoParams()
         // reads that open file, not the path again.
         const QString path = runState().outlineSourceParams.value(QStringLiteral("filePath")).toString();
         std::shared_ptr<KYexOpenedFile> file = KYexOpenedFile::openShared(path);
-        if (!file || !KYexPageBoundary::isChosenOrWrittenFile(file->resolvedPath())) {
+        if (!file || !KYexPageBoundary::isChosenOrWrittenFile(*file)) {
             logInfo(QStringLiteral("KGeneratePptController"), QStringLiteral("upload refused: the file was not chosen by the user"));
             emit sigFileUploadRequestFinished(
                 docId(), QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("code"), -1},

@@ -248,7 +248,7 @@ HRESULT KGeneratePptController::requestThumbnailData(const QVariantMap &args, KJ
     // loader's thread, is of this open file whatever the path names by then.
     // A file that does not open is judged by its path and fails the import.
     std::shared_ptr<KYexOpenedFile> file = KYexOpenedFile::openShared(path);
-    if (!isCustomPathAllowed(file ? file->resolvedPath() : path))
+    if (file ? !KYexPageBoundary::isChosenOrWrittenFile(*file) : !isCustomPathAllowed(path))
         return refuse(result, "Need FilePath Argument");
     if (!hasText(args, "requestId"))
         return refuse(result, "RequestId is Empty");
@@ -296,7 +296,7 @@ HRESULT KGeneratePptController::uploadFileToOx5(const QVariantMap &args, KJSVari
         return refuse(result, "Need FilePath Argument");
     // Opened once and judged by the open file: the upload reads that file.
     std::shared_ptr<KYexOpenedFile> file = KYexOpenedFile::openShared(path);
-    if (!file || !isCustomPathAllowed(file->resolvedPath()))
+    if (!file || !KYexPageBoundary::isChosenOrWrittenFile(*file))
         return refuse(result, "FilePath Not Exist");
     if (!m_customHandle)
         return refuse(result, "Nullptr Error");

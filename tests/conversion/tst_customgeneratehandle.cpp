@@ -1,4 +1,5 @@
 #include "conversion/kcustomgeneratehandle.h"
+#include "transport/files/kyexopenedfile.h"
 
 #include "defaultscenario.h"
 #include "kyextestutil.h"
@@ -23,6 +24,14 @@
 #include <QSignalSpy>
 
 namespace {
+
+// A template import as the controller makes it: the file opened by its
+// path (null when it does not open), then handed over with the path.
+HRESULT importTemplate(KCustomGenerateHandle &handle, const QString &path, const QString &requestId)
+{
+    return handle.requestThumbnailData(path.isEmpty() ? nullptr : KYexOpenedFile::openShared(path), path, {}, requestId);
+}
+
 
 using kyextest::EmulatorReply;
 using kyextest::EmulatorRequest;
@@ -314,10 +323,10 @@ TEST_F(CustomGenerateHandleTest, QueuedRequestsMergeByKindAndCancelAndStopRemove
     ASSERT_NE(handle->runningOperation(), 0);
     using H = KCustomGenerateHandle;
     handle->enqueueOperation(H::OpApplyCustom, {}, {}, "a", {{"background", "b1.png"}}, 0);
-    handle->requestThumbnailData("/tmp/one.pptx", {}, "i1");
+    importTemplate(*handle, "/tmp/one.pptx", "i1");
     handle->enqueueOperation(H::OpApplyCustom, {}, {}, "", {{"logo", "logo.png"}}, 3);
     handle->enqueueOperation(H::OpApplyCustom, {}, {}, "c", {{"background", "b2.png"}}, 0);
-    handle->requestThumbnailData("/tmp/two.pptx", {}, "");
+    importTemplate(*handle, "/tmp/two.pptx", "");
     handle->enqueueOperation(H::OpGenerateFromTemplate, {}, {}, "g", {}, 0);
     ASSERT_EQ(handle->pendingOperations().size(), 3u);
     const H::PendingOperation apply = handle->pendingOperations().front();
@@ -342,7 +351,7 @@ TEST_F(CustomGenerateHandleTest, AnImportCancelledBeforeItStartsEndsAtOnceAndThe
     auto handle = makeHandle();
     ASSERT_TRUE(kyextest::waitFor([&] { return idle(*handle); }));
     events->clear();
-    EXPECT_EQ(handle->requestThumbnailData("/tmp/user.pptx", {}, "i1"), S_OK);
+    EXPECT_EQ(importTemplate(*handle, "/tmp/user.pptx", "i1"), S_OK);
     EXPECT_EQ(handle->importStage(), KCustomGenerateHandle::StageLoading);
     handle->getDefaultTemplateSchemeColor("s1");
     EXPECT_EQ(handle->cancelUploadTemplate(), S_OK);

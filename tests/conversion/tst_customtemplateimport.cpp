@@ -1,6 +1,7 @@
 // A presentation of the user's imported as a template, decorated and shown as
 // previews; the page's file choice and the cloud files it fetches.
 #include "conversion/kcustomgeneratehandle.h"
+#include "transport/files/kyexopenedfile.h"
 #include "transport/shared/kyexpageboundary.h"
 
 #include "customtemplatetestenv.h"
@@ -32,6 +33,14 @@
 #include <QSignalSpy>
 
 namespace {
+
+// A template import as the controller makes it: the file opened by its
+// path (null when it does not open), then handed over with the path.
+HRESULT importTemplate(KCustomGenerateHandle &handle, const QString &path, const QString &requestId)
+{
+    return handle.requestThumbnailData(path.isEmpty() ? nullptr : KYexOpenedFile::openShared(path), path, {}, requestId);
+}
+
 
 kyextest::ServiceEmulator &emulator()
 {
@@ -182,7 +191,7 @@ TEST_F(CustomTemplateImportTest, AUserTemplateIsImportedDecoratedAndPreviewed)
 {
     scriptRecognisedTemplate();
     const QString user = writeSlideFile("user.pptx", 4);
-    ASSERT_EQ(handle->requestThumbnailData(user, {}, "imp"), S_OK);
+    ASSERT_EQ(importTemplate(*handle, user, "imp"), S_OK);
     const QVariantMap thumbnails = awaitThumbnails();
     ASSERT_EQ(thumbnails.value("code").toInt(), 0);
     EXPECT_EQ(thumbnails.value("requestId").toString(), "imp");
@@ -259,7 +268,7 @@ TEST_F(CustomTemplateImportTest, ATemplateSwappedAfterItWasCheckedIsCopiedAsItWa
         events->clear();
         const QString chosen = writeSlideFile(link ? "chosen-a.pptx" : "chosen-b.pptx", 3);
         const QString other = writeSlideFile(link ? "other-a.pptx" : "other-b.pptx", 7);
-        ASSERT_EQ(handle->requestThumbnailData(chosen, {}, "swap"), S_OK);
+        ASSERT_EQ(importTemplate(*handle, chosen, "swap"), S_OK);
         ASSERT_TRUE(QFile::remove(chosen));
         ASSERT_TRUE(link ? QFile::link(other, chosen) : QFile::rename(other, chosen));
         ASSERT_TRUE(kyextest::waitFor([&] { return !eventsNamed("yex_ai_get_user_doc_count").isEmpty(); }));
@@ -274,7 +283,7 @@ TEST_F(CustomTemplateImportTest, PreviewsAfterALogoShowThePagesTextsAndTheLogo)
 {
     startHandle(nullptr, nullptr, outlineOf({{"pt_title", "Solar"}, {"pt_text", "Why"}, {"pt_end", "Thanks"}}));
     scriptTemplateStructure();
-    ASSERT_EQ(handle->requestThumbnailData(writeSlideFile("drawn.pptx", 5), {}, "imp"), S_OK);
+    ASSERT_EQ(importTemplate(*handle, writeSlideFile("drawn.pptx", 5), "imp"), S_OK);
     ASSERT_EQ(awaitThumbnails().value("code").toInt(), 0);
     ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0; }));
     QImage logo(40, 10, QImage::Format_RGB32);
@@ -305,7 +314,7 @@ TEST_F(CustomTemplateImportTest, ChangesMadeWhileAnImportRunsMergeIntoOne)
     scriptRecognisedTemplate();
     const QString first = writePicture("first.png", {40, 40}, "png");
     const QString second = writePicture("second.png", {40, 40}, "png");
-    ASSERT_EQ(handle->requestThumbnailData(writeSlideFile("merge.pptx", 3), {}, "imp"), S_OK);
+    ASSERT_EQ(importTemplate(*handle, writeSlideFile("merge.pptx", 3), "imp"), S_OK);
     handle->applyBackgroundFromCustom("a", first);
     handle->applyLogoFromCustom("b", first, 1);
     handle->applyBackgroundFromCustom("c", second);
@@ -321,13 +330,13 @@ TEST_F(CustomTemplateImportTest, ChangesMadeWhileAnImportRunsMergeIntoOne)
 TEST_F(CustomTemplateImportTest, ACancelDuringRecognitionBringsBackTheFirstTemplateAndSendsNothing)
 {
     scriptRecognisedTemplate();
-    ASSERT_EQ(handle->requestThumbnailData(writeSlideFile("first.pptx", 3), {}, "one"), S_OK);
+    ASSERT_EQ(importTemplate(*handle, writeSlideFile("first.pptx", 3), "one"), S_OK);
     ASSERT_EQ(awaitThumbnails().value("code").toInt(), 0);
     ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0; }));
     const quint64 first = handle->userTemplate();
     ASSERT_NE(first, 0u);
     events->clear();
-    ASSERT_EQ(handle->requestThumbnailData(writeSlideFile("second.pptx", 3), {}, "two"), S_OK);
+    ASSERT_EQ(importTemplate(*handle, writeSlideFile("second.pptx", 3), "two"), S_OK);
     // The slide count comes once the copy is open, before the recognition's uploads end.
     ASSERT_TRUE(kyextest::waitFor([&] { return !eventsNamed("yex_ai_get_user_doc_count").isEmpty(); }));
     ASSERT_TRUE(eventsNamed("yex_ai_upload_template_finished_operation").size() < 5) << "still recognising";
@@ -353,7 +362,7 @@ TEST_F(CustomTemplateImportTest, AnImportedTemplateIsInsertedIntoTheDeckAndTheNe
     startHandle(document.get(), std::make_shared<KTransactionController>(deck.get()),
                 outlineOf({{"pt_title", "Solar"}, {"pt_text", "Why"}, {"pt_end", "Thanks"}}));
     scriptRecognisedTemplate();
-    ASSERT_EQ(handle->requestThumbnailData(writeSlideFile("deck-user.pptx", 5), {}, "imp"), S_OK);
+    ASSERT_EQ(importTemplate(*handle, writeSlideFile("deck-user.pptx", 5), "imp"), S_OK);
     ASSERT_EQ(awaitThumbnails().value("code").toInt(), 0);
     ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0; }));
     const QString logo = writePicture("deck-logo.png", {40, 10}, "png");
@@ -414,7 +423,7 @@ TEST_F(CustomTemplateImportTest, ImportsThatCannotGoOnReportTheirReasonAndKeepTh
             record.loginState = 0;
             kaccountsdk::control::setRecord(record);
         }
-        ASSERT_EQ(handle->requestThumbnailData(c.path, {}, "f"), S_OK);
+        ASSERT_EQ(importTemplate(*handle, c.path, "f"), S_OK);
         const QVariantMap failure = awaitThumbnails();
         EXPECT_EQ(failure.value("code").toInt(), c.code);
         const auto counts = eventsNamed("yex_ai_get_user_doc_count");

@@ -21,6 +21,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 TEST(Identifiers, UuidsAndKeys)
 {
     const QString lower = newUuidString();
@@ -135,6 +142,27 @@ TEST(Identifiers, DocumentFormatOfContent)
     };
     for (const auto &c : cases)
         EXPECT_EQ(documentFormatOfContent(c.first), QLatin1String(c.second)) << c.first.toHex().toStdString();
+}
+
+// The road of a document is read from the file itself, never by blocking on
+// what its path names: a pipe put in the chosen file's place answers at once
+// by its name (and a writer that never comes does not hang the caller).
+TEST(Identifiers, DocumentSuffixNeverWaitsOnAPipe)
+{
+    const QString fifo = kyextest::tempFolder() + QStringLiteral("/waits.doc");
+    QFile::remove(fifo);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto read = std::async(std::launch::async, [fifo] { return documentSuffix(fifo); });
+    const bool answered = read.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!answered) {
+        // Let the blocked open go: a writer that comes and goes at once.
+        const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    EXPECT_TRUE(answered) << "documentSuffix waited for a writer of the pipe";
+    EXPECT_EQ(read.get(), QStringLiteral("doc"));
+    QFile::remove(fifo);
 }
 
 TEST(Identifiers, ActiveDocumentFullPath)

@@ -24,7 +24,6 @@ public:
     bool take(int socketFd, qint64 acceptedAt);
     void release();
 
-    bool isHeld() const { return m_pid > 0; }
     qint64 pid() const { return m_pid; }
     qint64 userId() const { return m_uid; }
     // Sends sig to the held process; false when none is held or it is gone.

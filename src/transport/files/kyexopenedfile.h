@@ -107,7 +107,6 @@ public:
                                                     const KYexOpenedFile::State &taken, QString *why);
     ~KYexCheckedContent();
 
-    std::shared_ptr<const KYexOpenedFile> file() const { return m_file; }
     qint64 size() const { return m_state.size; }
     QString md5Hex() const { return m_md5; }
 

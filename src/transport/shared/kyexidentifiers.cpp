@@ -1,5 +1,7 @@
 #include "transport/shared/kyexidentifiers.h"
 
+#include "transport/files/kyexopenedfile.h"
+
 #include "mra/kcomptr.h"
 #include "mra/mradocument.h"
 #include "mra/mrauserdir.h"
@@ -9,7 +11,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QUuid>
@@ -171,7 +172,9 @@ QString documentFormatOfContent(const QByteArray &head)
 
 QString documentSuffix(const QString &path)
 {
-    QFile file(path);
-    const QString shown = file.open(QIODevice::ReadOnly) ? documentFormatOfContent(file.read(8)) : QString();
+    // Through the one way files are opened here: a regular file only, so a
+    // pipe or a device put at the path is never waited on or read.
+    KYexOpenedFile file;
+    const QString shown = file.open(path) ? documentFormatOfContent(file.readAll(8)) : QString();
     return shown.isEmpty() ? QFileInfo(path).suffix() : shown;
 }

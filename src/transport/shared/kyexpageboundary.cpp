@@ -279,13 +279,12 @@ FileIdentity identityOf(const QString &key)
     return key.startsWith(QLatin1String("absent:")) ? FileIdentity() : KYexOpenedFile::stateOf(key);
 }
 
-// Whether the file at key is the one noted (with origin, or with any when
-// origin is negative).
-bool isNotedFile(const QString &key, int origin)
+// Whether the file now (the one at key, or the one a handle holds) is the
+// one noted at key (with origin, or with any when origin is negative).
+bool isNotedFile(const QString &key, int origin, const FileIdentity &now)
 {
     if (key.isEmpty())
         return false;
-    const FileIdentity now = identityOf(key);
     NotedPaths &paths = notedPaths();
     QMutexLocker guard(&paths.lock);
     const auto found = paths.files.constFind(key);
@@ -312,18 +311,28 @@ void notePath(const QString &path, PathOrigin origin)
 
 bool isNotedPath(const QString &path, PathOrigin origin)
 {
-    return isNotedFile(resolved(path), int(origin));
+    const QString key = resolved(path);
+    return isNotedFile(key, int(origin), identityOf(key));
 }
 
 bool isNotedPath(const QString &path)
 {
-    return isNotedFile(resolved(path), -1);
+    const QString key = resolved(path);
+    return isNotedFile(key, -1, identityOf(key));
 }
 
 bool isChosenOrWrittenFile(const QString &path)
 {
     const QFileInfo info(path);
     return !path.isEmpty() && info.isAbsolute() && info.isFile() && isNotedPath(path);
+}
+
+bool isChosenOrWrittenFile(const KYexOpenedFile &file)
+{
+    // The file the handle holds, not the one its path names by now.
+    if (!file.isOpen() || file.resolvedPath().isEmpty())
+        return false;
+    return isNotedFile(resolved(file.resolvedPath()), -1, file.state());
 }
 
 bool isOwnTargetPath(const QString &path, const QString &folder)

@@ -21,6 +21,8 @@
 
 #include <functional>
 
+class KYexOpenedFile;
+
 namespace KYexPageBoundary {
 
 // === Addresses, resource folders, ids, paths and counts ====================
@@ -123,6 +125,10 @@ bool isNotedPath(const QString &path);
 // that this run wrote. Where it lies counts for nothing: a file planted in
 // one of the program's folders is not one of these.
 bool isChosenOrWrittenFile(const QString &path);
+// The same answer for a file already opened: whether the file the handle
+// holds (not whatever its path names by now) is the one noted at the path
+// it was opened by, unchanged.
+bool isChosenOrWrittenFile(const KYexOpenedFile &file);
 // Whether path may be the target of a file this run writes: a plain file
 // name directly inside folder, the program's own (compared as written,
 // nothing need exist).

@@ -4,6 +4,7 @@
 // frame's address, the arguments (arrived, of their kinds), and the bounded
 // form of page-sent text in the log.
 #include "transport/shared/kyexpageboundary.h"
+#include "transport/files/kyexopenedfile.h"
 
 #include "kyextestutil.h"
 
@@ -27,6 +28,23 @@
 #include <QTemporaryDir>
 
 namespace B = KYexPageBoundary;
+
+namespace {
+// A new file of dir holding bytes; its path.
+QString writeIn(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+}
+
+// Moved over the file at to, as a rename does (the file there goes).
+bool moveOver(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+} // namespace
 
 TEST(PageBoundary, AddressesHaveOneCanonicalForm)
 {
@@ -278,16 +296,7 @@ TEST(PageBoundary, AFilePutAtANotedPathLaterIsNotTheOneNoted)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const auto make = [&](const QString &name, const QByteArray &bytes) {
-        QFile file(dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    };
-    // Moved over the noted file, as a rename does (the noted one goes).
-    const auto moveOver = [](const QString &from, const QString &to) {
-        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-    };
+    const auto make = [&](const QString &name, const QByteArray &bytes) { return writeIn(dir, name, bytes); };
     const struct
     {
         const char *what;
@@ -319,6 +328,43 @@ TEST(PageBoundary, AFilePutAtANotedPathLaterIsNotTheOneNoted)
             ASSERT_TRUE(QFile::remove(noted));
         }
     }
+}
+
+// An opened file is judged by the file its handle holds: a planted file
+// opened by the chosen path, with the chosen one put back before the check,
+// is not the chosen one; the chosen file opened and then replaced at its
+// path still is.
+TEST(PageBoundary, AnOpenedFileIsJudgedByWhatItsHandleHolds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto make = [&](const QString &name, const QByteArray &bytes) { return writeIn(dir, name, bytes); };
+    const auto move = moveOver;
+    const QString chosen = make("chosen.docx", "chosen bytes");
+    B::notePath(chosen, B::PathOrigin::UserChosen);
+
+    KYexOpenedFile untouched;
+    ASSERT_TRUE(untouched.open(chosen));
+    EXPECT_TRUE(B::isChosenOrWrittenFile(untouched));
+
+    // Swapped in for the open, swapped back for the check.
+    ASSERT_TRUE(move(chosen, dir.filePath("aside")));
+    ASSERT_TRUE(move(make("planted", "planted bytes"), chosen));
+    KYexOpenedFile planted;
+    ASSERT_TRUE(planted.open(chosen));
+    ASSERT_TRUE(move(chosen, dir.filePath("planted")));
+    ASSERT_TRUE(move(dir.filePath("aside"), chosen));
+    ASSERT_TRUE(B::isChosenOrWrittenFile(chosen)) << "the path names the chosen file again";
+    EXPECT_FALSE(B::isChosenOrWrittenFile(planted));
+
+    // Replaced at its path after the open: the handle still holds the chosen one.
+    KYexOpenedFile opened;
+    ASSERT_TRUE(opened.open(chosen));
+    ASSERT_TRUE(move(dir.filePath("planted"), chosen));
+    EXPECT_FALSE(B::isChosenOrWrittenFile(chosen));
+    EXPECT_TRUE(B::isChosenOrWrittenFile(opened));
+
+    EXPECT_FALSE(B::isChosenOrWrittenFile(KYexOpenedFile())) << "no file open";
 }
 
 TEST(PageBoundary, CountsStayWithinWhatTheRunKnows)
