@@ -300,6 +300,8 @@ TEST(RequestReading, actsOnTheSlidesItNamesAndOnNoOther)
         {"除了第一页以外的幻灯片都写上备注", "ppt_generate_note", {2, 3, 4, 5}},
         {"除封面外都改短一点", "ppt_intention_change_page_nl_onetitle", {2, 3, 4, 5}},
         {"封面不动，其他页都精简一下", "ppt_intention_change_page_nl_onetitle", {2, 3, 4, 5}},
+        {"把最后两页以外的页面都写上备注", "ppt_generate_note", {1, 2, 3}},
+        {"封面之外的每一页都精简一下", "ppt_intention_change_page_nl_onetitle", {2, 3, 4, 5}},
         {"删除第二页多余的字，精简一下", "ppt_intention_change_page_nl_onetitle", {2}},
         // From the end and the middle.
         {"notes for the one before last", "ppt_generate_note", {4}},
