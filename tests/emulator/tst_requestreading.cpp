@@ -78,6 +78,11 @@ TEST(RequestReading, eachCommonWayOfAskingGetsTheIntentionThatServesIt)
         {"email this deck to my team", ""},
         {"帮我写一封邮件", ""},
         {"turn my notes into slides", ""},
+        {"turn these notes to slides", ""},
+        // Notes added to slides the request names are notes, not slides made from notes.
+        {"add notes to slide 3", "ppt_generate_note"},
+        {"add speaker notes to slides 2 and 3", "ppt_generate_note"},
+        {"add notes to slides one and three", "ppt_generate_note"},
         {"what can you do for this deck?", ""},
         {"你能做什么", ""},
         {"the weather tomorrow", ""},
