@@ -297,6 +297,8 @@ TEST(RequestReading, actsOnTheSlidesItNamesAndOnNoOther)
         {"rewrite all but the first slide so they sound more formal", "ppt_intention_change_page_nl_onetitle", {2, 3, 4, 5}},
         {"write notes for all but the first slide", "ppt_generate_note", {2, 3, 4, 5}},
         {"write notes for every slide except the cover", "ppt_generate_note", {2, 3, 4, 5}},
+        {"notes for everything bar the cover", "ppt_generate_note", {2, 3, 4, 5}},
+        {"barring the last slide, make every slide shorter", "ppt_intention_change_page_nl_onetitle", {1, 2, 3, 4}},
         {"shorten all my slides apart from the last slide", "ppt_intention_change_page_nl_onetitle", {1, 2, 3, 4}},
         {"other than slide 2, make them all livelier", "ppt_intention_change_page_nl_onetitle", {1, 3, 4, 5}},
         {"speaker notes everywhere, but leave the cover and the last slide alone", "ppt_generate_note", {2, 3, 4}},
