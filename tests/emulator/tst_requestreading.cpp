@@ -268,6 +268,9 @@ TEST(RequestReading, wordsItCannotReadPlaceNoIntention)
         {"给第几张加备注", "第几张"},
         {"做一个若干页的PPT", "若干页"},
         {"做个十几页的课件", "十几页"},
+        // Slides surely left out, but not which: none is acted on.
+        {"notes on all slides save the first", "save the first"},
+        {"shorten everything but the opener", "but the opener"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.request);

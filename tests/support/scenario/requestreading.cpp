@@ -478,8 +478,8 @@ Words loadWords()
 
     // Slides left out: the words that leave them out, the slides after them.
     w.exceptWords = {compiled(QStringLiteral("%1\\s*").arg(enWords(en("except"))), "except"),
-                     // "all but the first", "every slide but the cover", "everything bar the cover".
-                     compiled(QStringLiteral("(?<=\\ball|\\beverything|\\beach one|\\bevery one|\\bslides|\\bpages|\\bthem)\\s+(?:but|bar)\\s+(?!not\\b)"), "except"),
+                     // "all but the first", "every slide but the cover", "everything bar the cover", "all slides save the first".
+                     compiled(QStringLiteral("(?<=\\ball|\\beverything|\\beach one|\\bevery one|\\bslides|\\bpages|\\bthem)\\s+(?:but|bar|save)\\s+(?!not\\b)"), "except"),
                      // 除了封面以外, 除封面外 (not 删除), 跳过封面, 不要动封面.
                      compiled(QStringLiteral("(?:%1|(?<![删消清排剔解免拆移去])除(?!了|去|非))\\s*(?:改|动|碰|修改|包括)?").arg(alternatives(zh("except"))), "except")};
     w.exceptClose = compiled(QStringLiteral("\\s*(?:以外|之外|外|\\balone\\b|\\buntouched\\b|\\bas\\s+it\\s+is\\b|\\bas\\s+they\\s+are\\b|\\bas\\s+is\\b|\\bout\\b)"), "except");
@@ -782,6 +782,13 @@ void takeLeftOut(QString *text, RequestReading *reading, QStringList *taken)
                 break;
             const int end = slideChain(*text, m.capturedEnd(), &out);
             if (end == m.capturedEnd()) {
+                // "all but the first", "everything bar the last": slides are
+                // surely left out, and which cannot be read, so no slide may
+                // be acted on as if none were.
+                if (&re == &w.exceptWords[1] && out.unread.isEmpty()) {
+                    static const QRegularExpression phrase(QStringLiteral("^[^,;.!?，。；！？]*"));
+                    out.unread = (m.captured(0) + phrase.match(text->mid(m.capturedEnd())).captured(0)).trimmed();
+                }
                 from = m.capturedEnd();
                 continue;
             }
