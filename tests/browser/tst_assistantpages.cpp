@@ -360,18 +360,25 @@ TEST_F(AssistantPagesTest, ThePanelPageRecommendsChangesAdjustsAndPlacesAPick)
         ASSERT_EQ(waitForShown(QStringLiteral("ready")), QStringLiteral("ready for a question")) << log().toStdString();
 
         evaluate(view, QStringLiteral("document.getElementById('question').value = 'How owls hunt'"));
-        const QString first = clickAndWait(QStringLiteral("send"), QStringLiteral("bubble-1: "));
+        // The bubbles are named as the user counts the answers; the host's
+        // bubble ids and reply states are the log's records.
+        const QString first = clickAndWait(QStringLiteral("send"), QStringLiteral("answer 1: "));
         ASSERT_TRUE(first.contains(QStringLiteral(" pictures: "))) << log().toStdString();
-        EXPECT_TRUE(waitForShown(QStringLiteral("bubble-1 buttons: adjust (")).endsWith(QStringLiteral(", change, more")))
+        EXPECT_TRUE(waitForShown(QStringLiteral("answer 1 buttons: adjust (")).endsWith(QStringLiteral(", change, more")))
             << log().toStdString();
-        const QString next = clickAndWait(QStringLiteral("bubble-1-change"), QStringLiteral("bubble-1: "));
+        EXPECT_EQ(shown().filter(QStringLiteral("answer 1 (")).value(0), QStringLiteral("answer 1 (under way): generating %1...")
+                                                                           .arg(QLatin1String(kind.code).mid(4))) << log().toStdString();
+        EXPECT_FALSE(records().filter(QStringLiteral("bubble-1 [process]")).isEmpty()) << log().toStdString();
+        const QString next = clickAndWait(QStringLiteral("bubble-1-change"), QStringLiteral("answer 1: "));
         EXPECT_NE(next, first) << "another page of resources";
-        ASSERT_TRUE(clickAndWait(QStringLiteral("bubble-1-") + QLatin1String(kind.style), QStringLiteral("bubble-2: "))
+        ASSERT_TRUE(clickAndWait(QStringLiteral("bubble-1-") + QLatin1String(kind.style), QStringLiteral("answer 2: "))
                         .contains(QStringLiteral(" pictures: "))) << log().toStdString();
         const int shapes = KYexHostControl::presentationJson(presentation.get()).value("slides").toArray()[1]
                                .toObject().value("shapes").toArray().size();
-        EXPECT_EQ(clickAndWait(QStringLiteral("image-bubble-2-1"), QStringLiteral("placed in")),
-                  QStringLiteral("placed in bubble-2: on the slide")) << log().toStdString();
+        EXPECT_EQ(clickAndWait(QStringLiteral("image-bubble-2-1"), QStringLiteral("the pick of")),
+                  QStringLiteral("the pick of answer 2 is on the slide")) << log().toStdString();
+        EXPECT_TRUE(shown().filter(QRegularExpression(QStringLiteral("bubble-[0-9]|\\[(process|finished)\\]"))).isEmpty())
+            << log().toStdString();
         ASSERT_TRUE(kyextest::waitFor([&] { return fenronavimobridge::control::finishedDownloads() > placedBefore; }));
         EXPECT_EQ(KYexHostControl::presentationJson(presentation.get()).value("slides").toArray()[1]
                       .toObject().value("shapes").toArray().size(), shapes + 1);
@@ -412,7 +419,7 @@ TEST_F(AssistantPagesTest, TheNotesPageWritesKeepsDiscardsAndEditsTheNotesOfEver
     };
     const auto ask = [&] {
         evaluate(view, QStringLiteral("document.getElementById('requirement').value = 'short, friendly notes'"));
-        return clickAndWait(QStringLiteral("write"), QStringLiteral("bubble-"));
+        return clickAndWait(QStringLiteral("write"), QStringLiteral("answer "));
     };
     openDeck(deck());
     klitewidgets::setToastsStayVisible(true);
@@ -420,7 +427,8 @@ TEST_F(AssistantPagesTest, TheNotesPageWritesKeepsDiscardsAndEditsTheNotesOfEver
     ASSERT_EQ(waitForShown(QStringLiteral("ready")), QStringLiteral("ready for the notes")) << log().toStdString();
 
     ASSERT_FALSE(ask().isEmpty()) << log().toStdString();
-    ASSERT_FALSE(waitForShown(QStringLiteral("bubble-1 asks: keep or discard")).isEmpty()) << log().toStdString();
+    ASSERT_FALSE(waitForShown(QStringLiteral("answer 1 asks: keep or discard")).isEmpty()) << log().toStdString();
+    EXPECT_FALSE(records().filter(QStringLiteral("bubble-1 asks: keep or discard")).isEmpty()) << log().toStdString();
     EXPECT_TRUE(gentest::notesOfSlide(presentation.get(), 1).startsWith(QStringLiteral("Slide 1 (")))
         << gentest::notesOfSlide(presentation.get(), 1).toStdString();
     EXPECT_FALSE(shown().filter(QRegularExpression(QStringLiteral("^  .*Slide 3 \\("))).isEmpty()) << log().toStdString();
@@ -431,7 +439,10 @@ TEST_F(AssistantPagesTest, TheNotesPageWritesKeepsDiscardsAndEditsTheNotesOfEver
 
     const int from = shown().size();
     ASSERT_FALSE(ask().isEmpty()) << log().toStdString();
-    ASSERT_FALSE(waitForShown(QStringLiteral("bubble-3 asks"), 20000, from).isEmpty()) << log().toStdString();
+    ASSERT_FALSE(waitForShown(QStringLiteral("bubble-3 asks"), 20000, 0, true).isEmpty()) << log().toStdString();
+    EXPECT_FALSE(shown().mid(from).filter(QRegularExpression(QStringLiteral("^answer [0-9]+ asks: keep or discard$"))).isEmpty())
+        << log().toStdString();
+    EXPECT_TRUE(shown().filter(QStringLiteral("bubble-")).isEmpty()) << log().toStdString();
     EXPECT_EQ(clickAndWait(QStringLiteral("keep"), QStringLiteral("toast")),
               QStringLiteral("toast \"the speaker notes are in the notes pages\": shown")) << log().toStdString();
     EXPECT_EQ(shown().filter(QStringLiteral("notes pages laid out again")), QStringList{QStringLiteral("notes pages laid out again: yes")});
@@ -468,7 +479,8 @@ TEST_F(AssistantPagesTest, TheNotesPageWritesKeepsDiscardsAndEditsTheNotesOfEver
     showPage(QLatin1String(kPanelGroup), QStringLiteral("notes/index.html"), window.get());
     ASSERT_EQ(waitForShown(QStringLiteral("ready")), QStringLiteral("ready for the notes")) << log().toStdString();
     ask();
-    EXPECT_TRUE(waitForShown(QStringLiteral("bubble-1 [error]")).contains(QStringLiteral("network anomaly"))) << log().toStdString();
+    EXPECT_TRUE(waitForShown(QStringLiteral("answer 1 (failed)")).contains(QStringLiteral("network anomaly"))) << log().toStdString();
+    EXPECT_FALSE(records().filter(QStringLiteral("bubble-1 [error]")).isEmpty()) << log().toStdString();
     EXPECT_EQ(gentest::notesOfSlide(presentation.get(), 2), QStringLiteral("old notes 2"));
     EXPECT_TRUE(shown().filter(QStringLiteral("asks: keep or discard")).isEmpty()) << log().toStdString();
 }

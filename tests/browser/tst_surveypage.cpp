@@ -44,18 +44,20 @@ protected:
         ktipsclientmgr::control::reset();
     }
 
-    // What the page showed (its "page: " console lines).
-    QStringList shown() const
+    // What the page showed (its "page: " console lines), or with "page
+    // record: " the raw records it keeps for the host's log.
+    QStringList shown(const QString &prefix = QStringLiteral("page: ")) const
     {
         QStringList lines;
         if (!view)
             return lines;
         for (const QString &line : kcefengine::control::consoleMessages(view->browserId())) {
-            if (line.startsWith(QLatin1String("page: ")))
-                lines << line.mid(6);
+            if (line.startsWith(prefix))
+                lines << line.mid(prefix.size());
         }
         return lines;
     }
+    QStringList records() const { return shown(QStringLiteral("page record: ")); }
     bool waitForShown(const QString &line)
     {
         return kyextest::waitFor([&] { return shown().contains(line); }, 30000);
@@ -107,8 +109,10 @@ TEST_F(SurveyPageTest, ThePageShowsTheFormInItsWindowAndHidesAfterTheScoreIsSent
 {
     ktipsclientmgr::control::setAvailable(false);
     offerSurvey();
-    ASSERT_TRUE(waitForShown(QStringLiteral("survey %1 asks for a score from 0 to 10").arg(kyextest::surveyEmulatorNpsId())))
-        << log().toStdString();
+    // The user reads what the survey asks; its id is the log's record.
+    ASSERT_TRUE(waitForShown(QStringLiteral("the survey asks for a score from 0 to 10"))) << log().toStdString();
+    EXPECT_TRUE(records().contains(QStringLiteral("survey %1 asks for a score from 0 to 10").arg(kyextest::surveyEmulatorNpsId())));
+    EXPECT_TRUE(shown().filter(kyextest::surveyEmulatorNpsId()).isEmpty()) << log().toStdString();
     // The page told the host it shows, in its own view, under its name.
     ASSERT_EQ(mutex.showStates().size(), 1) << log().toStdString();
     EXPECT_EQ(mutex.showStates()[0].widget, view.data());
@@ -123,7 +127,8 @@ TEST_F(SurveyPageTest, ThePageShowsTheFormInItsWindowAndHidesAfterTheScoreIsSent
     evaluate(view, QStringLiteral("document.getElementById('score-8').click();"
                                   "document.getElementById('send').click()"));
     ASSERT_TRUE(waitForShown(QStringLiteral("stopped listening"))) << log().toStdString();
-    EXPECT_TRUE(shown().contains(QStringLiteral("score 8 sent for survey %1").arg(kyextest::surveyEmulatorNpsId())));
+    EXPECT_TRUE(shown().contains(QStringLiteral("score 8 sent for the survey"))) << log().toStdString();
+    EXPECT_TRUE(records().contains(QStringLiteral("score 8 sent for survey %1").arg(kyextest::surveyEmulatorNpsId())));
     ASSERT_EQ(mutex.showStates().size(), 2);
     EXPECT_EQ(mutex.showStates()[1].widget, view.data());
     EXPECT_FALSE(mutex.showStates()[1].show);

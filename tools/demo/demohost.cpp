@@ -652,10 +652,15 @@ void DemoHost::onTriggerBubbleCallback(const QVariantMap &report)
 void DemoHost::onSceneNotice(const QVariantMap &notice)
 {
     // The panel switches to the scene the business key names.
+    // Said as the user sees the panel; the notice itself is the log's.
     const QString key = notice.value(QStringLiteral("business_key")).toString();
-    if (!key.isEmpty() && notice.size() == 1 && !m_log)
-        print(QStringLiteral("panel: shows its \"%1\" scene").arg(key));
+    if (key == QLatin1String("Default"))
+        print(QStringLiteral("panel: shows its starting view"));
+    else if (key == QLatin1String("generatePPT"))
+        print(QStringLiteral("panel: shows its view for generating a presentation"));
     else
+        print(QStringLiteral("panel: changes its view"));
+    if (m_log)
         print(QStringLiteral("panel: scene %1")
                   .arg(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(notice)).toJson(QJsonDocument::Compact))));
 }

@@ -132,14 +132,14 @@ int runRecommendFlow(DemoHost &host, const QStringList &, const DemoRecommendFlo
     bool ok = page.waitForLine(QStringLiteral("ready for a question"));
     if (ok) {
         page.type(QStringLiteral("question"), topic);
-        ok = !page.clickAndWait(QStringLiteral("send"), {QStringLiteral("bubble-1: ")}).isEmpty();
+        ok = !page.clickAndWait(QStringLiteral("send"), {QStringLiteral("answer 1: ")}).isEmpty();
     }
     // The next page of the same bubble, then a style, whose answer comes in a new bubble.
-    ok = ok && !page.clickAndWait(QStringLiteral("bubble-1-change"), {QStringLiteral("bubble-1: ")}).isEmpty();
-    ok = ok && !page.clickAndWait(QStringLiteral("bubble-1-") + flow.style, {QStringLiteral("bubble-2: ")}).isEmpty();
+    ok = ok && !page.clickAndWait(QStringLiteral("bubble-1-change"), {QStringLiteral("answer 1: ")}).isEmpty();
+    ok = ok && !page.clickAndWait(QStringLiteral("bubble-1-") + flow.style, {QStringLiteral("answer 2: ")}).isEmpty();
     const bool drawn = ok && page.writePanel(pane, folder, flow.name + QStringLiteral("-panel.png"));
     int rc = 1;
-    ok = ok && !page.clickAndWait(QStringLiteral("image-bubble-2-1"), {QStringLiteral("placed in bubble-2: ")}).isEmpty()
+    ok = ok && !page.clickAndWait(QStringLiteral("image-bubble-2-1"), {QStringLiteral("the pick of answer 2 ")}).isEmpty()
          && waitForDownload(20000);
     if (ok)
         rc = reportPick(host, before, slide, folder, flow.name) > 0 && drawn ? 0 : 1;

@@ -245,9 +245,18 @@ bool showResultWidgets(const QString &folder, const QString &answer)
     kvivaror::control::setProjectInited(128, true);
     KText2TextPrivacyWidget strip;
     strip.show();
-    DemoHost::print(QStringLiteral("privacy strip: %1 (agreements %2)")
-                        .arg(strip.isBuilt() ? QStringLiteral("shown") : QStringLiteral("empty"),
-                             strip.agreementKeys().join(QLatin1Char(','))));
+    // The strip as the user reads it: its links by their titles; the
+    // agreements' keys are the log's.
+    QStringList links;
+    for (const KxText2TextPrivacyButton *link : strip.findChildren<KxText2TextPrivacyButton *>())
+        links << QLatin1Char('"') + link->title() + QLatin1Char('"');
+    if (!strip.isBuilt())
+        DemoHost::print(QStringLiteral("privacy strip: empty"));
+    else
+        DemoHost::print(links.isEmpty() ? QStringLiteral("privacy strip: shown, with no links")
+                                        : QStringLiteral("privacy strip: shown, with the links %1").arg(links.join(QStringLiteral(" and "))));
+    if (DemoHost::logging())
+        DemoHost::print(QStringLiteral("privacy strip: agreements %1").arg(strip.agreementKeys().join(QLatin1Char(','))));
     const QString stripPicture = QDir(folder).filePath(QStringLiteral("text2text-privacy.png"));
     DemoHost::print(demoSavePicture(onWhite(&strip), stripPicture) ? QStringLiteral("host: picture %1").arg(stripPicture)
                                                     : QStringLiteral("host: could not write %1").arg(stripPicture));

@@ -118,6 +118,21 @@ var page = (function () {
     return element;
   }
 
+  // The bubble as the user counts it: the answers of the page numbered in
+  // the order they appear ("answer 2"); the host's bubble id is the log's.
+  var answers = [];
+  function answerName(id) {
+    if (answers.indexOf(id) < 0)
+      answers.push(id);
+    return 'answer ' + (answers.indexOf(id) + 1);
+  }
+
+  // A reply's state in the words the user reads beside the answer.
+  function replyState(status) {
+    var words = {process: 'under way', finished: 'done', error: 'failed', interrupt: 'stopped'};
+    return words[status] || 'told';
+  }
+
   // The element's part of that kind (a child of the class), emptied; made
   // as a tag (a div unless named) when it has none yet.
   function part(element, kind, tag) {
@@ -154,5 +169,5 @@ var page = (function () {
   }
 
   return {show: show, state: state, fail: fail, record: record, dispatch: dispatch, call: call, query: query, eventOf: eventOf, fileName: fileName, run: run,
-          button: button, askBar: askBar, bubble: bubble, part: part};
+          button: button, askBar: askBar, bubble: bubble, part: part, answerName: answerName, replyState: replyState};
 })();

@@ -67,7 +67,8 @@ function addDecision(element, bubbleId) {
   [['keep', 'Keep', 'positive'], ['discard', 'Discard', 'negative']].forEach(function (choice) {
     buttons.appendChild(page.button(choice[0], choice[1], async function () {
       buttons.textContent = '';
-      page.show('the user clicks "' + choice[1] + '" in ' + bubbleId);
+      page.show('the user clicks "' + choice[1] + '" in ' + page.answerName(bubbleId));
+      page.record('the user clicks "' + choice[1] + '" in ' + bubbleId);
       var answered = navimo.nextReply(function (reply) {
         return reply.reply_bubble && reply.reply_bubble.bubble_id === bubbleId;
       });
@@ -80,7 +81,8 @@ function addDecision(element, bubbleId) {
       await afterKept(bubbleId);
     }));
   });
-  page.show(bubbleId + ' asks: keep or discard');
+  page.show(page.answerName(bubbleId) + ' asks: keep or discard');
+  page.record(bubbleId + ' asks: keep or discard');
 }
 
 function onReply(reply) {
@@ -108,11 +110,12 @@ function onReply(reply) {
     });
   }
   // The progress repeats its text while a slide is under way: shown once.
-  var line = text ? bubble.bubble_id + ' [' + reply.reply_status + ']: ' + String(text).trim() : '';
+  var line = text ? page.answerName(bubble.bubble_id) + ' (' + page.replyState(reply.reply_status) + '): ' + String(text).trim() : '';
   if (line && line !== element.dataset.line) {
     element.dataset.line = line;
     page.part(element, 'text').textContent = text;
     page.show(line);
+    page.record(bubble.bubble_id + ' [' + reply.reply_status + ']');
   }
   if (bubble.need_decision)
     addDecision(element, bubble.bubble_id);

@@ -17,7 +17,8 @@ function addButtons(element, bubbleId, buttons, depth) {
     b.id = bubbleId + '-' + node.action_key;
     b.textContent = node.text;
     b.onclick = click(async function () {
-      page.show('the user clicks "' + node.text + '" in ' + bubbleId);
+      page.show('the user clicks "' + node.text + '" in ' + page.answerName(bubbleId));
+      page.record('the user clicks "' + node.text + '" in ' + bubbleId);
       await navimo.bubble('non_decision', {bubble_id: bubbleId, action_key: node.action_key, attrs: node.attrs || {}});
     });
     element.appendChild(b);
@@ -46,7 +47,8 @@ function showPictures(element, bubbleId, data) {
     img.src = image.src;
     img.title = meta.resource_name || image.id;
     img.onclick = click(async function () {
-      page.show('the user picks "' + img.title + '" in ' + bubbleId);
+      page.show('the user picks "' + img.title + '" in ' + page.answerName(bubbleId));
+      page.record('the user picks "' + img.title + '" in ' + bubbleId);
       await navimo.bubble('graphic_img', {bubble_id: bubbleId, msg_seq: '1', image_id: image.id,
                                           origin_meta_data: meta});
     });
@@ -54,7 +56,8 @@ function showPictures(element, bubbleId, data) {
     names.push(img.title);
   });
   element.appendChild(grid);
-  page.show(bubbleId + ': ' + data.images.length + ' pictures: ' + names.join(', '));
+  page.show(page.answerName(bubbleId) + ': ' + data.images.length + ' pictures: ' + names.join(', '));
+  page.record(bubbleId + ': ' + data.images.length + ' pictures');
 }
 
 // The bubbles made for replies that asked for one, oldest first, until the
@@ -64,8 +67,9 @@ var waiting = [];
 function onReply(reply) {
   if (reply.cbState !== undefined) {
     page.record('bridge report ' + JSON.stringify(reply));
-    page.show(reply.state === 'success' ? 'placed in ' + reply.bubble_id + ': on the slide'
-                                        : 'not placed in ' + reply.bubble_id + ': ' + (reply.error_reason || reply.state));
+    var from = page.answerName(reply.bubble_id);
+    page.show(reply.state === 'success' ? 'the pick of ' + from + ' is on the slide'
+                                        : 'the pick of ' + from + ' is not on the slide' + (reply.error_reason ? ': ' + reply.error_reason : ''));
     page.state(reply.state === 'success' ? 'It is on the slide.' : 'It could not be put on the slide.',
                reply.state === 'success' ? 'result' : 'error');
     return;
@@ -78,11 +82,11 @@ function onReply(reply) {
   // A reply that asks for a new bubble is shown in a new bubble, not in the
   // one it came from (the host makes the bubble and the next reply names it).
   var element = null;
-  var name = bubble.bubble_id;
+  var name = null;
   if (bubble.need_create_bubble && bubble.create_bubble_key) {
     element = page.bubble('new-' + bubble.create_bubble_key);
     waiting.push(element);
-    name = 'a new bubble';
+    name = 'a new answer';
   } else if (!document.getElementById(bubble.bubble_id) && waiting.length) {
     element = waiting.shift();
     element.id = bubble.bubble_id;
@@ -95,14 +99,15 @@ function onReply(reply) {
   if (text) {
     var line = page.part(element, 'text');
     line.textContent = text;
-    page.show(name + ' [' + reply.reply_status + ']: ' + String(text).trim());
+    page.show((name || page.answerName(bubble.bubble_id)) + ' (' + page.replyState(reply.reply_status) + '): ' + String(text).trim());
+    page.record(bubble.bubble_id + ' [' + reply.reply_status + ']' + (name ? ' for a new bubble' : ''));
   }
   if (data && typeof data === 'object' && data.images && data.images.length)
     showPictures(page.part(element, 'pictures'), bubble.bubble_id, data);
   var panel = bubble.non_decision_panel || {};
   if (bubble.need_non_decision && panel.custom_buttons && panel.custom_buttons.length) {
     var names = addButtons(page.part(element, 'buttons'), bubble.bubble_id, panel.custom_buttons, 0);
-    page.show(bubble.bubble_id + ' buttons: ' + names.join(', '));
+    page.show(page.answerName(bubble.bubble_id) + ' buttons: ' + names.join(', '));
   }
 }
 

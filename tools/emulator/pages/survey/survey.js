@@ -89,14 +89,15 @@ async function surveyFlow() {
     if (chosen === null || done)
       return;
     done = true;
-    page.show('score ' + chosen + ' sent for survey ' + (form.nps_id || params.npsId));
+    page.show('score ' + chosen + ' sent for the survey');
+    page.record('score ' + chosen + ' sent for survey ' + (form.nps_id || params.npsId));
     page.state('Thank you for your answer.', 'result');
     setShown(false, 'after sending').then(stopListening).catch(report);
   };
   document.getElementById('actions').appendChild(send);
 
   await setShown(true);
-  page.show('survey ' + (form.nps_id || params.npsId) + ' asks for a score from ' + question.min + ' to ' +
-            question.max);
+  page.show('the survey asks for a score from ' + question.min + ' to ' + question.max);
+  page.record('survey ' + (form.nps_id || params.npsId) + ' asks for a score from ' + question.min + ' to ' + question.max);
   page.state('Choose a score from ' + question.min + ' to ' + question.max + ', then send it.', 'question');
 }
