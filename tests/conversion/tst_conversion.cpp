@@ -124,6 +124,13 @@ protected:
         generate({{"filePath", path}});
         return kyextest::waitFor([&] { return !box->run().state().pendingTextItems.empty(); }, 30000);
     }
+    // The short document the user chose and a long other one to put in its
+    // place.
+    static void writeChosenAndOther(const QString &chosen, const QString &other)
+    {
+        ASSERT_TRUE(QFile::copy(fixture("short.docx"), chosen));
+        ASSERT_TRUE(QFile::copy(fixture("long.docx"), other));
+    }
     void feed(const QString &features)
     {
         QMetaObject::invokeMethod(conversion(), "handleDocFeatures", Q_ARG(QString, features));
@@ -265,8 +272,7 @@ TEST_F(ConversionTest, ADocumentSwappedAfterItWasOpenedIsReadAsItWas)
     QTemporaryDir dir;
     const QString chosen = dir.filePath(QStringLiteral("chosen.docx"));
     const QString other = dir.filePath(QStringLiteral("other.docx"));
-    ASSERT_TRUE(QFile::copy(fixture("short.docx"), chosen));
-    ASSERT_TRUE(QFile::copy(fixture("long.docx"), other));
+    writeChosenAndOther(chosen, other);
     generate({{"filePath", chosen}});
     ASSERT_TRUE(QFile::remove(chosen));
     ASSERT_TRUE(QFile::link(other, chosen));
@@ -290,8 +296,7 @@ TEST_F(ConversionTest, ADocumentSwappedBeforeTheReadCopyIsRefused)
     QTemporaryDir dir;
     const QString chosen = dir.filePath(QStringLiteral("chosen.docx"));
     const QString other = dir.filePath(QStringLiteral("other.docx"));
-    ASSERT_TRUE(QFile::copy(fixture("short.docx"), chosen));
-    ASSERT_TRUE(QFile::copy(fixture("long.docx"), other));
+    writeChosenAndOther(chosen, other);
     KYexPageBoundary::notePath(chosen, KYexPageBoundary::PathOrigin::UserChosen);
     ASSERT_TRUE(KYexPageBoundary::isChosenOrWrittenFile(chosen)) << "the page's check";
     ASSERT_TRUE(QFile::remove(chosen));
