@@ -161,6 +161,13 @@ bool KMultiFormat2PptController::takeReadCopy(const QString &path)
                 QStringLiteral("the document cannot be opened: %1").arg(file.errorString()));
         return false;
     }
+    // The file opened is judged, not the path again: another file put at
+    // the path since the page's choice was checked is not read.
+    if (!KYexPageBoundary::isChosenOrWrittenFile(file)) {
+        logInfo(QStringLiteral("KMultiFormat2PptController::takeReadCopy"),
+                QStringLiteral("the document opened is not the file chosen: it is not read"));
+        return false;
+    }
     const QString folder = generatePptTempDir();
     if (!QDir().mkpath(folder))
         return false;

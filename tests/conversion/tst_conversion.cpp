@@ -33,6 +33,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPushButton>
@@ -91,6 +92,15 @@ protected:
         conversion()->loadDoc2PptPlugin();
     }
     KMultiFormat2PptController *conversion() const { return box->multiFormat(); }
+    // A document as the page hands it over: a local file there is the one
+    // the user chose (what the page's check found), noted so before.
+    void generate(const QVariantMap &params)
+    {
+        const QString path = params.value(QStringLiteral("filePath")).toString();
+        if (!params.value(QStringLiteral("isCloudFile")).toBool() && QFileInfo::exists(path))
+            KYexPageBoundary::notePath(path, KYexPageBoundary::PathOrigin::UserChosen);
+        conversion()->generatePptFromDocument(params);
+    }
     QStringList sentCodes() const
     {
         QStringList codes;
@@ -111,8 +121,15 @@ protected:
     // Converts a .docx on the local road and waits for its level outline.
     bool convert(const QString &path)
     {
-        conversion()->generatePptFromDocument({{"filePath", path}});
+        generate({{"filePath", path}});
         return kyextest::waitFor([&] { return !box->run().state().pendingTextItems.empty(); }, 30000);
+    }
+    // The short document the user chose and a long other one to put in its
+    // place.
+    static void writeChosenAndOther(const QString &chosen, const QString &other)
+    {
+        ASSERT_TRUE(QFile::copy(fixture("short.docx"), chosen));
+        ASSERT_TRUE(QFile::copy(fixture("long.docx"), other));
     }
     void feed(const QString &features)
     {
@@ -147,7 +164,7 @@ TEST_F(ConversionTest, IntakeByFileType)
     };
     for (const Case &c : cases) {
         kthreadpool::control::recorder().reset();
-        conversion()->generatePptFromDocument({{"filePath", dir.filePath(QLatin1String(c.name))}, {"generate_type", "keep_original"}});
+        generate({{"filePath", dir.filePath(QLatin1String(c.name))}, {"generate_type", "keep_original"}});
         EXPECT_EQ(conversion()->fileType(), c.fileType) << c.name;
         EXPECT_EQ(conversion()->intentionCode(), QLatin1String(c.intention)) << c.name;
         EXPECT_EQ(box->requestParams().value("intention_code").toString(), QLatin1String(c.intention));
@@ -168,7 +185,7 @@ TEST_F(ConversionTest, IntakeByFileType)
         EXPECT_EQ(dlg->iconType(), 2);
         dlg->button(KLiteContentDlg::Confirm)->click();
     });
-    conversion()->generatePptFromDocument({{"filePath", "/nowhere/gone.pdf"}});
+    generate({{"filePath", "/nowhere/gone.pdf"}});
     EXPECT_TRUE(box->run().state().stopped);
     // The box of the missing file is shown, without a parent.
     EXPECT_EQ(dialogTitles, QStringList{"ZEP Presentation"});
@@ -181,7 +198,7 @@ TEST_F(ConversionTest, IntakeByFileType)
     // Without the plug-in in the host the local road ends with the network dialog.
     kyexhost::plugins::uninstallPlugin(QStringLiteral("kdoc2ppt"));
     pageMessages.clear();
-    conversion()->generatePptFromDocument({{"filePath", dir.filePath("upper.DOCX")}});
+    generate({{"filePath", dir.filePath("upper.DOCX")}});
     ASSERT_FALSE(pageMessages.isEmpty());
     EXPECT_EQ(pageMessages.last().value("code").toInt(), 3);
     EXPECT_EQ(dialogTitles.last(), QStringLiteral("Network error"));
@@ -203,11 +220,11 @@ TEST_F(ConversionTest, AnEarlierDocumentIsNotReadAfterAStopOrAnotherDocument)
         SCOPED_TRACE(stop ? "stop" : "another document");
         dialogTitles.clear();
         kthreadpool::control::recorder().reset();
-        conversion()->generatePptFromDocument({{"filePath", broken}});
+        generate({{"filePath", broken}});
         if (stop)
             box->onStopGenerate();
         else
-            conversion()->generatePptFromDocument({{"filePath", dir.filePath("later.pdf")}, {"isCloudFile", true}});
+            generate({{"filePath", dir.filePath("later.pdf")}, {"isCloudFile", true}});
         EXPECT_TRUE(kyextest::waitUntilIdle());
         EXPECT_TRUE(kthreadpool::control::recorder().callsOf("start").isEmpty());
         ASSERT_TRUE(kyextest::waitFor([&] { return conversion()->docFeaturesTask().isNull(); }, 30000));
@@ -255,9 +272,8 @@ TEST_F(ConversionTest, ADocumentSwappedAfterItWasOpenedIsReadAsItWas)
     QTemporaryDir dir;
     const QString chosen = dir.filePath(QStringLiteral("chosen.docx"));
     const QString other = dir.filePath(QStringLiteral("other.docx"));
-    ASSERT_TRUE(QFile::copy(fixture("short.docx"), chosen));
-    ASSERT_TRUE(QFile::copy(fixture("long.docx"), other));
-    conversion()->generatePptFromDocument({{"filePath", chosen}});
+    writeChosenAndOther(chosen, other);
+    generate({{"filePath", chosen}});
     ASSERT_TRUE(QFile::remove(chosen));
     ASSERT_TRUE(QFile::link(other, chosen));
     ASSERT_TRUE(kyextest::waitFor([&] { return !box->run().state().pendingTextItems.empty(); }, 30000));
@@ -268,6 +284,31 @@ TEST_F(ConversionTest, ADocumentSwappedAfterItWasOpenedIsReadAsItWas)
     EXPECT_EQ(conversion()->docPath(), chosen) << "the page still names the user's document";
     EXPECT_TRUE(QDir(generatePptTempDir()).entryList({QStringLiteral("reading-*")}, QDir::Files).isEmpty())
         << "the reader's copy goes once it is read";
+}
+
+// Attack: the page's check found the user's document at its path; before
+// the reader's private copy is taken, another file is moved over that path.
+// The file opened for the copy is judged, not the path: it is refused, no
+// copy is taken and no reader is started on it.
+TEST_F(ConversionTest, ADocumentSwappedBeforeTheReadCopyIsRefused)
+{
+    openBox();
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("chosen.docx"));
+    const QString other = dir.filePath(QStringLiteral("other.docx"));
+    writeChosenAndOther(chosen, other);
+    KYexPageBoundary::notePath(chosen, KYexPageBoundary::PathOrigin::UserChosen);
+    ASSERT_TRUE(KYexPageBoundary::isChosenOrWrittenFile(chosen)) << "the page's check";
+    ASSERT_TRUE(QFile::remove(chosen));
+    ASSERT_TRUE(QFile::rename(other, chosen));
+    kthreadpool::control::recorder().reset();
+    conversion()->generatePptFromDocument({{"filePath", chosen}});
+    EXPECT_TRUE(kyextest::waitUntilIdle());
+    EXPECT_TRUE(kprocess::control::detachedStarts().isEmpty());
+    EXPECT_TRUE(kthreadpool::control::recorder().callsOf("start").isEmpty()) << "a reader was started";
+    EXPECT_TRUE(QDir(generatePptTempDir()).entryList({QStringLiteral("reading-*")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(dialogTitles.contains(QStringLiteral("Document cannot be loaded"))) << dialogTitles.join(", ").toStdString();
+    EXPECT_TRUE(box->run().state().pendingTextItems.empty());
 }
 
 namespace {
@@ -309,14 +350,14 @@ TEST_F(ConversionTest, TheReadersPrivateCopyGoesOnEveryRoad)
         kprocess::control::setChildValue(QStringLiteral("hold"),
                                          c.road == Road::StopWhileReading ? QStringLiteral("60000") : QString());
         box->run().state().stopped = false;
-        conversion()->generatePptFromDocument({{"filePath", chosen}});
+        generate({{"filePath", chosen}});
         ASSERT_EQ(readingCopies().size(), 1) << "the copy is taken";
         if (c.road == Road::StopWhileReading)
             ASSERT_TRUE(kyextest::waitFor([] { return !kprocess::control::detachedStarts().isEmpty(); }, 30000));
         if (c.road == Road::StopBeforeTheRead || c.road == Road::StopWhileReading)
             box->onStopGenerate();
         if (c.road == Road::NewerDocument)
-            conversion()->generatePptFromDocument({{"filePath", pdf}});
+            generate({{"filePath", pdf}});
         // At once for a stop and a newer document; the load fails later.
         if (c.road != Road::LoadFails)
             EXPECT_TRUE(readingCopies().isEmpty()) << readingCopies().join(", ").toStdString();
@@ -343,7 +384,7 @@ TEST_F(ConversionTest, WithoutThePrivateCopyTheChildReadsNothing)
     QFile::remove(planted);
     ASSERT_TRUE(QFile::copy(fixture("long.docx"), planted));
     kthreadpool::control::recorder().reset();
-    conversion()->generatePptFromDocument({{"filePath", chosen}});
+    generate({{"filePath", chosen}});
     conversion()->downloadCloudFile(QStringLiteral("file-1"), QStringLiteral("planted.docx"));
     ASSERT_EQ(conversion()->docPath(), planted);
     EXPECT_TRUE(kyextest::waitUntilIdle());
@@ -774,7 +815,7 @@ TEST_F(ConversionTest, EachDocumentFailureTellsItsOwnCause)
         SCOPED_TRACE(c.code);
         shown.clear();
         pageMessages.clear();
-        conversion()->generatePptFromDocument({{"filePath", c.path}});
+        generate({{"filePath", c.path}});
         ASSERT_TRUE(kyextest::waitFor([&] { return !pageMessages.isEmpty(); }, 20000));
         EXPECT_EQ(pageMessages.last().value("code").toInt(), c.code);
         EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.text)});
@@ -927,7 +968,7 @@ TEST_F(ConversionTest, AnOutlineOfTheServiceCarriesItsPartialFailure)
         service->setTaskPolls({{{"status", 3}, {"result", result}}});
         pageMessages.clear();
         box->run().state().pendingTextItems.clear();
-        conversion()->generatePptFromDocument({{"filePath", pdf}});
+        generate({{"filePath", pdf}});
         ASSERT_TRUE(kyextest::waitFor([&] { return !pageMessages.isEmpty() && pageMessages.last().contains("type"); }))
             << partial;
         const QJsonObject message = pageMessages.last();
@@ -971,7 +1012,7 @@ TEST_F(ConversionTest, AGroupIdThatIsNoWholeNumberIsRefused)
         QVariantMap params{{"filePath", pdf}, {"isCloudFile", true}, {"fileId", "f-1"}};
         if (c.groupId.isValid())
             params.insert("groupId", c.groupId);
-        conversion()->generatePptFromDocument(params);
+        generate(params);
         if (c.sent) {
             ASSERT_TRUE(kyextest::waitFor([&] {
                 return !emu->requests(kyextest::generationpaths::taskCreate()).isEmpty()
@@ -1004,7 +1045,7 @@ TEST_F(ConversionTest, DISABLED_ChildServiceRoad)
     openBox();
     serveGeneration(*emu);
     QTemporaryDir dir;
-    conversion()->generatePptFromDocument({{"filePath", writeDocument(dir, "notes.docx")}, {"generate_type", "keep_original"}});
+    generate({{"filePath", writeDocument(dir, "notes.docx")}, {"generate_type", "keep_original"}});
     EXPECT_TRUE(conversion()->docPath().isEmpty()) << "no child copy reads it";
     EXPECT_EQ(conversion()->docHandlingMode(), QStringLiteral("unchanged"));
     // The task's progress reaches the page first, then its outline.
@@ -1278,7 +1319,7 @@ TEST_F(ConversionTest, ADocumentHoldingRtfTakesTheRoadOfRtf)
         pageMessages.clear();
         box->run().state().stopped = false;
         box->run().state().pendingTextItems.clear();
-        conversion()->generatePptFromDocument({{"filePath", path}});
+        generate({{"filePath", path}});
         ASSERT_TRUE(kyextest::waitFor([&] {
             return (!pageMessages.isEmpty() && pageMessages.last().contains("type")) || !dialogTitles.isEmpty();
         }, 30000));
@@ -1308,7 +1349,7 @@ TEST_F(ConversionTest, ADocumentHoldingRtfTakesTheRoadOfRtf)
     emu->clearRequests();
     dialogTitles.clear();
     box->run().state().stopped = false;
-    conversion()->generatePptFromDocument({{"filePath", broken}});
+    generate({{"filePath", broken}});
     ASSERT_TRUE(kyextest::waitFor([&] { return !dialogTitles.isEmpty(); }, 30000)) << "the damaged-document dialog";
     EXPECT_EQ(conversion()->docPath(), broken) << "the reader child was asked";
     EXPECT_TRUE(emu->requests(kyextest::generationpaths::taskCreate()).isEmpty());

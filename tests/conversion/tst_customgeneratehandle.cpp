@@ -429,17 +429,11 @@ TEST_F(CustomGenerateHandleTest, ADefaultTemplateChangedAfterItsCheckIsNotCopied
         events->clear();
         const HRESULT hr = handle->generatePptFromDefaultTemplate({{"topic", "t"}}, "g1", 0);
         const auto copies = kaiyexservice::callsOf("CopyYexFile");
-        if (link) {
-            ASSERT_EQ(hr, S_OK);
-            ASSERT_EQ(copies.size(), copiesBefore + 1);
-            QFile opened(copies.last().request);
-            ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
-            EXPECT_EQ(opened.readAll(), checked) << "the copy is of the file as it was checked";
-        } else {
-            EXPECT_EQ(hr, E_FAIL);
-            EXPECT_EQ(copies.size(), copiesBefore) << "nothing other than what was checked is opened";
-            EXPECT_EQ(lastEvent("yex_ai_requestThumbnailData_callback").value("code").toInt(), 5);
-        }
+        // Either way the checked file itself changed (its bytes, or its
+        // links when its name was taken away): no copy is taken of it.
+        EXPECT_EQ(hr, E_FAIL);
+        EXPECT_EQ(copies.size(), copiesBefore) << "nothing other than what was checked is opened";
+        EXPECT_EQ(lastEvent("yex_ai_requestThumbnailData_callback").value("code").toInt(), 5);
         ASSERT_TRUE(kyextest::waitFor([&] { return idle(*handle) && handle->pendingOperations().empty(); }));
         handle->cleanup();
         QFile::remove(path);

@@ -259,7 +259,8 @@ TEST_F(CustomTemplateImportTest, AUserTemplateIsImportedDecoratedAndPreviewed)
 // Attack: the presentation the user chose as a template is swapped, after it
 // was opened and judged and before the loader's thread copies it, for a link
 // to another presentation, or another one is moved over its name. The copy
-// opened is of the file as it was judged (its three pages), not the other.
+// opened is of the file as it was judged (its three pages) or none, never
+// the other.
 TEST_F(CustomTemplateImportTest, ATemplateSwappedAfterItWasCheckedIsCopiedAsItWas)
 {
     scriptRecognisedTemplate();
@@ -271,12 +272,48 @@ TEST_F(CustomTemplateImportTest, ATemplateSwappedAfterItWasCheckedIsCopiedAsItWa
         ASSERT_EQ(importTemplate(*handle, chosen, "swap"), S_OK);
         ASSERT_TRUE(QFile::remove(chosen));
         ASSERT_TRUE(link ? QFile::link(other, chosen) : QFile::rename(other, chosen));
-        ASSERT_TRUE(kyextest::waitFor([&] { return !eventsNamed("yex_ai_get_user_doc_count").isEmpty(); }));
-        EXPECT_EQ(eventsNamed("yex_ai_get_user_doc_count").value(0).value("count").toInt(), 3);
+        // The loader's copy either was taken before the swap (of the three
+        // pages) or finds the opened file changed (its name taken away) and
+        // fails: the other presentation is never read.
+        const QVariantMap thumbnails = awaitThumbnails();
+        const auto counts = eventsNamed("yex_ai_get_user_doc_count");
+        if (thumbnails.value("code").toInt() == 8)
+            EXPECT_TRUE(counts.isEmpty());
+        else
+            EXPECT_EQ(counts.value(0).value("count").toInt(), 3);
         ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0; }));
         QFile::remove(chosen);
         QFile::remove(other);
     }
+}
+
+// Attack: the presentation chosen as a template is rewritten in place (the
+// same file, another presentation's bytes) after it was opened and judged,
+// before the loader copies it. The copy fails and the import ends on its
+// error road: nothing of the other presentation is read or counted.
+TEST_F(CustomTemplateImportTest, ATemplateRewrittenAfterItWasOpenedIsNotImported)
+{
+    scriptRecognisedTemplate();
+    events->clear();
+    const QString chosen = writeSlideFile("rewritten.pptx", 3);
+    const QString other = writeSlideFile("rewriting.pptx", 7);
+    std::shared_ptr<KYexOpenedFile> opened = KYexOpenedFile::openShared(chosen);
+    ASSERT_TRUE(opened);
+    {
+        QFile source(other);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QFile in(chosen);
+        ASSERT_TRUE(in.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(in.write(source.readAll()), source.size());
+    }
+    ASSERT_EQ(handle->requestThumbnailData(opened, chosen, {}, "rewritten"), S_OK);
+    const QVariantMap failure = awaitThumbnails();
+    EXPECT_EQ(failure.value("code").toInt(), 8);
+    EXPECT_TRUE(eventsNamed("yex_ai_get_user_doc_count").isEmpty()) << "nothing was read of the other file";
+    ASSERT_TRUE(kyextest::waitFor([&] { return handle->runningOperation() == 0; }));
+    EXPECT_EQ(handle->userTemplate(), 0u);
+    QFile::remove(chosen);
+    QFile::remove(other);
 }
 
 TEST_F(CustomTemplateImportTest, PreviewsAfterALogoShowThePagesTextsAndTheLogo)

@@ -1,5 +1,7 @@
 #include "transport/files/kyexopenedfile.h"
 
+#include "transport/shared/kyexbaselog.h"
+
 #include <openssl/evp.h>
 
 #include <QDir>
@@ -33,6 +35,7 @@ bool KYexOpenedFile::open(const QString &path)
     m_path = path;
     m_resolved.clear();
     m_error.clear();
+    m_opened = State();
     auto refuse = [this](const QString &why) {
         m_error = why;
         close();
@@ -68,6 +71,7 @@ bool KYexOpenedFile::open(const QString &path)
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     m_resolved = resolved;
+    m_opened = state();
     return true;
 }
 
@@ -239,21 +243,44 @@ QString KYexOpenedFile::md5Hex() const
     return md5Of(*this, -1);
 }
 
-bool KYexOpenedFile::copyTo(const QString &target) const
+bool KYexOpenedFile::copyTo(const QString &target, QString *why) const
 {
-    if (m_fd < 0 || target.isEmpty())
+    auto refuse = [&](const QString &reason) {
+        logError(QStringLiteral("KYexOpenedFile::copyTo"),
+                 QStringLiteral("%1 is not copied to %2: %3").arg(m_path, target, reason));
+        if (why)
+            *why = reason;
         return false;
+    };
+    if (m_fd < 0 || target.isEmpty())
+        return refuse(QStringLiteral("no open file or no target"));
+    // The content checked from the state of the open; the handle is this
+    // object's, held only for the copy.
+    QString reason = state().changeSince(m_opened);
+    if (!reason.isEmpty())
+        return refuse(QStringLiteral("the file changed since it was opened: %1").arg(reason));
+    const std::shared_ptr<KYexCheckedContent> content =
+        KYexCheckedContent::take(std::shared_ptr<const KYexOpenedFile>(std::shared_ptr<void>(), this), m_opened, &reason);
+    if (!content)
+        return refuse(reason);
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        return false;
+        return refuse(out.errorString());
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray block(1 << 20, Qt::Uninitialized);
     qint64 offset = 0;
-    for (qint64 n = 0; (n = readAt(offset, block.data(), block.size())) != 0; offset += n) {
-        if (n < 0 || out.write(block.constData(), n) != n)
-            return false;
+    for (qint64 n = 0; (n = content->readPart(offset, block.data(), block.size(), &reason)) != 0; offset += n) {
+        if (n < 0)
+            return refuse(reason); // the save file is dropped unwritten
+        if (out.write(block.constData(), n) != n)
+            return refuse(out.errorString());
     }
-    return offset == size() && out.commit();
+    reason = content->incompleteReason();
+    if (!reason.isEmpty())
+        return refuse(reason);
+    if (!out.commit())
+        return refuse(out.errorString());
+    return true;
 }
 
 // ---------------------------------------------------------------- checked content
@@ -299,7 +326,7 @@ std::shared_ptr<KYexCheckedContent> KYexCheckedContent::take(std::shared_ptr<con
 QString KYexCheckedContent::stateReason() const
 {
     const QString changed = m_file->state().changeSince(m_state);
-    return changed.isEmpty() ? QString() : QStringLiteral("the file changed while it was uploaded: %1").arg(changed);
+    return changed.isEmpty() ? QString() : QStringLiteral("the file changed while it was read: %1").arg(changed);
 }
 
 QString KYexCheckedContent::changeReason() const
@@ -309,7 +336,7 @@ QString KYexCheckedContent::changeReason() const
     if (!changed.isEmpty())
         return changed;
     if (m_read == m_state.size && m_readMd5 != m_md5)
-        return QStringLiteral("the file changed while it was uploaded: the bytes read are not those whose checksum was taken");
+        return QStringLiteral("the file changed while it was read: the bytes read are not those whose checksum was taken");
     return QString();
 }
 

@@ -62,6 +62,9 @@ public:
     qint64 size() const;
     // The open file's state now (not valid when closed).
     State state() const;
+    // Its state when it was opened: what a check of the file at its open
+    // judged, and what a copy takes.
+    State openedState() const { return m_opened; }
     // The state of the file path names now, links followed (not valid when
     // nothing is there).
     static State stateOf(const QString &path);
@@ -76,15 +79,20 @@ public:
     QByteArray readAll(qint64 limit = -1) const;
     // The lower-case hex MD5 of the whole file; empty on an error.
     QString md5Hex() const;
-    // Writes everything the open file holds to target (a new file of the
-    // user's own, replaced whole or not at all); false on an error.
-    bool copyTo(const QString &target) const;
+    // Writes the file as it was opened (openedState()) to target, a new
+    // file of the user's own, replaced whole or not at all: the bytes within
+    // the opened size, read through KYexCheckedContent. A change of the file
+    // since the open (its size, modification or status-change time, bytes
+    // rewritten in place) or a short read fails the copy: nothing is left
+    // at target, the reason is logged and put in *why; false.
+    bool copyTo(const QString &target, QString *why = nullptr) const;
 
 private:
     int m_fd = -1;
     QString m_path;
     QString m_resolved;
     QString m_error;
+    State m_opened;
 };
 
 // What an upload sends of an open file: the size, the times and the
