@@ -65,19 +65,22 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    bool latencyOk = false;
-    const int latency = parser.value(latencyOption).toInt(&latencyOk);
-    if (!latencyOk || latency < 0) {
-        std::fprintf(stderr, "kyex-emulator: bad latency '%s'\n", qPrintable(parser.value(latencyOption)));
+    // A whole number of zero or more, or -1 after saying which option is bad.
+    const auto count = [&parser](const QCommandLineOption &option, const char *what) {
+        bool ok = false;
+        const int value = parser.value(option).toInt(&ok);
+        if (ok && value >= 0)
+            return value;
+        std::fprintf(stderr, "kyex-emulator: bad %s '%s'\n", what, qPrintable(parser.value(option)));
+        return -1;
+    };
+    const int latency = count(latencyOption, "latency");
+    if (latency < 0)
         return 2;
-    }
     kyextest::setModelLatency(latency);
-    bool deckOk = false;
-    const int deckSlides = parser.value(deckOption).toInt(&deckOk);
-    if (!deckOk || deckSlides < 0) {
-        std::fprintf(stderr, "kyex-emulator: bad number of slides '%s'\n", qPrintable(parser.value(deckOption)));
+    const int deckSlides = count(deckOption, "number of slides");
+    if (deckSlides < 0)
         return 2;
-    }
     kyextest::setDeckInHand(deckSlides);
 
     using kyextest::ServiceEmulator;
