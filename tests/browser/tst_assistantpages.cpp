@@ -440,8 +440,10 @@ TEST_F(AssistantPagesTest, TheNotesPageWritesKeepsDiscardsAndEditsTheNotesOfEver
     const int from = shown().size();
     ASSERT_FALSE(ask().isEmpty()) << log().toStdString();
     ASSERT_FALSE(waitForShown(QStringLiteral("bubble-3 asks"), 20000, 0, true).isEmpty()) << log().toStdString();
-    EXPECT_FALSE(shown().mid(from).filter(QRegularExpression(QStringLiteral("^answer [0-9]+ asks: keep or discard$"))).isEmpty())
-        << log().toStdString();
+    // The page keeps the record before it shows the line.
+    EXPECT_TRUE(kyextest::waitFor([&] {
+        return !shown().mid(from).filter(QRegularExpression(QStringLiteral("^answer [0-9]+ asks: keep or discard$"))).isEmpty();
+    })) << log().toStdString();
     EXPECT_TRUE(shown().filter(QStringLiteral("bubble-")).isEmpty()) << log().toStdString();
     EXPECT_EQ(clickAndWait(QStringLiteral("keep"), QStringLiteral("toast")),
               QStringLiteral("toast \"the speaker notes are in the notes pages\": shown")) << log().toStdString();

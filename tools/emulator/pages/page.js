@@ -36,7 +36,8 @@ var page = (function () {
   }
 
   // Writes a raw record (a host's JSON) to the console only: the host's log
-  // shows it, the page's list does not.
+  // shows it, the page's list does not. A record goes before the line shown
+  // for the same step, so that whoever waits for the line finds the record.
   function record(text) {
     console.log('page record: ' + text);
   }

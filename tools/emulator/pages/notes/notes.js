@@ -81,8 +81,8 @@ function addDecision(element, bubbleId) {
       await afterKept(bubbleId);
     }));
   });
-  page.show(page.answerName(bubbleId) + ' asks: keep or discard');
   page.record(bubbleId + ' asks: keep or discard');
+  page.show(page.answerName(bubbleId) + ' asks: keep or discard');
 }
 
 function onReply(reply) {
@@ -114,8 +114,8 @@ function onReply(reply) {
   if (line && line !== element.dataset.line) {
     element.dataset.line = line;
     page.part(element, 'text').textContent = text;
-    page.show(line);
     page.record(bubble.bubble_id + ' [' + reply.reply_status + ']');
+    page.show(line);
   }
   if (bubble.need_decision)
     addDecision(element, bubble.bubble_id);

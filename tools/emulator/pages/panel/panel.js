@@ -99,8 +99,8 @@ function onReply(reply) {
   if (text) {
     var line = page.part(element, 'text');
     line.textContent = text;
-    page.show((name || page.answerName(bubble.bubble_id)) + ' (' + page.replyState(reply.reply_status) + '): ' + String(text).trim());
     page.record(bubble.bubble_id + ' [' + reply.reply_status + ']' + (name ? ' for a new bubble' : ''));
+    page.show((name || page.answerName(bubble.bubble_id)) + ' (' + page.replyState(reply.reply_status) + '): ' + String(text).trim());
   }
   if (data && typeof data === 'object' && data.images && data.images.length)
     showPictures(page.part(element, 'pictures'), bubble.bubble_id, data);

@@ -97,7 +97,7 @@ async function surveyFlow() {
   document.getElementById('actions').appendChild(send);
 
   await setShown(true);
-  page.show('the survey asks for a score from ' + question.min + ' to ' + question.max);
   page.record('survey ' + (form.nps_id || params.npsId) + ' asks for a score from ' + question.min + ' to ' + question.max);
+  page.show('the survey asks for a score from ' + question.min + ' to ' + question.max);
   page.state('Choose a score from ' + question.min + ' to ' + question.max + ', then send it.', 'question');
 }
