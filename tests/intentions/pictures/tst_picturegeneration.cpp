@@ -456,13 +456,15 @@ TEST_F(PictureGenerationTest, historyHoldsTheQuestionThenTheAnswerWithThePicture
     for (int i = 0; i < applies.size(); ++i) {
         if (question < 0 && applies[i].contains("a tower") && applies[i].contains("生成图片"))
             question = i;
-        if (applies[i].contains("u1"))
+        if (applies[i].contains(QLatin1String(R"("u1")")))
             answer = i;
     }
     ASSERT_GE(question, 0);
     ASSERT_GT(answer, question);
-    EXPECT_TRUE(applies[answer].contains("u2"));
-    EXPECT_FALSE(applies[answer].contains("u3")) << applies[answer].toStdString();
+    // The addresses as whole JSON strings: the messages' resource ids are
+    // base-36 counters, which may hold "u1" anywhere.
+    EXPECT_TRUE(applies[answer].contains(QLatin1String(R"("u2")"))) << applies[answer].toStdString();
+    EXPECT_FALSE(applies[answer].contains(QLatin1String(R"("u3")"))) << applies[answer].toStdString();
     // A finish signal of a key that is not filed changes nothing.
     intention()->closeHistorySession("not-filed");
     // Without a cloud id the key is the integrity check value.
