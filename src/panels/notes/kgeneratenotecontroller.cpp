@@ -398,7 +398,13 @@ void KGenerateNoteController::onHandleRequireNoteGenerate(QString note, int slid
                 text = tr("Sorry, the slide on this page cannot be parsed.Please try to adjust the content and try "
                           "again.");
             }
-            writeSlideNotes(presentation(), text, m_awaitedSlide, write);
+            if (!writeSlideNotes(presentation(), text, m_awaitedSlide, write)) {
+                // The host took no text: the slide keeps its notes, and the
+                // result names it among the failed ones.
+                m_someFailed = true;
+                record->failed = true;
+                record->written = false;
+            }
             m_transactionController->end(true);
             record->begin = write.value(QStringLiteral("begin")).toInt();
             record->end = write.value(QStringLiteral("end")).toInt();
@@ -560,6 +566,8 @@ void KGenerateNoteController::onSendFinishSessionInfo()
 
 void KGenerateNoteController::removeNoteHighlight(IKDocument *host, const NoteHighlightRecord &record)
 {
+    if (!record.written)
+        return;
     const KComPtr<IKTextRange> part = noteCharacters(host, record);
     if (!part)
         return;

@@ -38,6 +38,8 @@ struct NoteHighlightRecord
     int shapeIndex = 0;
     QString note;
     bool failed = false;
+    // False where the host refused the note: nothing of it is in the slide.
+    bool written = true;
 };
 
 class KGenerateNoteController : public IYexAigcBoxController

@@ -239,11 +239,13 @@ TEST_F(NotesBoxTest, DecisionsKeepReplaceOrUndoTheWrittenNotes)
 // run first looks whether the chosen slides already have notes: such a shape
 // counts as holding no text, so the result offers no replacing of old notes.
 // Refused only while the run looks, the notes are then written as always;
-// refused throughout, the notes cannot be written and stay as they were.
+// refused throughout, the notes cannot be written, stay as they were, and
+// the result says that both slides failed.
 TEST_F(NotesBoxTest, ANotesShapeWithoutADrawingObjectCountsAsHoldingNoNotes)
 {
     for (bool throughout : {false, true}) {
         openDeck(QJsonArray{slide("Plan", "old plan"), slide("Budget", "old budget")});
+        klitewidgets::clearToasts();
         ASSERT_TRUE(openBox());
         KYexHostControl::failCall(QStringLiteral("IKInternalShape::queryDrawingShape"));
         send({1, 2});
@@ -258,10 +260,20 @@ TEST_F(NotesBoxTest, ANotesShapeWithoutADrawingObjectCountsAsHoldingNoNotes)
             const QString notes = notesOf(++slideIndex);
             if (throughout) {
                 EXPECT_EQ(notes, old);
+                EXPECT_TRUE(box->highlights()[slideIndex - 1]->failed);
             } else {
                 EXPECT_TRUE(notes.startsWith(old + "\r") || notes.startsWith(old + "\n")) << notes.toStdString();
                 EXPECT_GT(notes.size(), old.size() + 1) << notes.toStdString();
             }
+        }
+        const QString failed = tr("Failed to generate notes for some slides.") + " " + tr("Slides: %1").arg("1, 2");
+        EXPECT_EQ(toastTexts().contains(failed), throughout) << toastTexts().join("|").toStdString();
+        if (throughout) {
+            // Keeping the result takes nothing out of the old notes.
+            emit box->completedWidget()->sigCompletedBtnClicked();
+            EXPECT_EQ(notesOf(1), QStringLiteral("old plan"));
+            EXPECT_EQ(notesOf(2), QStringLiteral("old budget"));
+            continue;
         }
         delete box.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
