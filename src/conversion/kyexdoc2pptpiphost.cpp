@@ -193,9 +193,11 @@ bool KYexDoc2PptPipHostCore::waitForChild(QLocalServer &server, int msecs)
     while (!m_peers.empty())
         dropPeer(m_peers.front().socket);
     if (m_socket && stopRequested()) {
+        // The child loses its socket and ends on its own; its handle goes now.
         disconnect(m_socket, nullptr, this, nullptr);
         m_socket->abort();
         m_socket = nullptr;
+        m_child.release();
     }
     return m_socket != nullptr;
 }
