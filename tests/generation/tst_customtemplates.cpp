@@ -523,8 +523,8 @@ TEST_F(HarnessTest, ARunWithBackgroundAndLogoEndsWithPicturesAndASavedPresentati
 // The harness on the default template as the service gives it: the service
 // library add-on installed, the template and the fonts on the emulator, and
 // the library's own answers for the template it opens. The library is loaded
-// once per process, by the first box: this fixture's box must be that one (as
-// it is when each test has its own process, as under CTest).
+// once per process, by the first box: this fixture's box must be that one, so
+// its test runs in a process of its own.
 class HarnessTemplateTest : public HarnessTest
 {
 protected:
@@ -549,7 +549,12 @@ protected:
 
 // A run on the default template: the slides it generates, as saved, carry
 // the background and the logo the run was given.
-TEST_F(HarnessTemplateTest, TheGeneratedSlidesCarryTheBackgroundAndTheLogoOfTheRun)
+TEST(HarnessTemplate, TheGeneratedSlidesCarryTheBackgroundAndTheLogoOfTheRun)
+{
+    kyextest::expectChildTestPasses(QStringLiteral("HarnessTemplateTest.DISABLED_ChildGeneratesWithTheBackgroundAndTheLogo"));
+}
+
+TEST_F(HarnessTemplateTest, DISABLED_ChildGeneratesWithTheBackgroundAndTheLogo)
 {
     ASSERT_TRUE(kyextest::waitFor([&] {
         const KCustomGenerateHandle *handle = box->customTemplateHandle();

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPointer>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -489,6 +490,31 @@ TEST_F(Ox5UploaderTest, ATaskDestroyedDuringAReadWaitsForIt)
     EXPECT_TRUE(pool->waitForDone(10000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(succeeded.size() + failed.size(), 0) << "a task that is gone reports nothing";
+}
+
+// A task is only ever given the checked content of a file its caller opened:
+// one started without it reads nothing and sends nothing, and fails once,
+// after the start has returned, so that the caller already has its key.
+TEST_F(Ox5UploaderTest, ATaskWithoutCheckedContentFailsOnceAndSendsNothing)
+{
+    const QString path = filetest::writeFile(QStringLiteral("unchecked.bin"), 1500);
+    const QString key = filetest::md5Hex(filetest::fileBytes(path));
+    const int requestsBefore = apiRequests().size();
+    QPointer<Ox5UploadTask> task = new Ox5UploadTask(key, path, &uploader);
+    QSignalSpy taskFailed(task.data(), &Ox5UploadTask::sigUploadFailed);
+    QSignalSpy taskSucceeded(task.data(), &Ox5UploadTask::sigUploadSuccess);
+    Ox5UploadFileInfo info;
+    info.fileName = QStringLiteral("unchecked");
+    info.ext = QStringLiteral("bin");
+    info.size = 1500;
+    info.md5 = key;
+    task->doStartUpload(info);
+    EXPECT_EQ(taskFailed.size(), 0) << "failed before its caller had the key";
+    ASSERT_TRUE(kyextest::waitFor([&] { return task.isNull(); })) << "the task lets itself go after its one signal";
+    ASSERT_EQ(taskFailed.size(), 1);
+    EXPECT_EQ(taskFailed[0][0].toString(), key);
+    EXPECT_EQ(taskSucceeded.size(), 0);
+    EXPECT_EQ(apiRequests().size(), requestsBefore);
 }
 
 // Attack: right after the upload of a file has started (its key and size
