@@ -25,6 +25,8 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QStandardPaths>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QWebEnginePage>
 #include <QWidget>
 
@@ -171,7 +173,18 @@ KCefViewWidget *demoShowPageInPane(KxTaskPaneContainer *pane, const QString &gro
     pane->resize(size.width(), size.height() + 40);
     view->show();
     view->loadUrl(url);
-    DemoHost::print(QStringLiteral("host: the task pane shows %1").arg(view->url()));
+    // The function code the address carries is the assistant's own: the
+    // line names what the panel is for, and the code goes with --log only.
+    const QUrl address(view->url());
+    const QString code = QUrlQuery(address).queryItemValue(QStringLiteral("function_code"));
+    QString line = QStringLiteral("host: the task pane shows %1").arg(address.adjusted(QUrl::RemoveQuery).toString());
+    if (code == QLatin1String("ppt_icon"))
+        line += QStringLiteral(", the panel for icons");
+    else if (code == QLatin1String("ppt_picture"))
+        line += QStringLiteral(", the panel for pictures");
+    if (DemoHost::logging() && address.hasQuery())
+        line += QStringLiteral(" (%1)").arg(address.query());
+    DemoHost::print(line);
     return view;
 }
 
