@@ -31,6 +31,14 @@ public:
 
     // Navigations refused since the page was made.
     int refusedNavigations() const { return m_refusedNavigations; }
+    // Whether a frame of another origin than the main document's held a
+    // document since the host last loaded the view: the engine does not say
+    // which frame asks to close the window, and such a frame may ask.
+    bool heldForeignFrame() const { return m_heldForeignFrame; }
+    void forgetForeignFrames() { m_heldForeignFrame = false; }
+    // The page's own secret: the line that says a document of the main
+    // frame is made holds it.
+    QString secret() const { return m_secret; }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -41,6 +49,8 @@ protected:
 private:
     int m_browserId = 0;
     int m_refusedNavigations = 0;
+    bool m_heldForeignFrame = false;
+    QString m_secret;
 };
 
 class KCefEngineBackend : public KCefViewBackend
@@ -54,9 +64,13 @@ public:
     QWebEngineView *engineView() const { return m_engineView; }
     KCefEnginePage *page() const { return m_page; }
     KCefPageChannel *channel() const { return m_channel; }
+    // Close requests of the view's pages refused (one may have come from a
+    // frame of another origin).
+    int refusedCloses() const { return m_refusedCloses; }
 
 private:
     void injectBridge();
+    void pageAsksToClose();
 
     KCefViewWidget *m_view = nullptr;
     QPointer<QWebEngineView> m_engineView;
@@ -65,4 +79,5 @@ private:
     KCefPageChannel *m_channel = nullptr;
     // The page's render process ended and no other has started yet.
     bool m_processGone = false;
+    int m_refusedCloses = 0;
 };
