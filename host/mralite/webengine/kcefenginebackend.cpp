@@ -307,6 +307,8 @@ void KCefEnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, con
     if (message.size() == kDocumentLine.size() + m_secret.size() && message.startsWith(kDocumentLine)
         && message.endsWith(m_secret)) {
         consoles().remove(m_browserId);
+        if (m_forgetForeignFrames)
+            m_heldForeignFrame = m_forgetForeignFrames = false;
         return;
     }
     // (a page writing the same is only ever refused a close by it)
@@ -371,9 +373,9 @@ KCefEngineBackend::KCefEngineBackend(KCefViewWidget *view) : m_view(view)
 
 void KCefEngineBackend::pageAsksToClose()
 {
-    // The engine does not say which frame asked: while a frame of another
-    // origin may have, the request is the main document's only if no such
-    // frame held a document since the host loaded the view.
+    // The engine does not say which frame asked: the request is the main
+    // document's only if no frame of another origin held a document since
+    // the host last loaded the view.
     if (m_page->heldForeignFrame()) {
         ++m_refusedCloses;
         qWarning("browser engine: a request to close the window refused: a frame of another origin may have made it");
@@ -432,7 +434,7 @@ void KCefEngineBackend::load(const QString &url)
     // once the engine reports its address.
     m_channel->endDocument();
     kjscore::setFrameUrl(JSContextEnv{m_view->browserId(), 0}, QString());
-    m_page->forgetForeignFrames();
+    m_page->forgetForeignFramesWithNextDocument();
     injectBridge();
     m_page->load(QUrl(url));
 }

@@ -22,7 +22,8 @@ class QWebChannel;
 // the address's host among its alternative names. A page loaded from a file
 // reads no other file. The page navigates only to documents it shows (no
 // address goes to another program) and is refused every permission it asks
-// for at once.
+// for at once. What its documents write to the console is kept for the
+// current document only, within bounds.
 class KCefEnginePage : public QWebEnginePage
 {
     Q_OBJECT
@@ -35,7 +36,10 @@ public:
     // document since the host last loaded the view: the engine does not say
     // which frame asks to close the window, and such a frame may ask.
     bool heldForeignFrame() const { return m_heldForeignFrame; }
-    void forgetForeignFrames() { m_heldForeignFrame = false; }
+    // The host loads the view: the frames held so far are forgotten once
+    // the next document of the main frame is made (the old one's frames
+    // live until then).
+    void forgetForeignFramesWithNextDocument() { m_forgetForeignFrames = true; }
     // The page's own secret: the line that says a document of the main
     // frame is made holds it.
     QString secret() const { return m_secret; }
@@ -50,9 +54,12 @@ private:
     int m_browserId = 0;
     int m_refusedNavigations = 0;
     bool m_heldForeignFrame = false;
+    bool m_forgetForeignFrames = false;
     QString m_secret;
 };
 
+// A page's request to close the window reaches the view only while no frame
+// of another origin has held a document since the host last loaded the view.
 class KCefEngineBackend : public KCefViewBackend
 {
 public:
