@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -345,6 +346,16 @@ TEST_F(ViewBoundsTest, OnlyAPageThePanelTrustsClosesIt)
             EXPECT_TRUE(kyextest::waitUntilIdle());
             EXPECT_EQ(closed.count(), 0) << c.name;
             EXPECT_TRUE(panel && panel->isVisible()) << c.name;
+            if (c.fromFrame && panel && view) {
+                // Once the host loads the panel's page anew, the page is
+                // alone in its view again and closes it.
+                view->loadUrl(pageUrl(QStringLiteral("plain.html")));
+                ASSERT_TRUE(waitForLoad(view)) << c.name;
+                // (alone in the history, as a page may close only then)
+                kcefengine::control::page(view)->history()->clear();
+                evaluate(view, QStringLiteral("window.close(); true"));
+                EXPECT_TRUE(kyextest::waitFor([&] { return closed.count() == 1; })) << c.name << ", loaded anew";
+            }
         }
         delete panel.data();
     }
