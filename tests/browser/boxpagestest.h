@@ -52,13 +52,13 @@ protected:
         host.reset();
     }
 
-    // What the page of the browser showed (its "page: " console lines).
-    // The lines the page shows, or with another prefix the console lines it
-    // writes only to the host's log ("page record: ").
+    // The lines the page of the browser shows (its "page: " console lines),
+    // or with another prefix the console lines it writes only to the host's
+    // log ("page record: "); also after the box closed its view.
     static QStringList shown(int browserId, const QString &prefix = QStringLiteral("page: "))
     {
         QStringList lines;
-        for (const QString &line : kcefengine::control::consoleMessages(browserId)) {
+        for (const QString &line : consoleLinesOf(browserId)) {
             if (line.startsWith(prefix))
                 lines << line.mid(prefix.size());
         }

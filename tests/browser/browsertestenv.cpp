@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonObject>
 #include <QWebEnginePage>
 
@@ -133,9 +134,25 @@ QString testPagesFolder()
     return QStringLiteral(KYEX_BROWSER_TEST_PAGES);
 }
 
+namespace {
+QHash<int, QStringList> &writtenLines()
+{
+    static QHash<int, QStringList> lines;
+    return lines;
+}
+} // namespace
+
+QStringList consoleLinesOf(int browserId)
+{
+    return writtenLines().value(browserId);
+}
+
 void BrowserTest::SetUp()
 {
     clearProbe();
+    writtenLines().clear();
+    kcefengine::control::setConsoleObserver(
+        [](int browserId, const QString &line) { writtenLines()[browserId].append(line); });
     static kyextest::ServiceEmulator server(kyextest::ServiceEmulator::Https);
     emu = &server;
     ASSERT_TRUE(emu->isListening());
@@ -164,6 +181,8 @@ void BrowserTest::TearDown()
         delete v.data();
     }
     views.clear();
+    kcefengine::control::setConsoleObserver({});
+    writtenLines().clear();
 }
 
 KCefViewWidget *BrowserTest::openView(const QString &group, const QString &url, bool expectLoaded, bool *loaded)

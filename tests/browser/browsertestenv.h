@@ -42,6 +42,11 @@ QList<ProbeCall> probeCalls(const QString &member);
 QList<QJsonValue> reports();
 void clearProbe();
 
+// What the documents of a view wrote to their console in this test, oldest
+// first, as the engine kept each line: the test's own copy, also after the
+// view ended.
+QStringList consoleLinesOf(int browserId);
+
 // The folder of the test pages beside the tests.
 QString testPagesFolder();
 

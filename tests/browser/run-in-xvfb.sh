@@ -23,7 +23,9 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/kyex-browser.XXXXXX")
 mkdir -m 700 "$tmp/run"
 export XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run"
 export QT_QPA_PLATFORM=xcb KYEX_BROWSER_ENGINE=webengine
-export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
+# A camera and a microphone of the engine's own (a test pattern and a
+# tone), so that a page's request for them reaches the permission's answer.
+export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu} --use-fake-device-for-media-stream"
 # Chromium's sandbox does not run as root.
 [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 # Start the display search at a number of this run's own, so parallel runs

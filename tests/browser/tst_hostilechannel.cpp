@@ -379,6 +379,17 @@ TEST_F(HostileChannelTest, AHostLoadAfterTheRenderProcessIsKilledGivesThePageIts
 
         view->loadUrl(c.after);
         ASSERT_TRUE(waitForLoad(view)) << c.name;
+        // A page that reports by itself (powers.html) has done so before the
+        // test counts its own reports.
+        if (c.after.contains(QStringLiteral("powers.html"))) {
+            ASSERT_TRUE(kyextest::waitFor([] {
+                for (const QJsonValue &r : reports()) {
+                    if (r.toObject().contains(QStringLiteral("answers")))
+                        return true;
+                }
+                return false;
+            })) << c.name;
+        }
         clearProbe();
         EXPECT_TRUE(attempt(view, QStringLiteral("YexAiWeb.dispatch({method: 'getDocid', params: {}})")).contains("ok"))
             << c.name;

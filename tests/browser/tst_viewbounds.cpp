@@ -20,7 +20,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 using namespace browsertest;
@@ -107,17 +110,32 @@ TEST_F(ViewBoundsTest, AClickOnALinkForAnotherProgramOpensNothing)
     {
         const char *name;
         QString page;
+        // The page's settings let addresses of unknown schemes through: only
+        // the page's own judgement of each navigation stops them.
+        bool schemesAllowed;
     };
-    const QList<Case> cases = {{"an untrusted page", otherHostUrl(QStringLiteral("links.html"))},
-                               {"a trusted page", pageUrl(QStringLiteral("links.html"))}};
+    const QList<Case> cases = {{"an untrusted page", otherHostUrl(QStringLiteral("links.html")), false},
+                               {"a trusted page", pageUrl(QStringLiteral("links.html")), false},
+                               {"a page whose settings allow unknown schemes", pageUrl(QStringLiteral("links.html")), true}};
     for (const Case &c : cases) {
         KCefViewWidget *view = openView(kGroup, c.page);
+        if (c.schemesAllowed) {
+            kcefengine::control::page(view)->settings()->setUnknownUrlSchemePolicy(
+                QWebEngineSettings::AllowAllUnknownUrlSchemes);
+        }
+        const int refusedBefore = kcefengine::control::refusedNavigations(view);
         for (const QString &link : {QStringLiteral("scheme"), QStringLiteral("mail"), QStringLiteral("phone")}) {
             click(view, link);
             EXPECT_TRUE(kyextest::waitFor([&] {
                 return evaluate(view, QStringLiteral("window.clicks && window.clicks['%1'] || 0").arg(link)).toInt()
                        == 1;
             })) << c.name << ": the click on " << link.toStdString() << " landed";
+        }
+        if (c.schemesAllowed) {
+            EXPECT_TRUE(kyextest::waitFor(
+                [&] { return kcefengine::control::refusedNavigations(view) == refusedBefore + 3; }))
+                << c.name << ": the page judged " << kcefengine::control::refusedNavigations(view) - refusedBefore
+                << " of 3";
         }
         // A link to a document the view shows still goes; once it is there,
         // whatever the earlier clicks started has ended.
@@ -202,25 +220,24 @@ TEST_F(ViewBoundsTest, WhatAPageWritesIsKeptWithinBounds)
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("xxxx"))) << "the first lines are kept";
     EXPECT_LE(kcefengine::control::consoleCounts().characters - atStart.characters, megabyte);
 
-    // After the view: what it wrote is kept as it was, and of the views that
-    // end after it only the last few.
+    // The host loads the trusted page in the view: its lines are its own,
+    // kept whatever the document before it wrote.
+    view->loadUrl(pageUrl(QStringLiteral("plain.html")));
+    ASSERT_TRUE(waitForLoad(view));
+    evaluate(view, QStringLiteral("console.log('the trusted page writes'); true"));
+    ASSERT_TRUE(kyextest::waitFor([&] { return kcefengine::control::writtenConsoleLines(browser) == 1; }))
+        << kcefengine::control::writtenConsoleLines(browser);
+    EXPECT_EQ(kcefengine::control::consoleMessages(view), QStringList{QStringLiteral("the trusted page writes")});
+    EXPECT_LT(kcefengine::control::consoleCounts().characters - atStart.characters, 1024);
+
+    // After the view nothing of it is kept.
     delete view;
-    EXPECT_EQ(kcefengine::control::consoleMessages(browser), lines);
-    QList<int> later;
-    for (int i = 0; i < 20; ++i) {
-        auto *other = new KCefViewWidget(nullptr, kGroup);
-        other->loadUrl(QStringLiteral("about:blank"));
-        ASSERT_TRUE(waitForLoad(other));
-        evaluate(other, QStringLiteral("console.log('view %1'); true").arg(i));
-        ASSERT_TRUE(kyextest::waitFor([&] { return kcefengine::control::writtenConsoleLines(other->browserId()) == 1; }));
-        later.append(other->browserId());
-        delete other;
-    }
-    EXPECT_TRUE(kcefengine::control::consoleMessages(browser).isEmpty()) << "an early view's lines went";
-    EXPECT_EQ(kcefengine::control::consoleMessages(later.last()), QStringList{QStringLiteral("view 19")});
+    EXPECT_TRUE(kcefengine::control::consoleMessages(browser).isEmpty());
+    EXPECT_EQ(kcefengine::control::writtenConsoleLines(browser), 0);
     const kcefengine::control::ConsoleCounts atEnd = kcefengine::control::consoleCounts();
-    EXPECT_LT(atEnd.views, 20);
-    EXPECT_LT(atEnd.characters, atStart.characters + 1024);
+    EXPECT_EQ(atEnd.views, atStart.views);
+    EXPECT_EQ(atEnd.lines, atStart.lines);
+    EXPECT_EQ(atEnd.characters, atStart.characters);
 }
 
 TEST_F(ViewBoundsTest, ACertificateErrorOnALongAddressIsLoggedAndKeptCut)
@@ -263,22 +280,33 @@ TEST_F(ViewBoundsTest, ACertificateErrorOnALongAddressIsLoggedAndKeptCut)
 
 TEST_F(ViewBoundsTest, OnlyAPageThePanelTrustsClosesIt)
 {
+    // A frame in the panel's own page (the engine does not say which frame
+    // asks to close the window).
+    const auto framing = [](const QString &page) {
+        return QStringLiteral("/pages/frame.html?src=") + QString::fromUtf8(QUrl::toPercentEncoding(page));
+    };
     struct Case
     {
         const char *name;
+        QString page;    // the panel's page
         QString movesTo; // where the panel's page goes in its place before it closes
+        bool fromFrame;  // the close is asked for by a real click in the page's frame
         bool closes;
     };
     const QList<Case> cases = {
-        {"an untrusted page in the panel's page's place", otherHostUrl(QStringLiteral("plain.html")), false},
-        {"the panel's own page", QString(), true},
+        {"an untrusted page in the panel's page's place", QStringLiteral("/pages/plain.html"),
+         otherHostUrl(QStringLiteral("plain.html")), false, false},
+        {"a frame of another origin in the panel's own page", framing(otherHostUrl(QStringLiteral("closer.html"))),
+         QString(), true, false},
+        {"a frame of the panel's own origin", framing(pageUrl(QStringLiteral("closer.html"))), QString(), true, true},
+        {"the panel's own page", QStringLiteral("/pages/plain.html"), QString(), false, true},
     };
     for (const Case &c : cases) {
         kxloggerlite::clear();
-        QPointer<KYexAiWebWidget> panel =
-            new KYexAiWebWidget(QStringLiteral("/pages/plain.html"), QStringLiteral("7"), host->window.get());
+        const int reported = reports().size();
+        QPointer<KYexAiWebWidget> panel = new KYexAiWebWidget(c.page, QStringLiteral("7"), host->window.get());
         panel->showPanel();
-        KCefViewWidget *view = panel->webView();
+        const QPointer<KCefViewWidget> view = panel->webView();
         ASSERT_TRUE(view && kcefengine::control::page(view)) << c.name;
         ASSERT_TRUE(waitForLoad(view)) << c.name;
         QSignalSpy closed(panel.data(), &IKYexAiWebWidget::sigWebWidgetClose);
@@ -290,7 +318,13 @@ TEST_F(ViewBoundsTest, OnlyAPageThePanelTrustsClosesIt)
                        && evaluate(view, QStringLiteral("document.readyState")).toString() == QStringLiteral("complete");
             })) << c.name;
         }
-        evaluate(view, QStringLiteral("window.close(); true"));
+        if (c.fromFrame) {
+            ASSERT_TRUE(waitForReports(reported + 1)) << c.name << ": the frame's page is there";
+            EXPECT_EQ(reports().at(reported).toObject().value("frame").toString(), QStringLiteral("closer here"));
+            click(view, QStringLiteral("frame"));
+        } else {
+            evaluate(view, QStringLiteral("window.close(); true"));
+        }
         if (c.closes) {
             EXPECT_TRUE(kyextest::waitFor([&] { return closed.count() == 1; })) << c.name;
             EXPECT_TRUE(kyextest::waitFor([&] {
@@ -298,16 +332,30 @@ TEST_F(ViewBoundsTest, OnlyAPageThePanelTrustsClosesIt)
                 return panel.isNull();
             })) << c.name;
         } else {
-            // The page's request reached the panel, which refused it.
-            EXPECT_TRUE(kyextest::waitFor([] {
+            // The page's request reached the view or the panel, which
+            // refused it.
+            EXPECT_TRUE(kyextest::waitFor([&] {
+                if (view && kcefengine::control::refusedCloses(view) > 0)
+                    return true;
                 for (const auto &line : kxloggerlite::lines()) {
                     if (line.text.contains(QStringLiteral("window.close")))
                         return true;
                 }
                 return false;
             })) << c.name;
+            EXPECT_TRUE(kyextest::waitUntilIdle());
             EXPECT_EQ(closed.count(), 0) << c.name;
             EXPECT_TRUE(panel && panel->isVisible()) << c.name;
+            if (c.fromFrame && panel && view) {
+                // Once the host loads the panel's page anew, the page is
+                // alone in its view again and closes it.
+                view->loadUrl(pageUrl(QStringLiteral("plain.html")));
+                ASSERT_TRUE(waitForLoad(view)) << c.name;
+                // (alone in the history, as a page may close only then)
+                kcefengine::control::page(view)->history()->clear();
+                evaluate(view, QStringLiteral("window.close(); true"));
+                EXPECT_TRUE(kyextest::waitFor([&] { return closed.count() == 1; })) << c.name << ", loaded anew";
+            }
         }
         delete panel.data();
     }
@@ -317,7 +365,8 @@ TEST_F(ViewBoundsTest, EveryPermissionAPageAsksForIsRefusedAtOnce)
 {
     const QStringList powers = {QStringLiteral("notifications"), QStringLiteral("location"),
                                 QStringLiteral("camera"),        QStringLiteral("fullscreen"),
-                                QStringLiteral("pointerlock"),   QStringLiteral("clipboard")};
+                                QStringLiteral("pointerlock"),   QStringLiteral("clipboard"),
+                                QStringLiteral("clipboardwrite")};
     struct Case
     {
         const char *name;
@@ -325,8 +374,27 @@ TEST_F(ViewBoundsTest, EveryPermissionAPageAsksForIsRefusedAtOnce)
     };
     const QList<Case> cases = {{"an untrusted page", otherHostUrl(QStringLiteral("permissions.html"))},
                                {"a trusted page", pageUrl(QStringLiteral("permissions.html"))}};
+    // The settings of every page of the process let pages go full screen:
+    // only the view's own page settings keep it from it.
+    KCefViewWidget *blank = openView(kGroup, QStringLiteral("about:blank"));
+    QWebEngineSettings *everyPage = kcefengine::control::page(blank)->profile()->settings();
+    delete blank;
+    everyPage->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    const std::unique_ptr<QWebEngineSettings, void (*)(QWebEngineSettings *)> restore(
+        everyPage, [](QWebEngineSettings *s) { s->resetAttribute(QWebEngineSettings::FullScreenSupportEnabled); });
     for (const Case &c : cases) {
         KCefViewWidget *view = openView(kGroup, c.page);
+        // The engine's own camera and microphone are there (run-in-xvfb.sh):
+        // a request for them is not failed for want of a device.
+        QStringList devices;
+        ASSERT_TRUE(kyextest::waitFor([&] {
+            devices = evaluate(view, QStringLiteral("window.devices ? window.devices.join(' ') || 'none' : ''"))
+                          .toString()
+                          .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            return !devices.isEmpty();
+        })) << c.name << ": the page sees no media devices";
+        ASSERT_TRUE(devices.contains(QStringLiteral("videoinput")) && devices.contains(QStringLiteral("audioinput")))
+            << c.name << ": " << devices.join(' ').toStdString();
         // Asked from a click, as the engine lets a page ask only then.
         click(view, QStringLiteral("ask"));
         QJsonObject answers;
@@ -347,6 +415,7 @@ TEST_F(ViewBoundsTest, EveryPermissionAPageAsksForIsRefusedAtOnce)
             EXPECT_TRUE(answer == QStringLiteral("denied") || answer.startsWith(QStringLiteral("refused")))
                 << c.name << ": " << power.toStdString() << " answered " << answer.toStdString();
         }
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's text")) << c.name;
         delete view;
     }
 }

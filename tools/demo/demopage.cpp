@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHash>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -209,8 +210,25 @@ int demoCloseAssistantPage(DemoHost &host, const QString &group, const QString &
     return rc;
 }
 
+namespace {
+// What the documents of each view wrote, as the engine kept each line: the
+// demo's own copy, so that the lines a page wrote just before its box closed
+// its view are still printed.
+QHash<int, QStringList> &writtenLines()
+{
+    static QHash<int, QStringList> lines;
+    return lines;
+}
+} // namespace
+
 DemoPage::DemoPage(KCefViewWidget *view) : m_view(view), m_browserId(view ? view->browserId() : 0)
 {
+    static const bool observed = [] {
+        kcefengine::control::setConsoleObserver(
+            [](int browserId, const QString &line) { writtenLines()[browserId].append(line); });
+        return true;
+    }();
+    Q_UNUSED(observed);
     if (!kcefengine::control::page(view))
         DemoHost::print(QStringLiteral("host: the view has no browser engine behind it"));
     connect(&m_poll, &QTimer::timeout, this, &DemoPage::printNew);
@@ -220,7 +238,7 @@ DemoPage::DemoPage(KCefViewWidget *view) : m_view(view), m_browserId(view ? view
 QStringList DemoPage::lines()
 {
     QStringList shown;
-    for (const QString &line : kcefengine::control::consoleMessages(m_browserId)) {
+    for (const QString &line : writtenLines().value(m_browserId)) {
         if (line.startsWith(QLatin1String("page: ")))
             shown << line.mid(6);
     }
@@ -235,7 +253,7 @@ void DemoPage::printNew()
     // The raw records the page keeps out of its list (the host's JSON), with --log only.
     if (!DemoHost::logging())
         return;
-    const QStringList records = kcefengine::control::consoleMessages(m_browserId).filter(QRegularExpression(QStringLiteral("^page record: ")));
+    const QStringList records = writtenLines().value(m_browserId).filter(QRegularExpression(QStringLiteral("^page record: ")));
     for (; m_recordsPrinted < records.size(); ++m_recordsPrinted)
         DemoHost::print(QStringLiteral("page: ") + records.at(m_recordsPrinted).mid(13));
 }

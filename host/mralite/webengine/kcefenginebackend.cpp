@@ -13,6 +13,7 @@
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -26,11 +27,18 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <functional>
 #include <memory>
 
 namespace {
 const QString kBridgeScript = QStringLiteral("kyexhost-page-bridge");
 const QString kObjectsScript = QStringLiteral("kyexhost-page-objects");
+const QString kDocumentScript = QStringLiteral("kyexhost-document-made");
+// What the script of that name writes, in a world of its own, as each
+// document of a frame is made: in the main frame the page's secret (which no
+// page can read), in a frame below it the frame's origin.
+const QString kDocumentLine = QStringLiteral("kyexhost-document ");
+const QString kFrameOriginLine = QStringLiteral("kyexhost-frame-origin ");
 
 // What is kept of what pages write, and how much of an address a log line
 // or the list of refused certificates holds: a page decides how much it
@@ -38,7 +46,6 @@ const QString kObjectsScript = QStringLiteral("kyexhost-page-objects");
 constexpr int kMaxConsoleLines = 1000;
 constexpr int kMaxConsoleLine = 16 * 1024;
 constexpr qint64 kMaxConsoleCharacters = 1024 * 1024;
-constexpr int kKeptEndedConsoles = 16;
 constexpr int kMaxRefused = 16;
 constexpr int kMaxKeptAddress = 2048;
 constexpr int kMaxLoggedAddress = 200;
@@ -66,9 +73,9 @@ void addRefused(const QUrl &url)
         refused().removeFirst();
 }
 
-// The lines a view's pages wrote, the first of them as long as the view
-// keeps within its bounds; the lines of a view that ended are kept for the
-// last few views that ended.
+// The lines the current document of a view wrote, the first of them as
+// long as the document keeps within its bounds. A view's record starts anew
+// with each of its documents and ends with the view.
 struct Console
 {
     QStringList lines;
@@ -82,10 +89,10 @@ QHash<int, Console> &consoles()
     return logs;
 }
 
-QList<int> &endedConsoles()
+std::function<void(int, const QString &)> &consoleObserver()
 {
-    static QList<int> ended;
-    return ended;
+    static std::function<void(int, const QString &)> observer;
+    return observer;
 }
 
 void addConsoleLine(int browserId, const QString &message)
@@ -97,15 +104,8 @@ void addConsoleLine(int browserId, const QString &message)
         return;
     console.lines.append(line);
     console.characters += line.size();
-}
-
-void endConsole(int browserId)
-{
-    if (!consoles().contains(browserId) || endedConsoles().contains(browserId))
-        return;
-    endedConsoles().append(browserId);
-    while (endedConsoles().size() > kKeptEndedConsoles)
-        consoles().remove(endedConsoles().takeFirst());
+    if (consoleObserver())
+        consoleObserver()(browserId, line);
 }
 
 // The schemes whose documents a view shows; an address of any other scheme
@@ -186,6 +186,18 @@ QString objectsSource(const QStringList &names)
                         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact)));
 }
 
+// Whether a frame of the origin (as a document writes location.origin)
+// shares the main document's origin; an opaque origin ("null") is another.
+bool isSameOrigin(const QString &origin, const QUrl &main)
+{
+    const QUrl other(origin);
+    const auto defaultPort = [](const QUrl &url) {
+        return url.scheme() == QLatin1String("https") ? 443 : url.scheme() == QLatin1String("http") ? 80 : -1;
+    };
+    return other.isValid() && !other.scheme().isEmpty() && other.scheme() == main.scheme()
+           && other.host() == main.host() && other.port(defaultPort(other)) == main.port(defaultPort(main));
+}
+
 bool isLoopback(const QUrl &url)
 {
     const QString host = url.host();
@@ -228,7 +240,9 @@ KCefEngineBackend *backendOf(KCefViewWidget *view)
 } // namespace
 
 KCefEnginePage::KCefEnginePage(int browserId, QObject *parent)
-    : QWebEnginePage(processProfile(), parent), m_browserId(browserId)
+    : QWebEnginePage(processProfile(), parent), m_browserId(browserId),
+      m_secret(QString::number(QRandomGenerator::system()->generate64(), 36)
+               + QString::number(QRandomGenerator::system()->generate64(), 36))
 {
     // A page loaded from a file reads no other file (nor a remote address):
     // its own scripts, styles and pictures load as subresources. A page that
@@ -242,6 +256,11 @@ KCefEnginePage::KCefEnginePage(int browserId, QObject *parent)
     connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl &origin, Feature feature) {
         setFeaturePermission(origin, feature, PermissionDeniedByUser);
     });
+    // A page learns at once that it gets no full screen only while its
+    // settings say the view has none: the engine then refuses the request
+    // itself. A request it passes on (where the view has full screen) is
+    // rejected, and the page's request then waits for good.
+    settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
     connect(this, &QWebEnginePage::fullScreenRequested, this,
             [](QWebEngineFullScreenRequest request) { request.reject(); });
     connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
@@ -283,6 +302,21 @@ bool KCefEnginePage::certificateError(const QWebEngineCertificateError &error)
 void KCefEnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int,
                                               const QString &)
 {
+    // A new document of the main frame: what the view's earlier documents
+    // wrote ends.
+    if (message.size() == kDocumentLine.size() + m_secret.size() && message.startsWith(kDocumentLine)
+        && message.endsWith(m_secret)) {
+        consoles().remove(m_browserId);
+        if (m_forgetForeignFrames)
+            m_heldForeignFrame = m_forgetForeignFrames = false;
+        return;
+    }
+    // (a page writing the same is only ever refused a close by it)
+    if (message.startsWith(kFrameOriginLine)) {
+        if (!isSameOrigin(message.mid(kFrameOriginLine.size()), url()))
+            m_heldForeignFrame = true;
+        return;
+    }
     addConsoleLine(m_browserId, message);
 }
 
@@ -323,14 +357,38 @@ KCefEngineBackend::KCefEngineBackend(KCefViewWidget *view) : m_view(view)
         if (pid > 0)
             m_processGone = false;
     });
-    QObject::connect(m_page, &QWebEnginePage::windowCloseRequested, view, &KCefViewWidget::pageHides);
+    // Each document says it is made, before any script of its own runs:
+    // the main frame's with the page's secret, a frame's below it with the
+    // frame's origin.
+    QWebEngineScript made;
+    made.setName(kDocumentScript);
+    made.setSourceCode(QStringLiteral("console.log(window === window.top ? '%1%2' : '%3' + location.origin);")
+                           .arg(kDocumentLine, m_page->secret(), kFrameOriginLine));
+    made.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    made.setWorldId(QWebEngineScript::ApplicationWorld);
+    made.setRunsOnSubFrames(true);
+    m_page->scripts().insert(made);
+    QObject::connect(m_page, &QWebEnginePage::windowCloseRequested, view, [this] { pageAsksToClose(); });
+}
+
+void KCefEngineBackend::pageAsksToClose()
+{
+    // The engine does not say which frame asked: the request is the main
+    // document's only if no frame of another origin held a document since
+    // the host last loaded the view.
+    if (m_page->heldForeignFrame()) {
+        ++m_refusedCloses;
+        qWarning("browser engine: a request to close the window refused: a frame of another origin may have made it");
+        return;
+    }
+    m_view->pageHides();
 }
 
 KCefEngineBackend::~KCefEngineBackend()
 {
     kjscore::setFrameUrl(JSContextEnv{m_view->browserId(), 0}, QString());
     delete m_engineView.data(); // the page and its channel go with it
-    endConsole(m_view->browserId());
+    consoles().remove(m_view->browserId());
 }
 
 void KCefEngineBackend::injectBridge()
@@ -376,6 +434,7 @@ void KCefEngineBackend::load(const QString &url)
     // once the engine reports its address.
     m_channel->endDocument();
     kjscore::setFrameUrl(JSContextEnv{m_view->browserId(), 0}, QString());
+    m_page->forgetForeignFramesWithNextDocument();
     injectBridge();
     m_page->load(QUrl(url));
 }
@@ -400,6 +459,10 @@ QStringList consoleMessages(int browserId)
 {
     return consoles().value(browserId).lines;
 }
+void setConsoleObserver(std::function<void(int browserId, const QString &line)> observer)
+{
+    consoleObserver() = std::move(observer);
+}
 ConsoleCounts consoleCounts()
 {
     ConsoleCounts counts;
@@ -414,6 +477,11 @@ ConsoleCounts consoleCounts()
 int writtenConsoleLines(int browserId)
 {
     return consoles().value(browserId).written;
+}
+int refusedCloses(KCefViewWidget *view)
+{
+    KCefEngineBackend *b = backendOf(view);
+    return b ? b->refusedCloses() : 0;
 }
 int refusedNavigations(KCefViewWidget *view)
 {

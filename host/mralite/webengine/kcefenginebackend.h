@@ -22,7 +22,8 @@ class QWebChannel;
 // the address's host among its alternative names. A page loaded from a file
 // reads no other file. The page navigates only to documents it shows (no
 // address goes to another program) and is refused every permission it asks
-// for at once.
+// for at once. What its documents write to the console is kept for the
+// current document only, within bounds.
 class KCefEnginePage : public QWebEnginePage
 {
     Q_OBJECT
@@ -31,6 +32,17 @@ public:
 
     // Navigations refused since the page was made.
     int refusedNavigations() const { return m_refusedNavigations; }
+    // Whether a frame of another origin than the main document's held a
+    // document since the host last loaded the view: the engine does not say
+    // which frame asks to close the window, and such a frame may ask.
+    bool heldForeignFrame() const { return m_heldForeignFrame; }
+    // The host loads the view: the frames held so far are forgotten once
+    // the next document of the main frame is made (the old one's frames
+    // live until then).
+    void forgetForeignFramesWithNextDocument() { m_forgetForeignFrames = true; }
+    // The page's own secret: the line that says a document of the main
+    // frame is made holds it.
+    QString secret() const { return m_secret; }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -41,8 +53,13 @@ protected:
 private:
     int m_browserId = 0;
     int m_refusedNavigations = 0;
+    bool m_heldForeignFrame = false;
+    bool m_forgetForeignFrames = false;
+    QString m_secret;
 };
 
+// A page's request to close the window reaches the view only while no frame
+// of another origin has held a document since the host last loaded the view.
 class KCefEngineBackend : public KCefViewBackend
 {
 public:
@@ -54,9 +71,13 @@ public:
     QWebEngineView *engineView() const { return m_engineView; }
     KCefEnginePage *page() const { return m_page; }
     KCefPageChannel *channel() const { return m_channel; }
+    // Close requests of the view's pages refused (one may have come from a
+    // frame of another origin).
+    int refusedCloses() const { return m_refusedCloses; }
 
 private:
     void injectBridge();
+    void pageAsksToClose();
 
     KCefViewWidget *m_view = nullptr;
     QPointer<QWebEngineView> m_engineView;
@@ -65,4 +86,5 @@ private:
     KCefPageChannel *m_channel = nullptr;
     // The page's render process ended and no other has started yet.
     bool m_processGone = false;
+    int m_refusedCloses = 0;
 };

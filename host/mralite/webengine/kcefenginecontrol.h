@@ -1,10 +1,13 @@
 #pragma once
 // Control API of the browser engine backend (tests and the demo host only).
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include "mralite/kjscore.h"
+
+#include <functional>
 
 class KCefViewWidget;
 class QWebEnginePage;
@@ -16,14 +19,18 @@ namespace control {
 // engine behind it.
 QWebEngineView *engineView(KCefViewWidget *view);
 QWebEnginePage *page(KCefViewWidget *view);
-// What the pages of a view wrote to their consoles, oldest first (kept after
-// the view is gone, for the last views that ended): each line cut to a
-// bounded length, the first lines only while their count and length keep
-// within the view's bounds.
+// What the current document of a view wrote to its console, oldest first
+// (nothing once the view is gone): each line cut to a bounded length, the
+// first lines only while their count and length keep within the document's
+// bounds.
 QStringList consoleMessages(KCefViewWidget *view);
 QStringList consoleMessages(int browserId);
-// The lines the pages of a view wrote, kept or not.
+// The lines the current document of a view wrote, kept or not.
 int writtenConsoleLines(int browserId);
+// Hands each line a document keeps (as it keeps it) to the function, with
+// its view's browser id, as it is written; an empty function hands no more.
+// What a test or the demo reads of a view that ended is its own copy.
+void setConsoleObserver(std::function<void(int browserId, const QString &line)> observer);
 // What the consoles of every view keep (views with lines kept, lines and
 // their characters) and how many lines were written in all.
 struct ConsoleCounts
@@ -37,6 +44,9 @@ ConsoleCounts consoleCounts();
 // The navigations the page of a view refused (an address for another
 // program).
 int refusedNavigations(KCefViewWidget *view);
+// The requests of a view's pages to close the window that were refused (a
+// frame of another origin may have made them).
+int refusedCloses(KCefViewWidget *view);
 // How many documents of the view have reached the bridge.
 int bridgedDocuments(KCefViewWidget *view);
 // How many greetings of the view's page channel never opened a document (a
