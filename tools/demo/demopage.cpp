@@ -176,15 +176,20 @@ KCefViewWidget *demoShowPageInPane(KxTaskPaneContainer *pane, const QString &gro
     view->loadUrl(url);
     // The function code the address carries is the assistant's own: the
     // line names what the panel is for, and the code goes with --log only.
-    const QUrl address(view->url());
-    const QString code = QUrlQuery(address).queryItemValue(QStringLiteral("function_code"));
-    QString line = QStringLiteral("host: the task pane shows %1").arg(address.adjusted(QUrl::RemoveQuery).toString());
+    QString shown = view->url();
+    QUrl address(shown);
+    QUrlQuery query(address);
+    const QString code = query.queryItemValue(QStringLiteral("function_code"));
+    if (!code.isEmpty() && !DemoHost::logging()) {
+        query.removeAllQueryItems(QStringLiteral("function_code"));
+        address.setQuery(query.isEmpty() ? QString() : query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+        shown = address.toString(QUrl::FullyEncoded);
+    }
+    QString line = QStringLiteral("host: the task pane shows %1").arg(shown);
     if (code == QLatin1String("ppt_icon"))
         line += QStringLiteral(", the panel for icons");
     else if (code == QLatin1String("ppt_picture"))
         line += QStringLiteral(", the panel for pictures");
-    if (DemoHost::logging() && address.hasQuery())
-        line += QStringLiteral(" (%1)").arg(address.query());
     DemoHost::print(line);
     return view;
 }
@@ -247,15 +252,16 @@ QStringList DemoPage::lines()
 
 void DemoPage::printNew()
 {
-    const QStringList shown = lines();
-    for (; m_printed < shown.size(); ++m_printed)
-        DemoHost::print(QStringLiteral("page: ") + shown.at(m_printed));
-    // The raw records the page keeps out of its list (the host's JSON), with --log only.
-    if (!DemoHost::logging())
-        return;
-    const QStringList records = writtenLines().value(m_browserId).filter(QRegularExpression(QStringLiteral("^page record: ")));
-    for (; m_recordsPrinted < records.size(); ++m_recordsPrinted)
-        DemoHost::print(QStringLiteral("page: ") + records.at(m_recordsPrinted).mid(13));
+    // In the order the page wrote them; the raw records it keeps out of its
+    // list (the host's JSON) with --log only.
+    const QStringList written = writtenLines().value(m_browserId);
+    for (; m_printed < written.size(); ++m_printed) {
+        const QString &line = written.at(m_printed);
+        if (line.startsWith(QLatin1String("page: ")))
+            DemoHost::print(line);
+        else if (DemoHost::logging() && line.startsWith(QLatin1String("page record: ")))
+            DemoHost::print(QStringLiteral("page: ") + line.mid(13));
+    }
 }
 
 bool DemoPage::waitForLine(const QString &line, int timeoutMs)

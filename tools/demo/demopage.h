@@ -85,7 +85,6 @@ private:
 
     QPointer<KCefViewWidget> m_view;
     int m_browserId = 0;
-    int m_printed = 0;
-    int m_recordsPrinted = 0;
+    int m_printed = 0; // of the lines the page wrote
     QTimer m_poll;
 };

@@ -67,8 +67,8 @@ function addDecision(element, bubbleId) {
   [['keep', 'Keep', 'positive'], ['discard', 'Discard', 'negative']].forEach(function (choice) {
     buttons.appendChild(page.button(choice[0], choice[1], async function () {
       buttons.textContent = '';
-      page.show('the user clicks "' + choice[1] + '" in ' + page.answerName(bubbleId));
       page.record('the user clicks "' + choice[1] + '" in ' + bubbleId);
+      page.show('the user clicks "' + choice[1] + '" in ' + page.answerName(bubbleId));
       var answered = navimo.nextReply(function (reply) {
         return reply.reply_bubble && reply.reply_bubble.bubble_id === bubbleId;
       });

@@ -17,8 +17,8 @@ function addButtons(element, bubbleId, buttons, depth) {
     b.id = bubbleId + '-' + node.action_key;
     b.textContent = node.text;
     b.onclick = click(async function () {
-      page.show('the user clicks "' + node.text + '" in ' + page.answerName(bubbleId));
       page.record('the user clicks "' + node.text + '" in ' + bubbleId);
+      page.show('the user clicks "' + node.text + '" in ' + page.answerName(bubbleId));
       await navimo.bubble('non_decision', {bubble_id: bubbleId, action_key: node.action_key, attrs: node.attrs || {}});
     });
     element.appendChild(b);
@@ -47,8 +47,8 @@ function showPictures(element, bubbleId, data) {
     img.src = image.src;
     img.title = meta.resource_name || image.id;
     img.onclick = click(async function () {
-      page.show('the user picks "' + img.title + '" in ' + page.answerName(bubbleId));
       page.record('the user picks "' + img.title + '" in ' + bubbleId);
+      page.show('the user picks "' + img.title + '" in ' + page.answerName(bubbleId));
       await navimo.bubble('graphic_img', {bubble_id: bubbleId, msg_seq: '1', image_id: image.id,
                                           origin_meta_data: meta});
     });
@@ -56,8 +56,8 @@ function showPictures(element, bubbleId, data) {
     names.push(img.title);
   });
   element.appendChild(grid);
-  page.show(page.answerName(bubbleId) + ': ' + data.images.length + ' pictures: ' + names.join(', '));
   page.record(bubbleId + ': ' + data.images.length + ' pictures');
+  page.show(page.answerName(bubbleId) + ': ' + data.images.length + ' pictures: ' + names.join(', '));
 }
 
 // The bubbles made for replies that asked for one, oldest first, until the

@@ -89,8 +89,8 @@ async function surveyFlow() {
     if (chosen === null || done)
       return;
     done = true;
-    page.show('score ' + chosen + ' sent for the survey');
     page.record('score ' + chosen + ' sent for survey ' + (form.nps_id || params.npsId));
+    page.show('score ' + chosen + ' sent for the survey');
     page.state('Thank you for your answer.', 'result');
     setShown(false, 'after sending').then(stopListening).catch(report);
   };

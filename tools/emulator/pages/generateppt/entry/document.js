@@ -139,8 +139,8 @@ async function documentOutline(docId) {
     } catch (e) {
       if (!('documentCode' in e))
         throw e;
-      page.show(e.message);
       page.record('the document gave no outline (code ' + e.documentCode + ')');
+      page.show(e.message);
       if (!e.chooseAgain) {
         // The dialog told the user why; a failure without one is told here.
         page.state(e.dialogShown ? 'The document was not made into an outline.'

@@ -231,8 +231,8 @@ async function generateFromOutline(docId, outline) {
     var data = event.data || {};
     if (!data.file_url)
       return;
-    page.show('first batch slide ' + (data.slide_index + 1) + ': ' + (kPageKinds[data.slide_type] || 'a page'));
     page.record('first batch slide ' + data.slide_index + ' (' + data.slide_type + ')');
+    page.show('first batch slide ' + (data.slide_index + 1) + ': ' + (kPageKinds[data.slide_type] || 'a page'));
     datas.push(data);
     state = data.generate_state;
   });
