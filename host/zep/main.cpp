@@ -1,5 +1,6 @@
 // The application started as "zep /w /nosplash -doc2ppt=<pipe> -doc2pptkey=<fd>":
-// it reads the start's secret from the inherited descriptor fd (and closes it),
+// it reads the start's secret from the inherited descriptor fd, one end of a
+// socket pair (and closes it),
 // connects to the pipe, writes the secret first (the parent reads nothing of
 // a peer without it), reads one request
 // "<serial>||||<path>||*||[<min>||*||]<max>||*||<full>",
@@ -18,12 +19,14 @@
 //   KZEP_SPLIT_AT=<n>         with KZEP_SPLIT: the first write is the answer's first n bytes
 //   KZEP_CLOSE_EARLY=1        close the pipe without answering
 //   KZEP_HOLD=<ms>            take this long before reading the document (a long read)
+//   KZEP_KEY_GATE=<file>      read the secret only once the file exists (at most 30 s)
 //   KZEP_HAND_ON=1            once the request is read, hand the pipe on to a
 //                             process of its own and end; the holder answers
 //                             nothing and ends when the pipe is closed
 #include "kzepreader.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -68,6 +71,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QString pipe;
     QByteArray secret;
+    const QString gate = env("KZEP_KEY_GATE");
+    QElapsedTimer gated;
+    gated.start();
+    while (!gate.isEmpty() && !QFile::exists(gate) && !gated.hasExpired(30000))
+        QThread::msleep(10);
     for (const QString &argument : app.arguments()) {
         if (argument.startsWith(QLatin1String("-doc2ppt=")))
             pipe = argument.mid(9);

@@ -22,6 +22,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -37,34 +38,37 @@ QByteArray newSecret()
     return QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
 }
 
-// A pipe holding the start's secret; the child inherits its read end, and no
-// other process can read it (nothing names it, and its end here closes when
-// the start is over).
-class SecretPipe
+// A connected pair of local sockets holding the start's secret: the child
+// inherits one end, the secret already waiting in it. Nothing names the pair,
+// and unlike a pipe a socket cannot be opened again through another
+// process's /proc/<pid>/fd, so no other process reads the secret before the
+// child does; this end is closed once written, the child's when the start
+// is over.
+class SecretSocket
 {
 public:
-    explicit SecretPipe(const QByteArray &secret)
+    explicit SecretSocket(const QByteArray &secret)
     {
         int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
             return;
-        const bool written = ::write(fds[1], secret.constData(), size_t(secret.size())) == secret.size();
-        ::close(fds[1]);
+        const bool written = ::send(fds[0], secret.constData(), size_t(secret.size()), MSG_NOSIGNAL) == secret.size();
+        ::close(fds[0]);
         if (written)
-            m_fd = fds[0];
+            m_fd = fds[1];
         else
-            ::close(fds[0]);
+            ::close(fds[1]);
     }
-    ~SecretPipe() { close(); }
+    ~SecretSocket() { close(); }
     void close()
     {
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
     }
-    SecretPipe(const SecretPipe &) = delete;
-    SecretPipe &operator=(const SecretPipe &) = delete;
-    // The read end, kept open across the start of a program; -1 on an error.
+    SecretSocket(const SecretSocket &) = delete;
+    SecretSocket &operator=(const SecretSocket &) = delete;
+    // The child's end, kept open across the start of a program; -1 on an error.
     int inheritableFd()
     {
         const int flags = m_fd >= 0 ? ::fcntl(m_fd, F_GETFD) : -1;
@@ -283,10 +287,10 @@ HRESULT KYexDoc2PptPipHostCore::requestFeatures(const QString &request)
         return E_FAIL;
 
     // The secret this start's child proves itself with reaches only the
-    // started program: through a pipe it inherits, whose descriptor (no
+    // started program: through a socket it inherits, whose descriptor (no
     // secret) is on its command line.
     m_secret = newSecret();
-    SecretPipe secret(m_secret);
+    SecretSocket secret(m_secret);
     const int secretFd = secret.inheritableFd();
     if (secretFd < 0)
         return E_FAIL;

@@ -3,7 +3,7 @@
 // document's features. The core listens on a fresh user-only local socket,
 // starts the child detached, takes as the child only a peer that proves
 // itself with the one-time secret made for this start (handed to the child
-// through an inherited pipe, "-doc2pptkey=<descriptor>"; any other peer is
+// through an inherited socket end, "-doc2pptkey=<descriptor>"; any other peer is
 // dropped unread and never signalled), sends it one request "<serial>||||<request>" and
 // waits, on its own thread, for the reply "<payload>|||||<status>" (status
 // "ok" or a failure name). The host keeps the stop flag of a run, so that a

@@ -77,6 +77,12 @@ class ConversionTest : public EmulatedBoxTest
 protected:
     void openBox()
     {
+        // The host has the assistant's own plug-in: the box's dispatcher
+        // loads its service library from there, once for the whole process,
+        // so a box opened without it would leave every later test of this
+        // program without the library.
+        kyexhost::plugins::installPlugin(QStringLiteral("kyexnavimo"), QCoreApplication::applicationDirPath(),
+                                         {{"version", "1.0"}});
         kyexhost::plugins::installPlugin(QStringLiteral("kdoc2ppt"), QDir::tempPath());
         // Every conversion dialog is confirmed at once; the titles are kept.
         klitewidgets::setContentDialogScript([this](KLiteContentDlg *dlg) {

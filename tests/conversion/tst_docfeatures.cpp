@@ -86,7 +86,8 @@ protected:
     void TearDown() override
     {
         for (const char *name :
-             {"answer", "answer_file", "connect_delay", "no_connect", "split", "split_at", "close_early", "hold", "hand_on"})
+             {"answer", "answer_file", "connect_delay", "no_connect", "split", "split_at", "close_early", "hold", "hand_on",
+              "key_gate"})
             kprocess::control::setChildValue(QLatin1String(name), QString());
         kprocess::control::refuseStart(false);
     }
@@ -1254,6 +1255,45 @@ TEST_F(DocFeaturesTest, AnImpostorThatConnectsFirstIsDroppedUnread)
         TearDown();
         SetUp();
     }
+}
+
+// Attack: another process of the user reads the child's secret before the
+// child does, by opening again the descriptor the child's command line names
+// (/proc/<child>/fd/<n>: reading another process's /proc needs no right to
+// trace it). It reads nothing, and the child, reading after it, still proves
+// itself and has the document read.
+TEST_F(DocFeaturesTest, NoOtherProcessReadsTheChildsSecret)
+{
+    const QString gate = record.filePath(QStringLiteral("read-the-secret-now"));
+    kprocess::control::setChildValue(QStringLiteral("key_gate"), gate);
+    const Outcome outcome = runTask(new KGetDocFeatures(fixture("short.docx"), 20000, 2000), [&] {
+        ASSERT_TRUE(kyextest::waitFor([] { return !kprocess::control::detachedStarts().isEmpty(); }));
+        const kprocess::control::DetachedStart start = kprocess::control::detachedStarts().first();
+        QString fd;
+        for (const QString &argument : start.arguments) {
+            if (argument.startsWith(QLatin1String("-doc2pptkey=")))
+                fd = argument.mid(12);
+        }
+        ASSERT_FALSE(fd.isEmpty());
+        // The child runs the reader now and holds the descriptor, not yet read.
+        const QString proc = QStringLiteral("/proc/%1/").arg(start.pid);
+        ASSERT_TRUE(kyextest::waitFor([&] {
+            QFile cmdline(proc + QStringLiteral("cmdline"));
+            return cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains("-doc2pptkey=");
+        }));
+        char target[256];
+        ASSERT_GT(::readlink(qPrintable(proc + QStringLiteral("fd/") + fd), target, sizeof target), 0);
+        QProcess reader;
+        reader.start(QStringLiteral("cat"), {proc + QStringLiteral("fd/") + fd});
+        ASSERT_TRUE(reader.waitForFinished(20000));
+        EXPECT_TRUE(reader.readAllStandardOutput().isEmpty()) << "another process read the secret";
+        EXPECT_NE(reader.exitCode(), 0);
+        QFile opened(gate);
+        ASSERT_TRUE(opened.open(QIODevice::WriteOnly));
+    });
+    EXPECT_EQ(outcome.code, -1);
+    EXPECT_EQ(paragraphsOf(outcome.features).value(0).first, QStringLiteral("Harbour lights"))
+        << qPrintable(outcome.features);
 }
 
 namespace {

@@ -46,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                             && name != QStringLiteral("."),
                         "a plain file name stays in its folder");
         if (B::isPlainFileName(line))
-            kyexfuzz::check(B::plainFileName(line) == line, "a plain file name is its own reduction");
+            kyexfuzz::check(B::isWholeFileName(line), "a plain file name is a whole one");
+        if (B::isWholeFileName(line))
+            kyexfuzz::check(B::plainFileName(line) == line && !line.contains(QLatin1Char('\n')),
+                            "a whole file name is its own reduction");
         B::isServiceAddress(line, {QStringLiteral("https://api.fuzz.test"), line});
     }
     return 0;

@@ -277,11 +277,12 @@ void DownloadHelper::onCheckDownloaded(bool ok, const QString &requestId, const 
         fail(who);
         return;
     }
-    // The name the service reports is taken only when it is a plain file
+    // The name the service reports is taken only when it is a whole file
     // name already: one cut to its last part or trimmed could name another
-    // file of the folder.
+    // file of the folder. Any other name a document may have ("50% growth",
+    // "Q3: plan") is its own.
     const QString name = success.first().toMap().value(QStringLiteral("filename")).toString();
-    if (!KYexPageBoundary::isPlainFileName(name)) {
+    if (!KYexPageBoundary::isWholeFileName(name)) {
         logInfo(who, QStringLiteral("The downloaded cloud document has no usable file name."));
         fail(who);
         return;

@@ -220,9 +220,14 @@ QString plainFileName(const QString &reported)
     return name;
 }
 
+bool isWholeFileName(const QString &name)
+{
+    return !name.isEmpty() && plainFileName(name) == name && !hasControlCharacter(name);
+}
+
 bool isPlainFileName(const QString &name)
 {
-    if (name.isEmpty() || plainFileName(name) != name || hasControlCharacter(name))
+    if (!isWholeFileName(name))
         return false;
     for (const QChar c : name) {
         if (c == QLatin1Char(':') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('%'))
@@ -341,8 +346,7 @@ bool isOwnTargetPath(const QString &path, const QString &folder)
         return false;
     const QString cleaned = QDir::cleanPath(path);
     const QString name = QFileInfo(cleaned).fileName();
-    return plainFileName(name) == name && !name.isEmpty()
-        && QDir::cleanPath(QFileInfo(cleaned).path()) == QDir::cleanPath(folder);
+    return isWholeFileName(name) && QDir::cleanPath(QFileInfo(cleaned).path()) == QDir::cleanPath(folder);
 }
 
 // --- files a peer writes for this run ---

@@ -94,9 +94,12 @@ bool isPlainId(const QString &id, int maxLength = 256);
 // its folder (the part after the last separator, trimmed); empty when nothing
 // safe is left ("", ".", "..", a NUL).
 QString plainFileName(const QString &reported);
-// Whether name is already a plain file name that can be joined to a folder
-// or an address: plainFileName(name) == name, and no ':', '?', '#', '%' or
-// control character.
+// Whether name is a file name as it stands, one that needs no cutting or
+// trimming to stay in its folder: plainFileName(name) == name, not empty,
+// and no control character (a line break among them).
+bool isWholeFileName(const QString &name);
+// Whether name is a whole file name that can also be joined to an address
+// or handed to a page: no ':', '?', '#' or '%' either.
 bool isPlainFileName(const QString &name);
 
 // --- paths ---
@@ -129,7 +132,7 @@ bool isChosenOrWrittenFile(const QString &path);
 // holds (not whatever its path names by now) is the one noted at the path
 // it was opened by, unchanged.
 bool isChosenOrWrittenFile(const KYexOpenedFile &file);
-// Whether path may be the target of a file this run writes: a plain file
+// Whether path may be the target of a file this run writes: a whole file
 // name directly inside folder, the program's own (compared as written,
 // nothing need exist).
 bool isOwnTargetPath(const QString &path, const QString &folder);

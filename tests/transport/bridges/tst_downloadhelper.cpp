@@ -170,41 +170,51 @@ TEST_F(DownloadHelperTest, EveryFailureReportsOnceFreesTheHelperAndStartsTheNext
     }
 }
 
-// Attack: the cloud channel reports a name that is no plain file name, or
+// Attack: the cloud channel reports a name that is no whole file name, or
 // the name of a file that lay in the run's folder before the download
 // (written there by someone else, or by an earlier download). Cut to its
-// last part or trimmed, each would name that older file: every one is
-// refused, and only the file this download wrote is taken.
+// last part or trimmed, each would name that older file, or the one this
+// download wrote under another name: every one is refused, and only the file
+// this download wrote under the name reported is taken. The other characters
+// a document's name may hold are its own.
 TEST_F(DownloadHelperTest, OnlyAPlainNameOfAFileThisDownloadWroteIsTaken)
 {
     ASSERT_TRUE(QDir().mkpath(generatePptTempDir()));
     const QString older = generatePptTempDir() + "X";
+    struct Case
     {
-        QFile file(older);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("an older file of the folder");
-    }
-    const struct
-    {
-        const char *what;
+        std::string what;
         QString reported;
         QMap<QString, QByteArray> written; // by the download
         bool ok;
-    } cases[] = {
-        {"a climbing name", "../X", {}, false},
-        {"a sub-folder", "sub/X", {}, false},
-        {"a back-slashed sub-folder", "sub\\X", {}, false},
-        {"a trailing space", "X ", {}, false},
-        {"a leading space", " X", {}, false},
-        {"a trailing line break", "X\n", {}, false},
+    };
+    std::vector<Case> cases = {
         {"climbing and a bar", "..\\..\\evil|name.pptx", {}, false},
         {"the older file's own name", "X", {}, false},
         {"another name that was written", "X", {{"Y", "new bytes"}}, false},
         {"the file this download wrote", "Z", {{"Z", "new bytes"}}, true},
         {"the older file written again", "X", {{"X", "the download's bytes"}}, true},
     };
+    const struct
+    {
+        const char *what, *reported;
+    } cutNames[] = {
+        {"a climbing name", "../X"},    {"a sub-folder", "sub/X"},  {"a back-slashed sub-folder", "sub\\X"},
+        {"a trailing space", "X "},     {"a leading space", " X"}, {"a trailing line break", "X\n"},
+    };
+    for (const auto &n : cutNames) {
+        cases.push_back({std::string(n.what) + ", the older file left", n.reported, {}, false});
+        cases.push_back({std::string(n.what) + ", X written by the download", n.reported, {{"X", "the download's bytes"}}, false});
+    }
+    for (const char *own : {"50% growth.docx", "#1 plan.docx", "Q3: plan.docx", "why? & how.pptx"})
+        cases.push_back({own, QString::fromUtf8(own), {{QString::fromUtf8(own), "the download's bytes"}}, true});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        {
+            QFile file(older);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("an older file of the folder");
+        }
         reset();
         DownloadHelper h;
         h.setPollInterval(10);
@@ -220,7 +230,7 @@ TEST_F(DownloadHelperTest, OnlyAPlainNameOfAFileThisDownloadWroteIsTaken)
         if (c.ok) {
             EXPECT_EQ(path, generatePptTempDir() + c.reported);
             QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), c.written.value(c.reported));
         } else {
             EXPECT_TRUE(path.isEmpty());
