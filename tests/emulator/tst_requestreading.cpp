@@ -271,6 +271,19 @@ TEST(RequestReading, wordsItCannotReadPlaceNoIntention)
         // Slides surely left out, but not which: none is acted on.
         {"notes on all slides save the first", "save the first"},
         {"shorten everything but the opener", "but the opener"},
+        {"write notes for all slides except the intro slide", "except the intro slide"},
+        {"write notes for all slides except for the intro slide", "except for the intro slide"},
+        {"write notes for all slides except the conclusion", "except the conclusion"},
+        {"write notes for every slide except the bee hotel one", "except the bee hotel one"},
+        {"write speaker notes for all slides excluding the thank-you slide", "excluding the thank-you slide"},
+        {"write notes for every slide except the ones that already have notes", "except the ones that already have notes"},
+        {"shorten every slide except the intro slide", "except the intro slide"},
+        {"make every slide friendlier except the conclusion", "except the conclusion"},
+        {"shorten everything except the bee hotel slide", "except the bee hotel slide"},
+        {"don't touch the intro slide, shorten the rest", "don't touch the intro slide"},
+        {"写备注，引言页除外", "引言页除外"},
+        {"除了引言页，其他页都改短", "除了引言页"},
+        {"结尾那页不动，其他页都写上备注", "结尾那页不动"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.request);

@@ -135,6 +135,13 @@ struct Words
     QRegularExpression exceptClose;
     // Slides left out by words after them: 封面不动, "the cover stays as it is".
     QRegularExpression exceptAfter;
+    // Words that surely leave slides out ("except", 除了), and a wish for a
+    // whole set of slides ("every slide", "the rest", 都): with these, slides
+    // left out that cannot be read are words no one can read.
+    QRegularExpression exceptSure, wholeSet;
+    // What names a slide after the words that leave it out ("the intro
+    // slide", "the bee hotel one", 引言页), and a slide before 除外/不动.
+    QRegularExpression slideShaped, slideBefore;
     QRegularExpression joint; // what joins slides in a list
     QRegularExpression strongSubject, weakSubject, zhSubject, zhSubjectEnd, zhPictureSubject;
     QRegularExpression tailEn, tailZh, duration, position, audience, leadEn, leadZh, trailEn, trailZh, marks;
@@ -481,10 +488,21 @@ Words loadWords()
                      // "all but the first", "every slide but the cover", "everything bar the cover", "all slides save the first".
                      compiled(QStringLiteral("(?<=\\ball|\\beverything|\\beach one|\\bevery one|\\bslides|\\bpages|\\bthem)\\s+(?:but|bar|save)\\s+(?!not\\b)"), "except"),
                      // 除了封面以外, 除封面外 (not 删除), 跳过封面, 不要动封面.
-                     compiled(QStringLiteral("(?:%1|(?<![删消清排剔解免拆移去])除(?!了|去|非))\\s*(?:改|动|碰|修改|包括)?").arg(alternatives(zh("except"))), "except")};
+                     compiled(QStringLiteral("(?:%1|(?<![删消清排剔解免拆移去])除(?!了|去|非|外|此))\\s*(?:改|动|碰|修改|包括)?").arg(alternatives(zh("except"))), "except")};
     w.exceptClose = compiled(QStringLiteral("\\s*(?:以外|之外|外|\\balone\\b|\\buntouched\\b|\\bas\\s+it\\s+is\\b|\\bas\\s+they\\s+are\\b|\\bas\\s+is\\b|\\bout\\b)"), "except");
     w.exceptAfter = compiled(QStringLiteral("\\s*(?:%1|%2)").arg(enWords(en("exceptAfter")), alternatives(zh("exceptAfter"))), "except");
     w.joint = compiled(QStringLiteral("\\s*(?:,|，|、|\\band\\b|\\bor\\b|&|和|与|及|或)?\\s*"), "joint");
+    w.exceptSure = compiled(QStringLiteral("^(?:except(?:\\s+for)?|excluding|barring|apart\\s+from|other\\s+than|save\\s+for|not\\s+counting|not\\s+including|"
+                                           "除了|除去|排除|不包括|不含|除)"),
+                            "except");
+    w.wholeSet = compiled(QStringLiteral("\\b(?:all|every|everything|each|rest|others)\\b|所有|每|全部|其他|其余|其它|剩下|剩余|都"), "except");
+    const QString notPrep = QStringLiteral("(?!(?:on|in|of|to|from|at|with|for|and|but|or)\\b)");
+    w.slideShaped = compiled(QStringLiteral("^\\s*(?:for\\s+)?(?:the|my|our|those|these|that)\\s+(?:%1[\\w'’-]+\\s+){0,4}?(?:slides?|pages?|ones?)\\b"
+                                            "(?=\\s*$|\\s+(?:that|which|where|with|alone|untouched|as)\\b)|"
+                                            "^\\s*(?:改|动|碰|修改)?[^，。,.；;！!？?\\s]{0,8}(?:页|张|幻灯片|页面)(?:以外|之外|外)?\\s*$")
+                                 .arg(notPrep),
+                             "except");
+    w.slideBefore = compiled(QStringLiteral("(?:\\b(?:slides?|pages?|ones?)|页|张|幻灯片|页面)$"), "except");
 
     // The deck in hand: "my slides", "the whole deck", "every slide", 这套幻灯片, 每一页.
     QStringList deckNouns = texts(root.value(QStringLiteral("classes")).toObject().value(QStringLiteral("deck")).toObject().value(QStringLiteral("en")));
@@ -782,13 +800,16 @@ void takeLeftOut(QString *text, RequestReading *reading, QStringList *taken)
                 break;
             const int end = slideChain(*text, m.capturedEnd(), &out);
             if (end == m.capturedEnd()) {
-                // "all but the first", "everything bar the last": slides are
+                // "all but the first", "everything bar the last", "every
+                // slide except the intro slide", 除了引言页，其他页: slides are
                 // surely left out, and which cannot be read, so no slide may
                 // be acted on as if none were.
-                if (&re == &w.exceptWords[1] && out.unread.isEmpty()) {
-                    static const QRegularExpression phrase(QStringLiteral("^[^,;.!?，。；！？]*"));
-                    out.unread = (m.captured(0) + phrase.match(text->mid(m.capturedEnd())).captured(0)).trimmed();
-                }
+                static const QRegularExpression phrase(QStringLiteral("^[^,;.!?，。；！？]*"));
+                const QString after = phrase.match(text->mid(m.capturedEnd())).captured(0);
+                const bool sure = w.exceptSure.match(m.captured(0).trimmed()).hasMatch();
+                if (out.unread.isEmpty()
+                    && (&re == &w.exceptWords[1] || w.slideShaped.match(after).hasMatch() || (sure && w.wholeSet.match(*text).hasMatch())))
+                    out.unread = (m.captured(0) + after).trimmed();
                 from = m.capturedEnd();
                 continue;
             }
@@ -808,6 +829,17 @@ void takeLeftOut(QString *text, RequestReading *reading, QStringList *taken)
             continue;
         }
         ++from;
+    }
+    // Slides before those words that cannot be read: 引言页除外, "the intro
+    // slide stays as it is".
+    for (QRegularExpressionMatchIterator it = w.exceptAfter.globalMatch(*text); it.hasNext() && out.unread.isEmpty();) {
+        const QRegularExpressionMatch m = it.next();
+        static const QRegularExpression clause(QStringLiteral("[^,;.!?，。；！？]*$"));
+        const QString before = clause.match(text->left(m.capturedStart())).captured(0).trimmed();
+        static const QRegularExpression besides(QStringLiteral("^(?:除外|以外|之外)$"));
+        const bool sure = besides.match(m.captured(0).trimmed()).hasMatch() && !before.endsWith(QChar(0x6b64)); // 除此之外: "besides"
+        if (!before.isEmpty() && (sure || w.slideBefore.match(before).hasMatch()))
+            out.unread = before + m.captured(0).trimmed();
     }
     reading->leftOut = out.slides;
     reading->leftOutFromEnd = out.slidesFromEnd;
