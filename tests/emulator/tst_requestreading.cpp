@@ -284,6 +284,10 @@ TEST(RequestReading, wordsItCannotReadPlaceNoIntention)
         {"写备注，引言页除外", "引言页除外"},
         {"除了引言页，其他页都改短", "除了引言页"},
         {"结尾那页不动，其他页都写上备注", "结尾那页不动"},
+        // "The rest" with no slide said to be left as it is.
+        {"Make the rest more formal.", "the rest"},
+        {"The intro is fine. Shorten the others.", "the others"},
+        {"给其他页写备注", "其他页"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.request);
@@ -326,6 +330,15 @@ TEST(RequestReading, actsOnTheSlidesItNamesAndOnNoOther)
         {"把最后两页以外的页面都写上备注", "ppt_generate_note", {1, 2, 3}},
         {"封面之外的每一页都精简一下", "ppt_intention_change_page_nl_onetitle", {2, 3, 4, 5}},
         {"删除第二页多余的字，精简一下", "ppt_intention_change_page_nl_onetitle", {2}},
+        // Left out in a sentence of its own: "the rest", "the others", 其他页.
+        {"The cover is fine. Make the rest more formal.", "ppt_intention_change_page_nl_onetitle", {2, 3, 4, 5}},
+        {"封面很好，不用改。其他页改得正式一些。", "ppt_intention_change_page_nl_onetitle", {2, 3, 4, 5}},
+        {"The cover is fine. Write notes for the rest.", "ppt_generate_note", {2, 3, 4, 5}},
+        {"第一页不错。给其他页写备注。", "ppt_generate_note", {2, 3, 4, 5}},
+        {"Slides 1 and 5 are done. Please shorten the others.", "ppt_intention_change_page_nl_onetitle", {2, 3, 4}},
+        {"I love the first slide. Please don't touch it. Rewrite the rest in a friendlier tone.", "ppt_intention_change_page_nl_onetitle",
+         {2, 3, 4, 5}},
+        {"第五页很好，别动。把其余几页弄短点。", "ppt_intention_change_page_nl_onetitle", {1, 2, 3, 4}},
         // From the end and the middle.
         {"notes for the one before last", "ppt_generate_note", {4}},
         {"write notes for the penultimate slide", "ppt_generate_note", {4}},

@@ -142,6 +142,8 @@ struct Words
     // What names a slide after the words that leave it out ("the intro
     // slide", "the bee hotel one", 引言页), and a slide before 除外/不动.
     QRegularExpression slideShaped, slideBefore;
+    // The slides other than those left out: "the rest", "the others", 其他页.
+    QRegularExpression rest;
     QRegularExpression joint; // what joins slides in a list
     QRegularExpression strongSubject, weakSubject, zhSubject, zhSubjectEnd, zhPictureSubject;
     QRegularExpression tailEn, tailZh, duration, position, audience, leadEn, leadZh, trailEn, trailZh, marks;
@@ -481,7 +483,7 @@ Words loadWords()
                       compiled(QStringLiteral("(?:%1|%2)\\s+%3\\s+%4").arg(last, first, vague, sn), "unread"),
                       compiled(QStringLiteral("%1\\s+(?:of\\s+(?:the\\s+)?)?%2").arg(vague, sn), "unread"),
                       compiled(QStringLiteral("第\\s*[^\\s第页张]{1,4}?\\s*(?:页|张)"), "unread"),
-                      compiled(QStringLiteral("%1\\s*(?:页|张)(?![^，。,.！!？?]{0,10}?(?:图|照片|插画))").arg(zvague), "unread")};
+                      compiled(QStringLiteral("(?<!其他|其余|其它|剩下|剩余|别的)%1\\s*(?:页|张)(?![^，。,.！!？?]{0,10}?(?:图|照片|插画))").arg(zvague), "unread")};
 
     // Slides left out: the words that leave them out, the slides after them.
     w.exceptWords = {compiled(QStringLiteral("%1\\s*").arg(enWords(en("except"))), "except"),
@@ -503,6 +505,9 @@ Words loadWords()
                                  .arg(notPrep),
                              "except");
     w.slideBefore = compiled(QStringLiteral("(?:\\b(?:slides?|pages?|ones?)|页|张|幻灯片|页面)$"), "except");
+    w.rest = compiled(QStringLiteral("\\b(?:all\\s+)?the\\s+(?:rest|others|other\\s+(?:slides|pages|ones))(?:\\s+of\\s+(?:the|my|this)\\s+(?:slides|pages|deck|presentation))?\\b(?!\\s+of\\b)|"
+                                     "(?:其他|其余|其它|剩下|剩余|别的)的?几?(?:页面|页|张|幻灯片)|(?:其他|其余|其它)的?(?=都)"),
+                      "rest");
 
     // The deck in hand: "my slides", "the whole deck", "every slide", 这套幻灯片, 每一页.
     QStringList deckNouns = texts(root.value(QStringLiteral("classes")).toObject().value(QStringLiteral("deck")).toObject().value(QStringLiteral("en")));
@@ -1126,6 +1131,64 @@ QString wishOf(const QString &request)
 }
 } // namespace
 
+namespace {
+// "The cover is fine. Make the rest more formal.": "the rest", "the others",
+// 其他页 are the slides other than those the other sentences name as fine,
+// done or to be left alone (those sentences tell, or say to keep them).
+// Where no sentence names them, the words are named as unread.
+RequestReading withTheRest(const QString &request, RequestReading reading)
+{
+    const Words &w = words();
+    const QRegularExpressionMatch rest = w.rest.match(request);
+    if (!rest.hasMatch() || !reading.unread.isEmpty() || !reading.leftOut.isEmpty() || !reading.leftOutFromEnd.isEmpty())
+        return reading;
+    static const QRegularExpression keep(QStringLiteral("\\b(?:fine|done|good|great|perfect|ok|okay|finished|love|like)\\b|很好|不错|挺好|可以了|好了|满意|没问题|完成|不用|不要|别"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList wish;
+    RequestReading kept;
+    for (const QString &part : request.split(w.sentences, Qt::SkipEmptyParts)) {
+        const QString sentence = part.trimmed();
+        if (sentence.isEmpty())
+            continue;
+        bool named = false;
+        const RequestReading told = w.rest.match(sentence).hasMatch() ? RequestReading() : readText(sentence, &named);
+        const bool names = !told.slides.isEmpty() || !told.slidesFromEnd.isEmpty() || !told.leftOut.isEmpty() || !told.leftOutFromEnd.isEmpty();
+        if (names && told.unread.isEmpty() && !told.middle && (!w.asking.match(sentence).hasMatch() || keep.match(sentence).hasMatch())) {
+            for (const QList<int> &list : {told.slides, told.leftOut})
+                for (int n : list)
+                    addSlides(&kept, n, n);
+            for (const QList<int> &list : {told.slidesFromEnd, told.leftOutFromEnd})
+                for (int n : list)
+                    if (!kept.slidesFromEnd.contains(n))
+                        kept.slidesFromEnd.append(n);
+        } else {
+            wish.append(sentence);
+        }
+    }
+    bool named = false;
+    RequestReading read = kept.slides.isEmpty() && kept.slidesFromEnd.isEmpty() ? reading : readText(wish.join(QLatin1Char(' ')), &named);
+    if (read.namesSlides() || !read.unread.isEmpty())
+        return reading;
+    if (kept.slides.isEmpty() && kept.slidesFromEnd.isEmpty()) {
+        markUnread(&reading, rest.captured(0));
+        reading.code.clear();
+        return reading;
+    }
+    std::sort(kept.slides.begin(), kept.slides.end());
+    std::sort(kept.slidesFromEnd.begin(), kept.slidesFromEnd.end());
+    read.leftOut = kept.slides;
+    read.leftOutFromEnd = kept.slidesFromEnd;
+    read.topic = reading.topic;
+    read.everySlide = false;
+    // A wish for the whole deck's look cannot leave slides out.
+    if (w.deckWide.contains(read.code)) {
+        read.wholeDeckOnly = rest.captured(0);
+        read.code.clear();
+    }
+    return read;
+}
+} // namespace
+
 RequestReading readRequest(const QString &request)
 {
     // The tables' expressions are shared by the emulator's worker threads.
@@ -1142,7 +1205,7 @@ RequestReading readRequest(const QString &request)
         if (wholeNamed)
             reading.topic = whole.topic;
     }
-    return reading;
+    return withTheRest(request.simplified(), reading);
 }
 
 } // namespace kyextest
