@@ -288,6 +288,9 @@ TEST(RequestReading, wordsItCannotReadPlaceNoIntention)
         {"Make the rest more formal.", "the rest"},
         {"The intro is fine. Shorten the others.", "the others"},
         {"给其他页写备注", "其他页"},
+        // Halves of a deck of unknown size.
+        {"make the second half of the deck more formal", "second half"},
+        {"后半部分写上备注", "后半部分"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.request);
@@ -346,6 +349,9 @@ TEST(RequestReading, actsOnTheSlidesItNamesAndOnNoOther)
         {"notes for the third from last slide", "ppt_generate_note", {3}},
         {"给后两页写备注", "ppt_generate_note", {4, 5}},
         {"倒数第二张写备注", "ppt_generate_note", {4}},
+        {"write notes for the last slide but one", "ppt_generate_note", {4}},
+        {"write notes for the second last slide", "ppt_generate_note", {4}},
+        {"给最后一页的前一页写备注", "ppt_generate_note", {4}},
         {"notes for the middle slide", "ppt_generate_note", {3}},
         {"中间那页弄成一个SmartArt图", "ppt_text_to_smartart", {3}},
         // Several slides for a feature of one selection.

@@ -329,10 +329,11 @@ Words loadWords()
     // "the second to last slide", "the penultimate one", "the one before
     // last", "the slide before the last one" (before "the last slide").
     slidePart(QStringLiteral("%1(?:\\bthe\\s+)?(?:(%2)[- ](?:to|from)[- ](?:the[- ])?last|\\bpenultimate|\\bnext[- ]to[- ]last|\\blast[- ]but[- ]one|"
-                             "\\bone\\s+before\\s+(?:the\\s+)?last|(?:%3)\\s+before\\s+the\\s+last)(?:\\s+(?:one\\b|%3))?")
+                             "\\bone\\s+before\\s+(?:the\\s+)?last|(?:%3)\\s+before\\s+the\\s+last|\\blast\\s+(?:%3)\\s+but\\s+one\\b|(%2)[- ]last\\b)(?:\\s+(?:one\\b|%3))?")
                   .arg(prep, ordinal, sn),
-              [value, addLast](const QRegularExpressionMatch &m, RequestReading *r) {
-                  const int n = m.captured(1).isEmpty() ? 2 : value(m, 1);
+              [addLast](const QRegularExpressionMatch &m, RequestReading *r) {
+                  const QString ordinalOf = m.captured(1) + m.captured(2);
+                  const int n = ordinalOf.isEmpty() ? 2 : numberValue(ordinalOf);
                   if (n < 1)
                       markUnread(r, m.captured(0));
                   else
@@ -434,6 +435,11 @@ Words loadWords()
                       addSlides(r, n, n);
                   return true;
               });
+    // 最后一页的前一页: the one before the last.
+    slidePart(QStringLiteral("(?:最后一?(?:%1)|末页|尾页)的?前一?(?:%1)").arg(zsn), [addLast](const QRegularExpressionMatch &, RequestReading *r) {
+        addLast(r, 2);
+        return true;
+    });
     // 倒数第二页.
     slidePart(QStringLiteral("倒数\\s*第\\s*(%1)\\s*%2").arg(zhNumber, zsn), [value](const QRegularExpressionMatch &m, RequestReading *r) {
         const int n = value(m, 1);
@@ -483,7 +489,9 @@ Words loadWords()
                       compiled(QStringLiteral("(?:%1|%2)\\s+%3\\s+%4").arg(last, first, vague, sn), "unread"),
                       compiled(QStringLiteral("%1\\s+(?:of\\s+(?:the\\s+)?)?%2").arg(vague, sn), "unread"),
                       compiled(QStringLiteral("第\\s*[^\\s第页张]{1,4}?\\s*(?:页|张)"), "unread"),
-                      compiled(QStringLiteral("(?<!其他|其余|其它|剩下|剩余|别的)%1\\s*(?:页|张)(?![^，。,.！!？?]{0,10}?(?:图|照片|插画))").arg(zvague), "unread")};
+                      compiled(QStringLiteral("(?<!其他|其余|其它|剩下|剩余|别的)%1\\s*(?:页|张)(?![^，。,.！!？?]{0,10}?(?:图|照片|插画))").arg(zvague), "unread"),
+                      // "the second half", 后半部分: no one can tell where a half of five slides begins.
+                      compiled(QStringLiteral("\\b(?:first|second|last|latter|other)\\s+half\\b|(?:前|后|上|下)半(?:部分|部|段)?"), "unread")};
 
     // Slides left out: the words that leave them out, the slides after them.
     w.exceptWords = {compiled(QStringLiteral("%1\\s*").arg(enWords(en("except"))), "except"),
