@@ -351,6 +351,7 @@ TEST(RequestReading, actsOnTheSlidesItNamesAndOnNoOther)
         {"倒数第二张写备注", "ppt_generate_note", {4}},
         {"write notes for the last slide but one", "ppt_generate_note", {4}},
         {"write notes for the second last slide", "ppt_generate_note", {4}},
+        {"notes for the final page but one", "ppt_generate_note", {4}},
         {"给最后一页的前一页写备注", "ppt_generate_note", {4}},
         {"notes for the middle slide", "ppt_generate_note", {3}},
         {"中间那页弄成一个SmartArt图", "ppt_text_to_smartart", {3}},

@@ -329,8 +329,8 @@ Words loadWords()
     // "the second to last slide", "the penultimate one", "the one before
     // last", "the slide before the last one" (before "the last slide").
     slidePart(QStringLiteral("%1(?:\\bthe\\s+)?(?:(%2)[- ](?:to|from)[- ](?:the[- ])?last|\\bpenultimate|\\bnext[- ]to[- ]last|\\blast[- ]but[- ]one|"
-                             "\\bone\\s+before\\s+(?:the\\s+)?last|(?:%3)\\s+before\\s+the\\s+last|\\blast\\s+(?:%3)\\s+but\\s+one\\b|(%2)[- ]last\\b)(?:\\s+(?:one\\b|%3))?")
-                  .arg(prep, ordinal, sn),
+                             "\\bone\\s+before\\s+(?:the\\s+)?last|(?:%3)\\s+before\\s+the\\s+last|%4\\s+(?:%3)\\s+but\\s+one\\b|(%2)[- ]last\\b)(?:\\s+(?:one\\b|%3))?")
+                  .arg(prep, ordinal, sn, last),
               [addLast](const QRegularExpressionMatch &m, RequestReading *r) {
                   const QString ordinalOf = m.captured(1) + m.captured(2);
                   const int n = ordinalOf.isEmpty() ? 2 : numberValue(ordinalOf);
