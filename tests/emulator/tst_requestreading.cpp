@@ -342,6 +342,7 @@ TEST(RequestReading, actsOnTheSlidesItNamesAndOnNoOther)
         {"I love the first slide. Please don't touch it. Rewrite the rest in a friendlier tone.", "ppt_intention_change_page_nl_onetitle",
          {2, 3, 4, 5}},
         {"第五页很好，别动。把其余几页弄短点。", "ppt_intention_change_page_nl_onetitle", {1, 2, 3, 4}},
+        {"Slide 3 is done already. Write notes for the other slides.", "ppt_generate_note", {1, 2, 4, 5}},
         // From the end and the middle.
         {"notes for the one before last", "ppt_generate_note", {4}},
         {"write notes for the penultimate slide", "ppt_generate_note", {4}},

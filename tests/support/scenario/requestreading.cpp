@@ -1158,8 +1158,18 @@ RequestReading withTheRest(const QString &request, RequestReading reading)
         const QString sentence = part.trimmed();
         if (sentence.isEmpty())
             continue;
+        const QRegularExpressionMatch others = w.rest.match(sentence);
+        if (others.hasMatch()) {
+            // Read as a wish for every slide ("write notes for the other
+            // slides" asks for notes, not for slides made of notes).
+            QString asked = sentence;
+            asked.replace(others.capturedStart(), others.capturedLength(),
+                          isWordChar(others.captured(0).front()) ? QStringLiteral("every slide") : QStringLiteral("每一页"));
+            wish.append(asked);
+            continue;
+        }
         bool named = false;
-        const RequestReading told = w.rest.match(sentence).hasMatch() ? RequestReading() : readText(sentence, &named);
+        const RequestReading told = readText(sentence, &named);
         const bool names = !told.slides.isEmpty() || !told.slidesFromEnd.isEmpty() || !told.leftOut.isEmpty() || !told.leftOutFromEnd.isEmpty();
         if (names && told.unread.isEmpty() && !told.middle && (!w.asking.match(sentence).hasMatch() || keep.match(sentence).hasMatch())) {
             for (const QList<int> &list : {told.slides, told.leftOut})
