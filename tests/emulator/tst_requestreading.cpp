@@ -287,6 +287,8 @@ TEST(RequestReading, wordsItCannotReadPlaceNoIntention)
         // "The rest" with no slide said to be left as it is.
         {"Make the rest more formal.", "the rest"},
         {"The intro is fine. Shorten the others.", "the others"},
+        {"I like this slide. Shorten the others.", "the others"},
+        {"Slide 1 is done. Shorten slide 3 and the rest.", "the rest"},
         {"给其他页写备注", "其他页"},
         // Halves of a deck of unknown size.
         {"make the second half of the deck more formal", "second half"},
@@ -393,6 +395,15 @@ TEST(RequestReading, actsOnTheSlidesItNamesAndOnNoOther)
     EXPECT_TRUE(kyextest::readRequest("notes for all but the first slide").names(2, 0));
     // The middle of an even deck is no one slide.
     EXPECT_EQ(kyextest::readRequest("notes for the middle slide").slidesIn(4), QList<int>{});
+    // "The rest", halves and the others that name no slides are read as before.
+    for (const char *request : {"做一份上半年工作总结PPT", "a deck about the second half of the 20th century",
+                                "a presentation about helping the others", "shorten this slide and leave the rest as it is",
+                                "shorten slide 2 and leave the rest", "make the rest of the text shorter"}) {
+        const kyextest::RequestReading reading = kyextest::readRequest(QString::fromUtf8(request));
+        EXPECT_TRUE(reading.unread.isEmpty()) << request << ": " << show(reading.unread);
+        EXPECT_FALSE(reading.code.isEmpty()) << request;
+    }
+    EXPECT_EQ(kyextest::readRequest("shorten slide 2 and leave the rest").slidesIn(5), QList<int>{2});
     // The words of a whole deck's look that name slides are kept to say.
     EXPECT_EQ(show(kyextest::readRequest("change the theme of every slide except the cover").wholeDeckOnly), "except the cover");
 }

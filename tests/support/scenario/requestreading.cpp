@@ -129,6 +129,7 @@ struct Words
     QVector<Part> deckParts;    // the deck in hand
     QVector<Part> countParts;   // the number of pages
     QVector<QRegularExpression> unreadSlides; // what names a slide or count no one can read
+    QRegularExpression half; // a half of the deck
     // What leaves slides out: "except the cover", "all but the first", 除了封面;
     // the slides follow the words, then what may close them (以外, "alone").
     QVector<QRegularExpression> exceptWords;
@@ -489,9 +490,13 @@ Words loadWords()
                       compiled(QStringLiteral("(?:%1|%2)\\s+%3\\s+%4").arg(last, first, vague, sn), "unread"),
                       compiled(QStringLiteral("%1\\s+(?:of\\s+(?:the\\s+)?)?%2").arg(vague, sn), "unread"),
                       compiled(QStringLiteral("第\\s*[^\\s第页张]{1,4}?\\s*(?:页|张)"), "unread"),
-                      compiled(QStringLiteral("(?<!其他|其余|其它|剩下|剩余|别的)%1\\s*(?:页|张)(?![^，。,.！!？?]{0,10}?(?:图|照片|插画))").arg(zvague), "unread"),
-                      // "the second half", 后半部分: no one can tell where a half of five slides begins.
-                      compiled(QStringLiteral("\\b(?:first|second|last|latter|other)\\s+half\\b|(?:前|后|上|下)半(?:部分|部|段)?"), "unread")};
+                      compiled(QStringLiteral("(?<!其他|其余|其它|剩下|剩余|别的)%1\\s*(?:页|张)(?![^，。,.！!？?]{0,10}?(?:图|照片|插画))").arg(zvague), "unread")};
+    // "the second half of the deck", 后半部分: no one can tell where a half
+    // of five slides begins (not "the second half of the century").
+    w.half = compiled(QStringLiteral("(\\b(?:first|second|last|latter|other)\\s+half)\\b(?:\\s+of\\s+(?:%1|%2|(?:the|my|this|our)\\s+(?:slides|pages|talk))\\b)?(?!\\s+of\\b)|"
+                                     "((?:前|后|上|下)半(?:部分|部|段))")
+                          .arg(kTheDeck, kSlides),
+                      "unread");
 
     // Slides left out: the words that leave them out, the slides after them.
     w.exceptWords = {compiled(QStringLiteral("%1\\s*").arg(enWords(en("except"))), "except"),
@@ -1067,6 +1072,9 @@ RequestReading readText(const QString &request, bool *subjectNamed)
         if (m.hasMatch())
             markUnread(&reading, m.captured(0));
     }
+    const QRegularExpressionMatch half = w.half.match(text);
+    if (half.hasMatch())
+        markUnread(&reading, half.captured(1) + half.captured(2));
     for (QList<int> *list : {&reading.slides, &reading.slidesFromEnd, &reading.leftOut, &reading.leftOutFromEnd})
         std::sort(list->begin(), list->end());
     const QString marked = text;
@@ -1150,6 +1158,19 @@ RequestReading withTheRest(const QString &request, RequestReading reading)
     const QRegularExpressionMatch rest = w.rest.match(request);
     if (!rest.hasMatch() || !reading.unread.isEmpty() || !reading.leftOut.isEmpty() || !reading.leftOutFromEnd.isEmpty())
         return reading;
+    // The slide in view ("this slide", 这一页), whose number the reading does not know.
+    auto namesTheSlideInView = [&w](const QString &text) {
+        return std::any_of(w.slideParts.begin(), w.slideParts.end(),
+                           [&text](const Part &part) { return part.mark == kThisSlide && part.re.match(text).hasMatch(); });
+    };
+    auto unread = [&rest](RequestReading r) {
+        markUnread(&r, rest.captured(0));
+        r.code.clear();
+        r.slides.clear();
+        r.slidesFromEnd.clear();
+        r.middle = false;
+        return r;
+    };
     static const QRegularExpression keep(QStringLiteral("\\b(?:fine|done|good|great|perfect|ok|okay|finished|love|like)\\b|很好|不错|挺好|可以了|好了|满意|没问题|完成|不用|不要|别"),
                                          QRegularExpression::CaseInsensitiveOption);
     QStringList wish;
@@ -1171,7 +1192,11 @@ RequestReading withTheRest(const QString &request, RequestReading reading)
         bool named = false;
         const RequestReading told = readText(sentence, &named);
         const bool names = !told.slides.isEmpty() || !told.slidesFromEnd.isEmpty() || !told.leftOut.isEmpty() || !told.leftOutFromEnd.isEmpty();
-        if (names && told.unread.isEmpty() && !told.middle && (!w.asking.match(sentence).hasMatch() || keep.match(sentence).hasMatch())) {
+        const bool tellsOrKeeps = !w.asking.match(sentence).hasMatch() || keep.match(sentence).hasMatch();
+        // "I like this slide. Shorten the others.": which slide is kept cannot be told.
+        if (!names && tellsOrKeeps && namesTheSlideInView(sentence))
+            return unread(reading);
+        if (names && told.unread.isEmpty() && !told.middle && tellsOrKeeps) {
             for (const QList<int> &list : {told.slides, told.leftOut})
                 for (int n : list)
                     addSlides(&kept, n, n);
@@ -1183,15 +1208,22 @@ RequestReading withTheRest(const QString &request, RequestReading reading)
             wish.append(sentence);
         }
     }
-    bool named = false;
-    RequestReading read = kept.slides.isEmpty() && kept.slidesFromEnd.isEmpty() ? reading : readText(wish.join(QLatin1Char(' ')), &named);
-    if (read.namesSlides() || !read.unread.isEmpty())
-        return reading;
     if (kept.slides.isEmpty() && kept.slidesFromEnd.isEmpty()) {
-        markUnread(&reading, rest.captured(0));
-        reading.code.clear();
-        return reading;
+        // "Shorten slide 2 and leave the rest", "shorten this slide, leave
+        // the rest as it is": the slides are those named.
+        // A new slide or deck "about helping the others" leaves nothing out.
+        if (reading.namesSlides() || namesTheSlideInView(request) || reading.code == QLatin1String("ppt_generate_ppt_1_click")
+            || reading.code == QLatin1String("ppt_generate_page"))
+            return reading;
+        return unread(reading);
     }
+    bool named = false;
+    RequestReading read = readText(wish.join(QLatin1Char(' ')), &named);
+    if (!read.unread.isEmpty())
+        return read;
+    // Slides kept, and others named beside "the rest": which are meant cannot be told.
+    if (read.namesSlides() || namesTheSlideInView(wish.join(QLatin1Char(' '))))
+        return unread(reading);
     std::sort(kept.slides.begin(), kept.slides.end());
     std::sort(kept.slidesFromEnd.begin(), kept.slidesFromEnd.end());
     read.leftOut = kept.slides;
