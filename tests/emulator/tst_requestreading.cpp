@@ -271,6 +271,28 @@ TEST(RequestReading, wordsItCannotReadPlaceNoIntention)
         // Slides surely left out, but not which: none is acted on.
         {"notes on all slides save the first", "save the first"},
         {"shorten everything but the opener", "but the opener"},
+        {"write notes for all slides except the intro slide", "except the intro slide"},
+        {"write notes for all slides except for the intro slide", "except for the intro slide"},
+        {"write notes for all slides except the conclusion", "except the conclusion"},
+        {"write notes for every slide except the bee hotel one", "except the bee hotel one"},
+        {"write speaker notes for all slides excluding the thank-you slide", "excluding the thank-you slide"},
+        {"write notes for every slide except the ones that already have notes", "except the ones that already have notes"},
+        {"shorten every slide except the intro slide", "except the intro slide"},
+        {"make every slide friendlier except the conclusion", "except the conclusion"},
+        {"shorten everything except the bee hotel slide", "except the bee hotel slide"},
+        {"don't touch the intro slide, shorten the rest", "don't touch the intro slide"},
+        {"写备注，引言页除外", "引言页除外"},
+        {"除了引言页，其他页都改短", "除了引言页"},
+        {"结尾那页不动，其他页都写上备注", "结尾那页不动"},
+        // "The rest" with no slide said to be left as it is.
+        {"Make the rest more formal.", "the rest"},
+        {"The intro is fine. Shorten the others.", "the others"},
+        {"I like this slide. Shorten the others.", "the others"},
+        {"Slide 1 is done. Shorten slide 3 and the rest.", "the rest"},
+        {"给其他页写备注", "其他页"},
+        // Halves of a deck of unknown size.
+        {"make the second half of the deck more formal", "second half"},
+        {"后半部分写上备注", "后半部分"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.request);
@@ -313,6 +335,16 @@ TEST(RequestReading, actsOnTheSlidesItNamesAndOnNoOther)
         {"把最后两页以外的页面都写上备注", "ppt_generate_note", {1, 2, 3}},
         {"封面之外的每一页都精简一下", "ppt_intention_change_page_nl_onetitle", {2, 3, 4, 5}},
         {"删除第二页多余的字，精简一下", "ppt_intention_change_page_nl_onetitle", {2}},
+        // Left out in a sentence of its own: "the rest", "the others", 其他页.
+        {"The cover is fine. Make the rest more formal.", "ppt_intention_change_page_nl_onetitle", {2, 3, 4, 5}},
+        {"封面很好，不用改。其他页改得正式一些。", "ppt_intention_change_page_nl_onetitle", {2, 3, 4, 5}},
+        {"The cover is fine. Write notes for the rest.", "ppt_generate_note", {2, 3, 4, 5}},
+        {"第一页不错。给其他页写备注。", "ppt_generate_note", {2, 3, 4, 5}},
+        {"Slides 1 and 5 are done. Please shorten the others.", "ppt_intention_change_page_nl_onetitle", {2, 3, 4}},
+        {"I love the first slide. Please don't touch it. Rewrite the rest in a friendlier tone.", "ppt_intention_change_page_nl_onetitle",
+         {2, 3, 4, 5}},
+        {"第五页很好，别动。把其余几页弄短点。", "ppt_intention_change_page_nl_onetitle", {1, 2, 3, 4}},
+        {"Slide 3 is done already. Write notes for the other slides.", "ppt_generate_note", {1, 2, 4, 5}},
         // From the end and the middle.
         {"notes for the one before last", "ppt_generate_note", {4}},
         {"write notes for the penultimate slide", "ppt_generate_note", {4}},
@@ -320,6 +352,10 @@ TEST(RequestReading, actsOnTheSlidesItNamesAndOnNoOther)
         {"notes for the third from last slide", "ppt_generate_note", {3}},
         {"给后两页写备注", "ppt_generate_note", {4, 5}},
         {"倒数第二张写备注", "ppt_generate_note", {4}},
+        {"write notes for the last slide but one", "ppt_generate_note", {4}},
+        {"write notes for the second last slide", "ppt_generate_note", {4}},
+        {"notes for the final page but one", "ppt_generate_note", {4}},
+        {"给最后一页的前一页写备注", "ppt_generate_note", {4}},
         {"notes for the middle slide", "ppt_generate_note", {3}},
         {"中间那页弄成一个SmartArt图", "ppt_text_to_smartart", {3}},
         // Several slides for a feature of one selection.
@@ -359,6 +395,15 @@ TEST(RequestReading, actsOnTheSlidesItNamesAndOnNoOther)
     EXPECT_TRUE(kyextest::readRequest("notes for all but the first slide").names(2, 0));
     // The middle of an even deck is no one slide.
     EXPECT_EQ(kyextest::readRequest("notes for the middle slide").slidesIn(4), QList<int>{});
+    // "The rest", halves and the others that name no slides are read as before.
+    for (const char *request : {"做一份上半年工作总结PPT", "a deck about the second half of the 20th century",
+                                "a presentation about helping the others", "shorten this slide and leave the rest as it is",
+                                "shorten slide 2 and leave the rest", "make the rest of the text shorter"}) {
+        const kyextest::RequestReading reading = kyextest::readRequest(QString::fromUtf8(request));
+        EXPECT_TRUE(reading.unread.isEmpty()) << request << ": " << show(reading.unread);
+        EXPECT_FALSE(reading.code.isEmpty()) << request;
+    }
+    EXPECT_EQ(kyextest::readRequest("shorten slide 2 and leave the rest").slidesIn(5), QList<int>{2});
     // The words of a whole deck's look that name slides are kept to say.
     EXPECT_EQ(show(kyextest::readRequest("change the theme of every slide except the cover").wholeDeckOnly), "except the cover");
 }

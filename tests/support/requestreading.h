@@ -32,8 +32,9 @@ struct RequestReading
     // "The middle slide", "中间那页": the one in the middle of the deck.
     bool middle = false;
     // The slides it leaves out ("all but the first slide", "every slide
-    // except the last two", 除了封面以外), by number and from the end as
-    // above. With no other slide named, it names all the others.
+    // except the last two", 除了封面以外, "The cover is fine. Make the rest
+    // more formal."), by number and from the end as above. With no other
+    // slide named, it names all the others.
     QList<int> leftOut;
     QList<int> leftOutFromEnd;
     // It names every slide of the deck ("every slide", "all the slides",
@@ -43,7 +44,8 @@ struct RequestReading
     // dozen", "十二页" → 10, 7, 12, 12; 0 when none.
     int pageCount = 0;
     // The words that name slides or a count in a way no one can read ("the
-    // umpteenth slide", "a few slides", "第几页"); empty when there are none.
+    // umpteenth slide", "a few slides", "第几页", "except the intro slide",
+    // "the rest" with no slide left out); empty when there are none.
     QString unread;
     // It asks for a shorter text ("less wordy", "改短一点").
     bool shorter = false;

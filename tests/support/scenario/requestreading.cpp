@@ -129,12 +129,22 @@ struct Words
     QVector<Part> deckParts;    // the deck in hand
     QVector<Part> countParts;   // the number of pages
     QVector<QRegularExpression> unreadSlides; // what names a slide or count no one can read
+    QRegularExpression half; // a half of the deck
     // What leaves slides out: "except the cover", "all but the first", 除了封面;
     // the slides follow the words, then what may close them (以外, "alone").
     QVector<QRegularExpression> exceptWords;
     QRegularExpression exceptClose;
     // Slides left out by words after them: 封面不动, "the cover stays as it is".
     QRegularExpression exceptAfter;
+    // Words that surely leave slides out ("except", 除了), and a wish for a
+    // whole set of slides ("every slide", "the rest", 都): with these, slides
+    // left out that cannot be read are words no one can read.
+    QRegularExpression exceptSure, wholeSet;
+    // What names a slide after the words that leave it out ("the intro
+    // slide", "the bee hotel one", 引言页), and a slide before 除外/不动.
+    QRegularExpression slideShaped, slideBefore;
+    // The slides other than those left out: "the rest", "the others", 其他页.
+    QRegularExpression rest;
     QRegularExpression joint; // what joins slides in a list
     QRegularExpression strongSubject, weakSubject, zhSubject, zhSubjectEnd, zhPictureSubject;
     QRegularExpression tailEn, tailZh, duration, position, audience, leadEn, leadZh, trailEn, trailZh, marks;
@@ -320,10 +330,11 @@ Words loadWords()
     // "the second to last slide", "the penultimate one", "the one before
     // last", "the slide before the last one" (before "the last slide").
     slidePart(QStringLiteral("%1(?:\\bthe\\s+)?(?:(%2)[- ](?:to|from)[- ](?:the[- ])?last|\\bpenultimate|\\bnext[- ]to[- ]last|\\blast[- ]but[- ]one|"
-                             "\\bone\\s+before\\s+(?:the\\s+)?last|(?:%3)\\s+before\\s+the\\s+last)(?:\\s+(?:one\\b|%3))?")
-                  .arg(prep, ordinal, sn),
-              [value, addLast](const QRegularExpressionMatch &m, RequestReading *r) {
-                  const int n = m.captured(1).isEmpty() ? 2 : value(m, 1);
+                             "\\bone\\s+before\\s+(?:the\\s+)?last|(?:%3)\\s+before\\s+the\\s+last|%4\\s+(?:%3)\\s+but\\s+one\\b|(%2)[- ]last\\b)(?:\\s+(?:one\\b|%3))?")
+                  .arg(prep, ordinal, sn, last),
+              [addLast](const QRegularExpressionMatch &m, RequestReading *r) {
+                  const QString ordinalOf = m.captured(1) + m.captured(2);
+                  const int n = ordinalOf.isEmpty() ? 2 : numberValue(ordinalOf);
                   if (n < 1)
                       markUnread(r, m.captured(0));
                   else
@@ -425,6 +436,11 @@ Words loadWords()
                       addSlides(r, n, n);
                   return true;
               });
+    // 最后一页的前一页: the one before the last.
+    slidePart(QStringLiteral("(?:最后一?(?:%1)|末页|尾页)的?前一?(?:%1)").arg(zsn), [addLast](const QRegularExpressionMatch &, RequestReading *r) {
+        addLast(r, 2);
+        return true;
+    });
     // 倒数第二页.
     slidePart(QStringLiteral("倒数\\s*第\\s*(%1)\\s*%2").arg(zhNumber, zsn), [value](const QRegularExpressionMatch &m, RequestReading *r) {
         const int n = value(m, 1);
@@ -474,17 +490,37 @@ Words loadWords()
                       compiled(QStringLiteral("(?:%1|%2)\\s+%3\\s+%4").arg(last, first, vague, sn), "unread"),
                       compiled(QStringLiteral("%1\\s+(?:of\\s+(?:the\\s+)?)?%2").arg(vague, sn), "unread"),
                       compiled(QStringLiteral("第\\s*[^\\s第页张]{1,4}?\\s*(?:页|张)"), "unread"),
-                      compiled(QStringLiteral("%1\\s*(?:页|张)(?![^，。,.！!？?]{0,10}?(?:图|照片|插画))").arg(zvague), "unread")};
+                      compiled(QStringLiteral("(?<!其他|其余|其它|剩下|剩余|别的)%1\\s*(?:页|张)(?![^，。,.！!？?]{0,10}?(?:图|照片|插画))").arg(zvague), "unread")};
+    // "the second half of the deck", 后半部分: no one can tell where a half
+    // of five slides begins (not "the second half of the century").
+    w.half = compiled(QStringLiteral("(\\b(?:first|second|last|latter|other)\\s+half)\\b(?:\\s+of\\s+(?:%1|%2|(?:the|my|this|our)\\s+(?:slides|pages|talk))\\b)?(?!\\s+of\\b)|"
+                                     "((?:前|后|上|下)半(?:部分|部|段))")
+                          .arg(kTheDeck, kSlides),
+                      "unread");
 
     // Slides left out: the words that leave them out, the slides after them.
     w.exceptWords = {compiled(QStringLiteral("%1\\s*").arg(enWords(en("except"))), "except"),
                      // "all but the first", "every slide but the cover", "everything bar the cover", "all slides save the first".
                      compiled(QStringLiteral("(?<=\\ball|\\beverything|\\beach one|\\bevery one|\\bslides|\\bpages|\\bthem)\\s+(?:but|bar|save)\\s+(?!not\\b)"), "except"),
                      // 除了封面以外, 除封面外 (not 删除), 跳过封面, 不要动封面.
-                     compiled(QStringLiteral("(?:%1|(?<![删消清排剔解免拆移去])除(?!了|去|非))\\s*(?:改|动|碰|修改|包括)?").arg(alternatives(zh("except"))), "except")};
+                     compiled(QStringLiteral("(?:%1|(?<![删消清排剔解免拆移去])除(?!了|去|非|外|此))\\s*(?:改|动|碰|修改|包括)?").arg(alternatives(zh("except"))), "except")};
     w.exceptClose = compiled(QStringLiteral("\\s*(?:以外|之外|外|\\balone\\b|\\buntouched\\b|\\bas\\s+it\\s+is\\b|\\bas\\s+they\\s+are\\b|\\bas\\s+is\\b|\\bout\\b)"), "except");
     w.exceptAfter = compiled(QStringLiteral("\\s*(?:%1|%2)").arg(enWords(en("exceptAfter")), alternatives(zh("exceptAfter"))), "except");
     w.joint = compiled(QStringLiteral("\\s*(?:,|，|、|\\band\\b|\\bor\\b|&|和|与|及|或)?\\s*"), "joint");
+    w.exceptSure = compiled(QStringLiteral("^(?:except(?:\\s+for)?|excluding|barring|apart\\s+from|other\\s+than|save\\s+for|not\\s+counting|not\\s+including|"
+                                           "除了|除去|排除|不包括|不含|除)"),
+                            "except");
+    w.wholeSet = compiled(QStringLiteral("\\b(?:all|every|everything|each|rest|others)\\b|所有|每|全部|其他|其余|其它|剩下|剩余|都"), "except");
+    const QString notPrep = QStringLiteral("(?!(?:on|in|of|to|from|at|with|for|and|but|or)\\b)");
+    w.slideShaped = compiled(QStringLiteral("^\\s*(?:for\\s+)?(?:the|my|our|those|these|that)\\s+(?:%1[\\w'’-]+\\s+){0,4}?(?:slides?|pages?|ones?)\\b"
+                                            "(?=\\s*$|\\s+(?:that|which|where|with|alone|untouched|as)\\b)|"
+                                            "^\\s*(?:改|动|碰|修改)?[^，。,.；;！!？?\\s]{0,8}(?:页|张|幻灯片|页面)(?:以外|之外|外)?\\s*$")
+                                 .arg(notPrep),
+                             "except");
+    w.slideBefore = compiled(QStringLiteral("(?:\\b(?:slides?|pages?|ones?)|页|张|幻灯片|页面)$"), "except");
+    w.rest = compiled(QStringLiteral("\\b(?:all\\s+)?the\\s+(?:rest|others|other\\s+(?:slides|pages|ones))(?:\\s+of\\s+(?:the|my|this)\\s+(?:slides|pages|deck|presentation))?\\b(?!\\s+of\\b)|"
+                                     "(?:其他|其余|其它|剩下|剩余|别的)的?几?(?:页面|页|张|幻灯片)|(?:其他|其余|其它)的?(?=都)"),
+                      "rest");
 
     // The deck in hand: "my slides", "the whole deck", "every slide", 这套幻灯片, 每一页.
     QStringList deckNouns = texts(root.value(QStringLiteral("classes")).toObject().value(QStringLiteral("deck")).toObject().value(QStringLiteral("en")));
@@ -782,13 +818,16 @@ void takeLeftOut(QString *text, RequestReading *reading, QStringList *taken)
                 break;
             const int end = slideChain(*text, m.capturedEnd(), &out);
             if (end == m.capturedEnd()) {
-                // "all but the first", "everything bar the last": slides are
+                // "all but the first", "everything bar the last", "every
+                // slide except the intro slide", 除了引言页，其他页: slides are
                 // surely left out, and which cannot be read, so no slide may
                 // be acted on as if none were.
-                if (&re == &w.exceptWords[1] && out.unread.isEmpty()) {
-                    static const QRegularExpression phrase(QStringLiteral("^[^,;.!?，。；！？]*"));
-                    out.unread = (m.captured(0) + phrase.match(text->mid(m.capturedEnd())).captured(0)).trimmed();
-                }
+                static const QRegularExpression phrase(QStringLiteral("^[^,;.!?，。；！？]*"));
+                const QString after = phrase.match(text->mid(m.capturedEnd())).captured(0);
+                const bool sure = w.exceptSure.match(m.captured(0).trimmed()).hasMatch();
+                if (out.unread.isEmpty()
+                    && (&re == &w.exceptWords[1] || w.slideShaped.match(after).hasMatch() || (sure && w.wholeSet.match(*text).hasMatch())))
+                    out.unread = (m.captured(0) + after).trimmed();
                 from = m.capturedEnd();
                 continue;
             }
@@ -808,6 +847,17 @@ void takeLeftOut(QString *text, RequestReading *reading, QStringList *taken)
             continue;
         }
         ++from;
+    }
+    // Slides before those words that cannot be read: 引言页除外, "the intro
+    // slide stays as it is".
+    for (QRegularExpressionMatchIterator it = w.exceptAfter.globalMatch(*text); it.hasNext() && out.unread.isEmpty();) {
+        const QRegularExpressionMatch m = it.next();
+        static const QRegularExpression clause(QStringLiteral("[^,;.!?，。；！？]*$"));
+        const QString before = clause.match(text->left(m.capturedStart())).captured(0).trimmed();
+        static const QRegularExpression besides(QStringLiteral("^(?:除外|以外|之外)$"));
+        const bool sure = besides.match(m.captured(0).trimmed()).hasMatch() && !before.endsWith(QChar(0x6b64)); // 除此之外: "besides"
+        if (!before.isEmpty() && (sure || w.slideBefore.match(before).hasMatch()))
+            out.unread = before + m.captured(0).trimmed();
     }
     reading->leftOut = out.slides;
     reading->leftOutFromEnd = out.slidesFromEnd;
@@ -1022,6 +1072,9 @@ RequestReading readText(const QString &request, bool *subjectNamed)
         if (m.hasMatch())
             markUnread(&reading, m.captured(0));
     }
+    const QRegularExpressionMatch half = w.half.match(text);
+    if (half.hasMatch())
+        markUnread(&reading, half.captured(1) + half.captured(2));
     for (QList<int> *list : {&reading.slides, &reading.slidesFromEnd, &reading.leftOut, &reading.leftOutFromEnd})
         std::sort(list->begin(), list->end());
     const QString marked = text;
@@ -1094,6 +1147,98 @@ QString wishOf(const QString &request)
 }
 } // namespace
 
+namespace {
+// "The cover is fine. Make the rest more formal.": "the rest", "the others",
+// 其他页 are the slides other than those the other sentences name as fine,
+// done or to be left alone (those sentences tell, or say to keep them).
+// Where no sentence names them, the words are named as unread.
+RequestReading withTheRest(const QString &request, RequestReading reading)
+{
+    const Words &w = words();
+    const QRegularExpressionMatch rest = w.rest.match(request);
+    if (!rest.hasMatch() || !reading.unread.isEmpty() || !reading.leftOut.isEmpty() || !reading.leftOutFromEnd.isEmpty())
+        return reading;
+    // The slide in view ("this slide", 这一页), whose number the reading does not know.
+    auto namesTheSlideInView = [&w](const QString &text) {
+        return std::any_of(w.slideParts.begin(), w.slideParts.end(),
+                           [&text](const Part &part) { return part.mark == kThisSlide && part.re.match(text).hasMatch(); });
+    };
+    auto unread = [&rest](RequestReading r) {
+        markUnread(&r, rest.captured(0));
+        r.code.clear();
+        r.slides.clear();
+        r.slidesFromEnd.clear();
+        r.middle = false;
+        return r;
+    };
+    static const QRegularExpression keep(QStringLiteral("\\b(?:fine|done|good|great|perfect|ok|okay|finished|love|like)\\b|很好|不错|挺好|可以了|好了|满意|没问题|完成|不用|不要|别"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList wish;
+    RequestReading kept;
+    for (const QString &part : request.split(w.sentences, Qt::SkipEmptyParts)) {
+        const QString sentence = part.trimmed();
+        if (sentence.isEmpty())
+            continue;
+        const QRegularExpressionMatch others = w.rest.match(sentence);
+        if (others.hasMatch()) {
+            // Read as a wish for every slide ("write notes for the other
+            // slides" asks for notes, not for slides made of notes).
+            QString asked = sentence;
+            asked.replace(others.capturedStart(), others.capturedLength(),
+                          isWordChar(others.captured(0).front()) ? QStringLiteral("every slide") : QStringLiteral("每一页"));
+            wish.append(asked);
+            continue;
+        }
+        bool named = false;
+        const RequestReading told = readText(sentence, &named);
+        const bool names = !told.slides.isEmpty() || !told.slidesFromEnd.isEmpty() || !told.leftOut.isEmpty() || !told.leftOutFromEnd.isEmpty();
+        const bool tellsOrKeeps = !w.asking.match(sentence).hasMatch() || keep.match(sentence).hasMatch();
+        // "I like this slide. Shorten the others.": which slide is kept cannot be told.
+        if (!names && tellsOrKeeps && namesTheSlideInView(sentence))
+            return unread(reading);
+        if (names && told.unread.isEmpty() && !told.middle && tellsOrKeeps) {
+            for (const QList<int> &list : {told.slides, told.leftOut})
+                for (int n : list)
+                    addSlides(&kept, n, n);
+            for (const QList<int> &list : {told.slidesFromEnd, told.leftOutFromEnd})
+                for (int n : list)
+                    if (!kept.slidesFromEnd.contains(n))
+                        kept.slidesFromEnd.append(n);
+        } else {
+            wish.append(sentence);
+        }
+    }
+    if (kept.slides.isEmpty() && kept.slidesFromEnd.isEmpty()) {
+        // "Shorten slide 2 and leave the rest", "shorten this slide, leave
+        // the rest as it is": the slides are those named.
+        // A new slide or deck "about helping the others" leaves nothing out.
+        if (reading.namesSlides() || namesTheSlideInView(request) || reading.code == QLatin1String("ppt_generate_ppt_1_click")
+            || reading.code == QLatin1String("ppt_generate_page"))
+            return reading;
+        return unread(reading);
+    }
+    bool named = false;
+    RequestReading read = readText(wish.join(QLatin1Char(' ')), &named);
+    if (!read.unread.isEmpty())
+        return read;
+    // Slides kept, and others named beside "the rest": which are meant cannot be told.
+    if (read.namesSlides() || namesTheSlideInView(wish.join(QLatin1Char(' '))))
+        return unread(reading);
+    std::sort(kept.slides.begin(), kept.slides.end());
+    std::sort(kept.slidesFromEnd.begin(), kept.slidesFromEnd.end());
+    read.leftOut = kept.slides;
+    read.leftOutFromEnd = kept.slidesFromEnd;
+    read.topic = reading.topic;
+    read.everySlide = false;
+    // A wish for the whole deck's look cannot leave slides out.
+    if (w.deckWide.contains(read.code)) {
+        read.wholeDeckOnly = rest.captured(0);
+        read.code.clear();
+    }
+    return read;
+}
+} // namespace
+
 RequestReading readRequest(const QString &request)
 {
     // The tables' expressions are shared by the emulator's worker threads.
@@ -1110,7 +1255,7 @@ RequestReading readRequest(const QString &request)
         if (wholeNamed)
             reading.topic = whole.topic;
     }
-    return reading;
+    return withTheRest(request.simplified(), reading);
 }
 
 } // namespace kyextest
