@@ -411,6 +411,67 @@ TEST(RequestReading, readsBothScriptsInOneRequestAndSubjectsAlone)
     }
 }
 
+// Where a new slide goes is read apart from its subject, in both scripts:
+// after or before a slide named, from the end, or the slide shown; words
+// that place it by no slide one can read are unread, and a place the deck
+// does not have is none.
+TEST(RequestReading, placesANewSlideWhereTheRequestPutsIt)
+{
+    struct Case
+    {
+        const char *request;
+        const char *topic;
+        int after; // the slide it goes after in a deck of three with slide 2 shown (0: first; -1: unsaid or none)
+    };
+    const Case cases[] = {
+        {"add a slide about tidal pools at the end", "tidal pools", 3},
+        {"insert a slide on nest boxes at the end", "nest boxes", 3},
+        {"add a slide about tidal pools at the start", "tidal pools", 0},
+        {"add a slide about barn owls at the very beginning of the deck", "barn owls", 0},
+        {"add a slide about barn owls as the first slide", "barn owls", 0},
+        {"add a slide about barn owls as the last slide, please", "barn owls", 3},
+        {"add a slide about owl pellets after slide 1", "owl pellets", 1},
+        {"add a slide on owl calls after the cover", "owl calls", 1},
+        {"add a slide about owl eyes before the last one", "owl eyes", 2},
+        {"add a slide about owl eyes before the last slide", "owl eyes", 2},
+        {"add one slide about owl conservation after this one", "owl conservation", 2},
+        {"add a slide about owl wings right before this slide", "owl wings", 1},
+        {"add a slide about barn owls before slide 3", "barn owls", 2},
+        {"add a slide about barn owls after the second one", "barn owls", 2},
+        {"add a slide about barn owls between slides 1 and 2", "barn owls", 1},
+        {"add a slide about barn owls as slide 2", "barn owls", 1},
+        {"在最后加一页关于猫头鹰食丸的幻灯片", "猫头鹰食丸", 3},
+        {"在开头插入一页关于猫头鹰的幻灯片", "猫头鹰", 0},
+        {"在第二页后面加一页关于猫头鹰的幻灯片", "猫头鹰", 2},
+        {"在封面后加一页介绍猫头鹰", "猫头鹰", 1},
+        {"在这页之前加一页讲猫头鹰", "猫头鹰", 1},
+        {"在最后一页前面插入一页关于猫头鹰的幻灯片", "猫头鹰", 2},
+        {"add a slide about barn owls after slide 7", "barn owls", -1},
+        // Not a place: the subject keeps its words.
+        {"add a slide about what owls ate before humans came", "what owls ate before humans came", -1},
+        {"add a slide about owl pellets", "owl pellets", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.request);
+        const kyextest::RequestReading reading = kyextest::readRequest(QString::fromUtf8(c.request));
+        EXPECT_EQ(show(reading.code), "ppt_generate_page");
+        EXPECT_EQ(show(reading.topic), c.topic);
+        EXPECT_TRUE(reading.unread.isEmpty()) << show(reading.unread);
+        EXPECT_FALSE(reading.namesSlides());
+        EXPECT_EQ(reading.newSlideAfter(3, 2), c.after);
+    }
+    // Words that place it by a slide no one can read: unread, no intention.
+    for (const char *request : {"add a slide about barn owls after the umpteenth slide", "add a slide about barn owls after the one on hunting",
+                                "add a slide about barn owls between slides 1 and 3"}) {
+        const kyextest::RequestReading reading = kyextest::readRequest(QString::fromUtf8(request));
+        EXPECT_FALSE(reading.unread.isEmpty()) << request;
+        EXPECT_TRUE(reading.code.isEmpty()) << request;
+    }
+    // A deck's subject keeps neither the day of the talk nor whose class it is for.
+    EXPECT_EQ(show(kyextest::readRequest("make a presentation about solar power for my physics class next Monday").topic), "solar power");
+    EXPECT_EQ(show(kyextest::readRequest("a deck about recycling for our school assembly tomorrow").topic), "recycling");
+}
+
 // Every intention the assistant registers has a kind with cues in both
 // languages, and every pattern of the phrase table is a valid expression.
 TEST(RequestReading, theWordTablesCoverEveryIntentionInBothLanguages)
