@@ -397,6 +397,18 @@ TEST(RequestReading, readsBothScriptsInOneRequestAndSubjectsAlone)
         {"add one slide about owl conservation after this one", "ppt_generate_page", "owl conservation", nullptr, nullptr},
         {"insert a slide on nest boxes at the end", "ppt_generate_page", "nest boxes", nullptr, nullptr},
         {"My talk is about hedgehogs in winter. Please make me six slides.", "ppt_generate_ppt_1_click", "hedgehogs in winter", nullptr, nullptr},
+        // Latin words in Chinese for the text's features; a theme keeps its own.
+        {"把这页的text改得formal一点", "ppt_intention_change_page_nl_onetitle", nullptr, nullptr, nullptr},
+        {"把第三页的文字改得casual一点", "ppt_intention_change_page_nl_onetitle", nullptr, nullptr, nullptr},
+        {"把这页的text弄得更informal", "ppt_intention_change_page_nl_onetitle", nullptr, nullptr, nullptr},
+        {"把这页的text改一下", "ppt_intention_change_page_nl_onetitle", nullptr, nullptr, nullptr},
+        {"这页的text太长了", "ppt_intention_change_page_nl_onetitle", nullptr, nullptr, nullptr},
+        {"这页的文字太formal了", "ppt_intention_change_page_nl_onetitle", nullptr, nullptr, nullptr},
+        {"把第二页的text改得shorter一点", "ppt_intention_change_page_nl_onetitle", nullptr, nullptr, nullptr},
+        {"给这页的text加点detail", "ppt_intention_generate_text_nl_title", nullptr, nullptr, nullptr},
+        {"把这页的text写longer一点", "ppt_intention_generate_text_nl_title", nullptr, nullptr, nullptr},
+        {"换一个formal一点的主题", "ppt_change_theme", nullptr, nullptr, nullptr},
+        {"把主题改得formal一点", "ppt_change_theme", nullptr, nullptr, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.request);
