@@ -473,11 +473,13 @@ TEST(RequestReading, placesANewSlideWhereTheRequestPutsIt)
         EXPECT_EQ(reading.newSlideAfter(3, 2), c.after);
     }
     // Words that place it by a slide no one can read: unread, no intention.
-    for (const char *request : {"add a slide about barn owls after the umpteenth slide", "add a slide about barn owls after the one on hunting",
-                                "add a slide about barn owls between slides 1 and 3"}) {
-        const kyextest::RequestReading reading = kyextest::readRequest(QString::fromUtf8(request));
-        EXPECT_FALSE(reading.unread.isEmpty()) << request;
-        EXPECT_TRUE(reading.code.isEmpty()) << request;
+    const char *unplaced[][2] = {{"add a slide about barn owls after the umpteenth slide", "after the umpteenth slide"},
+                                 {"add a slide about barn owls after the one on hunting", "after the one on hunting"},
+                                 {"add a slide about barn owls between slides 1 and 3", "between slides 1 and 3"}};
+    for (const auto &c : unplaced) {
+        const kyextest::RequestReading reading = kyextest::readRequest(QString::fromUtf8(c[0]));
+        EXPECT_EQ(show(reading.unread), c[1]) << c[0];
+        EXPECT_TRUE(reading.code.isEmpty()) << c[0];
     }
     // A deck's subject keeps neither the day of the talk nor whose class it is for.
     EXPECT_EQ(show(kyextest::readRequest("make a presentation about solar power for my physics class next Monday").topic), "solar power");

@@ -558,7 +558,7 @@ Words loadWords()
     w.placeRel = compiled(QStringLiteral("(?:\\b(?:right|just|directly|immediately)\\s+)?\\b(after|before|following|behind|ahead\\s+of|in\\s+front\\s+of|between)\\s+"), "place");
     w.placeShown = compiled(QStringLiteral("(?:%1|(?:the\\s+)?(?:this|that|current|present)\\s+one\\b|the\\s+one\\s+(?:shown|i\\s+am\\s+on|i'm\\s+on)\\b|(?:this|that|it)\\b)").arg(enWords(en("current"))), "place");
     w.placeOne = compiled(QStringLiteral("(?:the\\s+)?(%1|%2|%3)\\s+one\\b").arg(ordinal, last, first), "place");
-    w.placeSlideLike = compiled(QStringLiteral("(?:the\\s+)?[^,.;!?]{0,30}?\\b(?:%1|one)\\b").arg(sn), "place");
+    w.placeSlideLike = compiled(QStringLiteral("(?:the\\s+)?[^,.;!?]{0,30}?\\b(?:%1|one)\\b[^,.;!?]*").arg(sn), "place");
     w.placeEnds = compiled(QStringLiteral("(?:\\b(?:right|just)\\s+)?(?:\\b(?:at|to|onto)\\s+the\\s+(?:very\\s+)?(?<end>end)|\\bat\\s+the\\s+(?:very\\s+)?(?<start>start|beginning|front)|"
                                          "\\bas\\s+the\\s+(?:very\\s+)?(?:new\\s+)?(?:(?<first>first|opening)|(?<last>last|final|closing))\\s+(?:one|slide|page)\\b)"
                                          "(?:\\s+of\\s+(?:the\\s+|this\\s+|my\\s+|our\\s+)?(?:deck|presentation|slides|slideshow|ppt|powerpoint)\\b)?"),
