@@ -9,6 +9,10 @@
 // the flow then takes the user's next step as the feature's own flow does,
 // so that every request reaches its end:
 // - a change waiting for the decision is shown, applied and drawn;
+// - a new slide goes where the request puts it ("at the end", "after slide
+//   1", 在开头): the slide it goes after is shown, as the assistant puts a
+//   new slide after the slide shown (one that goes first is dragged to the
+//   start as a user does), and the flow says where it went;
 // - an outline offered for a new presentation is taken, the deck generated
 //   and applied (as the "generate" flow does);
 // - icons or pictures offered to pick: the first is placed on the slide by
