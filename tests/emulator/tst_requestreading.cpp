@@ -462,6 +462,9 @@ TEST(RequestReading, placesANewSlideWhereTheRequestPutsIt)
         // Not a place: the subject keeps its words.
         {"add a slide about what owls ate before humans came", "what owls ate before humans came", -1},
         {"add a slide about owl pellets", "owl pellets", -1},
+        {"add a slide about what happened at the end of the war", "what happened at the end of the war", -1},
+        {"add a slide about owls at the endangered species fair", "owls at the endangered species fair", -1},
+        {"add a slide about owl pellets at the end of the deck", "owl pellets", 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.request);

@@ -559,10 +559,13 @@ Words loadWords()
     w.placeShown = compiled(QStringLiteral("(?:%1|(?:the\\s+)?(?:this|that|current|present)\\s+one\\b|the\\s+one\\s+(?:shown|i\\s+am\\s+on|i'm\\s+on)\\b|(?:this|that|it)\\b)").arg(enWords(en("current"))), "place");
     w.placeOne = compiled(QStringLiteral("(?:the\\s+)?(%1|%2|%3)\\s+one\\b").arg(ordinal, last, first), "place");
     w.placeSlideLike = compiled(QStringLiteral("(?:the\\s+)?[^,.;!?]{0,30}?\\b(?:%1|one)\\b[^,.;!?]*").arg(sn), "place");
-    w.placeEnds = compiled(QStringLiteral("(?:\\b(?:right|just)\\s+)?(?:\\b(?:at|to|onto)\\s+the\\s+(?:very\\s+)?(?<end>end)|\\bat\\s+the\\s+(?:very\\s+)?(?<start>start|beginning|front)|"
+    // ("the end of the war" is no place in the deck.)
+    const QString ofOther = QStringLiteral("(?!\\s+of\\s+(?!(?:the\\s+|this\\s+|my\\s+|our\\s+)?(?:deck|presentation|slides|slideshow|ppt|powerpoint)\\b))");
+    w.placeEnds = compiled(QStringLiteral("(?:\\b(?:right|just)\\s+)?(?:\\b(?:at|to|onto)\\s+the\\s+(?:very\\s+)?(?<end>end)\\b%1|\\bat\\s+the\\s+(?:very\\s+)?(?<start>start|beginning|front)\\b%1|"
                                          "\\bas\\s+the\\s+(?:very\\s+)?(?:new\\s+)?(?:(?<first>first|opening)|(?<last>last|final|closing))\\s+(?:one|slide|page)\\b)"
-                                         "(?:\\s+of\\s+(?:the\\s+|this\\s+|my\\s+|our\\s+)?(?:deck|presentation|slides|slideshow|ppt|powerpoint)\\b)?"),
-                          "place");
+                                         "(?:\\s+of\\s+(?:the\\s+|this\\s+|my\\s+|our\\s+)?(?:deck|presentation|slides|slideshow|ppt|powerpoint)\\b)?")
+                               .arg(ofOther),
+                           "place");
     w.placeAs = compiled(QStringLiteral("\\bas\\s+(?:the\\s+new\\s+)?(?=%1\\s)").arg(sn), "place");
     w.placeZhShown = compiled(alternatives(zh("current")), "place");
     w.placeZhRel = compiled(QStringLiteral("\\s*的?\\s*(后面|后边|之后|以后|后|前面|前边|之前|以前|前)"), "place");
