@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QRectF>
 #include <QTimer>
 
@@ -59,6 +60,20 @@ const Alternative kAlternatives[] = {
     {"#2E7D32", "#1B3D1F", "DejaVu Sans"},
 };
 constexpr int kAlternativeCount = 3;
+
+// The palettes the service has for a colour a description names (its accent
+// and text colours), in the order a description naming several is read.
+struct Palette
+{
+    const char *names;
+    const char *accent;
+    const char *text;
+};
+const Palette kPalettes[] = {
+    {"red", "#C0504D", "#5A1E1B"},      {"orange", "#B35A00", "#5C2A04"}, {"yellow", "#8A6D00", "#4D3A02"},
+    {"green", "#2E7D32", "#1B3D1F"},    {"blue", "#1F4E79", "#1F2A44"},   {"purple violet", "#6A3D9A", "#2D1A42"},
+    {"pink", "#B03A68", "#5A1F35"},     {"grey gray", "#5F6B73", "#262B2F"},
+};
 
 void eachShape(QJsonArray &shapes, const std::function<void(QJsonObject &)> &fn)
 {
@@ -259,6 +274,32 @@ int alternativeFor(const QVariantMap &params)
     return 0;
 }
 
+// The palette of the colour the description names; null when it names none.
+const Palette *paletteFor(const QVariantMap &params)
+{
+    const QString colour = params.value(QStringLiteral("color")).toStringList().join(QLatin1Char(' ')).toLower();
+    for (const Palette &palette : kPalettes) {
+        for (const QString &name : QString::fromLatin1(palette.names).split(QLatin1Char(' '))) {
+            if (colour.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(name))))
+                return &palette;
+        }
+    }
+    return nullptr;
+}
+
+// The colours of an alternative: the first shown (the one the description
+// gives) takes the palette of the colour it names.
+Alternative alternativeColours(int index, const QVariantMap &params)
+{
+    Alternative alt = kAlternatives[index];
+    const Palette *palette = index == alternativeFor(params) ? paletteFor(params) : nullptr;
+    if (palette) {
+        alt.accent = palette->accent;
+        alt.text = palette->text;
+    }
+    return alt;
+}
+
 // The function code of a font download ("lists" of font records).
 constexpr int kFontDownloadCode = 64;
 
@@ -425,7 +466,7 @@ private:
             list.append(QVariantMap{{QStringLiteral("id"), id},
                                     {QStringLiteral("src"), QStringLiteral("beautify://%1").arg(id)},
                                     {QStringLiteral("origin_meta_data"),
-                                     QVariantMap{{QStringLiteral("accent"), QLatin1String(kAlternatives[i - 1].accent)}}}});
+                                     QVariantMap{{QStringLiteral("accent"), QLatin1String(alternativeColours(i - 1, m_params).accent)}}}});
         }
         return list;
     }
@@ -437,7 +478,7 @@ private:
         if (!p)
             return;
         QJsonObject deck = p->toJson();
-        const Alternative &alt = kAlternatives[m_alternative];
+        const Alternative alt = alternativeColours(m_alternative, m_params);
         // The first alternative of a font change takes the family the
         // description names.
         const QString family = m_alternative == 0 && !m_namedFamily.isEmpty() ? m_namedFamily : QLatin1String(alt.font);

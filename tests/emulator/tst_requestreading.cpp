@@ -442,6 +442,18 @@ TEST(RequestReading, readsBothScriptsInOneRequestAndSubjectsAlone)
         {"add one slide about owl conservation after this one", "ppt_generate_page", "owl conservation", nullptr, nullptr},
         {"insert a slide on nest boxes at the end", "ppt_generate_page", "nest boxes", nullptr, nullptr},
         {"My talk is about hedgehogs in winter. Please make me six slides.", "ppt_generate_ppt_1_click", "hedgehogs in winter", nullptr, nullptr},
+        // Latin words in Chinese for the text's features; a theme keeps its own.
+        {"把这页的text改得formal一点", "ppt_intention_change_page_nl_onetitle", nullptr, nullptr, nullptr},
+        {"把第三页的文字改得casual一点", "ppt_intention_change_page_nl_onetitle", nullptr, nullptr, nullptr},
+        {"把这页的text弄得更informal", "ppt_intention_change_page_nl_onetitle", nullptr, nullptr, nullptr},
+        {"把这页的text改一下", "ppt_intention_change_page_nl_onetitle", nullptr, nullptr, nullptr},
+        {"这页的text太长了", "ppt_intention_change_page_nl_onetitle", nullptr, nullptr, nullptr},
+        {"这页的文字太formal了", "ppt_intention_change_page_nl_onetitle", nullptr, nullptr, nullptr},
+        {"把第二页的text改得shorter一点", "ppt_intention_change_page_nl_onetitle", nullptr, nullptr, nullptr},
+        {"给这页的text加点detail", "ppt_intention_generate_text_nl_title", nullptr, nullptr, nullptr},
+        {"把这页的text写longer一点", "ppt_intention_generate_text_nl_title", nullptr, nullptr, nullptr},
+        {"换一个formal一点的主题", "ppt_change_theme", nullptr, nullptr, nullptr},
+        {"把主题改得formal一点", "ppt_change_theme", nullptr, nullptr, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.request);
@@ -454,6 +466,72 @@ TEST(RequestReading, readsBothScriptsInOneRequestAndSubjectsAlone)
         if (c.app)
             EXPECT_EQ(show(reading.app), c.app);
     }
+}
+
+// Where a new slide goes is read apart from its subject, in both scripts:
+// after or before a slide named, from the end, or the slide shown; words
+// that place it by no slide one can read are unread, and a place the deck
+// does not have is none.
+TEST(RequestReading, placesANewSlideWhereTheRequestPutsIt)
+{
+    struct Case
+    {
+        const char *request;
+        const char *topic;
+        int after; // the slide it goes after in a deck of three with slide 2 shown (0: first; -1: unsaid or none)
+    };
+    const Case cases[] = {
+        {"add a slide about tidal pools at the end", "tidal pools", 3},
+        {"insert a slide on nest boxes at the end", "nest boxes", 3},
+        {"add a slide about tidal pools at the start", "tidal pools", 0},
+        {"add a slide about barn owls at the very beginning of the deck", "barn owls", 0},
+        {"add a slide about barn owls as the first slide", "barn owls", 0},
+        {"add a slide about barn owls as the last slide, please", "barn owls", 3},
+        {"add a slide about owl pellets after slide 1", "owl pellets", 1},
+        {"add a slide on owl calls after the cover", "owl calls", 1},
+        {"add a slide about owl eyes before the last one", "owl eyes", 2},
+        {"add a slide about owl eyes before the last slide", "owl eyes", 2},
+        {"add one slide about owl conservation after this one", "owl conservation", 2},
+        {"add a slide about owl wings right before this slide", "owl wings", 1},
+        {"add a slide about barn owls before slide 3", "barn owls", 2},
+        {"add a slide about barn owls after the second one", "barn owls", 2},
+        {"add a slide about barn owls between slides 1 and 2", "barn owls", 1},
+        {"add a slide about barn owls as slide 2", "barn owls", 1},
+        {"在最后加一页关于猫头鹰食丸的幻灯片", "猫头鹰食丸", 3},
+        {"在开头插入一页关于猫头鹰的幻灯片", "猫头鹰", 0},
+        {"在第二页后面加一页关于猫头鹰的幻灯片", "猫头鹰", 2},
+        {"在封面后加一页介绍猫头鹰", "猫头鹰", 1},
+        {"在这页之前加一页讲猫头鹰", "猫头鹰", 1},
+        {"在最后一页前面插入一页关于猫头鹰的幻灯片", "猫头鹰", 2},
+        {"add a slide about barn owls after slide 7", "barn owls", -1},
+        // Not a place: the subject keeps its words.
+        {"add a slide about what owls ate before humans came", "what owls ate before humans came", -1},
+        {"add a slide about owl pellets", "owl pellets", -1},
+        {"add a slide about what happened at the end of the war", "what happened at the end of the war", -1},
+        {"add a slide about owls at the endangered species fair", "owls at the endangered species fair", -1},
+        {"add a slide about owl pellets at the end of the deck", "owl pellets", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.request);
+        const kyextest::RequestReading reading = kyextest::readRequest(QString::fromUtf8(c.request));
+        EXPECT_EQ(show(reading.code), "ppt_generate_page");
+        EXPECT_EQ(show(reading.topic), c.topic);
+        EXPECT_TRUE(reading.unread.isEmpty()) << show(reading.unread);
+        EXPECT_FALSE(reading.namesSlides());
+        EXPECT_EQ(reading.newSlideAfter(3, 2), c.after);
+    }
+    // Words that place it by a slide no one can read: unread, no intention.
+    const char *unplaced[][2] = {{"add a slide about barn owls after the umpteenth slide", "after the umpteenth slide"},
+                                 {"add a slide about barn owls after the one on hunting", "after the one on hunting"},
+                                 {"add a slide about barn owls between slides 1 and 3", "between slides 1 and 3"}};
+    for (const auto &c : unplaced) {
+        const kyextest::RequestReading reading = kyextest::readRequest(QString::fromUtf8(c[0]));
+        EXPECT_EQ(show(reading.unread), c[1]) << c[0];
+        EXPECT_TRUE(reading.code.isEmpty()) << c[0];
+    }
+    // A deck's subject keeps neither the day of the talk nor whose class it is for.
+    EXPECT_EQ(show(kyextest::readRequest("make a presentation about solar power for my physics class next Monday").topic), "solar power");
+    EXPECT_EQ(show(kyextest::readRequest("a deck about recycling for our school assembly tomorrow").topic), "recycling");
 }
 
 // Every intention the assistant registers has a kind with cues in both

@@ -1,7 +1,8 @@
 // Any bytes as a request typed into the assistant panel, read by the service
 // emulator by its parts (slides, count, deck in hand, subject, kind of wish).
 // No crash; the slides read are in order, once each, a reading that names
-// words it cannot read places no intention, and no slide left out is named.
+// words it cannot read places no intention, no slide left out is named, and
+// a new slide goes after a slide of the deck (or first), or nowhere.
 #include "requestreading.h"
 
 #include <QString>
@@ -31,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
     if (!reading.wholeDeckOnly.isEmpty() && !reading.code.isEmpty())
+        std::abort();
+    const int after = reading.newSlideAfter(12, 2);
+    if (after < -1 || after > 12 || (reading.place == kyextest::RequestReading::Place::Unsaid && after != -1))
         std::abort();
     return 0;
 }

@@ -62,6 +62,17 @@ struct RequestReading
     // The app named for a launch: "calculator" of "open the calculator app",
     // "记事本" of "打开记事本"; empty when none.
     QString app;
+    // Where a new slide goes: after or before a slide named by its number
+    // (placeSlide) or from the end (placeFromEnd, 1 being the last), or the
+    // slide shown when both are 0. "at the end", 在最后 → after the last;
+    // "at the start", 在开头 → before slide 1; "after slide 2", 第二页后面 →
+    // after slide 2; "before the last one" → before the last; "after this
+    // one" → after the slide shown. Unsaid when the request does not say;
+    // words that place it and cannot be read are unread.
+    enum class Place { Unsaid, After, Before };
+    Place place = Place::Unsaid;
+    int placeSlide = 0;
+    int placeFromEnd = 0;
 
     // It names slides, by number, place, from the end or by leaving some out.
     bool namesSlides() const
@@ -81,6 +92,10 @@ struct RequestReading
     // 0 for a deck of unknown size, where the slides counted from the end or
     // from the middle are placed nowhere (and none is taken for left out).
     bool names(int slide, int slideCount) const;
+    // The slide a new slide goes after in a deck of slideCount slides with
+    // the slide shown (0: it goes first); -1 when the request does not say
+    // where, or names a slide the deck does not have.
+    int newSlideAfter(int slideCount, int shown) const;
 };
 
 RequestReading readRequest(const QString &request);

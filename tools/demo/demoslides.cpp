@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "demohost.h"
+#include "yexcore/kyexcoreapi.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexnotespage.h"
 #include "yexcore/kyexsaveas.h"
@@ -148,6 +149,14 @@ void printDemoSlides(const QString &caption, const QJsonObject &snapshot)
                 for (const QJsonValue &node : shape.value(QStringLiteral("smartart")).toObject().value(QStringLiteral("nodes")).toArray())
                     nodes.append(node.toObject().value(QStringLiteral("text")).toString());
                 texts.append(QStringLiteral("smartart [%1] %2").arg(id).arg(nodes.join(QStringLiteral(" / "))));
+            } else if (shape.value(QStringLiteral("kind")).toInt() == kShapePicture) {
+                texts.append(QStringLiteral("picture [%1] %2, %3 x %4 at %5, %6")
+                                 .arg(id)
+                                 .arg(shape.value(QStringLiteral("picture")).toString())
+                                 .arg(shape.value(QStringLiteral("width")).toDouble())
+                                 .arg(shape.value(QStringLiteral("height")).toDouble())
+                                 .arg(shape.value(QStringLiteral("left")).toDouble())
+                                 .arg(shape.value(QStringLiteral("top")).toDouble()));
             } else if (!text.isEmpty()) {
                 // Text in a font of its own says which (runs set by a change).
                 const QString family = shape.contains(QStringLiteral("runs")) ? fontFamilyOf(shape) : QString();

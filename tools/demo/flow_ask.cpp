@@ -9,6 +9,10 @@
 // the flow then takes the user's next step as the feature's own flow does,
 // so that every request reaches its end:
 // - a change waiting for the decision is shown, applied and drawn;
+// - a new slide goes where the request puts it ("at the end", "after slide
+//   1", 在开头): the slide it goes after is shown, as the assistant puts a
+//   new slide after the slide shown (one that goes first is dragged to the
+//   start as a user does), and the flow says where it went;
 // - an outline offered for a new presentation is taken, the deck generated
 //   and applied (as the "generate" flow does);
 // - icons or pictures offered to pick: the first is placed on the slide by
@@ -33,6 +37,7 @@
 
 #include "mralite/kappcenter.h"
 #include "mralite/kxapplication.h"
+#include "yexcore/kyexdatachange.h"
 #include "yexcore/kyexhostcontrol.h"
 #include "yexcore/kyexselectioncontrol.h"
 
@@ -83,6 +88,57 @@ QString namedInWords(const kyextest::RequestReading &reading)
         out << QStringLiteral("all but %1").arg(but.join(QStringLiteral(", ")));
     }
     return out.join(QStringLiteral(", "));
+}
+
+QJsonObject slideOf(const QJsonObject &snapshot, int slide);
+
+// Where a request puts a new slide, in words of the deck: "after the last
+// slide", "before slide 1", "after the slide shown".
+QString placeInWords(const kyextest::RequestReading &reading)
+{
+    QString slide = QStringLiteral("the slide shown");
+    if (reading.placeFromEnd == 1)
+        slide = QStringLiteral("the last slide");
+    else if (reading.placeFromEnd > 1)
+        slide = QStringLiteral("slide number %1 from the end").arg(reading.placeFromEnd);
+    else if (reading.placeSlide > 0)
+        slide = QStringLiteral("slide %1").arg(reading.placeSlide);
+    return QStringLiteral("%1 %2").arg(reading.place == kyextest::RequestReading::Place::After ? QStringLiteral("after") : QStringLiteral("before"),
+                                       slide);
+}
+
+// Says where the new slide went. The assistant puts a new slide after the
+// slide shown, so one that goes first is dragged there as the user does in
+// the slide pane.
+void sayWhereTheNewSlideWent(DemoHost &host, const QJsonObject &before, bool first)
+{
+    QList<int> known;
+    for (const QJsonValue &slide : before.value(QStringLiteral("slides")).toArray())
+        known << slide.toObject().value(QStringLiteral("id")).toInt();
+    const QJsonArray slides = demoSnapshot(host.presentation()).value(QStringLiteral("slides")).toArray();
+    int at = 0;
+    for (int i = 0; i < slides.size() && at == 0; ++i) {
+        if (!known.contains(slides.at(i).toObject().value(QStringLiteral("id")).toInt()))
+            at = i + 1;
+    }
+    if (at == 0) {
+        DemoHost::print(QStringLiteral("host: the deck has no new slide"));
+        return;
+    }
+    if (first && at > 1) {
+        if (KYexDataChangeControl::moveSlide(host.presentation(), at, 1) == S_OK) {
+            DemoHost::print(QStringLiteral("host: the assistant puts a new slide after the slide shown, so it cannot make it the first; "
+                                           "the user drags it from slide %1 to the start in the slide pane")
+                                .arg(at));
+            at = 1;
+        } else {
+            DemoHost::printError(QStringLiteral("host: the new slide could not be moved to the start"));
+        }
+    }
+    DemoHost::print(QStringLiteral("host: the new slide \"%1\" is slide %2 of %3")
+                        .arg(demoSlideTitle(slideOf(demoSnapshot(host.presentation()), at)))
+                        .arg(at)
+                        .arg(slides.size()));
 }
 
 // The features that work on the text or slide selected.
@@ -169,6 +225,22 @@ int runAsk(DemoHost &host, const QStringList &args)
         return 1;
     }
     int slide = named.isEmpty() ? 2 : named.first();
+    // A new slide goes where the request puts it: the assistant puts it
+    // after the slide shown, so that slide is shown.
+    const bool newSlide = reading.code == QLatin1String("ppt_generate_page");
+    const int after = newSlide ? reading.newSlideAfter(slides, slide) : -1;
+    if (newSlide && reading.place != kyextest::RequestReading::Place::Unsaid) {
+        if (after < 0) {
+            DemoHost::printError(QStringLiteral("demo: the deck has %1 slides; the request puts the new slide %2, which it does not have, "
+                                                "so nothing is asked")
+                                     .arg(slides)
+                                     .arg(placeInWords(reading)));
+            host.closeSession(kSession);
+            return 1;
+        }
+        slide = qMax(after, 1);
+        DemoHost::print(QStringLiteral("host: the request puts the new slide %1, so slide %2 is shown").arg(placeInWords(reading)).arg(slide));
+    }
     if (!reading.wholeDeckOnly.isEmpty()) {
         // A change of every slide cannot keep to the slides named: the
         // assistant is asked as it is, with no slide chosen for it.
@@ -204,6 +276,8 @@ int runAsk(DemoHost &host, const QStringList &args)
                              {{QStringLiteral("decision_code"), QStringLiteral("positive")},
                               {QStringLiteral("bubble_id"), host.decisionBubbleId()}});
         host.waitForAnswer(10000);
+        if (newSlide)
+            sayWhereTheNewSlideWent(host, before, after == 0);
         if (named.size() > 1 && worksOnTheSelection(reading.code)) {
             // One selection at a time: the other slides named, each selected
             // in turn and asked for again.
@@ -257,6 +331,8 @@ int runAsk(DemoHost &host, const QStringList &args)
                 }
                 sayWhichChanged(named, changed, QStringLiteral("the assistant changed nothing on them"));
             }
+            if (newSlide)
+                sayWhereTheNewSlideWent(host, before, after == 0);
             rc = pictureOfChanges(host, before, folder, QStringLiteral("the deck as changed")) > 0 ? 0 : 1;
         } else if (host.recognisedIntention() == QLatin1String("launch_app") || reading.code == QLatin1String("launch_app")) {
             // The launch: the assistant asks the host's application centre

@@ -147,13 +147,17 @@ struct Words
     QRegularExpression rest;
     QRegularExpression joint; // what joins slides in a list
     QRegularExpression strongSubject, weakSubject, zhSubject, zhSubjectEnd, zhPictureSubject;
-    QRegularExpression tailEn, tailZh, duration, position, audience, leadEn, leadZh, trailEn, trailZh, marks;
+    QRegularExpression tailEn, tailZh, duration, occasion, audience, leadEn, leadZh, trailEn, trailZh, marks;
     QVector<Kind> kinds;
     QVector<PhraseRow> phrases;
     QVector<FontRow> fonts;
     QVector<ColourRow> colours;
     QStringList deckWide; // the kinds that change every slide
     QRegularExpression shorter;
+    // Where a new slide goes: "after", "before" (the slide after them), the
+    // slide shown, "the last one"; "at the end", "as the first slide"; "as
+    // slide 3"; the slide then 后面, 之前; 在最后, 在开头.
+    QRegularExpression placeRel, placeShown, placeOne, placeSlideLike, placeEnds, placeAs, placeZhShown, placeZhRel, placeZhEnds;
     QRegularExpression app;      // the app a launch names
     QRegularExpression asking;   // what makes a sentence a wish ("could you", 请)
     QRegularExpression sentences; // where a sentence ends
@@ -580,8 +584,30 @@ Words loadWords()
     w.duration = compiled(QStringLiteral("[,，;]?\\s*(?:(?:it|this|that|which)(?:'s|’s|\\s+is|\\s+will\\s+be|'ll\\s+be)\\s+|the\\s+talk\\s+is\\s+|we\\s+have\\s+|i\\s+have\\s+)?(?:for\\s+)?(?:a\\s+|an\\s+)?(?:about\\s+|大约|约)?(?:%1|%2)\\s*[- ]?\\s*(?:%3|%4)(?:\\s+(?:long|talk|presentation|slot))?(?:左右|以内)?")
                               .arg(x, zhNumber, enWords(en("durations")), alternatives(zh("durations"))),
                           "duration");
-    // Where a new slide goes, at the end of its subject ("… after this one").
-    w.position = compiled(QStringLiteral("\\s+(?:right\\s+|just\\s+)?(?:(?:after|before|following|behind)\\s+(?:this|that|it|the\\s+current|the\\s+last|the\\s+first|the\\s+cover)\\b[^,.;!?]*|at\\s+the\\s+(?:very\\s+)?(?:end|start|beginning)\\b[^,.;!?]*)\\s*$"), "position");
+    // The user's own occasion after the subject ("… for my physics class
+    // next Monday"): when and for whose class the talk is, not what it is about.
+    w.occasion = compiled(QStringLiteral("(?:\\s+for\\s+(?:my|our)\\s+[^,.;!?]{1,40}?)?(?:\\s+(?:(?:on|by|for|this|next|coming|this\\s+coming)\\s+"
+                                         "(?:monday|tuesday|wednesday|thursday|friday|saturday|sunday|weekend|week|month|term|semester|"
+                                         "morning|afternoon|evening)|tomorrow|today|tonight)\\b)?\\s*$"),
+                          "occasion");
+    // Where a new slide goes.
+    w.placeRel = compiled(QStringLiteral("(?:\\b(?:right|just|directly|immediately)\\s+)?\\b(after|before|following|behind|ahead\\s+of|in\\s+front\\s+of|between)\\s+"), "place");
+    w.placeShown = compiled(QStringLiteral("(?:%1|(?:the\\s+)?(?:this|that|current|present)\\s+one\\b|the\\s+one\\s+(?:shown|i\\s+am\\s+on|i'm\\s+on)\\b|(?:this|that|it)\\b)").arg(enWords(en("current"))), "place");
+    w.placeOne = compiled(QStringLiteral("(?:the\\s+)?(%1|%2|%3)\\s+one\\b").arg(ordinal, last, first), "place");
+    w.placeSlideLike = compiled(QStringLiteral("(?:the\\s+)?[^,.;!?]{0,30}?\\b(?:%1|one)\\b[^,.;!?]*").arg(sn), "place");
+    // ("the end of the war" is no place in the deck.)
+    const QString ofOther = QStringLiteral("(?!\\s+of\\s+(?!(?:the\\s+|this\\s+|my\\s+|our\\s+)?(?:deck|presentation|slides|slideshow|ppt|powerpoint)\\b))");
+    w.placeEnds = compiled(QStringLiteral("(?:\\b(?:right|just)\\s+)?(?:\\b(?:at|to|onto)\\s+the\\s+(?:very\\s+)?(?<end>end)\\b%1|\\bat\\s+the\\s+(?:very\\s+)?(?<start>start|beginning|front)\\b%1|"
+                                         "\\bas\\s+the\\s+(?:very\\s+)?(?:new\\s+)?(?:(?<first>first|opening)|(?<last>last|final|closing))\\s+(?:one|slide|page)\\b)"
+                                         "(?:\\s+of\\s+(?:the\\s+|this\\s+|my\\s+|our\\s+)?(?:deck|presentation|slides|slideshow|ppt|powerpoint)\\b)?")
+                               .arg(ofOther),
+                           "place");
+    w.placeAs = compiled(QStringLiteral("\\bas\\s+(?:the\\s+new\\s+)?(?=%1\\s)").arg(sn), "place");
+    w.placeZhShown = compiled(alternatives(zh("current")), "place");
+    w.placeZhRel = compiled(QStringLiteral("\\s*的?\\s*(后面|后边|之后|以后|后|前面|前边|之前|以前|前)"), "place");
+    w.placeZhEnds = compiled(QStringLiteral("(?:放在|加在|插在|放到|加到|插到|在|到)?\\s*(?:(?<end>最后面|最后边|最后|末尾|结尾|最末)|(?<start>最前面|最前边|最前|开头|最开始))"
+                                           "(?!\\s*(?:[零〇一二两三四五六七八九十百\\d]+\\s*)?(?:页|张|个))"),
+                            "place");
     w.audience = compiled(QStringLiteral("\\bfor\\s+(?!me\\b|us\\b|you\\b|thisslide\\b|thatslide\\b|thedeck\\b|nslides\\b|oneslide\\b)([^,;]+?)\\s*$"), "audience");
     w.marks = compiled(QStringLiteral("\\b(?:%1|%2|%3|%4|%5)\\b").arg(kNamedSlide, kThisSlide, kTheDeck, kOneSlide, kSlides), "mark");
 
@@ -867,6 +893,131 @@ void takeLeftOut(QString *text, RequestReading *reading, QStringList *taken)
         markUnread(reading, taken->join(QLatin1Char(' ')));
 }
 
+// The one slide a new slide is placed by, in words taken from the text at
+// from ("slide 2", "the cover", "the last one", "this one", 第二页, 这页):
+// where its words end (from when none is there); *place gets the slide.
+int placeAnchor(const QString &text, int from, bool chinese, RequestReading *place)
+{
+    const Words &w = words();
+    const QRegularExpression &shown = chinese ? w.placeZhShown : w.placeShown;
+    const QRegularExpressionMatch current = shown.match(text, from, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption);
+    if (current.hasMatch() && current.capturedLength() > 0)
+        return current.capturedEnd();
+    if (!chinese) {
+        // "the last one", "the second one".
+        const QRegularExpressionMatch one = w.placeOne.match(text, from, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption);
+        if (one.hasMatch()) {
+            RequestReading scratch;
+            const int end = slideChain(text.mid(one.capturedStart(1), one.capturedLength(1)) + QStringLiteral(" slide"), 0, &scratch);
+            if (end > 0) {
+                *place = scratch;
+                return one.capturedEnd();
+            }
+        }
+    }
+    const int end = slideChain(text, from, place);
+    return end;
+}
+
+// Takes where a new slide goes out of the text into the reading ("at the
+// end", "after slide 1", "before the last one", "between slides 2 and 3",
+// "as slide 2", 在最后, 在开头, 第二页后面, 这页之前); words that place it
+// and name no one slide ("after the umpteenth slide", "after the one on
+// hunting") are unread. False when nothing in the text places it.
+bool takePlacement(QString *text, RequestReading *reading)
+{
+    const Words &w = words();
+    auto take = [&](int start, int end) { *text = (text->left(start) + QLatin1Char(' ') + text->mid(end)).simplified(); };
+    // The slide named: one, by number or from the end, or none for the one shown.
+    auto place = [&](RequestReading::Place where, const RequestReading &slide, const QString &words) {
+        const int named = slide.slides.size() + slide.slidesFromEnd.size();
+        if (!slide.unread.isEmpty() || slide.middle || named > 1 || !slide.leftOut.isEmpty() || !slide.leftOutFromEnd.isEmpty()) {
+            markUnread(reading, words);
+            return;
+        }
+        reading->place = where;
+        reading->placeSlide = slide.slides.value(0);
+        reading->placeFromEnd = slide.slidesFromEnd.value(0);
+    };
+    const QRegularExpressionMatch ends = w.placeEnds.match(*text);
+    if (ends.hasMatch()) {
+        RequestReading slide;
+        const bool end = !ends.captured(QStringLiteral("end")).isEmpty() || !ends.captured(QStringLiteral("last")).isEmpty();
+        (end ? slide.slidesFromEnd : slide.slides).append(1);
+        place(end ? RequestReading::Place::After : RequestReading::Place::Before, slide, ends.captured(0));
+        take(ends.capturedStart(), ends.capturedEnd());
+        return true;
+    }
+    for (QRegularExpressionMatchIterator it = w.placeRel.globalMatch(*text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        RequestReading slide;
+        const int end = placeAnchor(*text, m.capturedEnd(), false, &slide);
+        const QString rel = m.captured(1).toLower();
+        if (end == m.capturedEnd()) {
+            // "after the one on hunting": it places the slide, by a slide no one can read.
+            const QRegularExpressionMatch like = w.placeSlideLike.match(*text, end, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption);
+            if (!like.hasMatch())
+                continue;
+            markUnread(reading, text->mid(m.capturedStart(), like.capturedEnd() - m.capturedStart()));
+            take(m.capturedStart(), like.capturedEnd());
+            return true;
+        }
+        const QString said = text->mid(m.capturedStart(), end - m.capturedStart());
+        if (rel == QLatin1String("between")) {
+            // "between slides 2 and 3": after the first of two slides in a row.
+            if (slide.slides.size() == 2 && slide.slides.at(1) == slide.slides.at(0) + 1 && slide.slidesFromEnd.isEmpty()) {
+                slide.slides.removeLast();
+                place(RequestReading::Place::After, slide, said);
+            } else {
+                markUnread(reading, said);
+            }
+        } else {
+            const bool before = rel == QLatin1String("before") || rel.startsWith(QLatin1String("ahead")) || rel.startsWith(QLatin1String("in"));
+            place(before ? RequestReading::Place::Before : RequestReading::Place::After, slide, said);
+        }
+        take(m.capturedStart(), end);
+        return true;
+    }
+    // "as slide 2": it becomes that slide.
+    const QRegularExpressionMatch as = w.placeAs.match(*text);
+    if (as.hasMatch()) {
+        RequestReading slide;
+        const int end = slideChain(*text, as.capturedEnd(), &slide);
+        if (end > as.capturedEnd()) {
+            place(RequestReading::Place::Before, slide, text->mid(as.capturedStart(), end - as.capturedStart()));
+            take(as.capturedStart(), end);
+            return true;
+        }
+    }
+    // Chinese: the slide, then 后面 or 之前 (在第二页后面, 这页之前).
+    for (int from = 0; from < text->size(); ++from) {
+        RequestReading slide;
+        const int end = placeAnchor(*text, from, true, &slide);
+        if (end == from)
+            continue;
+        const QRegularExpressionMatch rel = w.placeZhRel.match(*text, end, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption);
+        if (!rel.hasMatch())
+            continue;
+        static const QRegularExpression lead(QStringLiteral("(?:放在|加在|插在|放到|加到|插到|在|到)\\s*$"));
+        const QRegularExpressionMatch before = lead.match(text->left(from));
+        const int start = before.hasMatch() ? before.capturedStart() : from;
+        const bool after = rel.captured(1).contains(QStringLiteral("后"));
+        place(after ? RequestReading::Place::After : RequestReading::Place::Before, slide, text->mid(start, rel.capturedEnd() - start));
+        take(start, rel.capturedEnd());
+        return true;
+    }
+    const QRegularExpressionMatch zhEnds = w.placeZhEnds.match(*text);
+    if (zhEnds.hasMatch()) {
+        RequestReading slide;
+        const bool end = !zhEnds.captured(QStringLiteral("end")).isEmpty();
+        (end ? slide.slidesFromEnd : slide.slides).append(1);
+        place(end ? RequestReading::Place::After : RequestReading::Place::Before, slide, zhEnds.captured(0));
+        take(zhEnds.capturedStart(), zhEnds.capturedEnd());
+        return true;
+    }
+    return false;
+}
+
 QString withoutMarks(QString text)
 {
     text.replace(words().marks, QString());
@@ -874,8 +1025,9 @@ QString withoutMarks(QString text)
 }
 
 // The subject's own words: what asks for it, the talk's length and
-// politeness taken off its ends.
-QString trimmedSubject(QString subject)
+// politeness taken off its ends; after a word that names it ("about"), the
+// user's occasion too.
+QString trimmedSubject(QString subject, bool named = false)
 {
     const Words &w = words();
     subject.replace(w.duration, QString());
@@ -884,7 +1036,8 @@ QString trimmedSubject(QString subject)
         subject = subject.trimmed();
         subject.replace(w.tailEn, QString());
         subject.replace(w.tailZh, QString());
-        subject.replace(w.position, QString());
+        if (named)
+            subject.replace(w.occasion, QString());
         subject.replace(w.trailEn, QString());
         subject.replace(w.trailZh, QString());
         subject.replace(w.leadZh, QString());
@@ -952,7 +1105,7 @@ Split splitSubject(const QString &text)
             const QRegularExpressionMatch stop = sentenceEnd.match(text, m.capturedEnd());
             if (stop.hasMatch() && stop.capturedStart() < end)
                 end = stop.capturedStart();
-            QString subject = trimmedSubject(text.mid(m.capturedEnd(), end - m.capturedEnd()));
+            QString subject = trimmedSubject(text.mid(m.capturedEnd(), end - m.capturedEnd()), true);
             if (subject.isEmpty())
                 continue;
             QString frame = (text.left(m.capturedStart()) + QLatin1Char(' ') + text.mid(end)).simplified();
@@ -1029,6 +1182,20 @@ bool RequestReading::names(int slide, int slideCount) const
     return known && middle && slideCount % 2 == 1 && slide == (slideCount + 1) / 2;
 }
 
+int RequestReading::newSlideAfter(int slideCount, int shown) const
+{
+    if (place == Place::Unsaid)
+        return -1;
+    int slide = shown;
+    if (placeFromEnd > 0)
+        slide = slideCount - placeFromEnd + 1;
+    else if (placeSlide > 0)
+        slide = placeSlide;
+    if (slide < 1 || slide > slideCount)
+        return -1;
+    return place == Place::After ? slide : slide - 1;
+}
+
 QList<int> RequestReading::slidesIn(int slideCount) const
 {
     QList<int> out;
@@ -1052,11 +1219,14 @@ QString requestWordFile()
 namespace {
 // One request (or the sentences of its wish) read by its parts; *subjectNamed
 // says whether a word named its subject.
-RequestReading readText(const QString &request, bool *subjectNamed)
+RequestReading readText(const QString &request, bool *subjectNamed, bool placing = false)
 {
     const Words &w = words();
     RequestReading reading;
     QString text = request.simplified();
+    // Read again for a new slide: where it goes, before the slides named.
+    if (placing && !takePlacement(&text, &reading))
+        return reading;
     // Slides left out first, read apart from those it names.
     QStringList leftOutWords;
     takeLeftOut(&text, &reading, &leftOutWords);
@@ -1096,6 +1266,15 @@ RequestReading readText(const QString &request, bool *subjectNamed)
         reading.code = kindOf(split.frame);
         if (reading.code.isEmpty())
             reading.code = kindOf(marked);
+    }
+    // A new slide: the words that say where it goes name no slide to act on.
+    if (!placing && reading.code == QLatin1String("ppt_generate_page")) {
+        bool placedNamed = false;
+        const RequestReading placed = readText(request, &placedNamed, true);
+        if (placed.place != RequestReading::Place::Unsaid || !placed.unread.isEmpty()) {
+            *subjectNamed = placedNamed;
+            return placed;
+        }
     }
     // A wish that changes every slide cannot keep to the slides named, nor
     // leave any out: no feature serves it.
