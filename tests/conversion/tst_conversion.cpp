@@ -28,6 +28,7 @@
 #include "mralite/kpluginmanagercontrol.h"
 #include "mralite/kthreadpoolcontrol.h"
 #include "mralite/kvivarorcontrol.h"
+#include "mralite/kxloggerlitecontrol.h"
 #include "mralite/mralitefeatures.h"
 #include "vrx/kprocess.h"
 
@@ -48,6 +49,10 @@ QString fixture(const char *name)
 {
     return QStringLiteral(KYEX_CONVERSION_FIXTURES "/") + QLatin1String(name);
 }
+
+// The start of a package cut short: a .docx by its name, neither text nor
+// a format its bytes show.
+const QByteArray kCutPackage("PK\x03\x04\x14\x00", 6);
 
 QJsonObject parse(const QString &text)
 {
@@ -147,7 +152,7 @@ TEST_F(ConversionTest, IntakeByFileType)
     for (const char *name : {"a.b.c.pdf", "notes.xyz", "upper.DOCX"}) {
         QFile file(dir.filePath(QLatin1String(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
+        file.write(kCutPackage);
     }
     struct Case
     {
@@ -214,7 +219,7 @@ TEST_F(ConversionTest, AnEarlierDocumentIsNotReadAfterAStopOrAnotherDocument)
     const QString broken = dir.filePath("broken.docx");
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x");
+    file.write(kCutPackage);
     file.close();
     for (const bool stop : {true, false}) {
         SCOPED_TRACE(stop ? "stop" : "another document");
@@ -946,11 +951,11 @@ std::shared_ptr<kyextest::EmulatorGenerationService> serveGeneration(kyextest::S
     return kyextest::addGenerationServiceRoutes(emu);
 }
 
-QString writeDocument(const QTemporaryDir &dir, const char *name)
+QString writeDocument(const QTemporaryDir &dir, const char *name, const QByteArray &content = "document")
 {
     QFile file(dir.filePath(QLatin1String(name)));
     file.open(QIODevice::WriteOnly);
-    file.write("document");
+    file.write(content);
     return file.fileName();
 }
 } // namespace
@@ -1045,7 +1050,7 @@ TEST_F(ConversionTest, DISABLED_ChildServiceRoad)
     openBox();
     serveGeneration(*emu);
     QTemporaryDir dir;
-    generate({{"filePath", writeDocument(dir, "notes.docx")}, {"generate_type", "keep_original"}});
+    generate({{"filePath", writeDocument(dir, "notes.docx", kCutPackage)}, {"generate_type", "keep_original"}});
     EXPECT_TRUE(conversion()->docPath().isEmpty()) << "no child copy reads it";
     EXPECT_EQ(conversion()->docHandlingMode(), QStringLiteral("unchanged"));
     // The task's progress reaches the page first, then its outline.
@@ -1278,42 +1283,78 @@ QString abiwordDocument(const QTemporaryDir &dir, const QString &text, const QSt
     kyextest::runProgram(program, {QStringLiteral("--to=doc"), source.fileName(), QStringLiteral("-o"), target}, dir.path());
     return QFileInfo(target).size() > 0 ? target : QString();
 }
+
+// The plain document of fixtures/written as LibreOffice writes it in format
+// ("odt", "pdf", "rtf", "html", "txt", "doc"); empty, with the reason in
+// whyNot, when it cannot.
+QString writtenAs(const char *format, QString *whyNot)
+{
+    const QString source = QStringLiteral(KYEX_CONVERSION_FIXTURES "/written/plain.fodt");
+    const QString folder = kyextest::wordProcessorDocuments({source}, QLatin1String(format), whyNot);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/plain.") + QLatin1String(format);
+}
+
+// A copy of a written document under another name in dir.
+QString copiedAs(const QTemporaryDir &dir, const QString &source, const char *name)
+{
+    const QString target = dir.filePath(QLatin1String(name));
+    return QFile::copy(source, target) ? target : QString();
+}
 } // namespace
 
-// Fault: a .doc that holds RTF (AbiWord's .doc, RTF saved under a .doc name)
-// took the road of its name: the reader found neither a compound file nor a
-// zip and the user got the damaged-document dialog, while the same bytes
-// named .rtf are uploaded and outlined. The road is that of what the file
-// holds: the box uploads the file (the page, taking it for one the box
-// reads, did not) and the generation service outlines it as RTF.
-TEST_F(ConversionTest, ADocumentHoldingRtfTakesTheRoadOfRtf)
+// Fault: a file named like a document the box reads that holds another
+// format took the road of its name: the reader found neither a compound
+// file nor a .docx package and the user got the damaged-document dialog,
+// while the same bytes under their own name are uploaded and outlined. This
+// held for RTF (AbiWord's .doc, RTF saved under a .doc name), an
+// OpenDocument text or a PDF named .docx or .doc, a web page saved as .doc
+// and plain text. The road is that of what the file holds: the box uploads
+// the file (the page, taking it for one the box reads, did not) and the
+// generation service outlines it as that format.
+TEST_F(ConversionTest, ADocumentHoldingAnotherFormatTakesTheRoadOfThatFormat)
 {
     QTemporaryDir dir;
-    QStringList documents;
     const QString abiword = abiwordDocument(dir, QStringLiteral("Harbour\n\nShips come and go.\n"), QStringLiteral("abiword"));
     if (abiword.isEmpty())
         GTEST_SKIP() << "AbiWord is needed to write the document (scripts/setup installs it)";
-    documents << abiword;
-    KYEX_WRITTEN_DOCUMENT(written, "plain", "docx");
-    kyextest::runProgram(QStringLiteral("soffice"), {QStringLiteral("-env:UserInstallation=file://") + dir.filePath("profile"),
-                                                     QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("rtf"),
-                                                     QStringLiteral("--outdir"), dir.path(), written});
-    ASSERT_TRUE(QFile::rename(dir.filePath("plain.rtf"), dir.filePath("saved as rtf.doc")));
-    documents << dir.filePath("saved as rtf.doc");
+    if (!kyextest::hasWordProcessor())
+        GTEST_SKIP() << "LibreOffice is needed to write the documents (scripts/setup installs it)";
+    const struct
+    {
+        const char *format; // as LibreOffice writes it
+        const char *name;   // the name it is chosen by
+        const char *magic;  // its first bytes
+        const char *ext;    // the format the service is told
+    } cases[] = {
+        {"rtf", "saved as rtf.doc", "{\\rtf", "rtf"},
+        {"odt", "odt.docx", "PK\x03\x04", "odt"},
+        {"odt", "odt.doc", "PK\x03\x04", "odt"},
+        {"pdf", "pdf.docx", "%PDF-", "pdf"},
+        {"pdf", "pdf.doc", "%PDF-", "pdf"},
+        {"html", "web page.doc", "<!DOCTYPE", "html"},
+        {"txt", "notes.docx", "\xEF\xBB\xBF", "txt"},
+    };
+    QList<std::pair<QString, QString>> documents{{abiword, QStringLiteral("rtf")}};
+    for (const auto &c : cases) {
+        QString whyNot;
+        const QString written = writtenAs(c.format, &whyNot);
+        ASSERT_FALSE(written.isEmpty()) << whyNot.toStdString();
+        const QString path = copiedAs(dir, written, c.name);
+        ASSERT_FALSE(path.isEmpty()) << c.name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(file.read(qstrlen(c.magic)) == c.magic) << "the writer wrote " << c.format;
+        documents.append({path, QLatin1String(c.ext)});
+    }
 
     openBox();
     kyextest::useEmulatorCredentials();
     kdomainmgr::control::setDomainUrl(QStringLiteral("aiapichatserver"), emu->baseUrl().toString());
     auto storage = kyextest::addObjectStorageRoutes(*emu);
     kyextest::addGenerationServiceDefaultRoutes(*emu, storage);
-    for (const QString &path : qAsConst(documents)) {
+    for (const auto &[path, ext] : qAsConst(documents)) {
         SCOPED_TRACE(path.toStdString());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(file.read(5) == "{\\rtf") << "the writer wrote RTF";
-        file.close();
-        EXPECT_EQ(documentSuffix(path), QStringLiteral("rtf"));
-        KYexPageBoundary::notePath(path, KYexPageBoundary::PathOrigin::UserChosen);
+        EXPECT_EQ(documentSuffix(path), ext);
         emu->clearRequests();
         dialogTitles.clear();
         pageMessages.clear();
@@ -1323,29 +1364,38 @@ TEST_F(ConversionTest, ADocumentHoldingRtfTakesTheRoadOfRtf)
         ASSERT_TRUE(kyextest::waitFor([&] {
             return (!pageMessages.isEmpty() && pageMessages.last().contains("type")) || !dialogTitles.isEmpty();
         }, 30000));
+        EXPECT_TRUE(dialogTitles.isEmpty()) << dialogTitles.join(", ").toStdString();
+        ASSERT_FALSE(pageMessages.isEmpty());
         EXPECT_EQ(pageMessages.last().value("type").toInt(), 6);
         EXPECT_EQ(pageMessages.last().value("outline").toArray().size(), 2);
-        EXPECT_TRUE(dialogTitles.isEmpty()) << dialogTitles.join(", ").toStdString();
         EXPECT_NE(conversion()->docPath(), path) << "the reader child was not asked";
         const QList<kyextest::EmulatorRequest> created = emu->requests(kyextest::generationpaths::taskCreate());
         ASSERT_EQ(created.size(), 1);
         const QJsonObject body = QJsonDocument::fromJson(kyextest::emulatorDecipher(created.first().body)).object();
-        EXPECT_EQ(body.value("ext").toString(), QStringLiteral("rtf"));
+        EXPECT_EQ(body.value("ext").toString(), ext);
         EXPECT_EQ(body.value("file_type").toString(), QStringLiteral("local"));
-        ASSERT_FALSE(body.value("file_id").toString().isEmpty());
-        EXPECT_TRUE(storage->storedFiles().contains(body.value("file_id").toString())) << "the file the box uploaded";
+        const QString stored = storage->storedFiles().value(body.value("file_id").toString());
+        ASSERT_FALSE(stored.isEmpty()) << "the file the box uploaded";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(storage->files()->content(stored) == file.readAll()) << "the file uploaded as it is";
         box->onStopGenerate();
         EXPECT_TRUE(kyextest::waitUntilIdle());
     }
 
-    // A .doc that no road reads is still the damaged document it is.
+    // A .doc that no road reads (a compound file cut short) is still the
+    // damaged document it is.
+    QString whyNot;
+    const QString doc = writtenAs("doc", &whyNot);
+    ASSERT_FALSE(doc.isEmpty()) << whyNot.toStdString();
+    QFile whole(doc);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     const QString broken = dir.filePath("broken.doc");
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("no document at all");
+    file.write(whole.read(2048));
     file.close();
     EXPECT_EQ(documentSuffix(broken), QStringLiteral("doc"));
-    KYexPageBoundary::notePath(broken, KYexPageBoundary::PathOrigin::UserChosen);
     emu->clearRequests();
     dialogTitles.clear();
     box->run().state().stopped = false;
